@@ -1,0 +1,37 @@
+# Shared set-up of ./run.sh and ./test.sh: packages, ccache, configure, build.
+# Sourced, not run: it leaves HUELOOM_ROOT and HUELOOM_BUILD set.
+set -euo pipefail
+
+HUELOOM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+HUELOOM_BUILD="${HUELOOM_BUILD:-$HUELOOM_ROOT/build}"
+
+install_missing_packages() {
+    local wanted missing=()
+    mapfile -t wanted < <(grep -v '^\s*\(#\|$\)' "$HUELOOM_ROOT/.ci/packages.txt")
+    for p in "${wanted[@]}"; do
+        if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+            missing+=("$p")
+        fi
+    done
+    if [ ${#missing[@]} -gt 0 ]; then
+        echo "Installing missing packages: ${missing[*]}"
+        local sudo=""
+        [ "$(id -u)" -ne 0 ] && sudo="sudo"
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+    fi
+}
+
+install_missing_packages
+
+# The compiler cache lives outside the clone so fresh clones reuse it.
+export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/hueloom-ccache}"
+export CCACHE_BASEDIR="$HUELOOM_ROOT"
+export CCACHE_NOHASHDIR=1
+mkdir -p "$CCACHE_DIR"
+ccache --max-size=5G >/dev/null 2>&1 || true
+
+HUELOOM_JOBS="${HUELOOM_JOBS:-$(nproc)}"
+
+cmake -S "$HUELOOM_ROOT" -B "$HUELOOM_BUILD" -G Ninja ${HUELOOM_CMAKE_ARGS:-}
+cmake --build "$HUELOOM_BUILD" --parallel "$HUELOOM_JOBS"
