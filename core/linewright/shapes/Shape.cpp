@@ -1,0 +1,9 @@
+#include "shapes/Shape.h"
+
+namespace Oberline {
+namespace Linewright {
+
+Shape::~Shape() = default;
+
+} // namespace Linewright
+} // namespace Oberline
