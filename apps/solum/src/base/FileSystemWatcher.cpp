@@ -1,0 +1,201 @@
+#include "base/FileSystemWatcher.h"
+
+#include "base/FileSystemWatcherImpl.h"
+
+#include <QFileInfo>
+
+namespace Hueloom {
+
+FileSystemWatcher::FileSystemWatcher()
+    : impl(new FileSystemWatcherImpl(this))
+{
+}
+
+FileSystemWatcher::~FileSystemWatcher()
+{
+    // The monitor thread is joined here, before any slot target goes away;
+    // notifications still queued for us are dropped with this object.
+    impl.reset();
+}
+
+void FileSystemWatcher::addPath(QString const& path, bool findRoot)
+{
+    if (findRoot)
+        findAndSetupRootForPath(path, NoType);
+    else
+        simpleSetupRootForPath(path);
+}
+
+void FileSystemWatcher::addPaths(QStringList const& list, bool findRoot)
+{
+    for (QString const& path : list)
+        addPath(path, findRoot);
+}
+
+void FileSystemWatcher::removePath(QString const& path)
+{
+    removeRootForPath(path);
+}
+
+void FileSystemWatcher::removePaths(QStringList const& list)
+{
+    for (QString const& path : list)
+        removeRootForPath(path);
+}
+
+QStringList FileSystemWatcher::files() const
+{
+    QStringList result;
+    for (auto it = paths.constBegin(); it != paths.constEnd(); ++it) {
+        if (it->type == File)
+            result.append(it.key());
+    }
+    return result;
+}
+
+QStringList FileSystemWatcher::directories() const
+{
+    QStringList result;
+    for (auto it = paths.constBegin(); it != paths.constEnd(); ++it) {
+        if (it->type == Directory)
+            result.append(it.key());
+    }
+    return result;
+}
+
+FileSystemWatcher::PathType FileSystemWatcher::findPathType(QString const& path, bool& exists)
+{
+    QFileInfo const info(path);
+    exists = info.exists();
+    if (exists)
+        return info.isFile() ? File : Directory;
+    return info.completeSuffix().isEmpty() ? Directory : File;
+}
+
+void FileSystemWatcher::simpleSetupRootForPath(QString const& path)
+{
+    bool exists = false;
+    PathType const type = findPathType(path, exists);
+    setupRootForPath(path, path, false, type);
+}
+
+void FileSystemWatcher::findAndSetupRootForPath(QString const& path, PathType type)
+{
+    QFileInfo const info(path);
+    if (info.exists()) {
+        setupRootForPath(path, path, true, info.isFile() ? File : Directory);
+        return;
+    }
+
+    QString root = info.path();
+    for (;;) {
+        if (QFileInfo::exists(root))
+            break;
+        QString const up = QFileInfo(root).path();
+        if (up == root)
+            break;
+        root = up;
+    }
+    if (type == NoType)
+        type = info.completeSuffix().isEmpty() ? Directory : File;
+    setupRootForPath(path, root, true, type);
+}
+
+void FileSystemWatcher::setupRootForPath(QString const& path, QString const& root, bool tracked, PathType type)
+{
+    QString const oldRoot = paths.value(path).root;
+    if (!oldRoot.isEmpty() && oldRoot != root && calculateRootsCount(oldRoot) == 1)
+        impl->removePath(oldRoot, true);
+
+    paths.insert(path, RootInfo{tracked, type, root});
+
+    if (oldRoot != root)
+        impl->addPath(root, true);
+}
+
+int FileSystemWatcher::calculateRootsCount(QString const& root) const
+{
+    int count = 0;
+    for (auto const& info : paths) {
+        if (info.root == root)
+            ++count;
+    }
+    return count;
+}
+
+bool FileSystemWatcher::containsAndTracksPath(QString const& path, PathType type) const
+{
+    auto const it = paths.constFind(path);
+    return it != paths.constEnd() && it->tracked && it->type == type;
+}
+
+bool FileSystemWatcher::isWatched(QString const& path) const
+{
+    for (auto it = paths.constBegin(); it != paths.constEnd(); ++it) {
+        if (it->type == Directory && FileSystemWatcherImpl::isSameOrBelow(path, it.key()))
+            return true;
+    }
+    return false;
+}
+
+// Every waiting path below the changed folder, not just the first: with two
+// missing paths on one ancestor, the change may concern either of them.
+QList<QPair<QString, FileSystemWatcher::PathType>> FileSystemWatcher::findPathsForParentDir(QString const& changed) const
+{
+    QList<QPair<QString, PathType>> result;
+    for (auto it = paths.constBegin(); it != paths.constEnd(); ++it) {
+        if (it->tracked && it->root != it.key() && FileSystemWatcherImpl::isSameOrBelow(changed, it->root))
+            result.append(qMakePair(it.key(), it->type));
+    }
+    return result;
+}
+
+void FileSystemWatcher::removeRootForPath(QString const& path)
+{
+    auto const it = paths.constFind(path);
+    if (it == paths.constEnd())
+        return;
+    QString const root = it->root;
+    if (calculateRootsCount(root) == 1)
+        impl->removePath(root, true);
+    paths.remove(path);
+}
+
+void FileSystemWatcher::onDirectoryChanged(QString const& path)
+{
+    if (containsAndTracksPath(path, Directory)) {
+        findAndSetupRootForPath(path, Directory);
+        emit directoryChanged(path);
+        return;
+    }
+    if (isWatched(path)) {
+        emit directoryChanged(path);
+        return;
+    }
+    for (auto const& waiting : findPathsForParentDir(path)) {
+        // A receiver of an earlier signal may have removed it.
+        if (!paths.contains(waiting.first))
+            continue;
+        findAndSetupRootForPath(waiting.first, waiting.second);
+        if (waiting.second == File)
+            emit fileChanged(waiting.first);
+        else
+            emit directoryChanged(waiting.first);
+    }
+}
+
+void FileSystemWatcher::onFileChanged(QString const& path)
+{
+    if (containsAndTracksPath(path, File)) {
+        findAndSetupRootForPath(path, File);
+        emit fileChanged(path);
+        return;
+    }
+    // A file watched as itself reports its changes too, not only the files
+    // inside watched folders.
+    auto const it = paths.constFind(path);
+    if (isWatched(path) || (it != paths.constEnd() && it->type == File))
+        emit fileChanged(path);
+}
+
+} // namespace Hueloom

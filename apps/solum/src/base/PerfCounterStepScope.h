@@ -1,0 +1,21 @@
+#pragma once
+
+namespace Hueloom {
+
+class PerfCounter;
+
+// Holds back the counter's samples while it lives, then takes one sample of
+// everything gathered meanwhile.
+class PerfCounterStepScope
+{
+public:
+    explicit PerfCounterStepScope(PerfCounter* counter);
+    PerfCounterStepScope(PerfCounterStepScope const& other);
+    PerfCounterStepScope& operator=(PerfCounterStepScope const&) = delete;
+    ~PerfCounterStepScope();
+
+private:
+    PerfCounter* counter;
+};
+
+} // namespace Hueloom

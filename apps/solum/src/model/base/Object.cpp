@@ -1,0 +1,553 @@
+#include "model/base/Object.h"
+
+#include <log4cplus/logger.h>
+#include <log4cplus/loggingmacros.h>
+
+#include <cstdint>
+
+namespace Hueloom {
+
+namespace {
+
+log4cplus::Logger &objectLogger()
+{
+    static log4cplus::Logger logger = log4cplus::Logger::getInstance(LOG4CPLUS_TEXT("Model.Object"));
+    return logger;
+}
+
+using ObjectSignal5 = void (Object::*)(Object *, Object *, int, Object *, int);
+
+} // namespace
+
+Object::Object()
+{
+    connectSelf();
+}
+
+Object::Object(const Object &other)
+    : ILockable()
+    , INamed()
+    , RefCountedObject()
+{
+    m_generatedFrom = other.generatedFrom();
+    {
+        ObjectMutexLocker locker(other.m_mutex);
+        QObject::setObjectName(other.objectName());
+        m_identifier = other.m_identifier;
+        m_name = other.m_name;
+        m_thumbnail = other.m_thumbnail;
+        m_thumbnailHash = other.m_thumbnailHash;
+    }
+    connectSelf();
+}
+
+void Object::connectSelf()
+{
+    connect(this, &Object::generatedFromChanged, this, &Object::assetModified, Qt::DirectConnection);
+    connect(this, &Object::identifierChanged, this, &Object::assetModified, Qt::DirectConnection);
+    connect(this, &Object::nameChanged, this, &Object::assetModified, Qt::DirectConnection);
+}
+
+const Object &Object::operator=(const Object &other)
+{
+    QString name;
+    int identifier;
+    QIcon thumbnail;
+    Oberline::Base::Hash thumbnailHash;
+    {
+        ObjectMutexLocker locker(other.m_mutex);
+        name = other.m_name;
+        identifier = other.m_identifier;
+        thumbnail = other.m_thumbnail;
+        thumbnailHash = other.m_thumbnailHash;
+    }
+    {
+        ObjectMutexLocker locker(m_mutex);
+        QObject::setObjectName(name);
+        m_name = name;
+        m_identifier = identifier;
+        m_thumbnail = thumbnail;
+        m_thumbnailHash = thumbnailHash;
+    }
+    emit nameChanged(this);
+    emit identifierChanged();
+    emit thumbnailChanged(this);
+    return *this;
+}
+
+Object::~Object()
+{
+    // Also covers an object deleted directly rather than through its last
+    // reference: children leaving must not take references on it any more.
+    startDestruction();
+
+    // Raw copies: the children list itself keeps each child alive until it
+    // leaves, and removeFromParent() holds the child for its own duration.
+    QList<Object *> children;
+    children.reserve(m_children.size());
+    for (const ObjectSP &child : qAsConst(m_children))
+        children.append(child.data());
+    for (Object *child : qAsConst(children))
+    {
+        lockObjectMutex(child->m_mutex);
+        if (child->numReferences() > 1)
+        {
+            // Someone else keeps the child: detach it properly.
+            QObject::disconnect(child, nullptr, this, nullptr);
+            unlockObjectMutex(child->m_mutex);
+            child->removeFromParent();
+        }
+        else
+        {
+            // Only this parent holds it; it dies with the children list.
+            child->startDestruction();
+            unlockObjectMutex(child->m_mutex);
+        }
+    }
+}
+
+QString Object::name() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return m_name;
+}
+
+bool Object::tryLock() const
+{
+    return tryLockObjectMutex(m_mutex);
+}
+
+void Object::lock() const
+{
+    lockObjectMutex(m_mutex);
+}
+
+void Object::unlock() const
+{
+    unlockObjectMutex(m_mutex);
+}
+
+int Object::identifier() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return m_identifier;
+}
+
+QString Object::generatedFrom() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return m_generatedFrom;
+}
+
+QString Object::objectType() const
+{
+    return QString::fromLatin1(metaObject()->className());
+}
+
+QIcon Object::thumbnail() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return m_thumbnail;
+}
+
+Oberline::Base::Hash Object::thumbnailHash() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return m_thumbnailHash;
+}
+
+Oberline::Base::Hash Object::hash() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    // Identity, not content: the low 32 bits of the address.
+    Oberline::Base::Hash result;
+    result << static_cast<std::uint32_t>(reinterpret_cast<std::uintptr_t>(this));
+    return result;
+}
+
+bool Object::hasParent() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return m_parent != nullptr;
+}
+
+bool Object::hasChildren() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return !m_children.isEmpty();
+}
+
+bool Object::isBeingMoved() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return m_beingMoved;
+}
+
+ObjectSP Object::livingParentLocked() const
+{
+    if (!m_parent || !m_parent->tryIncReferences())
+        return ObjectSP();
+    // The extra reference above keeps the parent alive while the pointer
+    // takes its own; then it is given back without ever deleting.
+    ObjectSP result(m_parent);
+    m_parent->decReferencesInConstructor();
+    return result;
+}
+
+ObjectSP Object::parentObject() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return livingParentLocked();
+}
+
+Object *Object::parentObjectRaw() const
+{
+    return parentObject().data();
+}
+
+ObjectLocked Object::parentLocked() const
+{
+    // Our own lock is not held while the parent's is taken.
+    const ObjectSP parent = parentObject();
+    return ObjectLocked(parent.data());
+}
+
+int Object::indexOfChildLocked(const Object *child) const
+{
+    for (int i = 0; i < m_children.size(); ++i)
+    {
+        if (m_children.at(i).data() == child)
+            return i;
+    }
+    return -1;
+}
+
+int Object::childIndex(const Object *child) const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return indexOfChildLocked(child);
+}
+
+int Object::childIndex() const
+{
+    const ObjectSP parent = parentObject();
+    return parent ? parent->childIndex(this) : -1;
+}
+
+ObjectSP Object::childObject(int index) const
+{
+    ObjectMutexLocker locker(m_mutex);
+    if (index < 0 || index >= m_children.size())
+        return ObjectSP();
+    return m_children.at(index);
+}
+
+QList<ObjectSP> Object::childObjects() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return m_children;
+}
+
+QList<QObject *> Object::children() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    QList<QObject *> result;
+    result.reserve(m_children.size());
+    for (const ObjectSP &child : m_children)
+        result.append(child.data());
+    return result;
+}
+
+bool Object::isChildOfRecurent(const Object *root) const
+{
+    if (!root)
+        return false;
+    ObjectSP current = parentObject();
+    while (current)
+    {
+        if (current.data() == root)
+            return true;
+        current = current->parentObject();
+    }
+    return false;
+}
+
+bool Object::isChildOfRecurent(Object *root) const
+{
+    return isChildOfRecurent(static_cast<const Object *>(root));
+}
+
+QVariant Object::property(const QString &name) const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return QObject::property(name.toLocal8Bit().constData());
+}
+
+bool Object::setProperty(const QString &name, const QVariant &value)
+{
+    ObjectMutexLocker locker(m_mutex);
+    return QObject::setProperty(name.toLocal8Bit().constData(), value);
+}
+
+bool Object::isDependentProperty(const QString &property, const QString &dependent) const
+{
+    if (property == dependent)
+        return true;
+    const auto it = m_dependentProperties.constFind(property);
+    return it != m_dependentProperties.constEnd() && it->contains(dependent);
+}
+
+QSet<QString> Object::getDependentProperties(const QString &property) const
+{
+    return m_dependentProperties.value(property);
+}
+
+void Object::addDependentProperties(const QString &property, const QSet<QString> &dependents)
+{
+    m_dependentProperties.insert(property, dependents);
+}
+
+void Object::setName(const QString &name)
+{
+    ObjectMutexLocker locker(m_mutex);
+    if (m_name == name)
+        return;
+    m_name = name;
+    QObject::setObjectName(name);
+    emit nameChanged(this);
+    notifyPropertyChanged(QStringLiteral("_name"));
+}
+
+void Object::setIdentifier(int identifier)
+{
+    ObjectMutexLocker locker(m_mutex);
+    if (m_identifier == identifier)
+        return;
+    m_identifier = identifier;
+    emit identifierChanged();
+    notifyPropertyChanged(QStringLiteral("_identifier"));
+}
+
+void Object::setGeneratedFrom(const QString &generatedFrom)
+{
+    ObjectMutexLocker locker(m_mutex);
+    if (m_generatedFrom == generatedFrom)
+        return;
+    m_generatedFrom = generatedFrom;
+    emit generatedFromChanged();
+    notifyPropertyChanged(QStringLiteral("_generatedFrom"));
+}
+
+void Object::setThumbnail(const QIcon &icon, const Oberline::Base::Hash &hash)
+{
+    {
+        ObjectMutexLocker locker(m_mutex);
+        m_thumbnail = icon;
+        m_thumbnailHash = hash.value() == 0 ? this->hash() : hash;
+    }
+    emit thumbnailChanged(this);
+}
+
+void Object::setThumbnail(const QPixmap &pixmap, const Oberline::Base::Hash &hash)
+{
+    {
+        ObjectMutexLocker locker(m_mutex);
+        const bool wasBlocked = blockSignals(true);
+        setThumbnail(QIcon(pixmap), hash);
+        blockSignals(wasBlocked);
+        m_thumbnail.addPixmap(pixmap, QIcon::Selected, QIcon::Off);
+    }
+    emit thumbnailChanged(this);
+}
+
+void Object::setThumbnail(const QImage &image, const Oberline::Base::Hash &hash)
+{
+    setThumbnail(QPixmap::fromImage(image), hash);
+}
+
+void Object::setThumbnailHash(Oberline::Base::Hash hash)
+{
+    ObjectMutexLocker locker(m_mutex);
+    m_thumbnailHash = hash;
+}
+
+void Object::notifyThumbnailChanged()
+{
+    emit thumbnailChanged(this);
+}
+
+void Object::notifyPropertyChanged(const QString &name) const
+{
+    const QString bare = name.mid(1);
+    Object *self = const_cast<Object *>(this);
+    emit self->objectChanged(self, bare);
+    emit self->objectChanged(bare);
+}
+
+void Object::connectBubbledSignals(QObject *parentObject)
+{
+    Object *parent = qobject_cast<Object *>(parentObject);
+    if (!parent)
+        return;
+    using Changed2 = void (Object::*)(Object *, const QString &);
+    const Changed2 changed = &Object::objectChanged;
+    const ObjectSignal5 aboutToBeMoved = &Object::objectAboutToBeMoved;
+    const ObjectSignal5 childAboutToBeMoved = &Object::objectChildAboutToBeMoved;
+    const ObjectSignal5 moved = &Object::objectMoved;
+    const ObjectSignal5 childMoved = &Object::objectChildMoved;
+    const ObjectSignal5 parentMoved = &Object::objectParentMoved;
+
+    connect(this, changed, parent, changed, Qt::DirectConnection);
+    connect(parent, aboutToBeMoved, this, aboutToBeMoved, Qt::DirectConnection);
+    connect(this, aboutToBeMoved, parent, childAboutToBeMoved, Qt::DirectConnection);
+    connect(this, childAboutToBeMoved, parent, childAboutToBeMoved, Qt::DirectConnection);
+    connect(this, moved, parent, childMoved, Qt::DirectConnection);
+    connect(this, childMoved, parent, childMoved, Qt::DirectConnection);
+    connect(parent, moved, this, parentMoved, Qt::DirectConnection);
+    connect(parent, parentMoved, this, parentMoved, Qt::DirectConnection);
+    connect(this, &Object::thumbnailChanged, parent, &Object::thumbnailChanged, Qt::AutoConnection);
+}
+
+void Object::addToParent(Object *parent, bool unlockParentTwice)
+{
+    insertToParent(parent, -1, unlockParentTwice);
+}
+
+void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
+{
+    lockObjectMutex(m_mutex);
+    // A null parent, a move already under way, or a parent inside our own
+    // subtree (which would make the tree a cycle) are ignored.
+    if (!parent || m_beingMoved || parent == this || parent->isChildOfRecurent(this))
+    {
+        unlockObjectMutex(m_mutex);
+        return;
+    }
+
+    ObjectSP oldParent = livingParentLocked();
+    const int oldIndex = oldParent ? oldParent->childIndex(this) : -1;
+    const bool sameParent = oldParent.data() == parent;
+
+    if (index < 0)
+    {
+        {
+            ObjectMutexLocker parentLocker(parent->m_mutex);
+            index = parent->m_children.size();
+        }
+        if (sameParent)
+            index -= 1;
+    }
+
+    if (sameParent && index == oldIndex)
+    {
+        oldParent.reset();
+        unlockObjectMutex(m_mutex);
+        return;
+    }
+
+    LOG4CPLUS_TRACE(objectLogger(), "Hueloom::Object::insertToParent " << m_name.toLocal8Bit().constData() << " "
+                                                                       << static_cast<const void *>(this));
+
+    m_beingMoved = true;
+
+    emit objectAboutToBeMoved(this, oldParent.data(), oldIndex, parent, index);
+    if (!sameParent)
+        emit parent->objectChildAboutToBeMoved(this, oldParent.data(), oldIndex, parent, index);
+
+    if (oldParent)
+    {
+        oldParent->lock();
+        if (!sameParent)
+            QObject::disconnect(this, nullptr, oldParent.data(), nullptr);
+        ObjectSP self(this);
+        const int at = oldParent->indexOfChildLocked(this);
+        if (at >= 0)
+            oldParent->m_children.removeAt(at);
+        self.reset();
+        oldParent->unlock();
+    }
+
+    if (!unlockParentTwice)
+        parent->lock();
+
+    m_parent = parent;
+    if (index < 0 || index >= parent->m_children.size())
+        parent->m_children.append(ObjectSP(this));
+    else
+        parent->m_children.insert(index, ObjectSP(this));
+
+    if (!sameParent)
+        connectBubbledSignals(parent);
+
+    parent->unlock();
+
+    unlockObjectMutex(m_mutex);
+    m_beingMoved = false;
+
+    if (oldParent && !sameParent)
+        emit oldParent->objectChildMoved(this, oldParent.data(), oldIndex, parent, index);
+    emit objectMoved(this, oldParent.data(), oldIndex, parent, index);
+    emit parent->childrenChanged(parent);
+
+    LOG4CPLUS_TRACE(objectLogger(), "Hueloom::Object::insertToParent - END");
+
+    oldParent.reset();
+}
+
+void Object::removeFromParent()
+{
+    lockObjectMutex(m_mutex);
+    if (!m_parent || m_beingMoved)
+    {
+        unlockObjectMutex(m_mutex);
+        return;
+    }
+    m_beingMoved = true;
+
+    LOG4CPLUS_TRACE(objectLogger(), "Hueloom::Object::removeFromParent " << m_name.toLocal8Bit().constData() << " "
+                                                                         << static_cast<const void *>(this));
+
+    Object *oldParent = m_parent;
+    lockObjectMutex(oldParent->m_mutex);
+    const int oldIndex = oldParent->indexOfChildLocked(this);
+
+    emit objectAboutToBeMoved(this, oldParent, oldIndex, nullptr, -1);
+
+    // A parent that is dying takes no new references.
+    const bool parentReferenced = oldParent->tryIncReferences();
+    incReferences();
+
+    QObject::disconnect(this, nullptr, oldParent, nullptr);
+    {
+        ObjectSP self(this);
+        if (oldIndex >= 0)
+            oldParent->m_children.removeAt(oldIndex);
+    }
+
+    m_parent = nullptr;
+    unlockObjectMutex(oldParent->m_mutex);
+    unlockObjectMutex(m_mutex);
+
+    emit objectMoved(this, oldParent, oldIndex, nullptr, -1);
+    emit oldParent->childrenChanged(oldParent);
+    emit oldParent->objectChildMoved(this, oldParent, oldIndex, nullptr, -1);
+
+    if (parentReferenced)
+        oldParent->decReferences();
+
+    m_beingMoved = false;
+
+    LOG4CPLUS_TRACE(objectLogger(), "Hueloom::Object::removeFromParent - END");
+
+    // May delete this object when nothing else holds it.
+    decReferences();
+}
+
+void Object::removeChildren()
+{
+    const QList<ObjectSP> children = childObjects();
+    for (const ObjectSP &child : children)
+        child->removeFromParent();
+}
+
+} // namespace Hueloom

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "model/base/ILockable.h"
+#include "model/base/INamed.h"
+#include "model/base/ObjectMutex.h"
+#include "model/base/ObjectPointer.h"
+#include "model/base/RefCountedObject.h"
+
+#include "Hash.h"
+
+#include <QIcon>
+#include <QImage>
+#include <QList>
+#include <QMap>
+#include <QMetaType>
+#include <QMutex>
+#include <QObject>
+#include <QPixmap>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+
+#include <atomic>
+
+namespace Hueloom {
+
+class Object;
+class ObjectLocked;
+using ObjectSP = ObjectPointer<Object>;
+
+// Named, lockable base of every model class: a tree of counted children with
+// a non-owning parent link, notified properties whose changes travel up the
+// tree, and a thumbnail with its hash.
+//
+// Lock order: a child's mutex before its parent's.
+class Object : public RefCountedObject, public virtual ILockable, public virtual INamed
+{
+    Q_OBJECT
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    Q_PROPERTY(int identifier READ identifier WRITE setIdentifier NOTIFY identifierChanged)
+    Q_PROPERTY(QIcon thumbnail READ thumbnail NOTIFY thumbnailChanged)
+    Q_PROPERTY(QString generatedFrom READ generatedFrom WRITE setGeneratedFrom NOTIFY generatedFromChanged)
+    Q_PROPERTY(QString objectType READ objectType CONSTANT)
+    Q_PROPERTY(Hueloom::Object *parent READ parentObjectRaw NOTIFY objectMoved)
+    Q_PROPERTY(QList<QObject *> children READ children NOTIFY childrenChanged)
+    Q_PROPERTY(int childIndex READ childIndex)
+
+public:
+    Object();
+    Object(const Object &other);
+    ~Object() override;
+
+    const Object &operator=(const Object &other);
+
+    // INamed / ILockable
+    QString name() const override;
+    bool tryLock() const override;
+    void lock() const override;
+    void unlock() const override;
+
+    int identifier() const;
+    QString generatedFrom() const;
+    QString objectType() const;
+
+    virtual QIcon thumbnail() const;
+    virtual Oberline::Base::Hash thumbnailHash() const;
+    virtual Oberline::Base::Hash hash() const;
+
+    QMutex &mutex() const { return m_mutex; }
+
+    bool hasParent() const;
+    bool hasChildren() const;
+    Q_INVOKABLE bool isBeingMoved() const;
+
+    ObjectSP parentObject() const;
+    ObjectLocked parentLocked() const;
+
+    int childIndex(const Object *child) const;
+    int childIndex() const;
+    ObjectSP childObject(int index) const;
+    QList<ObjectSP> childObjects() const;
+
+    bool isChildOfRecurent(const Object *root) const;
+    Q_INVOKABLE bool isChildOfRecurent(Hueloom::Object *root) const;
+
+    virtual QVariant property(const QString &name) const;
+    virtual bool setProperty(const QString &name, const QVariant &value);
+
+    virtual bool isDependentProperty(const QString &property, const QString &dependent) const;
+    virtual QSet<QString> getDependentProperties(const QString &property) const;
+
+    void setName(const QString &name);
+    void setIdentifier(int identifier);
+    void setGeneratedFrom(const QString &generatedFrom);
+
+    void setThumbnail(const QIcon &icon, const Oberline::Base::Hash &hash = Oberline::Base::Hash());
+    void setThumbnail(const QPixmap &pixmap, const Oberline::Base::Hash &hash = Oberline::Base::Hash());
+    void setThumbnail(const QImage &image, const Oberline::Base::Hash &hash = Oberline::Base::Hash());
+    void setThumbnailHash(Oberline::Base::Hash hash);
+
+    Q_INVOKABLE void insertToParent(Hueloom::Object *parent, int index, bool unlockParentTwice = false);
+    Q_INVOKABLE void addToParent(Hueloom::Object *parent, bool unlockParentTwice = false);
+    Q_INVOKABLE void removeFromParent();
+    Q_INVOKABLE void removeChildren();
+
+signals:
+    void assetModified();
+    void generatedFromChanged();
+    void nameChanged(Hueloom::Object *object);
+    void identifierChanged();
+    void thumbnailChanged(Hueloom::Object *object);
+    void objectChanged(Hueloom::Object *object, const QString &property);
+    void objectAboutToBeMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
+                              Hueloom::Object *newParent, int newIndex);
+    void objectChildAboutToBeMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
+                                   Hueloom::Object *newParent, int newIndex);
+    void objectMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
+                     Hueloom::Object *newParent, int newIndex);
+    void objectChildMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
+                          Hueloom::Object *newParent, int newIndex);
+    void objectParentMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
+                           Hueloom::Object *newParent, int newIndex);
+    void childrenChanged(Hueloom::Object *object);
+    void objectChanged(const QString &property);
+
+protected slots:
+    // name is the property's name behind a leading underscore ("_name").
+    void notifyPropertyChanged(const QString &name) const;
+    void notifyThumbnailChanged();
+
+protected:
+    void addDependentProperties(const QString &property, const QSet<QString> &dependents);
+    virtual void connectBubbledSignals(QObject *parent);
+
+private:
+    // Qt's parent ownership is never used for model objects.
+    QObject *parent() const { return nullptr; }
+    void setParent(QObject *) {}
+
+    QList<QObject *> children() const;
+    Object *parentObjectRaw() const;
+    void connectSelf();
+    // A counting pointer to the parent, or null when there is none or it is
+    // dying. The caller holds this object's mutex.
+    ObjectSP livingParentLocked() const;
+    int indexOfChildLocked(const Object *child) const;
+
+    mutable QMutex m_mutex{QMutex::Recursive};
+    int m_identifier = 0;
+    QString m_name;
+    QString m_generatedFrom;
+    QMap<QString, QSet<QString>> m_dependentProperties;
+    Object *m_parent = nullptr;
+    QList<ObjectSP> m_children;
+    // Cleared after the mutex is released, so it is atomic.
+    std::atomic<bool> m_beingMoved{false};
+    QIcon m_thumbnail;
+    Oberline::Base::Hash m_thumbnailHash;
+};
+
+} // namespace Hueloom
+
+Q_DECLARE_METATYPE(Hueloom::ObjectSP)
+
+#include "model/base/ObjectLocked.h"

@@ -1,0 +1,147 @@
+#include "model/base/Object.h"
+#include "model/base/ObjectLocked.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Hueloom::Object;
+using Hueloom::ObjectSP;
+
+constexpr int kThreads = 6;
+
+TEST(ObjectThreadingTest, PointersCopiedOnManyThreadsDeleteTheObjectExactlyOnce)
+{
+    std::atomic<int> deletions{0};
+    for (int round = 0; round < 20; ++round)
+    {
+        Object *object = new Object;
+        QObject::connect(object, &QObject::destroyed, [&deletions]() { ++deletions; });
+        std::vector<ObjectSP> seeds(kThreads, ObjectSP(object));
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t)
+        {
+            threads.emplace_back([seed = std::move(seeds[t])]() mutable {
+                for (int i = 0; i < 2000; ++i)
+                {
+                    ObjectSP copy = seed;
+                    ObjectSP other;
+                    other = copy;
+                }
+                seed.reset(); // the last thread to get here deletes it
+            });
+        }
+        for (std::thread &thread : threads)
+            thread.join();
+    }
+    EXPECT_EQ(deletions.load(), 20);
+}
+
+TEST(ObjectThreadingTest, ConcurrentMovesAndRenamesNeitherDeadlockNorLoseChildren)
+{
+    ObjectSP left(new Object);
+    ObjectSP right(new Object);
+    std::atomic<int> changesSeen{0};
+    for (const ObjectSP &parent : {left, right})
+    {
+        QObject::connect(parent.data(), qOverload<Object *, const QString &>(&Object::objectChanged), parent.data(),
+                         [&changesSeen](Object *, const QString &) { ++changesSeen; }, Qt::DirectConnection);
+    }
+    std::vector<ObjectSP> children;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        children.emplace_back(new Object);
+        children.back()->addToParent(left.data());
+    }
+
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+    {
+        threads.emplace_back([&, t]() {
+            const ObjectSP child = children[t];
+            for (int i = 0; i < 300; ++i)
+            {
+                child->insertToParent((i % 2) ? left.data() : right.data(), (i * 7) % 4);
+                child->setName(QStringLiteral("child %1 %2").arg(t).arg(i));
+                (void)child->childIndex();
+                (void)child->parentObject();
+                if (i % 50 == 0)
+                {
+                    child->removeFromParent();
+                    child->addToParent(left.data());
+                }
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+
+    EXPECT_EQ(left->childObjects().size() + right->childObjects().size(), kThreads);
+    for (const ObjectSP &child : children)
+    {
+        EXPECT_TRUE(child->hasParent());
+        EXPECT_EQ(child->numReferences(), 2u);
+        EXPECT_FALSE(child->isBeingMoved());
+    }
+    EXPECT_GT(changesSeen.load(), 0);
+}
+
+TEST(ObjectThreadingTest, LockedHandleKeepsOtherThreadsOut)
+{
+    ObjectSP object(new Object);
+    std::atomic<bool> holding{false};
+    std::atomic<bool> release{false};
+    std::thread holder([&]() {
+        Hueloom::ObjectLocked locked(object.data());
+        holding = true;
+        while (!release)
+            std::this_thread::yield();
+    });
+    while (!holding)
+        std::this_thread::yield();
+    EXPECT_FALSE(object->tryLock());
+    release = true;
+    holder.join();
+    EXPECT_TRUE(object->tryLock());
+    object->unlock();
+    EXPECT_EQ(object->numReferences(), 1u);
+}
+
+TEST(ObjectThreadingTest, ParentDyingWhileChildrenAskForItNeverRevivesIt)
+{
+    for (int round = 0; round < 50; ++round)
+    {
+        Object *parent = new Object;
+        ObjectSP parentHolder(parent);
+        ObjectSP child(new Object);
+        child->addToParent(parent);
+        std::atomic<bool> stop{false};
+        std::atomic<int> seen{0};
+        std::thread asker([&]() {
+            while (!stop)
+            {
+                // Either the living parent or null, never a dead one.
+                if (ObjectSP p = child->parentObject())
+                {
+                    (void)p->childIndex(child.data());
+                    ++seen;
+                }
+            }
+        });
+        while (seen.load() == 0)
+            std::this_thread::yield();
+        parentHolder.reset();
+        stop = true;
+        asker.join();
+        EXPECT_TRUE(child->parentObject().isNull());
+        EXPECT_EQ(child->numReferences(), 1u);
+    }
+}
+
+} // namespace
