@@ -52,6 +52,25 @@ bool applySubstitutions(std::string& path, const std::vector<PathSubstitution>& 
     return false;
 }
 
+// In place; a null C string is left alone.
+std::string& replaceAll(std::string& path, char from, char to)
+{
+    for (char& c : path) {
+        if (c == from)
+            c = to;
+    }
+    return path;
+}
+
+char* replaceAll(char* path, char from, char to)
+{
+    for (char* c = path; c && *c; ++c) {
+        if (*c == from)
+            *c = to;
+    }
+    return path;
+}
+
 } // namespace
 
 std::string JoinPath(const std::string& directory, const std::string& name)
@@ -171,38 +190,22 @@ std::string ParentPath(const std::string& path, int levels)
 
 std::string& ToBackslashes(std::string& path)
 {
-    for (char& c : path) {
-        if (c == '/')
-            c = '\\';
-    }
-    return path;
+    return replaceAll(path, '/', '\\');
 }
 
 char* ToBackslashes(char* path)
 {
-    for (char* c = path; c && *c; ++c) {
-        if (*c == '/')
-            *c = '\\';
-    }
-    return path;
+    return replaceAll(path, '/', '\\');
 }
 
 std::string& ToForwardSlashes(std::string& path)
 {
-    for (char& c : path) {
-        if (c == '\\')
-            c = '/';
-    }
-    return path;
+    return replaceAll(path, '\\', '/');
 }
 
 char* ToForwardSlashes(char* path)
 {
-    for (char* c = path; c && *c; ++c) {
-        if (*c == '\\')
-            *c = '/';
-    }
-    return path;
+    return replaceAll(path, '\\', '/');
 }
 
 void SplitList(const std::string& text, std::vector<std::string>& items)

@@ -21,6 +21,30 @@ const int kMaxArcSegments = 1024;
 
 double angleOf(const TPoint2D<float> &v) { return double(std::atan2(v.y, v.x)); }
 
+// A sweep that runs against the wanted direction goes the other way round instead.
+double sweepToward(double sweep, bool positive)
+{
+    if (positive) {
+        if (sweep < 0)
+            sweep += kTwoPi;
+    } else if (sweep > 0) {
+        sweep -= kTwoPi;
+    }
+    return sweep;
+}
+
+// The circle about c through s, from s round to the direction of e.
+void setCircleThrough(Arc &arc, const TPoint2D<float> &c, const TPoint2D<float> &s, const TPoint2D<float> &e,
+                      bool positive)
+{
+    arc.centre = c;
+    const float r = static_cast<float>((c - s).length());
+    arc.radius = TPoint2D<float>(r, r);
+    arc.startAngle = angleOf(s - c);
+    arc.endAngle = angleOf(e - c);
+    arc.sweep = sweepToward(arc.endAngle - arc.startAngle, positive);
+}
+
 } // namespace
 
 void Arc::setTangentsBySweep(bool positive)
@@ -65,13 +89,7 @@ Arc &Arc::fromCentreStartAndEnd(const TPoint2D<float> &c, const TPoint2D<float> 
     endAngle = polar2.y;
     start = s;
     end = c + a2.normalized() * polar1.x;
-    sweep = endAngle - startAngle;
-    if (positive) {
-        if (sweep < 0)
-            sweep += kTwoPi;
-    } else if (sweep > 0) {
-        sweep -= kTwoPi;
-    }
+    sweep = sweepToward(endAngle - startAngle, positive);
     setTangentsBySweep(sweep >= 0);
     return *this;
 }
@@ -90,18 +108,7 @@ Arc &Arc::fromStartTangentAndEnd(const TPoint2D<float> &s, const TPoint2D<float>
     if (std::abs(t.crossProduct(endTangent)) < 1e-5 ||
         !lineIntersection(s, TPoint2D<float>(s - normalTo(t)), e, TPoint2D<float>(e + normalTo(endTangent)), &c))
         c = midpoint(s, e);
-    centre = c;
-    const float r = static_cast<float>((c - s).length());
-    radius = TPoint2D<float>(r, r);
-    startAngle = angleOf(s - c);
-    endAngle = angleOf(e - c);
-    sweep = endAngle - startAngle;
-    if (t.crossProduct(e - s) > 0) {
-        if (sweep < 0)
-            sweep += kTwoPi;
-    } else if (sweep > 0) {
-        sweep -= kTwoPi;
-    }
+    setCircleThrough(*this, c, s, e, t.crossProduct(e - s) > 0);
     return *this;
 }
 
@@ -119,19 +126,8 @@ Arc &Arc::fromStartMiddleAndEnd(const TPoint2D<float> &s, const TPoint2D<float> 
     TPoint2D<float> c;
     if (std::abs(dir1.crossProduct(dir2)) < 1e-5 || !lineIntersection(m1, m1 + dir1, m2, m2 + dir2, &c))
         c = midpoint(s, e);
-    centre = c;
-    const float r = static_cast<float>((c - s).length());
-    radius = TPoint2D<float>(r, r);
-    startAngle = angleOf(s - c);
-    endAngle = angleOf(e - c);
-    sweep = endAngle - startAngle;
     const bool positive = (m - s).crossProduct(e - s) > 0;
-    if (positive) {
-        if (sweep < 0)
-            sweep += kTwoPi;
-    } else if (sweep > 0) {
-        sweep -= kTwoPi;
-    }
+    setCircleThrough(*this, c, s, e, positive);
     setTangentsBySweep(sweep > 0 || (sweep == 0 && positive));
     return *this;
 }

@@ -62,12 +62,12 @@ inline bool isPointNearLine(const TPoint2D<T> &p, const TPoint2D<T> &a, const TP
     return tol * tol > cross * cross / d.lengthSquared();
 }
 
-// Intersection of two infinite lines. Parallel or degenerate lines give false and
-// leave every output untouched.
+namespace LineGeometryDetail {
+
+// The intersection both functions below compute; onSegments adds their half-open ends.
 template <typename T>
-inline bool lineIntersection(const TPoint2D<T> &a1, const TPoint2D<T> &a2, const TPoint2D<T> &b1,
-                             const TPoint2D<T> &b2, TPoint2D<T> *point = nullptr, double *t = nullptr,
-                             double *u = nullptr)
+inline bool intersect(const TPoint2D<T> &a1, const TPoint2D<T> &a2, const TPoint2D<T> &b1, const TPoint2D<T> &b2,
+                      bool onSegments, TPoint2D<T> *point, double *t, double *u)
 {
     const TPoint2D<T> d1 = a2 - a1;
     const TPoint2D<T> d2 = b2 - b1;
@@ -77,6 +77,15 @@ inline bool lineIntersection(const TPoint2D<T> &a1, const TPoint2D<T> &a2, const
         return false;
     const T tn = w.y * d2.x - w.x * d2.y;
     const T un = w.y * d1.x - w.x * d1.y;
+    if (onSegments) {
+        if (denom > 0) {
+            if (!(tn >= 0 && tn < denom && un >= 0 && un < denom))
+                return false;
+        } else {
+            if (!(tn >= denom && tn < 0 && un >= denom && un < 0))
+                return false;
+        }
+    }
     const double tt = double(tn) / double(denom);
     const double uu = double(un) / double(denom);
     if (point)
@@ -88,6 +97,18 @@ inline bool lineIntersection(const TPoint2D<T> &a1, const TPoint2D<T> &a2, const
     return true;
 }
 
+} // namespace LineGeometryDetail
+
+// Intersection of two infinite lines. Parallel or degenerate lines give false and
+// leave every output untouched.
+template <typename T>
+inline bool lineIntersection(const TPoint2D<T> &a1, const TPoint2D<T> &a2, const TPoint2D<T> &b1,
+                             const TPoint2D<T> &b2, TPoint2D<T> *point = nullptr, double *t = nullptr,
+                             double *u = nullptr)
+{
+    return LineGeometryDetail::intersect(a1, a2, b1, b2, false, point, t, u);
+}
+
 // Intersection of two segments. The ends are half-open by the sign of the
 // denominator: [0, 1) when it is positive, (0, 1] when it is negative.
 template <typename T>
@@ -95,30 +116,7 @@ inline bool lineSegmentIntersection(const TPoint2D<T> &a1, const TPoint2D<T> &a2
                                     const TPoint2D<T> &b2, TPoint2D<T> *point = nullptr, double *t = nullptr,
                                     double *u = nullptr)
 {
-    const TPoint2D<T> d1 = a2 - a1;
-    const TPoint2D<T> d2 = b2 - b1;
-    const TPoint2D<T> w = a1 - b1;
-    const T denom = d2.y * d1.x - d1.y * d2.x;
-    if (denom == T(0))
-        return false;
-    const T tn = w.y * d2.x - w.x * d2.y;
-    const T un = w.y * d1.x - w.x * d1.y;
-    if (denom > 0) {
-        if (!(tn >= 0 && tn < denom && un >= 0 && un < denom))
-            return false;
-    } else {
-        if (!(tn >= denom && tn < 0 && un >= denom && un < 0))
-            return false;
-    }
-    const double tt = double(tn) / double(denom);
-    const double uu = double(un) / double(denom);
-    if (point)
-        *point = TPoint2D<T>(a1.x + double(d1.x) * tt, a1.y + double(d1.y) * tt);
-    if (t)
-        *t = tt;
-    if (u)
-        *u = uu;
-    return true;
+    return LineGeometryDetail::intersect(a1, a2, b1, b2, true, point, t, u);
 }
 
 // Cohen-Sutherland clipping against the rectangle [min, max]. Outside: false, ends kept.

@@ -18,26 +18,39 @@ struct D2
     double y;
 };
 
+// The curve as the polynomial a t^3 + b t^2 + c t + p0.
+struct Polynomial
+{
+    D2 a;
+    D2 b;
+    D2 c;
+};
+
+template <typename T>
+Polynomial polynomialOf(const TCubicBezier<T> &c)
+{
+    Polynomial k;
+    k.a.x = double(c.p3.x) - 3.0 * c.p2.x + 3.0 * c.p1.x - c.p0.x;
+    k.a.y = double(c.p3.y) - 3.0 * c.p2.y + 3.0 * c.p1.y - c.p0.y;
+    k.b.x = 3.0 * c.p2.x - 6.0 * c.p1.x + 3.0 * c.p0.x;
+    k.b.y = 3.0 * c.p2.y - 6.0 * c.p1.y + 3.0 * c.p0.y;
+    k.c.x = 3.0 * c.p1.x - 3.0 * c.p0.x;
+    k.c.y = 3.0 * c.p1.y - 3.0 * c.p0.y;
+    return k;
+}
+
 template <typename T>
 D2 firstDerivative(const TCubicBezier<T> &c, double t)
 {
-    const double ax = double(c.p3.x) - 3.0 * c.p2.x + 3.0 * c.p1.x - c.p0.x;
-    const double ay = double(c.p3.y) - 3.0 * c.p2.y + 3.0 * c.p1.y - c.p0.y;
-    const double bx = 3.0 * c.p2.x - 6.0 * c.p1.x + 3.0 * c.p0.x;
-    const double by = 3.0 * c.p2.y - 6.0 * c.p1.y + 3.0 * c.p0.y;
-    const double cx = 3.0 * c.p1.x - 3.0 * c.p0.x;
-    const double cy = 3.0 * c.p1.y - 3.0 * c.p0.y;
-    return {3.0 * ax * t * t + 2.0 * bx * t + cx, 3.0 * ay * t * t + 2.0 * by * t + cy};
+    const Polynomial k = polynomialOf(c);
+    return {3.0 * k.a.x * t * t + 2.0 * k.b.x * t + k.c.x, 3.0 * k.a.y * t * t + 2.0 * k.b.y * t + k.c.y};
 }
 
 template <typename T>
 D2 secondDerivative(const TCubicBezier<T> &c, double t)
 {
-    const double ax = double(c.p3.x) - 3.0 * c.p2.x + 3.0 * c.p1.x - c.p0.x;
-    const double ay = double(c.p3.y) - 3.0 * c.p2.y + 3.0 * c.p1.y - c.p0.y;
-    const double bx = 3.0 * c.p2.x - 6.0 * c.p1.x + 3.0 * c.p0.x;
-    const double by = 3.0 * c.p2.y - 6.0 * c.p1.y + 3.0 * c.p0.y;
-    return {6.0 * ax * t + 2.0 * bx, 6.0 * ay * t + 2.0 * by};
+    const Polynomial k = polynomialOf(c);
+    return {6.0 * k.a.x * t + 2.0 * k.b.x, 6.0 * k.a.y * t + 2.0 * k.b.y};
 }
 
 } // namespace

@@ -135,6 +135,16 @@ protected:
 
     TestJobSP makeJob(char const* name) { return TestJobSP(new TestJob(name, journal)); }
 
+    // A job that holds the worker until the gate opens; it is running on return.
+    TestJobSP startBlocker(Gate& gate)
+    {
+        TestJobSP blocker = makeJob("blocker");
+        blocker->gate = &gate;
+        blocker->scheduleJob();
+        blocker->started.wait();
+        return blocker;
+    }
+
     Journal journal;
     HueloomTest::LogRecorder log{"AsyncJobManager"};
 };
@@ -176,11 +186,8 @@ TEST_F(AsyncJobManagerTest, RunsJobsOneAtATimeInQueueOrderReportingEveryState)
 TEST_F(AsyncJobManagerTest, RescheduleIsRefusedUnlessTheJobWasInterrupted)
 {
     Gate gate;
-    TestJobSP blocker = makeJob("blocker");
-    blocker->gate = &gate;
+    TestJobSP blocker = startBlocker(gate);
     TestJobSP job = makeJob("job");
-    blocker->scheduleJob();
-    blocker->started.wait();
 
     job->scheduleJob();
     job->scheduleJob(); // still queued: one entry only
@@ -218,11 +225,8 @@ TEST_F(AsyncJobManagerTest, RescheduleIsRefusedUnlessTheJobWasInterrupted)
 TEST_F(AsyncJobManagerTest, UnschedulingAQueuedJobReturnsItToIdle)
 {
     Gate gate;
-    TestJobSP blocker = makeJob("blocker");
-    blocker->gate = &gate;
+    TestJobSP blocker = startBlocker(gate);
     TestJobSP job = makeJob("job");
-    blocker->scheduleJob();
-    blocker->started.wait();
     job->scheduleJob();
 
     job->unscheduleJob();
@@ -244,13 +248,10 @@ TEST_F(AsyncJobManagerTest, UnschedulingAQueuedJobReturnsItToIdle)
 TEST_F(AsyncJobManagerTest, WaitingForAQueuedJobServesItNext)
 {
     Gate gate;
-    TestJobSP blocker = makeJob("blocker");
-    blocker->gate = &gate;
+    TestJobSP blocker = startBlocker(gate);
     TestJobSP a = makeJob("a");
     TestJobSP b = makeJob("b");
     TestJobSP c = makeJob("c");
-    blocker->scheduleJob();
-    blocker->started.wait();
     a->scheduleJob();
     b->scheduleJob();
     c->scheduleJob();
@@ -265,6 +266,8 @@ TEST_F(AsyncJobManagerTest, WaitingForAQueuedJobServesItNext)
     EXPECT_EQ(c->status(), AsyncJob::Finished);
     EXPECT_EQ(log.count("Hueloom::AsyncJobManager::waitForJobFinished( c ) - moved to front"), 1);
 
+    // Waiting on b first could move it ahead of a before the worker takes a.
+    a->waitForJobFinished();
     b->waitForJobFinished();
     EXPECT_EQ(journal.snapshot(), (std::vector<std::string>{"blocker", "c", "a", "b"}));
 }
@@ -294,12 +297,9 @@ TEST_F(AsyncJobManagerTest, UnschedulingTheRunningJobCancelsAndWaitsForIt)
 TEST_F(AsyncJobManagerTest, AJobDroppedWhileQueuedIsSkipped)
 {
     Gate gate;
-    TestJobSP blocker = makeJob("blocker");
-    blocker->gate = &gate;
+    TestJobSP blocker = startBlocker(gate);
     TestJobSP dropped = makeJob("dropped");
     TestJobSP kept = makeJob("kept");
-    blocker->scheduleJob();
-    blocker->started.wait();
     dropped->scheduleJob();
     kept->scheduleJob();
     dropped.reset(); // the queue holds no reference: the job dies here

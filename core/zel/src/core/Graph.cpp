@@ -58,27 +58,107 @@ struct Graph::Private
     const EdgeRecord *edge(int e) const { return e >= 0 && e < edges.size() ? &edges[e] : nullptr; }
     EdgeRecord *edge(int e) { return e >= 0 && e < edges.size() ? &edges[e] : nullptr; }
 
-    const PortRecord *input(int n, int p) const
+    // Inputs and outputs (and their groups) are twin lists: the input and output
+    // functions below share one body that picks its list by isInput.
+    static const QVector<PortRecord> &ports(const NodeRecord &r, bool isInput)
+    {
+        return isInput ? r.inputs : r.outputs;
+    }
+    static QVector<PortRecord> &ports(NodeRecord &r, bool isInput) { return isInput ? r.inputs : r.outputs; }
+    static const QStringList &groups(const NodeRecord &r, bool isInput)
+    {
+        return isInput ? r.inputGroups : r.outputGroups;
+    }
+    static QStringList &groups(NodeRecord &r, bool isInput) { return isInput ? r.inputGroups : r.outputGroups; }
+
+    const PortRecord *port(int n, bool isInput, int p) const
     {
         const NodeRecord *r = node(n);
-        return r && p >= 0 && p < r->inputs.size() ? &r->inputs[p] : nullptr;
+        if (!r)
+            return nullptr;
+        const QVector<PortRecord> &list = ports(*r, isInput);
+        return p >= 0 && p < list.size() ? &list[p] : nullptr;
     }
-    PortRecord *input(int n, int p)
+    PortRecord *port(int n, bool isInput, int p)
     {
         NodeRecord *r = node(n);
-        return r && p >= 0 && p < r->inputs.size() ? &r->inputs[p] : nullptr;
+        if (!r)
+            return nullptr;
+        QVector<PortRecord> &list = ports(*r, isInput);
+        return p >= 0 && p < list.size() ? &list[p] : nullptr;
     }
-    const PortRecord *output(int n, int p) const
+    const PortRecord *input(int n, int p) const { return port(n, true, p); }
+    PortRecord *input(int n, int p) { return port(n, true, p); }
+    const PortRecord *output(int n, int p) const { return port(n, false, p); }
+    PortRecord *output(int n, int p) { return port(n, false, p); }
+
+    int addPort(int n, bool isInput, const QString &name, int group)
+    {
+        NodeRecord *r = node(n);
+        if (!ZEL_CHECK(r != nullptr, "Node %d does not exist", n))
+            return -1;
+        PortRecord record;
+        record.name = name;
+        record.group = group;
+        ports(*r, isInput).append(record);
+        return ports(*r, isInput).size() - 1;
+    }
+
+    int findPort(int n, bool isInput, const QString &name) const
     {
         const NodeRecord *r = node(n);
-        return r && p >= 0 && p < r->outputs.size() ? &r->outputs[p] : nullptr;
+        if (!r)
+            return -1;
+        const QVector<PortRecord> &list = ports(*r, isInput);
+        for (int i = 0; i < list.size(); ++i)
+            if (list[i].name == name)
+                return i;
+        return -1;
     }
-    PortRecord *output(int n, int p)
+
+    int portDestination(int n, bool isInput, int p, int k) const
+    {
+        const PortRecord *record = port(n, isInput, p);
+        return record && k >= 0 && k < record->destinations.size() ? record->destinations[k] : kInvalidEdgeRef;
+    }
+
+    bool isValidPort(int n, bool isInput, int p) const
+    {
+        const NodeRecord *r = node(n);
+        return r && !r->removed && p >= 0 && p < ports(*r, isInput).size();
+    }
+
+    bool isValidPortDestination(int n, bool isInput, int p, int k) const
+    {
+        return isValidPort(n, isInput, p) && k >= 0 && k < ports(nodes[n], isInput)[p].destinations.size();
+    }
+
+    int addGroup(int n, bool isInput, const QString &name)
     {
         NodeRecord *r = node(n);
-        return r && p >= 0 && p < r->outputs.size() ? &r->outputs[p] : nullptr;
+        if (!ZEL_CHECK(r != nullptr, "Node %d does not exist", n))
+            return kInvalidGroupRef;
+        groups(*r, isInput).append(name);
+        return groups(*r, isInput).size() - 1;
     }
-    PortRecord *port(int n, bool isInput, int p) { return isInput ? input(n, p) : output(n, p); }
+
+    bool isValidGroup(int n, bool isInput, int group) const
+    {
+        const NodeRecord *r = node(n);
+        return r && !r->removed && group >= 0 && group < groups(*r, isInput).size();
+    }
+
+    QString groupName(int n, bool isInput, int group) const
+    {
+        return isValidGroup(n, isInput, group) ? groups(nodes[n], isInput)[group] : QString();
+    }
+
+    void setGroupName(int n, bool isInput, int group, const QString &name)
+    {
+        NodeRecord *r = node(n);
+        if (r && group >= 0 && group < groups(*r, isInput).size())
+            groups(*r, isInput)[group] = name;
+    }
 
     int parentOf(int n) const
     {
@@ -315,26 +395,12 @@ bool Graph::isValidNode(int node) const
 
 int Graph::addInput(int node, const QString &name, int group)
 {
-    NodeRecord *r = d->node(node);
-    if (!ZEL_CHECK(r != nullptr, "Node %d does not exist", node))
-        return -1;
-    PortRecord port;
-    port.name = name;
-    port.group = group;
-    r->inputs.append(port);
-    return r->inputs.size() - 1;
+    return d->addPort(node, true, name, group);
 }
 
 int Graph::addOutput(int node, const QString &name, int group)
 {
-    NodeRecord *r = d->node(node);
-    if (!ZEL_CHECK(r != nullptr, "Node %d does not exist", node))
-        return -1;
-    PortRecord port;
-    port.name = name;
-    port.group = group;
-    r->outputs.append(port);
-    return r->outputs.size() - 1;
+    return d->addPort(node, false, name, group);
 }
 
 void Graph::removePort(int node, bool input, int port)
@@ -342,7 +408,7 @@ void Graph::removePort(int node, bool input, int port)
     NodeRecord *r = d->node(node);
     if (!r)
         return;
-    QVector<PortRecord> &ports = input ? r->inputs : r->outputs;
+    QVector<PortRecord> &ports = Private::ports(*r, input);
     if (port < 0 || port >= ports.size())
         return;
 
@@ -389,24 +455,12 @@ int Graph::numOutputs(int node) const
 
 int Graph::findInput(int node, const QString &name) const
 {
-    const NodeRecord *r = d->node(node);
-    if (!r)
-        return -1;
-    for (int i = 0; i < r->inputs.size(); ++i)
-        if (r->inputs[i].name == name)
-            return i;
-    return -1;
+    return d->findPort(node, true, name);
 }
 
 int Graph::findOutput(int node, const QString &name) const
 {
-    const NodeRecord *r = d->node(node);
-    if (!r)
-        return -1;
-    for (int i = 0; i < r->outputs.size(); ++i)
-        if (r->outputs[i].name == name)
-            return i;
-    return -1;
+    return d->findPort(node, false, name);
 }
 
 QString Graph::inputName(int node, int input) const
@@ -459,14 +513,12 @@ int Graph::numOutputDestinations(int node, int output) const
 
 int Graph::inputDestination(int node, int input, int k) const
 {
-    const PortRecord *p = d->input(node, input);
-    return p && k >= 0 && k < p->destinations.size() ? p->destinations[k] : kInvalidEdgeRef;
+    return d->portDestination(node, true, input, k);
 }
 
 int Graph::outputDestination(int node, int output, int k) const
 {
-    const PortRecord *p = d->output(node, output);
-    return p && k >= 0 && k < p->destinations.size() ? p->destinations[k] : kInvalidEdgeRef;
+    return d->portDestination(node, false, output, k);
 }
 
 int Graph::inputGroup(int node, int input) const
@@ -486,20 +538,12 @@ int Graph::outputGroup(int node, int output) const
 
 int Graph::addInputGroup(int node, const QString &name)
 {
-    NodeRecord *r = d->node(node);
-    if (!ZEL_CHECK(r != nullptr, "Node %d does not exist", node))
-        return kInvalidGroupRef;
-    r->inputGroups.append(name);
-    return r->inputGroups.size() - 1;
+    return d->addGroup(node, true, name);
 }
 
 int Graph::addOutputGroup(int node, const QString &name)
 {
-    NodeRecord *r = d->node(node);
-    if (!ZEL_CHECK(r != nullptr, "Node %d does not exist", node))
-        return kInvalidGroupRef;
-    r->outputGroups.append(name);
-    return r->outputGroups.size() - 1;
+    return d->addGroup(node, false, name);
 }
 
 void Graph::removeGroup(int node, bool input, int group)
@@ -507,10 +551,10 @@ void Graph::removeGroup(int node, bool input, int group)
     NodeRecord *r = d->node(node);
     if (!r)
         return;
-    QStringList &groups = input ? r->inputGroups : r->outputGroups;
+    QStringList &groups = Private::groups(*r, input);
     if (group < 0 || group >= groups.size())
         return;
-    for (PortRecord &port : input ? r->inputs : r->outputs) {
+    for (PortRecord &port : Private::ports(*r, input)) {
         if (port.group == group)
             port.group = kInvalidGroupRef;
         else if (port.group > group)
@@ -555,56 +599,52 @@ int Graph::findOutputGroup(int node, const QString &name) const
 
 QString Graph::inputGroupName(int node, int group) const
 {
-    return isValidInputGroup(node, group) ? d->nodes[node].inputGroups[group] : QString();
+    return d->groupName(node, true, group);
 }
 
 QString Graph::outputGroupName(int node, int group) const
 {
-    return isValidOutputGroup(node, group) ? d->nodes[node].outputGroups[group] : QString();
+    return d->groupName(node, false, group);
 }
 
 void Graph::setInputGroupName(int node, int group, const QString &name)
 {
-    NodeRecord *r = d->node(node);
-    if (r && group >= 0 && group < r->inputGroups.size())
-        r->inputGroups[group] = name;
+    d->setGroupName(node, true, group, name);
 }
 
 void Graph::setOutputGroupName(int node, int group, const QString &name)
 {
-    NodeRecord *r = d->node(node);
-    if (r && group >= 0 && group < r->outputGroups.size())
-        r->outputGroups[group] = name;
+    d->setGroupName(node, false, group, name);
 }
 
 bool Graph::isValidInput(int node, int input) const
 {
-    return isValidNode(node) && input >= 0 && input < d->nodes[node].inputs.size();
+    return d->isValidPort(node, true, input);
 }
 
 bool Graph::isValidOutput(int node, int output) const
 {
-    return isValidNode(node) && output >= 0 && output < d->nodes[node].outputs.size();
+    return d->isValidPort(node, false, output);
 }
 
 bool Graph::isValidInputDestination(int node, int input, int k) const
 {
-    return isValidInput(node, input) && k >= 0 && k < d->nodes[node].inputs[input].destinations.size();
+    return d->isValidPortDestination(node, true, input, k);
 }
 
 bool Graph::isValidOutputDestination(int node, int output, int k) const
 {
-    return isValidOutput(node, output) && k >= 0 && k < d->nodes[node].outputs[output].destinations.size();
+    return d->isValidPortDestination(node, false, output, k);
 }
 
 bool Graph::isValidInputGroup(int node, int group) const
 {
-    return isValidNode(node) && group >= 0 && group < d->nodes[node].inputGroups.size();
+    return d->isValidGroup(node, true, group);
 }
 
 bool Graph::isValidOutputGroup(int node, int group) const
 {
-    return isValidNode(node) && group >= 0 && group < d->nodes[node].outputGroups.size();
+    return d->isValidGroup(node, false, group);
 }
 
 // ---------------------------------------------------------------------------------------

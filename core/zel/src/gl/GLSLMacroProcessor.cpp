@@ -142,17 +142,7 @@ void GLSLMacroProcessor::processLineMacro(QString &line, QRegExp &pattern, GLSLM
         line = pattern.cap(2);
         return;
     }
-    const QString key = QStringLiteral("macro ") + name;
-    if (expansion.active.contains(key)) {
-        ZEL_LOG_CRITICAL("Recursive macro '%s' (%s); the line is left unexpanded", qUtf8Printable(name),
-                         qUtf8Printable(chainText(expansion.shown, name)));
-        return;
-    }
-    expansion.active.append(key);
-    expansion.shown.append(name);
-    line = processText(it.value(), processor, expansion, false);
-    expansion.active.removeLast();
-    expansion.shown.removeLast();
+    expandNested(line, it.value(), QStringLiteral("macro ") + name, name, "macro", processor, expansion);
 }
 
 void GLSLMacroProcessor::processLineInclude(QString &line, QRegExp &pattern, GLSLMacroProcessor *processor,
@@ -184,18 +174,9 @@ void GLSLMacroProcessor::processLineInclude(QString &line, QRegExp &pattern, GLS
         QFile file(filePath);
         if (!file.open(QIODevice::ReadOnly))
             continue;
-        if (expansion.active.contains(key)) {
-            ZEL_LOG_CRITICAL("Recursive include of '%s' (%s); the line is left unexpanded", qUtf8Printable(name),
-                             qUtf8Printable(chainText(expansion.shown, name)));
-            return;
-        }
         const QString content = QString::fromUtf8(file.readAll());
         file.close();
-        expansion.active.append(key);
-        expansion.shown.append(name);
-        line = processText(content, processor, expansion, false);
-        expansion.active.removeLast();
-        expansion.shown.removeLast();
+        expandNested(line, content, key, name, "include of", processor, expansion);
         return;
     }
     ZEL_LOG_WARNING("Failed to open include file '%s'", qUtf8Printable(name));
@@ -210,15 +191,22 @@ void GLSLMacroProcessor::processLineMaterial(QString &line, QRegExp &pattern, GL
     InstanceDataPlan *plan = InstanceDataRegistry::Instance().getPlan(name);
     if (!plan)
         return;
-    const QString key = QStringLiteral("plan ") + name;
+    expandNested(line, plan->glslh(), QStringLiteral("plan ") + name, name, "instance data", processor, expansion);
+}
+
+// Replaces line by text, itself expanded, unless key is being expanded already: that
+// loop is reported and the line stays as it is.
+void GLSLMacroProcessor::expandNested(QString &line, const QString &text, const QString &key, const QString &name,
+                                      const char *kind, GLSLMacroProcessor *processor, Expansion &expansion)
+{
     if (expansion.active.contains(key)) {
-        ZEL_LOG_CRITICAL("Recursive instance data '%s' (%s); the line is left unexpanded", qUtf8Printable(name),
+        ZEL_LOG_CRITICAL("Recursive %s '%s' (%s); the line is left unexpanded", kind, qUtf8Printable(name),
                          qUtf8Printable(chainText(expansion.shown, name)));
         return;
     }
     expansion.active.append(key);
     expansion.shown.append(name);
-    line = processText(plan->glslh(), processor, expansion, false);
+    line = processText(text, processor, expansion, false);
     expansion.active.removeLast();
     expansion.shown.removeLast();
 }

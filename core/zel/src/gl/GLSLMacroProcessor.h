@@ -50,6 +50,8 @@ private:
                                    Expansion &expansion);
     static void processLineMaterial(QString &line, QRegExp &pattern, GLSLMacroProcessor *processor,
                                     Expansion &expansion);
+    static void expandNested(QString &line, const QString &text, const QString &key, const QString &name,
+                             const char *kind, GLSLMacroProcessor *processor, Expansion &expansion);
     static QString processDefines(GLSLMacroProcessor *processor);
 
     QMap<QString, QString> _macros;
