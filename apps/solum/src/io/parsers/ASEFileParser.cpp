@@ -1,0 +1,231 @@
+#include "io/parsers/ASEFileParser.h"
+
+#include "base/Colors.h"
+
+#include <QDataStream>
+#include <QIODevice>
+#include <QVector>
+
+#include <cmath>
+
+namespace Hueloom {
+namespace Parsers {
+namespace ASE {
+
+Data::~Data() = default;
+
+StubSection::~StubSection()
+{
+    qDeleteAll(children);
+}
+
+void deleteDataSet(DataSet *set)
+{
+    if (!set)
+        return;
+    qDeleteAll(*set);
+    delete set;
+}
+
+Chunk::~Chunk() = default;
+ChunkType::~ChunkType() = default;
+SwatchChunk::ColorSubchunk::~ColorSubchunk() = default;
+
+namespace {
+
+// A value missing at the end of the stream reads as 0, and so does a value
+// that is not a number. Channels are fractions.
+float readFloat(QDataStream &stream)
+{
+    float value = 0.0f;
+    stream >> value;
+    if (stream.status() != QDataStream::Ok || !std::isfinite(value))
+        return 0.0f;
+    return value;
+}
+
+float readFraction(QDataStream &stream)
+{
+    const float value = readFloat(stream);
+    return value < 0.0f ? 0.0f : (value > 1.0f ? 1.0f : value);
+}
+
+quint16 readWord(QDataStream &stream)
+{
+    quint16 value = 0;
+    stream >> value;
+    return stream.status() == QDataStream::Ok ? value : 0;
+}
+
+quint32 readTag(QDataStream &stream)
+{
+    quint32 value = 0;
+    stream >> value;
+    return stream.status() == QDataStream::Ok ? value : 0;
+}
+
+// A name is a count of UTF-16 units (the closing zero included) and the
+// units; the text ends at the first zero.
+QString readName(QDataStream &stream)
+{
+    const quint16 count = readWord(stream);
+    QVector<ushort> units;
+    units.reserve(count);
+    bool ended = false;
+    for (quint16 i = 0; i < count && stream.status() == QDataStream::Ok; ++i) {
+        const quint16 unit = readWord(stream);
+        if (unit == 0)
+            ended = true;
+        if (!ended)
+            units << unit;
+    }
+    return QString::fromUtf16(units.constData(), units.size());
+}
+
+SwatchChunk::ColorSubchunk *withColor(SwatchChunk::ColorSubchunk *part, const QColor &color)
+{
+    part->color = color;
+    part->color.setAlphaF(1.0);
+    return part;
+}
+
+class Registry
+{
+public:
+    Registry()
+    {
+        types << new SwatchChunk::Type() << new TChunkType<GroupStartChunk>(GroupStartChunk::kTag)
+              << new TChunkType<GroupEndChunk>(GroupEndChunk::kTag);
+    }
+    ~Registry() { qDeleteAll(types); }
+
+    const ChunkType *find(quint32 tag) const
+    {
+        for (const ChunkType *type : types) {
+            if (type->tag == tag)
+                return type;
+        }
+        return nullptr;
+    }
+
+    QList<ChunkType *> types;
+};
+
+// Built with the library.
+const Registry kRegistry;
+
+} // namespace
+
+SwatchChunk::ColorSubchunk *SwatchChunk::RGBColorSubchunk::read(QDataStream &stream)
+{
+    const float r = readFraction(stream);
+    const float g = readFraction(stream);
+    const float b = readFraction(stream);
+    return withColor(new RGBColorSubchunk(), Colors::linearColorFromSRgb(QColor::fromRgbF(r, g, b)));
+}
+
+SwatchChunk::ColorSubchunk *SwatchChunk::CMYKColorSubchunk::read(QDataStream &stream)
+{
+    const float c = readFraction(stream);
+    const float m = readFraction(stream);
+    const float y = readFraction(stream);
+    const float k = readFraction(stream);
+    return withColor(new CMYKColorSubchunk(), Colors::linearColorFromSRgb(QColor::fromCmykF(c, m, y, k).toRgb()));
+}
+
+SwatchChunk::ColorSubchunk *SwatchChunk::LABColorSubchunk::read(QDataStream &stream)
+{
+    Colors::ColorLAB lab;
+    lab.l = readFloat(stream);
+    lab.a = readFloat(stream);
+    lab.b = readFloat(stream);
+    return withColor(new LABColorSubchunk(), Colors::linearColorFromXyz(Colors::xyzFromLab(lab)));
+}
+
+SwatchChunk::ColorSubchunk *SwatchChunk::GrayColorSubchunk::read(QDataStream &stream)
+{
+    const float gray = readFraction(stream);
+    return withColor(new GrayColorSubchunk(), Colors::linearColorFromSRgb(QColor::fromHslF(0.0, 0.0, gray).toRgb()));
+}
+
+SwatchChunk::Type::Type() : ChunkType(SwatchChunk::kTag)
+{
+    models << Model{RGBColorSubchunk::kTag, &RGBColorSubchunk::read}
+           << Model{CMYKColorSubchunk::kTag, &CMYKColorSubchunk::read}
+           << Model{LABColorSubchunk::kTag, &LABColorSubchunk::read}
+           << Model{GrayColorSubchunk::kTag, &GrayColorSubchunk::read};
+}
+
+Chunk *SwatchChunk::Type::create(QDataStream &stream) const
+{
+    auto *chunk = new SwatchChunk(tag, readWord(stream));
+    chunk->name = readName(stream);
+    const quint32 modelTag = readTag(stream);
+    for (const Model &model : models) {
+        if (model.tag == modelTag) {
+            chunk->colorPart.reset(model.read(stream));
+            break;
+        }
+    }
+    readWord(stream); // global, spot or normal: not kept
+    return chunk;
+}
+
+Data *SwatchChunk::toData() const
+{
+    if (!colorPart)
+        return nullptr;
+    return new StubSwatch(name, colorPart->color);
+}
+
+Chunk *GroupStartChunk::read(quint32 tag, QDataStream &stream)
+{
+    auto *chunk = new GroupStartChunk(tag, readWord(stream));
+    chunk->name = readName(stream);
+    return chunk;
+}
+
+Chunk *GroupEndChunk::read(quint32 tag, QDataStream &stream)
+{
+    return new GroupEndChunk(tag, readWord(stream));
+}
+
+DataSet *ASEFileParser::parse(QIODevice *device)
+{
+    if (!device)
+        return nullptr;
+    QDataStream stream(device);
+    stream.setByteOrder(QDataStream::BigEndian);
+    stream.setFloatingPointPrecision(QDataStream::SinglePrecision);
+
+    Header header;
+    char signature[4] = {0, 0, 0, 0};
+    if (stream.readRawData(signature, 4) != 4)
+        return nullptr;
+    header.signature = QString::fromLatin1(signature, 4);
+    if (header.signature != QLatin1String("ASEF"))
+        return nullptr;
+    header.version = readTag(stream);
+    if (header.version == 0x00010000)
+        header.blockCount = quint16(readTag(stream) & 0xffff);
+
+    auto *set = new DataSet();
+    while (!stream.atEnd() && stream.status() == QDataStream::Ok) {
+        const quint32 tag = readTag(stream);
+        const ChunkType *type = kRegistry.find(tag);
+        if (!type)
+            continue; // group markers and unknown data: passed over
+        std::unique_ptr<Chunk> chunk(type->create(stream));
+        if (Data *data = chunk->toData())
+            set->append(data);
+    }
+    if (set->isEmpty()) {
+        delete set;
+        return nullptr;
+    }
+    return set;
+}
+
+} // namespace ASE
+} // namespace Parsers
+} // namespace Hueloom

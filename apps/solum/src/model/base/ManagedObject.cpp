@@ -1,0 +1,59 @@
+#include "model/base/ManagedObject.h"
+
+#include "model/base/MemoryManager.h"
+
+namespace Hueloom {
+
+ManagedObject::ManagedObject()
+{
+    // The footprint queries reach the base versions here and report zero, so
+    // a new object is listed only by its first non-zero update.
+    if (MemoryManager *manager = MemoryManager::InstancePtr())
+        manager->trackObject(*this);
+}
+
+ManagedObject::~ManagedObject()
+{
+    if (MemoryManager *manager = MemoryManager::InstancePtr())
+        manager->forgetObject(*this);
+}
+
+void ManagedObject::releaseRam()
+{
+}
+
+quint64 ManagedObject::memoryFootprintRam() const
+{
+    return 0;
+}
+
+quint64 ManagedObject::memoryFootprintGpu() const
+{
+    return 0;
+}
+
+void ManagedObject::updateMemoryFootprint() const
+{
+    lock();
+    if (MemoryManager *manager = MemoryManager::InstancePtr())
+        manager->updateObject(const_cast<ManagedObject &>(*this));
+    unlock();
+}
+
+void ManagedObject::lockInMemory() const
+{
+    lock();
+    if (MemoryManager *manager = MemoryManager::InstancePtr())
+        manager->lockObject(const_cast<ManagedObject &>(*this));
+    unlock();
+}
+
+void ManagedObject::unlockInMemory() const
+{
+    lock();
+    if (MemoryManager *manager = MemoryManager::InstancePtr())
+        manager->unlockObject(const_cast<ManagedObject &>(*this));
+    unlock();
+}
+
+} // namespace Hueloom

@@ -1,0 +1,372 @@
+#include "model/base/MemoryManager.h"
+
+#include "model/base/ObjectMutex.h"
+#include "base/Logging.h"
+#include "model/base/INamed.h"
+
+#include "base/PerfCounterManager.h"
+#include "base/SettingsNames.h"
+
+#include <QByteArray>
+#include <QSettings>
+#include <QVariant>
+
+#include <unistd.h>
+
+namespace Hueloom {
+
+namespace {
+
+log4cplus::Logger logger()
+{
+    static log4cplus::Logger instance = log4cplus::Logger::getInstance("MemoryManager");
+    return instance;
+}
+
+quint64 physicalMemoryBytes()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
+    if (pages <= 0 || pageSize <= 0)
+        return 0x20000000ull; // 512 MiB when the system does not say
+    return quint64(pages) * quint64(pageSize);
+}
+
+// The RAM budget for textures in KiB: the environment, else the settings key,
+// else seven eighths of the physical memory.
+quint64 textureMemoryRamSizeKB(const QSettings &settings)
+{
+    bool ok = false;
+    const qlonglong fromEnvironment = qEnvironmentVariable("HUELOOM_TEXTURE_RAM_CACHE_SIZE_MB").trimmed().toLongLong(&ok);
+    if (ok && fromEnvironment > 0)
+        return quint64(fromEnvironment) * 1024ull;
+
+    const char *const key = SettingsNamesOpenGL::kTextureMemoryRAMSizeMB;
+    if (settings.contains(key))
+    {
+        const quint64 fromSettings = settings.value(key).toULongLong(&ok);
+        if (ok && fromSettings > 0)
+            return fromSettings * 1024ull;
+    }
+    return physicalMemoryBytes() / 8ull * 7ull / 1024ull;
+}
+
+} // namespace
+
+MemoryManager::MemoryManager()
+{
+    updateRamMemoryMaxSize();
+    if (PerfCounterManager *counters = PerfCounterManager::InstancePtr())
+    {
+        counters->createPerfCounter("RamMemory", "RAM Memory", PerfCounter::ManualStep, "MB", 0.0, 50.0, 100);
+        counters->createPerfCounter("GpuMemory", "GPU Memory", PerfCounter::ManualStep, "MB", 0.0, 50.0, 100);
+    }
+}
+
+MemoryManager::~MemoryManager()
+{
+    ObjectMutexLocker locker(m_mutex);
+    // The members are not told: they outlive nothing here, and the main
+    // program destroys the manager after them.
+    for (ManagedObject *object : m_locked)
+        object->m_membership = ManagedObject::Membership::None;
+    for (ManagedObject *object : m_unlocked)
+        object->m_membership = ManagedObject::Membership::None;
+    for (Unloadable *object : m_unloadable)
+        object->m_unloadableList = nullptr;
+    m_locked.clear();
+    m_unlocked.clear();
+    m_unloadable.clear();
+    m_unloadableSet.clear();
+    m_unlockedSet.clear();
+}
+
+void MemoryManager::updateRamMemoryMaxSize()
+{
+    ObjectMutexLocker locker(m_mutex);
+    QSettings settings;
+    m_ramMaxSize = textureMemoryRamSizeKB(settings) * 1024ull;
+    ensureMemoryLimitsFullfiled();
+}
+
+quint64 MemoryManager::ramMemoryMaxSize() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return m_ramMaxSize;
+}
+
+qint64 MemoryManager::ramInUse() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return m_ramInUse;
+}
+
+qint64 MemoryManager::gpuInUse() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return m_gpuInUse;
+}
+
+int MemoryManager::managedObjectCount() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return int(m_locked.size() + m_unlocked.size());
+}
+
+int MemoryManager::lockedObjectCount() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return int(m_locked.size());
+}
+
+int MemoryManager::unloadableObjectCount() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return int(m_unloadable.size());
+}
+
+bool MemoryManager::isListed(const Unloadable &object) const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return object.m_unloadableList != nullptr;
+}
+
+bool MemoryManager::isOverBudget() const
+{
+    return quint64(m_ramInUse) + quint64(m_gpuInUse) > m_ramMaxSize;
+}
+
+void MemoryManager::ensureMemoryLimitsFullfiled()
+{
+    ObjectMutexLocker locker(m_mutex);
+    if (!isOverBudget())
+        return;
+
+    // Walk copies: the calls below add, remove and move entries. An entry
+    // that left the live list meanwhile (withdrawn or destroyed) is skipped.
+    const std::list<Unloadable *> unloadable = m_unloadable;
+    for (Unloadable *object : unloadable)
+    {
+        if (!isOverBudget())
+            return;
+        if (!m_unloadableSet.contains(object))
+            continue;
+        if (!object->tryLock())
+            continue;
+        LOG4CPLUS_DEBUG(logger(), "Hueloom::MemoryManager::ensureMemoryLimitsFullfiled"
+                                      << ": try unloading: " << object->name());
+        object->unloadIfNotUsed();
+        object->unlock();
+    }
+    if (!isOverBudget())
+        return;
+
+    const std::list<ManagedObject *> unlocked = m_unlocked;
+    for (ManagedObject *object : unlocked)
+    {
+        if (!isOverBudget())
+            return;
+        if (!m_unlockedSet.contains(object))
+            continue;
+        if (!object->tryLock())
+            continue;
+        LOG4CPLUS_DEBUG(logger(), "Hueloom::MemoryManager::ensureMemoryLimitsFullfiled"
+                                      << ": release memory of: " << object->name());
+        object->releaseRam();
+        object->unlock();
+    }
+}
+
+void MemoryManager::reserveRam(const INamed &who, qint64 bytes)
+{
+    if (bytes == 0)
+        return;
+    ObjectMutexLocker locker(m_mutex);
+    m_ramInUse += bytes;
+    if (logger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL))
+        logChange("Hueloom::MemoryManager::reserveRam", bytes, 0, who.name());
+    sampleCounters(true, false);
+    ensureMemoryLimitsFullfiled();
+}
+
+void MemoryManager::insertManaged(ManagedObject &object)
+{
+    if (object.m_lockCount > 0)
+    {
+        object.m_position = m_locked.insert(m_locked.end(), &object);
+        object.m_membership = ManagedObject::Membership::Locked;
+    }
+    else
+    {
+        object.m_position = m_unlocked.insert(m_unlocked.end(), &object);
+        object.m_membership = ManagedObject::Membership::Unlocked;
+        m_unlockedSet.insert(&object);
+    }
+}
+
+void MemoryManager::removeManaged(ManagedObject &object)
+{
+    if (object.m_membership == ManagedObject::Membership::Locked)
+        m_locked.erase(object.m_position);
+    else if (object.m_membership == ManagedObject::Membership::Unlocked)
+    {
+        m_unlocked.erase(object.m_position);
+        m_unlockedSet.remove(&object);
+    }
+    object.m_membership = ManagedObject::Membership::None;
+}
+
+void MemoryManager::trackObject(ManagedObject &object)
+{
+    const quint64 ram = object.memoryFootprintRam();
+    const quint64 gpu = object.memoryFootprintGpu();
+    if (ram == 0 && gpu == 0)
+        return;
+
+    ObjectMutexLocker locker(m_mutex);
+    if (object.m_membership != ManagedObject::Membership::None)
+        return; // already tracked by another path
+    m_ramInUse += qint64(ram);
+    m_gpuInUse += qint64(gpu);
+    object.m_reportedRam = ram;
+    object.m_reportedGpu = gpu;
+    insertManaged(object);
+    if (logger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL))
+        logChange("Hueloom::MemoryManager::trackObject", qint64(ram), qint64(gpu), object.name());
+    sampleCounters(true, true);
+    ensureMemoryLimitsFullfiled();
+}
+
+void MemoryManager::updateObject(ManagedObject &object)
+{
+    ObjectMutexLocker locker(m_mutex);
+    if (object.m_membership == ManagedObject::Membership::None)
+    {
+        trackObject(object);
+        return;
+    }
+    const quint64 ram = object.memoryFootprintRam();
+    const quint64 gpu = object.memoryFootprintGpu();
+    if (ram == 0 && gpu == 0)
+    {
+        forgetObject(object);
+        return;
+    }
+    if (ram == object.m_reportedRam && gpu == object.m_reportedGpu)
+        return;
+    const qint64 ramDelta = qint64(ram) - qint64(object.m_reportedRam);
+    const qint64 gpuDelta = qint64(gpu) - qint64(object.m_reportedGpu);
+    m_ramInUse += ramDelta;
+    m_gpuInUse += gpuDelta;
+    object.m_reportedRam = ram;
+    object.m_reportedGpu = gpu;
+    if (logger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL))
+        logChange("Hueloom::MemoryManager::updateObject", ramDelta, gpuDelta, object.name());
+    sampleCounters(true, true);
+    ensureMemoryLimitsFullfiled();
+}
+
+void MemoryManager::forgetObject(ManagedObject &object)
+{
+    ObjectMutexLocker locker(m_mutex);
+    if (object.m_membership == ManagedObject::Membership::None)
+        return;
+    removeManaged(object);
+    m_ramInUse -= qint64(object.m_reportedRam);
+    m_gpuInUse -= qint64(object.m_reportedGpu);
+    if (logger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL))
+        logChange("Hueloom::MemoryManager::forgetObject", -qint64(object.m_reportedRam),
+                  -qint64(object.m_reportedGpu), object.name());
+    sampleCounters(true, true);
+    object.m_reportedRam = 0;
+    object.m_reportedGpu = 0;
+}
+
+void MemoryManager::lockObject(ManagedObject &object)
+{
+    ObjectMutexLocker locker(m_mutex);
+    ++object.m_lockCount;
+    if (object.m_membership == ManagedObject::Membership::Unlocked)
+    {
+        m_unlocked.erase(object.m_position);
+        m_unlockedSet.remove(&object);
+        object.m_position = m_locked.insert(m_locked.end(), &object);
+        object.m_membership = ManagedObject::Membership::Locked;
+    }
+}
+
+void MemoryManager::unlockObject(ManagedObject &object)
+{
+    ObjectMutexLocker locker(m_mutex);
+    const int before = object.m_lockCount--;
+    if (object.m_membership == ManagedObject::Membership::Locked && before == 1)
+    {
+        m_locked.erase(object.m_position);
+        object.m_position = m_unlocked.insert(m_unlocked.end(), &object);
+        object.m_membership = ManagedObject::Membership::Unlocked;
+        m_unlockedSet.insert(&object);
+        ensureMemoryLimitsFullfiled();
+    }
+}
+
+void MemoryManager::markUnloadable(Unloadable &object, bool unloadable)
+{
+    ObjectMutexLocker locker(m_mutex);
+    if (object.m_unloadableList && !unloadable)
+    {
+        m_unloadable.erase(object.m_unloadablePosition);
+        m_unloadableSet.remove(&object);
+        object.m_unloadableList = nullptr;
+    }
+    else if (!object.m_unloadableList && unloadable)
+    {
+        object.m_unloadablePosition = m_unloadable.insert(m_unloadable.end(), &object);
+        object.m_unloadableList = &m_unloadable;
+        m_unloadableSet.insert(&object);
+    }
+}
+
+void MemoryManager::sampleCounters(bool ram, bool gpu)
+{
+    if (!m_ramCounter || !m_gpuCounter)
+    {
+        if (PerfCounterManager *counters = PerfCounterManager::InstancePtr())
+        {
+            if (!m_ramCounter)
+                m_ramCounter = counters->findPerfCounter("RamMemory");
+            if (!m_gpuCounter)
+                m_gpuCounter = counters->findPerfCounter("GpuMemory");
+        }
+    }
+    if (ram && m_ramCounter)
+        m_ramCounter->addSample(double(quint64(m_ramInUse) >> 20));
+    if (gpu && m_gpuCounter)
+        m_gpuCounter->addSample(double(quint64(m_gpuInUse) >> 20));
+}
+
+void MemoryManager::logChange(const char *operation, qint64 ramDelta, qint64 gpuDelta, const QString &name) const
+{
+    const QString line = QString::asprintf("%s: Objects: count: %3d (locked: %3d) size: RAM: %4lld"
+                                           "MB GPU: %4lldMB | delta: RAM: %4lldKB GPU: %4lldKB ",
+                                           operation, int(m_locked.size() + m_unlocked.size()),
+                                           int(m_locked.size()), (long long)(quint64(m_ramInUse) >> 20),
+                                           (long long)(quint64(m_gpuInUse) >> 20), (long long)(ramDelta / 1024),
+                                           (long long)(gpuDelta / 1024));
+    LOG4CPLUS_TRACE(logger(), line.toLocal8Bit().constData() << name.toLocal8Bit().constData());
+}
+
+ReserveRam::ReserveRam(const INamed &who, qint64 bytes)
+    : m_who(&who)
+    , m_bytes(bytes)
+{
+    if (MemoryManager *manager = MemoryManager::InstancePtr())
+        manager->reserveRam(who, bytes);
+}
+
+ReserveRam::~ReserveRam()
+{
+    if (MemoryManager *manager = MemoryManager::InstancePtr())
+        manager->reserveRam(*m_who, -m_bytes);
+}
+
+} // namespace Hueloom

@@ -1,0 +1,7 @@
+#include "model/base/PaletteProvider.h"
+
+namespace Hueloom {
+
+PaletteProvider::~PaletteProvider() = default;
+
+} // namespace Hueloom

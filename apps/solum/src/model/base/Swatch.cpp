@@ -1,0 +1,177 @@
+#include "model/base/Swatch.h"
+
+#include "base/Colors.h"
+#include "base/QtHash.h"
+#include "base/Settings.h"
+
+#include <QPainter>
+#include <QPixmap>
+
+namespace Hueloom {
+
+namespace {
+
+Colors::ColorSpace currentDisplayColorSpace()
+{
+    const Settings *settings = Settings::InstancePtr();
+    return settings ? settings->displayColorSpace() : Colors::sRGB;
+}
+
+} // namespace
+
+Swatch::Swatch(Brookhold::Resource *owningResource)
+    : Asset(owningResource)
+{
+    setUp();
+}
+
+Swatch::Swatch(const QColor &color)
+    : Asset(nullptr)
+    , m_color(color)
+{
+    setUp();
+}
+
+Swatch::Swatch(const Swatch &other, Brookhold::Resource *owningResource)
+    : Asset(other, owningResource)
+{
+    other.lock();
+    m_color = other.m_color;
+    m_index = other.m_index;
+    other.unlock();
+    setUp();
+}
+
+Swatch::~Swatch() = default;
+
+void Swatch::setUp()
+{
+    connect(this, &Swatch::colorChanged, this, &Swatch::notifyThumbnailChanged, Qt::DirectConnection);
+    connect(this, &Swatch::colorChanged, this, &Object::assetModified, Qt::DirectConnection);
+    connect(this, &Swatch::indexChanged, this, &Object::assetModified, Qt::DirectConnection);
+}
+
+QColor Swatch::color() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_color;
+}
+
+int Swatch::index() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_index;
+}
+
+void Swatch::setColor(const QColor &color)
+{
+    ObjectMutexLocker locker(mutex());
+    if (!(m_color != color))
+        return;
+    m_color = color;
+    emit colorChanged(this);
+    notifyPropertyChanged(QStringLiteral("_color"));
+}
+
+void Swatch::setIndex(int index)
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_index == index)
+        return;
+    m_index = index;
+    emit indexChanged(this);
+    notifyPropertyChanged(QStringLiteral("_index"));
+}
+
+bool Swatch::isManaged() const
+{
+    ObjectMutexLocker locker(mutex());
+    return owningResource() != nullptr;
+}
+
+Swatch *Swatch::cloneIfNotManaged()
+{
+    ObjectMutexLocker locker(mutex());
+    if (!owningResource())
+        return clone(nullptr);
+    return this;
+}
+
+Swatch *Swatch::clone(Brookhold::Resource *owningResource) const
+{
+    ObjectMutexLocker locker(mutex());
+    return new Swatch(*this, owningResource);
+}
+
+bool Swatch::operator==(const Swatch &other) const
+{
+    const int ownIndex = index();
+    if (ownIndex < 0)
+        return color() == other.color();
+    return other.index() == ownIndex;
+}
+
+bool Swatch::operator!=(const Swatch &other) const
+{
+    return !(*this == other);
+}
+
+Oberline::Base::Hash Swatch::hash() const
+{
+    ObjectMutexLocker locker(mutex());
+    Oberline::Base::Hash hash;
+    hash << m_color;
+    const std::int32_t index = m_index;
+    hash.appendBytes(&index, 4);
+    const std::int32_t space = std::int32_t(currentDisplayColorSpace());
+    hash.appendBytes(&space, 4);
+    return hash;
+}
+
+QIcon Swatch::thumbnail() const
+{
+    ObjectMutexLocker locker(mutex());
+    const Oberline::Base::Hash swatchHash = hash();
+    if (swatchHash != thumbnailHash()) {
+        QPixmap pixmap(64, 64);
+        pixmap.fill(Qt::transparent);
+        {
+            QPainter painter(&pixmap);
+            painter.setPen(Qt::NoPen);
+            const QColor shown = m_color.isValid() ? Colors::linearColorTo(currentDisplayColorSpace(), m_color)
+                                                   : QColor(Qt::transparent);
+            painter.fillRect(QRect(0, 0, 64, 64), shown);
+        }
+        QIcon icon(pixmap);
+        icon.addPixmap(pixmap, QIcon::Selected, QIcon::Off);
+        // Stored quietly: drawing is not a change of the swatch.
+        Swatch *self = const_cast<Swatch *>(this);
+        const bool wasBlocked = self->blockSignals(true);
+        self->setThumbnail(icon, swatchHash);
+        self->blockSignals(wasBlocked);
+    }
+    return Object::thumbnail();
+}
+
+QColor Swatch::highlightedColor(const QColor &color, bool highlight)
+{
+    if (!highlight || !color.isValid())
+        return color;
+    // QColor keeps 16 bits, so 0.5 comes back as 32768/65535: within half a
+    // step of 0.5 still counts as 0.5.
+    auto shift = [](qreal x) { return x <= 0.5 + 0.5 / 65535.0 ? x + 0.4 : x - 0.5; };
+    QColor result = color;
+    result.setRgbF(shift(color.redF()), shift(color.greenF()), shift(color.blueF()), color.alphaF());
+    return result;
+}
+
+bool Swatch::swatchesLogicalyEqual(const Swatch *a, const Swatch *b)
+{
+    if (a == b)
+        return true;
+    if (!a || !b)
+        return false;
+    return *a == *b;
+}
+
+} // namespace Hueloom

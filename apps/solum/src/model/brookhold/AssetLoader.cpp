@@ -1,0 +1,83 @@
+#include "model/brookhold/AssetLoader.h"
+
+#include "model/base/Asset.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace Hueloom {
+namespace Brookhold {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Hueloom::Brookhold::AssetLoader", text);
+}
+
+} // namespace
+
+AssetLoader::~AssetLoader() = default;
+
+AssetLoader::EErrors AssetLoader::loadResource(Resource *resource, const QString &path, ObjectPointer<Asset> &asset,
+                                               QString &error, bool interactive, IProgressListener *listener)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+    {
+        error = tr("Cannot open target file for reading:\n    %1").arg(path);
+        return kErrorRead;
+    }
+    return loadResource(resource, file, path, asset, error, interactive, listener);
+}
+
+AssetLoader::EErrors AssetLoader::saveResource(Resource *resource, const QString &path, QString &error,
+                                               bool interactive, IProgressListener *listener)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+    {
+        error = tr("Cannot create directory hierarchy:\n    %1").arg(folder);
+        return kErrorWrite;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+    {
+        error = tr("Cannot open target file for writing:\n    %1").arg(path);
+        return kErrorWrite;
+    }
+    const EErrors result = saveResource(resource, file, path, error, interactive, listener);
+    if (result != kNoError)
+    {
+        // The previous content stays in place.
+        file.cancelWriting();
+        return result;
+    }
+    // A write that failed or came up short, or a rename that did not happen,
+    // must not pass for a saved file.
+    if (!file.commit())
+    {
+        error = tr("Target is not writeable:\n    '%1'").arg(path);
+        return kErrorWrite;
+    }
+    return kNoError;
+}
+
+QIcon AssetLoader::loadThumbnail(const Resource *resource, const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QIcon();
+    return loadThumbnail(resource, file, path);
+}
+
+QIcon AssetLoader::loadThumbnail(const Resource *, QIODevice &, const QString &)
+{
+    return QIcon();
+}
+
+} // namespace Brookhold
+} // namespace Hueloom

@@ -1,0 +1,696 @@
+#include "model/brookhold/DiskRepository.h"
+
+#include "base/FileSystemWatcher.h"
+#include "base/Logging.h"
+#include "model/brookhold/FileTimes.h"
+#include "model/brookhold/Resource.h"
+#include "model/brookhold/ResourceTypeInfo.h"
+
+#include "model/base/Link.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMimeDatabase>
+
+#include <ctime>
+
+namespace Hueloom {
+namespace Brookhold {
+
+namespace {
+
+log4cplus::Logger logger()
+{
+    static log4cplus::Logger instance = log4cplus::Logger::getInstance("Brookhold.DiskRepository");
+    return instance;
+}
+
+const char *const kClass = "Hueloom::Brookhold::DiskRepository::";
+
+QString toSlashes(QString path)
+{
+    return path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+}
+
+// The part of path below base, or a null string when path is not below it.
+QString relativeBelow(const QString &path, const QString &base)
+{
+    if (base.isEmpty() || path.length() <= base.length() + 1 || !path.startsWith(base)
+        || path.at(base.length()) != QLatin1Char('/'))
+        return QString();
+    return path.mid(base.length() + 1);
+}
+
+ResourceSP childByName(Resource &parent, const QString &name)
+{
+    for (const ResourceSP &child : parent.childResources())
+    {
+        if (child && child->stringIdentifier() == name)
+            return child;
+    }
+    return ResourceSP();
+}
+
+} // namespace
+
+DiskRepository::DiskRepository(Resource *owningResource)
+    : ResourceProvider(owningResource)
+{
+    connect(this, &ResourceProvider::configurationChanged, this, &DiskRepository::directoryPathChanged,
+            Qt::DirectConnection);
+}
+
+DiskRepository::DiskRepository(const DiskRepository &other, Resource *owningResource)
+    : ResourceProvider(other, owningResource)
+{
+    connect(this, &ResourceProvider::configurationChanged, this, &DiskRepository::directoryPathChanged,
+            Qt::DirectConnection);
+}
+
+DiskRepository::~DiskRepository()
+{
+    repoDisable();
+}
+
+QString DiskRepository::staticTypeId()
+{
+    return QStringLiteral("disk");
+}
+
+Asset *DiskRepository::clone(Resource *owningResource) const
+{
+    lock();
+    auto *copy = new DiskRepository(*this, owningResource);
+    unlock();
+    copy->applyConfiguration();
+    return copy;
+}
+
+QString DiskRepository::typeId() const
+{
+    return staticTypeId();
+}
+
+bool DiskRepository::setDirectoryPath(const QString &path, bool reconnect)
+{
+    LOG4CPLUS_TRACE(logger(), kClass << "setDirectoryPath( " << path << " )");
+    lock();
+    ConfigurationMap copy = configuration();
+    if (copy.value(QStringLiteral("path")) == path)
+    {
+        unlock();
+        return true;
+    }
+    m_pendingRemovals.clear();
+    copy.insert(QStringLiteral("path"), path);
+    const bool result = setConfiguration(copy, reconnect);
+    unlock();
+    return result;
+}
+
+QString DiskRepository::directoryPath() const
+{
+    lock();
+    const QString path = m_directoryPath;
+    unlock();
+    return path;
+}
+
+bool DiskRepository::isMisconfigured() const
+{
+    lock();
+    const bool misconfigured = m_misconfigured;
+    unlock();
+    return misconfigured;
+}
+
+void DiskRepository::setMisconfigured(bool misconfigured)
+{
+    if (m_misconfigured == misconfigured)
+        return;
+    m_misconfigured = misconfigured;
+    notifyPropertyChanged("_isMisconfigured");
+}
+
+QString DiskRepository::relativeIdentifierFor(const QString &absolutePath) const
+{
+    const QString canonical = QFileInfo(toSlashes(absolutePath)).canonicalFilePath();
+    return relativeBelow(canonical, m_canonicalRoot);
+}
+
+QString DiskRepository::getStringIdForPath(const QString &path)
+{
+    lock();
+    const QString id = relativeIdentifierFor(path);
+    unlock();
+    return id.isNull() ? QString("") : id;
+}
+
+ResourceSP DiskRepository::findResourceByPath(const QString &path)
+{
+    lock();
+    const QString canonical = QFileInfo(toSlashes(path)).canonicalFilePath();
+    const QString root = m_canonicalRoot;
+    Resource *owner = owningResource();
+    ResourceSP ownerSP(owner);
+    unlock();
+    if (!owner || root.isEmpty() || canonical.isEmpty())
+        return ResourceSP();
+    if (canonical == root)
+        return ownerSP;
+    const QString id = relativeBelow(canonical, root);
+    if (id.isNull())
+        return ResourceSP();
+    return findChildByPath(*owner, id);
+}
+
+ResourceSP DiskRepository::findChildByPath(Resource &root, const QString &stringId) const
+{
+    ResourceSP current(&root);
+    for (const QString &segment : stringId.split(QLatin1Char('/'), Qt::SkipEmptyParts))
+    {
+        current = childByName(*current, segment);
+        if (!current)
+            return ResourceSP();
+    }
+    return current;
+}
+
+QString DiskRepository::resourcePath(const Resource &resource) const
+{
+    return directoryPath() + QLatin1Char('/') + resource.repositoryStringId();
+}
+
+AssetLoader::EErrors DiskRepository::loadAsset(Resource &resource, AssetSP &asset, QString &error, bool interactive,
+                                               IProgressListener *listener)
+{
+    const ResourceTypeInfo &info = ResourceTypeInfo::getResourceTypeInfo(resource.resourceType());
+    if (!info.loader)
+    {
+        error = tr("No asset IO defined for resource type %1").arg(info.name);
+        return AssetLoader::WrongAssetType;
+    }
+    return info.loader->loadResource(&resource, resourcePath(resource), asset, error, interactive, listener);
+}
+
+AssetLoader::EErrors DiskRepository::saveAsset(Resource &resource, QString &error, bool interactive,
+                                               IProgressListener *listener)
+{
+    const int type = resource.resourceType();
+    const ResourceTypeInfo &info = ResourceTypeInfo::getResourceTypeInfo(type);
+    const QString path = resourcePath(resource);
+    if (info.loader)
+        return info.loader->saveResource(&resource, path, error, interactive, listener);
+    if (type == ResourceType_Directory)
+    {
+        if (QDir().mkpath(path))
+            return AssetLoader::Success;
+        error = tr("Cannot create directory:\n    %1").arg(path);
+        return AssetLoader::WriteError;
+    }
+    error = tr("No asset IO defined for resource type %1").arg(info.name);
+    return AssetLoader::WrongAssetType;
+}
+
+QIcon DiskRepository::loadThumbnail(const Resource &resource)
+{
+    const ResourceTypeInfo &info = ResourceTypeInfo::getResourceTypeInfo(resource.resourceType());
+    const QString path = resourcePath(resource);
+    QIcon icon;
+    if (info.loader)
+        icon = info.loader->loadThumbnail(&resource, path);
+    if (icon.isNull() && QFileInfo::exists(path))
+    {
+        // The desktop's icon for the kind of file (there is no widget layer here).
+        static const QMimeDatabase mimeDatabase;
+        icon = QIcon::fromTheme(mimeDatabase.mimeTypeForFile(path).iconName());
+    }
+    return icon;
+}
+
+void DiskRepository::createAsset(Resource &resource)
+{
+    const QString id = resource.repositoryStringId() + QLatin1Char('/');
+    lock();
+    for (auto it = m_pendingRemovals.begin(); it != m_pendingRemovals.end();)
+    {
+        if (id.startsWith(it->key))
+            it = m_pendingRemovals.erase(it);
+        else
+            ++it;
+    }
+    unlock();
+}
+
+void DiskRepository::removeAsset(Resource &resource)
+{
+    lock();
+    if (status() == Status_Disabled || m_synchronising > 0)
+    {
+        unlock();
+        return;
+    }
+    const QString id = resource.repositoryStringId();
+    const QString path = m_directoryPath + QLatin1Char('/') + id;
+    LOG4CPLUS_TRACE(logger(), "Queue file for removal: " << path);
+    const QFileInfo info(path);
+    if (!id.isEmpty() && (info.exists() || info.isSymLink()))
+        m_pendingRemovals.push_back(PendingRemoval{id + QLatin1Char('/'), qint64(std::time(nullptr))});
+    unlock();
+}
+
+void DiskRepository::commitChildRemovals(const QString &stringIdPrefix)
+{
+    lock();
+    const QString prefix = stringIdPrefix.isEmpty() ? QString() : stringIdPrefix + QLatin1Char('/');
+    for (auto it = m_pendingRemovals.begin(); it != m_pendingRemovals.end();)
+    {
+        if (!prefix.isEmpty() && !it->key.startsWith(prefix))
+        {
+            ++it;
+            continue;
+        }
+        removeFromDisk(it->key);
+        it = m_pendingRemovals.erase(it);
+    }
+    unlock();
+}
+
+void DiskRepository::removeFromDisk(const QString &key)
+{
+    const QString id = key.left(key.length() - 1);
+    const QString path = m_directoryPath + QLatin1Char('/') + id;
+    LOG4CPLUS_TRACE(logger(), "Removing from disk: " << path);
+
+    // Only ever inside the root: no empty, "." or ".." segment, and the folder
+    // holding the entry must resolve inside the root (a symbolic link on the
+    // way may lead anywhere).
+    const QStringList segments = id.split(QLatin1Char('/'));
+    for (const QString &segment : segments)
+    {
+        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
+        {
+            LOG4CPLUS_WARN(logger(), "Refusing to remove a path outside the repository: " << path);
+            return;
+        }
+    }
+    const QString root = QFileInfo(m_directoryPath).canonicalFilePath();
+    const QFileInfo info(path);
+    const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (root.isEmpty() || folder.isEmpty() || (folder != root && relativeBelow(folder, root).isNull()))
+    {
+        LOG4CPLUS_WARN(logger(), "Refusing to remove a path outside the repository: " << path);
+        return;
+    }
+
+    bool removed = false;
+    if (info.isSymLink() || !info.isDir())
+        removed = QFile::remove(path);
+    else
+        // A folder goes only when it is empty; its contents are never deleted
+        // wholesale.
+        removed = QDir(folder).rmdir(info.fileName());
+    if (!removed && (info.exists() || info.isSymLink()))
+        LOG4CPLUS_WARN(logger(), "Could not remove from disk: " << path);
+}
+
+qint64 DiskRepository::findRemovalDateFor(const QString &stringId) const
+{
+    const QString id = stringId + QLatin1Char('/');
+    for (const PendingRemoval &removal : m_pendingRemovals)
+    {
+        if (id.startsWith(removal.key))
+            return removal.time;
+    }
+    return 0;
+}
+
+bool DiskRepository::isFileRemovalScheduled(const QString &absolutePath, const QString &stringId) const
+{
+    const qint64 queued = findRemovalDateFor(stringId);
+    if (queued == 0)
+        return false;
+    FileTimes times;
+    if (readFileTimes(absolutePath, times) && queued >= times.modified && queued >= times.created)
+    {
+        LOG4CPLUS_TRACE(logger(), "File is queued for removal: " << absolutePath);
+        return true;
+    }
+    LOG4CPLUS_TRACE(logger(), "File is being recreated: " << absolutePath);
+    return false;
+}
+
+bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, const QString &stringIdPrefix,
+                                    bool recurseIntoExisting)
+{
+    const bool atRoot = stringIdPrefix.isEmpty();
+    Resource *owner = owningResource();
+    const QFileInfo directoryInfo(directory);
+    if (!directoryInfo.isDir())
+    {
+        LOG4CPLUS_WARN(logger(), "Directory not found:  " << directory);
+        if (!atRoot)
+            return false;
+        setMisconfigured(true);
+        if (!owner || !owner->hasChildren())
+            return false;
+        if (m_watcher)
+        {
+            QStringList watched = m_watcher->files() + m_watcher->directories();
+            watched.removeAll(m_directoryPath);
+            m_watcher->removePaths(watched);
+        }
+        ++m_synchronising;
+        owner->removeChildren();
+        --m_synchronising;
+        return true;
+    }
+    if (atRoot)
+        setMisconfigured(false);
+
+    QDir dir(directory);
+    if (!directoryInfo.isReadable() || !directoryInfo.isExecutable())
+    {
+        // Keep what is known: an unreadable folder is not an empty one.
+        LOG4CPLUS_WARN(logger(), "Directory cannot be read:  " << directory);
+        return false;
+    }
+    const QString canonical = directoryInfo.canonicalFilePath();
+    if (m_visiting.contains(canonical))
+    {
+        LOG4CPLUS_WARN(logger(), "Symbolic link loop not followed:  " << directory);
+        return false;
+    }
+    m_visiting.insert(canonical);
+
+    const QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
+    const QStringList files = dir.entryList(QDir::Files, QDir::NoSort);
+    const QSet<QString> folderSet(folders.begin(), folders.end());
+    const QSet<QString> fileSet(files.begin(), files.end());
+    const QString idPrefix = atRoot ? QString() : stringIdPrefix + QLatin1Char('/');
+
+    bool changed = false;
+
+    QHash<QString, ResourceSP> children;
+    for (const ResourceSP &child : parent.childResources())
+    {
+        if (!child)
+            continue;
+        const QString name = child->stringIdentifier();
+        if (folderSet.contains(name) || fileSet.contains(name))
+        {
+            if (!children.contains(name))
+                children.insert(name, child);
+            continue;
+        }
+        changed = true;
+        LOG4CPLUS_TRACE(logger(), "Removed:  " << m_directoryPath << "/" << child->repositoryStringId() << " type: "
+                                               << ResourceTypeInfo::getResourceTypeInfo(child->resourceType()).name);
+        if (!child->isModified())
+        {
+            ++m_synchronising;
+            child->removeFromParent();
+            --m_synchronising;
+        }
+    }
+
+    const QString rootPrefix = m_canonicalRoot + QLatin1Char('/');
+    auto linkTargetFor = [&](const QFileInfo &entry) -> QString {
+        if (!entry.isSymLink() || m_canonicalRoot.isEmpty())
+            return QString();
+        const QString target = entry.canonicalFilePath();
+        if (!target.startsWith(rootPrefix))
+            return QString();
+        return QStringLiteral("@") + target.mid(rootPrefix.length());
+    };
+    auto createEntry = [&](int type, const QString &name, const QString &linkTarget) -> ResourceSP {
+        Asset *asset = nullptr;
+        if (!linkTarget.isEmpty())
+        {
+            auto *link = new Link(nullptr);
+            link->setLinkTarget(linkTarget);
+            asset = link;
+        }
+        return ResourceTypeInfo::createLoadedResource(type, asset, name, name, nullptr, -1);
+    };
+    for (const QString &name : folders)
+    {
+        const QString path = directory + QLatin1Char('/') + name;
+        const QString id = idPrefix + name;
+        const QFileInfo entry(path);
+        const QString linkTarget = linkTargetFor(entry);
+        const ResourceSP existing = children.value(name);
+        if (!existing)
+        {
+            if (isFileRemovalScheduled(path, id))
+                continue;
+            ResourceSP resource;
+            if (!linkTarget.isEmpty())
+            {
+                resource = createEntry(ResourceType_Link, name, linkTarget);
+                LOG4CPLUS_TRACE(logger(), "New link: " << path << " to: " << linkTarget << " directory");
+            }
+            else
+            {
+                resource = createEntry(ResourceType_Directory, name, QString());
+                LOG4CPLUS_TRACE(logger(), "New dir:  " << path);
+                buildHierarchy(*resource, path, id, true);
+            }
+            resource->insertToParent(&parent, -1, false);
+            changed = true;
+        }
+        else if (linkTarget.isEmpty() && recurseIntoExisting && existing->resourceType() == ResourceType_Directory)
+        {
+            if (buildHierarchy(*existing, path, id, true))
+                changed = true;
+        }
+    }
+
+    for (const QString &name : files)
+    {
+        const QString path = directory + QLatin1Char('/') + name;
+        const QString id = idPrefix + name;
+        const QFileInfo entry(path);
+        const QString linkTarget = linkTargetFor(entry);
+        const ResourceSP existing = children.value(name);
+        if (existing)
+        {
+            const qint64 loaded = existing->loadTime();
+            if (loaded != 0 && isFileNewerThan(path, loaded))
+            {
+                LOG4CPLUS_TRACE(logger(), "File updated: " << path);
+                existing->notifyChangedByRepository(false);
+            }
+            continue;
+        }
+        int type = ResourceType_Unknown;
+        if (!linkTarget.isEmpty())
+        {
+            const QFileInfo target(entry.canonicalFilePath());
+            if (target.isDir() || ResourceTypeInfo::getResourceTypeByFileExtension(target.fileName()) != 0)
+                type = ResourceType_Link;
+        }
+        else
+            type = ResourceTypeInfo::getResourceTypeByFileExtension(name);
+        if (type == ResourceType_Unknown)
+            continue;
+        if (isFileRemovalScheduled(path, id))
+            continue;
+        ResourceSP resource = createEntry(type, name, type == ResourceType_Link ? linkTarget : QString());
+        if (type == ResourceType_Link)
+            LOG4CPLUS_TRACE(logger(), "New link: " << path << " to: " << linkTarget);
+        else
+            LOG4CPLUS_TRACE(logger(), "New file: " << path << " type: "
+                                                   << ResourceTypeInfo::getResourceTypeInfo(type).name);
+        resource->insertToParent(&parent, -1, false);
+        changed = true;
+    }
+
+    m_visiting.remove(canonical);
+    return changed;
+}
+
+void DiskRepository::onDirectoryChanged(const QString &absolutePath)
+{
+    LOG4CPLUS_TRACE(logger(), kClass << "onDirectoryChanged( " << absolutePath << " )");
+    lock();
+    Resource *owner = owningResource();
+    if (!owner || status() == Status_Disabled)
+    {
+        unlock();
+        return;
+    }
+    ResourceSP ownerSP(owner);
+    const QString path = toSlashes(absolutePath);
+    QString id = path == m_directoryPath ? QString() : relativeBelow(path, m_directoryPath);
+    if (id.isNull() && path != m_directoryPath)
+    {
+        unlock();
+        return;
+    }
+    ResourceSP resource;
+    for (;;)
+    {
+        resource = id.isEmpty() ? ownerSP : findChildByPath(*owner, id);
+        if (resource && (resource == ownerSP || resource->resourceType() == ResourceType_Directory))
+            break;
+        if (id.isEmpty())
+            break;
+        const int slash = id.lastIndexOf(QLatin1Char('/'));
+        id = slash < 0 ? QString() : id.left(slash);
+    }
+    const QString folder = id.isEmpty() ? m_directoryPath : m_directoryPath + QLatin1Char('/') + id;
+    const bool changed = buildHierarchy(*resource, folder, id, false);
+    unlock();
+    if (changed)
+        emit resourcesChanged();
+}
+
+void DiskRepository::onFileChanged(const QString &absolutePath)
+{
+    LOG4CPLUS_TRACE(logger(), kClass << "onFileChanged( " << absolutePath << " )");
+    lock();
+    Resource *owner = owningResource();
+    if (!owner || status() == Status_Disabled)
+    {
+        unlock();
+        return;
+    }
+    const QString path = toSlashes(absolutePath);
+    const QString id = relativeBelow(path, m_directoryPath);
+    const ResourceSP resource = id.isEmpty() ? ResourceSP() : findChildByPath(*owner, id);
+    if (!resource)
+    {
+        unlock();
+        onDirectoryChanged(QFileInfo(path).absolutePath());
+        return;
+    }
+    const qint64 loaded = resource->loadTime();
+    bool updated = false;
+    if (loaded != 0 && isFileNewerThan(path, loaded))
+    {
+        LOG4CPLUS_TRACE(logger(), "File updated: " << path);
+        resource->notifyChangedByRepository(false);
+        updated = true;
+    }
+    unlock();
+    if (updated)
+        emit resourcesChanged();
+}
+
+bool DiskRepository::applyConfiguration()
+{
+    LOG4CPLUS_TRACE(logger(), kClass << "applyConfiguration()");
+    lock();
+    m_previousDirectoryPath = m_directoryPath;
+    QString path = toSlashes(configuration().value(QStringLiteral("path")));
+    if (path.isEmpty())
+    {
+        LOG4CPLUS_ERROR(logger(),
+                        kClass << "applyConfiguration" << "(): expected non-empty 'path' configuration key not found");
+        unlock();
+        return false;
+    }
+    m_directoryPath = QDir::cleanPath(path);
+    m_canonicalRoot = QFileInfo(m_directoryPath).canonicalFilePath();
+    unlock();
+    return true;
+}
+
+bool DiskRepository::repoConnect()
+{
+    LOG4CPLUS_TRACE(logger(), kClass << "repoConnect()");
+    lock();
+    if (!m_watcher)
+    {
+        m_watcher.reset(new FileSystemWatcher());
+        connect(m_watcher.get(), &FileSystemWatcher::directoryChanged, this, &DiskRepository::onDirectoryChanged);
+        connect(m_watcher.get(), &FileSystemWatcher::fileChanged, this, &DiskRepository::onFileChanged);
+    }
+    bool changed = false;
+    if (!m_directoryPath.isEmpty())
+    {
+        if (m_canonicalRoot.isEmpty())
+            m_canonicalRoot = QFileInfo(m_directoryPath).canonicalFilePath();
+        m_watcher->addPath(m_directoryPath, true);
+        if (Resource *owner = owningResource())
+            changed = buildHierarchy(*owner, m_directoryPath, QString(), true);
+    }
+    setStatus(Status_Connected);
+    unlock();
+    if (changed)
+        emit resourcesChanged();
+    return true;
+}
+
+void DiskRepository::repoDisconnect()
+{
+    LOG4CPLUS_TRACE(logger(), kClass << "repoDisconnect()");
+    lock();
+    if (status() == Status_Connected)
+    {
+        m_watcher.reset();
+        setStatus(Status_Disconnected);
+    }
+    unlock();
+}
+
+bool DiskRepository::repoDisable()
+{
+    LOG4CPLUS_TRACE(logger(), kClass << "repoDisable()");
+    lock();
+    if (status() == Status_Disabled)
+    {
+        unlock();
+        return true;
+    }
+    repoDisconnect();
+    m_watcher.reset();
+    setStatus(Status_Disabled);
+    bool changed = false;
+    if (Resource *owner = owningResource())
+    {
+        ++m_synchronising;
+        changed = owner->hasChildren();
+        owner->removeChildren();
+        --m_synchronising;
+    }
+    unlock();
+    if (changed)
+        emit resourcesChanged();
+    return true;
+}
+
+void DiskRepository::repoUpdateWithoutDisabling()
+{
+    LOG4CPLUS_TRACE(logger(), kClass << "repoUpdateWithoutDisabling()");
+    lock();
+    if (m_watcher && !m_previousDirectoryPath.isEmpty())
+    {
+        const QStringList watched = m_watcher->files() + m_watcher->directories();
+        QStringList rebased;
+        for (const QString &path : watched)
+        {
+            if (path == m_previousDirectoryPath)
+                rebased.append(m_directoryPath);
+            else if (!relativeBelow(path, m_previousDirectoryPath).isNull())
+                rebased.append(m_directoryPath + path.mid(m_previousDirectoryPath.length()));
+            else
+                rebased.append(path);
+        }
+        m_watcher->removePaths(watched);
+        m_watcher->addPaths(rebased, false);
+        m_watcher->addPath(m_directoryPath, true);
+    }
+    bool changed = false;
+    if (Resource *owner = owningResource())
+        changed = buildHierarchy(*owner, m_directoryPath, QString(), true);
+    unlock();
+    if (changed)
+        emit resourcesChanged();
+}
+
+} // namespace Brookhold
+} // namespace Hueloom

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "model/brookhold/ResourceProvider.h"
+
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <list>
+#include <memory>
+
+namespace Hueloom {
+class FileSystemWatcher;
+
+namespace Brookhold {
+
+// Serves a folder on disk: mirrors its files and sub-folders as resources
+// under the owning repository, follows the disk through a file-system
+// watcher, and deletes files only when the removal of their resources is
+// committed.
+class DiskRepository : public ResourceProvider
+{
+    Q_OBJECT
+    Q_PROPERTY(QString directoryPath READ directoryPath WRITE setDirectoryPathProperty NOTIFY directoryPathChanged)
+
+public:
+    explicit DiskRepository(Resource *owningResource = nullptr);
+    DiskRepository(const DiskRepository &other, Resource *owningResource);
+    ~DiskRepository() override;
+
+    static QString staticTypeId();
+
+    Asset *clone(Resource *owningResource) const override;
+    QString typeId() const override;
+    QString getStringIdForPath(const QString &path) override;
+    ResourceSP findResourceByPath(const QString &path) override;
+    bool isMisconfigured() const override;
+
+    bool setDirectoryPath(const QString &path, bool reconnect);
+    QString directoryPath() const;
+
+signals:
+    void directoryPathChanged();
+
+protected:
+    bool repoConnect() override;
+    void repoDisconnect() override;
+    bool repoDisable() override;
+    void repoUpdateWithoutDisabling() override;
+    bool applyConfiguration() override;
+    AssetLoader::EErrors loadAsset(Resource &resource, AssetSP &asset, QString &error, bool interactive,
+                                   IProgressListener *listener) override;
+    AssetLoader::EErrors saveAsset(Resource &resource, QString &error, bool interactive,
+                                   IProgressListener *listener) override;
+    QIcon loadThumbnail(const Resource &resource) override;
+    void createAsset(Resource &resource) override;
+    void removeAsset(Resource &resource) override;
+    void commitChildRemovals(const QString &stringIdPrefix) override;
+
+private slots:
+    void onDirectoryChanged(const QString &absolutePath);
+    void onFileChanged(const QString &absolutePath);
+
+private:
+    struct PendingRemoval
+    {
+        QString key;
+        qint64 time = 0;
+    };
+
+    void setDirectoryPathProperty(const QString &path) { setDirectoryPath(path, true); }
+    bool buildHierarchy(Resource &parent, const QString &directory, const QString &stringIdPrefix,
+                        bool recurseIntoExisting);
+    qint64 findRemovalDateFor(const QString &stringId) const;
+    bool isFileRemovalScheduled(const QString &absolutePath, const QString &stringId) const;
+    QString resourcePath(const Resource &resource) const;
+    // Follows repository-relative identifier segments by exact name; folder
+    // names such as "@x" or "." are plain names on disk.
+    ResourceSP findChildByPath(Resource &root, const QString &stringId) const;
+    QString relativeIdentifierFor(const QString &absolutePath) const;
+    void setMisconfigured(bool misconfigured);
+    void removeFromDisk(const QString &key);
+
+    bool m_misconfigured = false;
+    QString m_directoryPath;
+    QString m_canonicalRoot;
+    QString m_previousDirectoryPath;
+    std::unique_ptr<FileSystemWatcher> m_watcher;
+    std::list<PendingRemoval> m_pendingRemovals;
+    // Set while the tree follows the disk: resources dropped because their
+    // files are gone (or cannot be listed) must not queue their files for
+    // deletion.
+    int m_synchronising = 0;
+    // Canonical folders on the path of the running synchronisation, so that a
+    // symbolic link back up the tree is not followed for ever.
+    QSet<QString> m_visiting;
+};
+
+} // namespace Brookhold
+} // namespace Hueloom

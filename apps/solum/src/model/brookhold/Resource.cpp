@@ -1,0 +1,1206 @@
+#include "model/brookhold/Resource.h"
+
+#include "model/base/ObjectMutex.h"
+#include "base/Logging.h"
+#include "model/base/MemoryManager.h"
+#include "model/brookhold/Manager.h"
+#include "model/brookhold/Repository.h"
+#include "model/brookhold/ResourceHandle.h"
+#include "model/brookhold/ResourceLocked.h"
+#include "model/brookhold/StringIdentifiers.h"
+#include "model/brookhold/TemporaryRepository.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QSet>
+#include <QThread>
+
+#include <vector>
+
+namespace Hueloom {
+namespace Brookhold {
+
+namespace {
+
+log4cplus::Logger logger()
+{
+    static log4cplus::Logger instance = log4cplus::Logger::getInstance("Brookhold.Resource");
+    return instance;
+}
+
+qint64 now()
+{
+    return QDateTime::currentSecsSinceEpoch();
+}
+
+// A counting pointer to a raw link, or null when the object is already dying:
+// counting a dying object again would delete it twice.
+template <typename T>
+ObjectPointer<Resource> livingResource(T *resource)
+{
+    if (!resource || resource->isBeingDestroyed())
+        return ResourceSP();
+    return ResourceSP(resource);
+}
+
+} // namespace
+
+Resource::Resource(Repository *repository, int resourceType)
+    : m_repository(repository)
+    , m_resourceType(resourceType)
+{
+    setUp();
+}
+
+Resource::Resource(const Resource &other)
+    : Object(other)
+    , Unloadable()
+{
+    other.lock();
+    m_resourceType = other.m_resourceType;
+    m_stringIdentifier = other.m_stringIdentifier;
+    m_assetErrorCode = other.m_assetErrorCode;
+    m_assetErrorMessage = other.m_assetErrorMessage;
+    m_loadTime = other.m_loadTime;
+    other.unlock();
+    m_isModified = true;
+    m_thumbnailDirty = true;
+    setUp();
+
+    const_cast<Resource &>(other).asset();
+    other.lock();
+    Asset *source = other.m_asset.data();
+    Asset *copy = source ? source->clone(this) : nullptr;
+    other.unlock();
+    if (copy)
+        setAsset(copy, true);
+}
+
+Resource::~Resource()
+{
+    // Leave the memory manager first, while this object is still whole.
+    lock();
+    Unloadable::markUnloadable(false);
+    AssetSP asset = m_asset;
+    m_asset = nullptr;
+    if (asset)
+    {
+        disconnectAsset(asset.data());
+        asset->setOwningResource(nullptr);
+    }
+    unbindFromDirectTarget(false);
+    std::unique_ptr<ResourceHandle> target = std::move(m_directTargetHandle);
+    if (target)
+        disconnect(target.get(), nullptr, this, nullptr);
+    unlock();
+    target.reset();
+    asset.reset();
+}
+
+void Resource::setUp()
+{
+    if (QCoreApplication *application = QCoreApplication::instance())
+    {
+        if (thread() != application->thread())
+            moveToThread(application->thread());
+        if (m_reloadTimer.thread() != application->thread())
+            m_reloadTimer.moveToThread(application->thread());
+    }
+    m_reloadTimer.setSingleShot(true);
+    m_reloadTimer.setInterval(500);
+    connect(&m_reloadTimer, &QTimer::timeout, this, &Resource::reloadAsset);
+
+    addDependentProperties("asset", {"assetPtr", "finalAsset", "finalAssetPtr", "loadTime"});
+    addDependentProperties("stringIdentifier", {"repositoryStringId", "absoluteStringId"});
+    addDependentProperties("repositoryStringId", {"absoluteStringId"});
+
+    if (m_resourceType == ResourceType_Link)
+    {
+        m_directTargetHandle.reset(new ResourceHandle());
+        connect(this, &Resource::assetChanged, this, &Resource::updateDirectTarget, Qt::DirectConnection);
+        connect(m_directTargetHandle.get(), &ResourceHandle::objectAppeared, this,
+                &Resource::onReferenceTargetAppeared, Qt::DirectConnection);
+    }
+    connect(this, &Resource::assetChanged, this, &Resource::markThumbnailDirty, Qt::DirectConnection);
+    connect(this, &Resource::assetChanged, this, &Resource::notifyAssetChanged, Qt::DirectConnection);
+    connect(this, &Object::objectMoved, this, &Resource::onParentChanged, Qt::DirectConnection);
+    connect(this, &Object::objectParentMoved, this, &Resource::onParentChanged, Qt::DirectConnection);
+    connect(this, &Object::objectAboutToBeMoved, this, &Resource::onObjectAboutToBeMoved, Qt::DirectConnection);
+
+    // Keep the child index honest: any change among the direct children
+    // drops it, before and after the change.
+    connect(this, &Object::objectChildAboutToBeMoved, this, &Resource::onChildAboutToBeMoved, Qt::DirectConnection);
+    connect(this, &Object::objectChildMoved, this, &Resource::onChildAboutToBeMoved, Qt::DirectConnection);
+    connect(this, &Object::childrenChanged, this, &Resource::onChildrenChanged, Qt::DirectConnection);
+}
+
+std::uint32_t Resource::decReferences()
+{
+    for (;;)
+    {
+        const std::uint32_t current = numReferences();
+        if (current != 2)
+            return RefCountedObject::decReferences();
+
+        // Falling to one: when that one is the tree and the resource is a
+        // loose one of the temporary repository, it leaves the tree. Our own
+        // reference keeps it alive while we look.
+        lock();
+        Repository *repository = m_repository;
+        unlock();
+        Manager *manager = Manager::InstancePtr();
+        const bool loose = manager && repository &&
+                           static_cast<Resource *>(repository) == manager->temporaryRepositoryPtr() && hasParent();
+        if (!loose)
+            return RefCountedObject::decReferences();
+        removeFromParent();
+        return RefCountedObject::decReferences();
+    }
+}
+
+Oberline::Base::Hash Resource::thumbnailHash() const
+{
+    AssetSP asset = const_cast<Resource *>(this)->finalAsset();
+    if (asset)
+    {
+        const Oberline::Base::Hash hash = asset->thumbnailHash();
+        asset.reset();
+        return hash;
+    }
+    return Object::thumbnailHash();
+}
+
+QIcon Resource::thumbnail() const
+{
+    lock();
+    m_thumbnailDirty = false;
+    unlock();
+    return Object::thumbnail();
+}
+
+void Resource::markUnloadable(bool unloadable) const
+{
+    lock();
+    if (!unloadable)
+    {
+        Unloadable::markUnloadable(false);
+        unlock();
+        return;
+    }
+    bool offer = !m_isModified && m_resourceType != ResourceType_Link && m_resourceType != ResourceType_Repository &&
+                 m_asset && m_asset->numReferences() - std::uint32_t(m_asset->pendingUnloadOffers()) == 1 &&
+                 m_repository && !m_repository->isEmbeddedRepository();
+    if (offer && isEmbeddedRepository())
+        offer = !isWatchingForSubresourcesWithEmbeddedData() && !areChildResourcesInUse();
+    if (offer)
+        Unloadable::markUnloadable(true);
+    unlock();
+}
+
+void Resource::unloadIfNotUsed()
+{
+    if (isBeingDestroyed())
+        return;
+    lock();
+    if (!m_isModified && m_asset && m_asset->numReferences() == 1)
+        unloadAsset();
+    Unloadable::markUnloadable(false);
+    unlock();
+}
+
+Resource *Resource::clone() const
+{
+    lock();
+    Resource *copy = new Resource(*this);
+    unlock();
+    return copy;
+}
+
+AssetSP Resource::asset(QString &error, bool interactive, IProgressListener *listener)
+{
+    lock();
+    if (m_resourceType == ResourceType_Directory || m_asset || m_assetErrorCode != AssetLoader::Success)
+    {
+        AssetSP held = m_asset;
+        unlock();
+        return held;
+    }
+    ResourceSP repository = livingResource(m_repository);
+    if (!repository || m_loading)
+    {
+        unlock();
+        return AssetSP();
+    }
+    m_loading = true;
+    unlock();
+
+    LOG4CPLUS_DEBUG(logger(), "Loading '" << absoluteStringId() << "'");
+    AssetSP loaded;
+    const AssetLoader::EErrors result =
+        static_cast<Repository *>(repository.data())->loadAsset(*this, loaded, error, interactive, listener);
+
+    lock();
+    const bool wasModified = m_isModified;
+    AssetSP replaced = m_asset;
+    m_asset = loaded;
+    m_assetErrorCode = result;
+    m_assetErrorMessage = error;
+    bool emitAssetChanged = false;
+    if (m_asset)
+    {
+        if (replaced && replaced != m_asset)
+            disconnectAsset(replaced.data());
+        m_isModified = m_asset->wasUpgraded();
+        connectAsset(m_asset.data(), true);
+        m_loadTime = now();
+        m_asset->setOwningResource(this);
+        emitAssetChanged = true;
+    }
+    m_loading = false;
+    const bool modifiedChanged = wasModified != m_isModified;
+    AssetSP held = m_asset;
+    unlock();
+    replaced.reset();
+
+    if (emitAssetChanged)
+        emit assetChanged();
+    if (modifiedChanged)
+    {
+        emit isModifiedChanged();
+        notifyPropertyChanged("_isModified");
+    }
+    return held;
+}
+
+AssetSP Resource::finalAsset(QString &error, bool interactive, IProgressListener *listener)
+{
+    lock();
+    AssetSP result = asset(error, interactive, listener);
+    // Each resource of the link chain stays locked while its asset loads.
+    std::vector<std::unique_ptr<ResourceLocked>> held;
+    QSet<const Resource *> seen{this};
+    ResourceSP next = referenceDirectTarget();
+    while (next && !seen.contains(next.data()))
+    {
+        seen.insert(next.data());
+        held.emplace_back(new ResourceLocked(next.data()));
+        result = next->asset(error, interactive, listener);
+        next = next->referenceDirectTarget();
+    }
+    held.clear();
+    unlock();
+    return result;
+}
+
+AssetSP Resource::asset()
+{
+    QString error;
+    AssetSP result = asset(error, false, nullptr);
+    logMessageOfLoad(error, bool(result));
+    return result;
+}
+
+AssetSP Resource::finalAsset()
+{
+    QString error;
+    AssetSP result = finalAsset(error, false, nullptr);
+    logMessageOfLoad(error, bool(result));
+    return result;
+}
+
+void Resource::logMessageOfLoad(const QString &message, bool gotAsset) const
+{
+    if (message.isEmpty())
+        return;
+    if (gotAsset)
+        LOG4CPLUS_WARN(logger(), message);
+    else
+        LOG4CPLUS_ERROR(logger(), message);
+}
+
+Asset *Resource::assetPtr()
+{
+    // The resource keeps holding what it hands out here.
+    return asset().data();
+}
+
+Asset *Resource::finalAssetPtr()
+{
+    return finalAsset().data();
+}
+
+int Resource::finalAssetErrorCode() const
+{
+    ResourceSP target = referenceFinalTarget();
+    return target ? int(target->assetErrorCode()) : int(assetErrorCode());
+}
+
+QString Resource::finalAssetErrorMessage() const
+{
+    ResourceSP target = referenceFinalTarget();
+    return target ? target->assetErrorMessage() : assetErrorMessage();
+}
+
+void Resource::connectAsset(Asset *asset, bool loading)
+{
+    if (m_resourceType == ResourceType_Link)
+        connect(asset, &Object::assetModified, this, &Resource::updateDirectTarget, Qt::DirectConnection);
+    connect(asset, &Object::thumbnailChanged, this, &Resource::markThumbnailDirty, Qt::DirectConnection);
+    connect(asset, &Object::assetModified, this, [this]() { markModified(true); }, Qt::DirectConnection);
+    if (loading)
+        connect(asset, &Asset::asyncLoadFinished, this, &Resource::assetChanged, Qt::QueuedConnection);
+    else
+        connect(asset, &Asset::asyncLoadFinished, this, &Resource::notifyAssetChanged, Qt::QueuedConnection);
+    connect(asset, qOverload<const QString &>(&Object::objectChanged), this, &Resource::notifyAssetChanged,
+            Qt::DirectConnection);
+}
+
+void Resource::disconnectAsset(Asset *asset)
+{
+    disconnect(asset, nullptr, this, nullptr);
+}
+
+void Resource::setAsset(AssetSP asset, bool markModified)
+{
+    setAsset(asset.data(), markModified);
+}
+
+void Resource::setAsset(Asset *asset, bool markModifiedFlag)
+{
+    lock();
+    if (m_asset == asset)
+    {
+        unlock();
+        return;
+    }
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    AssetSP old = m_asset;
+    if (old)
+    {
+        disconnectAsset(old.data());
+        old->setOwningResource(nullptr);
+    }
+    m_asset = asset;
+    m_assetErrorCode = AssetLoader::Success;
+    m_assetErrorMessage.clear();
+    if (asset)
+    {
+        connectAsset(asset, false);
+        asset->setOwningResource(this);
+        m_loadTime = now();
+    }
+    Unloadable::markUnloadable(false);
+    m_loading = wasLoading;
+    unlock();
+    old.reset();
+    markModified(markModifiedFlag);
+    emit assetChanged();
+}
+
+void Resource::unloadAsset()
+{
+    lock();
+    ResourceSP repository = livingResource(m_repository);
+    unlock();
+    if (repository && repository->isEmbeddedRepository() && repository->isLoaded())
+        return;
+
+    lock();
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Brookhold::Resource::unloadAsset" << ": " << m_stringIdentifier);
+    Unloadable::markUnloadable(false);
+    const bool wasLoading = m_loading;
+    m_loading = true;
+    AssetSP old = m_asset;
+    m_asset = nullptr;
+    if (old)
+    {
+        setThumbnail(old->thumbnail(), old->thumbnailHash());
+        disconnectAsset(old.data());
+        old->setOwningResource(nullptr);
+    }
+    m_assetErrorCode = AssetLoader::Success;
+    m_assetErrorMessage.clear();
+    m_isModified = false;
+    ResourceSP target = m_directTargetHandle ? m_directTargetHandle->resource() : ResourceSP();
+    m_loading = wasLoading;
+    unlock();
+    if (target)
+        target->unloadAsset();
+    old.reset();
+
+    emit assetChanged();
+    emit isModifiedChanged();
+    notifyPropertyChanged("_isModified");
+}
+
+void Resource::reloadAsset()
+{
+    lock();
+    if (!m_asset)
+    {
+        unlock();
+        return;
+    }
+    m_loading = true;
+    AssetSP old = m_asset;
+    disconnectAsset(old.data());
+    old->setOwningResource(nullptr);
+    m_asset = nullptr;
+    m_assetErrorCode = AssetLoader::Success;
+    m_assetErrorMessage.clear();
+    m_loadTime = 0;
+    m_loading = false;
+    unlock();
+    old.reset();
+    if (!asset())
+        emit assetChanged();
+}
+
+void Resource::unloadChildAssets()
+{
+    for (const ResourceSP &child : childResources())
+    {
+        if (!child)
+            continue;
+        child->unloadChildAssets();
+        child->unloadAsset();
+    }
+}
+
+bool Resource::areChildResourcesInUse() const
+{
+    for (const ResourceSP &child : childResources())
+    {
+        if (!child)
+            continue;
+        // The tree holds one reference and this walk another.
+        if (child->numReferences() > 2 || child->areChildResourcesInUse())
+            return true;
+    }
+    return false;
+}
+
+void Resource::markModified(bool modified)
+{
+    lock();
+    ResourceSP repository = livingResource(m_repository);
+    if (modified && repository && repository->isEmbeddedRepository())
+    {
+        // What gets saved is the project that contains the resource.
+        unlock();
+        repository->markModified(true);
+        return;
+    }
+    if (m_isModified == modified)
+    {
+        unlock();
+        return;
+    }
+    m_isModified = modified;
+    unlock();
+    emit isModifiedChanged();
+    notifyPropertyChanged("_isModified");
+}
+
+void Resource::notifyChangedByRepository(bool forceClearAsset)
+{
+    lock();
+    ResourceSP repository = livingResource(m_repository);
+    if (repository && repository->isEmbeddedRepository())
+    {
+        unlock();
+        return;
+    }
+    if (!m_asset)
+    {
+        m_assetErrorCode = AssetLoader::Success;
+        m_assetErrorMessage.clear();
+        unlock();
+        return;
+    }
+    if (trackAssetChangesByRepository() == TrackAssetChanges_OwnWrite)
+    {
+        m_loadTime = now();
+        m_isModified = false;
+        unlock();
+        emit isModifiedChanged();
+        notifyPropertyChanged("_isModified");
+        return;
+    }
+    if (!m_isModified || forceClearAsset)
+    {
+        // A burst of changes leads to one reload after the last of them. The
+        // timer lives on the GUI thread; changes come from any thread.
+        if (QThread::currentThread() == m_reloadTimer.thread())
+            m_reloadTimer.start();
+        else
+            QMetaObject::invokeMethod(&m_reloadTimer, "start", Qt::QueuedConnection);
+    }
+    unlock();
+}
+
+QString Resource::stringIdentifier() const
+{
+    lock();
+    const QString identifier = m_stringIdentifier;
+    unlock();
+    return identifier;
+}
+
+QString Resource::absoluteStringId() const
+{
+    lock();
+    const QString identifier = m_stringIdentifier;
+    ObjectSP parent = parentObject();
+    unlock();
+    if (auto *parentResource = qobject_cast<Resource *>(parent.data()))
+        return parentResource->absoluteStringId() + QLatin1Char('/') + identifier;
+    return QLatin1Char('/') + identifier;
+}
+
+QString Resource::repositoryStringId() const
+{
+    lock();
+    const QString identifier = m_stringIdentifier;
+    ObjectSP parent = parentObject();
+    unlock();
+    auto *parentResource = qobject_cast<Resource *>(parent.data());
+    if (!parentResource || parentResource->isRepository())
+        return identifier;
+    return parentResource->repositoryStringId() + QLatin1Char('/') + identifier;
+}
+
+ResourceSP Resource::repository() const
+{
+    lock();
+    ResourceSP repository = livingResource(m_repository);
+    unlock();
+    return repository;
+}
+
+Repository *Resource::repositoryLocked() const
+{
+    return m_repository;
+}
+
+ResourceSP Resource::parentResource() const
+{
+    ObjectSP parent = parentObject();
+    return ResourceSP(qobject_cast<Resource *>(parent.data()));
+}
+
+QList<ResourceSP> Resource::childResources() const
+{
+    QList<ResourceSP> result;
+    const QList<ObjectSP> children = childObjects();
+    result.reserve(children.size());
+    for (const ObjectSP &child : children)
+        result.append(ResourceSP(qobject_cast<Resource *>(child.data())));
+    return result;
+}
+
+bool Resource::isRepository() const
+{
+    return qobject_cast<const Repository *>(this) != nullptr;
+}
+
+bool Resource::isEmbeddedRepository() const
+{
+    return inherits("Hueloom::Brookhold::EmbeddedRepository");
+}
+
+bool Resource::isAttachedToManager() const
+{
+    ObjectSP current = parentObject();
+    while (current)
+    {
+        if (qobject_cast<Manager *>(current.data()))
+            return true;
+        current = current->parentObject();
+    }
+    return false;
+}
+
+bool Resource::isLoaded() const
+{
+    lock();
+    const bool loaded = m_resourceType == ResourceType_Directory || m_asset;
+    unlock();
+    return loaded;
+}
+
+bool Resource::isLoading() const
+{
+    lock();
+    bool loading = m_loading;
+    ResourceSP repository = livingResource(m_repository);
+    unlock();
+    if (!loading && repository && repository->isEmbeddedRepository())
+        loading = repository->isLoading();
+    return loading;
+}
+
+bool Resource::isModified() const
+{
+    lock();
+    const bool modified = m_isModified;
+    unlock();
+    return modified;
+}
+
+qint64 Resource::loadTime() const
+{
+    lock();
+    const qint64 time = m_loadTime;
+    unlock();
+    return time;
+}
+
+int Resource::resourceType() const
+{
+    lock();
+    const int type = m_resourceType;
+    unlock();
+    return type;
+}
+
+AssetLoader::EErrors Resource::assetErrorCode() const
+{
+    lock();
+    const AssetLoader::EErrors code = m_assetErrorCode;
+    unlock();
+    return code;
+}
+
+QString Resource::assetErrorMessage() const
+{
+    lock();
+    const QString message = m_assetErrorMessage;
+    unlock();
+    return message;
+}
+
+void Resource::setStringIdentifier(const QString &stringIdentifier)
+{
+    lock();
+    const QString old = m_stringIdentifier;
+    if (old == stringIdentifier)
+    {
+        unlock();
+        return;
+    }
+    const char *const method = "Hueloom::Brookhold::Resource::setStringIdentifier";
+    if (stringIdentifier.isEmpty())
+    {
+        LOG4CPLUS_ERROR(logger(), method << "(): '" << absoluteStringId()
+                                         << "' cannot change stringIdentifier to empty value");
+        unlock();
+        return;
+    }
+    if (stringIdentifier.contains(QLatin1Char('/')))
+    {
+        LOG4CPLUS_ERROR(logger(), method << "(): '" << absoluteStringId()
+                                         << "' string identifier cannot contain '/' character");
+        unlock();
+        return;
+    }
+    // "." and ".." would name this resource's parent or itself wherever they
+    // are resolved, and a path built from them would leave its folder; they
+    // are refused also before the resource has a parent.
+    bool taken = stringIdentifier == QLatin1String(".") || stringIdentifier == kPathParentResource;
+    if (!taken)
+    {
+        ObjectSP parent = parentObject();
+        if (auto *parentResource = qobject_cast<Resource *>(parent.data()))
+            taken = bool(parentResource->findResourceByStringId(stringIdentifier));
+        else if (auto *manager = qobject_cast<Manager *>(parent.data()))
+            taken = bool(manager->findRepository(stringIdentifier));
+    }
+    if (taken)
+    {
+        LOG4CPLUS_ERROR(logger(), method << "(): '" << absoluteStringId()
+                                         << "' cannot change stringIdentifier to value in use by sibling ('"
+                                         << stringIdentifier << "')");
+        unlock();
+        return;
+    }
+
+    ResourceSP repository = livingResource(m_repository);
+    if (!old.isEmpty())
+    {
+        LOG4CPLUS_DEBUG(logger(), method << "(): '" << absoluteStringId() << "' changing to '" << stringIdentifier
+                                         << "'");
+        if (repository)
+        {
+            asset();
+            static_cast<Repository *>(repository.data())->removeAsset(*this);
+        }
+    }
+    const bool nameFollows = name() == old;
+    m_stringIdentifier = stringIdentifier;
+    if (auto parent = parentResource())
+        parent->invalidateChildIndex();
+    if (!old.isEmpty() && repository)
+    {
+        static_cast<Repository *>(repository.data())->createAsset(*this);
+        markModified(true);
+    }
+    if (nameFollows)
+        setName(stringIdentifier);
+    emit stringIdentifierChanged();
+    notifyPropertyChanged("_stringIdentifier");
+    unlock();
+}
+
+ResourceSP Resource::findResourceByStringId(const QString &stringId)
+{
+    if (stringId.isEmpty())
+        return isBeingMoved() ? ResourceSP() : ResourceSP(this);
+
+    const QChar first = stringId.at(0);
+    if (first == QLatin1Char('/'))
+    {
+        Manager *manager = Manager::InstancePtr();
+        return manager ? manager->findResourceByStringId(stringId) : ResourceSP();
+    }
+    if (first == QLatin1Char('@'))
+    {
+        ResourceSP base = repository();
+        if (!base)
+            base = this;
+        return base->findResourceByStringId(stringId.mid(1));
+    }
+
+    const int slash = stringId.indexOf(QLatin1Char('/'));
+    const QString head = slash < 0 ? stringId : stringId.left(slash);
+    const bool hasRest = slash >= 0;
+    const QString rest = hasRest ? stringId.mid(slash + 1) : QString();
+
+    if (head == QLatin1String("."))
+    {
+        if (isBeingMoved())
+            return ResourceSP();
+        return hasRest ? findResourceByStringId(rest) : ResourceSP(this);
+    }
+    if (head == kPathParentResource)
+    {
+        ResourceSP parent = parentResource();
+        if (!parent)
+        {
+            // Resolution never climbs above the top of the tree.
+            LOG4CPLUS_WARN(logger(), "Hueloom::Brookhold::Resource::findResourceByStringId"
+                                         << "(): '" << absoluteStringId() << "' cannot find resource '" << stringId
+                                         << "' - we are a root resource");
+            return ResourceSP();
+        }
+        return hasRest ? parent->findResourceByStringId(rest) : parent;
+    }
+
+    if (isBeingMoved())
+        return ResourceSP();
+    if (resourceType() == ResourceType_Link)
+    {
+        // A link is transparent: its target resolves the whole identifier.
+        asset();
+        if (ResourceSP target = referenceDirectTarget())
+            return target->findResourceByStringId(stringId);
+    }
+    ResourceSP child = findChildByStringId(head);
+    if (!child)
+        return ResourceSP();
+    return hasRest ? child->findResourceByStringId(rest) : child;
+}
+
+ResourceSP Resource::findChildByStringId(const QString &stringIdentifier) const
+{
+    {
+        ObjectMutexLocker locker(m_childIndexMutex);
+        if (m_childIndexValid)
+        {
+            const int position = m_childIndex.value(stringIdentifier, -1);
+            if (position < 0)
+                return ResourceSP();
+            locker.unlock();
+            // The index may lag a change that is under way on another thread:
+            // trust a hit only when the live list agrees.
+            ObjectSP child = childObject(position);
+            auto *resource = qobject_cast<Resource *>(child.data());
+            if (resource && resource->stringIdentifier() == stringIdentifier)
+                return ResourceSP(resource);
+        }
+    }
+
+    quint64 generation;
+    {
+        ObjectMutexLocker locker(m_childIndexMutex);
+        generation = m_childIndexGeneration;
+    }
+    const QList<ObjectSP> children = childObjects();
+    QHash<QString, int> index;
+    index.reserve(children.size());
+    ResourceSP found;
+    for (int i = 0; i < children.size(); ++i)
+    {
+        auto *resource = qobject_cast<Resource *>(children.at(i).data());
+        if (!resource)
+            continue;
+        const QString identifier = resource->stringIdentifier();
+        if (index.contains(identifier))
+            continue; // the first child of that name wins
+        index.insert(identifier, i);
+        if (!found && identifier == stringIdentifier)
+            found = resource;
+    }
+    ObjectMutexLocker locker(m_childIndexMutex);
+    if (generation == m_childIndexGeneration)
+    {
+        m_childIndex.swap(index);
+        m_childIndexValid = true;
+    }
+    return found;
+}
+
+void Resource::invalidateChildIndex() const
+{
+    ObjectMutexLocker locker(m_childIndexMutex);
+    m_childIndexValid = false;
+    ++m_childIndexGeneration;
+    if (!m_childIndex.isEmpty())
+        m_childIndex.clear();
+}
+
+void Resource::onChildAboutToBeMoved(Object *, Object *oldParent, int, Object *newParent, int)
+{
+    if (oldParent == this || newParent == this)
+        invalidateChildIndex();
+}
+
+void Resource::onChildrenChanged()
+{
+    invalidateChildIndex();
+}
+
+void Resource::replaceResource(const ResourceHandle &oldHandle, const ResourceHandle &newHandle)
+{
+    AssetSP held;
+    lock();
+    held = m_asset;
+    unlock();
+    if (held)
+        held->replaceResource(oldHandle, newHandle);
+    for (const ResourceSP &child : childResources())
+    {
+        if (child)
+            child->replaceResource(oldHandle, newHandle);
+    }
+}
+
+AssetLoader::EErrors Resource::save(QString &error, bool interactive, IProgressListener *listener, SaveMode saveMode)
+{
+    lock();
+    // A repository at the top of the tree saves through itself.
+    ResourceSP repository = livingResource(m_repository);
+    if (!repository && isRepository())
+        repository = this;
+    if (!repository)
+    {
+        error = tr("Cannot save resource that does not belong to any repository");
+        unlock();
+        return AssetLoader::WrongAssetType;
+    }
+    auto *repo = static_cast<Repository *>(repository.data());
+
+    if (saveMode != SaveMode_Children && m_isModified)
+    {
+        if (m_asset)
+        {
+            m_trackAssetChanges = TrackAssetChanges_OwnWrite;
+            const AssetLoader::EErrors result = repo->saveAsset(*this, error, interactive, listener);
+            m_trackAssetChanges = TrackAssetChanges_External;
+            if (result != AssetLoader::Success)
+            {
+                unlock();
+                return result;
+            }
+            m_loadTime = now();
+        }
+        m_isModified = false;
+        emit isModifiedChanged();
+        notifyPropertyChanged("_isModified");
+    }
+
+    if (saveMode != SaveMode_Root)
+    {
+        if (repository.data() == this)
+            repo->commitChildRemovals(QString());
+        else
+            repo->commitChildRemovals(repositoryStringId());
+        const QList<ResourceSP> children = childResources();
+        unlock();
+        for (const ResourceSP &child : children)
+        {
+            if (!child)
+                continue;
+            const AssetLoader::EErrors result = child->save(error, interactive, listener, SaveMode_Tree);
+            if (result != AssetLoader::Success)
+                return result;
+        }
+        return AssetLoader::Success;
+    }
+    unlock();
+    return AssetLoader::Success;
+}
+
+AssetLoader::EErrors Resource::saveAs(const QString &filePath, QString &error, bool interactive,
+                                      IProgressListener *listener, SaveMode saveMode)
+{
+    if (Manager *manager = Manager::InstancePtr())
+    {
+        if (manager->findResourceByPath(filePath, false).data() == this)
+            return save(error, interactive, listener, saveMode);
+    }
+
+    lock();
+    if (saveMode != SaveMode_Children)
+    {
+        AssetSP held = asset();
+        if (held)
+        {
+            const ResourceTypeInfo &info = ResourceTypeInfo::getResourceTypeInfo(m_resourceType);
+            if (!info.loader)
+            {
+                error = tr("No asset IO defined for resource type %1").arg(info.name);
+                unlock();
+                return AssetLoader::WrongAssetType;
+            }
+            const AssetLoader::EErrors result = info.loader->saveResource(this, filePath, error, interactive, listener);
+            if (result != AssetLoader::Success)
+            {
+                unlock();
+                return result;
+            }
+        }
+    }
+    if (saveMode == SaveMode_Root || isEmbeddedRepository())
+    {
+        unlock();
+        return AssetLoader::Success;
+    }
+    const QList<ResourceSP> children = childResources();
+    unlock();
+    for (const ResourceSP &child : children)
+    {
+        if (!child)
+            continue;
+        const QString identifier = child->stringIdentifier();
+        // Child files stay inside the target folder.
+        if (identifier.isEmpty() || identifier == QLatin1String(".") || identifier == kPathParentResource ||
+            identifier.contains(QLatin1Char('/')))
+        {
+            LOG4CPLUS_ERROR(logger(), "Hueloom::Brookhold::Resource::saveAs" << "(): skipping child '" << identifier
+                                                                              << "' of '" << absoluteStringId() << "'");
+            continue;
+        }
+        const AssetLoader::EErrors result = child->saveAs(filePath + QLatin1Char('/') + identifier, error, interactive,
+                                                          listener, child->isRepository() ? SaveMode_Root : SaveMode_Tree);
+        if (result != AssetLoader::Success)
+            return result;
+    }
+    return AssetLoader::Success;
+}
+
+QString Resource::save(bool interactive, SaveMode saveMode)
+{
+    QString error;
+    save(error, interactive, nullptr, saveMode);
+    return error;
+}
+
+QString Resource::saveAs(QString filePath, bool interactive, SaveMode saveMode)
+{
+    QString error;
+    saveAs(filePath, error, interactive, nullptr, saveMode);
+    return error;
+}
+
+Resource::TrackAssetChanges Resource::setTrackAssetChangesByRepository(TrackAssetChanges mode)
+{
+    lock();
+    const TrackAssetChanges previous = m_trackAssetChanges;
+    m_trackAssetChanges = mode;
+    unlock();
+    return previous;
+}
+
+Resource::TrackAssetChanges Resource::trackAssetChangesByRepository() const
+{
+    lock();
+    const TrackAssetChanges own = m_trackAssetChanges;
+    unlock();
+    if (own == TrackAssetChanges_OwnWrite)
+        return own;
+    for (ResourceSP parent = parentResource(); parent; parent = parent->parentResource())
+    {
+        parent->lock();
+        const TrackAssetChanges mode = parent->m_trackAssetChanges;
+        parent->unlock();
+        if (mode == TrackAssetChanges_OwnWrite)
+            return mode;
+    }
+    return TrackAssetChanges_External;
+}
+
+ResourceSP Resource::referenceDirectTarget() const
+{
+    // A link binds its target when its asset arrives: an unloaded link loads
+    // first, so that it does not look broken.
+    if (m_resourceType == ResourceType_Link && !isLoaded())
+        const_cast<Resource *>(this)->asset();
+    lock();
+    ResourceSP target = livingResource(m_boundDirectTarget);
+    unlock();
+    return target;
+}
+
+ResourceSP Resource::referenceFinalTarget() const
+{
+    ResourceSP current(const_cast<Resource *>(this));
+    QSet<const Resource *> seen{this};
+    for (ResourceSP next = current->referenceDirectTarget(); next && !seen.contains(next.data());
+         next = current->referenceDirectTarget())
+    {
+        seen.insert(next.data());
+        current = next;
+    }
+    return current;
+}
+
+QList<ResourceSP> Resource::activeReferences() const
+{
+    QList<ResourceSP> result;
+    lock();
+    for (Resource *link : m_activeReferenceList)
+    {
+        if (ResourceSP counted = livingResource(link))
+            result.append(counted);
+    }
+    unlock();
+    return result;
+}
+
+void Resource::startWatchingForSubresourcesWithEmbeddedData()
+{
+    lock();
+    const bool first = ++m_embeddedDataWatchCount == 1;
+    unlock();
+    if (first)
+        loadEmbeddedResources();
+}
+
+void Resource::stopWatchingForSubresourcesWithEmbeddedData()
+{
+    lock();
+    if (m_embeddedDataWatchCount > 0)
+        --m_embeddedDataWatchCount;
+    unlock();
+}
+
+bool Resource::isWatchingForSubresourcesWithEmbeddedData() const
+{
+    // A watch on a folder above, or on a link to this resource, covers it too.
+    lock();
+    const bool watching = m_embeddedDataWatchCount > 0;
+    unlock();
+    if (watching)
+        return true;
+    if (ResourceSP parent = parentResource())
+    {
+        if (parent->isWatchingForSubresourcesWithEmbeddedData())
+            return true;
+    }
+    for (const ResourceSP &link : activeReferences())
+    {
+        if (link->isWatchingForSubresourcesWithEmbeddedData())
+            return true;
+    }
+    return false;
+}
+
+void Resource::connectBubbledSignals(QObject *parent)
+{
+    Object::connectBubbledSignals(parent);
+    const char *const signature = "referenceTargetChanged(Hueloom::Brookhold::Resource*,Hueloom::Brookhold::Resource*)";
+    if (parent->metaObject()->indexOfSignal(signature) >= 0)
+        connect(this, SIGNAL(referenceTargetChanged(Hueloom::Brookhold::Resource *, Hueloom::Brookhold::Resource *)),
+                parent, SIGNAL(referenceTargetChanged(Hueloom::Brookhold::Resource *, Hueloom::Brookhold::Resource *)),
+                Qt::DirectConnection);
+}
+
+void Resource::markThumbnailDirty()
+{
+    lock();
+    m_thumbnailDirty = true;
+    unlock();
+    notifyThumbnailChanged();
+}
+
+void Resource::notifyAssetChanged()
+{
+    notifyPropertyChanged("_asset");
+}
+
+void Resource::onParentChanged()
+{
+    ObjectSP parent = parentObject();
+    if (parent)
+    {
+        Repository *repository = qobject_cast<Repository *>(parent.data());
+        if (!repository)
+        {
+            if (auto *parentResource = qobject_cast<Resource *>(parent.data()))
+                repository = qobject_cast<Repository *>(parentResource->repository().data());
+        }
+        lock();
+        m_repository = repository;
+        m_appliedLinkTarget.clear();
+        unlock();
+        if (repository)
+            repository->createAsset(*this);
+        updateDirectTarget();
+        if (isEmbeddedRepository() && isWatchingForSubresourcesWithEmbeddedData())
+            asset();
+    }
+    emit stringIdentifierChanged();
+    notifyPropertyChanged("_repositoryStringId");
+}
+
+void Resource::onObjectAboutToBeMoved(Object *object, Object *oldParent, int, Object *newParent, int)
+{
+    if (!oldParent || oldParent == newParent)
+        return;
+    if (resourceType() == ResourceType_Link)
+    {
+        auto *oldResource = qobject_cast<Resource *>(oldParent);
+        const bool attached = qobject_cast<Manager *>(oldParent) || (oldResource && oldResource->isAttachedToManager());
+        Manager *manager = Manager::InstancePtr();
+        if (attached && manager)
+        {
+            QList<QString> identifiers;
+            getValidStringIdentifiersToResource(ResourceSP(this), identifiers, QString());
+            for (const QString &identifier : identifiers)
+                manager->notifyParentChangedForChildHandlesOf(identifier);
+        }
+    }
+    lock();
+    ResourceSP repository = livingResource(m_repository);
+    unlock();
+    if (object == this && repository)
+        static_cast<Repository *>(repository.data())->removeAsset(*this);
+    lock();
+    m_repository = nullptr;
+    unlock();
+}
+
+} // namespace Brookhold
+} // namespace Hueloom

@@ -1,0 +1,397 @@
+#include "model/brookhold/ResourceHandle.h"
+
+#include "model/base/ObjectMutex.h"
+#include "base/Logging.h"
+#include "model/brookhold/Manager.h"
+#include "model/brookhold/StringIdentifiers.h"
+
+namespace Hueloom {
+namespace Brookhold {
+
+namespace {
+
+log4cplus::Logger logger()
+{
+    static log4cplus::Logger instance = log4cplus::Logger::getInstance("Brookhold.ResourceHandle");
+    return instance;
+}
+
+ResourceSP living(Resource *resource)
+{
+    if (!resource || resource->isBeingDestroyed())
+        return ResourceSP();
+    return ResourceSP(resource);
+}
+
+QString absoluteIdOf(Resource *resource)
+{
+    return resource ? resource->absoluteStringId() : QString();
+}
+
+} // namespace
+
+QString ResourceHandle::normalised(const QString &stringIdentifier)
+{
+    if (!stringIdentifier.isEmpty() && !stringIdentifier.startsWith(QLatin1Char('/')))
+        return QLatin1Char('/') + stringIdentifier;
+    return stringIdentifier;
+}
+
+ResourceHandle::ResourceHandle(bool weak)
+    : QObject(nullptr)
+    , m_isWeak(weak)
+{
+}
+
+ResourceHandle::ResourceHandle(const QString &stringIdentifier, Resource *resource, bool weak)
+    : QObject(nullptr)
+    , m_stringIdentifier(normalised(stringIdentifier))
+    , m_isWeak(weak)
+{
+    construct(resource);
+}
+
+ResourceHandle::ResourceHandle(const QString &stringIdentifier, const ResourceSP &resource, bool weak)
+    : ResourceHandle(stringIdentifier, resource.data(), weak)
+{
+}
+
+ResourceHandle::ResourceHandle(const QString &stringIdentifier, const ResourceLocked &resource, bool weak)
+    : ResourceHandle(stringIdentifier, resource.resource(), weak)
+{
+}
+
+ResourceHandle::ResourceHandle(const QString &stringIdentifier)
+    : ResourceHandle(stringIdentifier, static_cast<Resource *>(nullptr), false)
+{
+}
+
+ResourceHandle::ResourceHandle(const char *stringIdentifier)
+    : ResourceHandle(QString::fromUtf8(stringIdentifier), static_cast<Resource *>(nullptr), false)
+{
+}
+
+ResourceHandle::ResourceHandle(Resource *resource)
+    : ResourceHandle(absoluteIdOf(resource), resource, false)
+{
+}
+
+ResourceHandle::ResourceHandle(const ResourceSP &resource)
+    : ResourceHandle(absoluteIdOf(resource.data()), resource.data(), false)
+{
+}
+
+ResourceHandle::ResourceHandle(const ResourceLocked &resource)
+    : ResourceHandle(absoluteIdOf(resource.resource()), resource.resource(), false)
+{
+}
+
+ResourceHandle::ResourceHandle(const ResourceHandle &other)
+    : QObject(nullptr)
+{
+    other.m_mutex.lock();
+    m_stringIdentifier = other.m_stringIdentifier;
+    ResourceSP resource = living(other.m_boundResource);
+    other.m_mutex.unlock();
+    ResourceLocked locked(resource);
+    ObjectMutexLocker locker(m_mutex);
+    m_boundResource = resource.data();
+    bindToResource();
+}
+
+ResourceHandle::~ResourceHandle()
+{
+    ObjectMutexLocker locker(m_mutex);
+    unbindFromResource();
+}
+
+void ResourceHandle::construct(Resource *resource)
+{
+    ResourceSP target(resource);
+    if (!target && !m_stringIdentifier.isEmpty())
+    {
+        if (Manager *manager = Manager::InstancePtr())
+            target = manager->findResourceByStringId(m_stringIdentifier);
+    }
+    ResourceLocked locked(target);
+    ObjectMutexLocker locker(m_mutex);
+    m_boundResource = target.data();
+    bindToResource();
+}
+
+void ResourceHandle::bindToResource()
+{
+    Manager *manager = Manager::InstancePtr();
+    if (Resource *resource = m_boundResource)
+    {
+        if (!m_isWeak)
+            resource->incReferences();
+        // Listeners of the handle's objectMoved hear of a move before the
+        // handle re-resolves itself: connections run in the order made.
+        connect(resource, &Object::objectMoved, this, &ResourceHandle::objectMoved, Qt::DirectConnection);
+        connect(resource, &Object::objectChildMoved, this, &ResourceHandle::objectChildMoved, Qt::DirectConnection);
+        connect(resource, &Object::objectMoved, this, &ResourceHandle::onResourceMoved, Qt::DirectConnection);
+        connect(resource, &Object::objectParentMoved, this, &ResourceHandle::onResourceMoved, Qt::DirectConnection);
+        connect(resource, qOverload<Object *, const QString &>(&Object::objectChanged), this,
+                &ResourceHandle::onObjectChanged, Qt::DirectConnection);
+        connect(resource, &Resource::referenceTargetChanged, this, &ResourceHandle::referenceTargetChanged,
+                Qt::DirectConnection);
+        connect(resource, &Resource::assetChanged, this, &ResourceHandle::assetChanged, Qt::DirectConnection);
+        if (m_isWeak)
+            connect(resource, &QObject::destroyed, this, &ResourceHandle::onBoundResourceDestroyed,
+                    Qt::DirectConnection);
+        if (manager)
+            manager->addActiveResourceHandle(*this);
+    }
+    else if (!m_stringIdentifier.isEmpty())
+    {
+        LOG4CPLUS_TRACE(logger(), "Hueloom::Brookhold::ResourceHandle::bindToResource"
+                                      << "(): addDanglingResourceHandle: '" << m_stringIdentifier << "'");
+        if (manager)
+            manager->addDanglingResourceHandle(*this);
+    }
+}
+
+void ResourceHandle::unbindFromResource()
+{
+    Manager *manager = Manager::InstancePtr();
+    if (Resource *resource = m_boundResource)
+    {
+        if (manager)
+            manager->removeActiveResourceHandle(*this);
+        // Disconnecting is safe without the resource's lock; taking it here
+        // would invert the order against the manager, which locks the
+        // resource before it hands it to a handle.
+        disconnect(resource, nullptr, this, nullptr);
+        m_boundResource = nullptr;
+        if (!m_isWeak)
+            resource->decReferences();
+    }
+    else if (!m_stringIdentifier.isEmpty())
+    {
+        LOG4CPLUS_TRACE(logger(), "Hueloom::Brookhold::ResourceHandle::unbindFromResource"
+                                      << "(): removeDanglingResourceHandle: '" << m_stringIdentifier << "'");
+        if (manager)
+            manager->removeDanglingResourceHandle(*this);
+    }
+}
+
+ResourceHandle &ResourceHandle::copyFrom(const ResourceHandle &other, bool weak)
+{
+    other.m_mutex.lock();
+    const QString identifier = other.m_stringIdentifier;
+    ResourceSP resource = living(other.m_boundResource);
+    other.m_mutex.unlock();
+
+    ResourceLocked locked(resource);
+    ObjectMutexLocker locker(m_mutex);
+    if (m_boundResource && (m_boundResource == resource.data() || m_stringIdentifier == identifier))
+    {
+        m_stringIdentifier = identifier;
+        return *this;
+    }
+    unbindFromResource();
+    m_boundResource = resource.data();
+    m_stringIdentifier = identifier;
+    m_isWeak = weak;
+    bindToResource();
+    emit objectChanged(QStringLiteral("stringIdentifier"));
+    emit objectChanged(QStringLiteral("resource"));
+    emit resourceChanged(this);
+    emit assetChanged();
+    return *this;
+}
+
+QString ResourceHandle::stringIdentifierCopy() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return m_stringIdentifier;
+}
+
+QString ResourceHandle::name() const
+{
+    ResourceSP bound = resource();
+    if (!bound)
+        return stringIdentifierCopy();
+    return bound->referenceFinalTarget()->name();
+}
+
+ResourceSP ResourceHandle::resource() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return living(m_boundResource);
+}
+
+AssetSP ResourceHandle::asset() const
+{
+    ResourceSP bound = resource();
+    return bound ? bound->asset() : AssetSP();
+}
+
+AssetSP ResourceHandle::finalAsset() const
+{
+    ResourceSP bound = resource();
+    return bound ? bound->finalAsset() : AssetSP();
+}
+
+ResourceLocked ResourceHandle::resourceLocked() const
+{
+    return ResourceLocked(resource());
+}
+
+ResourceLocked *ResourceHandle::resourceLockedPtr() const
+{
+    return new ResourceLocked(resource());
+}
+
+bool ResourceHandle::isDangling() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return m_boundResource == nullptr;
+}
+
+bool ResourceHandle::isWeak() const
+{
+    ObjectMutexLocker locker(m_mutex);
+    return m_isWeak;
+}
+
+bool ResourceHandle::isChildOf(const ResourceHandle &resourceHandle) const
+{
+    return isStringIdentifierParentOf(resourceHandle.m_stringIdentifier, m_stringIdentifier);
+}
+
+bool ResourceHandle::isParentOf(const ResourceHandle &resourceHandle) const
+{
+    return isStringIdentifierParentOf(m_stringIdentifier, resourceHandle.m_stringIdentifier);
+}
+
+ResourceHandle ResourceHandle::replaceParent(const QString &oldParent, const QString &newParent) const
+{
+    const QString identifier = stringIdentifierCopy();
+    if (!identifier.startsWith(oldParent, Qt::CaseSensitive))
+        return ResourceHandle(*this);
+    if (identifier.size() == oldParent.size())
+        return ResourceHandle(newParent, static_cast<Resource *>(nullptr), false);
+    if (identifier.at(oldParent.size()) == QLatin1Char('/'))
+        return ResourceHandle(newParent + identifier.mid(oldParent.size()), static_cast<Resource *>(nullptr), false);
+    return ResourceHandle(*this);
+}
+
+void ResourceHandle::resourceAppeared(const ResourceLocked &locked)
+{
+    {
+        ObjectMutexLocker locker(m_mutex);
+        LOG4CPLUS_DEBUG(logger(), "Hueloom::Brookhold::ResourceHandle::resourceAppeared"
+                                      << "(): '" << m_stringIdentifier << "'");
+        if (m_boundResource || !locked.resource())
+            return;
+        m_boundResource = locked.resource();
+        bindToResource();
+    }
+    emit objectAppeared();
+    emit objectChanged(QStringLiteral("resource"));
+    emit resourceChanged(this);
+    emit assetChanged();
+}
+
+void ResourceHandle::resourceRemoved()
+{
+    QString identifier;
+    {
+        ObjectMutexLocker locker(m_mutex);
+        unbindFromResource();
+        identifier = m_stringIdentifier;
+    }
+
+    // Resolve without holding the handle: the manager locks resources.
+    ResourceSP found;
+    if (Manager *manager = Manager::InstancePtr())
+    {
+        if (isStringIdentifierAFilesystemPath(identifier))
+            found = manager->findResourceByPath(stringIdentifierToFilesystemPath(identifier), true);
+        else if (!identifier.isEmpty())
+            found = manager->findResourceByStringId(identifier);
+    }
+
+    bool unbound;
+    {
+        ResourceLocked locked(found);
+        ObjectMutexLocker locker(m_mutex);
+        if (!m_boundResource && m_stringIdentifier == identifier)
+        {
+            if (found)
+            {
+                m_boundResource = found.data();
+                bindToResource();
+            }
+            else if (!identifier.isEmpty())
+            {
+                LOG4CPLUS_TRACE(logger(), "Hueloom::Brookhold::ResourceHandle::resourceRemoved"
+                                              << "(): addDanglingResourceHandle: '" << identifier << "'");
+                if (Manager *manager = Manager::InstancePtr())
+                    manager->addDanglingResourceHandle(*this);
+            }
+        }
+        unbound = m_boundResource == nullptr;
+    }
+    if (unbound)
+        emit objectRemoved();
+    emit objectChanged(QStringLiteral("resource"));
+    emit resourceChanged(this);
+    emit assetChanged();
+}
+
+void ResourceHandle::onObjectChanged(Object *resource, const QString &property)
+{
+    bool isBound;
+    {
+        ObjectMutexLocker locker(m_mutex);
+        isBound = resource && resource == m_boundResource;
+    }
+    if (isBound)
+    {
+        emit objectChanged(QStringLiteral("resource"));
+        emit resourceChanged(this);
+    }
+    emit objectChanged(resource, property);
+}
+
+void ResourceHandle::onResourceMoved(Object *, Object *oldParent, int, Object *newParent, int)
+{
+    if (oldParent != newParent)
+        resourceRemoved();
+}
+
+void ResourceHandle::onBoundResourceDestroyed()
+{
+    ObjectMutexLocker locker(m_mutex);
+    if (!m_boundResource)
+        return;
+    if (Manager *manager = Manager::InstancePtr())
+        manager->removeActiveResourceHandle(*this);
+    m_boundResource = nullptr;
+    if (!m_stringIdentifier.isEmpty())
+    {
+        if (Manager *manager = Manager::InstancePtr())
+            manager->addDanglingResourceHandle(*this);
+    }
+}
+
+ResourceHandleWeak::ResourceHandleWeak(Resource *resource)
+    : ResourceHandle(absoluteIdOf(resource), resource, true)
+{
+}
+
+ResourceHandleWeak::ResourceHandleWeak(const ResourceSP &resource)
+    : ResourceHandle(absoluteIdOf(resource.data()), resource.data(), true)
+{
+}
+
+ResourceHandleWeak::ResourceHandleWeak(const ResourceLocked &resource)
+    : ResourceHandle(absoluteIdOf(resource.resource()), resource.resource(), true)
+{
+}
+
+} // namespace Brookhold
+} // namespace Hueloom

@@ -1,0 +1,172 @@
+#pragma once
+
+#include "model/base/Asset.h"
+#include "model/brookhold/Resource.h"
+#include "model/brookhold/ResourceLocked.h"
+
+#include <QHashFunctions>
+#include <QMetaType>
+#include <QMutex>
+#include <QObject>
+#include <QString>
+
+namespace Hueloom {
+namespace Brookhold {
+
+class Manager;
+
+// Names a resource of the repository tree by its string identifier and, while
+// a resource with that identifier exists, binds to it. A handle survives its
+// resource: it then dangles, and binds again by itself when a resource with
+// its identifier appears. Copied and assigned like a value.
+//
+// Lock order: the handle's mutex, then the manager's; a resource's mutex only
+// after the manager's has been released.
+class ResourceHandle : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString name READ name NOTIFY objectChanged)
+    Q_PROPERTY(QString stringIdentifier READ stringIdentifierCopy NOTIFY objectChanged)
+    Q_PROPERTY(Hueloom::Brookhold::ResourceLocked resourceLocked READ resourceLocked NOTIFY objectChanged)
+    Q_PROPERTY(Hueloom::Brookhold::ResourceSP resource READ resource NOTIFY objectChanged)
+    Q_PROPERTY(Hueloom::AssetSP asset READ asset NOTIFY objectChanged)
+    Q_PROPERTY(Hueloom::AssetSP finalAsset READ finalAsset NOTIFY objectChanged)
+
+public:
+    explicit ResourceHandle(bool weak = false);
+    ResourceHandle(const QString &stringIdentifier, Resource *resource, bool weak = false);
+    ResourceHandle(const QString &stringIdentifier, const ResourceSP &resource, bool weak = false);
+    ResourceHandle(const QString &stringIdentifier, const ResourceLocked &resource, bool weak = false);
+    ResourceHandle(const QString &stringIdentifier);
+    ResourceHandle(const char *stringIdentifier);
+    explicit ResourceHandle(Resource *resource);
+    explicit ResourceHandle(const ResourceSP &resource);
+    explicit ResourceHandle(const ResourceLocked &resource);
+    ResourceHandle(const ResourceHandle &other);
+    ~ResourceHandle() override;
+
+
+    ResourceHandle &operator=(const ResourceHandle &other) { return copyFrom(other, false); }
+    ResourceHandle &copyFrom(const ResourceHandle &other, bool weak);
+
+    bool operator==(const ResourceHandle &other) const { return m_stringIdentifier == other.m_stringIdentifier; }
+    bool operator!=(const ResourceHandle &other) const { return m_stringIdentifier != other.m_stringIdentifier; }
+    bool operator<(const ResourceHandle &other) const { return m_stringIdentifier < other.m_stringIdentifier; }
+
+    // Read without the mutex: must not race with an assignment to this handle.
+    const QString &stringIdentifier() const { return m_stringIdentifier; }
+    QString name() const;
+    ResourceSP resource() const;
+    AssetSP asset() const;
+    AssetSP finalAsset() const;
+    ResourceLocked resourceLocked() const;
+    Q_INVOKABLE Hueloom::Brookhold::ResourceLocked *resourceLockedPtr() const;
+
+    Q_INVOKABLE bool isValid() const { return !m_stringIdentifier.isEmpty(); }
+    Q_INVOKABLE bool isDangling() const;
+    bool isWeak() const;
+    Q_INVOKABLE bool isChildOf(const Hueloom::Brookhold::ResourceHandle &resourceHandle) const;
+    Q_INVOKABLE bool isParentOf(const Hueloom::Brookhold::ResourceHandle &resourceHandle) const;
+    Q_INVOKABLE Hueloom::Brookhold::ResourceHandle replaceParent(const QString &oldParent,
+                                                                 const QString &newParent) const;
+
+signals:
+    void objectAppeared();
+    void objectRemoved();
+    void objectChanged(const QString &property);
+    void assetChanged();
+    void objectChanged(Hueloom::Object *object, const QString &property);
+    void objectMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex, Hueloom::Object *newParent,
+                     int newIndex);
+    void objectChildMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
+                          Hueloom::Object *newParent, int newIndex);
+    void referenceTargetChanged(Hueloom::Brookhold::Resource *resource, Hueloom::Brookhold::Resource *oldTarget);
+    void resourceChanged(Hueloom::Brookhold::ResourceHandle *handle);
+
+private slots:
+    void onObjectChanged(Hueloom::Object *resource, const QString &property);
+    void onResourceMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex, Hueloom::Object *newParent,
+                         int newIndex);
+    // A weak handle takes no reference; if its resource dies before the
+    // removal reached the handle, the handle must not keep the address.
+    void onBoundResourceDestroyed();
+
+private:
+    friend class Manager;
+
+    static QString normalised(const QString &stringIdentifier);
+    QString stringIdentifierCopy() const;
+    void construct(Resource *resource);
+    // The caller holds m_mutex (and the resource locked, when there is one).
+    void bindToResource();
+    void unbindFromResource();
+    // Reserved to the manager.
+    void resourceAppeared(const ResourceLocked &locked);
+    void resourceRemoved();
+
+    mutable QMutex m_mutex{QMutex::Recursive};
+    Resource *m_boundResource = nullptr;
+    QString m_stringIdentifier;
+    bool m_isWeak = false;
+};
+
+inline uint qHash(const ResourceHandle &handle, uint seed = 0)
+{
+    Q_UNUSED(seed)
+    return ::qHash(handle.stringIdentifier(), 0);
+}
+
+// The handle that does not keep its resource alive; copying or assigning it
+// into a plain handle gives a strong one.
+class ResourceHandleWeak : public ResourceHandle
+{
+    Q_OBJECT
+
+public:
+    ResourceHandleWeak()
+        : ResourceHandle(true)
+    {
+    }
+    ResourceHandleWeak(const ResourceHandleWeak &other)
+        : ResourceHandle(other.stringIdentifier(), other.resource(), true)
+    {
+    }
+    ResourceHandleWeak(const ResourceHandle &other)
+        : ResourceHandle(other.stringIdentifier(), other.resource(), true)
+    {
+    }
+    ResourceHandleWeak(const QString &stringIdentifier, Resource *resource)
+        : ResourceHandle(stringIdentifier, resource, true)
+    {
+    }
+    ResourceHandleWeak(const QString &stringIdentifier, const ResourceSP &resource)
+        : ResourceHandle(stringIdentifier, resource, true)
+    {
+    }
+    ResourceHandleWeak(const QString &stringIdentifier, const ResourceLocked &resource)
+        : ResourceHandle(stringIdentifier, resource, true)
+    {
+    }
+    explicit ResourceHandleWeak(Resource *resource);
+    explicit ResourceHandleWeak(const ResourceSP &resource);
+    explicit ResourceHandleWeak(const ResourceLocked &resource);
+    ~ResourceHandleWeak() override = default;
+
+
+    ResourceHandleWeak &operator=(const ResourceHandleWeak &other)
+    {
+        copyFrom(other, true);
+        return *this;
+    }
+    ResourceHandleWeak &operator=(const ResourceHandle &other)
+    {
+        copyFrom(other, true);
+        return *this;
+    }
+};
+
+} // namespace Brookhold
+} // namespace Hueloom
+
+Q_DECLARE_METATYPE(Hueloom::Brookhold::ResourceHandle)
+Q_DECLARE_METATYPE(Hueloom::Brookhold::ResourceHandleWeak)

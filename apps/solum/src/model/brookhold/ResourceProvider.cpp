@@ -1,0 +1,321 @@
+#include "model/brookhold/ResourceProvider.h"
+
+#include "base/Logging.h"
+#include "model/brookhold/DiskRepository.h"
+#include "model/brookhold/PythonRepository.h"
+#include "model/brookhold/Resource.h"
+#include "model/brookhold/ResourceHandle.h"
+
+#include <QJsonValue>
+#include <QVariantMap>
+
+namespace Hueloom {
+namespace Brookhold {
+
+namespace {
+
+log4cplus::Logger logger()
+{
+    static log4cplus::Logger instance = log4cplus::Logger::getInstance("Brookhold.ResourceProvider");
+    return instance;
+}
+
+} // namespace
+
+const QStringList ResourceProvider::kBuildInConfigurationKeys = {
+    QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("id"), QStringLiteral("description"),
+    QStringLiteral("enabled")};
+
+ResourceProvider::ResourceProvider(Resource *owningResource)
+    : Asset(owningResource)
+{
+    connectModifications();
+}
+
+ResourceProvider::ResourceProvider(const ResourceProvider &other, Resource *owningResource)
+    : Asset(other, owningResource)
+    , m_description(other.description())
+    , m_configuration(other.configuration())
+{
+    connectModifications();
+}
+
+ResourceProvider::~ResourceProvider() = default;
+
+void ResourceProvider::connectModifications()
+{
+    connect(this, &ResourceProvider::descriptionChanged, this, &Object::assetModified, Qt::DirectConnection);
+    connect(this, &ResourceProvider::statusChanged, this, &Object::assetModified, Qt::DirectConnection);
+    connect(this, &ResourceProvider::configurationChanged, this, &Object::assetModified, Qt::DirectConnection);
+}
+
+ResourceProvider *ResourceProvider::createByTypeId(const QString &typeId)
+{
+    if (typeId == DiskRepository::staticTypeId())
+        return new DiskRepository();
+    if (typeId == PythonRepository::staticTypeId())
+        return new PythonRepository();
+    return nullptr;
+}
+
+bool ResourceProvider::isSameAs(ResourceProvider *other) const
+{
+    return other && other->typeId() == typeId() && other->configuration() == configuration();
+}
+
+QIcon ResourceProvider::loadThumbnail(const Resource &)
+{
+    return QIcon();
+}
+
+QString ResourceProvider::description() const
+{
+    lock();
+    const QString text = m_description;
+    unlock();
+    return text;
+}
+
+void ResourceProvider::setDescription(const QString &description)
+{
+    lock();
+    if (m_description != description)
+    {
+        m_description = description;
+        emit descriptionChanged();
+        notifyPropertyChanged("_description");
+    }
+    unlock();
+}
+
+ResourceProvider::Status ResourceProvider::status() const
+{
+    lock();
+    const Status current = Status(m_status);
+    unlock();
+    return current;
+}
+
+void ResourceProvider::setStatus(Status status)
+{
+    lock();
+    if (m_status != status)
+    {
+        m_status = status;
+        emit statusChanged();
+        notifyPropertyChanged("_status");
+    }
+    unlock();
+}
+
+bool ResourceProvider::setEnabled(bool enabled)
+{
+    const char *const method = "Hueloom::Brookhold::ResourceProvider::setEnabled";
+    LOG4CPLUS_TRACE(logger(), method << "( " << enabled << " )");
+    lock();
+    if (enabled == (m_status != Status_Disabled))
+    {
+        unlock();
+        return true;
+    }
+    if (enabled)
+    {
+        LOG4CPLUS_TRACE(logger(), method << "(): connect");
+        m_status = Status_Disconnected;
+        if (owningResource())
+            repoConnect();
+    }
+    else
+    {
+        LOG4CPLUS_TRACE(logger(), method << "(): disable");
+        if (!repoDisable())
+        {
+            LOG4CPLUS_ERROR(logger(), method << "(): disable failed");
+            unlock();
+            return false;
+        }
+        m_status = Status_Disabled;
+    }
+    emit statusChanged();
+    notifyPropertyChanged("_status");
+    unlock();
+    return true;
+}
+
+ResourceProvider::ConfigurationMap ResourceProvider::configuration() const
+{
+    lock();
+    const ConfigurationMap copy = m_configuration;
+    unlock();
+    return copy;
+}
+
+bool ResourceProvider::setConfiguration(const ConfigurationMap &configuration, bool reconnect)
+{
+    const char *const method = "Hueloom::Brookhold::ResourceProvider::setConfiguration";
+    LOG4CPLUS_TRACE(logger(), method);
+    lock();
+    if (configuration == m_configuration)
+    {
+        unlock();
+        return true;
+    }
+    const bool wasEnabled = m_status != Status_Disabled;
+    if (reconnect && wasEnabled && m_status != Status_Connecting && !repoDisable())
+    {
+        LOG4CPLUS_ERROR(logger(), method << "(): disable() failed ");
+        unlock();
+        return false;
+    }
+    m_configuration = configuration;
+    emit configurationChanged();
+    notifyPropertyChanged("_configuration");
+    if (!applyConfiguration())
+    {
+        LOG4CPLUS_ERROR(logger(), method << "(): applyConfiguration() failed ");
+        unlock();
+        return false;
+    }
+    if (wasEnabled && m_status != Status_Connecting)
+    {
+        if (!owningResource())
+            m_status = Status_Disconnected;
+        else if (reconnect)
+        {
+            if (!repoConnect())
+                LOG4CPLUS_ERROR(logger(), method << "(): connect() failed ");
+        }
+        else
+            repoUpdateWithoutDisabling();
+    }
+    unlock();
+    return true;
+}
+
+QVariantList ResourceProvider::configurationVariant() const
+{
+    QVariantList list;
+    const ConfigurationMap copy = configuration();
+    for (auto it = copy.constBegin(); it != copy.constEnd(); ++it)
+    {
+        QVariantMap entry;
+        entry.insert(QStringLiteral("key"), it.key());
+        entry.insert(QStringLiteral("value"), it.value());
+        list.append(entry);
+    }
+    return list;
+}
+
+bool ResourceProvider::setConfigurationVariant(const QVariantList &list)
+{
+    ConfigurationMap result = configuration();
+    for (const QVariant &element : list)
+    {
+        const QVariantMap entry = element.toMap();
+        const QString key = entry.value(QStringLiteral("key")).toString();
+        if (!key.isEmpty())
+            result.insert(key, entry.value(QStringLiteral("value")).toString());
+    }
+    return setConfiguration(result, true);
+}
+
+bool ResourceProvider::loadRepository(const QJsonObject &json)
+{
+    const char *const method = "Hueloom::Brookhold::ResourceProvider::loadRepository";
+    lock();
+    const QString name = json.value(QStringLiteral("name")).toString();
+    if (name.isEmpty())
+    {
+        LOG4CPLUS_ERROR(logger(), method << "(): malformed repository definition - no name");
+        unlock();
+        return false;
+    }
+    QString id = json.value(QStringLiteral("id")).toString();
+    if (id.isEmpty())
+        id = name;
+    setName(name);
+    setStringIdentifier(id);
+    if (Resource *owner = owningResource())
+    {
+        owner->setName(name);
+        if (owner->stringIdentifier().isEmpty())
+            owner->setStringIdentifier(id);
+    }
+    setDescription(json.value(QStringLiteral("description")).toString());
+
+    ConfigurationMap configuration;
+    for (auto it = json.constBegin(); it != json.constEnd(); ++it)
+    {
+        if (!kBuildInConfigurationKeys.contains(it.key()))
+            configuration.insert(it.key(), it.value().toString());
+    }
+    if (!setConfiguration(configuration, true))
+    {
+        LOG4CPLUS_ERROR(logger(), method << "(): malformed repository definition - setting configuration failed");
+        unlock();
+        return false;
+    }
+    setEnabled(json.value(QStringLiteral("enabled")).toBool(true));
+    unlock();
+    return true;
+}
+
+bool ResourceProvider::saveRepository(QJsonObject &json)
+{
+    lock();
+    if (Resource *owner = owningResource())
+    {
+        setName(owner->name());
+        setStringIdentifier(owner->stringIdentifier());
+    }
+    json.insert(QStringLiteral("name"), name());
+    json.insert(QStringLiteral("id"), stringIdentifier());
+    json.insert(QStringLiteral("description"), m_description);
+    json.insert(QStringLiteral("enabled"), m_status != Status_Disabled);
+    for (auto it = m_configuration.constBegin(); it != m_configuration.constEnd(); ++it)
+        json.insert(it.key(), it.value());
+    unlock();
+    return true;
+}
+
+void ResourceProvider::setOwningResource(Resource *owningResource)
+{
+    lock();
+    if (Asset::owningResource() == owningResource)
+    {
+        unlock();
+        return;
+    }
+    Asset::setOwningResource(owningResource);
+    if (!owningResource)
+    {
+        repoDisable();
+        unlock();
+        return;
+    }
+    const QString providerName = name();
+    const QString providerId = stringIdentifier();
+    const bool connectNow = m_status == Status_Disconnected;
+    unlock();
+    if (!providerName.isEmpty())
+        owningResource->setName(providerName);
+    if (owningResource->stringIdentifier().isEmpty())
+        owningResource->setStringIdentifier(providerId);
+    if (connectNow)
+        repoConnect();
+}
+
+void ResourceProvider::replaceResource(const ResourceHandle &oldHandle, const ResourceHandle &newHandle)
+{
+    Resource *owner = owningResource();
+    if (!owner)
+        return;
+    for (const ResourceSP &child : owner->childResources())
+    {
+        if (child)
+            child->replaceResource(oldHandle, newHandle);
+    }
+}
+
+} // namespace Brookhold
+} // namespace Hueloom

@@ -1,0 +1,247 @@
+// Subtree operations of Resource: filtered enumeration, nested directories,
+// pruning, copying and embedded-data loading.
+
+#include "model/brookhold/Resource.h"
+
+#include "base/Logging.h"
+#include "model/brookhold/ResourceFilter.h"
+#include "model/brookhold/ResourceHandle.h"
+#include "model/brookhold/ResourceTypeInfo.h"
+
+#include <QSet>
+
+#include <functional>
+
+namespace Hueloom {
+namespace Brookhold {
+
+namespace {
+
+log4cplus::Logger logger()
+{
+    static log4cplus::Logger instance = log4cplus::Logger::getInstance("Brookhold.Resource");
+    return instance;
+}
+
+typedef std::function<bool(Resource *resource, const QString &stringId)> Visitor;
+
+// Pre-order walk of the accepted resources; the visitor returns false to stop.
+// Targets already on the path are not entered again: two links that point
+// into each other's folders would otherwise be followed for ever.
+bool walkFiltered(Resource *resource, const ResourceFilter &filter, const QString &stringId, const Visitor &visit,
+                  QSet<const Resource *> &path)
+{
+    if (resource->isBeingMoved())
+        return true;
+    if (filter.accepts(resource) && !visit(resource, stringId))
+        return false;
+    const ResourceSP target = resource->referenceFinalTarget();
+    if (!target || (!filter.showEmbedded() && target->isEmbeddedRepository()))
+        return true;
+    if (path.contains(target.data()))
+        return true;
+    if (target->isRepository())
+        target->asset();
+    path.insert(target.data());
+    bool go = true;
+    for (const ResourceSP &child : target->childResources())
+    {
+        if (!child)
+            continue;
+        if (!walkFiltered(child.data(), filter, stringId + QLatin1Char('/') + child->stringIdentifier(), visit, path))
+        {
+            go = false;
+            break;
+        }
+    }
+    path.remove(target.data());
+    return go;
+}
+
+bool walkFiltered(Resource *resource, const ResourceFilter &filter, const QString &stringId, const Visitor &visit)
+{
+    QSet<const Resource *> path;
+    return walkFiltered(resource, filter, stringId, visit, path);
+}
+
+} // namespace
+
+void Resource::getFilteredResources(const ResourceFilter &filter, QList<ResourceHandle> &out)
+{
+    getFilteredResources(filter, absoluteStringId(), out);
+}
+
+void Resource::getFilteredResources(const ResourceFilter &filter, const QString &stringIdToThis,
+                                    QList<ResourceHandle> &out)
+{
+    walkFiltered(this, filter, stringIdToThis, [&out](Resource *resource, const QString &stringId) {
+        out.append(ResourceHandle(stringId, resource, false));
+        return true;
+    });
+}
+
+unsigned Resource::countFilteredResources(const ResourceFilter &filter)
+{
+    unsigned count = 0;
+    walkFiltered(this, filter, absoluteStringId(), [&count](Resource *, const QString &) {
+        ++count;
+        return true;
+    });
+    return count;
+}
+
+ResourceHandle Resource::getFilteredResource(const ResourceFilter &filter, unsigned index)
+{
+    return getFilteredResource(filter, absoluteStringId(), index);
+}
+
+ResourceHandle Resource::getFilteredResource(const ResourceFilter &filter, const QString &stringIdToThis,
+                                             unsigned index)
+{
+    unsigned position = 0;
+    ResourceSP found;
+    QString foundId;
+    walkFiltered(this, filter, stringIdToThis, [&](Resource *resource, const QString &stringId) {
+        if (position++ != index)
+            return true;
+        found = resource;
+        foundId = stringId;
+        return false;
+    });
+    if (!found)
+        return ResourceHandle();
+    return ResourceHandle(foundId, found, false);
+}
+
+int Resource::getFilteredResourceIndex(const ResourceFilter &filter, const ResourceHandle &resourceToFind)
+{
+    const QString wanted = resourceToFind.stringIdentifier();
+    int position = 0;
+    int result = -1;
+    walkFiltered(this, filter, absoluteStringId(), [&](Resource *, const QString &stringId) {
+        if (stringId == wanted)
+        {
+            result = position;
+            return false;
+        }
+        ++position;
+        return true;
+    });
+    return result;
+}
+
+ResourceSP Resource::createSubDirectory(const QString &stringIdentifier, bool markModified)
+{
+    const int slash = stringIdentifier.indexOf(QLatin1Char('/'));
+    const QString head = slash < 0 ? stringIdentifier : stringIdentifier.left(slash);
+    const QString rest = slash < 0 ? QString() : stringIdentifier.mid(slash + 1);
+    if (head.isEmpty())
+        return rest.isEmpty() ? ResourceSP(this) : createSubDirectory(rest, markModified);
+    // Identifiers come from stored files: a folder may not step out of the tree.
+    if (head == QLatin1String(".") || head == QLatin1String(".."))
+    {
+        LOG4CPLUS_WARN(logger(), "Hueloom::Brookhold::Resource::createSubDirectory" << "(): '" << absoluteStringId()
+                                                                                   << "' refusing directory '"
+                                                                                   << stringIdentifier << "'");
+        return ResourceSP();
+    }
+
+    // Held from the search through the creation, so that two callers cannot
+    // create the same directory twice; the insertion releases it.
+    lock();
+    ResourceSP directory;
+    for (const ResourceSP &child : childResources())
+    {
+        if (child && child->stringIdentifier() == head)
+        {
+            directory = child;
+            break;
+        }
+    }
+    if (directory)
+        unlock();
+    else
+        directory = ResourceTypeInfo::createResource(ObjectSP(this), ResourceType_Directory, nullptr, head,
+                                                     markModified, false, -1, true);
+    if (!directory || rest.isEmpty())
+        return directory;
+    return directory->createSubDirectory(rest, markModified);
+}
+
+int Resource::removeChildrenNotInSet(const QString &stringIdPathSlashed, const QSet<QString> &existingIds)
+{
+    int removed = 0;
+    for (const ResourceSP &child : childResources())
+    {
+        if (!child)
+            continue;
+        const QString id = stringIdPathSlashed + child->stringIdentifier();
+        const int type = child->resourceType();
+        int remaining = 0;
+        if (type != ResourceType_Link && type != ResourceType_Repository)
+        {
+            child->removeChildrenNotInSet(id + QLatin1Char('/'), existingIds);
+            remaining = child->childResources().size();
+        }
+        if (!existingIds.contains(id) && remaining == 0)
+        {
+            child->removeFromParent();
+            ++removed;
+        }
+    }
+    return removed;
+}
+
+void Resource::cloneChildrenFrom(Resource *source, bool followLinks, bool nameIsJustHint)
+{
+    if (!source || ResourceTypeInfo::getResourceTypeInfo(resourceType()).skipChildrenOnClone)
+        return;
+    for (const ResourceSP &sourceChild : source->childResources())
+    {
+        if (!sourceChild)
+            continue;
+        const ResourceSP child = followLinks ? sourceChild->referenceFinalTarget() : sourceChild;
+        if (!child)
+            continue;
+        const AssetSP asset = child->asset();
+        AssetSP copy;
+        if (asset)
+            copy = asset->clone(nullptr);
+        const ResourceSP created = ResourceTypeInfo::createResource(
+            ObjectSP(this), child->resourceType(), copy.data(), child->stringIdentifier(), true, nameIsJustHint, -1,
+            false);
+        if (created && !(created->isRepository() && !created->isEmbeddedRepository()))
+            created->cloneChildrenFrom(child.data(), followLinks, true);
+    }
+}
+
+void Resource::loadEmbeddedResources()
+{
+    // Links may lead back into a folder being loaded; each resource once.
+    static thread_local QSet<const Resource *> *visiting = nullptr;
+    QSet<const Resource *> local;
+    const bool outermost = !visiting;
+    if (outermost)
+        visiting = &local;
+    if (!visiting->contains(this))
+    {
+        visiting->insert(this);
+        if (resourceType() == ResourceType_Link)
+        {
+            if (const ResourceSP target = referenceDirectTarget())
+                target->loadEmbeddedResources();
+        }
+        if (isEmbeddedRepository())
+            asset();
+        for (const ResourceSP &child : childResources())
+        {
+            if (child)
+                child->loadEmbeddedResources();
+        }
+    }
+    if (outermost)
+        visiting = nullptr;
+}
+
+} // namespace Brookhold
+} // namespace Hueloom

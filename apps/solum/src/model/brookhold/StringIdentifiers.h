@@ -1,0 +1,30 @@
+#pragma once
+
+#include "model/base/ObjectPointer.h"
+
+#include <QList>
+#include <QString>
+
+namespace Hueloom {
+namespace Brookhold {
+
+class Resource;
+using ResourceSP = ObjectPointer<Resource>;
+
+extern const QString kRepositoryName_LocalFile; // "file"
+extern const QString kStringIdPrefix_LocalFile; // "/file/"
+extern const QString kPathParentResource;       // ".."
+extern const QString kFileProtocol_Brookhold;   // "brookhold://"
+
+bool isStringIdentifierParentOf(const QString &parent, const QString &child);
+QString getLeafResourceStringIdentifier(const QString &id);
+QString getParentResourceStringIdentifier(const QString &id);
+QString joinResourceStringIdentifiers(const QString &a, const QString &b);
+bool isStringIdentifierAFilesystemPath(const QString &id);
+QString stringIdentifierToFilesystemPath(const QString &id);
+QString stringIdentifierFromFilesystemPath(const QString &path);
+QString getRelativeStringIdentifier(const QString &id, const ResourceSP &resource);
+void getValidStringIdentifiersToResource(const ResourceSP &resource, QList<QString> &out, const QString &suffix);
+
+} // namespace Brookhold
+} // namespace Hueloom

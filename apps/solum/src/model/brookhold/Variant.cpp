@@ -1,0 +1,575 @@
+#include "model/brookhold/Variant.h"
+
+#include "model/brookhold/Resource.h"
+#include "model/brookhold/StringIdentifiers.h"
+
+namespace Hueloom {
+namespace Brookhold {
+
+namespace {
+
+bool isBelowOrSame(const QString &parent, const QString &child)
+{
+    return !parent.isEmpty() && isStringIdentifierParentOf(parent, child);
+}
+
+} // namespace
+
+Variant::Variant(const ResourceFilter &filter, int variantIndex)
+    : m_variantIndex(variantIndex)
+    , m_filter(filter)
+{
+    setUp();
+}
+
+Variant::Variant(const Variant &other)
+    : Object(other)
+    , m_variantIndex(other.variantIndex())
+    , m_filter(other.filter())
+{
+    setUp();
+    setBrookhold(other.brookhold());
+    if (m_variantIndex < 0)
+    {
+        other.lock();
+        const ResourceHandle chosen(other.m_variant);
+        other.unlock();
+        lock();
+        m_variant = chosen;
+        unlock();
+    }
+}
+
+Variant::~Variant()
+{
+    stopTrackingEmbeddedResources();
+}
+
+void Variant::setUp()
+{
+    const QSet<QString> derived{QStringLiteral("variantType"), QStringLiteral("variantTypeInt"),
+                                QStringLiteral("variantCount"), QStringLiteral("effectiveVariantIndex")};
+    QSet<QString> withVariant = derived;
+    withVariant.insert(QStringLiteral("variant"));
+    addDependentProperties(QStringLiteral("variant"), derived);
+    addDependentProperties(QStringLiteral("variantIndex"), withVariant);
+    addDependentProperties(QStringLiteral("browseEmbedded"), withVariant);
+    QSet<QString> withTypes = withVariant;
+    withTypes.insert(QStringLiteral("resourceTypesInt"));
+    addDependentProperties(QStringLiteral("resourceTypes"), withTypes);
+
+    for (ResourceHandle *handle : {&m_variant, &m_brookhold})
+    {
+        connect(handle, &ResourceHandle::objectAppeared, this, &Variant::variantChanged, Qt::DirectConnection);
+        connect(handle, &ResourceHandle::objectAppeared, this, &Variant::notifyVariantChanged, Qt::DirectConnection);
+        connect(handle, &ResourceHandle::objectRemoved, this, &Variant::variantChanged, Qt::DirectConnection);
+        connect(handle, &ResourceHandle::objectRemoved, this, &Variant::notifyVariantChanged, Qt::DirectConnection);
+    }
+    connect(&m_brookhold, &ResourceHandle::objectAppeared, this, &Variant::startTrackingEmbeddedResources,
+            Qt::DirectConnection);
+    connect(&m_brookhold, SIGNAL(objectChanged(Hueloom::Object *, const QString &)), this,
+            SLOT(onObjectChanged(Hueloom::Object *, QString)), Qt::DirectConnection);
+    connect(&m_brookhold, SIGNAL(objectChanged(Hueloom::Object *, const QString &)), this,
+            SIGNAL(objectChanged(Hueloom::Object *, const QString &)), Qt::DirectConnection);
+    connect(&m_brookhold, &ResourceHandle::objectMoved, this, &Variant::onObjectMoved, Qt::DirectConnection);
+    connect(&m_brookhold, &ResourceHandle::objectChildMoved, this, &Variant::onObjectMoved, Qt::DirectConnection);
+    connect(&m_brookhold, &ResourceHandle::referenceTargetChanged, this, &Variant::onReferenceTargetChanged,
+            Qt::DirectConnection);
+    connect(&m_filter, &ResourceFilter::showEmbeddedChanged, this, &Variant::notifyBrowseEmbeddedChanged,
+            Qt::DirectConnection);
+    connect(&m_filter, &ResourceFilter::resourceTypesChanged, this, &Variant::notifyResourceTypesChanged,
+            Qt::DirectConnection);
+}
+
+Variant &Variant::operator=(const Variant &other)
+{
+    if (&other == this)
+        return *this;
+    other.lock();
+    const ResourceHandle source(other.m_brookhold);
+    const ResourceHandle chosen(other.m_variant);
+    const int index = other.m_variantIndex;
+    const ResourceFilter filter(other.m_filter);
+    other.unlock();
+    setFilter(filter);
+    setBrookhold(source);
+    if (index < 0)
+        setVariant(chosen);
+    else
+        setVariantIndex(index);
+    return *this;
+}
+
+bool Variant::operator==(const Variant &other) const
+{
+    if (brookhold().stringIdentifier() != other.brookhold().stringIdentifier()
+        || variantIndex() != other.variantIndex())
+        return false;
+    return const_cast<Variant *>(this)->variant(false).stringIdentifier()
+           == const_cast<Variant &>(other).variant(false).stringIdentifier();
+}
+
+Variant *Variant::clone() const
+{
+    lock();
+    auto *copy = new Variant(*this);
+    unlock();
+    return copy;
+}
+
+void Variant::collectResourcesUsedByObject(QList<ResourceHandle> &list)
+{
+    lock();
+    const ResourceHandle source(m_brookhold);
+    const ResourceHandle chosen(m_variant);
+    unlock();
+    for (const ResourceHandle *handle : {&source, &chosen})
+    {
+        if (!handle->stringIdentifier().isEmpty() && !list.contains(*handle))
+            list.append(*handle);
+    }
+}
+
+ResourceHandle Variant::brookhold() const
+{
+    lock();
+    const ResourceHandle copy(m_brookhold);
+    unlock();
+    return copy;
+}
+
+int Variant::variantIndex() const
+{
+    lock();
+    const int index = m_variantIndex;
+    unlock();
+    return index;
+}
+
+QList<int> Variant::resourceTypes() const
+{
+    lock();
+    const QList<int> types = m_filter.resourceTypes();
+    unlock();
+    return types;
+}
+
+bool Variant::browseEmbedded() const
+{
+    lock();
+    const bool on = m_filter.showEmbedded();
+    unlock();
+    return on;
+}
+
+ResourceFilter Variant::filter() const
+{
+    lock();
+    const ResourceFilter copy(m_filter);
+    unlock();
+    return copy;
+}
+
+ResourceFilter *Variant::filterPtr()
+{
+    return &m_filter;
+}
+
+ResourceHandle Variant::variant(bool clampToLast)
+{
+    lock();
+    if (!m_variant.stringIdentifier().isEmpty() || m_variantIndex < 0)
+    {
+        const ResourceHandle copy(m_variant);
+        unlock();
+        return copy;
+    }
+    const ResourceSP source = m_brookhold.resource();
+    if (!source || m_isResolvingVariant)
+    {
+        unlock();
+        return ResourceHandle();
+    }
+    m_isResolvingVariant = true;
+    const QString old = m_variant.stringIdentifier();
+    const QString sourceId = m_brookhold.stringIdentifier();
+    m_variant = source->getFilteredResource(m_filter, sourceId, unsigned(m_variantIndex));
+    resetCache();
+    if (clampToLast && m_variant.stringIdentifier().isEmpty())
+    {
+        const unsigned count = source->countFilteredResources(m_filter);
+        if (count > 0)
+            m_variant = source->getFilteredResource(m_filter, sourceId, count - 1);
+    }
+    m_isResolvingVariant = false;
+    const bool changed = m_variant.stringIdentifier() != old;
+    const ResourceHandle result(m_variant);
+    unlock();
+    if (changed)
+    {
+        emit variantChanged();
+        notifyVariantChanged();
+    }
+    return result;
+}
+
+int Variant::variantType()
+{
+    const ResourceSP resource = variant(false).resource();
+    if (!resource)
+        return ResourceType_Unknown;
+    const ResourceSP target = resource->referenceFinalTarget();
+    return target ? target->resourceType() : ResourceType_Unknown;
+}
+
+int Variant::variantCount()
+{
+    lock();
+    const ResourceSP source = m_brookhold.resource();
+    const ResourceFilter filter(m_filter);
+    unlock();
+    return source ? int(source->countFilteredResources(filter)) : 0;
+}
+
+int Variant::effectiveVariantIndex()
+{
+    lock();
+    const int index = m_variantIndex;
+    const ResourceSP source = m_brookhold.resource();
+    const ResourceFilter filter(m_filter);
+    unlock();
+    if (index >= 0)
+        return index;
+    const ResourceHandle chosen = variant(false);
+    if (!source || chosen.stringIdentifier().isEmpty())
+        return -1;
+    return source->getFilteredResourceIndex(filter, chosen);
+}
+
+bool Variant::isValid()
+{
+    lock();
+    if (m_cachedIsValid != 2)
+    {
+        const bool valid = m_cachedIsValid == 1;
+        unlock();
+        return valid;
+    }
+    unlock();
+    const ResourceSP resource = variant(false).resource();
+    lock();
+    const bool valid = resource && m_filter.accepts(resource.data());
+    m_cachedIsValid = valid ? 1 : 0;
+    unlock();
+    return valid;
+}
+
+bool Variant::isBroken()
+{
+    lock();
+    if (m_cachedIsBroken != 2)
+    {
+        const bool broken = m_cachedIsBroken == 1;
+        unlock();
+        return broken;
+    }
+    const bool hasSource = !m_brookhold.stringIdentifier().isEmpty();
+    const bool sourceDangling = m_brookhold.isDangling();
+    unlock();
+    bool broken = false;
+    if (hasSource && sourceDangling)
+        broken = true;
+    else if (hasSource)
+    {
+        const ResourceHandle chosen = variant(false);
+        const ResourceSP resource = chosen.resource();
+        if (chosen.stringIdentifier().isEmpty())
+            broken = false;
+        else if (!resource || !filter().accepts(resource.data()))
+            broken = true;
+        else if (!resource->finalAsset())
+            broken = resource->finalAssetErrorCode() != 0;
+    }
+    lock();
+    m_cachedIsBroken = broken ? 1 : 0;
+    unlock();
+    return broken;
+}
+
+bool Variant::isUsingResourceHandle(const ResourceHandle &handle)
+{
+    const QString id = handle.stringIdentifier();
+    if (isBelowOrSame(id, brookhold().stringIdentifier()))
+        return true;
+    const QString chosen = variant(false).stringIdentifier();
+    return !chosen.isEmpty() && isBelowOrSame(id, chosen);
+}
+
+void Variant::replaceResource(const ResourceHandle &oldHandle, const ResourceHandle &newHandle)
+{
+    const QString oldId = oldHandle.stringIdentifier();
+    const QString newId = newHandle.stringIdentifier();
+    lock();
+    if (isBelowOrSame(oldId, m_brookhold.stringIdentifier()))
+    {
+        const ResourceHandle source = m_brookhold.replaceParent(oldId, newId);
+        m_variant = m_variant.replaceParent(oldId, newId);
+        resetCache();
+        unlock();
+        setBrookhold(source);
+        return;
+    }
+    if (m_variantIndex == -1 && isBelowOrSame(oldId, m_variant.stringIdentifier()))
+    {
+        const ResourceHandle chosen = m_variant.replaceParent(oldId, newId);
+        unlock();
+        setVariant(chosen);
+        return;
+    }
+    unlock();
+}
+
+void Variant::setBrookhold(const ResourceHandle &handle)
+{
+    lock();
+    if (handle.stringIdentifier() == m_brookhold.stringIdentifier())
+    {
+        unlock();
+        return;
+    }
+    unlock();
+    stopTrackingEmbeddedResources();
+    lock();
+    const bool indexed = m_variantIndex >= 0;
+    m_brookhold.copyFrom(handle, false);
+    bool emptied = false;
+    const QString sourceId = m_brookhold.stringIdentifier();
+    const QString chosenId = m_variant.stringIdentifier();
+    if (!sourceId.isEmpty() && !chosenId.isEmpty() && !isStringIdentifierParentOf(sourceId, chosenId))
+    {
+        m_variant = ResourceHandle();
+        emptied = true;
+    }
+    resetCache();
+    unlock();
+    startTrackingEmbeddedResources();
+    emit brookholdChanged();
+    notifyPropertyChanged("_brookhold");
+    if (indexed || emptied)
+    {
+        emit variantChanged();
+        notifyVariantChanged();
+    }
+}
+
+void Variant::setVariant(const ResourceHandle &handle)
+{
+    lock();
+    const QString id = handle.stringIdentifier();
+    if (id == m_variant.stringIdentifier() && m_variantIndex == -1)
+    {
+        unlock();
+        return;
+    }
+    const QString sourceId = m_brookhold.stringIdentifier();
+    if (!id.isEmpty() && !sourceId.isEmpty() && !isStringIdentifierParentOf(sourceId, id))
+    {
+        unlock();
+        return;
+    }
+    m_variantIndex = -1;
+    m_variant = handle;
+    resetCache();
+    unlock();
+    emit variantIndexChanged();
+    emit variantChanged();
+    notifyPropertyChanged("_variantIndex");
+}
+
+void Variant::setVariantIndex(int index)
+{
+    lock();
+    if (index == m_variantIndex)
+    {
+        unlock();
+        return;
+    }
+    m_variantIndex = index;
+    m_variant = ResourceHandle();
+    resetCache();
+    unlock();
+    emit variantIndexChanged();
+    emit variantChanged();
+    notifyPropertyChanged("_variantIndex");
+}
+
+void Variant::setResourceTypes(const QList<int> &types)
+{
+    lock();
+    if (m_filter.resourceTypes() == types)
+    {
+        unlock();
+        return;
+    }
+    m_variant = ResourceHandle();
+    resetCache();
+    m_filter.setResourceTypes(types);
+    unlock();
+}
+
+void Variant::setBrowseEmbedded(bool on)
+{
+    lock();
+    if (m_filter.showEmbedded() == on)
+    {
+        unlock();
+        return;
+    }
+    // Stop while still on, so that the watch count drops again.
+    if (!on)
+        stopTrackingEmbeddedResources();
+    m_variant = ResourceHandle();
+    resetCache();
+    m_filter.setShowEmbedded(on);
+    unlock();
+    if (on)
+        startTrackingEmbeddedResources();
+}
+
+void Variant::setFilter(const ResourceFilter &filter)
+{
+    lock();
+    if (m_filter == filter)
+    {
+        unlock();
+        return;
+    }
+    if (m_variantIndex >= 0)
+        m_variant = ResourceHandle();
+    else if (m_variant.stringIdentifier().isEmpty())
+        m_variantIndex = 0;
+    else if (const ResourceSP chosen = m_variant.resource())
+    {
+        if (!filter.accepts(chosen.data()))
+        {
+            m_variantIndex = 0;
+            m_variant = ResourceHandle();
+        }
+    }
+    resetCache();
+    const bool wasEmbedded = m_filter.showEmbedded();
+    if (wasEmbedded && !filter.showEmbedded())
+        stopTrackingEmbeddedResources();
+    m_filter = filter;
+    unlock();
+    if (!wasEmbedded && filter.showEmbedded())
+        startTrackingEmbeddedResources();
+    emit brookholdChanged();
+    notifyPropertyChanged("_brookhold");
+    emit variantChanged();
+    notifyVariantChanged();
+}
+
+void Variant::onObjectMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
+{
+    auto *resource = qobject_cast<Resource *>(object);
+    if (!resource || !filter().accepts(resource))
+        return;
+    clearCachedVariant();
+    emit objectMoved(object, oldParent, oldIndex, newParent, newIndex);
+}
+
+void Variant::onObjectChanged(Object *object, QString)
+{
+    const ResourceSP resource = variant(false).resource();
+    if (!resource)
+        return;
+    if (object != resource.data() && object != resource->referenceFinalTarget().data())
+        return;
+    emit variantChanged();
+    notifyVariantChanged();
+}
+
+void Variant::onReferenceTargetChanged()
+{
+    lock();
+    if (m_isResolvingVariant)
+    {
+        unlock();
+        return;
+    }
+    resetCache();
+    unlock();
+    emit variantChanged();
+    notifyVariantChanged();
+}
+
+void Variant::clearCachedVariant()
+{
+    lock();
+    if (m_isResolvingVariant)
+    {
+        unlock();
+        return;
+    }
+    resetCache();
+    if (m_variantIndex < 0)
+    {
+        unlock();
+        return;
+    }
+    m_variant = ResourceHandle();
+    unlock();
+    emit variantChanged();
+    notifyVariantChanged();
+}
+
+void Variant::startTrackingEmbeddedResources()
+{
+    lock();
+    if (!m_filter.showEmbedded() || m_trackedSource)
+    {
+        unlock();
+        return;
+    }
+    const ResourceSP source = m_brookhold.resource();
+    m_trackedSource = source;
+    unlock();
+    if (source)
+        source->startWatchingForSubresourcesWithEmbeddedData();
+}
+
+void Variant::stopTrackingEmbeddedResources()
+{
+    lock();
+    const ResourceSP source = m_trackedSource;
+    m_trackedSource = ResourceSP();
+    unlock();
+    if (source)
+        source->stopWatchingForSubresourcesWithEmbeddedData();
+}
+
+void Variant::notifyVariantChanged()
+{
+    lock();
+    resetCache();
+    unlock();
+    notifyPropertyChanged("_variant");
+}
+
+void Variant::notifyBrowseEmbeddedChanged()
+{
+    emit browseEmbeddedChanged();
+    notifyPropertyChanged("_browseEmbedded");
+    emit variantChanged();
+}
+
+void Variant::notifyResourceTypesChanged()
+{
+    emit resourceTypesChanged();
+    emit variantChanged();
+    notifyPropertyChanged("_resourceTypes");
+}
+
+} // namespace Brookhold
+} // namespace Hueloom

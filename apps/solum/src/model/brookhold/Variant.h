@@ -1,0 +1,120 @@
+#pragma once
+
+#include "model/base/Object.h"
+#include "model/brookhold/ResourceFilter.h"
+#include "model/brookhold/ResourceHandle.h"
+
+#include <QList>
+
+namespace Hueloom {
+namespace Brookhold {
+
+// The choice of one resource below a source: the candidates are the
+// resources that the filter accepts, picked by index (resolved on demand and
+// cached) or chosen explicitly.
+class Variant : public Object
+{
+    Q_OBJECT
+    Q_PROPERTY(Hueloom::Brookhold::ResourceHandle brookhold READ brookhold WRITE setBrookhold NOTIFY brookholdChanged)
+    Q_PROPERTY(Hueloom::Brookhold::ResourceHandle variant READ variantProperty WRITE setVariant NOTIFY variantChanged)
+    Q_PROPERTY(Hueloom::Brookhold::ResourceType variantType READ variantType NOTIFY variantChanged)
+    Q_PROPERTY(int variantTypeInt READ variantType NOTIFY variantChanged)
+    Q_PROPERTY(int variantIndex READ variantIndex WRITE setVariantIndex NOTIFY variantIndexChanged)
+    Q_PROPERTY(int variantCount READ variantCount NOTIFY variantChanged)
+    Q_PROPERTY(int effectiveVariantIndex READ effectiveVariantIndex NOTIFY variantChanged)
+    Q_PROPERTY(QList<Hueloom::Brookhold::ResourceType> resourceTypes READ resourceTypes NOTIFY resourceTypesChanged)
+    Q_PROPERTY(QList<int> resourceTypesInt READ resourceTypes NOTIFY resourceTypesChanged)
+    Q_PROPERTY(bool browseEmbedded READ browseEmbedded WRITE setBrowseEmbedded NOTIFY browseEmbeddedChanged)
+    Q_PROPERTY(Hueloom::Brookhold::ResourceFilter filter READ filter CONSTANT)
+    Q_PROPERTY(Hueloom::Brookhold::ResourceFilter *filterPtr READ filterPtr CONSTANT)
+
+public:
+    explicit Variant(const ResourceFilter &filter = ResourceFilter(), int variantIndex = 0);
+    Variant(const Variant &other);
+    ~Variant() override;
+
+    Variant &operator=(const Variant &other);
+    bool operator==(const Variant &other) const;
+    bool operator!=(const Variant &other) const { return !(*this == other); }
+
+    virtual Variant *clone() const;
+    virtual void collectResourcesUsedByObject(QList<ResourceHandle> &list);
+
+    ResourceHandle brookhold() const;
+    int variantIndex() const;
+    QList<int> resourceTypes() const;
+    bool browseEmbedded() const;
+    ResourceFilter filter() const;
+    ResourceFilter *filterPtr();
+
+    // The chosen resource; an index beyond the candidates gives an empty
+    // handle unless clampToLast asks for the last candidate.
+    ResourceHandle variant(bool clampToLast);
+    int variantType();
+    int variantCount();
+    int effectiveVariantIndex();
+    bool isValid();
+    bool isBroken();
+    bool isUsingResourceHandle(const ResourceHandle &handle);
+    void replaceResource(const ResourceHandle &oldHandle, const ResourceHandle &newHandle);
+
+    void setBrookhold(const ResourceHandle &handle);
+    void setVariant(const ResourceHandle &handle);
+    void setVariantIndex(int index);
+    void setResourceTypes(const QList<int> &types);
+    void setBrowseEmbedded(bool on);
+    void setFilter(const ResourceFilter &filter);
+
+signals:
+    void brookholdChanged();
+    void variantChanged();
+    void variantIndexChanged();
+    void resourceTypesChanged();
+    void browseEmbeddedChanged();
+
+private slots:
+    void onObjectMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex, Hueloom::Object *newParent,
+                       int newIndex);
+    void onObjectChanged(Hueloom::Object *object, QString property);
+    void onReferenceTargetChanged();
+    void clearCachedVariant();
+    void startTrackingEmbeddedResources();
+    void stopTrackingEmbeddedResources();
+    void notifyVariantChanged();
+    void notifyBrowseEmbeddedChanged();
+    void notifyResourceTypesChanged();
+
+private:
+    void setUp();
+    void resetCache()
+    {
+        m_cachedIsValid = 2;
+        m_cachedIsBroken = 2;
+    }
+    ResourceHandle variantProperty() { return variant(false); }
+
+    ResourceHandle m_brookhold;
+    int m_variantIndex = 0;
+    ResourceHandle m_variant;
+    bool m_isResolvingVariant = false;
+    int m_cachedIsValid = 2;
+    int m_cachedIsBroken = 2;
+    ResourceFilter m_filter;
+    // The source whose embedded data this variant watches, so that starts and
+    // stops stay paired even when the source changes in between.
+    ResourceSP m_trackedSource;
+};
+
+using VariantSP = ObjectPointer<Variant>;
+
+// A variant together with the object that holds it.
+struct VariantOwnership
+{
+    Object *owner = nullptr;
+    Variant *variant = nullptr;
+};
+
+} // namespace Brookhold
+} // namespace Hueloom
+
+Q_DECLARE_METATYPE(Hueloom::Brookhold::VariantSP)

@@ -1,0 +1,306 @@
+#include "ProviderTestSupport.h"
+
+#include "model/base/Link.h"
+#include "model/brookhold/ResourceFilter.h"
+#include "model/brookhold/ResourceHandle.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+
+#include <unistd.h>
+
+using namespace ProviderTest;
+
+namespace {
+
+class DiskRepositoryTest : public ManagerFixture
+{
+protected:
+    DiskRepository *provider(const RepositorySP &repository)
+    {
+        return qobject_cast<DiskRepository *>(repository->asset().data());
+    }
+    QString text(const ResourceSP &resource)
+    {
+        auto *asset = qobject_cast<Text *>(resource->asset().data());
+        return asset ? asset->text() : QString();
+    }
+};
+
+TEST_F(DiskRepositoryTest, MirrorsTheFolderAndMapsPathsToIdentifiers)
+{
+    const QString repo = root() + "/lib";
+    const QStringList names{"a.tst", "sub/b.tst", "sub/deep/c.tst", "with space.tst",
+                            QString::fromUtf8("ünï çødé.tst"), "new\nline.tst"};
+    for (const QString &name : names)
+        ASSERT_TRUE(writeFile(repo + "/" + name, name.toUtf8()));
+    ASSERT_TRUE(writeFile(repo + "/ignored.zip", "x"));
+    ASSERT_TRUE(writeFile(repo + "/.hidden.tst", "x"));
+
+    RepositorySP repository = addDiskRepository("Lib", repo);
+    EXPECT_EQ(provider(repository)->status(), ResourceProvider::Status_Connected);
+    EXPECT_FALSE(repository->isMisconfigured());
+    EXPECT_EQ(childNames(repository),
+              (QStringList{"a.tst", "new\nline.tst", "sub", "with space.tst", QString::fromUtf8("ünï çødé.tst")}));
+
+    EXPECT_EQ(repository->getStringIdForPath(repo), "");
+    EXPECT_EQ(repository->getStringIdForPath(repo + "/sub/b.tst"), "sub/b.tst");
+    EXPECT_EQ(repository->getStringIdForPath(repo + "/missing.tst"), "");
+    EXPECT_EQ(repository->getStringIdForPath(root() + "/lib2/x.tst"), "");
+
+    EXPECT_EQ(repository->findResourceByPath(repo), ResourceSP(repository));
+    for (const QString &name : names)
+    {
+        const ResourceSP resource = repository->findResourceByPath(repo + "/" + name);
+        ASSERT_TRUE(resource) << name.toStdString();
+        EXPECT_EQ(resource->resourceType(), testType());
+        EXPECT_EQ(text(resource), name);
+        EXPECT_EQ(resource->absoluteStringId(), "/Lib/" + name);
+    }
+    EXPECT_FALSE(repository->findResourceByPath(repo + "/ignored.zip"));
+    EXPECT_FALSE(repository->findResourceByPath(root()));
+
+    // The manager reaches the same resources by identifier and by path.
+    EXPECT_EQ(Manager::Instance().findResourceByStringId("/Lib/sub/deep/c.tst"),
+              repository->findResourceByPath(repo + "/sub/deep/c.tst"));
+    EXPECT_EQ(Manager::Instance().findResourceByPath(repo + "/sub/b.tst", false),
+              repository->findResourceByPath(repo + "/sub/b.tst"));
+
+    // Listing by type walks the whole tree.
+    ResourceFilter filter(testType(), true);
+    EXPECT_EQ(repository->countFilteredResources(filter), unsigned(names.size()));
+}
+
+TEST_F(DiskRepositoryTest, TypesWithoutLoaderAndFoldersReportTheirResult)
+{
+    const QString repo = root() + "/lib";
+    ASSERT_TRUE(writeFile(repo + "/picture.png", "not really a png"));
+    RepositorySP repository = addDiskRepository("Lib", repo);
+    const ResourceSP picture = childNamed(repository, "picture.png");
+    ASSERT_TRUE(picture);
+    QString error;
+    EXPECT_FALSE(picture->asset(error, false, nullptr));
+    EXPECT_EQ(picture->assetErrorCode(), AssetLoader::WrongAssetType);
+    EXPECT_EQ(error, "No asset IO defined for resource type Image");
+
+    const ResourceSP folder = repository->createSubDirectory("made/here", true);
+    ASSERT_TRUE(folder);
+    error.clear();
+    EXPECT_EQ(repository->saveAsset(*folder, error, false, nullptr), AssetLoader::Success) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(repo + "/made/here").isDir());
+}
+
+TEST_F(DiskRepositoryTest, RenameQueuesTheOldFileAndCommitRemovesIt)
+{
+    const QString repo = root() + "/lib";
+    ASSERT_TRUE(writeFile(repo + "/a.tst", "alpha"));
+    ASSERT_TRUE(writeFile(repo + "/c.tst", "gamma"));
+    RepositorySP repository = addDiskRepository("Lib", repo);
+    LogRecorder log("Brookhold.DiskRepository");
+
+    const ResourceSP a = childNamed(repository, "a.tst");
+    ASSERT_TRUE(a);
+    a->setStringIdentifier("b.tst");
+    EXPECT_TRUE(log.contains("Queue file for removal: " + repo + "/a.tst"));
+    EXPECT_TRUE(QFile::exists(repo + "/a.tst")) << "nothing is deleted before the commit";
+
+    // Renaming back before the commit keeps the file.
+    const ResourceSP c = childNamed(repository, "c.tst");
+    c->setStringIdentifier("d.tst");
+    c->setStringIdentifier("c.tst");
+
+    QString error;
+    EXPECT_EQ(repository->save(error, false, nullptr, Resource::SaveMode_Children), AssetLoader::Success) << error.toStdString();
+    EXPECT_TRUE(log.contains("Removing from disk: " + repo + "/a.tst"));
+    EXPECT_FALSE(QFile::exists(repo + "/a.tst"));
+    QFile b(repo + "/b.tst");
+    ASSERT_TRUE(b.open(QIODevice::ReadOnly));
+    EXPECT_EQ(b.readAll(), "alpha");
+    EXPECT_TRUE(QFile::exists(repo + "/c.tst"));
+    EXPECT_FALSE(QFile::exists(repo + "/d.tst"));
+}
+
+TEST_F(DiskRepositoryTest, RemovalStaysInsideTheRootAndNeverDeletesAFolderTree)
+{
+    const QString repo = root() + "/lib";
+    const QString outside = root() + "/outside.tst";
+    ASSERT_TRUE(writeFile(repo + "/full/keep.tst", "keep"));
+    ASSERT_TRUE(writeFile(repo + "/one.tst", "1"));
+    ASSERT_TRUE(writeFile(repo + "/two.tst", "2"));
+    ASSERT_TRUE(writeFile(outside, "precious"));
+    ASSERT_TRUE(QFile::link(outside, repo + "/outlink.tst"));
+    RepositorySP repository = addDiskRepository("Lib", repo);
+
+    for (const char *name : {"full", "one.tst", "two.tst", "outlink.tst"})
+    {
+        const ResourceSP resource = childNamed(repository, name);
+        ASSERT_TRUE(resource) << name;
+        resource->removeFromParent();
+    }
+    QString error;
+    EXPECT_EQ(repository->save(error, false, nullptr, Resource::SaveMode_Children), AssetLoader::Success);
+
+    EXPECT_FALSE(QFile::exists(repo + "/one.tst"));
+    EXPECT_FALSE(QFile::exists(repo + "/two.tst"));
+    EXPECT_FALSE(QFileInfo(repo + "/outlink.tst").isSymLink()) << "the link itself goes";
+    QFile kept(outside);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly)) << "the link's target outside the root is untouched";
+    EXPECT_EQ(kept.readAll(), "precious");
+    EXPECT_TRUE(QFile::exists(repo + "/full/keep.tst")) << "a folder with content is not deleted wholesale";
+}
+
+TEST_F(DiskRepositoryTest, QueuedFileIsNotReaddedUntilItIsWrittenAgain)
+{
+    const QString repo = root() + "/lib";
+    ASSERT_TRUE(writeFile(repo + "/gone.tst", "old"));
+    ASSERT_TRUE(setModificationTime(repo + "/gone.tst", -100));
+    RepositorySP repository = addDiskRepository("Lib", repo);
+    LogRecorder log("Brookhold.DiskRepository");
+    childNamed(repository, "gone.tst")->removeFromParent();
+
+    // Another change in the folder synchronises it; the queued file stays out.
+    ASSERT_TRUE(writeFile(repo + "/other.tst", "x"));
+    QTRY_VERIFY_WITH_TIMEOUT(childNamed(repository, "other.tst"), 5000);
+    EXPECT_FALSE(childNamed(repository, "gone.tst"));
+    EXPECT_TRUE(log.contains("File is queued for removal: " + repo + "/gone.tst"));
+
+    // Written after it was queued: it counts as present again.
+    ASSERT_TRUE(writeFile(repo + "/gone.tst", "new"));
+    ASSERT_TRUE(setModificationTime(repo + "/gone.tst", 100));
+    QTRY_VERIFY_WITH_TIMEOUT(childNamed(repository, "gone.tst"), 5000);
+    EXPECT_TRUE(log.contains("File is being recreated: " + repo + "/gone.tst"));
+}
+
+TEST_F(DiskRepositoryTest, WatcherFollowsFoldersCreatedAndFilesDeletedOutside)
+{
+    const QString repo = root() + "/lib";
+    ASSERT_TRUE(QDir().mkpath(repo));
+    RepositorySP repository = addDiskRepository("Lib", repo);
+    QSignalSpy changed(provider(repository), &ResourceProvider::resourcesChanged);
+
+    ASSERT_TRUE(writeFile(repo + "/a/b/c/d.tst", "deep"));
+    QTRY_VERIFY_WITH_TIMEOUT(repository->findResourceByPath(repo + "/a/b/c/d.tst"), 5000);
+    EXPECT_GT(changed.count(), 0);
+    EXPECT_EQ(repository->findResourceByPath(repo + "/a/b/c/d.tst")->absoluteStringId(), "/Lib/a/b/c/d.tst");
+
+    ASSERT_TRUE(QFile::remove(repo + "/a/b/c/d.tst"));
+    QTRY_VERIFY_WITH_TIMEOUT(!repository->findResourceByPath(repo + "/a/b/c").isNull()
+                                 && repository->findResourceByPath(repo + "/a/b/c")->childResources().isEmpty(),
+                             5000);
+}
+
+TEST_F(DiskRepositoryTest, TwoOutsideChangesCauseOneReloadAfterTheSecond)
+{
+    const QString repo = root() + "/lib";
+    const QString path = repo + "/watched.tst";
+    ASSERT_TRUE(writeFile(path, "one"));
+    RepositorySP repository = addDiskRepository("Lib", repo);
+    const ResourceSP resource = childNamed(repository, "watched.tst");
+    ASSERT_TRUE(resource);
+    ASSERT_EQ(text(resource), "one");
+    const int loadsBefore = CountingTextLoader::loads;
+    QTest::qWait(200); // let the watcher settle after the initial scan
+
+    ASSERT_TRUE(writeFile(path, "two"));
+    ASSERT_TRUE(setModificationTime(path, 10));
+    QTest::qWait(100);
+    ASSERT_TRUE(writeFile(path, "three"));
+    ASSERT_TRUE(setModificationTime(path, 11));
+    const qint64 secondChange = QDateTime::currentMSecsSinceEpoch();
+
+    QTRY_COMPARE_WITH_TIMEOUT(int(CountingTextLoader::loads), loadsBefore + 1, 3000);
+    const qint64 delay = CountingTextLoader::lastLoadMs - secondChange;
+    EXPECT_GE(delay, 450) << "the reload waits for the burst to end";
+    EXPECT_LE(delay, 1500);
+    QTest::qWait(800);
+    EXPECT_EQ(int(CountingTextLoader::loads), loadsBefore + 1) << "one reload for both changes";
+    EXPECT_EQ(text(resource), "three");
+}
+
+TEST_F(DiskRepositoryTest, DeletedRootEmptiesTheTreeAndReconnectingRestoresIt)
+{
+    const QString repo = root() + "/lib";
+    ASSERT_TRUE(writeFile(repo + "/sub/a.tst", "a"));
+    RepositorySP repository = addDiskRepository("Lib", repo);
+    ASSERT_FALSE(repository->childResources().isEmpty());
+
+    ASSERT_TRUE(QDir(repo).removeRecursively());
+    QTRY_VERIFY_WITH_TIMEOUT(repository->isMisconfigured(), 5000);
+    EXPECT_TRUE(repository->childResources().isEmpty());
+    EXPECT_EQ(provider(repository)->status(), ResourceProvider::Status_Connected);
+    QList<ResourceHandle> broken;
+    repository->collectBrokenResources(broken);
+    ASSERT_EQ(broken.size(), 1);
+    EXPECT_EQ(broken.first().stringIdentifier(), "/Lib");
+
+    ASSERT_TRUE(writeFile(repo + "/sub/a.tst", "a"));
+    ASSERT_TRUE(provider(repository)->setEnabled(false));
+    ASSERT_TRUE(provider(repository)->setEnabled(true));
+    EXPECT_FALSE(repository->isMisconfigured());
+    EXPECT_TRUE(repository->findResourceByPath(repo + "/sub/a.tst"));
+}
+
+TEST_F(DiskRepositoryTest, SymbolicLinksInsideBecomeLinksAndLoopsEnd)
+{
+    const QString outer = root() + "/outer";
+    const QString repo = outer + "/lib";
+    ASSERT_TRUE(writeFile(repo + "/sub/b.tst", "b"));
+    ASSERT_TRUE(QFile::link(repo + "/sub/b.tst", repo + "/to-b.tst"));
+    ASSERT_TRUE(QFile::link(repo + "/sub", repo + "/alias")); // a folder inside: a link
+    ASSERT_TRUE(QFile::link(repo, repo + "/sub/up"));          // the root itself: a folder, not entered again
+    ASSERT_TRUE(QFile::link(outer, repo + "/out"));     // outside: an ordinary folder
+    ASSERT_TRUE(QFile::link(repo + "/self", repo + "/self")); // dangling loop: not listed
+    RepositorySP repository = addDiskRepository("Lib", repo);
+
+    const ResourceSP toB = childNamed(repository, "to-b.tst");
+    ASSERT_TRUE(toB);
+    EXPECT_EQ(toB->resourceType(), ResourceType_Link);
+    auto *link = qobject_cast<Link *>(toB->asset().data());
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->linkTarget(), "@sub/b.tst");
+
+    const ResourceSP alias = childNamed(repository, "alias");
+    ASSERT_TRUE(alias);
+    EXPECT_EQ(alias->resourceType(), ResourceType_Link);
+    EXPECT_EQ(qobject_cast<Link *>(alias->asset().data())->linkTarget(), "@sub");
+    EXPECT_TRUE(alias->referenceDirectTarget()) << alias->assetErrorMessage().toStdString();
+    EXPECT_EQ(repository->findResourceByStringId("alias/b.tst"), repository->findResourceByStringId("sub/b.tst"));
+
+    const ResourceSP up = repository->findResourceByStringId("sub/up");
+    ASSERT_TRUE(up);
+    EXPECT_EQ(up->resourceType(), ResourceType_Directory);
+    EXPECT_TRUE(up->childResources().isEmpty()) << "the loop back to the root ends there";
+
+    const ResourceSP out = childNamed(repository, "out");
+    ASSERT_TRUE(out);
+    EXPECT_EQ(out->resourceType(), ResourceType_Directory);
+    const ResourceSP again = childNamed(out, "lib");
+    ASSERT_TRUE(again);
+    EXPECT_TRUE(again->childResources().isEmpty()) << "the root is not mirrored inside itself";
+    EXPECT_FALSE(childNamed(repository, "self"));
+}
+
+TEST_F(DiskRepositoryTest, UnreadableFilesAndFoldersGiveClearResults)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permission checks do not apply to root, which runs these tests here";
+    const QString repo = root() + "/lib";
+    ASSERT_TRUE(writeFile(repo + "/locked/inside.tst", "x"));
+    ASSERT_TRUE(writeFile(repo + "/secret.tst", "x"));
+    ASSERT_TRUE(QFile::setPermissions(repo + "/secret.tst", QFileDevice::Permissions()));
+    ASSERT_TRUE(QFile::setPermissions(repo + "/locked", QFileDevice::Permissions()));
+    RepositorySP repository = addDiskRepository("Lib", repo);
+
+    const ResourceSP secret = childNamed(repository, "secret.tst");
+    ASSERT_TRUE(secret);
+    QString error;
+    EXPECT_FALSE(secret->asset(error, false, nullptr));
+    EXPECT_EQ(secret->assetErrorCode(), AssetLoader::ReadError);
+    EXPECT_EQ(error, "Cannot open target file for reading:\n    " + repo + "/secret.tst");
+    const ResourceSP locked = childNamed(repository, "locked");
+    ASSERT_TRUE(locked);
+    EXPECT_TRUE(locked->childResources().isEmpty());
+    QFile::setPermissions(repo + "/locked", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace

@@ -1,0 +1,255 @@
+#include "ProviderTestSupport.h"
+
+#include "model/base/Link.h"
+#include "model/brookhold/ResourceFilter.h"
+#include "model/brookhold/ResourceHandle.h"
+#include "model/brookhold/Variant.h"
+
+#include <QSignalSpy>
+
+using namespace ProviderTest;
+
+namespace {
+
+class RejectNamed : public ResourceFilterRule
+{
+public:
+    explicit RejectNamed(const QString &name)
+        : m_name(name)
+    {
+    }
+    ResourceFilterRule *clone() const override { return new RejectNamed(*this); }
+    bool accepts(Resource *resource) override { return resource->stringIdentifier() != m_name; }
+
+private:
+    QString m_name;
+};
+
+// R/img/{a,b,c}.png, R/img/p.jpl, R/img/sub/, R/links/{toImage,toPalette,broken}
+class FilterVariantTest : public ManagerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ManagerFixture::SetUp();
+        repo = addPlainRepository("R");
+        images = repo->createSubDirectory("img", false);
+        for (const char *name : {"a.png", "b.png", "c.png"})
+            make(images, ResourceType_Image, name, new Text(nullptr));
+        palette = make(images, ResourceType_Palette, "p.jpl");
+        repo->createSubDirectory("img/sub", false);
+        links = repo->createSubDirectory("links", false);
+        toImage = makeLink("toImage", "/R/img/a.png");
+        toPalette = makeLink("toPalette", "/R/img/p.jpl");
+        broken = makeLink("broken", "/R/gone.png");
+    }
+    ResourceSP make(const ResourceSP &parent, int type, const QString &name, Asset *asset = nullptr)
+    {
+        return ResourceTypeInfo::createResource(ObjectSP(parent), type, asset, name, false, false, -1, false);
+    }
+    ResourceSP makeLink(const QString &name, const QString &target)
+    {
+        auto *link = new Link(nullptr);
+        link->setLinkTarget(target);
+        return make(links, ResourceType_Link, name, link);
+    }
+    QStringList listed(const ResourceSP &from, const ResourceFilter &filter)
+    {
+        QList<ResourceHandle> handles;
+        from->getFilteredResources(filter, handles);
+        QStringList ids;
+        for (const ResourceHandle &handle : handles)
+            ids.append(handle.stringIdentifier());
+        return ids;
+    }
+
+    RepositorySP repo;
+    ResourceSP images, palette, links, toImage, toPalette, broken;
+};
+
+TEST_F(FilterVariantTest, FilterAcceptsByTypeLinksAndRules)
+{
+    const ResourceFilter all;
+    for (const ResourceSP &resource : {ResourceSP(repo), images, palette, toImage, broken})
+        EXPECT_TRUE(all.accepts(resource.data()));
+    EXPECT_TRUE(all.acceptsFile(root() + "/anything.zip"));
+
+    struct Case
+    {
+        bool showLinked, showBroken;
+        bool image, linkToImage, linkToPalette, brokenLink;
+    };
+    for (const Case &c : {Case{true, false, true, true, false, false}, Case{false, false, true, false, false, false},
+                          Case{true, true, true, true, false, true}, Case{false, true, true, false, false, false}})
+    {
+        ResourceFilter filter(ResourceType_Image, true);
+        filter.setShowLinked(c.showLinked);
+        filter.setShowBrokenLinks(c.showBroken);
+        const std::string what = "linked " + std::to_string(c.showLinked) + " broken " + std::to_string(c.showBroken);
+        EXPECT_EQ(filter.accepts(childNamed(images, "a.png").data()), c.image) << what;
+        EXPECT_EQ(filter.accepts(toImage.data()), c.linkToImage) << what;
+        EXPECT_EQ(filter.accepts(toPalette.data()), c.linkToPalette) << what;
+        EXPECT_EQ(filter.accepts(broken.data()), c.brokenLink) << what;
+    }
+
+    // Everything but folders.
+    ResourceFilter noFolders(ResourceType_Directory, true);
+    noFolders.setInvertResourceType(true);
+    EXPECT_FALSE(noFolders.accepts(images.data()));
+    EXPECT_TRUE(noFolders.accepts(palette.data()));
+    EXPECT_TRUE(noFolders.accepts(repo.data()));
+    EXPECT_TRUE(noFolders.accepts(toImage.data()));
+    EXPECT_FALSE(noFolders.acceptsFile(root()));
+    EXPECT_TRUE(noFolders.acceptsFile(root() + "/x.png"));
+
+    // Rules must all accept.
+    ResourceFilter ruled(ResourceType_Image, true);
+    ruled.addRule(ResourceFilter::RuleSP(new RejectNamed("b.png")));
+    EXPECT_TRUE(ruled.accepts(childNamed(images, "a.png").data()));
+    EXPECT_FALSE(ruled.accepts(childNamed(images, "b.png").data()));
+}
+
+TEST_F(FilterVariantTest, FilterSignalsOnlyRealChangesAndCopiesShareRules)
+{
+    ResourceFilter filter(ResourceType_Image, true);
+    QSignalSpy changed(&filter, &ResourceFilter::filterChanged);
+    filter.setResourceTypes({ResourceType_Image});
+    filter.setShowLinked(true);
+    filter.clearRules();
+    EXPECT_EQ(changed.count(), 0);
+
+    const ResourceFilter::RuleSP rule(new RejectNamed("x"));
+    filter.addRule(rule);
+    filter.addRule(rule);
+    EXPECT_EQ(filter.rules().size(), 1);
+    EXPECT_EQ(changed.count(), 1);
+
+    const ResourceFilter copy(filter);
+    EXPECT_TRUE(copy == filter);
+    EXPECT_EQ(copy.rules().first(), rule);
+    ResourceFilter assigned;
+    assigned = filter;
+    EXPECT_TRUE(assigned == filter);
+    filter.removeRule(rule);
+    EXPECT_FALSE(copy == filter);
+}
+
+TEST_F(FilterVariantTest, EnumerationNamesResourcesThroughLinksAndIndexesRoundTrip)
+{
+    ResourceFilter imagesOnly(ResourceType_Image, true);
+    imagesOnly.setShowLinked(false);
+    EXPECT_EQ(listed(repo, imagesOnly), (QStringList{"/R/img/a.png", "/R/img/b.png", "/R/img/c.png"}));
+
+    // A link to a folder lists what lies below it under paths through the link.
+    makeLink("toImg", "/R/img");
+    EXPECT_EQ(listed(links, imagesOnly),
+              (QStringList{"/R/links/toImg/a.png", "/R/links/toImg/b.png", "/R/links/toImg/c.png"}));
+
+    const unsigned count = repo->countFilteredResources(imagesOnly);
+    EXPECT_EQ(count, 6u);
+    for (unsigned index = 0; index < count; ++index)
+    {
+        const ResourceHandle handle = repo->getFilteredResource(imagesOnly, index);
+        EXPECT_EQ(repo->getFilteredResourceIndex(imagesOnly, handle), int(index));
+    }
+    EXPECT_FALSE(repo->getFilteredResource(imagesOnly, count).isValid());
+
+}
+
+TEST_F(FilterVariantTest, IndexedVariantResolvesClampsAndCaches)
+{
+    ResourceFilter imagesOnly(ResourceType_Image, true);
+    imagesOnly.setShowLinked(false);
+    Variant unbound(imagesOnly, 0);
+    EXPECT_FALSE(unbound.variant(false).isValid());
+    EXPECT_EQ(unbound.variantCount(), 0);
+    EXPECT_EQ(unbound.variantType(), 0);
+    EXPECT_FALSE(unbound.isBroken());
+
+    Variant variant(imagesOnly, 1);
+    variant.setBrookhold(ResourceHandle(images));
+    EXPECT_EQ(variant.variantCount(), 3);
+    EXPECT_EQ(variant.variant(false).stringIdentifier(), "/R/img/b.png");
+    EXPECT_EQ(variant.variantType(), ResourceType_Image);
+    EXPECT_TRUE(variant.isValid());
+    EXPECT_FALSE(variant.isBroken());
+
+    QSignalSpy changed(&variant, &Variant::variantChanged);
+    variant.setVariantIndex(5);
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_FALSE(variant.variant(false).isValid()) << "three candidates: index 5 reads empty";
+    EXPECT_FALSE(variant.property("variant").value<ResourceHandle>().isValid());
+    EXPECT_EQ(variant.variant(true).stringIdentifier(), "/R/img/c.png");
+    EXPECT_EQ(variant.variant(false).stringIdentifier(), "/R/img/c.png") << "the clamped result is cached";
+    EXPECT_EQ(variant.effectiveVariantIndex(), 5);
+
+    ResourceFilter imagesAndPalettes(QList<int>{ResourceType_Image, ResourceType_Palette}, true);
+    imagesAndPalettes.setShowLinked(false);
+    Variant sameChoice(imagesAndPalettes, 1);
+    sameChoice.setBrookhold(ResourceHandle(images));
+    variant.setVariantIndex(1);
+    EXPECT_TRUE(variant == sameChoice) << "filters are not compared";
+
+    Variant missing(imagesOnly, 0);
+    missing.setBrookhold(ResourceHandle(QStringLiteral("/R/nothing")));
+    EXPECT_TRUE(missing.isBroken());
+}
+
+TEST_F(FilterVariantTest, ExplicitVariantStaysInsideItsSourceAndFollowsTheFilter)
+{
+    ResourceFilter imagesOnly(ResourceType_Image, true);
+    imagesOnly.setShowLinked(false);
+    Variant variant(imagesOnly, 0);
+    variant.setBrookhold(ResourceHandle(images));
+
+    const ResourceHandle c(childNamed(images, "c.png"));
+    variant.setVariant(c);
+    EXPECT_EQ(variant.variantIndex(), -1);
+    EXPECT_EQ(variant.effectiveVariantIndex(), 2);
+
+    QSignalSpy changed(&variant, &Variant::variantChanged);
+    variant.setVariant(ResourceHandle(toImage));
+    variant.setVariant(c);
+    EXPECT_EQ(changed.count(), 0) << "outside the source, or the same choice: ignored";
+    EXPECT_EQ(variant.variant(false).stringIdentifier(), "/R/img/c.png");
+
+    ResourceFilter palettes(ResourceType_Palette, true);
+    variant.setFilter(palettes);
+    EXPECT_EQ(variant.variantIndex(), 0) << "the new filter rejects the choice";
+    EXPECT_EQ(variant.variant(false).stringIdentifier(), "/R/img/p.jpl");
+
+    variant.setVariant(ResourceHandle(palette));
+    changed.clear();
+    variant.setBrookhold(ResourceHandle(links));
+    EXPECT_FALSE(variant.variant(false).isValid());
+    EXPECT_GE(changed.count(), 1);
+}
+
+TEST_F(FilterVariantTest, SubDirectoriesAndPruning)
+{
+    const ResourceSP fresh = repo->createSubDirectory("x", false);
+    const ResourceSP c = fresh->createSubDirectory("a/b/c", false);
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->absoluteStringId(), "/R/x/a/b/c");
+    EXPECT_EQ(fresh->createSubDirectory("a/b/c", false), c);
+    EXPECT_EQ(fresh->createSubDirectory("", false), fresh);
+    EXPECT_EQ(fresh->childResources().size(), 1);
+    EXPECT_FALSE(fresh->createSubDirectory("../escape", false));
+
+    const ResourceSP kept = make(c, ResourceType_Image, "kept.png");
+    make(fresh, ResourceType_Image, "dropped.png");
+    const ResourceSP folderLink = make(fresh, ResourceType_Link, "l", new Link(nullptr));
+    make(folderLink, ResourceType_Image, "under-link.png");
+    const int removed = fresh->removeChildrenNotInSet("", {"a/b/c/kept.png", "l/under-link.png"});
+    EXPECT_EQ(removed, 2) << "dropped.png and the link, whatever lies below it";
+    EXPECT_EQ(childNames(fresh), QStringList{"a"});
+    EXPECT_EQ(childNamed(c, "kept.png"), kept);
+
+    // Copies of a subtree.
+    const ResourceSP target = repo->createSubDirectory("copy", false);
+    target->cloneChildrenFrom(fresh.data());
+    EXPECT_TRUE(target->findResourceByStringId("a/b/c/kept.png"));
+    EXPECT_TRUE(target->findResourceByStringId("a/b/c/kept.png")->isModified());
+}
+
+} // namespace

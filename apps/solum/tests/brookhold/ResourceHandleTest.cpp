@@ -1,0 +1,245 @@
+#include "BrookholdTestSupport.h"
+
+#include "model/brookhold/ResourceHandle.h"
+
+#include <QSignalSpy>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+using namespace BrookholdTest;
+
+using HandleTest = ManagerFixture;
+
+namespace {
+
+// Records the handle's signals in the order they come.
+QStringList *recordSignals(ResourceHandle &handle, QStringList *log)
+{
+    QObject::connect(&handle, qOverload<const QString &>(&ResourceHandle::objectChanged),
+                     [log](const QString &p) { log->append("objectChanged:" + p); });
+    QObject::connect(&handle, &ResourceHandle::resourceChanged, [log]() { log->append("resourceChanged"); });
+    QObject::connect(&handle, &ResourceHandle::assetChanged, [log]() { log->append("assetChanged"); });
+    QObject::connect(&handle, &ResourceHandle::objectAppeared, [log]() { log->append("objectAppeared"); });
+    QObject::connect(&handle, &ResourceHandle::objectRemoved, [log]() { log->append("objectRemoved"); });
+    return log;
+}
+
+} // namespace
+
+TEST_F(HandleTest, IdentifiersAndEmptyHandles)
+{
+    ResourceHandle abc("abc");
+    EXPECT_EQ(QString("/abc"), abc.stringIdentifier());
+    EXPECT_TRUE(abc.isValid());
+    EXPECT_TRUE(abc.isDangling());
+    EXPECT_EQ(QList<QString>({"/abc"}), manager().getDanglingResources());
+
+    ResourceHandle empty;
+    EXPECT_FALSE(empty.isValid());
+    EXPECT_TRUE(empty.isDangling());
+    ResourceHandle emptyText(QString(""));
+    EXPECT_EQ(QString(""), emptyText.stringIdentifier());
+    EXPECT_EQ(1, manager().getDanglingResources().size()); // empty handles register nowhere
+    EXPECT_TRUE(empty.resource().isNull());
+    EXPECT_TRUE(empty.asset().isNull());
+    EXPECT_EQ(QString("/abc"), abc.name());
+
+    EXPECT_TRUE(empty.isParentOf(abc));
+    EXPECT_FALSE(abc.isParentOf(empty));
+    EXPECT_TRUE(abc.isParentOf(abc));
+    EXPECT_TRUE(abc.isChildOf(abc));
+    EXPECT_FALSE(ResourceHandle("/a").isParentOf(ResourceHandle("/ab")));
+    EXPECT_TRUE(ResourceHandle("/a").isParentOf(ResourceHandle("/a/b")));
+}
+
+TEST_F(HandleTest, ComparisonIgnoresBinding)
+{
+    RepositorySP repository = addRepository("A");
+    ResourceSP image = addChild(ResourceSP(repository.data()), "img.png");
+    ResourceHandle bound("/A/img.png");
+    ASSERT_FALSE(bound.isDangling());
+    ResourceHandle dangling("/A/img.png", static_cast<Resource *>(nullptr));
+    image->removeFromParent();
+    ResourceHandle detached("/A/img.png", static_cast<Resource *>(nullptr));
+    EXPECT_TRUE(detached.isDangling());
+    EXPECT_TRUE(bound == detached);
+    EXPECT_FALSE(bound < detached);
+    EXPECT_EQ(qHash(bound), qHash(detached));
+}
+
+TEST_F(HandleTest, ReplaceParent)
+{
+    struct Case
+    {
+        const char *identifier;
+        const char *expected;
+    };
+    const Case cases[] = {{"/a/x", "/b/x"}, {"/a", "/b"}, {"/ab/x", "/ab/x"}, {"/c/a", "/c/a"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(QString(c.expected), ResourceHandle(c.identifier).replaceParent("/a", "/b").stringIdentifier());
+}
+
+TEST_F(HandleTest, WeakAndStrongCopies)
+{
+    ResourceSP detached = ResourceTypeInfo::createDetachedResource(ResourceType_Image, nullptr);
+    detached->setStringIdentifier("loose.png");
+    const std::uint32_t base = detached->numReferences();
+    ResourceHandleWeak weak(detached);
+    EXPECT_EQ(base, detached->numReferences());
+    {
+        ResourceHandle copy(weak); // a copy of a weak handle is strong
+        EXPECT_EQ(base + 1, detached->numReferences());
+    }
+    EXPECT_EQ(base, detached->numReferences());
+
+    ResourceHandle strong(detached);
+    EXPECT_EQ(base + 1, detached->numReferences());
+    ResourceHandleWeak target;
+    target = strong; // assigning into a weak handle keeps it weak
+    EXPECT_EQ(base + 1, detached->numReferences());
+    ResourceHandle strongTarget;
+    strongTarget = weak; // and into a strong one keeps that strong
+    EXPECT_EQ(base + 2, detached->numReferences());
+
+    // A weak handle never keeps an address of a resource that died.
+    Resource *raw = detached.data();
+    strong = ResourceHandle();
+    strongTarget = ResourceHandle();
+    detached.reset();
+    EXPECT_TRUE(weak.isDangling());
+    EXPECT_TRUE(target.isDangling());
+    Q_UNUSED(raw)
+}
+
+TEST_F(HandleTest, AssignmentSignals)
+{
+    RepositorySP repository = addRepository("A");
+    ResourceSP one = addChild(ResourceSP(repository.data()), "one.png");
+    ResourceSP two = addChild(ResourceSP(repository.data()), "two.png");
+    ResourceHandle handle("/A/one.png");
+    QStringList log;
+    recordSignals(handle, &log);
+
+    handle = ResourceHandle("/A/one.png");
+    EXPECT_TRUE(log.isEmpty());
+    handle = ResourceHandle("/A/two.png");
+    EXPECT_EQ(QStringList({"objectChanged:stringIdentifier", "objectChanged:resource", "resourceChanged",
+                           "assetChanged"}),
+              log);
+    EXPECT_EQ(two.data(), handle.resource().data());
+}
+
+TEST_F(HandleTest, FollowsRemovalsMovesAndReappearance)
+{
+    RepositorySP repository = addRepository("A");
+    ResourceSP folder = addChild(ResourceSP(repository.data()), "f", ResourceType_Directory);
+    ResourceSP image = addChild(folder, "img.png");
+    ResourceHandle handle("/A/f/img.png");
+    ASSERT_EQ(image.data(), handle.resource().data());
+    QStringList log;
+    recordSignals(handle, &log);
+
+    image->removeFromParent();
+    EXPECT_TRUE(handle.isDangling());
+    // The resource's own change notices of the move may come first.
+    ASSERT_GE(log.size(), 4);
+    EXPECT_EQ(QStringList({"objectRemoved", "objectChanged:resource", "resourceChanged", "assetChanged"}),
+              log.mid(log.size() - 4));
+    EXPECT_TRUE(manager().getDanglingResources().contains("/A/f/img.png"));
+
+    log.clear();
+    ResourceSP again = addChild(folder, "img.png");
+    EXPECT_EQ(again.data(), handle.resource().data());
+    EXPECT_EQ(QStringList({"objectAppeared", "objectChanged:resource", "resourceChanged", "assetChanged"}), log);
+    EXPECT_FALSE(manager().hasDanglingResources());
+
+    // A move rebinds to whatever now carries the identifier, or dangles.
+    ResourceSP other = addChild(ResourceSP(repository.data()), "g", ResourceType_Directory);
+    again->insertToParent(other.data(), -1, false);
+    EXPECT_TRUE(handle.isDangling());
+    ResourceSP replacement = addChild(folder, "img.png");
+    EXPECT_EQ(replacement.data(), handle.resource().data());
+
+    // Moving the folder carries the handle's resource away too.
+    folder->insertToParent(other.data(), -1, false);
+    EXPECT_TRUE(handle.isDangling());
+    folder->setStringIdentifier("f2");
+    EXPECT_TRUE(handle.isDangling());
+}
+
+TEST_F(HandleTest, RenameBindsDanglingHandles)
+{
+    RepositorySP repository = addRepository("A");
+    ResourceSP image = addChild(ResourceSP(repository.data()), "old.png");
+    ResourceHandle handle("/A/new.png");
+    EXPECT_TRUE(handle.isDangling());
+    image->setStringIdentifier("new.png");
+    EXPECT_EQ(image.data(), handle.resource().data());
+}
+
+TEST_F(HandleTest, RepositoryThatVanishes)
+{
+    RepositorySP repository = addRepository("A");
+    ResourceSP image = addChild(ResourceSP(repository.data()), "img.png");
+    ResourceHandle handle("/A/img.png");
+    ResourceHandleWeak weak(image);
+    image.reset();
+    repository->removeFromParent();
+    repository.reset(); // the whole tree goes
+    EXPECT_TRUE(handle.isDangling());
+    EXPECT_TRUE(weak.isDangling());
+    EXPECT_TRUE(handle.asset().isNull());
+    EXPECT_EQ(QString("/A/img.png"), handle.name());
+
+    // A repository of the same identifier brings the resource back.
+    RepositorySP back(new Repository());
+    back->setAsset(new TestProvider(), false);
+    back->setStringIdentifier("A");
+    ResourceSP image2 = addChild(ResourceSP(back.data()), "img.png");
+    back->insertToParent(&manager(), -1, false);
+    EXPECT_EQ(image2.data(), handle.resource().data());
+    EXPECT_EQ(image2.data(), weak.resource().data());
+}
+
+// Handles bind, copy, dangle and die on several threads while siblings of
+// their resources come and go on another, so that the manager matches its
+// dangling set concurrently; run once under ThreadSanitizer.
+TEST_F(HandleTest, ConcurrentHandlesAndTreeChanges)
+{
+    RepositorySP repository = addRepository("A");
+    ResourceSP folder = addChild(ResourceSP(repository.data()), "f", ResourceType_Directory);
+    for (int i = 0; i < 20; ++i)
+        addChild(folder, QString("r%1.png").arg(i));
+
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+    {
+        threads.emplace_back([t, &stop]() {
+            int round = 0;
+            while (!stop.load() || round < 200)
+            {
+                ResourceHandle handle(QString("/A/f/r%1.png").arg((round + t) % 20));
+                ResourceHandle copy(handle);
+                ResourceHandleWeak weak(handle);
+                ResourceHandle dangling(QString("/A/f/none%1.png").arg(round % 5));
+                copy = dangling;
+                copy = ResourceHandle(QString("/A/f/r%1.png").arg(round % 20));
+                copy.resource();
+                ++round;
+            }
+        });
+    }
+    for (int i = 0; i < 200; ++i)
+    {
+        ResourceSP extra = addChild(folder, QString("x%1.png").arg(i % 5));
+        extra->removeFromParent();
+    }
+    stop = true;
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_FALSE(manager().hasDanglingResources());
+    EXPECT_EQ(0, manager().activeResourceHandleCount());
+}

@@ -1,0 +1,145 @@
+#include "ProviderTestSupport.h"
+
+#include "model/base/Link.h"
+#include "model/brookhold/ResourceHandle.h"
+#include "model/brookhold/StringIdentifiers.h"
+
+#include <QSignalSpy>
+
+using namespace ProviderTest;
+
+namespace {
+
+class ResourceLinkTest : public ManagerFixture
+{
+protected:
+    void SetUp() override
+    {
+        ManagerFixture::SetUp();
+        repo = addPlainRepository("R");
+        images = repo->createSubDirectory("img", false);
+        a = make(images, ResourceType_Image, "a.png");
+        links = repo->createSubDirectory("links", false);
+    }
+
+    ResourceSP make(const ResourceSP &parent, int type, const QString &name, Asset *asset = nullptr)
+    {
+        return ResourceTypeInfo::createResource(ObjectSP(parent), type, asset, name, false, false, -1, false);
+    }
+    ResourceSP makeLink(const ResourceSP &parent, const QString &name, const QString &target)
+    {
+        auto *link = new Link(nullptr);
+        link->setLinkTarget(target);
+        return make(parent, ResourceType_Link, name, link);
+    }
+    Link *linkOf(const ResourceSP &resource) { return qobject_cast<Link *>(resource->asset().data()); }
+
+    RepositorySP repo;
+    ResourceSP images, a, links;
+};
+
+TEST_F(ResourceLinkTest, BindsToAbsoluteRepositoryAndRelativeTargets)
+{
+    for (const char *target : {"/R/img/a.png", "@img/a.png", "../img/a.png"})
+    {
+        const ResourceSP link = makeLink(links, QString("l") + QString::number(qHash(QString(target))), target);
+        EXPECT_EQ(link->referenceDirectTarget(), a) << target;
+        EXPECT_EQ(link->referenceFinalTarget(), a) << target;
+        EXPECT_EQ(link->assetErrorMessage(), "") << target;
+    }
+    EXPECT_EQ(a->activeReferences().size(), 3);
+    // Identifiers resolve through a bound link.
+    const ResourceSP folderLink = makeLink(links, "toImages", "/R/img");
+    EXPECT_EQ(repo->findResourceByStringId("links/toImages/a.png"), a);
+}
+
+TEST_F(ResourceLinkTest, ReportsEmptyCyclicAndVanishedTargetsExactly)
+{
+    const ResourceSP link = makeLink(links, "l", "/R/img/a.png");
+    ASSERT_EQ(link->referenceDirectTarget(), a);
+    QSignalSpy rebound(link.data(), &Resource::referenceTargetChanged);
+    linkOf(link)->setLinkTarget("");
+    EXPECT_FALSE(link->referenceDirectTarget());
+    EXPECT_EQ(link->assetErrorMessage(), "Link target is empty");
+    EXPECT_GE(rebound.count(), 1);
+
+    LogRecorder log("Brookhold.Resource");
+    const ResourceSP self = makeLink(links, "self", "/R/links/self");
+    EXPECT_FALSE(self->referenceDirectTarget());
+    EXPECT_EQ(self->assetErrorMessage(),
+              "Detected cyclic reference between resources:\n /R/links/self\n /R/links/self");
+    const ResourceSP up = makeLink(links, "up", "..");
+    EXPECT_FALSE(up->referenceDirectTarget()) << "a link to its own ancestor would close a cycle";
+    EXPECT_EQ(up->assetErrorMessage(), "Detected cyclic reference between resources:\n /R/links/up\n ..");
+    EXPECT_TRUE(log.contains("Hueloom::Brookhold::Resource::updateDirectTarget(): Detected cyclic reference"));
+
+    const ResourceSP missing = makeLink(links, "missing", "/R/img/later.png");
+    EXPECT_FALSE(missing->referenceDirectTarget());
+    EXPECT_EQ(missing->assetErrorMessage(), "Cannot find linked target from:\n /R/links/missing\nto:\n "
+                                            "/R/img/later.png'\nVanished or not connected yet!");
+}
+
+TEST_F(ResourceLinkTest, MissingTargetBindsWhenItAppearsAndMovingItUnbinds)
+{
+    const ResourceSP link = makeLink(links, "l", "/R/img/later.png");
+    ASSERT_FALSE(link->referenceDirectTarget());
+    QSignalSpy rebound(link.data(), &Resource::referenceTargetChanged);
+
+    const ResourceSP later = make(images, ResourceType_Image, "later.png");
+    QTRY_COMPARE_WITH_TIMEOUT(link->referenceDirectTarget(), later, 2000);
+    EXPECT_GE(rebound.count(), 1);
+    EXPECT_EQ(link->assetErrorMessage(), "");
+
+    // Moving a folder above the target away unbinds with the removal message.
+    const ResourceSP elsewhere = repo->createSubDirectory("elsewhere", false);
+    images->insertToParent(elsewhere.data(), -1, false);
+    EXPECT_FALSE(link->referenceDirectTarget());
+    EXPECT_EQ(link->assetErrorMessage(), "Cannot find linked target from:\n /R/links/l\nto:\n "
+                                         "/R/img/later.png'\nTarget object has just been removed!");
+    EXPECT_TRUE(later->activeReferences().isEmpty());
+}
+
+TEST_F(ResourceLinkTest, ChainsEndAtTheFirstNonLinkAndBrokenLinksAreListedOnce)
+{
+    const ResourceSP first = makeLink(links, "first", "/R/links/second");
+    const ResourceSP second = makeLink(links, "second", "/R/img/a.png");
+    // The first link was resolved before its target existed; touching its
+    // asset resolves again.
+    linkOf(first)->setLinkTarget("second");
+    EXPECT_EQ(first->referenceFinalTarget(), a);
+
+    const ResourceSP broken = makeLink(links, "broken", "/R/nowhere");
+    const ResourceSP toBroken = makeLink(links, "toBroken", "broken");
+    const ResourceSP deeper = repo->createSubDirectory("deep/er", false);
+    makeLink(deeper, "alsoBroken", "/R/none");
+
+    QList<ResourceHandle> list;
+    repo->collectBrokenResources(list);
+    QStringList ids;
+    for (const ResourceHandle &handle : list)
+        ids.append(handle.stringIdentifier());
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{"/R/deep/er/alsoBroken", "/R/links/broken", "/R/links/toBroken"}));
+    repo->collectBrokenResources(list);
+    EXPECT_EQ(list.size(), 3) << "a second walk adds no duplicates";
+}
+
+TEST_F(ResourceLinkTest, IdentifiersThroughLinksIntoEachOthersFoldersEnd)
+{
+    const ResourceSP x = repo->createSubDirectory("x", false);
+    const ResourceSP y = repo->createSubDirectory("y", false);
+    const ResourceSP b = make(x, ResourceType_Image, "b.png");
+    const ResourceSP toY = makeLink(x, "toY", "/R/y");
+    const ResourceSP toX = makeLink(y, "toX", "/R/x");
+    ASSERT_EQ(toY->referenceDirectTarget(), y);
+    ASSERT_EQ(toX->referenceDirectTarget(), x);
+
+    QList<QString> ids;
+    getValidStringIdentifiersToResource(b, ids, QString());
+    EXPECT_TRUE(ids.contains("/R/x/b.png"));
+    EXPECT_TRUE(ids.contains("/R/y/toX/b.png"));
+    EXPECT_TRUE(ids.contains("/R/x/toY/toX/b.png"));
+    EXPECT_LT(ids.size(), 10);
+}
+
+} // namespace

@@ -1,0 +1,84 @@
+#include "BrookholdTestSupport.h"
+
+#include <thread>
+
+using namespace BrookholdTest;
+
+using ResourceTypesTest = ManagerFixture;
+
+TEST_F(ResourceTypesTest, LookupsNeverFail)
+{
+    EXPECT_EQ(QString("unknown"), ResourceTypeInfo::getResourceTypeInfo(-1).typeId);
+    EXPECT_EQ(QString("unknown"), ResourceTypeInfo::getResourceTypeInfo(1000).typeId);
+    EXPECT_EQ(0, ResourceTypeInfo::getResourceTypeInfo(1000).id);
+    EXPECT_EQ(QString("directory"), ResourceTypeInfo::getResourceTypeInfo(ResourceType_Directory).typeId);
+
+    struct Case
+    {
+        const char *text;
+        int expected;
+    };
+    const Case extensions[] = {{"/home/u/Photo.JPG", ResourceType_Image}, {"photo.jpg", ResourceType_Image},
+                               {"jpg", ResourceType_Image},               {"archive.zip", ResourceType_Unknown},
+                               {"", ResourceType_Unknown},                {"a.hdm", ResourceType_CanvasDocument},
+                               {"x.tar.csv", ResourceType_Table}};
+    for (const Case &c : extensions)
+        EXPECT_EQ(c.expected, ResourceTypeInfo::getResourceTypeByFileExtension(c.text)) << c.text;
+
+    EXPECT_EQ(ResourceType_Image, ResourceTypeInfo::getResourceTypeById("IMAGE"));
+    EXPECT_EQ(ResourceType_RuleSet, ResourceTypeInfo::getResourceTypeById("rule set")); // by display name
+    EXPECT_EQ(ResourceType_Unknown, ResourceTypeInfo::getResourceTypeById("nonsense"));
+
+    QTemporaryDir folder;
+    EXPECT_EQ(ResourceType_Directory, ResourceTypeInfo::getResourceTypeByFilesystemPath(folder.path()));
+    EXPECT_EQ(ResourceType_Palette, ResourceTypeInfo::getResourceTypeByFilesystemPath(folder.path() + "/x.jpl"));
+}
+
+TEST_F(ResourceTypesTest, RegisteringATypeAfterTheBuiltIns)
+{
+    const int before = ResourceTypeInfo::registeredResourceTypes().size();
+    const int id = ResourceTypeInfo::registerResourceType("sketch", "Sketch", false, {}, nullptr);
+    EXPECT_EQ(qMax(17, before), id); // 17 in a fresh process
+    ResourceTypeInfo::registerResourceTypeFileExtension(id, "SkT");
+    EXPECT_EQ(id, ResourceTypeInfo::getResourceTypeByFileExtension("a.skt"));
+    EXPECT_EQ(QList<QString>({"SkT"}), ResourceTypeInfo::getResourceTypeInfo(id).fileExtensions);
+    EXPECT_EQ(id, ResourceTypeInfo::getResourceTypeById("SKETCH"));
+    EXPECT_EQ(id + 1, ResourceTypeInfo::registeredResourceTypes().size());
+}
+
+TEST_F(ResourceTypesTest, CreateResourceNamesUniquely)
+{
+    RepositorySP repository = addRepository("Images");
+    ObjectSP parent(repository.data());
+    ResourceSP first = ResourceTypeInfo::createResource(parent, ResourceType_Image, nullptr, "sample.gif", false,
+                                                        true, -1, false);
+    EXPECT_EQ(QString("sample.gif"), first->stringIdentifier());
+    ResourceSP second = ResourceTypeInfo::createResource(parent, ResourceType_Image, nullptr, "sample.gif", false,
+                                                         true, -1, false);
+    EXPECT_EQ(QString("sample (1).gif"), second->stringIdentifier());
+    ResourceSP plain = ResourceTypeInfo::createResource(parent, ResourceType_Image, nullptr, "sample", false, true,
+                                                        -1, false);
+    EXPECT_EQ(QString("sample.png"), plain->stringIdentifier());
+    ResourceSP odd = ResourceTypeInfo::createResource(parent, ResourceType_Image, nullptr, "sample.xyz", false,
+                                                      true, -1, false);
+    EXPECT_EQ(QString("sample (1).png"), odd->stringIdentifier());
+    EXPECT_EQ(repository.data(), odd->repository().data());
+    EXPECT_EQ(4, repository->childResources().size());
+
+    ResourceSP unnamed = ResourceTypeInfo::createResource(parent, ResourceType_Image, nullptr, "", true, true, -1,
+                                                          false);
+    EXPECT_FALSE(unnamed->hasParent());
+    EXPECT_TRUE(unnamed->isModified());
+    EXPECT_EQ(4, repository->childResources().size());
+
+    // With the parent locked by the caller the creation releases it.
+    repository->lock();
+    ResourceSP locked = ResourceTypeInfo::createResource(parent, ResourceType_Text, nullptr, "notes", false, true,
+                                                         -1, true);
+    EXPECT_EQ(QString("notes.htm"), locked->stringIdentifier());
+    std::thread other([&]() {
+        EXPECT_TRUE(repository->tryLock());
+        repository->unlock();
+    });
+    other.join();
+}

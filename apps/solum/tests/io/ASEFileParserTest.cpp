@@ -1,0 +1,245 @@
+#include "io/parsers/ASEFileParser.h"
+
+#include "base/Colors.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDataStream>
+
+#include <memory>
+
+using namespace Hueloom::Parsers::ASE;
+namespace Colors = Hueloom::Colors;
+
+namespace {
+
+// Builds ASE streams the way files lay them out.
+class AseBuilder
+{
+public:
+    explicit AseBuilder(const QByteArray &signature = "ASEF", quint32 version = 0x00010000, quint32 count = 1)
+        : m_stream(&m_data, QIODevice::WriteOnly)
+    {
+        m_stream.setByteOrder(QDataStream::BigEndian);
+        m_stream.setFloatingPointPrecision(QDataStream::SinglePrecision);
+        m_stream.writeRawData(signature.constData(), signature.size());
+        m_stream << version;
+        if (version == 0x00010000)
+            m_stream << count;
+    }
+
+    AseBuilder &color(const QString &name, const QByteArray &model, const QList<float> &values,
+                      quint16 nameUnits = 0)
+    {
+        const QByteArray body = entryBody(name, model, values, nameUnits);
+        m_stream << quint16(0x0001) << quint32(body.size());
+        m_stream.writeRawData(body.constData(), body.size());
+        return *this;
+    }
+
+    AseBuilder &groupStart(const QString &name)
+    {
+        QByteArray body;
+        QDataStream s(&body, QIODevice::WriteOnly);
+        writeName(s, name, 0);
+        m_stream << quint16(0xC001) << quint32(body.size());
+        m_stream.writeRawData(body.constData(), body.size());
+        return *this;
+    }
+
+    AseBuilder &groupEnd()
+    {
+        m_stream << quint16(0xC002) << quint32(0);
+        return *this;
+    }
+
+    AseBuilder &raw(const QByteArray &bytes)
+    {
+        m_stream.writeRawData(bytes.constData(), bytes.size());
+        return *this;
+    }
+
+    QByteArray data() const { return m_data; }
+
+private:
+    static void writeName(QDataStream &s, const QString &name, quint16 units)
+    {
+        s.setByteOrder(QDataStream::BigEndian);
+        s << quint16(units ? units : name.size() + 1);
+        for (QChar c : name)
+            s << quint16(c.unicode());
+        s << quint16(0);
+    }
+
+    static QByteArray entryBody(const QString &name, const QByteArray &model, const QList<float> &values,
+                                quint16 units)
+    {
+        QByteArray body;
+        QDataStream s(&body, QIODevice::WriteOnly);
+        s.setByteOrder(QDataStream::BigEndian);
+        s.setFloatingPointPrecision(QDataStream::SinglePrecision);
+        writeName(s, name, units);
+        s.writeRawData(model.constData(), 4);
+        for (float v : values)
+            s << v;
+        s << quint16(2);
+        return body;
+    }
+
+    QByteArray m_data;
+    QDataStream m_stream;
+};
+
+struct Parsed
+{
+    std::unique_ptr<DataSet, void (*)(DataSet *)> set{nullptr, &deleteDataSet};
+    int size() const { return set ? set->size() : -1; }
+    const StubSwatch *swatch(int i) const { return dynamic_cast<const StubSwatch *>(set->at(i)); }
+};
+
+Parsed parse(const QByteArray &data)
+{
+    QBuffer buffer;
+    buffer.setData(data);
+    buffer.open(QIODevice::ReadOnly);
+    Parsed parsed;
+    parsed.set.reset(ASEFileParser::parse(&buffer));
+    return parsed;
+}
+
+void expectColor(const QColor &actual, const QColor &expected, const char *what)
+{
+    ASSERT_TRUE(actual.isValid()) << what;
+    EXPECT_NEAR(actual.redF(), expected.redF(), 1e-4) << what;
+    EXPECT_NEAR(actual.greenF(), expected.greenF(), 1e-4) << what;
+    EXPECT_NEAR(actual.blueF(), expected.blueF(), 1e-4) << what;
+    EXPECT_EQ(actual.alphaF(), 1.0) << what;
+}
+
+} // namespace
+
+TEST(ASEFileParserTest, OneRgbEntryGivesOneLinearSwatch)
+{
+    const Parsed parsed = parse(AseBuilder().color("Red", "RGB ", {1, 0, 0}).data());
+    ASSERT_EQ(parsed.size(), 1);
+    const StubSwatch *red = parsed.swatch(0);
+    ASSERT_NE(red, nullptr);
+    EXPECT_EQ(red->kind, Data::KindSwatch);
+    EXPECT_EQ(red->name, QStringLiteral("Red"));
+    EXPECT_EQ(red->color.rgba64(), QColor::fromRgbF(1, 0, 0, 1).rgba64());
+}
+
+TEST(ASEFileParserTest, ColourModels)
+{
+    const Parsed parsed = parse(AseBuilder(QByteArray("ASEF"), 0x00010000, 5)
+                                    .color("half", "RGB ", {0.5f, 0.25f, 1.0f})
+                                    .color("cmyk red", "CMYK", {0, 1, 1, 0})
+                                    .color("lab white", "LAB ", {1, 0, 0})
+                                    .color("gray", "Gray", {0.5f})
+                                    .color("out of range", "RGB ", {2.0f, -1.0f, 0.5f})
+                                    .data());
+    ASSERT_EQ(parsed.size(), 5);
+    expectColor(parsed.swatch(0)->color, Colors::linearColorFromSRgb(QColor::fromRgbF(0.5, 0.25, 1.0)), "rgb");
+    expectColor(parsed.swatch(1)->color, QColor::fromRgbF(1, 0, 0), "cmyk");
+    // L is stored as a fraction of 100; the white of the Lab conversion.
+    expectColor(parsed.swatch(2)->color, Colors::linearColorFromXyz(Colors::xyzFromLab(Colors::ColorLAB{1, 0, 0})),
+                "lab");
+    expectColor(parsed.swatch(3)->color, Colors::linearColorFromSRgb(QColor::fromRgbF(0.5, 0.5, 0.5)), "gray");
+    expectColor(parsed.swatch(4)->color, Colors::linearColorFromSRgb(QColor::fromRgbF(1.0, 0.0, 0.5)), "clamped");
+}
+
+TEST(ASEFileParserTest, NamesEndAtTheirFirstZero)
+{
+    QString embedded = QStringLiteral("Ab");
+    embedded += QChar(0);
+    embedded += QStringLiteral("cd");
+    const Parsed parsed = parse(AseBuilder(QByteArray("ASEF"), 0x00010000, 2)
+                                    .color(QString::fromUtf8("Grün"), "RGB ", {0, 1, 0})
+                                    .color(embedded, "RGB ", {0, 0, 1})
+                                    .data());
+    ASSERT_EQ(parsed.size(), 2);
+    EXPECT_EQ(parsed.swatch(0)->name, QString::fromUtf8("Grün"));
+    EXPECT_EQ(parsed.swatch(1)->name, QStringLiteral("Ab"));
+}
+
+TEST(ASEFileParserTest, GroupsArePassedOverAndKeepTheirColours)
+{
+    const Parsed parsed = parse(AseBuilder(QByteArray("ASEF"), 0x00010000, 6)
+                                    .groupStart("Group")
+                                    .color("a", "RGB ", {1, 0, 0})
+                                    .color("b", "RGB ", {0, 1, 0})
+                                    .groupEnd()
+                                    .color("outside", "RGB ", {0, 0, 1})
+                                    .groupStart("Odd")
+                                    .groupEnd()
+                                    .color("last", "Gray", {1})
+                                    .data());
+    ASSERT_EQ(parsed.size(), 4);
+    QStringList names;
+    for (int i = 0; i < parsed.size(); ++i) {
+        EXPECT_EQ(parsed.set->at(i)->kind, Data::KindSwatch);
+        names << parsed.set->at(i)->name;
+    }
+    EXPECT_EQ(names, (QStringList{"a", "b", "outside", "last"}));
+}
+
+TEST(ASEFileParserTest, RejectedStreams)
+{
+    EXPECT_EQ(ASEFileParser::parse(nullptr), nullptr);
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+    } cases[] = {
+        {"empty", QByteArray()},
+        {"short signature", QByteArray("ASE")},
+        {"wrong magic", AseBuilder(QByteArray("ASEX")).color("Red", "RGB ", {1, 0, 0}).data()},
+        {"lower-case magic", AseBuilder(QByteArray("asef")).color("Red", "RGB ", {1, 0, 0}).data()},
+        {"no colour entries", AseBuilder().data()},
+        {"only groups", AseBuilder().groupStart("G").groupEnd().data()},
+        {"unknown colour model", AseBuilder().color("X", "HSV ", {1, 0, 0}).data()},
+        {"truncated header", AseBuilder().data().left(10)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(parse(c.data).size(), -1) << c.name;
+}
+
+TEST(ASEFileParserTest, DamagedStreamsKeepTheEntriesBeforeTheDamage)
+{
+    const QByteArray good = AseBuilder(QByteArray("ASEF"), 0x00010000, 2).color("Red", "RGB ", {1, 0, 0}).data();
+    const QByteArray second = AseBuilder(QByteArray("ASEF"), 0x00010000, 2)
+                                  .color("Red", "RGB ", {1, 0, 0})
+                                  .color("Blue", "RGB ", {0, 0, 1})
+                                  .data();
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+    } cases[] = {
+        {"cut in the second name", second.left(good.size() + 9)},
+        {"cut before the second model", second.left(good.size() + 16)},
+        {"name count far past the end", AseBuilder(QByteArray("ASEF"))
+                                            .color("Red", "RGB ", {1, 0, 0})
+                                            .raw(QByteArray::fromHex("0001000000ff" "ffff" "0042"))
+                                            .data()},
+        {"block length far too large", AseBuilder(QByteArray("ASEF"))
+                                           .color("Red", "RGB ", {1, 0, 0})
+                                           .raw(QByteArray::fromHex("0001ffffffff"))
+                                           .data()},
+        {"trailing garbage", good + QByteArray("\x01\x02\x03", 3)},
+    };
+    for (const auto &c : cases) {
+        const Parsed parsed = parse(c.data);
+        ASSERT_GE(parsed.size(), 1) << c.name;
+        EXPECT_EQ(parsed.set->at(0)->name, QStringLiteral("Red")) << c.name;
+        EXPECT_EQ(parsed.swatch(0)->color.rgba64(), QColor::fromRgbF(1, 0, 0).rgba64()) << c.name;
+        for (int i = 1; i < parsed.size(); ++i)
+            EXPECT_NE(parsed.set->at(i)->name, QStringLiteral("Red")) << c.name;
+    }
+    // Values that are cut off count as 0.
+    const Parsed cut = parse(second.left(second.size() - 6));
+    ASSERT_EQ(cut.size(), 2);
+    EXPECT_EQ(cut.swatch(1)->name, QStringLiteral("Blue"));
+    EXPECT_EQ(cut.swatch(1)->color.rgba64(), QColor::fromRgbF(0, 0, 0).rgba64());
+}
