@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../common/LibraryTestEnvironment.h"
 #include "base/PerfCounterManager.h"
 #include "model/base/Asset.h"
 #include "model/base/MemoryManager.h"
@@ -111,27 +112,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_settingsDir.isValid());
-        QCoreApplication::setOrganizationName(QStringLiteral("HueloomTest"));
-        QCoreApplication::setApplicationName(QStringLiteral("BrookholdTest"));
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
-        static bool registered = false;
-        if (!registered)
-        {
-            ResourceTypeInfo::registerBuiltInResourceTypes();
-            registered = true;
-        }
-        PerfCounterManager::CreateSingleton();
-        MemoryManager::CreateSingleton();
-        Manager::CreateSingleton();
+        LibraryTest::useIsolatedSettings(m_settingsDir, QStringLiteral("BrookholdTest"));
+        LibraryTest::registerBuiltInTypesOnce();
+        LibraryTest::createSingletons(false);
     }
 
-    void TearDown() override
-    {
-        Manager::DestroySingleton();
-        MemoryManager::DestroySingleton();
-        PerfCounterManager::DestroySingleton();
-    }
+    void TearDown() override { LibraryTest::destroySingletons(false); }
 
     Manager &manager() { return Manager::Instance(); }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "../common/LibraryTestEnvironment.h"
 #include "base/PerfCounterManager.h"
 #include "base/Settings.h"
 #include "model/base/MemoryManager.h"
@@ -62,28 +63,12 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_settingsDir.isValid());
-        QCoreApplication::setOrganizationName(QStringLiteral("HueloomTest"));
-        QCoreApplication::setApplicationName(QStringLiteral("ColourTest"));
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settingsDir.path());
-        static bool registered = false;
-        if (!registered) {
-            ResourceTypeInfo::registerBuiltInResourceTypes();
-            registered = true;
-        }
-        Settings::CreateSingleton();
-        PerfCounterManager::CreateSingleton();
-        MemoryManager::CreateSingleton();
-        Manager::CreateSingleton();
+        LibraryTest::useIsolatedSettings(m_settingsDir, QStringLiteral("ColourTest"));
+        LibraryTest::registerBuiltInTypesOnce();
+        LibraryTest::createSingletons(true);
     }
 
-    void TearDown() override
-    {
-        Manager::DestroySingleton();
-        MemoryManager::DestroySingleton();
-        PerfCounterManager::DestroySingleton();
-        Settings::DestroySingleton();
-    }
+    void TearDown() override { LibraryTest::destroySingletons(true); }
 
     Manager &manager() { return Manager::Instance(); }
 
