@@ -15,6 +15,11 @@
 #include <QMimeDatabase>
 
 #include <ctime>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace Hueloom {
 namespace Brookhold {
@@ -51,6 +56,53 @@ ResourceSP childByName(Resource &parent, const QString &name)
             return child;
     }
     return ResourceSP();
+}
+
+struct FolderEntry
+{
+    QString name;
+    bool symLink = false;
+};
+
+// One pass over a folder, in the order the file system gives, with what
+// QDir's "Dirs | NoDotAndDotDot" and "Files" listings take: no hidden
+// entries, symbolic links by their target's kind, no broken links, no
+// devices, pipes or sockets. The entry types come with the listing, so only
+// links and file systems that do not report a type cost a status call.
+void listFolder(const QString &directory, std::vector<FolderEntry> &folders, std::vector<FolderEntry> &files)
+{
+    DIR *dir = ::opendir(QFile::encodeName(directory).constData());
+    if (!dir)
+        return;
+    const int fd = ::dirfd(dir);
+    while (const struct dirent *entry = ::readdir(dir))
+    {
+        const char *name = entry->d_name;
+        if (name[0] == '.')
+            continue;
+        unsigned char type = entry->d_type;
+        bool symLink = type == DT_LNK;
+        if (type == DT_UNKNOWN)
+        {
+            struct stat status;
+            if (::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                continue;
+            symLink = S_ISLNK(status.st_mode);
+            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (symLink)
+        {
+            struct stat status;
+            if (::fstatat(fd, name, &status, 0) != 0)
+                continue;
+            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
+        }
+        if (type == DT_DIR)
+            folders.push_back(FolderEntry{QFile::decodeName(name), symLink});
+        else if (type == DT_REG)
+            files.push_back(FolderEntry{QFile::decodeName(name), symLink});
+    }
+    ::closedir(dir);
 }
 
 } // namespace
@@ -232,6 +284,13 @@ QIcon DiskRepository::loadThumbnail(const Resource &resource)
 
 void DiskRepository::createAsset(Resource &resource)
 {
+    // Every resource that enters the tree comes here; with nothing queued
+    // there is nothing to cancel and no identifier to build.
+    lock();
+    const bool nothingQueued = m_pendingRemovals.empty();
+    unlock();
+    if (nothingQueued)
+        return;
     const QString id = resource.repositoryStringId() + QLatin1Char('/');
     lock();
     for (auto it = m_pendingRemovals.begin(); it != m_pendingRemovals.end();)
@@ -329,6 +388,8 @@ qint64 DiskRepository::findRemovalDateFor(const QString &stringId) const
 
 bool DiskRepository::isFileRemovalScheduled(const QString &absolutePath, const QString &stringId) const
 {
+    if (m_pendingRemovals.empty())
+        return false;
     const qint64 queued = findRemovalDateFor(stringId);
     if (queued == 0)
         return false;
@@ -370,7 +431,6 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
     if (atRoot)
         setMisconfigured(false);
 
-    QDir dir(directory);
     if (!directoryInfo.isReadable() || !directoryInfo.isExecutable())
     {
         // Keep what is known: an unreadable folder is not an empty one.
@@ -385,42 +445,60 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
     }
     m_visiting.insert(canonical);
 
-    const QStringList folders = dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::NoSort);
-    const QStringList files = dir.entryList(QDir::Files, QDir::NoSort);
-    const QSet<QString> folderSet(folders.begin(), folders.end());
-    const QSet<QString> fileSet(files.begin(), files.end());
+    std::vector<FolderEntry> folders;
+    std::vector<FolderEntry> files;
+    listFolder(directory, folders, files);
     const QString idPrefix = atRoot ? QString() : stringIdPrefix + QLatin1Char('/');
+    const QString pathPrefix = directory + QLatin1Char('/');
 
     bool changed = false;
 
+    // A fresh folder has no children to compare with; only a known one needs
+    // the sets of listed names.
     QHash<QString, ResourceSP> children;
-    for (const ResourceSP &child : parent.childResources())
+    const QList<ResourceSP> existingChildren = parent.childResources();
+    if (!existingChildren.isEmpty())
     {
-        if (!child)
-            continue;
-        const QString name = child->stringIdentifier();
-        if (folderSet.contains(name) || fileSet.contains(name))
+        QSet<QString> listed;
+        listed.reserve(int(folders.size() + files.size()));
+        for (const FolderEntry &entry : folders)
+            listed.insert(entry.name);
+        for (const FolderEntry &entry : files)
+            listed.insert(entry.name);
+        children.reserve(existingChildren.size());
+        for (const ResourceSP &child : existingChildren)
         {
-            if (!children.contains(name))
-                children.insert(name, child);
-            continue;
-        }
-        changed = true;
-        LOG4CPLUS_TRACE(logger(), "Removed:  " << m_directoryPath << "/" << child->repositoryStringId() << " type: "
-                                               << ResourceTypeInfo::getResourceTypeInfo(child->resourceType()).name);
-        if (!child->isModified())
-        {
-            ++m_synchronising;
-            child->removeFromParent();
-            --m_synchronising;
+            if (!child)
+                continue;
+            const QString name = child->stringIdentifier();
+            if (listed.contains(name))
+            {
+                if (!children.contains(name))
+                    children.insert(name, child);
+                continue;
+            }
+            changed = true;
+            LOG4CPLUS_TRACE(logger(), "Removed:  " << m_directoryPath << "/" << child->repositoryStringId()
+                                                   << " type: "
+                                                   << ResourceTypeInfo::getResourceTypeInfo(child->resourceType()).name);
+            if (!child->isModified())
+            {
+                ++m_synchronising;
+                child->removeFromParent();
+                --m_synchronising;
+            }
         }
     }
 
     const QString rootPrefix = m_canonicalRoot + QLatin1Char('/');
-    auto linkTargetFor = [&](const QFileInfo &entry) -> QString {
-        if (!entry.isSymLink() || m_canonicalRoot.isEmpty())
+    // Only symbolic links can be links into the repository.
+    auto linkTargetFor = [&](const FolderEntry &entry, const QString &path) -> QString {
+        if (!entry.symLink || m_canonicalRoot.isEmpty())
             return QString();
-        const QString target = entry.canonicalFilePath();
+        const QFileInfo info(path);
+        if (!info.isSymLink())
+            return QString();
+        const QString target = info.canonicalFilePath();
         if (!target.startsWith(rootPrefix))
             return QString();
         return QStringLiteral("@") + target.mid(rootPrefix.length());
@@ -435,12 +513,12 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
         }
         return ResourceTypeInfo::createLoadedResource(type, asset, name, name, nullptr, -1);
     };
-    for (const QString &name : folders)
+    for (const FolderEntry &folder : folders)
     {
-        const QString path = directory + QLatin1Char('/') + name;
+        const QString &name = folder.name;
+        const QString path = pathPrefix + name;
         const QString id = idPrefix + name;
-        const QFileInfo entry(path);
-        const QString linkTarget = linkTargetFor(entry);
+        const QString linkTarget = linkTargetFor(folder, path);
         const ResourceSP existing = children.value(name);
         if (!existing)
         {
@@ -468,13 +546,11 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
         }
     }
 
-    for (const QString &name : files)
+    for (const FolderEntry &file : files)
     {
-        const QString path = directory + QLatin1Char('/') + name;
-        const QString id = idPrefix + name;
-        const QFileInfo entry(path);
-        const QString linkTarget = linkTargetFor(entry);
-        const ResourceSP existing = children.value(name);
+        const QString &name = file.name;
+        const QString path = pathPrefix + name;
+        const ResourceSP existing = children.isEmpty() ? ResourceSP() : children.value(name);
         if (existing)
         {
             const qint64 loaded = existing->loadTime();
@@ -485,10 +561,11 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
             }
             continue;
         }
+        const QString linkTarget = linkTargetFor(file, path);
         int type = ResourceType_Unknown;
         if (!linkTarget.isEmpty())
         {
-            const QFileInfo target(entry.canonicalFilePath());
+            const QFileInfo target(QFileInfo(path).canonicalFilePath());
             if (target.isDir() || ResourceTypeInfo::getResourceTypeByFileExtension(target.fileName()) != 0)
                 type = ResourceType_Link;
         }
@@ -496,7 +573,7 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
             type = ResourceTypeInfo::getResourceTypeByFileExtension(name);
         if (type == ResourceType_Unknown)
             continue;
-        if (isFileRemovalScheduled(path, id))
+        if (!m_pendingRemovals.empty() && isFileRemovalScheduled(path, idPrefix + name))
             continue;
         ResourceSP resource = createEntry(type, name, type == ResourceType_Link ? linkTarget : QString());
         if (type == ResourceType_Link)

@@ -103,17 +103,11 @@ void Resource::setUp()
     {
         if (thread() != application->thread())
             moveToThread(application->thread());
-        if (m_reloadTimer.thread() != application->thread())
-            m_reloadTimer.moveToThread(application->thread());
     }
-    m_reloadTimer.setSingleShot(true);
-    m_reloadTimer.setInterval(500);
-    connect(&m_reloadTimer, &QTimer::timeout, this, &Resource::reloadAsset);
 
-    addDependentProperties("asset", {"assetPtr", "finalAsset", "finalAssetPtr", "loadTime"});
-    addDependentProperties("stringIdentifier", {"repositoryStringId", "absoluteStringId"});
-    addDependentProperties("repositoryStringId", {"absoluteStringId"});
-
+    // Only what every resource needs at once is connected here; the reload
+    // timer and the child index's watch come with their first use. A tree
+    // of many thousand files is built of these.
     if (m_resourceType == ResourceType_Link)
     {
         m_directTargetHandle.reset(new ResourceHandle());
@@ -121,17 +115,72 @@ void Resource::setUp()
         connect(m_directTargetHandle.get(), &ResourceHandle::objectAppeared, this,
                 &Resource::onReferenceTargetAppeared, Qt::DirectConnection);
     }
-    connect(this, &Resource::assetChanged, this, &Resource::markThumbnailDirty, Qt::DirectConnection);
-    connect(this, &Resource::assetChanged, this, &Resource::notifyAssetChanged, Qt::DirectConnection);
+    connect(this, &Resource::assetChanged, this, &Resource::onAssetChanged, Qt::DirectConnection);
     connect(this, &Object::objectMoved, this, &Resource::onParentChanged, Qt::DirectConnection);
     connect(this, &Object::objectParentMoved, this, &Resource::onParentChanged, Qt::DirectConnection);
     connect(this, &Object::objectAboutToBeMoved, this, &Resource::onObjectAboutToBeMoved, Qt::DirectConnection);
+}
 
-    // Keep the child index honest: any change among the direct children
-    // drops it, before and after the change.
-    connect(this, &Object::objectChildAboutToBeMoved, this, &Resource::onChildAboutToBeMoved, Qt::DirectConnection);
-    connect(this, &Object::objectChildMoved, this, &Resource::onChildAboutToBeMoved, Qt::DirectConnection);
-    connect(this, &Object::childrenChanged, this, &Resource::onChildrenChanged, Qt::DirectConnection);
+namespace {
+
+using DependentTable = QHash<QString, QSet<QString>>;
+
+const DependentTable &resourceDependentProperties()
+{
+    static const DependentTable table{
+        {QStringLiteral("asset"),
+         {QStringLiteral("assetPtr"), QStringLiteral("finalAsset"), QStringLiteral("finalAssetPtr"),
+          QStringLiteral("loadTime")}},
+        {QStringLiteral("stringIdentifier"), {QStringLiteral("repositoryStringId"), QStringLiteral("absoluteStringId")}},
+        {QStringLiteral("repositoryStringId"), {QStringLiteral("absoluteStringId")}},
+    };
+    return table;
+}
+
+} // namespace
+
+QSet<QString> Resource::getDependentProperties(const QString &property) const
+{
+    // A subclass's own registration of a property replaces the shared one.
+    QSet<QString> own = Object::getDependentProperties(property);
+    if (!own.isEmpty())
+        return own;
+    return resourceDependentProperties().value(property);
+}
+
+bool Resource::isDependentProperty(const QString &property, const QString &dependent) const
+{
+    if (Object::isDependentProperty(property, dependent))
+        return true;
+    if (!Object::getDependentProperties(property).isEmpty())
+        return false;
+    const DependentTable &table = resourceDependentProperties();
+    const auto it = table.constFind(property);
+    return it != table.constEnd() && it->contains(dependent);
+}
+
+void Resource::onAssetChanged()
+{
+    markThumbnailDirty();
+    notifyAssetChanged();
+}
+
+QTimer *Resource::reloadTimer()
+{
+    // Called with the lock held.
+    if (!m_reloadTimer)
+    {
+        m_reloadTimer.reset(new QTimer());
+        if (QCoreApplication *application = QCoreApplication::instance())
+        {
+            if (m_reloadTimer->thread() != application->thread())
+                m_reloadTimer->moveToThread(application->thread());
+        }
+        m_reloadTimer->setSingleShot(true);
+        m_reloadTimer->setInterval(500);
+        connect(m_reloadTimer.get(), &QTimer::timeout, this, &Resource::reloadAsset);
+    }
+    return m_reloadTimer.get();
 }
 
 std::uint32_t Resource::decReferences()
@@ -267,7 +316,7 @@ AssetSP Resource::asset(QString &error, bool interactive, IProgressListener *lis
     if (modifiedChanged)
     {
         emit isModifiedChanged();
-        notifyPropertyChanged("_isModified");
+        notifyPropertyChanged(QStringLiteral("_isModified"));
     }
     return held;
 }
@@ -431,7 +480,7 @@ void Resource::unloadAsset()
 
     emit assetChanged();
     emit isModifiedChanged();
-    notifyPropertyChanged("_isModified");
+    notifyPropertyChanged(QStringLiteral("_isModified"));
 }
 
 void Resource::reloadAsset()
@@ -500,7 +549,7 @@ void Resource::markModified(bool modified)
     m_isModified = modified;
     unlock();
     emit isModifiedChanged();
-    notifyPropertyChanged("_isModified");
+    notifyPropertyChanged(QStringLiteral("_isModified"));
 }
 
 void Resource::notifyChangedByRepository(bool forceClearAsset)
@@ -525,17 +574,18 @@ void Resource::notifyChangedByRepository(bool forceClearAsset)
         m_isModified = false;
         unlock();
         emit isModifiedChanged();
-        notifyPropertyChanged("_isModified");
+        notifyPropertyChanged(QStringLiteral("_isModified"));
         return;
     }
     if (!m_isModified || forceClearAsset)
     {
         // A burst of changes leads to one reload after the last of them. The
         // timer lives on the GUI thread; changes come from any thread.
-        if (QThread::currentThread() == m_reloadTimer.thread())
-            m_reloadTimer.start();
+        QTimer *timer = reloadTimer();
+        if (QThread::currentThread() == timer->thread())
+            timer->start();
         else
-            QMetaObject::invokeMethod(&m_reloadTimer, "start", Qt::QueuedConnection);
+            QMetaObject::invokeMethod(timer, "start", Qt::QueuedConnection);
     }
     unlock();
 }
@@ -607,6 +657,9 @@ bool Resource::isRepository() const
 
 bool Resource::isEmbeddedRepository() const
 {
+    // Asked on every move of every resource: a plain one answers at once.
+    if (metaObject() == &Resource::staticMetaObject)
+        return false;
     return inherits("Hueloom::Brookhold::EmbeddedRepository");
 }
 
@@ -749,7 +802,7 @@ void Resource::setStringIdentifier(const QString &stringIdentifier)
     if (nameFollows)
         setName(stringIdentifier);
     emit stringIdentifierChanged();
-    notifyPropertyChanged("_stringIdentifier");
+    notifyPropertyChanged(QStringLiteral("_stringIdentifier"));
     unlock();
 }
 
@@ -831,6 +884,8 @@ ResourceSP Resource::findChildByStringId(const QString &stringIdentifier) const
         }
     }
 
+    // From here on every change of the children drops the index.
+    watchChildIndex();
     quint64 generation;
     {
         ObjectMutexLocker locker(m_childIndexMutex);
@@ -868,6 +923,17 @@ void Resource::invalidateChildIndex() const
     ++m_childIndexGeneration;
     if (!m_childIndex.isEmpty())
         m_childIndex.clear();
+}
+
+void Resource::watchChildIndex() const
+{
+    std::call_once(m_childIndexWatched, [this]() {
+        auto *self = const_cast<Resource *>(this);
+        connect(self, &Object::objectChildAboutToBeMoved, self, &Resource::onChildAboutToBeMoved,
+                Qt::DirectConnection);
+        connect(self, &Object::objectChildMoved, self, &Resource::onChildAboutToBeMoved, Qt::DirectConnection);
+        connect(self, &Object::childrenChanged, self, &Resource::onChildrenChanged, Qt::DirectConnection);
+    });
 }
 
 void Resource::onChildAboutToBeMoved(Object *, Object *oldParent, int, Object *newParent, int)
@@ -927,7 +993,7 @@ AssetLoader::EErrors Resource::save(QString &error, bool interactive, IProgressL
         }
         m_isModified = false;
         emit isModifiedChanged();
-        notifyPropertyChanged("_isModified");
+        notifyPropertyChanged(QStringLiteral("_isModified"));
     }
 
     if (saveMode != SaveMode_Root)
@@ -1066,8 +1132,12 @@ ResourceSP Resource::referenceDirectTarget() const
 ResourceSP Resource::referenceFinalTarget() const
 {
     ResourceSP current(const_cast<Resource *>(this));
+    ResourceSP first = current->referenceDirectTarget();
+    // Most resources are no links: no chain to guard.
+    if (!first)
+        return current;
     QSet<const Resource *> seen{this};
-    for (ResourceSP next = current->referenceDirectTarget(); next && !seen.contains(next.data());
+    for (ResourceSP next = first; next && !seen.contains(next.data());
          next = current->referenceDirectTarget())
     {
         seen.insert(next.data());
@@ -1130,6 +1200,20 @@ bool Resource::isWatchingForSubresourcesWithEmbeddedData() const
 void Resource::connectBubbledSignals(QObject *parent)
 {
     Object::connectBubbledSignals(parent);
+    // The usual parents are connected by member pointer: the textual form
+    // costs more than all the other bubbling together.
+    if (auto *resource = qobject_cast<Resource *>(parent))
+    {
+        connect(this, &Resource::referenceTargetChanged, resource, &Resource::referenceTargetChanged,
+                Qt::DirectConnection);
+        return;
+    }
+    if (auto *manager = qobject_cast<Manager *>(parent))
+    {
+        connect(this, &Resource::referenceTargetChanged, manager, &Manager::referenceTargetChanged,
+                Qt::DirectConnection);
+        return;
+    }
     const char *const signature = "referenceTargetChanged(Hueloom::Brookhold::Resource*,Hueloom::Brookhold::Resource*)";
     if (parent->metaObject()->indexOfSignal(signature) >= 0)
         connect(this, SIGNAL(referenceTargetChanged(Hueloom::Brookhold::Resource *, Hueloom::Brookhold::Resource *)),
@@ -1147,7 +1231,7 @@ void Resource::markThumbnailDirty()
 
 void Resource::notifyAssetChanged()
 {
-    notifyPropertyChanged("_asset");
+    notifyPropertyChanged(QStringLiteral("_asset"));
 }
 
 void Resource::onParentChanged()
@@ -1172,7 +1256,7 @@ void Resource::onParentChanged()
             asset();
     }
     emit stringIdentifierChanged();
-    notifyPropertyChanged("_repositoryStringId");
+    notifyPropertyChanged(QStringLiteral("_repositoryStringId"));
 }
 
 void Resource::onObjectAboutToBeMoved(Object *object, Object *oldParent, int, Object *newParent, int)

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <mutex>
 
 namespace Hueloom {
 class IProgressListener;
@@ -82,6 +83,11 @@ public:
 
     Oberline::Base::Hash thumbnailHash() const override;
     QIcon thumbnail() const override;
+
+    // Every resource shares one table of dependent properties; a subclass
+    // may still register its own.
+    bool isDependentProperty(const QString &property, const QString &dependent) const override;
+    QSet<QString> getDependentProperties(const QString &property) const override;
 
     void markUnloadable(bool unloadable) const override;
     void unloadIfNotUsed() override;
@@ -189,6 +195,7 @@ private slots:
     void onChildAboutToBeMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
                                Hueloom::Object *newParent, int newIndex);
     void onChildrenChanged();
+    void onAssetChanged();
 
 private:
     friend class Manager;
@@ -203,6 +210,8 @@ private:
     int assetErrorCodeInt() const { return int(assetErrorCode()); }
     ResourceSP findChildByStringId(const QString &stringIdentifier) const;
     void invalidateChildIndex() const;
+    void watchChildIndex() const;
+    QTimer *reloadTimer();
     void logMessageOfLoad(const QString &message, bool gotAsset) const;
     void bindToDirectTarget(const ResourceLocked &target, const ResourceSP &oldTarget);
     void unbindFromDirectTarget(bool notify);
@@ -217,7 +226,8 @@ private:
     bool m_isModified = false;
     mutable bool m_thumbnailDirty = true;
     bool m_loading = false;
-    QTimer m_reloadTimer;
+    // Made on the first outside change: most resources never see one.
+    std::unique_ptr<QTimer> m_reloadTimer;
     QString m_appliedLinkTarget;
     // Only links have a direct target; other resources keep no handle.
     std::unique_ptr<ResourceHandle> m_directTargetHandle;
@@ -229,7 +239,9 @@ private:
     // Index of the children by identifier: identifier to the position of the
     // first child carrying it. Guarded by its own leaf mutex (never held
     // while taking another lock); rebuilt lazily after any change of the
-    // children, and every hit is checked against the live child list.
+    // children, and every hit is checked against the live child list. The
+    // index follows the children only once it has been built.
+    mutable std::once_flag m_childIndexWatched;
     mutable QMutex m_childIndexMutex;
     mutable QHash<QString, int> m_childIndex;
     mutable bool m_childIndexValid = false;
