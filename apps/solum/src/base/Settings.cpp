@@ -50,11 +50,12 @@ QColor Settings::variantToColor(const QVariant &value)
     }
     case QMetaType::QVector3D: {
         const QVector3D v = value.value<QVector3D>();
-        return QColor::fromRgbF(v.x(), v.y(), v.z(), 0.0);
+        // A vector without a fourth component is an opaque colour.
+        return QColor::fromRgbF(v.x(), v.y(), v.z(), 1.0);
     }
     case QMetaType::QVector2D: {
         const QVector2D v = value.value<QVector2D>();
-        return QColor::fromRgbF(v.x(), v.y(), 0.0, 0.0);
+        return QColor::fromRgbF(v.x(), v.y(), 0.0, 1.0);
     }
     default:
         break;

@@ -93,7 +93,9 @@ TEST_F(HueloomManagerTest, RepliesParseIntoThreeNumbers)
         {"2.3", {2, 3, 0}},
         {"v2.3", {0, 2, 3}},
         {"  10.20.30  \r\n", {10, 20, 30}},
-        {"4.5\0.6", {4, 5, 0}},
+        // A zero byte ends the text (the literal needs its length to keep it).
+        {QByteArray("4.5\0.6", 6), {4, 5, 0}},
+        {QByteArray("\0" "1.2.3", 6), {0, 0, 0}},
         {"<html>not a version</html>", {0, 0, 0}},
         {"", {0, 0, 0}},
         // Only the first 128 bytes count: the trailing 77 is cut away.

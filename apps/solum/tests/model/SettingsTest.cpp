@@ -202,8 +202,8 @@ TEST_F(SettingsTest, VariantToColor)
         {"grey float", QVariant(0.5f), QColor::fromRgbF(0.5, 0.5, 0.5, 1.0)},
         {"grey double", QVariant(0.25), QColor::fromRgbF(0.25, 0.25, 0.25, 1.0)},
         {"vector 4", QVariant(QVector4D(1, 0.5f, 0, 0.5f)), QColor::fromRgbF(1, 0.5, 0, 0.5)},
-        {"vector 3 has no alpha", QVariant(QVector3D(0, 1, 0)), QColor::fromRgbF(0, 1, 0, 0)},
-        {"vector 2", QVariant(QVector2D(1, 1)), QColor::fromRgbF(1, 1, 0, 0)},
+        {"vector 3 is opaque", QVariant(QVector3D(0, 1, 0)), QColor::fromRgbF(0, 1, 0, 1)},
+        {"vector 2 is opaque", QVariant(QVector2D(1, 1)), QColor::fromRgbF(1, 1, 0, 1)},
         {"colour", QVariant(QColor(Qt::blue)), QColor(Qt::blue)},
         {"nothing", QVariant(), QColor()},
     };
