@@ -88,6 +88,17 @@ TEST_F(DiskRepositoryTest, TypesWithoutLoaderAndFoldersReportTheirResult)
     error.clear();
     EXPECT_EQ(repository->saveAsset(*folder, error, false, nullptr), AssetLoader::Success) << error.toStdString();
     EXPECT_TRUE(QFileInfo(repo + "/made/here").isDir());
+
+    // A plain file in the way: the folder cannot be made, and that is said.
+    ASSERT_TRUE(writeFile(repo + "/blocker", "file, not folder"));
+    const ResourceSP blocked = repository->createSubDirectory("blocker/inside", true);
+    ASSERT_TRUE(blocked);
+    error.clear();
+    EXPECT_EQ(repository->saveAsset(*blocked, error, false, nullptr), AssetLoader::WriteError);
+    EXPECT_EQ(error, "Cannot create directory:\n    " + repo + "/blocker/inside");
+    QFile blocker(repo + "/blocker");
+    ASSERT_TRUE(blocker.open(QIODevice::ReadOnly));
+    EXPECT_EQ(blocker.readAll(), "file, not folder");
 }
 
 TEST_F(DiskRepositoryTest, RenameQueuesTheOldFileAndCommitRemovesIt)
@@ -301,6 +312,27 @@ TEST_F(DiskRepositoryTest, UnreadableFilesAndFoldersGiveClearResults)
     ASSERT_TRUE(locked);
     EXPECT_TRUE(locked->childResources().isEmpty());
     QFile::setPermissions(repo + "/locked", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// Root reads everything, so the permission test above is skipped where the
+// tests run as root; a file that goes between the scan and the load reaches
+// the same read failure, and the tree then drops it.
+TEST_F(DiskRepositoryTest, FileThatVanishesBeforeItsLoadGivesTheReadError)
+{
+    const QString repo = root() + "/lib";
+    ASSERT_TRUE(writeFile(repo + "/gone.tst", "x"));
+    ASSERT_TRUE(writeFile(repo + "/kept.tst", "y"));
+    RepositorySP repository = addDiskRepository("Lib", repo);
+    const ResourceSP gone = childNamed(repository, "gone.tst");
+    ASSERT_TRUE(gone);
+    ASSERT_TRUE(QFile::remove(repo + "/gone.tst"));
+
+    QString error;
+    EXPECT_FALSE(gone->asset(error, false, nullptr));
+    EXPECT_EQ(gone->assetErrorCode(), AssetLoader::ReadError);
+    EXPECT_EQ(error, "Cannot open target file for reading:\n    " + repo + "/gone.tst");
+    QTRY_VERIFY_WITH_TIMEOUT(!childNamed(repository, "gone.tst"), 5000);
+    EXPECT_EQ(text(childNamed(repository, "kept.tst")), "y");
 }
 
 } // namespace

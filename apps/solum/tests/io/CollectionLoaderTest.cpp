@@ -152,4 +152,20 @@ TEST_F(CollectionLoaderTest, RefusedTargets)
     EXPECT_EQ(loader.saveResource(collection.data(), buffer, QStringLiteral("/d/c.hgr"), error, false, nullptr),
               AssetLoader::WriteError);
     EXPECT_EQ(error, QStringLiteral("Target is not writeable:\n    '/d/c.hgr'"));
+
+    // A device that opens for writing but takes no byte (a full disk) is a
+    // failed write too, not a saved collection.
+    class RefusingDevice : public QIODevice
+    {
+    protected:
+        qint64 readData(char *, qint64) override { return -1; }
+        qint64 writeData(const char *, qint64) override { return -1; }
+    };
+    ASSERT_EQ(load("#name,filePath\na,x.png\n"), AssetLoader::Success);
+    RefusingDevice full;
+    full.open(QIODevice::WriteOnly);
+    error.clear();
+    EXPECT_EQ(loader.saveResource(collection.data(), full, QStringLiteral("/d/c.hgr"), error, false, nullptr),
+              AssetLoader::WriteError);
+    EXPECT_EQ(error, QStringLiteral("Target is not writeable:\n    '/d/c.hgr'"));
 }

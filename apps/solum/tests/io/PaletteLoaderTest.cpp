@@ -251,6 +251,7 @@ TEST_F(PaletteLoaderTest, SavingFollowsLinksAndSurvivesCycles)
     EXPECT_EQ(result, AssetLoader::Success);
     EXPECT_TRUE(json.contains("\"stringIdentifier\": \"Linked\"")) << json.constData();
     EXPECT_TRUE(json.contains("\"#ffffffff00000000\"")); // the linked blue
+    EXPECT_TRUE(json.contains("\"#ffff00000000ffff\"")); // the own opaque red
     EXPECT_FALSE(json.contains("Loop"));
 
     const QByteArray csv = save(QStringLiteral("/d/p.hsw"), &result);

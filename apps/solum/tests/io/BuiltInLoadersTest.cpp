@@ -1,0 +1,154 @@
+#include "RepositoryFixture.h"
+
+#include "io/brookhold/CollectionLoader.h"
+#include "io/brookhold/LinkLoader.h"
+#include "io/brookhold/PaletteLoader.h"
+#include "io/brookhold/RepositoryLoader.h"
+#include "io/brookhold/TableLoader.h"
+#include "io/brookhold/TextLoader.h"
+#include "model/base/Palette.h"
+#include "model/base/PaletteHelpers.h"
+#include "model/base/Swatch.h"
+#include "model/base/Table.h"
+#include "model/brookhold/DiskRepository.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+using namespace ColourTest;
+
+namespace {
+
+class BuiltInLoadersTest : public RepositoryFixture
+{
+protected:
+    // A disk repository over `path`, inserted under the manager.
+    RepositorySP addDiskRepository(const QString &id, const QString &path)
+    {
+        RepositorySP repository(qobject_cast<Repository *>(
+            ResourceTypeInfo::createDetachedResource(ResourceType_Repository, nullptr).data()));
+        auto *provider = new DiskRepository();
+        repository->setAsset(provider, false);
+        repository->setName(id);
+        repository->setStringIdentifier(id);
+        provider->setDirectoryPath(path, true);
+        provider->setEnabled(true);
+        repository->insertToParent(&manager(), -1, false);
+        return repository;
+    }
+
+    static bool writeFile(const QString &path, const QByteArray &content)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+    }
+
+    static QByteArray readFile(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    }
+
+    QTemporaryDir m_folder;
+};
+
+} // namespace
+
+TEST_F(BuiltInLoadersTest, EveryTypeWithAFileFormatHasItsOwnLoader)
+{
+    const struct
+    {
+        int type;
+        const char *name;
+        bool (*isRightClass)(AssetLoader *);
+    } cases[] = {
+        {ResourceType_Repository, "repository", [](AssetLoader *l) { return dynamic_cast<RepositoryLoader *>(l) != nullptr; }},
+        {ResourceType_Link, "link", [](AssetLoader *l) { return dynamic_cast<LinkLoader *>(l) != nullptr; }},
+        {ResourceType_Collection, "collection", [](AssetLoader *l) { return dynamic_cast<CollectionLoader *>(l) != nullptr; }},
+        {ResourceType_Palette, "palette", [](AssetLoader *l) { return dynamic_cast<PaletteLoader *>(l) != nullptr; }},
+        {ResourceType_Table, "table", [](AssetLoader *l) { return dynamic_cast<TableLoader *>(l) != nullptr; }},
+        {ResourceType_Text, "text", [](AssetLoader *l) { return dynamic_cast<TextLoader *>(l) != nullptr; }},
+    };
+    QSet<AssetLoader *> seen;
+    for (const auto &c : cases) {
+        const QSharedPointer<AssetLoader> loader = ResourceTypeInfo::getResourceTypeInfo(c.type).loader;
+        ASSERT_FALSE(loader.isNull()) << c.name;
+        EXPECT_TRUE(c.isRightClass(loader.data())) << c.name;
+        seen.insert(loader.data());
+    }
+    EXPECT_EQ(seen.size(), 6) << "each type has a loader instance of its own";
+    // Types that only group resources have no file format.
+    EXPECT_TRUE(ResourceTypeInfo::getResourceTypeInfo(ResourceType_Directory).loader.isNull());
+    EXPECT_TRUE(ResourceTypeInfo::getResourceTypeInfo(ResourceType_Swatch).loader.isNull());
+}
+
+// The path a user takes: files in a watched folder become resources whose
+// assets come from the registered loaders, and saving writes them back.
+TEST_F(BuiltInLoadersTest, DiskRepositoryReadsAndWritesTablesAndPalettes)
+{
+    ASSERT_TRUE(m_folder.isValid());
+    const QString root = m_folder.path();
+    ASSERT_TRUE(writeFile(root + "/sizes.csv", "#a,b\n1,2\n3,4\n"));
+    ASSERT_TRUE(writeFile(root + "/warm.jpl",
+                          "{\"sRGB\": false, \"swatches\": ["
+                          "{\"stringIdentifier\": \"Red\", \"hexValue\": \"#ff0000\"},"
+                          "{\"stringIdentifier\": \"Dark\", \"swatches\": ["
+                          "  {\"stringIdentifier\": \"Navy\", \"hexValue\": \"#000080\"}]}]}"));
+    const RepositorySP repository = addDiskRepository(QStringLiteral("Lib"), root);
+
+    // The table.
+    const ResourceSP sizes = repository->findResourceByStringId(QStringLiteral("sizes.csv"));
+    ASSERT_TRUE(sizes);
+    EXPECT_EQ(sizes->resourceType(), ResourceType_Table);
+    QString error;
+    const AssetSP tableAsset = sizes->asset(error, false, nullptr);
+    auto *table = qobject_cast<Table *>(tableAsset.data());
+    ASSERT_NE(table, nullptr) << error.toStdString();
+    EXPECT_EQ(table->columnNames(), (QStringList{"a", "b"}));
+    EXPECT_EQ(table->rows(), (QList<QStringList>{{"1", "2"}, {"3", "4"}}));
+
+    table->setCell(1, 1, QStringLiteral("5"));
+    EXPECT_TRUE(sizes->isModified());
+    ASSERT_EQ(sizes->save(error, false, nullptr, Resource::SaveMode_Root), AssetLoader::Success) << error.toStdString();
+    EXPECT_FALSE(sizes->isModified());
+    EXPECT_EQ(readFile(root + "/sizes.csv"), QByteArray("#a,b\n1,2\n3,5\n"));
+
+    // The palette: its colours become swatch resources below it.
+    const ResourceSP warm = repository->findResourceByStringId(QStringLiteral("warm.jpl"));
+    ASSERT_TRUE(warm);
+    EXPECT_EQ(warm->resourceType(), ResourceType_Palette);
+    const AssetSP paletteAsset = warm->asset(error, false, nullptr);
+    auto *palette = qobject_cast<Palette *>(paletteAsset.data());
+    ASSERT_NE(palette, nullptr) << error.toStdString();
+    EXPECT_EQ(palette->swatches().size(), 2);
+    const ResourceSP red = warm->findResourceByStringId(QStringLiteral("Red"));
+    const ResourceSP navy = warm->findResourceByStringId(QStringLiteral("Dark/Navy"));
+    ASSERT_TRUE(red);
+    ASSERT_TRUE(navy);
+    EXPECT_EQ(red->resourceType(), ResourceType_Swatch);
+    EXPECT_EQ(qobject_cast<Swatch *>(red->asset().data())->color(), QColor(255, 0, 0));
+    EXPECT_EQ(qobject_cast<Swatch *>(navy->asset().data())->color(), QColor(0, 0, 128));
+    EXPECT_EQ(navy->absoluteStringId(), QStringLiteral("/Lib/warm.jpl/Dark/Navy"));
+
+    PaletteHelpers::addSwatch(*palette, QColor(Qt::white), QStringLiteral("White"));
+    EXPECT_EQ(palette->swatches().size(), 3);
+    warm->markModified(true);
+    ASSERT_EQ(warm->save(error, false, nullptr, Resource::SaveMode_Root), AssetLoader::Success) << error.toStdString();
+    const QJsonObject saved = QJsonDocument::fromJson(readFile(root + "/warm.jpl")).object();
+    const QJsonArray entries = saved.value("swatches").toArray();
+    ASSERT_EQ(entries.size(), 3);
+    EXPECT_EQ(entries.at(0).toObject().value("stringIdentifier").toString(), QStringLiteral("Red"));
+    EXPECT_EQ(entries.at(0).toObject().value("hexValue").toString(), QStringLiteral("#ffff00000000ffff"));
+    EXPECT_EQ(entries.at(1).toObject().value("swatches").toArray().size(), 1);
+    EXPECT_EQ(entries.at(2).toObject().value("stringIdentifier").toString(), QStringLiteral("White"));
+    EXPECT_EQ(entries.at(2).toObject().value("hexValue").toString(), QStringLiteral("#ffffffffffffffff"));
+
+    // The swatch resources live inside the palette file: no files appeared
+    // for them in the folder.
+    EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              (QStringList{"sizes.csv", "warm.jpl"}));
+}
