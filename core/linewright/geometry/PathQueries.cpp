@@ -218,7 +218,9 @@ UniquePointer<Path> Path::subPath(double t0, double t1) const
 {
     UniquePointer<Path> result = Path::create();
     const int n = m_knots.size();
-    if (n == 0 || !std::isfinite(t0) || !std::isfinite(t1))
+    // Parameters past the range of segment indices name no place on any path.
+    const double kMaxParameter = 1073741824.0;
+    if (n == 0 || !(std::abs(t0) <= kMaxParameter) || !(std::abs(t1) <= kMaxParameter))
         return result;
     // Shifting by whole turns; done in one step so a huge negative parameter cannot spin.
     if (t0 < 0) {

@@ -271,4 +271,13 @@ TEST(PathIntersectionTest, PathPairsAndSelfIntersections)
     EXPECT_NEAR(self[0].first, self[1].second, 1e-9);
     EXPECT_NEAR(self[0].second, self[1].first, 1e-9);
     EXPECT_TRUE(findIntersections(IntrusivePointer<Path>(Path::create()).data(), false).isEmpty());
+    // Curved neighbours share a knot at parameter 1 of one of them: not a crossing.
+    IntrusivePointer<Path> circle(Path::create());
+    circle->addCircle(PF(13.7f, -4.1f), 37.3);
+    circle->setClosed(true, Path::KeepClosingCurve);
+    EXPECT_TRUE(findIntersections(circle.data(), false).isEmpty());
+    IntrusivePointer<Path> rounded(Path::create());
+    rounded->addRoundRectangle(1.3, 2.7, 100, 50, 10, 7);
+    rounded->setClosed(true, Path::KeepClosingCurve);
+    EXPECT_TRUE(findIntersections(rounded.data(), true).isEmpty());
 }

@@ -131,6 +131,7 @@ TEST(PathQueryTest, SubPaths)
     EXPECT_EQ(closed->subPath(std::numeric_limits<double>::quiet_NaN(), 1)->numKnots(), 0);
     EXPECT_EQ(closed->subPath(-std::numeric_limits<double>::infinity(), 1)->numKnots(), 0);
     EXPECT_LE(closed->subPath(-1e15, 1e15)->numKnots(), 6);
+    EXPECT_EQ(closed->subPath(1e30, 2e30)->numKnots(), 0); // beyond any segment index
     EXPECT_EQ(Path::create()->subPath(0, 1)->numKnots(), 0);
 }
 

@@ -31,8 +31,6 @@ InstanceDataPlan *InstanceDataRegistry::getPlan(const QString &name)
     if (it == _plans.end()) {
         ZEL_LOG_WARNING("InstanceDataRegistry::getPlan() : Specified instanceData plan does not exist : %s",
                         qUtf8Printable(name));
-        // Remember the miss so repeated lookups of the same name stay quiet.
-        _plans.insert(name, nullptr);
         return nullptr;
     }
     return it.value();

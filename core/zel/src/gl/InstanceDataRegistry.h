@@ -18,7 +18,7 @@ public:
     // earlier under the same name stays alive: instance data may still point to it.
     void registerPlan(InstanceDataPlan *plan);
 
-    // The plan filed under the name, or null (with a warning the first time).
+    // The plan filed under the name, or null with a warning.
     InstanceDataPlan *getPlan(const QString &name);
 
 private:

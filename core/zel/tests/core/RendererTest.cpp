@@ -191,6 +191,14 @@ TEST(ZelRenderer, DisabledPassFeedsItsConsumersDefault)
     EXPECT_TRUE(dr.r.render(nullptr));
     EXPECT_EQ(dr.journal.started, QStringList({"A", "C", "D"}));
     EXPECT_EQ(dr.r.output(dr.finalOut).toInt(), 1000 + 500 + 101);
+
+    // With both of D's producers disabled, A is needed only through them and still runs.
+    dr.d->setDefaultValue(1, 70);
+    dr.r.setEnabled(dr.nc, false);
+    dr.journal.started.clear();
+    EXPECT_TRUE(dr.r.render(nullptr));
+    EXPECT_EQ(dr.journal.started, QStringList({"A", "D"}));
+    EXPECT_EQ(dr.r.output(dr.finalOut).toInt(), 1000 + 500 + 70);
 }
 
 TEST(ZelRenderer, FailingPassStopsTheFrame)
@@ -366,6 +374,8 @@ TEST(ZelRenderer, GetTargets)
     ASSERT_EQ(last, 7);
     r.getGraph()->addUpEdge(o1, 7, 0);
     r.getGraph()->addUpEdge(o2, 7, 1);
+    EXPECT_EQ(r.findPass("P5"), 5);
+    EXPECT_EQ(r.findPass("P8"), -1);
     r.setTarget(5);
     EXPECT_EQ(r.getTarget(), 5);
     EXPECT_EQ(r.getTargets(), QVector<int>({5, 7, 7}));

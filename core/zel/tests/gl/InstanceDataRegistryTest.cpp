@@ -34,6 +34,9 @@ TEST(InstanceDataRegistry, UnknownPlansAreNullWithAWarning)
     EXPECT_TRUE(log.messages()[0].text.endsWith(
         QStringLiteral("] InstanceDataRegistry::getPlan() : Specified instanceData plan does not exist : ZelTestMissing")))
         << log.dump().toStdString();
+    // Every lookup of a missing plan is reported, not just the first.
+    EXPECT_EQ(InstanceDataRegistry::Instance().getPlan(QStringLiteral("ZelTestMissing")), nullptr);
+    EXPECT_EQ(log.messages().size(), 2) << log.dump().toStdString();
 }
 
 TEST(InstanceDataRegistry, ANewPlanUnderAUsedNameReplacesItAndTheOldOneStaysAlive)
