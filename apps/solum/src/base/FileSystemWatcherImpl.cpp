@@ -8,8 +8,13 @@
 #include <log4cplus/logger.h>
 #include <log4cplus/loggingmacros.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <sys/eventfd.h>
@@ -47,6 +52,46 @@ QString joinPath(QString const& folder, QString const& name)
     if (folder.endsWith(QLatin1Char('/')))
         return folder + name;
     return folder + QLatin1Char('/') + name;
+}
+
+struct ListedEntry {
+    QString name;
+    QString sortKey;
+    // A folder of its own, not a symbolic link to one.
+    bool folder = false;
+};
+
+// Every entry but "." and "..", hidden and special ones included, in the
+// order of a default QDir listing (by name, case ignored), so that folders
+// are claimed in the same order under the folder cap. The entry types come
+// with the listing; only file systems that report none cost a status call.
+// Without withFiles only the folders are kept.
+void listEntries(QString const& folder, bool withFiles, std::vector<ListedEntry>& out)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return;
+    int const fd = ::dirfd(dir);
+    while (dirent const* entry = ::readdir(dir)) {
+        char const* name = entry->d_name;
+        if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+            continue;
+        bool isFolder = entry->d_type == DT_DIR;
+        if (entry->d_type == DT_UNKNOWN) {
+            struct stat status {};
+            isFolder = ::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
+        }
+        if (!isFolder && !withFiles)
+            continue;
+        ListedEntry listed;
+        listed.name = QFile::decodeName(name);
+        listed.sortKey = listed.name.toLower();
+        listed.folder = isFolder;
+        out.push_back(std::move(listed));
+    }
+    ::closedir(dir);
+    std::sort(out.begin(), out.end(),
+              [](ListedEntry const& a, ListedEntry const& b) { return a.sortKey.compare(b.sortKey) < 0; });
 }
 
 } // namespace
@@ -220,13 +265,13 @@ void FileSystemWatcher::FileSystemWatcherImpl::claimSubtree(DirectoryEntry& entr
     }
     // Listed after the watch exists: whatever was created before it is found
     // here, whatever comes after is reported by the watch.
-    QFileInfoList const children =
-        QDir(folder).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (QFileInfo const& child : children) {
-        QString const childPath = joinPath(folder, child.fileName());
+    std::vector<ListedEntry> children;
+    listEntries(folder, found != nullptr, children);
+    for (ListedEntry const& child : children) {
+        QString const childPath = joinPath(folder, child.name);
         if (found)
             found->append(childPath);
-        if (child.isDir() && !child.isSymLink() && mayDescend(entry, childPath))
+        if (child.folder && mayDescend(entry, childPath))
             claimSubtree(entry, childPath, found);
     }
 }

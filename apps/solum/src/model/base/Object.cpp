@@ -1,5 +1,7 @@
 #include "model/base/Object.h"
 
+#include <QMetaMethod>
+
 #include <log4cplus/logger.h>
 #include <log4cplus/loggingmacros.h>
 
@@ -16,6 +18,46 @@ log4cplus::Logger &objectLogger()
 }
 
 using ObjectSignal5 = void (Object::*)(Object *, Object *, int, Object *, int);
+
+// Method indexes of the signals every object connects. Connecting by index
+// costs neither a slot object nor a search of the meta-object per call, and
+// a tree of many thousand objects makes a dozen connections per object.
+struct SignalIndexes
+{
+    int assetModified;
+    int generatedFromChanged;
+    int nameChanged;
+    int identifierChanged;
+    int thumbnailChanged;
+    int objectChanged;
+    int aboutToBeMoved;
+    int childAboutToBeMoved;
+    int moved;
+    int childMoved;
+    int parentMoved;
+};
+
+const SignalIndexes &signalIndexes()
+{
+    static const SignalIndexes indexes = [] {
+        using Changed2 = void (Object::*)(Object *, const QString &);
+        SignalIndexes result;
+        result.assetModified = QMetaMethod::fromSignal(&Object::assetModified).methodIndex();
+        result.generatedFromChanged = QMetaMethod::fromSignal(&Object::generatedFromChanged).methodIndex();
+        result.nameChanged = QMetaMethod::fromSignal(&Object::nameChanged).methodIndex();
+        result.identifierChanged = QMetaMethod::fromSignal(&Object::identifierChanged).methodIndex();
+        result.thumbnailChanged = QMetaMethod::fromSignal(&Object::thumbnailChanged).methodIndex();
+        result.objectChanged = QMetaMethod::fromSignal(static_cast<Changed2>(&Object::objectChanged)).methodIndex();
+        result.aboutToBeMoved = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectAboutToBeMoved)).methodIndex();
+        result.childAboutToBeMoved =
+            QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectChildAboutToBeMoved)).methodIndex();
+        result.moved = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectMoved)).methodIndex();
+        result.childMoved = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectChildMoved)).methodIndex();
+        result.parentMoved = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectParentMoved)).methodIndex();
+        return result;
+    }();
+    return indexes;
+}
 
 } // namespace
 
@@ -43,9 +85,10 @@ Object::Object(const Object &other)
 
 void Object::connectSelf()
 {
-    connect(this, &Object::generatedFromChanged, this, &Object::assetModified, Qt::DirectConnection);
-    connect(this, &Object::identifierChanged, this, &Object::assetModified, Qt::DirectConnection);
-    connect(this, &Object::nameChanged, this, &Object::assetModified, Qt::DirectConnection);
+    const SignalIndexes &index = signalIndexes();
+    QMetaObject::connect(this, index.generatedFromChanged, this, index.assetModified, Qt::DirectConnection);
+    QMetaObject::connect(this, index.identifierChanged, this, index.assetModified, Qt::DirectConnection);
+    QMetaObject::connect(this, index.nameChanged, this, index.assetModified, Qt::DirectConnection);
 }
 
 const Object &Object::operator=(const Object &other)
@@ -389,23 +432,16 @@ void Object::connectBubbledSignals(QObject *parentObject)
     Object *parent = qobject_cast<Object *>(parentObject);
     if (!parent)
         return;
-    using Changed2 = void (Object::*)(Object *, const QString &);
-    const Changed2 changed = &Object::objectChanged;
-    const ObjectSignal5 aboutToBeMoved = &Object::objectAboutToBeMoved;
-    const ObjectSignal5 childAboutToBeMoved = &Object::objectChildAboutToBeMoved;
-    const ObjectSignal5 moved = &Object::objectMoved;
-    const ObjectSignal5 childMoved = &Object::objectChildMoved;
-    const ObjectSignal5 parentMoved = &Object::objectParentMoved;
-
-    connect(this, changed, parent, changed, Qt::DirectConnection);
-    connect(parent, aboutToBeMoved, this, aboutToBeMoved, Qt::DirectConnection);
-    connect(this, aboutToBeMoved, parent, childAboutToBeMoved, Qt::DirectConnection);
-    connect(this, childAboutToBeMoved, parent, childAboutToBeMoved, Qt::DirectConnection);
-    connect(this, moved, parent, childMoved, Qt::DirectConnection);
-    connect(this, childMoved, parent, childMoved, Qt::DirectConnection);
-    connect(parent, moved, this, parentMoved, Qt::DirectConnection);
-    connect(parent, parentMoved, this, parentMoved, Qt::DirectConnection);
-    connect(this, &Object::thumbnailChanged, parent, &Object::thumbnailChanged, Qt::AutoConnection);
+    const SignalIndexes &index = signalIndexes();
+    QMetaObject::connect(this, index.objectChanged, parent, index.objectChanged, Qt::DirectConnection);
+    QMetaObject::connect(parent, index.aboutToBeMoved, this, index.aboutToBeMoved, Qt::DirectConnection);
+    QMetaObject::connect(this, index.aboutToBeMoved, parent, index.childAboutToBeMoved, Qt::DirectConnection);
+    QMetaObject::connect(this, index.childAboutToBeMoved, parent, index.childAboutToBeMoved, Qt::DirectConnection);
+    QMetaObject::connect(this, index.moved, parent, index.childMoved, Qt::DirectConnection);
+    QMetaObject::connect(this, index.childMoved, parent, index.childMoved, Qt::DirectConnection);
+    QMetaObject::connect(parent, index.moved, this, index.parentMoved, Qt::DirectConnection);
+    QMetaObject::connect(parent, index.parentMoved, this, index.parentMoved, Qt::DirectConnection);
+    QMetaObject::connect(this, index.thumbnailChanged, parent, index.thumbnailChanged, Qt::AutoConnection);
 }
 
 void Object::addToParent(Object *parent, bool unlockParentTwice)

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QMetaMethod>
 #include <QSet>
 #include <QThread>
 
@@ -41,6 +42,52 @@ ObjectPointer<Resource> livingResource(T *resource)
     if (!resource || resource->isBeingDestroyed())
         return ResourceSP();
     return ResourceSP(resource);
+}
+
+} // namespace
+
+namespace {
+
+// Method indexes of the connections every resource makes: connecting by
+// index needs no slot object and no search of the meta-object, which counts
+// when a folder of many thousand files is opened.
+struct ResourceMethodIndexes
+{
+    bool valid = false;
+    int assetChanged = -1;
+    int objectMoved = -1;
+    int objectParentMoved = -1;
+    int objectAboutToBeMoved = -1;
+    int referenceTargetChanged = -1;
+    int onAssetChanged = -1;
+    int onParentChanged = -1;
+    int onObjectAboutToBeMoved = -1;
+};
+
+const ResourceMethodIndexes &resourceMethodIndexes()
+{
+    static const ResourceMethodIndexes indexes = [] {
+        using Signal5 = void (Object::*)(Object *, Object *, int, Object *, int);
+        const QMetaObject &meta = Resource::staticMetaObject;
+        ResourceMethodIndexes result;
+        result.assetChanged = QMetaMethod::fromSignal(&Resource::assetChanged).methodIndex();
+        result.objectMoved = QMetaMethod::fromSignal(static_cast<Signal5>(&Object::objectMoved)).methodIndex();
+        result.objectParentMoved =
+            QMetaMethod::fromSignal(static_cast<Signal5>(&Object::objectParentMoved)).methodIndex();
+        result.objectAboutToBeMoved =
+            QMetaMethod::fromSignal(static_cast<Signal5>(&Object::objectAboutToBeMoved)).methodIndex();
+        result.referenceTargetChanged = QMetaMethod::fromSignal(&Resource::referenceTargetChanged).methodIndex();
+        result.onAssetChanged = meta.indexOfSlot("onAssetChanged()");
+        result.onParentChanged = meta.indexOfSlot("onParentChanged()");
+        result.onObjectAboutToBeMoved = meta.indexOfSlot(
+            "onObjectAboutToBeMoved(Hueloom::Object*,Hueloom::Object*,int,Hueloom::Object*,int)");
+        result.valid = result.assetChanged >= 0 && result.objectMoved >= 0 && result.objectParentMoved >= 0 &&
+                       result.objectAboutToBeMoved >= 0 && result.referenceTargetChanged >= 0 &&
+                       result.onAssetChanged >= 0 && result.onParentChanged >= 0 &&
+                       result.onObjectAboutToBeMoved >= 0;
+        return result;
+    }();
+    return indexes;
 }
 
 } // namespace
@@ -115,10 +162,19 @@ void Resource::setUp()
         connect(m_directTargetHandle.get(), &ResourceHandle::objectAppeared, this,
                 &Resource::onReferenceTargetAppeared, Qt::DirectConnection);
     }
-    connect(this, &Resource::assetChanged, this, &Resource::onAssetChanged, Qt::DirectConnection);
-    connect(this, &Object::objectMoved, this, &Resource::onParentChanged, Qt::DirectConnection);
-    connect(this, &Object::objectParentMoved, this, &Resource::onParentChanged, Qt::DirectConnection);
-    connect(this, &Object::objectAboutToBeMoved, this, &Resource::onObjectAboutToBeMoved, Qt::DirectConnection);
+    const ResourceMethodIndexes &index = resourceMethodIndexes();
+    if (!index.valid)
+    {
+        connect(this, &Resource::assetChanged, this, &Resource::onAssetChanged, Qt::DirectConnection);
+        connect(this, &Object::objectMoved, this, &Resource::onParentChanged, Qt::DirectConnection);
+        connect(this, &Object::objectParentMoved, this, &Resource::onParentChanged, Qt::DirectConnection);
+        connect(this, &Object::objectAboutToBeMoved, this, &Resource::onObjectAboutToBeMoved, Qt::DirectConnection);
+        return;
+    }
+    QMetaObject::connect(this, index.assetChanged, this, index.onAssetChanged, Qt::DirectConnection);
+    QMetaObject::connect(this, index.objectMoved, this, index.onParentChanged, Qt::DirectConnection);
+    QMetaObject::connect(this, index.objectParentMoved, this, index.onParentChanged, Qt::DirectConnection);
+    QMetaObject::connect(this, index.objectAboutToBeMoved, this, index.onObjectAboutToBeMoved, Qt::DirectConnection);
 }
 
 namespace {
@@ -1204,8 +1260,13 @@ void Resource::connectBubbledSignals(QObject *parent)
     // costs more than all the other bubbling together.
     if (auto *resource = qobject_cast<Resource *>(parent))
     {
-        connect(this, &Resource::referenceTargetChanged, resource, &Resource::referenceTargetChanged,
-                Qt::DirectConnection);
+        const ResourceMethodIndexes &index = resourceMethodIndexes();
+        if (index.valid)
+            QMetaObject::connect(this, index.referenceTargetChanged, resource, index.referenceTargetChanged,
+                                 Qt::DirectConnection);
+        else
+            connect(this, &Resource::referenceTargetChanged, resource, &Resource::referenceTargetChanged,
+                    Qt::DirectConnection);
         return;
     }
     if (auto *manager = qobject_cast<Manager *>(parent))
