@@ -358,7 +358,8 @@ void Object::setName(const QString &name)
     m_name = name;
     QObject::setObjectName(name);
     emit nameChanged(this);
-    notifyPropertyChanged(QStringLiteral("_name"));
+    static const QString bare = QStringLiteral("name");
+    notifyBarePropertyChanged(bare);
 }
 
 void Object::setIdentifier(int identifier)
@@ -368,7 +369,8 @@ void Object::setIdentifier(int identifier)
         return;
     m_identifier = identifier;
     emit identifierChanged();
-    notifyPropertyChanged(QStringLiteral("_identifier"));
+    static const QString bare = QStringLiteral("identifier");
+    notifyBarePropertyChanged(bare);
 }
 
 void Object::setGeneratedFrom(const QString &generatedFrom)
@@ -378,7 +380,8 @@ void Object::setGeneratedFrom(const QString &generatedFrom)
         return;
     m_generatedFrom = generatedFrom;
     emit generatedFromChanged();
-    notifyPropertyChanged(QStringLiteral("_generatedFrom"));
+    static const QString bare = QStringLiteral("generatedFrom");
+    notifyBarePropertyChanged(bare);
 }
 
 void Object::setThumbnail(const QIcon &icon, const Oberline::Base::Hash &hash)
@@ -421,10 +424,14 @@ void Object::notifyThumbnailChanged()
 
 void Object::notifyPropertyChanged(const QString &name) const
 {
-    const QString bare = name.mid(1);
+    notifyBarePropertyChanged(name.mid(1));
+}
+
+void Object::notifyBarePropertyChanged(const QString &bareName) const
+{
     Object *self = const_cast<Object *>(this);
-    emit self->objectChanged(self, bare);
-    emit self->objectChanged(bare);
+    emit self->objectChanged(self, bareName);
+    emit self->objectChanged(bareName);
 }
 
 void Object::connectBubbledSignals(QObject *parentObject)

@@ -129,6 +129,9 @@ protected slots:
     void notifyThumbnailChanged();
 
 protected:
+    // notifyPropertyChanged with the bare name already at hand: frequent
+    // notifications pass a shared constant instead of cutting a new string.
+    void notifyBarePropertyChanged(const QString &bareName) const;
     void addDependentProperties(const QString &property, const QSet<QString> &dependents);
     virtual void connectBubbledSignals(QObject *parent);
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QTextCodec>
 
 #include <ctime>
 #include <vector>
@@ -64,6 +65,39 @@ struct FolderEntry
     bool symLink = false;
 };
 
+// A file name as QFile::decodeName gives it. Plain ASCII, the usual case,
+// reads the same in every locale encoding this system runs with, and
+// skipping the codec counts when a folder holds thousands of files.
+QString decodeFileName(const char *name, bool asciiIsIdentity)
+{
+    if (asciiIsIdentity)
+    {
+        int length = 0;
+        bool ascii = true;
+        for (; name[length]; ++length)
+        {
+            if (static_cast<unsigned char>(name[length]) >= 0x80)
+            {
+                ascii = false;
+                break;
+            }
+        }
+        if (ascii)
+            return QString::fromLatin1(name, length);
+    }
+    return QFile::decodeName(name);
+}
+
+bool localeReadsAsciiAsIs()
+{
+    const QTextCodec *codec = QTextCodec::codecForLocale();
+    if (!codec)
+        return false;
+    // UTF-8, ISO 8859-1 and US-ASCII.
+    const int mib = codec->mibEnum();
+    return mib == 106 || mib == 4 || mib == 3;
+}
+
 // One pass over a folder, in the order the file system gives, with what
 // QDir's "Dirs | NoDotAndDotDot" and "Files" listings take: no hidden
 // entries, symbolic links by their target's kind, no broken links, no
@@ -74,6 +108,7 @@ void listFolder(const QString &directory, std::vector<FolderEntry> &folders, std
     DIR *dir = ::opendir(QFile::encodeName(directory).constData());
     if (!dir)
         return;
+    const bool asciiIsIdentity = localeReadsAsciiAsIs();
     const int fd = ::dirfd(dir);
     while (const struct dirent *entry = ::readdir(dir))
     {
@@ -98,9 +133,9 @@ void listFolder(const QString &directory, std::vector<FolderEntry> &folders, std
             type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
         }
         if (type == DT_DIR)
-            folders.push_back(FolderEntry{QFile::decodeName(name), symLink});
+            folders.push_back(FolderEntry{decodeFileName(name, asciiIsIdentity), symLink});
         else if (type == DT_REG)
-            files.push_back(FolderEntry{QFile::decodeName(name), symLink});
+            files.push_back(FolderEntry{decodeFileName(name, asciiIsIdentity), symLink});
     }
     ::closedir(dir);
 }
@@ -549,8 +584,17 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
     for (const FolderEntry &file : files)
     {
         const QString &name = file.name;
-        const QString path = pathPrefix + name;
         const ResourceSP existing = children.isEmpty() ? ResourceSP() : children.value(name);
+        // Most new plain files never need their path: it is built only for
+        // the checks and records that use it.
+        QString path;
+        if (existing || file.symLink)
+            path = pathPrefix + name;
+        auto fullPath = [&]() -> const QString & {
+            if (path.isNull())
+                path = pathPrefix + name;
+            return path;
+        };
         if (existing)
         {
             const qint64 loaded = existing->loadTime();
@@ -573,13 +617,13 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
             type = ResourceTypeInfo::getResourceTypeByFileExtension(name);
         if (type == ResourceType_Unknown)
             continue;
-        if (!m_pendingRemovals.empty() && isFileRemovalScheduled(path, idPrefix + name))
+        if (!m_pendingRemovals.empty() && isFileRemovalScheduled(fullPath(), idPrefix + name))
             continue;
         ResourceSP resource = createEntry(type, name, type == ResourceType_Link ? linkTarget : QString());
         if (type == ResourceType_Link)
-            LOG4CPLUS_TRACE(logger(), "New link: " << path << " to: " << linkTarget);
+            LOG4CPLUS_TRACE(logger(), "New link: " << fullPath() << " to: " << linkTarget);
         else
-            LOG4CPLUS_TRACE(logger(), "New file: " << path << " type: "
+            LOG4CPLUS_TRACE(logger(), "New file: " << fullPath() << " type: "
                                                    << ResourceTypeInfo::getResourceTypeInfo(type).name);
         resource->insertToParent(&parent, -1, false);
         changed = true;

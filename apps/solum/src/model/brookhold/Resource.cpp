@@ -92,6 +92,28 @@ const ResourceMethodIndexes &resourceMethodIndexes()
 
 } // namespace
 
+namespace {
+
+// Bare names of the notified properties, shared rather than cut anew for
+// every change: a folder of many thousand files notifies each of them
+// several times while it is built.
+enum BareName
+{
+    Bare_IsModified = 0,
+    Bare_StringIdentifier = 1,
+    Bare_Asset = 2,
+    Bare_RepositoryStringId = 3
+};
+
+const QString &bareName(BareName which)
+{
+    static const QString names[] = {QStringLiteral("isModified"), QStringLiteral("stringIdentifier"),
+                                    QStringLiteral("asset"), QStringLiteral("repositoryStringId")};
+    return names[which];
+}
+
+} // namespace
+
 Resource::Resource(Repository *repository, int resourceType)
     : m_repository(repository)
     , m_resourceType(resourceType)
@@ -372,7 +394,7 @@ AssetSP Resource::asset(QString &error, bool interactive, IProgressListener *lis
     if (modifiedChanged)
     {
         emit isModifiedChanged();
-        notifyPropertyChanged(QStringLiteral("_isModified"));
+        notifyBarePropertyChanged(bareName(Bare_IsModified));
     }
     return held;
 }
@@ -536,7 +558,7 @@ void Resource::unloadAsset()
 
     emit assetChanged();
     emit isModifiedChanged();
-    notifyPropertyChanged(QStringLiteral("_isModified"));
+    notifyBarePropertyChanged(bareName(Bare_IsModified));
 }
 
 void Resource::reloadAsset()
@@ -605,7 +627,7 @@ void Resource::markModified(bool modified)
     m_isModified = modified;
     unlock();
     emit isModifiedChanged();
-    notifyPropertyChanged(QStringLiteral("_isModified"));
+    notifyBarePropertyChanged(bareName(Bare_IsModified));
 }
 
 void Resource::notifyChangedByRepository(bool forceClearAsset)
@@ -630,7 +652,7 @@ void Resource::notifyChangedByRepository(bool forceClearAsset)
         m_isModified = false;
         unlock();
         emit isModifiedChanged();
-        notifyPropertyChanged(QStringLiteral("_isModified"));
+        notifyBarePropertyChanged(bareName(Bare_IsModified));
         return;
     }
     if (!m_isModified || forceClearAsset)
@@ -714,7 +736,8 @@ bool Resource::isRepository() const
 bool Resource::isEmbeddedRepository() const
 {
     // Asked on every move of every resource: a plain one answers at once.
-    if (metaObject() == &Resource::staticMetaObject)
+    const QMetaObject *meta = metaObject();
+    if (meta == &Resource::staticMetaObject || meta == &Repository::staticMetaObject)
         return false;
     return inherits("Hueloom::Brookhold::EmbeddedRepository");
 }
@@ -858,7 +881,7 @@ void Resource::setStringIdentifier(const QString &stringIdentifier)
     if (nameFollows)
         setName(stringIdentifier);
     emit stringIdentifierChanged();
-    notifyPropertyChanged(QStringLiteral("_stringIdentifier"));
+    notifyBarePropertyChanged(bareName(Bare_StringIdentifier));
     unlock();
 }
 
@@ -1049,7 +1072,7 @@ AssetLoader::EErrors Resource::save(QString &error, bool interactive, IProgressL
         }
         m_isModified = false;
         emit isModifiedChanged();
-        notifyPropertyChanged(QStringLiteral("_isModified"));
+        notifyBarePropertyChanged(bareName(Bare_IsModified));
     }
 
     if (saveMode != SaveMode_Root)
@@ -1292,7 +1315,7 @@ void Resource::markThumbnailDirty()
 
 void Resource::notifyAssetChanged()
 {
-    notifyPropertyChanged(QStringLiteral("_asset"));
+    notifyBarePropertyChanged(bareName(Bare_Asset));
 }
 
 void Resource::onParentChanged()
@@ -1317,7 +1340,7 @@ void Resource::onParentChanged()
             asset();
     }
     emit stringIdentifierChanged();
-    notifyPropertyChanged(QStringLiteral("_repositoryStringId"));
+    notifyBarePropertyChanged(bareName(Bare_RepositoryStringId));
 }
 
 void Resource::onObjectAboutToBeMoved(Object *object, Object *oldParent, int, Object *newParent, int)
