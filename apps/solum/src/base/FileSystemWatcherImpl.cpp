@@ -8,9 +8,10 @@
 #include <log4cplus/logger.h>
 #include <log4cplus/loggingmacros.h>
 
+#include "SystemInfo.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 #include <vector>
 
 #include <dirent.h>
@@ -114,10 +115,9 @@ FileSystemWatcher::FileSystemWatcherImpl::FileSystemWatcherImpl(FileSystemWatche
     controlEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     inotifyFd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (inotifyFd < 0) {
-        QByteArray s;
         int const error = errno;
-        LOG4CPLUS_ERROR(logger(), "FileSystemWatcherImpl: inotify_init1 failed, error: " << error << " "
-                                                                                           << local8(QString::fromLocal8Bit(::strerror(error)), s));
+        LOG4CPLUS_ERROR(logger(), "FileSystemWatcherImpl: inotify_init1 failed, error: "
+                                      << error << " " << Oberline::Base::GetErrnoText(error));
     }
     QObject::connect(&fileWatcher, &QFileSystemWatcher::fileChanged, owner, &FileSystemWatcher::onFileChanged);
     thread.start(QThread::InheritPriority);

@@ -45,6 +45,21 @@ TEST(StringIdentifiers, SplittingAndJoining)
     EXPECT_EQ(QString("/a/b"), joinResourceStringIdentifiers("/a", "b"));
 }
 
+TEST(StringIdentifiers, PlainNames)
+{
+    struct Case
+    {
+        const char *id;
+        bool expected;
+    };
+    const Case cases[] = {
+        {"a.png", true}, {"@x", true},  {"...", true}, {".hidden", true}, {"", false},
+        {".", false},    {"..", false}, {"a/b", false}, {"/a", false},   {"a/", false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.expected, isPlainStringIdentifier(c.id)) << c.id;
+}
+
 TEST(StringIdentifiers, FilesystemRoundTrip)
 {
     const QString P = kStringIdPrefix_LocalFile;

@@ -2,9 +2,10 @@
 
 #include "TextConversion.h"
 
+#include "../common/LibraryTestEnvironment.h"
+
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -25,10 +26,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_dir.isValid());
-        QCoreApplication::setOrganizationName(QStringLiteral("HueloomTest"));
-        QCoreApplication::setApplicationName(QStringLiteral("SettingsTest"));
-        QSettings::setDefaultFormat(QSettings::IniFormat);
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_dir.path());
+        LibraryTest::useIsolatedSettings(m_dir, QStringLiteral("SettingsTest"));
     }
 
     void TearDown() override { Settings::DestroySingleton(); }

@@ -1,9 +1,10 @@
 #include "base/Settings.h"
 #include "model/base/Swatch.h"
 
+#include "../common/LibraryTestEnvironment.h"
+
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -92,10 +93,7 @@ TEST(SwatchTest, ChangesMarkTheAssetModifiedOnce)
 TEST(SwatchTest, HashAndThumbnailFollowTheDisplayColourSpace)
 {
     QTemporaryDir dir;
-    QCoreApplication::setOrganizationName(QStringLiteral("HueloomTest"));
-    QCoreApplication::setApplicationName(QStringLiteral("SwatchTest"));
-    QSettings::setDefaultFormat(QSettings::IniFormat);
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir.path());
+    LibraryTest::useIsolatedSettings(dir, QStringLiteral("SwatchTest"));
     Settings::CreateSingleton();
 
     const SwatchSP grey(new Swatch(QColor::fromRgbF(0.2, 0.2, 0.2)));

@@ -12,9 +12,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QIODevice>
 #include <QSet>
+
+#include <algorithm>
 
 namespace Hueloom {
 namespace Brookhold {
@@ -26,22 +27,12 @@ QString tr(const char *text)
     return QCoreApplication::translate("Hueloom::Brookhold::CollectionLoader", text);
 }
 
-bool hasCollectionSuffix(const QString &path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix.isEmpty() || suffix == QLatin1String("hgr");
-}
-
 // Entry names become folders and resources below the collection: each
 // segment is a plain name, never a step out of it.
 bool isPlainEntryName(const QString &name)
 {
     const QStringList segments = name.split(QLatin1Char('/'));
-    for (const QString &segment : segments) {
-        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
-            return false;
-    }
-    return true;
+    return std::all_of(segments.cbegin(), segments.cend(), isPlainStringIdentifier);
 }
 
 ResourceSP childLinkByStringId(Resource *folder, const QString &id)
@@ -64,7 +55,7 @@ AssetLoader::EErrors CollectionLoader::loadResource(Resource *resource, QIODevic
         error = tr("Target is not readable:\n    '%1'").arg(path);
         return ReadError;
     }
-    if (!hasCollectionSuffix(path)) {
+    if (!hasExtensionOrNone(path, "hgr")) {
         error = tr("Cannot load collection - unsupported target file extension\n    %1").arg(path);
         return WrongExtension;
     }
@@ -107,8 +98,7 @@ AssetLoader::EErrors CollectionLoader::loadAsCSV(Resource *resource, QIODevice &
         if (!filePath.startsWith(QLatin1Char('/')) && !filePath.startsWith(QLatin1Char('@')))
             filePath = QStringLiteral("../").repeated(name.count(QLatin1Char('/')) + 1) + filePath;
 
-        const QString parentPart = name.contains(QLatin1Char('/')) ? getParentResourceStringIdentifier(name)
-                                                                   : QString();
+        const QString parentPart = getParentResourceStringIdentifier(name);
         const QString leaf = getLeafResourceStringIdentifier(name);
         const ResourceSP folder = parentPart.isEmpty() ? ResourceSP(resource)
                                                        : resource->createSubDirectory(parentPart, false);
@@ -137,7 +127,7 @@ AssetLoader::EErrors CollectionLoader::saveResource(Resource *resource, QIODevic
         error = tr("Target is not writeable:\n    '%1'").arg(path);
         return WriteError;
     }
-    if (!hasCollectionSuffix(path)) {
+    if (!hasExtensionOrNone(path, "hgr")) {
         error = tr("Cannot save collection - unsupported target file extension\n    %1").arg(path);
         return WrongExtension;
     }

@@ -7,12 +7,15 @@
 #include "io/writers/CSVFileWriter.h"
 #include "model/base/Swatch.h"
 #include "model/brookhold/ResourceTypeInfo.h"
+#include "model/brookhold/StringIdentifiers.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+
+#include <algorithm>
 
 namespace Hueloom {
 namespace Brookhold {
@@ -50,23 +53,14 @@ Format formatOf(const QString &path)
 }
 
 // Names from a file become string identifiers of resources, looked up among
-// the children of one folder: they never name a path.
-bool isPlainName(const QString &name)
-{
-    return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/'));
-}
-
+// the children of one folder: they never name a path. A category is a path
+// of such names, or empty for the palette itself.
 bool isPlainPath(const QString &path)
 {
     if (path.isEmpty())
         return true;
     const QStringList segments = path.split(QLatin1Char('/'));
-    for (const QString &segment : segments) {
-        if (!isPlainName(segment))
-            return false;
-    }
-    return true;
+    return std::all_of(segments.cbegin(), segments.cend(), isPlainStringIdentifier);
 }
 
 ResourceSP childByStringId(const ResourceSP &folder, const QString &name)
@@ -278,9 +272,9 @@ void PaletteLoader::loadJsonObject(const ResourceSP &folder, const QString &pref
                                    const QJsonObject &entry, QSet<QString> &names)
 {
     const QString id = entry.value(QStringLiteral("stringIdentifier")).toString();
-    if (!isPlainName(id) || !folder)
+    if (!isPlainStringIdentifier(id) || !folder)
         return;
-    const QString path = prefix.isEmpty() ? id : prefix + QLatin1Char('/') + id;
+    const QString path = joinResourceStringIdentifiers(prefix, id);
 
     const QString hex = entry.value(QStringLiteral("hexValue")).toString().trimmed();
     if (!hex.isEmpty()) {
@@ -341,7 +335,7 @@ PaletteSP PaletteLoader::loadAsCSV(Resource *resource, QIODevice &device, const 
             break;
         const QString swatchName = cell(row, name);
         const QString rowCategory = cell(row, category);
-        if (!isPlainName(swatchName) || !isPlainPath(rowCategory))
+        if (!isPlainStringIdentifier(swatchName) || !isPlainPath(rowCategory))
             continue;
         if (first || rowCategory != previousCategory) {
             folder = folderFor(resource, rowCategory);
@@ -356,7 +350,7 @@ PaletteSP PaletteLoader::loadAsCSV(Resource *resource, QIODevice &device, const 
             color = Colors::linearColorFromSRgb(color);
         ++counter;
         if (UpdateOrAddSwatch(folder, counter, swatchName, color))
-            names.insert(rowCategory.isEmpty() ? swatchName : rowCategory + QLatin1Char('/') + swatchName);
+            names.insert(joinResourceStringIdentifiers(rowCategory, swatchName));
     }
     resource->removeChildrenNotInSet(QString(), names);
     return palette;
@@ -467,15 +461,12 @@ bool PaletteLoader::isJSONFile(QIODevice &device)
 
 QIcon PaletteLoader::loadThumbnail(const Resource *resource, const QString &)
 {
-    if (!resource)
-        return QIcon();
-    const AssetSP asset = const_cast<Resource *>(resource)->asset();
-    return asset ? asset->thumbnail() : QIcon();
+    return assetThumbnail(resource);
 }
 
-QIcon PaletteLoader::loadThumbnail(const Resource *resource, QIODevice &, const QString &path)
+QIcon PaletteLoader::loadThumbnail(const Resource *resource, QIODevice &, const QString &)
 {
-    return loadThumbnail(resource, path);
+    return assetThumbnail(resource);
 }
 
 } // namespace Brookhold

@@ -4,7 +4,6 @@
 #include "model/brookhold/ResourceProvider.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QIODevice>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -20,12 +19,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("Hueloom::Brookhold::RepositoryLoader", text);
 }
 
-bool hasRepositorySuffix(const QString &path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix.isEmpty() || suffix == QLatin1String("repo");
-}
-
 } // namespace
 
 AssetLoader::EErrors RepositoryLoader::loadResource(Resource *resource, QIODevice &device, const QString &path,
@@ -36,7 +29,7 @@ AssetLoader::EErrors RepositoryLoader::loadResource(Resource *resource, QIODevic
         error = tr("Target is not readable:\n    '%1'").arg(path);
         return ReadError;
     }
-    if (!hasRepositorySuffix(path)) {
+    if (!hasExtensionOrNone(path, "repo")) {
         error = tr("Cannot load repository - unsupported target file extension\n    %1").arg(path);
         return WrongExtension;
     }
@@ -87,7 +80,7 @@ AssetLoader::EErrors RepositoryLoader::saveResource(Resource *resource, QIODevic
         error = tr("Target is not writeable:\n    '%1'").arg(path);
         return WriteError;
     }
-    if (!hasRepositorySuffix(path)) {
+    if (!hasExtensionOrNone(path, "repo")) {
         error = tr("Cannot save repository - unsupported target file extension\n    %1").arg(path);
         return WrongExtension;
     }

@@ -5,7 +5,6 @@
 #include "io/writers/CSVFileWriter.h"
 
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QIODevice>
 
 namespace Hueloom {
@@ -26,12 +25,6 @@ QString tr(const char *text)
     return QCoreApplication::translate("Hueloom::Brookhold::TableLoader", text);
 }
 
-bool hasTableSuffix(const QString &path)
-{
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    return suffix.isEmpty() || suffix == QLatin1String("csv");
-}
-
 } // namespace
 
 AssetLoader::EErrors TableLoader::loadResource(Resource *, QIODevice &device, const QString &path,
@@ -43,12 +36,12 @@ AssetLoader::EErrors TableLoader::loadResource(Resource *, QIODevice &device, co
         LOG4CPLUS_ERROR(logger(), kLoadFunction << "(): " << error);
         return ReadError;
     }
-    const TableSP table(new Table());
-    if (!hasTableSuffix(path)) {
+    if (!hasExtensionOrNone(path, "csv")) {
         error = tr("Cannot load table - unsupported target file extension\n    %1").arg(path);
         LOG4CPLUS_ERROR(logger(), kLoadFunction << "(): " << error);
         return WrongExtension;
     }
+    const TableSP table(new Table());
     loadAsCSV(table, device);
     LOG4CPLUS_TRACE(logger(), kLoadFunction << "(): '" << path << "' - HSW end");
     asset = table;
@@ -86,7 +79,7 @@ AssetLoader::EErrors TableLoader::saveResource(Resource *resource, QIODevice &de
         error = tr("Resource asset is not a table:\n    '%1'").arg(path);
         return WrongAssetType;
     }
-    if (!hasTableSuffix(path)) {
+    if (!hasExtensionOrNone(path, "csv")) {
         error = tr("Cannot save table - unsupported target file extension\n    %1").arg(path);
         return WrongExtension;
     }
@@ -118,15 +111,12 @@ AssetLoader::EErrors TableLoader::saveAsCSV(const ObjectPointer<Table> &table, Q
 
 QIcon TableLoader::loadThumbnail(const Resource *resource, const QString &)
 {
-    if (!resource)
-        return QIcon();
-    const AssetSP asset = const_cast<Resource *>(resource)->asset();
-    return asset ? asset->thumbnail() : QIcon();
+    return assetThumbnail(resource);
 }
 
-QIcon TableLoader::loadThumbnail(const Resource *resource, QIODevice &, const QString &path)
+QIcon TableLoader::loadThumbnail(const Resource *resource, QIODevice &, const QString &)
 {
-    return loadThumbnail(resource, path);
+    return assetThumbnail(resource);
 }
 
 } // namespace Brookhold

@@ -99,15 +99,12 @@ AssetLoader::EErrors TextLoader::saveResource(Resource *resource, QIODevice &dev
 
 QIcon TextLoader::loadThumbnail(const Resource *resource, const QString &)
 {
-    if (!resource)
-        return QIcon();
-    const AssetSP asset = const_cast<Resource *>(resource)->asset();
-    return asset ? asset->thumbnail() : QIcon();
+    return assetThumbnail(resource);
 }
 
-QIcon TextLoader::loadThumbnail(const Resource *resource, QIODevice &, const QString &path)
+QIcon TextLoader::loadThumbnail(const Resource *resource, QIODevice &, const QString &)
 {
-    return loadThumbnail(resource, path);
+    return assetThumbnail(resource);
 }
 
 } // namespace Brookhold

@@ -139,7 +139,7 @@ SwatchChunk::ColorSubchunk *SwatchChunk::LABColorSubchunk::read(QDataStream &str
     lab.l = readFloat(stream);
     lab.a = readFloat(stream);
     lab.b = readFloat(stream);
-    return withColor(new LABColorSubchunk(), Colors::linearColorFromXyz(Colors::xyzFromLab(lab)));
+    return withColor(new LABColorSubchunk(), Colors::linearColorFromLab(lab));
 }
 
 SwatchChunk::ColorSubchunk *SwatchChunk::GrayColorSubchunk::read(QDataStream &stream)
@@ -214,7 +214,7 @@ DataSet *ASEFileParser::parse(QIODevice *device)
         const quint32 tag = readTag(stream);
         const ChunkType *type = kRegistry.find(tag);
         if (!type)
-            continue; // group markers and unknown data: passed over
+            continue; // unknown data: passed over
         std::unique_ptr<Chunk> chunk(type->create(stream));
         if (Data *data = chunk->toData())
             set->append(data);

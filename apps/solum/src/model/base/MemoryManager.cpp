@@ -7,11 +7,11 @@
 #include "base/PerfCounterManager.h"
 #include "base/SettingsNames.h"
 
+#include "Memory.h"
+
 #include <QByteArray>
 #include <QSettings>
 #include <QVariant>
-
-#include <unistd.h>
 
 namespace Hueloom {
 
@@ -21,15 +21,6 @@ log4cplus::Logger logger()
 {
     static log4cplus::Logger instance = log4cplus::Logger::getInstance("MemoryManager");
     return instance;
-}
-
-quint64 physicalMemoryBytes()
-{
-    const long pages = ::sysconf(_SC_PHYS_PAGES);
-    const long pageSize = ::sysconf(_SC_PAGE_SIZE);
-    if (pages <= 0 || pageSize <= 0)
-        return 0x20000000ull; // 512 MiB when the system does not say
-    return quint64(pages) * quint64(pageSize);
 }
 
 // The RAM budget for textures in KiB: the environment, else the settings key,
@@ -48,7 +39,11 @@ quint64 textureMemoryRamSizeKB(const QSettings &settings)
         if (ok && fromSettings > 0)
             return fromSettings * 1024ull;
     }
-    return physicalMemoryBytes() / 8ull * 7ull / 1024ull;
+    // 512 MiB when the system does not say.
+    uint64_t physical = 0;
+    uint64_t virtualTotal = 0;
+    Oberline::Base::GetPhysicalMemory(physical, virtualTotal);
+    return quint64(physical) / 8ull * 7ull / 1024ull;
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "model/brookhold/AssetLoader.h"
 
 #include "model/base/Asset.h"
+#include "model/brookhold/Resource.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -77,6 +78,20 @@ QIcon AssetLoader::loadThumbnail(const Resource *resource, const QString &path)
 QIcon AssetLoader::loadThumbnail(const Resource *, QIODevice &, const QString &)
 {
     return QIcon();
+}
+
+QIcon AssetLoader::assetThumbnail(const Resource *resource)
+{
+    if (!resource)
+        return QIcon();
+    const AssetSP asset = const_cast<Resource *>(resource)->asset();
+    return asset ? asset->thumbnail() : QIcon();
+}
+
+bool AssetLoader::hasExtensionOrNone(const QString &path, const char *extension)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix.isEmpty() || suffix == QLatin1String(extension);
 }
 
 } // namespace Brookhold

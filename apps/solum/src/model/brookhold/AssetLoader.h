@@ -69,6 +69,14 @@ public:
     // gives one too, never an error.
     virtual QIcon loadThumbnail(const Resource *resource, const QString &path);
     virtual QIcon loadThumbnail(const Resource *resource, QIODevice &device, const QString &path);
+
+protected:
+    // The thumbnail of the resource's asset, for loaders whose files carry no
+    // preview of their own; loads the asset when needed.
+    static QIcon assetThumbnail(const Resource *resource);
+    // True for a path with the given extension (any case) and for one
+    // without an extension.
+    static bool hasExtensionOrNone(const QString &path, const char *extension);
 };
 
 } // namespace Brookhold

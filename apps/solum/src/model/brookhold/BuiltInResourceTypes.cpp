@@ -26,8 +26,8 @@ AssetLoader *make()
 
 void ResourceTypeInfo::registerBuiltInResourceTypes()
 {
-    // Types whose file formats and embedded repositories are not part of the
-    // library yet exist with their keys and extensions but without a loader.
+    // Types whose files this library does not read keep their keys and
+    // extensions but have no loader.
     struct BuiltIn
     {
         int id;

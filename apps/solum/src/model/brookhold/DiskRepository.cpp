@@ -5,6 +5,7 @@
 #include "model/brookhold/FileTimes.h"
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceTypeInfo.h"
+#include "model/brookhold/StringIdentifiers.h"
 
 #include "model/base/Link.h"
 
@@ -15,6 +16,7 @@
 #include <QMimeDatabase>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <ctime>
 #include <vector>
 
@@ -382,13 +384,10 @@ void DiskRepository::removeFromDisk(const QString &key)
     // holding the entry must resolve inside the root (a symbolic link on the
     // way may lead anywhere).
     const QStringList segments = id.split(QLatin1Char('/'));
-    for (const QString &segment : segments)
+    if (!std::all_of(segments.cbegin(), segments.cend(), isPlainStringIdentifier))
     {
-        if (segment.isEmpty() || segment == QLatin1String(".") || segment == QLatin1String(".."))
-        {
-            LOG4CPLUS_WARN(logger(), "Refusing to remove a path outside the repository: " << path);
-            return;
-        }
+        LOG4CPLUS_WARN(logger(), "Refusing to remove a path outside the repository: " << path);
+        return;
     }
     const QString root = QFileInfo(m_directoryPath).canonicalFilePath();
     const QFileInfo info(path);

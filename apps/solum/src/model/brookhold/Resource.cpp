@@ -263,26 +263,21 @@ QTimer *Resource::reloadTimer()
 
 std::uint32_t Resource::decReferences()
 {
-    for (;;)
-    {
-        const std::uint32_t current = numReferences();
-        if (current != 2)
-            return RefCountedObject::decReferences();
-
-        // Falling to one: when that one is the tree and the resource is a
-        // loose one of the temporary repository, it leaves the tree. Our own
-        // reference keeps it alive while we look.
-        lock();
-        Repository *repository = m_repository;
-        unlock();
-        Manager *manager = Manager::InstancePtr();
-        const bool loose = manager && repository &&
-                           static_cast<Resource *>(repository) == manager->temporaryRepositoryPtr() && hasParent();
-        if (!loose)
-            return RefCountedObject::decReferences();
-        removeFromParent();
+    if (numReferences() != 2)
         return RefCountedObject::decReferences();
-    }
+
+    // Falling to one: when that one is the tree and the resource is a loose
+    // one of the temporary repository, it leaves the tree. Our own reference
+    // keeps it alive while we look.
+    lock();
+    Repository *repository = m_repository;
+    unlock();
+    Manager *manager = Manager::InstancePtr();
+    const bool loose = manager && repository &&
+                       static_cast<Resource *>(repository) == manager->temporaryRepositoryPtr() && hasParent();
+    if (loose)
+        removeFromParent();
+    return RefCountedObject::decReferences();
 }
 
 Oberline::Base::Hash Resource::thumbnailHash() const
@@ -1140,8 +1135,7 @@ AssetLoader::EErrors Resource::saveAs(const QString &filePath, QString &error, b
             continue;
         const QString identifier = child->stringIdentifier();
         // Child files stay inside the target folder.
-        if (identifier.isEmpty() || identifier == QLatin1String(".") || identifier == kPathParentResource ||
-            identifier.contains(QLatin1Char('/')))
+        if (!isPlainStringIdentifier(identifier))
         {
             LOG4CPLUS_ERROR(logger(), "Hueloom::Brookhold::Resource::saveAs" << "(): skipping child '" << identifier
                                                                               << "' of '" << absoluteStringId() << "'");

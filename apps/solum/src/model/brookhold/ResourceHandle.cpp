@@ -269,13 +269,9 @@ bool ResourceHandle::isParentOf(const ResourceHandle &resourceHandle) const
 ResourceHandle ResourceHandle::replaceParent(const QString &oldParent, const QString &newParent) const
 {
     const QString identifier = stringIdentifierCopy();
-    if (!identifier.startsWith(oldParent, Qt::CaseSensitive))
+    if (!isStringIdentifierParentOf(oldParent, identifier))
         return ResourceHandle(*this);
-    if (identifier.size() == oldParent.size())
-        return ResourceHandle(newParent, static_cast<Resource *>(nullptr), false);
-    if (identifier.at(oldParent.size()) == QLatin1Char('/'))
-        return ResourceHandle(newParent + identifier.mid(oldParent.size()), static_cast<Resource *>(nullptr), false);
-    return ResourceHandle(*this);
+    return ResourceHandle(newParent + identifier.mid(oldParent.size()), static_cast<Resource *>(nullptr), false);
 }
 
 void ResourceHandle::resourceAppeared(const ResourceLocked &locked)

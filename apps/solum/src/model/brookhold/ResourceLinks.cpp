@@ -73,7 +73,7 @@ void Resource::updateDirectTarget()
         {
             const ResourceSP finalTarget = target->referenceFinalTarget();
             const QString finalId = finalTarget ? finalTarget->absoluteStringId() : QString();
-            if (finalId == self || isStringIdentifierParentOf(finalId, self))
+            if (isStringIdentifierParentOf(finalId, self))
             {
                 cycle = true;
                 handle = ResourceHandle();

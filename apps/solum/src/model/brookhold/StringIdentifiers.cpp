@@ -44,6 +44,11 @@ QString joinResourceStringIdentifiers(const QString &a, const QString &b)
     return a + QLatin1Char('/') + b;
 }
 
+bool isPlainStringIdentifier(const QString &id)
+{
+    return !id.isEmpty() && id != QLatin1String(".") && id != kPathParentResource && !id.contains(QLatin1Char('/'));
+}
+
 bool isStringIdentifierAFilesystemPath(const QString &id)
 {
     return id.startsWith(kStringIdPrefix_LocalFile, Qt::CaseSensitive);

@@ -20,6 +20,9 @@ bool isStringIdentifierParentOf(const QString &parent, const QString &child);
 QString getLeafResourceStringIdentifier(const QString &id);
 QString getParentResourceStringIdentifier(const QString &id);
 QString joinResourceStringIdentifiers(const QString &a, const QString &b);
+// One name of a path: not empty, not "." or "..", and without "/". Names
+// from stored files must be plain before they become folders or files.
+bool isPlainStringIdentifier(const QString &id);
 bool isStringIdentifierAFilesystemPath(const QString &id);
 QString stringIdentifierToFilesystemPath(const QString &id);
 QString stringIdentifierFromFilesystemPath(const QString &path);

@@ -191,7 +191,6 @@ ResourceHandle Variant::variant(bool clampToLast)
         return ResourceHandle();
     }
     m_isResolvingVariant = true;
-    const QString old = m_variant.stringIdentifier();
     const QString sourceId = m_brookhold.stringIdentifier();
     m_variant = source->getFilteredResource(m_filter, sourceId, unsigned(m_variantIndex));
     resetCache();
@@ -202,7 +201,8 @@ ResourceHandle Variant::variant(bool clampToLast)
             m_variant = source->getFilteredResource(m_filter, sourceId, count - 1);
     }
     m_isResolvingVariant = false;
-    const bool changed = m_variant.stringIdentifier() != old;
+    // Resolution starts from an empty choice: any result is a change.
+    const bool changed = !m_variant.stringIdentifier().isEmpty();
     const ResourceHandle result(m_variant);
     unlock();
     if (changed)

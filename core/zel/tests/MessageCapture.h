@@ -30,6 +30,16 @@ public:
     const QVector<Message> &messages() const { return m_messages; }
     void clear() { m_messages.clear(); }
 
+    // The texts of the messages of the given type, in order.
+    QStringList lines(QtMsgType type) const
+    {
+        QStringList out;
+        for (const Message &m : m_messages)
+            if (m.type == type)
+                out << m.text;
+        return out;
+    }
+
     // Messages of the given type whose text contains the fragment.
     int count(QtMsgType type, const QString &fragment) const
     {
