@@ -24,12 +24,14 @@ install_missing_packages() {
 
 install_missing_packages
 
-# The compiler cache lives outside the clone so fresh clones reuse it.
-export CCACHE_DIR="${CCACHE_DIR:-$HOME/.cache/hueloom-ccache}"
+# The compiler cache lives outside the clone so fresh clones reuse it. It is
+# the build's own cache, set up through the environment only, so the user's
+# ccache configuration and cache stay as they are.
+export CCACHE_DIR="${HUELOOM_CCACHE_DIR:-$HOME/.cache/hueloom-ccache}"
+export CCACHE_MAXSIZE="${HUELOOM_CCACHE_SIZE:-5G}"
 export CCACHE_BASEDIR="$HUELOOM_ROOT"
 export CCACHE_NOHASHDIR=1
 mkdir -p "$CCACHE_DIR"
-ccache --max-size=5G >/dev/null 2>&1 || true
 
 HUELOOM_JOBS="${HUELOOM_JOBS:-$(nproc)}"
 
