@@ -20,6 +20,11 @@ const QString kIncludeDirective = QStringLiteral("#include");
 const QString kInstanceDataDirective = QStringLiteral("#instancedata");
 const QString kVersionDirective = QStringLiteral("#version");
 
+// Bounds on what shader text may expand to: a macro whose body uses another one
+// twice doubles per level, and twenty levels already take minutes and gigabytes.
+const int kMaxNesting = 64;
+const qint64 kMaxExpandedLength = qint64(16) * 1024 * 1024;
+
 // Include names come from shader text: they must stay below the folder they are found in.
 bool isSafeIncludeName(const QString &name)
 {
@@ -117,17 +122,31 @@ QString GLSLMacroProcessor::processText(const QString &source, GLSLMacroProcesso
     QString output;
     output.reserve(source.length());
     const QStringList lines = source.split(QLatin1Char('\n'));
-    for (QString line : lines) {
+    for (const QString &sourceLine : lines) {
+        QString line = sourceLine;
         processLineMacro(line, macroPattern, active, expansion);
         processLineInclude(line, includePattern, active, expansion);
         processLineMaterial(line, instanceDataPattern, active, expansion);
+        if (!expansion.exhausted && expansion.pending + line.length() + 1 > kMaxExpandedLength) {
+            ZEL_LOG_CRITICAL("Expanded shader text would exceed %lld characters; the directive and the ones after "
+                             "it are left unexpanded",
+                             static_cast<long long>(kMaxExpandedLength));
+            expansion.exhausted = true;
+        }
+        // Past the cap the directive stays as written, so the compiler reports it.
+        if (expansion.exhausted)
+            line = sourceLine;
         output += line;
         output += QLatin1Char('\n');
+        expansion.pending += line.length() + 1;
         if (definesPending && line.startsWith(kVersionDirective)) {
             output += processDefines(active);
             definesPending = false;
         }
     }
+    // The caller appends this text to its own output and counts it there.
+    if (!topLevel)
+        expansion.pending -= output.length();
     return output;
 }
 
@@ -199,9 +218,17 @@ void GLSLMacroProcessor::processLineMaterial(QString &line, QRegExp &pattern, GL
 void GLSLMacroProcessor::expandNested(QString &line, const QString &text, const QString &key, const QString &name,
                                       const char *kind, GLSLMacroProcessor *processor, Expansion &expansion)
 {
+    if (expansion.exhausted)
+        return;
     if (expansion.active.contains(key)) {
         ZEL_LOG_CRITICAL("Recursive %s '%s' (%s); the line is left unexpanded", kind, qUtf8Printable(name),
                          qUtf8Printable(chainText(expansion.shown, name)));
+        return;
+    }
+    if (expansion.active.size() >= kMaxNesting) {
+        ZEL_LOG_CRITICAL("The %s '%s' is nested deeper than %d levels (%s ...); the line is left unexpanded",
+                         kind, qUtf8Printable(name), kMaxNesting,
+                         qUtf8Printable(QStringList(expansion.shown.mid(0, 4)).join(QStringLiteral(" -> "))));
         return;
     }
     expansion.active.append(key);

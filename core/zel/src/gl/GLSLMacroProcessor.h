@@ -36,10 +36,14 @@ public:
 private:
     // What is being expanded right now, innermost last, so that a file or macro
     // that reaches itself again is reported instead of recursing without end.
+    // `pending` counts the characters held by the outputs of all active levels;
+    // once it would pass the cap, `exhausted` stops every further expansion.
     struct Expansion
     {
         QStringList active;
         QStringList shown;
+        qint64 pending = 0;
+        bool exhausted = false;
     };
 
     static QString processText(const QString &source, GLSLMacroProcessor *processor, Expansion &expansion,

@@ -292,6 +292,57 @@ TEST(GLSLMacroProcessor, MacrosThatExpandToThemselvesAreReportedNotFollowed)
     EXPECT_TRUE(log.messages().isEmpty()) << str(log.dump());
 }
 
+TEST(GLSLMacroProcessor, MacrosThatDoubleAtEveryLevelStopAtTheTextCap)
+{
+    // Each level uses the one below twice: twenty levels over a 704-character
+    // leaf would expand to more than 700 MB of text.
+    GLSLMacroProcessor processor;
+    processor.addMacro(QStringLiteral("L0"), QString(704, QLatin1Char('x')));
+    for (int level = 1; level <= 20; ++level) {
+        const QString below = QStringLiteral("#macro L%1 -").arg(level - 1);
+        processor.addMacro(QStringLiteral("L%1").arg(level), below + QLatin1Char('\n') + below);
+    }
+
+    MessageCapture log;
+    // The directive whose text would pass the cap stays as written, for the
+    // compiler to report; the lines around it are processed as usual.
+    EXPECT_EQ(str(GLSLMacroProcessor::process("#version 150\n#macro L1 -\n#macro L20 -\n#macro L0 -", &processor)),
+              str("#version 150\n" + QString(704, QLatin1Char('x')) + '\n' + QString(704, QLatin1Char('x'))
+                  + "\n\n#macro L20 -\n#macro L0 -\n"));
+    EXPECT_EQ(log.count(QtCriticalMsg, "Expanded shader text would exceed 16777216 characters"), 1) << str(log.dump());
+
+    // The cap belongs to one call: the next one expands again.
+    log.clear();
+    EXPECT_EQ(str(GLSLMacroProcessor::process("#macro L1 -", &processor)),
+              str(QString(704, QLatin1Char('x')) + '\n' + QString(704, QLatin1Char('x')) + "\n\n"));
+    EXPECT_TRUE(log.messages().isEmpty()) << str(log.dump());
+}
+
+TEST(GLSLMacroProcessor, NestingDeeperThanSixtyFourLevelsIsReported)
+{
+    // A chain of distinct macros, so that no cycle is involved.
+    GLSLMacroProcessor processor;
+    for (int level = 0; level < 70; ++level)
+        processor.addMacro(QStringLiteral("N%1").arg(level), QStringLiteral("#macro N%1 -").arg(level + 1));
+    processor.addMacro(QStringLiteral("N70"), QStringLiteral("end"));
+    processor.addMacro(QStringLiteral("S0"), QStringLiteral("#macro S1 -"));
+    for (int level = 1; level < 63; ++level)
+        processor.addMacro(QStringLiteral("S%1").arg(level), QStringLiteral("#macro S%1 -").arg(level + 1));
+    processor.addMacro(QStringLiteral("S63"), QStringLiteral("end"));
+
+    MessageCapture log;
+    const QString deep = GLSLMacroProcessor::process("#macro N0 -", &processor);
+    EXPECT_TRUE(deep.startsWith("#macro N64 -\n")) << str(deep.left(80));
+    EXPECT_FALSE(deep.contains("end"));
+    EXPECT_EQ(log.count(QtCriticalMsg, "The macro 'N64' is nested deeper than 64 levels"), 1) << str(log.dump());
+
+    // Sixty-four levels are still expanded.
+    log.clear();
+    const QString allowed = GLSLMacroProcessor::process("#macro S0 -", &processor);
+    EXPECT_TRUE(allowed.startsWith("end\n")) << str(allowed.left(80));
+    EXPECT_TRUE(log.messages().isEmpty()) << str(log.dump());
+}
+
 TEST(GLSLMacroProcessor, InstanceDataLinesTakeThePlanHeader)
 {
     auto *plan = new Oberline::Zel::InstanceDataPlan(QStringLiteral("ZelTestMacroPlan"));
