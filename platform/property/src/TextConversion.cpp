@@ -7,6 +7,7 @@
 #include <QtCore/qfloat16.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace Oberline {
@@ -66,11 +67,23 @@ float halfToFloat(quint16 bits)
     return float(half);
 }
 
+QString halfText(double value)
+{
+    return QString::number(value, 'g', 9);
+}
+
 bool floatToHalf(double value, quint16 &bits)
 {
+    // Range first: a double beyond float's range has no defined conversion, and
+    // one beyond the half's largest finite value would be read as infinity.
+    const double largestHalf = 65504.0;
+    if (!std::isinf(value) && !(std::fabs(value) <= largestHalf))
+        return false;
     const qfloat16 half(static_cast<float>(value));
-    // Only values a half holds exactly are ours; others are not this form.
-    if (double(float(half)) != double(static_cast<float>(value)))
+    // Only values a half holds exactly are ours, written either exactly or in the
+    // nine digits that QColor_toString writes; others are not this form.
+    const double exact = double(float(half));
+    if (value != exact && value != halfText(exact).toDouble())
         return false;
     std::memcpy(&bits, &half, sizeof(bits));
     return true;
@@ -105,7 +118,7 @@ QString QColor_toString(const QColor &color)
     case QColor::ExtendedRgb: {
         QStringList parts;
         for (int i : {1, 2, 3, 0})
-            parts << QString::number(double(halfToFloat(raw.words[i])), 'g', 9);
+            parts << halfText(double(halfToFloat(raw.words[i])));
         return QStringLiteral("rgbaf(") + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
     }
     case QColor::Invalid:

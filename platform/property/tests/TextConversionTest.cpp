@@ -5,6 +5,8 @@
 #include <QDataStream>
 #include <QRandomGenerator>
 
+#include <cmath>
+
 using Oberline::PropertyUI::QColor_fromString;
 using Oberline::PropertyUI::QColor_toString;
 
@@ -77,4 +79,35 @@ TEST(TextConversionTest, ReadsQtColourNamesAndRejectsTheRest)
                          "rgbaf(0.1,0,0,1)" /* not a half */, "rgbaf(1,1,1,x)", "lab(1,2,3,4)"};
     for (const char *text : bad)
         EXPECT_FALSE(QColor_fromString(QString::fromLatin1(text)).isValid()) << text;
+}
+
+TEST(TextConversionTest, ExtendedChannelsAreCheckedAgainstTheWrittenNumber)
+{
+    // Beyond the half's range (even beyond float's) or between two halves: not this form.
+    const char *notHalves[] = {"rgbaf(0, 2, 1e39, 1)", "rgbaf(1e300, 0, 0, 1)", "rgbaf(0, -1e300, 0, 1)",
+                               "rgbaf(65505, 0, 0, 1)", "rgbaf(65520, 0, 0, 1)", "rgbaf(1.00000001, 0, 0, 1)",
+                               "rgbaf(0.09997558594, 0, 0, 1)",
+                               "rgbaf(0, 0, 0, 0.99999999)", "rgbaf(nan, 0, 0, 1)"};
+    for (const char *text : notHalves)
+        EXPECT_FALSE(QColor_fromString(QString::fromLatin1(text)).isValid()) << text;
+
+    struct Case
+    {
+        const char *text;
+        double red;
+    };
+    const Case halves[] = {{"rgbaf(65504, 0, 0, 1)", 65504.0}, {"rgbaf(-65504, 0, 0, 1)", -65504.0},
+                           {"rgbaf(1, 0, 0, 1)", 1.0}, {"rgbaf(5.9604644775390625e-08, 0, 0, 1)", 5.9604644775390625e-08},
+                           {"rgbaf(5.96046448e-08, 0, 0, 1)", 5.9604644775390625e-08} /* as written */,
+                           {"rgbaf(0.0999755859375, 0, 0, 1)", 0.0999755859375},
+                           {"rgbaf(0.0999755859, 0, 0, 1)", 0.0999755859375} /* as written */,
+                           {"rgbaf(inf, 0, 0, 1)", HUGE_VAL}};
+    for (const Case &row : halves) {
+        SCOPED_TRACE(row.text);
+        const QColor color = QColor_fromString(QString::fromLatin1(row.text));
+        ASSERT_TRUE(color.isValid());
+        EXPECT_EQ(color.spec(), QColor::ExtendedRgb);
+        EXPECT_EQ(color.redF(), row.red);
+        EXPECT_EQ(color.alphaF(), 1.0);
+    }
 }
