@@ -40,6 +40,11 @@ const char *const kSuperSamplingLevel = "display/superSamplingLevel";
 const unsigned kSuperSamplingLevelDefault = 8;
 } // namespace SettingsNamesOpenGL
 
+namespace SettingsNamesIO {
+const char *const kContainerKeyConstant = "containers/keyConstant";
+const char *const kContainerKeyConstantDefault = "Hl0omCtn#223";
+} // namespace SettingsNamesIO
+
 // Filled when the library is loaded.
 const char *kSettingsNames[] = {
     SettingsNamesUI::kMasterPaletteHandle,

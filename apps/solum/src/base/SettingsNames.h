@@ -42,6 +42,13 @@ extern const char *const kSuperSamplingLevel;
 extern const unsigned kSuperSamplingLevelDefault;
 } // namespace SettingsNamesOpenGL
 
+namespace SettingsNamesIO {
+// The text that enters the key of every encrypted container. Containers
+// written with another value cannot be read, so the default never changes.
+extern const char *const kContainerKeyConstant;
+extern const char *const kContainerKeyConstantDefault;
+} // namespace SettingsNamesIO
+
 // Every key above, ending with a null entry. The main program walks it to
 // copy the keys its store lacks from its defaults file.
 extern const char *kSettingsNames[];

@@ -1,0 +1,111 @@
+#include "io/slx/SolumtintFile.h"
+
+#include "io/slx/SolumtintIOPrivateImpl.h"
+
+#include <QFile>
+#include <QtEndian>
+
+namespace Hueloom {
+namespace Solum {
+
+namespace {
+
+// Versions 2 and 3 named the defocus effect's strength uFocus; it became
+// uStrength beside a new radius.
+QByteArray upgradeDefocusEffects(QByteArray text)
+{
+    const QByteArray effectTag("<effect");
+    int from = 0;
+    for (;;) {
+        const int start = text.indexOf(effectTag, from);
+        if (start < 0)
+            break;
+        int end = text.indexOf("/>", start);
+        if (end < 0)
+            end = text.size();
+        const QByteArray element = text.mid(start, end - start);
+        if (element.contains("defocus") || element.contains("Defocus")) {
+            const int focus = element.indexOf("uFocus");
+            if (focus >= 0) {
+                const QByteArray replacement("uRadius=\"50\" uStrength");
+                text.replace(start + focus, 6, replacement);
+                end += replacement.size() - 6;
+            }
+        }
+        from = end;
+    }
+    return text;
+}
+
+} // namespace
+
+class SolumtintFilePrivateImpl : public SolumtintIOPrivateImpl
+{
+public:
+    using SolumtintIOPrivateImpl::SolumtintIOPrivateImpl;
+
+    quint32 magic() const override { return magicFromLetters("QVKY"); }
+    bool canReadVersion(quint32 version) const override { return version >= 2 && version <= 5; }
+    bool magicInKey() const override { return false; }
+
+    bool upgrade(std::string &error, const std::string &requestedTarget) override
+    {
+        const std::string targetPath = requestedTarget.empty() ? path : requestedTarget;
+        ContainerHeader read;
+        const quint32 ownMagic = magic();
+        switch (readHeaderStart(path, &ownMagic, read)) {
+        case HeaderStart::Read:
+            break;
+        case HeaderStart::CannotOpen:
+            error = "Failed to open file " + path;
+            return false;
+        case HeaderStart::WrongMagic:
+            error = "Wrong Magic Number read.";
+            return false;
+        case HeaderStart::Short:
+            error = "Read Failed.";
+            return false;
+        }
+        if (read.version < 2 || read.version > 5) {
+            error = "Invalid version number! Version: " + std::to_string(read.version);
+            return false;
+        }
+        if (read.version <= 3) {
+            std::string openError;
+            if (open(openError, false)) {
+                const qint64 size = fileSize("Project.xml");
+                QByteArray text(int(size), '\0');
+                if (size > 0 && readFile(openError, "Project.xml", text.data(), size) == size) {
+                    const QByteArray upgraded = upgradeDefocusEffects(text);
+                    if (upgraded != text)
+                        updateFile(openError, "Project.xml", upgraded.constData(), upgraded.size());
+                }
+                close();
+            }
+        }
+        path = targetPath;
+        QFile file(QString::fromStdString(path));
+        if (!file.open(QIODevice::ReadWrite)) {
+            error = "Couldn't finalize new file " + path;
+            close();
+            return false;
+        }
+        uchar bytes[4];
+        qToBigEndian(currentVersion(), bytes);
+        if (!file.seek(8) || file.write(reinterpret_cast<const char *>(bytes), 4) != 4) {
+            error = "Write Failed.";
+            return false;
+        }
+        return true;
+    }
+};
+
+SolumtintFile::SolumtintFile(const std::string &path)
+    : SolumtintIO(new SolumtintFilePrivateImpl(path))
+{
+}
+
+SolumtintFile::~SolumtintFile() = default;
+
+} // namespace Solum
+} // namespace Hueloom

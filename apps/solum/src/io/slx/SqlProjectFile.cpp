@@ -1,0 +1,160 @@
+#include "io/slx/SqlProjectFile.h"
+
+#include "io/slx/LooksFile.h"
+#include "io/slx/QuarnFile.h"
+#include "io/slx/ShowdeckLooksFile.h"
+#include "io/slx/SolumtintFile.h"
+
+#include <QFile>
+
+#include <cstring>
+#include <limits>
+
+namespace Hueloom {
+namespace Solum {
+
+namespace {
+
+QByteArray firstFourBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    const QByteArray bytes = file.read(4);
+    return bytes.size() == 4 ? bytes : QByteArray();
+}
+
+std::unique_ptr<SolumtintIO> containerFor(const QString &path)
+{
+    const QByteArray magic = firstFourBytes(path);
+    const std::string utf8 = path.toStdString();
+    if (magic == "SQRN")
+        return std::make_unique<QuarnFile>(utf8);
+    if (magic == "QVPL")
+        return std::make_unique<ShowdeckLooksFile>(utf8);
+    if (magic == "QVLK")
+        return std::make_unique<LooksFile>(utf8);
+    return std::make_unique<SolumtintFile>(utf8);
+}
+
+QString frameText(int frame) { return QStringLiteral("%1").arg(frame, 4, 10, QLatin1Char('0')); }
+
+} // namespace
+
+SqlProjectFile::SqlProjectFile(const QString &path, QObject *parent)
+    : ProjectFile(parent)
+    , m_container(containerFor(path))
+{
+}
+
+SqlProjectFile::~SqlProjectFile() = default;
+
+bool SqlProjectFile::open(QString *error, bool readOnly)
+{
+    std::string message;
+    const bool opened = m_container->open(message, readOnly);
+    if (!opened && error)
+        *error = QString::fromStdString(message);
+    return opened;
+}
+
+QString SqlProjectFile::path() const { return QString::fromStdString(m_container->path()); }
+
+QByteArray SqlProjectFile::readFile(const QString &archivePath) const
+{
+    if (!m_container->isOpen())
+        return QByteArray();
+    QReadLocker locker(&m_lock);
+    const std::string name = archivePath.toStdString();
+    const qint64 size = m_container->fileSize(name);
+    if (size <= 0 || size > qint64(std::numeric_limits<int>::max()))
+        return QByteArray();
+    QByteArray bytes(int(size), Qt::Uninitialized);
+    std::string message;
+    const qint64 read = m_container->readFile(message, name, bytes.data(), size);
+    if (read <= 0)
+        return QByteArray();
+    bytes.resize(int(read));
+    return bytes;
+}
+
+bool SqlProjectFile::writeFile(const QString &archivePath, const QByteArray &data)
+{
+    if (!m_container->isOpen())
+        return false;
+    QWriteLocker locker(&m_lock);
+    const std::string name = archivePath.toStdString();
+    std::string message;
+    if (data.isNull())
+        return m_container->removeFile(message, name);
+    if (m_container->fileExists(name))
+        return m_container->updateFile(message, name, data.constData(), data.size());
+    return m_container->addFile(message, name, data.constData(), data.size());
+}
+
+QByteArray SqlProjectFile::readPartPass(ObjectPointer<Asset> part, ObjectPointer<Asset> view, int frame, const QString &pass) const
+{
+    if (!part || !view)
+        return QByteArray();
+    return readFile(QStringLiteral("Views/") + view->stringIdentifier() + QStringLiteral("/Materials/")
+                    + part->stringIdentifier() + QLatin1Char('/') + pass + QLatin1Char('_') + frameText(frame)
+                    + QStringLiteral(".png"));
+}
+
+QByteArray SqlProjectFile::readLightPass(ObjectPointer<Asset> light, ObjectPointer<Asset> view, int frame, const QString &pass) const
+{
+    if (!light || !view)
+        return QByteArray();
+    return readFile(QStringLiteral("Views/") + view->stringIdentifier() + QStringLiteral("/Lights/")
+                    + light->stringIdentifier() + QLatin1Char('/') + pass + QLatin1Char('_') + frameText(frame)
+                    + QStringLiteral(".png"));
+}
+
+QByteArray SqlProjectFile::readProjectPass(ObjectPointer<Asset> view, int frame, const QString &pass) const
+{
+    if (!view)
+        return QByteArray();
+    return readFile(QStringLiteral("Views/") + view->stringIdentifier() + QStringLiteral("/ProjectPasses/") + pass
+                    + QLatin1Char('_') + frameText(frame) + QStringLiteral(".png"));
+}
+
+QByteArray SqlProjectFile::readTexture(const Object *texture) const
+{
+    if (!texture)
+        return QByteArray();
+    return readFile(QStringLiteral("Textures/") + QString::number(texture->identifier()));
+}
+
+bool SqlProjectFile::writeTexture(ObjectPointer<Object> texture, const QByteArray &data)
+{
+    if (!texture)
+        return false;
+    return writeFile(QStringLiteral("Textures/") + QString::number(texture->identifier()), data);
+}
+
+quint32 SqlProjectFile::readMagic() const
+{
+    const QByteArray bytes = firstFourBytes(path());
+    if (bytes.size() != 4)
+        return 0;
+    quint32 magic;
+    std::memcpy(&magic, bytes.constData(), 4);
+    return magic;
+}
+
+qint32 SqlProjectFile::version() const { return qint32(m_container->version()); }
+qint32 SqlProjectFile::currentVersion() const { return 5; }
+bool SqlProjectFile::isReadOnly() const { return m_container->isReadOnly(); }
+bool SqlProjectFile::isOpen() const { return m_container && m_container->isOpen(); }
+bool SqlProjectFile::convert(const QString &, int) { return false; }
+
+bool SqlProjectFile::upgrade(std::string &error, const std::string &targetPath)
+{
+    if (!dynamic_cast<SolumtintFile *>(m_container.get()))
+        return false;
+    m_container->close();
+    return m_container->upgrade(error, targetPath);
+}
+
+} // namespace Solum
+} // namespace Hueloom

@@ -1,0 +1,413 @@
+#include "ContainerTestSupport.h"
+
+#include "io/slx/CacheFile.h"
+#include "io/slx/LooksFile.h"
+#include "io/slx/QuarnFile.h"
+#include "io/slx/ShowdeckLooksFile.h"
+#include "io/slx/SolumtintFile.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+
+using namespace Hueloom::Solum;
+using namespace ContainerTest;
+
+namespace {
+
+struct Entry
+{
+    std::string path;
+    QByteArray data;
+};
+
+const QList<Entry> &sampleEntries()
+{
+    static const QList<Entry> entries = {
+        {"Project.xml", QByteArray("<project name=\"chair\"/>")},
+        {"Textures/12", QByteArray("\x00\x01\x02\xff\x00 binary", 12)},
+        {"Views/front/Materials/body/beauty_0007.png", QByteArray(70000, 'p')},
+        {"thumbnail.png", QByteArray("\x89PNG", 4)},
+    };
+    return entries;
+}
+
+class ContainerFileTest : public ::testing::Test
+{
+protected:
+    QString file(const QString &name) const { return m_dir.filePath(name); }
+
+    // A project container holding the sample entries, closed again.
+    QString makeProject(const QString &name)
+    {
+        const QString path = file(name);
+        SolumtintFile container(path.toStdString());
+        std::string error;
+        EXPECT_TRUE(container.create(error)) << error;
+        for (const Entry &entry : sampleEntries())
+            EXPECT_TRUE(container.addFile(error, entry.path, entry.data.constData(), entry.data.size())) << error;
+        return path;
+    }
+
+    static void expectSampleEntries(const SolumtintIO &container)
+    {
+        std::string error;
+        std::vector<std::string> listed;
+        ASSERT_TRUE(container.listFiles(error, listed));
+        EXPECT_EQ(listed.size(), size_t(sampleEntries().size()));
+        for (const Entry &entry : sampleEntries()) {
+            SCOPED_TRACE(entry.path);
+            ASSERT_EQ(container.fileSize(entry.path), entry.data.size());
+            QByteArray read(entry.data.size(), '\0');
+            EXPECT_EQ(container.readFile(error, entry.path, read.data(), read.size()), entry.data.size());
+            EXPECT_EQ(read, entry.data);
+        }
+    }
+
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(ContainerFileTest, HeaderLayoutAndKeyDerivation)
+{
+    const QString projectPath = makeProject("a.slx");
+    const QString looksPath = file("a.lks");
+    {
+        LooksFile looks(looksPath.toStdString());
+        std::string error;
+        ASSERT_TRUE(looks.create(error)) << error;
+    }
+    for (const auto &row : {std::make_tuple(projectPath, QByteArray("QVKY"), false),
+                            std::make_tuple(looksPath, QByteArray("QVLK"), true)}) {
+        const QString path = std::get<0>(row);
+        SCOPED_TRACE(path.toStdString());
+        const QByteArray bytes = readAll(path);
+        ASSERT_GT(bytes.size(), 64 + 512);
+        EXPECT_EQ(bytes.left(4), std::get<1>(row));
+        EXPECT_EQ(bytes.mid(8, 4), bigEndian(5));
+        // The database starts behind the header and is encrypted: no plain
+        // SQLite signature anywhere at its start.
+        EXPECT_NE(bytes.mid(64, 16), QByteArray("SQLite format 3\0", 16));
+
+        sqlite3 *db = openDirect(path, expectedKey(bytes, std::get<2>(row)));
+        EXPECT_NE(db, nullptr) << "the key derived from the header must open the database";
+        sqlite3_close(db);
+        // The other scheme (magic in or out of the salt) must not.
+        db = openDirect(path, expectedKey(bytes, !std::get<2>(row)));
+        EXPECT_EQ(db, nullptr);
+        sqlite3_close(db);
+    }
+    // Two containers never share their random header bytes.
+    EXPECT_NE(readAll(projectPath).mid(16, 32), readAll(looksPath).mid(16, 32));
+}
+
+TEST_F(ContainerFileTest, EntriesSurviveCloseAndReopen)
+{
+    const QString path = makeProject("a.slx");
+    SolumtintFile container(path.toStdString());
+    std::string error;
+    ASSERT_TRUE(container.open(error, true)) << error;
+    EXPECT_TRUE(container.isReadOnly());
+    EXPECT_EQ(container.version(), 5u);
+    expectSampleEntries(container);
+
+    // A buffer smaller than the stored file gets its first bytes only.
+    char small[5];
+    EXPECT_EQ(container.readFile(error, "Project.xml", small, 5), 5);
+    EXPECT_EQ(QByteArray(small, 5), QByteArray("<proj"));
+    EXPECT_EQ(container.fileSize("missing"), 0);
+    // A read-only container refuses writes.
+    EXPECT_FALSE(container.addFile(error, "new", "x", 1));
+}
+
+TEST_F(ContainerFileTest, FileOperationsAndTheirMessages)
+{
+    const QString path = makeProject("a.slx");
+    SolumtintFile container(path.toStdString());
+    std::string error;
+    EXPECT_FALSE(container.addFile(error, "x", "1", 1));
+    EXPECT_EQ(error, "No Hueloom file open!");
+    ASSERT_TRUE(container.open(error, false)) << error;
+
+    EXPECT_FALSE(container.open(error, false));
+    EXPECT_EQ(error, "Already have file open!");
+    EXPECT_FALSE(container.create(error));
+    EXPECT_EQ(error, "Already have file open!");
+
+    EXPECT_FALSE(container.addFile(error, "Project.xml", "1", 1));
+    EXPECT_EQ(error, "Archive path already exists in Hueloom file! Project.xml");
+
+    // Backslashes are stored as slashes, and the lookup uses the stored form.
+    ASSERT_TRUE(container.addFile(error, "Views\\side\\a.png", "abc", 3)) << error;
+    EXPECT_TRUE(container.fileExists("Views/side/a.png"));
+    EXPECT_FALSE(container.addFile(error, "Views\\side\\a.png", "abc", 3));
+
+    ASSERT_TRUE(container.updateFile(error, "Project.xml", "<p/>", 4)) << error;
+    EXPECT_EQ(container.fileSize("Project.xml"), 4);
+    EXPECT_FALSE(container.updateFile(error, "nothing", "1", 1));
+    EXPECT_EQ(error, "Archive path does not exist! nothing");
+
+    EXPECT_FALSE(container.removeFile(error, "nothing"));
+    EXPECT_EQ(error, "Archive path does not exist! nothing");
+    ASSERT_TRUE(container.removeFile(error, "Views\\side\\a.png")) << error;
+    EXPECT_FALSE(container.fileExists("Views/side/a.png"));
+
+    // Entry names reach SQL only as bound values.
+    const std::string quoted = "it's \"quoted\"; DROP TABLE files; --";
+    ASSERT_TRUE(container.addFile(error, quoted, "q", 1)) << error;
+    EXPECT_TRUE(container.fileExists(quoted));
+    EXPECT_TRUE(container.fileExists("Project.xml"));
+}
+
+TEST_F(ContainerFileTest, CreateAndOpenRefuseBadFilesWithoutTouchingThem)
+{
+    const QString project = makeProject("a.slx");
+    const QByteArray original = readAll(project);
+    std::string error;
+
+    {
+        SolumtintFile again(project.toStdString());
+        EXPECT_FALSE(again.create(error));
+        EXPECT_EQ(error, "Cannot create file when one exists! Path: " + project.toStdString());
+        EXPECT_FALSE(again.isOpen());
+    }
+    {
+        error.clear();
+        SolumtintFile nowhere(file("missing/folder/a.slx").toStdString());
+        EXPECT_FALSE(nowhere.create(error));
+        EXPECT_TRUE(error.empty());
+    }
+
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &)> damage;
+        std::function<std::unique_ptr<BaseIO>(const std::string &)> make;
+        const char *message;
+    };
+    auto project5 = [](const std::string &p) { return std::unique_ptr<BaseIO>(new SolumtintFile(p)); };
+    const QList<Case> cases = {
+        {"another class's magic", [](const QString &p) { patch(p, 0, "QVLK"); }, project5, "Wrong Magic Number read."},
+        {"wrong magic for looks", [](const QString &) {}, [](const std::string &p) { return std::unique_ptr<BaseIO>(new LooksFile(p)); }, "Wrong Magic Number read."},
+        {"version 1", [](const QString &p) { patch(p, 8, bigEndian(1)); }, project5, "Loaded file is not readable by this version of the application."},
+        {"version 6", [](const QString &p) { patch(p, 8, bigEndian(6)); }, project5, "Loaded file is not readable by this version of the application."},
+        {"cut in the header", [](const QString &p) { writeAll(p, readAll(p).left(10)); }, project5, "Read Failed."},
+        {"empty file", [](const QString &p) { writeAll(p, QByteArray()); }, project5, "Wrong Magic Number read."},
+        {"other key salt", [](const QString &p) { patch(p, 20, "zzzz"); }, project5, "Failed to decrypt data"},
+        {"missing file", [](const QString &p) { QFile::remove(p); }, project5, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(QString::fromLatin1(c.name) + ".slx");
+        writeAll(path, original);
+        c.damage(path);
+        const QByteArray before = readAll(path);
+        std::unique_ptr<BaseIO> container = c.make(path.toStdString());
+        error.clear();
+        EXPECT_FALSE(container->open(error, false));
+        EXPECT_FALSE(container->isOpen());
+        if (c.message)
+            EXPECT_EQ(error, c.message);
+        else
+            EXPECT_EQ(error, "Failed to open file " + path.toStdString());
+        EXPECT_EQ(readAll(path), before) << "a refused file stays as it was";
+    }
+}
+
+TEST_F(ContainerFileTest, LookContainersOpenEveryVersionButOne)
+{
+    const QString path = file("a.lks");
+    {
+        LooksFile looks(path.toStdString());
+        std::string error;
+        ASSERT_TRUE(looks.create(error)) << error;
+    }
+    for (quint32 version : {0u, 1u, 2u, 6u}) {
+        SCOPED_TRACE(version);
+        patch(path, 8, bigEndian(version));
+        LooksFile looks(path.toStdString());
+        EXPECT_EQ(looks.version(), version);
+        std::string error;
+        EXPECT_EQ(looks.open(error, true), version != 1) << error;
+    }
+    EXPECT_EQ(LooksFile(file("none").toStdString()).version(), 0xffffffffu);
+}
+
+TEST_F(ContainerFileTest, CorruptPagesFailWithoutCrashing)
+{
+    const QString path = makeProject("a.slx");
+    QByteArray bytes = readAll(path);
+    for (int i = 64 + 1024; i < bytes.size(); i += 97)
+        bytes[i] = char(bytes[i] ^ 0x5a);
+    writeAll(path, bytes);
+    SolumtintFile container(path.toStdString());
+    std::string error;
+    if (container.open(error, true)) {
+        std::vector<std::string> listed;
+        container.listFiles(error, listed);
+        char buffer[100];
+        for (const std::string &name : listed)
+            container.readFile(error, name, buffer, sizeof buffer);
+    }
+    SUCCEED();
+}
+
+TEST_F(ContainerFileTest, DecryptThenEncryptGivesTheSameEntries)
+{
+    const QString path = makeProject("a.slx");
+    const QString plain = file("plain.db");
+    std::string error;
+    {
+        SolumtintFile container(path.toStdString());
+        ASSERT_TRUE(container.open(error, true)) << error;
+        ASSERT_TRUE(container.decryptToFile(error, plain.toStdString())) << error;
+        EXPECT_FALSE(container.decryptToFile(error, plain.toStdString()));
+        EXPECT_EQ(error, "File already exists! " + plain.toStdString());
+    }
+    EXPECT_EQ(readAll(plain).left(16), QByteArray("SQLite format 3\0", 16));
+
+    const QString again = file("again.slx");
+    SolumtintFile rebuilt(again.toStdString());
+    ASSERT_TRUE(rebuilt.encryptFromFile(error, plain.toStdString())) << error;
+    expectSampleEntries(rebuilt);
+    EXPECT_FALSE(rebuilt.encryptFromFile(error, plain.toStdString()));
+    EXPECT_EQ(error, "Hueloom file already open!");
+    rebuilt.close();
+    ASSERT_TRUE(rebuilt.open(error, true)) << error;
+    expectSampleEntries(rebuilt);
+}
+
+TEST_F(ContainerFileTest, EncryptFromAPlainDatabaseMadeElsewhere)
+{
+    // A database written by the plain library: no reserved bytes per page,
+    // which a page copy into an encrypted database cannot carry.
+    const QString plain = file("outside.db");
+    {
+        sqlite3 *db = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(plain.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE files (id INTEGER PRIMARY KEY AUTOINCREMENT,path VARCHAR(256),data BLOB);"
+                                   "INSERT INTO files(path, data) VALUES('Project.xml', x'3c702f3e');",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    const QString path = file("from-outside.slx");
+    SolumtintFile container(path.toStdString());
+    std::string error;
+    ASSERT_TRUE(container.encryptFromFile(error, plain.toStdString())) << error;
+    container.close();
+    ASSERT_TRUE(container.open(error, true)) << error;
+    QByteArray read(4, '\0');
+    EXPECT_EQ(container.readFile(error, "Project.xml", read.data(), 4), 4);
+    EXPECT_EQ(read, QByteArray("<p/>"));
+    container.close();
+
+    // Input that is no database: false, and no container left behind.
+    const QString junk = file("junk.db");
+    writeAll(junk, QByteArray(5000, 'j'));
+    const QString failed = file("failed.slx");
+    SolumtintFile refused(failed.toStdString());
+    EXPECT_FALSE(refused.encryptFromFile(error, junk.toStdString()));
+    EXPECT_FALSE(refused.isOpen());
+    EXPECT_FALSE(QFile::exists(failed));
+    EXPECT_FALSE(refused.encryptFromFile(error, file("absent.db").toStdString()));
+    EXPECT_EQ(error, "Failed to open file " + file("absent.db").toStdString());
+}
+
+TEST_F(ContainerFileTest, ExtractionStaysInsideTheDestination)
+{
+    const QString path = makeProject("a.slx");
+    SolumtintFile container(path.toStdString());
+    std::string error;
+    ASSERT_TRUE(container.open(error, false)) << error;
+    const QString out = file("out");
+    ASSERT_TRUE(container.extractAll(error, out.toStdString())) << error;
+    for (const Entry &entry : sampleEntries())
+        EXPECT_EQ(readAll(out + "/" + QString::fromStdString(entry.path)), entry.data) << entry.path;
+
+    for (const std::string &hostile : {std::string("../escaped.txt"), std::string("/tmp/absolute.txt"),
+                                       std::string("Views/../../escaped2.txt")}) {
+        SCOPED_TRACE(hostile);
+        ASSERT_TRUE(container.addFile(error, hostile, "bad", 3)) << error;
+        EXPECT_FALSE(container.extractFile(error, hostile, out.toStdString()));
+        EXPECT_FALSE(container.extractAll(error, out.toStdString()));
+        ASSERT_TRUE(container.removeFile(error, hostile)) << error;
+    }
+    EXPECT_FALSE(QFile::exists(file("escaped.txt")));
+    EXPECT_FALSE(QFile::exists(m_dir.path() + "/../escaped.txt"));
+    EXPECT_FALSE(QFile::exists(m_dir.path() + "/../escaped2.txt"));
+}
+
+TEST_F(ContainerFileTest, UpgradeRewritesDefocusEffectsOfOldProjects)
+{
+    const QByteArray xml = "<look><effect type=\"defocus\" uFocus=\"0.25\"/><effect type=\"blur\" uFocus=\"0.5\"/>"
+                           "<effect type=\"Defocus\" uFocus=\"0.75\"/></look>";
+    const QByteArray upgraded = "<look><effect type=\"defocus\" uRadius=\"50\" uStrength=\"0.25\"/>"
+                                "<effect type=\"blur\" uFocus=\"0.5\"/>"
+                                "<effect type=\"Defocus\" uRadius=\"50\" uStrength=\"0.75\"/></look>";
+    for (quint32 version : {3u, 4u}) {
+        SCOPED_TRACE(version);
+        const QString path = file(QStringLiteral("v%1.slx").arg(version));
+        std::string error;
+        {
+            SolumtintFile container(path.toStdString());
+            ASSERT_TRUE(container.create(error)) << error;
+            ASSERT_TRUE(container.addFile(error, "Project.xml", xml.constData(), xml.size())) << error;
+        }
+        patch(path, 8, bigEndian(version));
+        SolumtintFile container(path.toStdString());
+        ASSERT_TRUE(container.upgrade(error, std::string())) << error;
+        EXPECT_FALSE(container.isOpen());
+        EXPECT_EQ(container.version(), 5u);
+        ASSERT_TRUE(container.open(error, true)) << error;
+        QByteArray read(int(container.fileSize("Project.xml")), '\0');
+        container.readFile(error, "Project.xml", read.data(), read.size());
+        EXPECT_EQ(read, version == 3 ? upgraded : xml);
+    }
+
+    const QString path = file("v1.slx");
+    makeProject("v1.slx");
+    patch(path, 8, bigEndian(1));
+    SolumtintFile old(path.toStdString());
+    std::string error;
+    EXPECT_FALSE(old.upgrade(error, std::string()));
+    EXPECT_EQ(error, "Invalid version number! Version: 1");
+    EXPECT_FALSE(LooksFile(path.toStdString()).upgrade(error, std::string()));
+    EXPECT_EQ(error, "Failed to upgrade Looks file");
+}
+
+TEST_F(ContainerFileTest, ConvertCopiesIntoAnotherClass)
+{
+    const QString path = makeProject("a.slx");
+    SolumtintFile project(path.toStdString());
+    QuarnFile quarn(file("a.quarn").toStdString());
+    std::string error;
+    ASSERT_TRUE(project.convertTo(error, quarn)) << error;
+    expectSampleEntries(quarn);
+    EXPECT_EQ(readAll(file("a.quarn")).left(4), QByteArray("SQRN"));
+    EXPECT_FALSE(project.convertTo(error, quarn));
+    EXPECT_EQ(error, "Cannot convert file when already open!");
+}
+
+TEST_F(ContainerFileTest, CacheContainerIsAPlainDatabaseBehindTheHeader)
+{
+    const QString path = file("a.cache");
+    CacheFile cache(path.toStdString());
+    std::string error;
+    ASSERT_TRUE(cache.create(error)) << error;
+    ASSERT_EQ(sqlite3_exec(cache.database(), "CREATE TABLE t(x);", nullptr, nullptr, nullptr), SQLITE_OK);
+    cache.close();
+    const QByteArray bytes = readAll(path);
+    EXPECT_EQ(bytes.left(4), QByteArray("CQVP"));
+    EXPECT_EQ(bytes.mid(64, 16), QByteArray("SQLite format 3\0", 16));
+    sqlite3 *db = openDirect(path, QByteArray());
+    EXPECT_NE(db, nullptr);
+    sqlite3_close(db);
+    EXPECT_FALSE(cache.upgrade(error, std::string()));
+    EXPECT_EQ(error, "Failed to upgrade file");
+}

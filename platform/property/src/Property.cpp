@@ -1,0 +1,43 @@
+#include "Property.h"
+
+namespace Oberline {
+namespace PropertyUI {
+
+const char *const kPropertyTypeFloat = "float";
+const char *const kPropertyTypePercent = "percent";
+const char *const kPropertyTypeInteger = "int";
+const char *const kPropertyTypeBoolean = "bool";
+const char *const kPropertyTypeEnumeration = "int/enum";
+const char *const kPropertyTypeVec2 = "vec2";
+const char *const kPropertyTypeVec3 = "vec3";
+const char *const kPropertyTypeVec4 = "vec4";
+const char *const kPropertyTypeColor = "vec4/color";
+const char *const kPropertyTypeTransform2D = "transform2D";
+const char *const kPropertyTypeTexture = "texture";
+const char *const kPropertyTypeString = "string";
+
+const char *const kPropertyHintFullWidth = "fullWidth";
+const char *const kPropertyHintShowSliders = "showSliders";
+const char *const kPropertyHintValues = "values";
+const char *const kPropertyHintDisplayValues = "displayValues";
+
+Property::Property(const QString &internalName, const QString &displayName, const QString &type)
+    : m_internalName(internalName)
+    , m_displayName(displayName)
+    , m_type(type)
+{
+}
+
+Property::Property(const QString &internalName, const QString &displayName, const QString &type,
+                   const QVariant &minimum, const QVariant &maximum, const QVariant &value)
+    : m_internalName(internalName)
+    , m_displayName(displayName)
+    , m_type(type)
+    , m_minimum(minimum)
+    , m_maximum(maximum)
+    , m_value(value)
+{
+}
+
+} // namespace PropertyUI
+} // namespace Oberline

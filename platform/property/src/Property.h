@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QVariant>
+
+namespace Oberline {
+namespace PropertyUI {
+
+// Type texts of described values, as effect files spell them.
+extern const char *const kPropertyTypeFloat;
+extern const char *const kPropertyTypePercent;
+extern const char *const kPropertyTypeInteger;
+extern const char *const kPropertyTypeBoolean;
+extern const char *const kPropertyTypeEnumeration;
+extern const char *const kPropertyTypeVec2;
+extern const char *const kPropertyTypeVec3;
+extern const char *const kPropertyTypeVec4;
+extern const char *const kPropertyTypeColor;
+extern const char *const kPropertyTypeTransform2D;
+extern const char *const kPropertyTypeTexture;
+extern const char *const kPropertyTypeString;
+
+// Hint names that change how an editor shows a value.
+extern const char *const kPropertyHintFullWidth;
+extern const char *const kPropertyHintShowSliders;
+extern const char *const kPropertyHintValues;
+extern const char *const kPropertyHintDisplayValues;
+
+// A described value: internal and display names, a type text, an optional
+// range, a default and named hints for its editor.
+class Property
+{
+public:
+    Property(const QString &internalName, const QString &displayName, const QString &type);
+    Property(const QString &internalName, const QString &displayName, const QString &type, const QVariant &minimum,
+             const QVariant &maximum, const QVariant &value);
+
+    QString internalName() const { return m_internalName; }
+    QString displayName() const { return m_displayName; }
+    QString type() const { return m_type; }
+    QVariant minimum() const { return m_minimum; }
+    QVariant maximum() const { return m_maximum; }
+    QVariant value() const { return m_value; }
+    void setValue(const QVariant &value) { m_value = value; }
+
+    QVariant defaultValue() const { return m_defaultValue; }
+    void setDefaultValue(const QVariant &value) { m_defaultValue = value; }
+
+    QVariant hint(const QString &name) const { return m_hints.value(name); }
+    void setHint(const QString &name, const QVariant &value) { m_hints.insert(name, value); }
+
+private:
+    QString m_internalName;
+    QString m_displayName;
+    QString m_type;
+    QVariant m_minimum;
+    QVariant m_maximum;
+    QVariant m_value;
+    QVariant m_defaultValue;
+    QMap<QString, QVariant> m_hints;
+};
+
+} // namespace PropertyUI
+} // namespace Oberline
