@@ -136,8 +136,22 @@ QColor QColor_fromString(const QString &text)
     static const QRegularExpression form(QStringLiteral("^([a-z0-9]+)\\s*\\((.*)\\)$"),
                                          QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = form.match(trimmed);
-    if (!match.hasMatch())
+    if (!match.hasMatch()) {
+        // Effect files spell colours as three or four fractions between
+        // blanks ("0 0 0 1", "1.0 1.0 1.0 1.0").
+        const QStringList words = trimmed.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() == 3 || words.size() == 4) {
+            double channel[4] = {0.0, 0.0, 0.0, 1.0};
+            bool all = true;
+            for (int i = 0; i < words.size() && all; ++i) {
+                channel[i] = words[i].toDouble(&all);
+                all = all && channel[i] >= 0.0 && channel[i] <= 1.0;
+            }
+            if (all)
+                return QColor::fromRgbF(channel[0], channel[1], channel[2], channel[3]);
+        }
         return QColor(trimmed); // a name QColor knows, or invalid
+    }
 
     const QString name = match.captured(1).toLower();
     const QStringList values = match.captured(2).split(QLatin1Char(','));

@@ -1,4 +1,5 @@
 #include "Property.h"
+#include "TextConversion.h"
 #include "ValueConversion.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,11 @@ TEST(ValueConversionTest, ReadsTheSpellingsOfEffectFiles)
     EXPECT_TRUE(ok);
     EXPECT_EQ(m(0, 2), 3.0f);
     EXPECT_EQ(m(2, 0), 7.0f);
+
+    EXPECT_EQ(QColor_fromString("0 0 0 1"), QColor(0, 0, 0, 255));
+    EXPECT_EQ(QColor_fromString("1.0 1.0 1.0 1.0"), QColor(255, 255, 255, 255));
+    EXPECT_EQ(QColor_fromString("1 0 0"), QColor(255, 0, 0));
+    EXPECT_FALSE(QColor_fromString("2 0 0 1").isValid());
 
     for (const char *bad : {"", "1", "1 2 3", "a b", "1 2 x"}) {
         SCOPED_TRACE(bad);
