@@ -80,63 +80,152 @@ void solveCubic(double a, double b, double c, double d, double roots[3], int &co
     count = 3;
 }
 
-template <typename T>
-double curveLengthRecursive(const TCubicBezier<T> &c, int depth)
+// The segment widened to double as polynomial coefficients: B(t) = ((a t + b) t + c) t + d.
+struct CubicCoefficients
 {
-    if (depth < 11 && !c.isFlatEnough(0.01)) {
-        TCubicBezier<T> l, r;
-        c.divideSimple(0.5, l, r);
-        return curveLengthRecursive(l, depth + 1) + curveLengthRecursive(r, depth + 1);
-    }
-    return (c.p3 - c.p0).length();
-}
+    double ax, ay, bx, by, cx, cy, dx, dy;
+};
 
 template <typename T>
-bool parameterAtLengthRecursive(const TCubicBezier<T> &c, int depth, double t0, double t1, double length,
-                                double &acc, double &res)
+CubicCoefficients coefficientsOf(const TCubicBezier<T> &c)
 {
-    if (depth <= 10 && !c.isFlatEnough(0.01)) {
-        TCubicBezier<T> l, r;
-        c.divideSimple(0.5, l, r);
-        const double tm = (t0 + t1) * 0.5;
-        if (parameterAtLengthRecursive(l, depth + 1, t0, tm, length, acc, res))
-            return true;
-        return parameterAtLengthRecursive(r, depth + 1, tm, t1, length, acc, res);
-    }
-    const double prev = acc;
-    acc += (c.p3 - c.p0).length();
-    if (acc < length) {
-        res = 1.0;
-        return false;
-    }
-    if (acc == length) {
-        res = t1;
-        return true;
-    }
-    res = t0 + (t1 - t0) * (length - prev) / (acc - prev);
-    return true;
+    const double x0 = c.p0.x, x1 = c.p1.x, x2 = c.p2.x, x3 = c.p3.x;
+    const double y0 = c.p0.y, y1 = c.p1.y, y2 = c.p2.y, y3 = c.p3.y;
+    CubicCoefficients k;
+    k.ax = x3 - 3.0 * x2 + 3.0 * x1 - x0;
+    k.ay = y3 - 3.0 * y2 + 3.0 * y1 - y0;
+    k.bx = 3.0 * (x2 - 2.0 * x1 + x0);
+    k.by = 3.0 * (y2 - 2.0 * y1 + y0);
+    k.cx = 3.0 * (x1 - x0);
+    k.cy = 3.0 * (y1 - y0);
+    k.dx = x0;
+    k.dy = y0;
+    return k;
 }
 
-// Greedy descent: keep the step while it improves, halve it otherwise.
-template <typename T>
-double refineClosestParameter(const TCubicBezier<T> &c, const TPoint2D<T> &p, double t, double d, double step)
+inline double speedAt(const CubicCoefficients &k, double t)
 {
-    while (step >= 0.0001) {
-        const double tA = t - step;
-        const double tB = t + step;
-        const double dA = std::sqrt(squaredDistance(p, c.pointAtParameter(tA)));
-        const double dB = std::sqrt(squaredDistance(p, c.pointAtParameter(tB)));
-        if (tA >= 0 && d > dA) {
-            t = tA;
-            d = dA;
-        } else if (tB <= 1 && d > dB) {
-            t = tB;
-            d = dB;
-        } else {
-            step *= 0.5;
+    const double vx = (3.0 * k.ax * t + 2.0 * k.bx) * t + k.cx;
+    const double vy = (3.0 * k.ay * t + 2.0 * k.by) * t + k.cy;
+    return std::sqrt(vx * vx + vy * vy);
+}
+
+// 8-point Gauss-Legendre nodes and weights on [-1, 1].
+const double kGaussNodes[4] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+const double kGaussWeights[4] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+
+double gaussLength(const CubicCoefficients &k, double a, double b)
+{
+    const double h = 0.5 * (b - a);
+    const double m = 0.5 * (a + b);
+    double sum = 0.0;
+    for (int i = 0; i < 4; ++i)
+        sum += kGaussWeights[i] * (speedAt(k, m - h * kGaussNodes[i]) + speedAt(k, m + h * kGaussNodes[i]));
+    return sum * h;
+}
+
+// Halves until both halves agree with the whole; a cusp (speed zero) is the only
+// place that needs many levels, and the depth limit bounds it.
+double adaptiveLength(const CubicCoefficients &k, double a, double b, double whole, double tolerance, int depth)
+{
+    const double m = 0.5 * (a + b);
+    const double left = gaussLength(k, a, m);
+    const double right = gaussLength(k, m, b);
+    const double both = left + right;
+    if (depth >= 24 || std::abs(both - whole) <= tolerance || !(both == both))
+        return both;
+    return adaptiveLength(k, a, m, left, tolerance * 0.5, depth + 1) +
+           adaptiveLength(k, m, b, right, tolerance * 0.5, depth + 1);
+}
+
+double lengthBetween(const CubicCoefficients &k, double a, double b)
+{
+    if (!(b > a))
+        return 0.0;
+    const double whole = gaussLength(k, a, b);
+    if (!std::isfinite(whole))
+        return whole;
+    return adaptiveLength(k, a, b, whole, 1e-13 * whole + 1e-300, 0);
+}
+
+// Roots in [0, 1] of a polynomial given by its Bernstein coefficients: no sign
+// change means no root, one sign change one root (found by safeguarded Newton),
+// more are split at the middle.
+struct RootList
+{
+    double values[16];
+    int count = 0;
+    void add(double t)
+    {
+        if (count < 16)
+            values[count++] = t;
+    }
+};
+
+void bernsteinRoots(const double *coeffs, int degree, double t0, double t1, int depth, RootList &roots)
+{
+    int changes = 0;
+    for (int i = 1; i <= degree; ++i) {
+        if ((coeffs[i - 1] < 0.0) != (coeffs[i] < 0.0))
+            ++changes;
+    }
+    if (changes == 0)
+        return;
+    auto value = [&](double s) {
+        double b[8];
+        for (int i = 0; i <= degree; ++i)
+            b[i] = coeffs[i];
+        for (int r = 1; r <= degree; ++r)
+            for (int i = 0; i <= degree - r; ++i)
+                b[i] = b[i] * (1.0 - s) + b[i + 1] * s;
+        return b[0];
+    };
+    if (changes == 1 || depth >= 40) {
+        double lo = 0.0, hi = 1.0;
+        double flo = coeffs[0], fhi = coeffs[degree];
+        if (flo == 0.0 || fhi == 0.0 || (flo < 0.0) == (fhi < 0.0)) {
+            roots.add(flo == 0.0 ? t0 : fhi == 0.0 ? t1 : 0.5 * (t0 + t1));
+            return;
         }
+        // Illinois regula falsi: superlinear, and always inside the bracket.
+        int side = 0;
+        double s = 0.5;
+        for (int it = 0; it < 100; ++it) {
+            s = (lo * fhi - hi * flo) / (fhi - flo);
+            if (!(s > lo && s < hi))
+                s = 0.5 * (lo + hi);
+            const double f = value(s);
+            if (f == 0.0 || hi - lo <= 1e-15)
+                break;
+            if ((f < 0.0) == (flo < 0.0)) {
+                lo = s;
+                flo = f;
+                if (side == -1)
+                    fhi *= 0.5;
+                side = -1;
+            } else {
+                hi = s;
+                fhi = f;
+                if (side == 1)
+                    flo *= 0.5;
+                side = 1;
+            }
+        }
+        roots.add(t0 + (t1 - t0) * s);
+        return;
     }
-    return t;
+    double left[8], right[8], b[8];
+    for (int i = 0; i <= degree; ++i)
+        b[i] = coeffs[i];
+    for (int r = 0; r <= degree; ++r) {
+        left[r] = b[0];
+        right[degree - r] = b[degree - r];
+        for (int i = 0; i < degree - r; ++i)
+            b[i] = 0.5 * (b[i] + b[i + 1]);
+    }
+    const double tm = 0.5 * (t0 + t1);
+    bernsteinRoots(left, degree, t0, tm, depth + 1, roots);
+    bernsteinRoots(right, degree, tm, t1, depth + 1, roots);
 }
 
 template <typename T>
@@ -173,11 +262,7 @@ void flattenRecursive(QVector<TPoint2D<T>> &points, TCubicBezier<T> c, double to
 template <typename T>
 double TCubicBezier<T>::length() const
 {
-    if (isFlatEnough(0.01))
-        return (p3 - p0).length();
-    TCubicBezier l, r;
-    divideSimple(0.5, l, r);
-    return curveLengthRecursive(l, 1) + curveLengthRecursive(r, 1);
+    return lengthBetween(coefficientsOf(*this), 0.0, 1.0);
 }
 
 template <typename T>
@@ -187,9 +272,7 @@ double TCubicBezier<T>::lengthAtParameter(double t) const
         t = 1.0;
     if (!(t > 0.0))
         return 0.0;
-    TCubicBezier l, r;
-    divideSimple(t, l, r);
-    return l.length();
+    return lengthBetween(coefficientsOf(*this), 0.0, t);
 }
 
 template <typename T>
@@ -197,28 +280,81 @@ double TCubicBezier<T>::parameterAtLength(double length) const
 {
     if (length == 0.0)
         return 0.0;
-    double acc = 0.0, res = 0.0;
-    parameterAtLengthRecursive(*this, 0, 0.0, 1.0, length, acc, res);
-    return res;
+    const CubicCoefficients k = coefficientsOf(*this);
+    const double total = lengthBetween(k, 0.0, 1.0);
+    if (!(length < total))
+        return 1.0;
+    if (!(length > 0.0))
+        return 0.0;
+    // Newton on the arc length, kept inside a shrinking bracket.
+    double lo = 0.0, hi = 1.0;
+    double t = length / total;
+    for (int it = 0; it < 60; ++it) {
+        const double f = lengthBetween(k, 0.0, t) - length;
+        if (std::abs(f) <= 1e-12 * total)
+            break;
+        if (f < 0.0)
+            lo = t;
+        else
+            hi = t;
+        const double v = speedAt(k, t);
+        double next = v > 0.0 ? t - f / v : 0.5 * (lo + hi);
+        if (!(next > lo && next < hi))
+            next = 0.5 * (lo + hi);
+        t = next;
+        if (hi - lo <= 1e-15)
+            break;
+    }
+    return t;
 }
 
 template <typename T>
 typename TCubicBezier<T>::Point TCubicBezier<T>::closestPointTo(Point p, double *t) const
 {
-    double best = squaredDistance(p0, p);
+    // The nearest point is an end or a root of (B(t) - p) . B'(t), a quintic whose
+    // Bernstein coefficients come from the products of the two factors' ones.
+    const double px = p.x, py = p.y;
+    const double cx[4] = {double(p0.x) - px, double(p1.x) - px, double(p2.x) - px, double(p3.x) - px};
+    const double cy[4] = {double(p0.y) - py, double(p1.y) - py, double(p2.y) - py, double(p3.y) - py};
+    double dx[3], dy[3];
+    for (int i = 0; i < 3; ++i) {
+        dx[i] = 3.0 * (cx[i + 1] - cx[i]);
+        dy[i] = 3.0 * (cy[i + 1] - cy[i]);
+    }
+    static const double kBinomial3[4] = {1, 3, 3, 1};
+    static const double kBinomial2[3] = {1, 2, 1};
+    static const double kBinomial5[6] = {1, 5, 10, 10, 5, 1};
+    double quintic[6] = {0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 3; ++j)
+            quintic[i + j] += kBinomial3[i] * kBinomial2[j] * (cx[i] * dx[j] + cy[i] * dy[j]);
+    for (int k = 0; k < 6; ++k)
+        quintic[k] /= kBinomial5[k];
+
+    const TCubicBezier<double> wide(TPoint2D<double>(p0.x, p0.y), TPoint2D<double>(p1.x, p1.y),
+                                    TPoint2D<double>(p2.x, p2.y), TPoint2D<double>(p3.x, p3.y));
+    const TPoint2D<double> target(px, py);
+    auto distance2 = [&](double s) { return squaredDistance(wide.pointAtParameter(s), target); };
     double bestT = 0.0;
-    // Twenty samples 0 ... 0.95: accumulating 0.05 overshoots 1 before sampling it.
-    for (double s = 0.0; s <= 1.0; s += 0.05) {
-        const double d = squaredDistance(pointAtParameter(s), p);
+    double best = distance2(0.0);
+    const double atEnd = distance2(1.0);
+    if (atEnd < best) {
+        best = atEnd;
+        bestT = 1.0;
+    }
+    RootList roots;
+    bernsteinRoots(quintic, 5, 0.0, 1.0, 0, roots);
+    for (int i = 0; i < roots.count; ++i) {
+        const double r = roots.values[i];
+        const double d = distance2(r);
         if (d < best) {
             best = d;
-            bestT = s;
+            bestT = r;
         }
     }
-    const double param = refineClosestParameter(*this, p, bestT, std::sqrt(best), 0.05);
     if (t)
-        *t = param;
-    return pointAtParameter(param);
+        *t = bestT;
+    return pointAtParameter(bestT);
 }
 
 template <typename T>

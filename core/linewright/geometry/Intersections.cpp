@@ -20,6 +20,17 @@ const double kChordEndSlack = 1e-9;
 // ...and the twin reports are then merged: parameters this close are one crossing.
 const double kDuplicateTolerance = 1e-6;
 
+// Refinement: steps, the meeting tolerance relative to the coordinates' size, and
+// parameters this near an end that count as the end itself.
+const int kNewtonSteps = 12;
+const double kMeetTolerance = 1e-7;
+const double kEndSnap = 1e-9;
+// Refined crossings nearer than this many tolerances are one (a touching point
+// is reached from several leaves, each a little apart along the tangent).
+const double kMergeDistance = 10.0;
+// Coincident curves meet in every leaf; the cap bounds the work.
+const int kMaxCandidates = 4096;
+
 bool sameCrossing(const TPair &a, const TPair &b)
 {
     return std::abs(a.first - b.first) <= kDuplicateTolerance && std::abs(a.second - b.second) <= kDuplicateTolerance;
@@ -120,9 +131,52 @@ void intersectRecursive(const TCubicBezier<double> &a, double ta0, double ta1, i
     u = std::min(std::max(u, 0.0), 1.0);
     const double ta = ta0 + (ta1 - ta0) * s;
     const double tb = tb0 + (tb1 - tb0) * u;
-    if (ta < 1.0 && tb < 1.0)
-        appendUnique(result, TPair(ta, tb), 0);
+    // Candidates only: refinement decides, and twins of one crossing are merged after it.
+    if (result.size() < kMaxCandidates)
+        result.append(TPair(ta, tb));
 }
+
+namespace {
+
+// Damped Newton on A(s) - B(u) = 0 from a leaf's chord estimate. The damping keeps
+// the step defined where the curves touch (parallel tangents), where the gap still
+// shrinks quadratically. Returns the remaining gap.
+double refineCrossing(const TCubicBezier<double> &a, const TCubicBezier<double> &b, double &s, double &u)
+{
+    TPoint2D<double> f = a.pointAtParameter(s) - b.pointAtParameter(u);
+    double gap = f.length();
+    for (int it = 0; it < kNewtonSteps && gap > 0.0; ++it) {
+        const TPoint2D<double> da = a.firstDerivativeAtParameter(s);
+        const TPoint2D<double> db = b.firstDerivativeAtParameter(u);
+        // Normal equations of J = [da, -db]: (J^T J + lambda I) step = -J^T f.
+        const double j00 = da.dotProduct(da) , j01 = -da.dotProduct(db), j11 = db.dotProduct(db);
+        const double g0 = da.dotProduct(f), g1 = -db.dotProduct(f);
+        const double lambda = 1e-12 * (j00 + j11) + 1e-300;
+        const double m00 = j00 + lambda, m11 = j11 + lambda;
+        const double det = m00 * m11 - j01 * j01;
+        if (!(det > 0.0) || !std::isfinite(det))
+            break;
+        const double ns = std::min(1.0, std::max(0.0, s - (m11 * g0 - j01 * g1) / det));
+        const double nu = std::min(1.0, std::max(0.0, u - (m00 * g1 - j01 * g0) / det));
+        const TPoint2D<double> nf = a.pointAtParameter(ns) - b.pointAtParameter(nu);
+        const double ngap = nf.length();
+        if (!(ngap < gap))
+            break;
+        s = ns;
+        u = nu;
+        f = nf;
+        gap = ngap;
+    }
+    return gap;
+}
+
+double extentOf(const TCubicBezier<double> &c)
+{
+    return std::max({std::abs(c.p0.x), std::abs(c.p0.y), std::abs(c.p1.x), std::abs(c.p1.y), std::abs(c.p2.x),
+                     std::abs(c.p2.y), std::abs(c.p3.x), std::abs(c.p3.y)});
+}
+
+} // namespace
 
 QVector<TPair> findIntersections(const TCubicBezier<float> &a, const TCubicBezier<float> &b)
 {
@@ -131,7 +185,32 @@ QVector<TPair> findIntersections(const TCubicBezier<float> &a, const TCubicBezie
     const TCubicBezier<double> db(b);
     if (!controlBoxesOverlap(da, db))
         return result;
-    intersectRecursive(da, 0.0, 1.0, subdivisionDepth(a), db, 0.0, 1.0, subdivisionDepth(b), result);
+    QVector<TPair> candidates;
+    intersectRecursive(da, 0.0, 1.0, subdivisionDepth(a), db, 0.0, 1.0, subdivisionDepth(b), candidates);
+    if (candidates.isEmpty())
+        return result;
+    // The curves meet where the refined points coincide to the rounding of their
+    // coordinates; a near miss keeps a gap and is no crossing.
+    const double tolerance = kMeetTolerance * (1.0 + std::max(extentOf(da), extentOf(db)));
+    QVector<TPoint2D<double>> points;
+    for (TPair c : candidates) {
+        if (refineCrossing(da, db, c.first, c.second) > tolerance)
+            continue;
+        if (c.first >= 1.0 - kEndSnap || c.second >= 1.0 - kEndSnap)
+            continue;
+        if (c.first <= kEndSnap)
+            c.first = 0.0;
+        if (c.second <= kEndSnap)
+            c.second = 0.0;
+        const TPoint2D<double> at = da.pointAtParameter(c.first);
+        bool twin = false;
+        for (int i = 0; i < result.size() && !twin; ++i)
+            twin = sameCrossing(result[i], c) || (points[i] - at).length() <= kMergeDistance * tolerance;
+        if (twin)
+            continue;
+        result.append(c);
+        points.append(at);
+    }
     return result;
 }
 

@@ -437,6 +437,156 @@ void Path::straightenSegment(int i)
     setKnot(i + 1, b);
 }
 
+void Path::insertKnot(int i, double t)
+{
+    const int n = m_knots.size();
+    if (i < 0 || i >= n || numSegments() == 0 || !std::isfinite(t))
+        return;
+    // The plain split: on a straight segment the new handles lie along it.
+    TCubicBezier<float> first, second;
+    segment(i).divideSimple(t, first, second);
+    Knot k;
+    k.setPoints(first.p2, first.p3, second.p1);
+    k.setSelection(0);
+    retypeUnlessSeam(k);
+    m_knots[i].out = first.p1;
+    m_knots[(i + 1) % n].in = second.p2;
+    m_knots.insert(i + 1, k);
+    invalidate();
+}
+
+void Path::adjustSegment(int i, double t, const TPoint2D<float> &p)
+{
+    if (!(t >= 0.05 && t <= 0.95) || m_knots.isEmpty())
+        return;
+    const Knot &k0 = knot(i);
+    const Knot &k1 = knot(i + 1);
+    const TCubicBezier<float> c = segment(i);
+    if (k0.type() != Knot::Corner || k1.type() != Knot::Corner) {
+        const TCubicBezier<float> moved = c.movePointOnCurve(t, p);
+        setKnotHandle(i, Knot::Out, moved.p1);
+        setKnotHandle(i + 1, Knot::In, moved.p2);
+        return;
+    }
+    const TPoint2D<float> delta = p - c.pointAtParameter(t);
+    const TPoint2D<float> a = k0.point + delta;
+    const TPoint2D<float> b = k1.point + delta;
+    setKnotHandle(i, Knot::Point, a);
+    setKnotHandle(i + 1, Knot::Point, b);
+}
+
+void Path::smoothSegment(int i)
+{
+    if (m_knots.isEmpty())
+        return;
+    Knot a = knot(i);
+    Knot b = knot(i + 1);
+    TPoint2D<float> ain = a.in;
+    TPoint2D<float> bout = b.out;
+    double d1 = (ain - a.point).length();
+    double d2 = (bout - b.point).length();
+    if (d1 == 0.0) {
+        ain = a.point + (knot(i - 1).point - a.point) / 3.0;
+        d1 = (ain - a.point).length();
+    }
+    if (d2 == 0.0) {
+        bout = b.point + (knot(i + 2).point - b.point) / 3.0;
+        d2 = (bout - b.point).length();
+    }
+    const double r1 = d2 == 0.0 ? 1.0 : d1 / d2;
+    const double r2 = d1 == 0.0 ? 1.0 : d2 / d1;
+    a.out = a.point + (a.point - ain) * r1;
+    b.in = b.point + (b.point - bout) * r2;
+    a.setType(Knot::Smooth);
+    b.setType(Knot::Smooth);
+    setKnot(i, a);
+    setKnot(i + 1, b);
+}
+
+void Path::smooth()
+{
+    const int n = m_knots.size();
+    for (int i = 0; i < n; ++i) {
+        Knot k = m_knots.at(i);
+        const TPoint2D<double> p(k.point.x, k.point.y);
+        const Knot &previous = m_knots.at((i + n - 1) % n);
+        const Knot &next = knot(i + 1);
+        TPoint2D<double> a = TPoint2D<double>(previous.point.x, previous.point.y) - p;
+        TPoint2D<double> b = TPoint2D<double>(next.point.x, next.point.y) - p;
+        if (!m_closed && i == 0)
+            a = -b;
+        if (!m_closed && i == n - 1)
+            b = -a;
+        const double la = a.length();
+        const double lb = b.length();
+        if (!(la > 0.0 && lb > 0.0))
+            continue;
+        const TPoint2D<double> dir = (b * (la / lb) - a).normalized();
+        if (m_closed || i > 0)
+            k.in = TPoint2D<float>(p - dir * (la / 3.0));
+        if (m_closed || i < n - 1)
+            k.out = TPoint2D<float>(p + dir * (lb / 3.0));
+        k.setType(Knot::Smooth);
+        m_knots[i] = k;
+    }
+    invalidate();
+}
+
+void Path::smoothTangents()
+{
+    for (Knot &k : m_knots) {
+        const TPoint2D<double> p(k.point.x, k.point.y);
+        const TPoint2D<double> dIn = TPoint2D<double>(k.in.x, k.in.y) - p;
+        const TPoint2D<double> dOut = TPoint2D<double>(k.out.x, k.out.y) - p;
+        const double lIn = dIn.length();
+        const double lOut = dOut.length();
+        if (lIn == 0.0 || lOut == 0.0)
+            continue;
+        const TPoint2D<double> s = (dIn / lIn + dOut / lOut) / 2.0;
+        if (s.lengthSquared() == 0.0)
+            continue;
+        const TPoint2D<double> u = normalTo(s).normalized();
+        k.in = TPoint2D<float>(p - u * lIn);
+        k.out = TPoint2D<float>(p + u * lOut);
+    }
+    invalidate();
+}
+
+void Path::mergeKnots(int i)
+{
+    if (i < 0 || i >= numSegments())
+        return;
+    Knot a = knot(i);
+    Knot b = knot(i + 1);
+    const TPoint2D<float> m = (a.point + b.point) / 2.0;
+    const TPoint2D<float> da = m - a.point;
+    const TPoint2D<float> db = m - b.point;
+    Knot fused = a;
+    fused.point = m;
+    fused.in = a.in + da;
+    fused.out = b.out + db;
+    m_knots.remove(i);
+    setKnot(i, fused);
+}
+
+void Path::mergeCloseKnots(float tolerance)
+{
+    if (!(tolerance > 0.0f))
+        return;
+    const float limit = tolerance * tolerance;
+    int i = 0;
+    while (i < numSegments()) {
+        if (m_knots.size() < 4)
+            return;
+        const TCubicBezier<float> c = segment(i);
+        const TPoint2D<float> d = c.p3 - c.p0;
+        if (d.x * d.x + d.y * d.y < limit)
+            mergeKnots(i);
+        else
+            ++i;
+    }
+}
+
 void Path::reverse()
 {
     std::reverse(m_knots.begin(), m_knots.end());

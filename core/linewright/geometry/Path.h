@@ -143,6 +143,18 @@ public:
 
     // Editing: retracts knot i's out handle and knot i + 1's in handle.
     void straightenSegment(int i);
+    // Splits segment i at curve parameter t with a new knot; the shape is unchanged.
+    void insertKnot(int i, double t);
+    // Drags the curve point at t of segment i to p (0.05 <= t <= 0.95 only).
+    void adjustSegment(int i, double t, const TPoint2D<float> &p);
+    void smoothSegment(int i);
+    // Automatic handles from the neighbours, a third of the distance each.
+    void smooth();
+    // Turns each knot's two handles into one straight line, keeping their lengths.
+    void smoothTangents();
+    // Fuses the two end knots of segment i (0 <= i < numSegments) into one.
+    void mergeKnots(int i);
+    void mergeCloseKnots(float tolerance);
 
     // Builders: each appends knots and leaves the closed flag alone.
     void addCircle(const TPoint2D<float> &centre, double radius);

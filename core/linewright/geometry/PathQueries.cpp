@@ -2,6 +2,7 @@
 #include "geometry/LineGeometry.h"
 #include "geometry/Path.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace Oberline {
@@ -30,15 +31,28 @@ void addEllipseKnots(Path &path, double cx, double cy, double a, double b, doubl
     path.addKnot(symmetricKnot(P(cx - a, cy), P(cx - a, cy + kb), P(cx - a, cy - kb)));
 }
 
+// Signed crossings of the curve with the ray from p toward -x. A piece wholly on
+// one side of p is decided by its ends; only pieces straddling p are split, so
+// the depth can be large at little cost.
 int windingOfCurve(const TCubicBezier<float> &c, const TPoint2D<float> &p, int depth)
 {
-    const QRectF box = c.boundingBox();
-    if (!(box.y() <= p.y && p.y < box.y() + box.height()))
+    const float minY = std::min({c.p0.y, c.p1.y, c.p2.y, c.p3.y});
+    const float maxY = std::max({c.p0.y, c.p1.y, c.p2.y, c.p3.y});
+    if (!(minY <= p.y && p.y <= maxY))
         return 0;
-    if (depth >= 8 || (box.width() < 0.001 && box.height() < 0.001)) {
-        if (!(p.x >= c.p0.x))
+    const float minX = std::min({c.p0.x, c.p1.x, c.p2.x, c.p3.x});
+    const float maxX = std::max({c.p0.x, c.p1.x, c.p2.x, c.p3.x});
+    if (!(p.x >= minX))
+        return 0;
+    const bool leftOfPoint = p.x >= maxX;
+    if (leftOfPoint || depth >= 40 || (maxX - minX < 1e-4f && maxY - minY < 1e-4f)) {
+        if (!leftOfPoint && !(p.x >= 0.5f * (minX + maxX)))
             return 0;
-        return c.p3.y >= c.p0.y ? 1 : -1;
+        if (c.p0.y <= p.y && p.y < c.p3.y)
+            return 1;
+        if (c.p3.y <= p.y && p.y < c.p0.y)
+            return -1;
+        return 0;
     }
     TCubicBezier<float> l, r;
     c.divideSimple(0.5, l, r);

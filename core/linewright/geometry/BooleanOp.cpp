@@ -1,0 +1,511 @@
+#include "geometry/BooleanOp.h"
+
+#include "geometry/ContainmentTree.h"
+#include "geometry/Intersections.h"
+#include "geometry/SplitGraph.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+namespace Oberline {
+namespace Linewright {
+
+namespace {
+
+using PathList = QVector<IntrusivePointer<Path>>;
+
+// Crossings nearer than this (relative to the coordinates' size) are one: a
+// crossing at a knot is found from both segments that meet there.
+const double kMergeDistance = 1e-5;
+
+// Which edges of each operand bound the result: 1 those inside the other operand.
+int keepInside(BooleanOp::Op op, int side)
+{
+    switch (op) {
+    case BooleanOp::Union:
+        return 0;
+    case BooleanOp::Intersection:
+    case BooleanOp::Trim:
+        return 1;
+    case BooleanOp::Difference:
+        return side == 0 ? 0 : 1;
+    case BooleanOp::InverseDifference:
+        return side == 0 ? 1 : 0;
+    default:
+        return 0;
+    }
+}
+
+double extentOf(const Path *p)
+{
+    const QRectF b = p->boundingBox();
+    return std::max({std::abs(b.left()), std::abs(b.right()), std::abs(b.top()), std::abs(b.bottom())});
+}
+
+// Parameter in [0, n) of a closed path, or clamped to [0, n] on an open one.
+double wrapParameter(double t, int n)
+{
+    if (n <= 0)
+        return 0.0;
+    t = std::fmod(t, double(n));
+    if (t < 0.0)
+        t += n;
+    return t;
+}
+
+// Length in parameter of the edge from t0 forward to t1; a lone node spans the loop.
+double edgeSpan(double t0, double t1, int knots)
+{
+    double span = t1 - t0;
+    if (span <= 0.0)
+        span += knots;
+    return span;
+}
+
+double middleOf(double t0, double t1, int knots)
+{
+    double mid = t0 + edgeSpan(t0, t1, knots) / 2.0;
+    if (mid >= knots)
+        mid -= knots;
+    return mid;
+}
+
+PathList clonesOf(const PathList &paths)
+{
+    PathList result;
+    for (const IntrusivePointer<Path> &p : paths) {
+        if (p)
+            result.append(IntrusivePointer<Path>(p->clone()));
+    }
+    return result;
+}
+
+bool sameLists(const PathList &a, const PathList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a[i].data() != b[i].data())
+            return false;
+    }
+    return true;
+}
+
+OperandRecord recordOf(const PathList &paths)
+{
+    OperandRecord r;
+    for (const IntrusivePointer<Path> &p : paths) {
+        if (p)
+            r.paths.append(p);
+    }
+    r.untouched = QVector<bool>(r.paths.size(), true);
+    return r;
+}
+
+// Every edge is classified by a probe at its own middle, so a stray or merged
+// crossing cannot flip the classification of the edges after it.
+void classifyEdges(OperandRecord &record, const PathList &other)
+{
+    for (SplitNode *node : record.nodes) {
+        const int knots = node->path->numKnots();
+        const double probe = middleOf(node->t, node->next->t, knots);
+        node->probeT = probe;
+        node->coverage = contains(other, node->path->pointAtParameter(probe), Qt::OddEvenFill) ? 1 : 0;
+    }
+}
+
+SplitGraph buildPairGraph(const PathList &a, const PathList &b, bool closePaths)
+{
+    SplitGraph graph;
+    graph.records.append(recordOf(a));
+    graph.records.append(recordOf(b));
+    graph.identical = sameLists(a, b);
+    const int na = graph.records[0].paths.size();
+    const int nb = graph.records[1].paths.size();
+    for (int i = 0; i < na; ++i) {
+        for (int j = 0; j < nb; ++j)
+            addCrossings(graph, 0, i, 1, j, closePaths);
+    }
+    sortAndLink(graph.records[0]);
+    sortAndLink(graph.records[1]);
+    classifyEdges(graph.records[0], graph.records[1].paths);
+    classifyEdges(graph.records[1], graph.records[0].paths);
+    return graph;
+}
+
+void clearMarkers(SplitGraph &graph)
+{
+    for (OperandRecord &r : graph.records) {
+        for (SplitNode *n : r.nodes) {
+            n->visited = false;
+            n->visitedForward = false;
+            n->visitedBackward = false;
+        }
+    }
+}
+
+void moveEnd(Path &piece, bool first, const SplitNode *node)
+{
+    const TPoint2D<float> p = node->link->path->pointAtParameter(node->link->t);
+    piece.setKnotHandle(first ? 0 : piece.numKnots() - 1, Path::Knot::Point, p);
+}
+
+PathList walkBoundary(SplitGraph &graph, BooleanOp::Op op)
+{
+    PathList result;
+    if (graph.identical && (op == BooleanOp::Difference || op == BooleanOp::InverseDifference))
+        return result;
+    clearMarkers(graph);
+    if (!graph.records[0].nodes.isEmpty()) {
+        for (;;) {
+            SplitNode *node = nullptr;
+            int side = 0;
+            for (int r = 0; r < 2 && !node; ++r) {
+                for (SplitNode *n : graph.records[r].nodes) {
+                    if (!n->visited) {
+                        node = n;
+                        // A walk starts on the operand it stands on.
+                        side = r;
+                        break;
+                    }
+                }
+            }
+            if (!node)
+                break;
+            IntrusivePointer<Path> loop(Path::create());
+            while (node && !node->visited) {
+                node->visited = true;
+                const bool forward = node->coverage == keepInside(op, side);
+                SplitNode *end = forward ? node->next : node->prev;
+                IntrusivePointer<Path> piece(forward ? node->path->forwardSubPath(node->t, end->t)
+                                                     : node->path->forwardSubPath(end->t, node->t));
+                if (side == 1 && piece->numKnots() > 0) {
+                    moveEnd(*piece, true, forward ? node : end);
+                    moveEnd(*piece, false, forward ? end : node);
+                }
+                if (!forward)
+                    piece->reverse();
+                loop->append(piece, true);
+                end->visited = true;
+                node = end->link;
+                side = 1 - side;
+            }
+            if (loop->numKnots() > 0) {
+                loop->setClosed(true, Path::MergeEnds);
+                result.append(loop);
+            }
+        }
+    }
+    const OperandRecord &ra = graph.records[0];
+    const OperandRecord &rb = graph.records[1];
+    for (int i = 0; i < ra.paths.size(); ++i) {
+        if (ra.untouched[i] && int(contains(rb.paths, ra.paths[i].data(), Qt::OddEvenFill)) == keepInside(op, 0))
+            result.append(IntrusivePointer<Path>(ra.paths[i]->clone()));
+    }
+    for (int i = 0; i < rb.paths.size(); ++i) {
+        if (rb.untouched[i] && int(contains(ra.paths, rb.paths[i].data(), Qt::OddEvenFill)) == keepInside(op, 1))
+            result.append(IntrusivePointer<Path>(rb.paths[i]->clone()));
+    }
+    return result;
+}
+
+PathList collectPieces(SplitGraph &graph, int r, bool insideOnly)
+{
+    PathList result;
+    OperandRecord &record = graph.records[r];
+    if (record.nodes.isEmpty())
+        return result;
+    clearMarkers(graph);
+    for (;;) {
+        SplitNode *node = nullptr;
+        for (SplitNode *n : record.nodes) {
+            if (!n->visited) {
+                node = n;
+                break;
+            }
+        }
+        if (!node)
+            break;
+        for (;;) {
+            if (!insideOnly || node->coverage != 0)
+                result.append(IntrusivePointer<Path>(node->path->forwardSubPath(node->t, node->next->t)));
+            node->visited = true;
+            if (node->next->visited)
+                break;
+            node = node->next;
+        }
+    }
+    return result;
+}
+
+QVector<PathList> nest(const PathList &paths)
+{
+    ContainmentTree tree(paths, IntrusivePointer<Path>(), true);
+    tree.alternateWinding();
+    return tree.compoundPaths();
+}
+
+SplitGraph buildMultiGraph(const QVector<PathList> &operands, bool closePaths)
+{
+    SplitGraph graph;
+    for (const PathList &o : operands)
+        graph.records.append(recordOf(o));
+    const int n = graph.records.size();
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 1; j < n; ++j) {
+            for (int pa = 0; pa < graph.records[i].paths.size(); ++pa) {
+                for (int pb = 0; pb < graph.records[j].paths.size(); ++pb)
+                    addCrossings(graph, i, pa, j, pb, closePaths);
+            }
+        }
+    }
+    for (OperandRecord &r : graph.records)
+        sortAndLink(r);
+    for (OperandRecord &r : graph.records) {
+        for (SplitNode *node : r.nodes) {
+            const TPoint2D<float> p0 = node->path->pointAtParameter(node->t);
+            const TPoint2D<float> p1 = node->path->pointAtParameter(node->t + 0.01);
+            const TPoint2D<float> q1 = node->link->path->pointAtParameter(node->link->t + 0.01);
+            const TPoint2D<float> u = p1 - p0;
+            const TPoint2D<float> v = q1 - p0;
+            node->crossesLeft = u.x * v.y - u.y * v.x > 0.0f;
+        }
+    }
+    for (int i = 0; i < n; ++i) {
+        for (SplitNode *node : graph.records[i].nodes) {
+            node->coverage = 0;
+            // The edge's own middle: a probe just past the node may still sit on
+            // the other path.
+            const double probe = middleOf(node->t, node->next->t, node->path->numKnots());
+            const TPoint2D<float> at = node->path->pointAtParameter(probe);
+            for (int j = 0; j < n; ++j) {
+                if (j != i && contains(graph.records[j].paths, at, Qt::OddEvenFill)) {
+                    ++node->coverage;
+                    node->probeT = probe;
+                }
+            }
+        }
+    }
+    return graph;
+}
+
+QVector<PathList> traceFaces(const QVector<PathList> &operands, BooleanOp::Op op, bool closePaths)
+{
+    SplitGraph graph = buildMultiGraph(operands, closePaths);
+    clearMarkers(graph);
+    PathList pieces;
+    for (;;) {
+        SplitNode *node = nullptr;
+        bool forward = true;
+        for (OperandRecord &r : graph.records) {
+            for (SplitNode *n : r.nodes) {
+                if (!n->visitedForward) {
+                    node = n;
+                    break;
+                }
+            }
+            if (node)
+                break;
+        }
+        if (!node) {
+            forward = false;
+            for (OperandRecord &r : graph.records) {
+                for (SplitNode *n : r.nodes) {
+                    if (!n->visitedBackward) {
+                        node = n;
+                        break;
+                    }
+                }
+                if (node)
+                    break;
+            }
+        }
+        if (!node)
+            break;
+        IntrusivePointer<Path> face(Path::create());
+        bool anyCovered = false;
+        int minDepth = INT_MAX;
+        for (;;) {
+            SplitNode *end;
+            int depth;
+            bool nextForward;
+            IntrusivePointer<Path> piece;
+            if (forward) {
+                node->visitedForward = true;
+                end = node->next;
+                piece = IntrusivePointer<Path>(node->path->forwardSubPath(node->t, end->t));
+                depth = node->coverage;
+                nextForward = !end->crossesLeft;
+            } else {
+                node->visitedBackward = true;
+                end = node->prev;
+                piece = IntrusivePointer<Path>(node->path->forwardSubPath(end->t, node->t));
+                piece->reverse();
+                depth = end->coverage;
+                nextForward = end->crossesLeft;
+            }
+            face->append(piece, true);
+            anyCovered = anyCovered || depth != 0;
+            minDepth = std::min(minDepth, depth);
+            node = end->link;
+            forward = nextForward;
+            if (forward ? node->visitedForward : node->visitedBackward)
+                break;
+        }
+        const bool keep = op == BooleanOp::Exclusion ? anyCovered && minDepth % 2 == 0 : anyCovered;
+        if (keep && face->numKnots() > 0) {
+            face->setClosed(true, Path::MergeEnds);
+            pieces.append(face);
+        }
+    }
+    for (const OperandRecord &r : graph.records) {
+        for (int i = 0; i < r.paths.size(); ++i) {
+            if (r.untouched[i])
+                pieces.append(IntrusivePointer<Path>(r.paths[i]->clone()));
+        }
+    }
+    ContainmentTree tree(pieces, IntrusivePointer<Path>(), false);
+    tree.alternateWinding();
+    return tree.compoundPaths();
+}
+
+} // namespace
+
+void addCrossings(SplitGraph &graph, int ra, int ia, int rb, int ib, bool closePaths)
+{
+    OperandRecord &first = graph.records[ra];
+    OperandRecord &second = graph.records[rb];
+    Path *pa = first.paths[ia].data();
+    Path *pb = second.paths[ib].data();
+    if (!pa->boundingBox().intersects(pb->boundingBox()))
+        return;
+    const QVector<TPair> found = findIntersections(pa, pb, closePaths);
+    if (found.isEmpty())
+        return;
+    const double tolerance = kMergeDistance * (1.0 + std::max(extentOf(pa), extentOf(pb)));
+    QVector<TPair> kept;
+    QVector<TPoint2D<float>> points;
+    for (const TPair &pair : found) {
+        const TPoint2D<float> at = pa->pointAtParameter(pair.first);
+        bool twin = false;
+        for (const TPoint2D<float> &q : points)
+            twin = twin || (q - at).length() <= tolerance;
+        if (twin)
+            continue;
+        kept.append(pair);
+        points.append(at);
+    }
+    first.untouched[ia] = false;
+    second.untouched[ib] = false;
+    const int na = pa->numKnots();
+    const int nb = pb->numKnots();
+    for (const TPair &pair : kept) {
+        SplitNode *a = graph.newNode();
+        SplitNode *b = graph.newNode();
+        ++graph.nodeCounter;
+        a->id = b->id = graph.nodeCounter;
+        a->path = pa;
+        a->pathIndex = ia;
+        a->t = wrapParameter(pair.first, na);
+        b->path = pb;
+        b->pathIndex = ib;
+        b->t = wrapParameter(pair.second, nb);
+        a->link = b;
+        b->link = a;
+        first.nodes.append(a);
+        second.nodes.append(b);
+    }
+}
+
+void sortAndLink(OperandRecord &record)
+{
+    std::stable_sort(record.nodes.begin(), record.nodes.end(), [](const SplitNode *x, const SplitNode *y) {
+        if (x->pathIndex != y->pathIndex)
+            return x->pathIndex < y->pathIndex;
+        return x->t < y->t;
+    });
+    const int n = record.nodes.size();
+    int runStart = 0;
+    for (int i = 0; i < n; ++i) {
+        const bool runEnds = i + 1 == n || record.nodes[i + 1]->path != record.nodes[i]->path;
+        if (!runEnds)
+            continue;
+        for (int k = runStart; k <= i; ++k) {
+            SplitNode *node = record.nodes[k];
+            node->next = record.nodes[k == i ? runStart : k + 1];
+            node->next->prev = node;
+        }
+        runStart = i + 1;
+    }
+}
+
+void dumpNodes(const SplitGraph &graph)
+{
+    for (int i = 0; i < graph.records.size(); ++i) {
+        std::printf("Path %d\n", i);
+        for (const SplitNode *n : graph.records[i].nodes)
+            std::printf(" %d: next %d link %d t %.2f->%.2f\n", n->id, n->next->id, n->link->id, n->t, n->next->t);
+    }
+}
+
+PathList booleanOp(const PathList &a, const PathList &b, BooleanOp::Op op, bool closePaths)
+{
+    if (op < BooleanOp::Union || op > BooleanOp::ClipInside)
+        return PathList();
+    SplitGraph graph = buildPairGraph(a, b, closePaths);
+    switch (op) {
+    case BooleanOp::Union:
+    case BooleanOp::Intersection:
+    case BooleanOp::Difference:
+    case BooleanOp::InverseDifference:
+    case BooleanOp::Trim:
+        return walkBoundary(graph, op);
+    case BooleanOp::Exclusion:
+        return walkBoundary(graph, BooleanOp::Difference) + walkBoundary(graph, BooleanOp::InverseDifference);
+    case BooleanOp::Division:
+        return walkBoundary(graph, BooleanOp::Difference) + walkBoundary(graph, BooleanOp::Intersection) +
+               walkBoundary(graph, BooleanOp::InverseDifference);
+    case BooleanOp::SplitFirst:
+        return collectPieces(graph, 0, false);
+    case BooleanOp::SplitBoth:
+        return collectPieces(graph, 0, false) + collectPieces(graph, 1, false);
+    case BooleanOp::ClipInside:
+        return collectPieces(graph, 0, true);
+    }
+    return PathList();
+}
+
+QVector<PathList> booleanOp(const QVector<PathList> &operands, BooleanOp::Op op, bool closePaths)
+{
+    QVector<PathList> result;
+    const int n = operands.size();
+    if (n == 0)
+        return result;
+    switch (op) {
+    case BooleanOp::Exclusion:
+    case BooleanOp::Division:
+        return traceFaces(operands, op, closePaths);
+    case BooleanOp::Trim:
+        for (int i = 1; i < n; ++i)
+            result += nest(booleanOp(operands[0], operands[i], BooleanOp::Intersection, closePaths));
+        return result;
+    case BooleanOp::InverseDifference: {
+        // The nesting reverses paths in place: a lone operand is copied first.
+        PathList acc = n == 1 ? clonesOf(operands[0]) : operands[n - 1];
+        for (int i = n - 2; i >= 0; --i)
+            acc = booleanOp(acc, operands[i], BooleanOp::Difference, closePaths);
+        return nest(acc);
+    }
+    default: {
+        PathList acc = n == 1 ? clonesOf(operands[0]) : operands[0];
+        for (int i = 1; i < n; ++i)
+            acc = booleanOp(acc, operands[i], op, closePaths);
+        return nest(acc);
+    }
+    }
+}
+
+} // namespace Linewright
+} // namespace Oberline

@@ -1,0 +1,392 @@
+#include "geometry/BooleanOp.h"
+#include "geometry/ContainmentTree.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+
+using namespace Oberline::Linewright;
+using PF = TPoint2D<float>;
+using PathList = QVector<IntrusivePointer<Path>>;
+
+namespace {
+
+const double kPi = 3.141592653589793;
+
+IntrusivePointer<Path> disc(float x, float y, double r)
+{
+    IntrusivePointer<Path> p(Path::create());
+    p->addCircle(PF(x, y), r);
+    p->setClosed(true, Path::KeepClosingCurve);
+    return p;
+}
+
+IntrusivePointer<Path> polygon(const QVector<PF> &points)
+{
+    IntrusivePointer<Path> p(Path::create());
+    for (const PF &q : points)
+        p->addPoint(q);
+    p->setClosed(true);
+    return p;
+}
+
+// Exact for cubics: x dy/dt is a polynomial of degree 5, and 4-point
+// Gauss-Legendre integrates degree 7. Positive for clockwise on screen.
+double signedArea(const Path &p)
+{
+    static const double nodes[4] = {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563,
+                                    0.8611363115940526};
+    static const double weights[4] = {0.3478548451374538, 0.6521451548625461, 0.6521451548625461,
+                                      0.3478548451374538};
+    double area = 0.0;
+    const int n = p.isClosed() ? p.numSegments() : p.numKnots();
+    for (int i = 0; i < n; ++i) {
+        const TCubicBezier<double> c(p.segment(i));
+        for (int k = 0; k < 4; ++k) {
+            const double t = 0.5 * (nodes[k] + 1.0);
+            const TPoint2D<double> q = c.pointAtParameter(t);
+            const TPoint2D<double> d = c.firstDerivativeAtParameter(t);
+            area += 0.5 * weights[k] * 0.5 * (q.x * d.y - q.y * d.x);
+        }
+    }
+    return area;
+}
+
+double totalArea(const PathList &paths)
+{
+    double sum = 0.0;
+    for (const IntrusivePointer<Path> &p : paths)
+        sum += std::abs(signedArea(*p));
+    return sum;
+}
+
+double nestedArea(const QVector<PathList> &compounds)
+{
+    double sum = 0.0;
+    for (const PathList &c : compounds)
+        for (const IntrusivePointer<Path> &p : c)
+            sum += signedArea(*p);
+    return sum;
+}
+
+bool evenOdd(const PathList &paths, const PF &p) { return contains(paths, p, Qt::OddEvenFill); }
+
+// Nearest distance from p to any segment of the paths.
+double boundaryDistance(const PathList &paths, const PF &p)
+{
+    double best = 1e30;
+    for (const IntrusivePointer<Path> &path : paths)
+        best = std::min(best, double((path->closestPointTo(p, nullptr) - p).length()));
+    return best;
+}
+
+bool rule(BooleanOp::Op op, bool a, bool b)
+{
+    switch (op) {
+    case BooleanOp::Union:
+        return a || b;
+    case BooleanOp::Intersection:
+        return a && b;
+    case BooleanOp::Difference:
+        return a && !b;
+    case BooleanOp::InverseDifference:
+        return b && !a;
+    case BooleanOp::Exclusion:
+        return a != b;
+    default:
+        return false;
+    }
+}
+
+// A star-shaped (so simple) polygon around centre with radii drawn from gen.
+IntrusivePointer<Path> randomStar(std::mt19937 &gen, PF centre, int n)
+{
+    std::uniform_real_distribution<double> radius(20, 60);
+    QVector<PF> points;
+    for (int i = 0; i < n; ++i) {
+        const double a = 2 * kPi * (i + 0.3 * std::uniform_real_distribution<double>(0, 1)(gen)) / n;
+        const double r = radius(gen);
+        points.append(PF(centre.x + r * std::cos(a), centre.y + r * std::sin(a)));
+    }
+    return polygon(points);
+}
+
+} // namespace
+
+TEST(BooleanOpTest, OverlappingDiscsMatchAnalyticAreas)
+{
+    const double r = 50, d = 40;
+    const PathList a{disc(0, 0, r)};
+    const PathList b{disc(d, 0, r)};
+    const double lens = 2 * r * r * std::acos(d / (2 * r)) - d / 2 * std::sqrt(4 * r * r - d * d);
+    const double circle = kPi * r * r;
+    struct Case
+    {
+        BooleanOp::Op op;
+        double area;
+        int loops;
+    };
+    const Case cases[] = {
+        {BooleanOp::Union, 2 * circle - lens, 1},
+        {BooleanOp::Intersection, lens, 1},
+        {BooleanOp::Difference, circle - lens, 1},
+        {BooleanOp::InverseDifference, circle - lens, 1},
+        {BooleanOp::Exclusion, 2 * (circle - lens), 2},
+        {BooleanOp::Trim, lens, 1},
+        {BooleanOp::Division, 2 * circle - lens, 3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.op));
+        const PathList result = booleanOp(a, b, c.op, true);
+        ASSERT_EQ(result.size(), c.loops);
+        // The discs are cubic approximations of circles, a few 1e-4 off in area.
+        EXPECT_NEAR(totalArea(result), c.area, 1e-3 * c.area);
+        for (const IntrusivePointer<Path> &p : result)
+            EXPECT_TRUE(p->isClosed());
+    }
+    // The operands are only read.
+    EXPECT_EQ(a[0]->numKnots(), 4);
+    EXPECT_TRUE(a[0]->isClockwise());
+    EXPECT_TRUE(booleanOp(a, b, BooleanOp::Op(42), true).isEmpty());
+}
+
+TEST(BooleanOpTest, IdenticalEmptyAndUntouchedOperands)
+{
+    const PathList a{disc(0, 0, 50)};
+    EXPECT_TRUE(booleanOp(a, a, BooleanOp::Difference, true).isEmpty());
+    EXPECT_TRUE(booleanOp(a, a, BooleanOp::InverseDifference, true).isEmpty());
+    EXPECT_TRUE(booleanOp(PathList(), PathList(), BooleanOp::Difference, true).isEmpty());
+
+    const PathList empty;
+    struct Case
+    {
+        const char *name;
+        PathList x, y;
+        BooleanOp::Op op;
+        int count;
+    };
+    const PathList inner{disc(0, 0, 10)};
+    const Case cases[] = {
+        {"union with empty A", empty, a, BooleanOp::Union, 1},
+        {"inverse difference, empty A", empty, a, BooleanOp::InverseDifference, 1},
+        {"intersection, empty A", empty, a, BooleanOp::Intersection, 0},
+        {"difference, empty A", empty, a, BooleanOp::Difference, 0},
+        {"union with empty B", a, empty, BooleanOp::Union, 1},
+        {"difference, empty B", a, empty, BooleanOp::Difference, 1},
+        {"intersection, empty B", a, empty, BooleanOp::Intersection, 0},
+        {"inverse difference, empty B", a, empty, BooleanOp::InverseDifference, 0},
+        // A path of B inside A survives Difference as a hole.
+        {"hole", a, inner, BooleanOp::Difference, 2},
+        {"inner kept by intersection", a, inner, BooleanOp::Intersection, 1},
+        {"split pieces need crossings", a, inner, BooleanOp::SplitBoth, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PathList result = booleanOp(c.x, c.y, c.op, true);
+        ASSERT_EQ(result.size(), c.count);
+        for (const IntrusivePointer<Path> &p : result) {
+            for (const IntrusivePointer<Path> &q : c.x + c.y)
+                EXPECT_NE(p.data(), q.data()); // clones, never the operands' objects
+        }
+    }
+}
+
+TEST(BooleanOpTest, SplittingReturnsCutPieces)
+{
+    const PathList a{disc(0, 0, 50)};
+    const PathList b{disc(40, 0, 50)};
+    const PathList first = booleanOp(a, b, BooleanOp::SplitFirst, true);
+    const PathList both = booleanOp(a, b, BooleanOp::SplitBoth, true);
+    const PathList inside = booleanOp(a, b, BooleanOp::ClipInside, true);
+    ASSERT_EQ(first.size(), 2);
+    EXPECT_EQ(both.size(), 4);
+    ASSERT_EQ(inside.size(), 1);
+    for (const IntrusivePointer<Path> &p : first)
+        EXPECT_FALSE(p->isClosed());
+    // The inside piece of A lies in B; pieces meet at the crossings.
+    EXPECT_TRUE(b[0]->contains(inside[0]->pointAtParameter(inside[0]->numSegments() / 2.0), Qt::OddEvenFill));
+    const PF c0 = first[0]->lastKnot().point;
+    const PF c1 = first[1]->firstKnot().point;
+    EXPECT_LT((c0 - c1).length(), 1e-3);
+    EXPECT_NEAR(c0.x, 20, 1e-3);
+}
+
+TEST(BooleanOpTest, WindingOfResultsFollowsTheRule)
+{
+    std::mt19937 gen(1234);
+    std::uniform_real_distribution<double> coord(-80, 80);
+    const BooleanOp::Op ops[] = {BooleanOp::Union, BooleanOp::Intersection, BooleanOp::Difference,
+                                 BooleanOp::InverseDifference, BooleanOp::Exclusion};
+    int checked = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE(round);
+        const PathList a{randomStar(gen, PF(coord(gen) * 0.3, coord(gen) * 0.3), 7 + round % 5)};
+        PathList b{randomStar(gen, PF(coord(gen) * 0.3, coord(gen) * 0.3), 5 + round % 4)};
+        if (round % 3 == 0)
+            b.append(disc(float(coord(gen) * 0.5), float(coord(gen) * 0.5), 15)); // a second island or a hole
+        for (BooleanOp::Op op : ops) {
+            SCOPED_TRACE(int(op));
+            const PathList result = booleanOp(a, b, op, true);
+            for (int k = 0; k < 60; ++k) {
+                const PF p(coord(gen), coord(gen));
+                if (boundaryDistance(a + b, p) < 0.5)
+                    continue;
+                ++checked;
+                EXPECT_EQ(evenOdd(result, p), rule(op, evenOdd(a, p), evenOdd(b, p))) << p.x << "," << p.y;
+            }
+        }
+    }
+    EXPECT_GT(checked, 2000);
+}
+
+TEST(BooleanOpTest, ManyOperands)
+{
+    // Three discs like a Venn diagram: Exclusion keeps regions covered once or
+    // three times.
+    const QVector<PathList> venn{{disc(0, 0, 40)}, {disc(40, 0, 40)}, {disc(20, 35, 40)}};
+    const QVector<PathList> excl = booleanOp(venn, BooleanOp::Exclusion, true);
+    std::mt19937 gen(99);
+    std::uniform_real_distribution<double> coord(-50, 90);
+    PathList flat;
+    for (const PathList &c : excl)
+        flat += c;
+    PathList all;
+    for (const PathList &o : venn)
+        all += o;
+    for (int k = 0; k < 400; ++k) {
+        const PF p(coord(gen), coord(gen));
+        if (boundaryDistance(all, p) < 0.5)
+            continue;
+        int covered = 0;
+        for (const PathList &o : venn)
+            covered += evenOdd(o, p) ? 1 : 0;
+        EXPECT_EQ(evenOdd(flat, p), covered % 2 == 1) << p.x << "," << p.y;
+    }
+
+    // Division of a disc inside another: one compound path, the inner a hole.
+    const IntrusivePointer<Path> outer = disc(0, 0, 50);
+    const IntrusivePointer<Path> inner = disc(0, 0, 20);
+    inner->reverse();
+    const QVector<PathList> division = booleanOp(QVector<PathList>{{outer}, {inner}}, BooleanOp::Division, true);
+    ASSERT_EQ(division.size(), 1);
+    ASSERT_EQ(division[0].size(), 2);
+    EXPECT_TRUE(division[0][0]->isClockwise());
+    EXPECT_FALSE(division[0][1]->isClockwise());
+    EXPECT_NEAR(nestedArea(division), kPi * (2500 - 400), 1.5);
+
+    // Trim: O0 with each other operand in turn; one operand gives nothing.
+    const QVector<PathList> trim = booleanOp(venn, BooleanOp::Trim, true);
+    EXPECT_EQ(trim.size(), 2);
+    EXPECT_TRUE(booleanOp(QVector<PathList>{venn[0]}, BooleanOp::Trim, true).isEmpty());
+    EXPECT_TRUE(booleanOp(QVector<PathList>(), BooleanOp::Union, true).isEmpty());
+
+    // A lone operand comes back as copies; the caller's reversed path stays reversed.
+    const QVector<PathList> lone = booleanOp(QVector<PathList>{{inner}}, BooleanOp::Union, true);
+    ASSERT_EQ(lone.size(), 1);
+    EXPECT_NE(lone[0][0].data(), inner.data());
+    EXPECT_FALSE(inner->isClockwise());
+    EXPECT_TRUE(lone[0][0]->isClockwise());
+
+    // A folded union of three overlapping discs is one outline.
+    const QVector<PathList> merged = booleanOp(venn, BooleanOp::Union, true);
+    ASSERT_EQ(merged.size(), 1);
+    EXPECT_EQ(merged[0].size(), 1);
+}
+
+TEST(BooleanOpTest, BadInputGivesDefinedResults)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const PathList a{disc(0, 0, 50)};
+    IntrusivePointer<Path> open(Path::create());
+    open->addPoint(PF(-100, 0));
+    open->addPoint(PF(100, 0));
+    const QVector<PathList> bad{
+        {polygon({PF(0, 0), PF(100, 100), PF(100, 0), PF(0, 100)})}, // self-crossing
+        {polygon({PF(5, 5), PF(5, 5), PF(5, 5)})},
+        {polygon({PF(0, 0), PF(nan, 10), PF(10, 10)})},
+        {IntrusivePointer<Path>(Path::create())},
+        {open},
+    };
+    for (const PathList &b : bad) {
+        for (int op = 0; op <= 9; ++op) {
+            booleanOp(a, b, BooleanOp::Op(op), true);
+            booleanOp(b, a, BooleanOp::Op(op), false);
+        }
+        booleanOp(QVector<PathList>{a, b, a}, BooleanOp::Exclusion, true);
+        simplify(b + a);
+    }
+    // With closePaths false an open path's closing chord takes no part.
+    IntrusivePointer<Path> cup(Path::create());
+    for (const PF &q : {PF(-100, -100), PF(-100, 100), PF(100, 100), PF(100, -100)})
+        cup->addPoint(q);
+    EXPECT_TRUE(booleanOp(a, PathList{cup}, BooleanOp::SplitFirst, false).isEmpty());
+}
+
+TEST(ContainmentTreeTest, NestingAndOrientation)
+{
+    // Three nested circles, given counter-clockwise and out of order.
+    PathList circles{disc(0, 0, 20), disc(0, 0, 50), disc(0, 0, 35), disc(200, 0, 10)};
+    for (const IntrusivePointer<Path> &c : circles)
+        c->reverse();
+    ContainmentTree tree(circles, IntrusivePointer<Path>(), false);
+    const QVector<PathList> compounds = tree.compoundPaths();
+    // Children are listed by ascending box area: the small far circle first.
+    ASSERT_EQ(compounds.size(), 2);
+    ASSERT_EQ(compounds[0].size(), 1);
+    EXPECT_EQ(compounds[0][0].data(), circles[3].data());
+    ASSERT_EQ(compounds[1].size(), 3);
+    EXPECT_EQ(compounds[1][0].data(), circles[1].data());
+    EXPECT_EQ(compounds[1][1].data(), circles[2].data());
+    EXPECT_EQ(compounds[1][2].data(), circles[0].data());
+    tree.alternateWinding();
+    EXPECT_TRUE(circles[1]->isClockwise());
+    EXPECT_FALSE(circles[2]->isClockwise());
+    EXPECT_TRUE(circles[0]->isClockwise());
+    EXPECT_TRUE(circles[3]->isClockwise());
+
+    // The inverted path starts its subtree the other way round.
+    ContainmentTree inverted(circles, circles[1], false);
+    inverted.alternateWinding();
+    EXPECT_FALSE(circles[1]->isClockwise());
+    EXPECT_TRUE(circles[2]->isClockwise());
+
+    // Loose nesting takes a path in the notch of an L shape under it.
+    const IntrusivePointer<Path> ell = polygon({PF(0, 0), PF(100, 0), PF(100, 30), PF(30, 30), PF(30, 100), PF(0, 100)});
+    const IntrusivePointer<Path> notch = polygon({PF(60, 60), PF(90, 60), PF(90, 90), PF(60, 90)});
+    EXPECT_EQ(ContainmentTree(PathList{ell, notch}, IntrusivePointer<Path>(), false).compoundPaths().size(), 2);
+    ContainmentTree loose(PathList{ell, notch}, IntrusivePointer<Path>(), true);
+    ASSERT_EQ(loose.compoundPaths().size(), 1);
+    loose.alternateWinding();
+    EXPECT_NE(ell->isClockwise(), notch->isClockwise());
+
+    // Copies are deep: both can be destroyed, and each lists the same paths.
+    ContainmentTree *copy = new ContainmentTree(tree);
+    ContainmentTree assigned(PathList(), IntrusivePointer<Path>(), false);
+    assigned = *copy;
+    delete copy;
+    EXPECT_EQ(assigned.compoundPaths().size(), 2);
+    EXPECT_NE(assigned.children()[0], tree.children()[0]);
+    EXPECT_TRUE(ContainmentTree(PathList(), IntrusivePointer<Path>(), true).compoundPaths().isEmpty());
+}
+
+TEST(SimplifyTest, OutlinesComeOnce)
+{
+    const PathList pair{disc(0, 0, 50), disc(40, 0, 50)};
+    const PathList outline = simplify(pair);
+    ASSERT_EQ(outline.size(), 1);
+    const double r = 50, d = 40;
+    const double lens = 2 * r * r * std::acos(d / (2 * r)) - d / 2 * std::sqrt(4 * r * r - d * d);
+    EXPECT_NEAR(std::abs(signedArea(*outline[0])), 2 * kPi * r * r - lens, 2e-3 * kPi * r * r);
+
+    // A figure eight keeps both lobes, each once.
+    const PathList eight{polygon({PF(0, 0), PF(100, 100), PF(100, 0), PF(0, 100)})};
+    const PathList lobes = simplify(eight);
+    ASSERT_EQ(lobes.size(), 2);
+    EXPECT_NEAR(totalArea(lobes), 5000, 1e-2);
+
+    EXPECT_TRUE(simplify(PathList{disc(0, 0, 10), disc(100, 0, 10)}).isEmpty());
+    EXPECT_TRUE(simplify(PathList()).isEmpty());
+    EXPECT_EQ(pair[0]->numKnots(), 4); // the input is only read
+}

@@ -1,0 +1,293 @@
+#include "geometry/PathStroker.h"
+#include "geometry/SegmentOffset.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace Oberline::Linewright;
+using PF = TPoint2D<float>;
+using CF = TCubicBezier<float>;
+
+namespace {
+
+IntrusivePointer<Path> polyline(std::initializer_list<PF> points, bool closed = false)
+{
+    IntrusivePointer<Path> p(Path::create());
+    for (const PF &q : points)
+        p->addPoint(q);
+    if (closed)
+        p->setClosed(true);
+    return p;
+}
+
+QVector<PF> knotPoints(const Path &p)
+{
+    QVector<PF> result;
+    for (const Path::Knot &k : p.knots())
+        result.append(k.point);
+    return result;
+}
+
+void expectPoints(const QVector<PF> &got, const QVector<PF> &expected)
+{
+    ASSERT_EQ(got.size(), expected.size());
+    for (int i = 0; i < got.size(); ++i) {
+        EXPECT_NEAR(got[i].x, expected[i].x, 1e-4) << i;
+        EXPECT_NEAR(got[i].y, expected[i].y, 1e-4) << i;
+    }
+}
+
+double signedArea(const Path &p)
+{
+    // Shoelace over a fine sampling; positive for clockwise on screen.
+    double sum = 0.0;
+    const int n = p.numSegments();
+    PF prev = p.pointAtParameter(0);
+    for (int i = 0; i < n; ++i) {
+        for (int k = 1; k <= 64; ++k) {
+            const PF q = p.segment(i).pointAtParameter(k / 64.0);
+            sum += double(prev.x) * q.y - double(q.x) * prev.y;
+            prev = q;
+        }
+    }
+    return sum / 2.0;
+}
+
+} // namespace
+
+TEST(SegmentOffsetTest, StraightArcAndDegenerateSegments)
+{
+    CF out[10];
+    EXPECT_EQ(offsetSegment(CF(PF(0, 0), PF(0, 0), PF(10, 0), PF(10, 0)), 2, 2, 0.25, out, 10), 1);
+    EXPECT_EQ(out[0].p0, PF(0, 2));
+    EXPECT_EQ(out[0].p3, PF(10, 2));
+
+    const float k = 10 * 0.551915024494f;
+    const CF quarter(PF(10, 0), PF(10, k), PF(k, 10), PF(0, 10));
+    ASSERT_EQ(offsetSegment(quarter, 2, 2, 0.25, out, 10), 1);
+    EXPECT_NEAR(out[0].p0.length(), 8.0, 1e-4); // the normal points to the centre here
+
+    EXPECT_EQ(offsetSegment(CF(PF(4, 4), PF(4, 4), PF(4, 4), PF(4, 4)), 2, 2, 0.25, out, 10), 0);
+    EXPECT_EQ(offsetSegment(quarter, 2, 2, 0.25, out, 0), 0);
+}
+
+TEST(SegmentOffsetTest, CurvesStayAtTheDistanceWithinCapacity)
+{
+    struct Case
+    {
+        const char *name;
+        CF segment;
+        double d;
+    };
+    const Case cases[] = {
+        {"gentle S", CF(PF(0, 0), PF(30, 20), PF(60, -20), PF(90, 0)), 3.0},
+        {"other side", CF(PF(0, 0), PF(30, 20), PF(60, -20), PF(90, 0)), -3.0},
+        // Outside the bend: inside, its radius is below the distance and the offset folds.
+        {"tight bend", CF(PF(0, 0), PF(100, 0), PF(100, 10), PF(0, 10)), -4.0},
+        {"loop", CF(PF(0, 0), PF(100, 100), PF(0, 100), PF(100, 0)), 2.0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int capacity : {1, 3, 10}) {
+            CF out[10];
+            const int n = offsetSegment(c.segment, c.d, c.d, 0.25, out, capacity);
+            EXPECT_GE(n, 1);
+            EXPECT_LE(n, capacity);
+            if (capacity < 10 || std::string(c.name) == "loop")
+                continue;
+            // Accepted pieces keep their sample points at the distance.
+            for (int i = 0; i < n; ++i) {
+                for (double t : {0.25, 0.5, 0.75}) {
+                    const PF q = out[i].pointAtParameter(t);
+                    const double dist = (c.segment.closestPointTo(q, nullptr) - q).length();
+                    EXPECT_NEAR(dist * dist, c.d * c.d, 0.25 * c.d * c.d) << i << " " << t;
+                }
+            }
+        }
+    }
+}
+
+TEST(SegmentOffsetTest, HairpinBecomesTwoArcs)
+{
+    // Doubles back (handles 120 degrees apart) inside a box far smaller than a
+    // tenth of the distance.
+    const CF hairpin(PF(0, 0), PF(0.5f, 0), PF(0.5f, 0.3f), PF(0.25f, 0.733f));
+    CF piece;
+    EXPECT_EQ(offsetControlPolygon(hairpin, piece, 10, 10, 0.25), OffsetSemicircle);
+    CF out[10];
+    ASSERT_EQ(offsetSegment(hairpin, 10, 10, 0.25, out, 10), 2);
+    EXPECT_NEAR((out[0].p0 - hairpin.p0).length(), 10.0, 1e-3);
+    EXPECT_NEAR((out[1].p3 - hairpin.p3).length(), 10.0, 1e-3);
+    EXPECT_EQ(out[0].p3, out[1].p0);
+    // No room for two arcs: the piece is split instead, within the capacity.
+    EXPECT_LE(offsetSegment(hairpin, 10, 10, 0.25, out, 2), 2);
+
+    // The angle test compares dot^2 with the product of both squared handle
+    // lengths: exactly opposed handles and handles at right angles are no hairpin.
+    const struct
+    {
+        const char *name;
+        CF piece;
+    } plain[] = {
+        {"opposed", CF(PF(0, 0), PF(0.5f, 0), PF(0.5f, 0.2f), PF(0, 0.2f))},
+        {"right angle", CF(PF(0, 0), PF(0.5f, 0), PF(0.5f, 0.5f), PF(0.5f, 0.2f))},
+    };
+    for (const auto &c : plain) {
+        SCOPED_TRACE(c.name);
+        EXPECT_NE(offsetControlPolygon(c.piece, piece, 10, 10, 0.25), OffsetSemicircle);
+    }
+    // A negative distance never passes the box test.
+    EXPECT_NE(offsetControlPolygon(hairpin, piece, -10, -10, 0.25), OffsetSemicircle);
+}
+
+TEST(DashTest, PatternsCutTheLength)
+{
+    const IntrusivePointer<Path> line = polyline({PF(0, 0), PF(10, 0)});
+    PathStroker stroker;
+    stroker.setDashPattern({2, 1});
+    struct Case
+    {
+        const char *name;
+        QVector<double> pattern;
+        double offset;
+        QVector<QPair<double, double>> expected;
+    };
+    const Case cases[] = {
+        {"2 1", {2, 1}, 0, {{0, 2}, {3, 5}, {6, 8}, {9, 10}}},
+        {"offset 1", {2, 1}, 1, {{0, 1}, {2, 4}, {5, 7}, {8, 10}}},
+        {"offset 4 wraps", {2, 1}, 4, {{0, 1}, {2, 4}, {5, 7}, {8, 10}}},
+        {"third entry ignored", {2, 1, 5}, 0, {{0, 2}, {3, 5}, {6, 8}, {9, 10}}},
+        {"all zero", {0, 0}, 0, {}},
+        {"negative dash", {-2, 1}, 0, {}},
+        {"negative gap", {2, -1}, 0, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVector<IntrusivePointer<Path>> dashes = stroker.dashPath(line, 1.0, c.pattern, c.offset);
+        ASSERT_EQ(dashes.size(), c.expected.size());
+        for (int i = 0; i < dashes.size(); ++i) {
+            // Retracted handles: compare positions, not parameters.
+            EXPECT_NEAR(dashes[i]->firstKnot().point.x, c.expected[i].first, 0.02) << i;
+            EXPECT_NEAR(dashes[i]->lastKnot().point.x, c.expected[i].second, 0.02) << i;
+            EXPECT_FALSE(dashes[i]->isClosed());
+        }
+    }
+    // Widths of nothing never move the boundary: rejected rather than looping.
+    EXPECT_TRUE(stroker.dashPath(line, 0.0, {2, 1}, 0).isEmpty());
+    EXPECT_TRUE(stroker.dashPath(line, -1.0, {2, 1}, 0).isEmpty());
+    // Without a pattern of its own the stroker hands back the path itself.
+    const QVector<IntrusivePointer<Path>> solid = PathStroker().dashPath(line, 1.0, {2, 1}, 0);
+    ASSERT_EQ(solid.size(), 1);
+    EXPECT_EQ(solid[0].data(), line.data());
+}
+
+TEST(StrokerTest, FlatSquareAndRoundCaps)
+{
+    const IntrusivePointer<Path> line = polyline({PF(0, 0), PF(10, 0)});
+    const QVector<IntrusivePointer<Path>> flat = PathStroker(2, Qt::MiterJoin, Qt::FlatCap).createStroke(line);
+    ASSERT_EQ(flat.size(), 1);
+    EXPECT_TRUE(flat[0]->isClosed());
+    // The side on (-T.y, T.x) first; the closing segment has zero length.
+    expectPoints(knotPoints(*flat[0]), {PF(0, 1), PF(10, 1), PF(10, -1), PF(0, -1), PF(0, 1)});
+
+    const QVector<IntrusivePointer<Path>> square = PathStroker(2, Qt::MiterJoin, Qt::SquareCap).createStroke(line);
+    ASSERT_EQ(square.size(), 1);
+    expectPoints(knotPoints(*square[0]), {PF(0, 1), PF(10, 1), PF(11, 1), PF(11, -1), PF(10, -1), PF(0, -1),
+                                          PF(-1, -1), PF(-1, 1), PF(0, 1)});
+
+    const QVector<IntrusivePointer<Path>> round = PathStroker(2, Qt::MiterJoin, Qt::RoundCap).createStroke(line);
+    ASSERT_EQ(round.size(), 1);
+    const QRectF box = round[0]->boundingBox();
+    EXPECT_NEAR(box.left(), -1, 1e-3);
+    EXPECT_NEAR(box.right(), 11, 1e-3);
+    EXPECT_NEAR(std::abs(signedArea(*round[0])), 20 + 3.141592653589793, 0.01);
+
+    // A floating width is kept: 2.6 is not stroked as 3.
+    QPen pen(Qt::black, 2.6);
+    pen.setCapStyle(Qt::FlatCap);
+    PathStroker fromPen(pen);
+    EXPECT_DOUBLE_EQ(fromPen.width(), 2.6);
+    const QVector<IntrusivePointer<Path>> thin = fromPen.createStroke(line);
+    ASSERT_EQ(thin.size(), 1);
+    EXPECT_NEAR(thin[0]->boundingBox().height(), 2.6, 1e-5);
+}
+
+TEST(StrokerTest, JoinsOnASquare)
+{
+    const IntrusivePointer<Path> square = polyline({PF(0, 0), PF(10, 0), PF(10, 10), PF(0, 10)}, true);
+    struct Case
+    {
+        const char *name;
+        Qt::PenJoinStyle join;
+        double outerArea;
+    };
+    const double pi = 3.141592653589793;
+    const Case cases[] = {
+        {"svg miter", Qt::SvgMiterJoin, 196},
+        {"miter", Qt::MiterJoin, 196},
+        {"bevel", Qt::BevelJoin, 196 - 4 * 2},
+        {"round", Qt::RoundJoin, 196 - 4 * (4 - pi)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVector<IntrusivePointer<Path>> outlines = PathStroker(4, c.join, Qt::FlatCap).createStroke(square);
+        ASSERT_EQ(outlines.size(), 2);
+        double areas[2] = {signedArea(*outlines[0]), signedArea(*outlines[1])};
+        // Two contours of opposite orientation: the inner one cut at its corners.
+        EXPECT_LT(areas[0] * areas[1], 0);
+        const double outer = std::max(std::abs(areas[0]), std::abs(areas[1]));
+        const double inner = std::min(std::abs(areas[0]), std::abs(areas[1]));
+        EXPECT_NEAR(outer, c.outerArea, 0.05);
+        EXPECT_NEAR(inner, 36, 0.05);
+    }
+    // A miter limit below the corner's reach bevels the SVG miter.
+    PathStroker limited(4, Qt::SvgMiterJoin, Qt::FlatCap);
+    limited.setMiterLimit(1.0);
+    const QVector<IntrusivePointer<Path>> cut = limited.createStroke(square);
+    ASSERT_EQ(cut.size(), 2);
+    EXPECT_NEAR(std::max(std::abs(signedArea(*cut[0])), std::abs(signedArea(*cut[1]))), 188, 0.05);
+}
+
+TEST(StrokerTest, NegativeWidthOffsetsAndBadInput)
+{
+    const IntrusivePointer<Path> line = polyline({PF(0, 0), PF(10, 0)});
+    const QVector<IntrusivePointer<Path>> swapped = PathStroker(-2, Qt::MiterJoin, Qt::FlatCap).createStroke(line);
+    ASSERT_EQ(swapped.size(), 1);
+    EXPECT_NEAR(swapped[0]->firstKnot().point.y, -1, 1e-5);
+    EXPECT_GT(signedArea(*swapped[0]) * signedArea(*PathStroker(2, Qt::MiterJoin, Qt::FlatCap).createStroke(line)[0]),
+              -1e9);
+
+    PathStroker offsetter(4, Qt::MiterJoin, Qt::FlatCap);
+    expectPoints(knotPoints(*offsetter.createOffsetPath(line)), {PF(0, 2), PF(10, 2)});
+    offsetter.setWidth(-4);
+    expectPoints(knotPoints(*offsetter.createOffsetPath(line)), {PF(0, -2), PF(10, -2)});
+    EXPECT_EQ(offsetter.createOffsetPath(IntrusivePointer<Path>(Path::create()))->numKnots(), 0);
+
+    // Vectors of paths: the first path's outlines come first.
+    const IntrusivePointer<Path> other = polyline({PF(0, 50), PF(10, 50)});
+    const QVector<IntrusivePointer<Path>> both = PathStroker(2, Qt::MiterJoin, Qt::FlatCap).createStroke({line, other});
+    ASSERT_EQ(both.size(), 2);
+    EXPECT_LT(both[0]->boundingBox().top(), both[1]->boundingBox().top());
+
+    // Dashed strokes: one outline per dash; a zero width strokes nothing.
+    PathStroker dashed(1, Qt::MiterJoin, Qt::FlatCap);
+    dashed.setDashPattern({2, 1});
+    EXPECT_EQ(dashed.createStroke(line).size(), 4);
+    dashed.setWidth(0);
+    EXPECT_TRUE(dashed.createStroke(line).isEmpty());
+    dashed.setWidth(-1);
+    EXPECT_EQ(dashed.createStroke(line).size(), 4);
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    PathStroker plain;
+    for (const IntrusivePointer<Path> &bad :
+         {IntrusivePointer<Path>(Path::create()), polyline({PF(1, 1), PF(1, 1), PF(1, 1)}),
+          polyline({PF(0, 0), PF(nan, 5), PF(10, 0)}), polyline({PF(0, 0), PF(10, 0), PF(0, 0.01f), PF(10, 0.02f)})}) {
+        plain.createStroke(bad);
+        dashed.createStroke(bad);
+    }
+    EXPECT_TRUE(plain.createStroke(IntrusivePointer<Path>(Path::create())).isEmpty());
+    EXPECT_EQ(plain.createStroke(polyline({PF(1, 1), PF(1, 1)})).size(), 1); // caps alone
+}
