@@ -1,4 +1,5 @@
 #include "ProviderTestSupport.h"
+#include "Unprivileged.h"
 
 #include "model/base/Link.h"
 #include "model/brookhold/ResourceFilter.h"
@@ -293,30 +294,38 @@ TEST_F(DiskRepositoryTest, SymbolicLinksInsideBecomeLinksAndLoopsEnd)
 
 TEST_F(DiskRepositoryTest, UnreadableFilesAndFoldersGiveClearResults)
 {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "permission checks do not apply to root, which runs these tests here";
-    const QString repo = root() + "/lib";
-    ASSERT_TRUE(writeFile(repo + "/locked/inside.tst", "x"));
-    ASSERT_TRUE(writeFile(repo + "/secret.tst", "x"));
-    ASSERT_TRUE(QFile::setPermissions(repo + "/secret.tst", QFileDevice::Permissions()));
-    ASSERT_TRUE(QFile::setPermissions(repo + "/locked", QFileDevice::Permissions()));
-    RepositorySP repository = addDiskRepository("Lib", repo);
+    TestSupport::runUnprivileged([this] {
+        // Made by the user the cases run as, so that only the permissions below stand in the way.
+        QTemporaryDir own;
+        ASSERT_TRUE(own.isValid());
+        const QString repo = own.path() + "/lib";
+        ASSERT_TRUE(writeFile(repo + "/locked/inside.tst", "x"));
+        ASSERT_TRUE(writeFile(repo + "/secret.tst", "x"));
+        ASSERT_TRUE(writeFile(repo + "/open.tst", "x"));
+        ASSERT_TRUE(QFile::setPermissions(repo + "/secret.tst", QFileDevice::Permissions()));
+        ASSERT_TRUE(QFile::setPermissions(repo + "/locked", QFileDevice::Permissions()));
+        RepositorySP repository = addDiskRepository("Lib", repo);
 
-    const ResourceSP secret = childNamed(repository, "secret.tst");
-    ASSERT_TRUE(secret);
-    QString error;
-    EXPECT_FALSE(secret->asset(error, false, nullptr));
-    EXPECT_EQ(secret->assetErrorCode(), AssetLoader::ReadError);
-    EXPECT_EQ(error, "Cannot open target file for reading:\n    " + repo + "/secret.tst");
-    const ResourceSP locked = childNamed(repository, "locked");
-    ASSERT_TRUE(locked);
-    EXPECT_TRUE(locked->childResources().isEmpty());
-    QFile::setPermissions(repo + "/locked", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const ResourceSP secret = childNamed(repository, "secret.tst");
+        ASSERT_TRUE(secret);
+        QString error;
+        EXPECT_FALSE(secret->asset(error, false, nullptr));
+        EXPECT_EQ(secret->assetErrorCode(), AssetLoader::ReadError);
+        EXPECT_EQ(error, "Cannot open target file for reading:\n    " + repo + "/secret.tst");
+        const ResourceSP locked = childNamed(repository, "locked");
+        ASSERT_TRUE(locked);
+        EXPECT_TRUE(locked->childResources().isEmpty());
+        // Its readable neighbour loads as usual.
+        const ResourceSP open = childNamed(repository, "open.tst");
+        ASSERT_TRUE(open);
+        EXPECT_TRUE(open->asset(error, false, nullptr));
+        QFile::setPermissions(repo + "/locked",
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
 }
 
-// Root reads everything, so the permission test above is skipped where the
-// tests run as root; a file that goes between the scan and the load reaches
-// the same read failure, and the tree then drops it.
+// A file that goes between the scan and the load reaches the same read
+// failure as an unreadable one, and the tree then drops it.
 TEST_F(DiskRepositoryTest, FileThatVanishesBeforeItsLoadGivesTheReadError)
 {
     const QString repo = root() + "/lib";

@@ -77,8 +77,10 @@ TEST_F(HandleTest, ReplaceParent)
         const char *expected;
     };
     const Case cases[] = {{"/a/x", "/b/x"}, {"/a", "/b"}, {"/ab/x", "/ab/x"}, {"/c/a", "/c/a"}};
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.identifier);
         EXPECT_EQ(QString(c.expected), ResourceHandle(c.identifier).replaceParent("/a", "/b").stringIdentifier());
+    }
 }
 
 TEST_F(HandleTest, WeakAndStrongCopies)

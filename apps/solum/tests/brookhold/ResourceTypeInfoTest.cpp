@@ -36,14 +36,24 @@ TEST_F(ResourceTypesTest, LookupsNeverFail)
 
 TEST_F(ResourceTypesTest, RegisteringATypeAfterTheBuiltIns)
 {
+    // Other tests of this process may have registered types of their own: the
+    // new type takes the next free number after whatever is there, and names
+    // of its own so that nothing registered earlier answers for it.
     const int before = ResourceTypeInfo::registeredResourceTypes().size();
-    const int id = ResourceTypeInfo::registerResourceType("sketch", "Sketch", false, {}, nullptr);
-    EXPECT_EQ(qMax(17, before), id); // 17 in a fresh process
-    ResourceTypeInfo::registerResourceTypeFileExtension(id, "SkT");
-    EXPECT_EQ(id, ResourceTypeInfo::getResourceTypeByFileExtension("a.skt"));
-    EXPECT_EQ(QList<QString>({"SkT"}), ResourceTypeInfo::getResourceTypeInfo(id).fileExtensions);
-    EXPECT_EQ(id, ResourceTypeInfo::getResourceTypeById("SKETCH"));
+    ASSERT_GE(before, 17) << "the built-in types come first";
+    const QString key = QStringLiteral("sketch%1").arg(before);
+    const QString extension = QStringLiteral("SkT%1").arg(before);
+    const int id = ResourceTypeInfo::registerResourceType(key, QStringLiteral("Sketch %1").arg(before), false, {},
+                                                          nullptr);
+    EXPECT_EQ(before, id);
+    ResourceTypeInfo::registerResourceTypeFileExtension(id, extension);
+    EXPECT_EQ(id, ResourceTypeInfo::getResourceTypeByFileExtension("a." + extension.toLower()));
+    EXPECT_EQ(QList<QString>({extension}), ResourceTypeInfo::getResourceTypeInfo(id).fileExtensions);
+    EXPECT_EQ(id, ResourceTypeInfo::getResourceTypeById(key.toUpper()));
     EXPECT_EQ(id + 1, ResourceTypeInfo::registeredResourceTypes().size());
+    // The built-ins keep their numbers.
+    EXPECT_EQ(ResourceType_Text, ResourceTypeInfo::getResourceTypeById("text"));
+    EXPECT_EQ(ResourceType_Image, ResourceTypeInfo::getResourceTypeByFileExtension("a.png"));
 }
 
 TEST_F(ResourceTypesTest, CreateResourceNamesUniquely)

@@ -1,4 +1,5 @@
 #include "RepositoryFixture.h"
+#include "TreeDump.h"
 
 #include "io/brookhold/PaletteLoader.h"
 #include "io/parsers/ASEFileParser.h"
@@ -48,20 +49,7 @@ protected:
     }
 
     // "name=#rrggbbaa" per swatch, folders as paths, in tree order.
-    QStringList tree(const ResourceSP &folder = ResourceSP(), const QString &prefix = QString()) const
-    {
-        QStringList out;
-        const ResourceSP root = folder ? folder : resource;
-        for (const ResourceSP &child : root->childResources()) {
-            const QString path = prefix + child->stringIdentifier();
-            if (const Swatch *swatch = qobject_cast<Swatch *>(child->assetPtr()))
-                out << path + QLatin1Char('=') + (swatch->color().isValid() ? swatch->color().name(QColor::HexArgb)
-                                                                            : QStringLiteral("invalid"));
-            else
-                out << tree(child, path + QLatin1Char('/'));
-        }
-        return out;
-    }
+    QStringList tree() const { return TestSupport::dumpTree(resource, &TestSupport::swatchLeaf); }
 
     PaletteLoader loader;
     RepositorySP repository;
@@ -92,15 +80,16 @@ TEST_F(PaletteLoaderTest, JsonColourForms)
         {"#808080", true, Hueloom::Colors::linearColorFromSRgb(QColor(128, 128, 128))},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.hex) + (c.sRGB ? " sRGB" : " linear"));
         const QByteArray json = QByteArray("{\"sRGB\": ") + (c.sRGB ? "true" : "false")
             + ", \"swatches\": [{\"stringIdentifier\": \"Red\", \"hexValue\": \"" + c.hex + "\"}]}";
-        ASSERT_EQ(load(json), AssetLoader::Success) << c.hex;
+        ASSERT_EQ(load(json), AssetLoader::Success);
         const QList<ResourceSP> children = resource->childResources();
-        ASSERT_EQ(children.size(), 1) << c.hex;
+        ASSERT_EQ(children.size(), 1);
         const Swatch *swatch = qobject_cast<Swatch *>(children.at(0)->assetPtr());
         ASSERT_NE(swatch, nullptr);
         EXPECT_EQ(children.at(0)->name(), QStringLiteral("Red"));
-        EXPECT_EQ(swatch->color(), c.expected) << c.hex;
+        EXPECT_EQ(swatch->color(), c.expected);
     }
 }
 
@@ -292,10 +281,11 @@ TEST_F(PaletteLoaderTest, IsJsonFile)
         bool json;
     } cases[] = {{"\n  \n  {\"a\": 1}", true}, {"[1]", true}, {"name,r,g,b\n", false}, {"\n\n", false}, {"", false}};
     for (const auto &c : cases) {
+        SCOPED_TRACE(c.data.toStdString());
         QByteArray data = c.data;
         QBuffer buffer(&data);
         buffer.open(QIODevice::ReadOnly);
-        EXPECT_EQ(PaletteLoader::isJSONFile(buffer), c.json) << c.data.constData();
+        EXPECT_EQ(PaletteLoader::isJSONFile(buffer), c.json);
         EXPECT_EQ(buffer.pos(), 0);
     }
 }

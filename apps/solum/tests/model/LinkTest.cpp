@@ -1,4 +1,4 @@
-#include "../io/RepositoryFixture.h"
+#include "RepositoryFixture.h"
 
 #include "model/base/Link.h"
 #include "model/brookhold/ResourceHandle.h"

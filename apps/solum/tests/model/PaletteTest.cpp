@@ -1,4 +1,4 @@
-#include "../io/RepositoryFixture.h"
+#include "RepositoryFixture.h"
 
 #include "io/parsers/ASEFileParser.h"
 #include "model/base/Link.h"
@@ -10,6 +10,8 @@
 #include <QBuffer>
 #include <QDataStream>
 #include <QSignalSpy>
+
+#include <functional>
 
 using namespace ColourTest;
 
@@ -53,23 +55,32 @@ QByteArray aseWithGroup()
     s.setFloatingPointPrecision(QDataStream::SinglePrecision);
     s.writeRawData("ASEF", 4);
     s << quint32(0x00010000) << quint32(5);
-    auto name = [&](const QString &text) {
-        s << quint16(text.size() + 1);
+    // Every block is its type, its length and its body.
+    auto name = [](QDataStream &body, const QString &text) {
+        body << quint16(text.size() + 1);
         for (QChar c : text)
-            s << quint16(c.unicode());
-        s << quint16(0);
+            body << quint16(c.unicode());
+        body << quint16(0);
+    };
+    auto block = [&](quint16 type, const std::function<void(QDataStream &)> &fill) {
+        QByteArray bytes;
+        QDataStream body(&bytes, QIODevice::WriteOnly);
+        body.setFloatingPointPrecision(QDataStream::SinglePrecision);
+        fill(body);
+        s << type << quint32(bytes.size());
+        s.writeRawData(bytes.constData(), bytes.size());
     };
     auto color = [&](const QString &text, float r, float g, float b) {
-        s << quint16(1) << quint32(0);
-        name(text);
-        s.writeRawData("RGB ", 4);
-        s << r << g << b << quint16(2);
+        block(1, [&](QDataStream &body) {
+            name(body, text);
+            body.writeRawData("RGB ", 4);
+            body << r << g << b << quint16(2);
+        });
     };
-    s << quint16(0xC001) << quint32(0);
-    name(QStringLiteral("Group"));
+    block(0xC001, [&](QDataStream &body) { name(body, QStringLiteral("Group")); });
     color(QStringLiteral("Red"), 1, 0, 0);
     color(QStringLiteral("Red"), 0, 1, 0);
-    s << quint16(0xC002) << quint32(0);
+    block(0xC002, [](QDataStream &) {});
     color(QStringLiteral("Blue"), 0, 0, 1);
     return data;
 }

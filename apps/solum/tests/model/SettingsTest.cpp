@@ -2,7 +2,7 @@
 
 #include "TextConversion.h"
 
-#include "../common/LibraryTestEnvironment.h"
+#include "LibraryTestEnvironment.h"
 
 #include <gtest/gtest.h>
 

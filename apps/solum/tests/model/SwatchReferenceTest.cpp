@@ -1,4 +1,4 @@
-#include "../io/RepositoryFixture.h"
+#include "RepositoryFixture.h"
 
 #include "model/base/Palette.h"
 #include "model/base/PaletteProvider.h"

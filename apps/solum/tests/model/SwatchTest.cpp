@@ -1,7 +1,7 @@
 #include "base/Settings.h"
 #include "model/base/Swatch.h"
 
-#include "../common/LibraryTestEnvironment.h"
+#include "LibraryTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +38,15 @@ TEST(SwatchTest, IdentityIsTheIndexOrElseTheColour)
         {-1, QColor(), -1, QColor(), true},
     };
     for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2 vs %3 %4")
+                         .arg(c.leftIndex)
+                         .arg(c.left.name(QColor::HexArgb))
+                         .arg(c.rightIndex)
+                         .arg(c.right.name(QColor::HexArgb))
+                         .toStdString());
         const SwatchSP a = swatch(c.leftIndex, c.left);
         const SwatchSP b = swatch(c.rightIndex, c.right);
-        EXPECT_EQ(*a == *b, c.equal) << c.leftIndex << " vs " << c.rightIndex;
+        EXPECT_EQ(*a == *b, c.equal);
         EXPECT_EQ(*a != *b, !c.equal);
         EXPECT_EQ(Swatch::swatchesLogicalyEqual(a.data(), b.data()), c.equal);
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../common/LibraryTestEnvironment.h"
+#include "LibraryTestEnvironment.h"
 #include "base/PerfCounterManager.h"
 #include "base/Settings.h"
 #include "model/base/MemoryManager.h"

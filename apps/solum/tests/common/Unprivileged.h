@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+
+namespace TestSupport {
+
+// The unprivileged user and group the permission cases run as when the tests
+// run as root (the traditional "nobody").
+constexpr unsigned kUnprivilegedId = 65534;
+
+// Runs `cases` where file permissions apply: directly for an ordinary user;
+// as root, in a child process that first switches to kUnprivilegedId (group,
+// then user), since root reads and writes everything. Failed expectations in
+// the child fail the calling test. The cases must make their own files.
+void runUnprivileged(const std::function<void()> &cases);
+
+} // namespace TestSupport
