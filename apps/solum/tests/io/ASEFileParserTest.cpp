@@ -54,6 +54,14 @@ public:
         return *this;
     }
 
+    // A block of any type with the given body and, unless given, its true length.
+    AseBuilder &block(quint16 type, const QByteArray &body, qint64 length = -1)
+    {
+        m_stream << type << quint32(length < 0 ? body.size() : length);
+        m_stream.writeRawData(body.constData(), body.size());
+        return *this;
+    }
+
     AseBuilder &raw(const QByteArray &bytes)
     {
         m_stream.writeRawData(bytes.constData(), bytes.size());
@@ -62,18 +70,8 @@ public:
 
     QByteArray data() const { return m_data; }
 
-private:
-    static void writeName(QDataStream &s, const QString &name, quint16 units)
-    {
-        s.setByteOrder(QDataStream::BigEndian);
-        s << quint16(units ? units : name.size() + 1);
-        for (QChar c : name)
-            s << quint16(c.unicode());
-        s << quint16(0);
-    }
-
     static QByteArray entryBody(const QString &name, const QByteArray &model, const QList<float> &values,
-                                quint16 units)
+                                quint16 units = 0)
     {
         QByteArray body;
         QDataStream s(&body, QIODevice::WriteOnly);
@@ -85,6 +83,16 @@ private:
             s << v;
         s << quint16(2);
         return body;
+    }
+
+private:
+    static void writeName(QDataStream &s, const QString &name, quint16 units)
+    {
+        s.setByteOrder(QDataStream::BigEndian);
+        s << quint16(units ? units : name.size() + 1);
+        for (QChar c : name)
+            s << quint16(c.unicode());
+        s << quint16(0);
     }
 
     QByteArray m_data;
@@ -205,6 +213,57 @@ TEST(ASEFileParserTest, RejectedStreams)
         EXPECT_EQ(parse(c.data).size(), -1) << c.name;
 }
 
+QStringList namesOf(const Parsed &parsed)
+{
+    QStringList names;
+    for (int i = 0; parsed.set && i < parsed.size(); ++i)
+        names << parsed.set->at(i)->name;
+    return names;
+}
+
+TEST(ASEFileParserTest, BlocksAreSteppedOverByTheirLength)
+{
+    const QString longName(40000, QLatin1Char('n')); // an entry of about 80 KiB
+    // Bytes that read as a colour entry if a parser looked inside the block.
+    const QByteArray decoyBody = AseBuilder::entryBody("decoy", "Gray", {1});
+    const QByteArray decoy = QByteArray::fromHex("0001") + QByteArray::fromHex("000000")
+                             + char(decoyBody.size()) + decoyBody;
+    // Placed where a reader stepping four bytes at a time would meet it.
+    const QByteArray largeUnknown = QByteArray(70002, '\0') + decoy + QByteArray(3, '\0');
+    const QByteArray padded = AseBuilder::entryBody("padded", "RGB ", {0, 1, 0}) + QByteArray(65536, 'x');
+
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+        QStringList expected;
+    } cases[] = {
+        {"entry of 64 KiB and more",
+         AseBuilder().color(longName, "RGB ", {1, 0, 0}).color("after", "Gray", {0.5f}).data(),
+         {longName, "after"}},
+        {"unknown block of 64 KiB and more",
+         AseBuilder().color("before", "Gray", {1}).block(0x0042, largeUnknown).color("after", "Gray", {0}).data(),
+         {"before", "after"}},
+        {"group start of 64 KiB and more",
+         AseBuilder().groupStart(longName).color("inside", "Gray", {1}).groupEnd().data(), {"inside"}},
+        {"entry longer than its fields", AseBuilder().block(0x0001, padded).color("after", "Gray", {1}).data(),
+         {"padded", "after"}},
+        {"entry shorter than its fields",
+         AseBuilder()
+             .block(0x0001, AseBuilder::entryBody("short", "RGB ", {1, 1, 1}).left(20))
+             .color("after", "Gray", {1})
+             .data(),
+         {"after"}},
+        {"entry with an unknown model", AseBuilder().color("hsv", "HSV ", {1, 0, 0}).color("after", "Gray", {1}).data(),
+         {"after"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Parsed parsed = parse(c.data);
+        EXPECT_EQ(namesOf(parsed).join(" | ").toStdString(), c.expected.join(" | ").toStdString());
+    }
+}
+
 TEST(ASEFileParserTest, DamagedStreamsKeepTheEntriesBeforeTheDamage)
 {
     const QByteArray good = AseBuilder(QByteArray("ASEF"), 0x00010000, 2).color("Red", "RGB ", {1, 0, 0}).data();
@@ -237,9 +296,12 @@ TEST(ASEFileParserTest, DamagedStreamsKeepTheEntriesBeforeTheDamage)
         for (int i = 1; i < parsed.size(); ++i)
             EXPECT_NE(parsed.set->at(i)->name, QStringLiteral("Red")) << c.name;
     }
-    // Values that are cut off count as 0.
-    const Parsed cut = parse(second.left(second.size() - 6));
-    ASSERT_EQ(cut.size(), 2);
-    EXPECT_EQ(cut.swatch(1)->name, QStringLiteral("Blue"));
-    EXPECT_EQ(cut.swatch(1)->color.rgba64(), QColor::fromRgbF(0, 0, 0).rgba64());
+    // An entry cut anywhere in its fields is dropped, never read with missing
+    // channels as 0; the complete entries before it stay.
+    for (int cut = good.size(); cut < second.size(); ++cut) {
+        SCOPED_TRACE(cut);
+        const Parsed parsed = parse(second.left(cut));
+        EXPECT_EQ(namesOf(parsed), QStringList{"Red"});
+    }
+    EXPECT_EQ(namesOf(parse(second)), (QStringList{"Red", "Blue"}));
 }

@@ -33,8 +33,9 @@ SwatchChunk::ColorSubchunk::~ColorSubchunk() = default;
 
 namespace {
 
-// A value missing at the end of the stream reads as 0, and so does a value
-// that is not a number. Channels are fractions.
+// A value that is not a number reads as 0; channels are fractions. A value
+// missing at the end of the block also reads as 0, but it leaves the block's
+// stream failed and the parser drops the entry.
 float readFloat(QDataStream &stream)
 {
     float value = 0.0f;
@@ -156,9 +157,9 @@ SwatchChunk::Type::Type() : ChunkType(SwatchChunk::kTag)
            << Model{GrayColorSubchunk::kTag, &GrayColorSubchunk::read};
 }
 
-Chunk *SwatchChunk::Type::create(QDataStream &stream) const
+Chunk *SwatchChunk::Type::create(QDataStream &stream, quint32 length) const
 {
-    auto *chunk = new SwatchChunk(tag, readWord(stream));
+    auto *chunk = new SwatchChunk(tag, length);
     chunk->name = readName(stream);
     const quint32 modelTag = readTag(stream);
     for (const Model &model : models) {
@@ -178,17 +179,38 @@ Data *SwatchChunk::toData() const
     return new StubSwatch(name, colorPart->color);
 }
 
-Chunk *GroupStartChunk::read(quint32 tag, QDataStream &stream)
+Chunk *GroupStartChunk::read(quint32 tag, quint32 length, QDataStream &stream)
 {
-    auto *chunk = new GroupStartChunk(tag, readWord(stream));
+    auto *chunk = new GroupStartChunk(tag, length);
     chunk->name = readName(stream);
     return chunk;
 }
 
-Chunk *GroupEndChunk::read(quint32 tag, QDataStream &stream)
+Chunk *GroupEndChunk::read(quint32 tag, quint32 length, QDataStream &)
 {
-    return new GroupEndChunk(tag, readWord(stream));
+    return new GroupEndChunk(tag, length);
 }
+
+namespace {
+
+// The most any registered block's fields take: a name of 65535 units, a model
+// tag, four channels and the colour type. Longer blocks are stepped over past that.
+const quint32 kLargestFields = 2 + 2 * 65535 + 4 + 4 * 4 + 2;
+
+// Passes over `count` bytes; false when the stream ends first.
+bool skipBytes(QDataStream &stream, quint64 count)
+{
+    while (count > 0) {
+        const int step = int(qMin<quint64>(count, 1u << 30));
+        const int skipped = stream.skipRawData(step);
+        if (skipped != step)
+            return false;
+        count -= quint64(step);
+    }
+    return true;
+}
+
+} // namespace
 
 DataSet *ASEFileParser::parse(QIODevice *device)
 {
@@ -210,14 +232,37 @@ DataSet *ASEFileParser::parse(QIODevice *device)
         header.blockCount = quint16(readTag(stream) & 0xffff);
 
     auto *set = new DataSet();
-    while (!stream.atEnd() && stream.status() == QDataStream::Ok) {
-        const quint32 tag = readTag(stream);
-        const ChunkType *type = kRegistry.find(tag);
-        if (!type)
-            continue; // unknown data: passed over
-        std::unique_ptr<Chunk> chunk(type->create(stream));
-        if (Data *data = chunk->toData())
-            set->append(data);
+    while (!stream.atEnd()) {
+        // Every block is a 16-bit type and a 32-bit length; the length alone
+        // finds the next block, so neither long blocks nor unknown ones can
+        // put the blocks after them out of step.
+        quint16 blockType = 0;
+        quint32 length = 0;
+        stream >> blockType >> length;
+        if (stream.status() != QDataStream::Ok)
+            break;
+        const ChunkType *type = kRegistry.find(quint32(blockType) << 16);
+        if (!type) {
+            if (!skipBytes(stream, length))
+                break;
+            continue;
+        }
+        QByteArray fields(int(qMin(length, kLargestFields)), Qt::Uninitialized);
+        const int got = stream.readRawData(fields.data(), fields.size());
+        const bool complete = got == fields.size() && skipBytes(stream, length - quint32(got));
+        fields.truncate(qMax(got, 0));
+
+        QDataStream block(fields);
+        block.setByteOrder(QDataStream::BigEndian);
+        block.setFloatingPointPrecision(QDataStream::SinglePrecision);
+        std::unique_ptr<Chunk> chunk(type->create(block, length));
+        // Fields that ran past the block are missing, not zero: the entry is dropped.
+        if (block.status() == QDataStream::Ok) {
+            if (Data *data = chunk->toData())
+                set->append(data);
+        }
+        if (!complete)
+            break;
     }
     if (set->isEmpty()) {
         delete set;

@@ -62,15 +62,17 @@ struct Header
     quint16 blockCount = 0;
 };
 
+// A block: its 16-bit type in the upper half of `tag`, and its 32-bit length,
+// by which the parser steps to the next block whatever the block holds.
 class Chunk
 {
 public:
-    Chunk(quint32 tag, quint16 length) : tag(tag), length(length) {}
+    Chunk(quint32 tag, quint32 length) : tag(tag), length(length) {}
     virtual ~Chunk();
     virtual Data *toData() const { return nullptr; }
 
     quint32 tag;
-    quint16 length;
+    quint32 length;
 };
 
 class NamedChunk : public Chunk
@@ -85,8 +87,9 @@ class ChunkType
 public:
     explicit ChunkType(quint32 tag) : tag(tag) {}
     virtual ~ChunkType();
-    // Reads the block that follows its tag.
-    virtual Chunk *create(QDataStream &stream) const = 0;
+    // Reads the fields of one block from a stream that holds that block only
+    // (it may end early when the block is longer than its fields need).
+    virtual Chunk *create(QDataStream &block, quint32 length) const = 0;
 
     quint32 tag;
 };
@@ -96,7 +99,7 @@ class TChunkType : public ChunkType
 {
 public:
     explicit TChunkType(quint32 tag) : ChunkType(tag) {}
-    Chunk *create(QDataStream &stream) const override { return T::read(tag, stream); }
+    Chunk *create(QDataStream &block, quint32 length) const override { return T::read(tag, length, block); }
 };
 
 class SwatchChunk : public NamedChunk
@@ -147,7 +150,7 @@ public:
         };
 
         Type();
-        Chunk *create(QDataStream &stream) const override;
+        Chunk *create(QDataStream &block, quint32 length) const override;
 
         QList<Model> models;
     };
@@ -158,14 +161,13 @@ public:
     std::unique_ptr<ColorSubchunk> colorPart;
 };
 
-// Group markers carry no colour. They are read as whole blocks so that the
-// entries after a group end stay aligned; their colours stay in the flat list.
+// Group markers carry no colour; the colours inside a group stay in the flat list.
 class GroupStartChunk : public NamedChunk
 {
 public:
     static const quint32 kTag = 0xC0010000;
     using NamedChunk::NamedChunk;
-    static Chunk *read(quint32 tag, QDataStream &stream);
+    static Chunk *read(quint32 tag, quint32 length, QDataStream &block);
 };
 
 class GroupEndChunk : public Chunk
@@ -173,7 +175,7 @@ class GroupEndChunk : public Chunk
 public:
     static const quint32 kTag = 0xC0020000;
     using Chunk::Chunk;
-    static Chunk *read(quint32 tag, QDataStream &stream);
+    static Chunk *read(quint32 tag, quint32 length, QDataStream &block);
 };
 
 // Reads an ASE stream into named linear colours.
@@ -182,7 +184,8 @@ class ASEFileParser
 public:
     // The device must be open for reading; it is read from its current
     // position. Null for a null device, a stream without the "ASEF"
-    // signature, or one without any colour entry.
+    // signature, or one without any colour entry. An entry whose fields are
+    // cut short (by the end of the stream or of its block) is left out.
     static DataSet *parse(QIODevice *device);
 };
 
