@@ -1,10 +1,16 @@
 #include "RepositoryFixture.h"
+#include "TreeDump.h"
 
 #include "io/brookhold/CollectionLoader.h"
 #include "model/base/Collection.h"
 #include "model/base/Link.h"
 
+#include "LogRecorder.h"
+
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 using namespace ColourTest;
 
@@ -40,18 +46,7 @@ protected:
     }
 
     // "path -> target" for every link below the collection.
-    QStringList entries(const ResourceSP &root = ResourceSP(), const QString &prefix = QString()) const
-    {
-        QStringList out;
-        for (const ResourceSP &child : (root ? root : collection)->childResources()) {
-            const QString path = prefix + child->stringIdentifier();
-            if (const Link *link = qobject_cast<Link *>(child->assetPtr()))
-                out << path + QStringLiteral(" -> ") + link->linkTarget();
-            else
-                out << entries(child, path + QLatin1Char('/'));
-        }
-        return out;
-    }
+    QStringList entries() const { return TestSupport::dumpTree(collection, &TestSupport::linkLeaf); }
 
     CollectionLoader loader;
     RepositorySP repository;
@@ -168,4 +163,36 @@ TEST_F(CollectionLoaderTest, RefusedTargets)
     EXPECT_EQ(loader.saveResource(collection.data(), full, QStringLiteral("/d/c.hgr"), error, false, nullptr),
               AssetLoader::WriteError);
     EXPECT_EQ(error, QStringLiteral("Target is not writeable:\n    '/d/c.hgr'"));
+}
+
+TEST_F(CollectionLoaderTest, LinksToLargeFoldersListABoundedTree)
+{
+    // 65 x 65 folders with a file in each inner one: more folders than one
+    // listing of a folder opened by path takes.
+    QTemporaryDir disk;
+    ASSERT_TRUE(disk.isValid());
+    for (int outer = 0; outer < 65; ++outer) {
+        for (int inner = 0; inner < 65; ++inner) {
+            const QString folder = QStringLiteral("%1/o%2/i%3").arg(disk.path()).arg(outer).arg(inner);
+            ASSERT_TRUE(QDir().mkpath(folder));
+            QFile file(folder + QStringLiteral("/f.png"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+    }
+    // Another file system below the folder is not entered.
+    ASSERT_TRUE(QFile::link(QStringLiteral("/proc"), disk.path() + QStringLiteral("/proc")));
+
+    HueloomTest::LogRecorder log("Brookhold.DiskRepository");
+    ASSERT_EQ(load("name,filePath\nwide,/file/" + disk.path().toUtf8() + "\n"), AssetLoader::Success);
+    ASSERT_EQ(collection->childResources().size(), 1);
+    const ResourceSP target = collection->childResources().first()->referenceDirectTarget();
+    ASSERT_TRUE(target);
+
+    const QStringList paths = TestSupport::dumpPaths(target);
+    const int files = paths.filter(QStringLiteral("/f.png")).size();
+    EXPECT_GT(files, 3500);
+    EXPECT_LE(files, 4096);
+    EXPECT_TRUE(paths.contains(QStringLiteral("proc/")));
+    EXPECT_TRUE(paths.filter(QRegExp(QStringLiteral("^proc/."))).isEmpty());
+    EXPECT_EQ(log.countContaining("deeper ones are not listed"), 1);
 }

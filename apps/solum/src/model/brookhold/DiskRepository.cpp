@@ -153,6 +153,7 @@ DiskRepository::DiskRepository(Resource *owningResource)
 
 DiskRepository::DiskRepository(const DiskRepository &other, Resource *owningResource)
     : ResourceProvider(other, owningResource)
+    , m_folderLimit(other.m_folderLimit)
 {
     connect(this, &ResourceProvider::configurationChanged, this, &DiskRepository::directoryPathChanged,
             Qt::DirectConnection);
@@ -477,6 +478,15 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
         LOG4CPLUS_WARN(logger(), "Symbolic link loop not followed:  " << directory);
         return false;
     }
+    if (m_visiting.isEmpty())
+    {
+        // A new synchronisation: its folder budget starts here.
+        struct stat status {};
+        m_rootDevice = ::stat(QFile::encodeName(directory).constData(), &status) == 0 ? quint64(status.st_dev) : 0;
+        m_listedFolders = 0;
+        m_limitReported = false;
+    }
+    ++m_listedFolders;
     m_visiting.insert(canonical);
 
     std::vector<FolderEntry> folders;
@@ -568,12 +578,14 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
             {
                 resource = createEntry(ResourceType_Directory, name, QString());
                 LOG4CPLUS_TRACE(logger(), "New dir:  " << path);
-                buildHierarchy(*resource, path, id, true);
+                if (mayDescendInto(path))
+                    buildHierarchy(*resource, path, id, true);
             }
             resource->insertToParent(&parent, -1, false);
             changed = true;
         }
-        else if (linkTarget.isEmpty() && recurseIntoExisting && existing->resourceType() == ResourceType_Directory)
+        else if (linkTarget.isEmpty() && recurseIntoExisting && existing->resourceType() == ResourceType_Directory
+                 && mayDescendInto(path))
         {
             if (buildHierarchy(*existing, path, id, true))
                 changed = true;
@@ -630,6 +642,34 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
 
     m_visiting.remove(canonical);
     return changed;
+}
+
+void DiskRepository::setFolderLimit(int folders)
+{
+    ObjectMutexLocker locker(mutex());
+    m_folderLimit = qMax(folders, 0);
+}
+
+// A folder opened by path may be "/" or a home folder: like the watcher, its
+// listing stays on the root's file system and stops after the folder limit.
+bool DiskRepository::mayDescendInto(const QString &folder)
+{
+    if (m_folderLimit <= 0)
+        return true;
+    struct stat status {};
+    if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
+        return false;
+    if (m_rootDevice != 0 && quint64(status.st_dev) != m_rootDevice)
+        return false;
+    if (m_listedFolders < m_folderLimit)
+        return true;
+    if (!m_limitReported)
+    {
+        m_limitReported = true;
+        LOG4CPLUS_WARN(logger(), "More than " << m_folderLimit << " folders below " << m_directoryPath
+                                              << ", deeper ones are not listed");
+    }
+    return false;
 }
 
 void DiskRepository::onDirectoryChanged(const QString &absolutePath)

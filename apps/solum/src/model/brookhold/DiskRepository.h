@@ -39,6 +39,10 @@ public:
     bool setDirectoryPath(const QString &path, bool reconnect);
     QString directoryPath() const;
 
+    // At most `folders` folders are listed by one synchronisation of the whole
+    // tree, all on the root's file system; 0 (the default) lists every folder.
+    void setFolderLimit(int folders);
+
 signals:
     void directoryPathChanged();
 
@@ -73,6 +77,7 @@ private:
                         bool recurseIntoExisting);
     qint64 findRemovalDateFor(const QString &stringId) const;
     bool isFileRemovalScheduled(const QString &absolutePath, const QString &stringId) const;
+    bool mayDescendInto(const QString &folder);
     QString resourcePath(const Resource &resource) const;
     // Follows repository-relative identifier segments by exact name; folder
     // names such as "@x" or "." are plain names on disk.
@@ -94,6 +99,11 @@ private:
     // Canonical folders on the path of the running synchronisation, so that a
     // symbolic link back up the tree is not followed for ever.
     QSet<QString> m_visiting;
+    // The folder limit and what the running synchronisation has used of it.
+    int m_folderLimit = 0;
+    int m_listedFolders = 0;
+    quint64 m_rootDevice = 0;
+    bool m_limitReported = false;
 };
 
 } // namespace Brookhold

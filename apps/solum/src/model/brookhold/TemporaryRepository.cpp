@@ -17,6 +17,9 @@ namespace Brookhold {
 
 namespace {
 
+// The file-system watcher's limit of folders below one root.
+const int kMaxFoldersOpenedByPath = 4096;
+
 log4cplus::Logger logger()
 {
     static log4cplus::Logger instance = log4cplus::Logger::getInstance("Brookhold.TemporaryRepository");
@@ -98,6 +101,9 @@ ResourceSP TemporaryRepository::openTemporaryResource(const QString &path)
         auto *provider = new DiskRepository();
         resource = ResourceTypeInfo::createResource(ObjectSP(), ResourceType_Repository, provider, info.fileName(),
                                                     false, true, -1, false);
+        // Any folder can be opened this way, "/" included: its listing is
+        // bounded as the watcher bounds its watches below one root.
+        provider->setFolderLimit(kMaxFoldersOpenedByPath);
         provider->setDirectoryPath(fullPath, true);
         provider->setEnabled(true);
     }
