@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QIcon>
+
+namespace Oberline {
+namespace UI {
+
+// An icon-only button without frame or background.
+class FlatButton : public QAbstractButton
+{
+public:
+    FlatButton(QIcon const &icon, QWidget *parent);
+    ~FlatButton() override;
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+} // namespace UI
+} // namespace Oberline
