@@ -1,5 +1,7 @@
 #include "io/parsers/ASEFileParser.h"
 
+#include "Fixtures.h"
+
 #include "base/Colors.h"
 
 #include <gtest/gtest.h>
@@ -304,4 +306,20 @@ TEST(ASEFileParserTest, DamagedStreamsKeepTheEntriesBeforeTheDamage)
         EXPECT_EQ(namesOf(parsed), QStringList{"Red"});
     }
     EXPECT_EQ(namesOf(parse(second)), (QStringList{"Red", "Blue"}));
+}
+
+TEST(ASEFileParserTest, GoldenStreamReadsAsItsLayoutSays)
+{
+    // Written from the format's layout, independent of the builder above.
+    const QByteArray data = TestSupport::readHexFixture(QStringLiteral("ase/groups-and-models.ase.hex"));
+    ASSERT_EQ(data.size(), 12 + 18 + 34 + 26 + 6 + 40);
+    const Parsed parsed = parse(data);
+    ASSERT_EQ(namesOf(parsed), (QStringList{"Red", "Mid", "Cyan"}));
+    expectColor(parsed.swatch(0)->color, QColor::fromRgbF(1, 0, 0), "red");
+    expectColor(parsed.swatch(1)->color, Colors::linearColorFromSRgb(QColor::fromRgbF(0.5, 0.5, 0.5)), "mid");
+    expectColor(parsed.swatch(2)->color, QColor::fromRgbF(0, 1, 1), "cyan");
+
+    // Cut inside the last entry, or inside the group end before it: what is complete stays.
+    EXPECT_EQ(namesOf(parse(data.left(data.size() - 1))), (QStringList{"Red", "Mid"}));
+    EXPECT_EQ(namesOf(parse(data.left(data.size() - 40 - 3))), (QStringList{"Red", "Mid"}));
 }

@@ -1,6 +1,8 @@
 #include "io/parsers/CSVFileParser.h"
 #include "io/writers/CSVFileWriter.h"
 
+#include "Fixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <QBuffer>
@@ -137,4 +139,34 @@ TEST(CSVFileWriterTest, QuotesOnlyWhereNeededAndReadsBack)
     EXPECT_EQ(buffer.data(), QByteArray("a,\"b,c\",\"x\"\"y\"\n,-12,0.1,\"two\nlines\",\n"));
 
     EXPECT_EQ(dump(readAll(buffer.data())), QStringLiteral("[a|b,c|x\"y][|-12|0.1|two\nlines|]"));
+}
+
+TEST(CSVFileTest, GoldenFileReadsAndWritesBack)
+{
+    QByteArray data = TestSupport::readFixture(QStringLiteral("csv/records.csv"));
+    QBuffer input(&data);
+    input.open(QIODevice::ReadOnly);
+    CSVFileParser parser(&input);
+    const QStringList header = parser.readRow(CSVFileParser::CommentRow);
+    EXPECT_EQ(header, (QStringList{"name", "note", "amount"}));
+    const QList<QStringList> records = parser.readAll();
+    EXPECT_EQ(dump(records),
+              QString::fromUtf8("[plain|quoted, with a comma|1][say \"hi\"|two\nlines|-2.5][Gr\xc3\xbcn||]"));
+
+    // Written again, quotes stay only where a field needs them.
+    QByteArray written;
+    QBuffer output(&written);
+    output.open(QIODevice::WriteOnly);
+    {
+        CSVFileWriter writer(&output);
+        QStringList headerFields = header;
+        headerFields[0].prepend(QLatin1Char('#'));
+        for (const QStringList &record : QList<QStringList>{headerFields} + records) {
+            for (const QString &field : record)
+                writer.writeField(field);
+            writer.endRow();
+        }
+        ASSERT_TRUE(writer.flush());
+    }
+    EXPECT_EQ(written.toStdString(), TestSupport::readFixture(QStringLiteral("csv/records-written.csv")).toStdString());
 }

@@ -1,3 +1,4 @@
+#include "Fixtures.h"
 #include "RepositoryFixture.h"
 #include "TreeDump.h"
 
@@ -10,6 +11,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QJsonDocument>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -350,5 +352,43 @@ TEST_F(PaletteLoaderTest, RefusedWritesAreReported)
         RefusingDevice ase;
         ase.open(QIODevice::WriteOnly);
         EXPECT_EQ(PaletteLoader::saveAsASE(resource.data(), ase, error), AssetLoader::WriteError);
+    }
+}
+
+TEST_F(PaletteLoaderTest, GoldenFilesLoadAndSaveAsTheirFormatsSay)
+{
+    const struct
+    {
+        const char *file;
+        QStringList tree;
+    } cases[] = {
+        {"warm.jpl",
+         {"Red=#ffff0000", "Half Red=#80ff0000", "Deep=#ffff0000", "Unset=invalid", "Earth/Clay=#ff804020",
+          "Earth/Sand=#ffe0a0c0"}},
+        // A row whose category differs from the one before starts again at
+        // the top of its folder: Grey and Broken come first.
+        {"warm.hsw",
+         {"Grey=#ff373737", "Broken=invalid", "Red=#ffff0000", "Hex Blue=#ff0000ff", "Earth/Clay=#ff804020",
+          "Earth/Dry/Sand=#ffbf9f80"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString name = QString::fromLatin1(c.file);
+        resource = addChild(ResourceSP(repository.data()), name, ResourceType_Palette);
+        ASSERT_EQ(load(TestSupport::readFixture("palette/" + name), "/data/" + name), AssetLoader::Success);
+        EXPECT_EQ(tree().join(" | ").toStdString(), c.tree.join(" | ").toStdString());
+
+        AssetLoader::EErrors result = AssetLoader::WriteError;
+        const QByteArray saved = save("/data/" + name, &result);
+        ASSERT_EQ(result, AssetLoader::Success);
+        const QString written = "palette/" + QFileInfo(name).completeBaseName() + "-written." + QFileInfo(name).suffix();
+        const QByteArray expected = TestSupport::readFixture(written);
+        if (QFileInfo(name).suffix() == QLatin1String("jpl")) {
+            // Key order and indentation are Qt's own; the document is what counts.
+            EXPECT_EQ(QJsonDocument::fromJson(saved).toJson().toStdString(),
+                      QJsonDocument::fromJson(expected).toJson().toStdString());
+        } else {
+            EXPECT_EQ(saved.toStdString(), expected.toStdString());
+        }
     }
 }
