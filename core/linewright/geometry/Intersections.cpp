@@ -170,6 +170,30 @@ double refineCrossing(const TCubicBezier<double> &a, const TCubicBezier<double> 
     return gap;
 }
 
+// Curve parameter of the point at fraction s of a straight segment's chord: the
+// inverse of s = 3t^2 - 2t^3.
+double parameterOnStraight(double s)
+{
+    s = std::min(1.0, std::max(0.0, s));
+    return 0.5 - std::sin(std::asin(1.0 - 2.0 * s) / 3.0);
+}
+
+bool chordCrossing(const TCubicBezier<double> &a, const TCubicBezier<double> &b, TPair &crossing)
+{
+    const TPoint2D<double> d1 = a.p3 - a.p0;
+    const TPoint2D<double> d2 = b.p3 - b.p0;
+    const TPoint2D<double> w = a.p0 - b.p0;
+    const double denom = d2.y * d1.x - d1.y * d2.x;
+    if (denom == 0.0)
+        return false;
+    const double s = (w.y * d2.x - w.x * d2.y) / denom;
+    const double u = (w.y * d1.x - w.x * d1.y) / denom;
+    if (!(s >= -kChordEndSlack && s <= 1.0 + kChordEndSlack && u >= -kChordEndSlack && u <= 1.0 + kChordEndSlack))
+        return false;
+    crossing = TPair(parameterOnStraight(s), parameterOnStraight(u));
+    return true;
+}
+
 double extentOf(const TCubicBezier<double> &c)
 {
     return std::max({std::abs(c.p0.x), std::abs(c.p0.y), std::abs(c.p1.x), std::abs(c.p1.y), std::abs(c.p2.x),
@@ -186,7 +210,15 @@ QVector<TPair> findIntersections(const TCubicBezier<float> &a, const TCubicBezie
     if (!controlBoxesOverlap(da, db))
         return result;
     QVector<TPair> candidates;
-    intersectRecursive(da, 0.0, 1.0, subdivisionDepth(a), db, 0.0, 1.0, subdivisionDepth(b), candidates);
+    if (a.isStraight() && b.isStraight()) {
+        // Two lines: one chord crossing, mapped from position to curve parameter
+        // (retracted handles run along the chord as 3t^2 - 2t^3), then refined.
+        TPair c;
+        if (chordCrossing(da, db, c))
+            candidates.append(c);
+    } else {
+        intersectRecursive(da, 0.0, 1.0, subdivisionDepth(a), db, 0.0, 1.0, subdivisionDepth(b), candidates);
+    }
     if (candidates.isEmpty())
         return result;
     // The curves meet where the refined points coincide to the rounding of their
@@ -223,6 +255,42 @@ bool isSeamSegment(const Path *p, int i)
 
 } // namespace
 
+namespace {
+
+// A path's segments with their control boxes, taken once per search.
+struct SegmentBox
+{
+    TCubicBezier<float> segment;
+    float minX, minY, maxX, maxY;
+    bool seam;
+};
+
+QVector<SegmentBox> segmentBoxes(const Path *p, int n)
+{
+    QVector<SegmentBox> result;
+    result.reserve(n);
+    for (int i = 0; i < n; ++i) {
+        SegmentBox b;
+        b.segment = p->segment(i);
+        const TCubicBezier<float> &c = b.segment;
+        b.minX = std::min({c.p0.x, c.p1.x, c.p2.x, c.p3.x});
+        b.maxX = std::max({c.p0.x, c.p1.x, c.p2.x, c.p3.x});
+        b.minY = std::min({c.p0.y, c.p1.y, c.p2.y, c.p3.y});
+        b.maxY = std::max({c.p0.y, c.p1.y, c.p2.y, c.p3.y});
+        b.seam = isSeamSegment(p, i);
+        result.append(b);
+    }
+    return result;
+}
+
+// The same rejection as the segment search's first test; NaN boxes pass on to it.
+bool boxesApart(const SegmentBox &a, const SegmentBox &b)
+{
+    return a.minX > b.maxX || a.minY > b.maxY || b.minX > a.maxX || b.minY > a.maxY;
+}
+
+} // namespace
+
 QVector<TPair> findIntersections(const Path *a, const Path *b, bool closePaths)
 {
     if (a == b)
@@ -230,16 +298,15 @@ QVector<TPair> findIntersections(const Path *a, const Path *b, bool closePaths)
     QVector<TPair> result;
     if (!a || !b)
         return result;
-    const int n = closePaths ? a->numKnots() : a->numSegments();
-    const int m = closePaths ? b->numKnots() : b->numSegments();
-    for (int i = 0; i < n; ++i) {
-        if (isSeamSegment(a, i))
+    const QVector<SegmentBox> sa = segmentBoxes(a, closePaths ? a->numKnots() : a->numSegments());
+    const QVector<SegmentBox> sb = segmentBoxes(b, closePaths ? b->numKnots() : b->numSegments());
+    for (int i = 0; i < sa.size(); ++i) {
+        if (sa[i].seam)
             continue;
-        const TCubicBezier<float> segA = a->segment(i);
-        for (int j = 0; j < m; ++j) {
-            if (isSeamSegment(b, j))
+        for (int j = 0; j < sb.size(); ++j) {
+            if (sb[j].seam || boxesApart(sa[i], sb[j]))
                 continue;
-            const QVector<TPair> found = findIntersections(segA, b->segment(j));
+            const QVector<TPair> found = findIntersections(sa[i].segment, sb[j].segment);
             // A crossing at a shared knot may come from both segments after rounding.
             for (const TPair &q : found)
                 appendUnique(result, TPair(i + q.first, j + q.second), 0);
@@ -256,14 +323,14 @@ QVector<TPair> findIntersections(const Path *p, bool closePaths)
     const int n = closePaths ? p->numKnots() : p->numSegments();
     if (n < 1)
         return result;
+    const QVector<SegmentBox> s = segmentBoxes(p, n);
     for (int i = 0; i < n; ++i) {
-        if (isSeamSegment(p, i))
+        if (s[i].seam)
             continue;
-        const TCubicBezier<float> segI = p->segment(i);
         for (int j = 0; j < n; ++j) {
-            if (j == i)
+            if (j == i || boxesApart(s[i], s[j]))
                 continue;
-            const QVector<TPair> found = findIntersections(segI, p->segment(j));
+            const QVector<TPair> found = findIntersections(s[i].segment, s[j].segment);
             for (const TPair &q : found)
                 appendUnique(result, TPair(i + q.first, j + q.second), 0);
         }
