@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include <cmath>
 #include <limits>
 #include <random>
@@ -194,18 +196,60 @@ TEST(SegmentIntersectionTest, BadInputTerminates)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
+    // Every pair that comes back lies on both segments, whatever the input.
+    // The ends are the end points themselves: the polynomial form gives 0 * inf there.
+    auto at = [](const CF &c, double t) { return t == 0.0 ? c.p0 : t == 1.0 ? c.p3 : c.pointAtParameter(t); };
+    auto expectMeetings = [&](const CF &a, const CF &b, const QVector<TPair> &pairs, double tolerance) {
+        for (const TPair &p : pairs) {
+            SCOPED_TRACE(::testing::Message() << "pair " << p.first << ", " << p.second);
+            EXPECT_TRUE(p.first >= 0.0 && p.first <= 1.0);
+            EXPECT_TRUE(p.second >= 0.0 && p.second <= 1.0);
+            EXPECT_LE(at(a, p.first).distanceTo(at(b, p.second)), tolerance);
+        }
+    };
+    // The pairs at shared end points, where nothing in between can be told.
+    auto endPairs = [](const QVector<TPair> &pairs) {
+        QStringList ends;
+        for (const TPair &p : pairs)
+            ends << QStringLiteral("%1,%2").arg(p.first).arg(p.second);
+        ends.sort();
+        return ends.join(QLatin1Char(' ')).toStdString();
+    };
     const CF curve(PF(0, 0), PF(0, 100), PF(100, 100), PF(100, 0));
-    findIntersections(curve, CF(PF(0, 0), PF(nan, nan), PF(50, 50), PF(100, 0)));
-    findIntersections(CF(PF(0, 0), PF(inf, 0), PF(0, -inf), PF(1, 1)), curve);
-    // Degenerate: all four points equal, and a segment against itself.
+
+    // Control points that are not numbers: nothing but the shared ends can meet.
+    const CF undefined(PF(0, 0), PF(nan, nan), PF(50, 50), PF(100, 0));
+    for (const QVector<TPair> &pairs : {findIntersections(curve, undefined), findIntersections(undefined, curve)}) {
+        expectMeetings(curve, undefined, pairs, 1e-3);
+        const std::string ends = endPairs(pairs);
+        EXPECT_TRUE(ends == "0,0" || ends == "1,1" || ends == "0,0 1,1") << ends;
+    }
+
+    // Infinite control points: likewise, the shared start alone.
+    const CF infinite(PF(0, 0), PF(inf, 0), PF(0, -inf), PF(1, 1));
+    const QVector<TPair> withInfinite = findIntersections(infinite, curve);
+    expectMeetings(infinite, curve, withInfinite, 1e-3);
+    EXPECT_EQ(endPairs(withInfinite), "0,0");
+
+    // Degenerate: all four points equal, on the curve at its middle.
     const CF dot(PF(50, 75), PF(50, 75), PF(50, 75), PF(50, 75));
-    EXPECT_LE(findIntersections(dot, curve).size(), 1);
+    const QVector<TPair> atDot = findIntersections(dot, curve);
+    EXPECT_LE(atDot.size(), 1);
+    expectMeetings(dot, curve, atDot, 1e-2);
+    for (const TPair &p : atDot)
+        EXPECT_NEAR(p.second, 0.5, 1e-3);
+
+    // A segment against itself: bounded, however many leaves meet, and each on the curve.
     const QVector<TPair> self = findIntersections(curve, curve);
-    EXPECT_LT(self.size(), 4096); // coincident curves: bounded, however many leaves meet
-    // Huge coordinates are capped in depth.
+    EXPECT_LT(self.size(), 4096);
+    expectMeetings(curve, curve, self, 1e-2);
+
+    // Huge coordinates are capped in depth; the two arches still cross twice.
     const CF huge(PF(-1e30f, 0), PF(0, 1e30f), PF(1e30f, 1e30f), PF(1e30f, 0));
     const CF huge2(PF(-1e30f, 1e30f), PF(0, -1e30f), PF(1e30f, 0), PF(1e30f, 1e30f));
-    findIntersections(huge, huge2);
+    const QVector<TPair> crossings = findIntersections(huge, huge2);
+    EXPECT_GE(crossings.size(), 2);
+    expectMeetings(huge, huge2, crossings, 1e27);
 }
 
 TEST(PathIntersectionTest, PathPairsAndSelfIntersections)
