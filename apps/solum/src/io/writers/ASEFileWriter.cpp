@@ -59,8 +59,9 @@ bool ASEFileWriter::write(QIODevice &device) const
                 QDataStream block(&body, QIODevice::WriteOnly);
                 block.setByteOrder(QDataStream::BigEndian);
                 block.setFloatingPointPrecision(QDataStream::SinglePrecision);
-                // The parser reads the upper half of the block length as part
-                // of the tag, so an entry stays below 64 KiB.
+                // Readers that take the upper half of the block length for
+                // part of the block type lose longer entries, so an entry
+                // stays below 64 KiB.
                 const QString name = entry.name.left(30000);
                 block << quint16(name.size() + 1);
                 for (const QChar c : name)
