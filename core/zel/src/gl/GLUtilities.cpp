@@ -3,6 +3,7 @@
 #include "core/Assert.h"
 #include "gl/GLContextTracker.h"
 #include "gl/GLFunctions.h"
+#include "gl/TextureIO.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -156,6 +157,7 @@ bool initializeGLFunctions()
         ZEL_LOG_CRITICAL("Failed to initialize OpenGL '%s'", version.constData());
         s_glFunctionsInitialized = false;
     }
+    Oberline::Zel::RegisterBuiltInTextureRecognisers();
     return s_glFunctionsInitialized;
 }
 
