@@ -37,6 +37,8 @@ public:
     // Looks in resourcesPath() + "/GLSL/src", then ":/GLSL/src". Names that are
     // absolute or climb with ".." are refused.
     void addShaderFromFile(int type, const QString &fileName);
+    // Whether a stage of the type was added (a missing file adds none).
+    bool hasStage(int type) const { return _shaders.contains(type); }
     void clear();
     void clearSource();
     void dumpShaderSources(const QString &pattern) const;

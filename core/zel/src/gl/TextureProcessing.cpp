@@ -175,6 +175,12 @@ ShaderProgram *MakeTextureShaderFromFile(const QString &fileName)
     program->setFragDataLocations({QStringLiteral("out_FragColor")});
     program->addShaderFromFile(GL_VERTEX_SHADER, QStringLiteral("passthroughVS.glslc"));
     program->addShaderFromFile(GL_FRAGMENT_SHADER, fileName);
+    // Without its fragment stage the program would link and draw nothing useful.
+    if (!program->hasStage(GL_VERTEX_SHADER) || !program->hasStage(GL_FRAGMENT_SHADER)) {
+        ZEL_LOG_WARNING("%s", "shader program failed to compile");
+        delete program;
+        return nullptr;
+    }
     if (!program->compile()) {
         ZEL_LOG_WARNING("%s", "shader program failed to compile");
         delete program;
