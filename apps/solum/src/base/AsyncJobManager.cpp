@@ -1,6 +1,7 @@
 #include "base/AsyncJobManager.h"
 
 #include "base/Logging.h"
+#include "renderer/opengl/ContextProvider.h"
 
 namespace Hueloom {
 
@@ -22,6 +23,10 @@ QString nameOf(AsyncJobSP const& job)
 AsyncJobManager::AsyncJobManager()
 {
     setObjectName(QStringLiteral("AsyncJobManager"));
+    // Jobs use GL objects shared with the rest of the system; the provider
+    // keeps the registration, so the returned pair is not kept here.
+    if (OpenGL::ContextProvider *provider = OpenGL::ContextProvider::InstancePtr())
+        provider->createContext(this);
     start(QThread::InheritPriority);
 }
 

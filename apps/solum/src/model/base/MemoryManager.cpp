@@ -5,9 +5,7 @@
 #include "model/base/INamed.h"
 
 #include "base/PerfCounterManager.h"
-#include "base/SettingsNames.h"
-
-#include "Memory.h"
+#include "renderer/opengl/utils/TextureMemory.h"
 
 #include <QByteArray>
 #include <QSettings>
@@ -21,29 +19,6 @@ log4cplus::Logger logger()
 {
     static log4cplus::Logger instance = log4cplus::Logger::getInstance("MemoryManager");
     return instance;
-}
-
-// The RAM budget for textures in KiB: the environment, else the settings key,
-// else seven eighths of the physical memory.
-quint64 textureMemoryRamSizeKB(const QSettings &settings)
-{
-    bool ok = false;
-    const qlonglong fromEnvironment = qEnvironmentVariable("HUELOOM_TEXTURE_RAM_CACHE_SIZE_MB").trimmed().toLongLong(&ok);
-    if (ok && fromEnvironment > 0)
-        return quint64(fromEnvironment) * 1024ull;
-
-    const char *const key = SettingsNamesOpenGL::kTextureMemoryRAMSizeMB;
-    if (settings.contains(key))
-    {
-        const quint64 fromSettings = settings.value(key).toULongLong(&ok);
-        if (ok && fromSettings > 0)
-            return fromSettings * 1024ull;
-    }
-    // 512 MiB when the system does not say.
-    uint64_t physical = 0;
-    uint64_t virtualTotal = 0;
-    Oberline::Base::GetPhysicalMemory(physical, virtualTotal);
-    return quint64(physical) / 8ull * 7ull / 1024ull;
 }
 
 } // namespace
@@ -80,7 +55,7 @@ void MemoryManager::updateRamMemoryMaxSize()
 {
     ObjectMutexLocker locker(m_mutex);
     QSettings settings;
-    m_ramMaxSize = textureMemoryRamSizeKB(settings) * 1024ull;
+    m_ramMaxSize = OpenGL::getTextureMemoryRamSizeKB(settings) * 1024ull;
     ensureMemoryLimitsFullfiled();
 }
 

@@ -1,0 +1,206 @@
+#include "renderer/opengl/ContextProvider.h"
+
+#include <QCoreApplication>
+#include <QGLFormat>
+#include <QGuiApplication>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+#include <QThread>
+
+// Qt's global share context; exported by QtGui without a public header.
+QOpenGLContext *qt_gl_global_share_context();
+void qt_gl_set_global_share_context(QOpenGLContext *context);
+
+namespace OpenGL {
+
+ContextProvider::ContextProvider()
+{
+    QGLFormat legacyFormat = QGLFormat::defaultFormat();
+    legacyFormat.setProfile(QGLFormat::CoreProfile);
+    legacyFormat.setVersion(3, 2);
+    legacyFormat.setDepthBufferSize(24);
+    legacyFormat.setStencilBufferSize(8);
+    QGLFormat::setDefaultFormat(legacyFormat);
+
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setVersion(3, 2);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    QSurfaceFormat::setDefaultFormat(format);
+
+    QOpenGLContext *shareContext = new QOpenGLContext();
+    shareContext->setFormat(format);
+    shareContext->create();
+    qt_gl_set_global_share_context(shareContext);
+
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+}
+
+ContextProvider::~ContextProvider()
+{
+    QList<Context> owned;
+    {
+        QMutexLocker locker(&mutex);
+        owned = ownedContexts;
+    }
+    for (const Context &entry : owned)
+    {
+        delete entry.context; // its destruction signal removes its entries
+        delete entry.surface;
+    }
+    {
+        QMutexLocker locker(&mutex);
+        ownedContexts.clear();
+    }
+    if (QOpenGLContext *shareContext = qt_gl_global_share_context())
+    {
+        qt_gl_set_global_share_context(nullptr);
+        delete shareContext;
+    }
+}
+
+Context ContextProvider::createContext(QThread *thread)
+{
+    if (!thread)
+        thread = QThread::currentThread();
+    if (QOpenGLContext *existing = defaultContext(thread))
+    {
+        const Context found = findContextForThread(thread, existing);
+        if (found.context)
+            return found;
+    }
+    return createSharingContext(thread, qt_gl_global_share_context());
+}
+
+Context ContextProvider::createSharingContext(QThread *thread, QOpenGLContext *shareContext)
+{
+    QOpenGLContext *context = new QOpenGLContext();
+    context->setShareContext(shareContext);
+    // A context can only be made current on the thread it belongs to.
+    if (thread && context->thread() != thread)
+        context->moveToThread(thread);
+    context->create();
+    const Context pair{context, createSurface()};
+    innerRegisterContext(thread, pair, true);
+    return pair;
+}
+
+void ContextProvider::registerContext(QThread *thread, Context context)
+{
+    if (findContextForThread(thread, context.context).context == context.context)
+        return;
+    innerRegisterContext(thread, context, false);
+}
+
+void ContextProvider::setDefaultContext(QThread *thread, QOpenGLContext *context)
+{
+    if (!threadHasContext(thread, context))
+        throw ContextNotFoundException("Cannot find context for thread");
+    QMutexLocker locker(&mutex);
+    defaultContexts.insert(thread, context);
+}
+
+QOpenGLContext *ContextProvider::defaultContext(QThread *thread)
+{
+    if (!thread)
+        thread = QThread::currentThread();
+    QMutexLocker locker(&mutex);
+    return defaultContexts.value(thread, nullptr);
+}
+
+void ContextProvider::makeCurrent(QOpenGLContext *context)
+{
+    const Context found = findContextForThread(QThread::currentThread(), context);
+    if (!found.context || found.context != context)
+        throw ContextNotFoundException("Cannot find requested context!");
+    found.context->makeCurrent(found.surface);
+}
+
+QOpenGLContext *ContextProvider::makeCurrent()
+{
+    const Context pair = createContext(QThread::currentThread());
+    if (pair.context)
+        pair.context->makeCurrent(pair.surface);
+    return pair.context;
+}
+
+QOpenGLContext *ContextProvider::current()
+{
+    return QOpenGLContext::currentContext();
+}
+
+bool ContextProvider::threadHasContext(QThread *thread, QOpenGLContext *context)
+{
+    return findContextForThread(thread, context).context == context;
+}
+
+void ContextProvider::innerRegisterContext(QThread *thread, Context context, bool owned)
+{
+    QOpenGLContext *glContext = context.context;
+    if (glContext)
+        connect(glContext, &QOpenGLContext::aboutToBeDestroyed, this,
+                [this, glContext]() { contextAboutToBeDestroyed(glContext); }, Qt::DirectConnection);
+
+    QMutexLocker locker(&mutex);
+    contexts.insert(thread, context);
+    if (owned)
+        ownedContexts.append(context);
+    if (!defaultContexts.value(thread, nullptr))
+        defaultContexts.insert(thread, glContext);
+}
+
+QSurface *ContextProvider::createSurface()
+{
+    QOffscreenSurface *surface = new QOffscreenSurface();
+    surface->create();
+    return surface;
+}
+
+Context ContextProvider::findContextForThread(QThread *thread, QOpenGLContext *context)
+{
+    const QList<Context> candidates = getContextsForThread(thread);
+    for (const Context &candidate : candidates)
+    {
+        if (candidate.context == context)
+            return candidate;
+    }
+    return Context();
+}
+
+QList<Context> ContextProvider::getContextsForThread(QThread *thread)
+{
+    QMutexLocker locker(&mutex);
+    // QMultiHash::values(key) lists the newest entry first.
+    return contexts.values(thread);
+}
+
+void ContextProvider::contextAboutToBeDestroyed(QOpenGLContext *context)
+{
+    QMutexLocker locker(&mutex);
+    for (auto it = contexts.begin(); it != contexts.end();)
+    {
+        if (it.value().context == context)
+            it = contexts.erase(it);
+        else
+            ++it;
+    }
+    // An owned context deleted by someone else is not deleted again; its
+    // surface still goes with the provider.
+    for (Context &entry : ownedContexts)
+    {
+        if (entry.context == context)
+            entry.context = nullptr;
+    }
+    // A default that names a destroyed context would be made current later.
+    for (auto it = defaultContexts.begin(); it != defaultContexts.end();)
+    {
+        if (it.value() == context)
+            it = defaultContexts.erase(it);
+        else
+            ++it;
+    }
+}
+
+} // namespace OpenGL

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "model/base/Singleton.h"
+
+#include "NonCopyable.h"
+
+#include <QHash>
+#include <QList>
+#include <QMultiHash>
+#include <QMutex>
+#include <QObject>
+
+#include <stdexcept>
+
+class QOpenGLContext;
+class QSurface;
+class QThread;
+
+namespace OpenGL {
+
+// A GL context and the surface it is made current on. The value owns neither.
+struct Context
+{
+    QOpenGLContext *context = nullptr;
+    QSurface *surface = nullptr;
+
+    bool isNull() const { return !context && !surface; }
+    bool operator==(const Context &other) const { return context == other.context && surface == other.surface; }
+    bool operator!=(const Context &other) const { return !(*this == other); }
+};
+
+class ContextNotFoundException : public std::logic_error
+{
+public:
+    using std::logic_error::logic_error;
+};
+
+// Hands out one GL context per thread, each sharing objects with the global
+// share context, and remembers which one is a thread's default.
+class ContextProvider : public QObject,
+                        public Hueloom::Singleton<ContextProvider>,
+                        public Oberline::Base::NonCopyable
+{
+    Q_OBJECT
+
+public:
+    ContextProvider();
+    ~ContextProvider() override;
+
+    // The thread's default context, created on demand; null means the
+    // calling thread.
+    Context createContext(QThread *thread);
+    Context createSharingContext(QThread *thread, QOpenGLContext *shareContext);
+    // A context made elsewhere; the provider does not take ownership.
+    void registerContext(QThread *thread, Context context);
+    void setDefaultContext(QThread *thread, QOpenGLContext *context);
+    QOpenGLContext *defaultContext(QThread *thread);
+
+    void makeCurrent(QOpenGLContext *context);
+    QOpenGLContext *makeCurrent();
+    QOpenGLContext *current();
+
+    bool threadHasContext(QThread *thread, QOpenGLContext *context);
+
+private:
+    void innerRegisterContext(QThread *thread, Context context, bool owned);
+    QSurface *createSurface();
+    Context findContextForThread(QThread *thread, QOpenGLContext *context);
+    QList<Context> getContextsForThread(QThread *thread);
+    // Reached directly on the thread that destroys the context, which may
+    // not be the provider's; only pointers are compared, the dying context is
+    // never touched.
+    void contextAboutToBeDestroyed(QOpenGLContext *context);
+
+    QMutex mutex;
+    QMultiHash<QThread *, Context> contexts;
+    QHash<QThread *, QOpenGLContext *> defaultContexts;
+    QList<Context> ownedContexts;
+};
+
+} // namespace OpenGL
