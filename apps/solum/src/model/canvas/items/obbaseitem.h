@@ -1,0 +1,118 @@
+#pragma once
+
+#include "model/base/Asset.h"
+#include "model/brookhold/ResourceFilter.h"
+#include "model/brookhold/ResourceHandle.h"
+#include "model/brookhold/Variant.h"
+#include "model/canvas/obedgeanchor.h"
+#include "model/canvas/obobjectwithstate.h"
+#include "model/canvas/obtransform.h"
+
+#include <QList>
+
+namespace Hueloom {
+namespace Canvas {
+
+class BaseItem;
+class Document;
+class SheetItem;
+
+using BaseItemSP = ObjectPointer<BaseItem>;
+
+// The base of every canvas item: what all variations of its sheet share
+// (the resource filter, the brookhold, the flags, the local transform and
+// the edge anchors). Each variation holds a BaseItemState for the rest.
+class BaseItem : public ObjectWithState
+{
+    Q_OBJECT
+    Q_PROPERTY(Hueloom::Canvas::SheetItem *owningSheet READ owningSheetPtr NOTIFY owningSheetChanged)
+    Q_PROPERTY(Hueloom::Brookhold::ResourceFilter filter READ filter CONSTANT)
+    Q_PROPERTY(Hueloom::Brookhold::ResourceFilter *filterPtr READ filterPtr CONSTANT)
+    Q_PROPERTY(Hueloom::Brookhold::ResourceHandle brookhold READ brookhold WRITE setBrookhold NOTIFY brookholdChanged)
+    Q_PROPERTY(bool isBrookholdEditable READ isBrookholdEditable NOTIFY brookholdChanged)
+    Q_PROPERTY(bool isLocked READ isLocked WRITE setLocked NOTIFY isLockedChanged)
+    Q_PROPERTY(bool isHidden READ isHidden WRITE setHidden NOTIFY isHiddenChanged)
+    Q_PROPERTY(Hueloom::Canvas::Transform *localTransform READ localTransform CONSTANT)
+    Q_PROPERTY(QList<Hueloom::Canvas::EdgeAnchor *> edgeAnchors READ edgeAnchors NOTIFY edgeAnchorsChanged)
+    Q_PROPERTY(QList<QObject *> edgeAnchorsObj READ edgeAnchorsObj NOTIFY edgeAnchorsChanged)
+
+public:
+    BaseItem(const Brookhold::ResourceFilter &filter, Document *document);
+    ~BaseItem() override;
+
+    Q_INVOKABLE virtual Hueloom::Canvas::BaseItem *clone(Hueloom::Canvas::Document *owningDocument,
+                                                         Hueloom::Canvas::SheetItem *targetSheet) const;
+    virtual void collectVariants(QList<Brookhold::VariantOwnership> &variants, bool onlyBroken);
+    Q_INVOKABLE virtual Hueloom::AssetSP createSampleAsset() const;
+
+    void collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle,
+                                             QList<Object *> &objects) override;
+    void collectResourcesUsedByObject(QList<Brookhold::ResourceHandle> &handles) override;
+    void replaceResource(const Brookhold::ResourceHandle &oldHandle,
+                         const Brookhold::ResourceHandle &newHandle) override;
+
+    ObjectPointer<SheetItem> owningSheet() const;
+    SheetItem *owningSheetPtr() const;
+    BaseItemSP parentItem() const;
+    QList<BaseItemSP> childrenItems() const;
+
+    const Brookhold::ResourceFilter &filter() const { return m_filter; }
+    Brookhold::ResourceFilter &filter() { return m_filter; }
+    const Brookhold::ResourceFilter *filterPtr() const { return &m_filter; }
+    Brookhold::ResourceFilter *filterPtr() { return &m_filter; }
+
+    Brookhold::ResourceHandle brookhold() const;
+    void setBrookhold(const Brookhold::ResourceHandle &handle);
+    bool isBrookholdEditable() const;
+    bool isLocked() const;
+    void setLocked(bool locked);
+    bool isHidden() const;
+    void setHidden(bool hidden);
+
+    Transform *localTransform() { return &m_localTransform; }
+    const Transform *localTransform() const { return &m_localTransform; }
+    LocalTransform &localTransformRef() { return m_localTransform; }
+
+    Q_INVOKABLE Hueloom::Canvas::EdgeAnchor *createAndAddEdgeAnchor(Hueloom::Canvas::EdgeAnchor::Edge edge);
+    Q_INVOKABLE void removeEdgeAnchor(Hueloom::Canvas::EdgeAnchor::Edge edge);
+    EdgeAnchorSP getEdgeAnchor(EdgeAnchor::Edge edge) const;
+    Q_INVOKABLE Hueloom::Canvas::EdgeAnchor *getEdgeAnchorPtr(Hueloom::Canvas::EdgeAnchor::Edge edge) const;
+    QList<EdgeAnchor *> edgeAnchors() const;
+    QList<QObject *> edgeAnchorsObj() const;
+    QList<EdgeAnchorSP> edgeAnchorSPs() const;
+
+signals:
+    void owningSheetChanged();
+    void parentTransformChanged(Hueloom::Canvas::BaseItem *parent);
+    void brookholdChanged();
+    void isLockedChanged();
+    void isHiddenChanged();
+    void edgeAnchorsChanged();
+
+protected:
+    BaseItem(const BaseItem &other, Document *document);
+
+    QString embeddedSourceBaseName() const override;
+    virtual void finalizeClone(const BaseItem &source, SheetItem *targetSheet);
+
+private slots:
+    void notifyLocalTransformChanged();
+
+private:
+    void makeConnections();
+    void notifyParentTransformChanged(BaseItem *parent);
+    void cloneChildrenFrom(const BaseItem &source, SheetItem *targetSheet);
+    void cloneStatesFrom(const BaseItem &source, SheetItem *targetSheet);
+
+    Brookhold::ResourceFilter m_filter;
+    Brookhold::ResourceHandle m_brookhold{false};
+    bool m_isLocked = false;
+    bool m_isHidden = false;
+    LocalTransform m_localTransform;
+    QList<EdgeAnchorSP> m_edgeAnchors;
+};
+
+} // namespace Canvas
+} // namespace Hueloom
+
+Q_DECLARE_METATYPE(Hueloom::Canvas::BaseItemSP)

@@ -1,0 +1,314 @@
+#include "model/canvas/items/obbaseitemstate.h"
+
+#include "base/Logging.h"
+#include "model/base/ObjectMutex.h"
+#include "model/brookhold/Resource.h"
+#include "model/canvas/items/obbaseitem.h"
+#include "model/canvas/oboperations.h"
+#include "model/canvas/obvariation.h"
+
+namespace Hueloom {
+namespace Canvas {
+
+namespace {
+
+log4cplus::Logger logger()
+{
+    static log4cplus::Logger instance = log4cplus::Logger::getInstance("Canvas.BaseItemState");
+    return instance;
+}
+
+const LocalTransform &transformOf(BaseItem *item)
+{
+    static const LocalTransform kDefault;
+    return item ? item->localTransformRef() : kDefault;
+}
+
+Brookhold::ResourceFilter filterOf(BaseItem *item)
+{
+    return item ? item->filter() : Brookhold::ResourceFilter();
+}
+
+const QString kAssetPrefix = QStringLiteral("asset.");
+
+} // namespace
+
+namespace Private {
+
+BaseItemParentTransformHandle::BaseItemParentTransformHandle(BaseItemState *state)
+    : m_state(state)
+{
+}
+
+BaseItemParentTransformHandle::~BaseItemParentTransformHandle() = default;
+
+bool BaseItemParentTransformHandle::isRoot()
+{
+    BaseItem *item = m_state->owningItem();
+    return !item || !item->hasParent();
+}
+
+ObjectPointer<BaseItemState> BaseItemParentTransformHandle::parentState() const
+{
+    BaseItem *item = m_state->owningItem();
+    Variation *variation = m_state->owningVariation();
+    if (!item || !variation)
+        return ObjectPointer<BaseItemState>();
+    const BaseItemSP parent = item->parentItem();
+    if (!parent)
+        return ObjectPointer<BaseItemState>();
+    return variation->getStateFor<BaseItemState>(parent.data(), true);
+}
+
+QMatrix4x4 BaseItemParentTransformHandle::parentTransform()
+{
+    const ObjectPointer<BaseItemState> parent = parentState();
+    return parent ? parent->worldTransform()->transform() : QMatrix4x4();
+}
+
+QMatrix4x4 BaseItemParentTransformHandle::parentInvertedTransform()
+{
+    const ObjectPointer<BaseItemState> parent = parentState();
+    return parent ? parent->worldTransform()->invertedTransform() : QMatrix4x4();
+}
+
+} // namespace Private
+
+BaseItemState::BaseItemState(BaseItem *item, Variation *variation)
+    : ObjectState(item, variation)
+    , m_owningItem(item)
+    , m_source(new Brookhold::Variant(filterOf(item), 0))
+    , m_parentTransformHandle(this)
+    , m_localTransform(transformOf(item))
+    , m_worldTransform(m_localTransform, m_parentTransformHandle)
+{
+    if (item)
+        m_source->setBrookhold(item->brookhold());
+    registerDependentProperties();
+    makeConnections();
+}
+
+BaseItemState::BaseItemState(const BaseItemState &other, BaseItem *item, Variation *variation)
+    : ObjectState(other, item, variation)
+    , m_owningItem(item)
+    , m_source(new Brookhold::Variant(*other.m_source))
+    , m_parentTransformHandle(this)
+    , m_localTransform(other.m_localTransform)
+    , m_worldTransform(m_localTransform, m_parentTransformHandle)
+{
+    registerDependentProperties();
+    makeConnections();
+}
+
+BaseItemState::~BaseItemState() = default;
+
+void BaseItemState::registerDependentProperties()
+{
+    QSet<QString> dependents = getDependentProperties(QStringLiteral("asset"));
+    dependents << QStringLiteral("assetPtr") << QStringLiteral("variant") << QStringLiteral("variantIndex")
+               << QStringLiteral("variantCount");
+    addDependentProperties(QStringLiteral("asset"), dependents);
+}
+
+void BaseItemState::makeConnections()
+{
+    if (BaseItem *item = m_owningItem.data()) {
+        connect(&item->localTransformRef(), &Transform::objectChanged, this,
+                &BaseItemState::onOwnerLocalTransformChange, Qt::DirectConnection);
+        connect(item, &BaseItem::parentTransformChanged, this, &BaseItemState::onParentTransformChanged,
+                Qt::DirectConnection);
+        connect(item, &BaseItem::brookholdChanged, this, &BaseItemState::onBrookholdChanged, Qt::DirectConnection);
+    }
+    connect(localTransform(), &Transform::objectChanged, this, &BaseItemState::onStateLocalTransformChange,
+            Qt::DirectConnection);
+    connect(m_source.data(), &Brookhold::Variant::variantChanged, this, &BaseItemState::notifyVariantChanged,
+            Qt::DirectConnection);
+    connect(m_source.data(), qOverload<const QString &>(&Object::objectChanged), this,
+            &BaseItemState::notifySourceChanged, Qt::DirectConnection);
+}
+
+BaseItem *BaseItemState::owningItem() const
+{
+    return m_owningItem.data();
+}
+
+Brookhold::ResourceHandle BaseItemState::variant() const
+{
+    return m_source->variant(false);
+}
+
+int BaseItemState::variantIndex() const
+{
+    return m_source->effectiveVariantIndex();
+}
+
+int BaseItemState::variantCount() const
+{
+    return m_source->variantCount();
+}
+
+bool BaseItemState::isVariantEditable() const
+{
+    BaseItem *item = owningItem();
+    return item && Operations::isResourceHandleEditableForItem(*item, variant());
+}
+
+bool BaseItemState::isAssetEditable() const
+{
+    BaseItem *item = owningItem();
+    return item && Operations::isResourceHandleAssetEditableForItem(*item, variant());
+}
+
+AssetSP BaseItemState::asset() const
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_cachedAsset && m_cachedAsset->owningResource())
+        return m_cachedAsset;
+    const Brookhold::ResourceSP resource = variant().resource();
+    if (resource) {
+        const Brookhold::ResourceSP target = resource->referenceFinalTarget();
+        m_cachedAsset = (target ? target : resource)->asset();
+    }
+    return m_cachedAsset;
+}
+
+QRectF BaseItemState::worldBoundingBox()
+{
+    return worldTransform()->transform().mapRect(localBoundingBox());
+}
+
+QVariant BaseItemState::property(const QString &name) const
+{
+    if (!name.startsWith(kAssetPrefix))
+        return ObjectState::property(name);
+    const AssetSP current = asset();
+    if (!current)
+        return QVariant(QString());
+    return current->property(name.mid(kAssetPrefix.size()));
+}
+
+bool BaseItemState::setProperty(const QString &name, const QVariant &value)
+{
+    if (!name.startsWith(kAssetPrefix))
+        return ObjectState::setProperty(name, value);
+    const AssetSP current = asset();
+    return current && current->setProperty(name.mid(kAssetPrefix.size()), value);
+}
+
+void BaseItemState::notifyVariantChanged()
+{
+    {
+        ObjectMutexLocker locker(mutex());
+        m_cachedAsset = nullptr;
+    }
+    onAssetChanged();
+    emit assetChanged();
+    emit variantChanged();
+    notifyPropertyChanged(QStringLiteral("_asset"));
+}
+
+void BaseItemState::notifySourceChanged()
+{
+    notifyPropertyChanged(QStringLiteral("_source"));
+}
+
+void BaseItemState::onBrookholdChanged()
+{
+    if (BaseItem *item = owningItem())
+        m_source->setBrookhold(item->brookhold());
+}
+
+void BaseItemState::onOwnerLocalTransformChange()
+{
+    BaseItem *item = owningItem();
+    if (m_transformSync || !item)
+        return;
+    m_transformSync = true;
+    m_localTransform = item->localTransformRef();
+    m_transformSync = false;
+}
+
+void BaseItemState::onStateLocalTransformChange()
+{
+    BaseItem *item = owningItem();
+    if (m_transformSync || !item)
+        return;
+    m_transformSync = true;
+    item->localTransformRef() = m_localTransform;
+    m_transformSync = false;
+}
+
+void BaseItemState::onParentTransformChanged(BaseItem *)
+{
+    emit m_parentTransformHandle.transformChanged();
+}
+
+void BaseItemState::notifyTextureChanged()
+{
+    if (logger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL)) {
+        BaseItem *item = owningItem();
+        Variation *variation = owningVariation();
+        LOG4CPLUS_TRACE(logger(), "notifyTextureChanged(): item: "
+                                      << (item ? item->name() : QString()) << " id: "
+                                      << (item ? item->identifier() : 0) << " variation: "
+                                      << (variation ? variation->name() : QString()));
+    }
+    emit textureChanged();
+}
+
+bool BaseItemState::equals(const ObjectState *other) const
+{
+    ObjectMutexLocker locker(mutex());
+    const auto *state = qobject_cast<const BaseItemState *>(other);
+    return state && *m_source == *state->m_source;
+}
+
+void BaseItemState::read(const ReadWriteContext &, const QJsonObject &)
+{
+    // The selection's record is read with the document format.
+}
+
+void BaseItemState::write(const ReadWriteContext &, QJsonObject &)
+{
+}
+
+void BaseItemState::collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle,
+                                                        QList<Object *> &objects)
+{
+    if (m_source->isUsingResourceHandle(handle) && !objects.contains(this))
+        objects.append(this);
+}
+
+void BaseItemState::collectResourcesUsedByObject(QList<Brookhold::ResourceHandle> &handles)
+{
+    m_source->collectResourcesUsedByObject(handles);
+}
+
+void BaseItemState::collectVariants(QList<Brookhold::VariantOwnership> &variants, bool onlyBroken)
+{
+    if (!onlyBroken || m_source->isBroken())
+        variants.append(Brookhold::VariantOwnership{this, m_source.data()});
+}
+
+void BaseItemState::replaceResource(const Brookhold::ResourceHandle &oldResourceHandle,
+                                    const Brookhold::ResourceHandle &newResourceHandle)
+{
+    m_source->replaceResource(oldResourceHandle, newResourceHandle);
+}
+
+void BaseItemState::finalizeClone(const ObjectState &other)
+{
+    const auto *state = qobject_cast<const BaseItemState *>(&other);
+    BaseItem *item = owningItem();
+    BaseItem *otherItem = state ? state->owningItem() : nullptr;
+    if (!item || !otherItem || otherItem == item)
+        return;
+    const Brookhold::ResourceHandle own = item->embeddedSource();
+    if (!own.stringIdentifier().isEmpty())
+        replaceResource(otherItem->embeddedSource(), own);
+}
+
+} // namespace Canvas
+} // namespace Hueloom
+
+#include "moc_obbaseitemstate.cpp"

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "model/brookhold/Resource.h"
+#include "model/brookhold/ResourceHandle.h"
+#include "model/canvas/obobjectstate.h"
+
+#include <QList>
+#include <QString>
+
+namespace Hueloom {
+namespace Canvas {
+
+class BaseItem;
+class Document;
+class ObjectWithState;
+class SheetItem;
+
+// Static editing and query operations on the canvas model.
+class Operations
+{
+public:
+    // Follows parent items up to the item that has none.
+    static BaseItem &findRoot(BaseItem &item);
+    static const BaseItem &findRoot(const BaseItem &item);
+    static bool isAttachedToDocument(const BaseItem &item);
+
+    // The object's state in the sheet's working variation, then its own
+    // states in the sheet's variations, in order.
+    static QList<ObjectStateSP> getStatesFor(const SheetItem &sheet, const ObjectWithState *object);
+
+    // A new folder for an object's embedded resources in the project's
+    // assets directory, named uniquely from name.
+    static Brookhold::ResourceSP createEmbeddedResource(const Document &document, const QString &name);
+
+    static bool isResourceHandleEditableForHandle(const Brookhold::ResourceHandle &whoWantsToEdit,
+                                                  const Brookhold::ResourceHandle &toBeEdited, bool children);
+    static bool isResourceHandleAssetEditableForHandle(const Brookhold::ResourceHandle &whoWantsToEdit,
+                                                       const Brookhold::ResourceHandle &toBeEdited);
+    static bool isResourceHandleEditableForItem(const BaseItem &item, const Brookhold::ResourceHandle &handle);
+    static bool isResourceHandleAssetEditableForItem(const BaseItem &item, const Brookhold::ResourceHandle &handle);
+    static bool areResourceHandleChildrenEditableForItem(const BaseItem &item,
+                                                         const Brookhold::ResourceHandle &handle);
+
+private:
+    static Brookhold::ResourceHandle projectDirectoryOf(const BaseItem &item);
+    static bool isAssetEditable(const BaseItem &item, const Brookhold::ResourceHandle &handle, bool children);
+};
+
+} // namespace Canvas
+} // namespace Hueloom

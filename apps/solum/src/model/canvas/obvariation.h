@@ -1,0 +1,163 @@
+#pragma once
+
+#include "model/base/Object.h"
+#include "model/base/Palette.h"
+#include "model/base/PaletteProvider.h"
+#include "model/base/Swatch.h"
+#include "model/brookhold/ResourceHandle.h"
+#include "model/brookhold/Variant.h"
+#include "model/canvas/obcolorassignment.h"
+#include "model/canvas/obobjectstate.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QSet>
+
+namespace Hueloom {
+namespace Canvas {
+
+class ObjectWithState;
+class SheetItem;
+
+// One colour variation of a sheet: a selected palette (with a private backup
+// copy in the project), a colour assignment and one state per object.
+class Variation : public Object, public PaletteProvider
+{
+    Q_OBJECT
+    Q_PROPERTY(Hueloom::Canvas::SheetItem *owningSheet READ owningSheet CONSTANT)
+    Q_PROPERTY(bool usesBackupPalette READ usesBackupPalette NOTIFY selectedPaletteChanged)
+    Q_PROPERTY(Hueloom::Brookhold::ResourceHandle selectedPalette READ selectedPalette WRITE setSelectedPalette NOTIFY
+                   selectedPaletteChanged)
+    Q_PROPERTY(Hueloom::Brookhold::ResourceHandle effectivePalette READ effectivePalette NOTIFY selectedPaletteChanged)
+    Q_PROPERTY(Hueloom::Canvas::ColorAssignmentSP colorAssignmentTemplate READ colorAssignment WRITE
+                   setColorAssignment NOTIFY colorAssignmentChanged)
+    Q_PROPERTY(int highlightedSwatchIndex READ highlightedSwatchIndex WRITE setHighlightedSwatchIndex NOTIFY
+                   highlightedSwatchIndexChanged)
+    Q_PROPERTY(bool isHidden READ isHidden WRITE setHidden NOTIFY isHiddenChanged)
+
+public:
+    static const int kWorkingVariationId = -1;
+
+    explicit Variation(SheetItem *sheet);
+    Variation(const Variation &other, SheetItem *sheet = nullptr);
+    ~Variation() override;
+
+    virtual Variation *clone(SheetItem *sheet) const;
+    virtual void collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle,
+                                                     QList<Object *> &objects);
+    virtual void collectResourcesUsedByObject(QList<Brookhold::ResourceHandle> &handles);
+    virtual void collectVariants(QList<Brookhold::VariantOwnership> &variants, bool onlyBroken);
+    virtual void replaceResource(const Brookhold::ResourceHandle &oldResourceHandle,
+                                 const Brookhold::ResourceHandle &newResourceHandle);
+
+    Brookhold::ResourceHandle effectivePalette() const override;
+
+    // Null once the sheet is gone.
+    SheetItem *owningSheet() const;
+    ColorAssignmentSP colorAssignment() const;
+    Brookhold::ResourceHandle selectedPalette() const;
+    Brookhold::ResourceHandle backupPalette() const;
+    int highlightedSwatchIndex() const;
+    bool isHidden() const;
+    bool isCompoundOperationInProgress() const;
+    QList<ObjectWithState *> objects() const;
+    QList<ObjectStateSP> states() const;
+    QString debugName() const;
+
+    void setHidden(bool hidden);
+
+    Q_INVOKABLE bool variationEquals(const Hueloom::Canvas::Variation *other) const;
+    Q_INVOKABLE Hueloom::Canvas::ObjectStateSP addObject(Hueloom::Canvas::ObjectWithState *object);
+    Q_INVOKABLE void addState(Hueloom::Canvas::ObjectStateSP state);
+    void addStates(const QSet<ObjectStateSP> &states);
+    Q_INVOKABLE void removeObject(const Hueloom::Canvas::ObjectWithState *object);
+    Q_INVOKABLE void removeState(Hueloom::Canvas::ObjectStateSP state);
+    void removeStates(const QSet<ObjectStateSP> &states);
+    Q_INVOKABLE bool containsObject(const Hueloom::Canvas::ObjectWithState *object) const;
+    Q_INVOKABLE bool storedStateEquals(const Hueloom::Canvas::ObjectState *state, bool trueIfNotExists) const;
+    Q_INVOKABLE Hueloom::Canvas::ObjectStateSP getStateFor(const Hueloom::Canvas::ObjectWithState *object,
+                                                           bool falbackToWorking) const;
+    Q_INVOKABLE Hueloom::Canvas::ObjectStateSP getStateFor(const Hueloom::Canvas::ObjectWithState *object) const
+    {
+        return getStateFor(object, false);
+    }
+    void copyStatesFrom(Variation &other);
+    void addMissingObjects();
+
+    template <typename T>
+    ObjectPointer<T> addObject(ObjectWithState *object)
+    {
+        return ObjectPointer<T>(addObject(object));
+    }
+    template <typename T>
+    ObjectPointer<T> getStateFor(const ObjectWithState *object, bool falbackToWorking) const
+    {
+        return ObjectPointer<T>(getStateFor(object, falbackToWorking));
+    }
+
+    void setSelectedPalette(const Brookhold::ResourceHandle &palette);
+    void setPalettes(const Brookhold::ResourceHandle &selectedPalette, const Brookhold::ResourceHandle &backupPalette);
+    void createBackupPalette();
+    void removeBackupPalette();
+    bool usesBackupPalette() const;
+
+    void setColorAssignment(const ColorAssignmentSP &assignment);
+    Q_INVOKABLE Hueloom::SwatchSP getSwatchAtIndex(int index) const;
+    Q_INVOKABLE Hueloom::SwatchSP getEffectiveSwatch(Hueloom::Swatch *swatch) const;
+    Q_INVOKABLE Hueloom::SwatchSP getEffectiveSwatch(Hueloom::Object *object, uint assignmentPoint) const;
+    Q_INVOKABLE QColor getEffectiveColor(Hueloom::Object *object, uint assignmentPoint,
+                                         const QColor &defaultColor) const;
+    void setHighlightedSwatchIndex(int index);
+
+    void beginCompoundOperation();
+    void endCompoundOperation();
+    void registerCompoundFinishedListener(ObjectState *state);
+    void removeCompoundFinishedListener(ObjectState *state);
+
+    Q_INVOKABLE void releaseCachedContent() const;
+
+signals:
+    void selectedPaletteChanged();
+    void isHiddenChanged();
+    void redrawNeeded();
+    void statesAdded(const QSet<Hueloom::Canvas::ObjectState *> &states);
+    void statesRemoved(const QSet<Hueloom::Canvas::ObjectState *> &states);
+    void colorAssignmentChanged();
+    void highlightedSwatchIndexChanged();
+
+private slots:
+    void onColorAssignmentChanged(Hueloom::Canvas::ColorAssignment *colorAssignment, Hueloom::Object *object,
+                                  uint assignmentPoint, Hueloom::SwatchSP oldSwatch, Hueloom::SwatchSP newSwatch);
+    void onActivePaletteChanged();
+    void onSwatchesChanged(Hueloom::Object *object, QString property);
+    void notifyPaletteColorChanged(int index);
+    void notifyPaletteColorChanged() { notifyPaletteColorChanged(-1); }
+
+private:
+    void connectSignals();
+    void connectToState(ObjectState *state);
+    void disconnectFromState(ObjectState *state);
+    void cloneStateIfNotExists(const ObjectStateSP &state, ObjectWithState *object);
+    PaletteSP effectivePaletteAsset() const;
+    Brookhold::ResourceHandle backupFolder() const;
+
+    QPointer<SheetItem> m_owningSheet;
+    QHash<ObjectWithState *, ObjectStateSP> m_states;
+    ColorAssignmentSP m_colorAssignment;
+    Brookhold::ResourceHandle m_selectedPalette{false};
+    Brookhold::ResourceHandle m_backupPalette{false};
+    PaletteSP m_activePalette;
+    int m_highlightedSwatchIndex = -1;
+    bool m_hidden = false;
+    int m_compoundOperationDepth = 0;
+    QSet<ObjectState *> m_compoundFinishedListeners;
+};
+
+using VariationSP = ObjectPointer<Variation>;
+
+} // namespace Canvas
+} // namespace Hueloom
+
+Q_DECLARE_METATYPE(Hueloom::Canvas::VariationSP)

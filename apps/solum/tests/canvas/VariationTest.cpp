@@ -1,0 +1,365 @@
+#include "CanvasTestSupport.h"
+
+#include "model/canvas/obvariation.h"
+
+#include <QSignalSpy>
+
+using namespace CanvasTest;
+
+namespace {
+
+class VariationTest : public CanvasFixture
+{
+protected:
+    void SetUp() override
+    {
+        CanvasFixture::SetUp();
+        box = addBox(sheet.data());
+        other = addBox(sheet.data());
+        working = sheet->workingVariation();
+        working->addMissingObjects();
+        seven = addVariation(sheet, 7, QStringLiteral("Seven"));
+    }
+
+    BoxStateSP stateIn(Variation *variation, BaseItem *item)
+    {
+        return variation->getStateFor<BoxState>(item, false);
+    }
+
+    BoxItemSP box;
+    BoxItemSP other;
+    Variation *working = nullptr;
+    VariationSP seven;
+};
+
+SwatchSP indexed(int index)
+{
+    SwatchSP swatch(new Swatch(QColor()));
+    swatch->setIndex(index);
+    return swatch;
+}
+
+} // namespace
+
+TEST_F(VariationTest, StateLookupFallsBackToTheWorkingVariationOnlyWhenAsked)
+{
+    const ObjectStateSP workingState = working->getStateFor(box.data(), false);
+    ASSERT_TRUE(workingState);
+    EXPECT_TRUE(seven->getStateFor(box.data(), false).isNull());
+    EXPECT_EQ(seven->getStateFor(box.data(), true), workingState);
+    EXPECT_TRUE(seven->getStateFor(nullptr, true).isNull());
+
+    BoxItemSP loose(new BoxItem(document.data()));
+    EXPECT_TRUE(working->getStateFor(loose.data(), true).isNull());
+
+    // An entry with a null state is answered as it stands, without fallback.
+    ObjectWithStateSP bare(new ObjectWithState(document.data()));
+    EXPECT_TRUE(seven->addObject(bare.data()).isNull());
+    EXPECT_TRUE(seven->containsObject(bare.data()));
+    EXPECT_TRUE(seven->getStateFor(bare.data(), true).isNull());
+}
+
+TEST_F(VariationTest, AddingAnObjectTwiceMakesOneState)
+{
+    QSignalSpy added(seven.data(), &Variation::statesAdded);
+    QSignalSpy redraw(seven.data(), &Variation::redrawNeeded);
+    const ObjectStateSP first = seven->addObject(box.data());
+    const ObjectStateSP second = seven->addObject(box.data());
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(added.count(), 1);
+    EXPECT_EQ(redraw.count(), 1);
+    EXPECT_EQ(first->owningVariation(), seven.data());
+    EXPECT_EQ(first->owningObject(), box.data());
+    EXPECT_TRUE(seven->addObject(nullptr).isNull());
+}
+
+TEST_F(VariationTest, ReplacingAStateSignalsRemovalBeforeAddition)
+{
+    const ObjectStateSP old = seven->addObject(box.data());
+    QStringList order;
+    QSet<ObjectState *> lastRemoved;
+    // Declared last: its connections end before the captured locals go.
+    QObject listening;
+    QObject::connect(seven.data(), &Variation::statesRemoved, &listening, [&](const QSet<ObjectState *> &states) {
+        order << QStringLiteral("removed");
+        lastRemoved = states;
+    });
+    QObject::connect(seven.data(), &Variation::statesAdded, &listening, [&](const QSet<ObjectState *> &) { order << "added"; });
+
+    seven->addState(old);
+    EXPECT_TRUE(order.isEmpty());
+
+    const ObjectStateSP replacement(new BoxState(box.data(), seven.data()));
+    seven->addState(replacement);
+    EXPECT_EQ(order, (QStringList{"removed", "added"}));
+    EXPECT_TRUE(lastRemoved.contains(old.data()));
+    EXPECT_EQ(seven->getStateFor(box.data()), replacement);
+
+    // Removing a state that is not the stored one changes nothing.
+    order.clear();
+    seven->removeState(old);
+    EXPECT_TRUE(order.isEmpty());
+    seven->removeState(replacement);
+    EXPECT_EQ(order, QStringList{"removed"});
+    EXPECT_FALSE(seven->containsObject(box.data()));
+}
+
+TEST_F(VariationTest, AddStatesBatchesItsSignalsAndEndsOneCompoundOperation)
+{
+    QSignalSpy added(seven.data(), &Variation::statesAdded);
+    QSignalSpy changed(seven.data(), qOverload<Object *, const QString &>(&Object::objectChanged));
+    QSignalSpy redraw(seven.data(), &Variation::redrawNeeded);
+    seven->addStates({});
+    EXPECT_FALSE(seven->isCompoundOperationInProgress());
+    EXPECT_EQ(added.count(), 0);
+
+    BoxItemSP third = addBox(sheet.data());
+    const BoxStateSP a(new BoxState(box.data(), seven.data()));
+    const BoxStateSP b(new BoxState(other.data(), seven.data()));
+    const BoxStateSP c(new BoxState(third.data(), seven.data()));
+    // Each registers during the call, once or twice; each is called once.
+    // Declared last: its connections end before the captured locals go.
+    QObject listening;
+    QObject::connect(seven.data(), &Variation::statesAdded, &listening, [&](const QSet<ObjectState *> &states) {
+        EXPECT_TRUE(seven->isCompoundOperationInProgress());
+        for (ObjectState *state : states) {
+            seven->registerCompoundFinishedListener(state);
+            seven->registerCompoundFinishedListener(state);
+        }
+    });
+    seven->addStates({ObjectStateSP(a), ObjectStateSP(b), ObjectStateSP(c)});
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(added.first().at(0).value<QSet<ObjectState *>>().size(), 3);
+    EXPECT_EQ(changed.count(), 3);
+    EXPECT_EQ(redraw.count(), 1);
+    EXPECT_EQ(a->compoundFinishedCalls + b->compoundFinishedCalls + c->compoundFinishedCalls, 3);
+    EXPECT_FALSE(seven->isCompoundOperationInProgress());
+}
+
+TEST_F(VariationTest, CompoundListenersRunOnlyWhenTheOutermostOperationEnds)
+{
+    const BoxStateSP kept = stateIn(working, box.data());
+    const BoxStateSP dropped = stateIn(working, other.data());
+    working->beginCompoundOperation();
+    working->beginCompoundOperation();
+    working->registerCompoundFinishedListener(kept.data());
+    working->registerCompoundFinishedListener(dropped.data());
+    working->removeCompoundFinishedListener(dropped.data());
+    working->endCompoundOperation();
+    EXPECT_EQ(kept->compoundFinishedCalls, 0);
+    working->endCompoundOperation();
+    EXPECT_EQ(kept->compoundFinishedCalls, 1);
+    EXPECT_EQ(dropped->compoundFinishedCalls, 0);
+    working->beginCompoundOperation();
+    working->endCompoundOperation();
+    EXPECT_EQ(kept->compoundFinishedCalls, 1);
+}
+
+TEST_F(VariationTest, StoredStateComparison)
+{
+    const ObjectStateSP state(new BoxState(box.data(), seven.data()));
+    EXPECT_TRUE(seven->storedStateEquals(nullptr, false));
+    EXPECT_TRUE(seven->storedStateEquals(state.data(), true));
+    EXPECT_FALSE(seven->storedStateEquals(state.data(), false));
+    seven->addObject(box.data());
+    EXPECT_TRUE(seven->storedStateEquals(state.data(), false));
+}
+
+TEST_F(VariationTest, RemoveObjectOnAnUnreferencedVariationDoesNothing)
+{
+    auto *unowned = new Variation(sheet.data());
+    unowned->addObject(box.data());
+    QSignalSpy removed(unowned, &Variation::statesRemoved);
+    unowned->removeObject(box.data());
+    EXPECT_EQ(removed.count(), 0);
+    EXPECT_TRUE(unowned->containsObject(box.data()));
+    VariationSP held(unowned);
+    held->removeObject(box.data());
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_FALSE(held->containsObject(box.data()));
+}
+
+TEST_F(VariationTest, ColourAssignmentChangeReachesTheObjectsStateOnly)
+{
+    const BoxStateSP state = stateIn(working, box.data());
+    const BoxStateSP otherState = stateIn(working, other.data());
+    sheet->workingColors()->setObjectSwatch(box.data(), 2, indexed(1).data());
+    EXPECT_EQ(state->colorPoints, QList<uint>{2});
+    EXPECT_EQ(otherState->colorCalls, 0);
+    // Seven shares the working colours but has no state of its own.
+    EXPECT_TRUE(seven->getStateFor(box.data()).isNull());
+}
+
+TEST_F(VariationTest, SelectingAPaletteBacksItUpPerVariation)
+{
+    const ResourceSP first = addPalette(projectFolder, QStringLiteral("first.jpl"), {Qt::red, Qt::green});
+    const ResourceSP second = addPalette(projectFolder, QStringLiteral("second.jpl"), {Qt::blue});
+    QSignalSpy selected(seven.data(), &Variation::selectedPaletteChanged);
+
+    seven->setSelectedPalette(ResourceHandle(first));
+    EXPECT_EQ(backupNames(), QStringList{"Variation7.jpl"});
+    const ResourceSP backup = seven->backupPalette().resource();
+    ASSERT_TRUE(backup);
+    EXPECT_EQ(backup->childResources().size(), 2);
+    EXPECT_FALSE(seven->usesBackupPalette());
+    EXPECT_EQ(seven->effectivePalette().stringIdentifier(), first->absoluteStringId());
+    EXPECT_EQ(selected.count(), 1);
+
+    // The same identifier again: no new backup, no signal.
+    seven->setSelectedPalette(ResourceHandle(first));
+    EXPECT_EQ(selected.count(), 1);
+    EXPECT_EQ(seven->backupPalette().resource(), backup);
+
+    seven->setSelectedPalette(ResourceHandle(second));
+    EXPECT_EQ(backupNames(), QStringList{"Variation7.jpl"});
+    EXPECT_NE(seven->backupPalette().resource(), backup);
+    EXPECT_EQ(seven->backupPalette().resource()->childResources().size(), 1);
+
+    // The working variation gets no backup.
+    working->setSelectedPalette(ResourceHandle(first));
+    EXPECT_EQ(backupNames(), QStringList{"Variation7.jpl"});
+    EXPECT_EQ(working->effectivePalette().stringIdentifier(), first->absoluteStringId());
+}
+
+TEST_F(VariationTest, PalettesFromTheBackupFolderAreNotKeptAsSelection)
+{
+    const ResourceSP first = addPalette(projectFolder, QStringLiteral("first.jpl"), {Qt::red});
+    seven->setSelectedPalette(ResourceHandle(first));
+    const ResourceHandle backup = seven->backupPalette();
+
+    const VariationSP eight = addVariation(sheet, 8, QStringLiteral("Eight"));
+    eight->setSelectedPalette(backup);
+    EXPECT_TRUE(eight->selectedPalette().stringIdentifier().isEmpty());
+    EXPECT_TRUE(eight->usesBackupPalette());
+    EXPECT_TRUE(backupNames().contains(QStringLiteral("Variation8.jpl")));
+
+    // A selection whose resource is gone falls back to the backup.
+    first->removeFromParent();
+    EXPECT_TRUE(seven->usesBackupPalette());
+    EXPECT_EQ(seven->effectivePalette().stringIdentifier(), seven->backupPalette().stringIdentifier());
+}
+
+TEST_F(VariationTest, EffectiveColourResolvesIndicesInThePalette)
+{
+    const ResourceSP palette =
+        addPalette(projectFolder, QStringLiteral("p.jpl"), {QColor::fromRgbF(1, 1, 1), QColor::fromRgbF(0.2, 0.6, 0.5)});
+    seven->setSelectedPalette(ResourceHandle(palette));
+    ColorAssignment *colors = seven->colorAssignment().data();
+    const QColor fallback(Qt::magenta);
+
+    EXPECT_EQ(seven->getEffectiveColor(box.data(), 0, fallback), fallback);
+
+    colors->setObjectSwatch(box.data(), 0, indexed(1).data());
+    const QColor plain = seven->getEffectiveColor(box.data(), 0, fallback);
+    EXPECT_NEAR(plain.redF(), 0.2, 1e-3);
+    seven->setHighlightedSwatchIndex(1);
+    const QColor lit = seven->getEffectiveColor(box.data(), 0, fallback);
+    EXPECT_NEAR(lit.redF(), 0.6, 1e-3);
+    EXPECT_NEAR(lit.greenF(), 0.1, 1e-3);
+    EXPECT_NEAR(lit.blueF(), 0.9, 1e-3);
+    EXPECT_NEAR(lit.alphaF(), 1.0, 1e-3);
+
+    // Beyond the palette: the default, still through the highlight.
+    colors->setObjectSwatch(box.data(), 0, indexed(9).data());
+    EXPECT_EQ(seven->getEffectiveColor(box.data(), 0, fallback), fallback);
+    EXPECT_TRUE(seven->getSwatchAtIndex(9).isNull());
+    EXPECT_TRUE(seven->getSwatchAtIndex(-1).isNull());
+    EXPECT_EQ(seven->getSwatchAtIndex(1)->color(), QColor::fromRgbF(0.2, 0.6, 0.5));
+
+    // A swatch of its own colour: that colour, never highlighted.
+    seven->setHighlightedSwatchIndex(-1);
+    const SwatchSP own(new Swatch(QColor::fromRgbF(0.2, 0.6, 0.5)));
+    colors->setObjectSwatch(box.data(), 0, own.data());
+    EXPECT_EQ(seven->getEffectiveColor(box.data(), 0, fallback), QColor::fromRgbF(0.2, 0.6, 0.5));
+    EXPECT_EQ(seven->getEffectiveSwatch(box.data(), 0)->color(), own->color());
+}
+
+TEST_F(VariationTest, HighlightNotifiesTheOldIndexThenTheNew)
+{
+    ColorAssignment *colors = sheet->workingColors();
+    colors->setObjectSwatch(box.data(), 0, indexed(3).data());
+    colors->setObjectSwatch(other.data(), 1, indexed(5).data());
+    const BoxStateSP boxState = stateIn(working, box.data());
+    const BoxStateSP otherState = stateIn(working, other.data());
+    QStringList order;
+    boxState->colorPoints.clear();
+    otherState->colorPoints.clear();
+    // Declared last: its connections end before the captured locals go.
+    QObject listening;
+    QObject::connect(working, &Variation::highlightedSwatchIndexChanged, &listening, [&] {
+        order << QStringLiteral("box %1 other %2").arg(boxState->colorPoints.size()).arg(otherState->colorPoints.size());
+    });
+
+    working->setHighlightedSwatchIndex(3);
+    working->setHighlightedSwatchIndex(5);
+    working->setHighlightedSwatchIndex(-1);
+    // 3: box; 5: box (old 3) and other; -1: other (old 5) only.
+    EXPECT_EQ(order, (QStringList{"box 1 other 0", "box 2 other 1", "box 2 other 2"}));
+}
+
+TEST_F(VariationTest, CopiesMatchAssignmentsByNameAcrossSheets)
+{
+    const SheetItemSP target = newSheet();
+    const ColorAssignmentSP named(new ColorAssignment());
+    named->setName(QStringLiteral("Shared"));
+    sheet->addColorAssignment(named.data(), -1, true);
+    seven->setColorAssignment(named);
+    seven->addObject(box.data());
+
+    const VariationSP onTarget(seven->clone(target.data()));
+    EXPECT_EQ(onTarget->colorAssignment().data(), target->workingColors());
+    EXPECT_TRUE(onTarget->states().isEmpty());
+
+    const ColorAssignmentSP targetNamed(new ColorAssignment());
+    targetNamed->setName(QStringLiteral("Shared"));
+    target->addColorAssignment(targetNamed.data(), -1, true);
+    const VariationSP matched(seven->clone(target.data()));
+    EXPECT_EQ(matched->colorAssignment(), targetNamed);
+
+    // On the same sheet the assignment is shared and the states cloned.
+    const VariationSP sibling(seven->clone(nullptr));
+    EXPECT_EQ(sibling->colorAssignment(), named);
+    const ObjectStateSP cloned = sibling->getStateFor(box.data());
+    ASSERT_TRUE(cloned);
+    EXPECT_NE(cloned, seven->getStateFor(box.data()));
+    EXPECT_EQ(cloned->owningVariation(), sibling.data());
+}
+
+TEST_F(VariationTest, CopyStatesFromClonesOnlyWhatDiffers)
+{
+    const SheetItemSP elsewhere = newSheet();
+    const VariationSP foreign = addVariation(elsewhere, 3, QStringLiteral("Foreign"));
+    seven->copyStatesFrom(*foreign);
+    EXPECT_TRUE(seven->states().isEmpty());
+
+    const ObjectStateSP own = seven->addObject(box.data());
+    QSignalSpy added(seven.data(), &Variation::statesAdded);
+    seven->copyStatesFrom(*working);
+    // box's state equals the working one and stays; other's is cloned.
+    EXPECT_EQ(seven->getStateFor(box.data()), own);
+    ASSERT_TRUE(seven->getStateFor(other.data()));
+    EXPECT_EQ(added.count(), 1);
+}
+
+TEST_F(VariationTest, VariationEqualityComparesAssignmentsAndStates)
+{
+    const VariationSP copy(seven->clone(nullptr));
+    EXPECT_TRUE(seven->variationEquals(copy.data()));
+    seven->addObject(box.data());
+    EXPECT_FALSE(seven->variationEquals(copy.data()));
+    copy->addObject(box.data());
+    EXPECT_TRUE(seven->variationEquals(copy.data()));
+    EXPECT_FALSE(seven->variationEquals(nullptr));
+    EXPECT_EQ(working->debugName(), QStringLiteral("Working"));
+    EXPECT_EQ(seven->debugName(), QStringLiteral("Seven"));
+}
+
+TEST_F(VariationTest, ReleasingCachedContentReachesEveryState)
+{
+    ObjectWithStateSP bare(new ObjectWithState(document.data()));
+    working->addObject(bare.data());
+    working->releaseCachedContent();
+    EXPECT_EQ(stateIn(working, box.data())->releaseCalls, 1);
+    EXPECT_EQ(stateIn(working, other.data())->releaseCalls, 1);
+}
