@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QVariant>
@@ -35,6 +36,10 @@ public:
     Property(const QString &internalName, const QString &displayName, const QString &type);
     Property(const QString &internalName, const QString &displayName, const QString &type, const QVariant &minimum,
              const QVariant &maximum, const QVariant &value);
+    // Lists own their properties through this base.
+    virtual ~Property() = default;
+    Property(const Property &) = default;
+    Property &operator=(const Property &) = default;
 
     QString internalName() const { return m_internalName; }
     QString displayName() const { return m_displayName; }
@@ -46,6 +51,15 @@ public:
 
     QVariant defaultValue() const { return m_defaultValue; }
     void setDefaultValue(const QVariant &value) { m_defaultValue = value; }
+
+    void setRange(const QVariant &minimum, const QVariant &maximum)
+    {
+        m_minimum = minimum;
+        m_maximum = maximum;
+    }
+    // Name, value pairs of an enumerated property.
+    QList<QVariant> enumeration() const { return m_enumeration; }
+    void setEnumeration(const QList<QVariant> &namesAndValues) { m_enumeration = namesAndValues; }
 
     QVariant hint(const QString &name) const { return m_hints.value(name); }
     void setHint(const QString &name, const QVariant &value) { m_hints.insert(name, value); }
@@ -59,6 +73,7 @@ private:
     QVariant m_value;
     QVariant m_defaultValue;
     QMap<QString, QVariant> m_hints;
+    QList<QVariant> m_enumeration;
 };
 
 } // namespace PropertyUI
