@@ -64,6 +64,20 @@ public:
 
     ~ObjectPointer() { reset(); }
 
+    // The one way to count an object known only through a raw, non-owning
+    // link (a parent, a repository, a bound target): null when the object is
+    // already dying or its last reference is being let go on another thread.
+    // Checking isBeingDestroyed() and then counting would race that release.
+    template <typename U>
+    static ObjectPointer fromLiving(U *object) noexcept
+    {
+        ObjectPointer result;
+        T *typed = object;
+        if (typed && static_cast<RefCountedObject *>(typed)->tryIncReferences())
+            result.m_object = typed; // adopts the reference just taken
+        return result;
+    }
+
     ObjectPointer &operator=(const ObjectPointer &other) noexcept
     {
         if (m_object == other.m_object)

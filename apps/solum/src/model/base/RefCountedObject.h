@@ -40,12 +40,18 @@ protected:
 
     // Adds a reference only while the object is alive (count above zero and
     // not being destroyed). Used where a raw, non-owning link is promoted to a
-    // counting pointer, so a dying object is never revived by another thread.
+    // counting pointer, so a dying object is never revived by another thread;
+    // ObjectPointer::fromLiving is the public form.
     bool tryIncReferences();
 
+    template <typename>
+    friend class ObjectPointer;
+
     // Subtracts the count in a compare-and-exchange loop; shared by the
-    // public and the constructor form.
-    std::uint32_t subtractReference();
+    // public and the constructor form. A release with no reference left is a
+    // fault of the caller: it asserts in debug builds, is logged once, and
+    // leaves the count at zero instead of wrapping round to four billion.
+    std::uint32_t subtractReference(bool *underflow = nullptr);
 
 private:
     std::atomic<std::uint32_t> m_references{0};
