@@ -51,12 +51,9 @@ std::uint32_t Asset::decReferences()
         // while it is locked, and stays in place as a temporary reference
         // until the lock is released, so an unload that runs meanwhile on
         // another thread cannot delete the asset under us.
-        lock();
+        ObjectMutexLocker locker(mutex());
         if (numReferences() != current)
-        {
-            unlock();
             continue;
-        }
         Brookhold::Resource *resource = m_owningResource;
         bool offeredAlone = true;
         if (resource)
@@ -66,7 +63,7 @@ std::uint32_t Asset::decReferences()
             offeredAlone = numReferences() == current;
             --m_pendingUnloadOffers;
         }
-        unlock();
+        locker.unlock();
 
         // Another holder came and went while the resource was checking: it
         // saw our reference and made no offer, so make it again.
@@ -81,21 +78,19 @@ std::uint32_t Asset::decReferences()
 
 Asset *Asset::clone(Brookhold::Resource *owningResource) const
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     Asset *copy = new Asset(*this, owningResource);
-    unlock();
     return copy;
 }
 
 void Asset::setOwningResource(Brookhold::Resource *owningResource)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (m_owningResource != owningResource)
     {
         m_owningResource = owningResource;
         emit owningResourceChanged();
     }
-    unlock();
 }
 
 void Asset::replaceResource(const Brookhold::ResourceHandle &, const Brookhold::ResourceHandle &)
@@ -104,50 +99,45 @@ void Asset::replaceResource(const Brookhold::ResourceHandle &, const Brookhold::
 
 Brookhold::Resource *Asset::owningResource() const
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     Brookhold::Resource *resource = m_owningResource;
-    unlock();
     return resource;
 }
 
 QString Asset::stringIdentifier() const
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     const QString identifier = m_stringIdentifier;
-    unlock();
     return identifier;
 }
 
 bool Asset::wasUpgraded() const
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     const bool upgraded = m_wasUpgraded;
-    unlock();
     return upgraded;
 }
 
 void Asset::setStringIdentifier(const QString &stringIdentifier)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (m_stringIdentifier != stringIdentifier)
     {
         m_stringIdentifier = stringIdentifier;
         emit stringIdentifierChanged();
         notifyPropertyChanged("_stringIdentifier");
     }
-    unlock();
 }
 
 void Asset::setWasUpgraded(bool wasUpgraded)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (m_wasUpgraded != wasUpgraded)
     {
         m_wasUpgraded = wasUpgraded;
         emit wasUpgradedChanged();
         notifyPropertyChanged("_wasUpgraded");
     }
-    unlock();
 }
 
 } // namespace Hueloom

@@ -34,26 +34,23 @@ quint64 ManagedObject::memoryFootprintGpu() const
 
 void ManagedObject::updateMemoryFootprint() const
 {
-    lock();
+    const LockableLocker locker(*this);
     if (MemoryManager *manager = MemoryManager::InstancePtr())
         manager->updateObject(const_cast<ManagedObject &>(*this));
-    unlock();
 }
 
 void ManagedObject::lockInMemory() const
 {
-    lock();
+    const LockableLocker locker(*this);
     if (MemoryManager *manager = MemoryManager::InstancePtr())
         manager->lockObject(const_cast<ManagedObject &>(*this));
-    unlock();
 }
 
 void ManagedObject::unlockInMemory() const
 {
-    lock();
+    const LockableLocker locker(*this);
     if (MemoryManager *manager = MemoryManager::InstancePtr())
         manager->unlockObject(const_cast<ManagedObject &>(*this));
-    unlock();
 }
 
 } // namespace Hueloom

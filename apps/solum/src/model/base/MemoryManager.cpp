@@ -25,6 +25,7 @@ log4cplus::Logger logger()
 
 MemoryManager::MemoryManager()
 {
+    LockOrder::name(&m_mutex, "memory manager");
     updateRamMemoryMaxSize();
     if (PerfCounterManager *counters = PerfCounterManager::InstancePtr())
     {
@@ -35,6 +36,7 @@ MemoryManager::MemoryManager()
 
 MemoryManager::~MemoryManager()
 {
+    LockOrder::forget(&m_mutex);
     ObjectMutexLocker locker(m_mutex);
     // The members are not told: they outlive nothing here, and the main
     // program destroys the manager after them.
@@ -121,12 +123,12 @@ void MemoryManager::ensureMemoryLimitsFullfiled()
             return;
         if (!m_unloadableSet.contains(object))
             continue;
-        if (!object->tryLock())
+        const TriedLock objectLock(*object);
+        if (!objectLock.isHeld())
             continue;
         LOG4CPLUS_DEBUG(logger(), "Hueloom::MemoryManager::ensureMemoryLimitsFullfiled"
                                       << ": try unloading: " << object->name());
         object->unloadIfNotUsed();
-        object->unlock();
     }
     if (!isOverBudget())
         return;
@@ -138,12 +140,12 @@ void MemoryManager::ensureMemoryLimitsFullfiled()
             return;
         if (!m_unlockedSet.contains(object))
             continue;
-        if (!object->tryLock())
+        const TriedLock objectLock(*object);
+        if (!objectLock.isHeld())
             continue;
         LOG4CPLUS_DEBUG(logger(), "Hueloom::MemoryManager::ensureMemoryLimitsFullfiled"
                                       << ": release memory of: " << object->name());
         object->releaseRam();
-        object->unlock();
     }
 }
 

@@ -59,10 +59,23 @@ const SignalIndexes &signalIndexes()
     return indexes;
 }
 
+const char *objectKind(const void *owner)
+{
+    return static_cast<const Object *>(owner)->metaObject()->className();
+}
+
+QString describeObject(const void *owner)
+{
+    const auto *object = static_cast<const Object *>(owner);
+    return QString::fromLatin1(object->metaObject()->className()) + QStringLiteral(" \"") + object->objectName()
+           + QLatin1Char('"');
+}
+
 } // namespace
 
 Object::Object()
 {
+    LockOrder::name(&m_mutex, this, &describeObject, &objectKind);
     connectSelf();
 }
 
@@ -71,6 +84,7 @@ Object::Object(const Object &other)
     , INamed()
     , RefCountedObject()
 {
+    LockOrder::name(&m_mutex, this, &describeObject, &objectKind);
     m_generatedFrom = other.generatedFrom();
     {
         ObjectMutexLocker locker(other.m_mutex);
@@ -132,21 +146,21 @@ Object::~Object()
         children.append(child.data());
     for (Object *child : qAsConst(children))
     {
-        lockObjectMutex(child->m_mutex);
+        ObjectMutexLocker locker(child->m_mutex);
         if (child->numReferences() > 1)
         {
             // Someone else keeps the child: detach it properly.
             QObject::disconnect(child, nullptr, this, nullptr);
-            unlockObjectMutex(child->m_mutex);
+            locker.unlock();
             child->removeFromParent();
         }
         else
         {
             // Only this parent holds it; it dies with the children list.
             child->startDestruction();
-            unlockObjectMutex(child->m_mutex);
         }
     }
+    LockOrder::forget(&m_mutex);
 }
 
 QString Object::name() const
@@ -228,13 +242,7 @@ bool Object::isBeingMoved() const
 
 ObjectSP Object::livingParentLocked() const
 {
-    if (!m_parent || !m_parent->tryIncReferences())
-        return ObjectSP();
-    // The extra reference above keeps the parent alive while the pointer
-    // takes its own; then it is given back without ever deleting.
-    ObjectSP result(m_parent);
-    m_parent->decReferencesInConstructor();
-    return result;
+    return ObjectSP::fromLiving(m_parent);
 }
 
 ObjectSP Object::parentObject() const
@@ -458,16 +466,14 @@ void Object::addToParent(Object *parent, bool unlockParentTwice)
 
 void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
 {
-    lockObjectMutex(m_mutex);
+    ObjectSP oldParent;
+    ObjectMutexLocker locker(m_mutex);
     // A null parent, a move already under way, or a parent inside our own
     // subtree (which would make the tree a cycle) are ignored.
     if (!parent || m_beingMoved || parent == this || parent->isChildOfRecurent(this))
-    {
-        unlockObjectMutex(m_mutex);
         return;
-    }
 
-    ObjectSP oldParent = livingParentLocked();
+    oldParent = livingParentLocked();
     const int oldIndex = oldParent ? oldParent->childIndex(this) : -1;
     const bool sameParent = oldParent.data() == parent;
 
@@ -484,7 +490,6 @@ void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
     if (sameParent && index == oldIndex)
     {
         oldParent.reset();
-        unlockObjectMutex(m_mutex);
         return;
     }
 
@@ -499,7 +504,7 @@ void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
 
     if (oldParent)
     {
-        oldParent->lock();
+        ObjectMutexLocker oldParentLocker(oldParent->m_mutex);
         if (!sameParent)
             QObject::disconnect(this, nullptr, oldParent.data(), nullptr);
         ObjectSP self(this);
@@ -507,24 +512,25 @@ void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
         if (at >= 0)
             oldParent->m_children.removeAt(at);
         self.reset();
-        oldParent->unlock();
     }
 
-    if (!unlockParentTwice)
-        parent->lock();
+    {
+        // With unlockParentTwice the caller's hold on the parent is the one
+        // let go here.
+        ObjectMutexLocker parentLocker(parent->m_mutex, unlockParentTwice ? ObjectMutexLocker::Hold::Adopt
+                                                                          : ObjectMutexLocker::Hold::Take);
 
-    m_parent = parent;
-    if (index < 0 || index >= parent->m_children.size())
-        parent->m_children.append(ObjectSP(this));
-    else
-        parent->m_children.insert(index, ObjectSP(this));
+        m_parent = parent;
+        if (index < 0 || index >= parent->m_children.size())
+            parent->m_children.append(ObjectSP(this));
+        else
+            parent->m_children.insert(index, ObjectSP(this));
 
-    if (!sameParent)
-        connectBubbledSignals(parent);
+        if (!sameParent)
+            connectBubbledSignals(parent);
+    }
 
-    parent->unlock();
-
-    unlockObjectMutex(m_mutex);
+    locker.unlock();
     m_beingMoved = false;
 
     if (oldParent && !sameParent)
@@ -539,19 +545,16 @@ void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
 
 void Object::removeFromParent()
 {
-    lockObjectMutex(m_mutex);
+    ObjectMutexLocker locker(m_mutex);
     if (!m_parent || m_beingMoved)
-    {
-        unlockObjectMutex(m_mutex);
         return;
-    }
     m_beingMoved = true;
 
     LOG4CPLUS_TRACE(objectLogger(), "Hueloom::Object::removeFromParent " << m_name.toLocal8Bit().constData() << " "
                                                                          << static_cast<const void *>(this));
 
     Object *oldParent = m_parent;
-    lockObjectMutex(oldParent->m_mutex);
+    ObjectMutexLocker parentLocker(oldParent->m_mutex);
     const int oldIndex = oldParent->indexOfChildLocked(this);
 
     emit objectAboutToBeMoved(this, oldParent, oldIndex, nullptr, -1);
@@ -568,8 +571,8 @@ void Object::removeFromParent()
     }
 
     m_parent = nullptr;
-    unlockObjectMutex(oldParent->m_mutex);
-    unlockObjectMutex(m_mutex);
+    parentLocker.unlock();
+    locker.unlock();
 
     emit objectMoved(this, oldParent, oldIndex, nullptr, -1);
     emit oldParent->childrenChanged(oldParent);

@@ -22,6 +22,26 @@
 
 #include <atomic>
 
+// Lock order of the model, checked by LockOrder (ObjectMutex.h) in Debug
+// builds and in tests:
+// - a child object's mutex before its parent's; insertion holds the child's
+//   and, one after the other, the old and the new parent's;
+// - an asset's lock before its resource's;
+// - an object's own lock before the memory manager's mutex, which only ever
+//   tries objects' locks while it is held;
+// - a resource handle's mutex before the repository manager's, and a
+//   resource's only once the manager's is let go;
+// - the job manager's mutex before a job's, the performance-counter
+//   manager's before a counter's.
+// Locks are held by scoped lockers (ObjectMutexLocker, ObjectLocked); an
+// early unlock() is for letting go before emitting or calling out.
+//
+// Known exceptions, each marked by a LockOrder::Exception scope:
+// - Manager::load and onRepositoryAdded take the parent before the child;
+// - finalAsset, setStringIdentifier and saveAs hold a resource's lock while
+//   its asset loads (and so take the asset's after it);
+// - createResource reads children under the parent's lock.
+
 namespace Hueloom {
 
 class Object;

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QMutex>
+#include <QString>
+
+#include <atomic>
+#include <functional>
 
 #if defined(__SANITIZE_THREAD__)
 #include <sanitizer/tsan_interface.h>
@@ -13,13 +17,68 @@
 
 namespace Hueloom {
 
+// Lock-order checker. Every lock taken through the helpers below while the
+// thread already holds others records "held before taken" for each pair of
+// named locks; taking a pair the other way round than seen before is an
+// inversion that can deadlock, and is reported with the names of the locks
+// both times held, once for each kind of pair (two classes of object, or two
+// fixed names). Try-locks never block, so they are held but never checked. On by default in Debug builds; test builds turn it on through
+// HUELOOM_LOCK_ORDER_CHECK (see the end of this file).
+namespace LockOrder {
+
+// Describes a named lock when a report or a new pair needs its name; the kind
+// (a class name) groups the reports.
+using Describer = QString (*)(const void *owner);
+using KindOf = const char *(*)(const void *owner);
+// Receives each inversion's report; the default logs it at error level.
+using Reporter = std::function<void(const QString &report)>;
+
+bool isEnabled();
+void setEnabled(bool enabled);
+
+// Only named locks are checked: a lock unknown to the checker (or forgotten)
+// is held but never compared, so a freed lock's address reused by another
+// lock never inherits its pairs.
+void name(const void *lock, const void *owner, Describer describer, KindOf kindOf);
+void name(const void *lock, const char *fixedName);
+void forget(const void *lock);
+
+Reporter setReporter(Reporter reporter);
+// Lets every kind of inversion be reported again.
+void forgetReports();
+
+// Scope of a documented exception to the order: locks taken on this thread
+// while it lives are neither checked nor recorded.
+class Exception
+{
+public:
+    explicit Exception(const char *why);
+    ~Exception();
+    Exception(const Exception &) = delete;
+    Exception &operator=(const Exception &) = delete;
+};
+
+namespace Detail {
+extern std::atomic<bool> enabled;
+void willLock(const void *lock);
+void locked(const void *lock, bool tried);
+void unlocked(const void *lock);
+} // namespace Detail
+
+} // namespace LockOrder
+
 // QMutex locks inside the Qt library, which ThreadSanitizer builds do not
 // instrument; these helpers tell the sanitizer about the ordering so that it
 // checks the data the mutex guards instead of reporting every access.
 inline void lockObjectMutex(QMutex &mutex)
 {
+    const bool checking = LockOrder::Detail::enabled.load(std::memory_order_relaxed);
+    if (checking)
+        LockOrder::Detail::willLock(&mutex);
     mutex.lock();
     HUELOOM_TSAN_ACQUIRE(&mutex);
+    if (checking)
+        LockOrder::Detail::locked(&mutex, false);
 }
 
 inline bool tryLockObjectMutex(QMutex &mutex)
@@ -27,11 +86,15 @@ inline bool tryLockObjectMutex(QMutex &mutex)
     if (!mutex.tryLock())
         return false;
     HUELOOM_TSAN_ACQUIRE(&mutex);
+    if (LockOrder::Detail::enabled.load(std::memory_order_relaxed))
+        LockOrder::Detail::locked(&mutex, true);
     return true;
 }
 
 inline void unlockObjectMutex(QMutex &mutex)
 {
+    // Forgotten by the thread even if checking was switched off meanwhile.
+    LockOrder::Detail::unlocked(&mutex);
     HUELOOM_TSAN_RELEASE(&mutex);
     mutex.unlock();
 }
@@ -40,25 +103,54 @@ inline void unlockObjectMutex(QMutex &mutex)
 class ObjectMutexLocker
 {
 public:
-    explicit ObjectMutexLocker(QMutex &mutex)
+    // Adopt takes over a hold the caller already has, to let it go here.
+    enum class Hold
+    {
+        Take,
+        Adopt
+    };
+
+    explicit ObjectMutexLocker(QMutex &mutex, Hold hold = Hold::Take)
         : m_mutex(&mutex)
     {
-        lockObjectMutex(mutex);
+        if (hold == Hold::Take)
+            lockObjectMutex(mutex);
     }
     ~ObjectMutexLocker() { unlock(); }
 
     void unlock()
     {
-        if (m_mutex)
+        if (m_held)
             unlockObjectMutex(*m_mutex);
-        m_mutex = nullptr;
+        m_held = false;
     }
+
+    // Takes the mutex again after an early unlock().
+    void relock()
+    {
+        if (!m_held)
+            lockObjectMutex(*m_mutex);
+        m_held = true;
+    }
+
+    // Hands the hold to a callee that adopts it (ObjectMutexLocker::Hold::Adopt)
+    // and lets it go; this locker no longer unlocks.
+    void release() { m_held = false; }
 
     ObjectMutexLocker(const ObjectMutexLocker &) = delete;
     ObjectMutexLocker &operator=(const ObjectMutexLocker &) = delete;
 
 private:
     QMutex *m_mutex;
+    bool m_held = true;
 };
 
 } // namespace Hueloom
+
+#if defined(HUELOOM_LOCK_ORDER_CHECK)
+namespace {
+// Test executables build with HUELOOM_LOCK_ORDER_CHECK: checking starts
+// before main() and before any object exists.
+[[maybe_unused]] const bool hueloomLockOrderCheckOn = (Hueloom::LockOrder::setEnabled(true), true);
+} // namespace
+#endif

@@ -35,10 +35,11 @@ Swatch::Swatch(const QColor &color)
 Swatch::Swatch(const Swatch &other, Brookhold::Resource *owningResource)
     : Asset(other, owningResource)
 {
-    other.lock();
-    m_color = other.m_color;
-    m_index = other.m_index;
-    other.unlock();
+    {
+        ObjectMutexLocker locker(other.mutex());
+        m_color = other.m_color;
+        m_index = other.m_index;
+    }
     setUp();
 }
 

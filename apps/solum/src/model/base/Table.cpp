@@ -18,11 +18,12 @@ Table::Table(Brookhold::Resource *owningResource)
 Table::Table(const Table &other, Brookhold::Resource *owningResource)
     : Asset(other, owningResource)
 {
-    other.lock();
-    m_columnNames = other.m_columnNames;
-    m_rows = other.m_rows;
-    m_maxColumnsInUse = other.m_maxColumnsInUse;
-    other.unlock();
+    {
+        ObjectMutexLocker locker(other.mutex());
+        m_columnNames = other.m_columnNames;
+        m_rows = other.m_rows;
+        m_maxColumnsInUse = other.m_maxColumnsInUse;
+    }
     setUp();
 }
 

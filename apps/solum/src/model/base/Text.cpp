@@ -31,10 +31,11 @@ Text::Text(Brookhold::Resource *owningResource)
 Text::Text(const Text &other, Brookhold::Resource *owningResource)
     : Asset(other, owningResource)
 {
-    other.lock();
-    m_text = other.m_text;
-    m_plainText = other.m_plainText;
-    other.unlock();
+    {
+        ObjectMutexLocker locker(other.mutex());
+        m_text = other.m_text;
+        m_plainText = other.m_plainText;
+    }
     setUp();
 }
 

@@ -15,10 +15,9 @@ Unloadable::~Unloadable()
 
 void Unloadable::markUnloadable(bool unloadable) const
 {
-    lock();
+    const LockableLocker locker(*this);
     if (MemoryManager *manager = MemoryManager::InstancePtr())
         manager->markUnloadable(const_cast<Unloadable &>(*this), unloadable);
-    unlock();
 }
 
 void Unloadable::unloadIfNotUsed()

@@ -171,9 +171,9 @@ QString DiskRepository::staticTypeId()
 
 Asset *DiskRepository::clone(Resource *owningResource) const
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     auto *copy = new DiskRepository(*this, owningResource);
-    unlock();
+    locker.unlock();
     copy->applyConfiguration();
     return copy;
 }
@@ -186,33 +186,27 @@ QString DiskRepository::typeId() const
 bool DiskRepository::setDirectoryPath(const QString &path, bool reconnect)
 {
     LOG4CPLUS_TRACE(logger(), kClass << "setDirectoryPath( " << path << " )");
-    lock();
+    ObjectMutexLocker locker(mutex());
     ConfigurationMap copy = configuration();
     if (copy.value(QStringLiteral("path")) == path)
-    {
-        unlock();
         return true;
-    }
     m_pendingRemovals.clear();
     copy.insert(QStringLiteral("path"), path);
     const bool result = setConfiguration(copy, reconnect);
-    unlock();
     return result;
 }
 
 QString DiskRepository::directoryPath() const
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     const QString path = m_directoryPath;
-    unlock();
     return path;
 }
 
 bool DiskRepository::isMisconfigured() const
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     const bool misconfigured = m_misconfigured;
-    unlock();
     return misconfigured;
 }
 
@@ -232,20 +226,23 @@ QString DiskRepository::relativeIdentifierFor(const QString &absolutePath) const
 
 QString DiskRepository::getStringIdForPath(const QString &path)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     const QString id = relativeIdentifierFor(path);
-    unlock();
     return id.isNull() ? QString("") : id;
 }
 
 ResourceSP DiskRepository::findResourceByPath(const QString &path)
 {
-    lock();
-    const QString canonical = QFileInfo(toSlashes(path)).canonicalFilePath();
-    const QString root = m_canonicalRoot;
-    Resource *owner = owningResource();
-    ResourceSP ownerSP(owner);
-    unlock();
+    QString canonical;
+    QString root;
+    ResourceSP ownerSP;
+    {
+        ObjectMutexLocker locker(mutex());
+        canonical = QFileInfo(toSlashes(path)).canonicalFilePath();
+        root = m_canonicalRoot;
+        ownerSP = ResourceSP::fromLiving(owningResource());
+    }
+    Resource *owner = ownerSP.data();
     if (!owner || root.isEmpty() || canonical.isEmpty())
         return ResourceSP();
     if (canonical == root)
@@ -324,13 +321,13 @@ void DiskRepository::createAsset(Resource &resource)
 {
     // Every resource that enters the tree comes here; with nothing queued
     // there is nothing to cancel and no identifier to build.
-    lock();
-    const bool nothingQueued = m_pendingRemovals.empty();
-    unlock();
-    if (nothingQueued)
-        return;
+    {
+        ObjectMutexLocker locker(mutex());
+        if (m_pendingRemovals.empty())
+            return;
+    }
     const QString id = resource.repositoryStringId() + QLatin1Char('/');
-    lock();
+    ObjectMutexLocker locker(mutex());
     for (auto it = m_pendingRemovals.begin(); it != m_pendingRemovals.end();)
     {
         if (id.startsWith(it->key))
@@ -338,29 +335,24 @@ void DiskRepository::createAsset(Resource &resource)
         else
             ++it;
     }
-    unlock();
 }
 
 void DiskRepository::removeAsset(Resource &resource)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (status() == Status_Disabled || m_synchronising > 0)
-    {
-        unlock();
         return;
-    }
     const QString id = resource.repositoryStringId();
     const QString path = m_directoryPath + QLatin1Char('/') + id;
     LOG4CPLUS_TRACE(logger(), "Queue file for removal: " << path);
     const QFileInfo info(path);
     if (!id.isEmpty() && (info.exists() || info.isSymLink()))
         m_pendingRemovals.push_back(PendingRemoval{id + QLatin1Char('/'), qint64(std::time(nullptr))});
-    unlock();
 }
 
 void DiskRepository::commitChildRemovals(const QString &stringIdPrefix)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     const QString prefix = stringIdPrefix.isEmpty() ? QString() : stringIdPrefix + QLatin1Char('/');
     for (auto it = m_pendingRemovals.begin(); it != m_pendingRemovals.end();)
     {
@@ -372,7 +364,6 @@ void DiskRepository::commitChildRemovals(const QString &stringIdPrefix)
         removeFromDisk(it->key);
         it = m_pendingRemovals.erase(it);
     }
-    unlock();
 }
 
 void DiskRepository::removeFromDisk(const QString &key)
@@ -675,21 +666,18 @@ bool DiskRepository::mayDescendInto(const QString &folder)
 void DiskRepository::onDirectoryChanged(const QString &absolutePath)
 {
     LOG4CPLUS_TRACE(logger(), kClass << "onDirectoryChanged( " << absolutePath << " )");
-    lock();
+    ResourceSP ownerSP;
+    ObjectMutexLocker locker(mutex());
     Resource *owner = owningResource();
     if (!owner || status() == Status_Disabled)
-    {
-        unlock();
         return;
-    }
-    ResourceSP ownerSP(owner);
+    ownerSP = ResourceSP::fromLiving(owner);
+    if (!ownerSP)
+        return;
     const QString path = toSlashes(absolutePath);
     QString id = path == m_directoryPath ? QString() : relativeBelow(path, m_directoryPath);
     if (id.isNull() && path != m_directoryPath)
-    {
-        unlock();
         return;
-    }
     ResourceSP resource;
     for (;;)
     {
@@ -703,7 +691,7 @@ void DiskRepository::onDirectoryChanged(const QString &absolutePath)
     }
     const QString folder = id.isEmpty() ? m_directoryPath : m_directoryPath + QLatin1Char('/') + id;
     const bool changed = buildHierarchy(*resource, folder, id, false);
-    unlock();
+    locker.unlock();
     if (changed)
         emit resourcesChanged();
 }
@@ -711,19 +699,16 @@ void DiskRepository::onDirectoryChanged(const QString &absolutePath)
 void DiskRepository::onFileChanged(const QString &absolutePath)
 {
     LOG4CPLUS_TRACE(logger(), kClass << "onFileChanged( " << absolutePath << " )");
-    lock();
+    ObjectMutexLocker locker(mutex());
     Resource *owner = owningResource();
     if (!owner || status() == Status_Disabled)
-    {
-        unlock();
         return;
-    }
     const QString path = toSlashes(absolutePath);
     const QString id = relativeBelow(path, m_directoryPath);
     const ResourceSP resource = id.isEmpty() ? ResourceSP() : findChildByPath(*owner, id);
     if (!resource)
     {
-        unlock();
+        locker.unlock();
         onDirectoryChanged(QFileInfo(path).absolutePath());
         return;
     }
@@ -735,7 +720,7 @@ void DiskRepository::onFileChanged(const QString &absolutePath)
         resource->notifyChangedByRepository(false);
         updated = true;
     }
-    unlock();
+    locker.unlock();
     if (updated)
         emit resourcesChanged();
 }
@@ -743,26 +728,24 @@ void DiskRepository::onFileChanged(const QString &absolutePath)
 bool DiskRepository::applyConfiguration()
 {
     LOG4CPLUS_TRACE(logger(), kClass << "applyConfiguration()");
-    lock();
+    ObjectMutexLocker locker(mutex());
     m_previousDirectoryPath = m_directoryPath;
     QString path = toSlashes(configuration().value(QStringLiteral("path")));
     if (path.isEmpty())
     {
         LOG4CPLUS_ERROR(logger(),
                         kClass << "applyConfiguration" << "(): expected non-empty 'path' configuration key not found");
-        unlock();
         return false;
     }
     m_directoryPath = QDir::cleanPath(path);
     m_canonicalRoot = QFileInfo(m_directoryPath).canonicalFilePath();
-    unlock();
     return true;
 }
 
 bool DiskRepository::repoConnect()
 {
     LOG4CPLUS_TRACE(logger(), kClass << "repoConnect()");
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (!m_watcher)
     {
         m_watcher.reset(new FileSystemWatcher());
@@ -779,7 +762,7 @@ bool DiskRepository::repoConnect()
             changed = buildHierarchy(*owner, m_directoryPath, QString(), true);
     }
     setStatus(Status_Connected);
-    unlock();
+    locker.unlock();
     if (changed)
         emit resourcesChanged();
     return true;
@@ -788,24 +771,20 @@ bool DiskRepository::repoConnect()
 void DiskRepository::repoDisconnect()
 {
     LOG4CPLUS_TRACE(logger(), kClass << "repoDisconnect()");
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (status() == Status_Connected)
     {
         m_watcher.reset();
         setStatus(Status_Disconnected);
     }
-    unlock();
 }
 
 bool DiskRepository::repoDisable()
 {
     LOG4CPLUS_TRACE(logger(), kClass << "repoDisable()");
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (status() == Status_Disabled)
-    {
-        unlock();
         return true;
-    }
     repoDisconnect();
     m_watcher.reset();
     setStatus(Status_Disabled);
@@ -817,7 +796,7 @@ bool DiskRepository::repoDisable()
         owner->removeChildren();
         --m_synchronising;
     }
-    unlock();
+    locker.unlock();
     if (changed)
         emit resourcesChanged();
     return true;
@@ -826,7 +805,7 @@ bool DiskRepository::repoDisable()
 void DiskRepository::repoUpdateWithoutDisabling()
 {
     LOG4CPLUS_TRACE(logger(), kClass << "repoUpdateWithoutDisabling()");
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (m_watcher && !m_previousDirectoryPath.isEmpty())
     {
         const QStringList watched = m_watcher->files() + m_watcher->directories();
@@ -847,7 +826,7 @@ void DiskRepository::repoUpdateWithoutDisabling()
     bool changed = false;
     if (Resource *owner = owningResource())
         changed = buildHierarchy(*owner, m_directoryPath, QString(), true);
-    unlock();
+    locker.unlock();
     if (changed)
         emit resourcesChanged();
 }

@@ -52,11 +52,12 @@ Manager::~Manager()
         disconnect(repository, nullptr, this, nullptr);
         repository->removeFromParent();
     }
-    lock();
-    m_repositories.clear();
-    m_danglingHandles.clear();
-    m_activeHandles.clear();
-    unlock();
+    {
+        ObjectMutexLocker locker(mutex());
+        m_repositories.clear();
+        m_danglingHandles.clear();
+        m_activeHandles.clear();
+    }
     if (m_temporaryRepository)
         m_temporaryRepository->decReferences();
     m_temporaryRepository = nullptr;
@@ -64,18 +65,14 @@ Manager::~Manager()
 
 bool Manager::isRepositoryAdded(Repository *repository) const
 {
-    lock();
-    const bool added = m_repositories.contains(repository);
-    unlock();
-    return added;
+    ObjectMutexLocker locker(mutex());
+    return m_repositories.contains(repository);
 }
 
 QList<Repository *> Manager::repositories() const
 {
-    lock();
-    const QList<Repository *> copy = m_repositories;
-    unlock();
-    return copy;
+    ObjectMutexLocker locker(mutex());
+    return m_repositories;
 }
 
 QList<RepositorySP> Manager::safeRepositories() const
@@ -167,7 +164,9 @@ ResourceSP Manager::findResourceByStringId(const QString &stringId) const
 
 void Manager::load()
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
+    // Repositories leave and join while the manager stays locked.
+    LockOrder::Exception exception("the manager loads its repositories under its own lock");
     for (Repository *repository : repositories())
     {
         if (static_cast<Resource *>(repository) != m_temporaryRepository)
@@ -183,7 +182,6 @@ void Manager::load()
         loadRepository(settings);
     }
     settings.endArray();
-    unlock();
 }
 
 bool Manager::loadRepository(QSettings &settings)
@@ -235,13 +233,14 @@ bool Manager::loadRepository(QSettings &settings)
 
 void Manager::save()
 {
-    lock();
-    LOG4CPLUS_TRACE(logger(), "Hueloom::Brookhold::Manager::save"
-                                  << "(): got " << (m_repositories.size() - 1) << " repositories to save");
     QList<RepositorySP> repositories;
-    for (Repository *repository : m_repositories)
-        repositories.append(RepositorySP(repository));
-    unlock();
+    {
+        ObjectMutexLocker locker(mutex());
+        LOG4CPLUS_TRACE(logger(), "Hueloom::Brookhold::Manager::save"
+                                      << "(): got " << (m_repositories.size() - 1) << " repositories to save");
+        for (Repository *repository : m_repositories)
+            repositories.append(RepositorySP(repository));
+    }
 
     ObjectMutexLocker locker(m_settingsMutex);
     QSettings settings;
@@ -269,78 +268,75 @@ void Manager::save()
 
 bool Manager::hasDanglingResources() const
 {
-    lock();
-    const bool any = !m_danglingHandles.isEmpty();
-    unlock();
-    return any;
+    ObjectMutexLocker locker(mutex());
+    return !m_danglingHandles.isEmpty();
 }
 
 QList<QString> Manager::getDanglingResources() const
 {
-    lock();
     QSet<QString> identifiers;
-    for (auto it = m_danglingHandles.constBegin(); it != m_danglingHandles.constEnd(); ++it)
-        identifiers.insert(it.value());
-    unlock();
+    {
+        ObjectMutexLocker locker(mutex());
+        for (auto it = m_danglingHandles.constBegin(); it != m_danglingHandles.constEnd(); ++it)
+            identifiers.insert(it.value());
+    }
     return identifiers.values();
 }
 
 int Manager::activeResourceHandleCount() const
 {
-    lock();
-    const int count = m_activeHandles.size();
-    unlock();
-    return count;
+    ObjectMutexLocker locker(mutex());
+    return m_activeHandles.size();
 }
 
 void Manager::addActiveResourceHandle(ResourceHandle &handle)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     m_activeHandles.insert(&handle);
-    unlock();
 }
 
 void Manager::removeActiveResourceHandle(ResourceHandle &handle)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     m_activeHandles.remove(&handle);
-    unlock();
 }
 
 void Manager::addDanglingResourceHandle(ResourceHandle &handle)
 {
     // The caller holds the handle's mutex, so its identifier is stable.
-    lock();
+    ObjectMutexLocker locker(mutex());
     m_danglingHandles.insert(&handle, handle.m_stringIdentifier);
-    unlock();
 }
 
 void Manager::removeDanglingResourceHandle(ResourceHandle &handle)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     m_danglingHandles.remove(&handle);
-    unlock();
 }
 
 void Manager::notifyParentChangedForChildHandlesOf(const QString &stringId)
 {
     const QString prefix = stringId + QLatin1Char('/');
     // A deep copy: the live set changes on other threads while we walk.
-    lock();
-    const QVector<ResourceHandle *> handles(m_activeHandles.constBegin(), m_activeHandles.constEnd());
-    unlock();
+    QVector<ResourceHandle *> handles;
+    {
+        ObjectMutexLocker locker(mutex());
+        handles = QVector<ResourceHandle *>(m_activeHandles.constBegin(), m_activeHandles.constEnd());
+    }
     for (ResourceHandle *handle : handles)
     {
         // Only a handle that is still live and not busy on another thread is
         // touched; the manager never waits for a handle.
-        lock();
-        const bool usable = m_activeHandles.contains(handle) && tryLockObjectMutex(handle->m_mutex);
-        unlock();
+        bool usable = false;
+        {
+            ObjectMutexLocker locker(mutex());
+            usable = m_activeHandles.contains(handle) && tryLockObjectMutex(handle->m_mutex);
+        }
         if (!usable)
             continue;
+        ObjectMutexLocker handleLocker(handle->m_mutex, ObjectMutexLocker::Hold::Adopt);
         if (handle->m_stringIdentifier.startsWith(prefix, Qt::CaseSensitive))
             handle->resourceRemoved();
-        unlockObjectMutex(handle->m_mutex);
     }
 }
 
@@ -369,12 +365,11 @@ void Manager::onChildMoved(Object *object, Object *oldParent, int, Object *newPa
 void Manager::onRepositoryAdded(Repository *repository)
 {
     const char *const method = "Hueloom::Brookhold::Manager::onRepositoryAdded";
-    lock();
+    ObjectMutexLocker locker(mutex());
+    // The new repository is renamed under the manager's lock.
+    LockOrder::Exception exception("an added repository is renamed under the manager's lock");
     if (m_repositories.contains(repository))
-    {
-        unlock();
         return;
-    }
     if (repository->stringIdentifier() == kRepositoryName_LocalFile)
     {
         LOG4CPLUS_WARN(logger(), method << "(): '" << kRepositoryName_LocalFile
@@ -393,15 +388,17 @@ void Manager::onRepositoryAdded(Repository *repository)
     LOG4CPLUS_DEBUG(logger(), method << "(): repository added: '" << repository->name() << "' with id '"
                                      << repository->stringIdentifier() << "'");
     m_repositories.append(repository);
-    unlock();
+    locker.unlock();
     emit repositoriesChanged();
 }
 
 void Manager::onRepositoryRemoved(Repository *repository)
 {
-    lock();
-    const bool removed = m_repositories.removeOne(repository);
-    unlock();
+    bool removed = false;
+    {
+        ObjectMutexLocker locker(mutex());
+        removed = m_repositories.removeOne(repository);
+    }
     if (removed)
         emit repositoriesChanged();
 }
@@ -412,12 +409,12 @@ void Manager::onObjectChanged(Object *object, const QString &property)
         return;
     if (!hasDanglingResources())
         return;
-    auto *resource = qobject_cast<Resource *>(object);
-    if (!resource || resource->isBeingDestroyed())
+    const ResourceSP resource = ResourceSP::fromLiving(qobject_cast<Resource *>(object));
+    if (!resource)
         return;
 
     QList<QString> identifiers;
-    getValidStringIdentifiersToResource(ResourceSP(resource), identifiers, QString());
+    getValidStringIdentifiersToResource(resource, identifiers, QString());
     if (identifiers.isEmpty())
         return;
 
@@ -427,11 +424,12 @@ void Manager::onObjectChanged(Object *object, const QString &property)
         // A deep copy, not a shared one: other threads register and drop
         // dangling handles while we match.
         QVector<QPair<ResourceHandle *, QString>> dangling;
-        lock();
-        dangling.reserve(m_danglingHandles.size());
-        for (auto it = m_danglingHandles.constBegin(); it != m_danglingHandles.constEnd(); ++it)
-            dangling.append(qMakePair(it.key(), QString(it.value().constData(), it.value().size())));
-        unlock();
+        {
+            ObjectMutexLocker locker(mutex());
+            dangling.reserve(m_danglingHandles.size());
+            for (auto it = m_danglingHandles.constBegin(); it != m_danglingHandles.constEnd(); ++it)
+                dangling.append(qMakePair(it.key(), QString(it.value().constData(), it.value().size())));
+        }
         for (auto it = dangling.constBegin(); it != dangling.constEnd() && !bound; ++it)
         {
             const QString &handleId = it->second;
@@ -451,17 +449,19 @@ void Manager::onObjectChanged(Object *object, const QString &property)
 
             ResourceHandle *handle = it->first;
             ResourceLocked locked(target);
-            lock();
-            // Still dangling under the same identifier, and not busy: claim it.
-            bool claimed = m_danglingHandles.value(handle) == handleId && m_danglingHandles.contains(handle) &&
-                           tryLockObjectMutex(handle->m_mutex);
-            if (claimed)
-                m_danglingHandles.remove(handle);
-            unlock();
+            bool claimed = false;
+            {
+                ObjectMutexLocker locker(mutex());
+                // Still dangling under the same identifier, and not busy: claim it.
+                claimed = m_danglingHandles.value(handle) == handleId && m_danglingHandles.contains(handle) &&
+                          tryLockObjectMutex(handle->m_mutex);
+                if (claimed)
+                    m_danglingHandles.remove(handle);
+            }
             if (!claimed)
                 continue;
+            ObjectMutexLocker handleLocker(handle->m_mutex, ObjectMutexLocker::Hold::Adopt);
             handle->resourceAppeared(locked);
-            unlockObjectMutex(handle->m_mutex);
             // Binding one handle can change the set: start again.
             bound = true;
         }

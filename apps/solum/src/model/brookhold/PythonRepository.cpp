@@ -31,17 +31,15 @@ PythonRepository::~PythonRepository() = default;
 
 Asset *PythonRepository::clone(Resource *owningResource) const
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     Asset *copy = new PythonRepository(*this, owningResource);
-    unlock();
     return copy;
 }
 
 QString PythonRepository::moduleName() const
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     const QString path = m_moduleName;
-    unlock();
     return path;
 }
 
@@ -62,13 +60,12 @@ bool PythonRepository::repoConnect()
 
 bool PythonRepository::applyConfiguration()
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     const QString path = configuration().value(QStringLiteral("path"));
     const bool changed = path != m_moduleName;
     m_moduleName = path;
     if (changed)
         emit moduleNameChanged();
-    unlock();
     return true;
 }
 

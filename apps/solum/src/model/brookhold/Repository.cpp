@@ -19,9 +19,9 @@ Repository::~Repository()
 {
     if (isLoaded())
     {
-        lock();
+        ObjectMutexLocker locker(mutex());
         AssetSP provider = m_asset;
-        unlock();
+        locker.unlock();
         if (auto *resourceProvider = qobject_cast<ResourceProvider *>(provider.data()))
         {
             resourceProvider->setOwningResource(nullptr);
@@ -38,9 +38,8 @@ Resource *Repository::resourceFactory(Repository *parentRepository, int resource
 
 Resource *Repository::clone() const
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     Repository *copy = new Repository(*this);
-    unlock();
     return copy;
 }
 

@@ -39,9 +39,7 @@ qint64 now()
 template <typename T>
 ObjectPointer<Resource> livingResource(T *resource)
 {
-    if (!resource || resource->isBeingDestroyed())
-        return ResourceSP();
-    return ResourceSP(resource);
+    return ResourceSP::fromLiving(resource);
 }
 
 } // namespace
@@ -125,22 +123,25 @@ Resource::Resource(const Resource &other)
     : Object(other)
     , Unloadable()
 {
-    other.lock();
-    m_resourceType = other.m_resourceType;
-    m_stringIdentifier = other.m_stringIdentifier;
-    m_assetErrorCode = other.m_assetErrorCode;
-    m_assetErrorMessage = other.m_assetErrorMessage;
-    m_loadTime = other.m_loadTime;
-    other.unlock();
+    {
+        ObjectMutexLocker locker(other.mutex());
+        m_resourceType = other.m_resourceType;
+        m_stringIdentifier = other.m_stringIdentifier;
+        m_assetErrorCode = other.m_assetErrorCode;
+        m_assetErrorMessage = other.m_assetErrorMessage;
+        m_loadTime = other.m_loadTime;
+    }
     m_isModified = true;
     m_thumbnailDirty = true;
     setUp();
 
     const_cast<Resource &>(other).asset();
-    other.lock();
-    Asset *source = other.m_asset.data();
-    Asset *copy = source ? source->clone(this) : nullptr;
-    other.unlock();
+    Asset *copy = nullptr;
+    {
+        ObjectMutexLocker locker(other.mutex());
+        Asset *source = other.m_asset.data();
+        copy = source ? source->clone(this) : nullptr;
+    }
     if (copy)
         setAsset(copy, true);
 }
@@ -148,20 +149,23 @@ Resource::Resource(const Resource &other)
 Resource::~Resource()
 {
     // Leave the memory manager first, while this object is still whole.
-    lock();
-    Unloadable::markUnloadable(false);
-    AssetSP asset = m_asset;
-    m_asset = nullptr;
-    if (asset)
+    AssetSP asset;
+    std::unique_ptr<ResourceHandle> target;
     {
-        disconnectAsset(asset.data());
-        asset->setOwningResource(nullptr);
+        ObjectMutexLocker locker(mutex());
+        Unloadable::markUnloadable(false);
+        asset = m_asset;
+        m_asset = nullptr;
+        if (asset)
+        {
+            disconnectAsset(asset.data());
+            asset->setOwningResource(nullptr);
+        }
+        unbindFromDirectTarget(false);
+        target = std::move(m_directTargetHandle);
+        if (target)
+            disconnect(target.get(), nullptr, this, nullptr);
     }
-    unbindFromDirectTarget(false);
-    std::unique_ptr<ResourceHandle> target = std::move(m_directTargetHandle);
-    if (target)
-        disconnect(target.get(), nullptr, this, nullptr);
-    unlock();
     target.reset();
     asset.reset();
 }
@@ -269,9 +273,11 @@ std::uint32_t Resource::decReferences()
     // Falling to one: when that one is the tree and the resource is a loose
     // one of the temporary repository, it leaves the tree. Our own reference
     // keeps it alive while we look.
-    lock();
-    Repository *repository = m_repository;
-    unlock();
+    Repository *repository = nullptr;
+    {
+        ObjectMutexLocker locker(mutex());
+        repository = m_repository;
+    }
     Manager *manager = Manager::InstancePtr();
     const bool loose = manager && repository &&
                        static_cast<Resource *>(repository) == manager->temporaryRepositoryPtr() && hasParent();
@@ -294,19 +300,19 @@ Oberline::Base::Hash Resource::thumbnailHash() const
 
 QIcon Resource::thumbnail() const
 {
-    lock();
-    m_thumbnailDirty = false;
-    unlock();
+    {
+        ObjectMutexLocker locker(mutex());
+        m_thumbnailDirty = false;
+    }
     return Object::thumbnail();
 }
 
 void Resource::markUnloadable(bool unloadable) const
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (!unloadable)
     {
         Unloadable::markUnloadable(false);
-        unlock();
         return;
     }
     bool offer = !m_isModified && m_resourceType != ResourceType_Link && m_resourceType != ResourceType_Repository &&
@@ -316,52 +322,43 @@ void Resource::markUnloadable(bool unloadable) const
         offer = !isWatchingForSubresourcesWithEmbeddedData() && !areChildResourcesInUse();
     if (offer)
         Unloadable::markUnloadable(true);
-    unlock();
 }
 
 void Resource::unloadIfNotUsed()
 {
     if (isBeingDestroyed())
         return;
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (!m_isModified && m_asset && m_asset->numReferences() == 1)
         unloadAsset();
     Unloadable::markUnloadable(false);
-    unlock();
 }
 
 Resource *Resource::clone() const
 {
-    lock();
-    Resource *copy = new Resource(*this);
-    unlock();
-    return copy;
+    ObjectMutexLocker locker(mutex());
+    return new Resource(*this);
 }
 
 AssetSP Resource::asset(QString &error, bool interactive, IProgressListener *listener)
 {
-    lock();
-    if (m_resourceType == ResourceType_Directory || m_asset || m_assetErrorCode != AssetLoader::Success)
+    ResourceSP repository;
     {
-        AssetSP held = m_asset;
-        unlock();
-        return held;
+        ObjectMutexLocker locker(mutex());
+        if (m_resourceType == ResourceType_Directory || m_asset || m_assetErrorCode != AssetLoader::Success)
+            return m_asset;
+        repository = livingResource(m_repository);
+        if (!repository || m_loading)
+            return AssetSP();
+        m_loading = true;
     }
-    ResourceSP repository = livingResource(m_repository);
-    if (!repository || m_loading)
-    {
-        unlock();
-        return AssetSP();
-    }
-    m_loading = true;
-    unlock();
 
     LOG4CPLUS_DEBUG(logger(), "Loading '" << absoluteStringId() << "'");
     AssetSP loaded;
     const AssetLoader::EErrors result =
         static_cast<Repository *>(repository.data())->loadAsset(*this, loaded, error, interactive, listener);
 
-    lock();
+    ObjectMutexLocker locker(mutex());
     const bool wasModified = m_isModified;
     AssetSP replaced = m_asset;
     m_asset = loaded;
@@ -381,7 +378,7 @@ AssetSP Resource::asset(QString &error, bool interactive, IProgressListener *lis
     m_loading = false;
     const bool modifiedChanged = wasModified != m_isModified;
     AssetSP held = m_asset;
-    unlock();
+    locker.unlock();
     replaced.reset();
 
     if (emitAssetChanged)
@@ -396,21 +393,25 @@ AssetSP Resource::asset(QString &error, bool interactive, IProgressListener *lis
 
 AssetSP Resource::finalAsset(QString &error, bool interactive, IProgressListener *listener)
 {
-    lock();
-    AssetSP result = asset(error, interactive, listener);
-    // Each resource of the link chain stays locked while its asset loads.
-    std::vector<std::unique_ptr<ResourceLocked>> held;
-    QSet<const Resource *> seen{this};
-    ResourceSP next = referenceDirectTarget();
-    while (next && !seen.contains(next.data()))
+    AssetSP result;
+    ResourceSP next;
     {
-        seen.insert(next.data());
-        held.emplace_back(new ResourceLocked(next.data()));
-        result = next->asset(error, interactive, listener);
-        next = next->referenceDirectTarget();
+        ObjectMutexLocker locker(mutex());
+        // Each resource of the link chain stays locked while its asset loads.
+        LockOrder::Exception exception("a link chain stays locked while its assets load");
+        result = asset(error, interactive, listener);
+        std::vector<std::unique_ptr<ResourceLocked>> held;
+        QSet<const Resource *> seen{this};
+        next = referenceDirectTarget();
+        while (next && !seen.contains(next.data()))
+        {
+            seen.insert(next.data());
+            held.emplace_back(new ResourceLocked(next.data()));
+            result = next->asset(error, interactive, listener);
+            next = next->referenceDirectTarget();
+        }
+        held.clear();
     }
-    held.clear();
-    unlock();
     return result;
 }
 
@@ -489,12 +490,9 @@ void Resource::setAsset(AssetSP asset, bool markModified)
 
 void Resource::setAsset(Asset *asset, bool markModifiedFlag)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (m_asset == asset)
-    {
-        unlock();
         return;
-    }
     const bool wasLoading = m_loading;
     m_loading = true;
     AssetSP old = m_asset;
@@ -514,7 +512,7 @@ void Resource::setAsset(Asset *asset, bool markModifiedFlag)
     }
     Unloadable::markUnloadable(false);
     m_loading = wasLoading;
-    unlock();
+    locker.unlock();
     old.reset();
     markModified(markModifiedFlag);
     emit assetChanged();
@@ -522,13 +520,11 @@ void Resource::setAsset(Asset *asset, bool markModifiedFlag)
 
 void Resource::unloadAsset()
 {
-    lock();
-    ResourceSP repository = livingResource(m_repository);
-    unlock();
+    ResourceSP repository = this->repository();
     if (repository && repository->isEmbeddedRepository() && repository->isLoaded())
         return;
 
-    lock();
+    ObjectMutexLocker locker(mutex());
     LOG4CPLUS_TRACE(logger(), "Hueloom::Brookhold::Resource::unloadAsset" << ": " << m_stringIdentifier);
     Unloadable::markUnloadable(false);
     const bool wasLoading = m_loading;
@@ -546,7 +542,7 @@ void Resource::unloadAsset()
     m_isModified = false;
     ResourceSP target = m_directTargetHandle ? m_directTargetHandle->resource() : ResourceSP();
     m_loading = wasLoading;
-    unlock();
+    locker.unlock();
     if (target)
         target->unloadAsset();
     old.reset();
@@ -558,12 +554,9 @@ void Resource::unloadAsset()
 
 void Resource::reloadAsset()
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (!m_asset)
-    {
-        unlock();
         return;
-    }
     m_loading = true;
     AssetSP old = m_asset;
     disconnectAsset(old.data());
@@ -573,7 +566,7 @@ void Resource::reloadAsset()
     m_assetErrorMessage.clear();
     m_loadTime = 0;
     m_loading = false;
-    unlock();
+    locker.unlock();
     old.reset();
     if (!asset())
         emit assetChanged();
@@ -605,47 +598,43 @@ bool Resource::areChildResourcesInUse() const
 
 void Resource::markModified(bool modified)
 {
-    lock();
-    ResourceSP repository = livingResource(m_repository);
-    if (modified && repository && repository->isEmbeddedRepository())
+    ResourceSP repository;
     {
-        // What gets saved is the project that contains the resource.
-        unlock();
-        repository->markModified(true);
-        return;
+        ObjectMutexLocker locker(mutex());
+        repository = livingResource(m_repository);
+        if (modified && repository && repository->isEmbeddedRepository())
+        {
+            // What gets saved is the project that contains the resource.
+            locker.unlock();
+            repository->markModified(true);
+            return;
+        }
+        if (m_isModified == modified)
+            return;
+        m_isModified = modified;
     }
-    if (m_isModified == modified)
-    {
-        unlock();
-        return;
-    }
-    m_isModified = modified;
-    unlock();
     emit isModifiedChanged();
     notifyBarePropertyChanged(bareName(Bare_IsModified));
 }
 
 void Resource::notifyChangedByRepository(bool forceClearAsset)
 {
-    lock();
-    ResourceSP repository = livingResource(m_repository);
+    ResourceSP repository;
+    ObjectMutexLocker locker(mutex());
+    repository = livingResource(m_repository);
     if (repository && repository->isEmbeddedRepository())
-    {
-        unlock();
         return;
-    }
     if (!m_asset)
     {
         m_assetErrorCode = AssetLoader::Success;
         m_assetErrorMessage.clear();
-        unlock();
         return;
     }
     if (trackAssetChangesByRepository() == TrackAssetChanges_OwnWrite)
     {
         m_loadTime = now();
         m_isModified = false;
-        unlock();
+        locker.unlock();
         emit isModifiedChanged();
         notifyBarePropertyChanged(bareName(Bare_IsModified));
         return;
@@ -660,23 +649,23 @@ void Resource::notifyChangedByRepository(bool forceClearAsset)
         else
             QMetaObject::invokeMethod(timer, "start", Qt::QueuedConnection);
     }
-    unlock();
 }
 
 QString Resource::stringIdentifier() const
 {
-    lock();
-    const QString identifier = m_stringIdentifier;
-    unlock();
-    return identifier;
+    ObjectMutexLocker locker(mutex());
+    return m_stringIdentifier;
 }
 
 QString Resource::absoluteStringId() const
 {
-    lock();
-    const QString identifier = m_stringIdentifier;
-    ObjectSP parent = parentObject();
-    unlock();
+    QString identifier;
+    ObjectSP parent;
+    {
+        ObjectMutexLocker locker(mutex());
+        identifier = m_stringIdentifier;
+        parent = parentObject();
+    }
     if (auto *parentResource = qobject_cast<Resource *>(parent.data()))
         return parentResource->absoluteStringId() + QLatin1Char('/') + identifier;
     return QLatin1Char('/') + identifier;
@@ -684,10 +673,13 @@ QString Resource::absoluteStringId() const
 
 QString Resource::repositoryStringId() const
 {
-    lock();
-    const QString identifier = m_stringIdentifier;
-    ObjectSP parent = parentObject();
-    unlock();
+    QString identifier;
+    ObjectSP parent;
+    {
+        ObjectMutexLocker locker(mutex());
+        identifier = m_stringIdentifier;
+        parent = parentObject();
+    }
     auto *parentResource = qobject_cast<Resource *>(parent.data());
     if (!parentResource || parentResource->isRepository())
         return identifier;
@@ -696,10 +688,8 @@ QString Resource::repositoryStringId() const
 
 ResourceSP Resource::repository() const
 {
-    lock();
-    ResourceSP repository = livingResource(m_repository);
-    unlock();
-    return repository;
+    ObjectMutexLocker locker(mutex());
+    return livingResource(m_repository);
 }
 
 Repository *Resource::repositoryLocked() const
@@ -751,18 +741,19 @@ bool Resource::isAttachedToManager() const
 
 bool Resource::isLoaded() const
 {
-    lock();
-    const bool loaded = m_resourceType == ResourceType_Directory || m_asset;
-    unlock();
-    return loaded;
+    ObjectMutexLocker locker(mutex());
+    return m_resourceType == ResourceType_Directory || m_asset;
 }
 
 bool Resource::isLoading() const
 {
-    lock();
-    bool loading = m_loading;
-    ResourceSP repository = livingResource(m_repository);
-    unlock();
+    bool loading = false;
+    ResourceSP repository;
+    {
+        ObjectMutexLocker locker(mutex());
+        loading = m_loading;
+        repository = livingResource(m_repository);
+    }
     if (!loading && repository && repository->isEmbeddedRepository())
         loading = repository->isLoading();
     return loading;
@@ -770,66 +761,53 @@ bool Resource::isLoading() const
 
 bool Resource::isModified() const
 {
-    lock();
-    const bool modified = m_isModified;
-    unlock();
-    return modified;
+    ObjectMutexLocker locker(mutex());
+    return m_isModified;
 }
 
 qint64 Resource::loadTime() const
 {
-    lock();
-    const qint64 time = m_loadTime;
-    unlock();
-    return time;
+    ObjectMutexLocker locker(mutex());
+    return m_loadTime;
 }
 
 int Resource::resourceType() const
 {
-    lock();
-    const int type = m_resourceType;
-    unlock();
-    return type;
+    ObjectMutexLocker locker(mutex());
+    return m_resourceType;
 }
 
 AssetLoader::EErrors Resource::assetErrorCode() const
 {
-    lock();
-    const AssetLoader::EErrors code = m_assetErrorCode;
-    unlock();
-    return code;
+    ObjectMutexLocker locker(mutex());
+    return m_assetErrorCode;
 }
 
 QString Resource::assetErrorMessage() const
 {
-    lock();
-    const QString message = m_assetErrorMessage;
-    unlock();
-    return message;
+    ObjectMutexLocker locker(mutex());
+    return m_assetErrorMessage;
 }
 
 void Resource::setStringIdentifier(const QString &stringIdentifier)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
+    // The asset is loaded and stored again under this resource's lock.
+    LockOrder::Exception exception("a renamed resource holds its lock while its asset loads");
     const QString old = m_stringIdentifier;
     if (old == stringIdentifier)
-    {
-        unlock();
         return;
-    }
     const char *const method = "Hueloom::Brookhold::Resource::setStringIdentifier";
     if (stringIdentifier.isEmpty())
     {
         LOG4CPLUS_ERROR(logger(), method << "(): '" << absoluteStringId()
                                          << "' cannot change stringIdentifier to empty value");
-        unlock();
         return;
     }
     if (stringIdentifier.contains(QLatin1Char('/')))
     {
         LOG4CPLUS_ERROR(logger(), method << "(): '" << absoluteStringId()
                                          << "' string identifier cannot contain '/' character");
-        unlock();
         return;
     }
     // "." and ".." would name this resource's parent or itself wherever they
@@ -849,7 +827,6 @@ void Resource::setStringIdentifier(const QString &stringIdentifier)
         LOG4CPLUS_ERROR(logger(), method << "(): '" << absoluteStringId()
                                          << "' cannot change stringIdentifier to value in use by sibling ('"
                                          << stringIdentifier << "')");
-        unlock();
         return;
     }
 
@@ -877,7 +854,6 @@ void Resource::setStringIdentifier(const QString &stringIdentifier)
         setName(stringIdentifier);
     emit stringIdentifierChanged();
     notifyBarePropertyChanged(bareName(Bare_StringIdentifier));
-    unlock();
 }
 
 ResourceSP Resource::findResourceByStringId(const QString &stringId)
@@ -1024,9 +1000,10 @@ void Resource::onChildrenChanged()
 void Resource::replaceResource(const ResourceHandle &oldHandle, const ResourceHandle &newHandle)
 {
     AssetSP held;
-    lock();
-    held = m_asset;
-    unlock();
+    {
+        ObjectMutexLocker locker(mutex());
+        held = m_asset;
+    }
     if (held)
         held->replaceResource(oldHandle, newHandle);
     for (const ResourceSP &child : childResources())
@@ -1038,15 +1015,15 @@ void Resource::replaceResource(const ResourceHandle &oldHandle, const ResourceHa
 
 AssetLoader::EErrors Resource::save(QString &error, bool interactive, IProgressListener *listener, SaveMode saveMode)
 {
-    lock();
+    ResourceSP repository;
+    ObjectMutexLocker locker(mutex());
     // A repository at the top of the tree saves through itself.
-    ResourceSP repository = livingResource(m_repository);
+    repository = livingResource(m_repository);
     if (!repository && isRepository())
         repository = this;
     if (!repository)
     {
         error = tr("Cannot save resource that does not belong to any repository");
-        unlock();
         return AssetLoader::WrongAssetType;
     }
     auto *repo = static_cast<Repository *>(repository.data());
@@ -1059,10 +1036,7 @@ AssetLoader::EErrors Resource::save(QString &error, bool interactive, IProgressL
             const AssetLoader::EErrors result = repo->saveAsset(*this, error, interactive, listener);
             m_trackAssetChanges = TrackAssetChanges_External;
             if (result != AssetLoader::Success)
-            {
-                unlock();
                 return result;
-            }
             m_loadTime = now();
         }
         m_isModified = false;
@@ -1077,7 +1051,7 @@ AssetLoader::EErrors Resource::save(QString &error, bool interactive, IProgressL
         else
             repo->commitChildRemovals(repositoryStringId());
         const QList<ResourceSP> children = childResources();
-        unlock();
+        locker.unlock();
         for (const ResourceSP &child : children)
         {
             if (!child)
@@ -1088,7 +1062,6 @@ AssetLoader::EErrors Resource::save(QString &error, bool interactive, IProgressL
         }
         return AssetLoader::Success;
     }
-    unlock();
     return AssetLoader::Success;
 }
 
@@ -1101,9 +1074,11 @@ AssetLoader::EErrors Resource::saveAs(const QString &filePath, QString &error, b
             return save(error, interactive, listener, saveMode);
     }
 
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (saveMode != SaveMode_Children)
     {
+        // The asset loads and is written while this resource stays locked.
+        LockOrder::Exception exception("a resource saved to a new file holds its lock while its asset loads");
         AssetSP held = asset();
         if (held)
         {
@@ -1111,24 +1086,17 @@ AssetLoader::EErrors Resource::saveAs(const QString &filePath, QString &error, b
             if (!info.loader)
             {
                 error = tr("No asset IO defined for resource type %1").arg(info.name);
-                unlock();
                 return AssetLoader::WrongAssetType;
             }
             const AssetLoader::EErrors result = info.loader->saveResource(this, filePath, error, interactive, listener);
             if (result != AssetLoader::Success)
-            {
-                unlock();
                 return result;
-            }
         }
     }
     if (saveMode == SaveMode_Root || isEmbeddedRepository())
-    {
-        unlock();
         return AssetLoader::Success;
-    }
     const QList<ResourceSP> children = childResources();
-    unlock();
+    locker.unlock();
     for (const ResourceSP &child : children)
     {
         if (!child)
@@ -1165,25 +1133,28 @@ QString Resource::saveAs(QString filePath, bool interactive, SaveMode saveMode)
 
 Resource::TrackAssetChanges Resource::setTrackAssetChangesByRepository(TrackAssetChanges mode)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     const TrackAssetChanges previous = m_trackAssetChanges;
     m_trackAssetChanges = mode;
-    unlock();
     return previous;
 }
 
 Resource::TrackAssetChanges Resource::trackAssetChangesByRepository() const
 {
-    lock();
-    const TrackAssetChanges own = m_trackAssetChanges;
-    unlock();
+    TrackAssetChanges own;
+    {
+        ObjectMutexLocker locker(mutex());
+        own = m_trackAssetChanges;
+    }
     if (own == TrackAssetChanges_OwnWrite)
         return own;
     for (ResourceSP parent = parentResource(); parent; parent = parent->parentResource())
     {
-        parent->lock();
-        const TrackAssetChanges mode = parent->m_trackAssetChanges;
-        parent->unlock();
+        TrackAssetChanges mode;
+        {
+            ObjectMutexLocker locker(parent->mutex());
+            mode = parent->m_trackAssetChanges;
+        }
         if (mode == TrackAssetChanges_OwnWrite)
             return mode;
     }
@@ -1196,10 +1167,8 @@ ResourceSP Resource::referenceDirectTarget() const
     // first, so that it does not look broken.
     if (m_resourceType == ResourceType_Link && !isLoaded())
         const_cast<Resource *>(this)->asset();
-    lock();
-    ResourceSP target = livingResource(m_boundDirectTarget);
-    unlock();
-    return target;
+    ObjectMutexLocker locker(mutex());
+    return livingResource(m_boundDirectTarget);
 }
 
 ResourceSP Resource::referenceFinalTarget() const
@@ -1222,39 +1191,43 @@ ResourceSP Resource::referenceFinalTarget() const
 QList<ResourceSP> Resource::activeReferences() const
 {
     QList<ResourceSP> result;
-    lock();
-    for (Resource *link : m_activeReferenceList)
     {
-        if (ResourceSP counted = livingResource(link))
-            result.append(counted);
+        ObjectMutexLocker locker(mutex());
+        for (Resource *link : m_activeReferenceList)
+        {
+            if (ResourceSP counted = livingResource(link))
+                result.append(counted);
+        }
     }
-    unlock();
     return result;
 }
 
 void Resource::startWatchingForSubresourcesWithEmbeddedData()
 {
-    lock();
-    const bool first = ++m_embeddedDataWatchCount == 1;
-    unlock();
+    bool first = false;
+    {
+        ObjectMutexLocker locker(mutex());
+        first = ++m_embeddedDataWatchCount == 1;
+    }
     if (first)
         loadEmbeddedResources();
 }
 
 void Resource::stopWatchingForSubresourcesWithEmbeddedData()
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (m_embeddedDataWatchCount > 0)
         --m_embeddedDataWatchCount;
-    unlock();
 }
 
 bool Resource::isWatchingForSubresourcesWithEmbeddedData() const
 {
     // A watch on a folder above, or on a link to this resource, covers it too.
-    lock();
-    const bool watching = m_embeddedDataWatchCount > 0;
-    unlock();
+    bool watching = false;
+    {
+        ObjectMutexLocker locker(mutex());
+        watching = m_embeddedDataWatchCount > 0;
+    }
     if (watching)
         return true;
     if (ResourceSP parent = parentResource())
@@ -1301,9 +1274,10 @@ void Resource::connectBubbledSignals(QObject *parent)
 
 void Resource::markThumbnailDirty()
 {
-    lock();
-    m_thumbnailDirty = true;
-    unlock();
+    {
+        ObjectMutexLocker locker(mutex());
+        m_thumbnailDirty = true;
+    }
     notifyThumbnailChanged();
 }
 
@@ -1323,10 +1297,11 @@ void Resource::onParentChanged()
             if (auto *parentResource = qobject_cast<Resource *>(parent.data()))
                 repository = qobject_cast<Repository *>(parentResource->repository().data());
         }
-        lock();
-        m_repository = repository;
-        m_appliedLinkTarget.clear();
-        unlock();
+        {
+            ObjectMutexLocker locker(mutex());
+            m_repository = repository;
+            m_appliedLinkTarget.clear();
+        }
         if (repository)
             repository->createAsset(*this);
         updateDirectTarget();
@@ -1354,14 +1329,11 @@ void Resource::onObjectAboutToBeMoved(Object *object, Object *oldParent, int, Ob
                 manager->notifyParentChangedForChildHandlesOf(identifier);
         }
     }
-    lock();
-    ResourceSP repository = livingResource(m_repository);
-    unlock();
+    ResourceSP repository = this->repository();
     if (object == this && repository)
         static_cast<Repository *>(repository.data())->removeAsset(*this);
-    lock();
+    ObjectMutexLocker locker(mutex());
     m_repository = nullptr;
-    unlock();
 }
 
 } // namespace Brookhold

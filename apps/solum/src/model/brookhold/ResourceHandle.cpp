@@ -18,9 +18,7 @@ log4cplus::Logger logger()
 
 ResourceSP living(Resource *resource)
 {
-    if (!resource || resource->isBeingDestroyed())
-        return ResourceSP();
-    return ResourceSP(resource);
+    return ResourceSP::fromLiving(resource);
 }
 
 QString absoluteIdOf(Resource *resource)
@@ -89,10 +87,12 @@ ResourceHandle::ResourceHandle(const ResourceLocked &resource)
 ResourceHandle::ResourceHandle(const ResourceHandle &other)
     : QObject(nullptr)
 {
-    other.m_mutex.lock();
-    m_stringIdentifier = other.m_stringIdentifier;
-    ResourceSP resource = living(other.m_boundResource);
-    other.m_mutex.unlock();
+    ResourceSP resource;
+    {
+        ObjectMutexLocker otherLocker(other.m_mutex);
+        m_stringIdentifier = other.m_stringIdentifier;
+        resource = living(other.m_boundResource);
+    }
     ResourceLocked locked(resource);
     ObjectMutexLocker locker(m_mutex);
     m_boundResource = resource.data();
@@ -178,10 +178,13 @@ void ResourceHandle::unbindFromResource()
 
 ResourceHandle &ResourceHandle::copyFrom(const ResourceHandle &other, bool weak)
 {
-    other.m_mutex.lock();
-    const QString identifier = other.m_stringIdentifier;
-    ResourceSP resource = living(other.m_boundResource);
-    other.m_mutex.unlock();
+    QString identifier;
+    ResourceSP resource;
+    {
+        ObjectMutexLocker otherLocker(other.m_mutex);
+        identifier = other.m_stringIdentifier;
+        resource = living(other.m_boundResource);
+    }
 
     ResourceLocked locked(resource);
     ObjectMutexLocker locker(m_mutex);

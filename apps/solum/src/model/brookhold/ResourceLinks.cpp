@@ -57,12 +57,9 @@ void Resource::updateDirectTarget()
     const QString text = link ? link->linkTarget() : QString();
     const QString absoluteTarget = link ? link->absoluteLinkTarget() : QString();
 
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (!m_directTargetHandle || text == m_appliedLinkTarget || !isAttachedToManager())
-    {
-        unlock();
         return;
-    }
     const QString self = absoluteStringId();
     if (!text.isEmpty())
     {
@@ -97,7 +94,7 @@ void Resource::updateDirectTarget()
         }
         if (target.data() != m_boundDirectTarget)
         {
-            const ResourceSP oldTarget(m_boundDirectTarget);
+            const ResourceSP oldTarget = ResourceSP::fromLiving(m_boundDirectTarget);
             unbindFromDirectTarget(!target);
             if (target)
                 bindToDirectTarget(ResourceLocked(target), oldTarget);
@@ -110,13 +107,12 @@ void Resource::updateDirectTarget()
             m_assetErrorMessage = tr("Link target is empty");
         unbindFromDirectTarget(true);
     }
-    unlock();
+    locker.unlock();
 
     if (Manager *manager = Manager::InstancePtr())
         manager->notifyParentChangedForChildHandlesOf(self);
-    lock();
+    locker.relock();
     m_appliedLinkTarget = text;
-    unlock();
 }
 
 void Resource::bindToDirectTarget(const ResourceLocked &target, const ResourceSP &oldTarget)
@@ -124,10 +120,11 @@ void Resource::bindToDirectTarget(const ResourceLocked &target, const ResourceSP
     Resource *resource = target.resource();
     if (!resource)
         return;
-    lock();
-    m_assetErrorMessage.clear();
-    m_boundDirectTarget = resource;
-    unlock();
+    {
+        ObjectMutexLocker locker(mutex());
+        m_assetErrorMessage.clear();
+        m_boundDirectTarget = resource;
+    }
 
     relayFromTarget(resource, this, static_cast<ObjectChanged2>(&Object::objectChanged));
     relayFromTarget(resource, this, &Resource::assetChanged);
@@ -149,18 +146,19 @@ void Resource::bindToDirectTarget(const ResourceLocked &target, const ResourceSP
 
 void Resource::unbindFromDirectTarget(bool notify)
 {
-    lock();
-    Resource *target = m_boundDirectTarget;
-    if (target)
+    Resource *target = nullptr;
     {
-        target->lock();
-        disconnect(target, nullptr, this, nullptr);
-        target->m_activeReferenceList.removeAll(this);
-        target->unlock();
-        m_boundDirectTarget = nullptr;
+        ObjectMutexLocker locker(mutex());
+        target = m_boundDirectTarget;
+        if (target)
+        {
+            ObjectMutexLocker targetLocker(target->mutex());
+            disconnect(target, nullptr, this, nullptr);
+            target->m_activeReferenceList.removeAll(this);
+            m_boundDirectTarget = nullptr;
+        }
+        m_appliedLinkTarget.clear();
     }
-    m_appliedLinkTarget.clear();
-    unlock();
     if (target && notify)
     {
         emit referenceTargetChanged(this, nullptr);
@@ -170,9 +168,10 @@ void Resource::unbindFromDirectTarget(bool notify)
 
 void Resource::onReferenceTargetAppeared()
 {
-    lock();
-    m_appliedLinkTarget.clear();
-    unlock();
+    {
+        ObjectMutexLocker locker(mutex());
+        m_appliedLinkTarget.clear();
+    }
     updateDirectTarget();
     emit referenceTargetChanged(this, nullptr);
 }
@@ -184,16 +183,15 @@ void Resource::onReferencedResourceMoved(Object *object, Object *oldParent, int,
     // When a common ancestor moved, the link moved along with its target:
     // resolve again at once instead of waiting for the next change.
     const bool movedAlong = object == this || isChildOfRecurent(object);
-    lock();
-    Resource *target = m_boundDirectTarget;
-    if (!target || (object != target && !target->isChildOfRecurent(object)))
     {
-        unlock();
-        return;
+        ObjectMutexLocker locker(mutex());
+        Resource *target = m_boundDirectTarget;
+        if (!target || (object != target && !target->isChildOfRecurent(object)))
+            return;
+        m_assetErrorMessage =
+            tr("Cannot find linked target from:\n %1\nto:\n %2'\nTarget object has just been removed!")
+                .arg(absoluteStringId(), m_appliedLinkTarget);
     }
-    m_assetErrorMessage = tr("Cannot find linked target from:\n %1\nto:\n %2'\nTarget object has just been removed!")
-                              .arg(absoluteStringId(), m_appliedLinkTarget);
-    unlock();
     unbindFromDirectTarget(true);
     if (movedAlong)
         updateDirectTarget();

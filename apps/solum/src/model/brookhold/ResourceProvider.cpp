@@ -70,54 +70,47 @@ QIcon ResourceProvider::loadThumbnail(const Resource &)
 
 QString ResourceProvider::description() const
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     const QString text = m_description;
-    unlock();
     return text;
 }
 
 void ResourceProvider::setDescription(const QString &description)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (m_description != description)
     {
         m_description = description;
         emit descriptionChanged();
         notifyPropertyChanged("_description");
     }
-    unlock();
 }
 
 ResourceProvider::Status ResourceProvider::status() const
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     const Status current = Status(m_status);
-    unlock();
     return current;
 }
 
 void ResourceProvider::setStatus(Status status)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (m_status != status)
     {
         m_status = status;
         emit statusChanged();
         notifyPropertyChanged("_status");
     }
-    unlock();
 }
 
 bool ResourceProvider::setEnabled(bool enabled)
 {
     const char *const method = "Hueloom::Brookhold::ResourceProvider::setEnabled";
     LOG4CPLUS_TRACE(logger(), method << "( " << enabled << " )");
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (enabled == (m_status != Status_Disabled))
-    {
-        unlock();
         return true;
-    }
     if (enabled)
     {
         LOG4CPLUS_TRACE(logger(), method << "(): connect");
@@ -131,22 +124,19 @@ bool ResourceProvider::setEnabled(bool enabled)
         if (!repoDisable())
         {
             LOG4CPLUS_ERROR(logger(), method << "(): disable failed");
-            unlock();
             return false;
         }
         m_status = Status_Disabled;
     }
     emit statusChanged();
     notifyPropertyChanged("_status");
-    unlock();
     return true;
 }
 
 ResourceProvider::ConfigurationMap ResourceProvider::configuration() const
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     const ConfigurationMap copy = m_configuration;
-    unlock();
     return copy;
 }
 
@@ -154,17 +144,13 @@ bool ResourceProvider::setConfiguration(const ConfigurationMap &configuration, b
 {
     const char *const method = "Hueloom::Brookhold::ResourceProvider::setConfiguration";
     LOG4CPLUS_TRACE(logger(), method);
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (configuration == m_configuration)
-    {
-        unlock();
         return true;
-    }
     const bool wasEnabled = m_status != Status_Disabled;
     if (reconnect && wasEnabled && m_status != Status_Connecting && !repoDisable())
     {
         LOG4CPLUS_ERROR(logger(), method << "(): disable() failed ");
-        unlock();
         return false;
     }
     m_configuration = configuration;
@@ -173,7 +159,6 @@ bool ResourceProvider::setConfiguration(const ConfigurationMap &configuration, b
     if (!applyConfiguration())
     {
         LOG4CPLUS_ERROR(logger(), method << "(): applyConfiguration() failed ");
-        unlock();
         return false;
     }
     if (wasEnabled && m_status != Status_Connecting)
@@ -188,7 +173,6 @@ bool ResourceProvider::setConfiguration(const ConfigurationMap &configuration, b
         else
             repoUpdateWithoutDisabling();
     }
-    unlock();
     return true;
 }
 
@@ -222,12 +206,11 @@ bool ResourceProvider::setConfigurationVariant(const QVariantList &list)
 bool ResourceProvider::loadRepository(const QJsonObject &json)
 {
     const char *const method = "Hueloom::Brookhold::ResourceProvider::loadRepository";
-    lock();
+    ObjectMutexLocker locker(mutex());
     const QString name = json.value(QStringLiteral("name")).toString();
     if (name.isEmpty())
     {
         LOG4CPLUS_ERROR(logger(), method << "(): malformed repository definition - no name");
-        unlock();
         return false;
     }
     QString id = json.value(QStringLiteral("id")).toString();
@@ -252,17 +235,15 @@ bool ResourceProvider::loadRepository(const QJsonObject &json)
     if (!setConfiguration(configuration, true))
     {
         LOG4CPLUS_ERROR(logger(), method << "(): malformed repository definition - setting configuration failed");
-        unlock();
         return false;
     }
     setEnabled(json.value(QStringLiteral("enabled")).toBool(true));
-    unlock();
     return true;
 }
 
 bool ResourceProvider::saveRepository(QJsonObject &json)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (Resource *owner = owningResource())
     {
         setName(owner->name());
@@ -274,29 +255,24 @@ bool ResourceProvider::saveRepository(QJsonObject &json)
     json.insert(QStringLiteral("enabled"), m_status != Status_Disabled);
     for (auto it = m_configuration.constBegin(); it != m_configuration.constEnd(); ++it)
         json.insert(it.key(), it.value());
-    unlock();
     return true;
 }
 
 void ResourceProvider::setOwningResource(Resource *owningResource)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (Asset::owningResource() == owningResource)
-    {
-        unlock();
         return;
-    }
     Asset::setOwningResource(owningResource);
     if (!owningResource)
     {
         repoDisable();
-        unlock();
         return;
     }
     const QString providerName = name();
     const QString providerId = stringIdentifier();
     const bool connectNow = m_status == Status_Disconnected;
-    unlock();
+    locker.unlock();
     if (!providerName.isEmpty())
         owningResource->setName(providerName);
     if (owningResource->stringIdentifier().isEmpty())

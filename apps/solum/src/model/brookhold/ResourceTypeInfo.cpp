@@ -7,6 +7,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 namespace Hueloom {
 namespace Brookhold {
 
@@ -146,6 +148,13 @@ ResourceSP ResourceTypeInfo::createResource(const ObjectPointer<Object> &parent,
                                             const QString &name, bool markModified, bool uniqueFileName, int index,
                                             bool parentLocked)
 {
+    // With parentLocked the caller's hold on the parent is taken over here;
+    // the new child is named and inserted while the parent stays locked.
+    LockOrder::Exception exception("createResource reads the children under the parent's lock");
+    std::optional<ObjectMutexLocker> parentHold;
+    if (parent && parentLocked)
+        parentHold.emplace(parent->mutex(), ObjectMutexLocker::Hold::Adopt);
+
     Repository *repository = nullptr;
     if (auto *parentResource = qobject_cast<Resource *>(parent.data()))
     {
@@ -162,14 +171,9 @@ ResourceSP ResourceTypeInfo::createResource(const ObjectPointer<Object> &parent,
         resource->markModified(true);
 
     if (name.isEmpty())
-    {
-        if (parent && parentLocked)
-            parent->unlock();
         return resource;
-    }
 
     QString identifier = name;
-    bool locked = parentLocked;
     if (uniqueFileName)
     {
         const QFileInfo info(name);
@@ -184,11 +188,8 @@ ResourceSP ResourceTypeInfo::createResource(const ObjectPointer<Object> &parent,
         {
             // Held from the choice of the name to the insertion, so that two
             // creations under one parent cannot pick the same identifier.
-            if (!locked)
-            {
-                parent->lock();
-                locked = true;
-            }
+            if (!parentHold)
+                parentHold.emplace(parent->mutex());
             identifier = AssetHelpers::uniqueFileName(AssetHelpers::childStringIdentifiers(parent.data()), base, suffix);
         }
         else
@@ -200,7 +201,13 @@ ResourceSP ResourceTypeInfo::createResource(const ObjectPointer<Object> &parent,
     resource->setName(identifier);
     resource->setStringIdentifier(identifier);
     if (parent)
-        resource->insertToParent(parent.data(), index, locked);
+    {
+        const bool handOver = bool(parentHold);
+        resource->insertToParent(parent.data(), index, handOver);
+        // Once the child is in, the insertion has let go of the hold.
+        if (handOver && resource->parentObject() == parent)
+            parentHold->release();
+    }
     return resource;
 }
 

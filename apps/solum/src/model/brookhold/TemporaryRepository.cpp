@@ -82,18 +82,12 @@ void TemporaryRepository::setSaveLocationAsker(const SaveLocationAsker &asker)
 
 ResourceSP TemporaryRepository::openTemporaryResource(const QString &path)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (isBeingDestroyed() || path.isEmpty())
-    {
-        unlock();
         return ResourceSP();
-    }
     const QFileInfo info(path);
     if (!info.exists())
-    {
-        unlock();
         return ResourceSP();
-    }
     const QString fullPath = QDir::cleanPath(info.absoluteFilePath());
     ResourceSP resource;
     if (info.isDir())
@@ -116,7 +110,7 @@ ResourceSP TemporaryRepository::openTemporaryResource(const QString &path)
     resource->setName(fullPath);
     resource->setIdentifier(1);
     m_watcher->addPath(fullPath, true);
-    unlock();
+    locker.unlock();
     resource->insertToParent(this, -1, false);
     return resource;
 }
@@ -172,26 +166,21 @@ QString TemporaryRepository::getStringIdForPath(const QString &path)
 AssetLoader::EErrors TemporaryRepository::loadAsset(Resource &resource, AssetSP &asset, QString &error,
                                                     bool interactive, IProgressListener *listener)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (resource.isLoaded())
     {
         if (resource.resourceType() != ResourceType_Directory)
             asset = resource.asset();
         error = resource.assetErrorMessage();
         const AssetLoader::EErrors code = resource.assetErrorCode();
-        unlock();
         return code;
     }
     if (isBeingDestroyed())
-    {
-        unlock();
         return AssetLoader::Success;
-    }
     const ResourceTypeInfo &info = ResourceTypeInfo::getResourceTypeInfo(resource.resourceType());
     if (!info.loader)
     {
         error = tr("No asset IO defined for resource type %1").arg(info.name);
-        unlock();
         return AssetLoader::WrongAssetType;
     }
     // A resource that was never saved has a name but no file: never read
@@ -199,30 +188,24 @@ AssetLoader::EErrors TemporaryRepository::loadAsset(Resource &resource, AssetSP 
     const QString path = resource.name();
     const QFileInfo file(path);
     if (resource.identifier() != 0 && file.isDir())
-    {
-        unlock();
         return AssetLoader::Success;
-    }
     if (resource.identifier() == 0 || !file.exists())
     {
         error = tr("File not found:\n    %1").arg(path);
-        unlock();
         return AssetLoader::FileNotFound;
     }
     const AssetLoader::EErrors result = info.loader->loadResource(&resource, path, asset, error, interactive, listener);
-    unlock();
     return result;
 }
 
 AssetLoader::EErrors TemporaryRepository::saveAsset(Resource &resource, QString &error, bool interactive,
                                                     IProgressListener *listener)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     const ResourceTypeInfo &info = ResourceTypeInfo::getResourceTypeInfo(resource.resourceType());
     if (!info.loader)
     {
         error = tr("No asset IO defined for resource type %1").arg(info.name);
-        unlock();
         return AssetLoader::WrongAssetType;
     }
     const bool neverSaved = resource.identifier() == 0;
@@ -235,13 +218,11 @@ AssetLoader::EErrors TemporaryRepository::saveAsset(Resource &resource, QString 
         {
             error = tr("Temporary resource %1 has never been saved to a file - we do not know where to save it")
                         .arg(resource.name());
-            unlock();
             return AssetLoader::NoTarget;
         }
         if (info.fileExtensions.isEmpty())
         {
             error = tr("We cannot save %1 - it has no known file formats").arg(resource.name());
-            unlock();
             return AssetLoader::NoFileFormat;
         }
         const QString filter = tr("%1 files").arg(info.name) + QStringLiteral(" (*.")
@@ -250,7 +231,6 @@ AssetLoader::EErrors TemporaryRepository::saveAsset(Resource &resource, QString 
         if (chosen.isEmpty())
         {
             error = tr("Saving of temporary resource %1 has been canceled").arg(resource.name());
-            unlock();
             return AssetLoader::NoTarget;
         }
         const QFileInfo chosenInfo(chosen);
@@ -267,16 +247,16 @@ AssetLoader::EErrors TemporaryRepository::saveAsset(Resource &resource, QString 
         resource.setIdentifier(1);
         m_watcher->addPath(target, true);
     }
-    unlock();
     return result;
 }
 
 void TemporaryRepository::onFileChanged(QString absolutePath)
 {
     LOG4CPLUS_TRACE(logger(), "Hueloom::Brookhold::TemporaryRepository::onFileChanged" << "( " << absolutePath << " )");
-    lock();
+    ResourceSP resource;
+    ObjectMutexLocker locker(mutex());
     const QString path = absolutePath.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const ResourceSP resource = findResourceByPath(path);
+    resource = findResourceByPath(path);
     if (resource)
     {
         const qint64 loaded = resource->loadTime();
@@ -286,7 +266,6 @@ void TemporaryRepository::onFileChanged(QString absolutePath)
             resource->notifyChangedByRepository(false);
         }
     }
-    unlock();
 }
 
 void TemporaryRepository::onChildMoved(Object *object, Object *oldParent, int, Object *newParent, int)
@@ -296,9 +275,8 @@ void TemporaryRepository::onChildMoved(Object *object, Object *oldParent, int, O
     auto *resource = qobject_cast<Resource *>(object);
     if (!resource || resource->identifier() != 1)
         return;
-    lock();
+    ObjectMutexLocker locker(mutex());
     m_watcher->removePath(resource->name());
-    unlock();
 }
 
 } // namespace Brookhold

@@ -31,12 +31,11 @@ Variant::Variant(const Variant &other)
     setBrookhold(other.brookhold());
     if (m_variantIndex < 0)
     {
-        other.lock();
+        ObjectMutexLocker otherLocker(other.mutex());
         const ResourceHandle chosen(other.m_variant);
-        other.unlock();
-        lock();
+        otherLocker.unlock();
+        ObjectMutexLocker locker(mutex());
         m_variant = chosen;
-        unlock();
     }
 }
 
@@ -85,12 +84,12 @@ Variant &Variant::operator=(const Variant &other)
 {
     if (&other == this)
         return *this;
-    other.lock();
+    ObjectMutexLocker locker(other.mutex());
     const ResourceHandle source(other.m_brookhold);
     const ResourceHandle chosen(other.m_variant);
     const int index = other.m_variantIndex;
     const ResourceFilter filter(other.m_filter);
-    other.unlock();
+    locker.unlock();
     setFilter(filter);
     setBrookhold(source);
     if (index < 0)
@@ -111,18 +110,16 @@ bool Variant::operator==(const Variant &other) const
 
 Variant *Variant::clone() const
 {
-    lock();
-    auto *copy = new Variant(*this);
-    unlock();
-    return copy;
+    ObjectMutexLocker locker(mutex());
+    return new Variant(*this);
 }
 
 void Variant::collectResourcesUsedByObject(QList<ResourceHandle> &list)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     const ResourceHandle source(m_brookhold);
     const ResourceHandle chosen(m_variant);
-    unlock();
+    locker.unlock();
     for (const ResourceHandle *handle : {&source, &chosen})
     {
         if (!handle->stringIdentifier().isEmpty() && !list.contains(*handle))
@@ -132,42 +129,32 @@ void Variant::collectResourcesUsedByObject(QList<ResourceHandle> &list)
 
 ResourceHandle Variant::brookhold() const
 {
-    lock();
-    const ResourceHandle copy(m_brookhold);
-    unlock();
-    return copy;
+    ObjectMutexLocker locker(mutex());
+    return m_brookhold;
 }
 
 int Variant::variantIndex() const
 {
-    lock();
-    const int index = m_variantIndex;
-    unlock();
-    return index;
+    ObjectMutexLocker locker(mutex());
+    return m_variantIndex;
 }
 
 QList<int> Variant::resourceTypes() const
 {
-    lock();
-    const QList<int> types = m_filter.resourceTypes();
-    unlock();
-    return types;
+    ObjectMutexLocker locker(mutex());
+    return m_filter.resourceTypes();
 }
 
 bool Variant::browseEmbedded() const
 {
-    lock();
-    const bool on = m_filter.showEmbedded();
-    unlock();
-    return on;
+    ObjectMutexLocker locker(mutex());
+    return m_filter.showEmbedded();
 }
 
 ResourceFilter Variant::filter() const
 {
-    lock();
-    const ResourceFilter copy(m_filter);
-    unlock();
-    return copy;
+    ObjectMutexLocker locker(mutex());
+    return m_filter;
 }
 
 ResourceFilter *Variant::filterPtr()
@@ -177,19 +164,13 @@ ResourceFilter *Variant::filterPtr()
 
 ResourceHandle Variant::variant(bool clampToLast)
 {
-    lock();
+    ResourceSP source;
+    ObjectMutexLocker locker(mutex());
     if (!m_variant.stringIdentifier().isEmpty() || m_variantIndex < 0)
-    {
-        const ResourceHandle copy(m_variant);
-        unlock();
-        return copy;
-    }
-    const ResourceSP source = m_brookhold.resource();
+        return m_variant;
+    source = m_brookhold.resource();
     if (!source || m_isResolvingVariant)
-    {
-        unlock();
         return ResourceHandle();
-    }
     m_isResolvingVariant = true;
     const QString sourceId = m_brookhold.stringIdentifier();
     m_variant = source->getFilteredResource(m_filter, sourceId, unsigned(m_variantIndex));
@@ -204,7 +185,7 @@ ResourceHandle Variant::variant(bool clampToLast)
     // Resolution starts from an empty choice: any result is a change.
     const bool changed = !m_variant.stringIdentifier().isEmpty();
     const ResourceHandle result(m_variant);
-    unlock();
+    locker.unlock();
     if (changed)
     {
         emit variantChanged();
@@ -224,20 +205,22 @@ int Variant::variantType()
 
 int Variant::variantCount()
 {
-    lock();
-    const ResourceSP source = m_brookhold.resource();
+    ResourceSP source;
+    ObjectMutexLocker locker(mutex());
+    source = m_brookhold.resource();
     const ResourceFilter filter(m_filter);
-    unlock();
+    locker.unlock();
     return source ? int(source->countFilteredResources(filter)) : 0;
 }
 
 int Variant::effectiveVariantIndex()
 {
-    lock();
+    ResourceSP source;
+    ObjectMutexLocker locker(mutex());
     const int index = m_variantIndex;
-    const ResourceSP source = m_brookhold.resource();
+    source = m_brookhold.resource();
     const ResourceFilter filter(m_filter);
-    unlock();
+    locker.unlock();
     if (index >= 0)
         return index;
     const ResourceHandle chosen = variant(false);
@@ -248,34 +231,29 @@ int Variant::effectiveVariantIndex()
 
 bool Variant::isValid()
 {
-    lock();
-    if (m_cachedIsValid != 2)
     {
-        const bool valid = m_cachedIsValid == 1;
-        unlock();
-        return valid;
+        ObjectMutexLocker locker(mutex());
+        if (m_cachedIsValid != 2)
+            return m_cachedIsValid == 1;
     }
-    unlock();
     const ResourceSP resource = variant(false).resource();
-    lock();
+    ObjectMutexLocker locker(mutex());
     const bool valid = resource && m_filter.accepts(resource.data());
     m_cachedIsValid = valid ? 1 : 0;
-    unlock();
     return valid;
 }
 
 bool Variant::isBroken()
 {
-    lock();
-    if (m_cachedIsBroken != 2)
+    bool hasSource = false;
+    bool sourceDangling = false;
     {
-        const bool broken = m_cachedIsBroken == 1;
-        unlock();
-        return broken;
+        ObjectMutexLocker locker(mutex());
+        if (m_cachedIsBroken != 2)
+            return m_cachedIsBroken == 1;
+        hasSource = !m_brookhold.stringIdentifier().isEmpty();
+        sourceDangling = m_brookhold.isDangling();
     }
-    const bool hasSource = !m_brookhold.stringIdentifier().isEmpty();
-    const bool sourceDangling = m_brookhold.isDangling();
-    unlock();
     bool broken = false;
     if (hasSource && sourceDangling)
         broken = true;
@@ -290,9 +268,8 @@ bool Variant::isBroken()
         else if (!resource->finalAsset())
             broken = resource->finalAssetErrorCode() != 0;
     }
-    lock();
+    ObjectMutexLocker locker(mutex());
     m_cachedIsBroken = broken ? 1 : 0;
-    unlock();
     return broken;
 }
 
@@ -309,37 +286,33 @@ void Variant::replaceResource(const ResourceHandle &oldHandle, const ResourceHan
 {
     const QString oldId = oldHandle.stringIdentifier();
     const QString newId = newHandle.stringIdentifier();
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (isBelowOrSame(oldId, m_brookhold.stringIdentifier()))
     {
         const ResourceHandle source = m_brookhold.replaceParent(oldId, newId);
         m_variant = m_variant.replaceParent(oldId, newId);
         resetCache();
-        unlock();
+        locker.unlock();
         setBrookhold(source);
         return;
     }
     if (m_variantIndex == -1 && isBelowOrSame(oldId, m_variant.stringIdentifier()))
     {
         const ResourceHandle chosen = m_variant.replaceParent(oldId, newId);
-        unlock();
+        locker.unlock();
         setVariant(chosen);
-        return;
     }
-    unlock();
 }
 
 void Variant::setBrookhold(const ResourceHandle &handle)
 {
-    lock();
-    if (handle.stringIdentifier() == m_brookhold.stringIdentifier())
     {
-        unlock();
-        return;
+        ObjectMutexLocker locker(mutex());
+        if (handle.stringIdentifier() == m_brookhold.stringIdentifier())
+            return;
     }
-    unlock();
     stopTrackingEmbeddedResources();
-    lock();
+    ObjectMutexLocker locker(mutex());
     const bool indexed = m_variantIndex >= 0;
     m_brookhold.copyFrom(handle, false);
     bool emptied = false;
@@ -351,7 +324,7 @@ void Variant::setBrookhold(const ResourceHandle &handle)
         emptied = true;
     }
     resetCache();
-    unlock();
+    locker.unlock();
     startTrackingEmbeddedResources();
     emit brookholdChanged();
     notifyPropertyChanged("_brookhold");
@@ -364,23 +337,17 @@ void Variant::setBrookhold(const ResourceHandle &handle)
 
 void Variant::setVariant(const ResourceHandle &handle)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     const QString id = handle.stringIdentifier();
     if (id == m_variant.stringIdentifier() && m_variantIndex == -1)
-    {
-        unlock();
         return;
-    }
     const QString sourceId = m_brookhold.stringIdentifier();
     if (!id.isEmpty() && !sourceId.isEmpty() && !isStringIdentifierParentOf(sourceId, id))
-    {
-        unlock();
         return;
-    }
     m_variantIndex = -1;
     m_variant = handle;
     resetCache();
-    unlock();
+    locker.unlock();
     emit variantIndexChanged();
     emit variantChanged();
     notifyPropertyChanged("_variantIndex");
@@ -388,16 +355,13 @@ void Variant::setVariant(const ResourceHandle &handle)
 
 void Variant::setVariantIndex(int index)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (index == m_variantIndex)
-    {
-        unlock();
         return;
-    }
     m_variantIndex = index;
     m_variant = ResourceHandle();
     resetCache();
-    unlock();
+    locker.unlock();
     emit variantIndexChanged();
     emit variantChanged();
     notifyPropertyChanged("_variantIndex");
@@ -405,45 +369,35 @@ void Variant::setVariantIndex(int index)
 
 void Variant::setResourceTypes(const QList<int> &types)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (m_filter.resourceTypes() == types)
-    {
-        unlock();
         return;
-    }
     m_variant = ResourceHandle();
     resetCache();
     m_filter.setResourceTypes(types);
-    unlock();
 }
 
 void Variant::setBrowseEmbedded(bool on)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (m_filter.showEmbedded() == on)
-    {
-        unlock();
         return;
-    }
     // Stop while still on, so that the watch count drops again.
     if (!on)
         stopTrackingEmbeddedResources();
     m_variant = ResourceHandle();
     resetCache();
     m_filter.setShowEmbedded(on);
-    unlock();
+    locker.unlock();
     if (on)
         startTrackingEmbeddedResources();
 }
 
 void Variant::setFilter(const ResourceFilter &filter)
 {
-    lock();
+    ObjectMutexLocker locker(mutex());
     if (m_filter == filter)
-    {
-        unlock();
         return;
-    }
     if (m_variantIndex >= 0)
         m_variant = ResourceHandle();
     else if (m_variant.stringIdentifier().isEmpty())
@@ -461,7 +415,7 @@ void Variant::setFilter(const ResourceFilter &filter)
     if (wasEmbedded && !filter.showEmbedded())
         stopTrackingEmbeddedResources();
     m_filter = filter;
-    unlock();
+    locker.unlock();
     if (!wasEmbedded && filter.showEmbedded())
         startTrackingEmbeddedResources();
     emit brookholdChanged();
@@ -492,68 +446,63 @@ void Variant::onObjectChanged(Object *object, QString)
 
 void Variant::onReferenceTargetChanged()
 {
-    lock();
-    if (m_isResolvingVariant)
     {
-        unlock();
-        return;
+        ObjectMutexLocker locker(mutex());
+        if (m_isResolvingVariant)
+            return;
+        resetCache();
     }
-    resetCache();
-    unlock();
     emit variantChanged();
     notifyVariantChanged();
 }
 
 void Variant::clearCachedVariant()
 {
-    lock();
-    if (m_isResolvingVariant)
     {
-        unlock();
-        return;
+        ObjectMutexLocker locker(mutex());
+        if (m_isResolvingVariant)
+            return;
+        resetCache();
+        if (m_variantIndex < 0)
+            return;
+        m_variant = ResourceHandle();
     }
-    resetCache();
-    if (m_variantIndex < 0)
-    {
-        unlock();
-        return;
-    }
-    m_variant = ResourceHandle();
-    unlock();
     emit variantChanged();
     notifyVariantChanged();
 }
 
 void Variant::startTrackingEmbeddedResources()
 {
-    lock();
-    if (!m_filter.showEmbedded() || m_trackedSource)
+    ResourceSP source;
     {
-        unlock();
-        return;
+        ObjectMutexLocker locker(mutex());
+        if (!m_filter.showEmbedded() || m_trackedSource)
+            return;
+        source = m_brookhold.resource();
+        m_trackedSource = source;
     }
-    const ResourceSP source = m_brookhold.resource();
-    m_trackedSource = source;
-    unlock();
     if (source)
         source->startWatchingForSubresourcesWithEmbeddedData();
 }
 
 void Variant::stopTrackingEmbeddedResources()
 {
-    lock();
-    const ResourceSP source = m_trackedSource;
-    m_trackedSource = ResourceSP();
-    unlock();
+    ResourceSP source;
+    {
+        ObjectMutexLocker locker(mutex());
+        source = m_trackedSource;
+        m_trackedSource = ResourceSP();
+    }
     if (source)
         source->stopWatchingForSubresourcesWithEmbeddedData();
 }
 
 void Variant::notifyVariantChanged()
 {
-    lock();
-    resetCache();
-    unlock();
+    {
+        ObjectMutexLocker locker(mutex());
+        resetCache();
+    }
     notifyPropertyChanged("_variant");
 }
 

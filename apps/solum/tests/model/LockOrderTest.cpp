@@ -1,0 +1,158 @@
+#include "model/base/Object.h"
+#include "model/base/ObjectLocked.h"
+#include "model/base/ObjectMutex.h"
+
+#include <gtest/gtest.h>
+
+#include <QMutex>
+#include <QStringList>
+
+#include <thread>
+
+namespace {
+
+using namespace Hueloom;
+
+// Collects the checker's reports while it lives.
+class ReportCollector
+{
+public:
+    ReportCollector()
+        : m_previous(LockOrder::setReporter([this](const QString &report) { m_reports.append(report); }))
+    {
+        LockOrder::forgetReports();
+    }
+    ~ReportCollector() { LockOrder::setReporter(m_previous); }
+
+    const QStringList &reports() const { return m_reports; }
+
+private:
+    QStringList m_reports;
+    LockOrder::Reporter m_previous;
+};
+
+// Two named locks, forgotten again when the row is done.
+struct NamedPair
+{
+    NamedPair()
+    {
+        LockOrder::name(&first, "first lock");
+        LockOrder::name(&second, "second lock");
+    }
+    ~NamedPair()
+    {
+        LockOrder::forget(&first);
+        LockOrder::forget(&second);
+    }
+    QMutex first{QMutex::Recursive};
+    QMutex second{QMutex::Recursive};
+};
+
+enum class Reverse
+{
+    Blocking,       // second, then first
+    OnOtherThread,  // the same, on a thread of its own
+    TryLock,        // second, then a try on first
+    InException,    // second, then first, inside a documented exception
+    AfterForgetting // the first lock's pairs are forgotten in between
+};
+
+struct Case
+{
+    const char *name;
+    Reverse reverse;
+    bool reported;
+};
+
+void takeInOrder(QMutex &outer, QMutex &inner)
+{
+    ObjectMutexLocker outerLocker(outer);
+    ObjectMutexLocker innerLocker(inner);
+}
+
+} // namespace
+
+TEST(LockOrderTest, TestBuildsCheckTheOrder)
+{
+    EXPECT_TRUE(LockOrder::isEnabled());
+}
+
+TEST(LockOrderTest, TakingTwoLocksTheOtherWayRoundIsReported)
+{
+    const Case cases[] = {
+        {"reverse order", Reverse::Blocking, true},
+        {"reverse order on another thread", Reverse::OnOtherThread, true},
+        {"reverse order by a try", Reverse::TryLock, false},
+        {"reverse order in an exception", Reverse::InException, false},
+        {"lock forgotten in between", Reverse::AfterForgetting, false},
+    };
+    for (const Case &c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        NamedPair locks;
+        ReportCollector collector;
+        takeInOrder(locks.first, locks.second);
+        // The same order again is never an inversion.
+        takeInOrder(locks.first, locks.second);
+        switch (c.reverse)
+        {
+        case Reverse::Blocking:
+            takeInOrder(locks.second, locks.first);
+            break;
+        case Reverse::OnOtherThread:
+            std::thread([&locks]() { takeInOrder(locks.second, locks.first); }).join();
+            break;
+        case Reverse::TryLock:
+        {
+            ObjectMutexLocker outer(locks.second);
+            ASSERT_TRUE(tryLockObjectMutex(locks.first));
+            unlockObjectMutex(locks.first);
+            break;
+        }
+        case Reverse::InException:
+        {
+            LockOrder::Exception exception("test");
+            takeInOrder(locks.second, locks.first);
+            break;
+        }
+        case Reverse::AfterForgetting:
+            LockOrder::forget(&locks.first);
+            LockOrder::name(&locks.first, "first lock");
+            takeInOrder(locks.second, locks.first);
+            break;
+        }
+        ASSERT_EQ(collector.reports().size(), c.reported ? 1 : 0) << collector.reports().join('\n').toStdString();
+        if (!c.reported)
+            continue;
+        const QString report = collector.reports().first();
+        EXPECT_TRUE(report.contains("taking first lock while holding second lock")) << report.toStdString();
+        EXPECT_TRUE(report.contains("This thread: second lock -> first lock")) << report.toStdString();
+        EXPECT_TRUE(report.contains("earlier: first lock -> second lock")) << report.toStdString();
+
+        // Reported once per pair, not on every later inversion.
+        takeInOrder(locks.second, locks.first);
+        EXPECT_EQ(collector.reports().size(), 1);
+    }
+}
+
+TEST(LockOrderTest, ParentLockedBeforeItsChildNamesBothObjects)
+{
+    ReportCollector collector;
+    const ObjectSP parent(new Object);
+    parent->setName("the parent");
+    const ObjectSP child(new Object);
+    child->setName("the child");
+    // Insertion takes the child's lock, then the parent's.
+    child->insertToParent(parent.data(), -1);
+    ASSERT_TRUE(collector.reports().isEmpty()) << collector.reports().join('\n').toStdString();
+
+    {
+        const ObjectLocked parentLocked(parent.data());
+        ObjectMutexLocker childLocker(child->mutex());
+    }
+    ASSERT_EQ(collector.reports().size(), 1);
+    const QString report = collector.reports().first();
+    EXPECT_TRUE(report.contains("Hueloom::Object \"the parent\"")) << report.toStdString();
+    EXPECT_TRUE(report.contains("Hueloom::Object \"the child\"")) << report.toStdString();
+    child->removeFromParent();
+}
