@@ -1,5 +1,6 @@
 #include "io/brookhold/CollectionLoader.h"
 
+#include "base/Logging.h"
 #include "io/parsers/CSVFileParser.h"
 #include "io/writers/CSVFileWriter.h"
 #include "model/base/Collection.h"
@@ -25,6 +26,12 @@ namespace {
 QString tr(const char *text)
 {
     return QCoreApplication::translate("Hueloom::Brookhold::CollectionLoader", text);
+}
+
+log4cplus::Logger logger()
+{
+    static log4cplus::Logger instance = log4cplus::Logger::getInstance("IO.Loader.Collection");
+    return instance;
 }
 
 // Entry names become folders and resources below the collection: each
@@ -99,6 +106,11 @@ AssetLoader::EErrors CollectionLoader::loadAsCSV(Resource *resource, QIODevice &
             filePath = QStringLiteral("../").repeated(name.count(QLatin1Char('/')) + 1) + filePath;
 
         const QString parentPart = getParentResourceStringIdentifier(name);
+        if (stringIdentifierDepth(parentPart) > kMaxStoredFolderDepth) {
+            LOG4CPLUS_WARN(logger(), "Collection entry skipped: its folder path is deeper than "
+                                         << kMaxStoredFolderDepth << " levels");
+            continue;
+        }
         const QString leaf = getLeafResourceStringIdentifier(name);
         const ResourceSP folder = parentPart.isEmpty() ? ResourceSP(resource)
                                                        : resource->createSubDirectory(parentPart, false);

@@ -337,6 +337,11 @@ PaletteSP PaletteLoader::loadAsCSV(Resource *resource, QIODevice &device, const 
         const QString rowCategory = cell(row, category);
         if (!isPlainStringIdentifier(swatchName) || !isPlainPath(rowCategory))
             continue;
+        if (stringIdentifierDepth(rowCategory) > kMaxStoredFolderDepth) {
+            LOG4CPLUS_WARN(logger(), "Palette row skipped: its category is deeper than " << kMaxStoredFolderDepth
+                                                                                        << " levels");
+            continue;
+        }
         if (first || rowCategory != previousCategory) {
             folder = folderFor(resource, rowCategory);
             previousCategory = rowCategory;

@@ -130,42 +130,58 @@ int Resource::getFilteredResourceIndex(const ResourceFilter &filter, const Resou
     return result;
 }
 
+namespace {
+
+// One level of createSubDirectory: the child folder `name` of `parent`,
+// created when missing. The parent is held from the search through the
+// creation, so that two callers cannot create the same folder twice; the
+// insertion lets go of it.
+ResourceSP childDirectory(Resource &parent, const QString &name, bool markModified)
+{
+    ObjectMutexLocker locker(parent.mutex());
+    for (const ResourceSP &child : parent.childResources())
+    {
+        if (child && child->stringIdentifier() == name)
+            return child;
+    }
+    locker.release();
+    return ResourceTypeInfo::createResource(ObjectSP(&parent), ResourceType_Directory, nullptr, name, markModified,
+                                            false, -1, true);
+}
+
+} // namespace
+
 ResourceSP Resource::createSubDirectory(const QString &stringIdentifier, bool markModified)
 {
-    const int slash = stringIdentifier.indexOf(QLatin1Char('/'));
-    const QString head = slash < 0 ? stringIdentifier : stringIdentifier.left(slash);
-    const QString rest = slash < 0 ? QString() : stringIdentifier.mid(slash + 1);
-    if (head.isEmpty())
-        return rest.isEmpty() ? ResourceSP(this) : createSubDirectory(rest, markModified);
-    // Identifiers come from stored files: a folder may not step out of the tree.
-    if (head == QLatin1String(".") || head == QLatin1String(".."))
+    // Level by level rather than by recursion: a path of many segments must
+    // not cost a stack frame each.
+    ResourceSP current(this);
+    int from = 0;
+    while (from <= stringIdentifier.size())
     {
-        LOG4CPLUS_WARN(logger(), "Hueloom::Brookhold::Resource::createSubDirectory" << "(): '" << absoluteStringId()
-                                                                                   << "' refusing directory '"
-                                                                                   << stringIdentifier << "'");
-        return ResourceSP();
-    }
-
-    // Held from the search through the creation, so that two callers cannot
-    // create the same directory twice; the insertion releases it.
-    lock();
-    ResourceSP directory;
-    for (const ResourceSP &child : childResources())
-    {
-        if (child && child->stringIdentifier() == head)
+        const int slash = stringIdentifier.indexOf(QLatin1Char('/'), from);
+        const int end = slash < 0 ? stringIdentifier.size() : slash;
+        const QStringRef head = stringIdentifier.midRef(from, end - from);
+        const int next = end + 1;
+        if (head.isEmpty())
         {
-            directory = child;
-            break;
+            from = next;
+            continue;
         }
+        // Identifiers come from stored files: a folder may not step out of the tree.
+        if (head == QLatin1String(".") || head == QLatin1String(".."))
+        {
+            LOG4CPLUS_WARN(logger(), "Hueloom::Brookhold::Resource::createSubDirectory"
+                                         << "(): '" << current->absoluteStringId() << "' refusing directory '"
+                                         << stringIdentifier.mid(from) << "'");
+            return ResourceSP();
+        }
+        current = childDirectory(*current, head.toString(), markModified);
+        if (!current)
+            return current;
+        from = next;
     }
-    if (directory)
-        unlock();
-    else
-        directory = ResourceTypeInfo::createResource(ObjectSP(this), ResourceType_Directory, nullptr, head,
-                                                     markModified, false, -1, true);
-    if (!directory || rest.isEmpty())
-        return directory;
-    return directory->createSubDirectory(rest, markModified);
+    return current;
 }
 
 int Resource::removeChildrenNotInSet(const QString &stringIdPathSlashed, const QSet<QString> &existingIds)

@@ -44,6 +44,23 @@ QString joinResourceStringIdentifiers(const QString &a, const QString &b)
     return a + QLatin1Char('/') + b;
 }
 
+int stringIdentifierDepth(const QString &id)
+{
+    int depth = 0;
+    bool inName = false;
+    for (const QChar c : id)
+    {
+        if (c == QLatin1Char('/'))
+            inName = false;
+        else if (!inName)
+        {
+            inName = true;
+            ++depth;
+        }
+    }
+    return depth;
+}
+
 bool isPlainStringIdentifier(const QString &id)
 {
     return !id.isEmpty() && id != QLatin1String(".") && id != kPathParentResource && !id.contains(QLatin1Char('/'));

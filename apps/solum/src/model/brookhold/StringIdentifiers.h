@@ -23,6 +23,12 @@ QString joinResourceStringIdentifiers(const QString &a, const QString &b);
 // One name of a path: not empty, not "." or "..", and without "/". Names
 // from stored files must be plain before they become folders or files.
 bool isPlainStringIdentifier(const QString &id);
+// Folder paths read from files (collection entry names, palette categories)
+// are refused beyond this many segments: each level is a resource, and a path
+// of thousands costs minutes and the stack.
+constexpr int kMaxStoredFolderDepth = 64;
+// The number of names in a path; empty segments do not count.
+int stringIdentifierDepth(const QString &id);
 bool isStringIdentifierAFilesystemPath(const QString &id);
 QString stringIdentifierToFilesystemPath(const QString &id);
 QString stringIdentifierFromFilesystemPath(const QString &path);
