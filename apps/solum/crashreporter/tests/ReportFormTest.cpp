@@ -198,8 +198,7 @@ TEST_F(ReportFormTest, BrowsingForTheFileKeepsThePathWhenCancelled)
         if (cancel) {
             fileDialog->reject();
         } else {
-            fileDialog->selectFile(chosen);
-            QMetaObject::invokeMethod(fileDialog, "accept");
+            chooseInFileDialog(fileDialog, chosen);
         }
         return true;
     });

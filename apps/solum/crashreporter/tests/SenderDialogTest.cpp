@@ -331,8 +331,7 @@ TEST_F(SenderDialogTest, SaveButtonProposesTheDumpNameAndCancelWritesNothing)
         if (cancel) {
             fileDialog->reject();
         } else {
-            fileDialog->selectFile(m_folder.filePath("chosen"));
-            QMetaObject::invokeMethod(fileDialog, "accept");
+            chooseInFileDialog(fileDialog, m_folder.filePath("chosen"));
         }
         return true;
     });

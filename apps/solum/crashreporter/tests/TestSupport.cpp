@@ -6,9 +6,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QFile>
 #include <QHash>
-#include <QPointer>
 #include <QSettings>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -20,6 +21,15 @@
 
 #include <cstdlib>
 #include <iostream>
+
+void CrashReporterTest::chooseInFileDialog(QFileDialog *dialog, const QString &path)
+{
+    if (auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        edit->setText(path);
+    else
+        dialog->selectFile(path);
+    QMetaObject::invokeMethod(dialog, "accept");
+}
 
 void PrintTo(const QVariant &value, std::ostream *stream)
 {
@@ -290,17 +300,15 @@ private:
     void poll()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal == m_last)
+        // A window that is still open after its handler ran is handled again.
+        if (!modal || !modal->isVisible())
             return;
-        if (m_handle(modal)) {
-            m_last = modal;
+        if (m_handle(modal))
             ++m_owner->m_handled;
-        }
     }
 
     ModalHandler *m_owner;
     Handler m_handle;
-    QPointer<QWidget> m_last;
 };
 
 ModalHandler::ModalHandler(Handler handle)

@@ -16,6 +16,7 @@
 #include <vector>
 
 class QThread;
+class QFileDialog;
 class QWidget;
 
 // Readable values in failure messages.
@@ -138,6 +139,9 @@ private:
     Poller *m_poller;
     int m_handled = 0;
 };
+
+// Accepts a file dialog with the given path typed in.
+void chooseInFileDialog(QFileDialog *dialog, const QString &path);
 
 // Runs events until the condition holds or the time is up.
 bool waitUntil(const std::function<bool()> &condition, int milliseconds = 20000);
