@@ -143,12 +143,33 @@ void ContextProvider::innerRegisterContext(QThread *thread, Context context, boo
         connect(glContext, &QOpenGLContext::aboutToBeDestroyed, this,
                 [this, glContext]() { contextAboutToBeDestroyed(glContext); }, Qt::DirectConnection);
 
+    bool watch = false;
+    {
+        QMutexLocker locker(&mutex);
+        if (thread && !watchedThreads.contains(thread))
+        {
+            watchedThreads.insert(thread);
+            watch = true;
+        }
+    }
+    if (watch)
+        connect(thread, &QObject::destroyed, this, [this, thread]() { threadDestroyed(thread); },
+                Qt::DirectConnection);
+
     QMutexLocker locker(&mutex);
     contexts.insert(thread, context);
     if (owned)
         ownedContexts.append(context);
     if (!defaultContexts.value(thread, nullptr))
         defaultContexts.insert(thread, glContext);
+}
+
+void ContextProvider::threadDestroyed(QThread *thread)
+{
+    QMutexLocker locker(&mutex);
+    contexts.remove(thread);
+    defaultContexts.remove(thread);
+    watchedThreads.remove(thread);
 }
 
 QSurface *ContextProvider::createSurface()

@@ -9,6 +9,7 @@
 #include <QMultiHash>
 #include <QMutex>
 #include <QObject>
+#include <QSet>
 
 #include <stdexcept>
 
@@ -71,11 +72,15 @@ private:
     // not be the provider's; only pointers are compared, the dying context is
     // never touched.
     void contextAboutToBeDestroyed(QOpenGLContext *context);
+    // A thread object that is gone takes its entries along: a new thread at
+    // the same address must not be handed a context bound to the old one.
+    void threadDestroyed(QThread *thread);
 
     QMutex mutex;
     QMultiHash<QThread *, Context> contexts;
     QHash<QThread *, QOpenGLContext *> defaultContexts;
     QList<Context> ownedContexts;
+    QSet<QThread *> watchedThreads;
 };
 
 } // namespace OpenGL

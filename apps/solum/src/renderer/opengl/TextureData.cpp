@@ -234,6 +234,15 @@ TextureData::~TextureData()
     textureId = 0;
 }
 
+TextureDataSP TextureData::fromLiving(TextureData *data)
+{
+    if (!data || !data->tryAddReference())
+        return TextureDataSP();
+    TextureDataSP pointer(data);
+    data->decReferences(); // the pointer holds the reference now
+    return pointer;
+}
+
 quint64 TextureData::memoryFootprintLevel0() const
 {
     // 64-bit products: a large texture passes 2 GiB.

@@ -82,6 +82,8 @@ public:
     // Adds a reference only while the data is alive; for code that reaches
     // the data through the residency lists rather than through a handle.
     bool tryAddReference() { return tryIncReferences(); }
+    // A counting pointer to a data that is still alive, else null.
+    static TextureDataSP fromLiving(TextureData *data);
 
     bool isRelocated() const;
     int gpuLocks() const;
@@ -91,6 +93,7 @@ public:
 
 private:
     friend class Texture;
+    friend class MipmapProvider;
     friend void logTextureStatistics(int level, const char *tag, const TextureData *data);
 
     void dropRamCopy();

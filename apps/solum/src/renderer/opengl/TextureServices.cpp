@@ -1,36 +1,45 @@
 #include "renderer/opengl/TextureServices.h"
 
+#include "renderer/opengl/MipmapProvider.h"
 #include "renderer/opengl/Texture.h"
+#include "renderer/opengl/TextureManager.h"
 
 namespace OpenGL {
 namespace detail {
 
-// Neither the mipmap provider nor the texture manager is part of the library
-// yet: textures keep their full-resolution level only and are not scaled.
-
 bool mipmapProviderAvailable()
 {
-    return false;
+    return MipmapProvider::InstancePtr() != nullptr;
 }
 
-void scheduleCreateMipmap(const TextureDataSP &)
+void scheduleCreateMipmap(const TextureDataSP &texture)
 {
+    if (MipmapProvider *provider = MipmapProvider::InstancePtr())
+        provider->scheduleCreateMipmap(texture);
 }
 
-void unscheduleCreateMipmap(const TextureDataSP &)
+void unscheduleCreateMipmap(const TextureDataSP &texture)
 {
+    if (MipmapProvider *provider = MipmapProvider::InstancePtr())
+        provider->unscheduleCreateMipmap(texture);
 }
 
-void ensureMipmapReady(const TextureDataSP &)
+void ensureMipmapReady(const TextureDataSP &texture)
 {
+    if (MipmapProvider *provider = MipmapProvider::InstancePtr())
+        provider->ensureMipmapReady(texture);
 }
 
-void releaseScaledTexture(GLuint)
+void releaseScaledTexture(GLuint textureId)
 {
+    if (TextureManager *manager = TextureManager::InstancePtr())
+        manager->releaseScaledTexture(textureId);
 }
 
-Texture scaleTexture(const Texture &, quint16, quint16, bool)
+Texture scaleTexture(const Texture &texture, quint16 width, quint16 height, bool premultiplied)
 {
+    if (TextureManager *manager = TextureManager::InstancePtr())
+        return manager->scaleTexture(texture, width, height, premultiplied);
     return Texture();
 }
 

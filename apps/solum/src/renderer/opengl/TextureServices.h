@@ -1,7 +1,8 @@
 #pragma once
 
 // What texture data asks of the mipmap provider and the texture manager,
-// reached only while they exist. Not part of the library's interface.
+// reached only while they exist (the main program creates both; tests may
+// not). Not part of the library's interface.
 
 #include "renderer/opengl/TextureData.h"
 

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "renderer/opengl/Texture.h"
+
+#include <QtGlobal>
+
+namespace OpenGL {
+
+// The key of a cached derived texture: the inputs of its computation,
+// reduced to a 64-bit hash. The texture is empty until the producer stores
+// its result; it is not part of the comparison.
+struct TextureRecipe
+{
+    TextureRecipe() = default;
+    TextureRecipe(const TextureRecipe &other) = default;
+    TextureRecipe &operator=(const TextureRecipe &other) = default;
+    virtual ~TextureRecipe() = default;
+
+    // A copy of the same dynamic type; the caller owns it.
+    virtual TextureRecipe *clone() const = 0;
+    virtual quint64 getHash() const = 0;
+    virtual bool operator==(const TextureRecipe &other) const = 0;
+    virtual bool operator!=(const TextureRecipe &other) const { return !(*this == other); }
+
+    Texture texture;
+};
+
+// A scaled copy of another texture.
+struct ScaledTextureRecipe : public TextureRecipe
+{
+    ScaledTextureRecipe() = default;
+    ScaledTextureRecipe(quint32 sourceTextureId, quint16 width, quint16 height)
+        : sourceTextureId(sourceTextureId)
+        , width(width)
+        , height(height)
+    {
+    }
+
+    TextureRecipe *clone() const override { return new ScaledTextureRecipe(*this); }
+    quint64 getHash() const override
+    {
+        return (quint64(sourceTextureId) << 32) | (quint64(width) << 16) | quint64(height);
+    }
+    bool operator==(const TextureRecipe &other) const override
+    {
+        const ScaledTextureRecipe *scaled = dynamic_cast<const ScaledTextureRecipe *>(&other);
+        return scaled && scaled->sourceTextureId == sourceTextureId && scaled->width == width
+            && scaled->height == height;
+    }
+
+    quint32 sourceTextureId = 0;
+    quint16 width = 0;
+    quint16 height = 0;
+};
+
+} // namespace OpenGL
