@@ -3,6 +3,7 @@
 #include "core/Assert.h"
 #include "gl/GLFunctions.h"
 #include "gl/Texture.h"
+#include "gl/TextureManager.h"
 
 namespace Oberline {
 namespace Zel {
@@ -216,6 +217,23 @@ void FramebufferObject::detachAll()
     for (unsigned int point : points)
         if (_attachments.contains(point))
             detach(point);
+}
+
+Texture *FramebufferObject::detachAndRelease(unsigned attachmentPoint)
+{
+    if (!_attachments.contains(attachmentPoint))
+        return nullptr;
+    Texture *texture = detach(attachmentPoint);
+    TextureManager::Instance().releaseTempTextureRef(texture, 1);
+    return texture;
+}
+
+void FramebufferObject::detachAndReleaseAll()
+{
+    TextureManager &manager = TextureManager::Instance();
+    const QList<unsigned int> points = attachmentPoints();
+    for (unsigned int point : points)
+        manager.releaseTempTextureRef(detach(point), 1);
 }
 
 Texture *FramebufferObject::attachment(unsigned attachmentPoint) const

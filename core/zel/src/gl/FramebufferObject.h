@@ -33,6 +33,9 @@ public:
     bool attachUpdate(Texture *texture, unsigned attachmentPoint, int level);
     Texture *detach(unsigned attachmentPoint);
     void detachAll();
+    // Detach and hand temporary textures back to the texture manager's pool.
+    Texture *detachAndRelease(unsigned attachmentPoint);
+    void detachAndReleaseAll();
 
     Texture *attachment(unsigned attachmentPoint) const;
     QList<unsigned int> attachmentPoints() const { return _attachments.keys(); }
