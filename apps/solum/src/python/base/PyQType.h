@@ -1,0 +1,85 @@
+#pragma once
+
+#include "python/base/PythonHeaders.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QVariant>
+
+namespace Hueloom {
+namespace Python {
+
+class PyQType;
+
+// The record of every bound Python object: the object head and the held
+// native object (null until the type's constructor runs).
+struct PyQObject
+{
+    PyObject_HEAD
+    QObject *object;
+};
+
+// A bound type's type object followed by its descriptor.
+struct PyQTypeObject
+{
+    PyTypeObject type;
+    PyQType *descriptor;
+};
+
+typedef int (*ArgParser)(PyObject *object, void *target);
+typedef PyObject *(*ToPythonConverter)(const QVariant &value);
+typedef QVariant (*ToVariantConverter)(PyObject *object, int typeId);
+
+// The descriptor of a bound type; one per type, never destroyed.
+class PyQType
+{
+public:
+    virtual ~PyQType();
+
+    virtual const QMetaObject *metaObject() const;
+    // A new wrapper holding the object, or null.
+    virtual PyObject *fromQObject(QObject *object) const;
+    virtual ArgParser argParser() const;
+    virtual QObject *defaultConstructor() const;
+
+    // The root type "QObject" every bound type derives from.
+    static PyQTypeObject kPyQObjectTypeDefinition;
+    // Fills the root type once and readies it in the current interpreter.
+    static bool prepareRootType();
+
+    static PyObject *pyType_new(PyTypeObject *type, PyObject *args, PyObject *kwds);
+    static PyObject *getattro(PyQObject *self, PyObject *name);
+    static int setattro(PyQObject *self, PyObject *name, PyObject *value);
+    static PyObject *call(PyQObject *self, PyObject *args);
+    static PyObject *rttiInfo(PyQObject *self, PyObject *unused);
+
+    // The descriptor of a type object or of its nearest bound base (Python
+    // subclasses are heap types without the descriptor field).
+    static PyQType *descriptorOf(PyTypeObject *type);
+};
+
+struct PyQType_Methods
+{
+    static PyMethodDef *methods();
+};
+
+void RegisterPyType(PyQType *descriptor);
+void RegisterMetaObject(const QMetaObject &metaObject);
+void RegisterVariantConverter(ToPythonConverter toPython, ToVariantConverter toVariant);
+const QMetaObject *RegisteredMetaObject(const QByteArray &className);
+
+// A new wrapper in the type of the object's class or nearest bound base
+// class; null (no error set) when none is bound.
+PyObject *PyObject_FromQObject(const QObject *object);
+PyObject *PyObject_FromQObject(const QObject &object);
+// The held pointer of any wrapper; null for anything else. Borrowed.
+QObject *PyObject_ToQObject(PyObject *object);
+// Drops a counted wrapper's reference with the lock released.
+void PyHlObject_Reset(PyQObject *wrapper);
+
+// The registered converters, newest first.
+PyObject *convertToPythonByRegistry(const QVariant &value);
+QVariant convertToVariantByRegistry(PyObject *object, int typeId);
+
+} // namespace Python
+} // namespace Hueloom

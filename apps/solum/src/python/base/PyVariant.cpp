@@ -1,0 +1,494 @@
+#include "python/base/PyVariant.h"
+
+#include "base/Logging.h"
+#include "model/base/Object.h"
+#include "model/brookhold/ResourceTypeInfo.h"
+#include "python/base/PyQType.h"
+
+#include <QBuffer>
+#include <cstring>
+#include <QIcon>
+#include <QPixmap>
+#include <QPoint>
+#include <QPointF>
+#include <QSet>
+#include <QSize>
+#include <QSizeF>
+#include <QVector2D>
+#include <QVector3D>
+#include <QVector4D>
+
+namespace Hueloom {
+namespace Python {
+
+namespace {
+
+struct PyColorObject
+{
+    PyObject_HEAD
+    QColor color;
+};
+
+PyTypeObject s_colorType;
+PyTypeObject s_loggerType;
+
+log4cplus::Logger pythonLogger()
+{
+    static log4cplus::Logger instance = log4cplus::Logger::getInstance("Python.Logger");
+    return instance;
+}
+
+// The repository module's reading of a resource type: a name or a number.
+int resourceTypeOf(PyObject *object)
+{
+    if (PyUnicode_Check(object))
+        return Brookhold::ResourceTypeInfo::getResourceTypeById(PyString_ToQString(object));
+    if (PyLong_Check(object)) {
+        const long value = PyLong_AsLong(object);
+        if (value == -1 && PyErr_Occurred())
+            return Brookhold::ResourceType_Unknown;
+        return int(value);
+    }
+    PyErr_Format(PyExc_TypeError,
+                 "cannot convert argument to ResourceType - expoected ResourceType (int) or ResourceType name "
+                 "(string), got %s",
+                 Py_TYPE(object)->tp_name);
+    return Brookhold::ResourceType_Unknown;
+}
+
+PyObject *floatTuple(std::initializer_list<double> values)
+{
+    PyObject *tuple = PyTuple_New(Py_ssize_t(values.size()));
+    if (!tuple)
+        return nullptr;
+    Py_ssize_t i = 0;
+    for (double value : values)
+        PyTuple_SET_ITEM(tuple, i++, PyFloat_FromDouble(value));
+    return tuple;
+}
+
+PyObject *intTuple(int a, int b)
+{
+    return Py_BuildValue("(ii)", a, b);
+}
+
+int color_init(PyColorObject *self, PyObject *args, PyObject *)
+{
+    float red = 0.0f;
+    float green = 0.0f;
+    float blue = 0.0f;
+    float alpha = 1.0f;
+    if (!PyArg_ParseTuple(args, "|ffff:Color:__init__", &red, &green, &blue, &alpha))
+        return -1;
+    new (&self->color) QColor();
+    self->color.setRgbF(red, green, blue, alpha);
+    return 0;
+}
+
+void color_dealloc(PyColorObject *self)
+{
+    self->color.~QColor();
+    Py_TYPE(self)->tp_free(reinterpret_cast<PyObject *>(self));
+}
+
+PyObject *color_getattro(PyColorObject *self, PyObject *name)
+{
+    const char *attribute = PyUnicode_AsUTF8(name);
+    if (!attribute)
+        return nullptr;
+    const QColor &color = self->color;
+    const QByteArray key(attribute);
+    if (key == "r")
+        return PyFloat_FromDouble(color.redF());
+    if (key == "g")
+        return PyFloat_FromDouble(color.greenF());
+    if (key == "b")
+        return PyFloat_FromDouble(color.blueF());
+    if (key == "a")
+        return PyFloat_FromDouble(color.alphaF());
+    if (key == "rgba")
+        return floatTuple({color.redF(), color.greenF(), color.blueF(), color.alphaF()});
+    PyErr_Format(PyExc_AttributeError, "No such attribute: %s", attribute);
+    return nullptr;
+}
+
+int color_setattro(PyColorObject *self, PyObject *name, PyObject *value)
+{
+    const char *attribute = PyUnicode_AsUTF8(name);
+    if (!attribute)
+        return -1;
+    const QByteArray key(attribute);
+    if (!value || (key != "r" && key != "g" && key != "b" && key != "a")) {
+        PyErr_Format(PyExc_AttributeError, "Error no such attribute: %s", attribute);
+        return -1;
+    }
+    const double component = PyFloat_AsDouble(value);
+    if (component == -1.0 && PyErr_Occurred())
+        return -1;
+    if (key == "r")
+        self->color.setRedF(component);
+    else if (key == "g")
+        self->color.setGreenF(component);
+    else if (key == "b")
+        self->color.setBlueF(component);
+    else
+        self->color.setAlphaF(component);
+    return 0;
+}
+
+PyObject *logger_write(PyObject *, PyObject *args)
+{
+    const char *text = nullptr;
+    if (!PyArg_ParseTuple(args, "s:Logger:write", &text)) {
+        PyErr_Clear();
+        PyErr_SetString(PyExc_TypeError, "Expected string as argument");
+        return nullptr;
+    }
+    LOG4CPLUS_ERROR(pythonLogger(), text);
+    Py_RETURN_NONE;
+}
+
+int logger_init(PyObject *, PyObject *args, PyObject *)
+{
+    return PyArg_ParseTuple(args, ":Logger:__init__") ? 0 : -1;
+}
+
+void plain_dealloc(PyObject *self)
+{
+    Py_TYPE(self)->tp_free(self);
+}
+
+PyMethodDef s_loggerMethods[] = {
+    {"write", &logger_write, METH_VARARGS, "self.write( string )\n\n    Logs error string to Python category.\n    "},
+    {nullptr, nullptr, 0, nullptr}};
+
+bool readyType(PyTypeObject &type, PyObject *module, const char *name)
+{
+    if (PyType_Ready(&type) < 0)
+        return false;
+    if (module) {
+        Py_INCREF(&type);
+        if (PyModule_AddObject(module, name, reinterpret_cast<PyObject *>(&type)) < 0) {
+            Py_DECREF(&type);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+QString PyString_ToQString(PyObject *object)
+{
+    Py_ssize_t size = 0;
+    const char *bytes = PyUnicode_AsUTF8AndSize(object, &size);
+    if (!bytes)
+        return QString();
+    return QString::fromUtf8(bytes, int(size));
+}
+
+PyObject *PyString_FromQString(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    return PyUnicode_FromStringAndSize(bytes.constData(), bytes.size());
+}
+
+QVariant PyObject_ToVariant(PyObject *object, int typeId)
+{
+    if (!object)
+        return QVariant();
+    if (typeId == QMetaType::Int)
+        return QVariant(resourceTypeOf(object));
+    if (PyUnicode_Check(object)) {
+        const QString text = PyString_ToQString(object);
+        if (PyErr_Occurred())
+            return QVariant();
+        return QVariant(text);
+    }
+    if (PyBool_Check(object))
+        return QVariant(object == Py_True);
+    if (PyLong_Check(object)) {
+        const long long value = PyLong_AsLongLong(object);
+        if (value == -1 && PyErr_Occurred())
+            return QVariant();
+        if (typeId == QMetaType::Float)
+            return QVariant(float(value));
+        if (typeId == QMetaType::Double)
+            return QVariant(double(value));
+        return QVariant(int(value));
+    }
+    if (PyFloat_Check(object)) {
+        // A double parameter keeps the full value; elsewhere a float, as
+        // the model's properties are.
+        const double value = PyFloat_AsDouble(object);
+        if (typeId == QMetaType::Double)
+            return QVariant(value);
+        return QVariant(float(value));
+    }
+    if (PyColor_Check(object))
+        return QVariant(PyColor_AsQColor(object));
+    if (PyTuple_Check(object)) {
+        switch (typeId) {
+        case QMetaType::QPoint: {
+            int x = 0, y = 0;
+            return PyArg_ParseTuple(object, "ii", &x, &y) ? QVariant(QPoint(x, y)) : QVariant();
+        }
+        case QMetaType::QPointF: {
+            double x = 0, y = 0;
+            return PyArg_ParseTuple(object, "dd", &x, &y) ? QVariant(QPointF(x, y)) : QVariant();
+        }
+        case QMetaType::QSize: {
+            int w = 0, h = 0;
+            return PyArg_ParseTuple(object, "ii", &w, &h) ? QVariant(QSize(w, h)) : QVariant();
+        }
+        case QMetaType::QSizeF: {
+            double w = 0, h = 0;
+            return PyArg_ParseTuple(object, "dd", &w, &h) ? QVariant(QSizeF(w, h)) : QVariant();
+        }
+        case QMetaType::QVector2D: {
+            float x = 0, y = 0;
+            return PyArg_ParseTuple(object, "ff", &x, &y) ? QVariant(QVector2D(x, y)) : QVariant();
+        }
+        case QMetaType::QVector3D: {
+            float x = 0, y = 0, z = 0;
+            return PyArg_ParseTuple(object, "fff", &x, &y, &z) ? QVariant(QVector3D(x, y, z)) : QVariant();
+        }
+        case QMetaType::QVector4D: {
+            float x = 0, y = 0, z = 0, w = 0;
+            return PyArg_ParseTuple(object, "ffff", &x, &y, &z, &w) ? QVariant(QVector4D(x, y, z, w)) : QVariant();
+        }
+        default:
+            break;
+        }
+    }
+    if (PyAnySet_Check(object) && typeId == qMetaTypeId<QSet<QString>>()) {
+        QSet<QString> strings;
+        PyObject *copy = PySequence_List(object);
+        if (!copy)
+            return QVariant();
+        for (Py_ssize_t i = 0; i < PyList_GET_SIZE(copy); ++i)
+            strings.insert(PyString_ToQString(PyList_GET_ITEM(copy, i)));
+        Py_DECREF(copy);
+        return QVariant::fromValue(strings);
+    }
+    const QVariant converted = convertToVariantByRegistry(object, typeId);
+    if (converted.isValid())
+        return converted;
+    if (typeId == qMetaTypeId<QList<int>>()) {
+        QList<int> values;
+        if (PyList_Check(object)) {
+            for (Py_ssize_t i = 0; i < PyList_GET_SIZE(object); ++i) {
+                const int value = resourceTypeOf(PyList_GET_ITEM(object, i));
+                if (PyErr_Occurred())
+                    PyErr_Clear();
+                else
+                    values.append(value);
+            }
+        }
+        return QVariant::fromValue(values);
+    }
+    if (auto *model = qobject_cast<Object *>(PyObject_ToQObject(object)))
+        return QVariant::fromValue(ObjectSP(model));
+    return QVariant();
+}
+
+PyObject *PyObject_FromVariant(const QVariant &value)
+{
+    switch (int(value.type())) {
+    case QMetaType::Float:
+        return PyFloat_FromDouble(double(value.toFloat()));
+    case QMetaType::Bool:
+        return PyBool_FromLong(value.toBool() ? 1 : 0);
+    case QMetaType::Int:
+        return PyLong_FromLong(value.toInt());
+    case QMetaType::Double:
+        return PyFloat_FromDouble(value.toDouble());
+    case QMetaType::QString:
+        return PyString_FromQString(value.toString());
+    case QMetaType::QSize: {
+        const QSize size = value.toSize();
+        return intTuple(size.width(), size.height());
+    }
+    case QMetaType::QSizeF: {
+        const QSizeF size = value.toSizeF();
+        return floatTuple({size.width(), size.height()});
+    }
+    case QMetaType::QPoint: {
+        const QPoint point = value.toPoint();
+        return intTuple(point.x(), point.y());
+    }
+    case QMetaType::QPointF: {
+        const QPointF point = value.toPointF();
+        return floatTuple({point.x(), point.y()});
+    }
+    case QMetaType::QColor:
+        return PyColor_FromQColor(value.value<QColor>());
+    case QMetaType::QByteArray: {
+        // Bytes stay bytes instead of being read as a number.
+        const QByteArray bytes = value.toByteArray();
+        return PyBytes_FromStringAndSize(bytes.constData(), bytes.size());
+    }
+    default:
+        break;
+    }
+    if (!value.isValid())
+        return nullptr;
+    if (PyObject *converted = convertToPythonByRegistry(value))
+        return converted;
+    if (value.canConvert<int>()) {
+        bool ok = false;
+        const int number = value.toInt(&ok);
+        return PyLong_FromLong(ok ? number : 0);
+    }
+    if (value.canConvert<QVector2D>()) {
+        const QVector2D v = value.value<QVector2D>();
+        return floatTuple({v.x(), v.y()});
+    }
+    if (value.canConvert<QVector3D>()) {
+        const QVector3D v = value.value<QVector3D>();
+        return floatTuple({v.x(), v.y(), v.z()});
+    }
+    if (value.canConvert<QVector4D>()) {
+        const QVector4D v = value.value<QVector4D>();
+        return floatTuple({v.x(), v.y(), v.z(), v.w()});
+    }
+    if (value.userType() == QMetaType::QIcon) {
+        const QIcon icon = value.value<QIcon>();
+        if (icon.isNull() || icon.availableSizes().isEmpty())
+            Py_RETURN_NONE;
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        icon.pixmap(icon.availableSizes().first()).save(&buffer, "PNG");
+        return PyBytes_FromStringAndSize(png.constData(), png.size());
+    }
+    if (value.canConvert<QVariantList>()) {
+        const QVariantList items = value.toList();
+        PyObject *list = PyList_New(items.size());
+        if (!list)
+            return nullptr;
+        for (int i = 0; i < items.size(); ++i) {
+            PyObject *item = PyObject_FromVariant(items.at(i));
+            if (!item) {
+                Py_INCREF(Py_None);
+                item = Py_None;
+            }
+            PyList_SET_ITEM(list, i, item);
+        }
+        return list;
+    }
+    return nullptr;
+}
+
+QList<int> PyObject_ToIntList(PyObject *object)
+{
+    QList<int> values;
+    if (object && (PyTuple_Check(object) || PyList_Check(object))) {
+        PyObject *items = PySequence_Fast(object, "");
+        if (!items)
+            return values;
+        for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(items); ++i) {
+            PyObject *item = PySequence_Fast_GET_ITEM(items, i);
+            if (PyLong_Check(item))
+                values.append(int(PyLong_AsLong(item)));
+        }
+        Py_DECREF(items);
+    }
+    return values;
+}
+
+QStringList PyObject_ToStringList(PyObject *object)
+{
+    QStringList values;
+    if (object && (PyTuple_Check(object) || PyList_Check(object))) {
+        PyObject *items = PySequence_Fast(object, "");
+        if (!items)
+            return values;
+        for (Py_ssize_t i = 0; i < PySequence_Fast_GET_SIZE(items); ++i) {
+            PyObject *item = PySequence_Fast_GET_ITEM(items, i);
+            if (PyUnicode_Check(item))
+                values.append(PyString_ToQString(item));
+        }
+        Py_DECREF(items);
+    }
+    return values;
+}
+
+PyObject *PyObject_FromStringMap(const QMap<QString, QString> &map)
+{
+    PyObject *dict = PyDict_New();
+    if (!dict)
+        return nullptr;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        PyObject *key = PyString_FromQString(it.key());
+        PyObject *text = PyString_FromQString(it.value());
+        if (key && text)
+            PyDict_SetItem(dict, key, text);
+        Py_XDECREF(key);
+        Py_XDECREF(text);
+    }
+    return dict;
+}
+
+int PyColor_Check(PyObject *object)
+{
+    return object && Py_REFCNT(&s_colorType) > 0 && PyObject_TypeCheck(object, &s_colorType) ? 1 : 0;
+}
+
+QColor PyColor_AsQColor(PyObject *object)
+{
+    if (!PyColor_Check(object))
+        return QColor();
+    return reinterpret_cast<PyColorObject *>(object)->color;
+}
+
+PyObject *PyColor_FromQColor(const QColor &color)
+{
+    if (Py_REFCNT(&s_colorType) == 0)
+        Color_register(nullptr);
+    PyObject *created = s_colorType.tp_alloc(&s_colorType, 0);
+    if (!created)
+        return nullptr;
+    new (&reinterpret_cast<PyColorObject *>(created)->color) QColor(color);
+    return created;
+}
+
+void Color_register(PyObject *module)
+{
+    if (Py_REFCNT(&s_colorType) == 0) {
+        std::memset(&s_colorType, 0, sizeof(s_colorType));
+        Py_SET_REFCNT(&s_colorType, 1);
+        Py_SET_TYPE(&s_colorType, &PyType_Type);
+        s_colorType.tp_name = "Color";
+        s_colorType.tp_doc = "Color";
+        s_colorType.tp_basicsize = sizeof(PyColorObject);
+        s_colorType.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE;
+        s_colorType.tp_new = &PyQType::pyType_new;
+        s_colorType.tp_init = reinterpret_cast<initproc>(&color_init);
+        s_colorType.tp_dealloc = reinterpret_cast<destructor>(&color_dealloc);
+        s_colorType.tp_getattro = reinterpret_cast<getattrofunc>(&color_getattro);
+        s_colorType.tp_setattro = reinterpret_cast<setattrofunc>(&color_setattro);
+    }
+    readyType(s_colorType, module, "Color");
+}
+
+void Logger_register(PyObject *module)
+{
+    if (Py_REFCNT(&s_loggerType) == 0) {
+        std::memset(&s_loggerType, 0, sizeof(s_loggerType));
+        Py_SET_REFCNT(&s_loggerType, 1);
+        Py_SET_TYPE(&s_loggerType, &PyType_Type);
+        s_loggerType.tp_name = "Logger";
+        s_loggerType.tp_doc = "Logger";
+        s_loggerType.tp_basicsize = sizeof(PyObject);
+        s_loggerType.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE;
+        s_loggerType.tp_methods = s_loggerMethods;
+        s_loggerType.tp_new = &PyQType::pyType_new;
+        s_loggerType.tp_init = &logger_init;
+        s_loggerType.tp_dealloc = &plain_dealloc;
+    }
+    readyType(s_loggerType, module, "Logger");
+}
+
+} // namespace Python
+} // namespace Hueloom

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+
+struct _ts;
+typedef struct _ts PyThreadState;
+
+namespace Hueloom {
+namespace Python {
+
+// The one embedded interpreter of the process. After InitPython returns no
+// thread holds the interpreter lock and no thread state is current.
+void SetModulePath(const QString &path);
+QString ModulePath();
+void InitPython();
+// Fills the current interpreter; the caller holds the lock with that
+// interpreter's thread state current.
+void InitModules();
+void CleanupPython();
+
+// Enters Python with a thread state of the caller's own for the scope: takes
+// the lock and makes the state current, and gives both back at the end. Not
+// recursive: a thread already inside Python must not open another.
+class ScopedPythonThread
+{
+public:
+    explicit ScopedPythonThread(PyThreadState *state);
+    ~ScopedPythonThread();
+
+    ScopedPythonThread(const ScopedPythonThread &) = delete;
+    ScopedPythonThread &operator=(const ScopedPythonThread &) = delete;
+
+private:
+    PyThreadState *m_state;
+};
+
+// Leaves Python for native work that may wait (property access, model
+// mutexes): gives the lock up for the scope and takes it back at the end.
+class ScopedPythonRelease
+{
+public:
+    ScopedPythonRelease();
+    ~ScopedPythonRelease();
+
+    ScopedPythonRelease(const ScopedPythonRelease &) = delete;
+    ScopedPythonRelease &operator=(const ScopedPythonRelease &) = delete;
+
+private:
+    PyThreadState *m_saved;
+};
+
+} // namespace Python
+} // namespace Hueloom

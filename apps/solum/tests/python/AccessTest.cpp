@@ -1,0 +1,140 @@
+#include "PythonTestSupport.h"
+
+using namespace PythonTest;
+using namespace Hueloom::Python;
+
+TEST(AccessTest, PropertiesReadAndWriteThroughAttributes)
+{
+    Target target;
+    target.setTitle(QStringLiteral("Été"));
+    EXPECT_EQ(run("result = (t.title, t.flag, t.axis)", &target), QStringLiteral("('Été', False, (1.0, 2.0, 3.0))"));
+    EXPECT_EQ(run("t.title = 'Ω sheet'\nt.ratio = 0.1\nt.width = 2\nresult = t.ratio", &target),
+              QStringLiteral("0.1"));
+    EXPECT_EQ(target.title(), QStringLiteral("Ω sheet"));
+    // A double property keeps the whole value.
+    EXPECT_EQ(target.ratio(), 0.1);
+    EXPECT_EQ(target.width(), 2.0f);
+    EXPECT_EQ(run("result = t.data", &target), QStringLiteral("b'\\x00\\xffab'"));
+}
+
+TEST(AccessTest, AttributeErrorsNameTheAttribute)
+{
+    Target target;
+    struct Row
+    {
+        const char *code;
+        const char *message;
+    };
+    const Row rows[] = {
+        {"result = t.missing", "AttributeError: No such attribute: missing"},
+        {"t.missing = 3", "AttributeError: No such attribute: missing : int"},
+        {"t.axis = (1, 2, 3)", "AttributeError: Error setting attribute: axis (QVector3D = 83) = value of type tuple"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.code);
+        const QString outcome = run(QString::fromLatin1(row.code), &target);
+        EXPECT_TRUE(outcome.contains(QString::fromUtf8(row.message))) << outcome.toStdString();
+    }
+    // An existing dynamic property can be written; a new one cannot be made.
+    target.setProperty("extra", 1);
+    EXPECT_EQ(run("t.extra = 5\nresult = t.extra", &target), QStringLiteral("5"));
+}
+
+TEST(AccessTest, MethodsAreChosenByNameAndArgumentCount)
+{
+    Target target;
+    struct Row
+    {
+        const char *code;
+        const char *expected;
+    };
+    const Row rows[] = {
+        {"result = t.call('add', 2, 3)", "5"},
+        {"result = t.call('half', 0.25)", "0.125"},
+        {"result = t.call('halfFloat', 0.5)", "0.25"},
+        {"result = t.call('pick', 'x')", "'text x'"},
+        {"result = t.call('pick(int)', 4)", "'number 4'"},
+        {"result = t.call('bump', 1)", "(22, 11)"},
+        {"result = t.call('swap', 1, 2)", "(2, 1)"},
+        {"result = t.call('setOn', True)", "None"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.code);
+        EXPECT_EQ(run(QString::fromLatin1(row.code), &target), QString::fromLatin1(row.expected));
+    }
+    EXPECT_TRUE(target.flag());
+}
+
+TEST(AccessTest, BadCallsAreRefusedWithTheirMessages)
+{
+    Target target;
+    struct Row
+    {
+        const char *code;
+        const char *message;
+    };
+    const Row rows[] = {
+        {"t.call()", "TypeError: PythonTest::Target.call - no method name to call given"},
+        {"t.call('add', 1)", "TypeError: PythonTest::Target::add - no such method found that takes 1 parameters"},
+        {"t.call('add(int,int)', 1)", "TypeError: PythonTest::Target::add(int,int) expects 2 arguments, 1 given"},
+        {"t.call('setOn', 1)", "TypeError: PythonTest::Target::setOn expects argument 1 to be bool (1), int given"},
+        {"t.call('pick', None)", "expects argument 1 to be QString (10), (unknown type) given"},
+        {"t.call(5)", "TypeError: PythonTest::Target.call - the method name must be a str"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.code);
+        const QString outcome = run(QString::fromLatin1(row.code), &target);
+        EXPECT_TRUE(outcome.contains(QString::fromLatin1(row.message))) << outcome.toStdString();
+    }
+    EXPECT_FALSE(target.flag());
+    EXPECT_EQ(run("result = 1", &target), QStringLiteral("1"));
+}
+
+TEST(AccessTest, ModelObjectsListChildrenAndParent)
+{
+    Hueloom::ObjectSP parent(new Hueloom::Object());
+    Hueloom::ObjectSP child(new Hueloom::Object());
+    child->setName(QStringLiteral("child"));
+    child->insertToParent(parent.data(), -1, false);
+    EXPECT_EQ(run("result = [c.name for c in t.children]", parent.data()), QStringLiteral("['child']"));
+    EXPECT_EQ(run("result = t.children[0].parent.children[0].name", parent.data()), QStringLiteral("'child'"));
+    EXPECT_EQ(run("result = t.parent", parent.data()), QStringLiteral("None"));
+    Target plain;
+    EXPECT_TRUE(run("result = t.children", &plain).contains("No such attribute: children"));
+}
+
+TEST(AccessTest, WrappersAndTheTypeRegistry)
+{
+    Target target;
+    const ScopedPythonThread entered(mainThreadState());
+    PyObject *wrapped = PyObject_FromQObject(&target);
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_STREQ(Py_TYPE(wrapped)->tp_name, "Target");
+    EXPECT_EQ(PyObject_ToQObject(wrapped), &target);
+    Py_DECREF(wrapped);
+
+    QObject plain;
+    EXPECT_EQ(PyObject_FromQObject(&plain), nullptr);
+    EXPECT_EQ(PyErr_Occurred(), nullptr);
+    EXPECT_EQ(PyObject_ToQObject(Py_None), nullptr);
+
+    // An unbound subclass of a model class gets its nearest bound base.
+    const Hueloom::ObjectSP model(new Hueloom::Object());
+    PyObject *object = PyObject_FromQObject(model.data());
+    ASSERT_NE(object, nullptr);
+    EXPECT_STREQ(Py_TYPE(object)->tp_name, "ObjectT");
+    Py_DECREF(object);
+}
+
+TEST(AccessTest, RttiInfoListsPropertiesAndMethods)
+{
+    Target target;
+    const QString listing = run("result = t.rttiInfo()", &target);
+    EXPECT_TRUE(listing.startsWith("['Properties', 'property    QString objectName Readable Writable'"))
+        << listing.toStdString();
+    EXPECT_TRUE(listing.contains("'property    QString title Readable Writable'"));
+    EXPECT_TRUE(listing.contains("'property    QByteArray data Readable'"));
+    EXPECT_TRUE(listing.contains("'', 'PythonTest::Target'"));
+    EXPECT_TRUE(listing.contains("'method      int add(int,int) // a, b, '"));
+    EXPECT_TRUE(listing.contains("'signal      void destroyed(QObject*) // , '"));
+}

@@ -1,0 +1,66 @@
+#include "PythonTestSupport.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace PythonTest;
+using namespace Hueloom::Python;
+
+TEST(EmbeddingTest, ScriptFolderComesFirstAndTheEnvironmentStaysOut)
+{
+    EXPECT_EQ(run("import sys\nresult = sys.path[0]"), QStringLiteral("'/hueloom-test/app/Resources/site-packages'"));
+    EXPECT_EQ(run("import sys\nresult = [p for p in sys.path if 'from-environment' in p or p == '']"),
+              QStringLiteral("[]"));
+    EXPECT_EQ(run("import sys\nresult = (sys.flags.safe_path, sys.flags.ignore_environment)"),
+              QStringLiteral("(True, 1)"));
+}
+
+TEST(EmbeddingTest, FillingAnInterpreterAgainAddsTheFolderAgain)
+{
+    SetModulePath(QStringLiteral("/hueloom-test/other"));
+    {
+        const ScopedPythonThread entered(mainThreadState());
+        InitModules();
+    }
+    EXPECT_EQ(run("import sys\nresult = sys.path[:2]"),
+              QStringLiteral("['/hueloom-test/other/Resources/site-packages', "
+                             "'/hueloom-test/app/Resources/site-packages']"));
+    const ScopedPythonThread entered(mainThreadState());
+    PyObject *path = PySys_GetObject("path");
+    PySequence_DelItem(path, 0);
+    SetModulePath(QStringLiteral("/hueloom-test/app"));
+}
+
+TEST(EmbeddingTest, ScriptErrorsCarryTheirTracebackAndTheInterpreterGoesOn)
+{
+    const QString failed = run("def inner():\n    return 1 / 0\ninner()\n");
+    EXPECT_TRUE(failed.startsWith("error: Traceback")) << failed.toStdString();
+    EXPECT_TRUE(failed.contains("ZeroDivisionError")) << failed.toStdString();
+    EXPECT_TRUE(failed.contains("in inner")) << failed.toStdString();
+    EXPECT_EQ(run("result = 6 * 7"), QStringLiteral("42"));
+
+    const QString recursed = run("def deep(n):\n    return deep(n + 1)\ndeep(0)\n");
+    EXPECT_TRUE(recursed.contains("RecursionError")) << recursed.toStdString();
+    EXPECT_EQ(run("result = len('x' * 10000000)"), QStringLiteral("10000000"));
+}
+
+// Two threads run scripts at once, each with its own thread state; the bound
+// call gives the lock up while the native work runs.
+TEST(EmbeddingTest, TwoThreadsRunScriptsWithTheirOwnThreadStates)
+{
+    Target target;
+    std::atomic<int> failures{0};
+    auto worker = [&](int seed) {
+        for (int round = 0; round < 20; ++round) {
+            const QString result =
+                run(QStringLiteral("result = sum(t.call('add', i, %1) for i in range(50))").arg(seed), &target);
+            if (result != QString::number(50 * 49 / 2 + 50 * seed))
+                ++failures;
+        }
+    };
+    std::thread first(worker, 1);
+    std::thread second(worker, 2);
+    first.join();
+    second.join();
+    EXPECT_EQ(failures.load(), 0);
+}
