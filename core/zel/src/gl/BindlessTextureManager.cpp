@@ -378,7 +378,7 @@ void BindlessTextureManager::setup(GLSLMacroProcessor *processor)
     _slotMapDirty = true;
 }
 
-QString BindlessTextureManager::getShaderFile()
+QString BindlessTextureManager::getShaderFile() const
 {
     return QStringLiteral("BindlessTextureManager.glslc");
 }

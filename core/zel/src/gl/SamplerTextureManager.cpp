@@ -32,7 +32,7 @@ void SamplerTextureManager::setup(GLSLMacroProcessor *processor)
     _dirty = true;
 }
 
-QString SamplerTextureManager::getShaderFile()
+QString SamplerTextureManager::getShaderFile() const
 {
     return QStringLiteral("TextureManager.glslc");
 }

@@ -63,6 +63,16 @@ void TextureManager::enterTexture(const TextureToken &token, Texture *texture)
 {
     _tokenToTexture.insert(token, texture);
     _textureToToken.insert(texture, token);
+    if (!texture)
+        return;
+    // A texture deleted by someone else must not stay in the tables: the next
+    // lookup or clear() would use a dangling pointer.
+    QObject::connect(texture, &QObject::destroyed, &_watcher, [this, texture, token]() {
+        if (_tokenToTexture.value(token, nullptr) == texture)
+            _tokenToTexture.remove(token);
+        if (_textureToToken.contains(texture) && _textureToToken.value(texture) == token)
+            _textureToToken.remove(texture);
+    });
 }
 
 TextureToken TextureManager::reserveToken()
@@ -224,10 +234,13 @@ void TextureManager::setup(GLSLMacroProcessor *)
 
 void TextureManager::clear()
 {
-    for (Texture *texture : qAsConst(_tokenToTexture))
-        delete texture;
+    // Emptied before the deletes, whose destroyed() notifications look the
+    // textures up again.
+    const QList<Texture *> textures = _tokenToTexture.values();
     _textureToToken.clear();
     _tokenToTexture.clear();
+    for (Texture *texture : textures)
+        delete texture;
     _freeTokens.clear();
     _fileToToken.clear();
     _tokenToFile.clear();

@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QObject>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -47,7 +48,7 @@ public:
     virtual void unbind(const QSet<TextureToken> &tokens) = 0;
     virtual void dirty(Texture *texture);
     virtual void setup(GLSLMacroProcessor *processor);
-    virtual QString getShaderFile() = 0;
+    virtual QString getShaderFile() const = 0;
     virtual void clear();
 
     void setTextureRoot(const QString &path) { _textureRoot = path; }
@@ -89,6 +90,9 @@ protected:
     QHash<TextureToken, QColor> _tokenToColor;
     QString _textureRoot;
     TexturePool *_texturePool = nullptr;
+    // Context of the connections that forget textures destroyed elsewhere; they
+    // go when the manager goes.
+    QObject _watcher;
 
 private:
     TextureManager(const TextureManager &) = delete;

@@ -391,3 +391,17 @@ TEST_F(TextureManagers, BindlessWithoutTheExtensionIsReportedAndStillSafe)
     manager.unbind(QSet<TextureToken>{white});
     EXPECT_EQ(zgl::glGetError(), GLenum(GL_NO_ERROR));
 }
+
+TEST_F(TextureManagers, TexturesDeletedElsewhereAreForgotten)
+{
+    auto manager = std::make_unique<SamplerTextureManager>();
+    auto *outside = new Texture(nullptr);
+    outside->create2D(GL_TEXTURE_2D, GL_RGBA8, 2, 2);
+    const TextureToken token = manager->tokenForTexture(outside);
+    delete outside;
+    EXPECT_EQ(manager->textureForToken(token), nullptr);
+    // Clearing and destroying must not touch the deleted texture again.
+    manager->clear();
+    manager.reset();
+    EXPECT_EQ(zgl::glGetError(), GLenum(GL_NO_ERROR));
+}
