@@ -378,7 +378,7 @@ void BindlessTextureManager::setup(GLSLMacroProcessor *processor)
     _slotMapDirty = true;
 }
 
-QString BindlessTextureManager::getShaderFile() const
+QString BindlessTextureManager::getShaderFile()
 {
     return QStringLiteral("BindlessTextureManager.glslc");
 }

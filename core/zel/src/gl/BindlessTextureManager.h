@@ -53,7 +53,7 @@ public:
     using TextureManager::bind;
     using TextureManager::unbind;
     void setup(GLSLMacroProcessor *processor) override;
-    QString getShaderFile() const override;
+    QString getShaderFile() override;
     void clear() override;
 
     // GPU memory of the textures whose handles are resident now: residency keeps

@@ -32,7 +32,7 @@ void SamplerTextureManager::setup(GLSLMacroProcessor *processor)
     _dirty = true;
 }
 
-QString SamplerTextureManager::getShaderFile() const
+QString SamplerTextureManager::getShaderFile()
 {
     return QStringLiteral("TextureManager.glslc");
 }

@@ -26,7 +26,7 @@ public:
     using TextureManager::bind;
     using TextureManager::unbind;
     void setup(GLSLMacroProcessor *processor) override;
-    QString getShaderFile() const override;
+    QString getShaderFile() override;
     void clear() override;
 
     // Bookkeeping, for diagnostics.

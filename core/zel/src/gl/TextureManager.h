@@ -48,7 +48,7 @@ public:
     virtual void unbind(const QSet<TextureToken> &tokens) = 0;
     virtual void dirty(Texture *texture);
     virtual void setup(GLSLMacroProcessor *processor);
-    virtual QString getShaderFile() const = 0;
+    virtual QString getShaderFile() = 0;
     virtual void clear();
 
     void setTextureRoot(const QString &path) { _textureRoot = path; }
