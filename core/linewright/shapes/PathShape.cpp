@@ -326,5 +326,13 @@ Oberline::Base::Hash PathShape::hash() const
     return h;
 }
 
+UniquePointer<PathShape> primitivePathShape(const Shape &primitive, IntrusivePointer<Path> path)
+{
+    UniquePointer<PathShape> shape = PathShape::create(path);
+    shape->transformShape(primitive.transform());
+    shape->setStyle(primitive.style());
+    return shape;
+}
+
 } // namespace Linewright
 } // namespace Oberline

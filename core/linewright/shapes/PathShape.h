@@ -57,5 +57,9 @@ private:
     QVector<IntrusivePointer<Path>> m_contours;
 };
 
+// The path form of a primitive: the path as the only contour, moved by the
+// primitive's transform into its parent's space, sharing the primitive's style.
+UniquePointer<PathShape> primitivePathShape(const Shape &primitive, IntrusivePointer<Path> path);
+
 } // namespace Linewright
 } // namespace Oberline

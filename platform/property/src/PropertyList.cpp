@@ -31,7 +31,11 @@ void TPropertyBase::set(Properties *object, const QVariant &value) const
         m_setter(object, value);
 }
 
-PropertyList::~PropertyList() { qDeleteAll(m_properties); }
+PropertyList::~PropertyList()
+{
+    qDeleteAll(m_properties);
+    qDeleteAll(m_indexed);
+}
 
 PropertyList &PropertyList::add(Property *property)
 {
@@ -72,7 +76,8 @@ void PropertyList::addProperty(int index, Property *property)
 {
     if (!property)
         return;
-    m_properties.insert(qBound(0, index, m_properties.size()), property);
+    delete m_indexed.value(index, nullptr);
+    m_indexed.insert(index, property);
 }
 
 int PropertyList::propertyIndex(const QString &internalName) const
@@ -80,6 +85,10 @@ int PropertyList::propertyIndex(const QString &internalName) const
     for (int i = 0; i < m_properties.size(); ++i) {
         if (m_properties[i]->internalName() == internalName)
             return i;
+    }
+    for (auto it = m_indexed.cbegin(); it != m_indexed.cend(); ++it) {
+        if (it.value()->internalName() == internalName)
+            return it.key();
     }
     if (!m_next)
         return -1;
@@ -92,15 +101,21 @@ QList<Property *> PropertyList::properties() const
     QList<Property *> result = m_properties;
     if (m_next)
         result += m_next->properties();
+    result += m_indexed.values();
     return result;
 }
 
-int PropertyList::count() const { return m_properties.size() + (m_next ? m_next->count() : 0); }
+int PropertyList::count() const
+{
+    return m_properties.size() + m_indexed.size() + (m_next ? m_next->count() : 0);
+}
 
 Property *PropertyList::at(int index) const
 {
     if (index < 0)
         return nullptr;
+    if (Property *p = m_indexed.value(index, nullptr))
+        return p;
     if (index < m_properties.size())
         return m_properties[index];
     return m_next ? m_next->at(index - m_properties.size()) : nullptr;

@@ -6,6 +6,7 @@
 #include <QFlags>
 #include <QFont>
 #include <QList>
+#include <QMap>
 #include <QPointF>
 #include <QSize>
 #include <QSizeF>
@@ -65,6 +66,8 @@ public:
     PropertyList &withEnumeration(const QList<QVariant> &namesAndValues);
     void setNextPropertyList(PropertyList *next) { m_next = next; }
     PropertyList *nextPropertyList() const { return m_next; }
+    // A property at a fixed index, for classes that number their properties
+    // themselves (after those of their base); it takes that index in lookups.
     void addProperty(int index, Property *property);
 
     // Indices run over this list, then the next ones; -1 when absent.
@@ -75,6 +78,7 @@ public:
 
 private:
     QList<Property *> m_properties;
+    QMap<int, Property *> m_indexed;
     PropertyList *m_next = nullptr;
 };
 

@@ -84,3 +84,24 @@ TEST(PropertyListTest, ChainedListsBindGettersAndSetters)
     EXPECT_EQ(d.propertyFlags(42), PropertyFlags(PropertyHidden));
     EXPECT_EQ(d.propertyFlags(0), PropertyFlags(NoPropertyFlags));
 }
+
+TEST(PropertyListTest, FixedIndicesFollowTheBase)
+{
+    // A class that numbers its own properties after the base's single one.
+    PropertyList base;
+    base.add(new Property("size", "Size", kPropertyTypeInteger));
+    PropertyList list;
+    list.setNextPropertyList(&base);
+    list.addProperty(1, new Property("count", "Count", kPropertyTypeInteger, 0, 100, 10));
+    list.addProperty(2, new Property("flag", "Flag", kPropertyTypeBoolean));
+    EXPECT_EQ(list.propertyIndex("size"), 0);
+    EXPECT_EQ(list.propertyIndex("count"), 1);
+    EXPECT_EQ(list.propertyIndex("flag"), 2);
+    EXPECT_EQ(list.at(1)->maximum().toInt(), 100);
+    EXPECT_EQ(list.at(0)->internalName(), "size");
+    EXPECT_EQ(list.count(), 3);
+    // Replacing an index frees the old entry.
+    list.addProperty(2, new Property("other", "Other", kPropertyTypeBoolean));
+    EXPECT_EQ(list.propertyIndex("flag"), -1);
+    EXPECT_EQ(list.count(), 3);
+}
