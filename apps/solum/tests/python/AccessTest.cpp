@@ -80,6 +80,8 @@ TEST(AccessTest, BadCallsAreRefusedWithTheirMessages)
         {"t.call('setOn', 1)", "TypeError: PythonTest::Target::setOn expects argument 1 to be bool (1), int given"},
         {"t.call('pick', None)", "expects argument 1 to be QString (10), (unknown type) given"},
         {"t.call(5)", "TypeError: PythonTest::Target.call - the method name must be a str"},
+        {"t.call('hidden')", "PythonTest::Target::hidden - no such method found that takes 0 parameters"},
+        {"t.call('guarded()')", "PythonTest::Target::guarded() - no such method found that takes 0 parameters"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.code);
@@ -88,6 +90,10 @@ TEST(AccessTest, BadCallsAreRefusedWithTheirMessages)
     }
     EXPECT_FALSE(target.flag());
     EXPECT_EQ(run("result = 1", &target), QStringLiteral("1"));
+    // Counting stays native: scripts cannot add or drop references.
+    Hueloom::ObjectSP model(new Hueloom::Object());
+    EXPECT_TRUE(run("t.call('decReferences')", model.data()).contains("no such method found"));
+    EXPECT_EQ(model->numReferences(), 1u);
 }
 
 TEST(AccessTest, ModelObjectsListChildrenAndParent)

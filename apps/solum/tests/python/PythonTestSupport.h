@@ -57,6 +57,12 @@ public:
         b = kept;
     }
 
+protected slots:
+    void guarded() { m_flag = true; }
+
+private slots:
+    void hidden() { m_flag = true; }
+
 private:
     QString m_title;
     double m_ratio = 0;

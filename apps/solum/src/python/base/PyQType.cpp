@@ -277,12 +277,18 @@ PyObject *PyQType::call(PyQObject *self, PyObject *args)
     const int n = int(count - 1);
     const QMetaObject *meta = object->metaObject();
 
+    // Scripts reach public methods only: private and protected slots stay
+    // the object's own business.
     int methodIndex = -1;
     if (std::strchr(name, '(')) {
         methodIndex = meta->indexOfMethod(QMetaObject::normalizedSignature(name).constData());
+        if (methodIndex >= 0 && meta->method(methodIndex).access() != QMetaMethod::Public)
+            methodIndex = -1;
     } else {
         for (int i = 0; i < meta->methodCount(); ++i) {
             const QMetaMethod candidate = meta->method(i);
+            if (candidate.access() != QMetaMethod::Public)
+                continue;
             if (candidate.parameterCount() == n && candidate.name() == name) {
                 methodIndex = i;
                 break;
