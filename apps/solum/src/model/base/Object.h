@@ -50,9 +50,8 @@ using ObjectSP = ObjectPointer<Object>;
 
 // Named, lockable base of every model class: a tree of counted children with
 // a non-owning parent link, notified properties whose changes travel up the
-// tree, and a thumbnail with its hash.
-//
-// Lock order: a child's mutex before its parent's.
+// tree, and a thumbnail with its hash. Its lock order is the model's, at the
+// top of this file.
 class Object : public RefCountedObject, public virtual ILockable, public virtual INamed
 {
     Q_OBJECT

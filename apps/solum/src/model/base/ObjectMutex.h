@@ -43,6 +43,23 @@ void name(const void *lock, const void *owner, Describer describer, KindOf kindO
 void name(const void *lock, const char *fixedName);
 void forget(const void *lock);
 
+// Names a lock for the lifetime of a member declared right after it.
+class Named
+{
+public:
+    Named(const void *lock, const char *fixedName)
+        : m_lock(lock)
+    {
+        name(lock, fixedName);
+    }
+    ~Named() { forget(m_lock); }
+    Named(const Named &) = delete;
+    Named &operator=(const Named &) = delete;
+
+private:
+    const void *m_lock;
+};
+
 Reporter setReporter(Reporter reporter);
 // Lets every kind of inversion be reported again.
 void forgetReports();

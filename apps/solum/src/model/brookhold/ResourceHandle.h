@@ -105,6 +105,7 @@ private:
     void resourceRemoved();
 
     mutable QMutex m_mutex{QMutex::Recursive};
+    const LockOrder::Named m_mutexName{&m_mutex, "resource handle"};
     Resource *m_boundResource = nullptr;
     QString m_stringIdentifier;
     bool m_isWeak = false;
