@@ -1,9 +1,7 @@
 #include "BmMinidumpSenderDialog.h"
 
-#include "breakpad/CrashReporter.h"
-#include "breakpad/Exception.h"
 #include "breakpad/Log.h"
-#include "breakpad/MinidumpMetaData.h"
+#include "breakpad/StartUp.h"
 
 #include <csignal>
 #include <cstdio>
@@ -30,13 +28,6 @@ std::string buildDateTime()
     return text;
 }
 
-void logException(const char *heading, const Oberline::Base::Exception &exception)
-{
-    if (Oberline::Log::beginMessage(Oberline::Log::Error))
-        Oberline::Log::stream() << heading << "\n"
-                                << exception.reportText() << std::flush;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -48,18 +39,6 @@ int main(int argc, char **argv)
     // A full disk or a file-size limit makes writes fail instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
     std::signal(SIGPIPE, SIG_IGN);
-
-    try {
-        const Breakpad::MinidumpMetaData metadata(kProductName, Breakpad::kReporterVersion, kTargetOS,
-                                                  buildDateTime());
-        Breakpad::CrashReporter<Brismo::BmMinidumpSenderDialog> reporter(metadata, argc, argv);
-        return reporter.run();
-    } catch (const Breakpad::Exception &exception) {
-        logException("Caught a Oberline Breakpad exception:", exception);
-    } catch (const Base::Exception &exception) {
-        logException("Caught a Oberline exception:", exception);
-    } catch (...) {
-        OBERLINE_LOG(Log::Error, "Caught a top level exception... exiting");
-    }
-    return -1;
+    return Breakpad::runCrashReporter<Brismo::BmMinidumpSenderDialog>(kProductName, kTargetOS, buildDateTime(), argc,
+                                                                      argv);
 }

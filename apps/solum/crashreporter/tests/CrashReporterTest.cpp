@@ -1,12 +1,15 @@
 #include "TestSupport.h"
 
 #include "breakpad/CrashReporter.h"
+#include "breakpad/StartUp.h"
 
 #include <QDialog>
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <new>
 
 #include <gtest/gtest.h>
 
@@ -60,7 +63,59 @@ private:
     std::vector<char *> m_pointers;
 };
 
+// A dialog whose construction fails in the way the row asks.
+int g_failure = 0;
+class FailingDialog : public QDialog
+{
+public:
+    FailingDialog(const std::string &, const MinidumpMetaData &)
+    {
+        if (g_failure == 1)
+            throw std::bad_alloc();
+        Oberline::Base::Exception exception;
+        exception << Oberline::Base::ExceptionInfo<std::string>("UserMessage", "no dialog today");
+        OBERLINE_THROW(exception);
+    }
+};
+
 } // namespace
+
+TEST(CrashReporter, WhatEscapesIsLoggedAndEndsInMinusOne)
+{
+    QTemporaryDir runtime;
+    QTemporaryDir dumps;
+    ScopedEnvironment folder("XDG_RUNTIME_DIR", runtime.path().toStdString());
+    struct Row
+    {
+        const char *name;
+        int failure;
+        const char *heading;
+    };
+    const Row rows[] = {{"standard library", 1, "] Caught a top level exception... exiting\n"},
+                        {"base library", 2, "] Caught a Oberline exception:\n"}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        g_failure = row.failure;
+        CapturedLog log;
+        QProcess client;
+        client.start(CRASHREPORTER_TEST_CLIENT, {"crash", "Hueloom.2.2v3.BreakPad"});
+        ASSERT_TRUE(client.waitForStarted(10000));
+        Arguments arguments({"reporter", dumps.path().toStdString(), "1"});
+        EXPECT_EQ(runCrashReporter<FailingDialog>("Hueloom", "Linux", "2017-04-24T22:50:12", arguments.count(),
+                                                  arguments.vector()),
+                  -1);
+        client.waitForFinished(30000);
+        EXPECT_EQ(log.count(row.heading), 1) << log.text();
+        if (row.failure == 2) {
+            EXPECT_EQ(log.count("User message is 'no dialog today'"), 1);
+        }
+    }
+    Arguments none({"reporter"});
+    CapturedLog log;
+    EXPECT_EQ(runCrashReporter<FailingDialog>("Hueloom", "Linux", "", none.count(), none.vector()), -1);
+    EXPECT_EQ(log.count("] Caught a Oberline Breakpad exception:\n"), 1);
+    EXPECT_EQ(log.count("Incorrect number of arguments (1 provided)"), 2);
+}
 
 TEST(CrashReporter, WrongArgumentCountThrowsWithTheUsage)
 {
