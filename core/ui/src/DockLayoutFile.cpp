@@ -338,24 +338,25 @@ bool DockMainWindow::restoreLayout(QIODevice *device, bool fitMainWindowToScreen
 {
     // The new arrangement is built aside; the current one stays until it loaded.
     LayoutReader reader(this, device);
-    if (!reader.read() || reader.windows.isEmpty()) {
-        const QString error = reader.xml.hasError() ? reader.xml.errorString() : tr("The layout holds no window.");
+    if (!reader.read()) {
         layoutError = tr("Parse error at line %2, column %3:\n%4")
                           .arg(reader.xml.lineNumber())
                           .arg(reader.xml.columnNumber())
-                          .arg(error);
+                          .arg(reader.xml.errorString());
         reader.discard();
         QMessageBox::warning(nullptr, tr("Dock Layout"), layoutError);
         return false;
     }
     layoutError.clear();
 
+    // A layout without windows leaves an empty main window.
+    const bool hasMain = !reader.windows.isEmpty();
     const QList<DockWindow *> oldFloating = floating;
     if (QWidget *oldRoot = takeCentralWidget()) {
         oldRoot->hide();
         oldRoot->deleteLater();
     }
-    setRootSplitter(reader.windows.first().root);
+    setRootSplitter(hasMain ? reader.windows.first().root : new DockSplitter(Qt::Vertical));
     floating.clear();
     for (int i = 1; i < reader.windows.size(); ++i) {
         reader.windows[i].window->setSnapEnabled(true);
@@ -365,7 +366,8 @@ bool DockMainWindow::restoreLayout(QIODevice *device, bool fitMainWindowToScreen
         window->setParent(nullptr);
         delete window;
     }
-    applyWindow(this, this, reader.windows.first(), fitMainWindowToScreen);
+    if (hasMain)
+        applyWindow(this, this, reader.windows.first(), fitMainWindowToScreen);
     for (int i = 1; i < reader.windows.size(); ++i)
         applyWindow(this, reader.windows[i].window, reader.windows[i], fitMainWindowToScreen);
     focusPage = reader.focusPage;

@@ -337,3 +337,61 @@ TEST(DockLayout, ASplitterHoldingOnlyASplitterIsWrittenAsThatOne)
     EXPECT_EQ(s.main.rootSplitter()->count(), 2);
     EXPECT_EQ(s.main.placeHolders().size(), 2) << "the default factory makes placeholders";
 }
+
+TEST(DockLayout, AnEmptyLayoutLeavesAnEmptyMainWindow)
+{
+    DockSetup s;
+    s.page(QStringLiteral("A"));
+    s.show();
+    QBuffer buffer;
+    buffer.setData("<layout version=\"1.0\"/>");
+    buffer.open(QIODevice::ReadOnly);
+    ASSERT_TRUE(s.main.restoreLayout(&buffer, false));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(s.main.docks().isEmpty());
+    EXPECT_NE(s.main.rootSplitter(), nullptr);
+    EXPECT_TRUE(s.main.isVisible());
+}
+
+TEST(Dock, HiddenTitleRowComesBackWhileTheMouseRests)
+{
+    DockSetup s;
+    s.page(QStringLiteral("A"));
+    s.show();
+    s.dock->setTitleVisible(false);
+    DockTitleBar *strip = s.dock->titleBar();
+    EXPECT_EQ(strip->height(), 3);
+    EXPECT_FALSE(s.dock->tabBar()->isVisible());
+
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(strip, &enter);
+    EXPECT_FALSE(s.dock->titleVisible()) << "not before 200 ms";
+    QTRY_VERIFY_WITH_TIMEOUT(s.dock->titleVisible(), 2000);
+    EXPECT_TRUE(strip->shownByHover);
+    EXPECT_TRUE(s.dock->tabBar()->isVisible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(strip, &leave);
+    EXPECT_FALSE(s.dock->titleVisible());
+    EXPECT_FALSE(strip->shownByHover);
+}
+
+TEST(Dock, ExpandingGivesTheDockItsWindow)
+{
+    DockSetup s;
+    s.page(QStringLiteral("A"));
+    Dock *right = s.dock->split(Qt::Horizontal, false);
+    right->addWidget(new Page(QStringLiteral("B")), true, false);
+    Dock *below = right->split(Qt::Vertical, false);
+    below->addWidget(new Page(QStringLiteral("C")), true, false);
+    s.show();
+    QApplication::processEvents();
+    const QList<int> rootBefore = s.main.rootSplitter()->sizes();
+    below->setExpanded(true);
+    EXPECT_TRUE(below->isExpanded());
+    EXPECT_EQ(s.main.rootSplitter()->sizes().at(0), 0);
+    EXPECT_EQ(s.main.rootSplitter()->realSizes(), rootBefore);
+    below->setExpanded(false);
+    EXPECT_EQ(s.main.rootSplitter()->sizes(), rootBefore);
+    s.dock->transposeDock();
+    EXPECT_EQ(s.main.rootSplitter()->orientation(), Qt::Vertical);
+}
