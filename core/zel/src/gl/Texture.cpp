@@ -202,7 +202,9 @@ int Texture::getTexLevelParameteriv(int level, unsigned pname) const
     if (!ZEL_CHECK(0u != this->_target, "Texture target is not set on internalFormat()"))
         return -1;
     GLint value = 0;
-    zgl::glGetTexLevelParameteriv(_target, level, pname, &value);
+    // Level queries of a cube map are answered per face; all faces share a size.
+    const GLenum target = _target == GL_TEXTURE_CUBE_MAP ? GL_TEXTURE_CUBE_MAP_POSITIVE_X : _target;
+    zgl::glGetTexLevelParameteriv(target, level, pname, &value);
     return value;
 }
 
