@@ -41,6 +41,10 @@
 // - finalAsset, setStringIdentifier and saveAs hold a resource's lock while
 //   its asset loads (and so take the asset's after it);
 // - createResource reads children under the parent's lock.
+// The checker also reports orders the model has always had and that no scope
+// marks: a resource and its asset, and a handle and its resource, are locked
+// both ways round, and signals emitted under a lock reach ancestors that lock
+// their children.
 
 namespace Hueloom {
 
