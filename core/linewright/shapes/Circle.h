@@ -37,12 +37,5 @@ private:
     TPoint2D<float> m_radiusPoint;
 };
 
-// The circle through three points (the centre of p1 and p3 when they are collinear).
-void circleThroughPoints(const TPoint2D<float> &p1, const TPoint2D<float> &p2, const TPoint2D<float> &p3,
-                         TPoint2D<float> &centre, double &radius);
-
-// Marks a body hit of shape in the record.
-void recordBodyHit(Shape *shape, HitInfo &info);
-
 } // namespace Linewright
 } // namespace Oberline

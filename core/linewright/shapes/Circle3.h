@@ -47,22 +47,9 @@ private:
     double m_radius = 0.0;
 };
 
-// Three points like Circle3, under its own type name.
-class Ellipse3 : public Circle3
-{
-public:
-    static UniquePointer<Ellipse3> create();
-    UniquePointer<Ellipse3> clone() const;
-
-    Oberline::PropertyUI::PropertyList *propertyList() const override;
-    QRectF boundingBox() const override;
-    QString typeName() const override;
-
-protected:
-    Ellipse3() = default;
-    Ellipse3(const Ellipse3 &other) = default;
-    Shape *virtualClone() const override;
-};
+// The circle through three points (the centre of p1 and p3 when they are collinear).
+void circleThroughPoints(const TPoint2D<float> &p1, const TPoint2D<float> &p2, const TPoint2D<float> &p3,
+                         TPoint2D<float> &centre, double &radius);
 
 } // namespace Linewright
 } // namespace Oberline

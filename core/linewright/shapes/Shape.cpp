@@ -270,6 +270,13 @@ Layer *Shape::layer()
 
 const Layer *Shape::layer() const { return const_cast<Shape *>(this)->layer(); }
 
+void recordBodyHit(Shape *shape, HitInfo &info)
+{
+    info.kind = HitInfo::Body;
+    info.shape = ShapeIP(shape);
+    info.controlPoint = 0;
+}
+
 QRectF boundingBox(const QVector<ShapeIP> &shapes)
 {
     QRectF r(0, 0, 0, 0);

@@ -136,6 +136,16 @@ private:
 
 using ShapeIP = IntrusivePointer<Shape>;
 
+// A point's two floats, as the hashes of geometry append them.
+inline void appendPoint(Oberline::Base::Hash &h, const TPoint2D<float> &p)
+{
+    h.appendBytes(&p.x, 4);
+    h.appendBytes(&p.y, 4);
+}
+
+// Marks a body hit of shape in the record (kind 1, control point 0).
+void recordBodyHit(Shape *shape, HitInfo &info);
+
 // The union of the shapes' own (untransformed) bounding boxes.
 QRectF boundingBox(const QVector<ShapeIP> &shapes);
 QVector<ShapeIP> clone(const QVector<ShapeIP> &shapes);

@@ -1,6 +1,5 @@
 #include "shapes/Spiral.h"
 
-#include "shapes/Circle.h"
 #include "shapes/PathShape.h"
 
 #include <algorithm>

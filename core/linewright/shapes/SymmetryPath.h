@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shapes/ArrayCloneShape.h"
+#include "shapes/RadialArrayCloneShape.h"
 #include "shapes/SmartGroup.h"
 
 namespace Oberline {

@@ -1,4 +1,5 @@
 #include "shapes/ArrayCloneShape.h"
+#include "shapes/RadialArrayCloneShape.h"
 #include "shapes/BooleanGroup.h"
 #include "shapes/ClipGroup.h"
 #include "shapes/CloneAlongPathShape.h"
@@ -6,6 +7,7 @@
 #include "shapes/PathShape.h"
 #include "shapes/Rectangle.h"
 #include "shapes/SymmetryPath.h"
+#include "shapes/MirrorGroupShape.h"
 #include "shapes/TransformGroupShape.h"
 
 #include <QImage>

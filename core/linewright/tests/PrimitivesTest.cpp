@@ -1,9 +1,12 @@
 #include "shapes/ArcShape.h"
 #include "shapes/Circle.h"
 #include "shapes/Circle3.h"
+#include "shapes/Ellipse3.h"
 #include "shapes/Ellipse.h"
 #include "shapes/PathShape.h"
 #include "shapes/Polygon.h"
+#include "shapes/RoundRectangle.h"
+#include "shapes/Star.h"
 #include "shapes/Rectangle.h"
 #include "shapes/Spiral.h"
 
