@@ -65,12 +65,17 @@ DockMainWindow::DockMainWindow()
 
 DockMainWindow::~DockMainWindow()
 {
-    for (DockWindow *window : qAsConst(floating))
-        window->disconnectController();
-    floating.clear();
-    layoutIDs.clear();
     if (_highlightCurrentTab)
         disconnect(qApp, &QApplication::focusChanged, this, &DockMainWindow::focusChanged);
+    const QList<DockWindow *> windows = floating;
+    for (DockWindow *window : windows)
+        window->disconnectController();
+    floating.clear();
+    // Docks report their pages' removal to this window: let them go while it is
+    // still whole, not from the base class's destructor.
+    qDeleteAll(windows);
+    delete takeCentralWidget();
+    layoutIDs.clear();
 }
 
 void DockMainWindow::closeEvent(QCloseEvent *event)

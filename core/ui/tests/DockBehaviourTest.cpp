@@ -395,3 +395,30 @@ TEST(Dock, ExpandingGivesTheDockItsWindow)
     s.dock->transposeDock();
     EXPECT_EQ(s.main.rootSplitter()->orientation(), Qt::Vertical);
 }
+
+TEST(Dock, DestroyingTheMainWindowReportsItsPagesAndKeepsTheirOwn)
+{
+    auto *main = new DockMainWindow;
+    Dock *dock = main->createDock();
+    main->addWidget(dock);
+    QPointer<Page> kept = new Page(QStringLiteral("Kept"));
+    QPointer<Page> owned = new Page(QStringLiteral("Owned"));
+    owned->setAttribute(Qt::WA_DeleteOnClose);
+    dock->addWidget(kept, true, false);
+    dock->addWidget(owned, false, false);
+    QPointer<Page> floatingPage = new Page(QStringLiteral("Floating"));
+    main->addNewFloatingDock(floatingPage);
+    QStringList removed;
+    QObject context;
+    QObject::connect(main, &DockMainWindow::widgetRemoved, &context,
+                     [&removed](Dock *, QWidget *page) { removed << page->objectName(); });
+    delete main;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    removed.sort();
+    EXPECT_EQ(removed, QStringList({QStringLiteral("Floating"), QStringLiteral("Kept"), QStringLiteral("Owned")}));
+    ASSERT_FALSE(kept.isNull()) << "pages outlive their dock";
+    EXPECT_EQ(kept->parentWidget(), nullptr);
+    EXPECT_TRUE(owned.isNull()) << "unless they asked to be deleted with it";
+    delete kept.data();
+    delete floatingPage.data();
+}
