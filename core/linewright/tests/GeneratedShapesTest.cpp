@@ -10,6 +10,7 @@
 #include "shapes/MirrorGroupShape.h"
 #include "shapes/TransformGroupShape.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPainter>
 
@@ -434,7 +435,7 @@ TEST(ClipGroupTest, OnlyTheMaskAreaShows)
     EXPECT_EQ(image.pixel(50, 50), QColor(Qt::white).rgb());
     clip->addShape(content);
     paint(*clip);
-    image.save(QStringLiteral("lwscene-clip.png"));
+    image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/lwscene-clip.png"));
     EXPECT_EQ(image.pixel(50, 50), QColor(Qt::red).rgb());
     EXPECT_EQ(image.pixel(5, 5), QColor(Qt::white).rgb());
     EXPECT_FALSE(mask->isVisible());

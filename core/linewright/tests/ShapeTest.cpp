@@ -379,7 +379,7 @@ TEST(CompoundShapeTest, LayersAndScenes)
     painter.end();
     EXPECT_EQ(image.pixel(2, 2), QColor(Qt::white).rgb());
     EXPECT_EQ(image.pixel(40, 40), QColor(Qt::red).rgb());
-    image.save(QStringLiteral("lwscene-scene.png"));
+    image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/lwscene-scene.png"));
     EXPECT_EQ(layer->shapesInRect(QRectF(0, 0, 200, 200)).size(), 1);
     EXPECT_EQ(layer->shapesIntersectingRect(QRectF(0, 0, 20, 20)).size(), 1);
 }
@@ -492,7 +492,7 @@ TEST(TextShapeTest, LayoutOutlinesAndHandles)
     text->setOrigin(PF(200, 100));
     text->paint(painter);
     painter.end();
-    image.save(QStringLiteral("lwscene-text.png"));
+    image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/lwscene-text.png"));
     int minX = 400, maxX = 0;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 400; ++x)
