@@ -75,14 +75,14 @@ TEST_F(DiskRepositoryTest, MirrorsTheFolderAndMapsPathsToIdentifiers)
 TEST_F(DiskRepositoryTest, TypesWithoutLoaderAndFoldersReportTheirResult)
 {
     const QString repo = root() + "/lib";
-    ASSERT_TRUE(writeFile(repo + "/picture.png", "not really a png"));
+    ASSERT_TRUE(writeFile(repo + "/face.ttf", "not really a font"));
     RepositorySP repository = addDiskRepository("Lib", repo);
-    const ResourceSP picture = childNamed(repository, "picture.png");
+    const ResourceSP picture = childNamed(repository, "face.ttf");
     ASSERT_TRUE(picture);
     QString error;
     EXPECT_FALSE(picture->asset(error, false, nullptr));
     EXPECT_EQ(picture->assetErrorCode(), AssetLoader::WrongAssetType);
-    EXPECT_EQ(error, "No asset IO defined for resource type Image");
+    EXPECT_EQ(error, "No asset IO defined for resource type Font");
 
     const ResourceSP folder = repository->createSubDirectory("made/here", true);
     ASSERT_TRUE(folder);

@@ -121,12 +121,12 @@ TEST_F(TemporaryRepositoryTest, LoadingReportsMissingFilesAndTypesWithoutLoader)
     EXPECT_EQ(opened->assetErrorCode(), AssetLoader::FileNotFound);
     EXPECT_EQ(error, "File not found:\n    " + file);
 
-    const QString picture = root() + "/picture.png";
+    const QString picture = root() + "/face.ttf";
     ASSERT_TRUE(writeFile(picture, "p"));
     const ResourceSP image = temp().openTemporaryResource(picture);
     error.clear();
     EXPECT_FALSE(image->asset(error, false, nullptr));
-    EXPECT_EQ(error, "No asset IO defined for resource type Image");
+    EXPECT_EQ(error, "No asset IO defined for resource type Font");
 }
 
 TEST_F(TemporaryRepositoryTest, OutsideChangeOfALoadedFileReloadsItAndLeavingStopsWatching)

@@ -1,6 +1,7 @@
 #include "model/brookhold/ResourceTypeInfo.h"
 
 #include "io/brookhold/CollectionLoader.h"
+#include "io/brookhold/ImageLoader.h"
 #include "io/brookhold/LinkLoader.h"
 #include "io/brookhold/PaletteLoader.h"
 #include "io/brookhold/RepositoryLoader.h"
@@ -50,7 +51,7 @@ void ResourceTypeInfo::registerBuiltInResourceTypes()
         {ResourceType_SlxLook, "slxLook", QT_TRANSLATE_NOOP("QObject", "SLX Look"), false, nullptr, nullptr},
         {ResourceType_SlxPart, "slxPart", QT_TRANSLATE_NOOP("QObject", "SLX Part"), false, nullptr, nullptr},
         {ResourceType_Font, "font", QT_TRANSLATE_NOOP("QObject", "Font"), false, nullptr, nullptr},
-        {ResourceType_Image, "image", QT_TRANSLATE_NOOP("QObject", "Image"), false, nullptr, nullptr},
+        {ResourceType_Image, "image", QT_TRANSLATE_NOOP("QObject", "Image"), false, nullptr, &make<ImageLoader>},
         {ResourceType_Palette, "palette", QT_TRANSLATE_NOOP("QObject", "Palette"), true, nullptr, &make<PaletteLoader>},
         {ResourceType_RuleSet, "ruleset", QT_TRANSLATE_NOOP("QObject", "Rule Set"), false, nullptr, nullptr},
         {ResourceType_Swatch, "swatch", QT_TRANSLATE_NOOP("QObject", "Swatch"), false, nullptr, nullptr},

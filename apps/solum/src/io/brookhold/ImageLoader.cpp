@@ -1,0 +1,165 @@
+#include "io/brookhold/ImageLoader.h"
+
+#include "base/IProgressListener.h"
+#include "model/base/Texture.h"
+#include "model/brookhold/Resource.h"
+#include "renderer/opengl/ScopedGLContext.h"
+#include "renderer/opengl/Texture.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPixmap>
+
+#include <memory>
+
+namespace Hueloom {
+namespace Brookhold {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Hueloom::Brookhold::ImageLoader", text);
+}
+
+} // namespace
+
+AssetLoader::EErrors ImageLoader::loadResource(Resource *, QIODevice &device, const QString &path,
+                                               ObjectPointer<Asset> &asset, QString &error, bool,
+                                               IProgressListener *listener)
+{
+    if (!device.isReadable())
+    {
+        error = tr("Target is not readable:\n    '%1'").arg(path);
+        return kErrorRead;
+    }
+    std::unique_ptr<IProgressListener> ownListener;
+    if (!listener && IProgressListener::kDefaultFactory)
+    {
+        ownListener.reset(IProgressListener::kDefaultFactory(tr("Loading"), path));
+        listener = ownListener.get();
+        if (listener)
+        {
+            listener->setMaximum(3);
+            listener->setCancellable(false);
+            IProgressListener::CheckAndProgress(listener, 0);
+        }
+    }
+
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("svg"))
+    {
+        // Vector images are not part of the library yet.
+        error = tr("The selected image format is not supported:\n    '%1'").arg(path);
+        return kErrorExtension;
+    }
+
+    const QByteArray bytes = device.readAll();
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    if (listener)
+        listener->setMaximum(2 * reader.imageCount() + 1);
+
+    const QString fileName = QFileInfo(path).fileName();
+    QList<TextureFrameSP> frames;
+    for (;;)
+    {
+        QImage image;
+        if (!reader.read(&image) || image.isNull())
+            break;
+        IProgressListener::CheckAndProgress(listener, 1);
+        OpenGL::Texture texture;
+        {
+            OpenGL::ScopedGLContext scope;
+            const int number = frames.size() + 1;
+            const QString name = number == 1 ? fileName : fileName + QLatin1Char(':') + QString::number(number);
+            texture = OpenGL::Texture(name, image, true);
+            texture.generateMipmap();
+        }
+        IProgressListener::CheckAndProgress(listener, 1);
+        frames.append(TextureFrameSP(new TextureFrame(texture, reader.nextImageDelay())));
+        if (!reader.canRead())
+            break;
+    }
+    if (frames.isEmpty())
+    {
+        error = tr("The selected image format is not supported:\n    '%1'").arg(path);
+        return kErrorExtension;
+    }
+    ObjectPointer<Texture> texture(new Texture());
+    texture->setFilename(fileName);
+    texture->setFullFilePath(path);
+    texture->setFrames(frames);
+    texture->setRawData(bytes);
+    IProgressListener::CheckAndProgress(listener, 1);
+    asset = texture;
+    return kNoError;
+}
+
+AssetLoader::EErrors ImageLoader::saveResource(Resource *resource, QIODevice &device, const QString &path,
+                                               QString &error, bool, IProgressListener *)
+{
+    if (!device.isWritable())
+    {
+        error = tr("Target is not writeable:\n    '%1'").arg(path);
+        return kErrorWrite;
+    }
+    const ObjectPointer<Texture> texture(resource ? qobject_cast<Texture *>(resource->asset().data()) : nullptr);
+    if (!texture)
+    {
+        error = tr("Resource asset is not an image:\n    '%1'").arg(path);
+        return kErrorWrongType;
+    }
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("svg"))
+    {
+        error = tr("Cannot save raster image to SVG:\n    '%1'").arg(path);
+        return kErrorWrongType;
+    }
+    const QByteArray raw = texture->rawData();
+    if (!raw.isEmpty())
+    {
+        if (device.write(raw) != raw.size())
+        {
+            error = tr("Error writing image to:\n    '%1'").arg(path);
+            return kErrorFailed;
+        }
+        return kNoError;
+    }
+    QImage image;
+    {
+        OpenGL::ScopedGLContext scope;
+        image = texture->texture().toImage(false);
+    }
+    // Written in the format the extension names; an extension no writer
+    // knows is a failure, not raw bytes under a wrong name.
+    QImageWriter writer(&device, suffix.toUpper().toLatin1());
+    if (image.isNull() || suffix.isEmpty() || !writer.canWrite() || !writer.write(image))
+    {
+        error = tr("Error writing image to:\n    '%1'").arg(path);
+        return kErrorFailed;
+    }
+    return kNoError;
+}
+
+QIcon ImageLoader::loadThumbnail(const Resource *, QIODevice &device, const QString &)
+{
+    if (!device.isReadable())
+        return QIcon();
+    QImage image;
+    if (!image.load(&device, nullptr) || image.isNull())
+        return QIcon();
+    const QPixmap pixmap = QPixmap::fromImage(image.scaled(128, 128, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    QIcon icon(pixmap);
+    icon.addPixmap(pixmap, QIcon::Selected, QIcon::Off);
+    return icon;
+}
+
+} // namespace Brookhold
+} // namespace Hueloom

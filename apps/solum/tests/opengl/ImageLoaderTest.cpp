@@ -1,0 +1,229 @@
+#include "GLTestSupport.h"
+
+#include "io/brookhold/ImageLoader.h"
+#include "model/base/Texture.h"
+#include "model/brookhold/Resource.h"
+
+#include "base/IProgressListener.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+
+using Hueloom::Brookhold::AssetLoader;
+using Hueloom::Brookhold::ImageLoader;
+
+namespace {
+
+class ImageLoaderTest : public GLTest::GLFixture
+{
+protected:
+    AssetLoader::EErrors load(const QByteArray &bytes, const QString &path, Hueloom::AssetSP &asset, QString &error,
+                              Hueloom::IProgressListener *listener = nullptr)
+    {
+        QBuffer buffer;
+        buffer.setData(bytes);
+        buffer.open(QIODevice::ReadOnly);
+        return loader.loadResource(nullptr, buffer, path, asset, error, false, listener);
+    }
+
+    ImageLoader loader;
+};
+
+class CountingListener : public Hueloom::IProgressListener
+{
+public:
+    CountingListener() { ++made; }
+    ~CountingListener() override { ++deleted; }
+    bool isCancelled() override { return false; }
+    void setMaximum(int value) override { maximum = value; }
+    void setModal(bool) override {}
+    void setCancellable(bool) override {}
+    void setProgress(int, int) override {}
+    void advance(int step) override { steps += step; }
+
+    int maximum = 0;
+    int steps = 0;
+    static int made;
+    static int deleted;
+};
+
+int CountingListener::made = 0;
+int CountingListener::deleted = 0;
+
+Hueloom::IProgressListener *makeCountingListener(const QString &, const QString &)
+{
+    return new CountingListener();
+}
+
+QByteArray encoded(const QImage &image, const char *format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QByteArray fixture(const char *name)
+{
+    QFile file(QStringLiteral(GLTEST_DATA_DIR "/") + QString::fromLatin1(name));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+TEST_F(ImageLoaderTest, AnimatedGifGivesOneNamedFramePerImage)
+{
+    const QByteArray gif = fixture("a.gif");
+    ASSERT_FALSE(gif.isEmpty());
+    Hueloom::AssetSP asset;
+    QString error;
+    CountingListener listener;
+    ASSERT_EQ(load(gif, QStringLiteral("/images/a.gif"), asset, error, &listener), AssetLoader::kNoError) << error.toStdString();
+    EXPECT_EQ(listener.maximum, 11);
+    const Hueloom::ObjectPointer<Hueloom::Texture> texture(qobject_cast<Hueloom::Texture *>(asset.data()));
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->filename(), QStringLiteral("a.gif"));
+    EXPECT_EQ(texture->fullFilePath(), QStringLiteral("/images/a.gif"));
+    EXPECT_EQ(texture->rawData(), gif);
+    const QList<Hueloom::TextureFrameSP> frames = texture->frames();
+    ASSERT_EQ(frames.size(), 5);
+    const QRgb colours[5] = {qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(0, 0, 255), qRgb(255, 255, 255), qRgb(0, 0, 0)};
+    for (int i = 0; i < 5; ++i)
+    {
+        SCOPED_TRACE(i);
+        const OpenGL::Texture frame = frames.at(i)->texture();
+        EXPECT_EQ(frame.name(), i == 0 ? QStringLiteral("a.gif") : QStringLiteral("a.gif:%1").arg(i + 1));
+        EXPECT_EQ(frames.at(i)->nextImageDelayMs(), (i + 1) * 100);
+        EXPECT_EQ(frame.toImage(false).pixel(1, 1), colours[i]);
+    }
+}
+
+TEST_F(ImageLoaderTest, ContentDecidesTheFormatAndSavesKeepTheBytes)
+{
+    QImage image(10, 6, QImage::Format_ARGB32);
+    image.fill(qRgba(9, 8, 7, 255));
+    const QByteArray png = encoded(image, "PNG");
+    Hueloom::AssetSP asset;
+    QString error;
+    ASSERT_EQ(load(png, QStringLiteral("/images/named.jpg"), asset, error), AssetLoader::kNoError);
+
+    Hueloom::Brookhold::ResourceSP resource(new Hueloom::Brookhold::Resource(nullptr, Hueloom::Brookhold::ResourceType_Image));
+    resource->setAsset(asset);
+    QByteArray saved;
+    QBuffer target(&saved);
+    target.open(QIODevice::WriteOnly);
+    EXPECT_EQ(loader.saveResource(resource.data(), target, QStringLiteral("/out/named.png"), error, false, nullptr),
+              AssetLoader::kNoError);
+    EXPECT_EQ(saved, png);
+
+    // Without the file's bytes the pixels are written in the format of the extension.
+    qobject_cast<Hueloom::Texture *>(asset.data())->setRawData(QByteArray());
+    QByteArray bmp;
+    QBuffer bmpTarget(&bmp);
+    bmpTarget.open(QIODevice::WriteOnly);
+    EXPECT_EQ(loader.saveResource(resource.data(), bmpTarget, QStringLiteral("/out/named.bmp"), error, false, nullptr),
+              AssetLoader::kNoError);
+    QBuffer check(&bmp);
+    check.open(QIODevice::ReadOnly);
+    EXPECT_EQ(QImageReader(&check).format(), QByteArray("bmp"));
+    EXPECT_EQ(QImage::fromData(bmp).pixel(3, 3), qRgba(9, 8, 7, 255));
+
+    QByteArray unknown;
+    QBuffer unknownTarget(&unknown);
+    unknownTarget.open(QIODevice::WriteOnly);
+    EXPECT_EQ(loader.saveResource(resource.data(), unknownTarget, QStringLiteral("/out/named.nosuch"), error, false,
+                                  nullptr),
+              AssetLoader::kErrorFailed);
+    EXPECT_EQ(error, QStringLiteral("Error writing image to:\n    '/out/named.nosuch'"));
+    EXPECT_TRUE(unknown.isEmpty());
+    EXPECT_EQ(loader.saveResource(resource.data(), unknownTarget, QStringLiteral("/out/named.svg"), error, false,
+                                  nullptr),
+              AssetLoader::kErrorWrongType);
+}
+
+TEST_F(ImageLoaderTest, FailuresReportTheirCodeAndLeaveTheAsset)
+{
+    struct Row
+    {
+        const char *label;
+        QByteArray bytes;
+        AssetLoader::EErrors code;
+        const char *message;
+    };
+    QByteArray truncated = encoded(QImage(32, 32, QImage::Format_ARGB32), "PNG");
+    truncated.truncate(truncated.size() / 3);
+    const Row rows[] = {
+        {"text", "just some words\n", AssetLoader::kErrorExtension,
+         "The selected image format is not supported:\n    '/x/file.png'"},
+        {"empty", QByteArray(), AssetLoader::kErrorExtension,
+         "The selected image format is not supported:\n    '/x/file.png'"},
+        {"truncated png", truncated, AssetLoader::kErrorExtension,
+         "The selected image format is not supported:\n    '/x/file.png'"},
+        {"gif header without frames", QByteArray("GIF89a\x04\x00\x04\x00\x00\x00\x00\x3b", 13),
+         AssetLoader::kErrorExtension, "The selected image format is not supported:\n    '/x/file.png'"},
+    };
+    for (const Row &row : rows)
+    {
+        SCOPED_TRACE(row.label);
+        Hueloom::AssetSP asset(new Hueloom::Texture());
+        Hueloom::Asset *before = asset.data();
+        QString error;
+        EXPECT_EQ(load(row.bytes, QStringLiteral("/x/file.png"), asset, error), row.code);
+        EXPECT_EQ(error, QString::fromLatin1(row.message));
+        EXPECT_EQ(asset.data(), before);
+    }
+
+    QBuffer closed;
+    Hueloom::AssetSP asset;
+    QString error;
+    EXPECT_EQ(loader.loadResource(nullptr, closed, QStringLiteral("/x/c.png"), asset, error, false, nullptr),
+              AssetLoader::kErrorRead);
+    EXPECT_EQ(error, QStringLiteral("Target is not readable:\n    '/x/c.png'"));
+    EXPECT_EQ(loader.saveResource(nullptr, closed, QStringLiteral("/x/c.png"), error, false, nullptr),
+              AssetLoader::kErrorWrite);
+    QByteArray sink;
+    QBuffer open(&sink);
+    open.open(QIODevice::WriteOnly);
+    EXPECT_EQ(loader.saveResource(nullptr, open, QStringLiteral("/x/c.png"), error, false, nullptr),
+              AssetLoader::kErrorWrongType);
+    EXPECT_EQ(error, QStringLiteral("Resource asset is not an image:\n    '/x/c.png'"));
+}
+
+TEST_F(ImageLoaderTest, OwnListenerIsMadeAndDeletedOnce)
+{
+    Hueloom::IProgressListener::kDefaultFactory = &makeCountingListener;
+    const int made = CountingListener::made;
+    const int deleted = CountingListener::deleted;
+    Hueloom::AssetSP asset;
+    QString error;
+    EXPECT_EQ(load(encoded(QImage(3, 3, QImage::Format_ARGB32), "PNG"), QStringLiteral("/p.png"), asset, error),
+              AssetLoader::kNoError);
+    Hueloom::IProgressListener::kDefaultFactory = nullptr;
+    EXPECT_EQ(CountingListener::made - made, 1);
+    EXPECT_EQ(CountingListener::deleted - deleted, 1);
+}
+
+TEST_F(ImageLoaderTest, ThumbnailsFitIn128)
+{
+    struct Row
+    {
+        QSize image;
+        QSize thumbnail;
+    };
+    for (const Row &row : {Row{{1024, 256}, {128, 32}}, Row{{10, 10}, {128, 128}}})
+    {
+        SCOPED_TRACE(row.image.width());
+        QByteArray bytes = encoded(QImage(row.image, QImage::Format_ARGB32), "PNG");
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::ReadOnly);
+        const QIcon icon = loader.loadThumbnail(nullptr, buffer, QStringLiteral("/t.png"));
+        ASSERT_FALSE(icon.isNull());
+        EXPECT_EQ(icon.availableSizes().value(0), row.thumbnail);
+    }
+    QByteArray text("no image");
+    QBuffer buffer(&text);
+    buffer.open(QIODevice::ReadOnly);
+    EXPECT_TRUE(loader.loadThumbnail(nullptr, buffer, QStringLiteral("/t.png")).isNull());
+}
