@@ -226,6 +226,54 @@ TEST_F(GPUModelDraw, FaceCullingFollowsMirroringAndDoubleSidedDrawables)
     zgl::glGetIntegerv(GL_FRONT_FACE, &frontFace);
     EXPECT_EQ(frontFace, GL_CCW);
     EXPECT_FALSE(zgl::glIsEnabled(GL_CULL_FACE));
+
+    // Keeping the current state issues no culling call of its own: after the
+    // double-sided drawable switched culling off, the back-facing one shows too.
+    zgl::glClear(GL_COLOR_BUFFER_BIT);
+    zgl::glEnable(GL_CULL_FACE);
+    {
+        AutoBinder binder(program.get());
+        const WindingType winding = WindingKeep;
+        EXPECT_TRUE(scene.model.draw(program.get(), nullptr, 0, 0, winding, false));
+    }
+    EXPECT_PIXEL_NEAR(pixelAt(target, 0, 0), 0, 255, 0, 255);
+    EXPECT_PIXEL_NEAR(pixelAt(target, 0.5f, 0), 0, 0, 255, 255);
+}
+
+TEST_F(GPUModelDraw, TheTextureManagerIsBoundAroundDrawnDrawablesOnly)
+{
+    InstanceDataPlan *plan = objectPlan();
+    std::unique_ptr<ShaderProgram> program = instanceProgram(plan);
+    ASSERT_TRUE(program->isLinked()) << program->log().toStdString();
+    Model scene(plan, 2);
+    scene.place(0, translation(-0.5f, 0, 0), kRed);
+    scene.place(1, translation(0.5f, 0, 0), kGreen);
+    scene.model.updateTransforms();
+    ColorTarget target(kSize, kSize);
+
+    GPUModelTest::RecordingTextureManager manager;
+    {
+        AutoBinder binder(program.get());
+        EXPECT_TRUE(scene.model.draw(program.get(), &manager, 0, 0));
+    }
+    EXPECT_EQ(manager.programBinds, QList<ShaderProgram *>{program.get()});
+    EXPECT_EQ(manager.programUnbinds, QList<ShaderProgram *>{program.get()});
+    EXPECT_EQ(manager.tokenBinds.size(), 1);
+    EXPECT_EQ(manager.tokenUnbinds.size(), 1);
+
+    // All commands hidden and culled: the drawable is skipped and binds nothing.
+    scene.model.setVisibility(scene.transforms[0], 2);
+    scene.model.setVisibility(scene.transforms[1], 2);
+    EXPECT_EQ(scene.model.visibilityCull(), 2);
+    GPUModelTest::RecordingTextureManager idle;
+    zgl::glClear(GL_COLOR_BUFFER_BIT);
+    {
+        AutoBinder binder(program.get());
+        EXPECT_TRUE(scene.model.draw(program.get(), &idle, 0, 0));
+    }
+    EXPECT_TRUE(idle.programBinds.isEmpty());
+    EXPECT_TRUE(idle.tokenBinds.isEmpty());
+    EXPECT_PIXEL_NEAR(pixelAt(target, -0.5f, 0), 0, 0, 0, 0);
 }
 
 TEST_F(GPUModelDraw, EachMaterialWritesItsStencilValue)
