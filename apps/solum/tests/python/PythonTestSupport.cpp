@@ -56,6 +56,16 @@ private:
     PyQTypeObject m_type;
 };
 
+// QObject pointers of the test class become its wrappers, as a bound
+// type's own variant converter does.
+PyObject *targetFromVariant(const QVariant &value)
+{
+    if (value.userType() != QMetaType::QObjectStar)
+        return nullptr;
+    auto *target = qobject_cast<Target *>(value.value<QObject *>());
+    return target ? PyObject_FromQObject(target) : nullptr;
+}
+
 BorrowingType *s_objectType = nullptr;
 BorrowingType *s_targetType = nullptr;
 
@@ -80,9 +90,11 @@ public:
         RegisterMetaObject(Target::staticMetaObject);
         RegisterPyType(s_objectType);
         RegisterPyType(s_targetType);
+        RegisterVariantConverter(&targetFromVariant, nullptr);
     }
 
-    void TearDown() override {}
+    // The runtime ends once every interpreter object has ended its own.
+    void TearDown() override { CleanupPython(); }
 };
 
 const ::testing::Environment *const s_environment = ::testing::AddGlobalTestEnvironment(new PythonEnvironment());
@@ -118,8 +130,7 @@ QString formatPendingError()
 
 PyThreadState *mainThreadState()
 {
-    static thread_local PyThreadState *state = PyThreadState_New(PyInterpreterState_Main());
-    return state;
+    return MainInterpreterThreadState();
 }
 
 PyObject *wrap(QObject *object)

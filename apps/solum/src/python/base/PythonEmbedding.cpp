@@ -4,6 +4,7 @@
 
 #include "python/base/PyQType.h"
 #include "python/base/PyVariant.h"
+#include "python/utils/StdOutHook.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -60,6 +61,7 @@ void InitModules()
 {
     PyQType::prepareRootType();
     Color_register(nullptr);
+    Utils::InitModule();
 
     PyObject *sysPath = PySys_GetObject("path");
     if (!sysPath || !PyList_Check(sysPath))
@@ -79,6 +81,14 @@ void CleanupPython()
     PyEval_RestoreThread(s_mainThreadState);
     s_mainThreadState = nullptr;
     Py_Finalize();
+}
+
+PyThreadState *MainInterpreterThreadState()
+{
+    if (!Py_IsInitialized())
+        return nullptr;
+    static thread_local PyThreadState *state = PyThreadState_New(PyInterpreterState_Main());
+    return state;
 }
 
 ScopedPythonThread::ScopedPythonThread(PyThreadState *state)

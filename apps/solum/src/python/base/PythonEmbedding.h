@@ -17,6 +17,9 @@ void InitPython();
 // interpreter's thread state current.
 void InitModules();
 void CleanupPython();
+// The calling thread's own thread state in the main interpreter (made on
+// first use); null before InitPython.
+PyThreadState *MainInterpreterThreadState();
 
 // Enters Python with a thread state of the caller's own for the scope: takes
 // the lock and makes the state current, and gives both back at the end. Not
