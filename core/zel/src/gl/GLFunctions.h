@@ -25,6 +25,7 @@
     X(decltype(&::glTexParameterfv), glTexParameterfv) \
     X(decltype(&::glTexParameteriv), glTexParameteriv) \
     X(decltype(&::glGetTexParameteriv), glGetTexParameteriv) \
+    X(decltype(&::glGetTexParameterfv), glGetTexParameterfv) \
     X(decltype(&::glGetTexLevelParameteriv), glGetTexLevelParameteriv) \
     X(decltype(&::glGetTexImage), glGetTexImage) \
     X(decltype(&::glPixelStorei), glPixelStorei) \
