@@ -76,6 +76,8 @@ DockMainWindow::~DockMainWindow()
     qDeleteAll(windows);
     delete takeCentralWidget();
     layoutIDs.clear();
+    // The dock-window base must not call back into this half-destroyed window.
+    disconnectController();
 }
 
 void DockMainWindow::closeEvent(QCloseEvent *event)

@@ -47,7 +47,9 @@ DockWindow::DockWindow(DockMainWindow *controller, QWidget *parent)
 {
     _rootSplitter = new DockSplitter(Qt::Vertical);
     setCentralWidget(_rootSplitter);
-    if (static_cast<QWidget *>(controller) != this)
+    // The main window is its own controller; compare addresses only, as it is
+    // still being built when this runs.
+    if (static_cast<const void *>(controller) != static_cast<const void *>(this))
         WidgetUtils::SetFloatingWindowStyle(this, parent);
     setAttribute(Qt::WA_DeleteOnClose);
     setSnapEnabled(false);

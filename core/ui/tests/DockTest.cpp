@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QAction>
 #include <QApplication>
 #include <QBuffer>
@@ -286,22 +288,25 @@ TEST_F(DockFixture, FocusActionsAndTheirShortcuts)
 {
     struct Case
     {
-        QAction *(DockMainWindow::*make)();
+        std::function<QAction *(DockMainWindow *)> make;
         const char *id;
         const char *shortcut;
         const char *text;
     };
     const Case cases[] = {
-        {&DockMainWindow::nextDockAction, "oberline.application.focusNextPane", "Ctrl+Alt+`", "Next Pane"},
-        {&DockMainWindow::prevDockAction, "oberline.application.focusPreviousPane", "Ctrl+Shift+Alt+`",
-         "Previous Pane"},
-        {&DockMainWindow::nextTabAction, "oberline.application.focusNextTab", "Ctrl+Shift+]", "Next Tab"},
-        {&DockMainWindow::prevTabAction, "oberline.application.focusPreviousTab", "Ctrl+Shift+[", "Previous Tab"},
+        {[](DockMainWindow *w) { return w->nextDockAction(); }, "oberline.application.focusNextPane", "Ctrl+Alt+`",
+         "Next Pane"},
+        {[](DockMainWindow *w) { return w->prevDockAction(); }, "oberline.application.focusPreviousPane",
+         "Ctrl+Shift+Alt+`", "Previous Pane"},
+        {[](DockMainWindow *w) { return w->nextTabAction(); }, "oberline.application.focusNextTab", "Ctrl+Shift+]",
+         "Next Tab"},
+        {[](DockMainWindow *w) { return w->prevTabAction(); }, "oberline.application.focusPreviousTab",
+         "Ctrl+Shift+[", "Previous Tab"},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.id);
-        QAction *first = (main->*row.make)();
-        QAction *second = (main->*row.make)();
+        QAction *first = row.make(main);
+        QAction *second = row.make(main);
         EXPECT_NE(first, second);
         EXPECT_EQ(first->objectName(), QLatin1String(row.id));
         EXPECT_EQ(second->objectName(), QLatin1String(row.id));

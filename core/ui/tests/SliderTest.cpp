@@ -65,7 +65,8 @@ protected:
 QList<double> drag(QWidget &widget, const QList<QPoint> &points)
 {
     QList<double> values;
-    QObject::connect(static_cast<Slider *>(&widget), &Slider::valueChanged, [&](double v) { values << v; });
+    QObject scope; // the connection ends with this call
+    QObject::connect(static_cast<Slider *>(&widget), &Slider::valueChanged, &scope, [&](double v) { values << v; });
     QWindow *window = widget.windowHandle();
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, points.first());
     for (int i = 1; i < points.size(); ++i)
