@@ -4,6 +4,8 @@
 #include "geometry/Intersections.h"
 #include "geometry/SplitGraph.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -19,6 +21,71 @@ using PathList = QVector<IntrusivePointer<Path>>;
 // Crossings nearer than this (relative to the coordinates' size) are one: a
 // crossing at a knot is found from both segments that meet there.
 const double kMergeDistance = 1e-5;
+// How far a touching operand is moved, relative to the coordinates' size.
+const double kPerturbation = 2e-5;
+// Unit tangents this near to parallel at a crossing make it a touching contact.
+const double kTangentContact = 1e-4;
+// A crossing this near a knot (in parameter) is a contact at the knot.
+const double kKnotContact = 1e-6;
+
+bool nearKnot(double t)
+{
+    const double f = t - std::floor(t);
+    return f <= kKnotContact || f >= 1.0 - kKnotContact;
+}
+
+// Two straight segments on one line with a stretch in common.
+bool collinearOverlap(const TCubicBezier<float> &s, const TCubicBezier<float> &t, double tolerance)
+{
+    if (!s.isStraight() || !t.isStraight())
+        return false;
+    const TPoint2D<double> p0(s.p0.x, s.p0.y), p1(s.p3.x, s.p3.y), q0(t.p0.x, t.p0.y), q1(t.p3.x, t.p3.y);
+    const TPoint2D<double> d = p1 - p0;
+    const double len = d.length();
+    if (!(len > tolerance) || !((q1 - q0).length() > tolerance))
+        return false;
+    const TPoint2D<double> u = d / len;
+    auto off = [&](const TPoint2D<double> &q) { return std::abs(u.crossProduct(q - p0)); };
+    if (!(off(q0) <= tolerance && off(q1) <= tolerance))
+        return false;
+    const double a = u.dotProduct(q0 - p0), b = u.dotProduct(q1 - p0);
+    return std::min(len, std::max(a, b)) - std::max(0.0, std::min(a, b)) > tolerance;
+}
+
+bool sharesEdges(const Path *pa, const Path *pb, bool closePaths, double tolerance)
+{
+    // Only straight segments can share a stretch; their boxes are compared first.
+    struct Straight
+    {
+        TCubicBezier<float> segment;
+        float minX, minY, maxX, maxY;
+    };
+    const float slack = float(tolerance);
+    auto straights = [closePaths, slack](const Path *p) {
+        QVarLengthArray<Straight, 64> result;
+        const int n = closePaths ? p->numKnots() : p->numSegments();
+        for (int i = 0; i < n; ++i) {
+            const TCubicBezier<float> s = p->segment(i);
+            if (s.isStraight())
+                result.append({s, std::min(s.p0.x, s.p3.x) - slack, std::min(s.p0.y, s.p3.y) - slack,
+                               std::max(s.p0.x, s.p3.x) + slack, std::max(s.p0.y, s.p3.y) + slack});
+        }
+        return result;
+    };
+    const auto sa = straights(pa);
+    if (sa.isEmpty())
+        return false;
+    const auto sb = straights(pb);
+    for (const Straight &s : sa) {
+        for (const Straight &t : sb) {
+            if (s.minX > t.maxX || t.minX > s.maxX || s.minY > t.maxY || t.minY > s.maxY)
+                continue;
+            if (collinearOverlap(s.segment, t.segment, tolerance))
+                return true;
+        }
+    }
+    return false;
+}
 
 // Which edges of each operand bound the result: 1 those inside the other operand.
 int keepInside(BooleanOp::Op op, int side)
@@ -116,12 +183,38 @@ void classifyEdges(OperandRecord &record, const PathList &other)
     }
 }
 
-SplitGraph buildPairGraph(const PathList &a, const PathList &b, bool closePaths)
+// A copy of the paths moved by a tiny amount in a direction no axis-aligned or
+// diagonal edge has: touching and overlapping outlines then cross properly.
+PathList perturbed(const PathList &paths, double amount)
+{
+    PathList result;
+    const QTransform shift = QTransform::fromTranslate(amount, amount * 0.7548776662466927);
+    for (const IntrusivePointer<Path> &p : paths) {
+        if (!p)
+            continue;
+        IntrusivePointer<Path> copy(p->clone());
+        copy->transform(shift);
+        result.append(copy);
+    }
+    return result;
+}
+
+double extentOf(const PathList &paths)
+{
+    double e = 0.0;
+    for (const IntrusivePointer<Path> &p : paths) {
+        if (p)
+            e = std::max(e, extentOf(p.data()));
+    }
+    return e;
+}
+
+SplitGraph buildPairGraph(const PathList &a, const PathList &b, bool closePaths, bool identical)
 {
     SplitGraph graph;
     graph.records.append(recordOf(a));
     graph.records.append(recordOf(b));
-    graph.identical = sameLists(a, b);
+    graph.identical = identical;
     const int na = graph.records[0].paths.size();
     const int nb = graph.records[1].paths.size();
     for (int i = 0; i < na; ++i) {
@@ -133,6 +226,19 @@ SplitGraph buildPairGraph(const PathList &a, const PathList &b, bool closePaths)
     classifyEdges(graph.records[0], graph.records[1].paths);
     classifyEdges(graph.records[1], graph.records[0].paths);
     return graph;
+}
+
+// The pair graph, built again on a slightly moved copy of b when a and b touch
+// at knots or share edges (simulation of simplicity: the result moves by a
+// fraction of a float's precision at most, instead of coming out wrong).
+SplitGraph buildPairGraph(const PathList &a, const PathList &b, bool closePaths)
+{
+    const bool identical = sameLists(a, b);
+    SplitGraph graph = buildPairGraph(a, b, closePaths, identical);
+    if (!graph.degenerate || identical)
+        return graph;
+    const double amount = kPerturbation * (1.0 + std::max(extentOf(a), extentOf(b)));
+    return buildPairGraph(a, perturbed(b, amount), closePaths, identical);
 }
 
 void clearMarkers(SplitGraph &graph)
@@ -247,6 +353,23 @@ QVector<PathList> nest(const PathList &paths)
     return tree.compoundPaths();
 }
 
+SplitGraph buildMultiGraph(const QVector<PathList> &operands, bool closePaths);
+
+// Touching operands are moved apart by a different tiny amount each (see the pair graph).
+SplitGraph buildMultiGraphResolved(const QVector<PathList> &operands, bool closePaths)
+{
+    SplitGraph graph = buildMultiGraph(operands, closePaths);
+    if (!graph.degenerate)
+        return graph;
+    double extent = 0.0;
+    for (const PathList &o : operands)
+        extent = std::max(extent, extentOf(o));
+    QVector<PathList> moved;
+    for (int i = 0; i < operands.size(); ++i)
+        moved.append(i == 0 ? operands[i] : perturbed(operands[i], i * kPerturbation * (1.0 + extent)));
+    return buildMultiGraph(moved, closePaths);
+}
+
 SplitGraph buildMultiGraph(const QVector<PathList> &operands, bool closePaths)
 {
     SplitGraph graph;
@@ -293,7 +416,7 @@ SplitGraph buildMultiGraph(const QVector<PathList> &operands, bool closePaths)
 
 QVector<PathList> traceFaces(const QVector<PathList> &operands, BooleanOp::Op op, bool closePaths)
 {
-    SplitGraph graph = buildMultiGraph(operands, closePaths);
+    SplitGraph graph = buildMultiGraphResolved(operands, closePaths);
     clearMarkers(graph);
     PathList pieces;
     for (;;) {
@@ -382,9 +505,20 @@ void addCrossings(SplitGraph &graph, int ra, int ia, int rb, int ib, bool closeP
     if (!pa->boundingBox().intersects(pb->boundingBox()))
         return;
     const QVector<TPair> found = findIntersections(pa, pb, closePaths);
+    const double tolerance = kMergeDistance * (1.0 + std::max(extentOf(pa), extentOf(pb)));
+    if (ra != rb && !graph.degenerate) {
+        for (const TPair &pair : found) {
+            // Touching (parallel tangents, as along coincident curves) is a
+            // contact too: the pieces on either side cannot be told apart.
+            const TPoint2D<float> ta = pa->tangentAtParameter(pair.first);
+            const TPoint2D<float> tb = pb->tangentAtParameter(pair.second);
+            graph.degenerate = graph.degenerate || nearKnot(pair.first) || nearKnot(pair.second) ||
+                               std::abs(ta.crossProduct(tb)) < kTangentContact;
+        }
+        graph.degenerate = graph.degenerate || sharesEdges(pa, pb, closePaths, tolerance);
+    }
     if (found.isEmpty())
         return;
-    const double tolerance = kMergeDistance * (1.0 + std::max(extentOf(pa), extentOf(pb)));
     QVector<TPair> kept;
     QVector<TPoint2D<float>> points;
     for (const TPair &pair : found) {

@@ -485,6 +485,15 @@ int Path::windingNumber(const TPoint2D<float> &p) const
 {
     int w = 0;
     const int n = m_knots.size();
+    // The ray runs toward -x: a point above, below or left of the whole path
+    // crosses nothing (the box is cached).
+    if (n > 0) {
+        // A margin covers the rounding of subdivided pieces just outside the tight box.
+        const QRectF box = boundingBox();
+        const double m = 1e-5 * (1.0 + std::max({std::abs(box.top()), std::abs(box.bottom()), std::abs(box.left())}));
+        if (p.y < box.top() - m || p.y > box.bottom() + m || p.x < box.left() - m)
+            return 0;
+    }
     for (int i = 0; i < n; ++i)
         w += windingOfSegment(segment(i), p);
     return w;

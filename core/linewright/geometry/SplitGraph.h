@@ -43,6 +43,9 @@ struct SplitGraph
     QVector<OperandRecord> records;
     bool identical = false;
     int nodeCounter = 0;
+    // Set when operands touch at knots or run along each other, where crossings
+    // cannot be classified one by one.
+    bool degenerate = false;
     std::deque<SplitNode> storage;
 
     SplitNode *newNode()

@@ -71,6 +71,17 @@ double nestedArea(const QVector<PathList> &compounds)
     return sum;
 }
 
+// Nests a flat result so outlines and holes take opposite orientations.
+QVector<PathList> nestedCopy(const PathList &paths)
+{
+    PathList copies;
+    for (const IntrusivePointer<Path> &p : paths)
+        copies.append(IntrusivePointer<Path>(p->clone()));
+    ContainmentTree tree(copies, IntrusivePointer<Path>(), false);
+    tree.alternateWinding();
+    return tree.compoundPaths();
+}
+
 bool evenOdd(const PathList &paths, const PF &p) { return contains(paths, p, Qt::OddEvenFill); }
 
 // Nearest distance from p to any segment of the paths.
@@ -293,6 +304,47 @@ TEST(BooleanOpTest, ManyOperands)
     const QVector<PathList> merged = booleanOp(venn, BooleanOp::Union, true);
     ASSERT_EQ(merged.size(), 1);
     EXPECT_EQ(merged[0].size(), 1);
+}
+
+TEST(BooleanOpTest, TouchingAndSharedEdges)
+{
+    // Outlines that share edges or meet at corners: the result still follows
+    // the rule everywhere away from the boundaries, and the areas are exact to
+    // the tiny move that resolves the contact.
+    auto rect = [](float x, float y, float w, float h) {
+        return polygon({PF(x, y), PF(x + w, y), PF(x + w, y + h), PF(x, y + h)});
+    };
+    struct Case
+    {
+        const char *name;
+        PathList a, b;
+        double unionArea, intersectionArea;
+    };
+    const Case cases[] = {
+        {"shared baseline", {rect(0, 0, 30, 30)}, {rect(10, 0, 30, 30)}, 1200, 600},
+        {"side by side", {rect(0, 0, 30, 30)}, {rect(30, 0, 30, 30)}, 1800, 0},
+        {"corner to corner", {rect(0, 0, 30, 30)}, {rect(30, 30, 30, 30)}, 1800, 0},
+        {"equal copies", {rect(0, 0, 30, 30)}, {rect(0, 0, 30, 30)}, 900, 900},
+        {"inside, one edge shared", {rect(0, 0, 30, 30)}, {rect(0, 10, 10, 10)}, 900, 100},
+        {"equal discs", {disc(0, 0, 20)}, {disc(0, 0, 20)}, kPi * 400, kPi * 400},
+    };
+    std::mt19937 gen(5);
+    std::uniform_real_distribution<double> coord(-30, 70);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const PathList u = booleanOp(c.a, c.b, BooleanOp::Union, true);
+        const PathList i = booleanOp(c.a, c.b, BooleanOp::Intersection, true);
+        const double tolerance = 0.01 * std::max(c.unionArea, 100.0);
+        EXPECT_NEAR(nestedArea(nestedCopy(u)), c.unionArea, tolerance);
+        EXPECT_NEAR(nestedArea(nestedCopy(i)), c.intersectionArea, tolerance);
+        for (int k = 0; k < 200; ++k) {
+            const PF p(coord(gen), coord(gen));
+            if (boundaryDistance(c.a + c.b, p) < 0.5)
+                continue;
+            EXPECT_EQ(evenOdd(u, p), evenOdd(c.a, p) || evenOdd(c.b, p)) << p.x << "," << p.y;
+            EXPECT_EQ(evenOdd(i, p), evenOdd(c.a, p) && evenOdd(c.b, p)) << p.x << "," << p.y;
+        }
+    }
 }
 
 TEST(BooleanOpTest, BadInputGivesDefinedResults)

@@ -132,6 +132,14 @@ TEST(BooleanGroupTest, OperationsOnChildrenAndRegeneration)
         EXPECT_NEAR(total, k.area, 0.5);
         EXPECT_EQ(group->generations, before + 1);
     }
+    // Children on one baseline share edges: still the areas of the rule.
+    const UniquePointer<BooleanGroup> row = BooleanGroup::create();
+    for (float x : {0.0f, 10.0f, 20.0f})
+        row->addShape(square(x, 0, 30));
+    EXPECT_NEAR(area(row->outputShapes().value(0)), 50 * 30, 1.0);
+    row->setOperation(BooleanOp::Intersection);
+    EXPECT_NEAR(area(row->outputShapes().value(0)), 10 * 30, 1.0);
+
     // Painting twice without change generates nothing new; a child change once.
     QImage image(64, 64, QImage::Format_ARGB32);
     QPainter painter(&image);
