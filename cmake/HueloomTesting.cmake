@@ -1,10 +1,11 @@
-# hueloom_add_gtest(<name> SOURCES <files...> LIBS <targets...> [MAIN plain|core|gui])
+# hueloom_add_gtest(<name> SOURCES <files...> LIBS <targets...> [MAIN plain|core|gui|widgets] [SERIAL])
 #   plain: GoogleTest's own main, no Qt application object
 #   core:  a QCoreApplication exists while the tests run (event loops, timers, threads)
 #   gui:   a QGuiApplication exists (GL contexts, images with fonts)
 #   widgets: a QApplication exists (widget tests)
+#   SERIAL: the tests never run beside others (they need the X server's keyboard focus)
 function(hueloom_add_gtest name)
-  cmake_parse_arguments(T "" "MAIN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "MAIN" "SOURCES;LIBS" ${ARGN})
   if(NOT T_MAIN)
     set(T_MAIN plain)
   endif()
@@ -22,8 +23,12 @@ function(hueloom_add_gtest name)
     message(FATAL_ERROR "unknown test main ${T_MAIN}")
   endif()
   # Discovery runs under ctest (and so under Xvfb), not at build time.
+  set(T_PROPERTIES TIMEOUT 300)
+  if(T_SERIAL)
+    list(APPEND T_PROPERTIES RUN_SERIAL TRUE)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT 300)
+    PROPERTIES ${T_PROPERTIES})
 endfunction()
 
 # hueloom_add_benchmark(<name> SOURCES <files...> LIBS <targets...>): built, never run by ctest.
