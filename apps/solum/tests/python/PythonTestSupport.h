@@ -3,6 +3,7 @@
 #include "python/base/PythonHeaders.h"
 
 #include "model/base/Object.h"
+#include "model/base/Singleton.h"
 #include "python/base/PyQType.h"
 #include "python/base/PyVariant.h"
 #include "python/base/PythonEmbedding.h"
@@ -68,6 +69,16 @@ private:
     double m_ratio = 0;
     float m_width = 0;
     bool m_flag = false;
+};
+
+// A process-wide manager as the library's singletons are.
+class Registry : public QObject, public Hueloom::Singleton<Registry>
+{
+    Q_OBJECT
+    Q_PROPERTY(int size READ size CONSTANT)
+
+public:
+    int size() const { return 7; }
 };
 
 // The interpreter of the test process and a thread state of the calling

@@ -22,6 +22,10 @@ HUELOOM_PY_COUNTED_TYPE(PyTAsset, PyTAssetBase);
 using PyTDocumentBase = PyTypeDerived<Canvas::Document, PyTAsset, PyProvide_BySP<PyTDocument>, PyConstructor_Abstract>;
 HUELOOM_PY_COUNTED_TYPE(PyTDocument, PyTDocumentBase);
 
+class PyTRegistry;
+using PyTRegistryBase = PyTypeBase<Registry, PyProvide_ByPointer<PyTRegistry>, PySingleton_Constructor<PyTRegistry>>;
+HUELOOM_PY_POINTER_TYPE(PyTRegistry, PyTRegistryBase);
+
 using AssetConverter = PyTypeConverter<Asset, PyProvide_BySP<PyTAsset>>;
 using DocumentConverter = PyTypeConverter<Canvas::Document, PyProvide_BySP<PyTDocument>>;
 
@@ -38,6 +42,7 @@ protected:
         EXPECT_EQ(PyType_register<PyTObject>(module, "Object"), 0);
         EXPECT_EQ(PyType_register<PyTAsset>(module, "Asset"), 0);
         EXPECT_EQ(PyType_register<PyTDocument>(module, "Document"), 0);
+        EXPECT_EQ(PyType_register<PyTRegistry>(module, "Registry"), 0);
         globals = PyDict_New();
         PyDict_SetItemString(globals, "__builtins__", PyEval_GetBuiltins());
         PyDict_SetItemString(globals, "bound", module);
@@ -184,10 +189,36 @@ TEST_F(TypeTemplatesTest, VariantsOfBoundClassesBecomeWrappers)
     QList<Asset *> assets;
     PyObject_ToPointerList(list, assets);
     EXPECT_EQ(assets, QList<Asset *>{document.data()});
+    // Lists asked for as a container form of a bound class; tuples are not.
+    const QVariant asList = PyObject_ToVariant(list, qMetaTypeId<QList<Asset *>>());
+    EXPECT_EQ(asList.value<QList<Asset *>>(), QList<Asset *>{document.data()});
+    const QVariant asVector = PyObject_ToVariant(list, qMetaTypeId<QVector<ObjectPointer<Canvas::Document>>>());
+    ASSERT_EQ(asVector.value<QVector<ObjectPointer<Canvas::Document>>>().size(), 1);
+    PyObject *tuple = PyList_AsTuple(list);
+    EXPECT_FALSE(PyObject_ToVariant(tuple, qMetaTypeId<QList<Asset *>>()).isValid());
+    Py_DECREF(tuple);
+    PyObject *fromVector = PyObject_FromVariant(QVariant::fromValue(QVector<Asset *>{document.data()}));
+    ASSERT_NE(fromVector, nullptr);
+    EXPECT_EQ(PyList_Size(fromVector), 1);
+    Py_DECREF(fromVector);
     PyObject *back = PyObject_FromPointerList(assets);
     EXPECT_EQ(PyList_Size(back), 1);
     EXPECT_STREQ(Py_TYPE(PyList_GetItem(back, 0))->tp_name, "Document");
     Py_DECREF(back);
     Py_DECREF(list);
     Py_DECREF(wrapped);
+}
+
+TEST_F(TypeTemplatesTest, SingletonWrappersShareTheInstanceAndLeaveItAlive)
+{
+    Registry::CreateSingleton();
+    EXPECT_EQ(exec("a = bound.Registry()\nb = bound.Registry()\nresult = (a.size, b.size)"), QStringLiteral("(7, 7)"));
+    exec("del a\ndel b");
+    ASSERT_NE(Registry::InstancePtr(), nullptr);
+    PyObject *wrapped = PyObject_FromVariant(QVariant::fromValue(Registry::InstancePtr()));
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_STREQ(Py_TYPE(wrapped)->tp_name, "Registry");
+    EXPECT_EQ(PyObject_ToVariant(wrapped, 0).value<Registry *>(), Registry::InstancePtr());
+    Py_DECREF(wrapped);
+    Registry::DestroySingleton();
 }

@@ -343,6 +343,8 @@ QVariant PyType_ToVariant(PyObject *object, int typeId)
 {
     using T = typename PyX::Wrapped;
     using Converter = typename PyX::Converter;
+    if (object && PyList_Check(object))
+        return PyX::listToVariant(object, typeId);
     if (!Converter::isInstance(object))
         return QVariant();
     T *held = Converter::pyTypeAsCType(object);
@@ -364,6 +366,24 @@ void PyObject_ToPointerList(PyObject *list, QList<T *> &out)
 
 template <typename T>
 void PyObject_ToSPList(PyObject *list, QList<ObjectPointer<T>> &out)
+{
+    QList<T *> pointers;
+    PyObject_ToPointerList(list, pointers);
+    for (T *pointer : pointers)
+        out.append(ObjectPointer<T>(pointer));
+}
+
+template <typename T>
+void PyObject_ToPointerVector(PyObject *list, QVector<T *> &out)
+{
+    QList<T *> pointers;
+    PyObject_ToPointerList(list, pointers);
+    for (T *pointer : pointers)
+        out.append(pointer);
+}
+
+template <typename T>
+void PyObject_ToSPVector(PyObject *list, QVector<ObjectPointer<T>> &out)
 {
     QList<T *> pointers;
     PyObject_ToPointerList(list, pointers);
@@ -397,6 +417,18 @@ PyObject *PyObject_FromSPList(const QList<ObjectPointer<T>> &items)
     return PyObject_FromPointerList(pointers);
 }
 
+template <typename T>
+PyObject *PyObject_FromPointerVector(const QVector<T *> &items)
+{
+    return PyObject_FromPointerList(items.toList());
+}
+
+template <typename T>
+PyObject *PyObject_FromSPVector(const QVector<ObjectPointer<T>> &items)
+{
+    return PyObject_FromSPList(items.toList());
+}
+
 // Counted types: the descriptor class derives from this to add the counted
 // forms to its conversions.
 template <typename T, typename Converter>
@@ -415,7 +447,37 @@ struct PyCountedForms
             return PyObject_FromPointerList(value.value<QList<T *>>());
         if (value.userType() == countedList)
             return PyObject_FromSPList(value.value<QList<ObjectPointer<T>>>());
+        if (value.userType() == qMetaTypeId<QVector<T *>>())
+            return PyObject_FromPointerVector(value.value<QVector<T *>>());
+        if (value.userType() == qMetaTypeId<QVector<ObjectPointer<T>>>())
+            return PyObject_FromSPVector(value.value<QVector<ObjectPointer<T>>>());
         return nullptr;
+    }
+
+    // A Python list read as one of the four container forms.
+    static QVariant listToVariant(PyObject *object, int typeId)
+    {
+        if (typeId == qMetaTypeId<QList<T *>>()) {
+            QList<T *> items;
+            PyObject_ToPointerList(object, items);
+            return QVariant::fromValue(items);
+        }
+        if (typeId == qMetaTypeId<QVector<T *>>()) {
+            QVector<T *> items;
+            PyObject_ToPointerVector(object, items);
+            return QVariant::fromValue(items);
+        }
+        if (typeId == qMetaTypeId<QList<ObjectPointer<T>>>()) {
+            QList<ObjectPointer<T>> items;
+            PyObject_ToSPList(object, items);
+            return QVariant::fromValue(items);
+        }
+        if (typeId == qMetaTypeId<QVector<ObjectPointer<T>>>()) {
+            QVector<ObjectPointer<T>> items;
+            PyObject_ToSPVector(object, items);
+            return QVariant::fromValue(items);
+        }
+        return QVariant();
     }
 
     static QVariant toVariant(T *held, int typeId)
@@ -430,6 +492,15 @@ struct PyCountedForms
         // derived wrapper passes where its base's pointer is asked for.
         return QVariant();
     }
+};
+
+// Pointer-held types: the pointer form alone, without counting.
+template <typename T, typename Converter>
+struct PyPointerForms
+{
+    static PyObject *fromCountedVariant(const QVariant &) { return nullptr; }
+    static QVariant listToVariant(PyObject *, int) { return QVariant(); }
+    static QVariant toVariant(T *held, int) { return QVariant::fromValue(held); }
 };
 
 // Registers the bound type of PyX and adds it to the module. A type is
@@ -457,6 +528,20 @@ int PyType_register(PyObject *module, const char *name)
 #define HUELOOM_PY_COUNTED_TYPE(PyX, TemplateBase)                                                                    \
     class PyX : public TemplateBase,                                                                                   \
                 public ::Hueloom::Python::PyCountedForms<typename TemplateBase::Wrapped,                               \
+                                                         typename TemplateBase::Converter>                             \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        static void fillType(const char *name)                                                                         \
+        {                                                                                                              \
+            TemplateBase::fill(TemplateBase::getBaseTypeDefinition(), new PyX(), name,                                \
+                               &::Hueloom::Python::PyType_FromVariant<PyX>,                                            \
+                               &::Hueloom::Python::PyType_ToVariant<PyX>);                                             \
+        }                                                                                                              \
+    }
+
+#define HUELOOM_PY_POINTER_TYPE(PyX, TemplateBase)                                                                    \
+    class PyX : public TemplateBase,                                                                                   \
+                public ::Hueloom::Python::PyPointerForms<typename TemplateBase::Wrapped,                               \
                                                          typename TemplateBase::Converter>                             \
     {                                                                                                                  \
     public:                                                                                                            \
