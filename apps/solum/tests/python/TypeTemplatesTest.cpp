@@ -1,6 +1,7 @@
 #include "PythonTestSupport.h"
 
 #include "model/base/Asset.h"
+#include "model/brookhold/ResourceHandle.h"
 #include "model/canvas/obdocument.h"
 #include "python/base/PyTypeTemplates.h"
 
@@ -26,6 +27,12 @@ class PyTRegistry;
 using PyTRegistryBase = PyTypeBase<Registry, PyProvide_ByPointer<PyTRegistry>, PySingleton_Constructor<PyTRegistry>>;
 HUELOOM_PY_POINTER_TYPE(PyTRegistry, PyTRegistryBase);
 
+class PyTHandle;
+using PyTHandleBase =
+    PyTypeBase<Brookhold::ResourceHandle, PyProvide_ByValue<PyTHandle>, PyConstructor_Create<PyTHandle>>;
+HUELOOM_PY_POINTER_TYPE(PyTHandle, PyTHandleBase);
+using HandleConverter = PyTypeConverter<Brookhold::ResourceHandle, PyProvide_ByValue<PyTHandle>>;
+
 using AssetConverter = PyTypeConverter<Asset, PyProvide_BySP<PyTAsset>>;
 using DocumentConverter = PyTypeConverter<Canvas::Document, PyProvide_BySP<PyTDocument>>;
 
@@ -43,6 +50,7 @@ protected:
         EXPECT_EQ(PyType_register<PyTAsset>(module, "Asset"), 0);
         EXPECT_EQ(PyType_register<PyTDocument>(module, "Document"), 0);
         EXPECT_EQ(PyType_register<PyTRegistry>(module, "Registry"), 0);
+        EXPECT_EQ(PyType_register<PyTHandle>(module, "ResourceHandle"), 0);
         globals = PyDict_New();
         PyDict_SetItemString(globals, "__builtins__", PyEval_GetBuiltins());
         PyDict_SetItemString(globals, "bound", module);
@@ -221,4 +229,26 @@ TEST_F(TypeTemplatesTest, SingletonWrappersShareTheInstanceAndLeaveItAlive)
     EXPECT_EQ(PyObject_ToVariant(wrapped, 0).value<Registry *>(), Registry::InstancePtr());
     Py_DECREF(wrapped);
     Registry::DestroySingleton();
+}
+
+TEST_F(TypeTemplatesTest, ValueTypesHoldTheirOwnCopies)
+{
+    Brookhold::ResourceHandle original(QStringLiteral("/Repo/a.png"));
+    PyObject *wrapped = HandleConverter::pyTypeFromCType(original);
+    ASSERT_NE(wrapped, nullptr);
+    Brookhold::ResourceHandle *copy = HandleConverter::pyTypeAsCType(wrapped);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy, &original);
+    EXPECT_EQ(copy->stringIdentifier(), QStringLiteral("/Repo/a.png"));
+
+    Brookhold::ResourceHandle target(QStringLiteral("/Repo/other"));
+    EXPECT_EQ(HandleConverter::argParser(wrapped, &target), 1);
+    EXPECT_EQ(target.stringIdentifier(), QStringLiteral("/Repo/a.png"));
+    EXPECT_EQ(HandleConverter::argParser(Py_None, &target), 1);
+    EXPECT_TRUE(target.stringIdentifier().isEmpty());
+    Py_DECREF(wrapped);
+    EXPECT_EQ(original.stringIdentifier(), QStringLiteral("/Repo/a.png"));
+
+    // Made from Python: a fresh empty value of its own.
+    EXPECT_EQ(exec("h = bound.ResourceHandle()\nresult = h.stringIdentifier"), QStringLiteral("''"));
 }

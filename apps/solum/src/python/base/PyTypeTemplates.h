@@ -202,6 +202,18 @@ struct DeallocFor<PyProvide_ByValue<PyX>>
     static destructor function() { return &PyDestructor_Delete::dealloc; }
 };
 
+// What a value-held type's constructor starts from; other types make none.
+template <typename Provide, typename T>
+struct DefaultFor
+{
+    static QObject *make() { return nullptr; }
+};
+template <typename PyX, typename T>
+struct DefaultFor<PyProvide_ByValue<PyX>, T>
+{
+    static QObject *make() { return new T(); }
+};
+
 // Methods policies.
 struct PyDeriveMethods
 {
@@ -254,7 +266,8 @@ struct PyConstructor_Create
             return -1;
         auto *wrapper = reinterpret_cast<PyQObject *>(self);
         delete wrapper->object;
-        wrapper->object = PyX::descriptor()->defaultConstructor();
+        const PyQType *descriptor = PyX::descriptor();
+        wrapper->object = descriptor ? descriptor->defaultConstructor() : nullptr;
         return 0;
     }
 };
@@ -277,9 +290,10 @@ public:
     const QMetaObject *metaObject() const override { return &T::staticMetaObject; }
     PyObject *fromQObject(QObject *object) const override { return Converter::pyTypeFromQObject(object); }
     ArgParser argParser() const override { return &Converter::argParser; }
-    QObject *defaultConstructor() const override { return nullptr; }
+    QObject *defaultConstructor() const override { return DefaultFor<Provide, T>::make(); }
 
     static T *createObject() { return new T(); }
+    static const PyQType *descriptor() { return Converter::kPyTypeDefinition.descriptor; }
 
 protected:
     static void fill(PyQTypeObject *base, PyQType *descriptor, const char *name, ToPythonConverter toPython,
