@@ -6,6 +6,7 @@
 
 #include <QImage>
 #include <QSignalSpy>
+#include <QStyleOptionSlider>
 #include <QTest>
 #include <QWindow>
 
@@ -413,4 +414,31 @@ TEST(LogSlider, TickTextWidensTheHintsAndPaints)
     vertical.setRealRange(0, 2, 10);
     vertical.resize(40, 200);
     vertical.grab();
+}
+
+TEST(LogSlider, DraggingTheHandleMovesAlongTheDecades)
+{
+    LogSlider slider(Qt::Horizontal, nullptr);
+    slider.setRealRange(0, 3, 10);
+    slider.setRealValue(1);
+    slider.resize(320, slider.sizeHint().height());
+    ASSERT_TRUE(CoreUITest::showAndWait(&slider));
+    QStyleOptionSlider option;
+    option.initFrom(&slider);
+    option.orientation = Qt::Horizontal;
+    option.minimum = slider.minimum();
+    option.maximum = slider.maximum();
+    option.sliderPosition = option.sliderValue = slider.value();
+    const QRect handle =
+        slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+    QSignalSpy moved(&slider, &QSlider::valueChanged);
+    QWindow *window = slider.windowHandle();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, handle.center());
+    for (int dx = 10; dx <= 150; dx += 10)
+        QTest::mouseMove(window, handle.center() + QPoint(dx, 0));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, handle.center() + QPoint(150, 0));
+    EXPECT_GT(slider.value(), 10);
+    EXPECT_GT(moved.count(), 3);
+    EXPECT_NEAR(slider.realValue(), std::pow(10.0, slider.value() / 10.0), 1e-9);
+    EXPECT_GT(slider.realValue(), 10.0) << "past the first decade";
 }
