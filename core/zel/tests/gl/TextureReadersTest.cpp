@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -353,6 +354,22 @@ TEST_F(TextureReaders, HdrTexelsDecodeAndRowsFollowTheSign)
     float out[3] = {1, 1, 1};
     HDRReader::rgbeToFloat(black, out);
     EXPECT_EQ(out[0] + out[1] + out[2], 0.0f) << "exponent 0 is black";
+}
+
+TEST_F(TextureReaders, HdrSrgbTexelsAreMadeLinear)
+{
+    const QByteArray pixel("\x80\x40\x20\x81", 4); // (1, 0.5, 0.25)
+    TextureFileInfo info;
+    info.sRGB = true;
+    std::unique_ptr<Texture> texture(loadBytes(hdr("-Y 1 +X 1", pixel), info));
+    ASSERT_TRUE(texture);
+    const std::vector<float> texels = readRGBFloat(*texture);
+    ASSERT_EQ(texels.size(), 3u);
+    const float expected[3] = {1.0f, 0.5f, 0.25f};
+    for (int c = 0; c < 3; ++c) {
+        const double linear = std::pow((expected[c] + 0.055) / 1.055, 2.4);
+        EXPECT_NEAR(texels[size_t(c)], linear, 2e-3) << "channel " << c; // half-float storage
+    }
 }
 
 TEST(HdrScanlines, RunLengthAndFlatRowsDecodeTheSame)
