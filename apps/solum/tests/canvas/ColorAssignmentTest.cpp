@@ -270,3 +270,25 @@ TEST_F(ColorAssignmentTest, IndexCacheReadersRaceASetter)
     assignment->clear();
     EXPECT_EQ(assignment->maxSwatchIndexInUse(), -1);
 }
+
+TEST_F(ColorAssignmentTest, AssignedCopyKeepsHearingItsSwatches)
+{
+    const ResourceSP palette = addPalette(projectFolder, QStringLiteral("p.jpl"), {Qt::red});
+    const SwatchSP managed(palette->childResources().first()->asset());
+    ASSERT_TRUE(managed);
+    managed->setIndex(2);
+    assignment->setObjectSwatch(object.data(), 0, managed.data());
+    assignment->setName(QStringLiteral("Source"));
+
+    ColorAssignmentSP target(new ColorAssignment());
+    target->setObjectSwatch(other.data(), 0, indexed(7).data());
+    *target = *assignment;
+    EXPECT_EQ(target->name(), QStringLiteral("Source"));
+    EXPECT_TRUE(target->assignmentsEquals(assignment.data()));
+    EXPECT_EQ(target->maxSwatchIndexInUse(), 2);
+
+    QSignalSpy changed(target.data(), &ColorAssignment::assignmentChanged);
+    managed->setIndex(3);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(target->maxSwatchIndexInUse(), 3);
+}

@@ -363,3 +363,51 @@ TEST_F(VariationTest, ReleasingCachedContentReachesEveryState)
     EXPECT_EQ(stateIn(working, box.data())->releaseCalls, 1);
     EXPECT_EQ(stateIn(working, other.data())->releaseCalls, 1);
 }
+
+TEST_F(VariationTest, PaletteChangesReachTheStatesUsingThem)
+{
+    const ResourceSP palette = addPalette(projectFolder, QStringLiteral("p.jpl"), {Qt::red, Qt::green, Qt::blue});
+    working->setSelectedPalette(ResourceHandle(palette));
+    sheet->workingColors()->setObjectSwatch(box.data(), 0, indexed(1).data());
+    sheet->workingColors()->setObjectSwatch(other.data(), 2, indexed(2).data());
+    const BoxStateSP boxState = stateIn(working, box.data());
+    const BoxStateSP otherState = stateIn(working, other.data());
+    boxState->colorPoints.clear();
+    otherState->colorPoints.clear();
+
+    // The entry at position 1 is renamed: only the state using index 1 hears.
+    palette->childResources().at(1)->setName(QStringLiteral("renamed"));
+    EXPECT_EQ(boxState->colorPoints, QList<uint>{0});
+    EXPECT_TRUE(otherState->colorPoints.isEmpty());
+
+    // Another selection reaches every indexed use.
+    const ResourceSP second = addPalette(projectFolder, QStringLiteral("q.jpl"), {Qt::white});
+    boxState->colorPoints.clear();
+    working->setSelectedPalette(ResourceHandle(second));
+    EXPECT_EQ(boxState->colorPoints, QList<uint>{0});
+    EXPECT_EQ(otherState->colorPoints, QList<uint>{2});
+}
+
+TEST_F(VariationTest, ResourceBookkeepingCoversPalettesAndStates)
+{
+    const ResourceSP palette = addPalette(projectFolder, QStringLiteral("p.jpl"), {Qt::red});
+    seven->setSelectedPalette(ResourceHandle(palette));
+    QList<ResourceHandle> handles;
+    seven->collectResourcesUsedByObject(handles);
+    seven->collectResourcesUsedByObject(handles);
+    QStringList ids;
+    for (const ResourceHandle &handle : handles)
+        ids << handle.stringIdentifier();
+    EXPECT_EQ(ids, (QStringList{palette->absoluteStringId(), seven->backupPalette().stringIdentifier()}));
+
+    QList<Object *> users;
+    seven->collectObjectsThatUseResourceHandle(ResourceHandle(projectFolder), users);
+    seven->collectObjectsThatUseResourceHandle(ResourceHandle(palette), users);
+    EXPECT_EQ(users, QList<Object *>{seven.data()});
+
+    // Moving the palette's folder repoints the selection (and backs it up anew).
+    const ResourceSP moved = addChild(projectFolder, QStringLiteral("Moved"), ResourceType_Directory);
+    const ResourceSP copy = addPalette(moved, QStringLiteral("p.jpl"), {Qt::red});
+    seven->replaceResource(ResourceHandle(projectFolder), ResourceHandle(moved));
+    EXPECT_EQ(seven->selectedPalette().stringIdentifier(), copy->absoluteStringId());
+}
