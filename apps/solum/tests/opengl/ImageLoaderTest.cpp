@@ -118,8 +118,23 @@ TEST_F(ImageLoaderTest, ContentDecidesTheFormatAndSavesKeepTheBytes)
               AssetLoader::kNoError);
     EXPECT_EQ(saved, png);
 
-    // Without the file's bytes the pixels are written in the format of the extension.
-    qobject_cast<Hueloom::Texture *>(asset.data())->setRawData(QByteArray());
+    // PNG bytes under another format's extension: the pixels in that format,
+    // and the same without the file's bytes.
+    for (const bool withRawBytes : {true, false})
+    {
+        SCOPED_TRACE(withRawBytes);
+        if (!withRawBytes)
+            qobject_cast<Hueloom::Texture *>(asset.data())->setRawData(QByteArray());
+        QByteArray jpeg;
+        QBuffer jpegTarget(&jpeg);
+        jpegTarget.open(QIODevice::WriteOnly);
+        EXPECT_EQ(loader.saveResource(resource.data(), jpegTarget, QStringLiteral("/out/named.jpg"), error, false,
+                                      nullptr),
+                  AssetLoader::kNoError);
+        QBuffer jpegCheck(&jpeg);
+        jpegCheck.open(QIODevice::ReadOnly);
+        EXPECT_EQ(QImageReader(&jpegCheck).format(), QByteArray("jpeg"));
+    }
     QByteArray bmp;
     QBuffer bmpTarget(&bmp);
     bmpTarget.open(QIODevice::WriteOnly);

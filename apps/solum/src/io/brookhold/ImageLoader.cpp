@@ -26,6 +26,24 @@ QString tr(const char *text)
     return QCoreApplication::translate("Hueloom::Brookhold::ImageLoader", text);
 }
 
+// The reader's name of the format an extension names ("jpg" is "jpeg").
+QByteArray formatOfSuffix(const QString &suffix)
+{
+    if (suffix == QLatin1String("jpg"))
+        return QByteArrayLiteral("jpeg");
+    if (suffix == QLatin1String("tif"))
+        return QByteArrayLiteral("tiff");
+    return suffix.toLatin1();
+}
+
+QByteArray formatOfBytes(const QByteArray &bytes)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return QImageReader(&buffer).format();
+}
+
 } // namespace
 
 AssetLoader::EErrors ImageLoader::loadResource(Resource *, QIODevice &device, const QString &path,
@@ -122,8 +140,10 @@ AssetLoader::EErrors ImageLoader::saveResource(Resource *resource, QIODevice &de
         error = tr("Cannot save raster image to SVG:\n    '%1'").arg(path);
         return kErrorWrongType;
     }
+    // The file's own bytes go out unchanged when they are in the format the
+    // target names; otherwise the pixels are written in that format.
     const QByteArray raw = texture->rawData();
-    if (!raw.isEmpty())
+    if (!raw.isEmpty() && formatOfBytes(raw) == formatOfSuffix(suffix))
     {
         if (device.write(raw) != raw.size())
         {
@@ -139,7 +159,7 @@ AssetLoader::EErrors ImageLoader::saveResource(Resource *resource, QIODevice &de
     }
     // Written in the format the extension names; an extension no writer
     // knows is a failure, not raw bytes under a wrong name.
-    QImageWriter writer(&device, suffix.toUpper().toLatin1());
+    QImageWriter writer(&device, formatOfSuffix(suffix));
     if (image.isNull() || suffix.isEmpty() || !writer.canWrite() || !writer.write(image))
     {
         error = tr("Error writing image to:\n    '%1'").arg(path);
