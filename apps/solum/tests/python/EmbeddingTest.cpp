@@ -1,6 +1,7 @@
 #include "PythonTestSupport.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace PythonTest;
@@ -63,4 +64,35 @@ TEST(EmbeddingTest, TwoThreadsRunScriptsWithTheirOwnThreadStates)
     first.join();
     second.join();
     EXPECT_EQ(failures.load(), 0);
+}
+
+// A thread that holds a model object's mutex and then enters Python must not
+// wait for ever on a script that reads that object: the read gives the lock up
+// while it waits for the mutex.
+TEST(EmbeddingTest, ReadingAPropertyGivesTheLockUpWhileItWaits)
+{
+    Hueloom::ObjectSP object(new Hueloom::Object());
+    object->setName(QStringLiteral("guarded"));
+    std::atomic<bool> held{false};
+    std::atomic<bool> entered{false};
+    QString readName;
+
+    std::thread holder([&] {
+        object->lock();
+        held = true;
+        // Give the script time to start its read and block on the mutex.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        {
+            const ScopedPythonThread inside(mainThreadState());
+            entered = true;
+        }
+        object->unlock();
+    });
+    while (!held)
+        std::this_thread::yield();
+    std::thread reader([&] { readName = run("result = t.name", object.data()); });
+    holder.join();
+    reader.join();
+    EXPECT_TRUE(entered);
+    EXPECT_EQ(readName, QStringLiteral("'guarded'"));
 }
