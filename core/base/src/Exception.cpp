@@ -15,7 +15,7 @@ namespace Base {
 namespace {
 const std::string kBanner(80, '+');
 
-void writeLine(std::ostream& stream, const std::string& text)
+void writeLine(std::ostream &stream, const std::string &text)
 {
     stream << text << std::endl;
 }
@@ -43,14 +43,14 @@ std::string Exception::userTitle() const
     return filledDecoration("UserTitle");
 }
 
-void Exception::report(std::ostream& stream) const
+void Exception::report(std::ostream &stream) const
 {
     writeLine(stream, kBanner);
     writeLine(stream, "EXCEPTION REPORT");
     writeLine(stream, "  User message is '" + userMessage() + "'");
     describe(stream, 2);
     int indentation = 4;
-    for (const ExceptionDecoration& earlier : m_previous) {
+    for (const ExceptionDecoration &earlier : m_previous) {
         const std::string prefix(static_cast<size_t>(indentation), ' ');
         writeLine(stream, std::string());
         writeLine(stream, prefix + "-------");
@@ -69,7 +69,7 @@ std::string Exception::reportText() const
     return out.str();
 }
 
-void Exception::addPrevious(const Exception& earlier)
+void Exception::addPrevious(const Exception &earlier)
 {
     if (&earlier != this)
         m_previous = earlier.m_previous;
@@ -88,7 +88,7 @@ void Exception::addPrevious(const Exception& earlier)
     m_previous.push_front(std::move(snapshot));
 }
 
-std::string NormalizeClassName(const std::string& readableName)
+std::string NormalizeClassName(const std::string &readableName)
 {
     std::string name = readableName;
     boost::algorithm::replace_all(name, ", ", ",");
@@ -98,15 +98,15 @@ std::string NormalizeClassName(const std::string& readableName)
     return name;
 }
 
-std::string ClassNameOf(const std::type_info& type)
+std::string ClassNameOf(const std::type_info &type)
 {
     int status = 0;
-    std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                     std::free);
+    std::unique_ptr<char, void (*)(void *)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
+                                                      std::free);
     return NormalizeClassName(status == 0 && demangled ? demangled.get() : type.name());
 }
 
-std::string QualifiedFunctionName(const char* prettyFunction)
+std::string QualifiedFunctionName(const char *prettyFunction)
 {
     if (!prettyFunction)
         return std::string();

@@ -18,8 +18,8 @@ class Exception : public ExceptionDecoration
 {
 public:
     Exception() = default;
-    Exception(const Exception& other) = default;
-    Exception& operator=(const Exception& other) = default;
+    Exception(const Exception &other) = default;
+    Exception &operator=(const Exception &other) = default;
     ~Exception() override;
 
     std::string userMessage() const;
@@ -29,14 +29,14 @@ public:
 
     // The fixed-layout report: banner, user message, this exception's
     // description and every earlier exception of the chain.
-    void report(std::ostream& stream) const;
+    void report(std::ostream &stream) const;
     std::string reportText() const;
 
     // Records `earlier` (with its own history) as the most recent earlier exception.
-    void addPrevious(const Exception& earlier);
+    void addPrevious(const Exception &earlier);
 
     // Most recent first.
-    const std::list<ExceptionDecoration>& previous() const { return m_previous; }
+    const std::list<ExceptionDecoration> &previous() const { return m_previous; }
 
 private:
     std::list<ExceptionDecoration> m_previous;
@@ -44,17 +44,17 @@ private:
 
 // The readable type name normalised: ", " becomes ",", a leading "class " goes,
 // " *" becomes "*".
-std::string NormalizeClassName(const std::string& readableName);
+std::string NormalizeClassName(const std::string &readableName);
 // The normalised, demangled name of a type.
-std::string ClassNameOf(const std::type_info& type);
+std::string ClassNameOf(const std::type_info &type);
 // "Namespace::Class::function" from the compiler's decorated function text
 // (return type, parameters and template arguments removed).
-std::string QualifiedFunctionName(const char* prettyFunction);
+std::string QualifiedFunctionName(const char *prettyFunction);
 
 // Attaches the throw site and class to the exception, then throws it so that
 // boost::current_exception can copy it.
 template <class E>
-[[noreturn]] void ThrowDecorated(E exception, const char* file, int line, const std::string& function)
+[[noreturn]] void ThrowDecorated(E exception, const char *file, int line, const std::string &function)
 {
     const std::string className = ClassNameOf(typeid(exception));
     exception << ExceptionInfo<std::string>("ThrowFile", file ? file : "")
@@ -68,6 +68,6 @@ template <class E>
 } // namespace Oberline
 
 // Throws an Oberline::Base::Exception (or derived) decorated with this throw site.
-#define OBERLINE_THROW(exception)                                                                      \
-    ::Oberline::Base::ThrowDecorated((exception), __FILE__, __LINE__,                                  \
+#define OBERLINE_THROW(exception)                                     \
+    ::Oberline::Base::ThrowDecorated((exception), __FILE__, __LINE__, \
                                      ::Oberline::Base::QualifiedFunctionName(__PRETTY_FUNCTION__))

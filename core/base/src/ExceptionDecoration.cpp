@@ -11,23 +11,23 @@ const char kOpen[] = "%%(";
 const char kClose[] = ")%%";
 constexpr size_t kMarkerLength = 3;
 
-void writeUnknown(std::ostream& stream, const std::string& name)
+void writeUnknown(std::ostream &stream, const std::string &name)
 {
     stream << "(" << name << " unknown)";
 }
 } // namespace
 
-ExceptionDecoration::ExceptionDecoration(const ExceptionDecoration& other)
+ExceptionDecoration::ExceptionDecoration(const ExceptionDecoration &other)
 {
-    for (const auto& entry : other.m_decorations)
+    for (const auto &entry : other.m_decorations)
         m_decorations.emplace(entry.first, std::unique_ptr<ExceptionInfoBase>(entry.second->clone()));
 }
 
-ExceptionDecoration& ExceptionDecoration::operator=(const ExceptionDecoration& other)
+ExceptionDecoration &ExceptionDecoration::operator=(const ExceptionDecoration &other)
 {
     if (&other == this)
         return *this;
-    for (const auto& entry : other.m_decorations) {
+    for (const auto &entry : other.m_decorations) {
         if (m_decorations.find(entry.first) == m_decorations.end())
             m_decorations.emplace(entry.first, std::unique_ptr<ExceptionInfoBase>(entry.second->clone()));
     }
@@ -36,7 +36,7 @@ ExceptionDecoration& ExceptionDecoration::operator=(const ExceptionDecoration& o
 
 ExceptionDecoration::~ExceptionDecoration() = default;
 
-ExceptionDecoration& ExceptionDecoration::operator<<(const ExceptionInfoBase& info)
+ExceptionDecoration &ExceptionDecoration::operator<<(const ExceptionInfoBase &info)
 {
     // Clone before touching the map: the value may be one this set holds.
     std::unique_ptr<ExceptionInfoBase> copy(info.clone());
@@ -44,22 +44,22 @@ ExceptionDecoration& ExceptionDecoration::operator<<(const ExceptionInfoBase& in
     return *this;
 }
 
-const ExceptionInfoBase* ExceptionDecoration::findDecoration(const std::string& name) const
+const ExceptionInfoBase *ExceptionDecoration::findDecoration(const std::string &name) const
 {
     const auto it = m_decorations.find(name);
     return it == m_decorations.end() ? nullptr : it->second.get();
 }
 
-std::ostream& ExceptionDecoration::printDecoration(std::ostream& stream, const std::string& name) const
+std::ostream &ExceptionDecoration::printDecoration(std::ostream &stream, const std::string &name) const
 {
-    if (const ExceptionInfoBase* info = findDecoration(name))
+    if (const ExceptionInfoBase *info = findDecoration(name))
         info->print(stream);
     else
         writeUnknown(stream, name);
     return stream;
 }
 
-std::ostream& ExceptionDecoration::expandTemplate(std::ostream& stream, const std::string& text) const
+std::ostream &ExceptionDecoration::expandTemplate(std::ostream &stream, const std::string &text) const
 {
     size_t p = 0;
     for (;;) {
@@ -81,9 +81,9 @@ std::ostream& ExceptionDecoration::expandTemplate(std::ostream& stream, const st
     return stream;
 }
 
-std::string ExceptionDecoration::filledDecoration(const std::string& name) const
+std::string ExceptionDecoration::filledDecoration(const std::string &name) const
 {
-    const std::string* text = decorationValue<std::string>(name);
+    const std::string *text = decorationValue<std::string>(name);
     if (!text)
         return std::string();
     std::ostringstream out;
@@ -91,13 +91,13 @@ std::string ExceptionDecoration::filledDecoration(const std::string& name) const
     return out.str();
 }
 
-void ExceptionDecoration::describe(std::ostream& stream, int indentation) const
+void ExceptionDecoration::describe(std::ostream &stream, int indentation) const
 {
     const std::string prefix(static_cast<size_t>(indentation > 0 ? indentation : 0), ' ');
-    const std::string* exceptionClass = decorationValue<std::string>("ExceptionClass");
-    const std::string* file = decorationValue<std::string>("ThrowFile");
-    const std::string* function = decorationValue<std::string>("ThrowFunction");
-    const int* line = decorationValue<int>("ThrowLine");
+    const std::string *exceptionClass = decorationValue<std::string>("ExceptionClass");
+    const std::string *file = decorationValue<std::string>("ThrowFile");
+    const std::string *function = decorationValue<std::string>("ThrowFunction");
+    const int *line = decorationValue<int>("ThrowLine");
 
     stream << prefix << "Threw exception of type " << (exceptionClass ? *exceptionClass : std::string("unknown type"))
            << std::endl;
@@ -117,8 +117,8 @@ void ExceptionDecoration::describe(std::ostream& stream, int indentation) const
     stream << std::endl;
 
     bool headerWritten = false;
-    for (const auto& entry : m_decorations) {
-        const std::string& name = entry.first;
+    for (const auto &entry : m_decorations) {
+        const std::string &name = entry.first;
         if (name == "ExceptionClass" || name == "ThrowFile" || name == "ThrowLine" || name == "ThrowFunction")
             continue;
         if (!headerWritten) {
@@ -131,7 +131,7 @@ void ExceptionDecoration::describe(std::ostream& stream, int indentation) const
     }
 }
 
-std::ostream& operator<<(std::ostream& stream, const ExceptionDecoration& decoration)
+std::ostream &operator<<(std::ostream &stream, const ExceptionDecoration &decoration)
 {
     decoration.describe(stream, 0);
     return stream;

@@ -8,15 +8,15 @@
 namespace Oberline {
 namespace Base {
 
-void ReverseBytes(void* buffer, size_t length)
+void ReverseBytes(void *buffer, size_t length)
 {
     if (!buffer || length < 2)
         return;
-    auto* bytes = static_cast<unsigned char*>(buffer);
+    auto *bytes = static_cast<unsigned char *>(buffer);
     std::reverse(bytes, bytes + length);
 }
 
-void GetPhysicalMemory(uint64_t& total, uint64_t& virtualTotal)
+void GetPhysicalMemory(uint64_t &total, uint64_t &virtualTotal)
 {
     total = 0x20000000ULL;
     virtualTotal = 0;
@@ -28,10 +28,10 @@ void GetPhysicalMemory(uint64_t& total, uint64_t& virtualTotal)
     total = static_cast<uint64_t>(pages) * static_cast<uint64_t>(pageSize);
 
     // The address space limit when one is set, else what user space can address.
-    rlimit limit {};
+    rlimit limit{};
     if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
         virtualTotal = static_cast<uint64_t>(limit.rlim_cur);
-    } else if (sizeof(void*) == 8) {
+    } else if (sizeof(void *) == 8) {
         virtualTotal = 1ULL << 47;
     } else {
         virtualTotal = 3ULL << 30;

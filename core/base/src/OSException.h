@@ -13,8 +13,8 @@ class OSException : public Exception
 {
 public:
     OSException() = default;
-    OSException(const OSException& other) = default;
-    explicit OSException(const std::string& message)
+    OSException(const OSException &other) = default;
+    explicit OSException(const std::string &message)
     {
         *this << ExceptionInfo<std::string>("UserMessage", message);
     }

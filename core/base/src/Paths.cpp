@@ -23,7 +23,7 @@ struct Substitutions
     std::vector<PathSubstitution> lists[2];
 };
 
-Substitutions& substitutions()
+Substitutions &substitutions()
 {
     static Substitutions instance;
     return instance;
@@ -35,15 +35,15 @@ struct Validators
     std::set<PathValidator, std::less<PathValidator>> checks;
 };
 
-Validators& validators()
+Validators &validators()
 {
     static Validators instance;
     return instance;
 }
 
-bool applySubstitutions(std::string& path, const std::vector<PathSubstitution>& list)
+bool applySubstitutions(std::string &path, const std::vector<PathSubstitution> &list)
 {
-    for (const PathSubstitution& entry : list) {
+    for (const PathSubstitution &entry : list) {
         if (ReplacePrefix(path, entry.alternativePrefix, entry.replacement))
             return true;
         if (ReplacePrefix(path, entry.prefix, entry.replacement))
@@ -53,18 +53,18 @@ bool applySubstitutions(std::string& path, const std::vector<PathSubstitution>& 
 }
 
 // In place; a null C string is left alone.
-std::string& replaceAll(std::string& path, char from, char to)
+std::string &replaceAll(std::string &path, char from, char to)
 {
-    for (char& c : path) {
+    for (char &c : path) {
         if (c == from)
             c = to;
     }
     return path;
 }
 
-char* replaceAll(char* path, char from, char to)
+char *replaceAll(char *path, char from, char to)
 {
-    for (char* c = path; c && *c; ++c) {
+    for (char *c = path; c && *c; ++c) {
         if (*c == from)
             *c = to;
     }
@@ -73,28 +73,28 @@ char* replaceAll(char* path, char from, char to)
 
 } // namespace
 
-std::string JoinPath(const std::string& directory, const std::string& name)
+std::string JoinPath(const std::string &directory, const std::string &name)
 {
     return JoinPath(directory, name, "/");
 }
 
-std::string JoinPath(const std::string& directory, const std::string& name, const std::string& separator)
+std::string JoinPath(const std::string &directory, const std::string &name, const std::string &separator)
 {
     const bool endsWithSeparator = !separator.empty() && directory.size() >= separator.size()
-        && directory.compare(directory.size() - separator.size(), separator.size(), separator) == 0;
+                                   && directory.compare(directory.size() - separator.size(), separator.size(), separator) == 0;
     if (endsWithSeparator)
         return directory + name;
     return directory + separator + name;
 }
 
-std::string AppendBackslash(const std::string& path)
+std::string AppendBackslash(const std::string &path)
 {
     if (path.empty() || path.back() == '/')
         return path;
     return path + "/";
 }
 
-void SplitDirectory(const std::string& path, std::string* directory, std::string* name)
+void SplitDirectory(const std::string &path, std::string *directory, std::string *name)
 {
     const size_t at = path.find_last_of(kSeparators);
     if (at == std::string::npos) {
@@ -113,7 +113,7 @@ void SplitDirectory(const std::string& path, std::string* directory, std::string
         *name = std::move(tail);
 }
 
-void SplitExtension(const std::string& path, std::string* stem, std::string* extension)
+void SplitExtension(const std::string &path, std::string *stem, std::string *extension)
 {
     const size_t at = path.find_last_of("./\\");
     const bool isExtension = at != std::string::npos && path[at] == '.' && at > 0 && !isSeparator(path[at - 1]);
@@ -125,7 +125,7 @@ void SplitExtension(const std::string& path, std::string* stem, std::string* ext
         *extension = std::move(tail);
 }
 
-std::string ExtensionOf(const std::string& path, char character)
+std::string ExtensionOf(const std::string &path, char character)
 {
     const size_t at = path.rfind(character);
     if (at == std::string::npos)
@@ -138,19 +138,19 @@ std::string ExtensionOf(const std::string& path, char character)
     return path.substr(at);
 }
 
-std::string FileNameOf(const std::string& path)
+std::string FileNameOf(const std::string &path)
 {
     const size_t at = path.find_last_of(kSeparators);
     return at == std::string::npos ? path : path.substr(at + 1);
 }
 
-std::string DirectoryOf(const std::string& path)
+std::string DirectoryOf(const std::string &path)
 {
     const size_t at = path.find_last_of(kSeparators);
     return at == std::string::npos ? std::string() : path.substr(0, at + 1);
 }
 
-std::string ParentPath(const std::string& path, int levels)
+std::string ParentPath(const std::string &path, int levels)
 {
     if (levels < 1)
         levels = 1;
@@ -188,27 +188,27 @@ std::string ParentPath(const std::string& path, int levels)
     }
 }
 
-std::string& ToBackslashes(std::string& path)
+std::string &ToBackslashes(std::string &path)
 {
     return replaceAll(path, '/', '\\');
 }
 
-char* ToBackslashes(char* path)
+char *ToBackslashes(char *path)
 {
     return replaceAll(path, '/', '\\');
 }
 
-std::string& ToForwardSlashes(std::string& path)
+std::string &ToForwardSlashes(std::string &path)
 {
     return replaceAll(path, '\\', '/');
 }
 
-char* ToForwardSlashes(char* path)
+char *ToForwardSlashes(char *path)
 {
     return replaceAll(path, '\\', '/');
 }
 
-void SplitList(const std::string& text, std::vector<std::string>& items)
+void SplitList(const std::string &text, std::vector<std::string> &items)
 {
     size_t start = 0;
     while (start < text.size()) {
@@ -220,7 +220,7 @@ void SplitList(const std::string& text, std::vector<std::string>& items)
     }
 }
 
-bool MakeCachePath(const std::string& directory, const std::string& name, std::string& path)
+bool MakeCachePath(const std::string &directory, const std::string &name, std::string &path)
 {
     if (name.empty() || directory.size() + name.size() + 1 > kMaxCachePath)
         return false;
@@ -248,9 +248,9 @@ bool MakeCachePath(const std::string& directory, const std::string& name, std::s
     return true;
 }
 
-std::string SubstitutePath(const std::string& path)
+std::string SubstitutePath(const std::string &path)
 {
-    Substitutions& s = substitutions();
+    Substitutions &s = substitutions();
     std::lock_guard<std::mutex> lock(s.mutex);
     std::string result = path;
     if (!applySubstitutions(result, s.lists[0]))
@@ -258,29 +258,29 @@ std::string SubstitutePath(const std::string& path)
     return result;
 }
 
-void AddPathSubstitution(const std::string& replacement, const std::string& prefix,
-                         const std::string& alternativePrefix)
+void AddPathSubstitution(const std::string &replacement, const std::string &prefix,
+                         const std::string &alternativePrefix)
 {
-    Substitutions& s = substitutions();
+    Substitutions &s = substitutions();
     std::lock_guard<std::mutex> lock(s.mutex);
-    s.lists[0].push_back(PathSubstitution { replacement, prefix, alternativePrefix });
+    s.lists[0].push_back(PathSubstitution{replacement, prefix, alternativePrefix});
 }
 
-void GetPathSubstitutions(std::vector<PathSubstitution>& list, int which)
+void GetPathSubstitutions(std::vector<PathSubstitution> &list, int which)
 {
-    Substitutions& s = substitutions();
+    Substitutions &s = substitutions();
     std::lock_guard<std::mutex> lock(s.mutex);
     list = s.lists[which == 1 ? 1 : 0];
 }
 
-void SetPathSubstitutions(const std::vector<PathSubstitution>& list)
+void SetPathSubstitutions(const std::vector<PathSubstitution> &list)
 {
-    Substitutions& s = substitutions();
+    Substitutions &s = substitutions();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.lists[1] = list;
 }
 
-bool ReplacePrefix(std::string& path, const std::string& prefix, const std::string& replacement)
+bool ReplacePrefix(std::string &path, const std::string &prefix, const std::string &replacement)
 {
     if (prefix.empty() || path.compare(0, prefix.size(), prefix) != 0)
         return false;
@@ -292,25 +292,25 @@ void AddPathValidator(PathValidator validator)
 {
     if (!validator)
         return;
-    Validators& v = validators();
+    Validators &v = validators();
     std::lock_guard<std::mutex> lock(v.mutex);
     v.checks.insert(validator);
 }
 
 void RemovePathValidator(PathValidator validator)
 {
-    Validators& v = validators();
+    Validators &v = validators();
     std::lock_guard<std::mutex> lock(v.mutex);
     v.checks.erase(validator);
 }
 
-bool ValidatePath(const std::string& path)
+bool ValidatePath(const std::string &path)
 {
     if (path.empty())
         return true;
     std::set<PathValidator, std::less<PathValidator>> checks;
     {
-        Validators& v = validators();
+        Validators &v = validators();
         std::lock_guard<std::mutex> lock(v.mutex);
         checks = v.checks;
     }

@@ -18,7 +18,7 @@ double TicksToSeconds(int64_t ticks);
 class Stopwatch
 {
 public:
-    explicit Stopwatch(const std::string& label = std::string());
+    explicit Stopwatch(const std::string &label = std::string());
 
     // Starts a new interval; the accumulated time is kept.
     void Restart();
@@ -28,10 +28,10 @@ public:
     double ElapsedMicroseconds() const { return m_elapsed; }
 
     // Label, then the accumulated milliseconds with 4 significant digits, then "ms\n".
-    std::ostream& Print(std::ostream& stream) const;
-    std::ostream& StopAndPrint(std::ostream& stream);
+    std::ostream &Print(std::ostream &stream) const;
+    std::ostream &StopAndPrint(std::ostream &stream);
 
-    const std::string& Label() const { return m_label; }
+    const std::string &Label() const { return m_label; }
 
 private:
     int64_t m_start = 0;

@@ -25,9 +25,10 @@ const char kProgramFolder[] = "/opt";
 const char kProgramFolderFallback[] = "/opt/";
 const char kSharedDataFallback[] = "/usr/local/share/";
 
-bool isDirectory(const char* path)
+bool isDirectory(const char *path)
 {
-    struct stat status {};
+    struct stat status
+    { };
     return stat(path, &status) == 0 && S_ISDIR(status.st_mode);
 }
 
@@ -35,7 +36,7 @@ bool isDirectory(const char* path)
 class RememberedFolder
 {
 public:
-    std::string get(const char* folder, const char* fallback)
+    std::string get(const char *folder, const char *fallback)
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (!m_value.empty())
@@ -51,25 +52,25 @@ private:
     std::string m_value;
 };
 
-RememberedFolder& programFiles()
+RememberedFolder &programFiles()
 {
     static RememberedFolder folder;
     return folder;
 }
 
-RememberedFolder& programFilesX86()
+RememberedFolder &programFilesX86()
 {
     static RememberedFolder folder;
     return folder;
 }
 
 // glibc's strerror_r comes in two forms; either answers null when the number has no text.
-[[maybe_unused]] const char* errorTextOf(int result, const char* buffer, int /*errorNumber*/)
+[[maybe_unused]] const char *errorTextOf(int result, const char *buffer, int /*errorNumber*/)
 {
     return result == 0 ? buffer : nullptr;
 }
 
-[[maybe_unused]] const char* errorTextOf(const char* result, const char* /*buffer*/, int errorNumber)
+[[maybe_unused]] const char *errorTextOf(const char *result, const char * /*buffer*/, int errorNumber)
 {
 #if defined(__GLIBC__) && (__GLIBC__ > 2 || (__GLIBC__ == 2 && __GLIBC_MINOR__ >= 32))
     // The GNU form invents "Unknown error N" instead of failing.
@@ -81,17 +82,17 @@ RememberedFolder& programFilesX86()
     return result;
 }
 
-const char* systemErrorText(int errorNumber, char* buffer, size_t size)
+const char *systemErrorText(int errorNumber, char *buffer, size_t size)
 {
     buffer[0] = '\0';
     return errorTextOf(strerror_r(errorNumber, buffer, size), buffer, errorNumber);
 }
 
-bool userEntry(passwd& entry, std::vector<char>& storage)
+bool userEntry(passwd &entry, std::vector<char> &storage)
 {
     long size = sysconf(_SC_GETPW_R_SIZE_MAX);
     storage.resize(size > 0 ? static_cast<size_t>(size) : 16384);
-    passwd* result = nullptr;
+    passwd *result = nullptr;
     for (;;) {
         const int rc = getpwuid_r(geteuid(), &entry, storage.data(), storage.size(), &result);
         if (rc == ERANGE && storage.size() < (1u << 20)) {
@@ -142,7 +143,7 @@ std::string GetHomePath()
     std::string home;
     if (GetEnvironmentValue("HOME", home) && !home.empty())
         return home;
-    passwd entry {};
+    passwd entry{};
     std::vector<char> storage;
     if (userEntry(entry, storage) && entry.pw_dir)
         return entry.pw_dir;
@@ -151,7 +152,7 @@ std::string GetHomePath()
 
 std::string GetCurrentUserName()
 {
-    passwd entry {};
+    passwd entry{};
     std::vector<char> storage;
     if (userEntry(entry, storage) && entry.pw_name)
         return entry.pw_name;
@@ -170,17 +171,17 @@ bool IsWindowsVistaOrLater()
 
 bool IsNative64Bit()
 {
-    utsname info {};
+    utsname info{};
     if (uname(&info) != 0)
         return false;
     return std::strcmp(info.machine, "x86_64") == 0;
 }
 
-bool GetEnvironmentValue(const std::string& name, std::string& value)
+bool GetEnvironmentValue(const std::string &name, std::string &value)
 {
     if (name.empty() || name.find('=') != std::string::npos)
         return false;
-    const char* found = std::getenv(name.c_str());
+    const char *found = std::getenv(name.c_str());
     if (!found)
         return false;
     value = found;
@@ -190,7 +191,7 @@ bool GetEnvironmentValue(const std::string& name, std::string& value)
 std::string GetErrnoText(int32_t errorNumber)
 {
     char buffer[1024];
-    const char* text = systemErrorText(errorNumber, buffer, sizeof buffer);
+    const char *text = systemErrorText(errorNumber, buffer, sizeof buffer);
     return text ? std::string(text) : std::string("Unknown");
 }
 
@@ -198,7 +199,7 @@ std::string GetLastErrorText()
 {
     const int errorNumber = errno;
     char buffer[1024];
-    const char* text = systemErrorText(errorNumber, buffer, sizeof buffer);
+    const char *text = systemErrorText(errorNumber, buffer, sizeof buffer);
     return text ? std::string(text) : std::string("(unknown)");
 }
 

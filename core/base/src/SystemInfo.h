@@ -28,7 +28,7 @@ bool IsNative64Bit();
 
 // True with the value stored when the variable is set (possibly empty);
 // false with `value` untouched otherwise.
-bool GetEnvironmentValue(const std::string& name, std::string& value);
+bool GetEnvironmentValue(const std::string &name, std::string &value);
 
 // The C library's text for an errno value, or "Unknown".
 std::string GetErrnoText(int32_t errorNumber);

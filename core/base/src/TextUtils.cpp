@@ -29,7 +29,7 @@ int lower(char c)
 }
 } // namespace
 
-int FormatText(char* buffer, size_t size, const char* format, ...)
+int FormatText(char *buffer, size_t size, const char *format, ...)
 {
     if (!buffer || !format)
         return -1;
@@ -42,23 +42,23 @@ int FormatText(char* buffer, size_t size, const char* format, ...)
     return written;
 }
 
-std::string ToLower(const std::string& text)
+std::string ToLower(const std::string &text)
 {
     std::string result = text;
-    for (char& c : result)
+    for (char &c : result)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return result;
 }
 
-std::string ToUpper(const std::string& text)
+std::string ToUpper(const std::string &text)
 {
     std::string result = text;
-    for (char& c : result)
+    for (char &c : result)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return result;
 }
 
-std::vector<std::string> SplitAny(const std::string& text, const std::string& delimiters)
+std::vector<std::string> SplitAny(const std::string &text, const std::string &delimiters)
 {
     std::vector<std::string> parts;
     size_t start = text.find_first_not_of(delimiters);
@@ -70,7 +70,7 @@ std::vector<std::string> SplitAny(const std::string& text, const std::string& de
     return parts;
 }
 
-std::string RemoveWhitespace(const std::string& text)
+std::string RemoveWhitespace(const std::string &text)
 {
     std::string result;
     result.reserve(text.size());
@@ -81,24 +81,24 @@ std::string RemoveWhitespace(const std::string& text)
     return result;
 }
 
-std::string TrimLeft(const std::string& text)
+std::string TrimLeft(const std::string &text)
 {
     const size_t start = text.find_first_not_of(kTrimmed);
     return start == std::string::npos ? std::string() : text.substr(start);
 }
 
-std::string TrimRight(const std::string& text)
+std::string TrimRight(const std::string &text)
 {
     const size_t end = text.find_last_not_of(kTrimmed);
     return end == std::string::npos ? std::string() : text.substr(0, end + 1);
 }
 
-std::string Trim(const std::string& text)
+std::string Trim(const std::string &text)
 {
     return TrimRight(TrimLeft(text));
 }
 
-std::string FirstNonSpace(const std::string& text)
+std::string FirstNonSpace(const std::string &text)
 {
     for (char c : text) {
         if (!isSpace(c))
@@ -107,7 +107,7 @@ std::string FirstNonSpace(const std::string& text)
     return std::string();
 }
 
-std::string LastNonSpace(const std::string& text)
+std::string LastNonSpace(const std::string &text)
 {
     for (auto it = text.rbegin(); it != text.rend(); ++it) {
         if (!isSpace(*it))
@@ -116,12 +116,12 @@ std::string LastNonSpace(const std::string& text)
     return std::string();
 }
 
-bool EndsWith(const std::string& text, const std::string& suffix)
+bool EndsWith(const std::string &text, const std::string &suffix)
 {
     return suffix.size() <= text.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-bool EndsWith(const char* text, const char* suffix)
+bool EndsWith(const char *text, const char *suffix)
 {
     if (!text || !suffix)
         return false;
@@ -130,7 +130,7 @@ bool EndsWith(const char* text, const char* suffix)
     return suffixLength <= textLength && std::memcmp(text + textLength - suffixLength, suffix, suffixLength) == 0;
 }
 
-size_t CopyText(char* destination, const char* source, size_t size)
+size_t CopyText(char *destination, const char *source, size_t size)
 {
     const size_t length = source ? std::strlen(source) : 0;
     if (destination && size > 0) {
@@ -142,7 +142,7 @@ size_t CopyText(char* destination, const char* source, size_t size)
     return length;
 }
 
-size_t AppendText(char* destination, const char* source, size_t size)
+size_t AppendText(char *destination, const char *source, size_t size)
 {
     const size_t sourceLength = source ? std::strlen(source) : 0;
     if (!destination)
@@ -166,7 +166,7 @@ std::string FormatFloat(float value, int digits)
     return out.str();
 }
 
-int NaturalCompare(const char* a, const char* b, bool flag)
+int NaturalCompare(const char *a, const char *b, bool flag)
 {
     if (!a)
         a = "";
@@ -181,8 +181,8 @@ int NaturalCompare(const char* a, const char* b, bool flag)
                 ++a;
                 ++b;
             }
-            const char* endA = a;
-            const char* endB = b;
+            const char *endA = a;
+            const char *endB = b;
             while (isDigit(*endA))
                 ++endA;
             while (isDigit(*endB))

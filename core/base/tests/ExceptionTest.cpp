@@ -24,34 +24,34 @@ using Number = ExceptionInfo<int>;
 class CountedInfo : public ExceptionInfoBase
 {
 public:
-    explicit CountedInfo(const char* name, int* live)
+    explicit CountedInfo(const char *name, int *live)
         : ExceptionInfoBase(name)
         , m_live(live)
     {
         ++*m_live;
     }
-    CountedInfo(const CountedInfo& other)
+    CountedInfo(const CountedInfo &other)
         : ExceptionInfoBase(other)
         , m_live(other.m_live)
     {
         ++*m_live;
     }
     ~CountedInfo() override { --*m_live; }
-    CountedInfo* clone() const override { return new CountedInfo(*this); }
-    std::ostream& print(std::ostream& stream) const override { return stream << "counted"; }
+    CountedInfo *clone() const override { return new CountedInfo(*this); }
+    std::ostream &print(std::ostream &stream) const override { return stream << "counted"; }
 
 private:
-    int* m_live;
+    int *m_live;
 };
 
-std::string expand(const ExceptionDecoration& set, const std::string& text)
+std::string expand(const ExceptionDecoration &set, const std::string &text)
 {
     std::ostringstream out;
     set.expandTemplate(out, text);
     return out.str();
 }
 
-std::string describe(const ExceptionDecoration& set, int indentation)
+std::string describe(const ExceptionDecoration &set, int indentation)
 {
     std::ostringstream out;
     set.describe(out, indentation);
@@ -143,31 +143,33 @@ TEST(ExceptionDecorationTest, TemplateExpansion)
 
     struct Case
     {
-        const char* text;
-        const char* expected;
+        const char *text;
+        const char *expected;
     };
     const Case cases[] = {
-        { "Value %%(Count)%% of %%(Total)%%", "Value 3 of (Total unknown)" },
-        { "", "" },
-        { "plain text", "plain text" },
-        { "%%(Count)%%%%(Count)%%", "33" },
-        { "%%(Name)%%", "x%%(Count)%%y" },         // substituted values are not expanded again
-        { "open %%(Count and never closed", "open %%(Count and never closed" },
-        { "%%(Count)%", "%%(Count)%" },
-        { "%%(", "%%(" },
-        { ")%% before %%(Count)%%", ")%% before 3" },
-        { "%%(%%(Count)%%", "(%%(Count unknown)" },
-        { "%%(Count)%% then %%(Count", "3 then %%(Count" },
-        { "%%(Co)%%unt)%%", "(Co unknown)unt)%%" },
-        { "%%%(Count)%%%", "%3%" },
+        {"Value %%(Count)%% of %%(Total)%%", "Value 3 of (Total unknown)"},
+        {"", ""},
+        {"plain text", "plain text"},
+        {"%%(Count)%%%%(Count)%%", "33"},
+        {"%%(Name)%%", "x%%(Count)%%y"}, // substituted values are not expanded again
+        {"open %%(Count and never closed", "open %%(Count and never closed"},
+        {"%%(Count)%", "%%(Count)%"},
+        {"%%(", "%%("},
+        {")%% before %%(Count)%%", ")%% before 3"},
+        {"%%(%%(Count)%%", "(%%(Count unknown)"},
+        {"%%(Count)%% then %%(Count", "3 then %%(Count"},
+        {"%%(Co)%%unt)%%", "(Co unknown)unt)%%"},
+        {"%%%(Count)%%%", "%3%"},
     };
-    for (const Case& c : cases)
+    for (const Case &c : cases)
         EXPECT_EQ(expand(set, c.text), c.expected) << "template: " << c.text;
 
     EXPECT_EQ(expand(noEmptyName, "%%()%%"), "( unknown)");
     EXPECT_EQ(expand(set, "%%()%%"), "EMPTY");
     const std::string withNul("a\0%%(Count)%%b", 14);
-    EXPECT_EQ(expand(set, withNul), std::string("a\0" "3b", 4));
+    EXPECT_EQ(expand(set, withNul), std::string("a\0"
+                                                "3b",
+                                                4));
 
     set << Text("UserMessage", "Value %%(Count)%% of %%(Total)%%");
     EXPECT_EQ(set.filledDecoration("UserMessage"), "Value 3 of (Total unknown)");
@@ -213,21 +215,19 @@ TEST(ExceptionTest, ReportWithoutEarlierExceptions)
 {
     Exception e;
     e << Text("UserMessage", "Value %%(Count)%% of %%(Total)%%") << Number("Count", 3);
-    EXPECT_EQ(e.reportText(), kBanner +
-                                  "EXCEPTION REPORT\n"
-                                  "  User message is 'Value 3 of (Total unknown)'\n"
-                                  "  Threw exception of type unknown type\n"
-                                  " unknown source file at unknown line in unknown function\n"
-                                  "  Decoration is...\n"
-                                  "    [Count] = 3\n"
-                                  "    [UserMessage] = Value %%(Count)%% of %%(Total)%%\n"
+    EXPECT_EQ(e.reportText(), kBanner + "EXCEPTION REPORT\n"
+                                        "  User message is 'Value 3 of (Total unknown)'\n"
+                                        "  Threw exception of type unknown type\n"
+                                        " unknown source file at unknown line in unknown function\n"
+                                        "  Decoration is...\n"
+                                        "    [Count] = 3\n"
+                                        "    [UserMessage] = Value %%(Count)%% of %%(Total)%%\n"
                                   + kBanner);
 
-    EXPECT_EQ(Exception().reportText(), kBanner +
-                                            "EXCEPTION REPORT\n"
-                                            "  User message is ''\n"
-                                            "  Threw exception of type unknown type\n"
-                                            " unknown source file at unknown line in unknown function\n"
+    EXPECT_EQ(Exception().reportText(), kBanner + "EXCEPTION REPORT\n"
+                                                  "  User message is ''\n"
+                                                  "  Threw exception of type unknown type\n"
+                                                  " unknown source file at unknown line in unknown function\n"
                                             + kBanner);
 }
 
@@ -244,41 +244,40 @@ TEST(ExceptionTest, ChainOfEarlierExceptions)
     latest.addPrevious(middle);
 
     ASSERT_EQ(latest.previous().size(), 2u);
-    const ExceptionDecoration& first = latest.previous().front();
+    const ExceptionDecoration &first = latest.previous().front();
     EXPECT_EQ(*first.decorationValue<std::string>("FilledUserMessage"), "middle 9");
     EXPECT_EQ(*first.decorationValue<std::string>("FilledUserSummary"), "(Nothing unknown)");
     EXPECT_EQ(first.findDecoration("FilledUserTitle"), nullptr) << "empty texts are not filled in";
     EXPECT_EQ(first.findDecoration("FilledUserDetail"), nullptr);
 
-    EXPECT_EQ(latest.reportText(), kBanner +
-                                       "EXCEPTION REPORT\n"
-                                       "  User message is 'latest'\n"
-                                       "  Threw exception of type unknown type\n"
-                                       " unknown source file at unknown line in unknown function\n"
-                                       "  Decoration is...\n"
-                                       "    [UserMessage] = latest\n"
-                                       "\n"
-                                       "    -------\n"
-                                       "    PREVIOUSLY THREW\n"
-                                       "    Threw exception of type unknown type\n"
-                                       " unknown source file at unknown line in unknown function\n"
-                                       "    Decoration is...\n"
-                                       "      [Code] = 9\n"
-                                       "      [FilledUserMessage] = middle 9\n"
-                                       "      [FilledUserSummary] = (Nothing unknown)\n"
-                                       "      [UserMessage] = middle %%(Code)%%\n"
-                                       "      [UserSummary] = %%(Nothing)%%\n"
-                                       "      [UserTitle] = \n"
-                                       "    -------\n"
-                                       "\n"
-                                       "      -------\n"
-                                       "      PREVIOUSLY THREW\n"
-                                       "      Threw exception of type unknown type\n"
-                                       "      From a.cpp:1 in unknown function\n"
-                                       "      Decoration is...\n"
-                                       "        [FilledUserMessage] = oldest\n"
-                                       "        [UserMessage] = oldest\n"
-                                       "      -------\n"
+    EXPECT_EQ(latest.reportText(), kBanner + "EXCEPTION REPORT\n"
+                                             "  User message is 'latest'\n"
+                                             "  Threw exception of type unknown type\n"
+                                             " unknown source file at unknown line in unknown function\n"
+                                             "  Decoration is...\n"
+                                             "    [UserMessage] = latest\n"
+                                             "\n"
+                                             "    -------\n"
+                                             "    PREVIOUSLY THREW\n"
+                                             "    Threw exception of type unknown type\n"
+                                             " unknown source file at unknown line in unknown function\n"
+                                             "    Decoration is...\n"
+                                             "      [Code] = 9\n"
+                                             "      [FilledUserMessage] = middle 9\n"
+                                             "      [FilledUserSummary] = (Nothing unknown)\n"
+                                             "      [UserMessage] = middle %%(Code)%%\n"
+                                             "      [UserSummary] = %%(Nothing)%%\n"
+                                             "      [UserTitle] = \n"
+                                             "    -------\n"
+                                             "\n"
+                                             "      -------\n"
+                                             "      PREVIOUSLY THREW\n"
+                                             "      Threw exception of type unknown type\n"
+                                             "      From a.cpp:1 in unknown function\n"
+                                             "      Decoration is...\n"
+                                             "        [FilledUserMessage] = oldest\n"
+                                             "        [UserMessage] = oldest\n"
+                                             "      -------\n"
                                        + kBanner);
 }
 
@@ -313,7 +312,7 @@ TEST(ExceptionTest, DecoratedThrowCarriesSiteAndClass)
     try {
         Oberline::Base::Testing::throwingFunction();
         FAIL() << "no exception";
-    } catch (const Exception& e) {
+    } catch (const Exception &e) {
         EXPECT_EQ(*e.decorationValue<std::string>("ThrowFile"), __FILE__);
         EXPECT_GT(*e.decorationValue<int>("ThrowLine"), 0);
         EXPECT_EQ(*e.decorationValue<std::string>("ThrowFunction"), "Oberline::Base::Testing::throwingFunction");
@@ -338,7 +337,7 @@ TEST(ExceptionTest, CurrentExceptionCopiesAcrossARethrow)
     ASSERT_TRUE(captured);
     try {
         boost::rethrow_exception(captured);
-    } catch (const OSException& e) {
+    } catch (const OSException &e) {
         EXPECT_EQ(e.userMessage(), "disk gone");
         EXPECT_EQ(*e.decorationValue<std::string>("ThrowFunction"), "Oberline::Base::Testing::throwingFunction");
         return;
@@ -361,21 +360,21 @@ TEST(ExceptionTest, ClassAndFunctionNames)
     using Oberline::Base::QualifiedFunctionName;
     const struct
     {
-        const char* pretty;
-        const char* expected;
+        const char *pretty;
+        const char *expected;
     } cases[] = {
-        { "std::string Oberline::Base::GetFullExecutablePath()", "Oberline::Base::GetFullExecutablePath" },
-        { "std::__cxx11::basic_string<char> ns::f(int, char)", "ns::f" },
-        { "void ns::C<int, char>::f(int) const", "ns::C<int, char>::f" },
-        { "static void ns::g() [with T = int]", "ns::g" },
-        { "bool ns::C::operator()(int)", "ns::C::operator()" },
-        { "ns::C::C()", "ns::C::C" },
-        { "int main()", "main" },
-        { "const char* ns::name()", "ns::name" },
-        { "", "" },
-        { "unbalanced<<(", "unbalanced<<(" },
+        {"std::string Oberline::Base::GetFullExecutablePath()", "Oberline::Base::GetFullExecutablePath"},
+        {"std::__cxx11::basic_string<char> ns::f(int, char)", "ns::f"},
+        {"void ns::C<int, char>::f(int) const", "ns::C<int, char>::f"},
+        {"static void ns::g() [with T = int]", "ns::g"},
+        {"bool ns::C::operator()(int)", "ns::C::operator()"},
+        {"ns::C::C()", "ns::C::C"},
+        {"int main()", "main"},
+        {"const char* ns::name()", "ns::name"},
+        {"", ""},
+        {"unbalanced<<(", "unbalanced<<("},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(QualifiedFunctionName(c.pretty), c.expected) << c.pretty;
     EXPECT_EQ(QualifiedFunctionName(nullptr), "");
 }

@@ -26,14 +26,14 @@ protected:
     void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
 
     std::string root() const { return m_dir.path().toStdString(); }
-    std::string at(const std::string& relative) const { return root() + "/" + relative; }
+    std::string at(const std::string &relative) const { return root() + "/" + relative; }
 
-    void writeFile(const std::string& relative, const std::string& content = "data") const
+    void writeFile(const std::string &relative, const std::string &content = "data") const
     {
         std::ofstream out(at(relative), std::ios::binary);
         out << content;
     }
-    void makeDir(const std::string& relative) const { ASSERT_EQ(mkdir(at(relative).c_str(), 0755), 0) << relative; }
+    void makeDir(const std::string &relative) const { ASSERT_EQ(mkdir(at(relative).c_str(), 0755), 0) << relative; }
 
     static std::vector<std::string> sorted(std::vector<std::string> names)
     {
@@ -45,14 +45,14 @@ private:
     QTemporaryDir m_dir;
 };
 
-int rejectTxt(const char* name)
+int rejectTxt(const char *name)
 {
     return ExtensionOf(name, '.') == ".txt" ? 0 : 1;
 }
 
-int compareNames(const void* a, const void* b)
+int compareNames(const void *a, const void *b)
 {
-    return std::strcmp(*static_cast<char* const*>(a), *static_cast<char* const*>(b));
+    return std::strcmp(*static_cast<char *const *>(a), *static_cast<char *const *>(b));
 }
 
 class StopAfter : public FindFilesProgress
@@ -65,7 +65,7 @@ public:
     int asked = 0;
 
 protected:
-    bool shouldStop(const std::vector<std::string>&, const std::string& extension, bool recursive) override
+    bool shouldStop(const std::vector<std::string> &, const std::string &extension, bool recursive) override
     {
         ++asked;
         EXPECT_EQ(extension, ".txt");
@@ -90,20 +90,20 @@ TEST_F(FileSystemTest, StatusQueries)
         bool isFile;
         bool isDirectory;
     } cases[] = {
-        { "", false, false, false },
-        { at("file.bin"), true, true, false },
-        { at("folder"), true, false, true },
-        { at("folder/"), true, false, true },
-        { at("missing"), false, false, false },
-        { at("file.bin/below"), false, false, false },
+        {"", false, false, false},
+        {at("file.bin"), true, true, false},
+        {at("folder"), true, false, true},
+        {at("folder/"), true, false, true},
+        {at("missing"), false, false, false},
+        {at("file.bin/below"), false, false, false},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         EXPECT_EQ(Exists(c.path), c.exists) << c.path;
         EXPECT_EQ(IsFile(c.path), c.isFile) << c.path;
         EXPECT_EQ(IsDirectory(c.path), c.isDirectory) << c.path;
     }
 
-    FileStatus status {};
+    FileStatus status{};
     EXPECT_EQ(StatFile(at("file.bin"), status), 0);
     EXPECT_EQ(status.st_size, 5);
     EXPECT_NE(StatFile("", status), 0) << "an empty path must not read as success";
@@ -188,7 +188,7 @@ TEST_F(FileSystemTest, WorkingAndTemporaryFolders)
     const std::string before = CurrentDirectory();
     ASSERT_FALSE(before.empty());
     EXPECT_TRUE(ChangeDirectory(root()));
-    char* real = realpath(root().c_str(), nullptr);
+    char *real = realpath(root().c_str(), nullptr);
     ASSERT_NE(real, nullptr);
     EXPECT_EQ(CurrentDirectory(), real);
     std::free(real);
@@ -215,8 +215,8 @@ TEST_F(FileSystemTest, Listing)
     std::vector<std::string> files;
     std::vector<std::string> folders;
     EXPECT_TRUE(ListDirectory(at("d"), &files, &folders, ListFileEntries | ListFolderEntries));
-    EXPECT_EQ(sorted(files), (std::vector<std::string> { ".dot.txt", "a.txt", "b.png" }));
-    EXPECT_EQ(sorted(folders), (std::vector<std::string> { ".hidden", "linkdir", "sub" }));
+    EXPECT_EQ(sorted(files), (std::vector<std::string>{".dot.txt", "a.txt", "b.png"}));
+    EXPECT_EQ(sorted(folders), (std::vector<std::string>{".hidden", "linkdir", "sub"}));
 
     files.clear();
     folders.clear();
@@ -239,7 +239,7 @@ TEST_F(FileSystemTest, Listing)
 
     std::vector<std::string> paths;
     EXPECT_TRUE(ListDirectoryPaths(at("d/*.txt"), paths));
-    EXPECT_EQ(sorted(paths), (std::vector<std::string> { at("d/.dot.txt"), at("d/a.txt") }));
+    EXPECT_EQ(sorted(paths), (std::vector<std::string>{at("d/.dot.txt"), at("d/a.txt")}));
     paths.clear();
     ListDirectoryPaths(at("d/*"), paths);
     EXPECT_NE(std::find(paths.begin(), paths.end(), at("d/..")), paths.end()) << "\".\" and \"..\" are listed";
@@ -253,11 +253,11 @@ TEST_F(FileSystemTest, Listing)
     ASSERT_TRUE(ChangeDirectory(at("d")));
     ListDirectoryPaths("*.png", paths);
     ASSERT_TRUE(ChangeDirectory(before));
-    EXPECT_EQ(paths, (std::vector<std::string> { "b.png" })) << "names stay relative to the current folder";
+    EXPECT_EQ(paths, (std::vector<std::string>{"b.png"})) << "names stay relative to the current folder";
 
-    paths = { "stale" };
-    ListDirectoryPathsIn({ at("d"), at("missing"), at("d/sub") }, "*.png", paths);
-    EXPECT_EQ(paths, (std::vector<std::string> { at("d/b.png") }));
+    paths = {"stale"};
+    ListDirectoryPathsIn({at("d"), at("missing"), at("d/sub")}, "*.png", paths);
+    EXPECT_EQ(paths, (std::vector<std::string>{at("d/b.png")}));
 }
 
 TEST_F(FileSystemTest, ScanDirectory)
@@ -267,7 +267,7 @@ TEST_F(FileSystemTest, ScanDirectory)
     writeFile("s/b");
     writeFile("s/a");
 
-    char** names = nullptr;
+    char **names = nullptr;
     const int count = ScanDirectory(at("s"), &names, rejectTxt, compareNames);
     ASSERT_NE(names, nullptr);
     ASSERT_EQ(count, 4);
@@ -280,7 +280,7 @@ TEST_F(FileSystemTest, ScanDirectory)
         std::free(names[i]);
     std::free(names);
 
-    names = reinterpret_cast<char**>(&names);
+    names = reinterpret_cast<char **>(&names);
     EXPECT_EQ(ScanDirectory(at("missing"), &names, nullptr, nullptr), 0);
     EXPECT_EQ(names, nullptr);
     EXPECT_EQ(ScanDirectory(at("s"), nullptr, nullptr, nullptr), 0);
@@ -313,16 +313,16 @@ TEST_F(FileSystemTest, FindFiles)
 
     std::vector<std::string> found;
     EXPECT_TRUE(FindFiles(at("f"), found, ".txt", false));
-    EXPECT_EQ(found, (std::vector<std::string> { "top.txt" }));
+    EXPECT_EQ(found, (std::vector<std::string>{"top.txt"}));
 
     found.clear();
     EXPECT_TRUE(FindFiles(at("f"), found, ".txt", true, true));
-    EXPECT_EQ(sorted(found), (std::vector<std::string> { "low.txt", "mid.txt", "top.txt" }));
+    EXPECT_EQ(sorted(found), (std::vector<std::string>{"low.txt", "mid.txt", "top.txt"}));
 
     found.clear();
     EXPECT_TRUE(FindFiles(at("f"), found, ".txt", true, false, nullptr, FindFilesResult::Paths));
-    EXPECT_EQ(sorted(found), (std::vector<std::string> { at("f/.hidden/secret.txt"), at("f/sub/deeper/low.txt"),
-                                                         at("f/sub/mid.txt"), at("f/top.txt") }));
+    EXPECT_EQ(sorted(found), (std::vector<std::string>{at("f/.hidden/secret.txt"), at("f/sub/deeper/low.txt"),
+                                                       at("f/sub/mid.txt"), at("f/top.txt")}));
 
     found.clear();
     EXPECT_TRUE(FindFiles(at("f"), found, "", false));
@@ -357,14 +357,14 @@ TEST_F(FileSystemTest, Libraries)
 
     EXPECT_EQ(LoadLibraryFromPath(""), nullptr);
     EXPECT_EQ(LoadLibraryFromPath(at("missing.so")), nullptr);
-    void* math = LoadLibraryFromPath("libm.so.6");
+    void *math = LoadLibraryFromPath("libm.so.6");
     ASSERT_NE(math, nullptr);
     ASSERT_TRUE(ModuleFileName(math, path));
     EXPECT_EQ(FileNameOf(path), "libm.so.6");
     const std::string folder = DirectoryOf(path);
 
-    EXPECT_EQ(LoadLibraryFromFolders("libm.so.6", std::vector<std::string> { at("missing"), folder }), math);
-    EXPECT_EQ(LoadLibraryFromFolders("libm.so.6", std::vector<const char*> { nullptr, folder.c_str() }), math);
-    EXPECT_EQ(LoadLibraryFromFolders("libm.so.6", std::vector<std::string> { at("missing") }), nullptr);
-    EXPECT_EQ(LoadLibraryFromFolders("libm.so.6", std::vector<std::string> {}), nullptr);
+    EXPECT_EQ(LoadLibraryFromFolders("libm.so.6", std::vector<std::string>{at("missing"), folder}), math);
+    EXPECT_EQ(LoadLibraryFromFolders("libm.so.6", std::vector<const char *>{nullptr, folder.c_str()}), math);
+    EXPECT_EQ(LoadLibraryFromFolders("libm.so.6", std::vector<std::string>{at("missing")}), nullptr);
+    EXPECT_EQ(LoadLibraryFromFolders("libm.so.6", std::vector<std::string>{}), nullptr);
 }

@@ -32,8 +32,17 @@ TEST(Hash, EmptyInputsGiveZero)
 TEST(Hash, LengthRules)
 {
     const Hash start("xy");
-    struct Case { const char *data; int length; bool changes; } cases[] = {
-        {"abc", 0, false}, {"abc", -2, false}, {"\0abc", -1, false}, {"abc", 2, true}, {"abc", -1, true},
+    struct Case
+    {
+        const char *data;
+        int length;
+        bool changes;
+    } cases[] = {
+        {"abc", 0, false},
+        {"abc", -2, false},
+        {"\0abc", -1, false},
+        {"abc", 2, true},
+        {"abc", -1, true},
     };
     for (const auto &c : cases) {
         Hash h = start;
@@ -79,7 +88,11 @@ TEST(Hash, AppendHashFeedsEightLittleEndianBytes)
     EXPECT_EQ(Hash("seed") << other, b);
 }
 
-enum class Mode { A = 0, B = 7 };
+enum class Mode
+{
+    A = 0,
+    B = 7
+};
 
 TEST(Hash, EnumsFeedTheirValue)
 {

@@ -13,17 +13,17 @@ TEST(PathsTest, JoinAndAppend)
 {
     const struct
     {
-        const char* directory;
-        const char* name;
-        const char* expected;
+        const char *directory;
+        const char *name;
+        const char *expected;
     } cases[] = {
-        { "/data", "logger.properties", "/data/logger.properties" },
-        { "/data/", "logger.properties", "/data/logger.properties" },
-        { "", "logger.properties", "/logger.properties" },
-        { "/data", "", "/data/" },
-        { "C:\\data\\", "x", "C:\\data\\/x" }, // a backslash is no separator to add after
+        {"/data", "logger.properties", "/data/logger.properties"},
+        {"/data/", "logger.properties", "/data/logger.properties"},
+        {"", "logger.properties", "/logger.properties"},
+        {"/data", "", "/data/"},
+        {"C:\\data\\", "x", "C:\\data\\/x"}, // a backslash is no separator to add after
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(JoinPath(c.directory, c.name), c.expected) << c.directory << " + " << c.name;
 
     EXPECT_EQ(JoinPath("a", "b", "::"), "a::b");
@@ -40,20 +40,20 @@ TEST(PathsTest, SplitDirectoryAndNameParts)
 {
     const struct
     {
-        const char* path;
-        const char* directory;
-        const char* name;
+        const char *path;
+        const char *directory;
+        const char *name;
     } cases[] = {
-        { "dir/sub/file.txt", "dir/sub/", "file.txt" },
-        { "file.txt", "file.txt", "" },
-        { "", "", "" },
-        { "/", "/", "" },
-        { "dir/", "dir/", "" },
-        { "dir\\sub\\file", "dir\\sub\\", "file" },
-        { "a/b\\c", "a/b\\", "c" },
-        { "///", "///", "" },
+        {"dir/sub/file.txt", "dir/sub/", "file.txt"},
+        {"file.txt", "file.txt", ""},
+        {"", "", ""},
+        {"/", "/", ""},
+        {"dir/", "dir/", ""},
+        {"dir\\sub\\file", "dir\\sub\\", "file"},
+        {"a/b\\c", "a/b\\", "c"},
+        {"///", "///", ""},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         std::string directory = "stale";
         std::string name = "stale";
         SplitDirectory(c.path, &directory, &name);
@@ -82,22 +82,22 @@ TEST(PathsTest, Extensions)
 {
     const struct
     {
-        const char* path;
-        const char* stem;
-        const char* extension;
+        const char *path;
+        const char *stem;
+        const char *extension;
     } cases[] = {
-        { "archive.tar.gz", "archive.tar", ".gz" },
-        { ".bashrc", ".bashrc", "" },
-        { "dir/.bashrc", "dir/.bashrc", "" },
-        { "dir\\.bashrc", "dir\\.bashrc", "" },
-        { "a.dir/file", "a.dir/file", "" },
-        { "file.", "file", "." },
-        { "", "", "" },
-        { ".", ".", "" },
-        { "/", "/", "" },
-        { "a/b.c", "a/b", ".c" },
+        {"archive.tar.gz", "archive.tar", ".gz"},
+        {".bashrc", ".bashrc", ""},
+        {"dir/.bashrc", "dir/.bashrc", ""},
+        {"dir\\.bashrc", "dir\\.bashrc", ""},
+        {"a.dir/file", "a.dir/file", ""},
+        {"file.", "file", "."},
+        {"", "", ""},
+        {".", ".", ""},
+        {"/", "/", ""},
+        {"a/b.c", "a/b", ".c"},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         std::string stem = "stale";
         std::string extension = "stale";
         SplitExtension(c.path, &stem, &extension);
@@ -110,23 +110,23 @@ TEST(PathsTest, Extensions)
 
     const struct
     {
-        const char* path;
+        const char *path;
         char character;
-        const char* expected;
+        const char *expected;
     } ofCases[] = {
-        { "image.png", '.', ".png" },
-        { "a.b.c", '.', ".c" },
-        { ".hidden", '.', "" },
-        { "..x", '.', "" },
-        { ".a.b", '.', ".b" },
-        { "dir.d/file", '.', "" },
-        { "dir.d\\file", '.', "" },
-        { "dir/.x", '.', ".x" }, // only the path's first characters are exempt
-        { "name#frag", '#', "#frag" },
-        { "#frag", '#', "#frag" },
-        { "", '.', "" },
+        {"image.png", '.', ".png"},
+        {"a.b.c", '.', ".c"},
+        {".hidden", '.', ""},
+        {"..x", '.', ""},
+        {".a.b", '.', ".b"},
+        {"dir.d/file", '.', ""},
+        {"dir.d\\file", '.', ""},
+        {"dir/.x", '.', ".x"}, // only the path's first characters are exempt
+        {"name#frag", '#', "#frag"},
+        {"#frag", '#', "#frag"},
+        {"", '.', ""},
     };
-    for (const auto& c : ofCases)
+    for (const auto &c : ofCases)
         EXPECT_EQ(ExtensionOf(c.path, c.character), c.expected) << c.path;
 }
 
@@ -134,29 +134,29 @@ TEST(PathsTest, ParentPath)
 {
     const struct
     {
-        const char* path;
+        const char *path;
         int levels;
-        const char* expected;
+        const char *expected;
     } cases[] = {
-        { "/a/b/", 1, "/a/" },
-        { "/a/", 1, "/" },
-        { "a/", 2, "../" },
-        { "a/", 1, "" },
-        { "a/", 3, "../../" },
-        { "/x/a/b/", 2, "/x/" },
-        { "/x/a/b/", 3, "/" },
-        { "/x/a/b/", 9, "/" },
-        { "a/b/", 3, "../" },
-        { "/x/a/file.txt", 1, "/x/" }, // works on the folder part
-        { "a\\b\\", 1, "a/" },
-        { "a//b/", 1, "a//" },
-        { "//", 1, "/" },
-        { "/", 1, "" },
-        { "", 1, "" },
-        { "", 3, "../../" },
-        { "/a/b/", 0, "/a/" }, // fewer than one level counts as one
+        {"/a/b/", 1, "/a/"},
+        {"/a/", 1, "/"},
+        {"a/", 2, "../"},
+        {"a/", 1, ""},
+        {"a/", 3, "../../"},
+        {"/x/a/b/", 2, "/x/"},
+        {"/x/a/b/", 3, "/"},
+        {"/x/a/b/", 9, "/"},
+        {"a/b/", 3, "../"},
+        {"/x/a/file.txt", 1, "/x/"}, // works on the folder part
+        {"a\\b\\", 1, "a/"},
+        {"a//b/", 1, "a//"},
+        {"//", 1, "/"},
+        {"/", 1, ""},
+        {"", 1, ""},
+        {"", 3, "../../"},
+        {"/a/b/", 0, "/a/"}, // fewer than one level counts as one
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(ParentPath(c.path, c.levels), c.expected) << c.path << " levels " << c.levels;
 }
 
@@ -168,57 +168,57 @@ TEST(PathsTest, SlashConversion)
     char text[] = "x\\y/z";
     EXPECT_STREQ(ToForwardSlashes(text), "x/y/z");
     EXPECT_STREQ(ToBackslashes(text), "x\\y\\z");
-    EXPECT_EQ(ToBackslashes(static_cast<char*>(nullptr)), nullptr);
-    EXPECT_EQ(ToForwardSlashes(static_cast<char*>(nullptr)), nullptr);
+    EXPECT_EQ(ToBackslashes(static_cast<char *>(nullptr)), nullptr);
+    EXPECT_EQ(ToForwardSlashes(static_cast<char *>(nullptr)), nullptr);
 }
 
 TEST(PathsTest, SplitList)
 {
     const struct
     {
-        const char* text;
+        const char *text;
         std::vector<std::string> items;
     } cases[] = {
-        { "a;;b;", { "a", "", "b" } },
-        { "", {} },
-        { ";", { "" } },
-        { ";;", { "", "" } },
-        { "a", { "a" } },
-        { ";a", { "", "a" } },
-        { "a;b", { "a", "b" } },
+        {"a;;b;", {"a", "", "b"}},
+        {"", {}},
+        {";", {""}},
+        {";;", {"", ""}},
+        {"a", {"a"}},
+        {";a", {"", "a"}},
+        {"a;b", {"a", "b"}},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         std::vector<std::string> items;
         SplitList(c.text, items);
         EXPECT_EQ(items, c.items) << c.text;
     }
-    std::vector<std::string> existing { "keep" };
+    std::vector<std::string> existing{"keep"};
     SplitList("x", existing);
-    EXPECT_EQ(existing, (std::vector<std::string> { "keep", "x" }));
+    EXPECT_EQ(existing, (std::vector<std::string>{"keep", "x"}));
 }
 
 TEST(PathsTest, CachePathStaysBelowItsFolder)
 {
     const struct
     {
-        const char* name;
+        const char *name;
         bool ok;
-        const char* expected;
+        const char *expected;
     } cases[] = {
-        { "name", true, "/c/name" },
-        { "/abs/path", true, "/c/_abs/path" },
-        { "\\\\srv\\share\\f", true, "/c/__srv/share/f" },
-        { "C:\\dir\\f", true, "/c/C_/dir/f" },
-        { "a..b/..c", true, "/c/a..b/..c" },
-        { "./x", true, "/c/./x" },
-        { "", false, "" },
-        { "..", false, "" },
-        { "../x", false, "" },
-        { "a/../../x", false, "" },
-        { "a\\..\\x", false, "" },
-        { "a/..", false, "" },
+        {"name", true, "/c/name"},
+        {"/abs/path", true, "/c/_abs/path"},
+        {"\\\\srv\\share\\f", true, "/c/__srv/share/f"},
+        {"C:\\dir\\f", true, "/c/C_/dir/f"},
+        {"a..b/..c", true, "/c/a..b/..c"},
+        {"./x", true, "/c/./x"},
+        {"", false, ""},
+        {"..", false, ""},
+        {"../x", false, ""},
+        {"a/../../x", false, ""},
+        {"a\\..\\x", false, ""},
+        {"a/..", false, ""},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         std::string path = "untouched";
         EXPECT_EQ(MakeCachePath("/c", c.name, path), c.ok) << c.name;
         EXPECT_EQ(path, c.ok ? c.expected : "untouched") << c.name;
@@ -234,19 +234,19 @@ TEST(PathsTest, PrefixReplacementAndSubstitutions)
 {
     const struct
     {
-        const char* path;
-        const char* prefix;
-        const char* replacement;
+        const char *path;
+        const char *prefix;
+        const char *replacement;
         bool replaced;
-        const char* expected;
+        const char *expected;
     } cases[] = {
-        { "/old/a", "/old", "/new", true, "/new/a" },
-        { "/old/a", "", "/new", false, "/old/a" },
-        { "/ol", "/old", "/new", false, "/ol" },
-        { "/old", "/old", "", true, "" },
-        { "", "/old", "/new", false, "" },
+        {"/old/a", "/old", "/new", true, "/new/a"},
+        {"/old/a", "", "/new", false, "/old/a"},
+        {"/ol", "/old", "/new", false, "/ol"},
+        {"/old", "/old", "", true, ""},
+        {"", "/old", "/new", false, ""},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         std::string path = c.path;
         EXPECT_EQ(ReplacePrefix(path, c.prefix, c.replacement), c.replaced) << c.path;
         EXPECT_EQ(path, c.expected) << c.path;
@@ -256,11 +256,11 @@ TEST(PathsTest, PrefixReplacementAndSubstitutions)
     EXPECT_EQ(SubstitutePath("/share/x"), "/share/x");
     AddPathSubstitution("/mnt/share", "/share", "//server/share");
     AddPathSubstitution("/never", "/share", "");
-    SetPathSubstitutions({ { "/second", "/mnt", "" }, { "/other", "/share", "" } });
+    SetPathSubstitutions({{"/second", "/mnt", ""}, {"/other", "/share", ""}});
 
     EXPECT_EQ(SubstitutePath("//server/share/x"), "/mnt/share/x");
     EXPECT_EQ(SubstitutePath("/share/x"), "/mnt/share/x"); // first matching entry only
-    EXPECT_EQ(SubstitutePath("/mnt/y"), "/second/y");      // second list when the first changed nothing
+    EXPECT_EQ(SubstitutePath("/mnt/y"), "/second/y"); // second list when the first changed nothing
     EXPECT_EQ(SubstitutePath("/elsewhere"), "/elsewhere");
     EXPECT_EQ(SubstitutePath(""), "");
 
@@ -279,12 +279,12 @@ TEST(PathsTest, PrefixReplacementAndSubstitutions)
 
 namespace {
 int g_calls = 0;
-bool rejectsTmp(const std::string& path)
+bool rejectsTmp(const std::string &path)
 {
     ++g_calls;
     return path.rfind("/tmp", 0) != 0;
 }
-bool acceptsAll(const std::string&)
+bool acceptsAll(const std::string &)
 {
     ++g_calls;
     return true;
@@ -319,16 +319,16 @@ TEST(PathsTest, FullPathResolvesDotsAsText)
         std::string path;
         std::string expected;
     } cases[] = {
-        { "/a/./b/../c", "/a/c" },
-        { "/../..", "/" },
-        { "/", "/" },
-        { "//a//b", "/a/b" },
-        { "/a/b/", "/a/b/" },
-        { "/a/b/..", "/a" },
-        { "", "" },
-        { "x/y", cwd == "/" ? "/x/y" : cwd + "/x/y" },
-        { ".", cwd },
+        {"/a/./b/../c", "/a/c"},
+        {"/../..", "/"},
+        {"/", "/"},
+        {"//a//b", "/a/b"},
+        {"/a/b/", "/a/b/"},
+        {"/a/b/..", "/a"},
+        {"", ""},
+        {"x/y", cwd == "/" ? "/x/y" : cwd + "/x/y"},
+        {".", cwd},
     };
-    for (const auto& c : cases)
+    for (const auto &c : cases)
         EXPECT_EQ(FullPath(c.path), c.expected) << c.path;
 }

@@ -63,12 +63,12 @@ TEST(MemoryTest, ReverseBytes)
         std::vector<uint8_t> in;
         std::vector<uint8_t> out;
     } cases[] = {
-        { { 1, 2, 3, 4 }, { 4, 3, 2, 1 } },
-        { { 1, 2, 3 }, { 3, 2, 1 } },
-        { { 7 }, { 7 } },
-        { {}, {} },
+        {{1, 2, 3, 4}, {4, 3, 2, 1}},
+        {{1, 2, 3}, {3, 2, 1}},
+        {{7}, {7}},
+        {{}, {}},
     };
-    for (const auto& c : cases) {
+    for (const auto &c : cases) {
         std::vector<uint8_t> bytes = c.in;
         ReverseBytes(bytes.data(), bytes.size());
         EXPECT_EQ(bytes, c.out);

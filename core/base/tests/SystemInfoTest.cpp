@@ -19,10 +19,10 @@ namespace {
 class ScopedEnvironment
 {
 public:
-    ScopedEnvironment(const char* name, const char* value)
+    ScopedEnvironment(const char *name, const char *value)
         : m_name(name)
     {
-        if (const char* old = std::getenv(name)) {
+        if (const char *old = std::getenv(name)) {
             m_hadValue = true;
             m_old = old;
         }
@@ -40,7 +40,7 @@ public:
     }
 
 private:
-    const char* m_name;
+    const char *m_name;
     bool m_hadValue = false;
     std::string m_old;
 };
@@ -109,20 +109,20 @@ TEST(SystemInfoTest, Folders)
     }
     {
         ScopedEnvironment home("HOME", nullptr);
-        const passwd* entry = getpwuid(geteuid());
+        const passwd *entry = getpwuid(geteuid());
         EXPECT_EQ(GetHomePath(), entry && entry->pw_dir ? entry->pw_dir : "");
     }
 }
 
 TEST(SystemInfoTest, UserProcessAndMachine)
 {
-    const passwd* entry = getpwuid(geteuid());
+    const passwd *entry = getpwuid(geteuid());
     EXPECT_EQ(GetCurrentUserName(), entry && entry->pw_name ? entry->pw_name : "");
     EXPECT_EQ(GetCurrentProcessIdentifier(), static_cast<int32_t>(getpid()));
 
     EXPECT_FALSE(IsWindowsXP());
     EXPECT_FALSE(IsWindowsVistaOrLater());
-    utsname info {};
+    utsname info{};
     ASSERT_EQ(uname(&info), 0);
     EXPECT_EQ(IsNative64Bit(), std::strcmp(info.machine, "x86_64") == 0);
 }

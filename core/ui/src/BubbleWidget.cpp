@@ -24,11 +24,16 @@ Qt::Alignment primarySide(Qt::Alignment alignment)
 Qt::Alignment oppositeSide(Qt::AlignmentFlag side)
 {
     switch (side) {
-    case Qt::AlignTop: return Qt::AlignBottom;
-    case Qt::AlignBottom: return Qt::AlignTop;
-    case Qt::AlignLeft: return Qt::AlignRight;
-    case Qt::AlignRight: return Qt::AlignLeft;
-    default: return {};
+    case Qt::AlignTop:
+        return Qt::AlignBottom;
+    case Qt::AlignBottom:
+        return Qt::AlignTop;
+    case Qt::AlignLeft:
+        return Qt::AlignRight;
+    case Qt::AlignRight:
+        return Qt::AlignLeft;
+    default:
+        return {};
     }
 }
 } // namespace

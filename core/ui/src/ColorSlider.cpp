@@ -35,16 +35,32 @@ float ColorSlider::componentOf(const Colour::Color4 &colour) const
 {
     float h = 0, s = 0, v = 0, t = 0, m = 0, i = 0;
     switch (component) {
-    case Red: return colour.r;
-    case Green: return colour.g;
-    case Blue: return colour.b;
-    case Alpha: return colour.a;
-    case Hue: colour.getHSV(&h, nullptr, nullptr); return h;
-    case Saturation: colour.getHSV(nullptr, &s, nullptr); return s;
-    case Value: colour.getHSV(nullptr, nullptr, &v); return v;
-    case Temperature: colour.getTMI(&t, nullptr, nullptr); return t;
-    case MagentaGreen: colour.getTMI(nullptr, &m, nullptr); return m;
-    case Intensity: colour.getTMI(nullptr, nullptr, &i); return i;
+    case Red:
+        return colour.r;
+    case Green:
+        return colour.g;
+    case Blue:
+        return colour.b;
+    case Alpha:
+        return colour.a;
+    case Hue:
+        colour.getHSV(&h, nullptr, nullptr);
+        return h;
+    case Saturation:
+        colour.getHSV(nullptr, &s, nullptr);
+        return s;
+    case Value:
+        colour.getHSV(nullptr, nullptr, &v);
+        return v;
+    case Temperature:
+        colour.getTMI(&t, nullptr, nullptr);
+        return t;
+    case MagentaGreen:
+        colour.getTMI(nullptr, &m, nullptr);
+        return m;
+    case Intensity:
+        colour.getTMI(nullptr, nullptr, &i);
+        return i;
     }
     return 0;
 }
@@ -95,16 +111,31 @@ QLinearGradient ColorSlider::createGradient()
         const float v = static_cast<float>(positionToValue(t));
         float r = 0, g = 0, b = 0;
         switch (component) {
-        case Red: r = v; break;
-        case Green: g = v; break;
-        case Blue: b = v; break;
-        case Hue: Colour::hsvToRgb(v, 1, 1, r, g, b); break;
-        case Temperature: Colour::tmiToRgb(v, 0, 0.5f, r, g, b); break;
-        case MagentaGreen: Colour::tmiToRgb(0, v, 0.5f, r, g, b); break;
-        case Saturation: break;
+        case Red:
+            r = v;
+            break;
+        case Green:
+            g = v;
+            break;
+        case Blue:
+            b = v;
+            break;
+        case Hue:
+            Colour::hsvToRgb(v, 1, 1, r, g, b);
+            break;
+        case Temperature:
+            Colour::tmiToRgb(v, 0, 0.5f, r, g, b);
+            break;
+        case MagentaGreen:
+            Colour::tmiToRgb(0, v, 0.5f, r, g, b);
+            break;
+        case Saturation:
+            break;
         case Value:
         case Intensity:
-        case Alpha: r = g = b = v; break;
+        case Alpha:
+            r = g = b = v;
+            break;
         }
         auto unit = [](float c) { return !(c > 0.0f) ? 0.0f : std::min(c, 1.0f); };
         QColor stop;
@@ -117,12 +148,23 @@ QLinearGradient ColorSlider::createGradient()
 void ColorSlider::paintBackground(QPainter &painter)
 {
     switch (component) {
-    case Red: setColor(kThemeRed); break;
-    case Green: setColor(kThemeGreen); break;
-    case Blue: setColor(kThemeBlue); break;
-    case Alpha: setColor(kThemeGrey); break;
-    case Saturation: break; // keeps whatever was set last
-    default: setColor(createGradient()); break;
+    case Red:
+        setColor(kThemeRed);
+        break;
+    case Green:
+        setColor(kThemeGreen);
+        break;
+    case Blue:
+        setColor(kThemeBlue);
+        break;
+    case Alpha:
+        setColor(kThemeGrey);
+        break;
+    case Saturation:
+        break; // keeps whatever was set last
+    default:
+        setColor(createGradient());
+        break;
     }
     Slider::paintBackground(painter);
 }

@@ -5,7 +5,8 @@ namespace UI {
 namespace ColorUIConstants {
 
 // The colour components a colour slider can show.
-enum Component {
+enum Component
+{
     Red = 0,
     Green = 1,
     Blue = 2,

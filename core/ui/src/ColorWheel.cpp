@@ -57,7 +57,7 @@ ColorWheel::ColorWheel(Colour::TransformI *transform)
 {
 }
 
-ColorWheel::ColorWheel(Colour::TransformI *transform, DisplayMode const &mode)
+ColorWheel::ColorWheel(Colour::TransformI *transform, const DisplayMode &mode)
     : QWidget(nullptr)
     , ColorControlWidget(this)
 {
@@ -202,7 +202,8 @@ ColorWheel::Geometry ColorWheel::geometry(float atZoom) const
     g.outer = g.half - 2.0f;
     if (_displayMode == ValueRing)
         g.outer -= 16.0f * atZoom;
-    g.wheel = _displayMode == Compact ? 0.83f * g.outer : _displayMode == ValueRing ? g.outer : 0.9f * g.outer;
+    g.wheel = _displayMode == Compact ? 0.83f * g.outer : _displayMode == ValueRing ? g.outer
+                                                                                    : 0.9f * g.outer;
     g.cx = g.width / 2.0f + g.wheel * panX;
     g.cy = g.height / 2.0f + g.wheel * panY;
     g.band = g.outer - g.wheel;
@@ -322,7 +323,7 @@ void ColorWheel::handleMove(QMouseEvent *event, bool press)
     const float y = event->y();
     float dx, dy;
     const bool relative = _interactionMode == Relative && !(dragMode & DragAbsolute)
-        && (dragMode & (DragHue | DragSaturation)) && _displayMode != HueRingAndSquare;
+                          && (dragMode & (DragHue | DragSaturation)) && _displayMode != HueRingAndSquare;
     if (relative) {
         dx = anchorX + (x - pressX) * _interactionScale - g.cx;
         dy = anchorY - (y - pressY) * _interactionScale - g.cy;
@@ -501,7 +502,7 @@ void ColorWheel::createWheelTexture()
             }
             const quint32 alpha = static_cast<quint32>(f * 255.0f);
             pixel = alpha << 24 | static_cast<quint32>(r * 255.0f * f) << 16 | static_cast<quint32>(g * 255.0f * f) << 8
-                | static_cast<quint32>(b * 255.0f * f);
+                    | static_cast<quint32>(b * 255.0f * f);
         }
     }
     delete _texture;
@@ -595,7 +596,8 @@ void ColorWheel::paintEvent(QPaintEvent *)
     const float aMarker = std::max(a, 0.1f);
     const bool isLow = a < 0.1f;
     const float s = clampf(saturation, 0.0f, 1.0f);
-    const QColor &markerBrush = aMarker > 1.0f ? over : isLow ? low : white;
+    const QColor &markerBrush = aMarker > 1.0f ? over : isLow ? low
+                                                              : white;
 
     if (_displayMode == HueRingAndSquare) {
         painter.setPen(Qt::NoPen);

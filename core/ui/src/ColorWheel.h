@@ -19,9 +19,20 @@ class ColorWheel : public QWidget, public ColorControlWidget
 {
     Q_OBJECT
 public:
-    enum DisplayMode : int { Wheel = 0, HueRingAndSquare = 1, ValueRing = 2, Compact = 3 };
-    enum InteractionMode : int { Absolute = 0, Relative = 1 };
-    enum DragFlag : unsigned int {
+    enum DisplayMode : int
+    {
+        Wheel = 0,
+        HueRingAndSquare = 1,
+        ValueRing = 2,
+        Compact = 3
+    };
+    enum InteractionMode : int
+    {
+        Absolute = 0,
+        Relative = 1
+    };
+    enum DragFlag : unsigned int
+    {
         DragHue = 1,
         DragSaturation = 2,
         DragValue = 4,
@@ -32,7 +43,7 @@ public:
     };
 
     explicit ColorWheel(Colour::TransformI *transform);
-    ColorWheel(Colour::TransformI *transform, DisplayMode const &mode);
+    ColorWheel(Colour::TransformI *transform, const DisplayMode &mode);
     ~ColorWheel() override;
 
     void init(Colour::TransformI *transform, DisplayMode mode);

@@ -555,7 +555,7 @@ bool Dock::parentCanBeClosed() const
 {
     DockWindow *window = dockWindow();
     return count() == 0 && window && static_cast<QWidget *>(window) != static_cast<QWidget *>(_controller)
-        && isTopLevel(const_cast<Dock *>(this));
+           && isTopLevel(const_cast<Dock *>(this));
 }
 
 QSize Dock::sizeHint() const

@@ -72,8 +72,7 @@ void writeSplitter(QXmlStreamWriter &xml, DockSplitter *splitter, QWidget *focus
         xml.writeStartElement(QStringLiteral("split"));
         xml.writeAttribute(QStringLiteral("size"), QString::number(sizes.value(i)));
         const QSizePolicy policy = child->sizePolicy();
-        const int stretch =
-            splitter->orientation() == Qt::Horizontal ? policy.horizontalStretch() : policy.verticalStretch();
+        const int stretch = splitter->orientation() == Qt::Horizontal ? policy.horizontalStretch() : policy.verticalStretch();
         if (stretch != 0)
             xml.writeAttribute(QStringLiteral("stretch"), QString::number(stretch));
         xml.writeEndElement();
@@ -206,7 +205,7 @@ private:
             return;
         }
         splitter->setOrientation(intAttribute(xml.attributes(), "orientation") == int(Qt::Horizontal) ? Qt::Horizontal
-                                                                                                       : Qt::Vertical);
+                                                                                                      : Qt::Vertical);
         QList<int> sizes;
         QList<int> stretches;
         while (xml.readNextStartElement()) {
@@ -381,7 +380,7 @@ bool DockMainWindow::IsLayoutValid(QIODevice *device)
     if (!xml.readNextStartElement())
         return false;
     return xml.name() == QLatin1String("layout")
-        && xml.attributes().value(QLatin1String("version")) == QLatin1String("1.0");
+           && xml.attributes().value(QLatin1String("version")) == QLatin1String("1.0");
 }
 
 } // namespace UI

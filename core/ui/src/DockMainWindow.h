@@ -55,7 +55,7 @@ public:
     bool isInLayout(const QString &id) const { return layoutIDs.contains(id); }
     void setFocusPage(const QString &id) { focusPage = id; }
     QString getFocusPage() const { return focusPage; }
-    void clearRegisteredRects() {}
+    void clearRegisteredRects() { }
     QList<DockPlaceHolder *> placeHolders() const;
     QWidget *activeTab() const;
 

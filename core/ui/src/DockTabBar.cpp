@@ -222,16 +222,25 @@ void DockTabBar::mouseReleaseEvent(QMouseEvent *event)
         } else {
             Dock *destination = under;
             switch (state.dropZone) {
-            case 1: destination = under->split(Qt::Horizontal, true); break;
-            case 2: destination = under->split(Qt::Horizontal, false); break;
-            case 4: destination = under->split(Qt::Vertical, true); break;
-            case 8: destination = under->split(Qt::Vertical, false); break;
-            default: break;
+            case 1:
+                destination = under->split(Qt::Horizontal, true);
+                break;
+            case 2:
+                destination = under->split(Qt::Horizontal, false);
+                break;
+            case 4:
+                destination = under->split(Qt::Vertical, true);
+                break;
+            case 8:
+                destination = under->split(Qt::Vertical, false);
+                break;
+            default:
+                break;
             }
             if (destination) {
                 const int insertAt = destination == under ? state.insertIndex : -1;
                 const bool closeSource = destination != dock && dock->count() == 0 && Dock::isTopLevel(dock)
-                    && dock->dockWindow() && static_cast<QWidget *>(dock->dockWindow()) != controller;
+                                         && dock->dockWindow() && static_cast<QWidget *>(dock->dockWindow()) != controller;
                 destination->insertWidget(insertAt, page);
                 destination->setCurrentWidget(page);
                 if (closeSource)
@@ -404,11 +413,20 @@ void HoverWidget::paintEvent(QPaintEvent *)
 {
     QRect r = rect().adjusted(1, 1, -1, -1);
     switch (drag().dropZone) {
-    case 1: r.setRight((r.left() + r.right()) / 2); break;
-    case 2: r.setLeft((r.left() + r.right()) / 2); break;
-    case 4: r.setBottom((r.top() + r.bottom()) / 2); break;
-    case 8: r.setTop((r.top() + r.bottom()) / 2); break;
-    default: break;
+    case 1:
+        r.setRight((r.left() + r.right()) / 2);
+        break;
+    case 2:
+        r.setLeft((r.left() + r.right()) / 2);
+        break;
+    case 4:
+        r.setBottom((r.top() + r.bottom()) / 2);
+        break;
+    case 8:
+        r.setTop((r.top() + r.bottom()) / 2);
+        break;
+    default:
+        break;
     }
     QPainter painter(this);
     painter.setBrush(Qt::NoBrush);

@@ -17,7 +17,8 @@ template <typename Base>
 class DropAcceptingWidget : public Base
 {
 public:
-    enum AcceptedDropFlag : quint32 {
+    enum AcceptedDropFlag : quint32
+    {
         AcceptUrls = 1
     };
 

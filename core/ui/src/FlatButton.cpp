@@ -5,7 +5,7 @@
 namespace Oberline {
 namespace UI {
 
-FlatButton::FlatButton(QIcon const &icon, QWidget *parent)
+FlatButton::FlatButton(const QIcon &icon, QWidget *parent)
     : QAbstractButton(parent)
 {
     setIcon(icon);

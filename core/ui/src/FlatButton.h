@@ -10,7 +10,7 @@ namespace UI {
 class FlatButton : public QAbstractButton
 {
 public:
-    FlatButton(QIcon const &icon, QWidget *parent);
+    FlatButton(const QIcon &icon, QWidget *parent);
     ~FlatButton() override;
 
     QSize sizeHint() const override;

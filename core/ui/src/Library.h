@@ -22,7 +22,7 @@ namespace Detail {
 // folder, or searched in PATH) and returns the canonical path of an existing
 // file, else an empty string. Nothing is cached.
 QString ResolveExecutable(const char *argv0);
-}
+} // namespace Detail
 
 } // namespace UI
 } // namespace Oberline

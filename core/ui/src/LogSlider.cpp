@@ -109,7 +109,7 @@ int LogSlider::tickPosition(double v, int offset, int length) const
 {
     return static_cast<int>((calculateSliderValue(v) - minimum()) / static_cast<double>(maximum() - minimum())
                             * length)
-        + offset;
+           + offset;
 }
 
 void LogSlider::preprocessTicks(bool *flags, int length, int minSeparation) const

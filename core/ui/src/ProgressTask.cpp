@@ -65,7 +65,7 @@ QString timeToGoText(qint64 elapsedSeconds, int progress, int maximum)
     if (t < 180) {
         const int m = t / 60;
         return prefix + QString::number(m) + (m == 1 ? QStringLiteral(" minute ") : QStringLiteral(" minutes "))
-            + QString::number(t % 60) + QStringLiteral(" seconds.");
+               + QString::number(t % 60) + QStringLiteral(" seconds.");
     }
     if (t < 3600) {
         const int m = t / 60;
@@ -74,7 +74,7 @@ QString timeToGoText(qint64 elapsedSeconds, int progress, int maximum)
     const int h = t / 3600;
     const int m = (t / 60) % 60;
     return prefix + QString::number(h) + (h == 1 ? QStringLiteral(" hour ") : QStringLiteral(" hours "))
-        + QString::number(m) + (m == 1 ? QStringLiteral(" minute.") : QStringLiteral(" minutes."));
+           + QString::number(m) + (m == 1 ? QStringLiteral(" minute.") : QStringLiteral(" minutes."));
 }
 
 ProgressTask::ProgressTask(const QString &name, int maximum, int flags, ProgressTask *parent, ProgressManager *manager)

@@ -28,7 +28,7 @@ public:
     std::atomic<ProgressTask *> task{nullptr};
     qint64 startTime;
     const QString name;
-    QString message;        // guarded by the manager's mutex
+    QString message; // guarded by the manager's mutex
     std::atomic<int> maximum;
     TaskPrivate *parent;
     std::atomic<int> progress{-1};
@@ -50,7 +50,8 @@ QString timeToGoText(qint64 elapsedSeconds, int progress, int maximum);
 class ProgressTask
 {
 public:
-    enum Flag : int {
+    enum Flag : int
+    {
         kDelayedPopup = 1,
         kUserCanCancel = 2,
         kShowTimeToGo = 4,

@@ -15,9 +15,17 @@ class Slider : public QWidget
 {
     Q_OBJECT
 public:
-    enum ValueType { Integer = 0, Real = 1 };
+    enum ValueType
+    {
+        Integer = 0,
+        Real = 1
+    };
     Q_ENUM(ValueType)
-    enum SliderMode { Linear = 0, Logarithmic = 1 };
+    enum SliderMode
+    {
+        Linear = 0,
+        Logarithmic = 1
+    };
     Q_ENUM(SliderMode)
 
     explicit Slider(ValueType type = Real, SliderMode mode = Linear, Qt::Orientation orientation = Qt::Horizontal,

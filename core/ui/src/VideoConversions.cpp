@@ -188,136 +188,156 @@ const float *encodingMatrix(int index)
 void ycbcr422VideoToRgb(const uint8_t *src, float *alpha, float *r, float *g, float *b, int stride, int length,
                         const float *decode)
 {
-    readPairs(src, length, kChromaFirst, rgbOut(alpha, r, g, b, stride, decode),
-              [](uint8_t y) { return (y - 16) / 219.0f; }, [](uint8_t c) { return (c - 128) / 224.0f; });
+    readPairs(
+        src, length, kChromaFirst, rgbOut(alpha, r, g, b, stride, decode),
+        [](uint8_t y) { return (y - 16) / 219.0f; }, [](uint8_t c) { return (c - 128) / 224.0f; });
 }
 
 void ycbcr422WideToRgb(const uint8_t *src, float *alpha, float *r, float *g, float *b, int stride, int length,
                        const float *decode)
 {
-    readPairs(src, length, kChromaFirst, rgbOut(alpha, r, g, b, stride, decode),
-              [](uint8_t y) { return (y - 16) / 218.0f; }, [](uint8_t c) { return (c - 128) / 255.0f; });
+    readPairs(
+        src, length, kChromaFirst, rgbOut(alpha, r, g, b, stride, decode),
+        [](uint8_t y) { return (y - 16) / 218.0f; }, [](uint8_t c) { return (c - 128) / 255.0f; });
 }
 
 void ycbcr422LumaFirstToRgb(const uint8_t *src, float *alpha, float *r, float *g, float *b, int stride, int length,
                             const float *decode)
 {
-    readPairs(src, length, kLumaFirst, rgbOut(alpha, r, g, b, stride, decode),
-              [](uint8_t y) { return (y - 16) / 218.0f; }, [](uint8_t c) { return (c - 128) / 255.0f; });
+    readPairs(
+        src, length, kLumaFirst, rgbOut(alpha, r, g, b, stride, decode),
+        [](uint8_t y) { return (y - 16) / 218.0f; }, [](uint8_t c) { return (c - 128) / 255.0f; });
 }
 
 void aycbcr4444ToRgb(const uint8_t *src, float *alpha, float *r, float *g, float *b, int stride, int count,
                      const float *decode)
 {
-    readQuads(src, count, 0, 1, 2, 3, rgbOut(alpha, r, g, b, stride, decode), [](uint8_t a) { return a / 255.0f; },
-              [](uint8_t y) { return y / 219.0f; }, [](uint8_t c) { return (c - 128) / 224.0f; });
+    readQuads(
+        src, count, 0, 1, 2, 3, rgbOut(alpha, r, g, b, stride, decode), [](uint8_t a) { return a / 255.0f; },
+        [](uint8_t y) { return y / 219.0f; }, [](uint8_t c) { return (c - 128) / 224.0f; });
 }
 
 void ycbcra4444ToRgb(const uint8_t *src, float *alpha, float *r, float *g, float *b, int stride, int count,
                      const float *decode)
 {
-    readQuads(src, count, 3, 1, 0, 2, rgbOut(alpha, r, g, b, stride, decode),
-              [](uint8_t a) { return (a - 16) / 219.0f; }, [](uint8_t y) { return (y - 16) / 219.0f; },
-              [](uint8_t c) { return (c - 128) / 224.0f; });
+    readQuads(
+        src, count, 3, 1, 0, 2, rgbOut(alpha, r, g, b, stride, decode),
+        [](uint8_t a) { return (a - 16) / 219.0f; }, [](uint8_t y) { return (y - 16) / 219.0f; },
+        [](uint8_t c) { return (c - 128) / 224.0f; });
 }
 
 void ycbcr422x16ToRgb(const uint16_t *src, float *alpha, float *r, float *g, float *b, int stride, int count,
                       const float *decode)
 {
-    readPairs(src, count * 2, kChromaFirst, rgbOut(alpha, r, g, b, stride, decode),
-              [](uint16_t y) { return (y - 4096) / 56064.0f; }, [](uint16_t c) { return (c - 32768) / 57344.0f; });
+    readPairs(
+        src, count * 2, kChromaFirst, rgbOut(alpha, r, g, b, stride, decode),
+        [](uint16_t y) { return (y - 4096) / 56064.0f; }, [](uint16_t c) { return (c - 32768) / 57344.0f; });
 }
 
 void aycbcr4444x16ToRgb(const uint16_t *src, float *alpha, float *r, float *g, float *b, int stride, int count,
                         const float *decode)
 {
-    readQuads(src, count, 0, 1, 2, 3, rgbOut(alpha, r, g, b, stride, decode),
-              [](uint16_t a) { return a / 65535.0f; }, [](uint16_t y) { return (y - 4096) / 56064.0f; },
-              [](uint16_t c) { return (c - 32768) / 57344.0f; });
+    readQuads(
+        src, count, 0, 1, 2, 3, rgbOut(alpha, r, g, b, stride, decode),
+        [](uint16_t a) { return a / 65535.0f; }, [](uint16_t y) { return (y - 4096) / 56064.0f; },
+        [](uint16_t c) { return (c - 32768) / 57344.0f; });
 }
 
 void ycbcr422x10ToRgb(const uint32_t *src, float *alpha, float *r, float *g, float *b, int stride, int count,
                       const float *decode)
 {
-    read10BitGroups(src, count, rgbOut(alpha, r, g, b, stride, decode),
-                    [](uint32_t y) { return (static_cast<int>(y) - 64) / 876.0f; },
-                    [](uint32_t c) { return (static_cast<int>(c) - 512) / 896.0f; });
+    read10BitGroups(
+        src, count, rgbOut(alpha, r, g, b, stride, decode),
+        [](uint32_t y) { return (static_cast<int>(y) - 64) / 876.0f; },
+        [](uint32_t c) { return (static_cast<int>(c) - 512) / 896.0f; });
 }
 
 void aycbcr444x10ToRgb(const uint32_t *src, float *alpha, float *r, float *g, float *b, int stride, int count,
                        const float *decode)
 {
-    read10Bit444(src, count, rgbOut(alpha, r, g, b, stride, decode), [](uint32_t a) { return a / 3.0f; },
-                 [](uint32_t y) { return (static_cast<int>(y) - 64) / 876.0f; },
-                 [](uint32_t c) { return (static_cast<int>(c) - 512) / 896.0f; });
+    read10Bit444(
+        src, count, rgbOut(alpha, r, g, b, stride, decode), [](uint32_t a) { return a / 3.0f; },
+        [](uint32_t y) { return (static_cast<int>(y) - 64) / 876.0f; },
+        [](uint32_t c) { return (static_cast<int>(c) - 512) / 896.0f; });
 }
 
 void aycbcr4444FloatToRgb(const float *src, float *alpha, float *r, float *g, float *b, int stride, int count,
                           const float *decode)
 {
-    readQuads(src, count, 0, 1, 2, 3, rgbOut(alpha, r, g, b, stride, decode), [](float a) { return a; },
-              [](float y) { return y * 1.1643835f; },
-              [](float c) { return (c - 0.0627451f) / 0.8784314f - 0.502f; });
+    readQuads(
+        src, count, 0, 1, 2, 3, rgbOut(alpha, r, g, b, stride, decode), [](float a) { return a; },
+        [](float y) { return y * 1.1643835f; },
+        [](float c) { return (c - 0.0627451f) / 0.8784314f - 0.502f; });
 }
 
 void ycbcr422Raw(const uint8_t *src, float *alpha, float *y, float *cb, float *cr, int stride, int length)
 {
-    readPairs(src, length, kChromaFirst, rawOut(alpha, y, cb, cr, stride), [](uint8_t v) { return v / 255.0f; },
-              [](uint8_t c) { return c / 256.0f; });
+    readPairs(
+        src, length, kChromaFirst, rawOut(alpha, y, cb, cr, stride), [](uint8_t v) { return v / 255.0f; },
+        [](uint8_t c) { return c / 256.0f; });
 }
 
 void ycbcr422RawScaled(const uint8_t *src, float *alpha, float *y, float *cb, float *cr, int stride, int length)
 {
-    readPairs(src, length, kChromaFirst, rawOut(alpha, y, cb, cr, stride),
-              [](uint8_t v) { return v * 0.003921569f; }, [](uint8_t c) { return c / 256.0f; });
+    readPairs(
+        src, length, kChromaFirst, rawOut(alpha, y, cb, cr, stride),
+        [](uint8_t v) { return v * 0.003921569f; }, [](uint8_t c) { return c / 256.0f; });
 }
 
 void ycbcr422LumaFirstRaw(const uint8_t *src, float *alpha, float *y, float *cb, float *cr, int stride, int length)
 {
-    readPairs(src, length, kLumaFirst, rawOut(alpha, y, cb, cr, stride), [](uint8_t v) { return v / 255.0f; },
-              [](uint8_t c) { return c / 256.0f; });
+    readPairs(
+        src, length, kLumaFirst, rawOut(alpha, y, cb, cr, stride), [](uint8_t v) { return v / 255.0f; },
+        [](uint8_t c) { return c / 256.0f; });
 }
 
 void aycbcr4444Raw(const uint8_t *src, float *alpha, float *y, float *cb, float *cr, int stride, int count)
 {
-    readQuads(src, count, 0, 1, 2, 3, rawOut(alpha, y, cb, cr, stride), [](uint8_t a) { return a / 255.0f; },
-              [](uint8_t v) { return v * 0.003921569f; }, [](uint8_t c) { return c * 0.00390625f; });
+    readQuads(
+        src, count, 0, 1, 2, 3, rawOut(alpha, y, cb, cr, stride), [](uint8_t a) { return a / 255.0f; },
+        [](uint8_t v) { return v * 0.003921569f; }, [](uint8_t c) { return c * 0.00390625f; });
 }
 
 void ycbcra4444Raw(const uint8_t *src, float *alpha, float *y, float *cb, float *cr, int stride, int count)
 {
-    readQuads(src, count, 3, 1, 0, 2, rawOut(alpha, y, cb, cr, stride), [](uint8_t a) { return a * 0.003921569f; },
-              [](uint8_t v) { return v * 0.003921569f; }, [](uint8_t c) { return c * 0.00390625f; });
+    readQuads(
+        src, count, 3, 1, 0, 2, rawOut(alpha, y, cb, cr, stride), [](uint8_t a) { return a * 0.003921569f; },
+        [](uint8_t v) { return v * 0.003921569f; }, [](uint8_t c) { return c * 0.00390625f; });
 }
 
 void ycbcr422x10Raw(const uint32_t *src, float *alpha, float *y, float *cb, float *cr, int stride, int count)
 {
-    read10BitGroups(src, count, rawOut(alpha, y, cb, cr, stride), [](uint32_t v) { return v * 0.0009775171f; },
-                    [](uint32_t c) { return c * 0.0009765625f; });
+    read10BitGroups(
+        src, count, rawOut(alpha, y, cb, cr, stride), [](uint32_t v) { return v * 0.0009775171f; },
+        [](uint32_t c) { return c * 0.0009765625f; });
 }
 
 void aycbcr444x10Raw(const uint32_t *src, float *alpha, float *y, float *cb, float *cr, int stride, int count)
 {
-    read10Bit444(src, count, rawOut(alpha, y, cb, cr, stride), [](uint32_t a) { return a / 3.0f; },
-                 [](uint32_t v) { return v * 0.0009775171f; }, [](uint32_t c) { return c * 0.0009765625f; });
+    read10Bit444(
+        src, count, rawOut(alpha, y, cb, cr, stride), [](uint32_t a) { return a / 3.0f; },
+        [](uint32_t v) { return v * 0.0009775171f; }, [](uint32_t c) { return c * 0.0009765625f; });
 }
 
 void ycbcr422x16Raw(const uint16_t *src, float *alpha, float *y, float *cb, float *cr, int stride, int count)
 {
-    readPairs(src, count * 2, kChromaFirst, rawOut(alpha, y, cb, cr, stride),
-              [](uint16_t v) { return v * 1.5259022e-5f; }, [](uint16_t c) { return c * 1.5258789e-5f; });
+    readPairs(
+        src, count * 2, kChromaFirst, rawOut(alpha, y, cb, cr, stride),
+        [](uint16_t v) { return v * 1.5259022e-5f; }, [](uint16_t c) { return c * 1.5258789e-5f; });
 }
 
 void aycbcr4444x16Raw(const uint16_t *src, float *alpha, float *y, float *cb, float *cr, int stride, int count)
 {
-    readQuads(src, count, 0, 1, 2, 3, rawOut(alpha, y, cb, cr, stride), [](uint16_t a) { return a / 65535.0f; },
-              [](uint16_t v) { return v * 1.5259022e-5f; }, [](uint16_t c) { return c * 1.5258789e-5f; });
+    readQuads(
+        src, count, 0, 1, 2, 3, rawOut(alpha, y, cb, cr, stride), [](uint16_t a) { return a / 65535.0f; },
+        [](uint16_t v) { return v * 1.5259022e-5f; }, [](uint16_t c) { return c * 1.5258789e-5f; });
 }
 
 void aycbcr4444FloatRaw(const float *src, float *alpha, float *y, float *cb, float *cr, int stride, int count)
 {
-    readQuads(src, count, 0, 1, 2, 3, rawOut(alpha, y, cb, cr, stride), [](float a) { return a; },
-              [](float v) { return v; }, [](float c) { return c; });
+    readQuads(
+        src, count, 0, 1, 2, 3, rawOut(alpha, y, cb, cr, stride), [](float a) { return a; },
+        [](float v) { return v; }, [](float c) { return c; });
 }
 
 void rgbToAycbcr4444(const float *alpha, const float *r, const float *g, const float *b, int stride, uint8_t *dst,
@@ -390,10 +410,8 @@ void rgbToAycbcr444x10(const float *alpha, const float *r, const float *g, const
         const int i = k * stride;
         const uint32_t a = static_cast<uint32_t>(alpha ? roundClamp(alpha[i] * 3.0f, 0, 3) : 3);
         const uint32_t y = static_cast<uint32_t>(roundClamp(dot(m, r[i], g[i], b[i]) * 876.0f + 64.0f, 0, 1023));
-        const uint32_t cb =
-            static_cast<uint32_t>(roundClamp(dot(m + 3, r[i], g[i], b[i]) * 896.0f + 512.0f, 0, 1023));
-        const uint32_t cr =
-            static_cast<uint32_t>(roundClamp(dot(m + 6, r[i], g[i], b[i]) * 896.0f + 512.0f, 0, 1023));
+        const uint32_t cb = static_cast<uint32_t>(roundClamp(dot(m + 3, r[i], g[i], b[i]) * 896.0f + 512.0f, 0, 1023));
+        const uint32_t cr = static_cast<uint32_t>(roundClamp(dot(m + 6, r[i], g[i], b[i]) * 896.0f + 512.0f, 0, 1023));
         dst[k] = qToLittleEndian(a << 30 | cb << 20 | y << 10 | cr);
     }
 }

@@ -105,12 +105,12 @@ void WidgetUtils::SetFloatingWindowStyle(QWidget *widget, QWidget *parent)
     widget->setAttribute(Qt::WA_MacAlwaysShowToolWindow);
 }
 
-bool WidgetUtils::GetFullscreen(QWidget const *widget)
+bool WidgetUtils::GetFullscreen(const QWidget *widget)
 {
     return widget && (widget->windowState() & Qt::WindowFullScreen);
 }
 
-void WidgetUtils::SetFullscreen(QWidget *widget, bool on, QMainWindow const *mainWindow)
+void WidgetUtils::SetFullscreen(QWidget *widget, bool on, const QMainWindow *mainWindow)
 {
     Q_UNUSED(mainWindow)
     if (!widget || GetFullscreen(widget) == on)
@@ -129,12 +129,12 @@ void WidgetUtils::SetFullscreen(QWidget *widget, bool on, QMainWindow const *mai
     widget->resize(widget->width(), std::min(h + (top - frame.top()), area.height() - (frame.height() - h)));
 }
 
-void WidgetUtils::ToggleFullscreen(QWidget *widget, QMainWindow const *mainWindow)
+void WidgetUtils::ToggleFullscreen(QWidget *widget, const QMainWindow *mainWindow)
 {
     SetFullscreen(widget, !GetFullscreen(widget), mainWindow);
 }
 
-void WidgetUtils::SetFixedWidthForString(QWidget *widget, QString const &text)
+void WidgetUtils::SetFixedWidthForString(QWidget *widget, const QString &text)
 {
     if (!widget)
         return;

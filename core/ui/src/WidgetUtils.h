@@ -18,10 +18,10 @@ public:
     // Places `widget` beside `rect` (global coordinates) without covering it.
     static void MoveWidgetNearRect(QWidget *widget, QRect &rect);
     static void SetFloatingWindowStyle(QWidget *widget, QWidget *parent);
-    static bool GetFullscreen(QWidget const *widget);
-    static void SetFullscreen(QWidget *widget, bool on, QMainWindow const *mainWindow);
-    static void ToggleFullscreen(QWidget *widget, QMainWindow const *mainWindow);
-    static void SetFixedWidthForString(QWidget *widget, QString const &text);
+    static bool GetFullscreen(const QWidget *widget);
+    static void SetFullscreen(QWidget *widget, bool on, const QMainWindow *mainWindow);
+    static void ToggleFullscreen(QWidget *widget, const QMainWindow *mainWindow);
+    static void SetFixedWidthForString(QWidget *widget, const QString &text);
 };
 
 } // namespace UI

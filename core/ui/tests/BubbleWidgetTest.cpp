@@ -43,10 +43,10 @@ QPointF apex(const QPainterPath &path, Qt::Alignment side)
     QPointF best = path.elementAt(0);
     for (int i = 1; i < path.elementCount(); ++i) {
         const QPointF p = path.elementAt(i);
-        const bool further = side == Qt::AlignTop ? p.y() < best.y()
-            : side == Qt::AlignBottom             ? p.y() > best.y()
-            : side == Qt::AlignLeft               ? p.x() < best.x()
-                                                  : p.x() > best.x();
+        const bool further = side == Qt::AlignTop      ? p.y() < best.y()
+                             : side == Qt::AlignBottom ? p.y() > best.y()
+                             : side == Qt::AlignLeft   ? p.x() < best.x()
+                                                       : p.x() > best.x();
         if (further)
             best = p;
     }

@@ -100,9 +100,9 @@ TEST(ColorSlider, GroovesShowTheirComponent)
     {
         const char *name;
         ColorUIConstants::Component component;
-        QColor solid;   // invalid: a gradient
+        QColor solid; // invalid: a gradient
         QColor atStart; // first gradient stop
-        QColor atEnd;   // last gradient stop
+        QColor atEnd; // last gradient stop
     };
     const Case cases[] = {
         {"red", ColorUIConstants::Red, kThemeRed, {}, {}},
@@ -112,8 +112,7 @@ TEST(ColorSlider, GroovesShowTheirComponent)
         {"hue", ColorUIConstants::Hue, {}, QColor(255, 0, 0), QColor(255, 0, 0)},
         {"value", ColorUIConstants::Value, {}, QColor(0, 0, 0), QColor(255, 255, 255)},
         {"temperature: warm to cool", ColorUIConstants::Temperature, {}, QColor(255, 128, 0), QColor(0, 128, 255)},
-        {"magenta-green: green to magenta", ColorUIConstants::MagentaGreen, {}, QColor(42, 255, 42),
-         QColor(213, 0, 213)},
+        {"magenta-green: green to magenta", ColorUIConstants::MagentaGreen, {}, QColor(42, 255, 42), QColor(213, 0, 213)},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
@@ -132,7 +131,7 @@ TEST(ColorSlider, GroovesShowTheirComponent)
         EXPECT_DOUBLE_EQ(stops.last().first, 1.0);
         auto near = [](const QColor &a, const QColor &b) {
             return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1
-                && std::abs(a.blue() - b.blue()) <= 1;
+                   && std::abs(a.blue() - b.blue()) <= 1;
         };
         EXPECT_TRUE(near(stops.first().second, row.atStart)) << stops.first().second.name().toStdString();
         EXPECT_TRUE(near(stops.last().second, row.atEnd)) << stops.last().second.name().toStdString();

@@ -424,7 +424,7 @@ TEST_F(DockFixture, DumpedLayoutGoesToAPrivateFolder)
 {
     QStandardPaths::setTestModeEnabled(true);
     const QString expected = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-        + QStringLiteral("/layout.xml");
+                             + QStringLiteral("/layout.xml");
     QFile::remove(expected);
     left->dumpLayout();
     QFile file(expected);

@@ -29,22 +29,24 @@ void touch(const QString &path)
 // Answers the next file dialog of `field`: picks `names` (none: cancels).
 void answerDialog(FilenameField &field, const QStringList &names)
 {
-    QObject::connect(&field, &FilenameField::fileDialogShown, &field, [names](QFileDialog *dialog) {
-        dialog->setOption(QFileDialog::DontUseNativeDialog);
-        QTimer::singleShot(0, dialog, [dialog, names] {
-            if (names.isEmpty()) {
-                dialog->reject();
-                return;
-            }
-            QStringList quoted;
-            for (const QString &name : names)
-                quoted << QLatin1Char('"') + name + QLatin1Char('"');
-            auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-            ASSERT_NE(edit, nullptr);
-            edit->setText(names.size() == 1 ? names.first() : quoted.join(QLatin1Char(' ')));
-            QMetaObject::invokeMethod(dialog, "accept");
-        });
-    }, Qt::UniqueConnection);
+    QObject::connect(
+        &field, &FilenameField::fileDialogShown, &field, [names](QFileDialog *dialog) {
+            dialog->setOption(QFileDialog::DontUseNativeDialog);
+            QTimer::singleShot(0, dialog, [dialog, names] {
+                if (names.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
+                QStringList quoted;
+                for (const QString &name : names)
+                    quoted << QLatin1Char('"') + name + QLatin1Char('"');
+                auto *edit = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(edit, nullptr);
+                edit->setText(names.size() == 1 ? names.first() : quoted.join(QLatin1Char(' ')));
+                QMetaObject::invokeMethod(dialog, "accept");
+            });
+        },
+        Qt::UniqueConnection);
 }
 
 } // namespace
@@ -124,8 +126,7 @@ TEST(FilenameField, DialogChoicesAndCancels)
     const Case cases[] = {
         {"cancelled", QFileDialog::AnyFile, {}, QString()},
         {"one existing file", QFileDialog::ExistingFile, {a}, a},
-        {"several files: the first is taken", QFileDialog::ExistingFiles, {QStringLiteral("a.txt"),
-                                                                          QStringLiteral("b.txt")}, a},
+        {"several files: the first is taken", QFileDialog::ExistingFiles, {QStringLiteral("a.txt"), QStringLiteral("b.txt")}, a},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);

@@ -70,7 +70,7 @@ TEST(Library, ResolvesArgv0LikeAShell)
     ASSERT_TRUE(root.isValid());
     const QString base = QFileInfo(root.path()).canonicalFilePath();
     QDir dir(base);
-    ASSERT_TRUE(dir.mkpath(QStringLiteral("opt/a/tool")));   // a folder named like the tool
+    ASSERT_TRUE(dir.mkpath(QStringLiteral("opt/a/tool"))); // a folder named like the tool
     ASSERT_TRUE(dir.mkpath(QStringLiteral("usr/bin")));
     ASSERT_TRUE(dir.mkpath(QStringLiteral("work/sub")));
     touch(base + QStringLiteral("/usr/bin/tool"));
@@ -87,11 +87,11 @@ TEST(Library, ResolvesArgv0LikeAShell)
         QString expected;
     };
     const Case cases[] = {
-        {"tool", base + QStringLiteral("/usr/bin/tool")},          // searched, folder skipped
-        {"sub/local", base + QStringLiteral("/work/sub/local")},   // relative to the current folder
+        {"tool", base + QStringLiteral("/usr/bin/tool")}, // searched, folder skipped
+        {"sub/local", base + QStringLiteral("/work/sub/local")}, // relative to the current folder
         {"./sub/../sub/local", base + QStringLiteral("/work/sub/local")},
-        {"alias", QString()},                                       // not in PATH
-        {"./alias", base + QStringLiteral("/usr/bin/tool")},       // canonical
+        {"alias", QString()}, // not in PATH
+        {"./alias", base + QStringLiteral("/usr/bin/tool")}, // canonical
         {"missing-tool", QString()},
         {"/no/such/file", QString()},
         {"", QString()},
@@ -106,13 +106,49 @@ TEST(Library, ResolvesArgv0LikeAShell)
 TEST(Library, ImageResourcesLoadFromTheirPaths)
 {
     const char *const names[] = {
-        "SearchFieldCancel", "HSplit", "VSplit", "PanelMenu", "TCPlayForwardActive", "ColorSwatches", "Warning",
-        "TCKeyForward", "FontFileNameToggle", "PlayStop", "ArrowWhiteRight", "PlayBounce", "FrameSkipForwards",
-        "ArrowWhiteLeft", "FontOpenType", "TabCloseDown", "TCKeyBackward", "FontTrueType", "Unlock", "Lock",
-        "TCPlayBackward", "FrameSkipBackwards", "ColorWheel", "TCStart", "TCPlayForward", "TCFrameForward",
-        "TCIntervalForward", "TCFrameBackward", "TCStop", "TCPlayBackwardActive", "TCEnd", "TabClose", "PlayRepeat",
-        "PlayContinue", "TCIntervalBackward", "TBColorSampleTool", "TextEditorUnderline", "TextEditorBold",
-        "TextEditorRight", "TextEditorItalic", "TextEditorLeft", "TextEditorJustify", "TextEditorCentre",
+        "SearchFieldCancel",
+        "HSplit",
+        "VSplit",
+        "PanelMenu",
+        "TCPlayForwardActive",
+        "ColorSwatches",
+        "Warning",
+        "TCKeyForward",
+        "FontFileNameToggle",
+        "PlayStop",
+        "ArrowWhiteRight",
+        "PlayBounce",
+        "FrameSkipForwards",
+        "ArrowWhiteLeft",
+        "FontOpenType",
+        "TabCloseDown",
+        "TCKeyBackward",
+        "FontTrueType",
+        "Unlock",
+        "Lock",
+        "TCPlayBackward",
+        "FrameSkipBackwards",
+        "ColorWheel",
+        "TCStart",
+        "TCPlayForward",
+        "TCFrameForward",
+        "TCIntervalForward",
+        "TCFrameBackward",
+        "TCStop",
+        "TCPlayBackwardActive",
+        "TCEnd",
+        "TabClose",
+        "PlayRepeat",
+        "PlayContinue",
+        "TCIntervalBackward",
+        "TBColorSampleTool",
+        "TextEditorUnderline",
+        "TextEditorBold",
+        "TextEditorRight",
+        "TextEditorItalic",
+        "TextEditorLeft",
+        "TextEditorJustify",
+        "TextEditorCentre",
     };
     for (const char *name : names) {
         SCOPED_TRACE(name);

@@ -447,7 +447,7 @@ void restoreInFreshProcess()
     ProgressTask task(QStringLiteral("Restored"), 10);
     QWidget *dialog = manager.progressWidget();
     const bool placed = dialog->isVisible() && dialog->pos() == QPoint(120, 140) && dialog->size() == QSize(500, 200)
-        && !dialog->testAttribute(Qt::WA_Moved);
+                        && !dialog->testAttribute(Qt::WA_Moved);
     const bool later = !manager.restoreState();
     std::fprintf(stderr, "%s %s\n", placed ? "placed" : "misplaced", later ? "once" : "twice");
     std::fflush(stderr);

@@ -53,7 +53,7 @@ TEST(ProgressTask, TimeToGoText)
         {179, 1, 2, "Time to go: 2 minutes 59 seconds."},
         {180, 1, 2, "Time to go: 3 minutes."},
         {60 * 61, 1, 2, "Time to go: 1 hour 1 minute."},
-        {10, 101, 100, "Time to go: 0 seconds."},   // beyond the maximum, rounds to 0
+        {10, 101, 100, "Time to go: 0 seconds."}, // beyond the maximum, rounds to 0
         {10, 200, 100, "Time to go: ?"},
         {0, 50, 100, "Time to go: 0 seconds."},
         // Far beyond any int: clamped, not undefined.

@@ -23,8 +23,8 @@ namespace {
 class ProbeSlider : public Slider
 {
 public:
-    using Slider::Slider;
     using Slider::positionToValue;
+    using Slider::Slider;
     using Slider::valueToPosition;
 
     QRect thumbSlot()
@@ -429,8 +429,7 @@ TEST(LogSlider, DraggingTheHandleMovesAlongTheDecades)
     option.minimum = slider.minimum();
     option.maximum = slider.maximum();
     option.sliderPosition = option.sliderValue = slider.value();
-    const QRect handle =
-        slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
+    const QRect handle = slider.style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, &slider);
     QSignalSpy moved(&slider, &QSlider::valueChanged);
     QWindow *window = slider.windowHandle();
     QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, handle.center());

@@ -112,9 +112,9 @@ TEST(VerticalLayout, InsertAndTakeKeepOrderAndRejectBadIndexes)
     QLayoutItem *c = spacer(3);
     QLayoutItem *d = spacer(4);
     layout.addItem(b);
-    layout.insertItem(-5, a);   // front
-    layout.insertItem(99, d);   // end
-    layout.insertItem(2, c);    // before d
+    layout.insertItem(-5, a); // front
+    layout.insertItem(99, d); // end
+    layout.insertItem(2, c); // before d
     ASSERT_EQ(layout.count(), 4);
     EXPECT_EQ(layout.itemAt(0), a);
     EXPECT_EQ(layout.itemAt(1), b);

@@ -1056,8 +1056,7 @@ void dumpAsGraphviz(const Graph *graph)
                 if (seen.contains(v))
                     continue;
                 seen.insert(v);
-                line(QStringLiteral("  ") + dq + graph->nodeName(b) + dq + QStringLiteral(" -> ") + dq +
-                     graph->nodeName(v) + dq + QLatin1Char(';'));
+                line(QStringLiteral("  ") + dq + graph->nodeName(b) + dq + QStringLiteral(" -> ") + dq + graph->nodeName(v) + dq + QLatin1Char(';'));
             }
         }
     }

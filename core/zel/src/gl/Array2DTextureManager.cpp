@@ -71,9 +71,24 @@ void Array2DTextureManager::SlotData::setFormat(const SlotFormat &newFormat)
     // Formats without a known size count 4 bytes a texel.
     int bytes = 4;
     switch (unsigned(newFormat.internalFormat)) {
-    case GL_RED: case GL_RG: case GL_RGB: case GL_RGBA: case GL_R8: case GL_RG8: case GL_RGB8: case GL_RGBA8:
-    case GL_R16F: case GL_RG16F: case GL_RGB16F: case GL_RGBA16F: case GL_R32F: case GL_RG32F: case GL_RGB32F:
-    case GL_RGBA32F: case GL_SRGB8: case GL_SRGB8_ALPHA8:
+    case GL_RED:
+    case GL_RG:
+    case GL_RGB:
+    case GL_RGBA:
+    case GL_R8:
+    case GL_RG8:
+    case GL_RGB8:
+    case GL_RGBA8:
+    case GL_R16F:
+    case GL_RG16F:
+    case GL_RGB16F:
+    case GL_RGBA16F:
+    case GL_R32F:
+    case GL_RG32F:
+    case GL_RGB32F:
+    case GL_RGBA32F:
+    case GL_SRGB8:
+    case GL_SRGB8_ALPHA8:
         bytes = bytesFromInternalFormat(unsigned(newFormat.internalFormat));
         break;
     default:

@@ -12,7 +12,7 @@ class Bindable
 {
 public:
     Bindable() = default;
-    Bindable(const Bindable &) {}
+    Bindable(const Bindable &) { }
     Bindable &operator=(const Bindable &) { return *this; }
     virtual ~Bindable() = default;
 

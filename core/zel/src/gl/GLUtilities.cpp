@@ -36,8 +36,8 @@ struct FormatEntry
 {
     unsigned internalFormat;
     unsigned format; // 0: no entry
-    unsigned type;   // 0: no entry
-    int bytes;       // 0: no entry
+    unsigned type; // 0: no entry
+    int bytes; // 0: no entry
 };
 
 // GL_R8, GL_RG8 and GL_RGB8 carry their type and size and GL_SRGB8 its format and
@@ -183,8 +183,7 @@ bool initializeGLDebugging()
         ZEL_LOG_DEBUG("Failed to obtain '%s'", "glDebugMessageControlARB");
         return false;
     }
-    auto callback =
-        reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKARBPROC>(zgl::resolveGLFunction("glDebugMessageCallbackARB"));
+    auto callback = reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKARBPROC>(zgl::resolveGLFunction("glDebugMessageCallbackARB"));
     if (!callback) {
         ZEL_LOG_DEBUG("Failed to obtain '%s'", "glDebugMessageCallbackARB");
         return false;

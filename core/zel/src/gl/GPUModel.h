@@ -21,7 +21,8 @@ class VertexArrayObject;
 
 // How a draw treats face culling: keep the current state, no culling, or
 // culling with counter-clockwise or clockwise front faces.
-enum WindingType {
+enum WindingType
+{
     WindingKeep = 0,
     WindingNone = 1,
     WindingCounterClockwise = 2,

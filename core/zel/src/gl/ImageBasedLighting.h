@@ -7,7 +7,8 @@ class Texture;
 
 // The BRDF the lighting maps are integrated against; the value reaches the GLSL
 // as ZEL_BRDF.
-enum ShadingModel {
+enum ShadingModel
+{
     ShadingTraditional = 0,
     ShadingEnergyConserving = 1,
     ShadingPhysicallyBased = 2,

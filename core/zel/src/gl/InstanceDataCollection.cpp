@@ -248,7 +248,7 @@ bool InstanceDataCollection::unbind()
 quint64 InstanceDataCollection::memoryEstimateCPU() const
 {
     return quint64(_dataArray.size()) + 4ull * quint64(_textureTokens.size()) + sizeof(InstanceDataCollection)
-        + (_uniformBufferObject ? _uniformBufferObject->memoryEstimateCPU() : 0);
+           + (_uniformBufferObject ? _uniformBufferObject->memoryEstimateCPU() : 0);
 }
 
 quint64 InstanceDataCollection::memoryEstimateGPU() const

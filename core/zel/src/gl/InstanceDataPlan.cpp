@@ -48,7 +48,7 @@ constexpr quint32 kTypeCount = quint32(std::size(kTypes));
 bool isVec3(quint32 type)
 {
     return type == InstanceDataPlan::eBVec3 || type == InstanceDataPlan::eIVec3 || type == InstanceDataPlan::eUVec3
-        || type == InstanceDataPlan::eVec3;
+           || type == InstanceDataPlan::eVec3;
 }
 
 QString prefixOf(quint32 type) { return kTypes[type].floatSampler ? QStringLiteral("mediump ") : QString(); }
@@ -181,13 +181,13 @@ void InstanceDataPlan::finalise()
                 const QString prefix = prefixOf(type);
                 const QString declared = QString::fromLatin1(kTypes[type].declared);
                 structBody += QStringLiteral("  ") + prefix + QString::fromLatin1(kTypes[type].storage) + QLatin1Char(' ')
-                    + member + QStringLiteral(";\n");
+                              + member + QStringLiteral(";\n");
                 const QString getter = accessorName(member);
 
                 QString body;
                 if (uniform) {
                     body = QStringLiteral("return ") + _name + QStringLiteral("s[ Index].") + member
-                        + (isVec3(type) ? QStringLiteral(".rgb") : QString()) + QLatin1Char(';');
+                           + (isVec3(type) ? QStringLiteral(".rgb") : QString()) + QLatin1Char(';');
                 } else {
                     const QString sampler = kTypes[type].floatSampler ? _samplerFName : _samplerIName;
                     const QString w = swizzle(type, component);
@@ -199,27 +199,27 @@ void InstanceDataPlan::finalise()
                     };
                     if (type == eMat4) {
                         body = QStringLiteral("return mat4(texelFetch( ") + sampler + matrixTexel(row) + QLatin1Char(')') + w
-                            + QStringLiteral(",\n");
+                               + QStringLiteral(",\n");
                         body += QStringLiteral("            texelFetch( ") + sampler + matrixTexel(row + 1) + QLatin1Char(')')
-                            + w + QStringLiteral(",\n");
+                                + w + QStringLiteral(",\n");
                         body += QStringLiteral("            texelFetch( ") + sampler + matrixTexel(row + 2) + QLatin1Char(')')
-                            + w + QStringLiteral(",\n");
+                                + w + QStringLiteral(",\n");
                         body += QStringLiteral("            texelFetch( ") + sampler + matrixTexel(row + 3) + QLatin1Char(')')
-                            + w + QStringLiteral(");\n");
+                                + w + QStringLiteral(");\n");
                     } else if (type == eTexture) {
                         body = QStringLiteral("return %1(texelFetch( ").arg(declared) + sampler + texel(row) + QLatin1Char(')')
-                            + w + QStringLiteral(");");
+                               + w + QStringLiteral(");");
                     } else {
                         body = QStringLiteral("return texelFetch( ") + sampler + texel(row) + QLatin1Char(')') + w
-                            + QLatin1Char(';');
+                               + QLatin1Char(';');
                     }
                 }
                 accessors += prefix + declared + QLatin1Char(' ') + getter + QStringLiteral("(uint Index) { ") + body
-                    + QStringLiteral(" }")
-                    + QStringLiteral(" // off %1 %2 (%3:%4)").arg(bytes).arg(offset).arg(row).arg(component)
-                    + QLatin1Char('\n');
+                             + QStringLiteral(" }")
+                             + QStringLiteral(" // off %1 %2 (%3:%4)").arg(bytes).arg(offset).arg(row).arg(component)
+                             + QLatin1Char('\n');
                 accessors += prefix + declared + QLatin1Char(' ') + getter + QStringLiteral("(void)       { return ") + getter
-                    + QStringLiteral("( uint(getDrawID())); }\n");
+                             + QStringLiteral("( uint(getDrawID())); }\n");
                 accessors += QLatin1Char('\n');
                 header += prefix + declared + QLatin1Char(' ') + getter + QStringLiteral("(void);\n");
                 header += prefix + declared + QLatin1Char(' ') + getter + QStringLiteral("( uint Index);\n");
@@ -253,7 +253,7 @@ void InstanceDataPlan::finalise()
     QString arrayName = _name.toUpper();
     arrayName.replace(QLatin1Char(' '), QLatin1Char('_'));
     header += QStringLiteral("#define ") + arrayName + QStringLiteral("_ARRAY_SIZE ") + QString::number(_arraySize)
-        + QLatin1Char('\n');
+              + QLatin1Char('\n');
 
     QString code = QStringLiteral("#version 150\n\n");
     if (hasTextures)
@@ -268,7 +268,7 @@ void InstanceDataPlan::finalise()
         code += QStringLiteral("struct ") + _name + QStringLiteral("\n{\n") + structBody + QStringLiteral("\n};\n\n");
         code += QStringLiteral("layout (std140) uniform u_") + _name + QStringLiteral("Uniform{\n");
         code += QStringLiteral("  ") + _name + QLatin1Char(' ') + _name + QStringLiteral("s[") + QString::number(_arraySize)
-            + QStringLiteral("];\n};\n\n");
+                + QStringLiteral("];\n};\n\n");
     }
     code += accessors;
     header += QStringLiteral("#endif // ") + guard + QLatin1Char('\n');

@@ -18,7 +18,8 @@ class ShaderProgram;
 class InstanceDataPlan
 {
 public:
-    enum DataType : quint32 {
+    enum DataType : quint32
+    {
         eTexture = 0,
         eBool,
         eBVec2,
@@ -39,7 +40,8 @@ public:
         eMat4,
     };
 
-    enum MechanismType : quint32 {
+    enum MechanismType : quint32
+    {
         eUniformBuffer = 0,
         eTextureBuffer = 1,
     };

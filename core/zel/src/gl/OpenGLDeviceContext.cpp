@@ -141,7 +141,7 @@ QSharedPointer<VertexArrayObject> OpenGLDeviceContext::newVAO()
 }
 
 QSharedPointer<UniformBufferObject> OpenGLDeviceContext::newUniformBuffer(const QString &name,
-                                                                           QSharedPointer<BufferObject> buffer)
+                                                                          QSharedPointer<BufferObject> buffer)
 {
     return QSharedPointer<UniformBufferObject>(new UniformBufferObject(name, buffer, nullptr));
 }

@@ -99,8 +99,7 @@ ShaderProgram::ShaderProgram(QObject *parent)
         if (hasGLExtension("GL_ARB_get_program_binary")) {
             s_glGetProgramBinary = reinterpret_cast<PFNGLGETPROGRAMBINARYPROC>(getGLProcAddress("glGetProgramBinary", false));
             s_glProgramBinary = reinterpret_cast<PFNGLPROGRAMBINARYPROC>(getGLProcAddress("glProgramBinary", false));
-            s_glProgramParameteri =
-                reinterpret_cast<PFNGLPROGRAMPARAMETERIPROC>(getGLProcAddress("glProgramParameteri", false));
+            s_glProgramParameteri = reinterpret_cast<PFNGLPROGRAMPARAMETERIPROC>(getGLProcAddress("glProgramParameteri", false));
         } else if (hasGLExtension("GL_OES_get_program_binary")) {
             s_glGetProgramBinary = reinterpret_cast<PFNGLGETPROGRAMBINARYPROC>(getGLProcAddress("glGetProgramBinaryOES", false));
             s_glProgramBinary = reinterpret_cast<PFNGLPROGRAMBINARYPROC>(getGLProcAddress("glProgramBinaryOES", false));

@@ -174,8 +174,7 @@ void ShadowMapManager::setupSextant()
         QVector3D centre;
         QVector3D up;
     };
-    const View views[6] = {{{-1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}},  {{0, 1, 0}, {-1, 0, 0}},
-                           {{0, -1, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}}};
+    const View views[6] = {{{-1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {-1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}}};
     // 91 degrees, so that neighbouring sextants overlap and leave no seam.
     QMatrix4x4 perspective;
     perspective.perspective(91.0f, 1.0f, 0.1f, 100.0f);

@@ -22,7 +22,12 @@ class ShadowMapLight : public QObject
     Q_OBJECT
 
 public:
-    enum Type { Point = 0, Spot = 1, Directional = 2 };
+    enum Type
+    {
+        Point = 0,
+        Spot = 1,
+        Directional = 2
+    };
 
     explicit ShadowMapLight(QObject *parent = nullptr)
         : QObject(parent)

@@ -55,12 +55,11 @@ QVector3D intersectThreePlanes(const Plane &x, const Plane &y, const Plane &z)
     const float cz = (z.constant - y.constant * k) / (1.0f - k * k);
     const QVector3D q = cy * y.normal + cz * z.normal;
     const float t = (x.constant * QVector3D::dotProduct(x.normal, x.normal) - QVector3D::dotProduct(x.normal, q))
-        / QVector3D::dotProduct(x.normal, u);
+                    / QVector3D::dotProduct(x.normal, u);
     return q + t * u;
 }
 
-const QVector3D kNdcCorners[8] = {{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1},
-                                  {-1, -1, 1},  {1, -1, 1},  {-1, 1, 1},  {1, 1, 1}};
+const QVector3D kNdcCorners[8] = {{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}};
 
 // An extent that cannot divide by zero, for degenerate boxes.
 float extent(float low, float high) { return std::max(high - low, 1e-6f); }
@@ -185,8 +184,7 @@ bool ShadowMapManagerCulling::processLightDirectional(ShadowMapManager::RenderDa
 
         // Every caster under the level's footprint, however far behind it.
         const Bounds footprint(QVector3D(lo.x(), lo.y(), -1e20f), hi);
-        const QVector<QVector3D> casters =
-            transformedBounds(worldToLight, casterPoints).frustrumClipped(footprint.planes(), footprint.corners());
+        const QVector<QVector3D> casters = transformedBounds(worldToLight, casterPoints).frustrumClipped(footprint.planes(), footprint.corners());
         const float zMin = casters.isEmpty() ? lo.z() : Bounds(casters).boxLowerBounds().z();
 
         // Centred first, then pulled in by 0.99, so that every level keeps its

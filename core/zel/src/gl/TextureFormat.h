@@ -5,7 +5,8 @@ namespace Zel {
 
 // Formats of textures allocated without data (the texture pool), each with its
 // four GL enums.
-enum TextureFormat {
+enum TextureFormat
+{
     R = 0,
     RG,
     RGB,

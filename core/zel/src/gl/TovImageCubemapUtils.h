@@ -15,10 +15,23 @@ class Texture;
 // face with shaders. Every result is a new texture owned by the caller.
 namespace TovImageCubemapUtils {
 
-enum TovImageCubemapSourceType { None = 0, Cubemap = 1, Sphere = 2, LatLong = 3, Linear = 4, Cross = 5 };
+enum TovImageCubemapSourceType
+{
+    None = 0,
+    Cubemap = 1,
+    Sphere = 2,
+    LatLong = 3,
+    Linear = 4,
+    Cross = 5
+};
 
 // The colour space of a conversion's source; recorded, not applied.
-enum TovImageCubemapColorSpace { ColorSpaceLinear = 0, ColorSpaceGamma22 = 1, ColorSpaceSRGB = 2 };
+enum TovImageCubemapColorSpace
+{
+    ColorSpaceLinear = 0,
+    ColorSpaceGamma22 = 1,
+    ColorSpaceSRGB = 2
+};
 
 QString typeAsString(TovImageCubemapSourceType type);
 TovImageCubemapSourceType typeFromString(const QString &name);

@@ -130,8 +130,7 @@ TEST_F(Cubemaps, NonCrossPicturesAreRefused)
 TEST_F(Cubemaps, PanoramasMapTheirRowsToUpAndDown)
 {
     // Texture rows of the first half are the sky (red), the rest ground (blue).
-    std::unique_ptr<Texture> panorama =
-        picture(1024, 512, [](int, int y) { return y < 256 ? Colour{255, 0, 0} : Colour{0, 0, 255}; });
+    std::unique_ptr<Texture> panorama = picture(1024, 512, [](int, int y) { return y < 256 ? Colour{255, 0, 0} : Colour{0, 0, 255}; });
     std::unique_ptr<Texture> cube(
         createGLCubemapFromTexture(panorama.get(), LatLong, GL_TEXTURE_CUBE_MAP, ColorSpaceLinear));
     ASSERT_TRUE(cube);

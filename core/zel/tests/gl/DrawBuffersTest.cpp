@@ -185,11 +185,10 @@ TEST_F(DrawBundles, PlainIndexedAndArrayDrawsAreCounted)
     DrawBuffers::getAndResetTotalDrawIndices();
     {
         ColorTarget target(2, 2);
-        std::unique_ptr<ShaderProgram> quadProgram =
-            program("#version 150\nin vec3 va_Vertex;\nin vec2 va_TexCoord;\nout vec2 vo_TexCoord;\n"
-                    "void main() { vo_TexCoord = va_TexCoord; gl_Position = vec4(va_Vertex, 1.0); }\n",
-                    "#version 150\nin vec2 vo_TexCoord;\nout vec4 out_FragColor;\n"
-                    "void main() { out_FragColor = vec4(vo_TexCoord, 0.5, 1.0); }\n");
+        std::unique_ptr<ShaderProgram> quadProgram = program("#version 150\nin vec3 va_Vertex;\nin vec2 va_TexCoord;\nout vec2 vo_TexCoord;\n"
+                                                             "void main() { vo_TexCoord = va_TexCoord; gl_Position = vec4(va_Vertex, 1.0); }\n",
+                                                             "#version 150\nin vec2 vo_TexCoord;\nout vec4 out_FragColor;\n"
+                                                             "void main() { out_FragColor = vec4(vo_TexCoord, 0.5, 1.0); }\n");
         ASSERT_TRUE(quadProgram->isLinked()) << quadProgram->log().toStdString();
         AutoBinder programBinder(quadProgram.get());
         AutoBinder bundleBinder(quad.data());

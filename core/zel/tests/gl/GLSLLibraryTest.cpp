@@ -145,8 +145,8 @@ TEST_F(GLSLLibrary, UtilitiesMatchTheirFormulas)
     std::unique_ptr<ShaderProgram> program = libraryProgram(fragment, {QStringLiteral("ZelUtilities.glslc")});
     ASSERT_TRUE(program);
     const std::vector<float> out = drawWithID(*program, 5, 1, 7);
-    const float expected[20] = {0.5f,    0.5f,    0.25f,   0.5f, 0.75f, 0.5f, 0.5f, 1.0f, 0.0625f, 0.0625f,
-                                0.0625f, 0.5f,    0.5f,    0.0f, 0.0f,  7.0f, 0.5f, 0.5f, 0.5f,    0.0f};
+    const float expected[20] = {0.5f, 0.5f, 0.25f, 0.5f, 0.75f, 0.5f, 0.5f, 1.0f, 0.0625f, 0.0625f,
+                                0.0625f, 0.5f, 0.5f, 0.0f, 0.0f, 7.0f, 0.5f, 0.5f, 0.5f, 0.0f};
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(out[size_t(i)], expected[i], 1e-4);

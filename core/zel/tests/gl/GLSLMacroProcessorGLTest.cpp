@@ -105,7 +105,8 @@ TEST(GLSLMacroProcessorGL, ProcessedShadersCompileAndDefinesSelectTheirBranch)
             << program.log().toStdString();
         const QString fragment = GLSLMacroProcessor::process(QString::fromLatin1(kFragment), &processor);
         ASSERT_TRUE(program.addShaderFromSourceCode(QOpenGLShader::Fragment, fragment))
-            << program.log().toStdString() << "\n" << fragment.toStdString();
+            << program.log().toStdString() << "\n"
+            << fragment.toStdString();
         ASSERT_TRUE(program.link()) << program.log().toStdString();
 
         const auto pixel = renderPixel(f, program);

@@ -364,7 +364,8 @@ TEST(GLSLMacroProcessor, InstanceDataLinesTakeThePlanHeader)
     };
     const Case cases[] = {
         {"#version 150\n#instancedata \"ZelTestMacroPlan\"\nvoid main(){}",
-         "#version 150\n#define N 4\n" + header + "\n\nvoid main(){}\n", {}},
+         "#version 150\n#define N 4\n" + header + "\n\nvoid main(){}\n",
+         {}},
         {"#instancedata  \"ZelTestMacroPlan\" trailing", header + "\n\n", {}},
         {" #instancedata \"ZelTestMacroPlan\"", " #instancedata \"ZelTestMacroPlan\"\n", {}},
         {"#instancedata \"ZelNoSuchPlan\"", "#instancedata \"ZelNoSuchPlan\"\n",

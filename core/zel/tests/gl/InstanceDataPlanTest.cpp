@@ -44,8 +44,7 @@ TEST(InstanceDataPlanTest, MaterialLayoutAndTexts)
     InstanceDataRegistry::Instance().registerPlan(plan);
 
     EXPECT_EQ(plan->totalDataSize(), 96u);
-    const QList<QPair<QString, int>> offsets = {{"Kd", 0},      {"Ks", 16},     {"Ke", 32}, {"map_Ns", 48}, {"map_Kd", 56},
-                                                {"map_Ks", 64}, {"map_Ke", 72}, {"Ns", 80}, {"d", 84}};
+    const QList<QPair<QString, int>> offsets = {{"Kd", 0}, {"Ks", 16}, {"Ke", 32}, {"map_Ns", 48}, {"map_Kd", 56}, {"map_Ks", 64}, {"map_Ke", 72}, {"Ns", 80}, {"d", 84}};
     for (const auto &row : offsets) {
         SCOPED_TRACE(row.first.toStdString());
         EXPECT_EQ(plan->offset(row.first), row.second);

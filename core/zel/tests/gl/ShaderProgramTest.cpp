@@ -120,9 +120,8 @@ TEST_F(ShaderPrograms, LinkFailureReportsEveryStage)
 {
     MessageCapture capture;
     // The fragment stage calls a function that no stage defines.
-    std::unique_ptr<ShaderProgram> program =
-        linkedProgram(kQuadVertex, "#version 150\nvec4 missing();\nout vec4 out_FragColor;\n"
-                                   "void main() { out_FragColor = missing(); }\n");
+    std::unique_ptr<ShaderProgram> program = linkedProgram(kQuadVertex, "#version 150\nvec4 missing();\nout vec4 out_FragColor;\n"
+                                                                        "void main() { out_FragColor = missing(); }\n");
     EXPECT_FALSE(program->isLinked());
     const QStringList lines = capture.lines(QtWarningMsg);
     EXPECT_TRUE(lines.contains(QStringLiteral("Failed to link GL shader"))) << capture.dump().toStdString();

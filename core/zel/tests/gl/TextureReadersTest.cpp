@@ -325,8 +325,7 @@ TEST_F(TextureReaders, HdrTexelsDecodeAndRowsFollowTheSign)
     // Six flat pixels, 3 wide and 2 high; the first is (128, 64, 32, 129).
     QByteArray pixels;
     for (int i = 0; i < 6; ++i)
-        pixels.append(char(i == 0 ? 128 : 10 * i)).append(char(i == 0 ? 64 : 0)).append(char(i == 0 ? 32 : 0)).append(
-            char(129));
+        pixels.append(char(i == 0 ? 128 : 10 * i)).append(char(i == 0 ? 64 : 0)).append(char(i == 0 ? 32 : 0)).append(char(129));
     struct Row
     {
         const char *resolution;
@@ -385,8 +384,7 @@ TEST(HdrScanlines, RunLengthAndFlatRowsDecodeTheSame)
         rle.append(char(i));
     for (int channel = 1; channel < 4; ++channel) {
         const char value = channel == 3 ? char(136) : char(7 * channel);
-        rle.append(char(128 + 100)).append(value).append(char(128 + 100)).append(value).append(char(128 + 100)).append(
-            value);
+        rle.append(char(128 + 100)).append(value).append(char(128 + 100)).append(value).append(char(128 + 100)).append(value);
     }
     QByteArray flat;
     for (int x = 0; x < width; ++x)

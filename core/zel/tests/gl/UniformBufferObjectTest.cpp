@@ -94,8 +94,7 @@ TEST_F(UniformBuffers, WrappersOfOneBufferShareAPointUntilBothUnbind)
     auto device = OpenGLDeviceContext::current();
     QSharedPointer<UniformBufferObject> a = device->newUniformBuffer(QStringLiteral("u_A"), data);
     QSharedPointer<UniformBufferObject> b = device->newUniformBuffer(QStringLiteral("u_B"), data);
-    QSharedPointer<UniformBufferObject> other =
-        device->newUniformBuffer(QStringLiteral("u_C"), uniformData({5, 6, 7, 8}));
+    QSharedPointer<UniformBufferObject> other = device->newUniformBuffer(QStringLiteral("u_C"), uniformData({5, 6, 7, 8}));
 
     ASSERT_TRUE(a->bind(nullptr));
     ASSERT_TRUE(b->bind(nullptr));
@@ -118,8 +117,7 @@ TEST_F(UniformBuffers, WrappersOfOneBufferShareAPointUntilBothUnbind)
     EXPECT_EQ(capture.messages().size(), 0);
 
     // The freed point is the lowest free one again.
-    QSharedPointer<UniformBufferObject> next =
-        device->newUniformBuffer(QStringLiteral("u_D"), uniformData({0, 0, 0, 0}));
+    QSharedPointer<UniformBufferObject> next = device->newUniformBuffer(QStringLiteral("u_D"), uniformData({0, 0, 0, 0}));
     ASSERT_TRUE(next->bind(nullptr));
     EXPECT_EQ(next->uniformBlockBinding(), 0);
     next->unbind(nullptr);
@@ -133,8 +131,7 @@ TEST_F(UniformBuffers, ProgramsKeepAPreferredFreePoint)
     const int block = program->getUniformBlockIndex(QStringLiteral("u_ColourBlock"));
     ASSERT_GE(block, 0);
     program->setUniformBlockBinding(unsigned(block), 5);
-    QSharedPointer<UniformBufferObject> ubo =
-        OpenGLDeviceContext::current()->newUniformBuffer(QStringLiteral("u_ColourBlock"), uniformData({1, 1, 1, 1}));
+    QSharedPointer<UniformBufferObject> ubo = OpenGLDeviceContext::current()->newUniformBuffer(QStringLiteral("u_ColourBlock"), uniformData({1, 1, 1, 1}));
     ASSERT_TRUE(ubo->bind(program.get()));
     EXPECT_EQ(ubo->uniformBlockBinding(), 5);
     EXPECT_EQ(program->getUniformBlockBinding(unsigned(block)), 5u);

@@ -73,7 +73,8 @@ TEST(VertexArrayBuilder, ShortCallsAreFilledWithZeros)
         VertexArrayBuilder builder;
         c.fill(builder);
         EXPECT_EQ(values(c.data(builder)), c.expected) << c.what;
-        EXPECT_TRUE(log.messages().isEmpty()) << c.what << "\n" << log.dump().toStdString();
+        EXPECT_TRUE(log.messages().isEmpty()) << c.what << "\n"
+                                              << log.dump().toStdString();
     }
 }
 
@@ -107,9 +108,11 @@ TEST(VertexArrayBuilderStorage, OverlongPushesAreReportedAndKept)
     single.pushData(1, 2);
     single.pushData(3, 4, 5);
     EXPECT_EQ(log.count(QtCriticalMsg, assertion("2 <= this->_componentCount",
-                                                 "Component Count is not large enough for the data being pushed")), 1);
+                                                 "Component Count is not large enough for the data being pushed")),
+              1);
     EXPECT_EQ(log.count(QtCriticalMsg, assertion("3 <= this->_componentCount",
-                                                 "Component Count is not large enough for the data being pushed")), 1);
+                                                 "Component Count is not large enough for the data being pushed")),
+              1);
     EXPECT_EQ(single.getSize(), 5);
 }
 
@@ -119,9 +122,11 @@ TEST(VertexArrayBuilderStorage, PushesBeforeTheSpecAreReportedTwiceAndKept)
     VertexArrayBuilderStorage storage;
     storage.pushData(0.5f);
     EXPECT_EQ(log.count(QtCriticalMsg, assertion("0 != this->_componentCount",
-                                                 "Component Count must be setup before data is pushed")), 1);
+                                                 "Component Count must be setup before data is pushed")),
+              1);
     EXPECT_EQ(log.count(QtCriticalMsg, assertion("1 <= this->_componentCount",
-                                                 "Component Count is not large enough for the sdata being pushed")), 1);
+                                                 "Component Count is not large enough for the sdata being pushed")),
+              1);
     EXPECT_EQ(criticalCount(log), 2) << log.dump().toStdString();
     EXPECT_EQ(values(storage.getData()), std::vector<float>{0.5f});
 
@@ -129,7 +134,8 @@ TEST(VertexArrayBuilderStorage, PushesBeforeTheSpecAreReportedTwiceAndKept)
     log.clear();
     EXPECT_EQ(storage.getSize(), 0);
     EXPECT_EQ(log.count(QtCriticalMsg, assertion("0 != this->_componentCount",
-                                                 "Component Count must be setup before size is obtained")), 1);
+                                                 "Component Count must be setup before size is obtained")),
+              1);
 
     // A generic stream comes into being on its first push, still without a count.
     VertexArrayBuilder builder;
@@ -214,10 +220,12 @@ TEST(VertexArrayBuilder, VertexCountReportsMismatchedStreams)
     EXPECT_EQ(criticalCount(log), 2) << log.dump().toStdString();
     EXPECT_EQ(log.count(QtCriticalMsg,
                         assertion("this->_color.getComponentCount() == 0 || count == this->_color.getSize()",
-                                  "Color count must match vertex count")), 1);
+                                  "Color count must match vertex count")),
+              1);
     EXPECT_EQ(log.count(QtCriticalMsg,
                         assertion("this->_normal.getComponentCount() == 0 || count == this->_normal.getSize()",
-                                  "Normal count must match vertex count")), 1);
+                                  "Normal count must match vertex count")),
+              1);
     EXPECT_EQ(log.count(QtCriticalMsg, QStringLiteral("TexCoord count must match vertex count")), 0);
 
     builder.glTexCoord2f(0, 0);
@@ -225,7 +233,8 @@ TEST(VertexArrayBuilder, VertexCountReportsMismatchedStreams)
     builder.getVertexCount();
     EXPECT_EQ(log.count(QtCriticalMsg,
                         assertion("this->_texCoord.getComponentCount() == 0 || count == this->_texCoord.getSize()",
-                                  "TexCoord count must match vertex count")), 1);
+                                  "TexCoord count must match vertex count")),
+              1);
 }
 
 TEST(VertexArrayBuilder, CopiesShareUntilWrittenAndStayIndependent)
