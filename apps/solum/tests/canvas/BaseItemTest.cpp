@@ -124,16 +124,19 @@ TEST_F(BaseItemTest, CloneOnAnotherSheetMatchesByName)
     sheet->workingVariation()->addObject(box.data());
     seven->addObject(box.data());
     eight->addObject(box.data());
+    // Filled before it joins: an empty one would equal the stored copy of
+    // the working colours and be merged into it.
     const ColorAssignmentSP shared(new ColorAssignment());
     shared->setName(QStringLiteral("Shared"));
-    sheet->addColorAssignment(shared.data(), -1, true);
     shared->setObjectSwatch(box.data(), 0, SwatchSP(new Swatch(QColor(Qt::blue))).data());
+    sheet->addColorAssignment(shared.data(), -1, true);
 
     const SheetItemSP target = newSheet();
     const VariationSP targetSeven = addVariation(target, 1, QStringLiteral("Seven"));
     const VariationSP targetOther = addVariation(target, 2, QStringLiteral("Unmatched"));
     const ColorAssignmentSP targetShared(new ColorAssignment());
     targetShared->setName(QStringLiteral("Shared"));
+    targetShared->setObjectSwatch(target.data(), 0, SwatchSP(new Swatch(QColor(Qt::gray))).data());
     target->addColorAssignment(targetShared.data(), -1, true);
 
     const BaseItemSP copy(box->clone(document.data(), target.data()));

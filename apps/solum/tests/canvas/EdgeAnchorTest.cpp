@@ -1,5 +1,7 @@
 #include "CanvasTestSupport.h"
 
+#include "model/canvas/items/obrendereditemstate.h"
+
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/obedgeanchor.h"
 
@@ -180,10 +182,23 @@ TEST_F(EdgeAnchorTest, BothEdgesAnchoredScaleAPlainItem)
     EXPECT_NEAR(owner->localTransform()->scale().y(), 80.0 / 30.0, 1e-4);
 }
 
+// A rendered item whose box is its size.
+class SizedItem : public RenderedItem
+{
+public:
+    explicit SizedItem(Document *document)
+        : RenderedItem(ResourceFilter(), document)
+    {
+    }
+    ObjectState *createState(Variation *variation) override { return new RenderedItemState(this, variation); }
+};
+
 TEST_F(EdgeAnchorTest, RenderedItemsDivideBothSidesByTheXScale)
 {
-    GroupItemSP rendered(new GroupItem(document.data()));
+    ObjectPointer<SizedItem> rendered(new SizedItem(document.data()));
     rendered->insertToParent(sheet.data(), -1, false);
+    // The pivot stays at the corner, so the placement below reads simply.
+    rendered->setFixPivotToCenter(false);
     rendered->setSize(QSizeF(50, 20));
     rendered->localTransform()->setScale(QVector2D(2, 4));
     sheet->workingVariation()->addObject(rendered.data());

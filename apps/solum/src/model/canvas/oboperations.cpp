@@ -4,6 +4,7 @@
 #include "model/brookhold/Repository.h"
 #include "model/brookhold/ResourceLocked.h"
 #include "model/canvas/items/obbaseitem.h"
+#include "model/canvas/items/obmultipartitem.h"
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obproject.h"
@@ -124,6 +125,68 @@ bool Operations::areResourceHandleChildrenEditableForItem(const BaseItem &item,
                                                           const Brookhold::ResourceHandle &handle)
 {
     return isAssetEditable(item, handle, true);
+}
+
+namespace {
+
+// The object itself and, for a multi-part item, each of its materials once.
+QList<Object *> objectAndMaterials(Object &object)
+{
+    QList<Object *> objects;
+    objects << &object;
+    if (auto *multiPart = qobject_cast<MultiPartItem *>(&object)) {
+        for (const LiveMaterialSP &material : multiPart->materials()) {
+            if (material && !objects.contains(material.data()))
+                objects << material.data();
+        }
+    }
+    return objects;
+}
+
+} // namespace
+
+void Operations::copyColorAssignmentsForObject(ColorAssignment &srcColors, ColorAssignment &dstColors,
+                                               Object &forObject)
+{
+    if (&srcColors == &dstColors)
+        return;
+    for (Object *object : objectAndMaterials(forObject))
+        dstColors.setObjectSwatches(object, srcColors.getObjectSwatches(object));
+}
+
+void Operations::copyColorAssignmentsForObject(SheetItem &srcSheet, SheetItem &dstSheet, Object &forObject)
+{
+    if (srcSheet.workingColors() && dstSheet.workingColors())
+        copyColorAssignmentsForObject(*srcSheet.workingColors(), *dstSheet.workingColors(), forObject);
+    for (const ColorAssignmentSP &source : srcSheet.colorAssignments()) {
+        if (source->identifier() == ColorAssignment::kWorkingAssignmentId)
+            continue;
+        if (const ColorAssignmentSP target = dstSheet.findColorAssignmentByName(source->name()))
+            copyColorAssignmentsForObject(*source, *target, forObject);
+    }
+}
+
+void Operations::copyStatesForObject(Variation &srcVariation, Variation &dstVariation, ObjectWithState &forObject)
+{
+    QSet<ObjectStateSP> states;
+    for (Object *object : objectAndMaterials(forObject)) {
+        auto *withState = qobject_cast<ObjectWithState *>(object);
+        if (!withState || dstVariation.containsObject(withState))
+            continue;
+        if (const ObjectStateSP state = srcVariation.getStateFor(withState, false))
+            states << ObjectStateSP(state->clone(withState, &dstVariation));
+    }
+    dstVariation.addStates(states);
+}
+
+void Operations::copyStatesForObject(SheetItem &srcSheet, SheetItem &dstSheet, ObjectWithState &forObject)
+{
+    if (srcSheet.workingVariation() && dstSheet.workingVariation())
+        copyStatesForObject(*srcSheet.workingVariation(), *dstSheet.workingVariation(), forObject);
+    for (const VariationSP &source : srcSheet.variations()) {
+        if (const VariationSP target = dstSheet.findVariationByName(source->name()))
+            copyStatesForObject(*source, *target, forObject);
+    }
 }
 
 } // namespace Canvas

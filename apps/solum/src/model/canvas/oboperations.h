@@ -13,6 +13,8 @@ namespace Canvas {
 class BaseItem;
 class Document;
 class ObjectWithState;
+class ColorAssignment;
+class Variation;
 class SheetItem;
 
 // Static editing and query operations on the canvas model.
@@ -27,6 +29,15 @@ public:
     // The object's state in the sheet's working variation, then its own
     // states in the sheet's variations, in order.
     static QList<ObjectStateSP> getStatesFor(const SheetItem &sheet, const ObjectWithState *object);
+
+    // Carry an object's swatches and states from one sheet to another:
+    // working to working, then stored ones by name. Swatches are always
+    // overwritten; states the destination has are kept.
+    static void copyColorAssignmentsForObject(SheetItem &srcSheet, SheetItem &dstSheet, Object &forObject);
+    static void copyColorAssignmentsForObject(ColorAssignment &srcColors, ColorAssignment &dstColors,
+                                              Object &forObject);
+    static void copyStatesForObject(SheetItem &srcSheet, SheetItem &dstSheet, ObjectWithState &forObject);
+    static void copyStatesForObject(Variation &srcVariation, Variation &dstVariation, ObjectWithState &forObject);
 
     // A new folder for an object's embedded resources in the project's
     // assets directory, named uniquely from name.

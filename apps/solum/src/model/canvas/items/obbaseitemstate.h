@@ -109,6 +109,11 @@ protected slots:
 
 protected:
     void finalizeClone(const ObjectState &other) override;
+    // The guard that keeps the two transform handlers from re-entering
+    // each other.
+    bool isSyncingTransform() const { return m_transformSync; }
+    void setSyncingTransform(bool syncing) { m_transformSync = syncing; }
+    LocalTransform &localTransformRef() { return m_localTransform; }
 
 private slots:
     void onBrookholdChanged();

@@ -2,17 +2,24 @@
 
 #include "model/base/ObjectMutex.h"
 
+#include <cmath>
+
 namespace Hueloom {
 namespace Canvas {
 
 namespace {
 
-bool sizesFuzzyEqual(const QSizeF &a, const QSizeF &b)
+bool doublesFuzzyEqual(double a, double b)
 {
-    return qFuzzyCompare(a.width(), b.width()) && qFuzzyCompare(a.height(), b.height());
+    return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
 }
 
 } // namespace
+
+bool RenderedItem::sizesFuzzyEqual(const QSizeF &a, const QSizeF &b)
+{
+    return doublesFuzzyEqual(a.width(), b.width()) && doublesFuzzyEqual(a.height(), b.height());
+}
 
 RenderedItem::RenderedItem(const Brookhold::ResourceFilter &filter, Document *document)
     : BaseItem(filter, document)
@@ -22,8 +29,16 @@ RenderedItem::RenderedItem(const Brookhold::ResourceFilter &filter, Document *do
 
 RenderedItem::RenderedItem(const RenderedItem &other, Document *document)
     : BaseItem(other, document)
-    , m_size(other.size())
 {
+    ObjectMutexLocker locker(other.mutex());
+    m_size = other.m_size;
+    m_fixPivotToCenter = other.m_fixPivotToCenter;
+    m_blendMode = other.m_blendMode;
+    m_fillMode = other.m_fillMode;
+    m_alignMode = other.m_alignMode;
+    m_displayMode = other.m_displayMode;
+    m_opacity = other.m_opacity;
+    locker.unlock();
     registerDependentProperties();
 }
 
@@ -65,6 +80,8 @@ void RenderedItem::setSize(const QSizeF &size)
     if (sizesFuzzyEqual(size, m_size))
         return;
     m_size = size;
+    if (m_fixPivotToCenter)
+        movePivotToCenter();
     emit sizeChanged();
     notifyPropertyChanged(QStringLiteral("_size"));
 }
@@ -77,6 +94,111 @@ void RenderedItem::setWidth(float width)
 void RenderedItem::setHeight(float height)
 {
     setSize(QSizeF(width(), height));
+}
+
+bool RenderedItem::fixPivotToCenter() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_fixPivotToCenter;
+}
+
+void RenderedItem::setFixPivotToCenter(bool fix)
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_fixPivotToCenter == fix)
+        return;
+    m_fixPivotToCenter = fix;
+    if (fix)
+        movePivotToCenter();
+    emit fixPivotToCenterChanged();
+}
+
+RenderedItem::BlendMode RenderedItem::blendMode() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_blendMode;
+}
+
+void RenderedItem::setBlendMode(BlendMode mode)
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_blendMode == mode)
+        return;
+    m_blendMode = mode;
+    emit blendModeChanged();
+    notifyPropertyChanged(QStringLiteral("_blendMode"));
+}
+
+RenderedItem::FillMode RenderedItem::fillMode() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_fillMode;
+}
+
+void RenderedItem::setFillMode(FillMode mode)
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_fillMode == mode)
+        return;
+    m_fillMode = mode;
+    emit fillModeChanged();
+    notifyPropertyChanged(QStringLiteral("_fillMode"));
+}
+
+RenderedItem::AlignMode RenderedItem::alignMode() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_alignMode;
+}
+
+void RenderedItem::setAlignMode(AlignMode mode)
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_alignMode == mode)
+        return;
+    m_alignMode = mode;
+    emit alignModeChanged();
+    notifyPropertyChanged(QStringLiteral("_alignMode"));
+}
+
+RenderedItem::DisplayMode RenderedItem::displayMode() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_displayMode;
+}
+
+void RenderedItem::setDisplayMode(DisplayMode mode)
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_displayMode == mode)
+        return;
+    m_displayMode = mode;
+    emit displayModeChanged();
+    notifyPropertyChanged(QStringLiteral("_displayMode"));
+}
+
+float RenderedItem::opacity() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_opacity;
+}
+
+void RenderedItem::setOpacity(float opacity)
+{
+    ObjectMutexLocker locker(mutex());
+    // A NaN on either side always counts as a change.
+    if (m_opacity == opacity)
+        return;
+    m_opacity = opacity;
+    emit opacityChanged();
+    notifyPropertyChanged(QStringLiteral("_opacity"));
+}
+
+void RenderedItem::movePivotToCenter()
+{
+    ObjectMutexLocker locker(mutex());
+    localTransform()->setPivotPreserveWorldPosition(
+        QVector2D(float(m_size.width() * 0.5), float(m_size.height() * 0.5)));
 }
 
 } // namespace Canvas

@@ -2,25 +2,99 @@
 
 #include "model/base/AssetHelpers.h"
 #include "model/base/ObjectMutex.h"
+#include "model/canvas/obdocument.h"
+#include "model/canvas/oboperations.h"
+
+#include <log4cplus/logger.h>
+#include <log4cplus/loggingmacros.h>
 
 namespace Hueloom {
 namespace Canvas {
 
+namespace {
+
+log4cplus::Logger logger()
+{
+    static log4cplus::Logger instance = log4cplus::Logger::getInstance("Canvas.SheetItem");
+    return instance;
+}
+
+QStringList assignmentNames(const QList<ColorAssignmentSP> &assignments)
+{
+    QStringList names;
+    for (const ColorAssignmentSP &assignment : assignments)
+        names << assignment->name();
+    return names;
+}
+
+QSet<int> assignmentIds(const QList<ColorAssignmentSP> &assignments)
+{
+    QSet<int> ids;
+    for (const ColorAssignmentSP &assignment : assignments)
+        ids << assignment->identifier();
+    return ids;
+}
+
+} // namespace
+
 SheetItem::SheetItem(Document *document)
     : GroupItem(document)
 {
-    createWorkingObjects();
+    createWorkingObjects(true);
+}
+
+SheetItem::SheetItem(Document *document, bool addOwnState)
+    : GroupItem(document)
+{
+    createWorkingObjects(addOwnState);
 }
 
 SheetItem::SheetItem(const SheetItem &other, Document *document)
     : GroupItem(other, document)
 {
-    createWorkingObjects();
+    incReferences();
+    m_transparent = other.transparent();
+    m_colorAssignmentsRoot = new Object();
+    for (const ColorAssignmentSP &source : other.colorAssignments()) {
+        const ColorAssignmentSP copy(new ColorAssignment());
+        copy->setName(source->name());
+        copy->setIdentifier(source->identifier());
+        addColorAssignmentUnconstrained(copy.data(), -1,
+                                        source->identifier() != ColorAssignment::kWorkingAssignmentId);
+    }
+    if (Variation *otherWorking = other.workingVariation())
+        m_workingVariation = otherWorking->clone(this);
+    else
+        m_workingVariation = new Variation(this);
+    const VariationSP otherSelection = other.selectedVariation();
+    for (const VariationSP &source : other.variations()) {
+        const VariationSP copy(source->clone(this));
+        m_variations.append(copy);
+        connectToVariation(copy.data());
+        if (source == otherSelection) {
+            m_selectedVariation = copy;
+            connect(copy.data(), &Object::nameChanged, this, &SheetItem::onSelectedVariationNameChanged,
+                    Qt::DirectConnection);
+        }
+    }
+    registerDependentProperties();
+    connectSignals();
+    decReferencesInConstructor();
 }
 
-SheetItem::~SheetItem() = default;
+SheetItem::~SheetItem()
+{
+    // The base destructor detaches the children; the sheet must not hear
+    // those moves half destroyed.
+    disconnect(this, nullptr, this, nullptr);
+    m_selectedVariation = nullptr;
+    m_variations.clear();
+    m_workingVariation = nullptr;
+    m_colorAssignments.clear();
+    m_colorAssignmentsRoot = nullptr;
+}
 
-void SheetItem::createWorkingObjects()
+void SheetItem::createWorkingObjects(bool addOwnState)
 {
     // Counted pointers to the half-built sheet must not delete it.
     incReferences();
@@ -28,15 +102,73 @@ void SheetItem::createWorkingObjects()
     const ColorAssignmentSP working(new ColorAssignment());
     working->setName(tr("Working"));
     working->setIdentifier(ColorAssignment::kWorkingAssignmentId);
-    addColorAssignmentUnconstrained(working.data(), -1, true);
+    addColorAssignmentUnconstrained(working.data(), -1, false);
 
     m_workingVariation = new Variation(this);
-    m_workingVariation->setName(QStringLiteral("Working"));
+    m_workingVariation->setName(tr("Working"));
     m_workingVariation->setIdentifier(Variation::kWorkingVariationId);
-    connect(m_workingVariation.data(), &Variation::redrawNeeded, this, &SheetItem::redrawNeeded,
-            Qt::DirectConnection);
-    m_workingVariation->addObject(this);
+    if (addOwnState)
+        m_workingVariation->addObject(this);
+    registerDependentProperties();
+    connectSignals();
     decReferencesInConstructor();
+}
+
+void SheetItem::registerDependentProperties()
+{
+    QSet<QString> dependents = getDependentProperties(QStringLiteral("selectedVariation"));
+    dependents << QStringLiteral("selectedVariationId") << QStringLiteral("selectedVariationIndex")
+               << QStringLiteral("selectedVariationPtr");
+    addDependentProperties(QStringLiteral("selectedVariation"), dependents);
+}
+
+void SheetItem::connectSignals()
+{
+    if (ColorAssignment *working = workingColors())
+        connect(working, &ColorAssignment::assignmentChanged, this, &SheetItem::onWorkingColorAssignmentChanged,
+                Qt::DirectConnection);
+    Variation *working = m_workingVariation.data();
+    connect(working, qOverload<Object *, const QString &>(&Object::objectChanged), this,
+            &SheetItem::onWorkingVariantChanged, Qt::DirectConnection);
+    connect(working, &Variation::selectedPaletteChanged, this, &SheetItem::onSelectedPaletteChanged,
+            Qt::DirectConnection);
+    connectToVariation(working);
+    connect(this, &Object::objectChildMoved, this, &SheetItem::onChildMoved, Qt::DirectConnection);
+    connect(this, qOverload<Object *, const QString &>(&Object::objectChanged), this, &SheetItem::onObjectChanged,
+            Qt::DirectConnection);
+    connect(m_colorAssignmentsRoot.data(), &Object::objectMoved, this,
+            &SheetItem::notifyColorAssignmentHierarchyChanged, Qt::DirectConnection);
+    connect(m_colorAssignmentsRoot.data(), qOverload<Object *, const QString &>(&Object::objectChanged), this,
+            &SheetItem::notifyColorAssignmentHierarchyChanged, Qt::DirectConnection);
+}
+
+void SheetItem::connectToVariation(Variation *variation)
+{
+    connect(variation, &Variation::statesAdded, this, &SheetItem::statesAdded, Qt::DirectConnection);
+    connect(variation, &Variation::statesRemoved, this, &SheetItem::statesRemoved, Qt::DirectConnection);
+    connect(variation, qOverload<Object *, const QString &>(&Object::objectChanged), this,
+            qOverload<Object *, const QString &>(&Object::objectChanged), Qt::DirectConnection);
+    connect(variation, &Variation::redrawNeeded, this, &SheetItem::redrawNeeded, Qt::DirectConnection);
+}
+
+void SheetItem::disconnectFromVariation(Variation *variation)
+{
+    disconnect(variation, &Variation::statesAdded, this, &SheetItem::statesAdded);
+    disconnect(variation, &Variation::statesRemoved, this, &SheetItem::statesRemoved);
+    disconnect(variation, qOverload<Object *, const QString &>(&Object::objectChanged), this,
+               qOverload<Object *, const QString &>(&Object::objectChanged));
+    disconnect(variation, &Variation::redrawNeeded, this, &SheetItem::redrawNeeded);
+}
+
+void SheetItem::connectToColorAssignment(ColorAssignment *assignment)
+{
+    connect(assignment, &ColorAssignment::assignmentChanged, this, &SheetItem::colorAssignmentChanged,
+            Qt::DirectConnection);
+}
+
+void SheetItem::disconnectFromColorAssignment(ColorAssignment *assignment)
+{
+    disconnect(assignment, &ColorAssignment::assignmentChanged, this, &SheetItem::colorAssignmentChanged);
 }
 
 SheetItem *SheetItem::clone(Document *owningDocument, SheetItem *targetSheet) const
@@ -51,10 +183,92 @@ ObjectState *SheetItem::createState(Variation *owningVariation)
     return new SheetItemState(this, owningVariation);
 }
 
+void SheetItem::collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle,
+                                                    QList<Object *> &objects)
+{
+    ObjectMutexLocker locker(mutex());
+    BaseItem::collectObjectsThatUseResourceHandle(handle, objects);
+    m_workingVariation->collectObjectsThatUseResourceHandle(handle, objects);
+    for (const VariationSP &variation : m_variations)
+        variation->collectObjectsThatUseResourceHandle(handle, objects);
+}
+
+void SheetItem::collectResourcesUsedByObject(QList<Brookhold::ResourceHandle> &handles)
+{
+    ObjectMutexLocker locker(mutex());
+    BaseItem::collectResourcesUsedByObject(handles);
+    m_workingVariation->collectResourcesUsedByObject(handles);
+    for (const VariationSP &variation : m_variations)
+        variation->collectResourcesUsedByObject(handles);
+}
+
+void SheetItem::replaceResource(const Brookhold::ResourceHandle &oldHandle, const Brookhold::ResourceHandle &newHandle)
+{
+    ObjectMutexLocker locker(mutex());
+    m_workingVariation->replaceResource(oldHandle, newHandle);
+    for (const VariationSP &variation : m_variations)
+        variation->replaceResource(oldHandle, newHandle);
+    BaseItem::replaceResource(oldHandle, newHandle);
+}
+
+void SheetItem::collectVariants(QList<Brookhold::VariantOwnership> &variants, bool onlyBroken)
+{
+    ObjectMutexLocker locker(mutex());
+    m_workingVariation->collectVariants(variants, onlyBroken);
+    for (const VariationSP &variation : m_variations)
+        variation->collectVariants(variants, onlyBroken);
+}
+
+bool SheetItem::transparent() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_transparent;
+}
+
+void SheetItem::setTransparent(bool transparent)
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_transparent == transparent)
+        return;
+    m_transparent = transparent;
+    emit transparentChanged();
+    notifyPropertyChanged(QStringLiteral("_transparent"));
+}
+
+bool SheetItem::areThumbnailsDirty() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_areThumbnailsDirty;
+}
+
+void SheetItem::setThumbnailsDirty(bool dirty)
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_areThumbnailsDirty == dirty)
+        return;
+    m_areThumbnailsDirty = dirty;
+    emit areThumbnailsDirtyChanged();
+    notifyPropertyChanged(QStringLiteral("_areThumbnailsDirty"));
+}
+
+bool SheetItem::isSelectingVariation() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_isSelectingVariation;
+}
+
 QList<ColorAssignmentSP> SheetItem::colorAssignments() const
 {
     ObjectMutexLocker locker(mutex());
     return m_colorAssignments;
+}
+
+QList<QObject *> SheetItem::colorAssignmentsObj() const
+{
+    QList<QObject *> objects;
+    for (const ColorAssignmentSP &assignment : colorAssignments())
+        objects << assignment.data();
+    return objects;
 }
 
 ColorAssignment *SheetItem::workingColors() const
@@ -69,6 +283,14 @@ QList<VariationSP> SheetItem::variations() const
     return m_variations;
 }
 
+QList<QObject *> SheetItem::variationsObj() const
+{
+    QList<QObject *> objects;
+    for (const VariationSP &variation : variations())
+        objects << variation.data();
+    return objects;
+}
+
 Variation *SheetItem::workingVariation() const
 {
     ObjectMutexLocker locker(mutex());
@@ -79,6 +301,24 @@ VariationSP SheetItem::selectedVariation() const
 {
     ObjectMutexLocker locker(mutex());
     return m_selectedVariation;
+}
+
+Variation *SheetItem::selectedVariationPtr() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_selectedVariation.data();
+}
+
+int SheetItem::selectedVariationIndex() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_selectedVariation ? m_variations.indexOf(m_selectedVariation) : -1;
+}
+
+int SheetItem::selectedVariationId() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_selectedVariation ? m_selectedVariation->identifier() : -1;
 }
 
 ColorAssignmentSP SheetItem::findColorAssignmentById(int id) const
@@ -119,20 +359,39 @@ VariationSP SheetItem::findVariationByName(const QString &name) const
     return VariationSP();
 }
 
-ColorAssignmentSP SheetItem::addColorAssignment(ColorAssignment *assignment, int index, bool underRoot)
+ColorAssignmentSP SheetItem::addColorAssignment(ColorAssignment *assignment, int index, bool addToTree)
 {
-    {
-        ObjectMutexLocker locker(mutex());
+    if (!assignment)
+        return ColorAssignmentSP();
+    ObjectMutexLocker locker(mutex());
+    if (assignment->identifier() != ColorAssignment::kWorkingAssignmentId) {
         for (const ColorAssignmentSP &present : m_colorAssignments) {
             if (present == assignment)
                 return present;
         }
     }
-    addColorAssignmentUnconstrained(assignment, index, underRoot);
-    return ColorAssignmentSP(assignment);
+    for (int i = 1; i < m_colorAssignments.size(); ++i) {
+        const ColorAssignmentSP &present = m_colorAssignments.at(i);
+        if (present == assignment || present->assignmentsEquals(assignment))
+            return present;
+    }
+    ColorAssignmentSP entry;
+    const QStringList names = assignmentNames(m_colorAssignments);
+    if (assignment == workingColors()) {
+        entry = new ColorAssignment(*assignment, nullptr);
+        entry->setName(AssetHelpers::uniqueName(names, tr("Color Assignment")));
+    } else {
+        entry = assignment;
+        entry->setName(AssetHelpers::uniqueImportName(names, assignment->name()));
+    }
+    const QSet<int> ids = assignmentIds(m_colorAssignments);
+    if (entry->identifier() < 0 || ids.contains(entry->identifier()))
+        entry->setIdentifier(AssetHelpers::uniqueIdentifier(ids));
+    addColorAssignmentUnconstrained(entry.data(), index, addToTree);
+    return entry;
 }
 
-void SheetItem::addColorAssignmentUnconstrained(ColorAssignment *assignment, int index, bool underRoot)
+void SheetItem::addColorAssignmentUnconstrained(ColorAssignment *assignment, int index, bool addToTree)
 {
     if (!assignment)
         return;
@@ -140,20 +399,104 @@ void SheetItem::addColorAssignmentUnconstrained(ColorAssignment *assignment, int
     if (index < 0 || index >= m_colorAssignments.size())
         index = m_colorAssignments.size();
     m_colorAssignments.insert(index, ColorAssignmentSP(assignment));
-    connect(assignment, &ColorAssignment::assignmentChanged, this, &SheetItem::colorAssignmentChanged,
-            Qt::DirectConnection);
+    connectToColorAssignment(assignment);
     emit colorAssignmentAdded(this, assignment, index);
     emit colorAssignmentsChanged();
-    if (underRoot)
+    if (addToTree)
         assignment->insertToParent(m_colorAssignmentsRoot.data(), -1, false);
+}
+
+void SheetItem::removeColorAssignment(ColorAssignment *assignment)
+{
+    int index = -1;
+    {
+        ObjectMutexLocker locker(mutex());
+        for (int i = 0; i < m_colorAssignments.size(); ++i) {
+            if (m_colorAssignments.at(i) == assignment)
+                index = i;
+        }
+    }
+    removeColorAssignmentByIndex(index, true);
+}
+
+void SheetItem::removeColorAssignmentByIndex(int index, bool removeVariations)
+{
+    ObjectMutexLocker locker(mutex());
+    if (index <= 0 || index >= m_colorAssignments.size())
+        return;
+    const ColorAssignmentSP assignment = m_colorAssignments.at(index);
+    if (removeVariations) {
+        for (const VariationSP &variation : QList<VariationSP>(m_variations)) {
+            if (variation->colorAssignment() == assignment)
+                removeVariation(variation);
+        }
+    }
+    assignment->removeFromParent();
+    disconnectFromColorAssignment(assignment.data());
+    const int position = m_colorAssignments.indexOf(assignment);
+    if (position < 0)
+        return;
+    m_colorAssignments.removeAt(position);
+    emit colorAssignmentRemoved(this, assignment.data(), position);
+    emit colorAssignmentsChanged();
+}
+
+void SheetItem::moveColorAssignment(ColorAssignment *assignment, int index)
+{
+    ObjectMutexLocker locker(mutex());
+    int old = -1;
+    for (int i = 0; i < m_colorAssignments.size(); ++i) {
+        if (m_colorAssignments.at(i) == assignment)
+            old = i;
+    }
+    if (old == 0 || old == index || !assignment)
+        return;
+    const ColorAssignmentSP keep(assignment);
+    if (old >= 0) {
+        m_colorAssignments.removeAt(old);
+        emit colorAssignmentRemoved(this, assignment, old);
+        disconnectFromColorAssignment(assignment);
+    }
+    // The working colours keep index 0.
+    addColorAssignmentUnconstrained(assignment, std::max(index, 1), false);
+}
+
+void SheetItem::selectColorAssignment(ColorAssignment *assignment)
+{
+    if (!assignment)
+        return;
+    ObjectMutexLocker locker(mutex());
+    if (m_selectedVariation && m_selectedVariation->colorAssignment() != assignment)
+        selectVariation(VariationSP());
+    m_isCopyingToWorking = true;
+    workingColors()->copyFrom(*assignment);
+    m_isCopyingToWorking = false;
+}
+
+Variation *SheetItem::createVariationImpl()
+{
+    ObjectMutexLocker locker(mutex());
+    auto *variation = new Variation(*m_workingVariation, this);
+    QSet<int> ids;
+    for (const VariationSP &present : m_variations)
+        ids << present->identifier();
+    variation->setIdentifier(AssetHelpers::uniqueIdentifier(ids));
+    variation->createBackupPalette();
+    return variation;
+}
+
+Variation *SheetItem::createAndAddVariation()
+{
+    const VariationSP variation(createVariationImpl());
+    variation->setName(tr("Variation"));
+    addVariation(variation, -1);
+    return variation.data();
 }
 
 void SheetItem::addVariation(const VariationSP &variation, int index)
 {
-    if (!variation)
-        return;
     ObjectMutexLocker locker(mutex());
-    if (m_variations.contains(variation))
+    if (!variation || m_variations.contains(variation))
         return;
     QStringList names;
     for (const VariationSP &present : m_variations)
@@ -164,9 +507,11 @@ void SheetItem::addVariation(const VariationSP &variation, int index)
         assignment = workingColors();
     variation->setColorAssignment(addColorAssignment(assignment.data(), -1, true));
     if (index < 0 || index > m_variations.size())
-        index = m_variations.size();
-    m_variations.insert(index, variation);
-    connect(variation.data(), &Variation::redrawNeeded, this, &SheetItem::redrawNeeded, Qt::DirectConnection);
+        m_variations.append(variation);
+    else
+        m_variations.insert(index, variation);
+    locker.unlock();
+    connectToVariation(variation.data());
     emit variationAdded(variation.data(), index);
     emit variationsChanged();
     notifyPropertyChanged(QStringLiteral("_variations"));
@@ -178,36 +523,291 @@ void SheetItem::removeVariation(const VariationSP &variation)
     const int position = m_variations.indexOf(variation);
     if (!variation || position < 0)
         return;
+    const VariationSP keep = variation;
     m_variations.removeAt(position);
-    const bool wasSelected = m_selectedVariation == variation;
-    if (wasSelected)
-        m_selectedVariation = nullptr;
-    disconnect(variation.data(), nullptr, this, nullptr);
-    emit variationRemoved(variation.data(), position);
+    if (m_selectedVariation == keep)
+        selectVariation(VariationSP());
+    locker.unlock();
+    disconnectFromVariation(keep.data());
+    emit variationRemoved(keep.data(), position);
     emit variationsChanged();
-    if (wasSelected)
-        emit selectedVariationChanged();
     notifyPropertyChanged(QStringLiteral("_variations"));
-    variation->removeBackupPalette();
+    keep->removeBackupPalette();
+}
+
+void SheetItem::moveVariation(const VariationSP &variation, int index)
+{
+    if (!variation)
+        return;
+    ObjectMutexLocker locker(mutex());
+    const int old = m_variations.indexOf(variation);
+    if (index == old)
+        return;
+    const VariationSP keep = variation;
+    if (old < 0) {
+        connectToVariation(keep.data());
+    } else {
+        m_variations.removeAt(old);
+        emit variationRemoved(keep.data(), old);
+    }
+    index = qBound(0, index, m_variations.size());
+    m_variations.insert(index, keep);
+    emit variationAdded(keep.data(), index);
+    emit variationsChanged();
+    notifyPropertyChanged(QStringLiteral("_variations"));
+}
+
+VariationSP SheetItem::updateVariation(const VariationSP &variation)
+{
+    int index = -1;
+    {
+        ObjectMutexLocker locker(mutex());
+        index = variation ? m_variations.indexOf(variation) : -1;
+    }
+    if (index < 0)
+        return VariationSP();
+    const int id = variation->identifier();
+    const QString name = variation->name();
+    removeVariation(variation);
+    const VariationSP fresh(createVariationImpl());
+    fresh->setIdentifier(id);
+    fresh->setName(name);
+    addVariation(fresh, index);
+    return fresh;
+}
+
+void SheetItem::selectVariation(const VariationSP &variation)
+{
+    ObjectMutexLocker locker(mutex());
+    if (variation == m_selectedVariation || m_isSelectingVariation)
+        return;
+    if (variation && !m_variations.contains(variation))
+        return;
+    if (m_selectedVariation)
+        disconnect(m_selectedVariation.data(), &Object::nameChanged, this,
+                   &SheetItem::onSelectedVariationNameChanged);
+    m_isSelectingVariation = true;
+    m_selectedVariation = variation;
+    if (variation) {
+        connect(variation.data(), &Object::nameChanged, this, &SheetItem::onSelectedVariationNameChanged,
+                Qt::DirectConnection);
+        m_workingVariation->setName(variation->name());
+        m_isCopyingToWorking = true;
+        if (const ColorAssignmentSP assignment = variation->colorAssignment())
+            workingColors()->copyFrom(*assignment);
+        m_workingVariation->copyStatesFrom(*variation);
+        m_workingVariation->setSelectedPalette(variation->effectivePalette());
+        m_isCopyingToWorking = false;
+    } else {
+        m_workingVariation->setName(tr("Working"));
+    }
+    m_isSelectingVariation = false;
+    emit selectedVariationChanged();
+    notifyPropertyChanged(QStringLiteral("_selectedVariation"));
+}
+
+void SheetItem::selectVariationById(int id)
+{
+    if (id == Variation::kWorkingVariationId)
+        return;
+    selectVariation(findVariationById(id));
+}
+
+void SheetItem::selectVariationByIndex(int index)
+{
+    if (index < 0) {
+        selectVariation(VariationSP());
+        return;
+    }
+    const QList<VariationSP> list = variations();
+    if (index < list.size())
+        selectVariation(list.at(index));
+}
+
+bool SheetItem::canReferenceSheet(SheetItem *other) const
+{
+    // Bounded: a chain longer than the sheets that could exist is a cycle.
+    int remaining = 100000;
+    while (other && other != this && remaining-- > 0) {
+        SheetItem *next = other->referencedSheet();
+        if (!next)
+            return true;
+        other = next;
+    }
+    return false;
+}
+
+void SheetItem::onSelectedPaletteChanged()
+{
+    ObjectMutexLocker locker(mutex());
+    if (!m_selectedVariation)
+        return;
+    if (m_workingVariation->effectivePalette().stringIdentifier()
+        == m_selectedVariation->effectivePalette().stringIdentifier())
+        return;
+    locker.unlock();
+    selectVariation(VariationSP());
+}
+
+void SheetItem::onWorkingColorAssignmentChanged()
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_isCopyingToWorking || !m_selectedVariation)
+        return;
+    locker.unlock();
+    selectVariation(VariationSP());
+}
+
+void SheetItem::notifyColorAssignmentHierarchyChanged()
+{
+    notifyPropertyChanged(QStringLiteral("_colorAssignmentsRoot"));
+}
+
+void SheetItem::onWorkingVariantChanged(Object *object, const QString &)
+{
+    ObjectMutexLocker locker(mutex());
+    if (!owningDocument() || m_isCopyingToWorking || !m_selectedVariation)
+        return;
+    auto *state = qobject_cast<ObjectState *>(object);
+    if (!state || m_selectedVariation->storedStateEquals(state, true))
+        return;
+    locker.unlock();
+    selectVariation(VariationSP());
+}
+
+void SheetItem::onSelectedVariationNameChanged()
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_selectedVariation)
+        m_workingVariation->setName(m_selectedVariation->name());
+}
+
+bool SheetItem::isInsideSheet(Object *object) const
+{
+    return object && (object == this || object->isChildOfRecurent(const_cast<SheetItem *>(this)));
+}
+
+void SheetItem::onChildMoved(Object *child, Object *oldParent, int, Object *newParent, int)
+{
+    setThumbnailsDirty(true);
+    if (!isInsideSheet(newParent)) {
+        auto *targetItem = qobject_cast<BaseItem *>(newParent);
+        auto *childItem = qobject_cast<BaseItem *>(child);
+        if (targetItem && childItem) {
+            if (const ObjectPointer<SheetItem> target = targetItem->owningSheet()) {
+                Operations::copyColorAssignmentsForObject(*this, *target, *childItem);
+                Operations::copyStatesForObject(*this, *target, *childItem);
+            }
+        }
+        onChildRemoved(child);
+    }
+    if (!isInsideSheet(oldParent))
+        onChildAdded(child);
+}
+
+void SheetItem::onChildAdded(Object *child)
+{
+    if (!m_workingVariation)
+        return;
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::SheetItem::onChildAdded"
+                                  << "() object: " << (child ? child->name().toStdString() : std::string()));
+    // Depth first, iteratively: deep trees must not exhaust the stack.
+    QList<Object *> pending;
+    pending << child;
+    while (!pending.isEmpty()) {
+        Object *current = pending.takeLast();
+        if (auto *item = qobject_cast<BaseItem *>(current)) {
+            m_workingVariation->addObject(item);
+            const QList<BaseItemSP> children = item->childrenItems();
+            for (int i = children.size() - 1; i >= 0; --i)
+                pending << children.at(i).data();
+        }
+    }
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::SheetItem::onChildAdded" << "() - END");
+}
+
+void SheetItem::onChildRemoved(Object *child)
+{
+    ObjectMutexLocker locker(mutex());
+    if (!m_workingVariation)
+        return;
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::SheetItem::onChildRemoved"
+                                  << "() object: " << (child ? child->name().toStdString() : std::string()));
+    if (auto *object = qobject_cast<ObjectWithState *>(child)) {
+        m_workingVariation->removeObject(object);
+        for (const VariationSP &variation : m_variations)
+            variation->removeObject(object);
+    }
+    for (const ColorAssignmentSP &assignment : m_colorAssignments)
+        assignment->removeObjectSwatches(child);
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::SheetItem::onChildRemoved" << "() - END");
+}
+
+void SheetItem::onObjectChanged(Object *, const QString &property)
+{
+    if (property != QLatin1String("areThumbnailsDirty"))
+        setThumbnailsDirty(true);
 }
 
 SheetItemState::SheetItemState(SheetItem *item, Variation *variation)
     : GroupItemState(item, variation)
 {
+    makeConnections();
 }
 
 SheetItemState::SheetItemState(const SheetItemState &other, SheetItem *item, Variation *variation)
     : GroupItemState(other, item, variation)
 {
+    makeConnections();
 }
 
 SheetItemState::~SheetItemState() = default;
+
+void SheetItemState::makeConnections()
+{
+    if (SheetItem *sheet = owningItem())
+        connect(sheet, &SheetItem::transparentChanged, this, &RenderedItemState::effectiveTintColorChanged,
+                Qt::DirectConnection);
+    if (Variation *variation = owningVariation())
+        connect(variation, &Variation::selectedPaletteChanged, this, &SheetItemState::notifySelectedPaletteChanged,
+                Qt::DirectConnection);
+}
 
 SheetItemState *SheetItemState::clone(ObjectWithState *owningObject, Variation *owningVariation) const
 {
     auto *copy = new SheetItemState(*this, qobject_cast<SheetItem *>(owningObject), owningVariation);
     copy->finalizeClone(*this);
     return copy;
+}
+
+SheetItem *SheetItemState::owningItem() const
+{
+    return qobject_cast<SheetItem *>(GroupItemState::owningItem());
+}
+
+QRectF SheetItemState::localBoundingBox()
+{
+    return RenderedItemState::localBoundingBox();
+}
+
+QColor SheetItemState::effectiveTintColor() const
+{
+    const SheetItem *sheet = owningItem();
+    if (sheet && sheet->transparent())
+        return QColor(0, 0, 0, 0);
+    return GroupItemState::effectiveTintColor();
+}
+
+Brookhold::ResourceHandle SheetItemState::selectedPalette() const
+{
+    Variation *variation = owningVariation();
+    return variation ? variation->effectivePalette() : Brookhold::ResourceHandle(false);
+}
+
+void SheetItemState::notifySelectedPaletteChanged()
+{
+    emit selectedPaletteChanged();
+    notifyPropertyChanged(QStringLiteral("_selectedPalette"));
 }
 
 } // namespace Canvas

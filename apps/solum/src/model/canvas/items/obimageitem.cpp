@@ -1,0 +1,321 @@
+#include "model/canvas/items/obimageitem.h"
+
+#include "base/PerfCounterManager.h"
+#include "base/PerfCounterTimedScope.h"
+#include "model/base/ObjectMutex.h"
+#include "model/base/Texture.h"
+#include "model/brookhold/ResourceTypeInfo.h"
+#include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/obvariation.h"
+
+#include <Hash.h>
+
+#include <cmath>
+
+namespace Hueloom {
+namespace Canvas {
+
+namespace {
+
+PerfCounter *imageTextureCounter()
+{
+    static PerfCounter *counter = PerfCounterManager::InstancePtr()
+                                      ? PerfCounterManager::Instance().findPerfCounter(QStringLiteral("ImageItemTexture"))
+                                      : nullptr;
+    return counter;
+}
+
+} // namespace
+
+ImageItem::ImageItem(Document *document)
+    : MultiPartItem(Brookhold::ResourceFilter(Brookhold::ResourceType_Image, true), document)
+{
+}
+
+ImageItem::ImageItem(const ImageItem &other, Document *document)
+    : MultiPartItem(other, document)
+    , m_allowAnimation(other.allowAnimation())
+    , m_framesPercent(other.framesPercent())
+{
+}
+
+ImageItem::~ImageItem() = default;
+
+ObjectState *ImageItem::createState(Variation *owningVariation)
+{
+    return new ImageItemState(this, owningVariation);
+}
+
+ImageItem *ImageItem::clone(Document *owningDocument, SheetItem *targetSheet) const
+{
+    auto *copy = new ImageItem(*this, owningDocument);
+    copy->finalizeClone(*this, targetSheet);
+    return copy;
+}
+
+bool ImageItem::allowAnimation() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_allowAnimation;
+}
+
+void ImageItem::setAllowAnimation(bool allow)
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_allowAnimation == allow)
+        return;
+    m_allowAnimation = allow;
+    emit allowAnimationChanged();
+    notifyPropertyChanged(QStringLiteral("_allowAnimation"));
+}
+
+float ImageItem::framesPercent() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_framesPercent;
+}
+
+void ImageItem::setFramesPercent(float percent)
+{
+    ObjectMutexLocker locker(mutex());
+    // A NaN never equals anything, so setting one always stores and emits.
+    if (m_framesPercent == percent)
+        return;
+    m_framesPercent = percent;
+    emit framesPercentChanged();
+    notifyPropertyChanged(QStringLiteral("_framesPercent"));
+}
+
+ImageItemState::ImageItemState(ImageItem *item, Variation *variation)
+    : MultiPartItemState(item, variation)
+    , m_owningItem(item)
+{
+    makeConnections();
+}
+
+ImageItemState::ImageItemState(const ImageItemState &other, ImageItem *item, Variation *variation)
+    : MultiPartItemState(other, item, variation)
+    , m_owningItem(item)
+{
+    {
+        ObjectMutexLocker locker(other.mutex());
+        m_isMultipart = other.m_isMultipart;
+        m_colorOverrides = other.m_colorOverrides;
+        m_colorOverridesHash = other.m_colorOverridesHash;
+    }
+    onAssetChanged();
+    makeConnections();
+}
+
+ImageItemState::~ImageItemState()
+{
+    delete m_animationTimer;
+}
+
+void ImageItemState::makeConnections()
+{
+    connect(this, &BaseItemState::assetChanged, this, &ImageItemState::isAnimatedChanged, Qt::DirectConnection);
+    connect(this, &MultiPartItemState::materialStatesChanged, this, &ImageItemState::onMaterialsChanged,
+            Qt::DirectConnection);
+    connect(this, &MultiPartItemState::materialsNeedRedraw, this, &ImageItemState::onMaterialsChanged,
+            Qt::DirectConnection);
+    if (ImageItem *item = m_owningItem.data()) {
+        connect(item, &ImageItem::allowAnimationChanged, this, &ImageItemState::onAllowAnimationChanged,
+                Qt::DirectConnection);
+        connect(item, &ImageItem::framesPercentChanged, this, &ImageItemState::onAllowAnimationChanged,
+                Qt::DirectConnection);
+    }
+}
+
+ObjectState *ImageItemState::clone(ObjectWithState *owningObject, Variation *owningVariation) const
+{
+    auto *copy = new ImageItemState(*this, qobject_cast<ImageItem *>(owningObject), owningVariation);
+    copy->finalizeClone(*this);
+    return copy;
+}
+
+ImageItem *ImageItemState::owningItem() const
+{
+    return m_owningItem.data();
+}
+
+QList<TextureFrameSP> ImageItemState::frames(const QMatrix4x4 &matrix, QMatrix4x4 &textureMatrix) const
+{
+    const AssetSP current = asset();
+    if (auto *image = qobject_cast<Texture *>(current.data()))
+        return image->frames(matrix, textureMatrix);
+    return QList<TextureFrameSP>();
+}
+
+QList<TextureFrameSP> ImageItemState::frames() const
+{
+    QMatrix4x4 textureMatrix;
+    return frames(QMatrix4x4(), textureMatrix);
+}
+
+TextureFrameSP ImageItemState::currentFrame(const QMatrix4x4 &matrix, QMatrix4x4 &textureMatrix) const
+{
+    const QList<TextureFrameSP> list = frames(matrix, textureMatrix);
+    if (list.isEmpty())
+        return TextureFrameSP();
+    ObjectMutexLocker locker(mutex());
+    return list.at(m_currentFrameIdx % list.size());
+}
+
+TextureFrameSP ImageItemState::currentFrame() const
+{
+    QMatrix4x4 textureMatrix;
+    return currentFrame(QMatrix4x4(), textureMatrix);
+}
+
+int ImageItemState::currentFrameIdx() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_currentFrameIdx;
+}
+
+bool ImageItemState::isAnimated() const
+{
+    return frames().size() > 1;
+}
+
+bool ImageItemState::isMultipart() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_isMultipart;
+}
+
+QMap<QString, QColor> ImageItemState::colorOverrides()
+{
+    ObjectMutexLocker locker(mutex());
+    return updateColorOverrides();
+}
+
+std::uint64_t ImageItemState::colorOverridesHash() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_colorOverridesHash;
+}
+
+QMap<QString, QColor> &ImageItemState::updateColorOverrides()
+{
+    ObjectMutexLocker locker(mutex());
+    if (!m_colorOverrides.isEmpty())
+        return m_colorOverrides;
+    const MaterialStateMap states = materialStates();
+    if (states.isEmpty())
+        return m_colorOverrides;
+    Oberline::Base::Hash hash;
+    for (auto it = states.constBegin(); it != states.constEnd(); ++it) {
+        const QColor color = it.value()->effectiveColor();
+        for (const QChar unit : it.key())
+            hash << std::uint32_t(unit.unicode());
+        hash << float(color.redF()) << float(color.greenF()) << float(color.blueF()) << float(color.alphaF());
+        m_colorOverrides.insert(it.key(), color);
+    }
+    m_colorOverridesHash = hash.value();
+    return m_colorOverrides;
+}
+
+OpenGL::Texture ImageItemState::texture(const QMatrix4x4 &matrix, QMatrix4x4 &textureMatrix, OutputQuality)
+{
+    PerfCounterTimedScope timed(imageTextureCounter());
+    const QMatrix4x4 full = matrix * calculateTextureFitMatrix(optimalSize());
+    const TextureFrameSP frame = currentFrame(full, textureMatrix);
+    return frame ? frame->texture() : OpenGL::Texture();
+}
+
+QSize ImageItemState::optimalSize() const
+{
+    const TextureFrameSP frame = currentFrame();
+    if (!frame || frame->texture().isNull())
+        return QSize(-1, -1);
+    return frame->texture().size();
+}
+
+bool ImageItemState::isSRGB() const
+{
+    return true;
+}
+
+bool ImageItemState::isPremultipliedByAlpha() const
+{
+    return isMultipart();
+}
+
+QString ImageItemState::partIdAtPoint(const QVector2D &)
+{
+    // Raster images have no named parts.
+    return QString();
+}
+
+void ImageItemState::onAssetChanged()
+{
+    ImageItem *item = owningItem();
+    if (!item)
+        return;
+    ObjectMutexLocker locker(mutex());
+    delete m_animationTimer;
+    m_animationTimer = nullptr;
+    const int previous = m_currentFrameIdx;
+    const QList<TextureFrameSP> list = frames();
+    const int count = list.size();
+    if (count < 2) {
+        m_currentFrameIdx = 0;
+    } else {
+        const float position = std::floor(float(count) * item->framesPercent());
+        // A negative or NaN fraction starts at the first frame.
+        m_currentFrameIdx = position >= 0.f ? std::min(count - 1, int(std::min(position, float(count)))) : 0;
+        Variation *variation = owningVariation();
+        SheetItem *sheet = variation ? variation->owningSheet() : nullptr;
+        if (item->allowAnimation() && sheet && sheet->workingVariation() == variation) {
+            m_animationTimer = new QTimer();
+            m_animationTimer->setSingleShot(true);
+            connect(m_animationTimer, &QTimer::timeout, this, &ImageItemState::nextFrame);
+            m_animationTimer->start(list.first()->nextImageDelayMs());
+        }
+    }
+    const bool wasMultipart = m_isMultipart;
+    // Vector artwork is the only multi-part image kind; none is loaded here.
+    m_isMultipart = false;
+    const bool frameChanged = m_currentFrameIdx != previous;
+    locker.unlock();
+    if (frameChanged)
+        emit currentFrameIdxChanged();
+    if (wasMultipart != m_isMultipart)
+        emit isMultipartChanged();
+}
+
+void ImageItemState::nextFrame()
+{
+    const QList<TextureFrameSP> list = frames();
+    if (list.size() <= 1)
+        return;
+    {
+        ObjectMutexLocker locker(mutex());
+        m_currentFrameIdx = (m_currentFrameIdx + 1) % list.size();
+        if (m_animationTimer)
+            m_animationTimer->start(list.at(m_currentFrameIdx)->nextImageDelayMs());
+    }
+    emit currentFrameIdxChanged();
+    notifyTextureChanged();
+}
+
+void ImageItemState::onAllowAnimationChanged()
+{
+    onAssetChanged();
+    notifyTextureChanged();
+}
+
+void ImageItemState::onMaterialsChanged()
+{
+    {
+        ObjectMutexLocker locker(mutex());
+        m_colorOverrides.clear();
+        m_colorOverridesHash = 0;
+    }
+    notifyTextureChanged();
+}
+
+} // namespace Canvas
+} // namespace Hueloom

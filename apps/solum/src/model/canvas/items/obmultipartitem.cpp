@@ -1,0 +1,639 @@
+#include "model/canvas/items/obmultipartitem.h"
+
+#include "model/base/ObjectMutex.h"
+#include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/oboperations.h"
+#include "model/canvas/obvariation.h"
+
+namespace Hueloom {
+namespace Canvas {
+
+namespace {
+
+QSet<LiveMaterial *> distinctMaterials(const MultiPartItem::MaterialMap &map)
+{
+    QSet<LiveMaterial *> materials;
+    for (const LiveMaterialSP &material : map) {
+        if (material)
+            materials << material.data();
+    }
+    return materials;
+}
+
+} // namespace
+
+MultiPartItem::MultiPartItem(const Brookhold::ResourceFilter &filter, Document *document)
+    : RenderedItem(filter, document)
+{
+    makeConnections();
+}
+
+MultiPartItem::MultiPartItem(const MultiPartItem &other, Document *document)
+    : RenderedItem(other, document)
+{
+    // Each part gets its own clone, also where the source's parts shared
+    // one material.
+    const MaterialMap source = other.materials();
+    for (auto it = source.constBegin(); it != source.constEnd(); ++it) {
+        if (!it.value())
+            continue;
+        const LiveMaterialSP copy(it.value()->clone(document));
+        m_materials.insert(it.key(), copy);
+        connectToMaterial(copy.data());
+    }
+    makeConnections();
+}
+
+MultiPartItem::~MultiPartItem()
+{
+    for (LiveMaterial *material : distinctMaterials(m_materials)) {
+        disconnect(material, nullptr, this, nullptr);
+        material->removeOwner(this);
+    }
+}
+
+void MultiPartItem::makeConnections()
+{
+    connect(this, &MultiPartItem::materialsChanged, this, &MultiPartItem::notifyMaterialsChanged,
+            Qt::DirectConnection);
+    connect(this, &Object::objectAboutToBeMoved, this, &MultiPartItem::onObjectAboutToBeMoved, Qt::DirectConnection);
+}
+
+ObjectState *MultiPartItem::createState(Variation *)
+{
+    return nullptr;
+}
+
+MultiPartItem *MultiPartItem::clone(Document *owningDocument, SheetItem *targetSheet) const
+{
+    auto *copy = new MultiPartItem(*this, owningDocument);
+    copy->finalizeClone(*this, targetSheet);
+    return copy;
+}
+
+void MultiPartItem::finalizeClone(const BaseItem &source, SheetItem *targetSheet)
+{
+    RenderedItem::finalizeClone(source, targetSheet);
+    const auto *sourceItem = qobject_cast<const MultiPartItem *>(&source);
+    if (!sourceItem || !targetSheet)
+        return;
+    const ObjectPointer<SheetItem> sourceSheet = sourceItem->owningSheet();
+    if (!sourceSheet)
+        return;
+    const MaterialMap sourceMaterials = sourceItem->materials();
+    const MaterialMap mine = materials();
+    for (auto it = mine.constBegin(); it != mine.constEnd(); ++it) {
+        const LiveMaterialSP sourceMaterial = sourceMaterials.value(it.key());
+        if (!sourceMaterial || !it.value())
+            continue;
+        for (const ColorAssignmentSP &target : targetSheet->colorAssignments()) {
+            if (target->hasObjectSwatchesAssigned(it.value().data()))
+                continue;
+            const ColorAssignmentSP from =
+                targetSheet == sourceSheet.data() ? target : sourceSheet->findColorAssignmentByName(target->name());
+            if (from)
+                target->setObjectSwatches(it.value().data(), from->getObjectSwatches(sourceMaterial.data()));
+        }
+    }
+}
+
+void MultiPartItem::collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle,
+                                                        QList<Object *> &objects)
+{
+    RenderedItem::collectObjectsThatUseResourceHandle(handle, objects);
+    for (const LiveMaterialSP &material : materials())
+        material->collectObjectsThatUseResourceHandle(handle, objects);
+}
+
+void MultiPartItem::collectResourcesUsedByObject(QList<Brookhold::ResourceHandle> &handles)
+{
+    RenderedItem::collectResourcesUsedByObject(handles);
+    for (const LiveMaterialSP &material : materials())
+        material->collectResourcesUsedByObject(handles);
+}
+
+void MultiPartItem::replaceResource(const Brookhold::ResourceHandle &oldHandle,
+                                    const Brookhold::ResourceHandle &newHandle)
+{
+    RenderedItem::replaceResource(oldHandle, newHandle);
+    for (const LiveMaterialSP &material : materials())
+        material->replaceResource(oldHandle, newHandle);
+}
+
+MultiPartItem::MaterialMap MultiPartItem::materials() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_materials;
+}
+
+QStringList MultiPartItem::partsWithMaterials() const
+{
+    return materials().keys();
+}
+
+LiveMaterialSP MultiPartItem::materialForPartId(const QString &partId) const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_materials.value(partId);
+}
+
+QStringList MultiPartItem::getPartIdsThatUseMaterial(const MaterialMap &materials, const LiveMaterialSP &material)
+{
+    QStringList parts;
+    for (auto it = materials.constBegin(); it != materials.constEnd(); ++it) {
+        if (it.value() == material)
+            parts << it.key();
+    }
+    return parts;
+}
+
+void MultiPartItem::connectToMaterial(LiveMaterial *material)
+{
+    connect(material, qOverload<const QString &>(&Object::objectChanged), this, &MultiPartItem::onMaterialChanged,
+            Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+    connect(material, &LiveMaterial::materialContentChanged, this, &MultiPartItem::notifyMaterialsContentChanged,
+            Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
+    material->addOwner(this);
+}
+
+void MultiPartItem::removeMaterialSwatches(LiveMaterial *material, SheetItem *sheet)
+{
+    if (!sheet || material->isAnyOwnerOnASheet(sheet))
+        return;
+    for (const ColorAssignmentSP &assignment : sheet->colorAssignments())
+        assignment->removeObjectSwatches(material);
+}
+
+void MultiPartItem::disconnectFromMaterial(LiveMaterial *material, SheetItem *sheet)
+{
+    disconnect(material, qOverload<const QString &>(&Object::objectChanged), this,
+               &MultiPartItem::onMaterialChanged);
+    disconnect(material, &LiveMaterial::materialContentChanged, this, &MultiPartItem::notifyMaterialsContentChanged);
+    material->removeOwner(this);
+    removeMaterialSwatches(material, sheet);
+}
+
+void MultiPartItem::setMaterialForPartId(const QString &partId, const LiveMaterialSP &material)
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_updating || partId.isEmpty())
+        return;
+    const LiveMaterialSP old = m_materials.value(partId);
+    if (old == material)
+        return;
+    const ObjectPointer<SheetItem> sheet = owningSheet();
+    m_updating = true;
+    const bool alreadyHeld = material && !getPartIdsThatUseMaterial(m_materials, material).isEmpty();
+    if (material)
+        m_materials.insert(partId, material);
+    else
+        m_materials.remove(partId);
+    if (old && getPartIdsThatUseMaterial(m_materials, old).isEmpty())
+        disconnectFromMaterial(old.data(), sheet.data());
+    if (material && !alreadyHeld)
+        connectToMaterial(material.data());
+    emit materialsChanged();
+    emit materialChanged(partId, old.data(), material.data());
+    if (sheet)
+        emit sheet->materialChanged(this, partId, old.data(), material.data());
+    m_updating = false;
+}
+
+void MultiPartItem::setMaterials(const MaterialMap &materials)
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_updating || materials == m_materials)
+        return;
+    m_updating = true;
+    const MaterialMap old = m_materials;
+    const QSet<LiveMaterial *> before = distinctMaterials(old);
+    const QSet<LiveMaterial *> after = distinctMaterials(materials);
+    const ObjectPointer<SheetItem> sheet = owningSheet();
+    m_materials = materials;
+    for (LiveMaterial *removed : before - after)
+        disconnectFromMaterial(removed, sheet.data());
+    for (LiveMaterial *added : after - before)
+        connectToMaterial(added);
+    emit materialsChanged();
+    QStringList parts = old.keys() + materials.keys();
+    parts.removeDuplicates();
+    std::sort(parts.begin(), parts.end());
+    for (const QString &partId : parts) {
+        LiveMaterial *oldMaterial = old.value(partId).data();
+        LiveMaterial *newMaterial = materials.value(partId).data();
+        if (oldMaterial == newMaterial)
+            continue;
+        emit materialChanged(partId, oldMaterial, newMaterial);
+        if (sheet)
+            emit sheet->materialChanged(this, partId, oldMaterial, newMaterial);
+    }
+    m_updating = false;
+}
+
+void MultiPartItem::onObjectAboutToBeMoved(Object *, Object *, int, Object *newParent, int)
+{
+    if (!newParent)
+        removeColorAssignmentsForMaterials();
+}
+
+void MultiPartItem::removeColorAssignmentsForMaterials()
+{
+    const ObjectPointer<SheetItem> sheet = owningSheet();
+    if (!sheet)
+        return;
+    for (LiveMaterial *material : distinctMaterials(materials())) {
+        // This item is still on the sheet while it is about to leave.
+        bool otherOwner = false;
+        for (MultiPartItem *owner : material->owners()) {
+            if (owner != this && owner->owningSheet() == sheet)
+                otherOwner = true;
+        }
+        if (otherOwner)
+            continue;
+        for (const ColorAssignmentSP &assignment : sheet->colorAssignments())
+            assignment->removeObjectSwatches(material);
+    }
+}
+
+void MultiPartItem::onMaterialChanged(const QString &propertyName)
+{
+    if (propertyName == QLatin1String("owners"))
+        return;
+    notifyMaterialsContentChanged();
+}
+
+void MultiPartItem::notifyMaterialsChanged()
+{
+    notifyPropertyChanged(QStringLiteral("_materials"));
+}
+
+void MultiPartItem::notifyMaterialsContentChanged()
+{
+    notifyPropertyChanged(QStringLiteral("_materialsContent"));
+    emit materialsContentChanged();
+}
+
+MultiPartItemState::MultiPartItemState(MultiPartItem *item, Variation *variation)
+    : RenderedItemState(item, variation)
+    , m_owningItem(item)
+{
+    makeConnections();
+}
+
+MultiPartItemState::MultiPartItemState(const MultiPartItemState &other, MultiPartItem *item, Variation *variation)
+    : RenderedItemState(other, item, variation)
+    , m_owningItem(item)
+{
+    const MaterialStateMap source = other.materialStates();
+    for (auto it = source.constBegin(); it != source.constEnd(); ++it) {
+        const LiveMaterialSP material = item ? item->materialForPartId(it.key()) : LiveMaterialSP();
+        if (!material || !it.value())
+            continue;
+        LiveMaterialStateSP state;
+        if (variation)
+            state = variation->getStateFor<LiveMaterialState>(material.data(), false);
+        if (!state)
+            state = LiveMaterialStateSP(qobject_cast<LiveMaterialState *>(it.value()->clone(material.data(), variation)));
+        if (!state)
+            continue;
+        m_materialStates.insert(it.key(), state);
+        connectToMaterialState(state.data());
+    }
+    makeConnections();
+}
+
+MultiPartItemState::~MultiPartItemState()
+{
+    Variation *variation = owningVariation();
+    if (variation && !variation->isBeingDestroyed())
+        removeMaterialStatesFromVariation();
+}
+
+void MultiPartItemState::makeConnections()
+{
+    if (Variation *variation = owningVariation()) {
+        connect(variation, &Variation::statesAdded, this, &MultiPartItemState::onStatesAdded, Qt::DirectConnection);
+        connect(variation, &Variation::statesRemoved, this, &MultiPartItemState::onStatesRemoved,
+                Qt::DirectConnection);
+    }
+}
+
+ObjectState *MultiPartItemState::clone(ObjectWithState *, Variation *) const
+{
+    return nullptr;
+}
+
+MultiPartItem *MultiPartItemState::owningItem() const
+{
+    return m_owningItem.data();
+}
+
+MultiPartItemState::MaterialStateMap MultiPartItemState::materialStates() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_materialStates;
+}
+
+QMap<QString, Solum::MaterialSP> MultiPartItemState::materialOverrides() const
+{
+    QMap<QString, Solum::MaterialSP> overrides;
+    const MaterialStateMap states = materialStates();
+    for (auto it = states.constBegin(); it != states.constEnd(); ++it)
+        overrides.insert(it.key(), it.value()->effectiveMaterial());
+    return overrides;
+}
+
+void MultiPartItemState::connectToMaterialState(LiveMaterialState *state)
+{
+    connect(state, qOverload<const QString &>(&Object::objectChanged), this,
+            &MultiPartItemState::materialsNeedRedraw, Qt::DirectConnection);
+    connect(state, &LiveMaterialState::materialChanged, this, &MultiPartItemState::materialsNeedRedraw,
+            Qt::DirectConnection);
+}
+
+void MultiPartItemState::disconnectFromMaterialState(LiveMaterialState *state)
+{
+    disconnect(state, qOverload<const QString &>(&Object::objectChanged), this,
+               &MultiPartItemState::materialsNeedRedraw);
+    disconnect(state, &LiveMaterialState::materialChanged, this, &MultiPartItemState::materialsNeedRedraw);
+}
+
+void MultiPartItemState::onStatesAdded(const QSet<ObjectState *> &states)
+{
+    MultiPartItem *item = owningItem();
+    if (!item)
+        return;
+    ObjectMutexLocker locker(mutex());
+    bool self = false;
+    bool changed = false;
+    const MultiPartItem::MaterialMap materials = item->materials();
+    for (ObjectState *added : states) {
+        if (added == this) {
+            self = true;
+            continue;
+        }
+        if (m_updating)
+            continue;
+        auto *materialState = qobject_cast<LiveMaterialState *>(added);
+        if (!materialState || materials.size() != m_materialStates.size())
+            continue;
+        QList<LiveMaterialStateSP> replaced;
+        bool any = false;
+        for (auto it = materials.constBegin(); it != materials.constEnd(); ++it) {
+            if (it.value().data() != materialState->liveMaterial())
+                continue;
+            const LiveMaterialStateSP current = m_materialStates.value(it.key());
+            if (current.data() == materialState)
+                continue;
+            if (current)
+                replaced << current;
+            m_materialStates.insert(it.key(), LiveMaterialStateSP(materialState));
+            any = true;
+        }
+        if (any) {
+            for (const LiveMaterialStateSP &old : replaced)
+                disconnectFromMaterialState(old.data());
+            connectToMaterialState(materialState);
+            changed = true;
+        }
+    }
+    if (changed)
+        emit materialStatesChanged();
+    if (self) {
+        m_itemConnections << connect(item, &Object::objectMoved, this, &MultiPartItemState::onItemParentChanged,
+                                     Qt::DirectConnection);
+        m_itemConnections << connect(item, &Object::objectParentMoved, this,
+                                     &MultiPartItemState::onItemParentChanged, Qt::DirectConnection);
+        m_itemConnections << connect(item, &MultiPartItem::materialsChanged, this,
+                                     &MultiPartItemState::updateMaterialStates, Qt::DirectConnection);
+        updateMaterialStates();
+    }
+}
+
+void MultiPartItemState::onStatesRemoved(const QSet<ObjectState *> &states)
+{
+    ObjectMutexLocker locker(mutex());
+    if (!states.contains(this))
+        return;
+    for (const QMetaObject::Connection &connection : m_itemConnections)
+        disconnect(connection);
+    m_itemConnections.clear();
+    removeMaterialStatesFromVariation();
+}
+
+void MultiPartItemState::onItemParentChanged()
+{
+    MultiPartItem *item = owningItem();
+    if (item && Operations::isAttachedToDocument(*item))
+        updateMaterialStates();
+}
+
+void MultiPartItemState::updateMaterialStates()
+{
+    MultiPartItem *item = owningItem();
+    Variation *variation = owningVariation();
+    if (!item || !variation)
+        return;
+    ObjectMutexLocker locker(mutex());
+    if (m_updating || !variation->storedStateEquals(this, false))
+        return;
+    m_updating = true;
+    bool changed = false;
+    const MultiPartItem::MaterialMap materials = item->materials();
+    const QList<LiveMaterialStateSP> old = m_materialStates.values();
+    for (const QString &partId : m_materialStates.keys()) {
+        if (!materials.contains(partId))
+            m_materialStates.remove(partId);
+    }
+    QSet<ObjectStateSP> toAdd;
+    QSet<LiveMaterialState *> inUse;
+    for (auto it = materials.constBegin(); it != materials.constEnd(); ++it) {
+        LiveMaterial *material = it.value().data();
+        if (!material)
+            continue;
+        LiveMaterialStateSP current = m_materialStates.value(it.key());
+        const LiveMaterialStateSP stored = variation->getStateFor<LiveMaterialState>(material, false);
+        const bool needsNew = !current || current->liveMaterial() != material || (stored && stored != current);
+        if (needsNew) {
+            if (current)
+                disconnectFromMaterialState(current.data());
+            if (stored) {
+                current = stored;
+            } else {
+                ObjectState *made = current ? current->clone(material, variation) : material->createState(variation);
+                current = LiveMaterialStateSP(qobject_cast<LiveMaterialState *>(made));
+                if (current)
+                    toAdd << ObjectStateSP(current.data());
+            }
+            if (!current) {
+                m_materialStates.remove(it.key());
+                continue;
+            }
+            m_materialStates.insert(it.key(), current);
+            connectToMaterialState(current.data());
+            changed = true;
+        } else if (!stored) {
+            toAdd << ObjectStateSP(current.data());
+        }
+        inUse << current.data();
+    }
+    variation->addStates(toAdd);
+    QSet<ObjectStateSP> toRemove;
+    for (const LiveMaterialStateSP &state : old) {
+        if (inUse.contains(state.data()))
+            continue;
+        disconnectFromMaterialState(state.data());
+        changed = true;
+        if (!state->isInUse())
+            toRemove << ObjectStateSP(state.data());
+    }
+    variation->removeStates(toRemove);
+    m_updating = false;
+    if (changed) {
+        locker.unlock();
+        emit materialStatesChanged();
+    }
+}
+
+void MultiPartItemState::removeMaterialStatesFromVariation()
+{
+    Variation *variation = owningVariation();
+    if (!owningItem() || !variation)
+        return;
+    m_updating = true;
+    QSet<ObjectStateSP> unused;
+    for (const LiveMaterialStateSP &state : m_materialStates) {
+        if (state && !state->isInUse())
+            unused << ObjectStateSP(state.data());
+    }
+    variation->removeStates(unused);
+    m_updating = false;
+}
+
+QStringList MultiPartItemState::getLeafParts(const QString &partId) const
+{
+    return QStringList{partId};
+}
+
+LiveMaterialSP MultiPartItemState::getMaterialUniqueForGroup(const QStringList &leafParts)
+{
+    MultiPartItem *item = owningItem();
+    if (!item || leafParts.isEmpty())
+        return LiveMaterialSP();
+    LiveMaterialSP material = item->materialForPartId(leafParts.first());
+    if (material) {
+        const QStringList users = MultiPartItem::getPartIdsThatUseMaterial(item->materials(), material);
+        for (const QString &user : users) {
+            if (!leafParts.contains(user)) {
+                material = LiveMaterialSP(material->clone(item->owningDocument()));
+                break;
+            }
+        }
+    } else {
+        material = LiveMaterialSP(new LiveMaterial(item->owningDocument()));
+        material->material()->setColor(QColor());
+    }
+    for (const QString &part : leafParts)
+        item->setMaterialForPartId(part, material);
+    return material;
+}
+
+LiveMaterialSP MultiPartItemState::materialForPartId(const QString &partId, bool ensureUniqueForGroup)
+{
+    const QStringList leafParts = getLeafParts(partId);
+    MultiPartItem *item = owningItem();
+    if (leafParts.isEmpty() || !item)
+        return LiveMaterialSP();
+    if (!ensureUniqueForGroup)
+        return item->materialForPartId(leafParts.first());
+    ObjectMutexLocker locker(mutex());
+    return getMaterialUniqueForGroup(leafParts);
+}
+
+LiveMaterialStateSP MultiPartItemState::materialStateForPartId(const QString &partId, bool ensureUniqueForGroup)
+{
+    const LiveMaterialSP material = materialForPartId(partId, ensureUniqueForGroup);
+    Variation *variation = owningVariation();
+    if (!material || !variation)
+        return LiveMaterialStateSP();
+    return variation->getStateFor<LiveMaterialState>(material.data(), false);
+}
+
+void MultiPartItemState::setMaterialForPartId(const QString &partId, const LiveMaterialSP &material)
+{
+    MultiPartItem *item = owningItem();
+    if (!item)
+        return;
+    ObjectMutexLocker locker(mutex());
+    for (const QString &part : getLeafParts(partId))
+        item->setMaterialForPartId(part, material);
+}
+
+void MultiPartItemState::removeMaterialForPartId(const QString &partId)
+{
+    setMaterialForPartId(partId, LiveMaterialSP());
+}
+
+void MultiPartItemState::fixMaterialForPartId(const QString &partId)
+{
+    MultiPartItem *item = owningItem();
+    const QStringList leafParts = getLeafParts(partId);
+    if (!item || leafParts.isEmpty())
+        return;
+    ObjectMutexLocker locker(mutex());
+    if (item->materialForPartId(leafParts.first()))
+        getMaterialUniqueForGroup(leafParts);
+}
+
+Swatch *MultiPartItemState::colorForPartId(const QString &partId)
+{
+    ObjectMutexLocker locker(mutex());
+    Variation *variation = owningVariation();
+    if (!variation)
+        return nullptr;
+    const ColorAssignmentSP assignment = variation->colorAssignment();
+    const LiveMaterialSP material = materialForPartId(partId, false);
+    return assignment ? assignment->getObjectSwatchPtr(material.data(), 0) : nullptr;
+}
+
+void MultiPartItemState::setColorForPartId(const QString &partId, Swatch *color)
+{
+    const LiveMaterialSP material = materialForPartId(partId, true);
+    Variation *variation = owningVariation();
+    if (!material || !variation)
+        return;
+    if (const ColorAssignmentSP assignment = variation->colorAssignment())
+        assignment->setObjectSwatch(material.data(), 0, color);
+}
+
+Swatch *MultiPartItemState::getSwatchAtPosition(const QVector2D &itemPos)
+{
+    const QString partId = partIdAtPoint(itemPos);
+    if (!partId.isEmpty())
+        return colorForPartId(partId);
+    return RenderedItemState::getSwatchAtPosition(itemPos);
+}
+
+bool MultiPartItemState::equals(const ObjectState *other) const
+{
+    if (!RenderedItemState::equals(other))
+        return false;
+    const auto *multi = qobject_cast<const MultiPartItemState *>(other);
+    if (!multi)
+        return false;
+    const MaterialStateMap mine = materialStates();
+    const MaterialStateMap theirs = multi->materialStates();
+    if (mine.size() != theirs.size())
+        return false;
+    for (auto it = mine.constBegin(); it != mine.constEnd(); ++it) {
+        const LiveMaterialStateSP match = theirs.value(it.key());
+        if (!match)
+            return false;
+        if (match != it.value() && !it.value()->equals(match.data()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace Canvas
+} // namespace Hueloom

@@ -1,0 +1,132 @@
+#pragma once
+
+#include "model/canvas/items/obrendereditem.h"
+#include "model/canvas/items/obrendereditemstate.h"
+#include "model/canvas/oblivematerial.h"
+
+#include <QMap>
+#include <QSet>
+#include <QStringList>
+
+namespace Hueloom {
+namespace Canvas {
+
+// An item whose picture is made of named parts, each of which can hold a
+// document-level material; the map is shared by all variations.
+class MultiPartItem : public RenderedItem
+{
+    Q_OBJECT
+
+public:
+    using MaterialMap = QMap<QString, LiveMaterialSP>;
+
+    MultiPartItem(const Brookhold::ResourceFilter &filter, Document *document);
+    ~MultiPartItem() override;
+
+    ObjectState *createState(Variation *owningVariation) override;
+    MultiPartItem *clone(Document *owningDocument, SheetItem *targetSheet) const override;
+    void collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle,
+                                             QList<Object *> &objects) override;
+    void collectResourcesUsedByObject(QList<Brookhold::ResourceHandle> &handles) override;
+    void replaceResource(const Brookhold::ResourceHandle &oldHandle,
+                         const Brookhold::ResourceHandle &newHandle) override;
+
+    MaterialMap materials() const;
+    void setMaterials(const MaterialMap &materials);
+    Q_INVOKABLE QStringList partsWithMaterials() const;
+    Q_INVOKABLE Hueloom::Canvas::LiveMaterialSP materialForPartId(const QString &partId) const;
+    Q_INVOKABLE void setMaterialForPartId(const QString &partId, const Hueloom::Canvas::LiveMaterialSP &material);
+
+    static QStringList getPartIdsThatUseMaterial(const MaterialMap &materials, const LiveMaterialSP &material);
+
+signals:
+    void materialsChanged();
+    void materialsContentChanged();
+    void materialChanged(QString partId, Hueloom::Canvas::LiveMaterial *oldMaterial,
+                         Hueloom::Canvas::LiveMaterial *newMaterial);
+
+protected:
+    MultiPartItem(const MultiPartItem &other, Document *document);
+    void finalizeClone(const BaseItem &source, SheetItem *targetSheet) override;
+
+private slots:
+    void onObjectAboutToBeMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
+                                Hueloom::Object *newParent, int newIndex);
+    void onMaterialChanged(const QString &propertyName);
+    void notifyMaterialsChanged();
+    void notifyMaterialsContentChanged();
+
+private:
+    void makeConnections();
+    void connectToMaterial(LiveMaterial *material);
+    void disconnectFromMaterial(LiveMaterial *material, SheetItem *sheet);
+    void removeColorAssignmentsForMaterials();
+    static void removeMaterialSwatches(LiveMaterial *material, SheetItem *sheet);
+
+    MaterialMap m_materials;
+    bool m_updating = false;
+};
+
+using MultiPartItemSP = ObjectPointer<MultiPartItem>;
+
+class MultiPartItemState : public RenderedItemState
+{
+    Q_OBJECT
+
+public:
+    using MaterialStateMap = QMap<QString, LiveMaterialStateSP>;
+
+    MultiPartItemState(MultiPartItem *item, Variation *variation);
+    MultiPartItemState(const MultiPartItemState &other, MultiPartItem *item, Variation *variation);
+    ~MultiPartItemState() override;
+
+    ObjectState *clone(ObjectWithState *owningObject, Variation *owningVariation) const override;
+    bool equals(const ObjectState *other) const override;
+    MultiPartItem *owningItem() const override;
+    Hueloom::Swatch *getSwatchAtPosition(const QVector2D &itemPos) override;
+
+    MaterialStateMap materialStates() const;
+    QMap<QString, Solum::MaterialSP> materialOverrides() const;
+
+    Q_INVOKABLE Hueloom::Canvas::LiveMaterialStateSP materialStateForPartId(const QString &partId,
+                                                                           bool ensureUniqueForGroup);
+    Q_INVOKABLE Hueloom::Canvas::LiveMaterialSP materialForPartId(const QString &partId, bool ensureUniqueForGroup);
+    Q_INVOKABLE void setMaterialForPartId(const QString &partId, const Hueloom::Canvas::LiveMaterialSP &material);
+    Q_INVOKABLE void removeMaterialForPartId(const QString &partId);
+    Q_INVOKABLE void fixMaterialForPartId(const QString &partId);
+    Q_INVOKABLE Hueloom::Swatch *colorForPartId(const QString &partId);
+    Q_INVOKABLE virtual void setColorForPartId(const QString &partId, Hueloom::Swatch *color);
+    Q_INVOKABLE QStringList getLeafParts(const QString &partId) const;
+    Q_INVOKABLE virtual QString partIdAtPoint(const QVector2D &itemPos) = 0;
+
+signals:
+    void materialStatesChanged();
+    void materialsNeedRedraw();
+
+protected slots:
+    virtual void onStatesAdded(const QSet<Hueloom::Canvas::ObjectState *> &states);
+    virtual void onStatesRemoved(const QSet<Hueloom::Canvas::ObjectState *> &states);
+
+private slots:
+    void onItemParentChanged();
+    void updateMaterialStates();
+
+private:
+    void makeConnections();
+    LiveMaterialSP getMaterialUniqueForGroup(const QStringList &leafParts);
+    void removeMaterialStatesFromVariation();
+    void connectToMaterialState(LiveMaterialState *state);
+    void disconnectFromMaterialState(LiveMaterialState *state);
+
+    QPointer<MultiPartItem> m_owningItem;
+    MaterialStateMap m_materialStates;
+    bool m_updating = false;
+    QList<QMetaObject::Connection> m_itemConnections;
+};
+
+using MultiPartItemStateSP = ObjectPointer<MultiPartItemState>;
+
+} // namespace Canvas
+} // namespace Hueloom
+
+Q_DECLARE_METATYPE(Hueloom::Canvas::MultiPartItemSP)

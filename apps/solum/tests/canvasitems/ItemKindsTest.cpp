@@ -1,0 +1,351 @@
+#include "ItemsTestSupport.h"
+
+#include "model/base/Texture.h"
+#include "model/canvas/items/obgroupitem.h"
+#include "model/canvas/items/obimageitem.h"
+#include "model/canvas/items/obmultipartitem.h"
+
+#include <QSignalSpy>
+
+using namespace ItemsTest;
+
+namespace {
+
+QColor colorOf(const SwatchSP &swatch)
+{
+    return swatch ? swatch->color() : QColor();
+}
+
+QColor colorOf(Swatch *swatch)
+{
+    return swatch ? swatch->color() : QColor();
+}
+
+class ItemKindsTest : public ItemsFixture
+{
+protected:
+    ObjectPointer<PaintItem> addPaint(BaseItem *parent, const QRectF &box)
+    {
+        ObjectPointer<PaintItem> created(new PaintItem(document.data()));
+        created->insertToParent(parent, -1, false);
+        created->setSize(QSizeF(box.size()));
+        created->localTransform()->setPosition(QVector2D(float(box.x()), float(box.y())));
+        return created;
+    }
+
+    GroupItemSP addGroup(BaseItem *parent)
+    {
+        GroupItemSP group(new GroupItem(document.data()));
+        group->insertToParent(parent, -1, false);
+        return group;
+    }
+};
+
+TEST_F(ItemKindsTest, GroupBoxIsTheUnionOfItsChildren)
+{
+    const GroupItemSP group = addGroup(sheet.data());
+    const GroupItemStateSP state = sheet->workingVariation()->getStateFor<GroupItemState>(group.data(), false);
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->localBoundingBox().isNull());
+    EXPECT_TRUE(state->isItemValid());
+
+    addPaint(group.data(), QRectF(0, 0, 10, 10));
+    addPaint(group.data(), QRectF(20, 0, 10, 10));
+    EXPECT_EQ(state->localBoundingBox(), QRectF(0, 0, 30, 10));
+
+    const QMatrix4x4 before = state->worldTransform()->transform();
+    state->movePivotToCenter();
+    EXPECT_EQ(state->localTransform()->pivot(), QVector2D(15, 5));
+    EXPECT_EQ(state->worldTransform()->transform().map(QPointF(3, 4)), before.map(QPointF(3, 4)));
+}
+
+TEST_F(ItemKindsTest, GroupTransformsKeepTheirOwnPivots)
+{
+    const GroupItemSP group = addGroup(sheet.data());
+    const GroupItemStateSP state = sheet->workingVariation()->getStateFor<GroupItemState>(group.data(), false);
+    ASSERT_TRUE(state);
+    state->localTransform()->setPivotPreserveWorldPosition(QVector2D(7, 7));
+    const QVector2D itemPivot = group->localTransform()->pivot();
+    group->localTransform()->setPosition(QVector2D(100, 50));
+    EXPECT_EQ(state->localTransform()->pivot(), QVector2D(7, 7));
+    EXPECT_EQ(group->localTransform()->pivot(), itemPivot);
+    // Both sides place the group alike; only their pivots differ.
+    for (const QPointF &point : {QPointF(0, 0), QPointF(7, 7), QPointF(-3, 12)}) {
+        const QPointF onState = state->localTransform()->transform().map(point);
+        const QPointF onItem = group->localTransform()->transform().map(point);
+        EXPECT_NEAR(onState.x(), onItem.x(), 1e-4);
+        EXPECT_NEAR(onState.y(), onItem.y(), 1e-4);
+    }
+}
+
+TEST_F(ItemKindsTest, GroupPaintsNothingOfItsOwnSoMembersAppearOnce)
+{
+    const GroupItemSP group = addGroup(sheet.data());
+    addPaint(group.data(), QRectF(0, 0, 10, 10));
+    group->setSize(10.f, 10.f);
+    const GroupItemStateSP state = sheet->workingVariation()->getStateFor<GroupItemState>(group.data(), false);
+    ASSERT_TRUE(state);
+    // A group's own texture stays empty: its members are drawn by the walk.
+    QMatrix4x4 textureMatrix;
+    EXPECT_TRUE(state->texture(QMatrix4x4(), textureMatrix, 1).isNull());
+}
+
+TEST_F(ItemKindsTest, NewSheetAndItsFirstVariations)
+{
+    ASSERT_EQ(sheet->colorAssignments().size(), 1);
+    EXPECT_EQ(sheet->workingColors()->name(), QStringLiteral("Working"));
+    EXPECT_EQ(sheet->workingColors()->identifier(), -1);
+    EXPECT_EQ(sheet->workingVariation()->name(), QStringLiteral("Working"));
+    EXPECT_EQ(sheet->workingVariation()->identifier(), -1);
+    EXPECT_TRUE(sheet->workingVariation()->getStateFor(sheet.data(), false));
+    EXPECT_TRUE(sheet->variations().isEmpty());
+    EXPECT_FALSE(sheet->transparent());
+    EXPECT_TRUE(sheet->areThumbnailsDirty());
+
+    Variation *first = sheet->createAndAddVariation();
+    EXPECT_EQ(first->name(), QStringLiteral("Variation"));
+    EXPECT_EQ(first->identifier(), 0);
+    ASSERT_TRUE(first->colorAssignment());
+    EXPECT_EQ(first->colorAssignment()->name(), QStringLiteral("Color Assignment 1"));
+    EXPECT_EQ(first->colorAssignment()->identifier(), 1);
+
+    Variation *second = sheet->createAndAddVariation();
+    EXPECT_EQ(second->name(), QStringLiteral("Variation (1)"));
+    EXPECT_EQ(second->identifier(), 1);
+    EXPECT_EQ(second->colorAssignment(), first->colorAssignment());
+
+    const ObjectPointer<PaintItem> item = addPaint(sheet.data(), QRectF(0, 0, 4, 4));
+    const SwatchSP blue(new Swatch(QColor(0, 0, 255)));
+    sheet->workingColors()->setObjectSwatch(item.data(), 0, blue.data());
+    Variation *third = sheet->createAndAddVariation();
+    EXPECT_EQ(third->colorAssignment()->name(), QStringLiteral("Color Assignment 2"));
+}
+
+TEST_F(ItemKindsTest, SelectingAVariationCopiesItAndWorkingEditsDropIt)
+{
+    const ObjectPointer<PaintItem> item = addPaint(sheet.data(), QRectF(0, 0, 4, 4));
+    const SwatchSP red(new Swatch(QColor(255, 0, 0)));
+    const SwatchSP green(new Swatch(QColor(0, 255, 0)));
+    sheet->workingColors()->setObjectSwatch(item.data(), 0, red.data());
+    const VariationSP reds(sheet->createAndAddVariation());
+    sheet->workingColors()->setObjectSwatch(item.data(), 0, green.data());
+    const VariationSP greens(sheet->createAndAddVariation());
+    reds->setName(QStringLiteral("Reds"));
+
+    sheet->selectVariation(reds);
+    EXPECT_EQ(sheet->workingVariation()->name(), QStringLiteral("Reds"));
+    EXPECT_EQ(colorOf(sheet->workingColors()->getObjectSwatch(item.data(), 0)), red->color());
+    EXPECT_EQ(sheet->selectedVariationIndex(), 0);
+    reds->setName(QStringLiteral("Crimson"));
+    EXPECT_EQ(sheet->workingVariation()->name(), QStringLiteral("Crimson"));
+
+    sheet->selectColorAssignment(reds->colorAssignment().data());
+    EXPECT_EQ(sheet->selectedVariation(), reds) << "the selection's own assignment keeps it";
+
+    sheet->workingColors()->setObjectSwatch(item.data(), 0, green.data());
+    EXPECT_TRUE(sheet->selectedVariation().isNull());
+    EXPECT_EQ(sheet->workingVariation()->name(), QStringLiteral("Working"));
+    EXPECT_EQ(colorOf(sheet->workingColors()->getObjectSwatch(item.data(), 0)), green->color());
+
+    sheet->selectVariationById(-1);
+    EXPECT_TRUE(sheet->selectedVariation().isNull());
+    sheet->selectVariationByIndex(1);
+    EXPECT_EQ(sheet->selectedVariation(), greens);
+    sheet->selectVariationByIndex(5);
+    EXPECT_EQ(sheet->selectedVariation(), greens);
+    QSignalSpy removed(sheet.data(), &SheetItem::variationRemoved);
+    sheet->removeVariation(greens);
+    EXPECT_TRUE(sheet->selectedVariation().isNull());
+    EXPECT_EQ(removed.count(), 1);
+}
+
+TEST_F(ItemKindsTest, TransparentSheetsHaveATransparentTint)
+{
+    const SheetItemStateSP state = sheet->workingVariation()->getStateFor<SheetItemState>(sheet.data(), false);
+    ASSERT_TRUE(state);
+    QSignalSpy tint(state.data(), &RenderedItemState::effectiveTintColorChanged);
+    sheet->setTransparent(true);
+    EXPECT_EQ(tint.count(), 1);
+    EXPECT_EQ(state->effectiveTintColor(), QColor(0, 0, 0, 0));
+}
+
+TEST_F(ItemKindsTest, ItemsMovedToAnotherSheetTakeTheirColoursAlong)
+{
+    const ObjectPointer<PaintItem> item = addPaint(sheet.data(), QRectF(0, 0, 4, 4));
+    const SwatchSP red(new Swatch(QColor(255, 0, 0)));
+    sheet->workingColors()->setObjectSwatch(item.data(), 0, red.data());
+    const SheetItemSP other = newSheet();
+
+    item->insertToParent(other.data(), -1, false);
+    EXPECT_FALSE(sheet->workingVariation()->containsObject(item.data()));
+    EXPECT_TRUE(other->workingVariation()->containsObject(item.data()));
+    EXPECT_FALSE(sheet->workingColors()->hasObjectSwatchesAssigned(item.data()));
+    EXPECT_EQ(colorOf(other->workingColors()->getObjectSwatch(item.data(), 0)), red->color());
+}
+
+TEST_F(ItemKindsTest, DeeplyNestedGroupsGetStatesWithoutRecursion)
+{
+    const GroupItemSP top(new GroupItem(document.data()));
+    GroupItemSP current = top;
+    for (int i = 0; i < 300; ++i) {
+        const GroupItemSP inner(new GroupItem(document.data()));
+        inner->insertToParent(current.data(), -1, false);
+        current = inner;
+    }
+    top->insertToParent(sheet.data(), -1, false);
+    EXPECT_TRUE(sheet->workingVariation()->containsObject(current.data()));
+}
+
+// Two parts, "left" and "right", split at x = 5.
+class TwoPartState : public MultiPartItemState
+{
+public:
+    using MultiPartItemState::MultiPartItemState;
+    ObjectState *clone(ObjectWithState *owner, Variation *variation) const override
+    {
+        auto *copy = new TwoPartState(*this, qobject_cast<MultiPartItem *>(owner), variation);
+        copy->finalizeClone(*this);
+        return copy;
+    }
+    QString partIdAtPoint(const QVector2D &itemPos) override
+    {
+        if (itemPos.x() < 0 || itemPos.x() >= 10)
+            return QString();
+        return itemPos.x() < 5 ? QStringLiteral("left") : QStringLiteral("right");
+    }
+};
+
+class TwoPartItem : public MultiPartItem
+{
+public:
+    explicit TwoPartItem(Document *document)
+        : MultiPartItem(ResourceFilter(QList<int>(), false), document)
+    {
+    }
+    ObjectState *createState(Variation *variation) override { return new TwoPartState(this, variation); }
+};
+
+TEST_F(ItemKindsTest, PartsTakeTheirSwatchFromTheCurrentVariation)
+{
+    ObjectPointer<TwoPartItem> item(new TwoPartItem(document.data()));
+    item->insertToParent(sheet.data(), -1, false);
+    const VariationSP other(sheet->createAndAddVariation());
+    other->addObject(item.data());
+    auto working = sheet->workingVariation()->getStateFor<MultiPartItemState>(item.data(), false);
+    auto inOther = other->getStateFor<MultiPartItemState>(item.data(), false);
+    ASSERT_TRUE(working && inOther);
+
+    const SwatchSP red(new Swatch(QColor(255, 0, 0)));
+    const SwatchSP blue(new Swatch(QColor(0, 0, 255)));
+    working->setColorForPartId(QStringLiteral("left"), red.data());
+    const LiveMaterialSP material = item->materialForPartId(QStringLiteral("left"));
+    ASSERT_TRUE(material);
+    EXPECT_FALSE(material->material()->color().isValid());
+    EXPECT_EQ(material->owners(), QList<MultiPartItem *>{item.data()});
+
+    EXPECT_EQ(colorOf(working->getSwatchAtPosition(QVector2D(1, 1))), red->color());
+    EXPECT_EQ(inOther->getSwatchAtPosition(QVector2D(1, 1)), nullptr);
+    const LiveMaterialStateSP leftState = working->materialStates().value(QStringLiteral("left"));
+    ASSERT_TRUE(leftState);
+    EXPECT_EQ(leftState->effectiveColor(), QColor(255, 0, 0));
+
+    inOther->setColorForPartId(QStringLiteral("left"), blue.data());
+    EXPECT_EQ(colorOf(inOther->getSwatchAtPosition(QVector2D(1, 1))), blue->color());
+    EXPECT_EQ(colorOf(working->getSwatchAtPosition(QVector2D(1, 1))), red->color());
+    EXPECT_EQ(inOther->getSwatchAtPosition(QVector2D(50, 1)), inOther->RenderedItemState::getSwatchAtPosition({}));
+
+    // Sharing one material between both parts, then colouring one of them,
+    // splits the material off so the other keeps its colour.
+    item->setMaterialForPartId(QStringLiteral("right"), material);
+    EXPECT_EQ(material->owners().size(), 1);
+    working->setColorForPartId(QStringLiteral("right"), blue.data());
+    EXPECT_NE(item->materialForPartId(QStringLiteral("right")), material);
+    EXPECT_EQ(colorOf(working->colorForPartId(QStringLiteral("left"))), red->color());
+    EXPECT_EQ(colorOf(working->colorForPartId(QStringLiteral("right"))), blue->color());
+}
+
+TEST_F(ItemKindsTest, SettingMaterialsEmitsOnlyOnChanges)
+{
+    ObjectPointer<TwoPartItem> item(new TwoPartItem(document.data()));
+    item->insertToParent(sheet.data(), -1, false);
+    const LiveMaterialSP a(new LiveMaterial(document.data()));
+    const LiveMaterialSP b(new LiveMaterial(document.data()));
+    QSignalSpy changed(item.data(), &MultiPartItem::materialsChanged);
+    QSignalSpy perPart(item.data(), &MultiPartItem::materialChanged);
+    item->setMaterialForPartId(QString(), a);
+    EXPECT_EQ(changed.count(), 0);
+    item->setMaterials({{QStringLiteral("left"), a}, {QStringLiteral("right"), b}});
+    EXPECT_EQ(changed.count(), 1);
+    item->setMaterials({{QStringLiteral("left"), a}, {QStringLiteral("right"), b}});
+    EXPECT_EQ(changed.count(), 1);
+    perPart.clear();
+    item->setMaterials({{QStringLiteral("left"), b}, {QStringLiteral("right"), a}});
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_EQ(perPart.count(), 2);
+
+    QSignalSpy content(item.data(), &MultiPartItem::materialsContentChanged);
+    a->addOwner(nullptr);
+    const ObjectPointer<TwoPartItem> stranger(new TwoPartItem(document.data()));
+    a->addOwner(stranger.data());
+    EXPECT_EQ(content.count(), 0) << "owner changes are no content changes";
+    a->removeOwner(stranger.data());
+}
+
+class ImageItemTest : public ItemsFixture
+{
+protected:
+    void SetUp() override
+    {
+        ItemsFixture::SetUp();
+        images = addChild(projectFolder, QStringLiteral("images"), ResourceType_Directory);
+        QImage picture(4, 2, QImage::Format_ARGB32);
+        picture.fill(QColor(0, 0, 255));
+        picture.setPixel(0, 0, qRgba(255, 0, 0, 255));
+        auto *texture = new Texture();
+        texture->setTexture(OpenGL::Texture(QStringLiteral("picture"), picture, true));
+        addChild(images, QStringLiteral("picture.png"), ResourceType_Image, texture);
+        item = ImageItemSP(new ImageItem(document.data()));
+        item->setBrookhold(ResourceHandle(images));
+        item->insertToParent(sheet.data(), -1, false);
+        state = sheet->workingVariation()->getStateFor<ImageItemState>(item.data(), false);
+    }
+
+    ResourceSP images;
+    ImageItemSP item;
+    ImageItemStateSP state;
+};
+
+TEST_F(ImageItemTest, RendersItsTexture)
+{
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->optimalSize(), QSize(4, 2));
+    EXPECT_FALSE(state->isAnimated());
+    EXPECT_TRUE(state->isSRGB());
+    EXPECT_FALSE(state->isPremultipliedByAlpha());
+    state->adjustSizeToTexture();
+    EXPECT_EQ(item->size(), QSizeF(4, 2));
+
+    QMatrix4x4 textureMatrix;
+    const OpenGL::Texture texture = state->texture(QMatrix4x4(), textureMatrix, 1);
+    ASSERT_TRUE(texture.isValid());
+    const QImage pixels = texture.toImage(false);
+    ASSERT_EQ(pixels.size(), QSize(4, 2));
+    EXPECT_EQ(QColor(pixels.pixel(0, 0)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(pixels.pixel(3, 1)), QColor(0, 0, 255));
+}
+
+TEST_F(ImageItemTest, ImagesThatDoNotLoadHaveNoFrames)
+{
+    const ImageItemSP empty(new ImageItem(document.data()));
+    empty->insertToParent(sheet.data(), -1, false);
+    const ImageItemStateSP none = sheet->workingVariation()->getStateFor<ImageItemState>(empty.data(), false);
+    ASSERT_TRUE(none);
+    QMatrix4x4 textureMatrix;
+    EXPECT_TRUE(none->texture(QMatrix4x4(), textureMatrix, 2).isNull());
+    EXPECT_EQ(none->optimalSize(), QSize(-1, -1));
+    EXPECT_FALSE(none->isAnimated());
+    EXPECT_TRUE(none->partIdAtPoint(QVector2D(1, 1)).isEmpty());
+    EXPECT_FALSE(none->isItemValid());
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "CanvasTestSupport.h"
+
+#include "model/canvas/items/obrenderedcacheditemstate.h"
+#include "renderer/opengl/ContextProvider.h"
+#include "renderer/opengl/ScopedGLContext.h"
+
+#include <QOpenGLContext>
+
+#include <memory>
+
+namespace ItemsTest {
+
+using namespace CanvasTest;
+
+// The canvas fixture with the calling thread's GL context current, so that
+// states can draw and textures can be read back.
+class ItemsFixture : public CanvasFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (!OpenGL::ContextProvider::InstancePtr())
+            OpenGL::ContextProvider::CreateSingleton();
+        scope = std::make_unique<OpenGL::ScopedGLContext>();
+        ASSERT_NE(QOpenGLContext::currentContext(), nullptr) << "no GL context";
+        CanvasFixture::SetUp();
+    }
+    void TearDown() override
+    {
+        CanvasFixture::TearDown();
+        scope.reset();
+    }
+
+    std::unique_ptr<OpenGL::ScopedGLContext> scope;
+};
+
+class PaintItem;
+
+// A cached state that paints its item's colour over its whole texture and
+// counts its draws.
+class PaintState : public RenderedCachedItemState
+{
+    Q_OBJECT
+
+public:
+    PaintState(RenderedItem *item, Variation *variation)
+        : RenderedCachedItemState(item, variation)
+    {
+    }
+
+    ObjectState *clone(ObjectWithState *, Variation *) const override { return nullptr; }
+    QSize localTextureSize() const override { return texSize; }
+    void renderTexture(QPainter &painter, const QSize &size, OutputQuality) override
+    {
+        ++draws;
+        if (repaintWhileDrawing)
+            requestRepaint();
+        painter.fillRect(QRect(QPoint(0, 0), size), color);
+    }
+    std::uint64_t renderIdentity() const override { return identity; }
+
+    void repaint() { requestRepaint(); }
+
+    QSize texSize{16, 8};
+    QColor color = Qt::red;
+    int draws = 0;
+    bool repaintWhileDrawing = false;
+    std::uint64_t identity = 0;
+};
+
+class PaintItem : public RenderedItem
+{
+    Q_OBJECT
+
+public:
+    explicit PaintItem(Document *document)
+        : RenderedItem(ResourceFilter(QList<int>(), false), document)
+    {
+    }
+    ObjectState *createState(Variation *variation) override { return new PaintState(this, variation); }
+};
+
+} // namespace ItemsTest
