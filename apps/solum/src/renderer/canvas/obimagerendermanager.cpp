@@ -1,0 +1,229 @@
+#include "renderer/canvas/obimagerendermanager.h"
+
+#include "model/canvas/items/obgroupitem.h"
+#include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/obtransform.h"
+#include "model/canvas/obvariation.h"
+#include "renderer/canvas/oboutlinesrenderpass.h"
+#include "renderer/opengl/GLFunctions.h"
+#include "renderer/opengl/ScopedGLContext.h"
+
+#include "gl/FramebufferObject.h"
+#include "gl/Texture.h"
+
+#include <cmath>
+
+namespace Hueloom {
+namespace Canvas {
+
+ImageRenderManager::ImageRenderManager(const QSize &size)
+    : m_imageSize(size)
+{
+    setBackgroundColor(QColor(0, 0, 0, 0));
+    updateTargetRectAndViewport();
+}
+
+ImageRenderManager::~ImageRenderManager()
+{
+    if (m_targetFramebuffer) {
+        m_targetFramebuffer->bind();
+        destroyTargetTexture();
+        m_targetFramebuffer->unbind();
+        m_targetFramebuffer.reset();
+    }
+}
+
+QSize ImageRenderManager::owningSheetSize() const
+{
+    const QList<VariationSP> list = variations();
+    if (list.isEmpty() || !list.first() || !list.first()->owningSheet())
+        return QSize();
+    const QSizeF size = list.first()->owningSheet()->size();
+    return QSize(int(std::floor(size.width() + 0.5)), int(std::floor(size.height() + 0.5)));
+}
+
+void ImageRenderManager::updateTargetRectAndViewport()
+{
+    setViewport(QRect(0, 0, m_imageSize.width(), m_imageSize.height()));
+    setTargetRect(QRectF(0, 0, m_imageSize.width(), m_imageSize.height()));
+}
+
+void ImageRenderManager::initialize()
+{
+    // The images are tagged straight alpha; the frame holds alpha-multiplied
+    // colour.
+    const int target = engineRenderer().findPass(kTextureToFboRenderPassName);
+    if (auto *pass = dynamic_cast<TextureToFboRenderPass *>(engineRenderer().renderPass(target)))
+        pass->straightAlpha = true;
+    if (m_imageSize.width() <= 0 || m_imageSize.height() <= 0) {
+        m_imageSize = owningSheetSize();
+        updateTargetRectAndViewport();
+    }
+    RenderManager::initialize();
+    initializeTargetFBO();
+}
+
+void ImageRenderManager::release()
+{
+    if (m_targetFramebuffer) {
+        m_targetFramebuffer->bind();
+        destroyTargetTexture();
+        m_targetFramebuffer->unbind();
+        m_targetFramebuffer.reset();
+    }
+    RenderManager::release();
+    resetGLState();
+}
+
+void ImageRenderManager::changeImageSize(const QSize &size)
+{
+    if (size == m_imageSize)
+        return;
+    m_imageSize = size;
+    if (m_imageSize.width() <= 0 || m_imageSize.height() <= 0)
+        m_imageSize = owningSheetSize();
+    updateTargetRectAndViewport();
+    if (m_targetFramebuffer) {
+        m_targetFramebuffer->bind();
+        destroyTargetTexture();
+        effectiveSampleSize();
+        m_targetFramebuffer->attach(initializeTargetTexture(), GL_COLOR_ATTACHMENT0, 0);
+        m_targetFramebuffer->unbind();
+    }
+}
+
+void ImageRenderManager::initializeTargetFBO()
+{
+    m_targetFramebuffer = std::make_unique<Oberline::Zel::FramebufferObject>();
+    Oberline::Zel::Texture *texture = initializeTargetTexture();
+    m_targetFramebuffer->bind();
+    m_targetFramebuffer->attach(texture, GL_COLOR_ATTACHMENT0, 0);
+    m_targetFramebuffer->unbind();
+    setOutputFBO(m_targetFramebuffer->getFBO());
+}
+
+Oberline::Zel::Texture *ImageRenderManager::initializeTargetTexture()
+{
+    const int width = std::max(1, m_imageSize.width());
+    const int height = std::max(1, m_imageSize.height());
+    m_reservedGpuBytes = quint64(width) * quint64(height) * 4;
+    OpenGL::Texture::reserveGpuMemory(m_reservedGpuBytes);
+    auto *texture = new Oberline::Zel::Texture();
+    texture->setTarget(GL_TEXTURE_2D);
+    texture->setSize(0, GL_RGBA8, width, height, 1);
+    texture->bind();
+    QOpenGLFunctions_3_2_Core *gl = OpenGL::glFunctions();
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    texture->unbind();
+    return texture;
+}
+
+void ImageRenderManager::destroyTargetTexture()
+{
+    if (m_targetFramebuffer && m_targetFramebuffer->hasAttachment(GL_COLOR_ATTACHMENT0)) {
+        delete m_targetFramebuffer->detach(GL_COLOR_ATTACHMENT0);
+        OpenGL::Texture::releaseGpuMemory(m_reservedGpuBytes);
+        m_reservedGpuBytes = 0;
+    }
+}
+
+void ImageRenderManager::synchronize()
+{
+    const QList<VariationSP> list = variations();
+    if (list.isEmpty() || !list.first())
+        return;
+    Variation *variation = list.first().data();
+    SheetItemSP sheet(variation->owningSheet());
+    if (!sheet)
+        return;
+    ObjectPointer<GroupItemState> state = variation->getStateFor<GroupItemState>(sheet.data(), true);
+    if (!state)
+        return;
+    const QSizeF sheetSize = state->size();
+    const double w = m_imageSize.width();
+    const double h = m_imageSize.height();
+    QMatrix4x4 projection;
+    projection.ortho(0.0f, float(w), float(h), 0.0f, -1000.0f, 1000.0f);
+    setProjection(projection);
+    QMatrix4x4 camera;
+    camera.scale(float(w / sheetSize.width()), float(h / sheetSize.height()));
+    camera = camera * state->worldTransform()->invertedTransform();
+    setCamera(camera);
+    RenderManager::synchronize();
+}
+
+QImage ImageRenderManager::renderImage()
+{
+    synchronize();
+    resetGLState();
+    render();
+    QImage image = fetchOutputTexture();
+    resetGLState();
+    return image;
+}
+
+QList<QImage> ImageRenderManager::renderImages()
+{
+    resetGLState();
+    const QList<VariationSP> list = variations();
+    QList<QImage> images;
+    for (const VariationSP &variation : list) {
+        if (!variation || !variation->owningSheet())
+            continue;
+        const QList<BaseItemSP> children = variation->owningSheet()->childrenItems();
+        for (const BaseItemSP &item : children) {
+            setVariation(variation.data());
+            setSingleItem(item);
+            synchronize();
+            render();
+            images.append(fetchOutputTexture());
+        }
+    }
+    setSingleItem(BaseItemSP());
+    setVariations(list);
+    resetGLState();
+    return images;
+}
+
+QImage ImageRenderManager::fullRenderImage()
+{
+    OpenGL::ScopedGLContext scope;
+    create(false);
+    initialize();
+    QImage image = renderImage();
+    release();
+    return image;
+}
+
+QList<QImage> ImageRenderManager::fullRenderImages()
+{
+    OpenGL::ScopedGLContext scope;
+    create(false);
+    initialize();
+    QList<QImage> images = renderImages();
+    release();
+    return images;
+}
+
+QImage ImageRenderManager::fetchOutputTexture() const
+{
+    const int width = m_imageSize.width();
+    const int height = m_imageSize.height();
+    QImage image(std::max(1, width), std::max(1, height), QImage::Format_ARGB32);
+    if (!m_targetFramebuffer)
+        return image;
+    m_targetFramebuffer->bind();
+    QOpenGLFunctions_3_2_Core *gl = OpenGL::glFunctions();
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glReadPixels(0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    m_targetFramebuffer->unbind();
+    OpenGL::Texture::convertFromGLImage(image, image.width(), image.height(), true, true);
+    return image;
+}
+
+} // namespace Canvas
+} // namespace Hueloom

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/RenderPassHelper.h"
+#include "renderer/canvas/obrendernodesynchronizer.h"
+
+#include <QList>
+#include <QMatrix4x4>
+#include <QRect>
+#include <QRectF>
+#include <QSharedPointer>
+
+namespace Oberline {
+namespace Zel {
+class DrawBuffers;
+class FramebufferObject;
+class ShaderProgram;
+class Texture;
+} // namespace Zel
+} // namespace Oberline
+
+namespace Hueloom {
+namespace Canvas {
+
+// Draws a rectangle around each outlined item straight into the canvas frame
+// and hands the same frame on.
+class OutlinesRenderPass : public Oberline::Zel::RenderPassHelper
+{
+public:
+    static const char *const kVertexSource;
+    static const char *const kFragmentSource;
+
+    OutlinesRenderPass();
+    ~OutlinesRenderPass() override;
+
+    void setup(Oberline::Zel::RenderCallbacks *callbacks) override;
+    void start(Oberline::Zel::RenderCallbacks *callbacks) override;
+    void teardown(Oberline::Zel::RenderCallbacks *callbacks) override;
+
+    QList<RenderNodeSP> outlines;
+
+private:
+    void createProgram();
+    void createLineBuffers();
+    void createFramebuffer();
+    void drawOutlines();
+
+    int m_targetRectInput = -1;
+    int m_frameInput = -1;
+    int m_projectionInput = -1;
+    int m_frameOutput = -1;
+    QSharedPointer<Oberline::Zel::DrawBuffers> m_lineBuffers;
+    QSharedPointer<Oberline::Zel::ShaderProgram> m_program;
+    QSharedPointer<Oberline::Zel::FramebufferObject> m_framebuffer;
+};
+
+// Resolves the frame's samples, converts its linear colour into the output
+// colour space and draws it into the output framebuffer at the target
+// rectangle.
+class TextureToFboRenderPass : public Oberline::Zel::RenderPassHelper
+{
+public:
+    TextureToFboRenderPass();
+    ~TextureToFboRenderPass() override;
+
+    void setup(Oberline::Zel::RenderCallbacks *callbacks) override;
+    void start(Oberline::Zel::RenderCallbacks *callbacks) override;
+    void teardown(Oberline::Zel::RenderCallbacks *callbacks) override;
+
+    static QString vertexSource();
+    static QString fragmentSource(bool multisampled);
+    // Clip-square to target-rectangle placement inside the viewport.
+    static QMatrix4x4 placementMatrix(const QRect &viewport, const QRectF &targetRect);
+
+    int sampleCount() const { return m_sampleCount; }
+
+    // Writes colour divided by alpha (before the colour-space conversion), for
+    // outputs read back as straight-alpha images. Off for framebuffers that
+    // are composited as premultiplied colour.
+    bool straightAlpha = false;
+
+private:
+    void createProgram();
+    void createQuad();
+    Oberline::Zel::Texture *fallback();
+
+    int m_viewportInput = -1;
+    int m_targetRectInput = -1;
+    int m_blendTargetInput = -1;
+    int m_frameInput = -1;
+    int m_sampleSizeInput = -1;
+    int m_fboInput = -1;
+    int m_colorSpaceInput = -1;
+    int m_sampleCount = 0;
+    QSharedPointer<Oberline::Zel::DrawBuffers> m_quad;
+    QSharedPointer<Oberline::Zel::ShaderProgram> m_program;
+    QSharedPointer<Oberline::Zel::Texture> m_fallbackTexture;
+};
+
+} // namespace Canvas
+} // namespace Hueloom

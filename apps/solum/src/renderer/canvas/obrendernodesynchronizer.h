@@ -1,0 +1,118 @@
+#pragma once
+
+#include "model/base/ObjectPointer.h"
+#include "renderer/canvas/oboutputquality.h"
+#include "renderer/opengl/Texture.h"
+
+#include <QColor>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QMatrix4x4>
+#include <QSharedPointer>
+#include <QSize>
+#include <QSizeF>
+#include <vector>
+
+namespace Hueloom {
+namespace Canvas {
+
+class BaseItem;
+class BaseItemState;
+class RenderedItemState;
+class SheetItem;
+class SheetItemState;
+class Variation;
+using BaseItemSP = ObjectPointer<BaseItem>;
+
+// How one canvas item is drawn in a frame; also the outline record.
+struct RenderNode
+{
+    enum Kind {
+        NodeTexture = 0,
+        NodeText = 1,
+        NodeInvalid = 2,
+        NodeLoading = 3,
+    };
+
+    bool visible = false;
+    bool isSheet = false;
+    double width = -1.0;
+    double height = -1.0;
+    QMatrix4x4 localToView;
+    float depth = 0.0f;
+    OpenGL::Texture texture;
+    QMatrix4x4 textureMatrix;
+    int kind = NodeTexture;
+    int blendMode = 0;
+    bool fromSRgb = false;
+    bool premultiplied = false;
+    float opacity = 1.0f;
+    QColor tint = QColor(255, 255, 255, 255);
+};
+
+using RenderNodeSP = QSharedPointer<RenderNode>;
+
+// Substitute content a caller asks the renderer to show for one item state.
+struct BaseItemProxy
+{
+    BaseItemState *state = nullptr;
+    OpenGL::Texture texture;
+    bool overridesGeometry = false;
+    bool forceOverflow = false;
+    QSize textureSize = QSize(-1, -1);
+    QSizeF targetSize = QSizeF(-1, -1);
+    QMatrix4x4 localToView;
+    QMatrix4x4 textureMatrix;
+};
+
+// Fills render nodes from item states for one synchronisation.
+class RenderNodeUpdater
+{
+public:
+    RenderNodeUpdater(const BaseItemProxy *proxy, const QMatrix4x4 &camera, const QMatrix4x4 &projection,
+                      int outputQuality, bool singleItemMode);
+
+    void update(RenderedItemState *state, RenderNode *node);
+    void update(SheetItemState *state, RenderNode *node);
+    void updateNode(BaseItemState *state, RenderNode *node);
+    RenderNode *createNode(BaseItemState *state);
+
+    // Maps the quad's texture coordinates onto the part of the texture the
+    // item shows.
+    static QMatrix4x4 textureFitMatrix(const QSizeF &targetSize, const QSizeF &textureSize, int fillMode,
+                                       int displayMode, int alignMode);
+    // Whole-pixel x and y translation (halves up).
+    static void snapToPixels(QMatrix4x4 &matrix);
+
+private:
+    RenderNode *node = nullptr;
+    const BaseItemProxy *proxy;
+    QMatrix4x4 camera;
+    QMatrix4x4 projection;
+    int outputQuality;
+    bool singleItemMode;
+};
+
+// Keeps the render nodes from frame to frame, keyed by item.
+class RenderNodeSynchronizer
+{
+public:
+    RenderNodeSynchronizer();
+
+    const std::vector<RenderNode *> &synchronize(const QList<BaseItemSP> &items, const BaseItemProxy *proxy,
+                                                 const QMap<SheetItem *, Variation *> &sheetVariations,
+                                                 const QMatrix4x4 &camera, const QMatrix4x4 &projection,
+                                                 int outputQuality);
+
+    bool singleItemMode = false;
+
+    int nodeCount() const { return nodes.size(); }
+
+private:
+    QHash<BaseItem *, RenderNodeSP> nodes;
+    std::vector<RenderNode *> drawList;
+};
+
+} // namespace Canvas
+} // namespace Hueloom

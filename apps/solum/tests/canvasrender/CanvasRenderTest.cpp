@@ -1,0 +1,518 @@
+#include "../canvas/CanvasTestSupport.h"
+#include "../common/ProviderTestSupport.h"
+
+#include "renderer/canvas/obcanvasnodedrawer.h"
+#include "renderer/canvas/obcanvasrenderpass.h"
+#include "renderer/canvas/obimagerendermanager.h"
+#include "renderer/canvas/oboutlinesrenderpass.h"
+#include "renderer/canvas/obrendermanager.h"
+#include "renderer/opengl/ContextProvider.h"
+#include "renderer/opengl/GLFunctions.h"
+#include "renderer/opengl/ScopedGLContext.h"
+
+#include "core/Graph.h"
+#include "core/RenderPass.h"
+#include "gl/Texture.h"
+
+#include <QOpenGLContext>
+#include <cstdlib>
+#include <memory>
+
+using namespace Hueloom;
+using namespace Hueloom::Canvas;
+using namespace CanvasTest;
+
+namespace {
+
+class ProviderEnvironment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        if (!OpenGL::ContextProvider::InstancePtr())
+            OpenGL::ContextProvider::CreateSingleton();
+    }
+};
+
+const ::testing::Environment *const kProvider = ::testing::AddGlobalTestEnvironment(new ProviderEnvironment);
+
+class RenderFixture : public CanvasFixture
+{
+protected:
+    void SetUp() override
+    {
+        CanvasFixture::SetUp();
+        unsetenv("HUELOOM_TEXTURE_GPU_CACHE_SIZE_MB");
+        scope = std::make_unique<OpenGL::ScopedGLContext>();
+        ASSERT_NE(QOpenGLContext::currentContext(), nullptr) << "no GL context";
+        ASSERT_NE(OpenGL::glFunctions(), nullptr);
+    }
+    void TearDown() override
+    {
+        scope.reset();
+        CanvasFixture::TearDown();
+    }
+
+    static int maxSamples()
+    {
+        GLint samples = 1;
+        OpenGL::glFunctions()->glGetIntegerv(GL_MAX_SAMPLES, &samples);
+        return samples;
+    }
+
+    std::unique_ptr<OpenGL::ScopedGLContext> scope;
+};
+
+OpenGL::Texture solidTexture(const QString &name, int w, int h, QRgb argb)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(argb);
+    return OpenGL::Texture(name, image, true);
+}
+
+// A node covering (x, y, w, h) of the frame with an identity texture matrix.
+RenderNode quadNode(const OpenGL::Texture &texture, float x, float y, float w, float h, float depth)
+{
+    RenderNode node;
+    node.visible = true;
+    node.width = w;
+    node.height = h;
+    node.localToView.translate(x, y, depth);
+    node.depth = depth;
+    node.texture = texture;
+    node.premultiplied = true;
+    node.blendMode = 1;
+    return node;
+}
+
+QMatrix4x4 frameProjection(int w, int h)
+{
+    QMatrix4x4 projection;
+    projection.ortho(0.0f, float(w), float(h), 0.0f, -1000.0f, 1000.0f);
+    return projection;
+}
+
+// An image render manager drawing hand-made nodes: without variations the
+// synchronisation keeps the nodes it was given.
+struct NodeImage
+{
+    explicit NodeImage(const QSize &size, Colors::ColorSpace space = Colors::sRGB, unsigned samples = 1)
+        : manager(size)
+    {
+        manager.setOutputColorSpace(space);
+        manager.setSampleSize(samples);
+        manager.create(false);
+        manager.initialize();
+        manager.setProjection(frameProjection(size.width(), size.height()));
+    }
+    ~NodeImage() { manager.release(); }
+
+    QImage render(std::vector<RenderNode *> nodes, float offSheetOpacity = 1.0f)
+    {
+        manager.setOffSheetOpacity(offSheetOpacity);
+        manager.canvasRenderPass()->renderNodes = nodes;
+        return manager.renderImage();
+    }
+
+    ImageRenderManager manager;
+};
+
+} // namespace
+
+TEST_F(RenderFixture, NewManagerHasItsDefaults)
+{
+    RenderManager manager;
+    EXPECT_EQ(manager.viewport(), QRect(0, 0, 1, 1));
+    EXPECT_EQ(manager.targetRect(), QRectF(0, 0, 1, 1));
+    EXPECT_EQ(manager.requestedSampleSize(), 1u);
+    EXPECT_EQ(manager.effectiveSampleSize(), 1u);
+    EXPECT_EQ(manager.backgroundColor(), QColor(0, 0, 0, 0));
+    EXPECT_TRUE(manager.camera().isIdentity());
+    EXPECT_TRUE(manager.projection().isIdentity());
+    EXPECT_TRUE(manager.renderInvalidItems());
+    EXPECT_FALSE(manager.blendTarget());
+    EXPECT_FALSE(manager.ignoreBackground());
+    EXPECT_EQ(manager.outputQuality(), OutputQualityDraft);
+    EXPECT_EQ(manager.outputColorSpace(), Colors::Linear);
+    Oberline::Zel::Renderer &renderer = manager.engineRenderer();
+    const QStringList names = {"Hueloom_QRect_Viewport", "Hueloom_QRectF_TargetRect", "Hueloom_bool_BlendTarget",
+                               "Hueloom_QColor_BackgroundColor", "Hueloom_QMatrix4x4_ProjectionMatrix",
+                               "Hueloom_QMatrix4x4_CameraMatrix", "Hueloom_int_AntiAliasSampleSize",
+                               "Hueloom_float_OffSheetOpacity", "Hueloom_int_OutputQuality",
+                               "Hueloom_bool_RenderInvalidItems", "Hueloom_unsigned_FBO", "Hueloom_int_ColorSpace"};
+    ASSERT_EQ(renderer.numParameters(), names.size());
+    for (int i = 0; i < names.size(); ++i)
+        EXPECT_EQ(renderer.findParameter(names.at(i)), i) << names.at(i).toStdString();
+    EXPECT_EQ(renderer.parameterValue(renderer.findParameter("Hueloom_QRect_Viewport")).toRect(), QRect(0, 0, 1, 1));
+}
+
+TEST_F(RenderFixture, GraphHasOnePassOrThreeChainedByName)
+{
+    {
+        RenderManager manager;
+        manager.create(true);
+        Oberline::Zel::Renderer &renderer = manager.engineRenderer();
+        EXPECT_EQ(renderer.getGraph()->numNodes(Oberline::Zel::Graph::kRootNodeRef), 1);
+        EXPECT_EQ(renderer.getTarget(), renderer.findPass(RenderManager::kCanvasRenderPassName));
+        EXPECT_EQ(manager.canvasRenderPass()->numOutputs(), 0);
+        EXPECT_EQ(manager.outlinesRenderPass(), nullptr);
+    }
+    RenderManager manager;
+    manager.create(false);
+    Oberline::Zel::Renderer &renderer = manager.engineRenderer();
+    EXPECT_EQ(renderer.getGraph()->numNodes(Oberline::Zel::Graph::kRootNodeRef), 3);
+    const int canvas = renderer.findPass(RenderManager::kCanvasRenderPassName);
+    const int outlines = renderer.findPass(RenderManager::kOutlinesRenderPassName);
+    const int target = renderer.findPass(RenderManager::kTextureToFboRenderPassName);
+    EXPECT_EQ(renderer.getTarget(), target);
+    Oberline::Zel::Graph *graph = renderer.getGraph();
+    // The frame runs canvas -> outlines -> target.
+    const int outlinesFrame = graph->findInput(outlines, CanvasRenderPass::kFramePortName);
+    const int targetFrame = graph->findInput(target, CanvasRenderPass::kFramePortName);
+    EXPECT_EQ(graph->edgeSourceNode(graph->inputSource(outlines, outlinesFrame)), canvas);
+    EXPECT_EQ(graph->edgeSourceNode(graph->inputSource(target, targetFrame)), outlines);
+    // Inputs without a parameter or pass behind them stay unconnected.
+    EXPECT_EQ(graph->inputSource(canvas, graph->findInput(canvas, "Hueloom_QSize_Size")), -1);
+    EXPECT_NE(graph->inputSource(target, graph->findInput(target, "Hueloom_unsigned_FBO")), -1);
+}
+
+TEST_F(RenderFixture, SampleRequestsBecomePowersOfTwoWithinTheDriverLimit)
+{
+    const struct
+    {
+        unsigned request, expected;
+    } rows[] = {{0, 1}, {1, 1}, {2, 2}, {3, 2}, {5, 4}, {6, 4}, {7, 4}, {8, 8}, {64, 64}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.request);
+        RenderManager manager;
+        manager.setTargetRect(QRectF(0, 0, 64, 64));
+        manager.setSampleSize(row.request);
+        EXPECT_EQ(manager.effectiveSampleSize(), std::min<unsigned>(row.expected, unsigned(maxSamples())));
+        EXPECT_EQ(manager.engineRenderer()
+                      .parameterValue(manager.engineRenderer().findParameter("Hueloom_int_AntiAliasSampleSize"))
+                      .toUInt(),
+                  manager.effectiveSampleSize());
+    }
+}
+
+TEST_F(RenderFixture, HugeOutputLimitsTheSamplesToTheFreeBudget)
+{
+    if (maxSamples() < 4)
+        GTEST_SKIP() << "driver offers fewer than 4 samples";
+    setenv("HUELOOM_TEXTURE_GPU_CACHE_SIZE_MB", "1024", 1);
+    ProviderTest::LogRecorder log("Canvas.Render.Manager");
+    {
+        // 4000 x 3000 at 12 bytes a sample: 5 frames fit into three quarters of 1 GiB.
+        RenderManager manager;
+        manager.setTargetRect(QRectF(0, 0, 4000, 3000));
+        manager.setSampleSize(8);
+        EXPECT_EQ(manager.effectiveSampleSize(), 4u);
+        EXPECT_TRUE(log.messages().contains(
+            QStringLiteral("Limiting sampling size to 4 due to huge output size and GPU memory constraints")))
+            << log.messages().join('\n').toStdString();
+    }
+    const int warnings = log.messages().size();
+    {
+        RenderManager manager;
+        manager.setTargetRect(QRectF(0, 0, 4000, 3000));
+        manager.setSampleSize(3);
+        EXPECT_EQ(manager.effectiveSampleSize(), 2u);
+    }
+    EXPECT_EQ(log.messages().filter("Limiting").size(), log.messages().mid(0, warnings).filter("Limiting").size());
+    unsetenv("HUELOOM_TEXTURE_GPU_CACHE_SIZE_MB");
+}
+
+TEST_F(RenderFixture, SettersLeaveEqualValuesAlone)
+{
+    RenderManager manager;
+    manager.setSampleSize(4);
+    manager.effectiveSampleSize();
+    const int parameter = manager.engineRenderer().findParameter("Hueloom_QRectF_TargetRect");
+    manager.engineRenderer().setParameter(parameter, QRectF(5, 5, 5, 5));
+    // Equal rectangle: neither the parameter nor the sample count is touched.
+    manager.setTargetRect(QRectF(0, 0, 1, 1));
+    EXPECT_EQ(manager.engineRenderer().parameterValue(parameter).toRectF(), QRectF(5, 5, 5, 5));
+    manager.setTargetRect(QRectF(0, 0, 2, 1));
+    EXPECT_EQ(manager.engineRenderer().parameterValue(parameter).toRectF(), QRectF(0, 0, 2, 1));
+}
+
+TEST_F(RenderFixture, LaterVariationOfASheetWins)
+{
+    const VariationSP first = addVariation(sheet, 1, QStringLiteral("One"));
+    const VariationSP second = addVariation(sheet, 2, QStringLiteral("Two"));
+    const SheetItemSP otherSheet = newSheet();
+    const VariationSP third = addVariation(otherSheet, 3, QStringLiteral("Three"));
+    RenderManager manager;
+    manager.setVariations({first, third, second});
+    EXPECT_EQ(manager.sheets().size(), 2);
+    EXPECT_EQ(manager.sheetVariations().value(sheet.data()), second.data());
+    EXPECT_EQ(manager.sheetVariations().value(otherSheet.data()), third.data());
+    EXPECT_EQ(manager.variations().size(), 3);
+}
+
+TEST_F(RenderFixture, OutlinesSkipHiddenItemsAndReuseTheirRecords)
+{
+    sheet->workingVariation()->addMissingObjects();
+    const BoxItemSP box = addBox(sheet.data(), QRectF(2, 3, 10, 20));
+    const BoxItemSP hidden = addBox(sheet.data(), QRectF(0, 0, 5, 5));
+    sheet->workingVariation()->addMissingObjects();
+    hidden->setHidden(true);
+    RenderManager manager;
+    manager.setVariation(sheet->workingVariation());
+    QMatrix4x4 camera;
+    camera.translate(100, 50);
+    manager.setCamera(camera);
+    manager.addOutline(hidden, Qt::red);
+    EXPECT_EQ(manager.outlineCount(), 0);
+    manager.addOutline(box, Qt::green);
+    ASSERT_EQ(manager.outlineCount(), 1);
+    const RenderNodeSP first = manager.outlineNodes().first();
+    EXPECT_EQ(first->tint, QColor(Qt::green));
+    manager.clearOutlines();
+    manager.addOutline(box, Qt::blue);
+    EXPECT_EQ(manager.outlineNodes().size(), 1);
+    EXPECT_EQ(manager.outlineNodes().first(), first);
+    EXPECT_EQ(first->tint, QColor(Qt::blue));
+}
+
+TEST_F(RenderFixture, ActiveProxyHoldsOneReferenceOnItsState)
+{
+    sheet->workingVariation()->addMissingObjects();
+    const ObjectPointer<BaseItemState> state =
+        sheet->workingVariation()->getStateFor<BaseItemState>(sheet.data(), false);
+    ASSERT_TRUE(state);
+    const auto before = state->numReferences();
+    RenderManager manager;
+    manager.setActiveProxy(nullptr);
+    EXPECT_EQ(manager.activeProxy(), nullptr);
+    BaseItemProxy proxy;
+    proxy.state = state.data();
+    manager.setActiveProxy(&proxy);
+    EXPECT_EQ(state->numReferences(), before + 1);
+    proxy.forceOverflow = true;
+    manager.setActiveProxy(&proxy);
+    EXPECT_EQ(state->numReferences(), before + 1);
+    EXPECT_TRUE(manager.activeProxy()->forceOverflow);
+    manager.setActiveProxy(nullptr);
+    EXPECT_EQ(state->numReferences(), before);
+}
+
+TEST_F(RenderFixture, SheetNodeFillsTheImageOfItsRoundedSize)
+{
+    sheet->setSize(QSizeF(800.5, 600.4));
+    sheet->workingVariation()->addMissingObjects();
+    ImageRenderManager manager(QSize(0, 0));
+    manager.setVariation(sheet->workingVariation());
+    manager.setOutputColorSpace(Colors::sRGB);
+    manager.create(false);
+    manager.initialize();
+    const QImage image = manager.renderImage();
+    EXPECT_EQ(image.size(), QSize(801, 600));
+    EXPECT_EQ(image.format(), QImage::Format_ARGB32);
+    const RenderNode *node = manager.canvasRenderPass()->renderNodes.at(0);
+    EXPECT_TRUE(node->isSheet);
+    EXPECT_FLOAT_EQ(node->depth, -1000.0f);
+    EXPECT_FLOAT_EQ(node->localToView(2, 3), -1000.0f);
+    EXPECT_EQ(node->blendMode, 0);
+    EXPECT_EQ(image.pixel(0, 0), 0xFFFFFFFFu);
+    EXPECT_EQ(image.pixel(800, 599), 0xFFFFFFFFu);
+    // The camera stretches the sheet onto the image exactly.
+    EXPECT_NEAR(manager.camera()(0, 0), 801.0 / 800.5, 1e-6);
+    EXPECT_NEAR(manager.camera()(1, 1), 600.0 / 600.4, 1e-6);
+    manager.release();
+}
+
+TEST_F(RenderFixture, OpaqueRedNodeReadsBackAsRedWithTheTopRowFirst)
+{
+    NodeImage target(QSize(100, 80));
+    const OpenGL::Texture red = solidTexture(QStringLiteral("red"), 30, 40, 0xFFFF0000);
+    RenderNode node = quadNode(red, 10, 5, 30, 40, 0);
+    const QImage image = target.render({&node});
+    image.save(QStringLiteral("CanvasRedNode.png"));
+    EXPECT_EQ(image.pixel(10, 5), 0xFFFF0000u);
+    EXPECT_EQ(image.pixel(39, 44), 0xFFFF0000u);
+    EXPECT_EQ(qAlpha(image.pixel(9, 5)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(10, 4)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(40, 44)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(10, 45)), 0);
+}
+
+TEST_F(RenderFixture, OutputColourSpacesConvertColourButNotAlpha)
+{
+    // Linear mid grey, half covered (premultiplied in the frame).
+    const OpenGL::Texture grey = solidTexture(QStringLiteral("grey"), 4, 4, qRgba(128, 128, 128, 255));
+    const struct
+    {
+        const char *name;
+        Colors::ColorSpace space;
+        int grey;
+    } rows[] = {{"linear", Colors::Linear, 128}, {"sRGB", Colors::sRGB, 188}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        NodeImage target(QSize(8, 8), row.space);
+        RenderNode node = quadNode(grey, 0, 0, 8, 8, 0);
+        node.opacity = 0.5f;
+        const QImage image = target.render({&node});
+        const QRgb pixel = image.pixel(3, 3);
+        // Straight alpha in the image: the colour is not darkened by coverage.
+        EXPECT_NEAR(qRed(pixel), row.grey, 1);
+        EXPECT_NEAR(qGreen(pixel), row.grey, 1);
+        EXPECT_NEAR(qAlpha(pixel), 128, 1);
+    }
+    NodeImage adobe(QSize(8, 8), Colors::AdobeRGB);
+    const OpenGL::Texture red = solidTexture(QStringLiteral("red"), 4, 4, 0xFFFF0000);
+    RenderNode node = quadNode(red, 0, 0, 8, 8, 0);
+    const QRgb pixel = adobe.render({&node}).pixel(2, 2);
+    EXPECT_NEAR(qRed(pixel), 219, 1);
+    EXPECT_EQ(qAlpha(pixel), 255);
+}
+
+TEST_F(RenderFixture, PremultipliedFlagDecidesWhetherColourIsMultipliedByAlpha)
+{
+    const OpenGL::Texture texel = solidTexture(QStringLiteral("half"), 4, 4, qRgba(128, 128, 128, 128));
+    const struct
+    {
+        const char *name;
+        bool premultiplied;
+        int straight; // colour after dividing the frame by alpha again
+    } rows[] = {{"premultiplied", true, 255}, {"straight", false, 128}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        NodeImage target(QSize(8, 8), Colors::Linear);
+        RenderNode node = quadNode(texel, 0, 0, 8, 8, 0);
+        node.premultiplied = row.premultiplied;
+        const QRgb pixel = target.render({&node}).pixel(4, 4);
+        EXPECT_NEAR(qRed(pixel), row.straight, 1);
+        EXPECT_NEAR(qAlpha(pixel), 128, 1);
+    }
+}
+
+TEST_F(RenderFixture, ContentOutsideTheSheetsIsCutOrDimmed)
+{
+    const OpenGL::Texture red = solidTexture(QStringLiteral("red"), 4, 4, 0xFFFF0000);
+    RenderNode sheetNode = quadNode(OpenGL::Texture::WhiteTexture(), 0, 0, 10, 10, -1000);
+    sheetNode.isSheet = true;
+    sheetNode.blendMode = 0;
+    RenderNode item = quadNode(red, 5, 0, 15, 10, 1);
+    const struct
+    {
+        const char *name;
+        float opacity;
+        int outsideAlpha;
+        int outsideRed;
+    } rows[] = {{"cut", 0.0f, 0, -1}, {"halved", 0.5f, 128, 255}, {"as drawn", 1.0f, 255, 255}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        NodeImage target(QSize(20, 10), Colors::Linear);
+        const QImage image = target.render({&item, &sheetNode}, row.opacity);
+        EXPECT_EQ(image.pixel(7, 5), 0xFFFF0000u) << "inside the sheet";
+        EXPECT_EQ(image.pixel(2, 5), 0xFFFFFFFFu) << "the sheet itself";
+        const QRgb outside = image.pixel(15, 5);
+        EXPECT_NEAR(qAlpha(outside), row.outsideAlpha, 1);
+        if (row.outsideRed >= 0) {
+            EXPECT_NEAR(qRed(outside), row.outsideRed, 1);
+        }
+    }
+}
+
+TEST_F(RenderFixture, MultisampledFrameGetsNewAttachmentsAndResolves)
+{
+    if (maxSamples() < 4)
+        GTEST_SKIP() << "driver offers fewer than 4 samples";
+    const OpenGL::Texture red = solidTexture(QStringLiteral("red"), 4, 4, 0xFFFF0000);
+    NodeImage target(QSize(16, 16), Colors::sRGB, 1);
+    RenderNode node = quadNode(red, 4, 4, 8, 8, 0);
+    target.render({&node});
+    Oberline::Zel::Texture *single = target.manager.canvasRenderPass()->frameTexture();
+    ASSERT_NE(single, nullptr);
+    EXPECT_EQ(single->target(), unsigned(GL_TEXTURE_2D));
+    const quint64 singleBytes = target.manager.canvasRenderPass()->reservedGpuBytes();
+    EXPECT_EQ(singleBytes, 16u * 16u * 12u);
+    target.manager.setSampleSize(4);
+    const QImage image = target.render({&node});
+    Oberline::Zel::Texture *multi = target.manager.canvasRenderPass()->frameTexture();
+    ASSERT_NE(multi, nullptr);
+    EXPECT_EQ(multi->target(), unsigned(GL_TEXTURE_2D_MULTISAMPLE));
+    EXPECT_EQ(target.manager.canvasRenderPass()->reservedGpuBytes(), singleBytes * 4);
+    EXPECT_EQ(image.pixel(8, 8), 0xFFFF0000u);
+    EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0);
+}
+
+TEST_F(RenderFixture, InvalidNodesAreSkippedOnRequest)
+{
+    RenderNode invalid = quadNode(OpenGL::Texture(), 0, 0, 10, 10, 0);
+    invalid.kind = RenderNode::NodeInvalid;
+    invalid.blendMode = 0;
+    for (bool draw : {true, false}) {
+        SCOPED_TRACE(draw);
+        NodeImage target(QSize(11, 11), Colors::Linear);
+        target.manager.setRenderInvalidItems(draw);
+        const QImage image = target.render({&invalid});
+        // The cross's diagonal runs through the centre.
+        EXPECT_EQ(image.pixel(5, 5), draw ? 0xFFFF0000u : 0u);
+    }
+}
+
+TEST(CanvasPassTest, OrderDrawsOpaqueNearestFirstAndTheRestBackToFront)
+{
+    RenderNode far, near, blended, sheetNode;
+    far.depth = 1;
+    near.depth = 5;
+    blended.depth = 3;
+    blended.blendMode = 1;
+    sheetNode.depth = -1000;
+    sheetNode.isSheet = true;
+    EXPECT_TRUE(CanvasRenderPass::drawsBefore(&near, &far));
+    EXPECT_FALSE(CanvasRenderPass::drawsBefore(&far, &near));
+    EXPECT_TRUE(CanvasRenderPass::drawsBefore(&sheetNode, &far));
+    EXPECT_TRUE(CanvasRenderPass::drawsBefore(&far, &blended));
+    EXPECT_FALSE(CanvasRenderPass::drawsBefore(&blended, &far));
+    EXPECT_EQ(CanvasRenderPass::requiredGpuMemory(QSize(4000, 3000), 1), 144000000u);
+}
+
+TEST(CanvasNodeDrawerTest, ScalingIsNeededOnlyOffOneTexelPerPixel)
+{
+    const struct
+    {
+        const char *name;
+        float angle;
+        double nodeSize;
+        int expectedScreen;
+        bool turned;
+    } rows[] = {
+        {"one texel per pixel", 0, 100, 100, false},
+        {"half size", 0, 50, 50, false},
+        {"turned by 90 degrees", 90, 100, 100, true},
+        {"turned by 30 degrees", 30, 100, 100, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        RenderNode node;
+        node.width = row.nodeSize;
+        node.height = row.nodeSize;
+        node.localToView.rotate(row.angle, 0, 0, 1);
+        const CanvasNodeDrawer::Sizing sizing = CanvasNodeDrawer::screenSizing(node, 100, 100);
+        EXPECT_EQ(sizing.screenWidth, row.expectedScreen);
+        EXPECT_EQ(sizing.screenHeight, row.expectedScreen);
+        EXPECT_EQ(sizing.turned, row.turned);
+    }
+    // Mirroring keeps one texel per pixel.
+    RenderNode mirrored;
+    mirrored.width = mirrored.height = 100;
+    mirrored.localToView.scale(-1, 1, 1);
+    EXPECT_FALSE(CanvasNodeDrawer::screenSizing(mirrored, 100, 100).turned);
+}
+
+TEST(TargetPassTest, PlacementPutsTheFrameOnTheTargetRectangle)
+{
+    EXPECT_TRUE(TextureToFboRenderPass::placementMatrix(QRect(0, 0, 800, 600), QRectF(0, 0, 800, 600)).isIdentity());
+    const QMatrix4x4 m = TextureToFboRenderPass::placementMatrix(QRect(0, 0, 800, 600), QRectF(100, 50, 400, 300));
+    // Clip corners (-1, 1) and (1, -1) of the quad land on the rectangle's
+    // top-left and bottom-right, measured from the viewport's top.
+    const QVector3D topLeft = m.map(QVector3D(-1, 1, 0));
+    const QVector3D bottomRight = m.map(QVector3D(1, -1, 0));
+    EXPECT_NEAR((topLeft.x() + 1) * 400, 100, 1e-3);
+    EXPECT_NEAR((1 - topLeft.y()) * 300, 50, 1e-3);
+    EXPECT_NEAR((bottomRight.x() + 1) * 400, 500, 1e-3);
+    EXPECT_NEAR((1 - bottomRight.y()) * 300, 350, 1e-3);
+}
