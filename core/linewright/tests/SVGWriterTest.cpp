@@ -1,0 +1,350 @@
+#include "shapes/ArrayCloneShape.h"
+#include "shapes/BooleanGroup.h"
+#include "shapes/CloneAlongPathShape.h"
+#include "shapes/ClipGroup.h"
+#include "shapes/ClipLayer.h"
+#include "shapes/FactoryRegistry.h"
+#include "shapes/GroupShape.h"
+#include "shapes/MirrorGroupShape.h"
+#include "shapes/OffsetShape.h"
+#include "shapes/PathShape.h"
+#include "shapes/RadialArrayCloneShape.h"
+#include "shapes/SymmetryPath.h"
+#include "shapes/TextShape.h"
+#include "shapes/TransformGroupShape.h"
+#include "svg/SVGReader.h"
+#include "svg/SVGWriter.h"
+
+#include <QBuffer>
+#include <QLinearGradient>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using namespace Oberline::Linewright;
+using PF = TPoint2D<float>;
+
+namespace {
+
+class Reader : public SVGReader
+{
+public:
+    using SVGReader::defaultStyle;
+};
+
+QString write(const IntrusivePointer<Scene> &scene, SVGWriter::Flags flags = SVGWriter::Flags(3))
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SVGWriter writer(flags);
+    writer.setDevice(&buffer);
+    writer.writeScene(scene);
+    return QString::fromUtf8(buffer.data());
+}
+
+IntrusivePointer<Scene> readBack(const QString &text)
+{
+    SVGReader reader;
+    reader.addData(text.toUtf8());
+    IntrusivePointer<Scene> scene(reader.readScene(false));
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    return scene;
+}
+
+IntrusivePointer<Path> square(float x, float y, float size)
+{
+    IntrusivePointer<Path> p(Path::create());
+    p->addRectangle(x, y, size, size);
+    p->setClosed(true);
+    return p;
+}
+
+// A scene with one layer holding the shape.
+IntrusivePointer<Scene> sceneWith(const ShapeIP &shape)
+{
+    IntrusivePointer<Scene> scene(Scene::create());
+    IntrusivePointer<Layer> layer(Layer::create());
+    scene->addLayer(layer);
+    if (shape)
+        layer->addShape(shape);
+    return scene;
+}
+
+} // namespace
+
+TEST(SVGWriterTest, DocumentAndAttributes)
+{
+    const QString empty = write(IntrusivePointer<Scene>(Scene::create()));
+    EXPECT_TRUE(empty.contains(QStringLiteral("width=\"1024mm\" height=\"1024mm\" viewBox=\"0 0 1024 1024\"")));
+    EXPECT_TRUE(empty.contains(QStringLiteral("xmlns:lw=\"https://hueloom.invalid/xml/lw\"")));
+    EXPECT_TRUE(empty.contains(QStringLiteral("version=\"1.1\"")));
+    EXPECT_FALSE(empty.contains(QStringLiteral("<g")));
+    EXPECT_FALSE(write(IntrusivePointer<Scene>(Scene::create()), SVGWriter::WriteGeneratedShapes).contains("xmlns:lw"));
+
+    IntrusivePointer<PathShape> p(PathShape::create(square(0, 0, 10)));
+    p->setTransform(QTransform::fromTranslate(10, 20));
+    QPen pen(QColor(255, 0, 0), 2.6);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::BevelJoin);
+    p->setStyle(IntrusivePointer<Style>(Style::create(pen, QBrush(QColor(0, 0, 255)))));
+    const QString text = write(sceneWith(p));
+    EXPECT_TRUE(text.contains(QStringLiteral("transform=\"translate(10.000000,20.000000)\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("stroke-width=\"2.6\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("stroke=\"rgb(255,0,0)\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("stroke-linecap=\"round\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("stroke-linejoin=\"bevel\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("fill=\"rgb(0,0,255)\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("fill-rule=\"nonzero\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("d=\"M0,0 L10,0 L10,10 L0,10 L0,0 z\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("lw:type=\"Path\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("lw:visible=\"true\"")));
+    EXPECT_FALSE(text.contains(QStringLiteral("stroke-dasharray")));
+
+    // Other transforms are matrices; a path shape outside any layer is not written.
+    p->setTransform(QTransform().rotate(90));
+    EXPECT_TRUE(write(sceneWith(p)).contains(QStringLiteral("matrix(0.000000,1.000000,-1.000000,0.000000,0.000000,0.000000)")));
+    IntrusivePointer<Scene> loose(Scene::create());
+    loose->addShape(p);
+    EXPECT_FALSE(write(loose).contains(QStringLiteral("<path")));
+}
+
+TEST(SVGWriterTest, StrokesFillsAndGradients)
+{
+    struct Row
+    {
+        const char *name;
+        QPen pen;
+        QStringList present;
+        QStringList absent;
+    };
+    QPen dashed(QColor(0, 0, 0), 2.0, Qt::DashLine);
+    QPen defaultPen; // miter join, limit 2
+    QPen none(Qt::NoPen);
+    QPen cosmetic(QColor(0, 0, 0), 0);
+    const Row rows[] = {
+        {"dashed", dashed, {"stroke-dasharray=\"8,4\""}, {}},
+        {"default Qt pen", defaultPen, {"stroke-miterlimit=\"2\"", "stroke-linecap=\"square\""}, {"stroke-width"}},
+        {"no pen", none, {"stroke=\"none\""}, {"stroke-width", "stroke-linecap"}},
+        {"hairline", cosmetic, {"vector-effect=\"non-scaling-stroke\"", "stroke-width=\"0\""}, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        IntrusivePointer<PathShape> p(PathShape::create(square(0, 0, 1)));
+        p->setStyle(IntrusivePointer<Style>(Style::create(row.pen, QBrush(Qt::NoBrush))));
+        const QString text = write(sceneWith(p));
+        for (const QString &s : row.present)
+            EXPECT_TRUE(text.contains(s)) << s.toStdString();
+        for (const QString &s : row.absent)
+            EXPECT_FALSE(text.contains(s)) << s.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("fill=\"none\"")));
+        EXPECT_FALSE(text.contains(QStringLiteral("fill-rule")));
+    }
+
+    // Two gradient fills: two numbered definitions, each right before its shape.
+    IntrusivePointer<Scene> scene = sceneWith(ShapeIP());
+    for (int i = 0; i < 2; ++i) {
+        QLinearGradient g(0, 0, 10, 0);
+        g.setColorAt(0, QColor(255, 0, 0));
+        g.setColorAt(1, QColor(0, 0, 255, 128));
+        IntrusivePointer<PathShape> p(PathShape::create(square(0, 0, 10)));
+        p->setStyle(IntrusivePointer<Style>(Style::create(QPen(Qt::NoPen), QBrush(g))));
+        static_cast<Layer *>(scene->shape(0).data())->addShape(p);
+    }
+    const QString text = write(scene);
+    EXPECT_TRUE(text.contains(QStringLiteral("fill=\"url(#gradient1)\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("fill=\"url(#gradient2)\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("stop-opacity=\"0.501961\"")));
+    EXPECT_TRUE(text.contains(QStringLiteral("gradientUnits=\"userSpaceOnUse\"")));
+    const IntrusivePointer<Scene> back = readBack(text);
+    ASSERT_EQ(back->shape(0)->numShapes(), 2);
+    EXPECT_EQ(back->shape(0)->shape(1)->brush().style(), Qt::LinearGradientPattern);
+    EXPECT_EQ(back->shape(0)->shape(1)->brush().gradient()->stops()[1].second.alpha(), 128);
+}
+
+TEST(SVGWriterTest, PlainShapesReadBackEqual)
+{
+    // Styles the reader can give back exactly: every property written is read.
+    IntrusivePointer<Style> style(Reader().defaultStyle());
+    QPen pen(QColor(10, 20, 30), 2.6);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    pen.setMiterLimit(4.0);
+    pen.setWidthF(double(2.6f));
+    style->setPen(pen);
+    style->setBrush(QBrush(QColor(200, 100, 50)));
+    style->setFillRule(Qt::OddEvenFill);
+    style->setOpacity(0.5f);
+    style->setFillOpacity(0.25f);
+
+    IntrusivePointer<Path> curve(Path::create());
+    curve->addPoint(PF(1.25f, 2.5f));
+    curve->addSegment(TCubicBezier<float>(PF(1.25f, 2.5f), PF(10.1f, 3.3f), PF(20.7f, 40.9f), PF(123.456f, 7.89f)),
+                      false);
+    IntrusivePointer<PathShape> p(PathShape::create(QVector<IntrusivePointer<Path>>{square(0, 0, 10), curve}));
+    p->setStyle(style);
+    p->setVisible(false);
+    p->setName(QStringLiteral("named"));
+    const IntrusivePointer<Scene> scene = sceneWith(p);
+    scene->setBounds(QRectF(0, 0, 300, 200));
+
+    const IntrusivePointer<Scene> back = readBack(write(scene));
+    EXPECT_EQ(back->bounds(), scene->bounds());
+    ASSERT_EQ(back->shape(0)->numShapes(), 1);
+    const ShapeIP q = back->shape(0)->shape(0);
+    EXPECT_EQ(q->hash().value(), p->hash().value());
+    EXPECT_EQ(q->name(), QStringLiteral("named"));
+    EXPECT_FALSE(q->isVisible());
+}
+
+TEST(SVGWriterTest, GeneratedGroupsReadBackEqual)
+{
+    IntrusivePointer<Style> groupStyle(Reader().defaultStyle());
+    IntrusivePointer<Style> sourceStyle(Reader().defaultStyle());
+    sourceStyle->setPen(QPen(QColor(0, 0, 0), 1.0, Qt::SolidLine, Qt::FlatCap, Qt::SvgMiterJoin));
+    sourceStyle->setMiterLimit(4.0f);
+    sourceStyle->setBrush(QBrush(QColor(0, 128, 0)));
+
+    auto sources = [&](CompoundShape *group, int n) {
+        for (int i = 0; i < n; ++i) {
+            IntrusivePointer<PathShape> s(PathShape::create(square(10.0f * i, 5.0f * i, 20.0f + i)));
+            s->setStyle(sourceStyle);
+            group->addShape(s);
+        }
+    };
+    struct Row
+    {
+        const char *name;
+        IntrusivePointer<CompoundShape> group;
+        int sources;
+    };
+    IntrusivePointer<BooleanGroup> boolean(BooleanGroup::create());
+    boolean->setOperation(BooleanOp::Intersection);
+    IntrusivePointer<ArrayCloneShape> array(ArrayCloneShape::create());
+    array->setGrid(QSize(3, 2));
+    array->setSpacing(QPointF(40.5, 30.25));
+    IntrusivePointer<RadialArrayCloneShape> radial(RadialArrayCloneShape::create());
+    radial->setCount(5);
+    radial->setEndAngle(270.0);
+    IntrusivePointer<CloneAlongPathShape> along(CloneAlongPathShape::create(4));
+    IntrusivePointer<OffsetShape> offset(OffsetShape::create());
+    offset->setOffset(7.5);
+    offset->setIterations(2);
+    IntrusivePointer<SymmetryPath> symmetry(SymmetryPath::create());
+    IntrusivePointer<TransformGroupShape> step(TransformGroupShape::create(QTransform().translate(15, 2).rotate(10), 3));
+    IntrusivePointer<MirrorGroupShape> mirror(MirrorGroupShape::create(QPointF(50, 60), 30.0, 3));
+    mirror->setTransform(QTransform::fromTranslate(5, 5));
+    IntrusivePointer<ClipGroup> clip(ClipGroup::create());
+    const Row rows[] = {
+        {"BooleanGroup", boolean, 2},
+        {"ArrayClone", array, 1},
+        {"RadialArrayClone", radial, 1},
+        {"CloneAlongPath", along, 2},
+        {"OffsetShape", offset, 1},
+        {"Symmetry Path", symmetry, 1},
+        {"Transform Group (step)", step, 1},
+        {"Transform Group (mirror)", mirror, 2},
+        {"ClipGroup", clip, 2},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.group->setStyle(groupStyle);
+        sources(row.group.data(), row.sources);
+        IntrusivePointer<GroupShape> outer(GroupShape::create());
+        outer->setStyle(groupStyle);
+        outer->addShape(row.group);
+        const IntrusivePointer<Scene> scene = sceneWith(outer);
+        const QString text = write(scene);
+        EXPECT_TRUE(text.contains(QStringLiteral("lw:contents=\"true\"")) ||
+                    !dynamic_cast<SmartGroup *>(row.group.data()));
+        const IntrusivePointer<Scene> back = readBack(text);
+        const ShapeIP g = back->shape(0)->shape(0)->shape(0);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->typeName(), row.group->typeName());
+        EXPECT_EQ(typeid(*g.data()).name(), typeid(*row.group.data()).name());
+        EXPECT_EQ(g->numShapes(), row.sources);
+        EXPECT_EQ(g->hash().value(), row.group->hash().value());
+        EXPECT_EQ(g->transform(), row.group->transform());
+        // The published properties come back too.
+        for (Oberline::PropertyUI::Property *p : row.group->propertyList()->properties()) {
+            if (p->internalName() == QLatin1String("identifier"))
+                continue;
+            const int index = row.group->propertyList()->propertyIndex(p->internalName());
+            EXPECT_EQ(g->property(index), row.group->property(index)) << p->internalName().toStdString();
+        }
+        // The generated output is the same: what the file held as output is made again.
+        const QVector<ShapeIP> before = row.group->outputShapes();
+        const QVector<ShapeIP> after = g->outputShapes();
+        ASSERT_EQ(after.size(), before.size());
+        for (int i = 0; i < before.size(); ++i)
+            EXPECT_EQ(after[i]->hash().value(), before[i]->hash().value()) << "output " << i;
+        // A second round gives the same text.
+        EXPECT_EQ(write(back).count(QStringLiteral("<path")), text.count(QStringLiteral("<path")));
+    }
+    if (const TransformGroupShape *t =
+            dynamic_cast<TransformGroupShape *>(readBack(write(sceneWith(ShapeIP(step->clone()))))->shape(0)->shape(0).data())) {
+        EXPECT_EQ(t->count(), 3);
+        EXPECT_TRUE(qFuzzyCompare(t->step().m12(), step->step().m12()));
+    } else {
+        ADD_FAILURE() << "no step group";
+    }
+}
+
+TEST(SVGWriterTest, FlagsAndTextAndLooseShapes)
+{
+    IntrusivePointer<BooleanGroup> boolean(BooleanGroup::create());
+    boolean->addShape(ShapeIP(PathShape::create(square(0, 0, 10))));
+    boolean->addShape(ShapeIP(PathShape::create(square(5, 5, 10))));
+    IntrusivePointer<GroupShape> outer(GroupShape::create());
+    outer->addShape(boolean);
+    const IntrusivePointer<Scene> scene = sceneWith(outer);
+    const QString plain = write(scene, SVGWriter::WriteGeneratedShapes);
+    EXPECT_FALSE(plain.contains(QStringLiteral("lw:")));
+    EXPECT_EQ(plain.count(QStringLiteral("<path")), 1); // the union only
+    const QString sources = write(scene, SVGWriter::WriteExtensions);
+    EXPECT_EQ(sources.count(QStringLiteral("<path")), 4); // sources twice
+
+    IntrusivePointer<TextShape> text(TextShape::create(PF(3, 4), QStringLiteral("a < b")));
+    const QString t = write(sceneWith(text));
+    EXPECT_TRUE(t.contains(QStringLiteral("x=\"3\" y=\"4\"")));
+    EXPECT_TRUE(t.contains(QStringLiteral("a &lt; b")));
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    SVGWriter writer;
+    writer.setDevice(&buffer);
+    writer.writeShapes(QVector<ShapeIP>{ShapeIP(PathShape::create(square(0, 0, 10))),
+                                        ShapeIP(PathShape::create(square(20, 5, 10)))});
+    const QString loose = QString::fromUtf8(buffer.data());
+    EXPECT_TRUE(loose.contains(QRegularExpression(QStringLiteral("width=\"30(\\.0*\\d*)?\" height=\"15(\\.0*\\d*)?\""))))
+        << loose.toStdString();
+    EXPECT_FALSE(loose.contains(QStringLiteral("viewBox")));
+
+    // The clipping layer is written with its own type name.
+    IntrusivePointer<Scene> clipScene(Scene::create());
+    clipScene->addLayer(IntrusivePointer<Layer>(ClipLayer::create(nullptr)));
+    EXPECT_TRUE(write(clipScene).contains(QStringLiteral("lw:type=\"Clipping Layer\"")));
+}
+
+TEST(FactoryRegistryTest, CreatesByTypeName)
+{
+    FactoryRegistry<Shape> &r = shapeFactoryRegistry();
+    for (const char *key : {"Layer", "Group", "CloneAlongPath", "ArrayClone", "RadialArrayClone", "BooleanGroup"}) {
+        SCOPED_TRACE(key);
+        const UniquePointer<Shape> s = r.create(QString::fromLatin1(key));
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->typeName(), QString::fromLatin1(key));
+    }
+    for (const char *key : {"group", "", "Path", "Circle"})
+        EXPECT_FALSE(r.create(QString::fromLatin1(key))) << key;
+    const UniquePointer<Shape> a = r.create(QStringLiteral("BooleanGroup"));
+    const UniquePointer<Shape> b = r.create(QStringLiteral("BooleanGroup"));
+    EXPECT_NE(a.data(), b.data());
+    EXPECT_EQ(static_cast<BooleanGroup *>(a.data())->operation(), BooleanOp::Union);
+
+    FactoryRegistry<Shape> own;
+    own.registerFactory<Layer>(QStringLiteral("Layer"), [] { return Layer::create(); });
+    own.registerFactory<GroupShape>(QStringLiteral("Layer"), [] { return GroupShape::create(); });
+    EXPECT_EQ(own.create(QStringLiteral("Layer"))->typeName(), QStringLiteral("Group"));
+    FactoryRegistry<Shape> copy(own);
+    EXPECT_FALSE(copy.create(QStringLiteral("Layer")));
+}
