@@ -8,6 +8,7 @@
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obproject.h"
+#include "model/canvas/obpreorderiterator.h"
 #include "model/canvas/obvariation.h"
 
 namespace Hueloom {
@@ -144,6 +145,43 @@ QList<Object *> objectAndMaterials(Object &object)
 }
 
 } // namespace
+
+QList<BaseItem *> Operations::getAllItems(BaseItem &root)
+{
+    QList<BaseItem *> items;
+    for (PreorderIterator it(root); !it.done(); it.next())
+        items << &it.current();
+    return items;
+}
+
+BaseItem *Operations::findItemWithName(BaseItem &root, const QString &name)
+{
+    for (PreorderIterator it(root); !it.done(); it.next()) {
+        if (it.current().name() == name)
+            return &it.current();
+    }
+    return nullptr;
+}
+
+BaseItem *Operations::findItemWithId(BaseItem &root, int id)
+{
+    for (PreorderIterator it(root); !it.done(); it.next()) {
+        if (it.current().identifier() == id)
+            return &it.current();
+    }
+    return nullptr;
+}
+
+BaseItem *Operations::findItemWithId(const Document &document, int id)
+{
+    for (const ObjectSP &child : document.childObjects()) {
+        if (auto *item = qobject_cast<BaseItem *>(child.data())) {
+            if (BaseItem *found = findItemWithId(*item, id))
+                return found;
+        }
+    }
+    return nullptr;
+}
 
 void Operations::copyColorAssignmentsForObject(ColorAssignment &srcColors, ColorAssignment &dstColors,
                                                Object &forObject)

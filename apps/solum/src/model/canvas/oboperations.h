@@ -30,6 +30,13 @@ public:
     // states in the sheet's variations, in order.
     static QList<ObjectStateSP> getStatesFor(const SheetItem &sheet, const ObjectWithState *object);
 
+    // Pre-order walks of an item tree (the item included) or of every sheet
+    // of a document.
+    static BaseItem *findItemWithName(BaseItem &root, const QString &name);
+    static QList<BaseItem *> getAllItems(BaseItem &root);
+    static BaseItem *findItemWithId(BaseItem &root, int id);
+    static BaseItem *findItemWithId(const Document &document, int id);
+
     // Carry an object's swatches and states from one sheet to another:
     // working to working, then stored ones by name. Swatches are always
     // overwritten; states the destination has are kept.

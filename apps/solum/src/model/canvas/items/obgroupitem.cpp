@@ -1,6 +1,7 @@
 #include "model/canvas/items/obgroupitem.h"
 
 #include "model/base/ObjectMutex.h"
+#include "model/canvas/items/obmultipartitem.h"
 #include "model/canvas/obvariation.h"
 
 namespace Hueloom {
@@ -30,6 +31,7 @@ GroupItem::~GroupItem() = default;
 
 GroupItem *GroupItem::clone(Document *owningDocument, SheetItem *targetSheet) const
 {
+    const MultiPartItem::MaterialCloneScope sharedMaterials;
     auto *copy = new GroupItem(*this, owningDocument);
     copy->finalizeClone(*this, targetSheet);
     return copy;

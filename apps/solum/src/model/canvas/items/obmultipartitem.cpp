@@ -5,6 +5,8 @@
 #include "model/canvas/oboperations.h"
 #include "model/canvas/obvariation.h"
 
+#include <QHash>
+
 namespace Hueloom {
 namespace Canvas {
 
@@ -20,7 +22,27 @@ QSet<LiveMaterial *> distinctMaterials(const MultiPartItem::MaterialMap &map)
     return materials;
 }
 
+using CloneMap = QHash<LiveMaterial *, LiveMaterialSP>;
+
+thread_local CloneMap *activeCloneMap = nullptr;
+
 } // namespace
+
+MultiPartItem::MaterialCloneScope::MaterialCloneScope()
+{
+    if (!activeCloneMap) {
+        activeCloneMap = new CloneMap();
+        m_owner = true;
+    }
+}
+
+MultiPartItem::MaterialCloneScope::~MaterialCloneScope()
+{
+    if (m_owner) {
+        delete activeCloneMap;
+        activeCloneMap = nullptr;
+    }
+}
 
 MultiPartItem::MultiPartItem(const Brookhold::ResourceFilter &filter, Document *document)
     : RenderedItem(filter, document)
@@ -32,12 +54,24 @@ MultiPartItem::MultiPartItem(const MultiPartItem &other, Document *document)
     : RenderedItem(other, document)
 {
     // Each part gets its own clone, also where the source's parts shared
-    // one material.
+    // one material; across the items of one cloned tree a shared material
+    // stays shared.
     const MaterialMap source = other.materials();
+    QSet<LiveMaterial *> usedHere;
     for (auto it = source.constBegin(); it != source.constEnd(); ++it) {
         if (!it.value())
             continue;
-        const LiveMaterialSP copy(it.value()->clone(document));
+        LiveMaterialSP copy;
+        if (activeCloneMap && !usedHere.contains(it.value().data())) {
+            copy = activeCloneMap->value(it.value().data());
+            if (!copy) {
+                copy = LiveMaterialSP(it.value()->clone(document));
+                activeCloneMap->insert(it.value().data(), copy);
+            }
+            usedHere << it.value().data();
+        } else {
+            copy = LiveMaterialSP(it.value()->clone(document));
+        }
         m_materials.insert(it.key(), copy);
         connectToMaterial(copy.data());
     }

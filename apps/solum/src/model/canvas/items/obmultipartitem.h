@@ -39,6 +39,22 @@ public:
 
     static QStringList getPartIdsThatUseMaterial(const MaterialMap &materials, const LiveMaterialSP &material);
 
+    // While one lives on a thread, items copied on that thread share one
+    // clone of each material their sources shared (a cloned group keeps
+    // its members' shared materials shared). Scopes nest; the outermost
+    // one holds the map.
+    class MaterialCloneScope
+    {
+    public:
+        MaterialCloneScope();
+        ~MaterialCloneScope();
+        MaterialCloneScope(const MaterialCloneScope &) = delete;
+        MaterialCloneScope &operator=(const MaterialCloneScope &) = delete;
+
+    private:
+        bool m_owner = false;
+    };
+
 signals:
     void materialsChanged();
     void materialsContentChanged();

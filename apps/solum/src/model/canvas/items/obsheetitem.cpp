@@ -3,6 +3,7 @@
 #include "model/base/AssetHelpers.h"
 #include "model/base/ObjectMutex.h"
 #include "model/canvas/obdocument.h"
+#include "model/canvas/items/obmultipartitem.h"
 #include "model/canvas/oboperations.h"
 
 #include <log4cplus/logger.h>
@@ -173,6 +174,7 @@ void SheetItem::disconnectFromColorAssignment(ColorAssignment *assignment)
 
 SheetItem *SheetItem::clone(Document *owningDocument, SheetItem *targetSheet) const
 {
+    const MultiPartItem::MaterialCloneScope sharedMaterials;
     auto *copy = new SheetItem(*this, owningDocument);
     copy->finalizeClone(*this, targetSheet);
     return copy;

@@ -1,0 +1,275 @@
+#include "ItemsTestSupport.h"
+
+#include "model/canvas/items/obcontactsheetitem.h"
+#include "model/canvas/items/obgroupitem.h"
+#include "model/canvas/items/obmultipartitem.h"
+
+#include <QSignalSpy>
+
+using namespace ItemsTest;
+
+namespace {
+
+// The contact sheet lies on its own sheet and shows a 100 x 100 sheet.
+class ContactSheetTest : public ItemsFixture
+{
+protected:
+    void SetUp() override
+    {
+        ItemsFixture::SetUp();
+        sheet->setIdentifier(5);
+        sheet->setSize(100.f, 100.f);
+        layoutSheet = newSheet();
+        layoutSheet->setIdentifier(6);
+        contact = ContactSheetItemSP(new ContactSheetItem(document.data()));
+        contact->setIdentifier(7);
+        contact->setSize(1000.f, 1000.f);
+        contact->insertToParent(layoutSheet.data(), -1, false);
+        state = layoutSheet->workingVariation()->getStateFor<ContactSheetItemState>(contact.data(), false);
+    }
+
+    void addVariations(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            sheet->createAndAddVariation();
+    }
+
+    SheetItemSP layoutSheet;
+    ContactSheetItemSP contact;
+    ContactSheetItemStateSP state;
+};
+
+TEST_F(ContactSheetTest, NewContactSheetsReferToTheFirstSheet)
+{
+    ASSERT_TRUE(state);
+    EXPECT_EQ(contact->referencedItemId(), 5);
+    EXPECT_EQ(contact->referencedItem().data(), sheet.data());
+    EXPECT_FLOAT_EQ(contact->fontPixelSize(), 50.f);
+    contact->setFontPointSize(24.f);
+    EXPECT_FLOAT_EQ(contact->fontPixelSize(), 100.f);
+    EXPECT_FLOAT_EQ(contact->fontPointSize(), 24.f);
+    contact->setFontFamily(QString());
+    EXPECT_EQ(contact->fontFamily(), QString::fromLatin1(ContactSheetItem::kDefaultFontFamily));
+
+    const DocumentSP empty(new Document(project.data()));
+    const ContactSheetItemSP lonely(new ContactSheetItem(empty.data()));
+    EXPECT_EQ(lonely->referencedItemId(), -1);
+    EXPECT_TRUE(lonely->referencedItem().isNull());
+}
+
+TEST_F(ContactSheetTest, RefusesItselfOtherContactSheetsAndItsAncestors)
+{
+    const ContactSheetItemSP other(new ContactSheetItem(document.data()));
+    QSignalSpy changed(contact.data(), &ContactSheetItem::referencedItemChanged);
+    contact->setReferencedItem(contact.data());
+    contact->setReferencedItem(other.data());
+    contact->setReferencedItem(layoutSheet.data());
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(contact->referencedItem().data(), sheet.data());
+
+    contact->setReferencedItemId(7);
+    EXPECT_EQ(changed.count(), 0);
+    contact->setReferencedItemId(6);
+    EXPECT_EQ(contact->referencedItemId(), 6);
+    EXPECT_TRUE(contact->referencedItem().isNull());
+    EXPECT_FALSE(state->isItemValid());
+}
+
+TEST_F(ContactSheetTest, PendingReferencesResolveWhenTheItemArrives)
+{
+    contact->setReferencedItemId(42);
+    EXPECT_TRUE(contact->referencedItem().isNull());
+    const GroupItemSP group(new GroupItem(document.data()));
+    group->setIdentifier(42);
+    group->insertToParent(sheet.data(), -1, false);
+    EXPECT_EQ(contact->referencedItem().data(), group.data());
+    group->removeFromParent();
+    EXPECT_EQ(contact->referencedItemId(), -1);
+    EXPECT_TRUE(contact->referencedItem().isNull());
+}
+
+TEST_F(ContactSheetTest, FourVariationsFillATwoByTwoGrid)
+{
+    addVariations(4);
+    ContactSheetItemState::RenderParams params;
+    ASSERT_TRUE(state->fillRenderParams(params, QSize(1000, 1000)));
+    EXPECT_EQ(params.columns, 2);
+    EXPECT_EQ(params.rows, 2);
+    EXPECT_FLOAT_EQ(params.gapX, 12.f);
+    EXPECT_NEAR(params.scale, 4.82, 1e-5);
+    EXPECT_NEAR(params.cellWidth, 482.0, 1e-3);
+    EXPECT_NEAR(params.imageRect(0).x(), 12.0, 1e-3);
+    EXPECT_NEAR(params.imageRect(1).x(), 506.0, 1e-3);
+    EXPECT_NEAR(params.imageRect(2).y(), 506.0, 1e-3);
+
+    const QList<VariationSP> variations = sheet->variations();
+    EXPECT_EQ(state->variationAtPosition(20.f, 20.f), variations.at(0));
+    EXPECT_EQ(state->variationAtPosition(600.f, 600.f), variations.at(3));
+    EXPECT_TRUE(state->variationAtPosition(5.f, 5.f).isNull());
+}
+
+TEST_F(ContactSheetTest, GridShapes)
+{
+    struct Row
+    {
+        const char *name;
+        int variations;
+        uint columns;
+        uint rows;
+        int expectedColumns;
+        int expectedRows;
+    } rows[] = {
+        {"five chosen", 5, 0, 0, 2, 3},
+        {"seven in three columns", 7, 3, 0, 3, 3},
+        {"seven in three rows", 7, 0, 3, 3, 3},
+        {"both given", 7, 3, 2, 3, 2},
+    };
+    int present = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        addVariations(row.variations - present);
+        present = row.variations;
+        contact->setNumColumns(row.columns);
+        contact->setNumRows(row.rows);
+        ContactSheetItemState::RenderParams params;
+        ASSERT_TRUE(state->fillRenderParams(params, QSize(1000, 1000)));
+        EXPECT_EQ(params.columns, row.expectedColumns);
+        EXPECT_EQ(params.rows, row.expectedRows);
+    }
+    // With 3 x 2 the seventh variation has no drawn cell: its rectangle
+    // lies below the grid and no position finds it.
+    const VariationSP seventh = sheet->variations().at(6);
+    const QRectF below = state->variationRect(seventh.data());
+    ContactSheetItemState::RenderParams params;
+    ASSERT_TRUE(state->fillRenderParams(params, QSize(1000, 1000)));
+    EXPECT_NEAR(below.y(), params.originY + 2 * (params.gapY + params.cellHeight), 1e-3);
+    EXPECT_TRUE(state->variationAtPosition(float(below.center().x()), float(below.center().y())).isNull());
+}
+
+TEST_F(ContactSheetTest, GridsAreCentredVerticallyWithTheirOwnGap)
+{
+    addVariations(2);
+    contact->setNamePlacement(ContactSheetItem::ShowNameBelow);
+    contact->setNumColumns(2);
+    contact->setSize(1000.f, 2000.f);
+    ContactSheetItemState::RenderParams params;
+    ASSERT_TRUE(state->fillRenderParams(params, QSize(1000, 2000)));
+    const double top = params.originY;
+    const double bottom = 2000.0 - (params.originY + params.rows * (params.cellHeight + params.gapY) - params.gapY);
+    EXPECT_NEAR(top, bottom, 1e-3);
+}
+
+TEST_F(ContactSheetTest, HiddenVariationsLeaveTheWorkingOne)
+{
+    addVariations(2);
+    for (const VariationSP &variation : sheet->variations())
+        variation->setHidden(true);
+    ContactSheetItemState::RenderParams params;
+    ASSERT_TRUE(state->fillRenderParams(params, QSize(1000, 1000)));
+    ASSERT_EQ(params.variations.size(), 1);
+    EXPECT_EQ(params.variations.first().data(), sheet->workingVariation());
+}
+
+TEST_F(ContactSheetTest, SwatchesUnderNamesCellsAndBackground)
+{
+    addVariations(4);
+    contact->setNamePlacement(ContactSheetItem::ShowNameBelow);
+    const SwatchSP font(new Swatch(QColor(1, 0, 0)));
+    const SwatchSP border(new Swatch(QColor(0, 2, 0)));
+    const SwatchSP back(new Swatch(QColor(0, 0, 3)));
+    layoutSheet->workingColors()->setObjectSwatch(contact.data(), RenderedItem::FontColor, font.data());
+    layoutSheet->workingColors()->setObjectSwatch(contact.data(), RenderedItem::BorderColor, border.data());
+    layoutSheet->workingColors()->setObjectSwatch(contact.data(), RenderedItem::BackColor, back.data());
+    EXPECT_EQ(state->effectiveBorderColor(), QColor(0, 2, 0));
+
+    const QRectF image = state->variationRect(sheet->variations().first().data());
+    const QVector2D inImage(float(image.center().x()), float(image.center().y()));
+    const QVector2D inName(float(image.center().x()), float(image.bottom() + 5.0));
+    EXPECT_EQ(state->getSwatchAtPosition(inName)->color(), QColor(1, 0, 0));
+    EXPECT_EQ(state->getSwatchAtPosition(inImage)->color(), QColor(0, 2, 0));
+    EXPECT_EQ(state->getSwatchAtPosition(QVector2D(1, 1))->color(), QColor(0, 0, 3));
+}
+
+TEST_F(ContactSheetTest, DrawsItsBackgroundAndFrames)
+{
+    addVariations(4);
+    contact->setSize(100.f, 100.f);
+    contact->setBorderWidth(2.f);
+    const SwatchSP border(new Swatch(QColor(255, 0, 0)));
+    const SwatchSP back(new Swatch(QColor(0, 0, 255)));
+    layoutSheet->workingColors()->setObjectSwatch(contact.data(), RenderedItem::BorderColor, border.data());
+    layoutSheet->workingColors()->setObjectSwatch(contact.data(), RenderedItem::BackColor, back.data());
+
+    QMatrix4x4 textureMatrix;
+    const OpenGL::Texture texture = state->texture(QMatrix4x4(), textureMatrix, 1);
+    ASSERT_TRUE(texture.isValid());
+    const QImage pixels = texture.toImage(true);
+    ASSERT_EQ(pixels.size(), QSize(100, 100));
+    const QRectF cell = state->variationRect(sheet->variations().first().data());
+    EXPECT_EQ(QColor(pixels.pixel(0, 0)), QColor(0, 0, 255));
+    EXPECT_EQ(QColor(pixels.pixel(int(cell.left()) - 1, int(cell.center().y()))), QColor(255, 0, 0));
+}
+
+// A multi-part item whose states name no parts.
+class PartsState : public MultiPartItemState
+{
+public:
+    using MultiPartItemState::MultiPartItemState;
+    ObjectState *clone(ObjectWithState *owner, Variation *variation) const override
+    {
+        auto *copy = new PartsState(*this, qobject_cast<MultiPartItem *>(owner), variation);
+        copy->finalizeClone(*this);
+        return copy;
+    }
+    QString partIdAtPoint(const QVector2D &) override { return QString(); }
+};
+
+class PartsItem : public MultiPartItem
+{
+public:
+    explicit PartsItem(Document *document)
+        : MultiPartItem(ResourceFilter(QList<int>(), false), document)
+    {
+    }
+    PartsItem(const PartsItem &other, Document *document)
+        : MultiPartItem(other, document)
+    {
+    }
+    ObjectState *createState(Variation *variation) override { return new PartsState(this, variation); }
+    PartsItem *clone(Document *document, SheetItem *targetSheet) const override
+    {
+        auto *copy = new PartsItem(*this, document);
+        copy->finalizeClone(*this, targetSheet);
+        return copy;
+    }
+};
+
+TEST_F(ContactSheetTest, ClonedGroupsKeepSharedMaterialsShared)
+{
+    const GroupItemSP group(new GroupItem(document.data()));
+    group->insertToParent(sheet.data(), -1, false);
+    const LiveMaterialSP shared(new LiveMaterial(document.data()));
+    QList<ObjectPointer<PartsItem>> members;
+    for (int i = 0; i < 2; ++i) {
+        ObjectPointer<PartsItem> member(new PartsItem(document.data()));
+        member->insertToParent(group.data(), -1, false);
+        member->setMaterials({{QStringLiteral("a"), shared}, {QStringLiteral("b"), shared}});
+        members << member;
+    }
+    const BaseItemSP copy(group->clone(document.data(), sheet.data()));
+    const QList<BaseItemSP> children = copy->childrenItems();
+    ASSERT_EQ(children.size(), 2);
+    auto *first = qobject_cast<MultiPartItem *>(children.at(0).data());
+    auto *second = qobject_cast<MultiPartItem *>(children.at(1).data());
+    ASSERT_TRUE(first && second);
+    const LiveMaterialSP firstA = first->materialForPartId(QStringLiteral("a"));
+    EXPECT_NE(firstA, shared);
+    EXPECT_EQ(second->materialForPartId(QStringLiteral("a")), firstA) << "the members share one copy";
+    EXPECT_NE(first->materialForPartId(QStringLiteral("b")), firstA) << "parts of one item get their own";
+
+    // A lone item copied outside a group clones its materials on its own.
+    const BaseItemSP lone(members.first()->clone(document.data(), sheet.data()));
+    EXPECT_NE(qobject_cast<MultiPartItem *>(lone.data())->materialForPartId(QStringLiteral("a")), firstA);
+}
+
+} // namespace
