@@ -6,6 +6,7 @@
 #include "model/canvas/items/obmultipartitem.h"
 
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace ItemsTest;
 
@@ -346,6 +347,48 @@ TEST_F(ImageItemTest, ImagesThatDoNotLoadHaveNoFrames)
     EXPECT_FALSE(none->isAnimated());
     EXPECT_TRUE(none->partIdAtPoint(QVector2D(1, 1)).isEmpty());
     EXPECT_FALSE(none->isItemValid());
+}
+
+TEST_F(ImageItemTest, FramesFollowTheFractionAndAnimateInTheWorkingVariation)
+{
+    ASSERT_TRUE(state);
+    auto *texture = qobject_cast<Texture *>(state->asset().data());
+    ASSERT_NE(texture, nullptr);
+    QList<TextureFrameSP> frames;
+    const int delays[] = {100, 200, 300, 400};
+    for (int delay : delays) {
+        QImage picture(2, 2, QImage::Format_ARGB32);
+        picture.fill(QColor(delay / 2, 0, 0));
+        frames << TextureFrameSP(new TextureFrame(OpenGL::Texture(QStringLiteral("frame"), picture, true), delay));
+    }
+    texture->setFrames(frames);
+
+    item->setAllowAnimation(false);
+    struct Row
+    {
+        float percent;
+        int frame;
+    } rows[] = {{0.5f, 2}, {1.0f, 3}, {0.0f, 0}, {-0.5f, 0}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.percent);
+        item->setFramesPercent(row.percent);
+        EXPECT_EQ(state->currentFrameIdx(), row.frame);
+    }
+    EXPECT_TRUE(state->isAnimated());
+
+    QSignalSpy advanced(state.data(), &ImageItemState::currentFrameIdxChanged);
+    QSignalSpy redraw(state.data(), &BaseItemState::textureChanged);
+    item->setAllowAnimation(true);
+    EXPECT_TRUE(advanced.wait(1000));
+    EXPECT_EQ(state->currentFrameIdx(), 1);
+    EXPECT_GE(redraw.count(), 2);
+
+    const VariationSP stored(sheet->createAndAddVariation());
+    const ImageItemStateSP still = stored->getStateFor<ImageItemState>(item.data(), false);
+    ASSERT_TRUE(still);
+    QSignalSpy stillSpy(still.data(), &ImageItemState::currentFrameIdxChanged);
+    QTest::qWait(250);
+    EXPECT_EQ(stillSpy.count(), 0) << "stored variations show the still frame";
 }
 
 } // namespace
