@@ -3,7 +3,9 @@
 #include "base/PerfCounter.h"
 #include "base/PerfCounterManager.h"
 #include "base/PerfCounterStepScope.h"
+#include "base/Logging.h"
 #include "base/PerfCounterTimedScope.h"
+#include "base/PerfCounterTimedScopeWarn.h"
 #include "model/canvas/items/obbaseitem.h"
 #include "model/canvas/items/obbaseitemstate.h"
 #include "model/canvas/items/obrendereditem.h"
@@ -13,6 +15,8 @@
 #include "model/canvas/obtransform.h"
 #include "model/canvas/obvariation.h"
 
+#include <log4cplus/loggingmacros.h>
+
 #include <cmath>
 #include <memory>
 
@@ -20,6 +24,12 @@ namespace Hueloom {
 namespace Canvas {
 
 namespace {
+
+log4cplus::Logger &logger()
+{
+    static log4cplus::Logger instance = log4cplus::Logger::getInstance(LOG4CPLUS_TEXT("Canvas.Render.Synchronizer"));
+    return instance;
+}
 
 PerfCounter *counter(const QString &id)
 {
@@ -80,11 +90,14 @@ void RenderNodeUpdater::update(SheetItemState *state, RenderNode *target)
     target->localToView = localToView;
     target->depth = -1000.0f;
     target->blendMode = 0;
-    // Sheet content comes with the item textures; until a sheet draws its own
-    // texture, its background is the white texture.
-    target->texture = OpenGL::Texture::WhiteTexture();
+    QMatrix4x4 textureMatrix;
+    target->texture = state->texture(localToView, textureMatrix, outputQuality);
     target->tint = QColor(255, 255, 255, 255);
-    target->textureMatrix = QMatrix4x4();
+    if (target->texture.isNull()) {
+        target->texture = OpenGL::Texture::WhiteTexture();
+        target->tint = state->effectiveTintColor();
+    }
+    target->textureMatrix = textureMatrix;
 }
 
 void RenderNodeUpdater::update(RenderedItemState *state, RenderNode *target)
@@ -94,9 +107,103 @@ void RenderNodeUpdater::update(RenderedItemState *state, RenderNode *target)
         target->visible = false;
         return;
     }
-    // Item content (textures of item states) is not part of the model yet:
-    // such items are listed but not drawn.
-    target->visible = false;
+    const bool proxyMatch = proxy && proxy->state == state;
+    const bool useProxy = proxyMatch && proxy->overridesGeometry;
+
+    int kind = item->inherits("Hueloom::Canvas::TextItem") ? RenderNode::NodeText : RenderNode::NodeTexture;
+    if (!proxyMatch) {
+        if (!state->isItemValid())
+            kind = RenderNode::NodeInvalid;
+        else if (outputQuality == OutputQualityDisplay && state->isLoading())
+            kind = RenderNode::NodeLoading;
+    }
+    target->kind = kind;
+
+    int fillMode = item->fillMode();
+    int displayMode = item->displayMode();
+    int alignMode = item->alignMode();
+    QSize textureSize(-1, -1);
+    QSizeF targetSize(-1, -1);
+    QMatrix4x4 localToView;
+    QMatrix4x4 clipMatrix;
+    QMatrix4x4 outputMatrix;
+    const QMatrix4x4 world = state->worldTransform()->transform();
+    if (useProxy) {
+        if (proxy->forceOverflow)
+            displayMode = RenderedItem::DisplayOverflow;
+        textureSize = proxy->textureSize;
+        targetSize = proxy->targetSize;
+        localToView = proxy->localToView;
+        outputMatrix = proxy->textureMatrix;
+        clipMatrix = projection * camera * world * state->calculateAlignmentMatrix(targetSize);
+    } else if (kind == RenderNode::NodeInvalid) {
+        targetSize = state->size();
+        textureSize = targetSize.toSize();
+        localToView = camera * world;
+        clipMatrix = projection * localToView;
+    } else {
+        if (kind == RenderNode::NodeLoading) {
+            fillMode = RenderedItem::FillFitAll;
+            displayMode = RenderedItem::DisplayCrop;
+            alignMode = RenderedItem::AlignCenter;
+            textureSize = OpenGL::Texture::LoadingTexture().size();
+        } else {
+            textureSize = state->localTextureSize();
+        }
+        targetSize = state->calculateTargetSize(RenderedItem::FillMode(fillMode), item->displayMode(), textureSize);
+        localToView = camera * world * state->calculateAlignmentMatrix(targetSize, RenderedItem::AlignMode(alignMode));
+        clipMatrix = projection * localToView;
+    }
+
+    // Off-screen items are culled before their content is asked for.
+    const QPointF corners[4] = {clipMatrix.map(QPointF(0, 0)), clipMatrix.map(QPointF(targetSize.width(), 0)),
+                                clipMatrix.map(QPointF(targetSize.width(), targetSize.height())),
+                                clipMatrix.map(QPointF(0, targetSize.height()))};
+    auto all = [&corners](auto test) {
+        for (const QPointF &corner : corners)
+            if (!test(corner))
+                return false;
+        return true;
+    };
+    if (all([](const QPointF &p) { return p.x() < -1.0; }) || all([](const QPointF &p) { return p.x() > 1.0; })
+        || all([](const QPointF &p) { return p.y() < -1.0; }) || all([](const QPointF &p) { return p.y() > 1.0; })) {
+        target->visible = false;
+        LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::RenderNodeUpdater::update" << "() clip: " << item->name());
+        return;
+    }
+
+    if (kind == RenderNode::NodeTexture || kind == RenderNode::NodeText) {
+        OpenGL::Texture texture;
+        std::unique_ptr<PerfCounterTimedScopeWarn> timer;
+        if (PerfCounter *textureCounter = counters().texture)
+            timer = std::make_unique<PerfCounterTimedScopeWarn>(textureCounter, item->name(), 2.0, false);
+        if (proxyMatch)
+            texture = proxy->texture;
+        else
+            texture = state->texture(localToView, outputMatrix, outputQuality);
+        target->texture = texture;
+        if (texture.isNull()) {
+            target->visible = false;
+            return;
+        }
+    }
+
+    target->visible = true;
+    target->fromSRgb = state->isSRGB();
+    target->premultiplied = state->isPremultipliedByAlpha();
+    target->tint = state->effectiveTintColor();
+    target->blendMode = item->blendMode();
+    target->opacity = singleItemMode ? 1.0f : item->opacity();
+    snapToPixels(localToView);
+    target->width = targetSize.width();
+    target->height = targetSize.height();
+    target->depth = state->worldTransform()->zIndex();
+    target->localToView = localToView;
+    target->textureMatrix =
+        outputMatrix * textureFitMatrix(targetSize, QSizeF(textureSize), fillMode, displayMode, alignMode);
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::RenderNodeUpdater::update" << "() will render: " << item->name());
+    if (PerfCounter *rendered = counters().renderedItems)
+        rendered->addPartialSample(1);
 }
 
 void RenderNodeUpdater::updateNode(BaseItemState *state, RenderNode *target)
