@@ -22,6 +22,8 @@ inline bool isSpace(QChar c)
 // digits is left alone ("1em"). On success p moves past the number.
 inline bool readNumber(const QChar *&p, const QChar *end, double &value)
 {
+    static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const QChar *s = p;
     char buffer[64];
     int n = 0;
@@ -29,11 +31,31 @@ inline bool readNumber(const QChar *&p, const QChar *end, double &value)
         if (n < 63)
             buffer[n++] = char(c.unicode());
     };
-    if (s < end && (s->unicode() == '+' || s->unicode() == '-'))
+    bool negative = false;
+    if (s < end && (s->unicode() == '+' || s->unicode() == '-')) {
+        negative = s->unicode() == '-';
         put(*s++);
+    }
+    // The mantissa's digits as an integer while it stays exact.
+    unsigned long long mantissa = 0;
+    int significant = 0;
+    int scale = 0; // power of ten the mantissa is to be multiplied by
     int digits = 0;
+    auto digit = [&](QChar c, bool fraction) {
+        put(c);
+        const int d = c.unicode() - '0';
+        if (significant < 19) {
+            if (mantissa != 0 || d != 0)
+                ++significant;
+            mantissa = mantissa * 10 + unsigned(d);
+            if (fraction)
+                --scale;
+        } else if (!fraction) {
+            ++scale;
+        }
+    };
     while (s < end && isDigit(*s)) {
-        put(*s++);
+        digit(*s++, false);
         ++digits;
     }
     if (s < end && s->unicode() == '.') {
@@ -46,7 +68,7 @@ inline bool readNumber(const QChar *&p, const QChar *end, double &value)
         if (fraction > 0 || digits > 0) {
             put(*s++);
             while (s < t)
-                put(*s++);
+                digit(*s++, true);
             digits += fraction;
         }
     }
@@ -57,16 +79,31 @@ inline bool readNumber(const QChar *&p, const QChar *end, double &value)
         if (t < end && (t->unicode() == '+' || t->unicode() == '-'))
             ++t;
         if (t < end && isDigit(*t)) {
+            const bool negativeExponent = (s + 1)->unicode() == '-';
             put(*s++);
             while (s < t)
                 put(*s++);
-            while (s < end && isDigit(*s))
+            int exponent = 0;
+            while (s < end && isDigit(*s)) {
+                if (exponent < 100000)
+                    exponent = exponent * 10 + (s->unicode() - '0');
                 put(*s++);
+            }
+            scale += negativeExponent ? -exponent : exponent;
         }
+    }
+    p = s;
+    // Exact mantissa and power: one correctly rounded operation. Otherwise the
+    // C library's conversion.
+    if (significant <= 15 && scale >= -22 && scale <= 22 && n < 63) {
+        const double m = double(mantissa);
+        value = scale >= 0 ? m * kPowers[scale] : m / kPowers[-scale];
+        if (negative)
+            value = -value;
+        return true;
     }
     buffer[n] = '\0';
     value = std::strtod(buffer, nullptr);
-    p = s;
     return true;
 }
 

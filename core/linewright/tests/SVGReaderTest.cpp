@@ -488,3 +488,18 @@ TEST(SVGReaderTest, IslandMapsFromTheFile)
     // One accepted edge (two records); the map naming a missing child is skipped.
     EXPECT_EQ(reader.islandClipper()->numSegments(), 2);
 }
+
+TEST(SVGReaderTest, NumbersReadAsTheCLibraryReadsThem)
+{
+    // The fast decimal path must give the same floats as strtod for every form.
+    const char *texts[] = {"0.1",   "123.456", "-0.000123", "1e-3",   "1E2",     "9007199254740993", "1.5e22",
+                           "3e-25", "0.30000000000000004",    "+7.",    ".5",      "123456789012345678901234", "4e38"};
+    for (const char *t : texts) {
+        SCOPED_TRACE(t);
+        const IntrusivePointer<PathShape> s = path(QStringLiteral("M %1 0").arg(QString::fromLatin1(t)));
+        ASSERT_TRUE(s);
+        const double expected = std::strtod(t, nullptr);
+        const float f = std::isfinite(float(expected)) ? float(expected) : 3.0e38f;
+        EXPECT_EQ(s->contour(0)->knot(0).point.x, f);
+    }
+}
