@@ -1,0 +1,535 @@
+#include "renderer/canvas/obexporter.h"
+
+#include "base/Colors.h"
+#include "base/IProgressListener.h"
+#include "base/Settings.h"
+#include "io/writers/ImageWriter.h"
+#include "model/base/Asset.h"
+#include "model/brookhold/Resource.h"
+#include "model/canvas/items/obbaseitem.h"
+#include "model/canvas/items/obgroupitem.h"
+#include "model/canvas/items/obimageitem.h"
+#include "model/canvas/items/obrendereditemstate.h"
+#include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/obdocument.h"
+#include "model/canvas/oboperations.h"
+#include "model/canvas/obpreorderiterator.h"
+#include "model/canvas/obproject.h"
+#include "model/canvas/obtransform.h"
+#include "model/canvas/obvariation.h"
+#include "renderer/canvas/obimagerendermanager.h"
+#include "renderer/imageutils/ToColorSpaceImageProcessing.h"
+#include "renderer/opengl/ScopedGLContext.h"
+
+#include <QFileInfo>
+#include <QImageWriter>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+#include <cmath>
+#include <memory>
+
+namespace Hueloom {
+namespace Canvas {
+namespace Export {
+
+namespace {
+
+struct DocumentNames
+{
+    QString project;
+    QString document;
+};
+
+DocumentNames namesOf(const QList<VariationSP> &variations)
+{
+    DocumentNames names;
+    if (variations.isEmpty() || !variations.first() || !variations.first()->owningSheet())
+        return names;
+    Document *document = variations.first()->owningSheet()->owningDocument();
+    if (!document)
+        return names;
+    if (Brookhold::Resource *resource = document->owningResource())
+        names.document = resource->name().split(QLatin1Char('.')).first();
+    if (Project *project = document->owningProject()) {
+        if (const Brookhold::ResourceSP directory = project->projectDirectory().resource())
+            names.project = directory->name();
+    }
+    return names;
+}
+
+QSize sheetPixels(const SheetItem *sheet)
+{
+    const QSizeF size = sheet->size();
+    return QSize(int(std::floor(size.width() + 0.5)), int(std::floor(size.height() + 0.5)));
+}
+
+// Qt's PNG writer keeps the image's dots per metre; the exporter's PNGs must
+// carry them.
+bool writeImage(const QImage &image, const QString &path, int quality)
+{
+    if (QFileInfo(path).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0)
+        return Writers::ImageWriter::write(image, path, quality);
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    QImageWriter writer(&file, "png");
+    writer.setQuality(quality);
+    if (!writer.write(image)) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void setDotsPerMeter(QImage &image, float dotsPerMeter)
+{
+    image.setDotsPerMeterX(int(dotsPerMeter));
+    image.setDotsPerMeterY(int(dotsPerMeter));
+}
+
+QString targetCheck(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && (info.isDir() || !info.isWritable()))
+        return Exporter::tr("File name is not valid:\n   %1").arg(path);
+    return QString();
+}
+
+bool cancelled(IProgressListener *listener)
+{
+    return listener && listener->isCancelled();
+}
+
+void advance(IProgressListener *listener, int step)
+{
+    if (listener)
+        listener->advance(step);
+}
+
+int countAllItems(SheetItem *sheet)
+{
+    int count = 0;
+    for (PreorderIterator it(sheet); !it.done(); it.next())
+        ++count;
+    return count;
+}
+
+int layeredStepCount(const QList<VariationSP> &variations)
+{
+    int steps = 0;
+    SheetItem *previous = nullptr;
+    int count = 0;
+    for (const VariationSP &variation : variations) {
+        SheetItem *sheet = variation ? variation->owningSheet() : nullptr;
+        if (sheet != previous) {
+            count = sheet ? countAllItems(sheet) : 0;
+            previous = sheet;
+        }
+        steps += count;
+    }
+    return steps;
+}
+
+// A PDF being written for one sheet: all pages go through one save file.
+struct PdfFile
+{
+    std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<QPdfWriter> writer;
+    std::unique_ptr<QPainter> painter;
+    QString path;
+    bool firstPage = true;
+
+    bool open(const QString &target)
+    {
+        path = target;
+        file = std::make_unique<QSaveFile>(target);
+        if (!file->open(QIODevice::WriteOnly))
+            return false;
+        writer = std::make_unique<QPdfWriter>(file.get());
+        firstPage = true;
+        return true;
+    }
+
+    bool finish()
+    {
+        if (!file)
+            return true;
+        bool ok = true;
+        if (painter) {
+            ok = painter->end();
+            painter.reset();
+        }
+        writer.reset();
+        ok = ok && file->commit();
+        file.reset();
+        return ok;
+    }
+
+    bool addPage(const QImage &image, float dpi)
+    {
+        const float ptWidth = std::ceil(float(image.width()) / dpi * 72.0f);
+        const float ptHeight = std::ceil(float(image.height()) / dpi * 72.0f);
+        const QPageSize pageSize(QSizeF(ptWidth, ptHeight), QPageSize::Point, QStringLiteral("Project Size"),
+                                 QPageSize::ExactMatch);
+        writer->setPageLayout(QPageLayout(pageSize, QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point,
+                                          QMarginsF(0, 0, 0, 0)));
+        writer->setResolution(int(dpi));
+        if (firstPage) {
+            painter = std::make_unique<QPainter>();
+            if (!painter->begin(writer.get()))
+                return false;
+            firstPage = false;
+        } else if (!writer->newPage()) {
+            return false;
+        }
+        painter->drawImage(QPointF(0, 0), image);
+        return true;
+    }
+};
+
+QString replaceTokens(const ExportNameContext &c)
+{
+    QString name = c.pattern;
+    name.replace(QLatin1String("{Project}"), c.projectName);
+    name.replace(QLatin1String("{Document}"), c.documentName);
+    if (c.sheet) {
+        name.replace(QLatin1String("{Sheet}"), c.sheet->name());
+        name.replace(QLatin1String("{SheetWidth}"), QString::number(c.sheet->width(), 'g', 6));
+        name.replace(QLatin1String("{SheetHeight}"), QString::number(c.sheet->height(), 'g', 6));
+    }
+    name.replace(QLatin1String("{SheetIndex}"), QString::number(c.sheetIndex));
+    if (c.item)
+        name.replace(QLatin1String("{Item}"), c.item->name());
+    name.replace(QLatin1String("{ItemIndex}"), QString::number(c.itemIndex));
+    if (c.variation)
+        name.replace(QLatin1String("{Variation}"), c.variation->name());
+    name.replace(QLatin1String("{VariationIndex}"), QString::number(c.variationIndex));
+    return name;
+}
+
+} // namespace
+
+Exporter::Exporter(QObject *parent)
+    : QObject(parent)
+{
+}
+
+Exporter::~Exporter() = default;
+
+float Exporter::convertDotsPerInchToDotsPerMeter(float dpi)
+{
+    return float(double(dpi) * 39.37007874015748);
+}
+
+QString Exporter::sanitizeFileName(const QString &name)
+{
+    QString safe;
+    safe.reserve(name.size());
+    for (const QChar c : name) {
+        if (c == QLatin1Char('/') || c == QLatin1Char('\\'))
+            safe.append(QLatin1Char('_'));
+        else if (c.category() == QChar::Other_Control)
+            continue;
+        else
+            safe.append(c);
+    }
+    while (safe.contains(QLatin1String("..")))
+        safe.replace(QLatin1String(".."), QLatin1String("_"));
+    if (safe.isEmpty() || safe == QLatin1String("."))
+        safe = QStringLiteral("_");
+    return safe;
+}
+
+QString Exporter::buildFilePath(const ExportNameContext &context)
+{
+    const QString base = sanitizeFileName(replaceTokens(context));
+    QString name = base;
+    if (context.usedNames) {
+        for (int n = 2; context.usedNames->contains(name); ++n)
+            name = base + QLatin1Char('_') + QString::number(n);
+        context.usedNames->insert(name);
+    }
+    QString folder = context.folder;
+    folder.remove(QLatin1String("file://"));
+    return folder + QLatin1Char('/') + name + QLatin1Char('.') + context.extension;
+}
+
+QString Exporter::prepare(const QList<VariationSP> &variations, const QString &filePath, IProgressListener *listener,
+                          int steps) const
+{
+    if (variations.isEmpty())
+        return tr("No variations to export");
+    // POSIX permissions: QFileInfo answers them directly.
+    const QFileInfo folder(filePath);
+    const bool writable = folder.exists() && folder.isDir() && folder.isWritable();
+    if (!writable)
+        return tr("Path is not writable:\n    %1").arg(filePath);
+    if (listener) {
+        listener->setMaximum(steps);
+        listener->advance(0);
+    }
+    return QString();
+}
+
+QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, float dpi, const QString &filePath,
+                                       const QString &fileNamePattern, const QString &extension, int quality,
+                                       IProgressListener *listener) const
+{
+    const QString failure = prepare(variations, filePath, listener, variations.size());
+    if (!failure.isEmpty())
+        return failure;
+    const DocumentNames names = namesOf(variations);
+    const float dotsPerMeter = convertDotsPerInchToDotsPerMeter(dpi);
+    QSet<QString> usedNames;
+    const bool pdf = extension.toLower() == QLatin1String("pdf");
+
+    SheetItem *firstSheet = variations.first() ? variations.first()->owningSheet() : nullptr;
+    ImageRenderManager manager(firstSheet ? sheetPixels(firstSheet) : QSize());
+    manager.setSampleSize(Settings::InstancePtr() ? Settings::Instance().superSamplingLevel() : 1);
+    manager.setOutputColorSpace(Colors::sRGB);
+    manager.setOutputQuality(OutputQualityExport);
+    manager.create(false);
+    manager.initialize();
+
+    PdfFile pdfFile;
+    SheetItem *previousSheet = nullptr;
+    int sheetIndex = -1;
+    QString result;
+    for (int i = 0; i < variations.size(); ++i) {
+        Variation *variation = variations.at(i).data();
+        SheetItem *sheet = variation ? variation->owningSheet() : nullptr;
+        if (!sheet)
+            continue;
+        manager.setVariation(variation);
+        if (sheet != previousSheet) {
+            ++sheetIndex;
+            previousSheet = sheet;
+            manager.changeImageSize(sheetPixels(sheet));
+            if (pdf) {
+                if (!pdfFile.finish()) {
+                    result = tr("Writing \"%1\" failed with unknown error.\n").arg(pdfFile.path);
+                    break;
+                }
+                ExportNameContext context{fileNamePattern, filePath, extension, names.project, names.document,
+                                          sheet, sheetIndex, nullptr, 0, nullptr, 0, &usedNames};
+                const QString path = buildFilePath(context);
+                if (!pdfFile.open(path)) {
+                    result = tr("Writing \"%1\" failed with unknown error.\n").arg(path);
+                    break;
+                }
+            }
+        }
+        QImage image = manager.renderImage();
+        setDotsPerMeter(image, dotsPerMeter);
+        if (variation->identifier() == Variation::kWorkingVariationId && sheet->workingVariation() != variation)
+            variation->releaseCachedContent();
+        if (pdf) {
+            if (!pdfFile.addPage(image, dpi)) {
+                result = tr("Writing \"%1\" failed with unknown error.\n").arg(pdfFile.path);
+                break;
+            }
+        } else {
+            ExportNameContext context{fileNamePattern, filePath, extension, names.project, names.document,
+                                      sheet, sheetIndex, nullptr, 0, variation, i + 1, &usedNames};
+            const QString path = buildFilePath(context);
+            result = targetCheck(path);
+            if (!result.isEmpty())
+                break;
+            if (!writeImage(image, path, quality)) {
+                result = tr("Writing \"%1\" failed with unknown error.\n").arg(path);
+                break;
+            }
+        }
+        advance(listener, 1);
+        if (cancelled(listener)) {
+            result = tr("Export cancelled");
+            break;
+        }
+    }
+    if (!pdfFile.finish() && result.isEmpty())
+        result = tr("Writing \"%1\" failed with unknown error.\n").arg(pdfFile.path);
+    manager.release();
+    return result;
+}
+
+QString Exporter::exportVariationsLayered(const QList<VariationSP> &variations, float dpi, const QString &filePath,
+                                          const QString &fileNamePattern, const QString &extension, int quality,
+                                          IProgressListener *listener) const
+{
+    const QString failure = prepare(variations, filePath, listener, layeredStepCount(variations));
+    if (!failure.isEmpty())
+        return failure;
+    OpenGL::ScopedGLContext scope;
+    const DocumentNames names = namesOf(variations);
+    const float dotsPerMeter = convertDotsPerInchToDotsPerMeter(dpi);
+    QSet<QString> usedNames;
+
+    SheetItem *firstSheet = variations.first() ? variations.first()->owningSheet() : nullptr;
+    ImageRenderManager manager(firstSheet ? sheetPixels(firstSheet) : QSize());
+    manager.setSampleSize(Settings::InstancePtr() ? Settings::Instance().superSamplingLevel() : 1);
+    manager.setOutputColorSpace(Colors::sRGB);
+    manager.setOutputQuality(OutputQualityExport);
+    manager.setOffSheetOpacity(1.0f);
+    manager.setIgnoreBackground(true);
+    manager.create(false);
+    manager.initialize();
+
+    SheetItem *previousSheet = nullptr;
+    int sheetIndex = -1;
+    QString result;
+    for (int i = 0; i < variations.size() && result.isEmpty(); ++i) {
+        Variation *variation = variations.at(i).data();
+        SheetItem *sheet = variation ? variation->owningSheet() : nullptr;
+        if (!sheet)
+            continue;
+        manager.setVariation(variation);
+        if (sheet != previousSheet) {
+            ++sheetIndex;
+            previousSheet = sheet;
+            manager.changeImageSize(sheetPixels(sheet));
+        }
+        const ObjectPointer<SheetItemState> sheetState = variation->getStateFor<SheetItemState>(sheet, false);
+        if (sheetState) {
+            const QColor tint = sheetState->effectiveTintColor();
+            if (tint.isValid() && tint.alpha() > 0) {
+                QImage background(sheetPixels(sheet), QImage::Format_ARGB32);
+                background.fill(Colors::linearColorToSRgb(tint));
+                setDotsPerMeter(background, dotsPerMeter);
+                ExportNameContext context{fileNamePattern, filePath, extension, names.project, names.document,
+                                          sheet, sheetIndex, sheet, sheetIndex, variation, i + 1, &usedNames};
+                const QString path = buildFilePath(context);
+                if (!writeImage(background, path, quality)) {
+                    result = tr("Writing \"%1\" failed for unknown reason.\n").arg(path);
+                    break;
+                }
+            }
+        }
+        advance(listener, 1);
+        int itemIndex = 0;
+        for (PreorderIterator it(sheet); !it.done(); it.next()) {
+            BaseItem *item = it.currentPtr();
+            ++itemIndex;
+            if (item == sheet)
+                continue; // its step was the background's
+            const ObjectPointer<RenderedItemState> state = variation->getStateFor<RenderedItemState>(item, false);
+            if (!state || qobject_cast<GroupItemState *>(state.data())) {
+                advance(listener, 1);
+                continue;
+            }
+            manager.setSingleItem(BaseItemSP(item));
+            QImage image = manager.renderImage();
+            setDotsPerMeter(image, dotsPerMeter);
+            ExportNameContext context{fileNamePattern, filePath, extension, names.project, names.document,
+                                      sheet, sheetIndex, item, itemIndex, variation, i + 1, &usedNames};
+            const QString path = buildFilePath(context);
+            result = targetCheck(path);
+            if (!result.isEmpty())
+                break;
+            if (!writeImage(image, path, quality)) {
+                result = tr("Writing \"%1\" failed for unknown reason.\n").arg(path);
+                break;
+            }
+            advance(listener, 1);
+            if (cancelled(listener))
+                break;
+        }
+        manager.setSingleItem(BaseItemSP());
+        if (result.isEmpty() && cancelled(listener))
+            result = tr("Export cancelled");
+    }
+    manager.release();
+    return result;
+}
+
+QString Exporter::exportVariationsSources(const QList<VariationSP> &variations, float dpi, const QString &filePath,
+                                          const QString &fileNamePattern, const QString &extension, int quality,
+                                          IProgressListener *listener) const
+{
+    const QString failure = prepare(variations, filePath, listener, layeredStepCount(variations));
+    if (!failure.isEmpty())
+        return failure;
+    OpenGL::ScopedGLContext scope;
+    ImageUtils::ToColorSpaceImageProcessing toSRgb(Colors::sRGB);
+    const DocumentNames names = namesOf(variations);
+    const float dotsPerMeter = convertDotsPerInchToDotsPerMeter(dpi);
+    QSet<QString> usedNames;
+    SheetItem *previousSheet = nullptr;
+    int sheetIndex = -1;
+    QString result;
+    for (int i = 0; i < variations.size() && result.isEmpty(); ++i) {
+        Variation *variation = variations.at(i).data();
+        SheetItem *sheet = variation ? variation->owningSheet() : nullptr;
+        if (!sheet)
+            continue;
+        if (sheet != previousSheet) {
+            ++sheetIndex;
+            previousSheet = sheet;
+        }
+        int itemIndex = 0;
+        for (PreorderIterator it(sheet); !it.done(); it.next()) {
+            BaseItem *item = it.currentPtr();
+            ++itemIndex;
+            const ObjectPointer<RenderedItemState> state = variation->getStateFor<RenderedItemState>(item, false);
+            if (!state) {
+                advance(listener, 1);
+                continue;
+            }
+            QMatrix4x4 textureMatrix;
+            const OpenGL::Texture texture =
+                state->texture(state->worldTransform()->transform(), textureMatrix, OutputQualityExport);
+            if (texture.isValid()) {
+                QImage image = state->isSRGB() ? texture.toImage(false) : toSRgb.process(texture, false);
+                setDotsPerMeter(image, dotsPerMeter);
+                ExportNameContext context{fileNamePattern, filePath, extension, names.project, names.document,
+                                          sheet, sheetIndex, item, itemIndex, variation, i + 1, &usedNames};
+                const QString path = buildFilePath(context);
+                result = targetCheck(path);
+                if (!result.isEmpty())
+                    break;
+                if (!writeImage(image, path, quality)) {
+                    result = tr("Writing \"%1\" failed for unknown reason.\n").arg(path);
+                    break;
+                }
+            }
+            advance(listener, 1);
+            if (cancelled(listener))
+                break;
+        }
+        if (result.isEmpty() && cancelled(listener))
+            result = tr("Export cancelled");
+    }
+    return result;
+}
+
+QString Exporter::exportImageToSvg(ImageItemState *itemState, const QString &filePath) const
+{
+    Q_UNUSED(filePath);
+    if (!itemState)
+        return tr("Cannot save image to SVG - empty item state");
+    // Vector artwork assets are not part of the model yet, so no asset
+    // qualifies; nothing is created.
+    return tr("Cannot save image to SVG - invalid asset");
+}
+
+QList<VariationSP> Exporter::generateSheetVariations(SheetItem *sheet, IProgressListener *listener) const
+{
+    Q_UNUSED(sheet);
+    Q_UNUSED(listener);
+    // The resource-variant combinations come with the variation rules.
+    return QList<VariationSP>();
+}
+
+QList<VariationSP> Exporter::generateFilteredVariations(SheetItem *sheet, IProgressListener *listener) const
+{
+    Q_UNUSED(sheet);
+    Q_UNUSED(listener);
+    return QList<VariationSP>();
+}
+
+} // namespace Export
+} // namespace Canvas
+} // namespace Hueloom

@@ -1,0 +1,213 @@
+#include "../canvas/CanvasTestSupport.h"
+
+#include "base/IProgressListener.h"
+#include "model/canvas/items/obrendereditem.h"
+#include "model/canvas/items/obrendereditemstate.h"
+#include "renderer/canvas/obexporter.h"
+#include "renderer/opengl/ScopedGLContext.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QTemporaryDir>
+#include <memory>
+
+using namespace Hueloom;
+using namespace Hueloom::Canvas;
+using namespace Hueloom::Canvas::Export;
+using namespace CanvasTest;
+
+namespace {
+
+class RecordingListener : public IProgressListener
+{
+public:
+    bool isCancelled() override { return cancelAfter >= 0 && advanced >= cancelAfter; }
+    void setMaximum(int value) override
+    {
+        maximum = value;
+        ++calls;
+    }
+    void setModal(bool) override {}
+    void setCancellable(bool) override {}
+    void setProgress(int, int) override {}
+    void advance(int step) override
+    {
+        advanced += step;
+        ++calls;
+    }
+
+    int maximum = -1;
+    int advanced = 0;
+    int calls = 0;
+    int cancelAfter = -1;
+};
+
+class ExportFixture : public CanvasFixture
+{
+protected:
+    void SetUp() override
+    {
+        CanvasFixture::SetUp();
+        scope = std::make_unique<OpenGL::ScopedGLContext>();
+        ASSERT_NE(QOpenGLContext::currentContext(), nullptr) << "no GL context";
+        ASSERT_TRUE(folder.isValid());
+    }
+    void TearDown() override
+    {
+        scope.reset();
+        CanvasFixture::TearDown();
+    }
+
+    SheetItemSP namedSheet(const QString &name, const QSizeF &size)
+    {
+        SheetItemSP created = newSheet();
+        created->setName(name);
+        created->setSize(size);
+        created->workingVariation()->addMissingObjects();
+        return created;
+    }
+
+    QStringList files() const { return QDir(folder.path()).entryList(QDir::Files, QDir::Name); }
+
+    Exporter exporter;
+    QTemporaryDir folder;
+    std::unique_ptr<OpenGL::ScopedGLContext> scope;
+};
+
+} // namespace
+
+TEST(ExporterNamesTest, DotsPerInchBecomeTruncatedDotsPerMetre)
+{
+    EXPECT_FLOAT_EQ(Exporter::convertDotsPerInchToDotsPerMeter(300.0f), 11811.0234375f);
+    EXPECT_EQ(int(Exporter::convertDotsPerInchToDotsPerMeter(300.0f)), 11811);
+    EXPECT_EQ(int(Exporter::convertDotsPerInchToDotsPerMeter(72.0f)), 2834);
+}
+
+TEST(ExporterNamesTest, RepeatedNamesGetNumbersAndNamesStayOneComponent)
+{
+    QSet<QString> used;
+    ExportNameContext context;
+    context.pattern = QStringLiteral("report");
+    context.folder = QStringLiteral("file:///tmp/out");
+    context.extension = QStringLiteral("PNG");
+    context.usedNames = &used;
+    EXPECT_EQ(Exporter::buildFilePath(context), QStringLiteral("/tmp/out/report.PNG"));
+    EXPECT_EQ(Exporter::buildFilePath(context), QStringLiteral("/tmp/out/report_2.PNG"));
+    EXPECT_EQ(Exporter::buildFilePath(context), QStringLiteral("/tmp/out/report_3.PNG"));
+
+    // Tokens whose object is missing stay; an index without object is 0.
+    context.pattern = QStringLiteral("{Item}-{ItemIndex}-{Variation}-{VariationIndex}-{SheetIndex}");
+    EXPECT_EQ(Exporter::buildFilePath(context), QStringLiteral("/tmp/out/{Item}-0-{Variation}-0-0.PNG"));
+
+    const struct
+    {
+        const char *name;
+        QString given, expected;
+    } rows[] = {
+        {"separators", QStringLiteral("a/b\\c"), QStringLiteral("a_b_c")},
+        {"parent steps", QStringLiteral("../../etc/passwd"), QStringLiteral("____etc_passwd")},
+        {"control characters", QStringLiteral("a\nb\tc"), QStringLiteral("abc")},
+        {"nothing left", QStringLiteral(".."), QStringLiteral("_")},
+        {"plain", QStringLiteral("Sheet 1"), QStringLiteral("Sheet 1")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Exporter::sanitizeFileName(row.given), row.expected);
+    }
+}
+
+TEST_F(ExportFixture, EmptyListAndUnwritableFoldersFailFirst)
+{
+    RecordingListener listener;
+    EXPECT_EQ(exporter.exportVariationsFlat({}, 300, QStringLiteral("/nonexistent"), QStringLiteral("x"),
+                                            QStringLiteral("png"), 90, &listener),
+              QStringLiteral("No variations to export"));
+    EXPECT_EQ(listener.calls, 0);
+
+    const SheetItemSP one = namedSheet(QStringLiteral("One"), QSizeF(8, 8));
+    const QList<VariationSP> list = {VariationSP(one->workingVariation())};
+    const QString url = QStringLiteral("file://") + folder.path();
+    EXPECT_EQ(exporter.exportVariationsFlat(list, 300, url, QStringLiteral("x"), QStringLiteral("png"), 90),
+              QStringLiteral("Path is not writable:\n    ") + url);
+    EXPECT_EQ(exporter.exportVariationsLayered(list, 300, folder.path() + QStringLiteral("/missing"),
+                                               QStringLiteral("x"), QStringLiteral("png"), 90),
+              QStringLiteral("Path is not writable:\n    ") + folder.path() + QStringLiteral("/missing"));
+    EXPECT_EQ(exporter.exportVariationsFlat(list, 300, folder.path(), QStringLiteral("x"), QStringLiteral("png"), 90),
+              QString());
+    EXPECT_EQ(files(), QStringList{QStringLiteral("x.png")});
+
+    // A directory where the file should go.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("taken.png")));
+    const QString path = folder.path() + QStringLiteral("/taken.png");
+    EXPECT_EQ(exporter.exportVariationsFlat(list, 300, folder.path(), QStringLiteral("taken"), QStringLiteral("png"),
+                                            90),
+              QStringLiteral("File name is not valid:\n   ") + path);
+}
+
+TEST_F(ExportFixture, FlatNamesCountVariationsOverTheWholeList)
+{
+    const SheetItemSP a = namedSheet(QStringLiteral("Front"), QSizeF(16, 8));
+    const SheetItemSP b = namedSheet(QStringLiteral("Back"), QSizeF(8, 16));
+    const QList<VariationSP> list = {addVariation(a, 1, QStringLiteral("Red")), addVariation(a, 2, QStringLiteral("Blue")),
+                                     addVariation(b, 3, QStringLiteral("Red")),
+                                     addVariation(b, 4, QStringLiteral("Blue"))};
+    RecordingListener listener;
+    EXPECT_EQ(exporter.exportVariationsFlat(list, 300, folder.path(), QStringLiteral("{Sheet}_{VariationIndex}"),
+                                            QStringLiteral("png"), 90, &listener),
+              QString());
+    EXPECT_EQ(files(), (QStringList{"Back_3.png", "Back_4.png", "Front_1.png", "Front_2.png"}));
+    EXPECT_EQ(listener.maximum, 4);
+    EXPECT_EQ(listener.advanced, 4);
+    const QImage front(folder.path() + QStringLiteral("/Front_1.png"));
+    EXPECT_EQ(front.size(), QSize(16, 8));
+    EXPECT_EQ(front.dotsPerMeterX(), 11811);
+    EXPECT_EQ(front.dotsPerMeterY(), 11811);
+    EXPECT_EQ(QImage(folder.path() + QStringLiteral("/Back_4.png")).size(), QSize(8, 16));
+}
+
+TEST_F(ExportFixture, HostileNamesStayInsideTheFolder)
+{
+    const SheetItemSP a = namedSheet(QStringLiteral("../../escape"), QSizeF(4, 4));
+    EXPECT_EQ(exporter.exportVariationsFlat({VariationSP(a->workingVariation())}, 72, folder.path(),
+                                            QStringLiteral("{Sheet}"), QStringLiteral("png"), 90),
+              QString());
+    EXPECT_EQ(files(), QStringList{QStringLiteral("____escape.png")});
+}
+
+TEST_F(ExportFixture, CancellingStopsAfterTheCurrentFileAndSaysSo)
+{
+    const SheetItemSP a = namedSheet(QStringLiteral("S"), QSizeF(4, 4));
+    const QList<VariationSP> list = {addVariation(a, 1, QStringLiteral("A")), addVariation(a, 2, QStringLiteral("B")),
+                                     addVariation(a, 3, QStringLiteral("C"))};
+    RecordingListener listener;
+    listener.cancelAfter = 1;
+    EXPECT_EQ(exporter.exportVariationsFlat(list, 72, folder.path(), QStringLiteral("{Variation}"),
+                                            QStringLiteral("png"), 90, &listener),
+              QStringLiteral("Export cancelled"));
+    EXPECT_EQ(files(), QStringList{QStringLiteral("A.png")});
+}
+
+TEST_F(ExportFixture, PdfHasOnePageAVariationInPoints)
+{
+    const SheetItemSP a = namedSheet(QStringLiteral("Poster"), QSizeF(1000, 500));
+    const QList<VariationSP> list = {addVariation(a, 1, QStringLiteral("A")), addVariation(a, 2, QStringLiteral("B"))};
+    EXPECT_EQ(exporter.exportVariationsFlat(list, 300, folder.path(),
+                                            QStringLiteral("{Sheet}-{Variation}-{Item}-{VariationIndex}"),
+                                            QStringLiteral("PDF"), 90),
+              QString());
+    ASSERT_EQ(files(), QStringList{QStringLiteral("Poster-{Variation}-{Item}-0.PDF")});
+    QFile pdf(folder.path() + QStringLiteral("/Poster-{Variation}-{Item}-0.PDF"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/MediaBox [0 0 240.000000 120.000000]"), 2);
+}
+
+TEST_F(ExportFixture, SvgNeedsAVectorAsset)
+{
+    EXPECT_EQ(exporter.exportImageToSvg(nullptr, folder.path() + QStringLiteral("/a.svg")),
+              QStringLiteral("Cannot save image to SVG - empty item state"));
+    EXPECT_TRUE(files().isEmpty());
+}
