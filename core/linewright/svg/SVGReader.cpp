@@ -1,7 +1,13 @@
 #include "svg/SVGReader.h"
 
+#include "shapes/ArcShape.h"
 #include "shapes/Circle.h"
+#include "shapes/Circle3.h"
 #include "shapes/Ellipse.h"
+#include "shapes/Ellipse3.h"
+#include "shapes/Polygon.h"
+#include "shapes/Spiral.h"
+#include "shapes/Star.h"
 #include "shapes/FactoryRegistry.h"
 #include "shapes/GroupShape.h"
 #include "shapes/Layer.h"
@@ -40,6 +46,29 @@ const int kMaxGroupDepth = 256;
 QString attr(const QXmlStreamAttributes &a, const char *name) { return a.value(QLatin1String(name)).toString(); }
 
 bool hasAttr(const QXmlStreamAttributes &a, const char *name) { return !a.value(QLatin1String(name)).isEmpty(); }
+
+// Primitives written by the dialect as paths with their type: made again from
+// it (not through the shape registry, whose keys are the groups).
+const FactoryRegistry<Shape> &primitiveFactories()
+{
+    static FactoryRegistry<Shape> registry;
+    static const bool registered = [] {
+        registry.registerFactory<Rectangle>(QStringLiteral("Rectangle"), [] { return Rectangle::create(); });
+        registry.registerFactory<RoundRectangle>(QStringLiteral("Round Rectangle"),
+                                                 [] { return RoundRectangle::create(0.0); });
+        registry.registerFactory<Circle>(QStringLiteral("Circle"), [] { return Circle::create(); });
+        registry.registerFactory<Circle3>(QStringLiteral("Circle3"), [] { return Circle3::create(); });
+        registry.registerFactory<Ellipse>(QStringLiteral("Ellipse"), [] { return Ellipse::create(); });
+        registry.registerFactory<Ellipse3>(QStringLiteral("Ellipse3"), [] { return Ellipse3::create(); });
+        registry.registerFactory<ArcShape>(QStringLiteral("Arc"), [] { return ArcShape::create(); });
+        registry.registerFactory<Polygon>(QStringLiteral("Polygon"), [] { return Polygon::create(); });
+        registry.registerFactory<Star>(QStringLiteral("Star"), [] { return Star::create(); });
+        registry.registerFactory<Spiral>(QStringLiteral("Spiral"), [] { return Spiral::create(); });
+        return true;
+    }();
+    (void)registered;
+    return registry;
+}
 
 } // namespace
 
@@ -132,7 +161,8 @@ IntrusivePointer<Shape> SVGReader::parse()
             } else if (name == QLatin1String("line")) {
                 addShape(readLine(attributes));
             } else if (name == QLatin1String("path")) {
-                addShape(readPath(attributes));
+                IntrusivePointer<Shape> primitive = readPrimitive(attributes);
+                addShape(primitive ? primitive : readPath(attributes));
             } else if (name == QLatin1String("polygon")) {
                 addShape(readPolygon(attributes));
             } else if (name == QLatin1String("polyline")) {
@@ -416,6 +446,27 @@ void SVGReader::readExtensionProperties(IntrusivePointer<Shape> shape, const QXm
         if (ok)
             shape->setProperty(index, value);
     }
+}
+
+IntrusivePointer<Shape> SVGReader::readPrimitive(const QXmlStreamAttributes &a)
+{
+    const QString type = attr(a, "lw:type");
+    if (type.isEmpty())
+        return IntrusivePointer<Shape>();
+    IntrusivePointer<Shape> shape(primitiveFactories().create(type));
+    if (!shape)
+        return shape;
+    // Handles first: the published properties then override what they hold.
+    const QStringList handles = attr(a, "lw:handles").split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int i = 0; i + 1 < handles.size() && i / 2 < shape->numHandles(); i += 2) {
+        bool okX = false, okY = false;
+        const float x = handles[i].toFloat(&okX), y = handles[i + 1].toFloat(&okY);
+        if (okX && okY && std::isfinite(x) && std::isfinite(y))
+            shape->setHandlePos(i / 2, TPoint2D<float>(x, y));
+    }
+    readCommonShape(shape, a);
+    m_keepTransform.insert(shape.data());
+    return shape;
 }
 
 IntrusivePointer<Shape> SVGReader::readRect(const QXmlStreamAttributes &a)

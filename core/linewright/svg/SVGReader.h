@@ -88,6 +88,7 @@ private:
     };
 
     void readMap(const QXmlStreamAttributes &attributes);
+    IntrusivePointer<Shape> readPrimitive(const QXmlStreamAttributes &attributes);
     void bakeTree(const ShapeIP &shape, const QTransform &outer);
     IntrusivePointer<CompoundShape> createTransformGroup(const QXmlStreamAttributes &attributes) const;
 

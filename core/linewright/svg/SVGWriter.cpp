@@ -30,7 +30,12 @@ QString colourText(const QColor &c)
     return QStringLiteral("rgb(%1,%2,%3)").arg(c.red()).arg(c.green()).arg(c.blue());
 }
 
-QString fixed(double v) { return QString::number(v, 'f', 6); }
+// Six decimals, or all the digits the value needs when six would change it.
+QString fixed(double v)
+{
+    const QString text = QString::number(v, 'f', 6);
+    return text.toDouble() == v ? text : QString::number(v, 'g', 17);
+}
 
 int matrixType()
 {
@@ -187,6 +192,27 @@ void SVGWriter::writeShape(ShapeIP shape, bool withExtensions)
         writeEndElement();
     } else if (GroupShape *group = dynamic_cast<GroupShape *>(shape.data())) {
         writeGroup(IntrusivePointer<GroupShape>(group));
+    } else if (shape->numShapes() == 0) {
+        // A primitive: its outline in its own coordinates, under its transform,
+        // so that any reader sees it; the extensions let ours make it again.
+        UniquePointer<Shape> plain = shape->clone();
+        plain->setTransform(QTransform());
+        const UniquePointer<PathShape> outline = plain->toPathShape();
+        if (!outline)
+            return;
+        writeStartElement(QStringLiteral("path"));
+        writeCommon(shape, withExtensions);
+        if (withExtensions && (m_flags & WriteExtensions) && shape->numHandles() > 0) {
+            QStringList handles;
+            for (int i = 0; i < shape->numHandles(); ++i) {
+                const TPoint2D<float> h = shape->handlePos(i);
+                handles << QString::number(double(h.x), 'g', 9) << QString::number(double(h.y), 'g', 9);
+            }
+            writeAttribute(QStringLiteral("lw:handles"), handles.join(QLatin1Char(' ')));
+        }
+        writePath(IntrusivePointer<PathShape>(outline));
+        writeStyle(style, gradient);
+        writeEndElement();
     }
 }
 

@@ -1,4 +1,14 @@
+#include "shapes/ArcShape.h"
 #include "shapes/ArrayCloneShape.h"
+#include "shapes/Circle.h"
+#include "shapes/Circle3.h"
+#include "shapes/Ellipse.h"
+#include "shapes/Ellipse3.h"
+#include "shapes/Polygon.h"
+#include "shapes/Rectangle.h"
+#include "shapes/RoundRectangle.h"
+#include "shapes/Spiral.h"
+#include "shapes/Star.h"
 #include "shapes/BooleanGroup.h"
 #include "shapes/CloneAlongPathShape.h"
 #include "shapes/ClipGroup.h"
@@ -287,6 +297,50 @@ TEST(SVGWriterTest, GeneratedGroupsReadBackEqual)
     } else {
         ADD_FAILURE() << "no step group";
     }
+}
+
+TEST(SVGWriterTest, PrimitivesReadBackEqual)
+{
+    IntrusivePointer<Rectangle> rect(Rectangle::create(10.5, 20, 30, 40));
+    IntrusivePointer<RoundRectangle> round(RoundRectangle::create(1, 2, 50, 60, 5, 7.5));
+    IntrusivePointer<Circle> circle(Circle::create(PF(40, 50), 12.5));
+    IntrusivePointer<Circle3> circle3(Circle3::create());
+    circle3->setHandlePos(1, PF(70, 10));
+    IntrusivePointer<Ellipse> ellipse(Ellipse::create(5, 6, 70, 30));
+    IntrusivePointer<Ellipse3> ellipse3(Ellipse3::create());
+    IntrusivePointer<ArcShape> arc(ArcShape::create());
+    arc->setProperty(QStringLiteral("sweepAngle"), 200.0);
+    IntrusivePointer<Polygon> polygon(Polygon::create());
+    polygon->setProperty(QStringLiteral("sides"), 7);
+    IntrusivePointer<Star> star(Star::create());
+    star->setSides(9);
+    star->setOuterPoint(PF(400, 180));
+    const ShapeIP rows[] = {rect, round, circle, circle3, ellipse, ellipse3, arc, polygon, star};
+    for (const ShapeIP &shape : rows) {
+        SCOPED_TRACE(shape->typeName().toStdString());
+        shape->setTransform(QTransform().translate(3, 4).rotate(30));
+        const QString text = write(sceneWith(shape));
+        const IntrusivePointer<Scene> back = readBack(text);
+        ASSERT_EQ(back->shape(0)->numShapes(), 1);
+        const ShapeIP read = back->shape(0)->shape(0);
+        EXPECT_EQ(read->typeName(), shape->typeName());
+        EXPECT_EQ(read->hash().value(), shape->hash().value());
+        EXPECT_EQ(read->transform(), shape->transform());
+        // Any SVG reader sees the outline: the path data is there too.
+        EXPECT_TRUE(text.contains(QStringLiteral(" d=\"M")));
+        SVGReader plain;
+        QString ordinary = text;
+        ordinary.remove(QRegularExpression(QStringLiteral(" lw:[a-zA-Z-]+=\"[^\"]*\"")));
+        plain.addData(ordinary.toUtf8());
+        const IntrusivePointer<Scene> outline(plain.readScene(false));
+        const QRectF expected = shape->transform().map(shape->toPainterPath()).boundingRect();
+        const QRectF got = outline->shape(0)->shape(0)->boundingBox();
+        EXPECT_NEAR(got.left(), expected.left(), 0.5);
+        EXPECT_NEAR(got.bottom(), expected.bottom(), 0.5);
+    }
+    // A spiral comes back as a spiral (its turns beyond one are not published).
+    IntrusivePointer<Spiral> spiral(Spiral::create());
+    EXPECT_EQ(readBack(write(sceneWith(spiral)))->shape(0)->shape(0)->typeName(), QStringLiteral("Spiral"));
 }
 
 TEST(SVGWriterTest, FlagsAndTextAndLooseShapes)
