@@ -1,18 +1,84 @@
 #include "model/canvas/obdocument.h"
 
 #include "model/base/ObjectMutex.h"
+#include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/obpreorderiterator.h"
 #include "model/canvas/obproject.h"
+
+#include <log4cplus/logger.h>
+#include <log4cplus/loggingmacros.h>
 
 namespace Hueloom {
 namespace Canvas {
+
+namespace {
+
+log4cplus::Logger logger()
+{
+    static log4cplus::Logger instance = log4cplus::Logger::getInstance("Canvas.Document");
+    return instance;
+}
+
+ObjectPointer<SheetItemState> workingState(SheetItem &sheet)
+{
+    Variation *working = sheet.workingVariation();
+    return working ? working->getStateFor<SheetItemState>(&sheet, false) : ObjectPointer<SheetItemState>();
+}
+
+} // namespace
 
 Document::Document(Project *project, Brookhold::Resource *resource)
     : Asset(resource)
     , m_owningProject(project)
 {
+    connectSignals();
 }
 
-Document::~Document() = default;
+Document::Document(const Document &other, Brookhold::Resource *resource)
+    : Asset(other, resource)
+{
+    {
+        ObjectMutexLocker locker(other.mutex());
+        m_owningProject = other.m_owningProject;
+        m_selectedRuleSet = other.m_selectedRuleSet;
+        m_adjustVariationBasedOnRuleset = other.m_adjustVariationBasedOnRuleset;
+        m_dpi = other.m_dpi;
+    }
+    incReferences();
+    for (const SheetItemSP &sheet : other.sheets()) {
+        const BaseItemSP copy(sheet->clone(this, nullptr));
+        if (copy)
+            copy->insertToParent(this, -1, false);
+    }
+    if (Brookhold::Resource *source = other.owningResource())
+        replaceResource(Brookhold::ResourceHandle(source), Brookhold::ResourceHandle(resource));
+    // Connected last: the copy neither relays its sheets nor moves them.
+    connectSignals();
+    decReferencesInConstructor();
+}
+
+Document::~Document()
+{
+    m_destroying = true;
+    disconnect(this, nullptr, this, nullptr);
+    for (const SheetItemSP &sheet : sheets()) {
+        disconnectSheet(sheet.data());
+        sheet->removeFromParent();
+    }
+}
+
+Document *Document::clone(Brookhold::Resource *owningResource) const
+{
+    ObjectMutexLocker locker(mutex());
+    return new Document(*this, owningResource);
+}
+
+void Document::connectSignals()
+{
+    connect(this, qOverload<Object *, const QString &>(&Object::objectChanged), this, &Document::onObjectChanged,
+            Qt::DirectConnection);
+    connect(this, &Object::objectChildMoved, this, &Document::onObjectMoved, Qt::DirectConnection);
+}
 
 Project *Document::owningProject() const
 {
@@ -33,6 +99,236 @@ void Document::setDpi(const int &dpi)
     m_dpi = dpi;
     emit dpiChanged();
     notifyPropertyChanged(QStringLiteral("_dpi"));
+}
+
+Brookhold::ResourceHandle Document::selectedRuleSet() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_selectedRuleSet;
+}
+
+void Document::setSelectedRuleSet(const Brookhold::ResourceHandle &ruleSet)
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_selectedRuleSet.stringIdentifier() == ruleSet.stringIdentifier())
+        return;
+    m_selectedRuleSet.copyFrom(ruleSet, false);
+    emit selectedRuleSetChanged();
+    notifyPropertyChanged(QStringLiteral("_selectedRuleSet"));
+}
+
+bool Document::adjustVariationBasedOnRuleset() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_adjustVariationBasedOnRuleset;
+}
+
+void Document::setAdjustVariationBasedOnRuleset(bool adjust)
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_adjustVariationBasedOnRuleset == adjust)
+        return;
+    m_adjustVariationBasedOnRuleset = adjust;
+    emit adjustVariationBasedOnRulesetChanged();
+    notifyPropertyChanged(QStringLiteral("_adjustVariationBasedOnRuleset"));
+}
+
+QList<SheetItemSP> Document::sheets() const
+{
+    QList<SheetItemSP> list;
+    for (const ObjectSP &child : childObjects()) {
+        if (auto *sheet = qobject_cast<SheetItem *>(child.data()))
+            list << SheetItemSP(sheet);
+    }
+    return list;
+}
+
+SheetItemSP Document::findSheetById(int id) const
+{
+    for (const SheetItemSP &sheet : sheets()) {
+        if (sheet->identifier() == id)
+            return sheet;
+    }
+    return SheetItemSP();
+}
+
+void Document::onObjectChanged(Object *object, const QString &property)
+{
+    if (object != this && property != QLatin1String("areThumbnailsDirty"))
+        emit assetModified();
+}
+
+void Document::onObjectMoved(Object *object, Object *oldParent, int, Object *newParent, int)
+{
+    if (!oldParent)
+        onObjectAdded(object, newParent);
+    else if (!newParent)
+        onObjectRemoved(object, oldParent);
+}
+
+void Document::connectSheet(SheetItem *sheet)
+{
+    connect(sheet, &SheetItem::redrawNeeded, this, &Document::redrawNeeded, Qt::DirectConnection);
+    connect(sheet, &SheetItem::colorAssignmentAdded, this, &Document::colorAssignmentAdded, Qt::DirectConnection);
+    connect(sheet, &SheetItem::colorAssignmentRemoved, this, &Document::colorAssignmentRemoved, Qt::DirectConnection);
+    connect(sheet, &SheetItem::colorAssignmentChanged, this, &Document::colorAssignmentChanged, Qt::DirectConnection);
+    connect(sheet, &SheetItem::variationAdded, this, &Document::variationAdded, Qt::DirectConnection);
+    connect(sheet, &SheetItem::variationRemoved, this, &Document::variationRemoved, Qt::DirectConnection);
+    connect(sheet, &SheetItem::statesAdded, this, &Document::statesAdded, Qt::DirectConnection);
+    connect(sheet, &SheetItem::statesRemoved, this, &Document::statesRemoved, Qt::DirectConnection);
+    connect(sheet, &RenderedItem::sizeChanged, this, qOverload<>(&Document::resolveSheetsOverlaps),
+            Qt::DirectConnection);
+}
+
+void Document::disconnectSheet(SheetItem *sheet)
+{
+    disconnect(sheet, nullptr, this, nullptr);
+}
+
+void Document::onObjectAdded(Object *object, Object *parent)
+{
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Document::onObjectAdded");
+    if (qobject_cast<BaseItem *>(object))
+        emit assetModified();
+    if (parent == this) {
+        if (auto *sheet = qobject_cast<SheetItem *>(object))
+            connectSheet(sheet);
+        resolveSheetsOverlaps(false);
+        emit sheetsChanged();
+        notifyPropertyChanged(QStringLiteral("_sheets"));
+    }
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Document::onObjectAdded" << " - END");
+}
+
+void Document::onObjectRemoved(Object *object, Object *parent)
+{
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Document::onObjectRemoved");
+    if (parent == this) {
+        if (auto *sheet = qobject_cast<SheetItem *>(object))
+            disconnectSheet(sheet);
+        resolveSheetsOverlaps(false);
+        emit sheetsChanged();
+        notifyPropertyChanged(QStringLiteral("_sheets"));
+    }
+    if (qobject_cast<BaseItem *>(object))
+        emit assetModified();
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Document::onObjectRemoved" << " - END");
+}
+
+void Document::autoLayoutSheets()
+{
+    ObjectMutexLocker locker(mutex());
+    float x = 0.f;
+    float y = 0.f;
+    float rowHeight = 0.f;
+    for (const SheetItemSP &sheet : sheets()) {
+        sheet->localTransform()->setPosition(QVector2D(x, y));
+        x += sheet->width() + kLayoutGap;
+        rowHeight = std::max(rowHeight, sheet->height());
+        if (x >= kLayoutRowWidth) {
+            x = 0.f;
+            y += rowHeight + kLayoutGap;
+            rowHeight = 0.f;
+        }
+    }
+}
+
+int Document::maxOverlapRestarts(int sheetCount)
+{
+    // Each sheet can be pushed past every other a few times in a sound
+    // layout; far beyond that the sheets are chasing each other.
+    return std::max(16, sheetCount * sheetCount * 4);
+}
+
+void Document::resolveSheetsOverlaps(bool infiniteCanvas)
+{
+    if (m_destroying || isBeingDestroyed())
+        return;
+    const QList<SheetItemSP> list = sheets();
+    const int n = list.size();
+    int restarts = 0;
+    const int limit = maxOverlapRestarts(n);
+    int i = 0;
+    while (i < n - 1) {
+        SheetItem &a = *list.at(i);
+        const ObjectPointer<SheetItemState> stateA = workingState(a);
+        if (!stateA) {
+            ++i;
+            continue;
+        }
+        QRectF ra = stateA->worldBoundingBox();
+        const double centre = ra.y() + ra.height() * 0.5;
+        ra.setSize(ra.size() + QSizeF(kLayoutGap, kLayoutGap));
+        bool moved = false;
+        for (int k = i + 1; k < n && !moved; ++k) {
+            SheetItem &b = *list.at(k);
+            const ObjectPointer<SheetItemState> stateB = workingState(b);
+            if (!stateB)
+                continue;
+            QRectF rb = stateB->worldBoundingBox();
+            rb.setSize(rb.size() + QSizeF(kLayoutGap, kLayoutGap));
+            if (!ra.intersects(rb))
+                continue;
+            const QVector2D current = stateB->worldTransform()->position();
+            QVector2D target;
+            if (centre >= rb.y()) {
+                target = QVector2D(float(ra.x()) + a.width() + kLayoutGap + 1.f, current.y());
+                if (!infiniteCanvas && target.x() > kLayoutRowWidth)
+                    target = QVector2D(0.f, current.y() + b.height() + 2.f * kLayoutGap);
+            } else {
+                target = QVector2D(current.x(), float(ra.y()) + a.height() + kLayoutGap + 1.f);
+            }
+            stateB->worldTransform()->setPosition(target);
+            moved = true;
+        }
+        if (!moved) {
+            ++i;
+            continue;
+        }
+        if (++restarts > limit) {
+            LOG4CPLUS_WARN(logger(), "Hueloom::Canvas::Document::resolveSheetsOverlaps"
+                                         << "() - gave up after " << restarts << " moves");
+            return;
+        }
+        i = 0;
+    }
+}
+
+void Document::collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle, QList<Object *> &objects)
+{
+    ObjectMutexLocker locker(mutex());
+    for (const SheetItemSP &sheet : sheets()) {
+        for (PreorderIterator it(*sheet); !it.done(); it.next())
+            it.current().collectObjectsThatUseResourceHandle(handle, objects);
+    }
+}
+
+void Document::collectResourcesUsedByObject(QList<Brookhold::ResourceHandle> &handles)
+{
+    ObjectMutexLocker locker(mutex());
+    for (const SheetItemSP &sheet : sheets()) {
+        for (PreorderIterator it(*sheet); !it.done(); it.next())
+            it.current().collectResourcesUsedByObject(handles);
+    }
+}
+
+void Document::collectVariants(QList<Brookhold::VariantOwnership> &variants, bool onlyBroken)
+{
+    ObjectMutexLocker locker(mutex());
+    for (const SheetItemSP &sheet : sheets()) {
+        for (PreorderIterator it(*sheet); !it.done(); it.next())
+            it.current().collectVariants(variants, onlyBroken);
+    }
+}
+
+void Document::replaceResource(const Brookhold::ResourceHandle &oldResourceHandle,
+                               const Brookhold::ResourceHandle &newResourceHandle)
+{
+    ObjectMutexLocker locker(mutex());
+    for (const SheetItemSP &sheet : sheets()) {
+        for (PreorderIterator it(*sheet); !it.done(); it.next())
+            it.current().replaceResource(oldResourceHandle, newResourceHandle);
+    }
 }
 
 } // namespace Canvas

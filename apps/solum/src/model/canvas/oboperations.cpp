@@ -11,6 +11,8 @@
 #include "model/canvas/obpreorderiterator.h"
 #include "model/canvas/obvariation.h"
 
+#include <limits>
+
 namespace Hueloom {
 namespace Canvas {
 
@@ -181,6 +183,18 @@ BaseItem *Operations::findItemWithId(const Document &document, int id)
         }
     }
     return nullptr;
+}
+
+int Operations::findMaxItemId(const Document &document)
+{
+    int maximum = std::numeric_limits<int>::min();
+    for (const ObjectSP &child : document.childObjects()) {
+        if (auto *item = qobject_cast<BaseItem *>(child.data())) {
+            for (PreorderIterator it(*item); !it.done(); it.next())
+                maximum = std::max(maximum, it.current().identifier());
+        }
+    }
+    return maximum;
 }
 
 void Operations::copyColorAssignmentsForObject(ColorAssignment &srcColors, ColorAssignment &dstColors,

@@ -36,6 +36,9 @@ public:
     static QList<BaseItem *> getAllItems(BaseItem &root);
     static BaseItem *findItemWithId(BaseItem &root, int id);
     static BaseItem *findItemWithId(const Document &document, int id);
+    // The largest identifier of any item of the document; the smallest int
+    // when the document holds no item.
+    static int findMaxItemId(const Document &document);
 
     // Carry an object's swatches and states from one sheet to another:
     // working to working, then stored ones by name. Swatches are always
