@@ -203,31 +203,57 @@ IntrusivePointer<Shape> SVGReader::parse()
             }
         }
     }
-    if (m_currentParent)
-        bakeTree(m_currentParent, QTransform());
+    if (m_currentParent && !bakeTree(m_currentParent, QTransform()))
+        m_currentParent->removeAllShapes();
     return m_currentParent;
 }
 
-void SVGReader::bakeTree(const ShapeIP &shape, const QTransform &outer)
+namespace {
+
+bool finiteInFloat(double v) { return std::isfinite(v) && std::abs(v) < 3.0e38; }
+
+bool finiteInFloat(const QRectF &r)
 {
-    // As bakeTransform, except that groups recreated from the dialect keep
+    return finiteInFloat(r.left()) && finiteInFloat(r.top()) && finiteInFloat(r.right()) && finiteInFloat(r.bottom());
+}
+
+bool finiteInFloat(const QTransform &t)
+{
+    for (double v : {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()}) {
+        if (!finiteInFloat(v))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool SVGReader::bakeTree(const ShapeIP &shape, const QTransform &outer)
+{
+    const QTransform t = shape->transform() * outer;
+    // Geometry that would leave the float range (huge numbers, huge
+    // transforms) is not kept: the element is skipped.
+    if (!finiteInFloat(t))
+        return false;
+    // As bakeTransform, except that shapes recreated from the dialect keep
     // their own transforms and contents: they come back as they were written.
     if (m_keepTransform.contains(shape.data())) {
-        shape->setTransform(shape->transform() * outer);
-        return;
+        shape->setTransform(t);
+        return true;
     }
-    if (dynamic_cast<CompoundShape *>(shape.data())) {
-        const QTransform t = shape->transform() * outer;
+    if (CompoundShape *compound = dynamic_cast<CompoundShape *>(shape.data())) {
         shape->setTransform(QTransform());
         for (const ShapeIP &c : shape->shapes()) {
-            if (c)
-                bakeTree(c, t);
+            if (c && !bakeTree(c, t))
+                compound->removeShape(c);
         }
-        return;
+        return true;
     }
-    if (!outer.isIdentity())
-        shape->setTransform(shape->transform() * outer);
+    if (!finiteInFloat(t.mapRect(shape->boundingBox())))
+        return false;
+    shape->setTransform(t);
     shape->bakeTransform();
+    return true;
 }
 
 void SVGReader::readSVG()

@@ -89,7 +89,8 @@ private:
 
     void readMap(const QXmlStreamAttributes &attributes);
     IntrusivePointer<Shape> readPrimitive(const QXmlStreamAttributes &attributes);
-    void bakeTree(const ShapeIP &shape, const QTransform &outer);
+    // False when the shape cannot be kept (its geometry leaves the float range).
+    bool bakeTree(const ShapeIP &shape, const QTransform &outer);
     IntrusivePointer<CompoundShape> createTransformGroup(const QXmlStreamAttributes &attributes) const;
 
     IntrusivePointer<UVIslandClipper> m_clipper;
