@@ -336,9 +336,10 @@ QFont SVGReader::parseFont(const QString &text, const QFont &base) const
     const QString family = firstFamily(words.mid(sizeIndex + 1).join(QLatin1Char(' ')));
     if (!family.isEmpty())
         font.setFamily(family);
-    const int px = int(parseFontSize(words[sizeIndex].section(QLatin1Char('/'), 0, 0)));
-    if (px > 0)
-        font.setPixelSize(px);
+    // Sizes beyond any screen are not taken (nor converted to int unchecked).
+    const float px = parseFontSize(words[sizeIndex].section(QLatin1Char('/'), 0, 0));
+    if (px >= 1.0f && px <= 100000.0f)
+        font.setPixelSize(int(px));
     for (int i = 0; i < sizeIndex; ++i) {
         const QString &w = words[i];
         if (w == QLatin1String("italic") || w == QLatin1String("oblique"))

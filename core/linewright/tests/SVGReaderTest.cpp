@@ -309,6 +309,8 @@ TEST(SVGReaderTest, Fonts)
         {"12px Arial", "Arial", 12, 50, QFont::StyleNormal},
         {"italic small-caps 900 20px/30px \"DejaVu Sans\", serif", "DejaVu Sans", 20, 90, QFont::StyleItalic},
         {"16px Times New Roman", "Times New Roman", 16, 50, QFont::StyleNormal},
+        // A size no font can have leaves the base size.
+        {"1e32px Mono", "Mono", -1, 50, QFont::StyleNormal},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.text);
