@@ -6,6 +6,7 @@
 #include "python/base/PyQType.h"
 
 #include <QBuffer>
+#include <QSequentialIterable>
 #include <cstring>
 #include <QIcon>
 #include <QPixmap>
@@ -363,7 +364,16 @@ PyObject *PyObject_FromVariant(const QVariant &value)
         return PyBytes_FromStringAndSize(png.constData(), png.size());
     }
     if (value.canConvert<QVariantList>()) {
-        const QVariantList items = value.toList();
+        // toList() gives nothing for sequences such as QList<int>; iterating
+        // reaches every container Qt knows.
+        QVariantList items;
+        if (value.userType() == QMetaType::QVariantList || value.userType() == QMetaType::QStringList) {
+            items = value.toList();
+        } else {
+            const QSequentialIterable iterable = value.value<QSequentialIterable>();
+            for (const QVariant &item : iterable)
+                items.append(item);
+        }
         PyObject *list = PyList_New(items.size());
         if (!list)
             return nullptr;

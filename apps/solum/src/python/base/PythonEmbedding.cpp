@@ -4,6 +4,8 @@
 
 #include "python/base/PyQType.h"
 #include "python/base/PyVariant.h"
+#include "python/canvas/PyCanvasTypes.h"
+#include "python/core/PyCoreTypes.h"
 #include "python/utils/StdOutHook.h"
 
 #include <QMutex>
@@ -53,6 +55,9 @@ void InitPython()
     InitModules();
     if (PyErr_Occurred())
         PyErr_Print();
+    // Scripts run in the main interpreter find the core module imported.
+    if (PyRun_SimpleString("import hueloom") != 0)
+        PyErr_Clear();
 
     s_mainThreadState = PyEval_SaveThread();
 }
@@ -60,8 +65,9 @@ void InitPython()
 void InitModules()
 {
     PyQType::prepareRootType();
-    Color_register(nullptr);
+    InitModule();
     Utils::InitModule();
+    Canvas::Python::InitModule();
 
     PyObject *sysPath = PySys_GetObject("path");
     if (!sysPath || !PyList_Check(sysPath))

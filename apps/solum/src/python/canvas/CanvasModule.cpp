@@ -1,0 +1,119 @@
+#include "python/base/PythonHeaders.h"
+
+#include "python/canvas/PyCanvasTypes.h"
+
+#include "model/brookhold/ResourceHandle.h"
+#include "model/canvas/oboperations.h"
+#include "python/base/PyVariant.h"
+#include "python/brookhold/ResourceHandleConverter.h"
+
+#include <utility>
+
+namespace Hueloom {
+namespace Canvas {
+namespace Python {
+
+namespace {
+
+// Opening goes through the model's own operation once the model has it.
+template <typename Ops>
+auto openThrough(int, const Brookhold::ResourceHandle &handle, Brookhold::ResourceHandle &directory,
+                 QString &errorMessage) -> decltype(Ops::openProject(handle, directory, errorMessage))
+{
+    return Ops::openProject(handle, directory, errorMessage);
+}
+
+template <typename Ops>
+ProjectSP openThrough(long, const Brookhold::ResourceHandle &, Brookhold::ResourceHandle &, QString &errorMessage)
+{
+    errorMessage = QStringLiteral("Canvas projects cannot be opened by this build of the library");
+    return ProjectSP();
+}
+
+PyObject *openProject(PyObject *, PyObject *args)
+{
+    Brookhold::ResourceHandle handle;
+    if (!PyArg_ParseTuple(args, "O&:Project:openProject", &Brookhold::Python::ResourceHandleConverter, &handle))
+        return nullptr;
+    Brookhold::ResourceHandle directory;
+    QString errorMessage;
+    ProjectSP project = openThrough<Operations>(0, handle, directory, errorMessage);
+
+    PyObject *result = PyDict_New();
+    if (!result)
+        return nullptr;
+    PyObject *projectValue = project ? PyObject_FromQObject(project.data()) : nullptr;
+    PyObject *directoryValue = directory.isValid() ? PyObject_FromQObject(&directory) : nullptr;
+    PyObject *message = PyString_FromQString(errorMessage);
+    PyDict_SetItemString(result, "project", projectValue ? projectValue : Py_None);
+    PyDict_SetItemString(result, "projectDirectoryHandle", directoryValue ? directoryValue : Py_None);
+    PyDict_SetItemString(result, "errorMessage", message ? message : Py_None);
+    Py_XDECREF(projectValue);
+    Py_XDECREF(directoryValue);
+    Py_XDECREF(message);
+    PyErr_Clear();
+    {
+        // The operation's reference goes with the lock given up, as every
+        // release of a model object from Python does.
+        const ScopedPythonRelease released;
+        project.reset();
+    }
+    return result;
+}
+
+PyMethodDef s_projectMethods[] = {
+    {"openProject", &openProject, METH_VARARGS | METH_STATIC,
+     "self.openProject( ResourceHandle ) -> { 'project': Project, 'projectDirectoryHandle': ResourceHandle, "
+     "'errorMessage': string }\n\n    Returns structure with loaded project.\n    "},
+    {nullptr, nullptr, 0, nullptr}};
+
+PyModuleDef s_definition = {PyModuleDef_HEAD_INIT, "hueloom.canvas", nullptr, -1, nullptr,
+                            nullptr, nullptr, nullptr, nullptr};
+
+} // namespace
+
+PyMethodDef *PyProject_Methods::methods()
+{
+    return s_projectMethods;
+}
+
+void ItemTypes_register(PyObject *module)
+{
+    PyType_register<PyBaseItem>(module, "BaseItem");
+    PyType_register<PyBaseItemState>(module, "BaseItemState");
+    PyType_register<PyRenderedItem>(module, "RenderedItem");
+    PyType_register<PyRenderedItemState>(module, "RenderedItemState");
+    PyType_register<PyGroupItem>(module, "GroupItem");
+    PyType_register<PyGroupItemState>(module, "GroupItemState");
+    PyType_register<PySheetItem>(module, "SheetItem");
+    PyType_register<PySheetItemState>(module, "SheetItemState");
+    PyErr_Clear();
+}
+
+void InitModule()
+{
+    PyObject *module = PyModule_Create2(&s_definition, PYTHON_API_VERSION);
+    if (!module)
+        return;
+    PyType_register<PyDocument>(module, "Document");
+    PyType_register<PyProject>(module, "Project");
+    PyType_register<PyObjectState>(module, "ObjectState");
+    PyType_register<PyObjectWithState>(module, "ObjectWithState");
+    PyType_register<PyEdgeAnchor>(module, "EdgeAnchor");
+    PyType_register<PyVariation>(module, "Variation");
+    qRegisterMetaType<Transform *>();
+    PyType_register<PyTransform>(module, "Transform");
+    PyErr_Clear();
+    ItemTypes_register(module);
+
+    if (PyObject *modules = PyImport_GetModuleDict())
+        PyDict_SetItemString(modules, "hueloom.canvas", module);
+    if (PyObject *parent = PyDict_GetItemString(PyImport_GetModuleDict(), "hueloom"))
+        PyObject_SetAttrString(parent, "canvas", module);
+    PyErr_Clear();
+    Py_DECREF(module);
+}
+
+} // namespace Python
+} // namespace Canvas
+} // namespace Hueloom

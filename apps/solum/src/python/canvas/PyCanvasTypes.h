@@ -1,0 +1,135 @@
+#pragma once
+
+#include "python/canvas/PyItemConstructors.h"
+#include "python/core/PyCoreTypes.h"
+#include "python/core/PyModelForms.h"
+
+#include "model/canvas/items/obbaseitem.h"
+#include "model/canvas/items/obbaseitemstate.h"
+#include "model/canvas/items/obgroupitem.h"
+#include "model/canvas/items/obrendereditem.h"
+#include "model/canvas/items/obrendereditemstate.h"
+#include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/obdocument.h"
+#include "model/canvas/obedgeanchor.h"
+#include "model/canvas/obobjectstate.h"
+#include "model/canvas/obobjectwithstate.h"
+#include "model/canvas/obproject.h"
+#include "model/canvas/obtransform.h"
+#include "model/canvas/obvariation.h"
+
+namespace Hueloom {
+namespace Canvas {
+namespace Python {
+
+using namespace ::Hueloom::Python;
+
+class PyDocument;
+class PyProject;
+class PyObjectState;
+class PyObjectWithState;
+class PyEdgeAnchor;
+class PyVariation;
+class PyTransform;
+class PyBaseItem;
+class PyBaseItemState;
+class PyRenderedItem;
+class PyRenderedItemState;
+class PyGroupItem;
+class PyGroupItemState;
+class PySheetItem;
+class PySheetItemState;
+
+struct PyProject_Methods
+{
+    static PyMethodDef *methods();
+};
+
+// Model types.
+using PyDocumentBase = PyTypeDerived<Document, PyAsset, PyProvide_BySP<PyDocument>,
+                                     PyHlObject_1ArgConstructor<PyDocument, PyProject>>;
+using PyProjectBase = PyTypeDerived<Project, PyAsset, PyProvide_BySP<PyProject>, PyHlObject_Constructor<PyProject>, PyProject_Methods>;
+HUELOOM_PY_MODEL_TYPE(PyProject, PyProjectBase);
+HUELOOM_PY_MODEL_TYPE(PyDocument, PyDocumentBase);
+
+using PyObjectWithStateBase = PyTypeDerived<ObjectWithState, PyHlObject, PyProvide_BySP<PyObjectWithState>,
+                                            PyHlObject_1ArgConstructor<PyObjectWithState, PyDocument>>;
+HUELOOM_PY_MODEL_TYPE(PyObjectWithState, PyObjectWithStateBase);
+
+using PyObjectStateBase = PyTypeDerived<ObjectState, PyHlObject, PyProvide_BySP<PyObjectState>,
+                                        PyHlObject_Owner_And_Variation_Constructor<PyObjectState, PyObjectWithState>>;
+HUELOOM_PY_MODEL_TYPE(PyObjectState, PyObjectStateBase);
+
+using PyBaseItemBase = PyTypeDerived<BaseItem, PyObjectWithState, PyProvide_BySP<PyBaseItem>, PyConstructor_Abstract>;
+HUELOOM_PY_MODEL_TYPE(PyBaseItem, PyBaseItemBase);
+
+using PyEdgeAnchorBase = PyTypeDerived<EdgeAnchor, PyHlObject, PyProvide_BySP<PyEdgeAnchor>,
+                                       PyHlObject_1ArgConstructor<PyEdgeAnchor, PyBaseItem>>;
+HUELOOM_PY_MODEL_TYPE(PyEdgeAnchor, PyEdgeAnchorBase);
+
+using PyRenderedItemBase = PyTypeDerived<RenderedItem, PyBaseItem, PyProvide_BySP<PyRenderedItem>, PyConstructor_Abstract>;
+HUELOOM_PY_MODEL_TYPE(PyRenderedItem, PyRenderedItemBase);
+
+using PyGroupItemBase = PyTypeDerived<GroupItem, PyRenderedItem, PyProvide_BySP<PyGroupItem>,
+                                      PyHlObject_1ArgConstructor<PyGroupItem, PyDocument>>;
+HUELOOM_PY_MODEL_TYPE(PyGroupItem, PyGroupItemBase);
+
+using PySheetItemBase = PyTypeDerived<SheetItem, PyGroupItem, PyProvide_BySP<PySheetItem>,
+                                      PyHlObject_1ArgConstructor<PySheetItem, PyDocument>>;
+HUELOOM_PY_MODEL_TYPE(PySheetItem, PySheetItemBase);
+
+using PyVariationBase = PyTypeDerived<Variation, PyHlObject, PyProvide_BySP<PyVariation>,
+                                      PyHlObject_1ArgConstructor<PyVariation, PySheetItem>>;
+HUELOOM_PY_MODEL_TYPE(PyVariation, PyVariationBase);
+
+using PyTransformBase = PyTypeBase<Transform, PyProvide_ByPointer<PyTransform>, PyConstructor_Abstract, PyQType_Methods>;
+HUELOOM_PY_POINTER_TYPE(PyTransform, PyTransformBase);
+
+// Item and state types.
+using PyBaseItemStateBase = PyTypeDerived<BaseItemState, PyObjectState, PyProvide_BySP<PyBaseItemState>, PyConstructor_Abstract>;
+HUELOOM_PY_MODEL_TYPE(PyBaseItemState, PyBaseItemStateBase);
+
+using PyRenderedItemStateBase = PyTypeDerived<RenderedItemState, PyBaseItemState, PyProvide_BySP<PyRenderedItemState>,
+                                              PyHlObject_Owner_And_Variation_Constructor<PyRenderedItemState, PyRenderedItem>>;
+HUELOOM_PY_MODEL_TYPE(PyRenderedItemState, PyRenderedItemStateBase);
+
+using PyGroupItemStateBase = PyTypeDerived<GroupItemState, PyRenderedItemState, PyProvide_BySP<PyGroupItemState>,
+                                           PyHlObject_Owner_And_Variation_Constructor<PyGroupItemState, PyGroupItem>>;
+HUELOOM_PY_MODEL_TYPE(PyGroupItemState, PyGroupItemStateBase);
+
+using PySheetItemStateBase = PyTypeDerived<SheetItemState, PyGroupItemState, PyProvide_BySP<PySheetItemState>,
+                                           PyHlObject_Owner_And_Variation_Constructor<PySheetItemState, PySheetItem>>;
+HUELOOM_PY_MODEL_TYPE(PySheetItemState, PySheetItemStateBase);
+
+template <typename PyX, typename PyOwner>
+int PyHlObject_Owner_And_Variation_Constructor<PyX, PyOwner>::init(PyObject *self, PyObject *args, PyObject *)
+{
+    using T = typename PyX::Wrapped;
+    using O = typename PyOwner::Wrapped;
+    const QByteArray format = QByteArray("O&O&:") + Py_TYPE(self)->tp_name + ":__init__";
+    // Released in reverse order on return: the variation first, then the owner.
+    ObjectPointer<O> owner;
+    ObjectPointer<Variation> variation;
+    if (!PyArg_ParseTuple(args, format.constData(), &PyOwner::Converter::argParser, &owner,
+                          &PyVariation::Converter::argParser, &variation))
+        return -1;
+    if (!owner)
+        return refuseEmptyOwner(self, PyOwner::Converter::type()->tp_name);
+    if (!variation)
+        return refuseEmptyOwner(self, PyVariation::Converter::type()->tp_name);
+    auto *wrapper = reinterpret_cast<PyQObject *>(self);
+    PyHlObject_Reset(wrapper);
+    T *created = new T(owner.data(), variation.data());
+    created->incReferences();
+    wrapper->object = created;
+    return 0;
+}
+
+// Creates module "hueloom.canvas" in the current interpreter (lock held).
+void InitModule();
+// Registers the item, state and singleton types on the module.
+void ItemTypes_register(PyObject *module);
+
+} // namespace Python
+} // namespace Canvas
+} // namespace Hueloom

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "python/base/PyTypeTemplates.h"
+
+#include "model/canvas/obvariation.h"
+
+#include <QByteArray>
+
+namespace Hueloom {
+namespace Python {
+
+// The wrapped models' constructors read their owners, so an empty owner
+// (None, or a wrapper holding nothing) is refused before anything is made.
+inline int refuseEmptyOwner(PyObject *self, const char *ownerType)
+{
+    PyErr_Format(PyExc_TypeError, "%s:__init__ - expected an object of type %s, got None", Py_TYPE(self)->tp_name,
+                 ownerType);
+    return -1;
+}
+
+// A type constructed with its owner as the one positional argument.
+template <typename PyX, typename PyOwner>
+struct PyHlObject_1ArgConstructor
+{
+    static int init(PyObject *self, PyObject *args, PyObject *)
+    {
+        using T = typename PyX::Wrapped;
+        using O = typename PyOwner::Wrapped;
+        // Composed per call: a Python subclass names itself in the messages.
+        const QByteArray format = QByteArray("O&:") + Py_TYPE(self)->tp_name + ":__init__";
+        ObjectPointer<O> owner;
+        if (!PyArg_ParseTuple(args, format.constData(), &PyOwner::Converter::argParser, &owner))
+            return -1;
+        if (!owner)
+            return refuseEmptyOwner(self, PyOwner::Converter::type()->tp_name);
+        auto *wrapper = reinterpret_cast<PyQObject *>(self);
+        PyHlObject_Reset(wrapper);
+        T *created = new T(owner.data());
+        created->incReferences();
+        wrapper->object = created;
+        return 0;
+    }
+};
+
+} // namespace Python
+
+namespace Canvas {
+namespace Python {
+
+class PyVariation;
+
+// A per-variation state constructed with its owner and its variation.
+template <typename PyX, typename PyOwner>
+struct PyHlObject_Owner_And_Variation_Constructor
+{
+    static int init(PyObject *self, PyObject *args, PyObject *);
+};
+
+} // namespace Python
+} // namespace Canvas
+} // namespace Hueloom
