@@ -1,0 +1,98 @@
+#include "ScriptSupport.h"
+
+#include "python/utils/PythonInterpreter.h"
+
+#include <gtest/gtest.h>
+
+using namespace ScriptTest;
+using Hueloom::Python::Utils::PythonInterpreter;
+
+// Every function and constructor of the two modules, called with wrong
+// types and with too few or too many arguments, raises its error through the
+// interpreter's output and leaves the interpreter usable.
+TEST(BadInputTest, EveryFunctionRefusesWrongArgumentsWithItsOwnMessage)
+{
+    PythonInterpreter interpreter;
+    run(interpreter, "import hueloom\nimport hueloom.canvas as c\n"
+                     "p = c.Project()\nd = c.Document(p)\ns = c.SheetItem(d)\nv = c.Variation(s)\n"
+                     "g = c.GroupItem(d)\now = c.ObjectWithState(d)");
+    struct Row
+    {
+        const char *call;
+        const char *error;
+    };
+    const Row rows[] = {
+        // Core module functions.
+        {"hueloom.version(1)", "TypeError: hueloom.version() takes no arguments (1 given)"},
+        {"hueloom.builddate('x')", "TypeError: hueloom.builddate() takes no arguments (1 given)"},
+        {"hueloom.load_effects(1)", "TypeError: load_effects() argument 1 must be str, not int"},
+        {"hueloom.load_effects('a', 'b')", "TypeError: load_effects() takes at most 1 argument (2 given)"},
+        {"hueloom.configureLogger(3)", "TypeError: configureLogger() argument 1 must be str, not int"},
+        {"hueloom.configureLogger('a', 'b')", "TypeError: configureLogger() takes at most 1 argument (2 given)"},
+        // Core types: none takes an argument.
+        {"hueloom.Object(1)", "TypeError: Object:__init__() takes exactly 0 arguments (1 given)"},
+        {"hueloom.Asset(d)", "TypeError: Asset:__init__() takes exactly 0 arguments (1 given)"},
+        {"hueloom.Link(1, 2)", "TypeError: Link:__init__() takes exactly 0 arguments (2 given)"},
+        {"hueloom.Palette(None)", "TypeError: Palette:__init__() takes exactly 0 arguments (1 given)"},
+        {"hueloom.PropertyReference(1)", "TypeError: PropertyReference:__init__() takes exactly 0 arguments (1 given)"},
+        {"hueloom.Swatch('red')", "TypeError: Swatch:__init__() takes exactly 0 arguments (1 given)"},
+        {"hueloom.SwatchReference(1)", "TypeError: SwatchReference:__init__() takes exactly 0 arguments (1 given)"},
+        {"hueloom.Table(1)", "TypeError: Table:__init__() takes exactly 0 arguments (1 given)"},
+        {"hueloom.Text(1)", "TypeError: Text:__init__() takes exactly 0 arguments (1 given)"},
+        {"hueloom.Texture(1)", "TypeError: Texture:__init__() takes exactly 0 arguments (1 given)"},
+        {"hueloom.HueloomManager(1)", "TypeError: HueloomManager:__init__() takes exactly 0 arguments (1 given)"},
+        // Canvas model types.
+        {"c.Document()", "TypeError: Document:__init__() takes exactly 1 argument (0 given)"},
+        {"c.Document(p, p)", "TypeError: Document:__init__() takes exactly 1 argument (2 given)"},
+        {"c.Document(3)", "TypeError: expected 1 argument of type Project, got int"},
+        {"c.Document(v)", "TypeError: expected 1 argument of type Project, got Variation"},
+        {"c.Document(None)", "TypeError: Document:__init__ - expected an object of type Project, got None"},
+        {"c.Document(project=p)", "TypeError: Document:__init__() takes exactly 1 argument (0 given)"},
+        {"c.Project(p)", "TypeError: Project:__init__() takes exactly 0 arguments (1 given)"},
+        {"c.ObjectWithState(s, s)", "TypeError: ObjectWithState:__init__() takes exactly 1 argument (2 given)"},
+        {"c.ObjectWithState(p)", "TypeError: expected 1 argument of type Document, got Project"},
+        {"c.ObjectState(ow)", "TypeError: ObjectState:__init__() takes exactly 2 arguments (1 given)"},
+        {"c.ObjectState(ow, v, v)", "TypeError: ObjectState:__init__() takes exactly 2 arguments (3 given)"},
+        {"c.ObjectState(d, v)", "TypeError: expected 1 argument of type ObjectWithState, got Document"},
+        {"c.ObjectState(ow, s)", "TypeError: expected 1 argument of type Variation, got SheetItem"},
+        {"c.ObjectState(ow, None)", "TypeError: ObjectState:__init__ - expected an object of type Variation, got None"},
+        {"c.EdgeAnchor('x')", "TypeError: expected 1 argument of type BaseItem, got str"},
+        {"c.EdgeAnchor(None)", "TypeError: EdgeAnchor:__init__ - expected an object of type BaseItem, got None"},
+        {"c.EdgeAnchor()", "TypeError: EdgeAnchor:__init__() takes exactly 1 argument (0 given)"},
+        {"c.Variation(d)", "TypeError: expected 1 argument of type SheetItem, got Document"},
+        {"c.Variation(g)", "TypeError: expected 1 argument of type SheetItem, got GroupItem"},
+        {"c.Variation(None)", "TypeError: Variation:__init__ - expected an object of type SheetItem, got None"},
+        {"c.Variation(s, s)", "TypeError: Variation:__init__() takes exactly 1 argument (2 given)"},
+        {"c.Transform()", "SystemError: <class 'Transform'> returned NULL without setting an exception"},
+        {"c.Project.openProject(3)",
+         "TypeError: expected 1 argument of type string, ResourceHandle, ResourceLocked or Resource (or derived), got int"},
+        {"c.Project.openProject(d)",
+         "TypeError: expected 1 argument of type string, ResourceHandle, ResourceLocked or Resource (or derived), got "
+         "Document"},
+        {"c.Project.openProject()", "TypeError: Project:openProject() takes exactly 1 argument (0 given)"},
+        {"c.Project.openProject('a', 'b')", "TypeError: Project:openProject() takes exactly 1 argument (2 given)"},
+        // Item and state types.
+        {"c.BaseItem(d)", "SystemError: <class 'BaseItem'> returned NULL without setting an exception"},
+        {"c.BaseItemState(s, v)", "SystemError: <class 'BaseItemState'> returned NULL without setting an exception"},
+        {"c.RenderedItem(d)", "SystemError: <class 'RenderedItem'> returned NULL without setting an exception"},
+        {"c.RenderedItemState(ow, v)", "TypeError: expected 1 argument of type RenderedItem, got ObjectWithState"},
+        {"c.RenderedItemState(s)", "TypeError: RenderedItemState:__init__() takes exactly 2 arguments (1 given)"},
+        {"c.GroupItem()", "TypeError: GroupItem:__init__() takes exactly 1 argument (0 given)"},
+        {"c.GroupItem(s)", "TypeError: expected 1 argument of type Document, got SheetItem"},
+        {"c.GroupItemState(s, 1.5)", "TypeError: expected 1 argument of type Variation, got float"},
+        {"c.GroupItemState(v, v)", "TypeError: expected 1 argument of type GroupItem, got Variation"},
+        {"c.SheetItem(d, d)", "TypeError: SheetItem:__init__() takes exactly 1 argument (2 given)"},
+        {"c.SheetItem([])", "TypeError: expected 1 argument of type Document, got list"},
+        {"c.SheetItemState(g, v)", "TypeError: expected 1 argument of type SheetItem, got GroupItem"},
+        {"c.SheetItemState(s, v, 1)", "TypeError: SheetItemState:__init__() takes exactly 2 arguments (3 given)"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.call);
+        const QString output = run(interpreter, QString::fromLatin1(row.call));
+        EXPECT_TRUE(output.startsWith(QStringLiteral("Traceback"))) << output.toStdString();
+        EXPECT_EQ(lastLine(output), QString::fromLatin1(row.error));
+    }
+    // Nothing of it broke the interpreter or the objects it holds.
+    EXPECT_EQ(run(interpreter, "print(type(c.SheetItemState(s, v)).__name__, s.owningDocument is not None)"),
+              QStringLiteral("SheetItemState True\n"));
+}

@@ -1,0 +1,215 @@
+#include "ScriptSupport.h"
+
+#include "model/canvas/items/obgroupitem.h"
+#include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/obdocument.h"
+#include "model/canvas/obproject.h"
+#include "model/canvas/obvariation.h"
+#include "python/base/PyVariant.h"
+#include "python/utils/PythonInterpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <QPointer>
+
+using namespace Hueloom;
+using namespace Hueloom::Canvas;
+using namespace ScriptTest;
+using Hueloom::Python::Utils::PythonInterpreter;
+
+namespace {
+
+// A project, a document of it and a sheet with one variation, made by script.
+const char *kSheetScript = "p = canvas.Project()\n"
+                           "d = canvas.Document(p)\n"
+                           "s = canvas.SheetItem(d)\n"
+                           "v = canvas.Variation(s)\n";
+
+} // namespace
+
+TEST(CanvasModuleTest, ModuleHoldsTheTypesInRegistrationOrder)
+{
+    PythonInterpreter interpreter;
+    EXPECT_EQ(run(interpreter, "import hueloom.canvas as c\nprint([n for n in c.__dict__ if not n.startswith('__')])"),
+              QStringLiteral("['Document', 'Project', 'ObjectState', 'ObjectWithState', 'EdgeAnchor', 'Variation', "
+                             "'Transform', 'BaseItem', 'BaseItemState', 'RenderedItem', 'RenderedItemState', "
+                             "'GroupItem', 'GroupItemState', 'SheetItem', 'SheetItemState']\n"));
+}
+
+TEST(CanvasModuleTest, InstanceTestsFollowTheClassTree)
+{
+    MainScript script;
+    script.exec(kSheetScript);
+    struct Row
+    {
+        const char *object;
+        const char *types;
+        const char *expected;
+    };
+    const Row rows[] = {
+        {"d", "canvas.Document, hueloom.Asset, hueloom.Object, hueloom.Object.__base__", "[True, True, True, True]"},
+        {"s",
+         "canvas.SheetItem, canvas.GroupItem, canvas.RenderedItem, canvas.BaseItem, canvas.ObjectWithState, "
+         "hueloom.Object",
+         "[True, True, True, True, True, True]"},
+        {"s.localTransform", "canvas.Transform, hueloom.Object.__base__, hueloom.Object", "[True, True, False]"},
+        {"v", "canvas.Variation, hueloom.Object, canvas.ObjectWithState", "[True, True, False]"},
+        {"canvas.SheetItemState(s, v)",
+         "canvas.SheetItemState, canvas.GroupItemState, canvas.RenderedItemState, canvas.BaseItemState, "
+         "canvas.ObjectState",
+         "[True, True, True, True, True]"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.object);
+        EXPECT_EQ(script.exec(QStringLiteral("o = %1\nresult = [isinstance(o, t) for t in (%2)]")
+                                  .arg(QString::fromLatin1(row.object), QString::fromLatin1(row.types))),
+                  QString::fromLatin1(row.expected));
+    }
+    EXPECT_EQ(script.exec("result = hueloom.Object.__base__.__name__"), QStringLiteral("'QObject'"));
+}
+
+TEST(CanvasModuleTest, ConstructedObjectsKnowTheirOwnersAndLiveWithTheirWrapper)
+{
+    MainScript script;
+    EXPECT_EQ(script.exec(QString::fromLatin1(kSheetScript) + "st = canvas.RenderedItemState(s, v)\n"
+                                                              "result = (type(st).__name__, d.owningProject is not None, s.owningDocument is not None, "
+                                                              "v.owningSheet is not None, st.owningVariation is not None)"),
+              QStringLiteral("('RenderedItemState', True, True, True, True)"));
+    auto *document = qobject_cast<Document *>(script.object("d"));
+    auto *sheet = qobject_cast<SheetItem *>(script.object("s"));
+    ASSERT_NE(document, nullptr);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(document->owningProject(), script.object("p"));
+    EXPECT_EQ(sheet->owningDocument(), document);
+    EXPECT_EQ(sheet->numReferences(), 1u);
+    // Made, not placed: the sheet is in no list of the document.
+    EXPECT_TRUE(document->childObjects().isEmpty());
+
+    QPointer<QObject> state(script.object("st"));
+    ASSERT_TRUE(state);
+    script.exec("del st");
+    EXPECT_TRUE(state.isNull());
+
+    // The owner is not kept alive by what it owns.
+    QPointer<QObject> project(script.object("p"));
+    script.exec("del p");
+    EXPECT_TRUE(project.isNull());
+    EXPECT_EQ(script.exec("result = d.owningProject"), QStringLiteral("None"));
+}
+
+TEST(CanvasModuleTest, InitAgainReplacesTheHeldObjectOnlyWhenTheArgumentsAreGood)
+{
+    MainScript script;
+    script.exec("p = canvas.Project()\nd1 = canvas.Document(p)\nd2 = canvas.Document(p)\ng = canvas.GroupItem(d1)");
+    QPointer<QObject> first(script.object("g"));
+    ASSERT_TRUE(first);
+    EXPECT_EQ(script.exec("g.__init__(3)"), QStringLiteral("TypeError: expected 1 argument of type Document, got int"));
+    EXPECT_EQ(script.object("g"), first.data());
+    EXPECT_EQ(script.exec("g.__init__(d2)\nresult = g.owningDocument is not None"), QStringLiteral("True"));
+    EXPECT_TRUE(first.isNull());
+    auto *replaced = qobject_cast<GroupItem *>(script.object("g"));
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_EQ(replaced->owningDocument(), script.object("d2"));
+}
+
+TEST(CanvasModuleTest, SubclassesNameThemselvesAndWrapTheirBaseClass)
+{
+    MainScript script;
+    EXPECT_EQ(script.exec("class Mine(canvas.Document): pass\nMine()"),
+              QStringLiteral("TypeError: Mine:__init__() takes exactly 1 argument (0 given)"));
+    EXPECT_EQ(script.exec("m = Mine(canvas.Project())\nresult = type(m).__name__, isinstance(m, canvas.Document)"),
+              QStringLiteral("('Mine', True)"));
+    EXPECT_NE(qobject_cast<Document *>(script.object("m")), nullptr);
+    EXPECT_EQ(script.exec("class T(canvas.Transform): pass\nT()").left(12), QStringLiteral("SystemError:"));
+}
+
+TEST(CanvasModuleTest, NativeValuesBecomeWrappersOfTheMostDerivedType)
+{
+    MainScript script;
+    script.exec(kSheetScript);
+    auto *sheet = qobject_cast<SheetItem *>(script.object("s"));
+    auto *document = qobject_cast<Document *>(script.object("d"));
+    ASSERT_NE(sheet, nullptr);
+    GroupItemSP group(new GroupItem(document));
+    ObjectPointer<SheetItemState> sheetState(new SheetItemState(sheet, qobject_cast<Variation *>(script.object("v"))));
+
+    struct Row
+    {
+        const char *name;
+        QVariant value;
+        const char *expected;
+    };
+    {
+        const Row rows[] = {
+            {"object with state pointer", QVariant::fromValue<ObjectWithState *>(sheet), "'SheetItem'"},
+            {"base item pointer list", QVariant::fromValue(QList<BaseItem *>{sheet, group.data()}),
+             "['SheetItem', 'GroupItem']"},
+            {"base item counted list", QVariant::fromValue(QList<BaseItemSP>{BaseItemSP(group.data())}), "['GroupItem']"},
+            {"object state counted", QVariant::fromValue(ObjectStateSP(sheetState.data())), "'SheetItemState'"},
+            {"empty pointer", QVariant::fromValue<BaseItem *>(nullptr), "'NoneType'"},
+            {"transform", QVariant::fromValue<Transform *>(sheet->localTransform()), "'Transform'"},
+        };
+        for (const Row &row : rows) {
+            SCOPED_TRACE(row.name);
+            PyObject *converted = Python::PyObject_FromVariant(row.value);
+            ASSERT_NE(converted, nullptr);
+            script.set("x", converted);
+            Py_DECREF(converted);
+            EXPECT_EQ(script.exec("result = [type(e).__name__ for e in x] if isinstance(x, list) else type(x).__name__"),
+                      QString::fromLatin1(row.expected));
+        }
+    }
+    // Neither the wrappers nor the values kept a reference.
+    script.exec("del x");
+    EXPECT_EQ(group->numReferences(), 1u);
+}
+
+TEST(CanvasModuleTest, PythonListsBecomeNativeListsOfTheClassAlone)
+{
+    MainScript script;
+    script.exec(QString::fromLatin1(kSheetScript) + "g = canvas.GroupItem(d)\nitems = [v, None, 3, g, s, d]");
+    PyObject *items = script.variable("items");
+    ASSERT_NE(items, nullptr);
+    const QVariant variations = Python::PyObject_ToVariant(items, qMetaTypeId<QList<VariationSP>>());
+    ASSERT_EQ(variations.userType(), qMetaTypeId<QList<VariationSP>>());
+    const QList<VariationSP> variationList = variations.value<QList<VariationSP>>();
+    ASSERT_EQ(variationList.size(), 1);
+    EXPECT_EQ(variationList.first().data(), script.object("v"));
+
+    const QVariant groups = Python::PyObject_ToVariant(items, qMetaTypeId<QList<GroupItemSP>>());
+    const QList<GroupItemSP> groupList = groups.value<QList<GroupItemSP>>();
+    ASSERT_EQ(groupList.size(), 2);
+    EXPECT_EQ(groupList.at(0).data(), script.object("g"));
+    EXPECT_EQ(groupList.at(1).data(), script.object("s"));
+    Py_DECREF(items);
+
+    PyObject *empty = PyList_New(0);
+    const QVariant none = Python::PyObject_ToVariant(empty, qMetaTypeId<QVector<BaseItem *>>());
+    EXPECT_EQ(none.userType(), qMetaTypeId<QVector<BaseItem *>>());
+    EXPECT_TRUE(none.value<QVector<BaseItem *>>().isEmpty());
+    Py_DECREF(empty);
+}
+
+TEST(CanvasModuleTest, TransformWrappersBorrowTheItemsTransform)
+{
+    MainScript script;
+    EXPECT_EQ(script.exec(QString::fromLatin1(kSheetScript) + "t = s.localTransform\nt.rotation = 30.0\nresult = s.localTransform.rotation"),
+              QStringLiteral("30.0"));
+    auto *sheet = qobject_cast<SheetItem *>(script.object("s"));
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(script.object("t"), sheet->localTransform());
+    script.exec("del t");
+    EXPECT_FLOAT_EQ(sheet->localTransform()->rotation(), 30.0f);
+    EXPECT_EQ(sheet->numReferences(), 1u);
+}
+
+TEST(CanvasModuleTest, OpenProjectAnswersWithTheResultDictionary)
+{
+    MainScript script;
+    EXPECT_EQ(script.exec("r = canvas.Project.openProject('nosuch')\n"
+                          "result = sorted(r), r['project'], r['projectDirectoryHandle'], bool(r['errorMessage'])"),
+              QStringLiteral("(['errorMessage', 'project', 'projectDirectoryHandle'], None, None, True)"));
+    // On an object it is the same static method.
+    EXPECT_EQ(script.exec("result = sorted(canvas.Project().openProject(None))"),
+              QStringLiteral("['errorMessage', 'project', 'projectDirectoryHandle']"));
+}

@@ -1,0 +1,140 @@
+#include "ScriptSupport.h"
+
+#include "io/slx/XMLEffectReader.h"
+#include "model/base/Asset.h"
+#include "model/base/HueloomManager.h"
+#include "python/utils/PythonInterpreter.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+using namespace Hueloom;
+using namespace ScriptTest;
+using Hueloom::Python::Utils::PythonInterpreter;
+
+TEST(CoreModuleTest, VersionAndBuildDate)
+{
+    PythonInterpreter interpreter;
+    EXPECT_EQ(run(interpreter, "import hueloom\nprint(hueloom.version())"), QStringLiteral("(2, 2, 3, 159)\n"));
+    const QString date = run(interpreter, "print(hueloom.builddate())").trimmed();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$")).match(date).hasMatch())
+        << date.toStdString();
+    EXPECT_EQ(run(interpreter, "print(hueloom.version.__doc__.splitlines()[0])"),
+              QStringLiteral("version() -> tuple.\n"));
+}
+
+TEST(CoreModuleTest, ModulesExistInTheMainInterpreterAndInEveryInterpreterObject)
+{
+    {
+        MainScript script;
+        // Start-up imported the core module into the main interpreter.
+        EXPECT_EQ(script.exec("import sys\nresult = 'hueloom' in sys.modules['__main__'].__dict__"),
+                  QStringLiteral("True"));
+    }
+    PythonInterpreter first;
+    PythonInterpreter second;
+    const char *names = "import hueloom, hueloom.canvas\n"
+                        "print(sorted(n for n in dir(hueloom) if not n.startswith('__')))\n"
+                        "print(hueloom.canvas is hueloom.__dict__['canvas'], hueloom.utils.StdOutHook.__name__)";
+    const QString expected = QStringLiteral(
+        "['Asset', 'Color', 'HueloomManager', 'Link', 'Logger', 'Object', 'Palette', 'PropertyReference', 'Swatch', "
+        "'SwatchReference', 'Table', 'Text', 'Texture', 'builddate', 'canvas', 'configureLogger', 'load_effects', "
+        "'manager', 'utils', 'version']\nTrue StdOutHook\n");
+    EXPECT_EQ(run(first, names), expected);
+    EXPECT_EQ(run(second, names), expected);
+    // Bases as the class tree has them.
+    EXPECT_EQ(run(first, "print([t.__base__.__name__ for t in (hueloom.Object, hueloom.Asset, hueloom.Link, "
+                         "hueloom.Palette, hueloom.PropertyReference, hueloom.Swatch, hueloom.SwatchReference, "
+                         "hueloom.Table, hueloom.Text, hueloom.Texture, hueloom.HueloomManager)])"),
+              QStringLiteral("['QObject', 'Object', 'Asset', 'Asset', 'Object', 'Asset', 'Swatch', 'Asset', 'Asset', "
+                             "'Asset', 'QObject']\n"));
+}
+
+TEST(CoreModuleTest, ManagerWrappersShareTheSingletonAndLeaveItAlive)
+{
+    HueloomManager *manager = Singleton<HueloomManager>::InstancePtr();
+    ASSERT_NE(manager, nullptr);
+    {
+        MainScript script;
+        EXPECT_EQ(script.exec("result = isinstance(hueloom.manager, hueloom.HueloomManager), "
+                              "hueloom.manager.currentVersion, hueloom.manager.currentBuild"),
+                  QStringLiteral("(True, [2, 2, 3], 159)"));
+        EXPECT_EQ(script.exec("other = hueloom.HueloomManager()\nresult = isinstance(other, hueloom.Object)"),
+                  QStringLiteral("False"));
+        EXPECT_EQ(script.object("other"), manager);
+        EXPECT_EQ(script.exec("del other\nresult = hueloom.HueloomManager().currentBuild"), QStringLiteral("159"));
+    }
+    EXPECT_EQ(Singleton<HueloomManager>::InstancePtr(), manager);
+    EXPECT_EQ(manager->currentBuild(), 159);
+}
+
+TEST(CoreModuleTest, ScriptAssetsAreOwnedByTheirWrapper)
+{
+    MainScript script;
+    EXPECT_EQ(script.exec("class Mine(hueloom.Asset): pass\nm = Mine()\nresult = isinstance(m, hueloom.Asset)"),
+              QStringLiteral("True"));
+    QPointer<QObject> asset(script.object("m"));
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(qobject_cast<Asset *>(asset.data())->owningResource(), nullptr);
+    script.exec("del m");
+    EXPECT_TRUE(asset.isNull());
+
+    EXPECT_EQ(script.exec("s = hueloom.Swatch()\ns.color = hueloom.Color(1.0, 0.0, 1.0)\nresult = s.color.rgba"),
+              QStringLiteral("(1.0, 0.0, 1.0, 1.0)"));
+}
+
+TEST(CoreModuleTest, LoadEffectsReadsTheSfxAndXmlFilesOfAFolder)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    auto write = [&](const char *name, const QByteArray &text) {
+        QFile file(QDir(folder.path()).filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    };
+    write("a.sfx", "<effects><effect id='1' name='One'/></effects>");
+    write("b.xml", "<other/>");
+    write("c.txt", "not read");
+    MainScript script;
+    EXPECT_EQ(script.exec("result = hueloom.load_effects()"), QStringLiteral("None"));
+    EXPECT_EQ(script.exec("result = hueloom.load_effects('/no/such/folder')"), QStringLiteral("None"));
+    EXPECT_EQ(script.exec(QStringLiteral("result = hueloom.load_effects('%1')").arg(folder.path())),
+              QStringLiteral("None"));
+    EXPECT_EQ(script.exec("result = hueloom.configureLogger(), hueloom.configureLogger('log4cplus.logger.Python.Base=WARN')"),
+              QStringLiteral("(None, None)"));
+}
+
+TEST(CoreModuleTest, EffectReaderAcceptsOnlyEffectsDocuments)
+{
+    struct Row
+    {
+        const char *name;
+        QByteArray text;
+        int effects;
+        QString error;
+    };
+    const Row rows[] = {
+        {"two effects", "<effects><effect id='a'/><effect id='b'><pass/></effect></effects>", 2, QString()},
+        {"two documents' worth", "<effects><effect/></effects>", 1, QString()},
+        {"unknown root", "<filters/>", 0,
+         QStringLiteral("The file is not a Hueloom filter file - unknown tag: filters")},
+        {"broken", "<effects><effect>", 1, QStringLiteral("Premature end of document.")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QByteArray text = row.text;
+        QBuffer buffer(&text);
+        ASSERT_TRUE(buffer.open(QIODevice::ReadOnly | QIODevice::Text));
+        Solum::XMLEffectReader reader;
+        reader.setDevice(&buffer);
+        reader.readEffects();
+        EXPECT_EQ(reader.effectCount(), row.effects);
+        EXPECT_EQ(reader.errorString(), row.error);
+    }
+}
