@@ -5,6 +5,7 @@
 #include "base/Settings.h"
 #include "io/writers/ImageWriter.h"
 #include "model/base/Asset.h"
+#include "model/base/VectorImage.h"
 #include "model/brookhold/Resource.h"
 #include "model/canvas/items/obbaseitem.h"
 #include "model/canvas/items/obgroupitem.h"
@@ -507,12 +508,22 @@ QString Exporter::exportVariationsSources(const QList<VariationSP> &variations, 
 
 QString Exporter::exportImageToSvg(ImageItemState *itemState, const QString &filePath) const
 {
-    Q_UNUSED(filePath);
     if (!itemState)
         return tr("Cannot save image to SVG - empty item state");
-    // Vector artwork assets are not part of the model yet, so no asset
-    // qualifies; nothing is created.
-    return tr("Cannot save image to SVG - invalid asset");
+    const AssetSP asset = itemState->asset();
+    auto *vector = qobject_cast<VectorImage *>(asset.data());
+    if (!vector)
+        return tr("Cannot save image to SVG - invalid asset");
+    // A recoloured copy: the asset itself stays as it is.
+    VectorImageSP copy(vector->clone(nullptr));
+    copy->applyColorOverrides(itemState->colorOverrides());
+    const QByteArray bytes = copy->serializeToSvg();
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return tr("Cannot open target file for writing:\n    %1").arg(filePath);
+    if (file.write(bytes) < bytes.size() || !file.commit())
+        return tr("Error writing SVG to:\n    '%1'").arg(filePath);
+    return QString();
 }
 
 QList<VariationSP> Exporter::generateSheetVariations(SheetItem *sheet, IProgressListener *listener) const

@@ -1,0 +1,417 @@
+#include "model/base/VectorImage.h"
+
+#include "base/Colors.h"
+#include "base/Logging.h"
+#include "model/base/ObjectMutex.h"
+#include "renderer/opengl/ScopedGLContext.h"
+
+#include "shapes/Scene.h"
+#include "shapes/Shape.h"
+#include "shapes/Style.h"
+#include "svg/SVGReader.h"
+#include "svg/SVGWriter.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QVector4D>
+#include <log4cplus/loggingmacros.h>
+
+#include <cmath>
+#include <functional>
+
+namespace Hueloom {
+
+using Oberline::Linewright::IntrusivePointer;
+using Oberline::Linewright::Scene;
+using Oberline::Linewright::Shape;
+using Oberline::Linewright::Style;
+
+namespace {
+
+log4cplus::Logger &logger()
+{
+    static log4cplus::Logger instance = log4cplus::Logger::getInstance(LOG4CPLUS_TEXT("Model.VectorImage"));
+    return instance;
+}
+
+// Depth-first pre-order with the scene as 0; stops when visit answers true.
+bool walkNumbered(const IntrusivePointer<Shape> &root, const std::function<bool(const IntrusivePointer<Shape> &, int)> &visit)
+{
+    int counter = 0;
+    std::function<bool(const IntrusivePointer<Shape> &, int)> walk = [&](const IntrusivePointer<Shape> &shape,
+                                                                         int number) {
+        if (visit(shape, number))
+            return true;
+        for (const IntrusivePointer<Shape> &member : shape->shapes()) {
+            if (walk(member, ++counter))
+                return true;
+        }
+        return false;
+    };
+    return walk(root, 0);
+}
+
+QPen recoloured(const QPen &pen, const QColor &color)
+{
+    QPen result = pen;
+    if (result.style() != Qt::NoPen)
+        result.setColor(color);
+    return result;
+}
+
+} // namespace
+
+VectorImage::VectorImage(Brookhold::Resource *owningResource)
+    : Texture(owningResource)
+{
+}
+
+VectorImage::VectorImage(const VectorImage &other, Brookhold::Resource *owningResource)
+    : Texture(other, owningResource)
+    , m_svg(other.m_svg)
+{
+    if (other.m_scene)
+        m_scene = IntrusivePointer<Scene>(other.m_scene->clone());
+}
+
+VectorImage::~VectorImage()
+{
+    OpenGL::ScopedGLContext scope;
+    clearRenders();
+}
+
+void VectorImage::clearRenders()
+{
+    m_cache.clear();
+    m_identity.texture = OpenGL::Texture();
+    m_identity.image = QImage();
+}
+
+VectorImage *VectorImage::clone(Brookhold::Resource *owningResource) const
+{
+    ObjectMutexLocker locker(mutex());
+    return new VectorImage(*this, owningResource);
+}
+
+void VectorImage::setSvg(const QByteArray &svg)
+{
+    {
+        ObjectMutexLocker locker(mutex());
+        OpenGL::ScopedGLContext scope;
+        clearRenders();
+        m_partIndexImage = QImage();
+        m_parts.clear();
+        m_scene = IntrusivePointer<Scene>();
+        m_svg = svg;
+        QBuffer buffer;
+        buffer.setData(svg);
+        buffer.open(QIODevice::ReadOnly);
+        Oberline::Linewright::SVGReader reader;
+        reader.setDevice(&buffer);
+        m_scene = IntrusivePointer<Scene>(reader.readScene(false));
+    }
+    emit sceneChanged();
+}
+
+QByteArray VectorImage::svg() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_svg;
+}
+
+QByteArray VectorImage::serializeToSvg() const
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    if (m_scene) {
+        Oberline::Linewright::SVGWriter writer(Oberline::Linewright::SVGWriter::Flags(
+            Oberline::Linewright::SVGWriter::WriteExtensions | Oberline::Linewright::SVGWriter::WriteGeneratedShapes));
+        writer.setDevice(&buffer);
+        writer.writeScene(m_scene);
+    }
+    return buffer.data();
+}
+
+void VectorImage::applyColorOverrides(const QMap<QString, QColor> &overrides)
+{
+    {
+        ObjectMutexLocker locker(mutex());
+        for (auto it = overrides.constBegin(); it != overrides.constEnd(); ++it) {
+            const IntrusivePointer<Shape> shape = findShapeById(it.key());
+            if (!shape)
+                continue;
+            const QColor color = Colors::linearColorToSRgb(it.value());
+            // Cloned scenes share their shapes' styles with the original:
+            // recolour a style of this shape's own.
+            shape->setStyle(IntrusivePointer<Style>(shape->style()->clone()));
+            if (shape->pen().style() != Qt::NoPen)
+                shape->setPen(recoloured(shape->pen(), color));
+            if (shape->brush().style() != Qt::NoBrush)
+                shape->setBrush(QBrush(color));
+        }
+    }
+    emit sceneChanged();
+}
+
+int VectorImage::width() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_scene ? int(m_scene->bounds().width()) : 0;
+}
+
+int VectorImage::height() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_scene ? int(m_scene->bounds().height()) : 0;
+}
+
+void VectorImage::calculateRenderMatrix(const QSize &size, const QMatrix4x4 &matrix, QMatrix4x4 &renderMatrix,
+                                        QSize &renderSize, QMatrix4x4 &textureMatrix)
+{
+    renderMatrix = matrix;
+    const float w = renderMatrix(3, 3);
+    renderMatrix.setColumn(3, QVector4D(0, 0, 0, w));
+    const QRectF natural(0, 0, size.width(), size.height());
+    QRectF bounds = renderMatrix.mapRect(natural);
+    if (bounds.width() > kMaxRenderSide || bounds.height() > kMaxRenderSide) {
+        const int longer = int(bounds.width() >= bounds.height() ? bounds.width() : bounds.height());
+        const float factor = float(kMaxRenderSide) / float(longer);
+        QMatrix4x4 scale;
+        scale.scale(factor, factor);
+        renderMatrix = scale * renderMatrix;
+        bounds = renderMatrix.mapRect(natural);
+    }
+    const float ww = renderMatrix(3, 3);
+    renderMatrix.setColumn(3, QVector4D(float(-ww * bounds.x()), float(-ww * bounds.y()), 0, ww));
+    renderSize = QSize(int(std::ceil(bounds.width())), int(std::ceil(bounds.height())));
+    textureMatrix.translate(0, 1, 0);
+    textureMatrix.scale(1.0f / float(renderSize.width()), -1.0f / float(renderSize.height()), 1);
+    textureMatrix = textureMatrix * renderMatrix;
+    textureMatrix.scale(float(size.width()), float(-size.height()), 1);
+    textureMatrix.translate(0, -1, 0);
+}
+
+VectorImage::CachedImage &VectorImage::getCachedImage(const QMatrix4x4 &matrix, const Oberline::Base::Hash &hash) const
+{
+    if (matrix.isIdentity())
+        return m_identity;
+    for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
+        if (it->hash == hash && qFuzzyCompare(it->matrix, matrix)) {
+            m_cache.splice(m_cache.end(), m_cache, it);
+            return m_cache.back();
+        }
+    }
+    if (int(m_cache.size()) >= kMaxCachedImages)
+        m_cache.pop_front();
+    CachedImage entry;
+    entry.hash = hash;
+    entry.matrix = matrix;
+    m_cache.push_back(entry);
+    return m_cache.back();
+}
+
+int VectorImage::cachedImageCount() const
+{
+    ObjectMutexLocker locker(mutex());
+    return int(m_cache.size());
+}
+
+QList<TextureFrameSP> VectorImage::frames(const QMatrix4x4 &matrix, QMatrix4x4 &textureMatrix) const
+{
+    return render(matrix, textureMatrix, Oberline::Base::Hash(), nullptr);
+}
+
+QList<TextureFrameSP> VectorImage::frames(const QMatrix4x4 &matrix, QMatrix4x4 &textureMatrix,
+                                          const Oberline::Base::Hash &hash,
+                                          const QMap<QString, QColor> &overrides) const
+{
+    return render(matrix, textureMatrix, hash, &overrides);
+}
+
+QList<TextureFrameSP> VectorImage::render(const QMatrix4x4 &matrix, QMatrix4x4 &textureMatrix,
+                                          const Oberline::Base::Hash &hash,
+                                          const QMap<QString, QColor> *overrides) const
+{
+    ObjectMutexLocker locker(mutex());
+    QMatrix4x4 renderMatrix;
+    QSize renderSize;
+    calculateRenderMatrix(QSize(width(), height()), matrix, renderMatrix, renderSize, textureMatrix);
+    CachedImage &entry = getCachedImage(renderMatrix, hash);
+    const bool reuse = entry.texture.isValid();
+    if (!reuse) {
+        entry.image = QImage(renderSize, QImage::Format_ARGB32_Premultiplied);
+        OpenGL::ScopedGLContext scope;
+        if (entry.image.isNull() || !m_scene) {
+            entry.texture = OpenGL::Texture();
+        } else {
+            entry.image.fill(Qt::transparent);
+            QPainter painter(&entry.image);
+            painter.setRenderHint(QPainter::Antialiasing, true);
+            painter.setTransform(renderMatrix.toTransform());
+            if (overrides) {
+                painter.setTransform(m_scene->transform(), true);
+                for (const IntrusivePointer<Shape> &shape : m_scene->shapes()) {
+                    if (shape->isVisible())
+                        paintShapeDeep(painter, shape, *overrides);
+                }
+            } else {
+                m_scene->paint(painter);
+            }
+            painter.end();
+            entry.texture = OpenGL::Texture(QStringLiteral("VectorImage"), entry.image, true);
+        }
+    }
+    if (logger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL)) {
+        LOG4CPLUS_TRACE(logger(), "Hueloom::VectorImage::frames" << (reuse ? "() reuse:  " : "() redraw: ")
+                                                               << name().toLocal8Bit().constData() << " scale ( "
+                                                               << renderMatrix.column(0).length() << ", "
+                                                               << renderMatrix.column(1).length()
+                                                               << " ) cached items: " << m_cache.size());
+    }
+    return {TextureFrameSP(new TextureFrame(entry.texture, 0))};
+}
+
+void VectorImage::paintShapeDeep(QPainter &painter, IntrusivePointer<Shape> shape,
+                                 const QMap<QString, QColor> &overrides) const
+{
+    bool overridden = false;
+    if (!overrides.isEmpty()) {
+        const auto it = overrides.constFind(persistentShapeId(shape));
+        if (it != overrides.constEnd()) {
+            overridden = true;
+            const QColor color = Colors::linearColorToSRgb(it.value());
+            IntrusivePointer<Style> style(Style::create());
+            style->setPen(recoloured(shape->pen(), color));
+            style->setBrush(shape->brush().style() != Qt::NoBrush ? QBrush(color) : shape->brush());
+            const QTransform saved = painter.transform();
+            painter.setTransform(shape->transform(), true);
+            style->paintShape(painter, shape);
+            painter.setTransform(saved);
+        }
+    }
+    if (!overridden)
+        shape->paint(painter);
+    for (const IntrusivePointer<Shape> &member : shape->shapes()) {
+        if (member->isVisible())
+            paintShapeDeep(painter, member, overrides);
+    }
+}
+
+IntrusivePointer<Shape> VectorImage::findShapeById(const QString &id) const
+{
+    IntrusivePointer<Scene> scene;
+    {
+        ObjectMutexLocker locker(mutex());
+        scene = m_scene;
+    }
+    if (!scene)
+        return IntrusivePointer<Shape>();
+    IntrusivePointer<Shape> found;
+    walkNumbered(IntrusivePointer<Shape>(scene), [&](const IntrusivePointer<Shape> &shape, int number) {
+        if (shape->name() == id || QString::number(number) == id) {
+            found = shape;
+            return true;
+        }
+        return false;
+    });
+    return found;
+}
+
+QString VectorImage::persistentShapeId(const IntrusivePointer<Shape> &shape) const
+{
+    if (!shape)
+        return QString();
+    if (!shape->name().isEmpty())
+        return shape->name();
+    IntrusivePointer<Scene> scene;
+    {
+        ObjectMutexLocker locker(mutex());
+        scene = m_scene;
+    }
+    if (!scene)
+        return QString();
+    QString id;
+    walkNumbered(IntrusivePointer<Shape>(scene), [&](const IntrusivePointer<Shape> &candidate, int number) {
+        if (candidate.data() == shape.data()) {
+            id = QString::number(number);
+            return true;
+        }
+        return false;
+    });
+    if (!id.isEmpty())
+        shape->setName(id);
+    return id;
+}
+
+void VectorImage::paintShapeIndex(QPainter &painter, IntrusivePointer<Shape> shape) const
+{
+    const QColor color = QColor::fromRgb(QRgb(0xFF000000u | quint32(m_parts.size())));
+    m_parts.append(shape);
+    IntrusivePointer<Style> style(Style::create());
+    style->setPen(recoloured(shape->pen(), color));
+    style->setBrush(shape->brush().style() != Qt::NoBrush ? QBrush(color) : shape->brush());
+    const QTransform saved = painter.transform();
+    painter.setTransform(shape->transform(), true);
+    style->paintShape(painter, shape);
+    painter.setTransform(saved);
+    for (const IntrusivePointer<Shape> &member : shape->shapes()) {
+        if (member->isVisible())
+            paintShapeIndex(painter, member);
+    }
+}
+
+QImage VectorImage::drawPartIndexImage(int w, int h) const
+{
+    m_parts.clear();
+    QImage image(std::max(1, w), std::max(1, h), QImage::Format_ARGB32);
+    image.fill(0);
+    if (!m_scene || w <= 0 || h <= 0)
+        return image;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    const QRectF bounds = m_scene->bounds();
+    painter.scale(double(w) / bounds.width(), double(h) / bounds.height());
+    for (const IntrusivePointer<Shape> &shape : m_scene->shapes()) {
+        if (shape->isVisible())
+            paintShapeIndex(painter, shape);
+    }
+    return image;
+}
+
+void VectorImage::updatePartIndexMap() const
+{
+    if (m_partIndexImage.isNull())
+        m_partIndexImage = drawPartIndexImage(width(), height());
+}
+
+QString VectorImage::partIdAtPoint(int x, int y) const
+{
+    ObjectMutexLocker locker(mutex());
+    updatePartIndexMap();
+    if (x < 0 || y < 0 || x >= m_partIndexImage.width() || y >= m_partIndexImage.height())
+        return QString();
+    const QRgb value = m_partIndexImage.pixel(x, y);
+    if (value == 0)
+        return QString();
+    const int index = int(value & 0xFFFFFFu);
+    return index < m_parts.size() ? persistentShapeId(m_parts.at(index)) : QString();
+}
+
+int VectorImage::partIdToIndex(QString id) const
+{
+    ObjectMutexLocker locker(mutex());
+    updatePartIndexMap();
+    const IntrusivePointer<Shape> shape = findShapeById(id);
+    for (int i = 0; shape && i < m_parts.size(); ++i)
+        if (m_parts.at(i).data() == shape.data())
+            return i;
+    return -1;
+}
+
+QImage VectorImage::partIndexImage(int w, int h) const
+{
+    ObjectMutexLocker locker(mutex());
+    return drawPartIndexImage(w, h);
+}
+
+} // namespace Hueloom

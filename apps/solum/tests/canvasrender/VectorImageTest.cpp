@@ -1,0 +1,137 @@
+#include "model/base/VectorImage.h"
+#include "renderer/opengl/ContextProvider.h"
+#include "renderer/opengl/ScopedGLContext.h"
+
+#include "shapes/Shape.h"
+
+#include <QOpenGLContext>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+#include <memory>
+
+using namespace Hueloom;
+
+namespace {
+
+const QByteArray kArtwork = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\" viewBox=\"0 0 100 50\">"
+                            "<rect id=\"left\" x=\"0\" y=\"0\" width=\"50\" height=\"50\" fill=\"#ff0000\"/>"
+                            "<rect x=\"50\" y=\"0\" width=\"50\" height=\"50\" fill=\"#0000ff\"/>"
+                            "</svg>";
+
+class VectorImageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!OpenGL::ContextProvider::InstancePtr())
+            OpenGL::ContextProvider::CreateSingleton();
+        scope = std::make_unique<OpenGL::ScopedGLContext>();
+        ASSERT_NE(QOpenGLContext::currentContext(), nullptr) << "no GL context";
+        image = VectorImageSP(new VectorImage());
+        image->setSvg(kArtwork);
+        ASSERT_EQ(image->width(), 100);
+        ASSERT_EQ(image->height(), 50);
+    }
+    void TearDown() override
+    {
+        image = nullptr;
+        scope.reset();
+    }
+
+    static QMatrix4x4 scaled(float s, float tx = 0, float ty = 0)
+    {
+        QMatrix4x4 m;
+        m.translate(tx, ty);
+        m.scale(s, s);
+        return m;
+    }
+
+    std::unique_ptr<OpenGL::ScopedGLContext> scope;
+    VectorImageSP image;
+};
+
+} // namespace
+
+TEST_F(VectorImageTest, RenderSizeFollowsTheScaleUpToTheLimit)
+{
+    QMatrix4x4 render, texture;
+    QSize size;
+    VectorImage::calculateRenderMatrix(QSize(100, 50), scaled(2, 300, 400), render, size, texture);
+    EXPECT_EQ(size, QSize(200, 100));
+    EXPECT_FLOAT_EQ(render(0, 3), 0.0f);
+    QMatrix4x4 bigTexture;
+    VectorImage::calculateRenderMatrix(QSize(100, 50), scaled(100), render, size, bigTexture);
+    EXPECT_EQ(size, QSize(8192, 4096));
+    // The texture matrix stretches the limited render back over the image.
+    EXPECT_NEAR(bigTexture.map(QVector3D(1, 1, 0)).x(), 1.0, 1e-4);
+    EXPECT_NEAR(bigTexture.map(QVector3D(1, 1, 0)).y(), 1.0, 1e-4);
+}
+
+TEST_F(VectorImageTest, RendersAreCachedByScaleAndHash)
+{
+    QMatrix4x4 t1, t2;
+    const OpenGL::Texture first = image->frames(scaled(2, 300, 400), t1).first()->texture();
+    ASSERT_TRUE(first.isValid());
+    EXPECT_EQ(first.size(), QSize(200, 100));
+    EXPECT_EQ(image->frames(scaled(2, -5, 9), t2).first()->texture(), first) << "panning reuses the render";
+    for (int i = 0; i < VectorImage::kMaxCachedImages; ++i) {
+        QMatrix4x4 t;
+        image->frames(scaled(3.0f + 0.1f * float(i)), t);
+    }
+    EXPECT_EQ(image->cachedImageCount(), VectorImage::kMaxCachedImages);
+    QMatrix4x4 t3;
+    EXPECT_NE(image->frames(scaled(2), t3).first()->texture(), first) << "evicted after ten other scales";
+    QMatrix4x4 t4;
+    const QMap<QString, QColor> overrides = {{QStringLiteral("left"), QColor(0, 255, 0)}};
+    EXPECT_NE(image->frames(scaled(2), t4, Oberline::Base::Hash(7), overrides).first()->texture(),
+              image->frames(scaled(2), t4).first()->texture());
+}
+
+TEST_F(VectorImageTest, OverridesRecolourNamedAndNumberedParts)
+{
+    QMatrix4x4 t;
+    const QMap<QString, QColor> overrides = {{QStringLiteral("left"), QColor(0, 255, 0)},
+                                             {QStringLiteral("3"), QColor(255, 255, 0)}};
+    const QImage pixels = image->frames(scaled(1.0f, 0.5f, 0), t, Oberline::Base::Hash(1), overrides)
+                              .first()
+                              ->texture()
+                              .toImage(false);
+    ASSERT_FALSE(pixels.isNull());
+    EXPECT_EQ(QColor(pixels.pixel(10, 25)).rgb(), qRgb(0, 255, 0));
+    EXPECT_EQ(QColor(pixels.pixel(90, 25)).rgb(), qRgb(255, 255, 0));
+
+    // Pre-order numbers: the scene 0, its layer 1, the rectangles 2 and 3.
+    // The unnamed second one keeps its number as its name once asked (the
+    // render above asked).
+    const auto second = image->findShapeById(QStringLiteral("3"));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(image->persistentShapeId(second), QStringLiteral("3"));
+    EXPECT_EQ(second->name(), QStringLiteral("3"));
+    EXPECT_EQ(image->findShapeById(QStringLiteral("3")), second);
+}
+
+TEST_F(VectorImageTest, PartsArePickedFromTheIndexImage)
+{
+    EXPECT_EQ(image->partIdAtPoint(10, 10), QStringLiteral("left"));
+    EXPECT_EQ(image->partIdAtPoint(-1, 10), QString());
+    EXPECT_EQ(image->partIdAtPoint(100, 10), QString());
+    // The layer group is painted first and takes index 0.
+    EXPECT_EQ(image->partIdToIndex(QStringLiteral("left")), 1);
+    EXPECT_EQ(image->partIdToIndex(QStringLiteral("nothing")), -1);
+}
+
+TEST_F(VectorImageTest, RecolouringIsWrittenOutOnTheCopyOnly)
+{
+    QSignalSpy changed(image.data(), &VectorImage::sceneChanged);
+    VectorImageSP copy(image->clone(nullptr));
+    copy->applyColorOverrides({{QStringLiteral("left"), QColor(0, 0, 0)}});
+    const QByteArray written = copy->serializeToSvg();
+    EXPECT_TRUE(written.contains("svg"));
+    EXPECT_TRUE(written.contains("fill=\"rgb(0,0,0)\"")) << written.toStdString();
+    EXPECT_FALSE(image->serializeToSvg().contains("fill=\"rgb(0,0,0)\"")) << "the original is unchanged";
+
+    image->setSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"20\"/>");
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(image->width(), 10);
+    EXPECT_EQ(image->height(), 20);
+}
