@@ -1,5 +1,7 @@
 #include "model/canvas/obreadwritecontext.h"
 
+#include "model/brookhold/Variant.h"
+
 namespace Hueloom {
 namespace Canvas {
 
@@ -19,6 +21,47 @@ QString ReadWriteContext::relativeStringIdentifier(const QString &id) const
             return QLatin1Char('@') + id.mid(projectRoot.size() + 1);
     }
     return id;
+}
+
+QString ReadWriteContext::absoluteStringIdentifier(const QString &stored) const
+{
+    // Read back exactly as written: "." is the root itself, never "root/".
+    if (stored == QLatin1String("."))
+        return documentRoot;
+    if (stored.startsWith(QLatin1String("./")))
+        return documentRoot + stored.mid(1);
+    if (stored == QLatin1String("@"))
+        return projectRoot;
+    if (stored.startsWith(QLatin1Char('@')))
+        return projectRoot + QLatin1Char('/') + stored.mid(1);
+    return stored;
+}
+
+Brookhold::ResourceHandle ReadWriteContext::readResource(const QJsonValue &value) const
+{
+    const QString stored = value.toString();
+    if (stored.isEmpty())
+        return Brookhold::ResourceHandle(false);
+    return Brookhold::ResourceHandle(absoluteStringIdentifier(stored));
+}
+
+void ReadWriteContext::writeSelectedVariant(Brookhold::Variant &variant, const QString &key, QJsonObject &json) const
+{
+    const int index = variant.variantIndex();
+    if (index < 0)
+        json.insert(key, relativeStringIdentifier(variant.variant(false).stringIdentifier()));
+    else
+        json.insert(key + QStringLiteral("Index"), index);
+}
+
+void ReadWriteContext::readSelectedVariant(Brookhold::Variant &variant, const QString &key,
+                                           const QJsonObject &json) const
+{
+    const int index = json.value(key + QStringLiteral("Index")).toInt(-1);
+    if (index >= 0)
+        variant.setVariantIndex(index);
+    else
+        variant.setVariant(readResource(json.value(key)));
 }
 
 } // namespace Canvas

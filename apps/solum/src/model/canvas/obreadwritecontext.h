@@ -1,5 +1,10 @@
 #pragma once
 
+#include "model/brookhold/ResourceHandle.h"
+#include "model/brookhold/Variant.h"
+
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QString>
 
 namespace Hueloom {
@@ -16,6 +21,13 @@ public:
     ReadWriteContext() = default;
 
     QString relativeStringIdentifier(const QString &id) const;
+    // The handle of a stored reference: "." and "./..." below the document,
+    // "@" and "@..." below the project folder, anything else as it stands.
+    Brookhold::ResourceHandle readResource(const QJsonValue &value) const;
+    QString absoluteStringIdentifier(const QString &stored) const;
+    // The selected variant under key: by index ("<key>Index") or by resource.
+    void writeSelectedVariant(Brookhold::Variant &variant, const QString &key, QJsonObject &json) const;
+    void readSelectedVariant(Brookhold::Variant &variant, const QString &key, const QJsonObject &json) const;
 
     int version = 5;
     Document *document = nullptr;

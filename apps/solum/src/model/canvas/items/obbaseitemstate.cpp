@@ -5,6 +5,7 @@
 #include "model/brookhold/Resource.h"
 #include "model/canvas/items/obbaseitem.h"
 #include "model/canvas/oboperations.h"
+#include "model/canvas/obreadwritecontext.h"
 #include "model/canvas/obvariation.h"
 
 namespace Hueloom {
@@ -263,13 +264,14 @@ bool BaseItemState::equals(const ObjectState *other) const
     return state && *m_source == *state->m_source;
 }
 
-void BaseItemState::read(const ReadWriteContext &, const QJsonObject &)
+void BaseItemState::read(const ReadWriteContext &context, const QJsonObject &json)
 {
-    // The selection's record is read with the document format.
+    context.readSelectedVariant(*m_source, QStringLiteral("variant"), json);
 }
 
-void BaseItemState::write(const ReadWriteContext &, QJsonObject &)
+void BaseItemState::write(const ReadWriteContext &context, QJsonObject &json)
 {
+    context.writeSelectedVariant(*m_source, QStringLiteral("variant"), json);
 }
 
 void BaseItemState::collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle,

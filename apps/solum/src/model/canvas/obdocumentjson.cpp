@@ -1,0 +1,588 @@
+#include "model/canvas/obdocumentjson.h"
+
+#include "base/IProgressListener.h"
+#include "model/base/Swatch.h"
+#include "model/brookhold/Resource.h"
+#include "model/canvas/items/obcontactsheetitem.h"
+#include "model/canvas/items/obgroupitem.h"
+#include "model/canvas/items/obimageitem.h"
+#include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/obdocument.h"
+#include "model/canvas/oboperations.h"
+#include "model/canvas/obproject.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+namespace Hueloom {
+namespace Canvas {
+
+namespace {
+
+const int kVersion = 5;
+// Colour-assignment folders nested deeper than this are not a user's work.
+const int kMaxTreeDepth = 256;
+
+void fillContext(ReadWriteContext &context, Document *document)
+{
+    context.version = kVersion;
+    context.document = document;
+    if (Project *project = document->owningProject()) {
+        if (const Brookhold::ResourceSP folder = project->projectDirectory().resource())
+            context.projectRoot = folder->absoluteStringId();
+    }
+    if (Brookhold::Resource *resource = document->owningResource())
+        context.documentRoot = resource->absoluteStringId();
+}
+
+QJsonObject header(const Object &object)
+{
+    QJsonObject json;
+    json.insert(QStringLiteral("type"), object.objectType());
+    json.insert(QStringLiteral("id"), object.identifier());
+    json.insert(QStringLiteral("name"), object.name());
+    if (!object.generatedFrom().isEmpty())
+        json.insert(QStringLiteral("generatedFrom"), object.generatedFrom());
+    return json;
+}
+
+void readHeader(Object &object, const QJsonObject &json)
+{
+    object.setIdentifier(json.value(QStringLiteral("id")).toInt(-1));
+    object.setName(json.value(QStringLiteral("name")).toString());
+    object.setGeneratedFrom(json.value(QStringLiteral("generatedFrom")).toString());
+}
+
+QJsonObject writePoint(const QVector2D &point)
+{
+    return QJsonObject{{QStringLiteral("x"), double(point.x())}, {QStringLiteral("y"), double(point.y())}};
+}
+
+QVector2D readPoint(const QJsonValue &value, const QVector2D &fallback)
+{
+    if (!value.isObject())
+        return fallback;
+    const QJsonObject json = value.toObject();
+    return QVector2D(float(json.value(QStringLiteral("x")).toDouble(double(fallback.x()))),
+                     float(json.value(QStringLiteral("y")).toDouble(double(fallback.y()))));
+}
+
+QJsonObject writeSwatch(const Swatch *swatch)
+{
+    QJsonObject json;
+    if (!swatch)
+        return json;
+    json.insert(QStringLiteral("name"), swatch->name());
+    if (swatch->index() >= 0)
+        json.insert(QStringLiteral("colorIndex"), swatch->index());
+    const QColor color = swatch->color();
+    if (color.isValid()) {
+        json.insert(QStringLiteral("r"), color.red());
+        json.insert(QStringLiteral("g"), color.green());
+        json.insert(QStringLiteral("b"), color.blue());
+        json.insert(QStringLiteral("a"), color.alpha());
+    }
+    return json;
+}
+
+SwatchSP readSwatch(const QJsonValue &value)
+{
+    if (!value.isObject() || value.toObject().isEmpty())
+        return SwatchSP();
+    const QJsonObject json = value.toObject();
+    SwatchSP swatch(new Swatch(static_cast<Brookhold::Resource *>(nullptr)));
+    swatch->setName(json.value(QStringLiteral("name")).toString());
+    if (json.contains(QStringLiteral("colorIndex")))
+        swatch->setIndex(json.value(QStringLiteral("colorIndex")).toInt());
+    if (json.contains(QStringLiteral("r")))
+        swatch->setColor(QColor(qBound(0, json.value(QStringLiteral("r")).toInt(), 255),
+                                qBound(0, json.value(QStringLiteral("g")).toInt(), 255),
+                                qBound(0, json.value(QStringLiteral("b")).toInt(), 255),
+                                qBound(0, json.value(QStringLiteral("a")).toInt(255), 255)));
+    return swatch;
+}
+
+// The stored name of an object within a sheet: its class and identifier.
+bool objectIdAndType(Object *object, QString &type, QString &id)
+{
+    auto *item = qobject_cast<BaseItem *>(object);
+    if (!item)
+        return false;
+    type = item->objectType();
+    id = QString::number(item->identifier());
+    return true;
+}
+
+Object *objectByIdAndType(SheetItem &sheet, const QString &type, const QString &id)
+{
+    bool ok = false;
+    const int number = id.toInt(&ok);
+    if (!ok)
+        return nullptr;
+    BaseItem *found = Operations::findItemWithId(sheet, number);
+    return found && found->objectType() == type ? found : nullptr;
+}
+
+BaseItem *createItem(const QString &type, Document *document)
+{
+    if (type == QLatin1String("Hueloom::Canvas::ContactSheetItem"))
+        return new ContactSheetItem(document);
+    if (type == QLatin1String("Hueloom::Canvas::GroupItem"))
+        return new GroupItem(document);
+    if (type == QLatin1String("Hueloom::Canvas::ImageItem"))
+        return new ImageItem(document);
+    if (type == QLatin1String("Hueloom::Canvas::SheetItem"))
+        return new SheetItem(document);
+    // 3D, palette, table and text items come with their own classes.
+    return nullptr;
+}
+
+void writeRenderedMembers(const RenderedItem &item, QJsonObject &json)
+{
+    json.insert(QStringLiteral("width"), double(item.width()));
+    json.insert(QStringLiteral("height"), double(item.height()));
+    json.insert(QStringLiteral("blendMode"), int(item.blendMode()));
+    json.insert(QStringLiteral("opacity"), double(item.opacity()));
+    json.insert(QStringLiteral("fillMode"), int(item.fillMode()));
+    json.insert(QStringLiteral("alignMode"), int(item.alignMode()));
+    json.insert(QStringLiteral("displayMode"), int(item.displayMode()));
+}
+
+void readRenderedMembers(RenderedItem &item, const QJsonObject &json)
+{
+    item.setSize(float(json.value(QStringLiteral("width")).toDouble(0.0)),
+                 float(json.value(QStringLiteral("height")).toDouble(0.0)));
+    item.setBlendMode(RenderedItem::BlendMode(json.value(QStringLiteral("blendMode")).toInt(0)));
+    item.setOpacity(float(json.value(QStringLiteral("opacity")).toDouble(1.0)));
+    item.setFillMode(RenderedItem::FillMode(json.value(QStringLiteral("fillMode")).toInt(0)));
+    item.setAlignMode(RenderedItem::AlignMode(json.value(QStringLiteral("alignMode")).toInt(0)));
+    item.setDisplayMode(RenderedItem::DisplayMode(json.value(QStringLiteral("displayMode")).toInt(0)));
+}
+
+void writeItemMembers(BaseItem &item, QJsonObject &json)
+{
+    if (auto *contact = qobject_cast<ContactSheetItem *>(&item)) {
+        writeRenderedMembers(*contact, json);
+        json.insert(QStringLiteral("fontFamily"), contact->fontFamily());
+        json.insert(QStringLiteral("borderWidth"), double(contact->borderWidth()));
+        json.insert(QStringLiteral("referencedItem"), contact->referencedItemId());
+        json.insert(QStringLiteral("cropToAlpha"), contact->cropToAlpha());
+        json.insert(QStringLiteral("numColumns"), double(contact->numColumns()));
+        json.insert(QStringLiteral("numRows"), double(contact->numRows()));
+        json.insert(QStringLiteral("spacing"), contact->spacing());
+        json.insert(QStringLiteral("namePlacement"), int(contact->namePlacement()));
+        json.insert(QStringLiteral("fontPixelSize"), double(contact->fontPixelSize()));
+        json.insert(QStringLiteral("hintingMode"), int(contact->hintingMode()));
+    } else if (auto *sheet = qobject_cast<SheetItem *>(&item)) {
+        json.insert(QStringLiteral("width"), double(sheet->width()));
+        json.insert(QStringLiteral("height"), double(sheet->height()));
+        json.insert(QStringLiteral("transparent"), sheet->transparent());
+    } else if (auto *image = qobject_cast<ImageItem *>(&item)) {
+        json.insert(QStringLiteral("allowAnimation"), image->allowAnimation());
+        json.insert(QStringLiteral("framesPercent"), double(image->framesPercent()));
+        writeRenderedMembers(*image, json);
+    } else if (auto *rendered = qobject_cast<RenderedItem *>(&item)) {
+        // Groups and other rendered items.
+        writeRenderedMembers(*rendered, json);
+    }
+}
+
+// Entries keyed by owner go out in owner order (identifier, then class),
+// not in memory order, so that saving the same document gives the same
+// bytes.
+QJsonArray sortedByOwner(QList<QJsonObject> entries)
+{
+    std::stable_sort(entries.begin(), entries.end(), [](const QJsonObject &a, const QJsonObject &b) {
+        const QString idA = a.value(QStringLiteral("ownerId")).toString();
+        const QString idB = b.value(QStringLiteral("ownerId")).toString();
+        const int numberA = idA.section(QLatin1Char(','), 0, 0).toInt();
+        const int numberB = idB.section(QLatin1Char(','), 0, 0).toInt();
+        if (numberA != numberB)
+            return numberA < numberB;
+        if (idA != idB)
+            return idA < idB;
+        return a.value(QStringLiteral("ownerType")).toString() < b.value(QStringLiteral("ownerType")).toString();
+    });
+    QJsonArray array;
+    for (const QJsonObject &entry : entries)
+        array.append(entry);
+    return array;
+}
+
+QJsonObject writeState(const ReadWriteContext &context, ObjectState &state)
+{
+    QJsonObject json;
+    state.write(context, json);
+    return json;
+}
+
+} // namespace
+
+DocumentReader::DocumentReader(Document *document)
+    : m_document(document)
+{
+    fillContext(m_context, document);
+}
+
+DocumentReader::~DocumentReader() = default;
+
+void DocumentReader::readItemMembers(BaseItem &item, const QJsonObject &json)
+{
+    if (auto *contact = qobject_cast<ContactSheetItem *>(&item)) {
+        readRenderedMembers(*contact, json);
+        contact->setFontFamily(json.value(QStringLiteral("fontFamily"))
+                                   .toString(QString::fromLatin1(ContactSheetItem::kDefaultFontFamily)));
+        if (json.contains(QStringLiteral("borderWidth")))
+            contact->setBorderWidth(float(json.value(QStringLiteral("borderWidth")).toDouble()));
+        contact->setReferencedItemId(json.value(QStringLiteral("referencedItem")).toInt(0));
+        contact->setCropToAlpha(json.value(QStringLiteral("cropToAlpha")).toBool(true));
+        contact->setNumColumns(uint(std::max(0, json.value(QStringLiteral("numColumns")).toInt(0))));
+        contact->setNumRows(uint(std::max(0, json.value(QStringLiteral("numRows")).toInt(0))));
+        contact->setSpacing(json.value(QStringLiteral("spacing")).toInt(0));
+        contact->setNamePlacement(ContactSheetItem::NamePlacement(json.value(QStringLiteral("namePlacement")).toInt(0)));
+        const float pixelSize = float(json.value(QStringLiteral("fontPixelSize")).toDouble(0.0));
+        if (pixelSize != 0.f)
+            contact->setFontPixelSize(pixelSize);
+        if (json.contains(QStringLiteral("hintingMode")))
+            contact->setHintingMode(RenderedItem::HintingMode(json.value(QStringLiteral("hintingMode")).toInt()));
+    } else if (auto *sheet = qobject_cast<SheetItem *>(&item)) {
+        const QJsonValue width = json.value(QStringLiteral("width"));
+        const QJsonValue height = json.value(QStringLiteral("height"));
+        if (!width.isDouble() || !height.isDouble())
+            throw JSONInvalidFormatException(QStringLiteral("Can't read sheet size."));
+        sheet->setSize(float(int(width.toDouble())), float(int(height.toDouble())));
+        sheet->setTransparent(json.value(QStringLiteral("transparent")).toBool(false));
+    } else if (auto *image = qobject_cast<ImageItem *>(&item)) {
+        image->setAllowAnimation(json.value(QStringLiteral("allowAnimation")).toBool(true));
+        image->setFramesPercent(float(json.value(QStringLiteral("framesPercent")).toDouble(0.0)));
+        readRenderedMembers(*image, json);
+    } else if (auto *rendered = qobject_cast<RenderedItem *>(&item)) {
+        readRenderedMembers(*rendered, json);
+    }
+}
+
+BaseItem *DocumentReader::readItem(const QJsonObject &record, Object *parent)
+{
+    const QJsonValue type = record.value(QStringLiteral("type"));
+    if (!type.isString())
+        throw JSONInvalidFormatException(QStringLiteral("Invalid format of an item's type."));
+    BaseItem *created = createItem(type.toString(), m_document.data());
+    if (!created)
+        throw JSONInvalidFormatException(QStringLiteral("Cannot create item (invalid item's type): '")
+                                         + type.toString() + QLatin1Char('\''));
+    const BaseItemSP item(created);
+    readHeader(*item, record);
+    if (m_context.version < 3)
+        item->insertToParent(parent, -1, false);
+
+    item->setBrookhold(m_context.readResource(record.value(QStringLiteral("brookhold"))));
+    item->setEmbeddedSource(m_context.readResource(record.value(QStringLiteral("embeddedSource"))));
+    item->setLocked(record.value(QStringLiteral("locked")).toBool(false));
+    item->setHidden(!record.value(QStringLiteral("visible")).toBool(true));
+    const QJsonValue transform = record.value(QStringLiteral("localTransform"));
+    if (!transform.isObject())
+        throw JSONInvalidFormatException(QStringLiteral("Invalid transform format of item: ") + item->name());
+    const QJsonObject t = transform.toObject();
+    Transform *local = item->localTransform();
+    local->setRotation(float(t.value(QStringLiteral("rotation")).toDouble(0.0)));
+    local->setPosition(readPoint(t.value(QStringLiteral("position")), QVector2D(0, 0)));
+    local->setPivot(readPoint(t.value(QStringLiteral("pivot")), QVector2D(0, 0)));
+    local->setScale(readPoint(t.value(QStringLiteral("scale")), QVector2D(1, 1)));
+    local->setZIndex(float(t.value(QStringLiteral("zIndex")).toDouble(0.0)));
+    readItemMembers(*item, record);
+
+    if (record.contains(QStringLiteral("children"))) {
+        const QJsonValue children = record.value(QStringLiteral("children"));
+        if (!children.isArray())
+            throw JSONInvalidFormatException(QStringLiteral("Invalid children array's format of item: ")
+                                             + item->name());
+        for (const QJsonValue &child : children.toArray()) {
+            if (!child.isObject())
+                throw JSONInvalidFormatException(QStringLiteral("Invalid child item's format of parent: ")
+                                                 + item->name());
+            readItem(child.toObject(), item.data());
+        }
+    }
+    if (m_context.version >= 3)
+        item->insertToParent(parent, -1, false);
+    return item.data();
+}
+
+void DocumentReader::readColorAssignment(ColorAssignment &assignment, SheetItem &sheet, const QJsonObject &record)
+{
+    readHeader(assignment, record);
+    for (const QJsonValue &value : record.value(QStringLiteral("objects")).toArray()) {
+        if (!value.isObject())
+            continue;
+        const QJsonObject entry = value.toObject();
+        const QJsonValue swatches = entry.value(QStringLiteral("swatches"));
+        if (!swatches.isArray())
+            continue;
+        Object *owner = objectByIdAndType(sheet, entry.value(QStringLiteral("ownerType")).toString(),
+                                          entry.value(QStringLiteral("ownerId")).toString());
+        if (!owner)
+            continue;
+        QList<SwatchSP> list;
+        for (const QJsonValue &swatch : swatches.toArray())
+            list << readSwatch(swatch);
+        assignment.setObjectSwatches(owner, list);
+    }
+}
+
+void DocumentReader::readTree(Object &node, SheetItem &sheet, const QJsonObject &record, int depth)
+{
+    if (depth > kMaxTreeDepth)
+        throw JSONInvalidFormatException(QStringLiteral("Invalid colour assignment tree."));
+    node.setName(record.value(QStringLiteral("name")).toString());
+    for (const QJsonValue &value : record.value(QStringLiteral("children")).toArray()) {
+        const QJsonObject child = value.toObject();
+        if (child.contains(QStringLiteral("children"))) {
+            const ObjectSP folder(new Object());
+            readTree(*folder, sheet, child, depth + 1);
+            folder->insertToParent(&node, -1, false);
+            continue;
+        }
+        const ColorAssignmentSP leaf =
+            sheet.findColorAssignmentById(child.value(QStringLiteral("identifier")).toInt(0));
+        // The working colours never join the tree.
+        if (!leaf || leaf.data() == sheet.workingColors())
+            continue;
+        leaf->removeFromParent();
+        leaf->insertToParent(&node, -1, false);
+    }
+}
+
+void DocumentReader::readVariation(Variation &variation, SheetItem &sheet, const QJsonObject &record)
+{
+    variation.beginCompoundOperation();
+    readHeader(variation, record);
+    variation.setHidden(record.value(QStringLiteral("isHidden")).toBool(false));
+    variation.setPalettes(m_context.readResource(record.value(QStringLiteral("selectedPalette"))),
+                          m_context.readResource(record.value(QStringLiteral("backupPalette"))));
+    if (variation.identifier() != Variation::kWorkingVariationId) {
+        ColorAssignmentSP assignment =
+            sheet.findColorAssignmentById(record.value(QStringLiteral("colorAssignmentId")).toInt(1));
+        // Every variation needs an assignment: an unknown one falls back to
+        // the working colours, which addVariation stores as its own copy.
+        if (!assignment)
+            assignment = sheet.workingColors();
+        variation.setColorAssignment(assignment);
+    }
+    for (const QJsonValue &value : record.value(QStringLiteral("entries")).toArray()) {
+        if (!value.isObject())
+            continue;
+        const QJsonObject entry = value.toObject();
+        Object *owner = objectByIdAndType(sheet, entry.value(QStringLiteral("ownerType")).toString(),
+                                          entry.value(QStringLiteral("ownerId")).toString());
+        auto *withState = qobject_cast<ObjectWithState *>(owner);
+        if (!withState)
+            continue;
+        const ObjectStateSP state = variation.addObject(withState);
+        if (state && m_context.version >= 1)
+            state->read(m_context, entry);
+    }
+    variation.endCompoundOperation();
+}
+
+void DocumentReader::readJson(const QByteArray &bytes)
+{
+    QJsonParseError error;
+    const QJsonDocument parsed = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError)
+        throw JSONParseException(error.errorString());
+    if (!parsed.isObject())
+        throw JSONInvalidFormatException(QStringLiteral("Main JSON entity is not an object."));
+    const QJsonObject top = parsed.object();
+    const int version = top.value(QStringLiteral("version")).toInt(0);
+    m_document->setWasUpgraded(version != kVersion);
+    m_context.version = version;
+    m_document->setDpi(top.value(QStringLiteral("dpi")).toInt(300));
+    readHeader(*m_document, top);
+
+    const QJsonValue sheetsValue = top.value(QStringLiteral("sheets"));
+    if (!sheetsValue.isArray())
+        throw JSONInvalidFormatException(QStringLiteral("Invalid sheets array."));
+    const QJsonArray sheets = sheetsValue.toArray();
+    QList<SheetItem *> read;
+    for (const QJsonValue &value : sheets) {
+        BaseItem *item = readItem(value.toObject(), m_document.data());
+        auto *sheet = qobject_cast<SheetItem *>(item);
+        // Two sheets with one identifier could not be told apart in the
+        // second pass.
+        if (!sheet || read.contains(m_document->findSheetById(sheet->identifier()).data()))
+            throw JSONInvalidFormatException(QStringLiteral("Invalid identifier number."));
+        read << sheet;
+    }
+
+    for (int i = 0; i < sheets.size(); ++i) {
+        const QJsonObject record = sheets.at(i).toObject();
+        // Taken by position: the first pass made exactly one sheet per element.
+        SheetItem &sheet = *read.at(i);
+        for (const QJsonValue &value : record.value(QStringLiteral("colorAssignments")).toArray()) {
+            const ColorAssignmentSP assignment(new ColorAssignment());
+            readColorAssignment(*assignment, sheet, value.toObject());
+            if (assignment->identifier() == ColorAssignment::kWorkingAssignmentId)
+                sheet.workingColors()->copyFrom(*assignment);
+            else
+                sheet.addColorAssignmentUnconstrained(assignment.data(), -1, true);
+        }
+        const QJsonValue tree = record.value(QStringLiteral("colorAssignmentTree"));
+        if (tree.isObject())
+            readTree(*sheet.colorAssignmentsRoot(), sheet, tree.toObject(), 0);
+        const QJsonValue working = record.value(QStringLiteral("workingVariation"));
+        if (working.isObject())
+            readVariation(*sheet.workingVariation(), sheet, working.toObject());
+        const QJsonValue variations = record.value(QStringLiteral("variations"));
+        if (variations.isArray()) {
+            for (const QJsonValue &value : variations.toArray()) {
+                const VariationSP variation(new Variation(&sheet));
+                readVariation(*variation, sheet, value.toObject());
+                sheet.addVariation(variation, -1);
+            }
+            sheet.selectVariationById(record.value(QStringLiteral("selectedVariationId")).toInt(-1));
+        }
+    }
+
+    const QJsonValue ruleSet = top.value(QStringLiteral("selectedRuleSet"));
+    if (!ruleSet.isNull())
+        m_document->setSelectedRuleSet(m_context.readResource(ruleSet));
+}
+
+DocumentWriter::DocumentWriter(Document *document)
+    : m_document(document)
+{
+    fillContext(m_context, document);
+}
+
+DocumentWriter::~DocumentWriter() = default;
+
+int DocumentWriter::calculateProgressSteps() const
+{
+    return m_document->sheets().size() + 1;
+}
+
+QJsonObject DocumentWriter::writeItem(BaseItem &item, SheetItem &sheet)
+{
+    QJsonObject json = header(item);
+    const Brookhold::ResourceHandle brookhold = item.brookhold();
+    if (!brookhold.stringIdentifier().isEmpty())
+        json.insert(QStringLiteral("brookhold"), m_context.relativeStringIdentifier(brookhold.stringIdentifier()));
+    const Brookhold::ResourceHandle embedded = item.embeddedSource();
+    if (!embedded.stringIdentifier().isEmpty())
+        json.insert(QStringLiteral("embeddedSource"), m_context.relativeStringIdentifier(embedded.stringIdentifier()));
+    json.insert(QStringLiteral("locked"), item.isLocked());
+    json.insert(QStringLiteral("visible"), !item.isHidden());
+    const Transform *local = item.localTransform();
+    json.insert(QStringLiteral("localTransform"),
+                QJsonObject{{QStringLiteral("rotation"), double(local->rotation())},
+                            {QStringLiteral("pivot"), writePoint(local->pivot())},
+                            {QStringLiteral("position"), writePoint(local->position())},
+                            {QStringLiteral("scale"), writePoint(local->scale())},
+                            {QStringLiteral("zIndex"), double(local->zIndex())}});
+    writeItemMembers(item, json);
+    const QList<BaseItemSP> children = item.childrenItems();
+    if (!children.isEmpty()) {
+        QJsonArray array;
+        for (const BaseItemSP &child : children)
+            array.append(writeItem(*child, sheet));
+        json.insert(QStringLiteral("children"), array);
+    }
+    return json;
+}
+
+QJsonObject DocumentWriter::writeColorAssignment(ColorAssignment &assignment, SheetItem &)
+{
+    QJsonObject json = header(assignment);
+    QList<QJsonObject> objects;
+    const QMap<Object *, QList<SwatchSP>> assignments = assignment.assignments();
+    for (auto it = assignments.constBegin(); it != assignments.constEnd(); ++it) {
+        QString type;
+        QString id;
+        if (!objectIdAndType(it.key(), type, id))
+            continue;
+        QJsonArray swatches;
+        for (const SwatchSP &swatch : it.value())
+            swatches.append(writeSwatch(swatch.data()));
+        objects.append(QJsonObject{{QStringLiteral("ownerType"), type},
+                                   {QStringLiteral("ownerId"), id},
+                                   {QStringLiteral("swatches"), swatches}});
+    }
+    json.insert(QStringLiteral("objects"), sortedByOwner(objects));
+    return json;
+}
+
+QJsonObject DocumentWriter::writeTree(Object &node)
+{
+    QJsonArray children;
+    for (const ObjectSP &child : node.childObjects()) {
+        if (auto *assignment = qobject_cast<ColorAssignment *>(child.data()))
+            children.append(QJsonObject{{QStringLiteral("identifier"), assignment->identifier()}});
+        else
+            children.append(writeTree(*child));
+    }
+    return QJsonObject{{QStringLiteral("name"), node.name()}, {QStringLiteral("children"), children}};
+}
+
+QJsonObject DocumentWriter::writeVariation(Variation &variation, SheetItem &)
+{
+    QJsonObject json = header(variation);
+    json.insert(QStringLiteral("isHidden"), variation.isHidden());
+    const ColorAssignmentSP assignment = variation.colorAssignment();
+    json.insert(QStringLiteral("colorAssignmentId"), assignment ? assignment->identifier() : 1);
+    json.insert(QStringLiteral("selectedPalette"),
+                m_context.relativeStringIdentifier(variation.selectedPalette().stringIdentifier()));
+    json.insert(QStringLiteral("backupPalette"),
+                m_context.relativeStringIdentifier(variation.backupPalette().stringIdentifier()));
+    QList<QJsonObject> entries;
+    for (const ObjectStateSP &state : variation.states()) {
+        QString type;
+        QString id;
+        if (!state || !objectIdAndType(state->owningObject(), type, id))
+            continue;
+        QJsonObject entry = writeState(m_context, *state);
+        entry.insert(QStringLiteral("ownerType"), type);
+        entry.insert(QStringLiteral("ownerId"), id);
+        entries.append(entry);
+    }
+    json.insert(QStringLiteral("entries"), sortedByOwner(entries));
+    return json;
+}
+
+QByteArray DocumentWriter::writeJson(IProgressListener *listener)
+{
+    QJsonObject top = header(*m_document);
+    if (!IProgressListener::CheckAndProgress(listener, 1))
+        return QByteArray();
+    top.insert(QStringLiteral("version"), kVersion);
+    top.insert(QStringLiteral("dpi"), m_document->dpi());
+    top.insert(QStringLiteral("selectedRuleSet"),
+               m_context.relativeStringIdentifier(m_document->selectedRuleSet().stringIdentifier()));
+    QJsonArray sheets;
+    for (const SheetItemSP &sheet : m_document->sheets()) {
+        QJsonObject record = writeItem(*sheet, *sheet);
+        record.insert(QStringLiteral("workingVariation"), writeVariation(*sheet->workingVariation(), *sheet));
+        QJsonArray assignments;
+        for (const ColorAssignmentSP &assignment : sheet->colorAssignments())
+            assignments.append(writeColorAssignment(*assignment, *sheet));
+        record.insert(QStringLiteral("colorAssignments"), assignments);
+        record.insert(QStringLiteral("colorAssignmentTree"), writeTree(*sheet->colorAssignmentsRoot()));
+        const QList<VariationSP> variations = sheet->variations();
+        if (!variations.isEmpty()) {
+            if (const VariationSP selected = sheet->selectedVariation())
+                record.insert(QStringLiteral("selectedVariationId"), selected->identifier());
+            QJsonArray list;
+            for (const VariationSP &variation : variations)
+                list.append(writeVariation(*variation, *sheet));
+            record.insert(QStringLiteral("variations"), list);
+        }
+        sheets.append(record);
+        if (!IProgressListener::CheckAndProgress(listener, 1))
+            return QByteArray();
+    }
+    top.insert(QStringLiteral("sheets"), sheets);
+    return QJsonDocument(top).toJson(QJsonDocument::Indented);
+}
+
+} // namespace Canvas
+} // namespace Hueloom

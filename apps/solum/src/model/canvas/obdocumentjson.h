@@ -1,0 +1,100 @@
+#pragma once
+
+#include "model/base/ObjectPointer.h"
+#include "model/canvas/obreadwritecontext.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+namespace Hueloom {
+
+class IProgressListener;
+
+namespace Canvas {
+
+class BaseItem;
+class ColorAssignment;
+class Document;
+class SheetItem;
+class Variation;
+
+// Failures of reading a canvas document; each carries one message text.
+class JSONException
+{
+public:
+    explicit JSONException(const QString &message)
+        : m_message(message)
+    {
+    }
+    virtual ~JSONException() = default;
+    const QString &message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// The bytes are not JSON text.
+class JSONParseException : public JSONException
+{
+public:
+    using JSONException::JSONException;
+};
+
+// Valid JSON that is not a canvas document.
+class JSONInvalidFormatException : public JSONException
+{
+public:
+    using JSONException::JSONException;
+};
+
+// Fills a new, empty document from the bytes of a file.
+class DocumentReader
+{
+public:
+    explicit DocumentReader(Document *document);
+    ~DocumentReader();
+    DocumentReader(const DocumentReader &) = delete;
+    DocumentReader &operator=(const DocumentReader &) = delete;
+
+    // Throws JSONParseException or JSONInvalidFormatException.
+    void readJson(const QByteArray &bytes);
+
+    const ReadWriteContext &context() const { return m_context; }
+
+private:
+    BaseItem *readItem(const QJsonObject &record, Object *parent);
+    void readItemMembers(BaseItem &item, const QJsonObject &record);
+    void readColorAssignment(ColorAssignment &assignment, SheetItem &sheet, const QJsonObject &record);
+    void readTree(Object &node, SheetItem &sheet, const QJsonObject &record, int depth);
+    void readVariation(Variation &variation, SheetItem &sheet, const QJsonObject &record);
+
+    ObjectPointer<Document> m_document;
+    ReadWriteContext m_context;
+};
+
+// Turns a document into bytes.
+class DocumentWriter
+{
+public:
+    explicit DocumentWriter(Document *document);
+    ~DocumentWriter();
+    DocumentWriter(const DocumentWriter &) = delete;
+    DocumentWriter &operator=(const DocumentWriter &) = delete;
+
+    int calculateProgressSteps() const;
+    // Empty when the listener cancelled: a cancelled text is never stored.
+    QByteArray writeJson(IProgressListener *listener);
+
+private:
+    QJsonObject writeItem(BaseItem &item, SheetItem &sheet);
+    QJsonObject writeVariation(Variation &variation, SheetItem &sheet);
+    QJsonObject writeColorAssignment(ColorAssignment &assignment, SheetItem &sheet);
+    QJsonObject writeTree(Object &node);
+
+    ObjectPointer<Document> m_document;
+    ReadWriteContext m_context;
+};
+
+} // namespace Canvas
+} // namespace Hueloom

@@ -1,0 +1,205 @@
+#include "ItemsTestSupport.h"
+
+#include "model/canvas/items/obcontactsheetitem.h"
+#include "model/canvas/items/obgroupitem.h"
+#include "model/canvas/items/obimageitem.h"
+#include "base/IProgressListener.h"
+#include "model/canvas/obdocumentjson.h"
+#include "model/canvas/oboperations.h"
+
+#include <QJsonDocument>
+
+using namespace ItemsTest;
+
+namespace {
+
+class DocumentJsonTest : public ItemsFixture
+{
+protected:
+    // Reads bytes into a fresh document; the error text, empty on success.
+    QString read(const QByteArray &bytes, DocumentSP *into = nullptr)
+    {
+        const DocumentSP fresh(new Document(project.data()));
+        if (into)
+            *into = fresh;
+        try {
+            DocumentReader reader(fresh.data());
+            reader.readJson(bytes);
+        } catch (const JSONException &failure) {
+            return failure.message();
+        }
+        return QString();
+    }
+
+    static QByteArray write(Document *written)
+    {
+        DocumentWriter writer(written);
+        return writer.writeJson(nullptr);
+    }
+};
+
+TEST_F(DocumentJsonTest, FaultsAreNamedExactly)
+{
+    const QString sheetAt = QStringLiteral(
+        R"({"type":"Hueloom::Canvas::SheetItem","id":%1,"width":%2,"height":10,"localTransform":{}%3})");
+    struct Row
+    {
+        const char *name;
+        QString json;
+        QString message;
+    } rows[] = {
+        {"top is an array", QStringLiteral("[]"), QStringLiteral("Main JSON entity is not an object.")},
+        {"no sheets", QStringLiteral(R"({"version":5})"), QStringLiteral("Invalid sheets array.")},
+        {"sheets an object", QStringLiteral(R"({"sheets":{}})"), QStringLiteral("Invalid sheets array.")},
+        {"sheet a number", QStringLiteral(R"({"sheets":[3]})"), QStringLiteral("Invalid format of an item's type.")},
+        {"unknown class", QStringLiteral(R"({"sheets":[{"type":"Hueloom::Canvas::MultiPartItem"}]})"),
+         QStringLiteral("Cannot create item (invalid item's type): 'Hueloom::Canvas::MultiPartItem'")},
+        {"sheet size missing",
+         QStringLiteral(R"({"sheets":[{"type":"Hueloom::Canvas::SheetItem","localTransform":{}}]})"),
+         QStringLiteral("Can't read sheet size.")},
+        {"transform missing", QStringLiteral(R"({"sheets":[{"type":"Hueloom::Canvas::SheetItem","name":"S"}]})"),
+         QStringLiteral("Invalid transform format of item: S")},
+        {"children null", QStringLiteral(R"({"version":5,"sheets":[)") + sheetAt.arg(1).arg(10).arg(QStringLiteral(R"(,"name":"S","children":null)")) + QStringLiteral("]}"),
+         QStringLiteral("Invalid children array's format of item: S")},
+        {"child a number", QStringLiteral(R"({"version":5,"sheets":[)") + sheetAt.arg(1).arg(10).arg(QStringLiteral(R"(,"name":"S","children":[1])")) + QStringLiteral("]}"),
+         QStringLiteral("Invalid child item's format of parent: S")},
+        {"duplicate sheet ids", QStringLiteral(R"({"version":5,"sheets":[)") + sheetAt.arg(2).arg(10).arg(QString()) + QLatin1Char(',')
+                                    + sheetAt.arg(2).arg(10).arg(QString()) + QStringLiteral("]}"),
+         QStringLiteral("Invalid identifier number.")},
+        {"top-level group", QStringLiteral(R"({"sheets":[{"type":"Hueloom::Canvas::GroupItem","localTransform":{}}]})"),
+         QStringLiteral("Invalid identifier number.")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(read(row.json.toUtf8()), row.message);
+    }
+    EXPECT_FALSE(read("{\"sheets\": [").isEmpty()) << "a parse error";
+}
+
+TEST_F(DocumentJsonTest, VersionsAndDefaults)
+{
+    DocumentSP loaded;
+    ASSERT_EQ(read(R"({"version":5,"sheets":[]})", &loaded), QString());
+    EXPECT_FALSE(loaded->wasUpgraded());
+    EXPECT_EQ(loaded->dpi(), 300);
+    EXPECT_TRUE(loaded->sheets().isEmpty());
+    ASSERT_EQ(read(R"({"version":7,"dpi":150,"sheets":[]})", &loaded), QString());
+    EXPECT_TRUE(loaded->wasUpgraded());
+    EXPECT_EQ(loaded->dpi(), 150);
+
+    ASSERT_EQ(read(R"({"version":5,"sheets":[{"type":"Hueloom::Canvas::SheetItem","id":3,"width":10,"height":20,
+        "localTransform":{},"colorAssignments":[{"id":-1,"objects":[{"ownerType":"Hueloom::Canvas::SheetItem",
+        "ownerId":"3","swatches":[{"r":255,"g":0,"b":0,"a":255}]}]}],
+        "variations":[{"id":4,"name":"V","entries":[]}]}]})", &loaded),
+              QString());
+    ASSERT_EQ(loaded->sheets().size(), 1);
+    const SheetItemSP sheetRead = loaded->sheets().first();
+    EXPECT_EQ(sheetRead->localTransform()->scale(), QVector2D(1, 1));
+    EXPECT_EQ(sheetRead->colorAssignments().size(), 2) << "the working colours plus the variation's copy";
+    const SwatchSP red = sheetRead->workingColors()->getObjectSwatch(sheetRead.data(), 0);
+    ASSERT_TRUE(red);
+    EXPECT_EQ(red->color(), QColor(255, 0, 0));
+    ASSERT_EQ(sheetRead->variations().size(), 1);
+    EXPECT_TRUE(sheetRead->variations().first()->colorAssignment()) << "an unknown assignment id still gives one";
+}
+
+TEST_F(DocumentJsonTest, PathsAreWrittenRelative)
+{
+    ReadWriteContext context;
+    context.documentRoot = QStringLiteral("/Repo/Proj/Documents/doc.hdm");
+    context.projectRoot = QStringLiteral("/Repo/Proj");
+    EXPECT_EQ(context.relativeStringIdentifier(QStringLiteral("/Repo/Proj/Documents/doc.hdm/img.png")),
+              QStringLiteral("./img.png"));
+    EXPECT_EQ(context.relativeStringIdentifier(QStringLiteral("/Repo/Proj/tex/b.png")), QStringLiteral("@tex/b.png"));
+    for (const QString &stored : {QStringLiteral("."), QStringLiteral("@"), QStringLiteral("./img.png"),
+                                  QStringLiteral("@tex/b.png"), QStringLiteral("/Elsewhere/c.png")}) {
+        SCOPED_TRACE(stored.toStdString());
+        EXPECT_EQ(context.relativeStringIdentifier(context.absoluteStringIdentifier(stored)), stored);
+    }
+    EXPECT_EQ(context.absoluteStringIdentifier(QStringLiteral(".")), context.documentRoot);
+
+    // Without a document resource or project the stored forms still read
+    // back to what was written.
+    const ReadWriteContext loose;
+    for (const QString &id : {QStringLiteral("/a/b"), QString()})
+        EXPECT_EQ(loose.absoluteStringIdentifier(loose.relativeStringIdentifier(id)), id);
+}
+
+TEST_F(DocumentJsonTest, RoundTripGivesTheSameBytes)
+{
+    sheet->setName(QStringLiteral("First"));
+    sheet->setIdentifier(1);
+    sheet->setSize(800.f, 600.f);
+    const GroupItemSP group(new GroupItem(document.data()));
+    group->setIdentifier(2);
+    group->setName(QStringLiteral("Group"));
+    group->insertToParent(sheet.data(), -1, false);
+    const ImageItemSP image(new ImageItem(document.data()));
+    image->setIdentifier(3);
+    image->setSize(40.f, 30.f);
+    image->setFramesPercent(0.25f);
+    image->setBrookhold(ResourceHandle(QStringLiteral("/Repo/Proj/images")));
+    image->localTransform()->setRotation(15.f);
+    image->insertToParent(group.data(), -1, false);
+
+    const SwatchSP red(new Swatch(QColor(255, 0, 0)));
+    const SwatchSP blue(new Swatch(QColor(0, 0, 255)));
+    sheet->workingColors()->setObjectSwatch(image.data(), 0, red.data());
+    sheet->createAndAddVariation()->setName(QStringLiteral("Red"));
+    sheet->workingColors()->setObjectSwatch(image.data(), 0, blue.data());
+    const VariationSP blues(sheet->createAndAddVariation());
+    blues->setName(QStringLiteral("Blue"));
+    blues->setHidden(true);
+    sheet->selectVariation(blues);
+
+    const SheetItemSP second = newSheet();
+    second->setIdentifier(10);
+    second->setSize(500.f, 500.f);
+    second->setTransparent(true);
+    second->localTransform()->setPosition(QVector2D(2000, 0));
+    const ContactSheetItemSP contact(new ContactSheetItem(document.data()));
+    contact->setIdentifier(11);
+    contact->setSize(500.f, 500.f);
+    contact->setNamePlacement(ContactSheetItem::ShowNameBelow);
+    contact->insertToParent(second.data(), -1, false);
+    contact->setReferencedItemId(1);
+
+    const QByteArray first = write(document.data());
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_EQ(QJsonDocument::fromJson(first).object().value(QStringLiteral("version")).toInt(), 5);
+
+    DocumentSP reread;
+    ASSERT_EQ(read(first, &reread), QString());
+    EXPECT_FALSE(reread->wasUpgraded());
+    const QByteArray again = write(reread.data());
+    EXPECT_EQ(QString::fromUtf8(again), QString::fromUtf8(first));
+
+    const SheetItemSP readSheet = reread->findSheetById(1);
+    ASSERT_TRUE(readSheet);
+    ASSERT_TRUE(readSheet->selectedVariation());
+    EXPECT_EQ(readSheet->selectedVariation()->name(), QStringLiteral("Blue"));
+    EXPECT_TRUE(readSheet->selectedVariation()->isHidden());
+    const auto *readContact = qobject_cast<ContactSheetItem *>(Operations::findItemWithId(*reread, 11));
+    ASSERT_NE(readContact, nullptr);
+    EXPECT_EQ(readContact->referencedItem().data(), readSheet.data());
+}
+
+TEST_F(DocumentJsonTest, CancelledWritesGiveNothing)
+{
+    class Cancelling : public IProgressListener
+    {
+    public:
+        bool isCancelled() override { return ++asked > 1; }
+        void setMaximum(int) override {}
+        void setModal(bool) override {}
+        void setCancellable(bool) override {}
+        void setProgress(int, int) override {}
+        void advance(int) override {}
+        int asked = 0;
+    } listener;
+    DocumentWriter writer(document.data());
+    EXPECT_EQ(writer.calculateProgressSteps(), 2);
+    EXPECT_TRUE(writer.writeJson(&listener).isEmpty());
+}
+
+} // namespace
