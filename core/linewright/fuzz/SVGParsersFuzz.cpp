@@ -2,8 +2,11 @@
 #include "shapes/PathShape.h"
 #include "svg/SVGReader.h"
 
+#include <QGuiApplication>
 #include <QString>
 #include <QXmlStreamAttributes>
+
+#include <cstdlib>
 
 #include <cstddef>
 #include <cstdint>
@@ -50,6 +53,16 @@ public:
 };
 
 } // namespace
+
+// Text shapes measure themselves with fonts, which need the application object.
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    // Kept for the life of the process (never torn down under the leak checker).
+    static QGuiApplication *app = new QGuiApplication(*argc, *argv);
+    (void)app;
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
