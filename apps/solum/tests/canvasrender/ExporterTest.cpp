@@ -3,6 +3,7 @@
 #include "base/IProgressListener.h"
 #include "model/canvas/items/obrendereditem.h"
 #include "model/canvas/items/obrendereditemstate.h"
+#include "renderer/opengl/Texture.h"
 #include "renderer/canvas/obexporter.h"
 #include "renderer/opengl/ScopedGLContext.h"
 
@@ -42,6 +43,41 @@ public:
     int advanced = 0;
     int calls = 0;
     int cancelAfter = -1;
+};
+
+// Item content is one solid texture of the item's size.
+class SolidState : public RenderedItemState
+{
+public:
+    SolidState(RenderedItem *item, Variation *variation, QRgb color)
+        : RenderedItemState(item, variation)
+        , color(color)
+    {
+    }
+    OpenGL::Texture texture(const QMatrix4x4 &, QMatrix4x4 &textureMatrix, OutputQuality) override
+    {
+        textureMatrix = QMatrix4x4();
+        QImage image(localTextureSize(), QImage::Format_ARGB32);
+        image.fill(color);
+        return OpenGL::Texture(QStringLiteral("solid"), image, true);
+    }
+    QSize localTextureSize() const override { return size().toSize(); }
+    bool isItemValid() const override { return true; }
+    bool isPremultipliedByAlpha() const override { return true; }
+    bool isSRGB() const override { return true; }
+    QRgb color;
+};
+
+class SolidItem : public RenderedItem
+{
+public:
+    SolidItem(Document *document, QRgb color)
+        : RenderedItem(Brookhold::ResourceFilter(Brookhold::ResourceType_Image, true), document)
+        , color(color)
+    {
+    }
+    ObjectState *createState(Variation *variation) override { return new SolidState(this, variation, color); }
+    QRgb color;
 };
 
 class ExportFixture : public CanvasFixture
@@ -210,4 +246,42 @@ TEST_F(ExportFixture, SvgNeedsAVectorAsset)
     EXPECT_EQ(exporter.exportImageToSvg(nullptr, folder.path() + QStringLiteral("/a.svg")),
               QStringLiteral("Cannot save image to SVG - empty item state"));
     EXPECT_TRUE(files().isEmpty());
+}
+
+TEST_F(ExportFixture, LayersAreOneImagePerItemAndSourcesTheItemsOwnPixels)
+{
+    const SheetItemSP a = namedSheet(QStringLiteral("S"), QSizeF(20, 10));
+    ObjectPointer<SolidItem> red(new SolidItem(document.data(), 0xFFFF0000));
+    red->setName(QStringLiteral("red"));
+    red->setSize(QSizeF(5, 5));
+    red->insertToParent(a.data(), -1, false);
+    ObjectPointer<SolidItem> blue(new SolidItem(document.data(), 0xFF0000FF));
+    blue->setName(QStringLiteral("blue"));
+    blue->setSize(QSizeF(4, 3));
+    blue->insertToParent(a.data(), -1, false);
+    a->workingVariation()->addMissingObjects();
+    const QList<VariationSP> list = {VariationSP(a->workingVariation())};
+
+    RecordingListener listener;
+    EXPECT_EQ(exporter.exportVariationsLayered(list, 72, folder.path(), QStringLiteral("{Item}_{ItemIndex}"),
+                                               QStringLiteral("png"), 90, &listener),
+              QString());
+    // The sheet, then its two items: one step each.
+    EXPECT_EQ(listener.maximum, 3);
+    EXPECT_EQ(listener.advanced, 3);
+    const QStringList layers = files();
+    EXPECT_TRUE(layers.contains(QStringLiteral("red_2.png"))) << layers.join(' ').toStdString();
+    EXPECT_TRUE(layers.contains(QStringLiteral("blue_3.png")));
+    const QImage redLayer(folder.path() + QStringLiteral("/red_2.png"));
+    EXPECT_EQ(redLayer.size(), QSize(20, 10));
+    EXPECT_EQ(redLayer.pixel(2, 2), 0xFFFF0000u);
+    EXPECT_EQ(qAlpha(redLayer.pixel(10, 8)), 0) << "alone on a transparent background";
+
+    QTemporaryDir sources;
+    EXPECT_EQ(exporter.exportVariationsSources(list, 72, sources.path(), QStringLiteral("{Item}"),
+                                               QStringLiteral("png"), 90),
+              QString());
+    const QImage blueSource(sources.path() + QStringLiteral("/blue.png"));
+    EXPECT_EQ(blueSource.size(), QSize(4, 3));
+    EXPECT_EQ(blueSource.pixel(1, 1), 0xFF0000FFu);
 }
