@@ -1,5 +1,6 @@
 #include "../canvas/CanvasTestSupport.h"
 
+#include "base/Colors.h"
 #include "base/IProgressListener.h"
 #include "model/canvas/items/obrendereditem.h"
 #include "model/canvas/items/obrendereditemstate.h"
@@ -284,4 +285,42 @@ TEST_F(ExportFixture, LayersAreOneImagePerItemAndSourcesTheItemsOwnPixels)
     const QImage blueSource(sources.path() + QStringLiteral("/blue.png"));
     EXPECT_EQ(blueSource.size(), QSize(4, 3));
     EXPECT_EQ(blueSource.pixel(1, 1), 0xFF0000FFu);
+}
+
+TEST_F(ExportFixture, EachVariationExportsWithItsOwnPaletteColours)
+{
+    const SheetItemSP a = namedSheet(QStringLiteral("Card"), QSizeF(12, 8));
+    ObjectPointer<SolidItem> tinted(new SolidItem(document.data(), 0xFFFFFFFF));
+    tinted->setSize(QSizeF(6, 8));
+    tinted->insertToParent(a.data(), -1, false);
+    a->workingVariation()->addMissingObjects();
+
+    const QList<QColor> colours = {QColor::fromRgbF(0.8, 0.1, 0.1), QColor::fromRgbF(0.1, 0.5, 0.2),
+                                   QColor::fromRgbF(0.2, 0.2, 0.9)};
+    QList<VariationSP> list;
+    for (int i = 0; i < colours.size(); ++i) {
+        const ResourceSP palette =
+            addPalette(projectFolder, QStringLiteral("p%1.jpl").arg(i), {QColor(Qt::black), colours.at(i)});
+        VariationSP variation = addVariation(a, i + 1, QStringLiteral("V%1").arg(i + 1));
+        variation->addMissingObjects();
+        variation->setSelectedPalette(Brookhold::ResourceHandle(palette));
+        SwatchSP swatch(new Swatch(QColor()));
+        swatch->setIndex(1);
+        variation->colorAssignment()->setObjectSwatch(tinted.data(), RenderedItem::TintColor, swatch.data());
+        list.append(variation);
+    }
+    EXPECT_EQ(exporter.exportVariationsFlat(list, 72, folder.path(), QStringLiteral("{Variation}"),
+                                            QStringLiteral("png"), 90),
+              QString());
+    ASSERT_EQ(files(), (QStringList{"V1.png", "V2.png", "V3.png"}));
+    for (int i = 0; i < colours.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QImage image(folder.path() + QStringLiteral("/V%1.png").arg(i + 1));
+        const QColor expected = Colors::linearColorToSRgb(colours.at(i));
+        const QColor pixel = image.pixelColor(2, 4);
+        EXPECT_NEAR(pixel.red(), expected.red(), 1);
+        EXPECT_NEAR(pixel.green(), expected.green(), 1);
+        EXPECT_NEAR(pixel.blue(), expected.blue(), 1);
+        EXPECT_EQ(pixel.alpha(), 255);
+    }
 }
