@@ -445,8 +445,9 @@ void SVGReader::readStyle(const QXmlStreamAttributes &a, IntrusivePointer<Style>
     }
     t = value(a, "stroke-width");
     if (!t.isEmpty()) {
+        // Widths beyond what a pen can hold are not taken.
         const float w = readMeasurementAsPixels(t, Other);
-        if (w >= 0 && std::isfinite(w))
+        if (w >= 0 && w <= 1.0e6f)
             style->setPenWidth(w);
     }
     t = value(a, "stroke-opacity");

@@ -289,6 +289,8 @@ TEST(SVGReaderTest, StyleAttributes)
     EXPECT_EQ(s->strokeOpacity(), 1.0f);
     EXPECT_TRUE(s->nonScalingStroke());
     EXPECT_EQ(style("stroke-width='1e1'")->storedPen().widthF(), 10.0);
+    EXPECT_EQ(style("stroke-width='1e38'")->storedPen().widthF(), 1.0);
+    EXPECT_EQ(style("stroke-width='-2'")->storedPen().widthF(), 1.0);
 }
 
 TEST(SVGReaderTest, Fonts)
