@@ -5,6 +5,7 @@
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obproject.h"
 #include "model/canvas/obvariation.h"
+#include "renderer/canvas/obexporter.h"
 #include "python/base/PyVariant.h"
 #include "python/utils/PythonInterpreter.h"
 
@@ -31,9 +32,20 @@ TEST(CanvasModuleTest, ModuleHoldsTheTypesInRegistrationOrder)
 {
     PythonInterpreter interpreter;
     EXPECT_EQ(run(interpreter, "import hueloom.canvas as c\nprint([n for n in c.__dict__ if not n.startswith('__')])"),
-              QStringLiteral("['Document', 'Project', 'ObjectState', 'ObjectWithState', 'EdgeAnchor', 'Variation', "
-                             "'Transform', 'BaseItem', 'BaseItemState', 'RenderedItem', 'RenderedItemState', "
-                             "'GroupItem', 'GroupItemState', 'SheetItem', 'SheetItemState']\n"));
+              QStringLiteral("['Document', 'Project', 'ObjectState', 'ObjectWithState', 'EdgeAnchor', 'LiveMaterial', "
+                             "'LiveMaterialState', 'Variation', 'Transform', 'BaseItem', 'BaseItemState', "
+                             "'RenderedItem', 'RenderedItemState', 'RenderedCachedItemState', 'MultiPartItem', "
+                             "'MultiPartItemState', 'ContactSheetItem', 'ContactSheetItemState', 'ImageItem', "
+                             "'ImageItemState', 'GroupItem', 'GroupItemState', 'SheetItem', 'SheetItemState', "
+                             "'Exporter']\n"));
+    // Each type's base is the type of its class's base class.
+    EXPECT_EQ(run(interpreter, "print([(n, t.__base__.__name__) for n, t in c.__dict__.items() if n in "
+                               "('LiveMaterial', 'LiveMaterialState', 'ImageItem', 'ImageItemState', "
+                               "'ContactSheetItemState', 'GroupItemState', 'Exporter')])"),
+              QStringLiteral("[('LiveMaterial', 'ObjectWithState'), ('LiveMaterialState', 'ObjectState'), "
+                             "('ContactSheetItemState', 'RenderedCachedItemState'), ('ImageItem', 'MultiPartItem'), "
+                             "('ImageItemState', 'MultiPartItemState'), ('GroupItemState', "
+                             "'RenderedCachedItemState'), ('Exporter', 'QObject')]\n"));
 }
 
 TEST(CanvasModuleTest, InstanceTestsFollowTheClassTree)
@@ -54,6 +66,10 @@ TEST(CanvasModuleTest, InstanceTestsFollowTheClassTree)
          "[True, True, True, True, True, True]"},
         {"s.localTransform", "canvas.Transform, hueloom.Object.__base__, hueloom.Object", "[True, True, False]"},
         {"v", "canvas.Variation, hueloom.Object, canvas.ObjectWithState", "[True, True, False]"},
+        {"canvas.LiveMaterial(d)", "canvas.LiveMaterial, canvas.ObjectWithState, canvas.BaseItem", "[True, True, False]"},
+        {"canvas.ImageItem(d)", "canvas.ImageItem, canvas.MultiPartItem, canvas.RenderedItem, canvas.GroupItem",
+         "[True, True, True, False]"},
+        {"canvas.Exporter()", "hueloom.Object.__base__, hueloom.Object", "[True, False]"},
         {"canvas.SheetItemState(s, v)",
          "canvas.SheetItemState, canvas.GroupItemState, canvas.RenderedItemState, canvas.BaseItemState, "
          "canvas.ObjectState",
@@ -95,6 +111,51 @@ TEST(CanvasModuleTest, ConstructedObjectsKnowTheirOwnersAndLiveWithTheirWrapper)
     script.exec("del p");
     EXPECT_TRUE(project.isNull());
     EXPECT_EQ(script.exec("result = d.owningProject"), QStringLiteral("None"));
+}
+
+TEST(CanvasModuleTest, StateTypesTakeAnyItemOfTheirOwnerTypeAndMakeTheirOwnClass)
+{
+    MainScript script;
+    script.exec(QString::fromLatin1(kSheetScript) + "i = canvas.ImageItem(d)\nk = canvas.ContactSheetItem(d)");
+    struct Row
+    {
+        const char *call;
+        const char *expected;
+    };
+    const Row rows[] = {
+        {"canvas.RenderedCachedItemState(i, v)", "('RenderedCachedItemState', 'RenderedCachedItemState')"},
+        {"canvas.RenderedItemState(k, v)", "('RenderedItemState', 'RenderedItemState')"},
+        {"canvas.ImageItemState(i, v)", "('ImageItemState', 'ImageItemState')"},
+        {"canvas.ContactSheetItemState(k, v)", "('ContactSheetItemState', 'ContactSheetItemState')"},
+        {"canvas.LiveMaterialState(canvas.LiveMaterial(d), v)", "('LiveMaterialState', 'LiveMaterialState')"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.call);
+        // The wrapper's type and the native class's own name.
+        EXPECT_EQ(script.exec(QStringLiteral("o = %1\nresult = type(o).__name__, o.rttiInfo()[o.rttiInfo().index('') + "
+                                             "1].split('::')[-1]")
+                                  .arg(QString::fromLatin1(row.call))),
+                  QString::fromLatin1(row.expected));
+    }
+}
+
+TEST(CanvasModuleTest, ExporterWrappersHoldTheSingletonAsItStood)
+{
+    auto *exporter = Singleton<Export::Exporter>::InstancePtr();
+    ASSERT_NE(exporter, nullptr);
+    {
+        MainScript script;
+        script.exec("a = canvas.Exporter()\nb = canvas.Exporter()");
+        EXPECT_EQ(script.object("a"), exporter);
+        EXPECT_EQ(script.object("b"), exporter);
+        EXPECT_EQ(script.exec("result = a is b"), QStringLiteral("False"));
+        EXPECT_EQ(script.exec("canvas.Exporter(canvas.Project())"),
+                  QStringLiteral("TypeError: Exporter:__init__() takes exactly 0 arguments (1 given)"));
+        // Scripts reach the exporter's methods only through call.
+        EXPECT_EQ(script.exec("s = canvas.SheetItem(canvas.Document(canvas.Project()))\nresult = type(a.call('generateSheetVariations', s)).__name__"), QStringLiteral("'list'"));
+        script.exec("del a, b");
+    }
+    EXPECT_EQ(Singleton<Export::Exporter>::InstancePtr(), exporter);
 }
 
 TEST(CanvasModuleTest, InitAgainReplacesTheHeldObjectOnlyWhenTheArgumentsAreGood)

@@ -1,6 +1,7 @@
 #include "ScriptSupport.h"
 
 #include "model/base/HueloomManager.h"
+#include "renderer/canvas/obexporter.h"
 #include "python/base/PythonEmbedding.h"
 #include "python/utils/StdOutHook.h"
 
@@ -22,6 +23,7 @@ public:
     void SetUp() override
     {
         Singleton<HueloomManager>::CreateSingleton();
+        Singleton<Canvas::Export::Exporter>::CreateSingleton();
         Python::SetModulePath(QStringLiteral("/hueloom-test/app"));
         Python::InitPython();
         ASSERT_TRUE(Python::MainInterpreterThreadState() != nullptr);
@@ -29,6 +31,7 @@ public:
     void TearDown() override
     {
         Python::CleanupPython();
+        Singleton<Canvas::Export::Exporter>::DestroySingleton();
         Singleton<HueloomManager>::DestroySingleton();
     }
 };

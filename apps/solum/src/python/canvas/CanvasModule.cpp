@@ -83,10 +83,19 @@ void ItemTypes_register(PyObject *module)
     PyType_register<PyBaseItemState>(module, "BaseItemState");
     PyType_register<PyRenderedItem>(module, "RenderedItem");
     PyType_register<PyRenderedItemState>(module, "RenderedItemState");
+    PyType_register<PyRenderedCachedItemState>(module, "RenderedCachedItemState");
+    PyType_register<PyMultiPartItem>(module, "MultiPartItem");
+    PyType_register<PyMultiPartItemState>(module, "MultiPartItemState");
+    PyType_register<PyContactSheetItem>(module, "ContactSheetItem");
+    PyType_register<PyContactSheetItemState>(module, "ContactSheetItemState");
+    PyType_register<PyImageItem>(module, "ImageItem");
+    PyType_register<PyImageItemState>(module, "ImageItemState");
     PyType_register<PyGroupItem>(module, "GroupItem");
     PyType_register<PyGroupItemState>(module, "GroupItemState");
     PyType_register<PySheetItem>(module, "SheetItem");
     PyType_register<PySheetItemState>(module, "SheetItemState");
+    qRegisterMetaType<Export::Exporter *>();
+    PyType_register<PyExporter>(module, "Exporter");
     PyErr_Clear();
 }
 
@@ -100,6 +109,8 @@ void InitModule()
     PyType_register<PyObjectState>(module, "ObjectState");
     PyType_register<PyObjectWithState>(module, "ObjectWithState");
     PyType_register<PyEdgeAnchor>(module, "EdgeAnchor");
+    PyType_register<PyLiveMaterial>(module, "LiveMaterial");
+    PyType_register<PyLiveMaterialState>(module, "LiveMaterialState");
     PyType_register<PyVariation>(module, "Variation");
     qRegisterMetaType<Transform *>();
     PyType_register<PyTransform>(module, "Transform");

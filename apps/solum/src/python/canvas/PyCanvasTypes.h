@@ -6,17 +6,23 @@
 
 #include "model/canvas/items/obbaseitem.h"
 #include "model/canvas/items/obbaseitemstate.h"
+#include "model/canvas/items/obcontactsheetitem.h"
 #include "model/canvas/items/obgroupitem.h"
+#include "model/canvas/items/obimageitem.h"
+#include "model/canvas/items/obmultipartitem.h"
+#include "model/canvas/items/obrenderedcacheditemstate.h"
 #include "model/canvas/items/obrendereditem.h"
 #include "model/canvas/items/obrendereditemstate.h"
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obedgeanchor.h"
+#include "model/canvas/oblivematerial.h"
 #include "model/canvas/obobjectstate.h"
 #include "model/canvas/obobjectwithstate.h"
 #include "model/canvas/obproject.h"
 #include "model/canvas/obtransform.h"
 #include "model/canvas/obvariation.h"
+#include "renderer/canvas/obexporter.h"
 
 namespace Hueloom {
 namespace Canvas {
@@ -29,16 +35,26 @@ class PyProject;
 class PyObjectState;
 class PyObjectWithState;
 class PyEdgeAnchor;
+class PyLiveMaterial;
+class PyLiveMaterialState;
 class PyVariation;
 class PyTransform;
 class PyBaseItem;
 class PyBaseItemState;
 class PyRenderedItem;
 class PyRenderedItemState;
+class PyRenderedCachedItemState;
+class PyMultiPartItem;
+class PyMultiPartItemState;
+class PyContactSheetItem;
+class PyContactSheetItemState;
+class PyImageItem;
+class PyImageItemState;
 class PyGroupItem;
 class PyGroupItemState;
 class PySheetItem;
 class PySheetItemState;
+class PyExporter;
 
 struct PyProject_Methods
 {
@@ -59,6 +75,10 @@ HUELOOM_PY_MODEL_TYPE(PyObjectWithState, PyObjectWithStateBase);
 using PyObjectStateBase = PyTypeDerived<ObjectState, PyHlObject, PyProvide_BySP<PyObjectState>,
                                         PyHlObject_Owner_And_Variation_Constructor<PyObjectState, PyObjectWithState>>;
 HUELOOM_PY_MODEL_TYPE(PyObjectState, PyObjectStateBase);
+
+using PyLiveMaterialBase = PyTypeDerived<LiveMaterial, PyObjectWithState, PyProvide_BySP<PyLiveMaterial>,
+                                         PyHlObject_1ArgConstructor<PyLiveMaterial, PyDocument>>;
+HUELOOM_PY_MODEL_TYPE(PyLiveMaterial, PyLiveMaterialBase);
 
 using PyBaseItemBase = PyTypeDerived<BaseItem, PyObjectWithState, PyProvide_BySP<PyBaseItem>, PyConstructor_Abstract>;
 HUELOOM_PY_MODEL_TYPE(PyBaseItem, PyBaseItemBase);
@@ -86,6 +106,10 @@ using PyTransformBase = PyTypeBase<Transform, PyProvide_ByPointer<PyTransform>, 
 HUELOOM_PY_POINTER_TYPE(PyTransform, PyTransformBase);
 
 // Item and state types.
+using PyLiveMaterialStateBase = PyTypeDerived<LiveMaterialState, PyObjectState, PyProvide_BySP<PyLiveMaterialState>,
+                                              PyHlObject_Owner_And_Variation_Constructor<PyLiveMaterialState, PyLiveMaterial>>;
+HUELOOM_PY_MODEL_TYPE(PyLiveMaterialState, PyLiveMaterialStateBase);
+
 using PyBaseItemStateBase = PyTypeDerived<BaseItemState, PyObjectState, PyProvide_BySP<PyBaseItemState>, PyConstructor_Abstract>;
 HUELOOM_PY_MODEL_TYPE(PyBaseItemState, PyBaseItemStateBase);
 
@@ -93,13 +117,43 @@ using PyRenderedItemStateBase = PyTypeDerived<RenderedItemState, PyBaseItemState
                                               PyHlObject_Owner_And_Variation_Constructor<PyRenderedItemState, PyRenderedItem>>;
 HUELOOM_PY_MODEL_TYPE(PyRenderedItemState, PyRenderedItemStateBase);
 
-using PyGroupItemStateBase = PyTypeDerived<GroupItemState, PyRenderedItemState, PyProvide_BySP<PyGroupItemState>,
+using PyRenderedCachedItemStateBase = PyTypeDerived<RenderedCachedItemState, PyRenderedItemState, PyProvide_BySP<PyRenderedCachedItemState>,
+                                                    PyHlObject_Owner_And_Variation_Constructor<PyRenderedCachedItemState, PyRenderedItem>>;
+HUELOOM_PY_MODEL_TYPE(PyRenderedCachedItemState, PyRenderedCachedItemStateBase);
+
+using PyMultiPartItemBase = PyTypeDerived<MultiPartItem, PyRenderedItem, PyProvide_BySP<PyMultiPartItem>, PyConstructor_Abstract>;
+HUELOOM_PY_MODEL_TYPE(PyMultiPartItem, PyMultiPartItemBase);
+
+using PyMultiPartItemStateBase = PyTypeDerived<MultiPartItemState, PyRenderedItemState, PyProvide_BySP<PyMultiPartItemState>, PyConstructor_Abstract>;
+HUELOOM_PY_MODEL_TYPE(PyMultiPartItemState, PyMultiPartItemStateBase);
+
+using PyContactSheetItemBase = PyTypeDerived<ContactSheetItem, PyRenderedItem, PyProvide_BySP<PyContactSheetItem>,
+                                             PyHlObject_1ArgConstructor<PyContactSheetItem, PyDocument>>;
+HUELOOM_PY_MODEL_TYPE(PyContactSheetItem, PyContactSheetItemBase);
+
+using PyContactSheetItemStateBase = PyTypeDerived<ContactSheetItemState, PyRenderedCachedItemState, PyProvide_BySP<PyContactSheetItemState>,
+                                                  PyHlObject_Owner_And_Variation_Constructor<PyContactSheetItemState, PyContactSheetItem>>;
+HUELOOM_PY_MODEL_TYPE(PyContactSheetItemState, PyContactSheetItemStateBase);
+
+using PyImageItemBase = PyTypeDerived<ImageItem, PyMultiPartItem, PyProvide_BySP<PyImageItem>,
+                                      PyHlObject_1ArgConstructor<PyImageItem, PyDocument>>;
+HUELOOM_PY_MODEL_TYPE(PyImageItem, PyImageItemBase);
+
+using PyImageItemStateBase = PyTypeDerived<ImageItemState, PyMultiPartItemState, PyProvide_BySP<PyImageItemState>,
+                                           PyHlObject_Owner_And_Variation_Constructor<PyImageItemState, PyImageItem>>;
+HUELOOM_PY_MODEL_TYPE(PyImageItemState, PyImageItemStateBase);
+
+using PyGroupItemStateBase = PyTypeDerived<GroupItemState, PyRenderedCachedItemState, PyProvide_BySP<PyGroupItemState>,
                                            PyHlObject_Owner_And_Variation_Constructor<PyGroupItemState, PyGroupItem>>;
 HUELOOM_PY_MODEL_TYPE(PyGroupItemState, PyGroupItemStateBase);
 
 using PySheetItemStateBase = PyTypeDerived<SheetItemState, PyGroupItemState, PyProvide_BySP<PySheetItemState>,
                                            PyHlObject_Owner_And_Variation_Constructor<PySheetItemState, PySheetItem>>;
 HUELOOM_PY_MODEL_TYPE(PySheetItemState, PySheetItemStateBase);
+
+using PyExporterBase = PyTypeBase<Export::Exporter, PyProvide_ByPointer<PyExporter>,
+                                  PySingleton_Constructor<PyExporter>, PyQType_Methods>;
+HUELOOM_PY_POINTER_TYPE(PyExporter, PyExporterBase);
 
 template <typename PyX, typename PyOwner>
 int PyHlObject_Owner_And_Variation_Constructor<PyX, PyOwner>::init(PyObject *self, PyObject *args, PyObject *)
