@@ -2,6 +2,9 @@
 
 #include "base/Colors.h"
 #include "base/IProgressListener.h"
+#include "model/base/Texture.h"
+#include "model/base/VectorImage.h"
+#include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obrendereditem.h"
 #include "model/canvas/items/obrendereditemstate.h"
 #include "renderer/opengl/Texture.h"
@@ -323,4 +326,55 @@ TEST_F(ExportFixture, EachVariationExportsWithItsOwnPaletteColours)
         EXPECT_NEAR(pixel.blue(), expected.blue(), 1);
         EXPECT_EQ(pixel.alpha(), 255);
     }
+}
+
+TEST_F(ExportFixture, ImageItemsRenderTheirPicturesAndOnlyVectorArtworkBecomesSvg)
+{
+    const SheetItemSP a = namedSheet(QStringLiteral("Art"), QSizeF(20, 10));
+    const ResourceSP pictures = addChild(projectFolder, QStringLiteral("pictures"), ResourceType_Directory);
+    QImage raster(10, 10, QImage::Format_ARGB32);
+    raster.fill(0xFF00FF00);
+    auto *texture = new Texture();
+    texture->setTexture(OpenGL::Texture(QStringLiteral("raster"), raster, true));
+    addChild(pictures, QStringLiteral("raster.png"), ResourceType_Image, texture);
+    const ResourceSP drawings = addChild(projectFolder, QStringLiteral("drawings"), ResourceType_Directory);
+    auto *artwork = new VectorImage();
+    artwork->setSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
+                    "<rect id=\"square\" x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#0000ff\"/></svg>");
+    addChild(drawings, QStringLiteral("artwork.svg"), ResourceType_Image, artwork);
+
+    ImageItemSP rasterItem(new ImageItem(document.data()));
+    rasterItem->setBrookhold(ResourceHandle(pictures));
+    rasterItem->insertToParent(a.data(), -1, false);
+    ImageItemSP vectorItem(new ImageItem(document.data()));
+    vectorItem->setBrookhold(ResourceHandle(drawings));
+    vectorItem->insertToParent(a.data(), -1, false);
+    a->workingVariation()->addMissingObjects();
+    const ImageItemStateSP rasterState = a->workingVariation()->getStateFor<ImageItemState>(rasterItem.data(), false);
+    const ImageItemStateSP vectorState = a->workingVariation()->getStateFor<ImageItemState>(vectorItem.data(), false);
+    ASSERT_TRUE(rasterState && vectorState);
+    rasterState->setSize(QSizeF(10, 10));
+    vectorState->setSize(QSizeF(10, 10));
+    vectorState->localTransform()->setPosition(10, 0);
+
+    EXPECT_EQ(exporter.exportVariationsFlat({VariationSP(a->workingVariation())}, 72, folder.path(),
+                                            QStringLiteral("{Sheet}"), QStringLiteral("png"), 90),
+              QString());
+    const QImage image(folder.path() + QStringLiteral("/Art.png"));
+    ASSERT_EQ(image.size(), QSize(20, 10));
+    EXPECT_EQ(image.pixel(5, 5), 0xFF00FF00u);
+    EXPECT_EQ(image.pixel(15, 5), 0xFF0000FFu);
+
+    const QString rasterSvg = folder.path() + QStringLiteral("/raster.svg");
+    EXPECT_EQ(exporter.exportImageToSvg(rasterState.data(), rasterSvg),
+              QStringLiteral("Cannot save image to SVG - invalid asset"));
+    EXPECT_FALSE(QFile::exists(rasterSvg));
+    const QString vectorSvg = folder.path() + QStringLiteral("/vector.svg");
+    EXPECT_EQ(exporter.exportImageToSvg(vectorState.data(), vectorSvg), QString());
+    QFile written(vectorSvg);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(written.readAll().contains("fill=\"rgb(0,0,255)\""));
+    EXPECT_EQ(exporter.exportImageToSvg(vectorState.data(), folder.path() + QStringLiteral("/no/such/dir/x.svg")),
+              QStringLiteral("Cannot open target file for writing:\n    ") + folder.path() +
+                  QStringLiteral("/no/such/dir/x.svg"));
 }
