@@ -1,5 +1,7 @@
 #include "model/brookhold/ResourceTypeInfo.h"
 
+#include "io/brookhold/CanvasDocumentLoader.h"
+#include "io/brookhold/CanvasProjectLoader.h"
 #include "io/brookhold/CollectionLoader.h"
 #include "io/brookhold/ImageLoader.h"
 #include "io/brookhold/LinkLoader.h"
@@ -44,8 +46,10 @@ void ResourceTypeInfo::registerBuiltInResourceTypes()
          &Repository::resourceFactory, &make<RepositoryLoader>},
         {ResourceType_Directory, "directory", QT_TRANSLATE_NOOP("QObject", "Directory"), false, nullptr, nullptr},
         {ResourceType_Link, "link", QT_TRANSLATE_NOOP("QObject", "Link"), false, nullptr, &make<LinkLoader>},
-        {ResourceType_CanvasDocument, "document", QT_TRANSLATE_NOOP("QObject", "Document"), false, nullptr, nullptr},
-        {ResourceType_CanvasProject, "project", QT_TRANSLATE_NOOP("QObject", "Project"), false, nullptr, nullptr},
+        {ResourceType_CanvasDocument, "document", QT_TRANSLATE_NOOP("QObject", "Document"), false, nullptr,
+         &make<CanvasDocumentLoader>},
+        {ResourceType_CanvasProject, "project", QT_TRANSLATE_NOOP("QObject", "Project"), false, nullptr,
+         &make<CanvasProjectLoader>},
         {ResourceType_Collection, "collection", QT_TRANSLATE_NOOP("QObject", "Collection"), true, nullptr, &make<CollectionLoader>},
         {ResourceType_Slx, "slx", QT_TRANSLATE_NOOP("QObject", "SLX Project"), true, nullptr, nullptr},
         {ResourceType_SlxLook, "slxLook", QT_TRANSLATE_NOOP("QObject", "SLX Look"), false, nullptr, nullptr},

@@ -133,6 +133,18 @@ void Document::setAdjustVariationBasedOnRuleset(bool adjust)
     notifyPropertyChanged(QStringLiteral("_adjustVariationBasedOnRuleset"));
 }
 
+int Document::fileVersion() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_fileVersion;
+}
+
+void Document::setFileVersion(int version)
+{
+    ObjectMutexLocker locker(mutex());
+    m_fileVersion = version;
+}
+
 QList<SheetItemSP> Document::sheets() const
 {
     QList<SheetItemSP> list;

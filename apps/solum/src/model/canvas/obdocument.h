@@ -61,6 +61,11 @@ public:
     bool adjustVariationBasedOnRuleset() const;
     void setAdjustVariationBasedOnRuleset(bool adjust);
 
+    // The format version of the file the document was read from: a newer
+    // one than this build writes holds what would be lost on saving.
+    int fileVersion() const;
+    void setFileVersion(int version);
+
     QList<SheetItemSP> sheets() const;
     Q_INVOKABLE Hueloom::Canvas::SheetItemSP findSheetById(int id) const;
 
@@ -107,6 +112,7 @@ private:
     Brookhold::ResourceHandle m_selectedRuleSet{false};
     bool m_adjustVariationBasedOnRuleset = false;
     int m_dpi = 300;
+    int m_fileVersion = 5;
     bool m_destroying = false;
 };
 

@@ -396,6 +396,7 @@ void DocumentReader::readJson(const QByteArray &bytes)
     const QJsonObject top = parsed.object();
     const int version = top.value(QStringLiteral("version")).toInt(0);
     m_document->setWasUpgraded(version != kVersion);
+    m_document->setFileVersion(version);
     m_context.version = version;
     m_document->setDpi(top.value(QStringLiteral("dpi")).toInt(300));
     readHeader(*m_document, top);

@@ -1,0 +1,157 @@
+#include "io/brookhold/CanvasDocumentLoader.h"
+
+#include "base/IProgressListener.h"
+#include "model/brookhold/Resource.h"
+#include "model/canvas/obdocument.h"
+#include "model/canvas/obdocumentjson.h"
+#include "model/canvas/obproject.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QIODevice>
+
+#include <exception>
+
+namespace Hueloom {
+namespace Brookhold {
+
+namespace {
+
+const int kWrittenVersion = 5;
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Hueloom::Brookhold::CanvasDocumentLoader", text);
+}
+
+bool acceptedSuffix(const QString &path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix.isEmpty() || suffix == QLatin1String("hdm");
+}
+
+// From the resource's parent upwards, the first folder holding the project
+// marker file gives the project.
+Canvas::Project *owningProject(Resource *resource)
+{
+    for (ResourceSP folder = resource ? resource->parentResource() : ResourceSP(); folder;
+         folder = folder->parentResource()) {
+        for (const ResourceSP &child : folder->childResources()) {
+            if (child->stringIdentifier().section(QLatin1Char('/'), -1) != Canvas::Project::kProjectFileName)
+                continue;
+            const AssetSP asset = child->asset();
+            if (auto *project = qobject_cast<Canvas::Project *>(asset.data()))
+                return project;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+AssetLoader::EErrors CanvasDocumentLoader::loadResource(Resource *resource, QIODevice &device, const QString &path,
+                                                        ObjectPointer<Asset> &asset, QString &error, bool,
+                                                        IProgressListener *listener)
+{
+    if (!device.isReadable()) {
+        error = tr("Target is not readable:\n    '%1'").arg(path);
+        return kErrorRead;
+    }
+    if (!acceptedSuffix(path)) {
+        error = tr("Cannot load document - unsupported target file extension\n    %1").arg(path);
+        return kErrorExtension;
+    }
+    return loadAsJson(resource, device, asset, error, listener);
+}
+
+AssetLoader::EErrors CanvasDocumentLoader::loadAsJson(Resource *resource, QIODevice &device,
+                                                      ObjectPointer<Asset> &asset, QString &error,
+                                                      IProgressListener *listener)
+{
+    if (listener)
+        listener->setMaximum(2);
+    const QByteArray bytes = device.readAll();
+    if (bytes.isEmpty()) {
+        error = tr("Error reading data from file.");
+        return kErrorFailed;
+    }
+    if (!IProgressListener::CheckAndProgress(listener, 1))
+        return kErrorCancelled;
+    Canvas::Project *project = owningProject(resource);
+    if (!project) {
+        error = tr("Cannot load document that does not belong to any project.");
+        return kErrorWrongType;
+    }
+    const ObjectPointer<Canvas::Document> document(new Canvas::Document(project, resource));
+    try {
+        Canvas::DocumentReader reader(document.data());
+        reader.readJson(bytes);
+    } catch (const Canvas::JSONInvalidFormatException &failure) {
+        error = tr("Invalid Hueloom document data layout: ") + failure.message();
+        return kErrorFailed;
+    } catch (const Canvas::JSONException &failure) {
+        error = failure.message();
+        return kErrorFailed;
+    } catch (const std::exception &failure) {
+        error = QString::fromLocal8Bit(failure.what());
+        return kErrorFailed;
+    }
+    asset = AssetSP(document.data());
+    IProgressListener::CheckAndProgress(listener, 1);
+    return kNoError;
+}
+
+AssetLoader::EErrors CanvasDocumentLoader::saveResource(Resource *resource, QIODevice &device, const QString &path,
+                                                        QString &error, bool, IProgressListener *listener)
+{
+    if (!device.isWritable()) {
+        error = tr("Target is not writeable:\n    '%1'").arg(path);
+        return kErrorWrite;
+    }
+    if (!acceptedSuffix(path)) {
+        error = tr("Cannot save document - unsupported target file extension\n    %1").arg(path);
+        return kErrorExtension;
+    }
+    return saveAsJson(resource, device, path, error, listener);
+}
+
+AssetLoader::EErrors CanvasDocumentLoader::saveAsJson(Resource *resource, QIODevice &device, const QString &path,
+                                                      QString &error, IProgressListener *listener)
+{
+    const AssetSP asset = resource ? resource->asset() : AssetSP();
+    auto *document = qobject_cast<Canvas::Document *>(asset.data());
+    if (!document) {
+        error = tr("Resource asset is not a document:\n    '%1'").arg(path);
+        return kErrorWrongType;
+    }
+    // What a newer file holds beyond this format would be dropped.
+    if (document->fileVersion() > kWrittenVersion) {
+        error = tr("Cannot save document - it was written in a newer format (version %2) and saving would lose "
+                   "its content:\n    %1")
+                    .arg(path)
+                    .arg(document->fileVersion());
+        return kErrorVersion;
+    }
+    Canvas::DocumentWriter writer(document);
+    if (listener)
+        listener->setMaximum(writer.calculateProgressSteps() + 1);
+    QByteArray bytes;
+    try {
+        bytes = writer.writeJson(listener);
+    } catch (const std::exception &failure) {
+        error = QString::fromLocal8Bit(failure.what());
+        return kErrorFailed;
+    }
+    // A cancelled text is never stored.
+    if (bytes.isEmpty())
+        return kErrorCancelled;
+    if (device.write(bytes) != bytes.size()) {
+        error = tr("Target is not writeable:\n    '%1'").arg(path);
+        return kErrorWrite;
+    }
+    IProgressListener::CheckAndProgress(listener, 1);
+    return kNoError;
+}
+
+} // namespace Brookhold
+} // namespace Hueloom

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "model/brookhold/AssetLoader.h"
+
+namespace Hueloom {
+namespace Brookhold {
+
+// The marker file of a canvas project ("hulm"): it carries no content.
+class CanvasProjectLoader : public AssetLoader
+{
+public:
+    using AssetLoader::loadResource;
+    using AssetLoader::saveResource;
+
+    EErrors loadResource(Resource *resource, QIODevice &device, const QString &path, ObjectPointer<Asset> &asset,
+                         QString &error, bool interactive, IProgressListener *listener) override;
+    EErrors saveResource(Resource *resource, QIODevice &device, const QString &path, QString &error,
+                         bool interactive, IProgressListener *listener) override;
+};
+
+} // namespace Brookhold
+} // namespace Hueloom

@@ -1,0 +1,137 @@
+#include "ItemsTestSupport.h"
+
+#include "io/brookhold/CanvasDocumentLoader.h"
+#include "io/brookhold/CanvasProjectLoader.h"
+#include "model/canvas/obdocumentjson.h"
+
+#include <QBuffer>
+
+using namespace ItemsTest;
+
+namespace {
+
+class DocumentLoaderTest : public ItemsFixture
+{
+protected:
+    AssetLoader::EErrors load(Resource *resource, const QByteArray &bytes, const QString &path, AssetSP &asset,
+                              QString &error)
+    {
+        QByteArray data = bytes;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::ReadOnly);
+        return loader.loadResource(resource, buffer, path, asset, error, false, nullptr);
+    }
+
+    CanvasDocumentLoader loader;
+};
+
+const QByteArray kOneSheet = R"({"version":5,"sheets":[{"type":"Hueloom::Canvas::SheetItem","id":1,"name":"S",
+    "width":100,"height":50,"localTransform":{}}]})";
+
+TEST_F(DocumentLoaderTest, LoadFailures)
+{
+    const ResourceSP inProject = addChild(projectFolder, QStringLiteral("doc.hdm"), ResourceType_CanvasDocument);
+    const ResourceSP loose = addChild(ResourceSP(repository.data()), QStringLiteral("loose.hdm"),
+                                      ResourceType_CanvasDocument);
+    struct Row
+    {
+        const char *name;
+        Resource *resource;
+        QByteArray bytes;
+        QString path;
+        AssetLoader::EErrors result;
+        QString message;
+    } rows[] = {
+        {"empty file", inProject.data(), QByteArray(), QStringLiteral("/x/doc.hdm"), AssetLoader::kErrorFailed,
+         QStringLiteral("Error reading data from file.")},
+        {"outside a project", loose.data(), kOneSheet, QStringLiteral("/x/loose.hdm"), AssetLoader::kErrorWrongType,
+         QStringLiteral("Cannot load document that does not belong to any project.")},
+        {"wrong extension", inProject.data(), kOneSheet, QStringLiteral("/x/doc.json"), AssetLoader::kErrorExtension,
+         QStringLiteral("Cannot load document - unsupported target file extension\n    /x/doc.json")},
+        {"later item kind", inProject.data(),
+         R"({"version":5,"sheets":[{"type":"Hueloom::Canvas::TextItem","localTransform":{}}]})",
+         QStringLiteral("/x/doc.hdm"), AssetLoader::kErrorFailed,
+         QStringLiteral("Invalid Hueloom document data layout: Cannot create item (invalid item's type): "
+                        "'Hueloom::Canvas::TextItem'")},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        AssetSP asset(new Asset());
+        const Asset *before = asset.data();
+        QString error;
+        EXPECT_EQ(load(row.resource, row.bytes, row.path, asset, error), row.result);
+        EXPECT_EQ(error, row.message);
+        EXPECT_EQ(asset.data(), before) << "a failed load keeps the caller's asset";
+    }
+}
+
+TEST_F(DocumentLoaderTest, LoadsAndSavesThroughDevices)
+{
+    const ResourceSP resource = addChild(projectFolder, QStringLiteral("doc.hdm"), ResourceType_CanvasDocument);
+    AssetSP asset;
+    QString error;
+    ASSERT_EQ(load(resource.data(), kOneSheet, QStringLiteral("/x/DOC.HDM"), asset, error), AssetLoader::kNoError)
+        << error.toStdString();
+    auto *loaded = qobject_cast<Document *>(asset.data());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->owningProject(), project.data());
+    ASSERT_EQ(loaded->sheets().size(), 1);
+    EXPECT_EQ(loaded->sheets().first()->name(), QStringLiteral("S"));
+    resource->setAsset(asset.data(), false);
+
+    QByteArray saved;
+    QBuffer target(&saved);
+    target.open(QIODevice::WriteOnly);
+    EXPECT_EQ(loader.saveResource(resource.data(), target, QStringLiteral("/x/doc.hdm"), error, false, nullptr),
+              AssetLoader::kNoError);
+    EXPECT_FALSE(saved.isEmpty());
+
+    QByteArray refused;
+    QBuffer json(&refused);
+    json.open(QIODevice::WriteOnly);
+    EXPECT_EQ(loader.saveResource(resource.data(), json, QStringLiteral("/x/doc.json"), error, false, nullptr),
+              AssetLoader::kErrorExtension);
+    EXPECT_TRUE(refused.isEmpty());
+}
+
+TEST_F(DocumentLoaderTest, NewerFilesAreNeverSavedOver)
+{
+    const ResourceSP resource = addChild(projectFolder, QStringLiteral("doc.hdm"), ResourceType_CanvasDocument);
+    QByteArray newer = kOneSheet;
+    newer.replace("\"version\":5", "\"version\":7");
+    AssetSP asset;
+    QString error;
+    ASSERT_EQ(load(resource.data(), newer, QStringLiteral("/x/doc.hdm"), asset, error), AssetLoader::kNoError);
+    EXPECT_TRUE(asset->wasUpgraded());
+    resource->setAsset(asset.data(), false);
+    QByteArray saved;
+    QBuffer target(&saved);
+    target.open(QIODevice::WriteOnly);
+    EXPECT_EQ(loader.saveResource(resource.data(), target, QStringLiteral("/x/doc.hdm"), error, false, nullptr),
+              AssetLoader::kErrorVersion);
+    EXPECT_TRUE(error.contains(QStringLiteral("newer format")));
+    EXPECT_TRUE(saved.isEmpty());
+}
+
+TEST_F(DocumentLoaderTest, ProjectMarkersCarryNothing)
+{
+    CanvasProjectLoader projects;
+    QByteArray bytes("anything");
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    AssetSP asset;
+    QString error;
+    EXPECT_EQ(projects.loadResource(nullptr, buffer, QStringLiteral("/x/Project.hulm"), asset, error, false, nullptr),
+              AssetLoader::kNoError);
+    EXPECT_TRUE(qobject_cast<Project *>(asset.data()));
+    QByteArray written;
+    QBuffer target(&written);
+    target.open(QIODevice::WriteOnly);
+    EXPECT_EQ(projects.saveResource(nullptr, target, QStringLiteral("/x/Project.hulm"), error, false, nullptr),
+              AssetLoader::kNoError);
+    EXPECT_TRUE(written.isEmpty());
+    EXPECT_EQ(projects.saveResource(nullptr, target, QStringLiteral("/x/Project.txt"), error, false, nullptr),
+              AssetLoader::kErrorExtension);
+}
+
+} // namespace
