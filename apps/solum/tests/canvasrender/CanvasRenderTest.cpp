@@ -12,6 +12,7 @@
 
 #include "core/Graph.h"
 #include "core/RenderPass.h"
+#include "gl/FramebufferObject.h"
 #include "gl/Texture.h"
 
 #include <QOpenGLContext>
@@ -58,6 +59,11 @@ protected:
         GLint samples = 1;
         OpenGL::glFunctions()->glGetIntegerv(GL_MAX_SAMPLES, &samples);
         return samples;
+    }
+
+    ObjectPointer<BaseItemState> stateIn(BaseItem *item)
+    {
+        return sheet->workingVariation()->getStateFor<BaseItemState>(item, false);
     }
 
     std::unique_ptr<OpenGL::ScopedGLContext> scope;
@@ -515,4 +521,61 @@ TEST(TargetPassTest, PlacementPutsTheFrameOnTheTargetRectangle)
     EXPECT_NEAR((1 - topLeft.y()) * 300, 50, 1e-3);
     EXPECT_NEAR((bottomRight.x() + 1) * 400, 500, 1e-3);
     EXPECT_NEAR((1 - bottomRight.y()) * 300, 350, 1e-3);
+}
+
+TEST_F(RenderFixture, OutlinesAreDrawnIntoTheFrame)
+{
+    sheet->setSize(QSizeF(40, 30));
+    const BoxItemSP box = addBox(sheet.data(), QRectF(0, 0, 10, 8));
+    sheet->workingVariation()->addMissingObjects();
+    stateIn(box.data())->localTransform()->setPosition(5, 4);
+    ImageRenderManager manager(QSize(0, 0));
+    manager.setVariation(sheet->workingVariation());
+    manager.setOutputColorSpace(Colors::sRGB);
+    manager.create(false);
+    manager.initialize();
+    manager.addOutline(box, QColor(0, 255, 0));
+    const QImage image = manager.renderImage();
+    manager.release();
+    image.save(QStringLiteral("CanvasOutline.png"));
+    int green = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == 0xFF00FF00u)
+                ++green;
+    // A one-pixel rectangle around 10 x 8 units, nothing inside.
+    EXPECT_GE(green, 2 * (10 + 8) - 4);
+    EXPECT_LE(green, 2 * (11 + 9));
+    EXPECT_EQ(image.pixel(10, 8), 0xFFFFFFFFu);
+}
+
+TEST_F(RenderFixture, DrawingHelpersUseTheCameraAndProjection)
+{
+    auto *texture = new Oberline::Zel::Texture();
+    texture->create2D(GL_TEXTURE_2D, GL_RGBA8, 20, 20);
+    Oberline::Zel::FramebufferObject framebuffer;
+    framebuffer.bind();
+    framebuffer.attach(texture, GL_COLOR_ATTACHMENT0, 0);
+    QOpenGLFunctions_3_2_Core *gl = OpenGL::glFunctions();
+    gl->glViewport(0, 0, 20, 20);
+    gl->glClearColor(0, 0, 0, 0);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    RenderManager manager;
+    manager.setProjection(frameProjection(20, 20));
+    QMatrix4x4 camera;
+    camera.translate(2, 0);
+    manager.setCamera(camera);
+    manager.drawTexturedRects({}, true); // nothing to draw, nothing bound
+    manager.drawFilledRect(3, 4, 5, 6, QColor(255, 0, 0));
+    QImage pixels(20, 20, QImage::Format_ARGB32);
+    gl->glReadPixels(0, 0, 20, 20, GL_BGRA, GL_UNSIGNED_BYTE, pixels.bits());
+    pixels = pixels.mirrored();
+    // The camera moves the rectangle by 2 to (5, 4) .. (9, 9).
+    EXPECT_EQ(pixels.pixel(5, 4), 0xFFFF0000u);
+    EXPECT_EQ(pixels.pixel(9, 9), 0xFFFF0000u);
+    EXPECT_EQ(qAlpha(pixels.pixel(4, 4)), 0);
+    EXPECT_EQ(qAlpha(pixels.pixel(10, 9)), 0);
+    manager.release();
+    delete framebuffer.detach(GL_COLOR_ATTACHMENT0);
+    framebuffer.unbind();
 }
