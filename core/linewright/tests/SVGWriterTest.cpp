@@ -270,7 +270,9 @@ TEST(SVGWriterTest, GeneratedGroupsReadBackEqual)
         const ShapeIP g = back->shape(0)->shape(0)->shape(0);
         ASSERT_TRUE(g);
         EXPECT_EQ(g->typeName(), row.group->typeName());
-        EXPECT_EQ(typeid(*g.data()).name(), typeid(*row.group.data()).name());
+        const Shape &readShape = *g;
+        const Shape &written = *row.group;
+        EXPECT_EQ(typeid(readShape).name(), typeid(written).name());
         EXPECT_EQ(g->numShapes(), row.sources);
         EXPECT_EQ(g->hash().value(), row.group->hash().value());
         EXPECT_EQ(g->transform(), row.group->transform());
