@@ -40,6 +40,7 @@ TEST(BadInputTest, EveryFunctionRefusesWrongArgumentsWithItsOwnMessage)
         {"hueloom.Table(1)", "TypeError: Table:__init__() takes exactly 0 arguments (1 given)"},
         {"hueloom.Text(1)", "TypeError: Text:__init__() takes exactly 0 arguments (1 given)"},
         {"hueloom.Texture(1)", "TypeError: Texture:__init__() takes exactly 0 arguments (1 given)"},
+        {"hueloom.VectorImage(1)", "TypeError: VectorImage:__init__() takes exactly 0 arguments (1 given)"},
         {"hueloom.HueloomManager(1)", "TypeError: HueloomManager:__init__() takes exactly 0 arguments (1 given)"},
         // Canvas model types.
         {"c.Document()", "TypeError: Document:__init__() takes exactly 1 argument (0 given)"},

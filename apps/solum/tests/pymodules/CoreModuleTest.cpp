@@ -44,16 +44,16 @@ TEST(CoreModuleTest, ModulesExistInTheMainInterpreterAndInEveryInterpreterObject
                         "print(hueloom.canvas is hueloom.__dict__['canvas'], hueloom.utils.StdOutHook.__name__)";
     const QString expected = QStringLiteral(
         "['Asset', 'Color', 'HueloomManager', 'Link', 'Logger', 'Object', 'Palette', 'PropertyReference', 'Swatch', "
-        "'SwatchReference', 'Table', 'Text', 'Texture', 'builddate', 'canvas', 'configureLogger', 'load_effects', "
+        "'SwatchReference', 'Table', 'Text', 'Texture', 'VectorImage', 'builddate', 'canvas', 'configureLogger', 'load_effects', "
         "'manager', 'utils', 'version']\nTrue StdOutHook\n");
     EXPECT_EQ(run(first, names), expected);
     EXPECT_EQ(run(second, names), expected);
     // Bases as the class tree has them.
     EXPECT_EQ(run(first, "print([t.__base__.__name__ for t in (hueloom.Object, hueloom.Asset, hueloom.Link, "
                          "hueloom.Palette, hueloom.PropertyReference, hueloom.Swatch, hueloom.SwatchReference, "
-                         "hueloom.Table, hueloom.Text, hueloom.Texture, hueloom.HueloomManager)])"),
+                         "hueloom.Table, hueloom.Text, hueloom.Texture, hueloom.VectorImage, hueloom.HueloomManager)])"),
               QStringLiteral("['QObject', 'Object', 'Asset', 'Asset', 'Object', 'Asset', 'Swatch', 'Asset', 'Asset', "
-                             "'Asset', 'QObject']\n"));
+                             "'Asset', 'Texture', 'QObject']\n"));
 }
 
 TEST(CoreModuleTest, ManagerWrappersShareTheSingletonAndLeaveItAlive)

@@ -103,6 +103,7 @@ void InitModule()
     PyType_register<PyTable>(module, "Table");
     PyType_register<PyText>(module, "Text");
     PyType_register<PyTexture>(module, "Texture");
+    PyType_register<PyVectorImage>(module, "VectorImage");
     qRegisterMetaType<HueloomManager *>();
     PyType_register<PyHueloomManager>(module, "HueloomManager");
     PyErr_Clear();

@@ -14,6 +14,7 @@
 #include "model/base/Table.h"
 #include "model/base/Text.h"
 #include "model/base/Texture.h"
+#include "model/base/VectorImage.h"
 
 namespace Hueloom {
 namespace Python {
@@ -30,6 +31,7 @@ class PySwatchReference;
 class PyTable;
 class PyText;
 class PyTexture;
+class PyVectorImage;
 class PyHueloomManager;
 
 using PyHlObjectBase = PyTypeBase<Object, PyProvide_BySP<PyHlObject>, PyHlObject_Constructor<PyHlObject>, PyQType_Methods>;
@@ -63,6 +65,9 @@ HUELOOM_PY_MODEL_TYPE(PyText, PyTextBase);
 
 using PyTextureBase = PyTypeDerived<Texture, PyAsset, PyProvide_BySP<PyTexture>, PyHlObject_Constructor<PyTexture>>;
 HUELOOM_PY_MODEL_TYPE(PyTexture, PyTextureBase);
+
+using PyVectorImageBase = PyTypeDerived<VectorImage, PyTexture, PyProvide_BySP<PyVectorImage>, PyHlObject_Constructor<PyVectorImage>>;
+HUELOOM_PY_MODEL_TYPE(PyVectorImage, PyVectorImageBase);
 
 using PyHueloomManagerBase = PyTypeBase<HueloomManager, PyProvide_ByPointer<PyHueloomManager>,
                                         PySingleton_Constructor<PyHueloomManager>, PyQType_Methods>;
