@@ -5,6 +5,8 @@
 #include "model/canvas/obpreorderiterator.h"
 #include "model/canvas/obproject.h"
 
+#include <QVector>
+
 #include <log4cplus/logger.h>
 #include <log4cplus/loggingmacros.h>
 
@@ -258,30 +260,37 @@ void Document::resolveSheetsOverlaps(bool infiniteCanvas)
         return;
     const QList<SheetItemSP> list = sheets();
     const int n = list.size();
+    // Each sheet's box is measured once and again only after it moved: the
+    // pass compares every pair, and measuring is the costly part.
+    QVector<ObjectPointer<SheetItemState>> states(n);
+    QVector<QRectF> boxes(n);
+    for (int i = 0; i < n; ++i) {
+        states[i] = workingState(*list.at(i));
+        if (states[i])
+            boxes[i] = states[i]->worldBoundingBox();
+    }
     int restarts = 0;
     const int limit = maxOverlapRestarts(n);
     int i = 0;
     while (i < n - 1) {
-        SheetItem &a = *list.at(i);
-        const ObjectPointer<SheetItemState> stateA = workingState(a);
-        if (!stateA) {
+        if (!states[i]) {
             ++i;
             continue;
         }
-        QRectF ra = stateA->worldBoundingBox();
+        SheetItem &a = *list.at(i);
+        QRectF ra = boxes[i];
         const double centre = ra.y() + ra.height() * 0.5;
         ra.setSize(ra.size() + QSizeF(kLayoutGap, kLayoutGap));
         bool moved = false;
         for (int k = i + 1; k < n && !moved; ++k) {
-            SheetItem &b = *list.at(k);
-            const ObjectPointer<SheetItemState> stateB = workingState(b);
-            if (!stateB)
+            if (!states[k])
                 continue;
-            QRectF rb = stateB->worldBoundingBox();
+            SheetItem &b = *list.at(k);
+            QRectF rb = boxes[k];
             rb.setSize(rb.size() + QSizeF(kLayoutGap, kLayoutGap));
             if (!ra.intersects(rb))
                 continue;
-            const QVector2D current = stateB->worldTransform()->position();
+            const QVector2D current = states[k]->worldTransform()->position();
             QVector2D target;
             if (centre >= rb.y()) {
                 target = QVector2D(float(ra.x()) + a.width() + kLayoutGap + 1.f, current.y());
@@ -290,7 +299,8 @@ void Document::resolveSheetsOverlaps(bool infiniteCanvas)
             } else {
                 target = QVector2D(current.x(), float(ra.y()) + a.height() + kLayoutGap + 1.f);
             }
-            stateB->worldTransform()->setPosition(target);
+            states[k]->worldTransform()->setPosition(target);
+            boxes[k] = states[k]->worldBoundingBox();
             moved = true;
         }
         if (!moved) {
