@@ -5,6 +5,7 @@
 #include "shapes/UVIslandClipper.h"
 #include "svg/SVGReader.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -516,7 +517,12 @@ TEST(SVGReaderTest, NumbersReadAsTheCLibraryReadsThem)
 TEST(SVGReaderTest, Fixtures)
 {
     // Small files of our own: ordinary constructs, the dialect, hostile values.
-    const QDir dir(QFileInfo(QString::fromUtf8(__FILE__)).absoluteDir().filePath(QStringLiteral("svg")));
+    // __FILE__ may be relative to the build folder (compiler caches rewrite it),
+    // which lies three levels above this executable.
+    QFileInfo source(QString::fromUtf8(__FILE__));
+    if (source.isRelative())
+        source = QFileInfo(QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../..")), source.filePath());
+    const QDir dir(source.absoluteDir().filePath(QStringLiteral("svg")));
     struct Row
     {
         const char *file;
