@@ -7,11 +7,14 @@
 #include "model/canvas/obvariation.h"
 #include "renderer/canvas/obexporter.h"
 #include "python/base/PyVariant.h"
+#include "python/base/PythonEmbedding.h"
 #include "python/utils/PythonInterpreter.h"
 
 #include <gtest/gtest.h>
 
 #include <QPointer>
+
+#include <thread>
 
 using namespace Hueloom;
 using namespace Hueloom::Canvas;
@@ -262,6 +265,44 @@ TEST(CanvasModuleTest, TransformWrappersBorrowTheItemsTransform)
     script.exec("del t");
     EXPECT_FLOAT_EQ(sheet->localTransform()->rotation(), 30.0f);
     EXPECT_EQ(sheet->numReferences(), 1u);
+}
+
+TEST(CanvasModuleTest, TransformWrappersOutlivingTheirItemHoldNothing)
+{
+    MainScript script;
+    script.exec("d = canvas.Document(canvas.Project())\ns = canvas.SheetItem(d)\nt = s.localTransform\n"
+                "u = canvas.GroupItem(d).localTransform");
+    EXPECT_EQ(script.object("u"), nullptr);
+    EXPECT_EQ(script.exec("u.rotation"), QStringLiteral("AttributeError: No such attribute: rotation"));
+    EXPECT_NE(script.object("t"), nullptr);
+    EXPECT_EQ(script.exec("del s\nt.rotation = 5.0"),
+              QStringLiteral("AttributeError: No such attribute: rotation : float"));
+    EXPECT_EQ(script.exec("result = t.call('applyTransform', 1)"),
+              QStringLiteral("TypeError: QObject.call - the object holds nothing"));
+    // The temporary sheet goes as soon as its transform is read.
+    EXPECT_EQ(script.exec("del t, u\nresult = canvas.SheetItem(d).localTransform.zIndex"),
+              QStringLiteral("AttributeError: No such attribute: zIndex"));
+    EXPECT_EQ(script.exec("k = canvas.SheetItem(d)\nresult = k.localTransform.zIndex"), QStringLiteral("0.0"));
+}
+
+TEST(CanvasModuleTest, TransformDestroyedOnAnotherThreadEmptiesItsWrapper)
+{
+    MainScript script;
+    script.exec("d = canvas.Document(canvas.Project())");
+    auto *sheet = new SheetItem(qobject_cast<Document *>(script.object("d")));
+    sheet->incReferences();
+    PyObject *wrapper = Python::PyObject_FromVariant(QVariant::fromValue<Transform *>(sheet->localTransform()));
+    ASSERT_NE(wrapper, nullptr);
+    script.set("t", wrapper);
+    Py_DECREF(wrapper);
+    EXPECT_EQ(script.object("t"), sheet->localTransform());
+    {
+        // Destroyed where no interpreter lock is held.
+        const Python::ScopedPythonRelease released;
+        std::thread([sheet]() { sheet->decReferences(); }).join();
+    }
+    EXPECT_EQ(script.object("t"), nullptr);
+    EXPECT_EQ(script.exec("del t\nresult = 1"), QStringLiteral("1"));
 }
 
 TEST(CanvasModuleTest, OpenProjectAnswersWithTheResultDictionary)

@@ -103,7 +103,18 @@ using PyVariationBase = PyTypeDerived<Variation, PyHlObject, PyProvide_BySP<PyVa
 HUELOOM_PY_MODEL_TYPE(PyVariation, PyVariationBase);
 
 using PyTransformBase = PyTypeBase<Transform, PyProvide_ByPointer<PyTransform>, PyConstructor_Abstract, PyQType_Methods>;
-HUELOOM_PY_POINTER_TYPE(PyTransform, PyTransformBase);
+
+// A transform belongs to its item or state, which scripts may let go while
+// they still hold the transform: its wrappers are emptied when it is
+// destroyed, so they never reach a freed object.
+class PyTransform : public PyTransformBase, public PyPointerForms<Transform, PyTransformBase::Converter>
+{
+public:
+    PyObject *fromQObject(QObject *object) const override;
+    static PyObject *fromVariant(const QVariant &value);
+    static void dealloc(PyObject *self);
+    static void fillType(const char *name);
+};
 
 // Item and state types.
 using PyLiveMaterialStateBase = PyTypeDerived<LiveMaterialState, PyObjectState, PyProvide_BySP<PyLiveMaterialState>,
