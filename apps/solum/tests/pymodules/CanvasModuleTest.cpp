@@ -51,6 +51,22 @@ TEST(CanvasModuleTest, ModuleHoldsTheTypesInRegistrationOrder)
                              "'RenderedCachedItemState'), ('Exporter', 'QObject')]\n"));
 }
 
+TEST(CanvasModuleTest, InterpreterVariablesOfTheViewAreWrappersOfTheirType)
+{
+    const DocumentSP document(new Document(nullptr));
+    const SheetItemSP sheet(new SheetItem(document.data()));
+    PythonInterpreter interpreter;
+    interpreter.addVariable(QStringLiteral("currentDocument"), QVariant::fromValue(document));
+    interpreter.addVariable(QStringLiteral("currentSheet"), QVariant::fromValue(sheet));
+    EXPECT_EQ(run(interpreter, "print(type(currentDocument).__name__, type(currentSheet).__name__, "
+                               "type(currentSheet.owningDocument).__name__)"),
+              QStringLiteral("Document SheetItem Document\n"));
+    interpreter.delVariable(QStringLiteral("currentSheet"));
+    EXPECT_EQ(lastLine(run(interpreter, "print(currentSheet)")),
+              QStringLiteral("NameError: name 'currentSheet' is not defined"));
+    EXPECT_EQ(sheet->numReferences(), 1u);
+}
+
 TEST(CanvasModuleTest, InstanceTestsFollowTheClassTree)
 {
     MainScript script;
