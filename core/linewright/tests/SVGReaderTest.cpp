@@ -349,6 +349,19 @@ TEST(SVGReaderTest, DocumentStructure)
     EXPECT_EQ(scene->shape(0)->name(), QStringLiteral("one"));
     EXPECT_EQ(scene->shape(0)->shape(0)->typeName(), QStringLiteral("Layer"));
 
+    // Read as groups: a typed top-level group is still a layer, a plain one a group in a new layer.
+    {
+        Reader reader;
+        reader.addData(QByteArray("<svg xmlns:lw='x'><g lw:type='Layer' lw:name='kept'/><g/></svg>"));
+        const IntrusivePointer<Scene> groups(reader.readScene(true));
+        // The loose group sends every top-level shape into one new layer.
+        ASSERT_EQ(groups->numShapes(), 1);
+        ASSERT_EQ(groups->shape(0)->numShapes(), 2);
+        EXPECT_TRUE(dynamic_cast<Layer *>(groups->shape(0)->shape(0).data()));
+        EXPECT_EQ(groups->shape(0)->shape(0)->name(), QStringLiteral("kept"));
+        EXPECT_EQ(groups->shape(0)->shape(1)->typeName(), QStringLiteral("Group"));
+    }
+
     // Shapes inside defs are dropped, groups are kept.
     scene = read(QStringLiteral("<g><defs><rect width='1' height='1'/><g id='kept'><circle r='1'/></g></defs></g>"));
     ASSERT_EQ(scene->shape(0)->numShapes(), 1);
