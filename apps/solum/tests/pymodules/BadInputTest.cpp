@@ -64,6 +64,7 @@ TEST(BadInputTest, EveryFunctionRefusesWrongArgumentsWithItsOwnMessage)
         {"c.Variation(g)", "TypeError: expected 1 argument of type SheetItem, got GroupItem"},
         {"c.Variation(None)", "TypeError: Variation:__init__ - expected an object of type SheetItem, got None"},
         {"c.Variation(s, s)", "TypeError: Variation:__init__() takes exactly 1 argument (2 given)"},
+        {"c.BaseItemReference(s)", "TypeError: BaseItemReference:__init__() takes exactly 0 arguments (1 given)"},
         {"c.Transform()", "SystemError: <class 'Transform'> returned NULL without setting an exception"},
         {"c.Project.openProject(3)",
          "TypeError: expected 1 argument of type string, ResourceHandle, ResourceLocked or Resource (or derived), got int"},

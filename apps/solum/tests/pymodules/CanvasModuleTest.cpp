@@ -36,7 +36,7 @@ TEST(CanvasModuleTest, ModuleHoldsTheTypesInRegistrationOrder)
     PythonInterpreter interpreter;
     EXPECT_EQ(run(interpreter, "import hueloom.canvas as c\nprint([n for n in c.__dict__ if not n.startswith('__')])"),
               QStringLiteral("['Document', 'Project', 'ObjectState', 'ObjectWithState', 'EdgeAnchor', 'LiveMaterial', "
-                             "'LiveMaterialState', 'Variation', 'Transform', 'BaseItem', 'BaseItemState', "
+                             "'LiveMaterialState', 'Variation', 'Transform', 'BaseItemReference', 'BaseItem', 'BaseItemState', "
                              "'RenderedItem', 'RenderedItemState', 'RenderedCachedItemState', 'MultiPartItem', "
                              "'MultiPartItemState', 'ContactSheetItem', 'ContactSheetItemState', 'ImageItem', "
                              "'ImageItemState', 'GroupItem', 'GroupItemState', 'SheetItem', 'SheetItemState', "
@@ -89,6 +89,8 @@ TEST(CanvasModuleTest, InstanceTestsFollowTheClassTree)
         {"canvas.ImageItem(d)", "canvas.ImageItem, canvas.MultiPartItem, canvas.RenderedItem, canvas.GroupItem",
          "[True, True, True, False]"},
         {"canvas.Exporter()", "hueloom.Object.__base__, hueloom.Object", "[True, False]"},
+        {"canvas.BaseItemReference()", "canvas.BaseItemReference, hueloom.PropertyReference, hueloom.Object",
+         "[True, True, True]"},
         {"canvas.SheetItemState(s, v)",
          "canvas.SheetItemState, canvas.GroupItemState, canvas.RenderedItemState, canvas.BaseItemState, "
          "canvas.ObjectState",

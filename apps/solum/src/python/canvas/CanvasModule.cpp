@@ -114,6 +114,7 @@ void InitModule()
     PyType_register<PyVariation>(module, "Variation");
     qRegisterMetaType<Transform *>();
     PyType_register<PyTransform>(module, "Transform");
+    PyType_register<PyBaseItemReference>(module, "BaseItemReference");
     PyErr_Clear();
     ItemTypes_register(module);
 

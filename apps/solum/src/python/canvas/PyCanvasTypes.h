@@ -14,6 +14,7 @@
 #include "model/canvas/items/obrendereditem.h"
 #include "model/canvas/items/obrendereditemstate.h"
 #include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/obbaseitemreference.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obedgeanchor.h"
 #include "model/canvas/oblivematerial.h"
@@ -39,6 +40,7 @@ class PyLiveMaterial;
 class PyLiveMaterialState;
 class PyVariation;
 class PyTransform;
+class PyBaseItemReference;
 class PyBaseItem;
 class PyBaseItemState;
 class PyRenderedItem;
@@ -115,6 +117,10 @@ public:
     static void dealloc(PyObject *self);
     static void fillType(const char *name);
 };
+
+using PyBaseItemReferenceBase = PyTypeDerived<BaseItemReference, PyPropertyReference, PyProvide_BySP<PyBaseItemReference>,
+                                              PyHlObject_Constructor<PyBaseItemReference>>;
+HUELOOM_PY_MODEL_TYPE(PyBaseItemReference, PyBaseItemReferenceBase);
 
 // Item and state types.
 using PyLiveMaterialStateBase = PyTypeDerived<LiveMaterialState, PyObjectState, PyProvide_BySP<PyLiveMaterialState>,
