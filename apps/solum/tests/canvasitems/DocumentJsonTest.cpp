@@ -66,6 +66,8 @@ TEST_F(DocumentJsonTest, FaultsAreNamedExactly)
         {"duplicate sheet ids", QStringLiteral(R"({"version":5,"sheets":[)") + sheetAt.arg(2).arg(10).arg(QString()) + QLatin1Char(',')
                                     + sheetAt.arg(2).arg(10).arg(QString()) + QStringLiteral("]}"),
          QStringLiteral("Invalid identifier number.")},
+        {"material number beyond the table", QStringLiteral(R"({"version":5,"sheets":[{"type":"Hueloom::Canvas::SheetItem","id":1,"width":10,"height":10,"localTransform":{},"children":[{"type":"Hueloom::Canvas::ImageItem","localTransform":{},"materials":[{"materialId":1e12}]}]}]})"),
+         QStringLiteral("Invalid identifier number.")},
         {"top-level group", QStringLiteral(R"({"sheets":[{"type":"Hueloom::Canvas::GroupItem","localTransform":{}}]})"),
          QStringLiteral("Invalid identifier number.")},
     };
@@ -144,7 +146,11 @@ TEST_F(DocumentJsonTest, RoundTripGivesTheSameBytes)
 
     const SwatchSP red(new Swatch(QColor(255, 0, 0)));
     const SwatchSP blue(new Swatch(QColor(0, 0, 255)));
+    const SwatchSP green(new Swatch(QColor(0, 255, 0)));
     sheet->workingColors()->setObjectSwatch(image.data(), 0, red.data());
+    const ImageItemStateSP imageState = sheet->workingVariation()->getStateFor<ImageItemState>(image.data(), false);
+    ASSERT_TRUE(imageState);
+    imageState->setColorForPartId(QStringLiteral("body"), green.data());
     sheet->createAndAddVariation()->setName(QStringLiteral("Red"));
     sheet->workingColors()->setObjectSwatch(image.data(), 0, blue.data());
     const VariationSP blues(sheet->createAndAddVariation());
@@ -179,6 +185,13 @@ TEST_F(DocumentJsonTest, RoundTripGivesTheSameBytes)
     ASSERT_TRUE(readSheet->selectedVariation());
     EXPECT_EQ(readSheet->selectedVariation()->name(), QStringLiteral("Blue"));
     EXPECT_TRUE(readSheet->selectedVariation()->isHidden());
+    auto *readImage = qobject_cast<ImageItem *>(Operations::findItemWithId(*reread, 3));
+    ASSERT_NE(readImage, nullptr);
+    const LiveMaterialSP body = readImage->materialForPartId(QStringLiteral("body"));
+    ASSERT_TRUE(body);
+    const SwatchSP bodyColor = readSheet->workingColors()->getObjectSwatch(body.data(), 0);
+    ASSERT_TRUE(bodyColor);
+    EXPECT_EQ(bodyColor->color(), QColor(0, 255, 0));
     const auto *readContact = qobject_cast<ContactSheetItem *>(Operations::findItemWithId(*reread, 11));
     ASSERT_NE(readContact, nullptr);
     EXPECT_EQ(readContact->referencedItem().data(), readSheet.data());

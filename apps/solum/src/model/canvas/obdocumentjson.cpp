@@ -8,12 +8,15 @@
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/obdocument.h"
+#include "model/canvas/oblivematerial.h"
+#include "model/canvas/obpreorderiterator.h"
 #include "model/canvas/oboperations.h"
 #include "model/canvas/obproject.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QVector>
 
 namespace Hueloom {
 namespace Canvas {
@@ -103,25 +106,120 @@ SwatchSP readSwatch(const QJsonValue &value)
     return swatch;
 }
 
-// The stored name of an object within a sheet: its class and identifier.
-bool objectIdAndType(Object *object, QString &type, QString &id)
+// The stored name of an object within a sheet: its class and identifier;
+// a live material is named by the first item of the sheet holding it and
+// its part key there ("itemId,key").
+bool objectIdAndType(Object *object, SheetItem &sheet, QString &type, QString &id)
 {
-    auto *item = qobject_cast<BaseItem *>(object);
-    if (!item)
+    if (auto *item = qobject_cast<BaseItem *>(object)) {
+        type = item->objectType();
+        id = QString::number(item->identifier());
+        return true;
+    }
+    auto *material = qobject_cast<LiveMaterial *>(object);
+    if (!material)
         return false;
-    type = item->objectType();
-    id = QString::number(item->identifier());
-    return true;
+    for (PreorderIterator it(sheet); !it.done(); it.next()) {
+        auto *multiPart = qobject_cast<MultiPartItem *>(&it.current());
+        if (!multiPart)
+            continue;
+        const QStringList keys =
+            MultiPartItem::getPartIdsThatUseMaterial(multiPart->materials(), LiveMaterialSP(material));
+        if (keys.isEmpty())
+            continue;
+        type = material->objectType();
+        id = QString::number(multiPart->identifier()) + QLatin1Char(',') + keys.first();
+        return true;
+    }
+    return false;
 }
 
 Object *objectByIdAndType(SheetItem &sheet, const QString &type, const QString &id)
 {
     bool ok = false;
-    const int number = id.toInt(&ok);
+    const int number = id.section(QLatin1Char(','), 0, 0).toInt(&ok);
     if (!ok)
         return nullptr;
     BaseItem *found = Operations::findItemWithId(sheet, number);
-    return found && found->objectType() == type ? found : nullptr;
+    if (!found)
+        return nullptr;
+    if (id.contains(QLatin1Char(','))) {
+        auto *multiPart = qobject_cast<MultiPartItem *>(found);
+        const LiveMaterialSP material =
+            multiPart ? multiPart->materialForPartId(id.section(QLatin1Char(','), 1)) : LiveMaterialSP();
+        return material && material->objectType() == type ? material.data() : nullptr;
+    }
+    return found->objectType() == type ? found : nullptr;
+}
+
+int readIdentifierNumber(const QJsonValue &value)
+{
+    const double number = value.toDouble(-1.0);
+    // The writer numbers materials from 0 upwards, one per material, so the
+    // reader takes what it writes; a bound still keeps tables small.
+    const double limit = 1000000.0;
+    if (!value.isDouble() || number < 0.0 || number > limit || number != double(int(number)))
+        throw JSONInvalidFormatException(QStringLiteral("Invalid identifier number."));
+    return int(number);
+}
+
+void writeMaterials(const ReadWriteContext &context, const MultiPartItem::MaterialMap &map, QJsonObject &json)
+{
+    QList<LiveMaterial *> table;
+    QJsonArray overrides;
+    for (auto it = map.constBegin(); it != map.constEnd(); ++it) {
+        if (!it.value())
+            continue;
+        int index = table.indexOf(it.value().data());
+        if (index < 0) {
+            index = table.size();
+            table << it.value().data();
+        }
+        overrides.append(QJsonObject{{QStringLiteral("partId"), it.key()}, {QStringLiteral("materialId"), index}});
+    }
+    QJsonArray materials;
+    for (int i = 0; i < table.size(); ++i) {
+        QJsonObject record{{QStringLiteral("materialId"), i}};
+        const QString embedded = table.at(i)->embeddedSource().stringIdentifier();
+        record.insert(QStringLiteral("embeddedSource"), context.relativeStringIdentifier(embedded));
+        materials.append(record);
+    }
+    json.insert(QStringLiteral("overrides"), overrides);
+    json.insert(QStringLiteral("materials"), materials);
+}
+
+MultiPartItem::MaterialMap readMaterials(const ReadWriteContext &context, const QJsonObject &json)
+{
+    MultiPartItem::MaterialMap map;
+    const QJsonArray materials = json.value(QStringLiteral("materials")).toArray();
+    if (materials.isEmpty())
+        return map;
+    QVector<LiveMaterialSP> table;
+    for (const QJsonValue &value : materials) {
+        if (!value.isObject())
+            continue;
+        const QJsonObject record = value.toObject();
+        const int id = readIdentifierNumber(record.value(QStringLiteral("materialId")));
+        const LiveMaterialSP material(new LiveMaterial(context.document));
+        material->material()->setColor(QColor());
+        material->setEmbeddedSource(context.readResource(record.value(QStringLiteral("embeddedSource"))));
+        // Only as many slots as there are records: a huge number cannot
+        // blow the table up.
+        if (id >= materials.size())
+            continue;
+        if (table.size() <= id)
+            table.resize(id + 1);
+        table[id] = material;
+    }
+    for (const QJsonValue &value : json.value(QStringLiteral("overrides")).toArray()) {
+        const QJsonObject record = value.toObject();
+        const QJsonValue part = record.value(QStringLiteral("partId"));
+        const QString key = part.isDouble() ? QString::number(readIdentifierNumber(part)) : part.toString();
+        const int id = readIdentifierNumber(record.value(QStringLiteral("materialId")));
+        if (!key.isEmpty() && id < table.size() && table.at(id))
+            map.insert(key, table.at(id));
+    }
+    return map;
 }
 
 BaseItem *createItem(const QString &type, Document *document)
@@ -160,7 +258,7 @@ void readRenderedMembers(RenderedItem &item, const QJsonObject &json)
     item.setDisplayMode(RenderedItem::DisplayMode(json.value(QStringLiteral("displayMode")).toInt(0)));
 }
 
-void writeItemMembers(BaseItem &item, QJsonObject &json)
+void writeItemMembers(const ReadWriteContext &context, BaseItem &item, QJsonObject &json)
 {
     if (auto *contact = qobject_cast<ContactSheetItem *>(&item)) {
         writeRenderedMembers(*contact, json);
@@ -182,6 +280,7 @@ void writeItemMembers(BaseItem &item, QJsonObject &json)
         json.insert(QStringLiteral("allowAnimation"), image->allowAnimation());
         json.insert(QStringLiteral("framesPercent"), double(image->framesPercent()));
         writeRenderedMembers(*image, json);
+        writeMaterials(context, image->materials(), json);
     } else if (auto *rendered = qobject_cast<RenderedItem *>(&item)) {
         // Groups and other rendered items.
         writeRenderedMembers(*rendered, json);
@@ -257,6 +356,9 @@ void DocumentReader::readItemMembers(BaseItem &item, const QJsonObject &json)
         image->setAllowAnimation(json.value(QStringLiteral("allowAnimation")).toBool(true));
         image->setFramesPercent(float(json.value(QStringLiteral("framesPercent")).toDouble(0.0)));
         readRenderedMembers(*image, json);
+        const MultiPartItem::MaterialMap materials = readMaterials(m_context, json);
+        if (!materials.isEmpty())
+            image->setMaterials(materials);
     } else if (auto *rendered = qobject_cast<RenderedItem *>(&item)) {
         readRenderedMembers(*rendered, json);
     }
@@ -481,7 +583,7 @@ QJsonObject DocumentWriter::writeItem(BaseItem &item, SheetItem &sheet)
                             {QStringLiteral("position"), writePoint(local->position())},
                             {QStringLiteral("scale"), writePoint(local->scale())},
                             {QStringLiteral("zIndex"), double(local->zIndex())}});
-    writeItemMembers(item, json);
+    writeItemMembers(m_context, item, json);
     const QList<BaseItemSP> children = item.childrenItems();
     if (!children.isEmpty()) {
         QJsonArray array;
@@ -492,7 +594,7 @@ QJsonObject DocumentWriter::writeItem(BaseItem &item, SheetItem &sheet)
     return json;
 }
 
-QJsonObject DocumentWriter::writeColorAssignment(ColorAssignment &assignment, SheetItem &)
+QJsonObject DocumentWriter::writeColorAssignment(ColorAssignment &assignment, SheetItem &sheet)
 {
     QJsonObject json = header(assignment);
     QList<QJsonObject> objects;
@@ -500,7 +602,7 @@ QJsonObject DocumentWriter::writeColorAssignment(ColorAssignment &assignment, Sh
     for (auto it = assignments.constBegin(); it != assignments.constEnd(); ++it) {
         QString type;
         QString id;
-        if (!objectIdAndType(it.key(), type, id))
+        if (!objectIdAndType(it.key(), sheet, type, id))
             continue;
         QJsonArray swatches;
         for (const SwatchSP &swatch : it.value())
@@ -525,7 +627,7 @@ QJsonObject DocumentWriter::writeTree(Object &node)
     return QJsonObject{{QStringLiteral("name"), node.name()}, {QStringLiteral("children"), children}};
 }
 
-QJsonObject DocumentWriter::writeVariation(Variation &variation, SheetItem &)
+QJsonObject DocumentWriter::writeVariation(Variation &variation, SheetItem &sheet)
 {
     QJsonObject json = header(variation);
     json.insert(QStringLiteral("isHidden"), variation.isHidden());
@@ -539,7 +641,7 @@ QJsonObject DocumentWriter::writeVariation(Variation &variation, SheetItem &)
     for (const ObjectStateSP &state : variation.states()) {
         QString type;
         QString id;
-        if (!state || !objectIdAndType(state->owningObject(), type, id))
+        if (!state || !objectIdAndType(state->owningObject(), sheet, type, id))
             continue;
         QJsonObject entry = writeState(m_context, *state);
         entry.insert(QStringLiteral("ownerType"), type);
