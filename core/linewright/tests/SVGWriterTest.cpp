@@ -292,8 +292,8 @@ TEST(SVGWriterTest, GeneratedGroupsReadBackEqual)
         // A second round gives the same text.
         EXPECT_EQ(write(back).count(QStringLiteral("<path")), text.count(QStringLiteral("<path")));
     }
-    if (const TransformGroupShape *t =
-            dynamic_cast<TransformGroupShape *>(readBack(write(sceneWith(ShapeIP(step->clone()))))->shape(0)->shape(0).data())) {
+    const IntrusivePointer<Scene> stepBack = readBack(write(sceneWith(ShapeIP(step->clone()))));
+    if (const TransformGroupShape *t = dynamic_cast<TransformGroupShape *>(stepBack->shape(0)->shape(0).data())) {
         EXPECT_EQ(t->count(), 3);
         EXPECT_TRUE(qFuzzyCompare(t->step().m12(), step->step().m12()));
     } else {
