@@ -143,4 +143,19 @@ TEST_F(DocumentTest, CopiesHoldCopiesOfTheirSheetsAndDoNotMoveThem)
     EXPECT_GE(modified.count(), 1);
 }
 
+TEST_F(DocumentTest, ProjectsCreateDocumentsWithUniqueFileNames)
+{
+    Document *first = project->createDocument(QStringLiteral("Layout"));
+    Document *second = project->createDocument(QStringLiteral("Layout"));
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(first->owningResource() && second->owningResource());
+    const QString firstId = first->owningResource()->stringIdentifier();
+    const QString secondId = second->owningResource()->stringIdentifier();
+    EXPECT_NE(firstId, secondId);
+    EXPECT_TRUE(firstId.endsWith(QStringLiteral(".hdm"))) << firstId.toStdString();
+    EXPECT_TRUE(first->owningResource()->absoluteStringId().startsWith(QStringLiteral("/Repo/Proj/Documents/")));
+    EXPECT_EQ(first->owningProject(), project.data());
+    EXPECT_EQ(first->dpi(), 300);
+}
+
 } // namespace

@@ -1,5 +1,8 @@
 #include "model/canvas/obproject.h"
 
+#include "model/brookhold/ResourceTypeInfo.h"
+#include "model/canvas/obdocument.h"
+
 #include "model/base/ObjectMutex.h"
 #include "model/brookhold/Resource.h"
 
@@ -75,6 +78,22 @@ Brookhold::ResourceHandle Project::ruleSetDirectory() const
 bool Project::isTemporary() const
 {
     return false;
+}
+
+Document *Project::createDocument(const QString &name)
+{
+    auto *document = new Document(this);
+    const ObjectPointer<Document> keep(document);
+    const Brookhold::ResourceHandle folder = documentsDirectory();
+    if (const Brookhold::ResourceSP parent = folder.resource())
+        Brookhold::ResourceTypeInfo::createResource(ObjectPointer<Object>(parent.data()),
+                                                    Brookhold::ResourceType_CanvasDocument, document, name, true,
+                                                    true, -1, false);
+    // The resource holds the document from here on; without a folder the
+    // caller takes the only reference.
+    if (!document->owningResource())
+        document->incReferences();
+    return document;
 }
 
 } // namespace Canvas

@@ -10,6 +10,8 @@ namespace Canvas {
 
 // A canvas project: the asset of the project file in a project folder. The
 // fixed sub-folders come into being the first time they are asked for.
+class Document;
+
 class Project : public Asset
 {
     Q_OBJECT
@@ -36,6 +38,10 @@ public:
     Brookhold::ResourceHandle repositoriesDirectory() const;
     Brookhold::ResourceHandle ruleSetDirectory() const;
     bool isTemporary() const;
+
+    // A new document of this project, held by a new resource in the
+    // documents folder with a file name made unique there.
+    Q_INVOKABLE Hueloom::Canvas::Document *createDocument(const QString &name);
 
 signals:
     void isTemporaryChanged();
