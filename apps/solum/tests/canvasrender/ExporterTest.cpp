@@ -378,3 +378,44 @@ TEST_F(ExportFixture, ImageItemsRenderTheirPicturesAndOnlyVectorArtworkBecomesSv
               QStringLiteral("Cannot open target file for writing:\n    ") + folder.path() +
                   QStringLiteral("/no/such/dir/x.svg"));
 }
+
+TEST_F(ExportFixture, VectorArtworkPartsTakeTheirSwatches)
+{
+    const SheetItemSP sheet = namedSheet(QStringLiteral("Parts"), QSizeF(10, 10));
+    const ResourceSP drawings = addChild(projectFolder, QStringLiteral("parts"), ResourceType_Directory);
+    auto *artwork = new VectorImage();
+    artwork->setSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
+                    "<rect id=\"left\" x=\"0\" y=\"0\" width=\"5\" height=\"10\" fill=\"#000000\"/>"
+                    "<rect id=\"right\" x=\"5\" y=\"0\" width=\"5\" height=\"10\" fill=\"#000000\"/></svg>");
+    addChild(drawings, QStringLiteral("parts.svg"), ResourceType_Image, artwork);
+    ImageItemSP item(new ImageItem(document.data()));
+    item->setBrookhold(ResourceHandle(drawings));
+    item->insertToParent(sheet.data(), -1, false);
+    sheet->workingVariation()->addMissingObjects();
+    const ImageItemStateSP state = sheet->workingVariation()->getStateFor<ImageItemState>(item.data(), false);
+    ASSERT_TRUE(state);
+    state->setSize(QSizeF(10, 10));
+    EXPECT_TRUE(state->isMultipart());
+
+    // The unscaled render of the same artwork is made again for every colour.
+    const QList<QColor> colours = {QColor(255, 0, 0), QColor(0, 0, 255)};
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        SwatchSP swatch(new Swatch());
+        swatch->setColor(colours.at(round));
+        state->setColorForPartId(QStringLiteral("left"), swatch.data());
+        const QString name = QStringLiteral("Parts%1").arg(round);
+        ASSERT_EQ(exporter.exportVariationsFlat({VariationSP(sheet->workingVariation())}, 72, folder.path(), name,
+                                                QStringLiteral("png"), 90),
+                  QString());
+        const QImage image(folder.path() + QLatin1Char('/') + name + QStringLiteral(".png"));
+        ASSERT_EQ(image.size(), QSize(10, 10));
+        const QColor left = image.pixelColor(2, 5);
+        const QColor right = image.pixelColor(7, 5);
+        const QColor expected = colours.at(round);
+        EXPECT_NEAR(left.red(), expected.red(), 2);
+        EXPECT_NEAR(left.blue(), expected.blue(), 2);
+        EXPECT_EQ(right.red(), 0) << "the part without a swatch keeps its own colour";
+        EXPECT_EQ(right.blue(), 0);
+    }
+}

@@ -193,8 +193,16 @@ void VectorImage::calculateRenderMatrix(const QSize &size, const QMatrix4x4 &mat
 
 VectorImage::CachedImage &VectorImage::getCachedImage(const QMatrix4x4 &matrix, const Oberline::Base::Hash &hash) const
 {
-    if (matrix.isIdentity())
+    // The unscaled render is kept apart, but still per hash: recoloured parts
+    // must not show the picture of other colours.
+    if (matrix.isIdentity()) {
+        if (!(m_identity.hash == hash)) {
+            m_identity = CachedImage();
+            m_identity.hash = hash;
+            m_identity.matrix = matrix;
+        }
         return m_identity;
+    }
     for (auto it = m_cache.begin(); it != m_cache.end(); ++it) {
         if (it->hash == hash && qFuzzyCompare(it->matrix, matrix)) {
             m_cache.splice(m_cache.end(), m_cache, it);

@@ -1,5 +1,7 @@
 #include "model/canvas/items/obimageitem.h"
 
+#include "model/base/VectorImage.h"
+
 #include "base/PerfCounterManager.h"
 #include "base/PerfCounterTimedScope.h"
 #include "model/base/ObjectMutex.h"
@@ -142,6 +144,16 @@ ImageItem *ImageItemState::owningItem() const
 QList<TextureFrameSP> ImageItemState::frames(const QMatrix4x4 &matrix, QMatrix4x4 &textureMatrix) const
 {
     const AssetSP current = asset();
+    // Vector artwork is drawn with each part in the colour of its swatch in
+    // this state's variation; the overrides' hash keys its cached renders.
+    if (auto *artwork = qobject_cast<VectorImage *>(current.data())) {
+        auto *self = const_cast<ImageItemState *>(this);
+        const QMap<QString, QColor> overrides = self->colorOverrides();
+        const std::uint64_t overridesHash = colorOverridesHash();
+        Oberline::Base::Hash hash;
+        hash << std::uint32_t(overridesHash) << std::uint32_t(overridesHash >> 32);
+        return artwork->frames(matrix, textureMatrix, hash, overrides);
+    }
     if (auto *image = qobject_cast<Texture *>(current.data()))
         return image->frames(matrix, textureMatrix);
     return QList<TextureFrameSP>();
@@ -276,8 +288,8 @@ void ImageItemState::onAssetChanged()
         }
     }
     const bool wasMultipart = m_isMultipart;
-    // Vector artwork is the only multi-part image kind; none is loaded here.
-    m_isMultipart = false;
+    // Vector artwork is the only multi-part image kind.
+    m_isMultipart = qobject_cast<VectorImage *>(asset().data()) != nullptr;
     const bool frameChanged = m_currentFrameIdx != previous;
     locker.unlock();
     if (frameChanged)
