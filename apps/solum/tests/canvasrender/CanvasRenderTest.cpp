@@ -1,6 +1,7 @@
 #include "../canvas/CanvasTestSupport.h"
 #include "../common/ProviderTestSupport.h"
 
+#include "gl/GLUtilities.h"
 #include "renderer/canvas/obcanvasnodedrawer.h"
 #include "renderer/canvas/obcanvasrenderpass.h"
 #include "renderer/canvas/obimagerendermanager.h"
@@ -47,6 +48,9 @@ protected:
         scope = std::make_unique<OpenGL::ScopedGLContext>();
         ASSERT_NE(QOpenGLContext::currentContext(), nullptr) << "no GL context";
         ASSERT_NE(OpenGL::glFunctions(), nullptr);
+        // Tests that use the engine's GL objects directly must not rely on a
+        // render manager having loaded the entry points earlier in the run.
+        ASSERT_TRUE(::initializeGLFunctions());
     }
     void TearDown() override
     {
