@@ -27,8 +27,7 @@ void BM_SegmentIntersection(benchmark::State &state)
         }
     }
     state.SetItemsProcessed(state.iterations() * kSegments);
-    state.counters["crossings/pair"] =
-        benchmark::Counter(double(crossings) / double(state.iterations() * kSegments));
+    state.counters["crossings/pair"] = benchmark::Counter(double(crossings) / double(state.iterations() * kSegments));
 }
 BENCHMARK(BM_SegmentIntersection);
 

@@ -68,10 +68,7 @@ Shape bezierDisc(double cx, double cy, double r)
     s.straight = false;
     const double k = r * kKappa;
     // Four quarter arcs, clockwise on screen from the top.
-    const double q[13][2] = {{cx, cy - r},     {cx + k, cy - r}, {cx + r, cy - k}, {cx + r, cy},
-                             {cx + r, cy + k}, {cx + k, cy + r}, {cx, cy + r},     {cx - k, cy + r},
-                             {cx - r, cy + k}, {cx - r, cy},     {cx - r, cy - k}, {cx - k, cy - r},
-                             {cx, cy - r}};
+    const double q[13][2] = {{cx, cy - r}, {cx + k, cy - r}, {cx + r, cy - k}, {cx + r, cy}, {cx + r, cy + k}, {cx + k, cy + r}, {cx, cy + r}, {cx - k, cy + r}, {cx - r, cy + k}, {cx - r, cy}, {cx - r, cy - k}, {cx - k, cy - r}, {cx, cy - r}};
     for (const auto &p : q)
         s.points.push_back(rounded(p[0], p[1]));
     return s;
@@ -457,8 +454,7 @@ void BM_Stroke_2geom(benchmark::State &state)
     const double h = kStrokeWidth / 2;
     for (auto _ : state) {
         for (const auto &pw : paths) {
-            const Geom::Piecewise<Geom::D2<Geom::SBasis>> n =
-                Geom::rot90(Geom::unitVector(Geom::derivative(pw), 0.25)) * h;
+            const Geom::Piecewise<Geom::D2<Geom::SBasis>> n = Geom::rot90(Geom::unitVector(Geom::derivative(pw), 0.25)) * h;
             benchmark::DoNotOptimize(Geom::path_from_piecewise(pw + n, 0.25));
             benchmark::DoNotOptimize(Geom::path_from_piecewise(pw - n, 0.25));
         }

@@ -105,8 +105,7 @@ Arc &Arc::fromStartTangentAndEnd(const TPoint2D<float> &s, const TPoint2D<float>
     const TPoint2D<float> nn = normalTo(TPoint2D<float>(e - s)).normalized();
     endTangent = reflect(t, nn);
     TPoint2D<float> c;
-    if (std::abs(t.crossProduct(endTangent)) < 1e-5 ||
-        !lineIntersection(s, TPoint2D<float>(s - normalTo(t)), e, TPoint2D<float>(e + normalTo(endTangent)), &c))
+    if (std::abs(t.crossProduct(endTangent)) < 1e-5 || !lineIntersection(s, TPoint2D<float>(s - normalTo(t)), e, TPoint2D<float>(e + normalTo(endTangent)), &c))
         c = midpoint(s, e);
     setCircleThrough(*this, c, s, e, t.crossProduct(e - s) > 0);
     return *this;

@@ -12,7 +12,10 @@ namespace Linewright {
 class Arc
 {
 public:
-    Arc() : radius(0.0f, 0.0f), rotation(0.0) {}
+    Arc()
+        : radius(0.0f, 0.0f)
+        , rotation(0.0)
+    { }
 
     Arc &fromCentreRadiusAndAngles(const TPoint2D<float> &centre, double radius, double startAngle, double sweep);
     Arc &fromCentreStartAndEnd(const TPoint2D<float> &centre, const TPoint2D<float> &start,

@@ -25,8 +25,7 @@ double squaredDistance(const TPoint2D<T> &a, const TPoint2D<T> &b)
 template <typename T>
 double flatnessSum(const TCubicBezier<T> &c)
 {
-    const T s = std::abs(c.p0.x - 2 * c.p1.x + c.p2.x) + std::abs(c.p0.y - 2 * c.p1.y + c.p2.y) +
-                std::abs(c.p1.x - 2 * c.p2.x + c.p3.x) + std::abs(c.p1.y - 2 * c.p2.y + c.p3.y);
+    const T s = std::abs(c.p0.x - 2 * c.p1.x + c.p2.x) + std::abs(c.p0.y - 2 * c.p1.y + c.p2.y) + std::abs(c.p1.x - 2 * c.p2.x + c.p3.x) + std::abs(c.p1.y - 2 * c.p2.y + c.p3.y);
     return double(s);
 }
 
@@ -134,8 +133,7 @@ double adaptiveLength(const CubicCoefficients &k, double a, double b, double who
     const double both = left + right;
     if (depth >= 24 || std::abs(both - whole) <= tolerance || !(both == both))
         return both;
-    return adaptiveLength(k, a, m, left, tolerance * 0.5, depth + 1) +
-           adaptiveLength(k, m, b, right, tolerance * 0.5, depth + 1);
+    return adaptiveLength(k, a, m, left, tolerance * 0.5, depth + 1) + adaptiveLength(k, m, b, right, tolerance * 0.5, depth + 1);
 }
 
 double lengthBetween(const CubicCoefficients &k, double a, double b)
@@ -184,7 +182,8 @@ void bernsteinRoots(const double *coeffs, int degree, double t0, double t1, int 
         double lo = 0.0, hi = 1.0;
         double flo = coeffs[0], fhi = coeffs[degree];
         if (flo == 0.0 || fhi == 0.0 || (flo < 0.0) == (fhi < 0.0)) {
-            roots.add(flo == 0.0 ? t0 : fhi == 0.0 ? t1 : 0.5 * (t0 + t1));
+            roots.add(flo == 0.0 ? t0 : fhi == 0.0 ? t1
+                                                   : 0.5 * (t0 + t1));
             return;
         }
         // Illinois regula falsi: superlinear, and always inside the bracket.
@@ -389,13 +388,13 @@ TCubicBezier<T> mergeSegments(const TCubicBezier<T> &a, const TCubicBezier<T> &b
     return TCubicBezier<T>(a.p0, h1, h2, b.p3);
 }
 
-#define LW_INSTANTIATE_NUMERICS(T)                                                                                     \
-    template double TCubicBezier<T>::length() const;                                                                   \
-    template double TCubicBezier<T>::lengthAtParameter(double) const;                                                  \
-    template double TCubicBezier<T>::parameterAtLength(double) const;                                                  \
-    template TCubicBezier<T>::Point TCubicBezier<T>::closestPointTo(Point, double *) const;                            \
-    template bool TCubicBezier<T>::isPointNearCurve(const Point &, double) const;                                      \
-    template void TCubicBezier<T>::flatten(QVector<Point> &, double) const;                                            \
+#define LW_INSTANTIATE_NUMERICS(T)                                                          \
+    template double TCubicBezier<T>::length() const;                                        \
+    template double TCubicBezier<T>::lengthAtParameter(double) const;                       \
+    template double TCubicBezier<T>::parameterAtLength(double) const;                       \
+    template TCubicBezier<T>::Point TCubicBezier<T>::closestPointTo(Point, double *) const; \
+    template bool TCubicBezier<T>::isPointNearCurve(const Point &, double) const;           \
+    template void TCubicBezier<T>::flatten(QVector<Point> &, double) const;                 \
     template TCubicBezier<T> mergeSegments<T>(const TCubicBezier<T> &, const TCubicBezier<T> &);
 
 LW_INSTANTIATE_NUMERICS(float)

@@ -512,8 +512,7 @@ void addCrossings(SplitGraph &graph, int ra, int ia, int rb, int ib, bool closeP
             // contact too: the pieces on either side cannot be told apart.
             const TPoint2D<float> ta = pa->tangentAtParameter(pair.first);
             const TPoint2D<float> tb = pb->tangentAtParameter(pair.second);
-            graph.degenerate = graph.degenerate || nearKnot(pair.first) || nearKnot(pair.second) ||
-                               std::abs(ta.crossProduct(tb)) < kTangentContact;
+            graph.degenerate = graph.degenerate || nearKnot(pair.first) || nearKnot(pair.second) || std::abs(ta.crossProduct(tb)) < kTangentContact;
         }
         graph.degenerate = graph.degenerate || sharesEdges(pa, pb, closePaths, tolerance);
     }
@@ -599,8 +598,7 @@ PathList booleanOp(const PathList &a, const PathList &b, BooleanOp::Op op, bool 
     case BooleanOp::Exclusion:
         return walkBoundary(graph, BooleanOp::Difference) + walkBoundary(graph, BooleanOp::InverseDifference);
     case BooleanOp::Division:
-        return walkBoundary(graph, BooleanOp::Difference) + walkBoundary(graph, BooleanOp::Intersection) +
-               walkBoundary(graph, BooleanOp::InverseDifference);
+        return walkBoundary(graph, BooleanOp::Difference) + walkBoundary(graph, BooleanOp::Intersection) + walkBoundary(graph, BooleanOp::InverseDifference);
     case BooleanOp::SplitFirst:
         return collectPieces(graph, 0, false);
     case BooleanOp::SplitBoth:

@@ -11,7 +11,8 @@ namespace Linewright {
 class BooleanOp
 {
 public:
-    enum Op : qint32 {
+    enum Op : qint32
+    {
         Union = 0,
         Intersection = 1,
         Difference = 2,

@@ -48,12 +48,16 @@ ContainmentTree::ContainmentTree(const QVector<IntrusivePointer<Path>> &paths, I
 }
 
 ContainmentTree::ContainmentTree(Path *path, bool inverted)
-    : m_path(path), m_inverted(inverted), m_area(boxArea(path))
+    : m_path(path)
+    , m_inverted(inverted)
+    , m_area(boxArea(path))
 {
 }
 
 ContainmentTree::ContainmentTree(const ContainmentTree &other)
-    : m_path(other.m_path), m_inverted(other.m_inverted), m_area(other.m_area)
+    : m_path(other.m_path)
+    , m_inverted(other.m_inverted)
+    , m_area(other.m_area)
 {
     for (const ContainmentTree *c : other.m_children)
         m_children.append(new ContainmentTree(*c));

@@ -14,7 +14,8 @@ class Shape;
 class HitContext
 {
 public:
-    enum Flag {
+    enum Flag
+    {
         Shapes = 1,
         Knots = 2,
         Handles = 4,

@@ -12,7 +12,13 @@ class Shape;
 class HitInfo
 {
 public:
-    enum Kind { Nothing = 0, Body = 1, ControlPoint = 3, Segment = 4 };
+    enum Kind
+    {
+        Nothing = 0,
+        Body = 1,
+        ControlPoint = 3,
+        Segment = 4
+    };
 
     HitInfo();
     HitInfo(const HitInfo &other);

@@ -149,7 +149,7 @@ double refineCrossing(const TCubicBezier<double> &a, const TCubicBezier<double> 
         const TPoint2D<double> da = a.firstDerivativeAtParameter(s);
         const TPoint2D<double> db = b.firstDerivativeAtParameter(u);
         // Normal equations of J = [da, -db]: (J^T J + lambda I) step = -J^T f.
-        const double j00 = da.dotProduct(da) , j01 = -da.dotProduct(db), j11 = db.dotProduct(db);
+        const double j00 = da.dotProduct(da), j01 = -da.dotProduct(db), j11 = db.dotProduct(db);
         const double g0 = da.dotProduct(f), g1 = -db.dotProduct(f);
         const double lambda = 1e-12 * (j00 + j11) + 1e-300;
         const double m00 = j00 + lambda, m11 = j11 + lambda;
@@ -387,10 +387,10 @@ QVector<double> TCubicBezier<T>::intersectionsWithLineSegment(const Point &a, co
     return intersectionsWithLineSegment(a, b, s, t);
 }
 
-#define LW_INSTANTIATE_LINE_CROSSINGS(T)                                                                               \
-    template QVector<double> TCubicBezier<T>::intersectionsWithLine(const Point &, const Point &) const;               \
-    template QVector<double> TCubicBezier<T>::intersectionsWithLineSegment(const Point &, const Point &, double &,     \
-                                                                           double &) const;                            \
+#define LW_INSTANTIATE_LINE_CROSSINGS(T)                                                                           \
+    template QVector<double> TCubicBezier<T>::intersectionsWithLine(const Point &, const Point &) const;           \
+    template QVector<double> TCubicBezier<T>::intersectionsWithLineSegment(const Point &, const Point &, double &, \
+                                                                           double &) const;                        \
     template QVector<double> TCubicBezier<T>::intersectionsWithLineSegment(const Point &, const Point &) const;
 
 LW_INSTANTIATE_LINE_CROSSINGS(float)

@@ -13,7 +13,10 @@ class Path;
 struct TPair
 {
     TPair() = default;
-    TPair(double f, double s) : first(f), second(s) {}
+    TPair(double f, double s)
+        : first(f)
+        , second(s)
+    { }
 
     double first = 0.0;
     double second = 0.0;

@@ -157,8 +157,13 @@ void Path::Knot::calculateType()
 
 Path::Path() = default;
 Path::Path(const Path &other)
-    : QSharedData(other), m_knots(other.m_knots), m_closed(other.m_closed), m_boundsValid(other.m_boundsValid),
-      m_bounds(other.m_bounds), m_hashValid(other.m_hashValid), m_hashValue(other.m_hashValue)
+    : QSharedData(other)
+    , m_knots(other.m_knots)
+    , m_closed(other.m_closed)
+    , m_boundsValid(other.m_boundsValid)
+    , m_bounds(other.m_bounds)
+    , m_hashValid(other.m_hashValid)
+    , m_hashValue(other.m_hashValue)
 {
 }
 Path::~Path() = default;

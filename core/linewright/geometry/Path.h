@@ -32,12 +32,36 @@ public:
     class Knot
     {
     public:
-        enum Type : quint32 { Corner = 0, Cusp = 1, Smooth = 2, Symmetric = 3, Seam = 4 };
-        enum Selection : quint32 { KnotSelected = 1, InSelected = 2, OutSelected = 4 };
-        enum Index { In = 0, Point = 1, Out = 2 };
+        enum Type : quint32
+        {
+            Corner = 0,
+            Cusp = 1,
+            Smooth = 2,
+            Symmetric = 3,
+            Seam = 4
+        };
+        enum Selection : quint32
+        {
+            KnotSelected = 1,
+            InSelected = 2,
+            OutSelected = 4
+        };
+        enum Index
+        {
+            In = 0,
+            Point = 1,
+            Out = 2
+        };
 
-        Knot() : m_flags(Symmetric) {}
-        explicit Knot(const TPoint2D<float> &p) : point(p), in(p), out(p), m_flags(Corner) {}
+        Knot()
+            : m_flags(Symmetric)
+        { }
+        explicit Knot(const TPoint2D<float> &p)
+            : point(p)
+            , in(p)
+            , out(p)
+            , m_flags(Corner)
+        { }
 
         TPoint2D<float> position(int index) const;
         void setPosition(int index, const TPoint2D<float> &p);
@@ -72,7 +96,11 @@ public:
         quint32 m_flags;
     };
 
-    enum CloseFlagsEnum { MergeEnds = 1, KeepClosingCurve = 2 };
+    enum CloseFlagsEnum
+    {
+        MergeEnds = 1,
+        KeepClosingCurve = 2
+    };
     Q_DECLARE_FLAGS(CloseFlags, CloseFlagsEnum)
 
     Path();
@@ -219,7 +247,10 @@ bool isCusp(const Path::Knot &k);
 class PathIterator
 {
 public:
-    PathIterator(const Path *path = nullptr, int index = 0) : m_path(path), m_index(index) {}
+    PathIterator(const Path *path = nullptr, int index = 0)
+        : m_path(path)
+        , m_index(index)
+    { }
 
     const Path::Knot &operator*() const;
     const Path::Knot *operator->() const { return &**this; }
@@ -260,7 +291,10 @@ private:
 class SegmentIterator
 {
 public:
-    SegmentIterator(const Path *path = nullptr, int index = 0) : m_path(path), m_index(index) {}
+    SegmentIterator(const Path *path = nullptr, int index = 0)
+        : m_path(path)
+        , m_index(index)
+    { }
 
     TCubicBezier<float> &operator*() const;
     TCubicBezier<float> *operator->() const { return &**this; }

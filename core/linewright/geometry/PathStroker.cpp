@@ -20,14 +20,19 @@ const int kSamplesPerSegment = 100;
 } // namespace
 
 PathStroker::PathStroker(double width, Qt::PenJoinStyle join, Qt::PenCapStyle cap)
-    : m_halfWidth(width * 0.5), m_joinStyle(join), m_capStyle(cap)
+    : m_halfWidth(width * 0.5)
+    , m_joinStyle(join)
+    , m_capStyle(cap)
 {
 }
 
 PathStroker::PathStroker(const QPen &pen)
     // The floating width: an integer one would stroke 2.6 as 3.
-    : m_halfWidth(pen.widthF() * 0.5), m_miterLimit(pen.miterLimit()), m_joinStyle(pen.joinStyle()),
-      m_capStyle(pen.capStyle()), m_dashOffset(pen.dashOffset())
+    : m_halfWidth(pen.widthF() * 0.5)
+    , m_miterLimit(pen.miterLimit())
+    , m_joinStyle(pen.joinStyle())
+    , m_capStyle(pen.capStyle())
+    , m_dashOffset(pen.dashOffset())
 {
     for (qreal v : pen.dashPattern())
         m_dashPattern.append(v);
@@ -161,8 +166,7 @@ void PathStroker::joinPoints(TCubicBezier<float> &previous, TCubicBezier<float> 
         const PF m = normalTo(PF(b - a)).normalized();
         const PF r = reflect(direction, m);
         PF p, c;
-        if (!lineIntersection(a, PF(a + direction), b, PF(b + r), &p) ||
-            !lineIntersection(a, PF(a + normalTo(direction)), b, PF(b + normalTo(r)), &c)) {
+        if (!lineIntersection(a, PF(a + direction), b, PF(b + r), &p) || !lineIntersection(a, PF(a + normalTo(direction)), b, PF(b + normalTo(r)), &c)) {
             out->addPoint(b);
             return;
         }

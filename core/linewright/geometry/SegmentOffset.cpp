@@ -24,7 +24,11 @@ struct PieceStack
     int size = 0;
 };
 
-enum AttemptEnd { AttemptDone, AttemptOutOfRoom };
+enum AttemptEnd
+{
+    AttemptDone,
+    AttemptOutOfRoom
+};
 
 AttemptEnd attempt(const TCubicBezier<float> &segment, double da, double db, double tolerance,
                    TCubicBezier<float> *out, int capacity, int &emitted, PieceStack &stack)
@@ -113,8 +117,7 @@ PieceOffsetResult offsetControlPolygon(const TCubicBezier<float> &piece, TCubicB
         const QRectF b = piece.boundingBox();
         if (b.width() < 0.1 * d && b.height() < 0.1 * d) {
             // The angle test compares dot^2 with the product of both squared lengths.
-            const float l = ((c[0].x - c[1].x) * (c[0].x - c[1].x) + (c[0].y - c[1].y) * (c[0].y - c[1].y)) *
-                            ((c[2].x - c[3].x) * (c[2].x - c[3].x) + (c[2].y - c[3].y) * (c[2].y - c[3].y));
+            const float l = ((c[0].x - c[1].x) * (c[0].x - c[1].x) + (c[0].y - c[1].y) * (c[0].y - c[1].y)) * ((c[2].x - c[3].x) * (c[2].x - c[3].x) + (c[2].y - c[3].y) * (c[2].y - c[3].y));
             const float dot = (c[0] - c[1]).dotProduct(c[2] - c[3]);
             if (dot < 0 && dot * dot < 0.8f * l)
                 return OffsetSemicircle;

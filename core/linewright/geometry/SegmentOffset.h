@@ -5,7 +5,13 @@
 namespace Oberline {
 namespace Linewright {
 
-enum PieceOffsetResult { OffsetAccepted = 0, OffsetDropped = 1, OffsetNeedsSplit = 2, OffsetSemicircle = 3 };
+enum PieceOffsetResult
+{
+    OffsetAccepted = 0,
+    OffsetDropped = 1,
+    OffsetNeedsSplit = 2,
+    OffsetSemicircle = 3
+};
 
 // Cubic pieces running at distance da (start) to db (end) beside the segment, on
 // the side of the normal (-T.y, T.x); at most capacity pieces, in curve order.

@@ -222,8 +222,7 @@ bool TCubicBezier<T>::isCollinear() const
 template <typename T>
 bool TCubicBezier<T>::isFlatEnough(double tolerance) const
 {
-    const T s = std::abs(p0.x - 2 * p1.x + p2.x) + std::abs(p0.y - 2 * p1.y + p2.y) +
-                std::abs(p1.x - 2 * p2.x + p3.x) + std::abs(p1.y - 2 * p2.y + p3.y);
+    const T s = std::abs(p0.x - 2 * p1.x + p2.x) + std::abs(p0.y - 2 * p1.y + p2.y) + std::abs(p1.x - 2 * p2.x + p3.x) + std::abs(p1.y - 2 * p2.y + p3.y);
     return tolerance >= double(s);
 }
 

@@ -24,10 +24,19 @@ public:
     Point p3;
 
     TCubicBezier() = default;
-    TCubicBezier(const Point &a, const Point &b, const Point &c, const Point &d) : p0(a), p1(b), p2(c), p3(d) {}
+    TCubicBezier(const Point &a, const Point &b, const Point &c, const Point &d)
+        : p0(a)
+        , p1(b)
+        , p2(c)
+        , p3(d)
+    { }
     // Widening (float -> double) or rounding (double -> float) copy.
     template <typename U, typename = std::enable_if_t<!std::is_same<U, T>::value>>
-    explicit TCubicBezier(const TCubicBezier<U> &o) : p0(o.p0), p1(o.p1), p2(o.p2), p3(o.p3)
+    explicit TCubicBezier(const TCubicBezier<U> &o)
+        : p0(o.p0)
+        , p1(o.p1)
+        , p2(o.p2)
+        , p3(o.p3)
     {
     }
 

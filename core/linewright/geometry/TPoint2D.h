@@ -33,18 +33,31 @@ public:
     static const TPoint2D Zero;
 
     TPoint2D() = default;
-    constexpr TPoint2D(T px, T py) : x(px), y(py) {}
+    constexpr TPoint2D(T px, T py)
+        : x(px)
+        , y(py)
+    { }
     // The other precision's components (float -> double widens, double -> float rounds).
     template <typename U, typename = std::enable_if_t<std::is_floating_point<U>::value && !std::is_same<U, T>::value>>
-    constexpr TPoint2D(U px, U py) : x(static_cast<T>(px)), y(static_cast<T>(py))
+    constexpr TPoint2D(U px, U py)
+        : x(static_cast<T>(px))
+        , y(static_cast<T>(py))
     {
     }
     template <typename U, typename = std::enable_if_t<!std::is_same<U, T>::value>>
-    explicit constexpr TPoint2D(const TPoint2D<U> &p) : x(static_cast<T>(p.x)), y(static_cast<T>(p.y))
+    explicit constexpr TPoint2D(const TPoint2D<U> &p)
+        : x(static_cast<T>(p.x))
+        , y(static_cast<T>(p.y))
     {
     }
-    TPoint2D(const QPointF &p) : x(static_cast<T>(p.x())), y(static_cast<T>(p.y())) {}
-    TPoint2D(const QVector2D &v) : x(static_cast<T>(v.x())), y(static_cast<T>(v.y())) {}
+    TPoint2D(const QPointF &p)
+        : x(static_cast<T>(p.x()))
+        , y(static_cast<T>(p.y()))
+    { }
+    TPoint2D(const QVector2D &v)
+        : x(static_cast<T>(v.x()))
+        , y(static_cast<T>(v.y()))
+    { }
 
     TPoint2D &operator=(const QPointF &p)
     {

@@ -28,7 +28,10 @@ public:
     Oberline::Base::Hash hash() const override;
 
 protected:
-    Circle() : m_centre(100, 100), m_radiusPoint(150, 120) {}
+    Circle()
+        : m_centre(100, 100)
+        , m_radiusPoint(150, 120)
+    { }
     Circle(const Circle &other) = default;
     Shape *virtualClone() const override;
 

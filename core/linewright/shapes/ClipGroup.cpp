@@ -40,8 +40,7 @@ UniquePointer<Shape> ClipGroup::simplify() const
     // each in that child's style. Without a path-shape mask, or with fewer than
     // two children, the group is plain copies of its children (nothing to cut).
     const QVector<ShapeIP> children = shapes();
-    const IntrusivePointer<PathShape> mask =
-        children.size() >= 2 && children.first() ? children.first()->asPathShape() : IntrusivePointer<PathShape>();
+    const IntrusivePointer<PathShape> mask = children.size() >= 2 && children.first() ? children.first()->asPathShape() : IntrusivePointer<PathShape>();
     if (!mask)
         return UniquePointer<Shape>(GroupShape::create(children.size() >= 2 ? Linewright::clone(children) : QVector<ShapeIP>()));
     QVector<ShapeIP> content;
@@ -51,8 +50,7 @@ UniquePointer<Shape> ClipGroup::simplify() const
         const UniquePointer<PathShape> form = children[i]->toPathShape();
         if (!form)
             continue;
-        UniquePointer<PathShape> cut =
-            PathShape::create(booleanOp(form->contours(), mask->contours(), BooleanOp::Intersection, true));
+        UniquePointer<PathShape> cut = PathShape::create(booleanOp(form->contours(), mask->contours(), BooleanOp::Intersection, true));
         cut->setStyle(children[i]->style());
         content.append(ShapeIP(cut));
     }

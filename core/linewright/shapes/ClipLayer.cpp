@@ -5,7 +5,9 @@
 namespace Oberline {
 namespace Linewright {
 
-ClipLayer::ClipLayer(UVIslandClipper *clipper) : m_clipper(clipper) {}
+ClipLayer::ClipLayer(UVIslandClipper *clipper)
+    : m_clipper(clipper)
+{ }
 
 ClipLayer::~ClipLayer() = default;
 

@@ -35,7 +35,9 @@ public:
     QVector<ShapeIP> generateShapes(const QVector<ShapeIP> &children) const override;
 
 protected:
-    explicit CloneAlongPathShape(int count) : m_count(count) {}
+    explicit CloneAlongPathShape(int count)
+        : m_count(count)
+    { }
     CloneAlongPathShape(const CloneAlongPathShape &other) = default;
     Shape *virtualClone() const override;
 

@@ -42,7 +42,8 @@ int heightOf(const Shape *root)
 
 } // namespace
 
-CompoundShape::CompoundShape(const CompoundShape &other) : Shape(other)
+CompoundShape::CompoundShape(const CompoundShape &other)
+    : Shape(other)
 {
     for (const ShapeIP &c : other.m_children) {
         if (!c)

@@ -26,7 +26,10 @@ public:
 
 protected:
     // Without arguments: the box (0, 0)-(100, 100).
-    Ellipse() : m_first(0, 0), m_second(100, 100) {}
+    Ellipse()
+        : m_first(0, 0)
+        , m_second(100, 100)
+    { }
     Ellipse(const Ellipse &other) = default;
     Shape *virtualClone() const override;
 

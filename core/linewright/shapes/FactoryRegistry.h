@@ -27,7 +27,9 @@ public:
     {
     public:
         using Function = UniquePointer<U> (*)();
-        explicit Factory(Function function) : m_function(function) {}
+        explicit Factory(Function function)
+            : m_function(function)
+        { }
         UniquePointer<T> create() override { return m_function ? UniquePointer<T>(m_function()) : UniquePointer<T>(); }
 
     private:
@@ -37,7 +39,7 @@ public:
     FactoryRegistry() = default;
     // Copies get registries of their own: no factory is ever deleted twice, and
     // a copy has no factories (they cannot be duplicated without their type).
-    FactoryRegistry(const FactoryRegistry &) {}
+    FactoryRegistry(const FactoryRegistry &) { }
     FactoryRegistry &operator=(const FactoryRegistry &other)
     {
         if (this != &other)

@@ -26,7 +26,9 @@ public:
 
 protected:
     ImageShape() = default;
-    explicit ImageShape(const QImage &image) : m_image(image) {}
+    explicit ImageShape(const QImage &image)
+        : m_image(image)
+    { }
     ImageShape(const ImageShape &other) = default;
     Shape *virtualClone() const override;
 

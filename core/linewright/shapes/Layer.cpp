@@ -22,7 +22,11 @@ QColor nextLayerColor()
 
 } // namespace
 
-Layer::Layer() : m_uiColor(nextLayerColor()) { setName(QStringLiteral("Layer")); }
+Layer::Layer()
+    : m_uiColor(nextLayerColor())
+{
+    setName(QStringLiteral("Layer"));
+}
 
 UniquePointer<Layer> Layer::create() { return UniquePointer<Layer>(new Layer); }
 

@@ -30,7 +30,11 @@ public:
     QVector<ShapeIP> generateShapes(const QVector<ShapeIP> &children) const override;
 
 protected:
-    MirrorGroupShape(QPointF centre, double angle, int axes) : m_centre(centre), m_angle(angle), m_axes(axes) {}
+    MirrorGroupShape(QPointF centre, double angle, int axes)
+        : m_centre(centre)
+        , m_angle(angle)
+        , m_axes(axes)
+    { }
     MirrorGroupShape(const MirrorGroupShape &other) = default;
     Shape *virtualClone() const override;
 

@@ -10,7 +10,14 @@ namespace Linewright {
 class OffsetShape : public SmartGroup
 {
 public:
-    enum Mode : qint32 { Left = 0, Right = 1, Inside = 2, Outside = 3, Stroke = 4 };
+    enum Mode : qint32
+    {
+        Left = 0,
+        Right = 1,
+        Inside = 2,
+        Outside = 3,
+        Stroke = 4
+    };
 
     static UniquePointer<OffsetShape> create();
     UniquePointer<OffsetShape> clone() const;

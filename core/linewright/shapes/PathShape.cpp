@@ -61,11 +61,14 @@ PathShape::PathShape(IntrusivePointer<Path> path)
         m_contours.append(path);
 }
 
-PathShape::PathShape(const QVector<IntrusivePointer<Path>> &contours) : m_contours(contours) {}
+PathShape::PathShape(const QVector<IntrusivePointer<Path>> &contours)
+    : m_contours(contours)
+{ }
 
 PathShape::PathShape(const QPainterPath &path) { addPainterPath(path); }
 
-PathShape::PathShape(const PathShape &other) : Shape(other)
+PathShape::PathShape(const PathShape &other)
+    : Shape(other)
 {
     for (const IntrusivePointer<Path> &p : other.m_contours)
         m_contours.append(p ? IntrusivePointer<Path>(p->clone()) : p);

@@ -26,8 +26,12 @@ public:
     Oberline::Base::Hash hash() const override;
 
 protected:
-    PictureShape() : m_picture(-1) {}
-    explicit PictureShape(const QPicture &picture) : m_picture(picture) {}
+    PictureShape()
+        : m_picture(-1)
+    { }
+    explicit PictureShape(const QPicture &picture)
+        : m_picture(picture)
+    { }
     PictureShape(const PictureShape &other) = default;
     Shape *virtualClone() const override;
 

@@ -37,7 +37,9 @@ public:
     Oberline::Base::Hash hash() const override;
 
 protected:
-    Polygon() : m_centre(0, 0) {}
+    Polygon()
+        : m_centre(0, 0)
+    { }
     Polygon(const Polygon &other) = default;
     Shape *virtualClone() const override;
 

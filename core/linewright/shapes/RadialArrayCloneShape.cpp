@@ -115,8 +115,7 @@ void RadialArrayCloneShape::setHandlePos(int index, const TPoint2D<float> &p)
 TPoint2D<float> RadialArrayCloneShape::handlePos(int index) const
 {
     // Without copies there is no centre of children to turn about: the origin.
-    const TPoint2D<float> c =
-        numShapes() >= 1 && m_count >= 2 ? TPoint2D<float>(centreOf(shapes())) : TPoint2D<float>(0, 0);
+    const TPoint2D<float> c = numShapes() >= 1 && m_count >= 2 ? TPoint2D<float>(centreOf(shapes())) : TPoint2D<float>(0, 0);
     const RadialRamp ramp{m_startAngle, m_endAngle, m_startRadius, m_endRadius, m_count, m_addLast};
     return ramp.handlePos(index, c);
 }

@@ -19,7 +19,10 @@ void appendValue(Oberline::Base::Hash &h, T v)
 } // namespace
 
 Rectangle::Rectangle(double x, double y, double width, double height)
-    : m_x(x), m_y(y), m_width(width), m_height(height)
+    : m_x(x)
+    , m_y(y)
+    , m_width(width)
+    , m_height(height)
 {
 }
 

@@ -49,12 +49,24 @@ IntrusivePointer<Style> Shape::defaultStyle()
     return style;
 }
 
-Shape::Shape() : m_style(defaultStyle()) { ++liveShapes; }
+Shape::Shape()
+    : m_style(defaultStyle())
+{
+    ++liveShapes;
+}
 
 Shape::Shape(const Shape &other)
-    : QSharedData(), Properties(), m_selectable(other.m_selectable), m_visible(other.m_visible),
-      m_locked(other.m_locked), m_folded(other.m_folded), m_style(other.m_style), m_transform(other.m_transform),
-      m_inverseTransform(other.m_inverseTransform), m_name(other.m_name), m_parent(other.m_parent)
+    : QSharedData()
+    , Properties()
+    , m_selectable(other.m_selectable)
+    , m_visible(other.m_visible)
+    , m_locked(other.m_locked)
+    , m_folded(other.m_folded)
+    , m_style(other.m_style)
+    , m_transform(other.m_transform)
+    , m_inverseTransform(other.m_inverseTransform)
+    , m_name(other.m_name)
+    , m_parent(other.m_parent)
 {
     ++liveShapes;
 }
@@ -130,7 +142,7 @@ void Shape::bakeTransform()
     setTransform(QTransform());
 }
 
-void Shape::setHandlePos(int, const TPoint2D<float> &) {}
+void Shape::setHandlePos(int, const TPoint2D<float> &) { }
 
 TPoint2D<float> Shape::handlePos(int) const { return TPoint2D<float>::Zero; }
 

@@ -14,7 +14,7 @@ class ShapeModifier : public QSharedData
 {
 public:
     virtual ~ShapeModifier() = default;
-    virtual void paint(QPainter &) {}
+    virtual void paint(QPainter &) { }
     virtual ShapeIP modifyShape(ShapeIP shape, bool asFill) const = 0;
 };
 

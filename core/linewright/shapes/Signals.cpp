@@ -95,7 +95,9 @@ void ConnectionBase::unlink(SignalBase *signal)
     m_signal = nullptr;
 }
 
-SignalBlocker::SignalBlocker(SignalBase *signal) : m_saved(signal ? signal->isActive() : true), m_signal(signal)
+SignalBlocker::SignalBlocker(SignalBase *signal)
+    : m_saved(signal ? signal->isActive() : true)
+    , m_signal(signal)
 {
     if (m_signal)
         m_signal->setActive(false);

@@ -16,7 +16,9 @@ class SignalBase
 public:
     SignalBase() = default;
     // A copy starts without connections.
-    SignalBase(const SignalBase &other) : m_active(other.m_active) {}
+    SignalBase(const SignalBase &other)
+        : m_active(other.m_active)
+    { }
     SignalBase &operator=(const SignalBase &other);
     // Connections still linked lose their signal, so neither side is reached after it is gone.
     virtual ~SignalBase();
@@ -43,7 +45,7 @@ class Receiver
 {
 public:
     Receiver() = default;
-    Receiver(const Receiver &) {}
+    Receiver(const Receiver &) { }
     Receiver &operator=(const Receiver &other);
     virtual ~Receiver();
 
@@ -110,7 +112,9 @@ public:
     class Connection : public ConnectionBase
     {
     public:
-        explicit Connection(std::function<void(Args...)> slot) : m_slot(std::move(slot)) {}
+        explicit Connection(std::function<void(Args...)> slot)
+            : m_slot(std::move(slot))
+        { }
         void call(Args... args) const { m_slot(args...); }
 
     private:
@@ -118,7 +122,9 @@ public:
     };
 
     Signal() = default;
-    Signal(const Signal &other) : SignalBase(other) {}
+    Signal(const Signal &other)
+        : SignalBase(other)
+    { }
     ~Signal() override
     {
         // Our connections belong to their receivers; they only lose this signal.

@@ -7,7 +7,9 @@
 namespace Oberline {
 namespace Linewright {
 
-SmartGroup::SmartGroup(const SmartGroup &other) : GroupShape(other) {}
+SmartGroup::SmartGroup(const SmartGroup &other)
+    : GroupShape(other)
+{ }
 
 QVector<ShapeIP> SmartGroup::generateShapes(const QVector<ShapeIP> &) const { return {}; }
 

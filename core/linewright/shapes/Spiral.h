@@ -9,7 +9,11 @@ namespace Linewright {
 class Spiral : public Shape
 {
 public:
-    enum Type : qint32 { Archimedean = 0, Logarithmic = 1 };
+    enum Type : qint32
+    {
+        Archimedean = 0,
+        Logarithmic = 1
+    };
 
     static UniquePointer<Spiral> create();
     virtual UniquePointer<Shape> clone() const;
@@ -34,7 +38,9 @@ public:
     Oberline::Base::Hash hash() const override;
 
 protected:
-    Spiral() : m_centre(0, 0) {}
+    Spiral()
+        : m_centre(0, 0)
+    { }
     Spiral(const Spiral &other) = default;
     Shape *virtualClone() const override;
     virtual UniquePointer<PathShape> untransformedPathShape() const;

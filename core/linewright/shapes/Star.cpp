@@ -59,7 +59,8 @@ void Star::setHandlePos(int index, const PF &p)
         m_centre = p;
 }
 
-PF Star::handlePos(int index) const { return index == 1 ? m_inner : index == 2 ? m_outer : m_centre; }
+PF Star::handlePos(int index) const { return index == 1 ? m_inner : index == 2 ? m_outer
+                                                                               : m_centre; }
 
 int Star::numHandles() const { return 3; }
 

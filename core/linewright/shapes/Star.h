@@ -33,7 +33,11 @@ public:
     Oberline::Base::Hash hash() const override;
 
 protected:
-    Star() : m_centre(300, 100), m_inner(350, 120), m_outer(380, 170) {}
+    Star()
+        : m_centre(300, 100)
+        , m_inner(350, 120)
+        , m_outer(380, 170)
+    { }
     Star(const Star &other) = default;
     Shape *virtualClone() const override;
 

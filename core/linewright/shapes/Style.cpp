@@ -79,8 +79,7 @@ PropertyList *buildStyleList()
                                                                     &Style::setPenStyle);
     QtPenStyleProperty(penStyle);
     list->add(penStyle);
-    TPropertyBase *cap =
-        makeEnumProperty<Qt::PenCapStyle, Style>("stroke-linecap", "Cap", &Style::strokeCap, &Style::setStrokeCap);
+    TPropertyBase *cap = makeEnumProperty<Qt::PenCapStyle, Style>("stroke-linecap", "Cap", &Style::strokeCap, &Style::setStrokeCap);
     QtCapStyleProperty(cap);
     list->add(cap);
     TPropertyBase *join = makeEnumProperty<Qt::PenJoinStyle, Style>("stroke-linejoin", "Join", &Style::strokeJoin,
@@ -109,8 +108,7 @@ PropertyList *buildStyleList()
     list->add(floatProperty("fill-opacity", "Fill Opacity", &Style::fillOpacity, &Style::setFillOpacity))
         .withRange(0.0f, 1.0f)
         .withDefaultValue(1.0f);
-    TPropertyBase *rule =
-        makeEnumProperty<Qt::FillRule, Style>("fill-rule", "Fill Rule", &Style::fillRule, &Style::setFillRule);
+    TPropertyBase *rule = makeEnumProperty<Qt::FillRule, Style>("fill-rule", "Fill Rule", &Style::fillRule, &Style::setFillRule);
     QtFillRuleProperty(rule);
     list->add(rule);
     list->add(floatProperty("opacity", "Opacity", &Style::opacity, &Style::setOpacity))
@@ -132,14 +130,27 @@ PropertyList *buildStyleList()
 
 } // namespace
 
-Style::Style() : m_pen(defaultPen()), m_brush(Qt::white, Qt::SolidPattern) {}
+Style::Style()
+    : m_pen(defaultPen())
+    , m_brush(Qt::white, Qt::SolidPattern)
+{ }
 
 Style::Style(const Style &other)
-    : QSharedData(), Properties(), m_strokeEnabled(other.m_strokeEnabled), m_fillEnabled(other.m_fillEnabled),
-      m_pen(other.m_pen), m_brush(other.m_brush), m_opacity(other.m_opacity), m_strokeOpacity(other.m_strokeOpacity),
-      m_fillOpacity(other.m_fillOpacity), m_fillRule(other.m_fillRule), m_compositionMode(other.m_compositionMode),
-      m_font(other.m_font), m_textAnchor(other.m_textAnchor), m_hashValid(other.m_hashValid),
-      m_cachedHash(other.m_cachedHash)
+    : QSharedData()
+    , Properties()
+    , m_strokeEnabled(other.m_strokeEnabled)
+    , m_fillEnabled(other.m_fillEnabled)
+    , m_pen(other.m_pen)
+    , m_brush(other.m_brush)
+    , m_opacity(other.m_opacity)
+    , m_strokeOpacity(other.m_strokeOpacity)
+    , m_fillOpacity(other.m_fillOpacity)
+    , m_fillRule(other.m_fillRule)
+    , m_compositionMode(other.m_compositionMode)
+    , m_font(other.m_font)
+    , m_textAnchor(other.m_textAnchor)
+    , m_hashValid(other.m_hashValid)
+    , m_cachedHash(other.m_cachedHash)
 {
 }
 

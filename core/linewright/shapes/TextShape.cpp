@@ -62,9 +62,15 @@ QPainterPath textOutline(const QString &text, const QFont &font, const QPointF &
     return path;
 }
 
-TextShape::TextShape() : m_text(QStringLiteral("Text")), m_origin(0.0f, 0.0f) {}
+TextShape::TextShape()
+    : m_text(QStringLiteral("Text"))
+    , m_origin(0.0f, 0.0f)
+{ }
 
-TextShape::TextShape(const TPoint2D<float> &origin, const QString &text) : m_text(text), m_origin(origin) {}
+TextShape::TextShape(const TPoint2D<float> &origin, const QString &text)
+    : m_text(text)
+    , m_origin(origin)
+{ }
 
 TextShape::~TextShape() = default;
 
@@ -139,7 +145,7 @@ bool TextShape::hitTest(const TPoint2D<float> &point, const HitContext &context,
     return Shape::hitTest(point, context, info);
 }
 
-void TextShape::bakeTransform() {}
+void TextShape::bakeTransform() { }
 
 void TextShape::setHandlePos(int, const TPoint2D<float> &p) { m_origin = p; }
 

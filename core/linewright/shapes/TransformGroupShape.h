@@ -20,7 +20,10 @@ public:
     QVector<ShapeIP> generateShapes(const QVector<ShapeIP> &children) const override;
 
 protected:
-    TransformGroupShape(const QTransform &step, int count) : m_step(step), m_count(count) {}
+    TransformGroupShape(const QTransform &step, int count)
+        : m_step(step)
+        , m_count(count)
+    { }
     TransformGroupShape(const TransformGroupShape &other) = default;
     Shape *virtualClone() const override;
 

@@ -36,10 +36,14 @@ const double kSeamSearch = 5625.0; // 75 squared
 
 } // namespace
 
-UVIslandClipper::UVIslandClipper() : m_records(new Records) {}
+UVIslandClipper::UVIslandClipper()
+    : m_records(new Records)
+{ }
 
 UVIslandClipper::UVIslandClipper(const UVIslandClipper &other)
-    : ShapeModifier(), m_layer(other.m_layer), m_records(other.m_records)
+    : ShapeModifier()
+    , m_layer(other.m_layer)
+    , m_records(other.m_records)
 {
 }
 
@@ -378,8 +382,7 @@ ShapeIP UVIslandClipper::clipShapeToSeams(ShapeIP shape) const
     const IntrusivePointer<PathShape> ps = shape ? shape->asPathShape() : IntrusivePointer<PathShape>();
     if (!ps)
         return shape;
-    if (ps->numContours() == 1 && ps->contour(0) && ps->contour(0)->numKnots() == 2 &&
-        ps->contour(0)->segment(0).isStraight())
+    if (ps->numContours() == 1 && ps->contour(0) && ps->contour(0)->numKnots() == 2 && ps->contour(0)->segment(0).isStraight())
         return shape;
     QVector<IntrusivePointer<Path>> islands;
     if (m_layer) {
@@ -389,8 +392,7 @@ ShapeIP UVIslandClipper::clipShapeToSeams(ShapeIP shape) const
                 islands += island->contours();
         }
     }
-    UniquePointer<PathShape> result =
-        PathShape::create(booleanOp(islands, ps->contours(), BooleanOp::Intersection, false));
+    UniquePointer<PathShape> result = PathShape::create(booleanOp(islands, ps->contours(), BooleanOp::Intersection, false));
     result->setStyle(shape->style());
     return ShapeIP(result);
 }

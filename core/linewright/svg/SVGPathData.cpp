@@ -15,17 +15,31 @@ using PF = TPoint2D<float>;
 int argumentCount(ushort c)
 {
     switch (c) {
-    case 'M': case 'm': case 'L': case 'l': case 'T': case 't':
+    case 'M':
+    case 'm':
+    case 'L':
+    case 'l':
+    case 'T':
+    case 't':
         return 2;
-    case 'H': case 'h': case 'V': case 'v':
+    case 'H':
+    case 'h':
+    case 'V':
+    case 'v':
         return 1;
-    case 'S': case 's': case 'Q': case 'q':
+    case 'S':
+    case 's':
+    case 'Q':
+    case 'q':
         return 4;
-    case 'C': case 'c':
+    case 'C':
+    case 'c':
         return 6;
-    case 'A': case 'a':
+    case 'A':
+    case 'a':
         return 7;
-    case 'Z': case 'z':
+    case 'Z':
+    case 'z':
         return 0;
     default:
         return -1;
@@ -35,7 +49,10 @@ int argumentCount(ushort c)
 class PathDataBuilder
 {
 public:
-    explicit PathDataBuilder(PathShape *shape) : m_shape(shape), m_contour(Path::create()) {}
+    explicit PathDataBuilder(PathShape *shape)
+        : m_shape(shape)
+        , m_contour(Path::create())
+    { }
 
     void execute(ushort command, const double *v)
     {
@@ -45,35 +62,41 @@ public:
         bool cubic = false;
         bool quadratic = false;
         switch (command) {
-        case 'M': case 'm':
+        case 'M':
+        case 'm':
             finishContour();
             m_point = pt(v[0], v[1]);
             m_start = m_point;
             m_contour->addPoint(m_point);
             break;
-        case 'L': case 'l':
+        case 'L':
+        case 'l':
             beginSegment();
             m_point = pt(v[0], v[1]);
             m_contour->addPoint(m_point);
             break;
-        case 'H': case 'h':
+        case 'H':
+        case 'h':
             beginSegment();
             m_point.x = SVGNumbers::toFloat((relative ? m_point.x : 0.0) + v[0]);
             m_contour->addPoint(m_point);
             break;
-        case 'V': case 'v':
+        case 'V':
+        case 'v':
             beginSegment();
             m_point.y = SVGNumbers::toFloat((relative ? m_point.y : 0.0) + v[0]);
             m_contour->addPoint(m_point);
             break;
-        case 'C': case 'c': {
+        case 'C':
+        case 'c': {
             beginSegment();
             const PF c1 = pt(v[0], v[1]), c2 = pt(v[2], v[3]), e = pt(v[4], v[5]);
             cubicTo(c1, c2, e);
             cubic = true;
             break;
         }
-        case 'S': case 's': {
+        case 'S':
+        case 's': {
             beginSegment();
             const PF c1 = m_lastWasCubic ? PF(2.0f * m_point.x - m_control.x, 2.0f * m_point.y - m_control.y) : m_point;
             const PF c2 = pt(v[0], v[1]), e = pt(v[2], v[3]);
@@ -81,21 +104,24 @@ public:
             cubic = true;
             break;
         }
-        case 'Q': case 'q': {
+        case 'Q':
+        case 'q': {
             beginSegment();
             const PF q = pt(v[0], v[1]), e = pt(v[2], v[3]);
             quadTo(q, e);
             quadratic = true;
             break;
         }
-        case 'T': case 't': {
+        case 'T':
+        case 't': {
             beginSegment();
             const PF q = m_lastWasQuadratic ? PF(2.0f * m_point.x - m_control.x, 2.0f * m_point.y - m_control.y) : m_point;
             quadTo(q, pt(v[0], v[1]));
             quadratic = true;
             break;
         }
-        case 'A': case 'a': {
+        case 'A':
+        case 'a': {
             beginSegment();
             const PF e = pt(v[5], v[6]);
             Arc arc;
@@ -105,7 +131,8 @@ public:
             m_point = e;
             break;
         }
-        case 'Z': case 'z':
+        case 'Z':
+        case 'z':
             if (m_contour->numKnots() > 0)
                 m_contour->setClosed(true, Path::MergeEnds);
             // The current point returns to the start of the subpath.

@@ -170,8 +170,7 @@ IntrusivePointer<Shape> SVGReader::parse()
             } else if (name == QLatin1String("text")) {
                 addShape(readText(attributes));
             } else if (name == QLatin1String("defs")) {
-                const bool contents = !m_groupStates.isEmpty() && m_groupStates.last().generated &&
-                                      !m_groupStates.last().contentsRead && hasAttr(attributes, "lw:contents");
+                const bool contents = !m_groupStates.isEmpty() && m_groupStates.last().generated && !m_groupStates.last().contentsRead && hasAttr(attributes, "lw:contents");
                 m_defsKinds.append(contents);
                 if (contents)
                     m_groupStates.last().contentsOpen = true;
@@ -332,8 +331,7 @@ float SVGReader::readMeasurementAsPixels(const QStringRef &text, MeasurementAxis
         v = v * m_ppi;
     else if (unit == QLatin1String("%")) {
         const QRectF b = m_scene ? m_scene->bounds() : QRectF(0, 0, 1024, 1024);
-        const double base =
-            axis == Horizontal ? b.width() : (axis == Vertical ? b.height() : std::hypot(b.width(), b.height()) / std::sqrt(2.0));
+        const double base = axis == Horizontal ? b.width() : (axis == Vertical ? b.height() : std::hypot(b.width(), b.height()) / std::sqrt(2.0));
         v = v / 100.0 * base;
     }
     return SVGNumbers::toFloat(v * m_scale);

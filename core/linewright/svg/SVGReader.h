@@ -27,7 +27,12 @@ class UVIslandClipper;
 class SVGReader : public QXmlStreamReader
 {
 public:
-    enum MeasurementAxis { Other = 0, Horizontal = 1, Vertical = 2 };
+    enum MeasurementAxis
+    {
+        Other = 0,
+        Horizontal = 1,
+        Vertical = 2
+    };
 
     SVGReader();
     ~SVGReader();
@@ -82,7 +87,7 @@ protected:
 private:
     struct GroupState
     {
-        bool generated = false;   // a generated group recreated from the file
+        bool generated = false; // a generated group recreated from the file
         bool contentsOpen = false; // inside its "defs" of sources
         bool contentsRead = false; // its sources are read: what follows is output
     };

@@ -92,7 +92,9 @@ QString svgNumber(double value)
     return QString::number(double(f), 'g', 9);
 }
 
-SVGWriter::SVGWriter(Flags flags) : m_flags(flags) {}
+SVGWriter::SVGWriter(Flags flags)
+    : m_flags(flags)
+{ }
 
 SVGWriter::~SVGWriter() = default;
 

@@ -24,7 +24,11 @@ extern const char *const kLinewrightNamespace;
 class SVGWriter : public QXmlStreamWriter
 {
 public:
-    enum Flag { WriteExtensions = 1, WriteGeneratedShapes = 2 };
+    enum Flag
+    {
+        WriteExtensions = 1,
+        WriteGeneratedShapes = 2
+    };
     Q_DECLARE_FLAGS(Flags, Flag)
 
     explicit SVGWriter(Flags flags = Flags(WriteExtensions | WriteGeneratedShapes));

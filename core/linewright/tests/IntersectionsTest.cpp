@@ -198,7 +198,8 @@ TEST(SegmentIntersectionTest, BadInputTerminates)
     const float inf = std::numeric_limits<float>::infinity();
     // Every pair that comes back lies on both segments, whatever the input.
     // The ends are the end points themselves: the polynomial form gives 0 * inf there.
-    auto at = [](const CF &c, double t) { return t == 0.0 ? c.p0 : t == 1.0 ? c.p3 : c.pointAtParameter(t); };
+    auto at = [](const CF &c, double t) { return t == 0.0 ? c.p0 : t == 1.0 ? c.p3
+                                                                            : c.pointAtParameter(t); };
     auto expectMeetings = [&](const CF &a, const CF &b, const QVector<TPair> &pairs, double tolerance) {
         for (const TPair &p : pairs) {
             SCOPED_TRACE(::testing::Message() << "pair " << p.first << ", " << p.second);

@@ -144,13 +144,13 @@ TEST(LineTest, SegmentIntersectionEndsBySignOfDenominator)
         bool hit;
     };
     const Case cases[] = {
-        {PF(0, 0), PF(2, 0), PF(0, -1), PF(0, 1), true},   // denom 4, t = 0
-        {PF(2, 0), PF(0, 0), PF(0, -1), PF(0, 1), true},   // denom -4, t = 1
-        {PF(0, 0), PF(2, 0), PF(2, -1), PF(2, 1), false},  // denom 4, t = 1
-        {PF(2, 0), PF(0, 0), PF(2, -1), PF(2, 1), false},  // denom -4, t = 0
-        {PF(0, 0), PF(2, 0), PF(1, -1), PF(1, 1), true},   // interior
-        {PF(0, 0), PF(2, 0), PF(3, -1), PF(3, 1), false},  // beyond the end
-        {PF(0, 0), PF(2, 0), PF(0, 1), PF(2, 1), false},   // parallel
+        {PF(0, 0), PF(2, 0), PF(0, -1), PF(0, 1), true}, // denom 4, t = 0
+        {PF(2, 0), PF(0, 0), PF(0, -1), PF(0, 1), true}, // denom -4, t = 1
+        {PF(0, 0), PF(2, 0), PF(2, -1), PF(2, 1), false}, // denom 4, t = 1
+        {PF(2, 0), PF(0, 0), PF(2, -1), PF(2, 1), false}, // denom -4, t = 0
+        {PF(0, 0), PF(2, 0), PF(1, -1), PF(1, 1), true}, // interior
+        {PF(0, 0), PF(2, 0), PF(3, -1), PF(3, 1), false}, // beyond the end
+        {PF(0, 0), PF(2, 0), PF(0, 1), PF(2, 1), false}, // parallel
     };
     for (const Case &c : cases) {
         double t = -1;
@@ -163,9 +163,9 @@ TEST(LineTest, PointNearLine)
 {
     EXPECT_TRUE(isPointNearLine(PD(1, 0.4), PD(0, 0), PD(2, 0), 0.5));
     EXPECT_FALSE(isPointNearLine(PD(1, 0.5), PD(0, 0), PD(2, 0), 0.5)); // exactly at tol
-    EXPECT_FALSE(isPointNearLine(PD(3, 0), PD(0, 0), PD(2, 0), 0.5));   // outside the grown box
-    EXPECT_FALSE(isPointNearLine(PD(1, 1), PD(1, 1), PD(1, 1), 0.5));   // degenerate line
-    EXPECT_TRUE(isPointNearLine(PD(2.4, 0), PD(0, 0), PD(2, 0), 0.5));  // past the end, inside the box
+    EXPECT_FALSE(isPointNearLine(PD(3, 0), PD(0, 0), PD(2, 0), 0.5)); // outside the grown box
+    EXPECT_FALSE(isPointNearLine(PD(1, 1), PD(1, 1), PD(1, 1), 0.5)); // degenerate line
+    EXPECT_TRUE(isPointNearLine(PD(2.4, 0), PD(0, 0), PD(2, 0), 0.5)); // past the end, inside the box
 }
 
 TEST(LineTest, ClipLine)

@@ -34,9 +34,7 @@ public:
 IntrusivePointer<Scene> read(const QString &body, const QString &root = QStringLiteral("<svg>"))
 {
     Reader reader;
-    const QString doc = root.left(root.size() - 1) +
-                        QStringLiteral(" xmlns='http://www.w3.org/2000/svg' xmlns:lw='https://hueloom.invalid/xml/lw'>") +
-                        body + QStringLiteral("</svg>");
+    const QString doc = root.left(root.size() - 1) + QStringLiteral(" xmlns='http://www.w3.org/2000/svg' xmlns:lw='https://hueloom.invalid/xml/lw'>") + body + QStringLiteral("</svg>");
     reader.addData(doc.toUtf8());
     return IntrusivePointer<Scene>(reader.readScene(false));
 }
@@ -413,8 +411,7 @@ TEST(SVGReaderTest, RootSizeAndUnits)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.root);
-        const IntrusivePointer<Scene> scene =
-            read(QStringLiteral("<rect x='10' width='1' height='1'/>"), QString::fromLatin1(row.root));
+        const IntrusivePointer<Scene> scene = read(QStringLiteral("<rect x='10' width='1' height='1'/>"), QString::fromLatin1(row.root));
         EXPECT_EQ(scene->bounds(), row.bounds);
         EXPECT_NEAR(only(scene)->boundingBox().left(), row.rectX, 1e-4);
     }
@@ -515,8 +512,8 @@ TEST(SVGReaderTest, IslandMapsFromTheFile)
 TEST(SVGReaderTest, NumbersReadAsTheCLibraryReadsThem)
 {
     // The fast decimal path must give the same floats as strtod for every form.
-    const char *texts[] = {"0.1",   "123.456", "-0.000123", "1e-3",   "1E2",     "9007199254740993", "1.5e22",
-                           "3e-25", "0.30000000000000004",    "+7.",    ".5",      "123456789012345678901234", "4e38"};
+    const char *texts[] = {"0.1", "123.456", "-0.000123", "1e-3", "1E2", "9007199254740993", "1.5e22",
+                           "3e-25", "0.30000000000000004", "+7.", ".5", "123456789012345678901234", "4e38"};
     for (const char *t : texts) {
         SCOPED_TRACE(t);
         const IntrusivePointer<PathShape> s = path(QStringLiteral("M %1 0").arg(QString::fromLatin1(t)));

@@ -264,8 +264,7 @@ TEST(SVGWriterTest, GeneratedGroupsReadBackEqual)
         outer->addShape(row.group);
         const IntrusivePointer<Scene> scene = sceneWith(outer);
         const QString text = write(scene);
-        EXPECT_TRUE(text.contains(QStringLiteral("lw:contents=\"true\"")) ||
-                    !dynamic_cast<SmartGroup *>(row.group.data()));
+        EXPECT_TRUE(text.contains(QStringLiteral("lw:contents=\"true\"")) || !dynamic_cast<SmartGroup *>(row.group.data()));
         const IntrusivePointer<Scene> back = readBack(text);
         const ShapeIP g = back->shape(0)->shape(0)->shape(0);
         ASSERT_TRUE(g);

@@ -14,7 +14,9 @@ int refs(const Path *p) { return p->ref.loadRelaxed(); }
 class Probe : public QSharedData
 {
 public:
-    explicit Probe(int *deaths) : m_deaths(deaths) {}
+    explicit Probe(int *deaths)
+        : m_deaths(deaths)
+    { }
     ~Probe() { ++*m_deaths; }
 
 private:

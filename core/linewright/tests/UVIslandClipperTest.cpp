@@ -33,7 +33,9 @@ IntrusivePointer<Path> line(const QVector<PF> &points)
 // to the left edge of B (x = 200), so unfolded B lies just right of A.
 struct Islands
 {
-    Islands() : layer(Layer::create()), clipper(new UVIslandClipper)
+    Islands()
+        : layer(Layer::create())
+        , clipper(new UVIslandClipper)
     {
         a = IntrusivePointer<PathShape>(PathShape::create(rectangle(0, 0, 100, 100)));
         b = IntrusivePointer<PathShape>(PathShape::create(rectangle(200, 0, 100, 100)));

@@ -186,8 +186,7 @@ void QtCapStyleProperty(Property *p)
 
 void QtJoinStyleProperty(Property *p)
 {
-    setValues(p, {{"Miter", Qt::MiterJoin}, {"Bevel", Qt::BevelJoin}, {"Round", Qt::RoundJoin},
-                  {"SVG Miter", Qt::SvgMiterJoin}});
+    setValues(p, {{"Miter", Qt::MiterJoin}, {"Bevel", Qt::BevelJoin}, {"Round", Qt::RoundJoin}, {"SVG Miter", Qt::SvgMiterJoin}});
 }
 
 void QtFillRuleProperty(Property *p) { setValues(p, {{"Even Odd", Qt::OddEvenFill}, {"Non Zero", Qt::WindingFill}}); }

@@ -24,7 +24,12 @@ extern const char *const kPropertyTypeSizeF;
 extern const char *const kPropertyHintWidget;
 extern const char *const kWidgetTypeRadioButtons;
 
-enum PropertyFlag { NoPropertyFlags = 0, PropertyReadOnly = 1, PropertyHidden = 2 };
+enum PropertyFlag
+{
+    NoPropertyFlags = 0,
+    PropertyReadOnly = 1,
+    PropertyHidden = 2
+};
 Q_DECLARE_FLAGS(PropertyFlags, PropertyFlag)
 
 class Properties;
@@ -108,12 +113,12 @@ struct PropertyTraitsBase
 template <typename T>
 struct PropertyTraits;
 
-#define OBERLINE_PROPERTY_TRAITS(T, TYPE)                                                                               \
-    template <>                                                                                                        \
-    struct PropertyTraits<T> : PropertyTraitsBase<T>                                                                   \
-    {                                                                                                                  \
-        static const char *type() { return TYPE; }                                                                     \
-        static void initialize(Property *) {}                                                                          \
+#define OBERLINE_PROPERTY_TRAITS(T, TYPE)            \
+    template <>                                      \
+    struct PropertyTraits<T> : PropertyTraitsBase<T> \
+    {                                                \
+        static const char *type() { return TYPE; }   \
+        static void initialize(Property *) { }       \
     };
 
 OBERLINE_PROPERTY_TRAITS(bool, kPropertyTypeBoolean)

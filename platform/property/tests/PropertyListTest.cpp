@@ -30,7 +30,11 @@ private:
 class Derived : public Base
 {
 public:
-    enum Mode { First = 1, Second = 2 };
+    enum Mode
+    {
+        First = 1,
+        Second = 2
+    };
     Mode mode() const { return m_mode; }
     void setMode(Mode mode) { m_mode = mode; }
     QString label() const { return m_label; }

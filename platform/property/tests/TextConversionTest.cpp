@@ -45,7 +45,7 @@ TEST(TextConversionTest, RoundTripsEveryColourModel)
         QColor::fromHsl(120, 10, 20, 30),
         QColor::fromHsl(-1, 0, 200),
         QColor::fromCmykF(0.1, 0.9, 0.33, 0.01, 0.5),
-        QColor::fromRgbF(-0.25, 1.5, 2.0, 1.0),          // extended RGB
+        QColor::fromRgbF(-0.25, 1.5, 2.0, 1.0), // extended RGB
         QColor::fromRgbF(0.5, 0.25, 0.125).toExtendedRgb(), // extended, in range
         QColor::fromRgbF(1e-5, 0.999, 65504.0, 0.75),
     };
@@ -96,12 +96,7 @@ TEST(TextConversionTest, ExtendedChannelsAreCheckedAgainstTheWrittenNumber)
         const char *text;
         double red;
     };
-    const Case halves[] = {{"rgbaf(65504, 0, 0, 1)", 65504.0}, {"rgbaf(-65504, 0, 0, 1)", -65504.0},
-                           {"rgbaf(1, 0, 0, 1)", 1.0}, {"rgbaf(5.9604644775390625e-08, 0, 0, 1)", 5.9604644775390625e-08},
-                           {"rgbaf(5.96046448e-08, 0, 0, 1)", 5.9604644775390625e-08} /* as written */,
-                           {"rgbaf(0.0999755859375, 0, 0, 1)", 0.0999755859375},
-                           {"rgbaf(0.0999755859, 0, 0, 1)", 0.0999755859375} /* as written */,
-                           {"rgbaf(inf, 0, 0, 1)", HUGE_VAL}};
+    const Case halves[] = {{"rgbaf(65504, 0, 0, 1)", 65504.0}, {"rgbaf(-65504, 0, 0, 1)", -65504.0}, {"rgbaf(1, 0, 0, 1)", 1.0}, {"rgbaf(5.9604644775390625e-08, 0, 0, 1)", 5.9604644775390625e-08}, {"rgbaf(5.96046448e-08, 0, 0, 1)", 5.9604644775390625e-08} /* as written */, {"rgbaf(0.0999755859375, 0, 0, 1)", 0.0999755859375}, {"rgbaf(0.0999755859, 0, 0, 1)", 0.0999755859375} /* as written */, {"rgbaf(inf, 0, 0, 1)", HUGE_VAL}};
     for (const Case &row : halves) {
         SCOPED_TRACE(row.text);
         const QColor color = QColor_fromString(QString::fromLatin1(row.text));

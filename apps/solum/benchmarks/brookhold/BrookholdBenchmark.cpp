@@ -53,19 +53,16 @@ Tree &tree()
     instance->repository = RepositorySP(new Repository());
     instance->repository->setStringIdentifier("Bench");
     instance->repository->insertToParent(Manager::InstancePtr(), -1, false);
-    for (int f = 0; f < kFolders; ++f)
-    {
+    for (int f = 0; f < kFolders; ++f) {
         ResourceSP folder = addChild(instance->repository.data(), QString("folder%1").arg(f), ResourceType_Directory);
-        for (int r = 0; r < kPerFolder; ++r)
-        {
+        for (int r = 0; r < kPerFolder; ++r) {
             const QString id = QString("image%1.png").arg(r);
             instance->resources.push_back(addChild(folder.data(), id, ResourceType_Image));
             instance->identifiers.append(QString("/Bench/folder%1/%2").arg(f).arg(id));
         }
     }
     instance->bigFolder = addChild(instance->repository.data(), "big", ResourceType_Directory);
-    for (int r = 0; r < 10000; ++r)
-    {
+    for (int r = 0; r < 10000; ++r) {
         const QString id = QString("item%1.png").arg(r);
         addChild(instance->bigFolder.data(), id, ResourceType_Image);
         instance->bigIdentifiers.append(id);
@@ -77,8 +74,7 @@ void BM_ResolveIdentifiers(benchmark::State &state)
 {
     Tree &t = tree();
     Manager &manager = Manager::Instance();
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         for (const QString &id : t.identifiers)
             benchmark::DoNotOptimize(manager.findResourceByStringId(id));
     }
@@ -90,8 +86,7 @@ BENCHMARK(BM_ResolveIdentifiers)->Unit(benchmark::kMillisecond);
 void BM_ResolveInLargeFolder(benchmark::State &state)
 {
     Tree &t = tree();
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         for (const QString &id : t.bigIdentifiers)
             benchmark::DoNotOptimize(t.bigFolder->findResourceByStringId(id));
     }
@@ -104,8 +99,7 @@ BENCHMARK(BM_ResolveInLargeFolder)->Unit(benchmark::kMillisecond);
 void BM_RegisterUnregisterBoundHandles(benchmark::State &state)
 {
     Tree &t = tree();
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         std::vector<std::unique_ptr<ResourceHandle>> handles;
         handles.reserve(t.resources.size());
         for (size_t i = 0; i < t.resources.size(); ++i)
@@ -120,8 +114,7 @@ BENCHMARK(BM_RegisterUnregisterBoundHandles)->Unit(benchmark::kMillisecond);
 void BM_ResolveAndBindHandles(benchmark::State &state)
 {
     Tree &t = tree();
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         std::vector<std::unique_ptr<ResourceHandle>> handles;
         handles.reserve(t.identifiers.size());
         for (const QString &id : t.identifiers)
@@ -139,8 +132,7 @@ void BM_RegisterUnregisterDanglingHandles(benchmark::State &state)
     QStringList missing;
     for (int i = 0; i < kFolders * kPerFolder; ++i)
         missing.append(QString("/Bench/nowhere/missing%1.png").arg(i));
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         std::vector<std::unique_ptr<ResourceHandle>> handles;
         handles.reserve(missing.size());
         for (const QString &id : missing)

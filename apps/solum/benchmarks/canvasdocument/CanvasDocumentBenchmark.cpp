@@ -75,8 +75,7 @@ void BM_SaveDocument(benchmark::State &state)
         benchmark::DoNotOptimize(writer.writeJson(nullptr));
     }
     state.counters["items"] = kSheets * kItemsPerSheet;
-    state.counters["per_item"] = benchmark::Counter(kSheets * kItemsPerSheet, benchmark::Counter::kIsIterationInvariantRate |
-                                                                                  benchmark::Counter::kInvert);
+    state.counters["per_item"] = benchmark::Counter(kSheets * kItemsPerSheet, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_OpenDocument(benchmark::State &state)
@@ -95,8 +94,7 @@ void BM_OpenDocument(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["bytes"] = f.bytes.size();
-    state.counters["per_item"] = benchmark::Counter(kSheets * kItemsPerSheet, benchmark::Counter::kIsIterationInvariantRate |
-                                                                                  benchmark::Counter::kInvert);
+    state.counters["per_item"] = benchmark::Counter(kSheets * kItemsPerSheet, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_ParseSameBytes(benchmark::State &state)

@@ -28,8 +28,7 @@ QString treeRoot()
     if (!root.isEmpty())
         return root;
     root = qEnvironmentVariable("HUELOOM_BENCH_TREE");
-    if (root.isEmpty())
-    {
+    if (root.isEmpty()) {
         temporary.reset(new QTemporaryDir());
         root = temporary->path();
     }
@@ -38,14 +37,11 @@ QString treeRoot()
         return root;
     // 20 folders of 10 sub-folders of 100 files; every tenth file has an
     // extension that no type claims.
-    for (int a = 0; a < 20; ++a)
-    {
-        for (int b = 0; b < 10; ++b)
-        {
+    for (int a = 0; a < 20; ++a) {
+        for (int b = 0; b < 10; ++b) {
             const QString folder = QString("%1/group%2/set%3").arg(root).arg(a).arg(b);
             QDir().mkpath(folder);
-            for (int c = 0; c < 100; ++c)
-            {
+            for (int c = 0; c < 100; ++c) {
                 QFile file(QString("%1/item%2.%3").arg(folder).arg(c).arg(c % 10 == 0 ? "zip" : "png"));
                 file.open(QIODevice::WriteOnly);
             }
@@ -59,8 +55,7 @@ void OpenAndListByType(benchmark::State &state)
     const QString root = treeRoot();
     const ResourceFilter images(ResourceType_Image, true);
     unsigned listed = 0;
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         RepositorySP repository(
             qobject_cast<Repository *>(ResourceTypeInfo::createDetachedResource(ResourceType_Repository, nullptr).data()));
         auto *provider = new DiskRepository();

@@ -34,12 +34,9 @@ ImageUtils::TextureInfo makeImage(int bitDepth)
     info.bytesPerLine = quint64(kSide) * 4u * quint64(bitDepth / 8);
     info.allocatePixels(info.bytesPerLine * kSide);
     quint32 state = 2024u;
-    for (quint32 y = 0; y < kSide; ++y)
-    {
-        for (quint32 x = 0; x < kSide; ++x)
-        {
-            for (quint32 c = 0; c < 4; ++c)
-            {
+    for (quint32 y = 0; y < kSide; ++y) {
+        for (quint32 x = 0; x < kSide; ++x) {
+            for (quint32 c = 0; c < 4; ++c) {
                 state = state * 1664525u + 1013904223u;
                 const quint32 base = (x * (c + 1) + y * (3 - c)) * 16u;
                 const quint32 value = base + ((state >> 24) & 0x1f);
@@ -135,8 +132,7 @@ void checkSameResults(ImageUtils::TextureInfo &source)
     const std::vector<unsigned char> samples = samplesOf(source);
     const QByteArray ours = encodeOurs(source);
     const QByteArray theirs = encodeSpng(samples, source.bitDepth);
-    for (const QByteArray &file : {ours, theirs})
-    {
+    for (const QByteArray &file : {ours, theirs}) {
         const char *which = file.constData() == ours.constData() ? "our file" : "the libspng file";
         ImageUtils::TextureInfo decoded;
         if (!decodeOurs(file, decoded))
@@ -157,8 +153,7 @@ ImageUtils::TextureInfo &image(int bitDepth)
     static ImageUtils::TextureInfo eight = makeImage(8);
     static ImageUtils::TextureInfo sixteen = makeImage(16);
     static bool checked = false;
-    if (!checked)
-    {
+    if (!checked) {
         checkSameResults(eight);
         checkSameResults(sixteen);
         checked = true;
@@ -170,8 +165,7 @@ void BM_PngDecodeOurs(benchmark::State &state)
 {
     ImageUtils::TextureInfo &source = image(int(state.range(0)));
     const QByteArray file = encodeOurs(source);
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         ImageUtils::TextureInfo decoded;
         benchmark::DoNotOptimize(decodeOurs(file, decoded));
     }
@@ -210,11 +204,9 @@ void BM_LanczosDownscale(benchmark::State &state)
     static const QImage source = []() {
         QImage image(4096, 4096, QImage::Format_ARGB32);
         quint32 seed = 7u;
-        for (int y = 0; y < image.height(); ++y)
-        {
+        for (int y = 0; y < image.height(); ++y) {
             auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x)
-            {
+            for (int x = 0; x < image.width(); ++x) {
                 seed = seed * 1664525u + 1013904223u;
                 line[x] = 0xff000000u | (quint32(x / 16) << 16) | (quint32(y / 16) << 8) | (seed >> 24);
             }

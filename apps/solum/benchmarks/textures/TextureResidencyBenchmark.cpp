@@ -23,11 +23,9 @@ QImage noiseImage(int side)
 {
     QImage image(side, side, QImage::Format_ARGB32);
     quint32 state = 12345u;
-    for (int y = 0; y < side; ++y)
-    {
+    for (int y = 0; y < side; ++y) {
         auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
-        for (int x = 0; x < side; ++x)
-        {
+        for (int x = 0; x < side; ++x) {
             state = state * 1664525u + 1013904223u;
             line[x] = state;
         }
@@ -53,8 +51,7 @@ void BM_EvictGpuToRam(benchmark::State &state)
 {
     OpenGL::ScopedGLContext scope;
     Fixture fixture(int(state.range(0)));
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         state.PauseTiming();
         fixture.texture.lockInGpu();
         fixture.texture.unlockInGpu(true); // no cached copy: eviction reads back
@@ -69,8 +66,7 @@ void BM_RestoreRamToGpu(benchmark::State &state)
 {
     OpenGL::ScopedGLContext scope;
     Fixture fixture(int(state.range(0)));
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         state.PauseTiming();
         Texture::ensureMemoryLimitsFullfiled(0);
         state.ResumeTiming();
@@ -87,8 +83,7 @@ void BM_PageOutRamToFile(benchmark::State &state)
 {
     OpenGL::ScopedGLContext scope;
     Fixture fixture(int(state.range(0)));
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         state.PauseTiming();
         fixture.texture.lockInGpu();
         fixture.texture.unlockInGpu(true); // a changed content needs a new file
@@ -106,8 +101,7 @@ void BM_PageInFileToRam(benchmark::State &state)
     Fixture fixture(int(state.range(0)));
     Texture::ensureMemoryLimitsFullfiled(0);
     fixture.data().releaseRam();
-    for (auto _ : state)
-    {
+    for (auto _ : state) {
         fixture.data().loadDataToRam(true);
         state.PauseTiming();
         fixture.data().releaseRam(); // the file is kept: nothing is written

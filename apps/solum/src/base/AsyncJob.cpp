@@ -4,7 +4,7 @@
 
 namespace Hueloom {
 
-AsyncJob::AsyncJob(QString const& name)
+AsyncJob::AsyncJob(const QString &name)
     : jobName(name)
 {
 }
@@ -13,7 +13,7 @@ AsyncJob::~AsyncJob()
 {
     // A queued job that dies leaves the queue, so the worker never reaches
     // an entry whose object is being freed.
-    if (AsyncJobManager* manager = AsyncJobManager::InstancePtr())
+    if (AsyncJobManager *manager = AsyncJobManager::InstancePtr())
         manager->forgetJob(this);
 }
 
@@ -41,19 +41,19 @@ void AsyncJob::setStatus(Status status)
 
 void AsyncJob::scheduleJob()
 {
-    AsyncJobSP const self(this);
+    const AsyncJobSP self(this);
     AsyncJobManager::Instance().scheduleJob(self);
 }
 
 void AsyncJob::unscheduleJob()
 {
-    AsyncJobSP const self(this);
+    const AsyncJobSP self(this);
     AsyncJobManager::Instance().unscheduleJob(self);
 }
 
 void AsyncJob::waitForJobFinished()
 {
-    AsyncJobSP const self(this);
+    const AsyncJobSP self(this);
     AsyncJobManager::Instance().waitForJobFinished(self);
 }
 

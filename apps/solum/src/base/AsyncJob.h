@@ -18,7 +18,8 @@ class AsyncJob : public RefCountedObject
     Q_OBJECT
 
 public:
-    enum Status : qint32 {
+    enum Status : qint32
+    {
         Idle = 0,
         Queued = 1,
         Running = 2,
@@ -26,7 +27,7 @@ public:
         Interrupted = 4
     };
 
-    explicit AsyncJob(QString const& name);
+    explicit AsyncJob(const QString &name);
     ~AsyncJob() override;
 
     QString name() const;
@@ -43,7 +44,7 @@ public:
     virtual bool doWork() = 0;
 
 signals:
-    void statusChanged(Hueloom::AsyncJob* job);
+    void statusChanged(Hueloom::AsyncJob *job);
 
 private:
     friend class AsyncJobManager;
@@ -54,7 +55,7 @@ private:
 
     // A standard mutex, so that the thread checker sees every hand-over.
     mutable std::mutex mutex;
-    QString const jobName;
+    const QString jobName;
     Status jobStatus = Idle;
 };
 

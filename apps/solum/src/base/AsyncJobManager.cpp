@@ -7,13 +7,13 @@ namespace Hueloom {
 
 namespace {
 
-log4cplus::Logger const& logger()
+const log4cplus::Logger &logger()
 {
     static log4cplus::Logger const instance = log4cplus::Logger::getInstance("AsyncJobManager");
     return instance;
 }
 
-QString nameOf(AsyncJobSP const& job)
+QString nameOf(const AsyncJobSP &job)
 {
     return job ? job->name() : QString();
 }
@@ -47,7 +47,7 @@ bool AsyncJobManager::isCancelRequested()
     return cancelRequested || isInterruptionRequested();
 }
 
-void AsyncJobManager::scheduleJob(AsyncJobSP const& job)
+void AsyncJobManager::scheduleJob(const AsyncJobSP &job)
 {
     LOG4CPLUS_TRACE(logger(), "Hueloom::AsyncJobManager::scheduleJob( " << nameOf(job) << " )");
     if (!job)
@@ -63,7 +63,7 @@ void AsyncJobManager::scheduleJob(AsyncJobSP const& job)
     enqueue(job);
 }
 
-void AsyncJobManager::unscheduleJob(AsyncJobSP const& job)
+void AsyncJobManager::unscheduleJob(const AsyncJobSP &job)
 {
     LOG4CPLUS_TRACE(logger(), "Hueloom::AsyncJobManager::unscheduleJob( " << nameOf(job) << " )");
     if (!job)
@@ -90,7 +90,7 @@ void AsyncJobManager::unscheduleJob(AsyncJobSP const& job)
     }
 }
 
-void AsyncJobManager::waitForJobFinished(AsyncJobSP const& job)
+void AsyncJobManager::waitForJobFinished(const AsyncJobSP &job)
 {
     LOG4CPLUS_TRACE(logger(), "Hueloom::AsyncJobManager::waitForJobFinished( " << nameOf(job) << " )");
     if (!job)
@@ -127,7 +127,7 @@ void AsyncJobManager::run()
         job->setStatus(AsyncJob::Running);
         lock.unlock();
 
-        bool const done = job->doWork();
+        const bool done = job->doWork();
 
         lock.lock();
         job->setStatus(done ? AsyncJob::Finished : AsyncJob::Interrupted);
@@ -143,7 +143,7 @@ void AsyncJobManager::run()
     }
 }
 
-void AsyncJobManager::forgetJob(AsyncJob* job)
+void AsyncJobManager::forgetJob(AsyncJob *job)
 {
     std::unique_lock<std::mutex> lock(mutex);
     for (int i = queue.size() - 1; i >= 0; --i) {
@@ -152,10 +152,10 @@ void AsyncJobManager::forgetJob(AsyncJob* job)
     }
 }
 
-void AsyncJobManager::enqueue(AsyncJobSP const& job)
+void AsyncJobManager::enqueue(const AsyncJobSP &job)
 {
     QPointer<AsyncJob> weak(job.data());
-    for (auto const& entry : qAsConst(queue)) {
+    for (const auto &entry : qAsConst(queue)) {
         if (entry.data() == job.data())
             return;
     }
@@ -165,12 +165,12 @@ void AsyncJobManager::enqueue(AsyncJobSP const& job)
     jobQueued.notify_one();
 }
 
-AsyncJobSP AsyncJobManager::dequeue(std::unique_lock<std::mutex>& lock)
+AsyncJobSP AsyncJobManager::dequeue(std::unique_lock<std::mutex> &lock)
 {
     while (queue.isEmpty())
         jobQueued.wait(lock);
-    QPointer<AsyncJob> const head = queue.takeFirst();
-    AsyncJob* const job = head.data();
+    const QPointer<AsyncJob> head = queue.takeFirst();
+    AsyncJob *const job = head.data();
     if (!job || !job->retainIfAlive())
         return AsyncJobSP();
     AsyncJobSP result(job);
@@ -178,7 +178,7 @@ AsyncJobSP AsyncJobManager::dequeue(std::unique_lock<std::mutex>& lock)
     return result;
 }
 
-void AsyncJobManager::moveQueuedToFront(AsyncJobSP const& job)
+void AsyncJobManager::moveQueuedToFront(const AsyncJobSP &job)
 {
     if (queue.isEmpty() || queue.first().data() == job.data())
         return;

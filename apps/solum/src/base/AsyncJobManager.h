@@ -23,9 +23,9 @@ public:
     AsyncJobManager();
     ~AsyncJobManager() override;
 
-    void scheduleJob(AsyncJobSP const& job);
-    void unscheduleJob(AsyncJobSP const& job);
-    void waitForJobFinished(AsyncJobSP const& job);
+    void scheduleJob(const AsyncJobSP &job);
+    void unscheduleJob(const AsyncJobSP &job);
+    void waitForJobFinished(const AsyncJobSP &job);
     bool isCancelRequested();
 
 protected:
@@ -35,11 +35,11 @@ private:
     friend class AsyncJob;
 
     // Called by a dying job: its queue entries go with it.
-    void forgetJob(AsyncJob* job);
+    void forgetJob(AsyncJob *job);
 
-    void enqueue(AsyncJobSP const& job);
-    AsyncJobSP dequeue(std::unique_lock<std::mutex>& lock);
-    void moveQueuedToFront(AsyncJobSP const& job);
+    void enqueue(const AsyncJobSP &job);
+    AsyncJobSP dequeue(std::unique_lock<std::mutex> &lock);
+    void moveQueuedToFront(const AsyncJobSP &job);
 
     // Weak: the queue holds no reference to its jobs.
     QList<QPointer<AsyncJob>> queue;

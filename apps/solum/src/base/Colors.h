@@ -9,7 +9,8 @@ namespace Colors {
 // The model keeps colours linear (linear-light RGB, sRGB primaries); these
 // are the spaces colours are shown and entered in. The numbers and texts are
 // stored in the settings.
-enum ColorSpace {
+enum ColorSpace
+{
     Linear = 0,
     sRGB = 1,
     AdobeRGB = 2,

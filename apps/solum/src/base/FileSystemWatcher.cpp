@@ -18,7 +18,7 @@ FileSystemWatcher::~FileSystemWatcher()
     impl.reset();
 }
 
-void FileSystemWatcher::addPath(QString const& path, bool findRoot)
+void FileSystemWatcher::addPath(const QString &path, bool findRoot)
 {
     if (findRoot)
         findAndSetupRootForPath(path, NoType);
@@ -26,20 +26,20 @@ void FileSystemWatcher::addPath(QString const& path, bool findRoot)
         simpleSetupRootForPath(path);
 }
 
-void FileSystemWatcher::addPaths(QStringList const& list, bool findRoot)
+void FileSystemWatcher::addPaths(const QStringList &list, bool findRoot)
 {
-    for (QString const& path : list)
+    for (const QString &path : list)
         addPath(path, findRoot);
 }
 
-void FileSystemWatcher::removePath(QString const& path)
+void FileSystemWatcher::removePath(const QString &path)
 {
     removeRootForPath(path);
 }
 
-void FileSystemWatcher::removePaths(QStringList const& list)
+void FileSystemWatcher::removePaths(const QStringList &list)
 {
-    for (QString const& path : list)
+    for (const QString &path : list)
         removeRootForPath(path);
 }
 
@@ -63,25 +63,25 @@ QStringList FileSystemWatcher::directories() const
     return result;
 }
 
-FileSystemWatcher::PathType FileSystemWatcher::findPathType(QString const& path, bool& exists)
+FileSystemWatcher::PathType FileSystemWatcher::findPathType(const QString &path, bool &exists)
 {
-    QFileInfo const info(path);
+    const QFileInfo info(path);
     exists = info.exists();
     if (exists)
         return info.isFile() ? File : Directory;
     return info.completeSuffix().isEmpty() ? Directory : File;
 }
 
-void FileSystemWatcher::simpleSetupRootForPath(QString const& path)
+void FileSystemWatcher::simpleSetupRootForPath(const QString &path)
 {
     bool exists = false;
-    PathType const type = findPathType(path, exists);
+    const PathType type = findPathType(path, exists);
     setupRootForPath(path, path, false, type);
 }
 
-void FileSystemWatcher::findAndSetupRootForPath(QString const& path, PathType type)
+void FileSystemWatcher::findAndSetupRootForPath(const QString &path, PathType type)
 {
-    QFileInfo const info(path);
+    const QFileInfo info(path);
     if (info.exists()) {
         setupRootForPath(path, path, true, info.isFile() ? File : Directory);
         return;
@@ -91,7 +91,7 @@ void FileSystemWatcher::findAndSetupRootForPath(QString const& path, PathType ty
     for (;;) {
         if (QFileInfo::exists(root))
             break;
-        QString const up = QFileInfo(root).path();
+        const QString up = QFileInfo(root).path();
         if (up == root)
             break;
         root = up;
@@ -101,9 +101,9 @@ void FileSystemWatcher::findAndSetupRootForPath(QString const& path, PathType ty
     setupRootForPath(path, root, true, type);
 }
 
-void FileSystemWatcher::setupRootForPath(QString const& path, QString const& root, bool tracked, PathType type)
+void FileSystemWatcher::setupRootForPath(const QString &path, const QString &root, bool tracked, PathType type)
 {
-    QString const oldRoot = paths.value(path).root;
+    const QString oldRoot = paths.value(path).root;
     if (!oldRoot.isEmpty() && oldRoot != root && calculateRootsCount(oldRoot) == 1)
         impl->removePath(oldRoot, true);
 
@@ -113,23 +113,23 @@ void FileSystemWatcher::setupRootForPath(QString const& path, QString const& roo
         impl->addPath(root, true);
 }
 
-int FileSystemWatcher::calculateRootsCount(QString const& root) const
+int FileSystemWatcher::calculateRootsCount(const QString &root) const
 {
     int count = 0;
-    for (auto const& info : paths) {
+    for (const auto &info : paths) {
         if (info.root == root)
             ++count;
     }
     return count;
 }
 
-bool FileSystemWatcher::containsAndTracksPath(QString const& path, PathType type) const
+bool FileSystemWatcher::containsAndTracksPath(const QString &path, PathType type) const
 {
-    auto const it = paths.constFind(path);
+    const auto it = paths.constFind(path);
     return it != paths.constEnd() && it->tracked && it->type == type;
 }
 
-bool FileSystemWatcher::isWatched(QString const& path) const
+bool FileSystemWatcher::isWatched(const QString &path) const
 {
     for (auto it = paths.constBegin(); it != paths.constEnd(); ++it) {
         if (it->type == Directory && FileSystemWatcherImpl::isSameOrBelow(path, it.key()))
@@ -140,7 +140,7 @@ bool FileSystemWatcher::isWatched(QString const& path) const
 
 // Every waiting path below the changed folder, not just the first: with two
 // missing paths on one ancestor, the change may concern either of them.
-QList<QPair<QString, FileSystemWatcher::PathType>> FileSystemWatcher::findPathsForParentDir(QString const& changed) const
+QList<QPair<QString, FileSystemWatcher::PathType>> FileSystemWatcher::findPathsForParentDir(const QString &changed) const
 {
     QList<QPair<QString, PathType>> result;
     for (auto it = paths.constBegin(); it != paths.constEnd(); ++it) {
@@ -150,18 +150,18 @@ QList<QPair<QString, FileSystemWatcher::PathType>> FileSystemWatcher::findPathsF
     return result;
 }
 
-void FileSystemWatcher::removeRootForPath(QString const& path)
+void FileSystemWatcher::removeRootForPath(const QString &path)
 {
-    auto const it = paths.constFind(path);
+    const auto it = paths.constFind(path);
     if (it == paths.constEnd())
         return;
-    QString const root = it->root;
+    const QString root = it->root;
     if (calculateRootsCount(root) == 1)
         impl->removePath(root, true);
     paths.remove(path);
 }
 
-void FileSystemWatcher::onDirectoryChanged(QString const& path)
+void FileSystemWatcher::onDirectoryChanged(const QString &path)
 {
     if (containsAndTracksPath(path, Directory)) {
         findAndSetupRootForPath(path, Directory);
@@ -172,7 +172,7 @@ void FileSystemWatcher::onDirectoryChanged(QString const& path)
         emit directoryChanged(path);
         return;
     }
-    for (auto const& waiting : findPathsForParentDir(path)) {
+    for (const auto &waiting : findPathsForParentDir(path)) {
         // A receiver of an earlier signal may have removed it.
         if (!paths.contains(waiting.first))
             continue;
@@ -184,7 +184,7 @@ void FileSystemWatcher::onDirectoryChanged(QString const& path)
     }
 }
 
-void FileSystemWatcher::onFileChanged(QString const& path)
+void FileSystemWatcher::onFileChanged(const QString &path)
 {
     if (containsAndTracksPath(path, File)) {
         findAndSetupRootForPath(path, File);
@@ -193,7 +193,7 @@ void FileSystemWatcher::onFileChanged(QString const& path)
     }
     // A file watched as itself reports its changes too, not only the files
     // inside watched folders.
-    auto const it = paths.constFind(path);
+    const auto it = paths.constFind(path);
     if (isWatched(path) || (it != paths.constEnd() && it->type == File))
         emit fileChanged(path);
 }

@@ -19,7 +19,8 @@ class FileSystemWatcher : public QObject
     Q_OBJECT
 
 public:
-    enum PathType : qint32 {
+    enum PathType : qint32
+    {
         NoType = 0,
         File = 1,
         Directory = 2
@@ -30,39 +31,40 @@ public:
     FileSystemWatcher();
     ~FileSystemWatcher() override;
 
-    void addPath(QString const& path, bool findRoot);
-    void addPaths(QStringList const& paths, bool findRoot);
-    void removePath(QString const& path);
-    void removePaths(QStringList const& paths);
+    void addPath(const QString &path, bool findRoot);
+    void addPaths(const QStringList &paths, bool findRoot);
+    void removePath(const QString &path);
+    void removePaths(const QStringList &paths);
 
     QStringList files() const;
     QStringList directories() const;
 
-    static PathType findPathType(QString const& path, bool& exists);
+    static PathType findPathType(const QString &path, bool &exists);
 
 signals:
-    void directoryChanged(QString const& path);
-    void fileChanged(QString const& path);
+    void directoryChanged(const QString &path);
+    void fileChanged(const QString &path);
 
 private slots:
-    void onDirectoryChanged(QString const& path);
-    void onFileChanged(QString const& path);
+    void onDirectoryChanged(const QString &path);
+    void onFileChanged(const QString &path);
 
 private:
-    struct RootInfo {
+    struct RootInfo
+    {
         bool tracked = false;
         PathType type = NoType;
         QString root;
     };
 
-    void simpleSetupRootForPath(QString const& path);
-    void findAndSetupRootForPath(QString const& path, PathType type);
-    void setupRootForPath(QString const& path, QString const& root, bool tracked, PathType type);
-    int calculateRootsCount(QString const& root) const;
-    bool containsAndTracksPath(QString const& path, PathType type) const;
-    bool isWatched(QString const& path) const;
-    QList<QPair<QString, PathType>> findPathsForParentDir(QString const& changed) const;
-    void removeRootForPath(QString const& path);
+    void simpleSetupRootForPath(const QString &path);
+    void findAndSetupRootForPath(const QString &path, PathType type);
+    void setupRootForPath(const QString &path, const QString &root, bool tracked, PathType type);
+    int calculateRootsCount(const QString &root) const;
+    bool containsAndTracksPath(const QString &path, PathType type) const;
+    bool isWatched(const QString &path) const;
+    QList<QPair<QString, PathType>> findPathsForParentDir(const QString &changed) const;
+    void removeRootForPath(const QString &path);
 
     std::unique_ptr<FileSystemWatcherImpl> impl;
     QHash<QString, RootInfo> paths;

@@ -26,13 +26,13 @@ namespace Hueloom {
 
 namespace {
 
-log4cplus::Logger const& logger()
+const log4cplus::Logger &logger()
 {
     static log4cplus::Logger const instance = log4cplus::Logger::getInstance("Base.FileSystemWatcher");
     return instance;
 }
 
-char const* local8(QString const& text, QByteArray& storage)
+const char *local8(const QString &text, QByteArray &storage)
 {
     storage = text.toLocal8Bit();
     return storage.constData();
@@ -48,14 +48,15 @@ constexpr quint32 kWatchMask = IN_CREATE | IN_DELETE | IN_MODIFY | IN_ATTRIB | I
 // of the disk. Each root covers at most this many folders below it.
 constexpr int kMaxFoldersPerRoot = 4096;
 
-QString joinPath(QString const& folder, QString const& name)
+QString joinPath(const QString &folder, const QString &name)
 {
     if (folder.endsWith(QLatin1Char('/')))
         return folder + name;
     return folder + QLatin1Char('/') + name;
 }
 
-struct ListedEntry {
+struct ListedEntry
+{
     QString name;
     QString sortKey;
     // A folder of its own, not a symbolic link to one.
@@ -67,19 +68,20 @@ struct ListedEntry {
 // are claimed in the same order under the folder cap. The entry types come
 // with the listing; only file systems that report none cost a status call.
 // Without withFiles only the folders are kept.
-void listEntries(QString const& folder, bool withFiles, std::vector<ListedEntry>& out)
+void listEntries(const QString &folder, bool withFiles, std::vector<ListedEntry> &out)
 {
-    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return;
-    int const fd = ::dirfd(dir);
-    while (dirent const* entry = ::readdir(dir)) {
-        char const* name = entry->d_name;
+    const int fd = ::dirfd(dir);
+    while (const dirent *entry = ::readdir(dir)) {
+        const char *name = entry->d_name;
         if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
             continue;
         bool isFolder = entry->d_type == DT_DIR;
         if (entry->d_type == DT_UNKNOWN) {
-            struct stat status {};
+            struct stat status
+            { };
             isFolder = ::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(status.st_mode);
         }
         if (!isFolder && !withFiles)
@@ -92,12 +94,12 @@ void listEntries(QString const& folder, bool withFiles, std::vector<ListedEntry>
     }
     ::closedir(dir);
     std::sort(out.begin(), out.end(),
-              [](ListedEntry const& a, ListedEntry const& b) { return a.sortKey.compare(b.sortKey) < 0; });
+              [](const ListedEntry &a, const ListedEntry &b) { return a.sortKey.compare(b.sortKey) < 0; });
 }
 
 } // namespace
 
-FileSystemWatcher::FileSystemWatcherImpl::ThreadRunner::ThreadRunner(FileSystemWatcherImpl* impl)
+FileSystemWatcher::FileSystemWatcherImpl::ThreadRunner::ThreadRunner(FileSystemWatcherImpl *impl)
     : impl(impl)
 {
     moveToThread(this);
@@ -108,14 +110,14 @@ void FileSystemWatcher::FileSystemWatcherImpl::ThreadRunner::run()
     impl->monitor();
 }
 
-FileSystemWatcher::FileSystemWatcherImpl::FileSystemWatcherImpl(FileSystemWatcher* owner)
+FileSystemWatcher::FileSystemWatcherImpl::FileSystemWatcherImpl(FileSystemWatcher *owner)
     : owner(owner)
     , thread(this)
 {
     controlEvent = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     inotifyFd = ::inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (inotifyFd < 0) {
-        int const error = errno;
+        const int error = errno;
         LOG4CPLUS_ERROR(logger(), "FileSystemWatcherImpl: inotify_init1 failed, error: "
                                       << error << " " << Oberline::Base::GetErrnoText(error));
     }
@@ -128,14 +130,14 @@ FileSystemWatcher::FileSystemWatcherImpl::~FileSystemWatcherImpl()
     {
         std::unique_lock<std::recursive_mutex> lock(mutex);
         message = 'q';
-        quint64 const one = 1;
+        const quint64 one = 1;
         if (controlEvent >= 0)
             (void)!::write(controlEvent, &one, sizeof(one));
     }
     thread.wait();
 
     std::unique_lock<std::recursive_mutex> lock(mutex);
-    for (auto const& entry : entries)
+    for (const auto &entry : entries)
         releaseAll(*entry);
     entries.clear();
     for (auto it = watches.begin(); it != watches.end(); ++it)
@@ -147,15 +149,15 @@ FileSystemWatcher::FileSystemWatcherImpl::~FileSystemWatcherImpl()
         ::close(controlEvent);
 }
 
-QString FileSystemWatcher::FileSystemWatcherImpl::parentPath(QString const& path)
+QString FileSystemWatcher::FileSystemWatcherImpl::parentPath(const QString &path)
 {
-    int const slash = path.lastIndexOf(QLatin1Char('/'));
+    const int slash = path.lastIndexOf(QLatin1Char('/'));
     if (slash < 0)
         return QString();
     return path.left(slash);
 }
 
-bool FileSystemWatcher::FileSystemWatcherImpl::isSameOrBelow(QString const& path, QString const& base)
+bool FileSystemWatcher::FileSystemWatcherImpl::isSameOrBelow(const QString &path, const QString &base)
 {
     if (!path.startsWith(base))
         return false;
@@ -164,16 +166,16 @@ bool FileSystemWatcher::FileSystemWatcherImpl::isSameOrBelow(QString const& path
     return base.endsWith(QLatin1Char('/')) || path.at(base.size()) == QLatin1Char('/');
 }
 
-bool FileSystemWatcher::FileSystemWatcherImpl::addPath(QString const& root, bool updateThread)
+bool FileSystemWatcher::FileSystemWatcherImpl::addPath(const QString &root, bool updateThread)
 {
     std::unique_lock<std::recursive_mutex> lock(mutex);
     QByteArray s;
 
-    QFileInfo const info(root);
+    const QFileInfo info(root);
     if (info.exists() && info.isFile())
         return fileWatcher.addPath(root);
 
-    for (auto const& entry : entries) {
+    for (const auto &entry : entries) {
         if (entry->path == root) {
             LOG4CPLUS_WARN(logger(), "Path is already monitored: " << local8(root, s));
             return false;
@@ -197,7 +199,8 @@ bool FileSystemWatcher::FileSystemWatcherImpl::addPath(QString const& root, bool
             releaseAll(*entry);
             return false;
         }
-        struct stat status {};
+        struct stat status
+        { };
         if (::stat(QFile::encodeName(root).constData(), &status) == 0)
             entry->device = status.st_dev;
         claimSubtree(*entry, root, nullptr);
@@ -209,7 +212,7 @@ bool FileSystemWatcher::FileSystemWatcherImpl::addPath(QString const& root, bool
     return true;
 }
 
-bool FileSystemWatcher::FileSystemWatcherImpl::removePath(QString const& root, bool updateThread)
+bool FileSystemWatcher::FileSystemWatcherImpl::removePath(const QString &root, bool updateThread)
 {
     std::unique_lock<std::recursive_mutex> lock(mutex);
     if (fileWatcher.files().contains(root) && fileWatcher.removePath(root))
@@ -217,7 +220,7 @@ bool FileSystemWatcher::FileSystemWatcherImpl::removePath(QString const& root, b
 
     for (int i = 0; i < entries.size(); ++i) {
         if (entries.at(i)->path == root) {
-            DirectoryEntrySP const entry = entries.takeAt(i);
+            const DirectoryEntrySP entry = entries.takeAt(i);
             releaseAll(*entry);
             if (updateThread)
                 updateHandles();
@@ -233,20 +236,20 @@ void FileSystemWatcher::FileSystemWatcherImpl::updateHandles()
     // inotify watches are live as soon as they are added; the thread only
     // needs to hear that its view changed.
     message = '@';
-    quint64 const one = 1;
+    const quint64 one = 1;
     if (controlEvent >= 0)
         (void)!::write(controlEvent, &one, sizeof(one));
 }
 
-bool FileSystemWatcher::FileSystemWatcherImpl::claimFolder(DirectoryEntry& entry, QString const& folder)
+bool FileSystemWatcher::FileSystemWatcherImpl::claimFolder(DirectoryEntry &entry, const QString &folder)
 {
     if (inotifyFd < 0 || folder.isEmpty())
         return false;
-    QByteArray const native = QFile::encodeName(folder);
-    int const wd = ::inotify_add_watch(inotifyFd, native.constData(), kWatchMask);
+    const QByteArray native = QFile::encodeName(folder);
+    const int wd = ::inotify_add_watch(inotifyFd, native.constData(), kWatchMask);
     if (wd < 0)
         return false;
-    Watch& watch = watches[wd];
+    Watch &watch = watches[wd];
     // The same folder reached under a new name (after a rename) keeps its watch.
     watch.folder = folder;
     if (!entry.watches.contains(wd)) {
@@ -256,7 +259,7 @@ bool FileSystemWatcher::FileSystemWatcherImpl::claimFolder(DirectoryEntry& entry
     return true;
 }
 
-void FileSystemWatcher::FileSystemWatcherImpl::claimSubtree(DirectoryEntry& entry, QString const& folder, QStringList* found)
+void FileSystemWatcher::FileSystemWatcherImpl::claimSubtree(DirectoryEntry &entry, const QString &folder, QStringList *found)
 {
     if (!claimFolder(entry, folder)) {
         QByteArray s;
@@ -267,8 +270,8 @@ void FileSystemWatcher::FileSystemWatcherImpl::claimSubtree(DirectoryEntry& entr
     // here, whatever comes after is reported by the watch.
     std::vector<ListedEntry> children;
     listEntries(folder, found != nullptr, children);
-    for (ListedEntry const& child : children) {
-        QString const childPath = joinPath(folder, child.name);
+    for (const ListedEntry &child : children) {
+        const QString childPath = joinPath(folder, child.name);
         if (found)
             found->append(childPath);
         if (child.folder && mayDescend(entry, childPath))
@@ -276,10 +279,11 @@ void FileSystemWatcher::FileSystemWatcherImpl::claimSubtree(DirectoryEntry& entr
     }
 }
 
-bool FileSystemWatcher::FileSystemWatcherImpl::mayDescend(DirectoryEntry& entry, QString const& folder)
+bool FileSystemWatcher::FileSystemWatcherImpl::mayDescend(DirectoryEntry &entry, const QString &folder)
 {
     // Stay on the root's file system: no /proc, /sys or other mounts below it.
-    struct stat status {};
+    struct stat status
+    { };
     if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
         return false;
     if (entry.device != 0 && quint64(status.st_dev) != entry.device)
@@ -290,12 +294,12 @@ bool FileSystemWatcher::FileSystemWatcherImpl::mayDescend(DirectoryEntry& entry,
         entry.capped = true;
         QByteArray s;
         LOG4CPLUS_WARN(logger(), "FileSystemWatcherImpl: too many folders below " << local8(entry.path, s)
-                                                                                 << ", deeper ones are not watched");
+                                                                                  << ", deeper ones are not watched");
     }
     return false;
 }
 
-void FileSystemWatcher::FileSystemWatcherImpl::releaseWatch(DirectoryEntry& entry, int wd)
+void FileSystemWatcher::FileSystemWatcherImpl::releaseWatch(DirectoryEntry &entry, int wd)
 {
     if (!entry.watches.remove(wd))
         return;
@@ -308,7 +312,7 @@ void FileSystemWatcher::FileSystemWatcherImpl::releaseWatch(DirectoryEntry& entr
     }
 }
 
-void FileSystemWatcher::FileSystemWatcherImpl::releaseBelow(DirectoryEntry& entry, QString const& folder)
+void FileSystemWatcher::FileSystemWatcherImpl::releaseBelow(DirectoryEntry &entry, const QString &folder)
 {
     QList<int> doomed;
     for (int wd : qAsConst(entry.watches)) {
@@ -320,9 +324,9 @@ void FileSystemWatcher::FileSystemWatcherImpl::releaseBelow(DirectoryEntry& entr
         releaseWatch(entry, wd);
 }
 
-void FileSystemWatcher::FileSystemWatcherImpl::releaseAll(DirectoryEntry& entry)
+void FileSystemWatcher::FileSystemWatcherImpl::releaseAll(DirectoryEntry &entry)
 {
-    QList<int> const all = entry.watches.values();
+    const QList<int> all = entry.watches.values();
     for (int wd : all)
         releaseWatch(entry, wd);
 }
@@ -333,8 +337,8 @@ void FileSystemWatcher::FileSystemWatcherImpl::monitor()
     for (;;) {
         pollfd fds[2] = {{controlEvent, POLLIN, 0}, {inotifyFd, POLLIN, 0}};
         lock.unlock();
-        int const result = ::poll(fds, inotifyFd >= 0 ? 2 : 1, -1);
-        int const error = errno;
+        const int result = ::poll(fds, inotifyFd >= 0 ? 2 : 1, -1);
+        const int error = errno;
         lock.lock();
 
         if (result < 0) {
@@ -345,7 +349,7 @@ void FileSystemWatcher::FileSystemWatcherImpl::monitor()
         if (fds[0].revents & POLLIN) {
             quint64 value = 0;
             (void)!::read(controlEvent, &value, sizeof(value));
-            char const m = message;
+            const char m = message;
             message = 0;
             if (m == 'q')
                 break;
@@ -362,39 +366,39 @@ void FileSystemWatcher::FileSystemWatcherImpl::drainEvents()
 {
     alignas(inotify_event) char buffer[4096];
     for (;;) {
-        ssize_t const length = ::read(inotifyFd, buffer, sizeof(buffer));
+        const ssize_t length = ::read(inotifyFd, buffer, sizeof(buffer));
         if (length <= 0)
             return;
-        for (char const* p = buffer; p < buffer + length;) {
-            auto const* event = reinterpret_cast<inotify_event const*>(p);
-            QString const name = event->len ? QFile::decodeName(event->name) : QString();
+        for (const char *p = buffer; p < buffer + length;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(p);
+            const QString name = event->len ? QFile::decodeName(event->name) : QString();
             processEvent(event->wd, event->mask, name);
             p += sizeof(inotify_event) + event->len;
         }
     }
 }
 
-void FileSystemWatcher::FileSystemWatcherImpl::processEvent(int wd, quint32 mask, QString const& name)
+void FileSystemWatcher::FileSystemWatcherImpl::processEvent(int wd, quint32 mask, const QString &name)
 {
     if (mask & IN_IGNORED) {
         // The folder is gone (or its watch was removed): forget it everywhere.
         watches.remove(wd);
-        for (auto const& entry : qAsConst(entries))
+        for (const auto &entry : qAsConst(entries))
             entry->watches.remove(wd);
         return;
     }
     if (mask & IN_Q_OVERFLOW) {
         // Records were lost: every root may have changed, so its owner rescans.
-        for (auto const& entry : qAsConst(entries))
+        for (const auto &entry : qAsConst(entries))
             notifyChanged(entry->path);
         return;
     }
 
-    auto const it = watches.constFind(wd);
+    const auto it = watches.constFind(wd);
     // Self records carry no name; the parent's record reports the same change.
     if (it == watches.constEnd() || name.isEmpty())
         return;
-    QString const changed = joinPath(it->folder, name);
+    const QString changed = joinPath(it->folder, name);
 
     Action action = Other;
     if (mask & IN_CREATE)
@@ -409,9 +413,9 @@ void FileSystemWatcher::FileSystemWatcherImpl::processEvent(int wd, quint32 mask
         action = RenamedNew;
 
     // Entries may be unregistered by the slots we queue, never while we hold the lock.
-    QList<DirectoryEntrySP> const current = entries;
-    bool const isDir = mask & IN_ISDIR;
-    for (auto const& entry : current) {
+    const QList<DirectoryEntrySP> current = entries;
+    const bool isDir = mask & IN_ISDIR;
+    for (const auto &entry : current) {
         if (!isSameOrBelow(changed, entry->path))
             continue;
         QStringList found;
@@ -422,12 +426,12 @@ void FileSystemWatcher::FileSystemWatcherImpl::processEvent(int wd, quint32 mask
 
         decode(*entry, changed, action);
         // What appeared in a new folder before its watch existed.
-        for (QString const& path : qAsConst(found))
+        for (const QString &path : qAsConst(found))
             decode(*entry, path, Added);
     }
 }
 
-void FileSystemWatcher::FileSystemWatcherImpl::decode(DirectoryEntry const& entry, QString const& changed, Action action)
+void FileSystemWatcher::FileSystemWatcherImpl::decode(const DirectoryEntry &entry, const QString &changed, Action action)
 {
     QByteArray s;
     if (changed == entry.path) {
@@ -464,10 +468,10 @@ void FileSystemWatcher::FileSystemWatcherImpl::decode(DirectoryEntry const& entr
     }
 }
 
-void FileSystemWatcher::FileSystemWatcherImpl::notifyChanged(QString const& path)
+void FileSystemWatcher::FileSystemWatcherImpl::notifyChanged(const QString &path)
 {
-    QFileInfo const info(path);
-    char const* slot = (!info.exists() || info.isDir()) ? "onDirectoryChanged" : "onFileChanged";
+    const QFileInfo info(path);
+    const char *slot = (!info.exists() || info.isDir()) ? "onDirectoryChanged" : "onFileChanged";
     QMetaObject::invokeMethod(owner, slot, Qt::AutoConnection, Q_ARG(QString, path));
 }
 

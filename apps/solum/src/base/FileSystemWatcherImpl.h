@@ -18,39 +18,40 @@ namespace Hueloom {
 class FileSystemWatcher::FileSystemWatcherImpl
 {
 public:
-    explicit FileSystemWatcherImpl(FileSystemWatcher* owner);
+    explicit FileSystemWatcherImpl(FileSystemWatcher *owner);
     ~FileSystemWatcherImpl();
 
-    FileSystemWatcherImpl(FileSystemWatcherImpl const&) = delete;
-    FileSystemWatcherImpl& operator=(FileSystemWatcherImpl const&) = delete;
+    FileSystemWatcherImpl(const FileSystemWatcherImpl &) = delete;
+    FileSystemWatcherImpl &operator=(const FileSystemWatcherImpl &) = delete;
 
-    bool addPath(QString const& root, bool updateThread);
-    bool removePath(QString const& root, bool updateThread);
+    bool addPath(const QString &root, bool updateThread);
+    bool removePath(const QString &root, bool updateThread);
     void updateHandles();
     void monitor();
-    void notifyChanged(QString const& path);
+    void notifyChanged(const QString &path);
 
-    static QString parentPath(QString const& path);
+    static QString parentPath(const QString &path);
     // True when path is base itself or lies below it. A plain text prefix is
     // not enough: "/data/repo2" is not below "/data/repo".
-    static bool isSameOrBelow(QString const& path, QString const& base);
+    static bool isSameOrBelow(const QString &path, const QString &base);
 
 private:
     class ThreadRunner : public QThread
     {
     public:
-        explicit ThreadRunner(FileSystemWatcherImpl* impl);
+        explicit ThreadRunner(FileSystemWatcherImpl *impl);
 
     protected:
         void run() override;
 
     private:
-        FileSystemWatcherImpl* impl;
+        FileSystemWatcherImpl *impl;
     };
 
     // One registered folder root: watched through its parent folder (for
     // changes of the root itself) and through every folder of its subtree.
-    struct DirectoryEntry {
+    struct DirectoryEntry
+    {
         QString path;
         QString directory;
         QSet<int> watches;
@@ -60,24 +61,33 @@ private:
     using DirectoryEntrySP = QSharedPointer<DirectoryEntry>;
 
     // One inotify watch, shared by all entries that need its folder.
-    struct Watch {
+    struct Watch
+    {
         QString folder;
         int users = 0;
     };
 
-    enum Action { Added = 1, Removed = 2, Modified = 3, RenamedOld = 4, RenamedNew = 5, Other = 0 };
+    enum Action
+    {
+        Added = 1,
+        Removed = 2,
+        Modified = 3,
+        RenamedOld = 4,
+        RenamedNew = 5,
+        Other = 0
+    };
 
-    bool claimFolder(DirectoryEntry& entry, QString const& folder);
-    void claimSubtree(DirectoryEntry& entry, QString const& folder, QStringList* found);
-    bool mayDescend(DirectoryEntry& entry, QString const& folder);
-    void releaseWatch(DirectoryEntry& entry, int wd);
-    void releaseBelow(DirectoryEntry& entry, QString const& folder);
-    void releaseAll(DirectoryEntry& entry);
+    bool claimFolder(DirectoryEntry &entry, const QString &folder);
+    void claimSubtree(DirectoryEntry &entry, const QString &folder, QStringList *found);
+    bool mayDescend(DirectoryEntry &entry, const QString &folder);
+    void releaseWatch(DirectoryEntry &entry, int wd);
+    void releaseBelow(DirectoryEntry &entry, const QString &folder);
+    void releaseAll(DirectoryEntry &entry);
     void drainEvents();
-    void processEvent(int wd, quint32 mask, QString const& name);
-    void decode(DirectoryEntry const& entry, QString const& changed, Action action);
+    void processEvent(int wd, quint32 mask, const QString &name);
+    void decode(const DirectoryEntry &entry, const QString &changed, Action action);
 
-    FileSystemWatcher* owner;
+    FileSystemWatcher *owner;
     // Recursive: registering calls updateHandles with the lock held. A standard
     // mutex, so that the thread checker sees the hand-overs.
     std::recursive_mutex mutex;

@@ -9,11 +9,10 @@
 
 namespace Hueloom {
 
-const char *const kDefaultLoggerConfig =
-    "log4cplus.rootLogger=INFO, STDERR\n"
-    "log4cplus.appender.STDERR=log4cplus::ConsoleAppender\n"
-    "log4cplus.appender.STDERR.logToStdErr=true\n"
-    "log4cplus.appender.STDERR.ImmediateFlush=true\n";
+const char *const kDefaultLoggerConfig = "log4cplus.rootLogger=INFO, STDERR\n"
+                                         "log4cplus.appender.STDERR=log4cplus::ConsoleAppender\n"
+                                         "log4cplus.appender.STDERR.logToStdErr=true\n"
+                                         "log4cplus.appender.STDERR.ImmediateFlush=true\n";
 
 namespace {
 
@@ -21,7 +20,7 @@ const char kLoggerConfigFileName[] = "logger.properties";
 
 } // namespace
 
-void init_oberline_logger(std::string const &directory)
+void init_oberline_logger(const std::string &directory)
 {
     const std::string path = Oberline::Base::JoinPath(directory, kLoggerConfigFileName);
     // A folder or anything else of that name is not a configuration.
@@ -31,7 +30,7 @@ void init_oberline_logger(std::string const &directory)
         configure_oberline_logger(kDefaultLoggerConfig);
 }
 
-void configure_oberline_logger(std::string const &configuration)
+void configure_oberline_logger(const std::string &configuration)
 {
     std::istringstream stream(configuration);
     log4cplus::PropertyConfigurator configurator(stream, log4cplus::Logger::getDefaultHierarchy(), 0);

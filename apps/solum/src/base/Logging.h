@@ -16,10 +16,10 @@ extern const char *const kDefaultLoggerConfig;
 // Configures log4cplus's default hierarchy from "logger.properties" in
 // directory (UTF-8), or from kDefaultLoggerConfig when that is not a regular
 // file.
-void init_oberline_logger(std::string const &directory);
+void init_oberline_logger(const std::string &directory);
 
 // Configures log4cplus's default hierarchy from a properties text.
-void configure_oberline_logger(std::string const &configuration);
+void configure_oberline_logger(const std::string &configuration);
 
 } // namespace Hueloom
 

@@ -10,7 +10,7 @@ namespace Hueloom {
 
 log4cplus::Logger gPerformanceLogger = log4cplus::Logger::getInstance("Performance");
 
-PerfCounter::PerfCounter(QString const& id, QString const& name, Type type, QString const& units,
+PerfCounter::PerfCounter(const QString &id, const QString &name, Type type, const QString &units,
                          double minDisplay, double maxDisplay, uint maxSamples)
     : counterId(id)
     , counterName(name)
@@ -26,7 +26,7 @@ PerfCounter::PerfCounter(QString const& id, QString const& name, Type type, QStr
 
 PerfCounter::~PerfCounter()
 {
-    if (PerfCounterManager* manager = PerfCounterManager::InstancePtr())
+    if (PerfCounterManager *manager = PerfCounterManager::InstancePtr())
         manager->forgetPerfCounter(counterId);
     delete[] samples;
 }
@@ -93,7 +93,7 @@ void PerfCounter::step()
             first = (first + 1) % ringSize;
         }
         last = slot;
-        double const value = accumulator;
+        const double value = accumulator;
         samples[last] = value;
 
         if (slot == minIndex || slot == maxIndex) {
@@ -126,12 +126,12 @@ void PerfCounter::recalculate()
         mean = 0.0;
         return;
     }
-    double const weight = 1.0 / count;
+    const double weight = 1.0 / count;
     minIndex = maxIndex = first;
     double sum = 0.0;
     for (uint i = 0; i < count; ++i) {
-        uint const slot = (first + i) % ringSize;
-        double const value = samples[slot];
+        const uint slot = (first + i) % ringSize;
+        const double value = samples[slot];
         if (value < samples[minIndex])
             minIndex = slot;
         if (value > samples[maxIndex])

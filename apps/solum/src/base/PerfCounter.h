@@ -31,22 +31,23 @@ class PerfCounter : public QObject
     Q_PROPERTY(double maxDisplay READ maxDisplay NOTIFY stepDone)
 
 public:
-    enum Type {
+    enum Type
+    {
         ManualStep = 0,
         StepPerTick = 1
     };
     Q_ENUM(Type)
 
-    PerfCounter(QString const& id, QString const& name, Type type, QString const& units, double minDisplay,
+    PerfCounter(const QString &id, const QString &name, Type type, const QString &units, double minDisplay,
                 double maxDisplay, uint maxSamples);
     ~PerfCounter() override;
 
-    PerfCounter(PerfCounter const&) = delete;
-    PerfCounter& operator=(PerfCounter const&) = delete;
+    PerfCounter(const PerfCounter &) = delete;
+    PerfCounter &operator=(const PerfCounter &) = delete;
 
-    QString const& id() const { return counterId; }
-    QString const& name() const { return counterName; }
-    QString const& units() const { return counterUnits; }
+    const QString &id() const { return counterId; }
+    const QString &name() const { return counterName; }
+    const QString &units() const { return counterUnits; }
     Type type() const { return counterType; }
     uint maxSamples() const { return ringSize; }
     uint numSamples() const { return count; }
@@ -56,7 +57,7 @@ public:
     double maxSample() const { return samples[maxIndex]; }
     double minDisplay() const;
     double maxDisplay() const;
-    QMutex& mutex() const { return counterMutex; }
+    QMutex &mutex() const { return counterMutex; }
 
     Q_INVOKABLE double sample(uint i) const;
     Q_INVOKABLE void addPartialSample(double value);
@@ -73,22 +74,22 @@ private:
     void recalculate();
 
     mutable QMutex counterMutex;
-    QString const counterId;
-    QString const counterName;
-    Type const counterType;
-    QString const counterUnits;
+    const QString counterId;
+    const QString counterName;
+    const Type counterType;
+    const QString counterUnits;
     int depth = 0;
-    double* samples = nullptr;
+    double *samples = nullptr;
     uint count = 0;
-    uint const ringSize;
+    const uint ringSize;
     uint first = 0;
     uint last = 0;
     uint minIndex = 0;
     uint maxIndex = 0;
     double mean = 0.0;
     double accumulator = 0.0;
-    double const displayMin;
-    double const displayMax;
+    const double displayMin;
+    const double displayMax;
 };
 
 } // namespace Hueloom

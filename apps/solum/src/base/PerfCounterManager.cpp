@@ -13,13 +13,13 @@ PerfCounterManager::PerfCounterManager()
 
 PerfCounterManager::~PerfCounterManager() = default;
 
-PerfCounter* PerfCounterManager::createPerfCounter(QString const& id, QString const& name, PerfCounter::Type type,
-                                                   QString const& units, double min, double max, uint maxSamples)
+PerfCounter *PerfCounterManager::createPerfCounter(const QString &id, const QString &name, PerfCounter::Type type,
+                                                   const QString &units, double min, double max, uint maxSamples)
 {
-    PerfCounter* counter = nullptr;
+    PerfCounter *counter = nullptr;
     {
         QMutexLocker lock(&mutex);
-        if (PerfCounter* existing = counters.value(id))
+        if (PerfCounter *existing = counters.value(id))
             return existing;
         counter = new PerfCounter(id, name, type, units, min, max, maxSamples);
         counters.insert(id, counter);
@@ -28,19 +28,19 @@ PerfCounter* PerfCounterManager::createPerfCounter(QString const& id, QString co
     return counter;
 }
 
-PerfCounter* PerfCounterManager::createPerfCounter(QString const& id, QString const& name, PerfCounter::Type type,
-                                                   QString const& units, double min, double max)
+PerfCounter *PerfCounterManager::createPerfCounter(const QString &id, const QString &name, PerfCounter::Type type,
+                                                   const QString &units, double min, double max)
 {
     return createPerfCounter(id, name, type, units, min, max, 100);
 }
 
-void PerfCounterManager::forgetPerfCounter(QString const& id)
+void PerfCounterManager::forgetPerfCounter(const QString &id)
 {
     QMutexLocker lock(&mutex);
     counters.remove(id);
 }
 
-PerfCounter* PerfCounterManager::findPerfCounter(QString const& id)
+PerfCounter *PerfCounterManager::findPerfCounter(const QString &id)
 {
     QMutexLocker lock(&mutex);
     return counters.value(id);
@@ -82,8 +82,8 @@ void PerfCounterManager::stopTicking()
 void PerfCounterManager::tick()
 {
     QMutexLocker lock(&mutex);
-    QMap<QString, PerfCounter*> const snapshot = counters;
-    for (PerfCounter* counter : snapshot) {
+    const QMap<QString, PerfCounter *> snapshot = counters;
+    for (PerfCounter *counter : snapshot) {
         if (counter->type() == PerfCounter::StepPerTick)
             counter->step();
     }
@@ -91,7 +91,7 @@ void PerfCounterManager::tick()
 
 void registerSharedPerfCounters()
 {
-    PerfCounterManager& manager = PerfCounterManager::Instance();
+    PerfCounterManager &manager = PerfCounterManager::Instance();
     manager.createPerfCounter(QStringLiteral("SlxItemTexture"), QStringLiteral("Slx Item Texture Time"),
                               PerfCounter::ManualStep, QStringLiteral("ms"), 0.0, 1.0, 100);
     manager.createPerfCounter(QStringLiteral("ImageItemTexture"), QStringLiteral("Image Item Texture Time"),

@@ -27,14 +27,14 @@ public:
     PerfCounterManager();
     ~PerfCounterManager() override;
 
-    Q_INVOKABLE Hueloom::PerfCounter* createPerfCounter(QString const& id, QString const& name,
-                                                        Hueloom::PerfCounter::Type type, QString const& units,
+    Q_INVOKABLE Hueloom::PerfCounter *createPerfCounter(const QString &id, const QString &name,
+                                                        Hueloom::PerfCounter::Type type, const QString &units,
                                                         double min, double max, uint maxSamples);
-    Q_INVOKABLE Hueloom::PerfCounter* createPerfCounter(QString const& id, QString const& name,
-                                                        Hueloom::PerfCounter::Type type, QString const& units,
+    Q_INVOKABLE Hueloom::PerfCounter *createPerfCounter(const QString &id, const QString &name,
+                                                        Hueloom::PerfCounter::Type type, const QString &units,
                                                         double min, double max);
-    Q_INVOKABLE void forgetPerfCounter(QString const& id);
-    Q_INVOKABLE Hueloom::PerfCounter* findPerfCounter(QString const& id);
+    Q_INVOKABLE void forgetPerfCounter(const QString &id);
+    Q_INVOKABLE Hueloom::PerfCounter *findPerfCounter(const QString &id);
 
     QStringList perfCounterIds();
     int tickInterval();
@@ -52,7 +52,7 @@ signals:
 private:
     QMutex mutex;
     QTimer timer;
-    QMap<QString, PerfCounter*> counters;
+    QMap<QString, PerfCounter *> counters;
 };
 
 // The counters that several parts of the system share; the manager must exist.

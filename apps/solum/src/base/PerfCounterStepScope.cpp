@@ -4,7 +4,7 @@
 
 namespace Hueloom {
 
-PerfCounterStepScope::PerfCounterStepScope(PerfCounter* counter)
+PerfCounterStepScope::PerfCounterStepScope(PerfCounter *counter)
     : counter(counter)
 {
     if (counter)
@@ -13,7 +13,7 @@ PerfCounterStepScope::PerfCounterStepScope(PerfCounter* counter)
 
 // Every copy leaves the scope on destruction, so it enters it too; otherwise
 // the depth would end below zero and later scopes would stop holding samples.
-PerfCounterStepScope::PerfCounterStepScope(PerfCounterStepScope const& other)
+PerfCounterStepScope::PerfCounterStepScope(const PerfCounterStepScope &other)
     : PerfCounterStepScope(other.counter)
 {
 }

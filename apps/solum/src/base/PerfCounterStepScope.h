@@ -9,13 +9,13 @@ class PerfCounter;
 class PerfCounterStepScope
 {
 public:
-    explicit PerfCounterStepScope(PerfCounter* counter);
-    PerfCounterStepScope(PerfCounterStepScope const& other);
-    PerfCounterStepScope& operator=(PerfCounterStepScope const&) = delete;
+    explicit PerfCounterStepScope(PerfCounter *counter);
+    PerfCounterStepScope(const PerfCounterStepScope &other);
+    PerfCounterStepScope &operator=(const PerfCounterStepScope &) = delete;
     ~PerfCounterStepScope();
 
 private:
-    PerfCounter* counter;
+    PerfCounter *counter;
 };
 
 } // namespace Hueloom

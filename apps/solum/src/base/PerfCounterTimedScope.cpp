@@ -4,7 +4,7 @@
 
 namespace Hueloom {
 
-PerfCounterTimedScope::PerfCounterTimedScope(PerfCounter* counter, bool stepOnExit)
+PerfCounterTimedScope::PerfCounterTimedScope(PerfCounter *counter, bool stepOnExit)
     : counter(counter)
     , stopwatch("Elapsed time (ms): ")
     , stepOnExit(stepOnExit)
@@ -14,7 +14,7 @@ PerfCounterTimedScope::PerfCounterTimedScope(PerfCounter* counter, bool stepOnEx
 }
 
 // A copy keeps the running stopwatch and enters the depth it will leave.
-PerfCounterTimedScope::PerfCounterTimedScope(PerfCounterTimedScope const& other)
+PerfCounterTimedScope::PerfCounterTimedScope(const PerfCounterTimedScope &other)
     : counter(other.counter)
     , stopwatch(other.stopwatch)
     , stepOnExit(other.stepOnExit)

@@ -11,13 +11,13 @@ class PerfCounter;
 class PerfCounterTimedScope
 {
 public:
-    explicit PerfCounterTimedScope(PerfCounter* counter, bool stepOnExit = true);
-    PerfCounterTimedScope(PerfCounterTimedScope const& other);
-    PerfCounterTimedScope& operator=(PerfCounterTimedScope const&) = delete;
+    explicit PerfCounterTimedScope(PerfCounter *counter, bool stepOnExit = true);
+    PerfCounterTimedScope(const PerfCounterTimedScope &other);
+    PerfCounterTimedScope &operator=(const PerfCounterTimedScope &) = delete;
     ~PerfCounterTimedScope();
 
 private:
-    PerfCounter* counter;
+    PerfCounter *counter;
     Oberline::Base::Stopwatch stopwatch;
     bool stepOnExit;
 };

@@ -7,7 +7,7 @@
 
 namespace Hueloom {
 
-PerfCounterTimedScopeWarn::PerfCounterTimedScopeWarn(PerfCounter* counter, QString const& label, double limitMs,
+PerfCounterTimedScopeWarn::PerfCounterTimedScopeWarn(PerfCounter *counter, const QString &label, double limitMs,
                                                      bool stepOnExit)
     : counter(counter)
     , stopwatch("Elapsed time (ms): ")
@@ -22,7 +22,7 @@ PerfCounterTimedScopeWarn::~PerfCounterTimedScopeWarn()
     if (!counter)
         return;
     stopwatch.Stop();
-    double const elapsedMs = stopwatch.ElapsedMicroseconds() * 0.001;
+    const double elapsedMs = stopwatch.ElapsedMicroseconds() * 0.001;
     counter->addPartialSample(elapsedMs);
     if (stepOnExit)
         counter->step();

@@ -13,13 +13,13 @@ class PerfCounter;
 class PerfCounterTimedScopeWarn
 {
 public:
-    PerfCounterTimedScopeWarn(PerfCounter* counter, QString const& label, double limitMs, bool stepOnExit = true);
-    PerfCounterTimedScopeWarn(PerfCounterTimedScopeWarn const&) = default;
-    PerfCounterTimedScopeWarn& operator=(PerfCounterTimedScopeWarn const&) = delete;
+    PerfCounterTimedScopeWarn(PerfCounter *counter, const QString &label, double limitMs, bool stepOnExit = true);
+    PerfCounterTimedScopeWarn(const PerfCounterTimedScopeWarn &) = default;
+    PerfCounterTimedScopeWarn &operator=(const PerfCounterTimedScopeWarn &) = delete;
     ~PerfCounterTimedScopeWarn();
 
 private:
-    PerfCounter* counter;
+    PerfCounter *counter;
     Oberline::Base::Stopwatch stopwatch;
     bool stepOnExit;
     QString label;

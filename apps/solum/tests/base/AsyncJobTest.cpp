@@ -45,13 +45,14 @@ private:
 };
 
 // What the jobs of one test saw, in the order the worker saw it.
-struct Journal {
+struct Journal
+{
     std::mutex mutex;
     std::vector<std::string> runs;
     std::atomic<int> running{0};
     std::atomic<int> maxRunning{0};
 
-    void add(std::string const& name)
+    void add(const std::string &name)
     {
         std::lock_guard<std::mutex> lock(mutex);
         runs.push_back(name);
@@ -66,22 +67,23 @@ struct Journal {
 class TestJob : public AsyncJob
 {
 public:
-    TestJob(QString const& name, Journal& journal)
+    TestJob(const QString &name, Journal &journal)
         : AsyncJob(name)
         , journal(journal)
     {
-        connect(this, &AsyncJob::statusChanged, this,
-                [this](AsyncJob* job) {
-                    EXPECT_EQ(job, this);
-                    std::lock_guard<std::mutex> lock(statusMutex);
-                    statuses.push_back(job->status());
-                },
-                Qt::DirectConnection);
+        connect(
+            this, &AsyncJob::statusChanged, this,
+            [this](AsyncJob *job) {
+                EXPECT_EQ(job, this);
+                std::lock_guard<std::mutex> lock(statusMutex);
+                statuses.push_back(job->status());
+            },
+            Qt::DirectConnection);
     }
 
     bool doWork() override
     {
-        int const now = ++journal.running;
+        const int now = ++journal.running;
         int seen = journal.maxRunning;
         while (now > seen && !journal.maxRunning.compare_exchange_weak(seen, now)) {
         }
@@ -108,8 +110,8 @@ public:
         return statuses;
     }
 
-    Journal& journal;
-    Gate* gate = nullptr;
+    Journal &journal;
+    Gate *gate = nullptr;
     Gate started;
     bool succeed = true;
     bool waitForCancel = false;
@@ -133,10 +135,10 @@ protected:
     }
     void TearDown() override { AsyncJobManager::DestroySingleton(); }
 
-    TestJobSP makeJob(char const* name) { return TestJobSP(new TestJob(name, journal)); }
+    TestJobSP makeJob(const char *name) { return TestJobSP(new TestJob(name, journal)); }
 
     // A job that holds the worker until the gate opens; it is running on return.
-    TestJobSP startBlocker(Gate& gate)
+    TestJobSP startBlocker(Gate &gate)
     {
         TestJobSP blocker = makeJob("blocker");
         blocker->gate = &gate;
@@ -344,9 +346,9 @@ TEST_F(AsyncJobManagerTest, ManyThreadsScheduleAndWaitConcurrently)
             }
         });
     }
-    for (auto& caller : callers)
+    for (auto &caller : callers)
         caller.join();
-    for (auto const& job : jobs)
+    for (const auto &job : jobs)
         job->waitForJobFinished();
     EXPECT_EQ(journal.maxRunning.load(), 1);
     for (int i = 0; i < 40; ++i) {

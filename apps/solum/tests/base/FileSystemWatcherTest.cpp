@@ -22,21 +22,21 @@ namespace {
 // Changes must reach the owner within a second.
 constexpr int kDeadlineMs = 1000;
 
-bool spyHas(QSignalSpy const& spy, QString const& path)
+bool spyHas(const QSignalSpy &spy, const QString &path)
 {
-    for (auto const& arguments : spy) {
+    for (const auto &arguments : spy) {
         if (arguments.value(0).toString() == path)
             return true;
     }
     return false;
 }
 
-bool waitForPath(QSignalSpy& spy, QString const& path, int timeoutMs = kDeadlineMs)
+bool waitForPath(QSignalSpy &spy, const QString &path, int timeoutMs = kDeadlineMs)
 {
     QElapsedTimer timer;
     timer.start();
     while (!spyHas(spy, path)) {
-        int const left = timeoutMs - int(timer.elapsed());
+        const int left = timeoutMs - int(timer.elapsed());
         if (left <= 0)
             return false;
         spy.wait(left);
@@ -53,7 +53,7 @@ void settle(int ms = 300)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 }
 
-void writeFile(QString const& path, QByteArray const& content = "x")
+void writeFile(const QString &path, const QByteArray &content = "x")
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append)) << qPrintable(path);
@@ -72,7 +72,7 @@ protected:
         files = std::make_unique<QSignalSpy>(watcher.get(), &FileSystemWatcher::fileChanged);
     }
 
-    QString path(QString const& relative) const { return root + "/" + relative; }
+    QString path(const QString &relative) const { return root + "/" + relative; }
     void clearSpies()
     {
         settle(100);
@@ -91,7 +91,7 @@ protected:
 
 TEST_F(FileSystemWatcherTest, WatchedFolderReportsAddModifyRenameAndRemove)
 {
-    QString const repo = path("repo");
+    const QString repo = path("repo");
     ASSERT_TRUE(QDir().mkpath(repo));
     watcher->addPath(repo, false);
     EXPECT_EQ(watcher->directories(), QStringList{repo});
@@ -124,7 +124,7 @@ TEST_F(FileSystemWatcherTest, WatchedFolderReportsAddModifyRenameAndRemove)
 
 TEST_F(FileSystemWatcherTest, FoldersCreatedAfterTheWatchAreWatchedToo)
 {
-    QString const repo = path("repo");
+    const QString repo = path("repo");
     ASSERT_TRUE(QDir().mkpath(repo));
     watcher->addPath(repo, false);
 
@@ -146,7 +146,7 @@ TEST_F(FileSystemWatcherTest, FoldersCreatedAfterTheWatchAreWatchedToo)
     EXPECT_TRUE(waitForPath(*files, repo + "/x/y/z/deep.txt"));
 
     // A folder moved in from outside is watched under its new name.
-    QString const outside = path("outside");
+    const QString outside = path("outside");
     ASSERT_TRUE(QDir().mkpath(outside + "/inner"));
     ASSERT_TRUE(QDir().rename(outside, repo + "/moved"));
     EXPECT_TRUE(waitForPath(*dirs, repo));
@@ -157,7 +157,7 @@ TEST_F(FileSystemWatcherTest, FoldersCreatedAfterTheWatchAreWatchedToo)
 
 TEST_F(FileSystemWatcherTest, WatchedFileReportsChanges)
 {
-    QString const file = path("single.txt");
+    const QString file = path("single.txt");
     writeFile(file);
     watcher->addPath(file, false);
     EXPECT_EQ(watcher->files(), QStringList{file});
@@ -167,9 +167,9 @@ TEST_F(FileSystemWatcherTest, WatchedFileReportsChanges)
 
 TEST_F(FileSystemWatcherTest, MissingTrackedFileFollowsItsNearestAncestor)
 {
-    QString const r = path("r");
+    const QString r = path("r");
     ASSERT_TRUE(QDir().mkpath(r));
-    QString const file = r + "/a/b.png";
+    const QString file = r + "/a/b.png";
     HueloomTest::LogRecorder log("Base.FileSystemWatcher");
     watcher->addPath(file, true);
     EXPECT_EQ(watcher->files(), QStringList{file});
@@ -197,12 +197,12 @@ TEST_F(FileSystemWatcherTest, MissingTrackedFileFollowsItsNearestAncestor)
 
 TEST_F(FileSystemWatcherTest, MissingPathsShareTheirAncestorsRegistration)
 {
-    QString const r = path("r");
+    const QString r = path("r");
     ASSERT_TRUE(QDir().mkpath(r));
     HueloomTest::LogRecorder log("Base.FileSystemWatcher");
-    QString const first = r + "/one/x.png";
-    QString const second = r + "/two/y.png";
-    QString const folder = r + "/three"; // no suffix: expected to be a folder
+    const QString first = r + "/one/x.png";
+    const QString second = r + "/two/y.png";
+    const QString folder = r + "/three"; // no suffix: expected to be a folder
     watcher->addPaths({first, second}, true);
     watcher->addPath(folder, true);
     EXPECT_EQ(log.count("Path is already monitored: " + r.toStdString()), 2);
@@ -230,9 +230,9 @@ TEST_F(FileSystemWatcherTest, MissingPathsShareTheirAncestorsRegistration)
 
 TEST_F(FileSystemWatcherTest, ASiblingWithTheSamePrefixIsNotInsideTheFolder)
 {
-    QString const repo = path("repo");
-    QString const repo2 = path("repo2");
-    QString const waiting = repo + "/later/x.png"; // waits on repo
+    const QString repo = path("repo");
+    const QString repo2 = path("repo2");
+    const QString waiting = repo + "/later/x.png"; // waits on repo
     ASSERT_TRUE(QDir().mkpath(repo));
     watcher->addPath(repo, false);
     watcher->addPath(waiting, true);
@@ -246,7 +246,7 @@ TEST_F(FileSystemWatcherTest, ASiblingWithTheSamePrefixIsNotInsideTheFolder)
 
     // With a watch that does cover repo2, the watcher must still not report
     // it as inside repo, nor wake the path waiting on repo.
-    QString const elsewhere = path("re/missing.png"); // waits on the temporary folder
+    const QString elsewhere = path("re/missing.png"); // waits on the temporary folder
     watcher->addPath(elsewhere, true);
     clearSpies();
     writeFile(repo2 + "/other.txt", "edit");
@@ -263,24 +263,24 @@ TEST_F(FileSystemWatcherTest, ASiblingWithTheSamePrefixIsNotInsideTheFolder)
 
 TEST_F(FileSystemWatcherTest, PathsThatCannotExistAreAcceptedQuietly)
 {
-    QString const plain = path("plain.txt");
+    const QString plain = path("plain.txt");
     writeFile(plain);
-    QStringList const impossible = {plain + "/below/x.png", plain + "/below", "/nonexistent-hueloom-root/a/b.png",
+    const QStringList impossible = {plain + "/below/x.png", plain + "/below", "/nonexistent-hueloom-root/a/b.png",
                                     "/nonexistent-hueloom-root/dir"};
-    for (QString const& p : impossible) {
+    for (const QString &p : impossible) {
         watcher->addPath(p, true);
         watcher->addPath(p + "-simple", false);
     }
     EXPECT_EQ(watcher->files().size() + watcher->directories().size(), 2 * impossible.size());
 
     // The watcher still works for a real path beside them.
-    QString const repo = path("repo");
+    const QString repo = path("repo");
     ASSERT_TRUE(QDir().mkpath(repo));
     watcher->addPath(repo, false);
     writeFile(repo + "/f.txt");
     EXPECT_TRUE(waitForPath(*dirs, repo));
 
-    for (QString const& p : impossible) {
+    for (const QString &p : impossible) {
         watcher->removePath(p);
         watcher->removePath(p + "-simple");
     }
@@ -290,7 +290,7 @@ TEST_F(FileSystemWatcherTest, PathsThatCannotExistAreAcceptedQuietly)
 
 TEST_F(FileSystemWatcherTest, DestroyingTheWatcherWhileChangesArriveEndsCleanly)
 {
-    QString const repo = path("repo");
+    const QString repo = path("repo");
     ASSERT_TRUE(QDir().mkpath(repo));
     for (int round = 0; round < 5; ++round) {
         auto local = std::make_unique<FileSystemWatcher>();

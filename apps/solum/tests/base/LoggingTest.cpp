@@ -22,7 +22,8 @@ namespace {
 class StderrCapture
 {
 public:
-    explicit StderrCapture(const QString &path) : m_path(path)
+    explicit StderrCapture(const QString &path)
+        : m_path(path)
     {
         std::cerr.flush();
         std::fflush(stderr);
@@ -137,10 +138,9 @@ TEST_F(LoggingTest, FileBesideTheProgramWins)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("log4cplus.rootLogger=DEBUG, FILE\n"
                "log4cplus.appender.FILE=log4cplus::FileAppender\n"
-               "log4cplus.appender.FILE.File=" +
-               QFile::encodeName(logPath) +
-               "\n"
-               "log4cplus.appender.FILE.ImmediateFlush=true\n");
+               "log4cplus.appender.FILE.File="
+               + QFile::encodeName(logPath) + "\n"
+                                              "log4cplus.appender.FILE.ImmediateFlush=true\n");
     file.close();
 
     // A folder text that already ends in "/" works the same.

@@ -24,7 +24,7 @@ using Hueloom::PerfCounterManager;
 
 namespace {
 
-std::vector<double> heldSamples(PerfCounter const& counter)
+std::vector<double> heldSamples(const PerfCounter &counter)
 {
     std::vector<double> result;
     for (uint i = 0; i < counter.numSamples(); ++i)
@@ -90,7 +90,7 @@ TEST(PerfCounterTest, FullRingMeanFollowsTheHeldSamples)
     std::uniform_real_distribution<double> exponent(-3.0, 6.0);
     std::deque<double> window;
     for (int i = 0; i < 20000; ++i) {
-        double const value = std::pow(10.0, exponent(random));
+        const double value = std::pow(10.0, exponent(random));
         counter.addSample(value);
         window.push_back(value);
         if (window.size() > 7)
@@ -147,7 +147,7 @@ TEST(PerfCounterTest, StepScopesHoldSamplesBackUntilTheOutermostCloses)
         Hueloom::PerfCounterStepScope copy(original);
         counter.addSample(1.0);
     }
-    uint const afterCopies = counter.numSamples();
+    const uint afterCopies = counter.numSamples();
     {
         Hueloom::PerfCounterStepScope scope(&counter);
         counter.addSample(1.0);
@@ -189,7 +189,7 @@ TEST(PerfCounterTest, WarnScopeLogsOnlyWhenOverItsLimit)
         std::this_thread::sleep_for(10ms);
     }
     EXPECT_EQ(counter.numSamples(), 1u);
-    auto const messages = log.messages();
+    const auto messages = log.messages();
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].rfind("Upload 'big texture' took ", 0), 0u) << messages[0];
 
@@ -223,7 +223,7 @@ TEST(PerfCounterTest, ConcurrentFeedersKeepTheRingConsistent)
             EXPECT_LE(counter.minSample(), counter.maxSample());
         }
     });
-    for (auto& feeder : feeders)
+    for (auto &feeder : feeders)
         feeder.join();
     stop = true;
     reader.join();
@@ -232,7 +232,7 @@ TEST(PerfCounterTest, ConcurrentFeedersKeepTheRingConsistent)
     EXPECT_EQ(counter.numSamples(), 16u);
     double sum = 0.0;
     for (uint i = 0; i < 16; ++i) {
-        double const value = counter.sample(i);
+        const double value = counter.sample(i);
         sum += value;
         // Nested scopes from other threads may fold several partials into one sample.
         EXPECT_GE(value, 0.0);
@@ -242,11 +242,11 @@ TEST(PerfCounterTest, ConcurrentFeedersKeepTheRingConsistent)
 
 TEST_F(PerfCounterManagerTest, CreatesFindsAndForgetsCountersById)
 {
-    PerfCounterManager& manager = PerfCounterManager::Instance();
+    PerfCounterManager &manager = PerfCounterManager::Instance();
     QSignalSpy changed(&manager, &PerfCounterManager::perfCountersChanged);
 
-    PerfCounter* b = manager.createPerfCounter("b", "B", PerfCounter::ManualStep, "ms", 0.0, 1.0);
-    PerfCounter* a = manager.createPerfCounter("a", "A", PerfCounter::StepPerTick, "", 0.0, 2.0, 5);
+    PerfCounter *b = manager.createPerfCounter("b", "B", PerfCounter::ManualStep, "ms", 0.0, 1.0);
+    PerfCounter *a = manager.createPerfCounter("a", "A", PerfCounter::StepPerTick, "", 0.0, 2.0, 5);
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(b->maxSamples(), 100u);
     EXPECT_EQ(a->maxSamples(), 5u);
@@ -271,9 +271,9 @@ TEST_F(PerfCounterManagerTest, CreatesFindsAndForgetsCountersById)
 
 TEST_F(PerfCounterManagerTest, TickStepsOnlyPerTickCounters)
 {
-    PerfCounterManager& manager = PerfCounterManager::Instance();
-    PerfCounter* perTick = manager.createPerfCounter("tick", "Tick", PerfCounter::StepPerTick, "", 0.0, 1.0, 10);
-    PerfCounter* manual = manager.createPerfCounter("manual", "Manual", PerfCounter::ManualStep, "", 0.0, 1.0, 10);
+    PerfCounterManager &manager = PerfCounterManager::Instance();
+    PerfCounter *perTick = manager.createPerfCounter("tick", "Tick", PerfCounter::StepPerTick, "", 0.0, 1.0, 10);
+    PerfCounter *manual = manager.createPerfCounter("manual", "Manual", PerfCounter::ManualStep, "", 0.0, 1.0, 10);
     perTick->addPartialSample(3.0);
     manual->addPartialSample(3.0);
 
@@ -304,10 +304,10 @@ TEST_F(PerfCounterManagerTest, TickStepsOnlyPerTickCounters)
 TEST_F(PerfCounterManagerTest, SharedCountersAreRegistered)
 {
     Hueloom::registerSharedPerfCounters();
-    PerfCounterManager& manager = PerfCounterManager::Instance();
+    PerfCounterManager &manager = PerfCounterManager::Instance();
     EXPECT_EQ(manager.perfCounterIds(), (QStringList{"ImageItemTexture", "RenderedCachedItemRedraws",
                                                      "RenderedCachedItemTexture", "SlxItemTexture"}));
-    PerfCounter* redraws = manager.findPerfCounter("RenderedCachedItemRedraws");
+    PerfCounter *redraws = manager.findPerfCounter("RenderedCachedItemRedraws");
     ASSERT_NE(redraws, nullptr);
     EXPECT_EQ(redraws->name(), QString("Cached Item Texture Redraws"));
     EXPECT_EQ(redraws->units(), QString());
@@ -315,6 +315,6 @@ TEST_F(PerfCounterManagerTest, SharedCountersAreRegistered)
     EXPECT_EQ(manager.findPerfCounter("SlxItemTexture")->units(), QString("ms"));
     EXPECT_EQ(redraws->maxSamples(), 100u);
     EXPECT_DOUBLE_EQ(redraws->maxDisplay(), 1.0);
-    for (QString const& id : manager.perfCounterIds())
+    for (const QString &id : manager.perfCounterIds())
         delete manager.findPerfCounter(id);
 }

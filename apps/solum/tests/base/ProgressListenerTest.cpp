@@ -15,10 +15,10 @@ public:
     std::vector<int> advances;
 
     bool isCancelled() override { return cancelled; }
-    void setMaximum(int) override {}
-    void setModal(bool) override {}
-    void setCancellable(bool) override {}
-    void setProgress(int, int) override {}
+    void setMaximum(int) override { }
+    void setModal(bool) override { }
+    void setCancellable(bool) override { }
+    void setProgress(int, int) override { }
     void advance(int step) override { advances.push_back(step); }
 };
 

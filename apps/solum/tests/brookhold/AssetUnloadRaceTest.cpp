@@ -28,11 +28,9 @@ TEST_F(AssetUnloadRaceTest, DropToOneSurvivesAConcurrentUnload)
     std::atomic<bool> stop{false};
     std::atomic<int> seen{0};
     std::vector<std::thread> holders;
-    for (int t = 0; t < 4; ++t)
-    {
+    for (int t = 0; t < 4; ++t) {
         holders.emplace_back([&]() {
-            for (int i = 0; i < 3000; ++i)
-            {
+            for (int i = 0; i < 3000; ++i) {
                 AssetSP held = image->asset();
                 if (!held)
                     continue; // another thread is loading it again

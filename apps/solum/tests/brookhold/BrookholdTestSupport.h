@@ -46,8 +46,7 @@ protected:
     AssetLoader::EErrors loadAsset(Resource &, AssetSP &asset, QString &error, bool, IProgressListener *) override
     {
         ++loads;
-        if (loadResult != AssetLoader::Success)
-        {
+        if (loadResult != AssetLoader::Success) {
             error = QStringLiteral("cannot read");
             return loadResult;
         }
@@ -63,7 +62,7 @@ protected:
     }
     void createAsset(Resource &) override { ++creates; }
     void removeAsset(Resource &) override { ++removes; }
-    void commitChildRemovals(const QString &) override {}
+    void commitChildRemovals(const QString &) override { }
 };
 
 // Collects the messages of one logger.
@@ -71,7 +70,7 @@ class CapturingAppender : public log4cplus::Appender
 {
 public:
     QStringList messages;
-    void close() override {}
+    void close() override { }
 
 protected:
     void append(const log4cplus::spi::InternalLoggingEvent &event) override

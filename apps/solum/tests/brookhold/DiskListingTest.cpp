@@ -34,13 +34,11 @@ QStringList qdirListing(const QString &folder)
 {
     const QDir dir(folder);
     QStringList names;
-    for (const QFileInfo &entry : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot))
-    {
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (entry.isDir())
             names.append(entry.fileName());
     }
-    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files))
-    {
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files)) {
         if (entry.isFile() && entry.fileName().endsWith(".tst"))
             names.append(entry.fileName());
     }
@@ -70,12 +68,12 @@ TEST_F(DiskListingTest, ListsWhatQDirListsWithLinksByTheirTargets)
         QString target;
     };
     const Link links[] = {
-        {"file-link.tst", outside + "/far.tst"},       // a file, read through the link
-        {"folder-link", outside + "/folder"},          // a folder, listed through the link
-        {"broken.tst", outside + "/missing.tst"},      // nothing there: not listed
-        {"broken-folder", outside + "/missing"},       // nor as a folder
-        {"pipe-link.tst", repo + "/pipe.tst"},         // a pipe behind a link: not listed
-        {".hidden-link.tst", outside + "/far.tst"},    // hidden by its own name
+        {"file-link.tst", outside + "/far.tst"}, // a file, read through the link
+        {"folder-link", outside + "/folder"}, // a folder, listed through the link
+        {"broken.tst", outside + "/missing.tst"}, // nothing there: not listed
+        {"broken-folder", outside + "/missing"}, // nor as a folder
+        {"pipe-link.tst", repo + "/pipe.tst"}, // a pipe behind a link: not listed
+        {".hidden-link.tst", outside + "/far.tst"}, // hidden by its own name
     };
     for (const Link &link : links)
         ASSERT_TRUE(QFile::link(link.target, repo + "/" + link.name)) << link.name;
@@ -116,8 +114,7 @@ TEST_F(DiskListingTest, OddNamesAreListedAsTheyAreOnDisk)
     ASSERT_TRUE(QDir().mkpath(repo + "/" + QString::fromUtf8("földer")));
 
     RepositorySP repository = addDiskRepository("Lib", repo);
-    const QStringList expected =
-        sorted({"with space.tst", QString::fromUtf8("ünï çødé.tst"), "new\nline.tst", QString::fromUtf8("földer")});
+    const QStringList expected = sorted({"with space.tst", QString::fromUtf8("ünï çødé.tst"), "new\nline.tst", QString::fromUtf8("földer")});
     EXPECT_EQ(sorted(childNames(repository)), expected);
     EXPECT_EQ(qdirListing(repo), expected);
 }
@@ -138,8 +135,7 @@ protected:
 
     bool seen(const QString &path) const
     {
-        for (const QList<QVariant> &arguments : *m_dirs)
-        {
+        for (const QList<QVariant> &arguments : *m_dirs) {
             if (arguments.value(0).toString() == path)
                 return true;
         }

@@ -50,8 +50,7 @@ TEST_F(DiskRepositoryTest, MirrorsTheFolderAndMapsPathsToIdentifiers)
     EXPECT_EQ(repository->getStringIdForPath(root() + "/lib2/x.tst"), "");
 
     EXPECT_EQ(repository->findResourceByPath(repo), ResourceSP(repository));
-    for (const QString &name : names)
-    {
+    for (const QString &name : names) {
         const ResourceSP resource = repository->findResourceByPath(repo + "/" + name);
         ASSERT_TRUE(resource) << name.toStdString();
         EXPECT_EQ(resource->resourceType(), testType());
@@ -143,8 +142,7 @@ TEST_F(DiskRepositoryTest, RemovalStaysInsideTheRootAndNeverDeletesAFolderTree)
     ASSERT_TRUE(QFile::link(outside, repo + "/outlink.tst"));
     RepositorySP repository = addDiskRepository("Lib", repo);
 
-    for (const char *name : {"full", "one.tst", "two.tst", "outlink.tst"})
-    {
+    for (const char *name : {"full", "one.tst", "two.tst", "outlink.tst"}) {
         const ResourceSP resource = childNamed(repository, name);
         ASSERT_TRUE(resource) << name;
         resource->removeFromParent();
@@ -259,8 +257,8 @@ TEST_F(DiskRepositoryTest, SymbolicLinksInsideBecomeLinksAndLoopsEnd)
     ASSERT_TRUE(writeFile(repo + "/sub/b.tst", "b"));
     ASSERT_TRUE(QFile::link(repo + "/sub/b.tst", repo + "/to-b.tst"));
     ASSERT_TRUE(QFile::link(repo + "/sub", repo + "/alias")); // a folder inside: a link
-    ASSERT_TRUE(QFile::link(repo, repo + "/sub/up"));          // the root itself: a folder, not entered again
-    ASSERT_TRUE(QFile::link(outer, repo + "/out"));     // outside: an ordinary folder
+    ASSERT_TRUE(QFile::link(repo, repo + "/sub/up")); // the root itself: a folder, not entered again
+    ASSERT_TRUE(QFile::link(outer, repo + "/out")); // outside: an ordinary folder
     ASSERT_TRUE(QFile::link(repo + "/self", repo + "/self")); // dangling loop: not listed
     RepositorySP repository = addDiskRepository("Lib", repo);
 

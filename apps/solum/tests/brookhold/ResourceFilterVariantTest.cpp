@@ -80,8 +80,7 @@ TEST_F(FilterVariantTest, FilterAcceptsByTypeLinksAndRules)
         bool image, linkToImage, linkToPalette, brokenLink;
     };
     for (const Case &c : {Case{true, false, true, true, false, false}, Case{false, false, true, false, false, false},
-                          Case{true, true, true, true, false, true}, Case{false, true, true, false, false, false}})
-    {
+                          Case{true, true, true, true, false, true}, Case{false, true, true, false, false, false}}) {
         ResourceFilter filter(ResourceType_Image, true);
         filter.setShowLinked(c.showLinked);
         filter.setShowBrokenLinks(c.showBroken);
@@ -147,13 +146,11 @@ TEST_F(FilterVariantTest, EnumerationNamesResourcesThroughLinksAndIndexesRoundTr
 
     const unsigned count = repo->countFilteredResources(imagesOnly);
     EXPECT_EQ(count, 6u);
-    for (unsigned index = 0; index < count; ++index)
-    {
+    for (unsigned index = 0; index < count; ++index) {
         const ResourceHandle handle = repo->getFilteredResource(imagesOnly, index);
         EXPECT_EQ(repo->getFilteredResourceIndex(imagesOnly, handle), int(index));
     }
     EXPECT_FALSE(repo->getFilteredResource(imagesOnly, count).isValid());
-
 }
 
 TEST_F(FilterVariantTest, IndexedVariantResolvesClampsAndCaches)

@@ -217,12 +217,10 @@ TEST_F(HandleTest, ConcurrentHandlesAndTreeChanges)
 
     std::atomic<bool> stop{false};
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-    {
+    for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t, &stop]() {
             int round = 0;
-            while (!stop.load() || round < 200)
-            {
+            while (!stop.load() || round < 200) {
                 ResourceHandle handle(QString("/A/f/r%1.png").arg((round + t) % 20));
                 ResourceHandle copy(handle);
                 ResourceHandleWeak weak(handle);
@@ -234,8 +232,7 @@ TEST_F(HandleTest, ConcurrentHandlesAndTreeChanges)
             }
         });
     }
-    for (int i = 0; i < 200; ++i)
-    {
+    for (int i = 0; i < 200; ++i) {
         ResourceSP extra = addChild(folder, QString("x%1.png").arg(i % 5));
         extra->removeFromParent();
     }

@@ -40,8 +40,7 @@ protected:
 
 TEST_F(ResourceLinkTest, BindsToAbsoluteRepositoryAndRelativeTargets)
 {
-    for (const char *target : {"/R/img/a.png", "@img/a.png", "../img/a.png"})
-    {
+    for (const char *target : {"/R/img/a.png", "@img/a.png", "../img/a.png"}) {
         const ResourceSP link = makeLink(links, QString("l") + QString::number(qHash(QString(target))), target);
         EXPECT_EQ(link->referenceDirectTarget(), a) << target;
         EXPECT_EQ(link->referenceFinalTarget(), a) << target;

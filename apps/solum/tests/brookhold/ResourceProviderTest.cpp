@@ -70,12 +70,11 @@ TEST_F(ProviderTest, DefinitionRoundTrip)
     EXPECT_FALSE(provider->loadRepository(QJsonObject{{"path", "/x"}})); // no name: refused untouched
     EXPECT_TRUE(provider->configuration().isEmpty());
 
-    const QJsonObject definition{{"name", "Library"}, {"description", "d"}, {"path", "/lib"},
-                                 {"type", "disk"},     {"depth", 3}};
+    const QJsonObject definition{{"name", "Library"}, {"description", "d"}, {"path", "/lib"}, {"type", "disk"}, {"depth", 3}};
     EXPECT_TRUE(provider->loadRepository(definition));
     EXPECT_EQ(QString("Library"), repository->name());
     EXPECT_EQ(QString("Library"), repository->stringIdentifier()); // id defaults to the name
-    EXPECT_TRUE(provider->isEnabled());                             // enabled defaults to true
+    EXPECT_TRUE(provider->isEnabled()); // enabled defaults to true
     const ResourceProvider::ConfigurationMap expected{{"path", "/lib"}, {"depth", ""}};
     EXPECT_EQ(expected, provider->configuration()); // built-in keys never; others as text
 

@@ -117,8 +117,7 @@ TEST_F(ResourceAssetTest, RenamingRulesAndStorage)
     ResourceSP sibling = addChild(ResourceSP(repository.data()), "b.png");
     const int creates = provider->creates;
 
-    for (const char *refused : {"", "x/y.png", "b.png", ".", ".."})
-    {
+    for (const char *refused : {"", "x/y.png", "b.png", ".", ".."}) {
         image->setStringIdentifier(refused);
         EXPECT_EQ(QString("a.png"), image->stringIdentifier()) << refused;
     }

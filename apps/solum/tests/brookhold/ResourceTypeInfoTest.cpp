@@ -18,10 +18,7 @@ TEST_F(ResourceTypesTest, LookupsNeverFail)
         const char *text;
         int expected;
     };
-    const Case extensions[] = {{"/home/u/Photo.JPG", ResourceType_Image}, {"photo.jpg", ResourceType_Image},
-                               {"jpg", ResourceType_Image},               {"archive.zip", ResourceType_Unknown},
-                               {"", ResourceType_Unknown},                {"a.hdm", ResourceType_CanvasDocument},
-                               {"x.tar.csv", ResourceType_Table}};
+    const Case extensions[] = {{"/home/u/Photo.JPG", ResourceType_Image}, {"photo.jpg", ResourceType_Image}, {"jpg", ResourceType_Image}, {"archive.zip", ResourceType_Unknown}, {"", ResourceType_Unknown}, {"a.hdm", ResourceType_CanvasDocument}, {"x.tar.csv", ResourceType_Table}};
     for (const Case &c : extensions)
         EXPECT_EQ(c.expected, ResourceTypeInfo::getResourceTypeByFileExtension(c.text)) << c.text;
 

@@ -21,8 +21,14 @@ TEST(StringIdentifiers, ParentOf)
         bool expected;
     };
     const Case cases[] = {
-        {"/a", "/a", true},   {"/a", "/a/b", true}, {"/a", "/ab", false}, {"/a/b", "/a", false},
-        {"", "/x", true},     {"", "", true},       {"", "x", false},     {"/A", "/a/b", false},
+        {"/a", "/a", true},
+        {"/a", "/a/b", true},
+        {"/a", "/ab", false},
+        {"/a/b", "/a", false},
+        {"", "/x", true},
+        {"", "", true},
+        {"", "x", false},
+        {"/A", "/a/b", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.expected, isStringIdentifierParentOf(c.parent, c.child)) << c.parent << " / " << c.child;
@@ -53,8 +59,16 @@ TEST(StringIdentifiers, PlainNames)
         bool expected;
     };
     const Case cases[] = {
-        {"a.png", true}, {"@x", true},  {"...", true}, {".hidden", true}, {"", false},
-        {".", false},    {"..", false}, {"a/b", false}, {"/a", false},   {"a/", false},
+        {"a.png", true},
+        {"@x", true},
+        {"...", true},
+        {".hidden", true},
+        {"", false},
+        {".", false},
+        {"..", false},
+        {"a/b", false},
+        {"/a", false},
+        {"a/", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.expected, isPlainStringIdentifier(c.id)) << c.id;
@@ -84,8 +98,7 @@ TEST(StringIdentifiers, FilesystemRoundTrip)
         {"/file//home/u/../../etc/passwd", "/etc/passwd", "/file//etc/passwd"},
         {"/file//home/./u//a.png", "/home/u/a.png", "/file//home/u/a.png"},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         EXPECT_EQ(c.path, stringIdentifierToFilesystemPath(c.identifier)) << qPrintable(c.identifier);
         EXPECT_EQ(c.back, stringIdentifierFromFilesystemPath(c.path)) << qPrintable(c.identifier);
     }

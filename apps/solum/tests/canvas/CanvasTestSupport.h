@@ -49,9 +49,9 @@ protected:
     {
         return AssetLoader::Success;
     }
-    void createAsset(Resource &) override {}
-    void removeAsset(Resource &) override {}
-    void commitChildRemovals(const QString &) override {}
+    void createAsset(Resource &) override { }
+    void removeAsset(Resource &) override { }
+    void commitChildRemovals(const QString &) override { }
 };
 
 // Collects the messages of one logger at every level while it lives.
@@ -79,7 +79,7 @@ private:
     public:
         QStringList messages;
         ~Appender() override { destructorImpl(); }
-        void close() override {}
+        void close() override { }
 
     protected:
         void append(const log4cplus::spi::InternalLoggingEvent &event) override

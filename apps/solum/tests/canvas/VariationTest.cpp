@@ -242,8 +242,7 @@ TEST_F(VariationTest, PalettesFromTheBackupFolderAreNotKeptAsSelection)
 
 TEST_F(VariationTest, EffectiveColourResolvesIndicesInThePalette)
 {
-    const ResourceSP palette =
-        addPalette(projectFolder, QStringLiteral("p.jpl"), {QColor::fromRgbF(1, 1, 1), QColor::fromRgbF(0.2, 0.6, 0.5)});
+    const ResourceSP palette = addPalette(projectFolder, QStringLiteral("p.jpl"), {QColor::fromRgbF(1, 1, 1), QColor::fromRgbF(0.2, 0.6, 0.5)});
     seven->setSelectedPalette(ResourceHandle(palette));
     ColorAssignment *colors = seven->colorAssignment().data();
     const QColor fallback(Qt::magenta);

@@ -63,8 +63,7 @@ TEST_F(DocumentJsonTest, FaultsAreNamedExactly)
          QStringLiteral("Invalid children array's format of item: S")},
         {"child a number", QStringLiteral(R"({"version":5,"sheets":[)") + sheetAt.arg(1).arg(10).arg(QStringLiteral(R"(,"name":"S","children":[1])")) + QStringLiteral("]}"),
          QStringLiteral("Invalid child item's format of parent: S")},
-        {"duplicate sheet ids", QStringLiteral(R"({"version":5,"sheets":[)") + sheetAt.arg(2).arg(10).arg(QString()) + QLatin1Char(',')
-                                    + sheetAt.arg(2).arg(10).arg(QString()) + QStringLiteral("]}"),
+        {"duplicate sheet ids", QStringLiteral(R"({"version":5,"sheets":[)") + sheetAt.arg(2).arg(10).arg(QString()) + QLatin1Char(',') + sheetAt.arg(2).arg(10).arg(QString()) + QStringLiteral("]}"),
          QStringLiteral("Invalid identifier number.")},
         {"material number beyond the table", QStringLiteral(R"({"version":5,"sheets":[{"type":"Hueloom::Canvas::SheetItem","id":1,"width":10,"height":10,"localTransform":{},"children":[{"type":"Hueloom::Canvas::ImageItem","localTransform":{},"materials":[{"materialId":1e12}]}]}]})"),
          QStringLiteral("Invalid identifier number.")},
@@ -92,7 +91,8 @@ TEST_F(DocumentJsonTest, VersionsAndDefaults)
     ASSERT_EQ(read(R"({"version":5,"sheets":[{"type":"Hueloom::Canvas::SheetItem","id":3,"width":10,"height":20,
         "localTransform":{},"colorAssignments":[{"id":-1,"objects":[{"ownerType":"Hueloom::Canvas::SheetItem",
         "ownerId":"3","swatches":[{"r":255,"g":0,"b":0,"a":255}]}]}],
-        "variations":[{"id":4,"name":"V","entries":[]}]}]})", &loaded),
+        "variations":[{"id":4,"name":"V","entries":[]}]}]})",
+                   &loaded),
               QString());
     ASSERT_EQ(loaded->sheets().size(), 1);
     const SheetItemSP sheetRead = loaded->sheets().first();
@@ -203,11 +203,11 @@ TEST_F(DocumentJsonTest, CancelledWritesGiveNothing)
     {
     public:
         bool isCancelled() override { return ++asked > 1; }
-        void setMaximum(int) override {}
-        void setModal(bool) override {}
-        void setCancellable(bool) override {}
-        void setProgress(int, int) override {}
-        void advance(int) override {}
+        void setMaximum(int) override { }
+        void setModal(bool) override { }
+        void setCancellable(bool) override { }
+        void setProgress(int, int) override { }
+        void advance(int) override { }
         int asked = 0;
     } listener;
     DocumentWriter writer(document.data());

@@ -288,8 +288,7 @@ TEST_F(RenderFixture, OutlinesSkipHiddenItemsAndReuseTheirRecords)
 TEST_F(RenderFixture, ActiveProxyHoldsOneReferenceOnItsState)
 {
     sheet->workingVariation()->addMissingObjects();
-    const ObjectPointer<BaseItemState> state =
-        sheet->workingVariation()->getStateFor<BaseItemState>(sheet.data(), false);
+    const ObjectPointer<BaseItemState> state = sheet->workingVariation()->getStateFor<BaseItemState>(sheet.data(), false);
     ASSERT_TRUE(state);
     const auto before = state->numReferences();
     RenderManager manager;

@@ -34,9 +34,9 @@ public:
         maximum = value;
         ++calls;
     }
-    void setModal(bool) override {}
-    void setCancellable(bool) override {}
-    void setProgress(int, int) override {}
+    void setModal(bool) override { }
+    void setCancellable(bool) override { }
+    void setProgress(int, int) override { }
     void advance(int step) override
     {
         advanced += step;
@@ -302,8 +302,7 @@ TEST_F(ExportFixture, EachVariationExportsWithItsOwnPaletteColours)
                                    QColor::fromRgbF(0.2, 0.2, 0.9)};
     QList<VariationSP> list;
     for (int i = 0; i < colours.size(); ++i) {
-        const ResourceSP palette =
-            addPalette(projectFolder, QStringLiteral("p%1.jpl").arg(i), {QColor(Qt::black), colours.at(i)});
+        const ResourceSP palette = addPalette(projectFolder, QStringLiteral("p%1.jpl").arg(i), {QColor(Qt::black), colours.at(i)});
         VariationSP variation = addVariation(a, i + 1, QStringLiteral("V%1").arg(i + 1));
         variation->addMissingObjects();
         variation->setSelectedPalette(Brookhold::ResourceHandle(palette));
@@ -375,8 +374,7 @@ TEST_F(ExportFixture, ImageItemsRenderTheirPicturesAndOnlyVectorArtworkBecomesSv
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().contains("fill=\"rgb(0,0,255)\""));
     EXPECT_EQ(exporter.exportImageToSvg(vectorState.data(), folder.path() + QStringLiteral("/no/such/dir/x.svg")),
-              QStringLiteral("Cannot open target file for writing:\n    ") + folder.path() +
-                  QStringLiteral("/no/such/dir/x.svg"));
+              QStringLiteral("Cannot open target file for writing:\n    ") + folder.path() + QStringLiteral("/no/such/dir/x.svg"));
 }
 
 TEST_F(ExportFixture, VectorArtworkPartsTakeTheirSwatches)

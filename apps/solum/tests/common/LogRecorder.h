@@ -16,7 +16,7 @@ namespace HueloomTest {
 class LogRecorder
 {
 public:
-    explicit LogRecorder(std::string const& loggerName)
+    explicit LogRecorder(const std::string &loggerName)
         : logger(log4cplus::Logger::getInstance(loggerName))
         , appender(new Appender(this))
     {
@@ -29,11 +29,11 @@ public:
     {
         logger.removeAppender(appender);
         logger.setLogLevel(previousLevel);
-        static_cast<Appender*>(appender.get())->owner = nullptr;
+        static_cast<Appender *>(appender.get())->owner = nullptr;
     }
 
-    LogRecorder(LogRecorder const&) = delete;
-    LogRecorder& operator=(LogRecorder const&) = delete;
+    LogRecorder(const LogRecorder &) = delete;
+    LogRecorder &operator=(const LogRecorder &) = delete;
 
     std::vector<std::string> messages() const
     {
@@ -41,31 +41,31 @@ public:
         return recorded;
     }
 
-    int count(std::string const& text) const
+    int count(const std::string &text) const
     {
         std::lock_guard<std::mutex> lock(mutex);
         int n = 0;
-        for (auto const& message : recorded)
+        for (const auto &message : recorded)
             n += message == text ? 1 : 0;
         return n;
     }
 
-    int countContaining(std::string const& part) const
+    int countContaining(const std::string &part) const
     {
         std::lock_guard<std::mutex> lock(mutex);
         int n = 0;
-        for (auto const& message : recorded)
+        for (const auto &message : recorded)
             n += message.find(part) != std::string::npos ? 1 : 0;
         return n;
     }
 
     // Blocks (on a condition, not a poll) until a message equal to text has
     // been recorded; false after the time-out.
-    bool waitFor(std::string const& text, std::chrono::milliseconds timeout)
+    bool waitFor(const std::string &text, std::chrono::milliseconds timeout)
     {
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, timeout, [&] {
-            for (auto const& message : recorded) {
+            for (auto const &message : recorded) {
                 if (message == text)
                     return true;
             }
@@ -77,17 +77,17 @@ private:
     class Appender : public log4cplus::Appender
     {
     public:
-        explicit Appender(LogRecorder* owner)
+        explicit Appender(LogRecorder *owner)
             : owner(owner)
         {
         }
         ~Appender() override { destructorImpl(); }
-        void close() override {}
+        void close() override { }
 
-        LogRecorder* owner;
+        LogRecorder *owner;
 
     protected:
-        void append(log4cplus::spi::InternalLoggingEvent const& event) override
+        void append(const log4cplus::spi::InternalLoggingEvent &event) override
         {
             if (!owner)
                 return;

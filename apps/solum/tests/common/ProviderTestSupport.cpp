@@ -28,7 +28,7 @@ int testType()
 class LogRecorder::Appender : public log4cplus::Appender
 {
 public:
-    void close() override {}
+    void close() override { }
     QStringList messages() const
     {
         QMutexLocker locker(&m_mutex);
@@ -69,8 +69,7 @@ QStringList LogRecorder::messages() const
 
 bool LogRecorder::contains(const QString &prefix) const
 {
-    for (const QString &message : messages())
-    {
+    for (const QString &message : messages()) {
         if (message.startsWith(prefix))
             return true;
     }
@@ -139,8 +138,7 @@ bool setModificationTime(const QString &path, qint64 secondsFromNow)
 
 ResourceSP childNamed(const ResourceSP &parent, const QString &name)
 {
-    for (const ResourceSP &child : parent->childResources())
-    {
+    for (const ResourceSP &child : parent->childResources()) {
         if (child && child->stringIdentifier() == name)
             return child;
     }

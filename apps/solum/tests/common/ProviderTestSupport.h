@@ -59,14 +59,12 @@ public:
     {
         const AssetSP asset = resource ? resource->asset() : AssetSP();
         auto *text = qobject_cast<Text *>(asset.data());
-        if (!text)
-        {
+        if (!text) {
             error = QStringLiteral("Cannot save null resource.");
             return WrongAssetType;
         }
         const QByteArray bytes = text->text().toUtf8();
-        if (device.write(bytes) != bytes.size())
-        {
+        if (device.write(bytes) != bytes.size()) {
             error = QStringLiteral("Target is not writeable");
             return WriteError;
         }

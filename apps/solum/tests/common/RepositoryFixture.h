@@ -26,7 +26,9 @@ using namespace Hueloom::Brookhold;
 class MemoryProvider : public ResourceProvider
 {
 public:
-    explicit MemoryProvider(const QString &root = QString()) : m_root(root) {}
+    explicit MemoryProvider(const QString &root = QString())
+        : m_root(root)
+    { }
 
     QString typeId() const override { return QStringLiteral("memory"); }
     QString getStringIdForPath(const QString &path) override
@@ -47,9 +49,9 @@ protected:
     {
         return AssetLoader::Success;
     }
-    void createAsset(Resource &) override {}
-    void removeAsset(Resource &) override {}
-    void commitChildRemovals(const QString &) override {}
+    void createAsset(Resource &) override { }
+    void removeAsset(Resource &) override { }
+    void commitChildRemovals(const QString &) override { }
 
 private:
     QString m_root;

@@ -247,17 +247,16 @@ TEST(ASEFileParserTest, BlocksAreSteppedOverByTheirLength)
          AseBuilder().color("before", "Gray", {1}).block(0x0042, largeUnknown).color("after", "Gray", {0}).data(),
          {"before", "after"}},
         {"group start of 64 KiB and more",
-         AseBuilder().groupStart(longName).color("inside", "Gray", {1}).groupEnd().data(), {"inside"}},
-        {"entry longer than its fields", AseBuilder().block(0x0001, padded).color("after", "Gray", {1}).data(),
-         {"padded", "after"}},
+         AseBuilder().groupStart(longName).color("inside", "Gray", {1}).groupEnd().data(),
+         {"inside"}},
+        {"entry longer than its fields", AseBuilder().block(0x0001, padded).color("after", "Gray", {1}).data(), {"padded", "after"}},
         {"entry shorter than its fields",
          AseBuilder()
              .block(0x0001, AseBuilder::entryBody("short", "RGB ", {1, 1, 1}).left(20))
              .color("after", "Gray", {1})
              .data(),
          {"after"}},
-        {"entry with an unknown model", AseBuilder().color("hsv", "HSV ", {1, 0, 0}).color("after", "Gray", {1}).data(),
-         {"after"}},
+        {"entry with an unknown model", AseBuilder().color("hsv", "HSV ", {1, 0, 0}).color("after", "Gray", {1}).data(), {"after"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -282,7 +281,9 @@ TEST(ASEFileParserTest, DamagedStreamsKeepTheEntriesBeforeTheDamage)
         {"cut before the second model", second.left(good.size() + 16)},
         {"name count far past the end", AseBuilder(QByteArray("ASEF"))
                                             .color("Red", "RGB ", {1, 0, 0})
-                                            .raw(QByteArray::fromHex("0001000000ff" "ffff" "0042"))
+                                            .raw(QByteArray::fromHex("0001000000ff"
+                                                                     "ffff"
+                                                                     "0042"))
                                             .data()},
         {"block length far too large", AseBuilder(QByteArray("ASEF"))
                                            .color("Red", "RGB ", {1, 0, 0})

@@ -65,8 +65,7 @@ TEST(AssetLoaderTest, LoadingWhatCannotBeOpenedFailsWithTheReadCode)
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
     for (const QString &name : {QStringLiteral("missing.file"), QStringLiteral("folder"),
-                                QStringLiteral("no such folder/missing.file")})
-    {
+                                QStringLiteral("no such folder/missing.file")}) {
         const QString path = dir.path() + "/" + name;
         ScriptedLoader loader;
         TextSP previous(new Text);
@@ -111,8 +110,7 @@ TEST(AssetLoaderTest, SavingCreatesFoldersAndReplacesTheFileOnlyOnSuccess)
     old.write("previous");
     old.close();
     for (AssetLoader::EErrors code : {AssetLoader::kErrorFailed, AssetLoader::kErrorCancelled, AssetLoader::kErrorWrite,
-                                      AssetLoader::kErrorWrongType, AssetLoader::kErrorExtension})
-    {
+                                      AssetLoader::kErrorWrongType, AssetLoader::kErrorExtension}) {
         loader.result = code;
         EXPECT_EQ(loader.saveResource(nullptr, path, error, false, nullptr), code);
         EXPECT_EQ(contentOf(path), "previous") << int(code);
@@ -201,8 +199,7 @@ TEST(AssetLoaderTest, SavingThatCannotBeCompletedIsReportedAsWriteError)
 
 TEST(AssetLoaderTest, SavingAResourceWithoutRepositoryFailsWithTheWrongTypeCode)
 {
-    for (Resource::SaveMode mode : {Resource::SaveMode_Root, Resource::SaveMode_Tree, Resource::SaveMode_Children})
-    {
+    for (Resource::SaveMode mode : {Resource::SaveMode_Root, Resource::SaveMode_Tree, Resource::SaveMode_Children}) {
         ResourceSP resource(new Resource(nullptr, ResourceType_Text));
         TextSP text(new Text);
         text->setText("unsaved");

@@ -69,28 +69,23 @@ TEST_F(DeepFolderPathTest, PathsDeeperThanTheLimitAreSkippedWithAWarning)
         {"palette one deeper", false, 65, false},
         {"palette of twelve thousand levels", false, 12000, false},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString id = QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('_'));
-        const ResourceSP resource =
-            addChild(ResourceSP(repository.data()), id + (c.collection ? ".hgr" : ".hsw"),
-                     c.collection ? ResourceType_Collection : ResourceType_Palette);
+        const ResourceSP resource = addChild(ResourceSP(repository.data()), id + (c.collection ? ".hgr" : ".hsw"),
+                                             c.collection ? ResourceType_Collection : ResourceType_Palette);
         HueloomTest::LogRecorder log(c.collection ? "IO.Loader.Collection" : "IO.Loader.Palette");
 
         // The deep row sits between two plain ones, which load either way.
         QStringList dump;
-        if (c.collection)
-        {
+        if (c.collection) {
             CollectionLoader loader;
             ASSERT_EQ(load(loader, resource,
                            "name,filePath\nfirst,x.png\n" + folders(c.depth) + "/leaf,x.png\nlast,x.png\n",
                            "/data/Repo/" + id + ".hgr"),
                       AssetLoader::Success);
             dump = TestSupport::dumpTree(resource, &TestSupport::linkLeaf);
-        }
-        else
-        {
+        } else {
             PaletteLoader loader;
             ASSERT_EQ(load(loader, resource,
                            "category,name,r,g,b\n,first,1,2,3\n" + folders(c.depth) + ",deep,1,2,3\n,last,1,2,3\n",

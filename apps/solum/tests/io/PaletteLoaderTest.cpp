@@ -84,7 +84,7 @@ TEST_F(PaletteLoaderTest, JsonColourForms)
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.hex) + (c.sRGB ? " sRGB" : " linear"));
         const QByteArray json = QByteArray("{\"sRGB\": ") + (c.sRGB ? "true" : "false")
-            + ", \"swatches\": [{\"stringIdentifier\": \"Red\", \"hexValue\": \"" + c.hex + "\"}]}";
+                                + ", \"swatches\": [{\"stringIdentifier\": \"Red\", \"hexValue\": \"" + c.hex + "\"}]}";
         ASSERT_EQ(load(json), AssetLoader::Success);
         const QList<ResourceSP> children = resource->childResources();
         ASSERT_EQ(children.size(), 1);

@@ -92,19 +92,16 @@ TEST(AssetUnload, ConcurrentHoldersAndOffers)
     Asset *raw = held.data();
     std::atomic<bool> stop{false};
     std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-    {
+    for (int t = 0; t < 4; ++t) {
         threads.emplace_back([raw]() {
-            for (int i = 0; i < 2000; ++i)
-            {
+            for (int i = 0; i < 2000; ++i) {
                 AssetSP local(raw);
                 local->stringIdentifier();
             }
         });
     }
     threads.emplace_back([raw, &stop]() {
-        while (!stop.load())
-        {
+        while (!stop.load()) {
             raw->lock();
             raw->unlock();
         }

@@ -26,8 +26,7 @@ public:
     {
         m_server.listen(QHostAddress::LocalHost, 0);
         QObject::connect(&m_server, &QTcpServer::newConnection, &m_server, [this]() {
-            while (QTcpSocket *socket = m_server.nextPendingConnection())
-            {
+            while (QTcpSocket *socket = m_server.nextPendingConnection()) {
                 QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket]() {
                     m_request += socket->readAll();
                     if (!m_answer || !m_request.contains("\r\n\r\n"))
@@ -95,14 +94,16 @@ TEST_F(HueloomManagerTest, RepliesParseIntoThreeNumbers)
         {"  10.20.30  \r\n", {10, 20, 30}},
         // A zero byte ends the text (the literal needs its length to keep it).
         {QByteArray("4.5\0.6", 6), {4, 5, 0}},
-        {QByteArray("\0" "1.2.3", 6), {0, 0, 0}},
+        {QByteArray("\0"
+                    "1.2.3",
+                    6),
+         {0, 0, 0}},
         {"<html>not a version</html>", {0, 0, 0}},
         {"", {0, 0, 0}},
         // Only the first 128 bytes count: the trailing 77 is cut away.
         {"1.2." + QByteArray(124, '0') + "77", {1, 2, 0}},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.body.toStdString());
         VersionServer server("200 OK", c.body);
         ASSERT_TRUE(server.isListening());

@@ -50,10 +50,10 @@ struct NamedPair
 
 enum class Reverse
 {
-    Blocking,       // second, then first
-    OnOtherThread,  // the same, on a thread of its own
-    TryLock,        // second, then a try on first
-    InException,    // second, then first, inside a documented exception
+    Blocking, // second, then first
+    OnOtherThread, // the same, on a thread of its own
+    TryLock, // second, then a try on first
+    InException, // second, then first, inside a documented exception
     AfterForgetting // the first lock's pairs are forgotten in between
 };
 
@@ -86,31 +86,27 @@ TEST(LockOrderTest, TakingTwoLocksTheOtherWayRoundIsReported)
         {"reverse order in an exception", Reverse::InException, false},
         {"lock forgotten in between", Reverse::AfterForgetting, false},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         NamedPair locks;
         ReportCollector collector;
         takeInOrder(locks.first, locks.second);
         // The same order again is never an inversion.
         takeInOrder(locks.first, locks.second);
-        switch (c.reverse)
-        {
+        switch (c.reverse) {
         case Reverse::Blocking:
             takeInOrder(locks.second, locks.first);
             break;
         case Reverse::OnOtherThread:
             std::thread([&locks]() { takeInOrder(locks.second, locks.first); }).join();
             break;
-        case Reverse::TryLock:
-        {
+        case Reverse::TryLock: {
             ObjectMutexLocker outer(locks.second);
             ASSERT_TRUE(tryLockObjectMutex(locks.first));
             unlockObjectMutex(locks.first);
             break;
         }
-        case Reverse::InException:
-        {
+        case Reverse::InException: {
             LockOrder::Exception exception("test");
             takeInOrder(locks.second, locks.first);
             break;

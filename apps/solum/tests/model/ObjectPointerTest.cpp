@@ -57,7 +57,7 @@ void recordRelease(Counted *object)
     ++g_releaseCalls;
     g_lastReleased = object;
 }
-void otherRelease(Counted *) {}
+void otherRelease(Counted *) { }
 
 class ObjectPointerTest : public ::testing::Test
 {

@@ -19,17 +19,14 @@ constexpr int kThreads = 6;
 TEST(ObjectThreadingTest, PointersCopiedOnManyThreadsDeleteTheObjectExactlyOnce)
 {
     std::atomic<int> deletions{0};
-    for (int round = 0; round < 20; ++round)
-    {
+    for (int round = 0; round < 20; ++round) {
         Object *object = new Object;
         QObject::connect(object, &QObject::destroyed, [&deletions]() { ++deletions; });
         std::vector<ObjectSP> seeds(kThreads, ObjectSP(object));
         std::vector<std::thread> threads;
-        for (int t = 0; t < kThreads; ++t)
-        {
+        for (int t = 0; t < kThreads; ++t) {
             threads.emplace_back([seed = std::move(seeds[t])]() mutable {
-                for (int i = 0; i < 2000; ++i)
-                {
+                for (int i = 0; i < 2000; ++i) {
                     ObjectSP copy = seed;
                     ObjectSP other;
                     other = copy;
@@ -48,31 +45,27 @@ TEST(ObjectThreadingTest, ConcurrentMovesAndRenamesNeitherDeadlockNorLoseChildre
     ObjectSP left(new Object);
     ObjectSP right(new Object);
     std::atomic<int> changesSeen{0};
-    for (const ObjectSP &parent : {left, right})
-    {
-        QObject::connect(parent.data(), qOverload<Object *, const QString &>(&Object::objectChanged), parent.data(),
-                         [&changesSeen](Object *, const QString &) { ++changesSeen; }, Qt::DirectConnection);
+    for (const ObjectSP &parent : {left, right}) {
+        QObject::connect(
+            parent.data(), qOverload<Object *, const QString &>(&Object::objectChanged), parent.data(),
+            [&changesSeen](Object *, const QString &) { ++changesSeen; }, Qt::DirectConnection);
     }
     std::vector<ObjectSP> children;
-    for (int t = 0; t < kThreads; ++t)
-    {
+    for (int t = 0; t < kThreads; ++t) {
         children.emplace_back(new Object);
         children.back()->addToParent(left.data());
     }
 
     std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t)
-    {
+    for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t]() {
             const ObjectSP child = children[t];
-            for (int i = 0; i < 300; ++i)
-            {
+            for (int i = 0; i < 300; ++i) {
                 child->insertToParent((i % 2) ? left.data() : right.data(), (i * 7) % 4);
                 child->setName(QStringLiteral("child %1 %2").arg(t).arg(i));
                 (void)child->childIndex();
                 (void)child->parentObject();
-                if (i % 50 == 0)
-                {
+                if (i % 50 == 0) {
                     child->removeFromParent();
                     child->addToParent(left.data());
                 }
@@ -83,8 +76,7 @@ TEST(ObjectThreadingTest, ConcurrentMovesAndRenamesNeitherDeadlockNorLoseChildre
         thread.join();
 
     EXPECT_EQ(left->childObjects().size() + right->childObjects().size(), kThreads);
-    for (const ObjectSP &child : children)
-    {
+    for (const ObjectSP &child : children) {
         EXPECT_TRUE(child->hasParent());
         EXPECT_EQ(child->numReferences(), 2u);
         EXPECT_FALSE(child->isBeingMoved());
@@ -115,8 +107,7 @@ TEST(ObjectThreadingTest, LockedHandleKeepsOtherThreadsOut)
 
 TEST(ObjectThreadingTest, ParentDyingWhileChildrenAskForItNeverRevivesIt)
 {
-    for (int round = 0; round < 50; ++round)
-    {
+    for (int round = 0; round < 50; ++round) {
         Object *parent = new Object;
         ObjectSP parentHolder(parent);
         ObjectSP child(new Object);
@@ -124,11 +115,9 @@ TEST(ObjectThreadingTest, ParentDyingWhileChildrenAskForItNeverRevivesIt)
         std::atomic<bool> stop{false};
         std::atomic<int> seen{0};
         std::thread asker([&]() {
-            while (!stop)
-            {
+            while (!stop) {
                 // Either the living parent or null, never a dead one.
-                if (ObjectSP p = child->parentObject())
-                {
+                if (ObjectSP p = child->parentObject()) {
                     (void)p->childIndex(child.data());
                     ++seen;
                 }

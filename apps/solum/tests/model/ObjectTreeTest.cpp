@@ -38,8 +38,7 @@ public:
             {&Object::objectChildMoved, "objectChildMoved"},
             {&Object::objectParentMoved, "objectParentMoved"},
         };
-        for (const auto &move : moves)
-        {
+        for (const auto &move : moves) {
             const QString signal = QString::fromLatin1(move.second);
             QObject::connect(object, move.first, object,
                              [this, who, signal](Object *o, Object *oldParent, int oldIndex, Object *newParent,
@@ -109,8 +108,7 @@ protected:
     {
         root = ObjectSP(makeNamed(QStringLiteral("root")));
         log.watch(root.data());
-        for (const char *name : {"a", "b", "c"})
-        {
+        for (const char *name : {"a", "b", "c"}) {
             Object *child = makeNamed(QString::fromLatin1(name));
             log.watch(child);
             child->addToParent(root.data());
@@ -164,8 +162,7 @@ TEST(ObjectPropertyTest, SettersEmitOnlyOnChangeAndInTheUniformOrder)
          {"o:assetModified", "o:generatedFromChanged", "o:objectChanged(o,generatedFrom)",
           "o:objectChanged(generatedFrom)"}},
     };
-    for (const Case &c : cases)
-    {
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.property);
         ObjectSP object(makeNamed(QStringLiteral("o")));
         SignalLog log;
@@ -356,9 +353,9 @@ TEST_F(ObjectTreeTest, BadTreeRequestsAreIgnored)
     ObjectSP grandchild = watchedGrandchild(a);
 
     a->insertToParent(nullptr, 0);
-    a->insertToParent(a.data(), 0);          // itself
+    a->insertToParent(a.data(), 0); // itself
     a->insertToParent(grandchild.data(), 0); // its own descendant
-    root->removeFromParent();                // a root
+    root->removeFromParent(); // a root
     EXPECT_TRUE(log.take().isEmpty());
     EXPECT_EQ(a->parentObject(), root);
     EXPECT_FALSE(grandchild->hasChildren());

@@ -149,8 +149,7 @@ TEST_F(PaletteTest, AddingSwatchesMakesNamesUnique)
 TEST_F(PaletteTest, PalettesCompareSwatchBySwatch)
 {
     const PaletteSP other(new Palette());
-    const ResourceSP otherResource =
-        addChild(ResourceSP(repository.data()), QStringLiteral("q.jpl"), ResourceType_Palette, other.data());
+    const ResourceSP otherResource = addChild(ResourceSP(repository.data()), QStringLiteral("q.jpl"), ResourceType_Palette, other.data());
     EXPECT_TRUE(PaletteHelpers::palettesEqual(palette.data(), other.data()));
     EXPECT_TRUE(PaletteHelpers::palettesEqual(palette.data(), palette.data()));
     EXPECT_FALSE(PaletteHelpers::palettesEqual(palette.data(), nullptr));

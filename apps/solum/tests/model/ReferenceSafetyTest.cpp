@@ -89,8 +89,7 @@ TEST(ReferenceSafetyTest, PromotionRacingTheLastReleaseNeverRevivesTheObject)
     constexpr int kRounds = 300;
     std::atomic<int> destroyed{0};
     const std::thread::id ownerThread = std::this_thread::get_id();
-    for (int round = 0; round < kRounds; ++round)
-    {
+    for (int round = 0; round < kRounds; ++round) {
         Probe *raw = new Probe(destroyed);
         ProbeSP owner(raw);
         std::atomic<bool> started{false};
@@ -98,8 +97,7 @@ TEST(ReferenceSafetyTest, PromotionRacingTheLastReleaseNeverRevivesTheObject)
         std::atomic<bool> promoterDestroyedIt{false};
         raw->whileDying = [&](Probe *) {
             // The promoter's own pointer was the last: it stops by itself.
-            if (std::this_thread::get_id() != ownerThread)
-            {
+            if (std::this_thread::get_id() != ownerThread) {
                 promoterDestroyedIt = true;
                 return;
             }
@@ -108,8 +106,7 @@ TEST(ReferenceSafetyTest, PromotionRacingTheLastReleaseNeverRevivesTheObject)
         };
         std::thread promoter([&]() {
             started = true;
-            for (;;)
-            {
+            for (;;) {
                 ProbeSP promoted = ProbeSP::fromLiving(raw);
                 if (!promoted)
                     break;

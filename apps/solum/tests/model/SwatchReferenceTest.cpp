@@ -102,8 +102,7 @@ TEST_F(SwatchReferenceTest, ProviderByHandleAndByObjectReplaceEachOther)
 {
     auto *provider = new TestProvider();
     provider->palette = ResourceHandle(first);
-    const ResourceSP providerResource =
-        addChild(ResourceSP(repository.data()), QStringLiteral("variation"), ResourceType_Unknown, provider);
+    const ResourceSP providerResource = addChild(ResourceSP(repository.data()), QStringLiteral("variation"), ResourceType_Unknown, provider);
 
     const SwatchReferenceSP reference(new SwatchReference());
     QSignalSpy changed(reference.data(), &SwatchReference::paletteProviderChanged);

@@ -33,8 +33,12 @@ TEST(SwatchTest, IdentityIsTheIndexOrElseTheColour)
         QColor right;
         bool equal;
     } cases[] = {
-        {-1, red, -1, red, true},   {2, red, 2, blue, true},  {2, red, 3, red, false},
-        {-1, red, 4, red, true},    {4, red, -1, red, false}, {-1, red, -1, blue, false},
+        {-1, red, -1, red, true},
+        {2, red, 2, blue, true},
+        {2, red, 3, red, false},
+        {-1, red, 4, red, true},
+        {4, red, -1, red, false},
+        {-1, red, -1, blue, false},
         {-1, QColor(), -1, QColor(), true},
     };
     for (const auto &c : cases) {

@@ -107,25 +107,19 @@ TEST(ContextProvider, UnknownContextsAreRefusedWithTheirMessages)
     ForeignContext stranger;
     EXPECT_FALSE(provider().threadHasContext(&thread, stranger.context.get()));
 
-    try
-    {
+    try {
         provider().setDefaultContext(&thread, stranger.context.get());
         FAIL() << "no exception";
-    }
-    catch (const ContextNotFoundException &error)
-    {
+    } catch (const ContextNotFoundException &error) {
         EXPECT_STREQ(error.what(), "Cannot find context for thread");
     }
     EXPECT_EQ(provider().defaultContext(&thread), nullptr);
 
     QOpenGLContext *before = QOpenGLContext::currentContext();
-    try
-    {
+    try {
         provider().makeCurrent(stranger.context.get());
         FAIL() << "no exception";
-    }
-    catch (const ContextNotFoundException &error)
-    {
+    } catch (const ContextNotFoundException &error) {
         EXPECT_STREQ(error.what(), "Cannot find requested context!");
     }
     EXPECT_EQ(QOpenGLContext::currentContext(), before);

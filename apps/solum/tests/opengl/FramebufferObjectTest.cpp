@@ -60,8 +60,7 @@ TEST_F(FramebufferObjectTest, ToImageReturnsTheTopRowFirstInArgbOrder)
     const QImage image = target.toImage(false);
     ASSERT_EQ(image.size(), QSize(4, 6));
     EXPECT_EQ(image.format(), QImage::Format_ARGB32);
-    for (int y = 0; y < 6; ++y)
-    {
+    for (int y = 0; y < 6; ++y) {
         SCOPED_TRACE(y);
         EXPECT_EQ(image.pixel(0, y), y < 3 ? qRgba(255, 0, 0, 255) : qRgba(0, 0, 255, 255));
         EXPECT_EQ(image.pixel(3, y), image.pixel(0, y));

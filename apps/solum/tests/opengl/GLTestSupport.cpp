@@ -65,11 +65,9 @@ void GLFixture::TearDown()
 QImage patternImage(int width, int height)
 {
     QImage image(width, height, QImage::Format_ARGB32);
-    for (int y = 0; y < height; ++y)
-    {
+    for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgba((x * 37 + y * 11) & 0xff, (x * 5 + y * 53) & 0xff, (x * 17 + y * 3 + 7) & 0xff,
-                                       255 - ((x + y) & 0x3f)));
+            image.setPixel(x, y, qRgba((x * 37 + y * 11) & 0xff, (x * 5 + y * 53) & 0xff, (x * 17 + y * 3 + 7) & 0xff, 255 - ((x + y) & 0x3f)));
     }
     return image;
 }
@@ -79,10 +77,8 @@ int differingPixels(const QImage &expected, const QImage &actual, int tolerance)
     if (expected.size() != actual.size())
         return expected.width() * expected.height() + 1;
     int count = 0;
-    for (int y = 0; y < expected.height(); ++y)
-    {
-        for (int x = 0; x < expected.width(); ++x)
-        {
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
             const QRgb a = expected.pixel(x, y);
             const QRgb b = actual.pixel(x, y);
             if (qAbs(qRed(a) - qRed(b)) > tolerance || qAbs(qGreen(a) - qGreen(b)) > tolerance

@@ -37,9 +37,9 @@ public:
     ~CountingListener() override { ++deleted; }
     bool isCancelled() override { return false; }
     void setMaximum(int value) override { maximum = value; }
-    void setModal(bool) override {}
-    void setCancellable(bool) override {}
-    void setProgress(int, int) override {}
+    void setModal(bool) override { }
+    void setCancellable(bool) override { }
+    void setProgress(int, int) override { }
     void advance(int step) override { steps += step; }
 
     int maximum = 0;
@@ -90,8 +90,7 @@ TEST_F(ImageLoaderTest, AnimatedGifGivesOneNamedFramePerImage)
     const QList<Hueloom::TextureFrameSP> frames = texture->frames();
     ASSERT_EQ(frames.size(), 5);
     const QRgb colours[5] = {qRgb(255, 0, 0), qRgb(0, 128, 0), qRgb(0, 0, 255), qRgb(255, 255, 255), qRgb(0, 0, 0)};
-    for (int i = 0; i < 5; ++i)
-    {
+    for (int i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         const OpenGL::Texture frame = frames.at(i)->texture();
         EXPECT_EQ(frame.name(), i == 0 ? QStringLiteral("a.gif") : QStringLiteral("a.gif:%1").arg(i + 1));
@@ -120,8 +119,7 @@ TEST_F(ImageLoaderTest, ContentDecidesTheFormatAndSavesKeepTheBytes)
 
     // PNG bytes under another format's extension: the pixels in that format,
     // and the same without the file's bytes.
-    for (const bool withRawBytes : {true, false})
-    {
+    for (const bool withRawBytes : {true, false}) {
         SCOPED_TRACE(withRawBytes);
         if (!withRawBytes)
             qobject_cast<Hueloom::Texture *>(asset.data())->setRawData(QByteArray());
@@ -179,8 +177,7 @@ TEST_F(ImageLoaderTest, FailuresReportTheirCodeAndLeaveTheAsset)
         {"gif header without frames", QByteArray("GIF89a\x04\x00\x04\x00\x00\x00\x00\x3b", 13),
          AssetLoader::kErrorExtension, "The selected image format is not supported:\n    '/x/file.png'"},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
         Hueloom::AssetSP asset(new Hueloom::Texture());
         Hueloom::Asset *before = asset.data();
@@ -227,8 +224,7 @@ TEST_F(ImageLoaderTest, ThumbnailsFitIn128)
         QSize image;
         QSize thumbnail;
     };
-    for (const Row &row : {Row{{1024, 256}, {128, 32}}, Row{{10, 10}, {128, 128}}})
-    {
+    for (const Row &row : {Row{{1024, 256}, {128, 32}}, Row{{10, 10}, {128, 128}}}) {
         SCOPED_TRACE(row.image.width());
         QByteArray bytes = encoded(QImage(row.image, QImage::Format_ARGB32), "PNG");
         QBuffer buffer(&bytes);

@@ -24,8 +24,7 @@ Texture linearTexture(int width, int height, float r, float g, float b, float a)
 {
     Texture texture(QStringLiteral("linear"), width, height, 1, GL_RGBA16F, 0);
     std::vector<qfloat16> pixels(size_t(width) * size_t(height) * 4u);
-    for (size_t i = 0; i < pixels.size(); i += 4)
-    {
+    for (size_t i = 0; i < pixels.size(); i += 4) {
         pixels[i] = qfloat16(r);
         pixels[i + 1] = qfloat16(g);
         pixels[i + 2] = qfloat16(b);
@@ -44,8 +43,8 @@ double srgb(double v)
 class Inspectable : public ToColorSpaceImageProcessing
 {
 public:
-    using ToColorSpaceImageProcessing::ToColorSpaceImageProcessing;
     using ToColorSpaceImageProcessing::renderTarget;
+    using ToColorSpaceImageProcessing::ToColorSpaceImageProcessing;
 };
 
 // A program without the colour-space uniform.
@@ -82,8 +81,7 @@ TEST_F(ImageProcessingTest, SrgbEncodingKeepsAlpha)
         float linear;
     };
     for (const Row &row : {Row{"grey 0.5", 0.5f}, Row{"dark 0.001 on the linear segment", 0.001f},
-                           Row{"0.2", 0.2f}, Row{"white", 1.0f}})
-    {
+                           Row{"0.2", 0.2f}, Row{"white", 1.0f}}) {
         SCOPED_TRACE(row.label);
         ToColorSpaceImageProcessing processing(Hueloom::Colors::sRGB);
         const QImage image = processing.process(linearTexture(4, 4, row.linear, row.linear, row.linear, 0.5f), false);
@@ -152,17 +150,13 @@ TEST_F(ImageProcessingTest, ProgramsWithoutTheirUniformsAreRefused)
         {"no texture", "out vec4 fragColor; void main() { fragColor = vec4(1.0); }",
          "Shader program has no required uniform called 'uTexture'"},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
         WithoutColorSpace processing(row.fragment);
-        try
-        {
+        try {
             processing.process(Texture(QStringLiteral("input"), GLTest::patternImage(4, 4), true), false);
             FAIL() << "no exception";
-        }
-        catch (const std::logic_error &error)
-        {
+        } catch (const std::logic_error &error) {
             EXPECT_STREQ(error.what(), row.message);
         }
     }

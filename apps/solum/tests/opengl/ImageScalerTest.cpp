@@ -15,11 +15,9 @@ namespace {
 QImage noise(int width, int height, quint32 seed)
 {
     QImage image(width, height, QImage::Format_ARGB32);
-    for (int y = 0; y < height; ++y)
-    {
+    for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<quint32 *>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-        {
+        for (int x = 0; x < width; ++x) {
             seed = seed * 1664525u + 1013904223u;
             line[x] = seed;
         }
@@ -51,8 +49,7 @@ Weights areaWeights(int i, int outputs, int inputs)
     const float start = float(i) * step;
     const float end = float(i + 1) * step;
     Weights weights;
-    for (int k = int(start); k <= int(end); ++k)
-    {
+    for (int k = int(start); k <= int(end); ++k) {
         float weight = 1.0f;
         if (start > float(k))
             weight = 1.0f - (start - float(k));
@@ -68,20 +65,17 @@ QImage reference(const QImage &source, int width, int height, Weights (*weightsO
     const int w = source.width();
     const int h = source.height();
     std::vector<float> buffer(size_t(w == width ? w : width) * size_t(h) * 4u);
-    for (int i = 0; i < width; ++i)
-    {
+    for (int i = 0; i < width; ++i) {
         const Weights weights = weightsOf(i, width, w);
         float sum = 0.0f;
         for (const auto &weight : weights)
             sum += weight.second;
         for (int y = 0; y < h; ++y)
-            for (int c = 0; c < 4; ++c)
-            {
+            for (int c = 0; c < 4; ++c) {
                 float acc = 0.0f;
                 if (w == width)
                     acc = source.constScanLine(y)[i * 4 + c];
-                else
-                {
+                else {
                     for (const auto &weight : weights)
                         if (weight.second != 0.0f)
                             acc += weight.second * float(source.constScanLine(y)[weight.first * 4 + c]);
@@ -91,19 +85,16 @@ QImage reference(const QImage &source, int width, int height, Weights (*weightsO
             }
     }
     QImage result(width, height, source.format());
-    for (int i = 0; i < height; ++i)
-    {
+    for (int i = 0; i < height; ++i) {
         const Weights weights = weightsOf(i, height, h);
         float sum = 0.0f;
         for (const auto &weight : weights)
             sum += weight.second;
-        for (int x = 0; x < width * 4; ++x)
-        {
+        for (int x = 0; x < width * 4; ++x) {
             float acc = 0.0f;
             if (h == height)
                 acc = buffer[size_t(i) * size_t(width) * 4u + size_t(x)];
-            else
-            {
+            else {
                 for (const auto &weight : weights)
                     if (weight.second != 0.0f)
                         acc += weight.second * buffer[size_t(weight.first) * size_t(width) * 4u + size_t(x)];
@@ -139,8 +130,7 @@ TEST(ImageScaler, KernelTableHoldsLanczosFourAtFourThousandSamplesPerUnit)
     const float *table = ImageUtils::detail::lanczosKernelTable(&size);
     ASSERT_EQ(size, 20000);
     EXPECT_FLOAT_EQ(table[0], 1.0f);
-    for (int zero : {4000, 8000, 12000, 16000})
-    {
+    for (int zero : {4000, 8000, 12000, 16000}) {
         SCOPED_TRACE(zero);
         EXPECT_NEAR(table[zero], 0.0f, 1e-6f);
     }
@@ -154,10 +144,8 @@ TEST(ImageScaler, KernelTableHoldsLanczosFourAtFourThousandSamplesPerUnit)
 
 TEST(ImageScaler, ChannelsClampAndTruncate)
 {
-    const std::pair<float, int> rows[] = {{254.95f, 255}, {254.8f, 254}, {100.7f, 100}, {0.05f, 0}, {-3.0f, 0},
-                                          {300.0f, 255}, {0.1f, 0}, {0.2f, 0}, {1.0f, 1}};
-    for (const auto &row : rows)
-    {
+    const std::pair<float, int> rows[] = {{254.95f, 255}, {254.8f, 254}, {100.7f, 100}, {0.05f, 0}, {-3.0f, 0}, {300.0f, 255}, {0.1f, 0}, {0.2f, 0}, {1.0f, 1}};
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.first);
         EXPECT_EQ(int(ImageUtils::detail::clampChannel(row.first)), row.second);
     }
@@ -180,12 +168,11 @@ TEST(ImageScaler, ResultsFollowTheFormulas)
         {"same width, new height", {30, 40}, {30, 12}, true},
         {"odd shrink", {37, 29}, {13, 11}, true},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
         const QImage source = noise(row.source.width(), row.source.height(), 99);
         const QImage scaled = ImageScaler::scaleQImageLanczos(source, row.target.width(), row.target.height(), nullptr,
-                                                             nullptr);
+                                                              nullptr);
         const QImage expected = reference(source, row.target.width(), row.target.height(),
                                           row.lanczos ? &lanczosWeights : &areaWeights);
         EXPECT_EQ(differentBytes(expected, scaled), 0);
@@ -210,8 +197,7 @@ TEST(ImageScaler, CancelledAndEmptyScalingsGiveNullImages)
     EXPECT_TRUE(ImageScaler::scaleQImageLanczos(source, 32, 32, &cancelAtOnce, nullptr).isNull());
     EXPECT_TRUE(ImageScaler::scaleQImageLinear(source, 8, 8, &cancelAtOnce, nullptr).isNull());
     // No division by zero for empty sources or targets.
-    for (const QSize &target : {QSize(0, 10), QSize(10, 0), QSize(0, 0), QSize(-5, 20)})
-    {
+    for (const QSize &target : {QSize(0, 10), QSize(10, 0), QSize(0, 0), QSize(-5, 20)}) {
         SCOPED_TRACE(target.width());
         EXPECT_TRUE(ImageScaler::scaleQImageLanczos(source, target.width(), target.height(), nullptr, nullptr).isNull());
         EXPECT_TRUE(ImageScaler::scaleQImageLinear(source, target.width(), target.height(), nullptr, nullptr).isNull());
@@ -228,8 +214,7 @@ TEST(ImageScaler, DirectLanczosKeepsAFlatImageFlat)
     const QImage scaled = ImageScaler::scaleQImage_slow(flat, 10, 10);
     ASSERT_EQ(scaled.size(), QSize(10, 10));
     for (int y = 0; y < 10; ++y)
-        for (int x = 0; x < 10; ++x)
-        {
+        for (int x = 0; x < 10; ++x) {
             const QRgb pixel = scaled.pixel(x, y);
             EXPECT_NEAR(qRed(pixel), 200, 1);
             EXPECT_NEAR(qGreen(pixel), 100, 1);

@@ -63,10 +63,8 @@ TEST_F(MipmapProviderTest, LevelsHalveDownToOnePixelFromTheFullImage)
     EXPECT_TRUE(texture.hasMipmap());
     EXPECT_EQ(texture.memoryFootprintTotal(), quint64(1000u * 300u * 4u * 1.666));
 
-    const QSize expected[] = {{500, 150}, {250, 75}, {125, 37}, {62, 18}, {31, 9},
-                              {15, 4},    {7, 2},    {3, 1},    {1, 1}};
-    for (int level = 1; level <= 9; ++level)
-    {
+    const QSize expected[] = {{500, 150}, {250, 75}, {125, 37}, {62, 18}, {31, 9}, {15, 4}, {7, 2}, {3, 1}, {1, 1}};
+    for (int level = 1; level <= 9; ++level) {
         SCOPED_TRACE(level);
         EXPECT_EQ(levelSize(texture, level), expected[level - 1]);
     }
@@ -80,8 +78,7 @@ TEST_F(MipmapProviderTest, LevelsHalveDownToOnePixelFromTheFullImage)
     gl()->glPixelStorei(GL_PACK_ALIGNMENT, 4);
     gl()->glGetTexImage(GL_TEXTURE_2D, 3, GL_BGRA, GL_UNSIGNED_BYTE, level3.bits());
     gl()->glBindTexture(GL_TEXTURE_2D, 0);
-    const QImage expectedLevel3 =
-        ImageUtils::ImageScaler::scaleQImageLanczos(image.mirrored(false, true), 125, 37, nullptr, nullptr);
+    const QImage expectedLevel3 = ImageUtils::ImageScaler::scaleQImageLanczos(image.mirrored(false, true), 125, 37, nullptr, nullptr);
     EXPECT_EQ(GLTest::differingPixels(expectedLevel3, level3), 0);
 }
 
@@ -89,9 +86,10 @@ TEST_F(MipmapProviderTest, WorkerGeneratesInQueueOrderAndSignalsReady)
 {
     std::vector<QString> ready;
     QObject receiver;
-    QObject::connect(&MipmapProvider::Instance(), &MipmapProvider::mipmapReady, &receiver,
-                     [&](const OpenGL::TextureDataSP &texture) { ready.push_back(texture->name()); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        &MipmapProvider::Instance(), &MipmapProvider::mipmapReady, &receiver,
+        [&](const OpenGL::TextureDataSP &texture) { ready.push_back(texture->name()); },
+        Qt::QueuedConnection);
     Texture a(QStringLiteral("A"), GLTest::patternImage(64, 64), true);
     Texture b(QStringLiteral("B"), GLTest::patternImage(32, 32), true);
     Texture c(QStringLiteral("C"), GLTest::patternImage(16, 16), true);

@@ -62,8 +62,7 @@ QByteArray encodeWithQt(const QImage &image)
 quint32 crc32(const QByteArray &bytes)
 {
     quint32 crc = 0xffffffffu;
-    for (const char byte : bytes)
-    {
+    for (const char byte : bytes) {
         crc ^= quint8(byte);
         for (int bit = 0; bit < 8; ++bit)
             crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
@@ -120,8 +119,7 @@ TEST(Png, ReadsColourTypesIntoChannelsAndDepths)
         {"rgba", encodeWithQt(QImage(4, 4, QImage::Format_ARGB32)), 4, 8},
         {"rgba 16", encodeWithQt(QImage(7, 3, QImage::Format_RGBA64)), 4, 16},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
         TextureInfo info;
         ASSERT_TRUE(readPng(row.bytes, info));
@@ -141,8 +139,7 @@ TEST(Png, ReadsColourTypesIntoChannelsAndDepths)
 
 TEST(Png, SixteenBitSamplesAndTheHalfFloatMarkerRoundTrip)
 {
-    for (const bool halfFloat : {true, false})
-    {
+    for (const bool halfFloat : {true, false}) {
         SCOPED_TRACE(halfFloat);
         TextureInfo written;
         fill16(written, 5, 4, 4);
@@ -242,16 +239,13 @@ TEST(ImageWriter, WritesTheFormatTheExtensionNames)
         bool written;
         const char *format; // as the reader finds it from the content
     };
-    const Row rows[] = {{"a.png", true, "png"}, {"b.bmp", true, "bmp"}, {"c.jpg", true, "jpeg"},
-                        {"d.nosuchformat", false, ""}, {"e", false, ""}};
-    for (const Row &row : rows)
-    {
+    const Row rows[] = {{"a.png", true, "png"}, {"b.bmp", true, "bmp"}, {"c.jpg", true, "jpeg"}, {"d.nosuchformat", false, ""}, {"e", false, ""}};
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         const QString path = folder.filePath(QString::fromLatin1(row.name));
         EXPECT_EQ(ImageWriter::write(image, path, 90), row.written);
         EXPECT_EQ(QFile::exists(path), row.written);
-        if (row.written)
-        {
+        if (row.written) {
             EXPECT_EQ(QImageReader(path).format(), QByteArray(row.format));
         }
     }

@@ -41,7 +41,7 @@ protected:
         ShaderProgram program;
         program.addDefaultVertexShader();
         const QByteArray source = QByteArray(declarations) + " uniform vec4 uInput; out vec4 fragColor; void main() { "
-                                + "fragColor = " + expression + "; }";
+                                  + "fragColor = " + expression + "; }";
         EXPECT_TRUE(program.addShaderFromSourceCode(Shader::Fragment, source));
         addFunctions(program);
         EXPECT_TRUE(program.link()) << program.log().toStdString();
@@ -69,8 +69,7 @@ QVector4D rgbToHsv(const QVector4D &rgb)
     const float vmax = std::max({r, g, b});
     const float delta = vmax - vmin;
     float h = 0, s = 0;
-    if (delta != 0)
-    {
+    if (delta != 0) {
         s = delta / vmax;
         const float dr = ((vmax - r) / 6 + delta / 2) / delta;
         const float dg = ((vmax - g) / 6 + delta / 2) / delta;
@@ -93,22 +92,44 @@ QVector4D hsvToRgb(const QVector4D &hsv)
 {
     const float h = hsv.x(), s = hsv.y(), v = hsv.z();
     float r = v, g = v, b = v;
-    if (s != 0)
-    {
+    if (s != 0) {
         float hh = std::fmod(h, 1.0f) * 6;
         if (hh == 6)
             hh = 0;
         const int i = int(hh);
         const float f = hh - float(i);
         const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-        switch (i)
-        {
-        case 0: r = v; g = t; b = p; break;
-        case 1: r = q; g = v; b = p; break;
-        case 2: r = p; g = v; b = t; break;
-        case 3: r = p; g = q; b = v; break;
-        case 4: r = t; g = p; b = v; break;
-        default: r = v; g = p; b = q; break;
+        switch (i) {
+        case 0:
+            r = v;
+            g = t;
+            b = p;
+            break;
+        case 1:
+            r = q;
+            g = v;
+            b = p;
+            break;
+        case 2:
+            r = p;
+            g = v;
+            b = t;
+            break;
+        case 3:
+            r = p;
+            g = q;
+            b = v;
+            break;
+        case 4:
+            r = t;
+            g = p;
+            b = v;
+            break;
+        default:
+            r = v;
+            g = p;
+            b = q;
+            break;
         }
     }
     return QVector4D(r, g, b, hsv.w());
@@ -174,10 +195,8 @@ TEST_F(QuadProgramsTest, ColoredQuadFillsAndOutlinesTheRectangle)
         const QImage image = target.toImage(false);
         target.release();
         int wrong = 0;
-        for (int y = 0; y < height; ++y)
-        {
-            for (int x = 0; x < width; ++x)
-            {
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
                 const double cx = x + 0.5;
                 const double cy = (height - 1 - y) + 0.5; // image rows are top first
                 const bool inside = cx > filled.left() && cx < filled.right() && cy > filled.top() && cy < filled.bottom();
@@ -200,12 +219,12 @@ TEST_F(QuadProgramsTest, ColoredQuadFillsAndOutlinesTheRectangle)
         const QImage image = target.toImage(false);
         target.release();
         auto at = [&](int x, int glY) { return image.pixel(x, height - 1 - glY); };
-        EXPECT_EQ(at(9, 2), drawnColour);  // bottom side
-        EXPECT_EQ(at(9, 8), drawnColour);  // top side
-        EXPECT_EQ(at(4, 5), drawnColour);  // left side
+        EXPECT_EQ(at(9, 2), drawnColour); // bottom side
+        EXPECT_EQ(at(9, 8), drawnColour); // top side
+        EXPECT_EQ(at(4, 5), drawnColour); // left side
         EXPECT_EQ(at(14, 5), drawnColour); // right side
-        EXPECT_EQ(qAlpha(at(9, 5)), 0);    // inside
-        EXPECT_EQ(qAlpha(at(20, 5)), 0);   // outside
+        EXPECT_EQ(qAlpha(at(9, 5)), 0); // inside
+        EXPECT_EQ(qAlpha(at(20, 5)), 0); // outside
     }
 }
 
@@ -218,11 +237,13 @@ TEST_F(QuadProgramsTest, FunctionShadersComputeTheirFormulas)
 
     const QVector4D colours[] = {
         {0.5f, 0.5f, 0.5f, 1.0f}, // grey: hue and saturation 0
-        {1.0f, 0.0f, 0.0f, 0.7f}, {0.2f, 0.6f, 0.4f, 0.3f}, {0.1f, 0.2f, 0.9f, 1.0f},
-        {0.9f, 0.3f, 0.8f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f},
+        {1.0f, 0.0f, 0.0f, 0.7f},
+        {0.2f, 0.6f, 0.4f, 0.3f},
+        {0.1f, 0.2f, 0.9f, 1.0f},
+        {0.9f, 0.3f, 0.8f, 0.0f},
+        {0.0f, 0.0f, 0.0f, 1.0f},
     };
-    for (const QVector4D &colour : colours)
-    {
+    for (const QVector4D &colour : colours) {
         SCOPED_TRACE(QString("%1 %2 %3 %4").arg(colour.x()).arg(colour.y()).arg(colour.z()).arg(colour.w()).toStdString());
         expectNear(rgbToHsv(colour), evaluate(hsvDeclarations, "rgb2hsv(uInput)", colour, hsv));
         expectNear(colour, evaluate(hsvDeclarations, "hsv2rgb(rgb2hsv(uInput))", colour, hsv));
@@ -236,8 +257,7 @@ TEST_F(QuadProgramsTest, FunctionShadersComputeTheirFormulas)
     expectNear(rgbToHsv(QVector4D(0.5f, 0.5f, 0.5f, 1.0f)), QVector4D(0.0f, 0.0f, 0.5f, 1.0f));
 
     // Hue 1 is hue 0; every sector of the wheel.
-    for (const float hue : {0.0f, 1.0f / 12, 0.25f, 0.4f, 0.6f, 0.75f, 0.9f, 1.0f})
-    {
+    for (const float hue : {0.0f, 1.0f / 12, 0.25f, 0.4f, 0.6f, 0.75f, 0.9f, 1.0f}) {
         SCOPED_TRACE(hue);
         const QVector4D input(hue, 0.8f, 0.6f, 0.5f);
         expectNear(hsvToRgb(input), evaluate(hsvDeclarations, "hsv2rgb(uInput)", input, hsv));

@@ -45,8 +45,7 @@ TEST_F(ShaderTest, SourcesGetTheVersionAndPrecisionDefinesInFront)
         {"directive later on", "// note\n#version 150\n" + body,
          QByteArray("#version 150 core\n") + kDefines + "// note\n#version 150\n" + body},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
         Shader shader(Shader::Fragment, nullptr);
         shader.compileSourceCode(row.source);
@@ -201,8 +200,7 @@ TEST_F(ShaderTest, DrawQuadFallsBackToItsOwnSizeWithoutAView)
         {"invalid view", QSize(-1, -1), 32},
         {"view twice the quad", QSize(16, 8), 8},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
         OpenGL::FramebufferObject target(QStringLiteral("quad"), 8, 4, GL_TEXTURE_2D);
         target.bind();

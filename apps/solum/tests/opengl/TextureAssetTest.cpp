@@ -28,11 +28,8 @@ OpenGL::Texture flatTexture(int width, int height, QRgb colour)
 
 TEST(TextureThumbnailSize, LongerSideIs128AndTheAspectStays)
 {
-    const std::pair<QSize, QSize> rows[] = {{{1024, 512}, {128, 64}}, {{100, 300}, {42, 128}},
-                                            {{128, 128}, {128, 128}}, {{3000, 1}, {128, 0}},
-                                            {{0, 10}, QSize()},       {{10, 0}, QSize()}};
-    for (const auto &row : rows)
-    {
+    const std::pair<QSize, QSize> rows[] = {{{1024, 512}, {128, 64}}, {{100, 300}, {42, 128}}, {{128, 128}, {128, 128}}, {{3000, 1}, {128, 0}}, {{0, 10}, QSize()}, {{10, 0}, QSize()}};
+    for (const auto &row : rows) {
         SCOPED_TRACE(row.first.width());
         EXPECT_EQ(Hueloom::Texture::thumbnailSize(row.first.width(), row.first.height()), row.second);
     }
@@ -52,8 +49,7 @@ TEST_F(TextureAssetTest, AlphaMapBoundsCoverTheVisiblePixels)
         {"two corners", {QPoint(3, 2), QPoint(7, 9)}, QRect(QPoint(3, 2), QPoint(7, 9))},
         {"one row", {QPoint(2, 5), QPoint(6, 5)}, QRect(QPoint(2, 5), QPoint(6, 5))},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
         QImage image(12, 11, QImage::Format_ARGB32);
         image.fill(qRgba(255, 255, 255, 0));
@@ -81,8 +77,7 @@ TEST_F(TextureAssetTest, ThumbnailsShowTheTextureInTheDisplayColourSpace)
         Hueloom::Colors::ColorSpace space;
     };
     for (const Row &row : {Row{"sRGB shows the pixels", Hueloom::Colors::sRGB},
-                           Row{"Linear decodes the curve but not alpha", Hueloom::Colors::Linear}})
-    {
+                           Row{"Linear decodes the curve but not alpha", Hueloom::Colors::Linear}}) {
         SCOPED_TRACE(row.label);
         Hueloom::Settings::Instance().setDisplayColorSpace(row.space);
         const QImage image = texture->thumbnail().pixmap(QSize(128, 64)).toImage().convertToFormat(QImage::Format_ARGB32);

@@ -75,8 +75,7 @@ TEST_F(TextureMemory, SourcesAreAskedInOrderOfPrecedence)
         {"nothing set", nullptr, false, 0, gpuFallback, ramFallback},
         {"sizes beyond 32-bit kilobytes", nullptr, true, 5000000, 5120000000ull, 5120000000ull},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
         ScratchSettings scratch;
         scratch.settings.setValue(QStringLiteral("textureCache/overrideSize"), row.overrideSize);

@@ -109,8 +109,7 @@ TEST_F(TextureTest, FootprintsFollowFormatSizeAndMipmapState)
         {"huge", 40000, 20000, GL_RGBA8, OpenGL::MipmapStateNone, 3200000000ull, 4, GL_RGBA, GL_UNSIGNED_BYTE},
         {"empty", 0, 0, GL_RGBA8, OpenGL::MipmapStateNone, 0, 4, GL_RGBA, GL_UNSIGNED_BYTE},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
         const quint64 before = Texture::statistics().gpuBytes;
         Texture texture(QString::fromLatin1(row.label), row.width, row.height, 1, row.internalFormat, 0);
@@ -152,16 +151,15 @@ TEST_F(TextureTest, ImagesComeBackUnchangedFromGpuAndRam)
         {"premultiplied argb", argb.convertToFormat(QImage::Format_ARGB32_Premultiplied)},
         {"rgb888", argb.convertToFormat(QImage::Format_RGB888)},
     };
-    for (const Row &row : rows)
-    {
+    for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
         Texture texture(QString::fromLatin1(row.label), row.image, true);
         const QImage expected = row.image.convertToFormat(QImage::Format_ARGB32);
         const bool premultipliedInput = row.image.format() == QImage::Format_ARGB32_Premultiplied;
         // The flag only labels the image; the stored values come back as they are.
         const QImage stored = premultipliedInput
-            ? row.image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-            : expected;
+                                  ? row.image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
+                                  : expected;
         QImage fromGpu = texture.toImage(premultipliedInput);
         EXPECT_EQ(GLTest::differingPixels(stored, fromGpu), 0);
 
@@ -214,7 +212,7 @@ TEST_F(TextureTest, PagedOutTextureReturnsFromItsPrivateFile)
     const QFileInfo file(dataOf(texture).swapFileName());
     const QFileInfo folder(file.absolutePath());
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-                                          | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+                                            | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(file.permissions() & others, QFileDevice::Permissions());
     EXPECT_EQ(folder.permissions() & others, QFileDevice::Permissions());
     EXPECT_TRUE(file.permissions().testFlag(QFileDevice::ReadOwner));
@@ -369,13 +367,12 @@ TEST_F(TextureTest, UnbindWithChangedDataDropsTheCopies)
         const char *label;
         bool dataChanged;
     };
-    for (const Row &row : {Row{"unchanged", false}, Row{"changed", true}})
-    {
+    for (const Row &row : {Row{"unchanged", false}, Row{"changed", true}}) {
         SCOPED_TRACE(row.label);
         Texture texture(QString::fromLatin1(row.label), GLTest::patternImage(8, 8), false);
         Texture::ensureMemoryLimitsFullfiled(0);
         dataOf(texture).releaseRam(); // paged out: a swap file and no RAM copy
-        texture.bind(0, GL_LINEAR);   // back: RAM copy kept as a cache
+        texture.bind(0, GL_LINEAR); // back: RAM copy kept as a cache
         ASSERT_GT(dataOf(texture).memoryFootprintRam(), 0u);
         texture.unbind(0, row.dataChanged);
         EXPECT_EQ(dataOf(texture).memoryFootprintRam() > 0, !row.dataChanged);
@@ -434,8 +431,7 @@ TEST_F(TextureTest, SamplePixelReadsRamGpuAndStaysInsideTheImage)
         const char *label;
         bool fromRam;
     };
-    for (const Row &row : {Row{"gpu", false}, Row{"ram", true}})
-    {
+    for (const Row &row : {Row{"gpu", false}, Row{"ram", true}}) {
         SCOPED_TRACE(row.label);
         if (row.fromRam)
             Texture::ensureMemoryLimitsFullfiled(0);
@@ -450,8 +446,7 @@ TEST_F(TextureTest, SamplePixelReadsRamGpuAndStaysInsideTheImage)
         EXPECT_NEAR(divided.alphaF(), 128.0 / 255.0, 1e-3);
 
         // Outside the image: the neutral opaque black, nothing read.
-        for (const QPoint &outside : {QPoint(-1, 0), QPoint(4, 0), QPoint(0, 3), QPoint(1000000, -1000000)})
-        {
+        for (const QPoint &outside : {QPoint(-1, 0), QPoint(4, 0), QPoint(0, 3), QPoint(1000000, -1000000)}) {
             SCOPED_TRACE(outside.x());
             EXPECT_EQ(texture.samplePixel(outside.x(), outside.y(), true), QColor(0, 0, 0, 255));
         }
@@ -536,12 +531,12 @@ TEST_F(TextureTest, EventsAreLoggedAsOneStatisticsLine)
         "\\(R: \\d+MB G: \\d+MB S: \\d+MB O: \\d+MB\\) \\(TID: [ \\d]{3,} locks: 0\\) : \\d+ logged$"));
     int created = 0;
     int destroyed = 0;
-    for (const std::string &message : log.messages())
-    {
+    for (const std::string &message : log.messages()) {
         const QString text = QString::fromStdString(message);
         created += line.match(text).hasMatch() ? 1 : 0;
         destroyed += text.startsWith(QStringLiteral("D: Textures: count: ")) && text.endsWith(QStringLiteral(" logged"))
-            ? 1 : 0;
+                         ? 1
+                         : 0;
     }
     EXPECT_EQ(created, 1);
     EXPECT_EQ(destroyed, 1);

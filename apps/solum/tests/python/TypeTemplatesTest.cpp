@@ -28,8 +28,7 @@ using PyTRegistryBase = PyTypeBase<Registry, PyProvide_ByPointer<PyTRegistry>, P
 HUELOOM_PY_POINTER_TYPE(PyTRegistry, PyTRegistryBase);
 
 class PyTHandle;
-using PyTHandleBase =
-    PyTypeBase<Brookhold::ResourceHandle, PyProvide_ByValue<PyTHandle>, PyConstructor_Create<PyTHandle>>;
+using PyTHandleBase = PyTypeBase<Brookhold::ResourceHandle, PyProvide_ByValue<PyTHandle>, PyConstructor_Create<PyTHandle>>;
 HUELOOM_PY_POINTER_TYPE(PyTHandle, PyTHandleBase);
 using HandleConverter = PyTypeConverter<Brookhold::ResourceHandle, PyProvide_ByValue<PyTHandle>>;
 

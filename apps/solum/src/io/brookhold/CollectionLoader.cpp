@@ -183,7 +183,7 @@ AssetLoader::EErrors CollectionLoader::saveAsCSV(Resource *resource, QIODevice &
 
         absoluteMode = !(repository && ownRepository && repository.data() == ownRepository.data() && manager
                          && static_cast<Resource *>(repository.data())
-                             != static_cast<Resource *>(manager->temporaryRepositoryPtr()));
+                                != static_cast<Resource *>(manager->temporaryRepositoryPtr()));
         if (!absoluteMode) {
             if (!brookholdPath)
                 inside = repository->getStringIdForPath(path);

@@ -50,18 +50,15 @@ AssetLoader::EErrors ImageLoader::loadResource(Resource *, QIODevice &device, co
                                                ObjectPointer<Asset> &asset, QString &error, bool,
                                                IProgressListener *listener)
 {
-    if (!device.isReadable())
-    {
+    if (!device.isReadable()) {
         error = tr("Target is not readable:\n    '%1'").arg(path);
         return kErrorRead;
     }
     std::unique_ptr<IProgressListener> ownListener;
-    if (!listener && IProgressListener::kDefaultFactory)
-    {
+    if (!listener && IProgressListener::kDefaultFactory) {
         ownListener.reset(IProgressListener::kDefaultFactory(tr("Loading"), path));
         listener = ownListener.get();
-        if (listener)
-        {
+        if (listener) {
             listener->setMaximum(3);
             listener->setCancellable(false);
             IProgressListener::CheckAndProgress(listener, 0);
@@ -69,8 +66,7 @@ AssetLoader::EErrors ImageLoader::loadResource(Resource *, QIODevice &device, co
     }
 
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("svg"))
-    {
+    if (suffix == QLatin1String("svg")) {
         // Vector images are not part of the library yet.
         error = tr("The selected image format is not supported:\n    '%1'").arg(path);
         return kErrorExtension;
@@ -86,8 +82,7 @@ AssetLoader::EErrors ImageLoader::loadResource(Resource *, QIODevice &device, co
 
     const QString fileName = QFileInfo(path).fileName();
     QList<TextureFrameSP> frames;
-    for (;;)
-    {
+    for (;;) {
         QImage image;
         if (!reader.read(&image) || image.isNull())
             break;
@@ -105,8 +100,7 @@ AssetLoader::EErrors ImageLoader::loadResource(Resource *, QIODevice &device, co
         if (!reader.canRead())
             break;
     }
-    if (frames.isEmpty())
-    {
+    if (frames.isEmpty()) {
         error = tr("The selected image format is not supported:\n    '%1'").arg(path);
         return kErrorExtension;
     }
@@ -123,30 +117,25 @@ AssetLoader::EErrors ImageLoader::loadResource(Resource *, QIODevice &device, co
 AssetLoader::EErrors ImageLoader::saveResource(Resource *resource, QIODevice &device, const QString &path,
                                                QString &error, bool, IProgressListener *)
 {
-    if (!device.isWritable())
-    {
+    if (!device.isWritable()) {
         error = tr("Target is not writeable:\n    '%1'").arg(path);
         return kErrorWrite;
     }
     const ObjectPointer<Texture> texture(resource ? qobject_cast<Texture *>(resource->asset().data()) : nullptr);
-    if (!texture)
-    {
+    if (!texture) {
         error = tr("Resource asset is not an image:\n    '%1'").arg(path);
         return kErrorWrongType;
     }
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("svg"))
-    {
+    if (suffix == QLatin1String("svg")) {
         error = tr("Cannot save raster image to SVG:\n    '%1'").arg(path);
         return kErrorWrongType;
     }
     // The file's own bytes go out unchanged when they are in the format the
     // target names; otherwise the pixels are written in that format.
     const QByteArray raw = texture->rawData();
-    if (!raw.isEmpty() && formatOfBytes(raw) == formatOfSuffix(suffix))
-    {
-        if (device.write(raw) != raw.size())
-        {
+    if (!raw.isEmpty() && formatOfBytes(raw) == formatOfSuffix(suffix)) {
+        if (device.write(raw) != raw.size()) {
             error = tr("Error writing image to:\n    '%1'").arg(path);
             return kErrorFailed;
         }
@@ -160,8 +149,7 @@ AssetLoader::EErrors ImageLoader::saveResource(Resource *resource, QIODevice &de
     // Written in the format the extension names; an extension no writer
     // knows is a failure, not raw bytes under a wrong name.
     QImageWriter writer(&device, formatOfSuffix(suffix));
-    if (image.isNull() || suffix.isEmpty() || !writer.canWrite() || !writer.write(image))
-    {
+    if (image.isNull() || suffix.isEmpty() || !writer.canWrite() || !writer.write(image)) {
         error = tr("Error writing image to:\n    '%1'").arg(path);
         return kErrorFailed;
     }

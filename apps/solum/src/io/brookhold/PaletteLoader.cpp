@@ -167,7 +167,7 @@ QString PaletteLoader::hexValueFromColor(const QColor &color)
         return QStringLiteral("invalid");
     const QRgba64 rgba = color.rgba64();
     const quint64 value = (quint64(rgba.alpha()) << 48) | (quint64(rgba.blue()) << 32)
-        | (quint64(rgba.green()) << 16) | quint64(rgba.red());
+                          | (quint64(rgba.green()) << 16) | quint64(rgba.red());
     return QLatin1Char('#') + QString::number(value, 16).rightJustified(16, QLatin1Char('0'));
 }
 
@@ -194,8 +194,7 @@ AssetLoader::EErrors PaletteLoader::loadResource(Resource *resource, QIODevice &
     // A file that cannot be read must not replace the palette: a later save
     // would write the empty palette over the user's file.
     QString message;
-    const PaletteSP palette =
-        format == Format::Json ? loadAsJSON(resource, device, message) : loadAsCSV(resource, device, path, message);
+    const PaletteSP palette = format == Format::Json ? loadAsJSON(resource, device, message) : loadAsCSV(resource, device, path, message);
     if (!palette) {
         error = message;
         LOG4CPLUS_ERROR(logger(), kLoadFunction << "(): " << error);
@@ -339,7 +338,7 @@ PaletteSP PaletteLoader::loadAsCSV(Resource *resource, QIODevice &device, const 
             continue;
         if (stringIdentifierDepth(rowCategory) > kMaxStoredFolderDepth) {
             LOG4CPLUS_WARN(logger(), "Palette row skipped: its category is deeper than " << kMaxStoredFolderDepth
-                                                                                        << " levels");
+                                                                                         << " levels");
             continue;
         }
         if (first || rowCategory != previousCategory) {

@@ -11,8 +11,8 @@ class TextLoader : public AssetLoader
 {
 public:
     using AssetLoader::loadResource;
-    using AssetLoader::saveResource;
     using AssetLoader::loadThumbnail;
+    using AssetLoader::saveResource;
 
     EErrors loadResource(Resource *resource, QIODevice &device, const QString &path, ObjectPointer<Asset> &asset,
                          QString &error, bool interactive, IProgressListener *listener) override;

@@ -149,7 +149,8 @@ SwatchChunk::ColorSubchunk *SwatchChunk::GrayColorSubchunk::read(QDataStream &st
     return withColor(new GrayColorSubchunk(), Colors::linearColorFromSRgb(QColor::fromHslF(0.0, 0.0, gray).toRgb()));
 }
 
-SwatchChunk::Type::Type() : ChunkType(SwatchChunk::kTag)
+SwatchChunk::Type::Type()
+    : ChunkType(SwatchChunk::kTag)
 {
     models << Model{RGBColorSubchunk::kTag, &RGBColorSubchunk::read}
            << Model{CMYKColorSubchunk::kTag, &CMYKColorSubchunk::read}

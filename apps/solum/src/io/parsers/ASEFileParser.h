@@ -23,7 +23,10 @@ public:
         KindSection = 2
     };
 
-    Data(const QString &name, int kind) : name(name), kind(kind) {}
+    Data(const QString &name, int kind)
+        : name(name)
+        , kind(kind)
+    { }
     virtual ~Data();
 
     QString name;
@@ -33,7 +36,10 @@ public:
 class StubSwatch : public Data
 {
 public:
-    StubSwatch(const QString &name, const QColor &color) : Data(name, KindSwatch), color(color) {}
+    StubSwatch(const QString &name, const QColor &color)
+        : Data(name, KindSwatch)
+        , color(color)
+    { }
 
     QColor color; // linear RGB, alpha 1
 };
@@ -42,7 +48,9 @@ public:
 class StubSection : public Data
 {
 public:
-    explicit StubSection(const QString &name) : Data(name, KindSection) {}
+    explicit StubSection(const QString &name)
+        : Data(name, KindSection)
+    { }
     ~StubSection() override;
 
     QList<Data *> children; // owned
@@ -67,7 +75,10 @@ struct Header
 class Chunk
 {
 public:
-    Chunk(quint32 tag, quint32 length) : tag(tag), length(length) {}
+    Chunk(quint32 tag, quint32 length)
+        : tag(tag)
+        , length(length)
+    { }
     virtual ~Chunk();
     virtual Data *toData() const { return nullptr; }
 
@@ -85,7 +96,9 @@ public:
 class ChunkType
 {
 public:
-    explicit ChunkType(quint32 tag) : tag(tag) {}
+    explicit ChunkType(quint32 tag)
+        : tag(tag)
+    { }
     virtual ~ChunkType();
     // Reads the fields of one block from a stream that holds that block only
     // (it may end early when the block is longer than its fields need).
@@ -98,7 +111,9 @@ template <typename T>
 class TChunkType : public ChunkType
 {
 public:
-    explicit TChunkType(quint32 tag) : ChunkType(tag) {}
+    explicit TChunkType(quint32 tag)
+        : ChunkType(tag)
+    { }
     Chunk *create(QDataStream &block, quint32 length) const override { return T::read(tag, length, block); }
 };
 

@@ -13,7 +13,7 @@ namespace Png {
 
 namespace {
 
-log4cplus::Logger const &logger()
+const log4cplus::Logger &logger()
 {
     static log4cplus::Logger const instance = log4cplus::Logger::getInstance("IO.PngReader");
     return instance;
@@ -42,8 +42,7 @@ struct ReadState
 bool readInto(ReadState &state, png_rw_ptr readFunction, void *ioPointer, ImageUtils::TextureInfo &info,
               bool flipVertically, int &colorType)
 {
-    if (setjmp(png_jmpbuf(state.png)))
-    {
+    if (setjmp(png_jmpbuf(state.png))) {
         LOG4CPLUS_ERROR(logger(), "Failed to set PNG jump buffer.");
         return false;
     }
@@ -70,13 +69,11 @@ bool readInto(ReadState &state, png_rw_ptr readFunction, void *ioPointer, ImageU
     info.height = height;
     info.bitDepth = quint8(bitDepth);
     info.halfFloat = false;
-    if (bitDepth == 16)
-    {
+    if (bitDepth == 16) {
         png_textp texts = nullptr;
         int count = 0;
         png_get_text(state.png, state.info, &texts, &count);
-        for (int i = 0; i < count; ++i)
-        {
+        for (int i = 0; i < count; ++i) {
             if (qstrcmp(texts[i].key, "Is Half Float") == 0)
                 info.halfFloat = true;
         }
@@ -86,8 +83,7 @@ bool readInto(ReadState &state, png_rw_ptr readFunction, void *ioPointer, ImageU
     // is refused before anything is allocated.
     const quint64 total = rowBytes * quint64(height);
     if (rowBytes == 0 || height == 0 || total / quint64(height) != rowBytes
-        || total > quint64(std::numeric_limits<std::ptrdiff_t>::max()) || total > (quint64(1) << 34))
-    {
+        || total > quint64(std::numeric_limits<std::ptrdiff_t>::max()) || total > (quint64(1) << 34)) {
         LOG4CPLUS_ERROR(logger(), "Failed to read .png file; the image is too large: " << width << "x" << height);
         return false;
     }
@@ -108,26 +104,31 @@ bool readPngImage(png_rw_ptr readFunction, void *ioPointer, ImageUtils::TextureI
     info.left = -1;
     ReadState state;
     state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &onError, &onWarning);
-    if (!state.png)
-    {
+    if (!state.png) {
         LOG4CPLUS_ERROR(logger(), "Failed to read .png file; png library mismatch");
         return false;
     }
     state.info = png_create_info_struct(state.png);
-    if (!state.info)
-    {
+    if (!state.info) {
         LOG4CPLUS_ERROR(logger(), "Failed to create PNG info struct.");
         return false;
     }
     int colorType = 0;
     if (!readInto(state, readFunction, ioPointer, info, flipVertically, colorType))
         return false;
-    switch (colorType)
-    {
-    case PNG_COLOR_TYPE_GRAY: info.channels = 1; break;
-    case PNG_COLOR_TYPE_RGB: info.channels = 3; break;
-    case PNG_COLOR_TYPE_GRAY_ALPHA: info.channels = 2; break;
-    case PNG_COLOR_TYPE_RGB_ALPHA: info.channels = 4; break;
+    switch (colorType) {
+    case PNG_COLOR_TYPE_GRAY:
+        info.channels = 1;
+        break;
+    case PNG_COLOR_TYPE_RGB:
+        info.channels = 3;
+        break;
+    case PNG_COLOR_TYPE_GRAY_ALPHA:
+        info.channels = 2;
+        break;
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+        info.channels = 4;
+        break;
     default:
         LOG4CPLUS_ERROR(logger(), "Failed to read .png file; unsupported color scheme: " << colorType);
         return false;

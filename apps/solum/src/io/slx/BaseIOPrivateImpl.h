@@ -59,7 +59,13 @@ protected:
 };
 
 // The header fields in front of the key salt, as read by open and upgrade.
-enum class HeaderStart { Read, CannotOpen, WrongMagic, Short };
+enum class HeaderStart
+{
+    Read,
+    CannotOpen,
+    WrongMagic,
+    Short
+};
 // With expectedMagic null any magic is read.
 HeaderStart readHeaderStart(const std::string &path, const quint32 *expectedMagic, ContainerHeader &header);
 

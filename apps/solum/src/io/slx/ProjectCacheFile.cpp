@@ -42,7 +42,7 @@ QString ProjectCacheFile::cacheFolder()
     // Decoded textures of encrypted projects: a folder of the user's own,
     // never the shared temporary folder.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/')
-        + QCoreApplication::organizationDomain() + QLatin1Char('.') + QCoreApplication::applicationName();
+                           + QCoreApplication::organizationDomain() + QLatin1Char('.') + QCoreApplication::applicationName();
     QDir().mkpath(folder);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return folder;
@@ -109,7 +109,7 @@ bool ProjectCacheFile::textureExists(quint64 key) const
     QReadLocker locker(&cacheLock());
     Statement statement(m_cache->database(), "SELECT id FROM TextureCache WHERE id = ? LIMIT 1;");
     return statement.isValid() && sqlite3_bind_int64(statement.get(), 1, sqlite3_int64(key)) == SQLITE_OK
-        && statement.step() == SQLITE_ROW;
+           && statement.step() == SQLITE_ROW;
 }
 
 bool ProjectCacheFile::readTextureCache(quint64 key, int &width, int &height, int &minX, int &maxX, int &minY, int &maxY,

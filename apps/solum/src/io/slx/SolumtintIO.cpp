@@ -58,7 +58,7 @@ QString uriOf(const QString &path)
 {
     const QString absolute = QFileInfo(path).absoluteFilePath();
     return QStringLiteral("file:") + QString::fromLatin1(QUrl::toPercentEncoding(absolute, "/"))
-        + QStringLiteral("?vfs=") + QString::fromLatin1(shiftedFileLayerName());
+           + QStringLiteral("?vfs=") + QString::fromLatin1(shiftedFileLayerName());
 }
 
 } // namespace
@@ -424,9 +424,9 @@ bool SolumtintIOPrivateImpl::encryptFromFile(std::string &error, const std::stri
         Statement attach(plain, "ATTACH DATABASE ? AS target KEY ?");
         const QByteArray uri = uriOf(containerPath).toUtf8();
         exported = attach.isValid()
-            && sqlite3_bind_text(attach.get(), 1, uri.constData(), uri.size(), SQLITE_TRANSIENT) == SQLITE_OK
-            && sqlite3_bind_blob(attach.get(), 2, key.constData(), key.size(), SQLITE_TRANSIENT) == SQLITE_OK
-            && attach.step() == SQLITE_DONE;
+                   && sqlite3_bind_text(attach.get(), 1, uri.constData(), uri.size(), SQLITE_TRANSIENT) == SQLITE_OK
+                   && sqlite3_bind_blob(attach.get(), 2, key.constData(), key.size(), SQLITE_TRANSIENT) == SQLITE_OK
+                   && attach.step() == SQLITE_DONE;
     }
     if (!exported) {
         sqlite3_close_v2(plain);

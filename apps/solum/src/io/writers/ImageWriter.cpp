@@ -37,8 +37,7 @@ bool writePng(const QImage &image, const QString &path)
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    if (!Png::writePngImage(&writeToSaveFile, &file, info, false))
-    {
+    if (!Png::writePngImage(&writeToSaveFile, &file, info, false)) {
         file.cancelWriting();
         return false;
     }
@@ -89,8 +88,7 @@ bool ImageWriter::write(const QImage &image, const QString &path, const int &qua
         return false;
     QImageWriter writer(&file, suffix.toLatin1());
     writer.setQuality(quality);
-    if (!writer.write(image))
-    {
+    if (!writer.write(image)) {
         file.cancelWriting();
         return false;
     }

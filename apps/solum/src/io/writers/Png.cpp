@@ -12,7 +12,7 @@ namespace Png {
 
 namespace {
 
-log4cplus::Logger const &logger()
+const log4cplus::Logger &logger()
 {
     static log4cplus::Logger const instance = log4cplus::Logger::getInstance("IO.PngWriter");
     return instance;
@@ -40,8 +40,7 @@ struct WriteState
 bool writeFrom(WriteState &state, png_rw_ptr writeFunction, void *ioPointer, ImageUtils::TextureInfo &info,
                bool flipVertically, int colorType)
 {
-    if (setjmp(png_jmpbuf(state.png)))
-    {
+    if (setjmp(png_jmpbuf(state.png))) {
         LOG4CPLUS_ERROR(logger(), "Failed to set PNG jump buffer.");
         return false;
     }
@@ -51,8 +50,7 @@ bool writeFrom(WriteState &state, png_rw_ptr writeFunction, void *ioPointer, Ima
     png_text text;
     char key[] = "Is Half Float";
     char value[] = "Yes";
-    if (info.halfFloat)
-    {
+    if (info.halfFloat) {
         text.compression = PNG_TEXT_COMPRESSION_NONE;
         text.key = key;
         text.text = value;
@@ -79,24 +77,29 @@ bool writePngImage(png_rw_ptr writeFunction, void *ioPointer, ImageUtils::Textur
 {
     WriteState state;
     state.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &onError, &onWarning);
-    if (!state.png)
-    {
+    if (!state.png) {
         LOG4CPLUS_ERROR(logger(), "Failed to create PNG write struct.");
         return false;
     }
     state.info = png_create_info_struct(state.png);
-    if (!state.info)
-    {
+    if (!state.info) {
         LOG4CPLUS_ERROR(logger(), "Failed to create PNG info struct.");
         return false;
     }
     int colorType = 0;
-    switch (info.channels)
-    {
-    case 1: colorType = PNG_COLOR_TYPE_GRAY; break;
-    case 2: colorType = PNG_COLOR_TYPE_GRAY_ALPHA; break;
-    case 3: colorType = PNG_COLOR_TYPE_RGB; break;
-    case 4: colorType = PNG_COLOR_TYPE_RGB_ALPHA; break;
+    switch (info.channels) {
+    case 1:
+        colorType = PNG_COLOR_TYPE_GRAY;
+        break;
+    case 2:
+        colorType = PNG_COLOR_TYPE_GRAY_ALPHA;
+        break;
+    case 3:
+        colorType = PNG_COLOR_TYPE_RGB;
+        break;
+    case 4:
+        colorType = PNG_COLOR_TYPE_RGB_ALPHA;
+        break;
     default:
         LOG4CPLUS_ERROR(logger(), "Failed to write .png file; unsupported number of channels: " << int(info.channels));
         return false;
@@ -104,8 +107,7 @@ bool writePngImage(png_rw_ptr writeFunction, void *ioPointer, ImageUtils::Textur
     // The rows must lie inside the buffer the record owns.
     const quint64 rowBits = quint64(info.width) * info.channels * info.bitDepth;
     const quint64 needed = quint64(info.height) * info.bytesPerLine;
-    if (!info.pixels || info.bytesPerLine < (rowBits + 7u) / 8u || needed > info.pixelsSize)
-    {
+    if (!info.pixels || info.bytesPerLine < (rowBits + 7u) / 8u || needed > info.pixelsSize) {
         LOG4CPLUS_ERROR(logger(), "Failed to write .png file; the pixel buffer is smaller than the image");
         return false;
     }

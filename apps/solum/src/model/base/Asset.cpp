@@ -28,8 +28,7 @@ void Asset::setUp()
 {
     // Signals of assets are delivered on the GUI thread, even when a loader
     // thread builds them.
-    if (QCoreApplication *application = QCoreApplication::instance())
-    {
+    if (QCoreApplication *application = QCoreApplication::instance()) {
         if (thread() != application->thread())
             moveToThread(application->thread());
     }
@@ -38,11 +37,9 @@ void Asset::setUp()
 
 std::uint32_t Asset::decReferences()
 {
-    for (;;)
-    {
+    for (;;) {
         const std::uint32_t current = numReferences();
-        if (current != 2)
-        {
+        if (current != 2) {
             const std::uint32_t remaining = RefCountedObject::decReferences();
             return remaining;
         }
@@ -56,8 +53,7 @@ std::uint32_t Asset::decReferences()
             continue;
         Brookhold::Resource *resource = m_owningResource;
         bool offeredAlone = true;
-        if (resource)
-        {
+        if (resource) {
             ++m_pendingUnloadOffers;
             resource->markUnloadable(true);
             offeredAlone = numReferences() == current;
@@ -86,8 +82,7 @@ Asset *Asset::clone(Brookhold::Resource *owningResource) const
 void Asset::setOwningResource(Brookhold::Resource *owningResource)
 {
     ObjectMutexLocker locker(mutex());
-    if (m_owningResource != owningResource)
-    {
+    if (m_owningResource != owningResource) {
         m_owningResource = owningResource;
         emit owningResourceChanged();
     }
@@ -121,8 +116,7 @@ bool Asset::wasUpgraded() const
 void Asset::setStringIdentifier(const QString &stringIdentifier)
 {
     ObjectMutexLocker locker(mutex());
-    if (m_stringIdentifier != stringIdentifier)
-    {
+    if (m_stringIdentifier != stringIdentifier) {
         m_stringIdentifier = stringIdentifier;
         emit stringIdentifierChanged();
         notifyPropertyChanged("_stringIdentifier");
@@ -132,8 +126,7 @@ void Asset::setStringIdentifier(const QString &stringIdentifier)
 void Asset::setWasUpgraded(bool wasUpgraded)
 {
     ObjectMutexLocker locker(mutex());
-    if (m_wasUpgraded != wasUpgraded)
-    {
+    if (m_wasUpgraded != wasUpgraded) {
         m_wasUpgraded = wasUpgraded;
         emit wasUpgradedChanged();
         notifyPropertyChanged("_wasUpgraded");

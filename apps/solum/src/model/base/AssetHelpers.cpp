@@ -16,8 +16,7 @@ QList<ObjectSP> ancestorChain(Object *object)
 {
     QList<ObjectSP> chain;
     ObjectSP current = object->parentObject();
-    while (current)
-    {
+    while (current) {
         chain.append(current);
         current = current->parentObject();
     }
@@ -26,8 +25,7 @@ QList<ObjectSP> ancestorChain(Object *object)
 
 int indexInChain(const QList<ObjectSP> &chain, const Object *object)
 {
-    for (int i = 0; i < chain.size(); ++i)
-    {
+    for (int i = 0; i < chain.size(); ++i) {
         if (chain.at(i).data() == object)
             return i;
     }
@@ -43,12 +41,10 @@ ObjectSP AssetHelpers::commonParent(const QList<ObjectSP> &objects)
     QList<ObjectSP> chain = ancestorChain(objects.first().data());
     if (chain.isEmpty())
         return ObjectSP();
-    for (int i = objects.size() - 1; i >= 1; --i)
-    {
+    for (int i = objects.size() - 1; i >= 1; --i) {
         ObjectSP ancestor = objects.at(i)->parentObject();
         int found = -1;
-        while (ancestor)
-        {
+        while (ancestor) {
             found = indexInChain(chain, ancestor.data());
             if (found >= 0)
                 break;
@@ -69,14 +65,12 @@ ObjectSP AssetHelpers::commonParentAndIndices(Object *first, Object *second, int
     if (chain.isEmpty())
         return ObjectSP();
     ObjectSP current(second);
-    while (current)
-    {
+    while (current) {
         ObjectSP parent = current->parentObject();
         if (!parent)
             break;
         const int found = indexInChain(chain, parent.data());
-        if (found >= 0)
-        {
+        if (found >= 0) {
             secondIndex = parent->childIndex(current.data());
             if (found == 0)
                 firstIndex = parent->childIndex(first);
@@ -100,8 +94,7 @@ QStringList AssetHelpers::childNames(Object *object)
 QStringList AssetHelpers::childStringIdentifiers(Object *object)
 {
     QStringList identifiers;
-    for (const ObjectSP &child : object->childObjects())
-    {
+    for (const ObjectSP &child : object->childObjects()) {
         if (auto *resource = qobject_cast<Brookhold::Resource *>(child.data()))
             identifiers.append(resource->stringIdentifier());
         else if (auto *asset = qobject_cast<Asset *>(child.data()))
@@ -126,8 +119,7 @@ void AssetHelpers::treeNames(Object *object, QStringList &names)
 
 QString AssetHelpers::uniqueName(const QStringList &existing, const QString &base)
 {
-    for (int n = 1;; ++n)
-    {
+    for (int n = 1;; ++n) {
         const QString candidate = base + QLatin1Char(' ') + QString::number(n);
         if (!existing.contains(candidate, Qt::CaseSensitive))
             return candidate;
@@ -142,8 +134,7 @@ QString AssetHelpers::uniqueFileName(const QStringList &existing, const QString 
     base.remove(trailingNumber);
     if (!existing.contains(base + extension, Qt::CaseSensitive))
         return base + extension;
-    for (int n = 1;; ++n)
-    {
+    for (int n = 1;; ++n) {
         const QString candidate = base + QStringLiteral(" (") + QString::number(n) + QLatin1Char(')') + extension;
         if (!existing.contains(candidate, Qt::CaseSensitive))
             return candidate;
@@ -158,8 +149,7 @@ QString AssetHelpers::uniqueImportName(const QStringList &existing, const QStrin
 int AssetHelpers::uniqueIdentifier(const QSet<int> &used)
 {
     int candidate = used.size() < 0 ? 0 : used.size();
-    for (;;)
-    {
+    for (;;) {
         if (!used.contains(candidate))
             return candidate;
         if (candidate == INT_MAX)

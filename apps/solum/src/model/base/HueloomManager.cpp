@@ -49,8 +49,7 @@ QList<int> HueloomManager::parseVersionReply(const QByteArray &body)
     static const QRegularExpression separators(QStringLiteral("[\\.vV]"));
     const QStringList pieces = text.split(separators, Qt::KeepEmptyParts);
     QList<int> version;
-    for (int i = 0; i < 3; ++i)
-    {
+    for (int i = 0; i < 3; ++i) {
         // An empty or non-numeric piece counts as 0.
         version.append(i < pieces.size() ? pieces.at(i).toInt(nullptr, 10) : 0);
     }

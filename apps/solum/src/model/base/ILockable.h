@@ -12,8 +12,8 @@ public:
     virtual ~ILockable() = default;
 
     virtual bool tryLock() const { return true; }
-    virtual void lock() const {}
-    virtual void unlock() const {}
+    virtual void lock() const { }
+    virtual void unlock() const { }
 };
 
 // Scoped hold of a lockable through its own lock()/unlock(), for mix-ins that

@@ -33,7 +33,12 @@ public:
 private:
     friend class MemoryManager;
 
-    enum class Membership { None, Locked, Unlocked };
+    enum class Membership
+    {
+        None,
+        Locked,
+        Unlocked
+    };
 
     ManagedObject(const ManagedObject &) = delete;
     ManagedObject &operator=(const ManagedObject &) = delete;

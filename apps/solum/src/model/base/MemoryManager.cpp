@@ -27,8 +27,7 @@ MemoryManager::MemoryManager()
 {
     LockOrder::name(&m_mutex, "memory manager");
     updateRamMemoryMaxSize();
-    if (PerfCounterManager *counters = PerfCounterManager::InstancePtr())
-    {
+    if (PerfCounterManager *counters = PerfCounterManager::InstancePtr()) {
         counters->createPerfCounter("RamMemory", "RAM Memory", PerfCounter::ManualStep, "MB", 0.0, 50.0, 100);
         counters->createPerfCounter("GpuMemory", "GPU Memory", PerfCounter::ManualStep, "MB", 0.0, 50.0, 100);
     }
@@ -117,8 +116,7 @@ void MemoryManager::ensureMemoryLimitsFullfiled()
     // Walk copies: the calls below add, remove and move entries. An entry
     // that left the live list meanwhile (withdrawn or destroyed) is skipped.
     const std::list<Unloadable *> unloadable = m_unloadable;
-    for (Unloadable *object : unloadable)
-    {
+    for (Unloadable *object : unloadable) {
         if (!isOverBudget())
             return;
         if (!m_unloadableSet.contains(object))
@@ -134,8 +132,7 @@ void MemoryManager::ensureMemoryLimitsFullfiled()
         return;
 
     const std::list<ManagedObject *> unlocked = m_unlocked;
-    for (ManagedObject *object : unlocked)
-    {
+    for (ManagedObject *object : unlocked) {
         if (!isOverBudget())
             return;
         if (!m_unlockedSet.contains(object))
@@ -163,13 +160,10 @@ void MemoryManager::reserveRam(const INamed &who, qint64 bytes)
 
 void MemoryManager::insertManaged(ManagedObject &object)
 {
-    if (object.m_lockCount > 0)
-    {
+    if (object.m_lockCount > 0) {
         object.m_position = m_locked.insert(m_locked.end(), &object);
         object.m_membership = ManagedObject::Membership::Locked;
-    }
-    else
-    {
+    } else {
         object.m_position = m_unlocked.insert(m_unlocked.end(), &object);
         object.m_membership = ManagedObject::Membership::Unlocked;
         m_unlockedSet.insert(&object);
@@ -180,8 +174,7 @@ void MemoryManager::removeManaged(ManagedObject &object)
 {
     if (object.m_membership == ManagedObject::Membership::Locked)
         m_locked.erase(object.m_position);
-    else if (object.m_membership == ManagedObject::Membership::Unlocked)
-    {
+    else if (object.m_membership == ManagedObject::Membership::Unlocked) {
         m_unlocked.erase(object.m_position);
         m_unlockedSet.remove(&object);
     }
@@ -212,15 +205,13 @@ void MemoryManager::trackObject(ManagedObject &object)
 void MemoryManager::updateObject(ManagedObject &object)
 {
     ObjectMutexLocker locker(m_mutex);
-    if (object.m_membership == ManagedObject::Membership::None)
-    {
+    if (object.m_membership == ManagedObject::Membership::None) {
         trackObject(object);
         return;
     }
     const quint64 ram = object.memoryFootprintRam();
     const quint64 gpu = object.memoryFootprintGpu();
-    if (ram == 0 && gpu == 0)
-    {
+    if (ram == 0 && gpu == 0) {
         forgetObject(object);
         return;
     }
@@ -258,8 +249,7 @@ void MemoryManager::lockObject(ManagedObject &object)
 {
     ObjectMutexLocker locker(m_mutex);
     ++object.m_lockCount;
-    if (object.m_membership == ManagedObject::Membership::Unlocked)
-    {
+    if (object.m_membership == ManagedObject::Membership::Unlocked) {
         m_unlocked.erase(object.m_position);
         m_unlockedSet.remove(&object);
         object.m_position = m_locked.insert(m_locked.end(), &object);
@@ -271,8 +261,7 @@ void MemoryManager::unlockObject(ManagedObject &object)
 {
     ObjectMutexLocker locker(m_mutex);
     const int before = object.m_lockCount--;
-    if (object.m_membership == ManagedObject::Membership::Locked && before == 1)
-    {
+    if (object.m_membership == ManagedObject::Membership::Locked && before == 1) {
         m_locked.erase(object.m_position);
         object.m_position = m_unlocked.insert(m_unlocked.end(), &object);
         object.m_membership = ManagedObject::Membership::Unlocked;
@@ -284,14 +273,11 @@ void MemoryManager::unlockObject(ManagedObject &object)
 void MemoryManager::markUnloadable(Unloadable &object, bool unloadable)
 {
     ObjectMutexLocker locker(m_mutex);
-    if (object.m_unloadableList && !unloadable)
-    {
+    if (object.m_unloadableList && !unloadable) {
         m_unloadable.erase(object.m_unloadablePosition);
         m_unloadableSet.remove(&object);
         object.m_unloadableList = nullptr;
-    }
-    else if (!object.m_unloadableList && unloadable)
-    {
+    } else if (!object.m_unloadableList && unloadable) {
         object.m_unloadablePosition = m_unloadable.insert(m_unloadable.end(), &object);
         object.m_unloadableList = &m_unloadable;
         m_unloadableSet.insert(&object);
@@ -300,10 +286,8 @@ void MemoryManager::markUnloadable(Unloadable &object, bool unloadable)
 
 void MemoryManager::sampleCounters(bool ram, bool gpu)
 {
-    if (!m_ramCounter || !m_gpuCounter)
-    {
-        if (PerfCounterManager *counters = PerfCounterManager::InstancePtr())
-        {
+    if (!m_ramCounter || !m_gpuCounter) {
+        if (PerfCounterManager *counters = PerfCounterManager::InstancePtr()) {
             if (!m_ramCounter)
                 m_ramCounter = counters->findPerfCounter("RamMemory");
             if (!m_gpuCounter)

@@ -49,8 +49,7 @@ const SignalIndexes &signalIndexes()
         result.thumbnailChanged = QMetaMethod::fromSignal(&Object::thumbnailChanged).methodIndex();
         result.objectChanged = QMetaMethod::fromSignal(static_cast<Changed2>(&Object::objectChanged)).methodIndex();
         result.aboutToBeMoved = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectAboutToBeMoved)).methodIndex();
-        result.childAboutToBeMoved =
-            QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectChildAboutToBeMoved)).methodIndex();
+        result.childAboutToBeMoved = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectChildAboutToBeMoved)).methodIndex();
         result.moved = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectMoved)).methodIndex();
         result.childMoved = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectChildMoved)).methodIndex();
         result.parentMoved = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectParentMoved)).methodIndex();
@@ -144,18 +143,14 @@ Object::~Object()
     children.reserve(m_children.size());
     for (const ObjectSP &child : qAsConst(m_children))
         children.append(child.data());
-    for (Object *child : qAsConst(children))
-    {
+    for (Object *child : qAsConst(children)) {
         ObjectMutexLocker locker(child->m_mutex);
-        if (child->numReferences() > 1)
-        {
+        if (child->numReferences() > 1) {
             // Someone else keeps the child: detach it properly.
             QObject::disconnect(child, nullptr, this, nullptr);
             locker.unlock();
             child->removeFromParent();
-        }
-        else
-        {
+        } else {
             // Only this parent holds it; it dies with the children list.
             child->startDestruction();
         }
@@ -265,8 +260,7 @@ ObjectLocked Object::parentLocked() const
 
 int Object::indexOfChildLocked(const Object *child) const
 {
-    for (int i = 0; i < m_children.size(); ++i)
-    {
+    for (int i = 0; i < m_children.size(); ++i) {
         if (m_children.at(i).data() == child)
             return i;
     }
@@ -314,8 +308,7 @@ bool Object::isChildOfRecurent(const Object *root) const
     if (!root)
         return false;
     ObjectSP current = parentObject();
-    while (current)
-    {
+    while (current) {
         if (current.data() == root)
             return true;
         current = current->parentObject();
@@ -477,8 +470,7 @@ void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
     const int oldIndex = oldParent ? oldParent->childIndex(this) : -1;
     const bool sameParent = oldParent.data() == parent;
 
-    if (index < 0)
-    {
+    if (index < 0) {
         {
             ObjectMutexLocker parentLocker(parent->m_mutex);
             index = parent->m_children.size();
@@ -487,8 +479,7 @@ void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
             index -= 1;
     }
 
-    if (sameParent && index == oldIndex)
-    {
+    if (sameParent && index == oldIndex) {
         oldParent.reset();
         return;
     }
@@ -502,8 +493,7 @@ void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
     if (!sameParent)
         emit parent->objectChildAboutToBeMoved(this, oldParent.data(), oldIndex, parent, index);
 
-    if (oldParent)
-    {
+    if (oldParent) {
         ObjectMutexLocker oldParentLocker(oldParent->m_mutex);
         if (!sameParent)
             QObject::disconnect(this, nullptr, oldParent.data(), nullptr);

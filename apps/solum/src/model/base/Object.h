@@ -161,7 +161,7 @@ protected:
 private:
     // Qt's parent ownership is never used for model objects.
     QObject *parent() const { return nullptr; }
-    void setParent(QObject *) {}
+    void setParent(QObject *) { }
 
     QList<QObject *> children() const;
     Object *parentObjectRaw() const;

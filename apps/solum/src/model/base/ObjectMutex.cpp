@@ -109,8 +109,7 @@ QString describeLocked(const std::unordered_map<const void *, Name> &names, cons
 QString joinStack(const Stack &stack)
 {
     QString text;
-    for (const QString &entry : stack)
-    {
+    for (const QString &entry : stack) {
         if (!text.isEmpty())
             text += QStringLiteral(" -> ");
         text += entry;
@@ -135,8 +134,7 @@ std::string kindOf(const std::unordered_map<const void *, Name> &names, const vo
 
 bool isHeldByThisThread(const ThreadState &state, const void *lock)
 {
-    for (const Held &held : state.held)
-    {
+    for (const Held &held : state.held) {
         if (held.lock == lock)
             return true;
     }
@@ -190,8 +188,7 @@ void forget(const void *lock)
     const auto it = g.partners.find(lock);
     if (it == g.partners.end())
         return;
-    for (const void *partner : it->second)
-    {
+    for (const void *partner : it->second) {
         g.pairs.erase(PairKey{lock, partner});
         g.pairs.erase(PairKey{partner, lock});
         const auto other = g.partners.find(partner);
@@ -243,8 +240,7 @@ void willLock(const void *lock)
         std::lock_guard<std::mutex> guard(g.mutex);
         if (g.names.find(lock) == g.names.end())
             return;
-        for (const Held &held : state.held)
-        {
+        for (const Held &held : state.held) {
             const auto it = g.pairs.find(PairKey{lock, held.lock});
             if (it == g.pairs.end())
                 continue;
@@ -274,22 +270,18 @@ void locked(const void *lock, bool tried)
 {
     ThreadState &state = threadState();
     const bool recursive = isHeldByThisThread(state, lock);
-    if (!state.held.empty() && !tried && !recursive && state.exceptions == 0)
-    {
+    if (!state.held.empty() && !tried && !recursive && state.exceptions == 0) {
         Graph &g = graph();
         std::lock_guard<std::mutex> guard(g.mutex);
-        if (g.names.find(lock) != g.names.end())
-        {
+        if (g.names.find(lock) != g.names.end()) {
             Stack stack;
-            for (const Held &held : state.held)
-            {
+            for (const Held &held : state.held) {
                 if (held.lock == lock || g.names.find(held.lock) == g.names.end())
                     continue;
                 const PairKey key{held.lock, lock};
                 if (g.pairs.find(key) != g.pairs.end())
                     continue;
-                if (stack.empty())
-                {
+                if (stack.empty()) {
                     for (const Held &entry : state.held)
                         stack.push_back(describeLocked(g.names, entry.lock, true));
                     stack.push_back(describeLocked(g.names, lock, true));
@@ -307,10 +299,8 @@ void unlocked(const void *lock)
 {
     ThreadState &state = threadState();
     // The latest hold goes first; holds may end out of order.
-    for (auto it = state.held.rbegin(); it != state.held.rend(); ++it)
-    {
-        if (it->lock == lock)
-        {
+    for (auto it = state.held.rbegin(); it != state.held.rend(); ++it) {
+        if (it->lock == lock) {
             state.held.erase(std::next(it).base());
             return;
         }

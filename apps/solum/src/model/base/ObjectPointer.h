@@ -22,7 +22,7 @@ public:
     using ReleaseFunction = void (*)(T *);
 
     ObjectPointer() noexcept = default;
-    ObjectPointer(std::nullptr_t) noexcept {}
+    ObjectPointer(std::nullptr_t) noexcept { }
 
     ObjectPointer(T *object) noexcept
         : m_object(object)

@@ -10,7 +10,7 @@ class PaletteProvider
 {
 public:
     PaletteProvider() = default;
-    PaletteProvider(const PaletteProvider &) {}
+    PaletteProvider(const PaletteProvider &) { }
     PaletteProvider &operator=(const PaletteProvider &) { return *this; }
     virtual ~PaletteProvider();
 

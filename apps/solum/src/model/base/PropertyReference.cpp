@@ -41,8 +41,7 @@ PropertyReference::PropertyReference(const PropertyReference &other)
     }
     registerDependentProperties();
     connectSelfSignals();
-    if (m_actualTrackedObject)
-    {
+    if (m_actualTrackedObject) {
         connect(m_actualTrackedObject.data(), qOverload<const QString &>(&Object::objectChanged), this,
                 qOverload<const QString &>(&PropertyReference::updateCurrentValue));
     }
@@ -139,14 +138,12 @@ bool PropertyReference::reResolve(const ObjectSP &start)
     getActualTrackedObjectAndProperty(resolved, m_actualTrackedProperty);
     if (resolved == m_actualTrackedObject)
         return false;
-    if (m_actualTrackedObject)
-    {
+    if (m_actualTrackedObject) {
         disconnect(m_actualTrackedObject.data(), qOverload<const QString &>(&Object::objectChanged), this,
                    qOverload<const QString &>(&PropertyReference::updateCurrentValue));
     }
     m_actualTrackedObject = resolved;
-    if (m_actualTrackedObject)
-    {
+    if (m_actualTrackedObject) {
         connect(m_actualTrackedObject.data(), qOverload<const QString &>(&Object::objectChanged), this,
                 qOverload<const QString &>(&PropertyReference::updateCurrentValue));
     }

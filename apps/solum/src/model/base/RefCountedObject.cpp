@@ -31,10 +31,8 @@ RefCountedObject::~RefCountedObject() = default;
 std::uint32_t RefCountedObject::subtractReference(bool *underflow)
 {
     std::uint32_t current = m_references.load(std::memory_order_seq_cst);
-    do
-    {
-        if (current == 0)
-        {
+    do {
+        if (current == 0) {
             Q_ASSERT_X(false, "RefCountedObject::subtractReference", "reference released with none left");
             reportUnderflow(this);
             if (underflow)
@@ -51,8 +49,7 @@ std::uint32_t RefCountedObject::decReferences()
     const std::uint32_t remaining = subtractReference(&underflow);
     // An extra release must not delete: whoever still uses the object would
     // be left with freed memory, and the owner that counted it deletes it too.
-    if (remaining == 0 && !underflow)
-    {
+    if (remaining == 0 && !underflow) {
         // Set before any destructor runs, so code reached from them can see it.
         startDestruction();
         delete this;
@@ -68,8 +65,7 @@ std::uint32_t RefCountedObject::decReferencesInConstructor()
 bool RefCountedObject::tryIncReferences()
 {
     std::uint32_t current = m_references.load(std::memory_order_seq_cst);
-    do
-    {
+    do {
         if (current == 0 || isBeingDestroyed())
             return false;
     } while (!m_references.compare_exchange_weak(current, current + 1, std::memory_order_seq_cst));

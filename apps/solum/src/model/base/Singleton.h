@@ -36,8 +36,7 @@ protected:
     ~Singleton()
     {
         // Compared as the base: the derived part is already gone here.
-        if (kBase == this)
-        {
+        if (kBase == this) {
             kInstance = nullptr;
             kBase = nullptr;
         }

@@ -36,8 +36,7 @@ OpenGL::ShaderProgram *thumbnailProgram()
     static QMutex mutex;
     static OpenGL::ShaderProgram *program = nullptr;
     QMutexLocker locker(&mutex);
-    if (!program)
-    {
+    if (!program) {
         program = new OpenGL::ShaderProgram();
         program->addShaderFromSourceFile(OpenGL::Shader::Vertex, QStringLiteral(":/Shaders/Default.vsh"));
         program->addShaderFromSourceFile(OpenGL::Shader::Fragment, QStringLiteral(":/Shaders/ColorSpaceFromLinear.fsh"));

@@ -26,8 +26,7 @@ QRect TextureFrame::alphaMapBounds() const
     int minY = height;
     int maxY = 0;
     bool seen = false;
-    for (int y = 0; y < height; ++y)
-    {
+    for (int y = 0; y < height; ++y) {
         const uchar *row = image.constScanLine(y);
         int first = -1;
         for (int x = 0; x < width && first < 0; ++x)
@@ -36,10 +35,8 @@ QRect TextureFrame::alphaMapBounds() const
         if (first < 0)
             continue;
         int last = first;
-        for (int x = width - 1; x > first; --x)
-        {
-            if (row[x * 4 + 3] != 0)
-            {
+        for (int x = width - 1; x > first; --x) {
+            if (row[x * 4 + 3] != 0) {
                 last = x;
                 break;
             }

@@ -271,10 +271,10 @@ QList<TextureFrameSP> VectorImage::render(const QMatrix4x4 &matrix, QMatrix4x4 &
     }
     if (logger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL)) {
         LOG4CPLUS_TRACE(logger(), "Hueloom::VectorImage::frames" << (reuse ? "() reuse:  " : "() redraw: ")
-                                                               << name().toLocal8Bit().constData() << " scale ( "
-                                                               << renderMatrix.column(0).length() << ", "
-                                                               << renderMatrix.column(1).length()
-                                                               << " ) cached items: " << m_cache.size());
+                                                                 << name().toLocal8Bit().constData() << " scale ( "
+                                                                 << renderMatrix.column(0).length() << ", "
+                                                                 << renderMatrix.column(1).length()
+                                                                 << " ) cached items: " << m_cache.size());
     }
     return {TextureFrameSP(new TextureFrame(entry.texture, 0))};
 }

@@ -12,8 +12,7 @@ struct BuildStamp
 constexpr int monthOf(const char *date)
 {
     constexpr const char *names = "JanFebMarAprMayJunJulAugSepOctNovDec";
-    for (int m = 0; m < 12; ++m)
-    {
+    for (int m = 0; m < 12; ++m) {
         if (date[0] == names[3 * m] && date[1] == names[3 * m + 1] && date[2] == names[3 * m + 2])
             return m + 1;
     }

@@ -27,8 +27,7 @@ AssetLoader::EErrors AssetLoader::loadResource(Resource *resource, const QString
                                                QString &error, bool interactive, IProgressListener *listener)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-    {
+    if (!file.open(QIODevice::ReadOnly)) {
         error = tr("Cannot open target file for reading:\n    %1").arg(path);
         return kErrorRead;
     }
@@ -39,28 +38,24 @@ AssetLoader::EErrors AssetLoader::saveResource(Resource *resource, const QString
                                                bool interactive, IProgressListener *listener)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
-    {
+    if (!QDir().mkpath(folder)) {
         error = tr("Cannot create directory hierarchy:\n    %1").arg(folder);
         return kErrorWrite;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-    {
+    if (!file.open(QIODevice::WriteOnly)) {
         error = tr("Cannot open target file for writing:\n    %1").arg(path);
         return kErrorWrite;
     }
     const EErrors result = saveResource(resource, file, path, error, interactive, listener);
-    if (result != kNoError)
-    {
+    if (result != kNoError) {
         // The previous content stays in place.
         file.cancelWriting();
         return result;
     }
     // A write that failed or came up short, or a rename that did not happen,
     // must not pass for a saved file.
-    if (!file.commit())
-    {
+    if (!file.commit()) {
         error = tr("Target is not writeable:\n    '%1'").arg(path);
         return kErrorWrite;
     }

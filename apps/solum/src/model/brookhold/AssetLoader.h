@@ -50,7 +50,7 @@ public:
     };
 
     AssetLoader() = default;
-    AssetLoader(const AssetLoader &) {}
+    AssetLoader(const AssetLoader &) { }
     AssetLoader &operator=(const AssetLoader &) { return *this; }
     virtual ~AssetLoader();
 
@@ -58,13 +58,15 @@ public:
     virtual EErrors loadResource(Resource *resource, const QString &path, ObjectPointer<Asset> &asset, QString &error,
                                  bool interactive, IProgressListener *listener);
     virtual EErrors loadResource(Resource *resource, QIODevice &device, const QString &path, ObjectPointer<Asset> &asset,
-                                 QString &error, bool interactive, IProgressListener *listener) = 0;
+                                 QString &error, bool interactive, IProgressListener *listener)
+        = 0;
     // Creates the folder, writes through a save file and replaces the target
     // only when the device form succeeded and the file was written in full.
     virtual EErrors saveResource(Resource *resource, const QString &path, QString &error, bool interactive,
                                  IProgressListener *listener);
     virtual EErrors saveResource(Resource *resource, QIODevice &device, const QString &path, QString &error,
-                                 bool interactive, IProgressListener *listener) = 0;
+                                 bool interactive, IProgressListener *listener)
+        = 0;
     // A null icon means "use the type's default icon"; an unreadable file
     // gives one too, never an error.
     virtual QIcon loadThumbnail(const Resource *resource, const QString &path);

@@ -65,8 +65,7 @@ void ResourceTypeInfo::registerBuiltInResourceTypes()
 
     if (s_types.size() < s_highestId + 1)
         s_types.resize(s_highestId + 1);
-    for (const BuiltIn &builtIn : builtIns)
-    {
+    for (const BuiltIn &builtIn : builtIns) {
         ResourceTypeInfo info(builtIn.id, QString::fromLatin1(builtIn.typeId), QCoreApplication::tr(builtIn.name),
                               builtIn.isContainer,
                               QSharedPointer<AssetLoader>(builtIn.loader ? builtIn.loader() : nullptr),
@@ -82,14 +81,30 @@ void ResourceTypeInfo::registerBuiltInResourceTypes()
         int type;
         const char *extension;
     } extensions[] = {
-        {ResourceType_Repository, "repo"}, {ResourceType_Link, "link"},        {ResourceType_CanvasDocument, "hdm"},
-        {ResourceType_CanvasProject, "hulm"}, {ResourceType_Collection, "hgr"}, {ResourceType_Slx, "slx"},
-        {ResourceType_Font, "ttf"},        {ResourceType_Font, "otf"},         {ResourceType_Image, "png"},
-        {ResourceType_Image, "bmp"},       {ResourceType_Image, "gif"},        {ResourceType_Image, "jpeg"},
-        {ResourceType_Image, "jpg"},       {ResourceType_Image, "tga"},        {ResourceType_Image, "tif"},
-        {ResourceType_Image, "tiff"},      {ResourceType_Image, "svg"},        {ResourceType_Palette, "jpl"},
-        {ResourceType_Palette, "hsw"},     {ResourceType_RuleSet, "rules"},    {ResourceType_Table, "csv"},
-        {ResourceType_Text, "htm"},        {ResourceType_Text, "html"},        {ResourceType_Text, "txt"},
+        {ResourceType_Repository, "repo"},
+        {ResourceType_Link, "link"},
+        {ResourceType_CanvasDocument, "hdm"},
+        {ResourceType_CanvasProject, "hulm"},
+        {ResourceType_Collection, "hgr"},
+        {ResourceType_Slx, "slx"},
+        {ResourceType_Font, "ttf"},
+        {ResourceType_Font, "otf"},
+        {ResourceType_Image, "png"},
+        {ResourceType_Image, "bmp"},
+        {ResourceType_Image, "gif"},
+        {ResourceType_Image, "jpeg"},
+        {ResourceType_Image, "jpg"},
+        {ResourceType_Image, "tga"},
+        {ResourceType_Image, "tif"},
+        {ResourceType_Image, "tiff"},
+        {ResourceType_Image, "svg"},
+        {ResourceType_Palette, "jpl"},
+        {ResourceType_Palette, "hsw"},
+        {ResourceType_RuleSet, "rules"},
+        {ResourceType_Table, "csv"},
+        {ResourceType_Text, "htm"},
+        {ResourceType_Text, "html"},
+        {ResourceType_Text, "txt"},
     };
     for (const auto &entry : extensions)
         registerResourceTypeFileExtension(entry.type, QString::fromLatin1(entry.extension));

@@ -53,8 +53,7 @@ QString relativeBelow(const QString &path, const QString &base)
 
 ResourceSP childByName(Resource &parent, const QString &name)
 {
-    for (const ResourceSP &child : parent.childResources())
-    {
+    for (const ResourceSP &child : parent.childResources()) {
         if (child && child->stringIdentifier() == name)
             return child;
     }
@@ -72,14 +71,11 @@ struct FolderEntry
 // skipping the codec counts when a folder holds thousands of files.
 QString decodeFileName(const char *name, bool asciiIsIdentity)
 {
-    if (asciiIsIdentity)
-    {
+    if (asciiIsIdentity) {
         int length = 0;
         bool ascii = true;
-        for (; name[length]; ++length)
-        {
-            if (static_cast<unsigned char>(name[length]) >= 0x80)
-            {
+        for (; name[length]; ++length) {
+            if (static_cast<unsigned char>(name[length]) >= 0x80) {
                 ascii = false;
                 break;
             }
@@ -112,27 +108,26 @@ void listFolder(const QString &directory, std::vector<FolderEntry> &folders, std
         return;
     const bool asciiIsIdentity = localeReadsAsciiAsIs();
     const int fd = ::dirfd(dir);
-    while (const struct dirent *entry = ::readdir(dir))
-    {
+    while (const struct dirent *entry = ::readdir(dir)) {
         const char *name = entry->d_name;
         if (name[0] == '.')
             continue;
         unsigned char type = entry->d_type;
         bool symLink = type == DT_LNK;
-        if (type == DT_UNKNOWN)
-        {
+        if (type == DT_UNKNOWN) {
             struct stat status;
             if (::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
             symLink = S_ISLNK(status.st_mode);
-            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
+            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG
+                                                                              : DT_UNKNOWN;
         }
-        if (symLink)
-        {
+        if (symLink) {
             struct stat status;
             if (::fstatat(fd, name, &status, 0) != 0)
                 continue;
-            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
+            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG
+                                                                              : DT_UNKNOWN;
         }
         if (type == DT_DIR)
             folders.push_back(FolderEntry{decodeFileName(name, asciiIsIdentity), symLink});
@@ -256,8 +251,7 @@ ResourceSP DiskRepository::findResourceByPath(const QString &path)
 ResourceSP DiskRepository::findChildByPath(Resource &root, const QString &stringId) const
 {
     ResourceSP current(&root);
-    for (const QString &segment : stringId.split(QLatin1Char('/'), Qt::SkipEmptyParts))
-    {
+    for (const QString &segment : stringId.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
         current = childByName(*current, segment);
         if (!current)
             return ResourceSP();
@@ -274,8 +268,7 @@ AssetLoader::EErrors DiskRepository::loadAsset(Resource &resource, AssetSP &asse
                                                IProgressListener *listener)
 {
     const ResourceTypeInfo &info = ResourceTypeInfo::getResourceTypeInfo(resource.resourceType());
-    if (!info.loader)
-    {
+    if (!info.loader) {
         error = tr("No asset IO defined for resource type %1").arg(info.name);
         return AssetLoader::WrongAssetType;
     }
@@ -290,8 +283,7 @@ AssetLoader::EErrors DiskRepository::saveAsset(Resource &resource, QString &erro
     const QString path = resourcePath(resource);
     if (info.loader)
         return info.loader->saveResource(&resource, path, error, interactive, listener);
-    if (type == ResourceType_Directory)
-    {
+    if (type == ResourceType_Directory) {
         if (QDir().mkpath(path))
             return AssetLoader::Success;
         error = tr("Cannot create directory:\n    %1").arg(path);
@@ -308,8 +300,7 @@ QIcon DiskRepository::loadThumbnail(const Resource &resource)
     QIcon icon;
     if (info.loader)
         icon = info.loader->loadThumbnail(&resource, path);
-    if (icon.isNull() && QFileInfo::exists(path))
-    {
+    if (icon.isNull() && QFileInfo::exists(path)) {
         // The desktop's icon for the kind of file (there is no widget layer here).
         static const QMimeDatabase mimeDatabase;
         icon = QIcon::fromTheme(mimeDatabase.mimeTypeForFile(path).iconName());
@@ -328,8 +319,7 @@ void DiskRepository::createAsset(Resource &resource)
     }
     const QString id = resource.repositoryStringId() + QLatin1Char('/');
     ObjectMutexLocker locker(mutex());
-    for (auto it = m_pendingRemovals.begin(); it != m_pendingRemovals.end();)
-    {
+    for (auto it = m_pendingRemovals.begin(); it != m_pendingRemovals.end();) {
         if (id.startsWith(it->key))
             it = m_pendingRemovals.erase(it);
         else
@@ -354,10 +344,8 @@ void DiskRepository::commitChildRemovals(const QString &stringIdPrefix)
 {
     ObjectMutexLocker locker(mutex());
     const QString prefix = stringIdPrefix.isEmpty() ? QString() : stringIdPrefix + QLatin1Char('/');
-    for (auto it = m_pendingRemovals.begin(); it != m_pendingRemovals.end();)
-    {
-        if (!prefix.isEmpty() && !it->key.startsWith(prefix))
-        {
+    for (auto it = m_pendingRemovals.begin(); it != m_pendingRemovals.end();) {
+        if (!prefix.isEmpty() && !it->key.startsWith(prefix)) {
             ++it;
             continue;
         }
@@ -376,16 +364,14 @@ void DiskRepository::removeFromDisk(const QString &key)
     // holding the entry must resolve inside the root (a symbolic link on the
     // way may lead anywhere).
     const QStringList segments = id.split(QLatin1Char('/'));
-    if (!std::all_of(segments.cbegin(), segments.cend(), isPlainStringIdentifier))
-    {
+    if (!std::all_of(segments.cbegin(), segments.cend(), isPlainStringIdentifier)) {
         LOG4CPLUS_WARN(logger(), "Refusing to remove a path outside the repository: " << path);
         return;
     }
     const QString root = QFileInfo(m_directoryPath).canonicalFilePath();
     const QFileInfo info(path);
     const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-    if (root.isEmpty() || folder.isEmpty() || (folder != root && relativeBelow(folder, root).isNull()))
-    {
+    if (root.isEmpty() || folder.isEmpty() || (folder != root && relativeBelow(folder, root).isNull())) {
         LOG4CPLUS_WARN(logger(), "Refusing to remove a path outside the repository: " << path);
         return;
     }
@@ -404,8 +390,7 @@ void DiskRepository::removeFromDisk(const QString &key)
 qint64 DiskRepository::findRemovalDateFor(const QString &stringId) const
 {
     const QString id = stringId + QLatin1Char('/');
-    for (const PendingRemoval &removal : m_pendingRemovals)
-    {
+    for (const PendingRemoval &removal : m_pendingRemovals) {
         if (id.startsWith(removal.key))
             return removal.time;
     }
@@ -420,8 +405,7 @@ bool DiskRepository::isFileRemovalScheduled(const QString &absolutePath, const Q
     if (queued == 0)
         return false;
     FileTimes times;
-    if (readFileTimes(absolutePath, times) && queued >= times.modified && queued >= times.created)
-    {
+    if (readFileTimes(absolutePath, times) && queued >= times.modified && queued >= times.created) {
         LOG4CPLUS_TRACE(logger(), "File is queued for removal: " << absolutePath);
         return true;
     }
@@ -435,16 +419,14 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
     const bool atRoot = stringIdPrefix.isEmpty();
     Resource *owner = owningResource();
     const QFileInfo directoryInfo(directory);
-    if (!directoryInfo.isDir())
-    {
+    if (!directoryInfo.isDir()) {
         LOG4CPLUS_WARN(logger(), "Directory not found:  " << directory);
         if (!atRoot)
             return false;
         setMisconfigured(true);
         if (!owner || !owner->hasChildren())
             return false;
-        if (m_watcher)
-        {
+        if (m_watcher) {
             QStringList watched = m_watcher->files() + m_watcher->directories();
             watched.removeAll(m_directoryPath);
             m_watcher->removePaths(watched);
@@ -457,22 +439,20 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
     if (atRoot)
         setMisconfigured(false);
 
-    if (!directoryInfo.isReadable() || !directoryInfo.isExecutable())
-    {
+    if (!directoryInfo.isReadable() || !directoryInfo.isExecutable()) {
         // Keep what is known: an unreadable folder is not an empty one.
         LOG4CPLUS_WARN(logger(), "Directory cannot be read:  " << directory);
         return false;
     }
     const QString canonical = directoryInfo.canonicalFilePath();
-    if (m_visiting.contains(canonical))
-    {
+    if (m_visiting.contains(canonical)) {
         LOG4CPLUS_WARN(logger(), "Symbolic link loop not followed:  " << directory);
         return false;
     }
-    if (m_visiting.isEmpty())
-    {
+    if (m_visiting.isEmpty()) {
         // A new synchronisation: its folder budget starts here.
-        struct stat status {};
+        struct stat status
+        { };
         m_rootDevice = ::stat(QFile::encodeName(directory).constData(), &status) == 0 ? quint64(status.st_dev) : 0;
         m_listedFolders = 0;
         m_limitReported = false;
@@ -492,8 +472,7 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
     // the sets of listed names.
     QHash<QString, ResourceSP> children;
     const QList<ResourceSP> existingChildren = parent.childResources();
-    if (!existingChildren.isEmpty())
-    {
+    if (!existingChildren.isEmpty()) {
         QSet<QString> listed;
         listed.reserve(int(folders.size() + files.size()));
         for (const FolderEntry &entry : folders)
@@ -501,13 +480,11 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
         for (const FolderEntry &entry : files)
             listed.insert(entry.name);
         children.reserve(existingChildren.size());
-        for (const ResourceSP &child : existingChildren)
-        {
+        for (const ResourceSP &child : existingChildren) {
             if (!child)
                 continue;
             const QString name = child->stringIdentifier();
-            if (listed.contains(name))
-            {
+            if (listed.contains(name)) {
                 if (!children.contains(name))
                     children.insert(name, child);
                 continue;
@@ -516,8 +493,7 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
             LOG4CPLUS_TRACE(logger(), "Removed:  " << m_directoryPath << "/" << child->repositoryStringId()
                                                    << " type: "
                                                    << ResourceTypeInfo::getResourceTypeInfo(child->resourceType()).name);
-            if (!child->isModified())
-            {
+            if (!child->isModified()) {
                 ++m_synchronising;
                 child->removeFromParent();
                 --m_synchronising;
@@ -540,33 +516,27 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
     };
     auto createEntry = [&](int type, const QString &name, const QString &linkTarget) -> ResourceSP {
         Asset *asset = nullptr;
-        if (!linkTarget.isEmpty())
-        {
+        if (!linkTarget.isEmpty()) {
             auto *link = new Link(nullptr);
             link->setLinkTarget(linkTarget);
             asset = link;
         }
         return ResourceTypeInfo::createLoadedResource(type, asset, name, name, nullptr, -1);
     };
-    for (const FolderEntry &folder : folders)
-    {
+    for (const FolderEntry &folder : folders) {
         const QString &name = folder.name;
         const QString path = pathPrefix + name;
         const QString id = idPrefix + name;
         const QString linkTarget = linkTargetFor(folder, path);
         const ResourceSP existing = children.value(name);
-        if (!existing)
-        {
+        if (!existing) {
             if (isFileRemovalScheduled(path, id))
                 continue;
             ResourceSP resource;
-            if (!linkTarget.isEmpty())
-            {
+            if (!linkTarget.isEmpty()) {
                 resource = createEntry(ResourceType_Link, name, linkTarget);
                 LOG4CPLUS_TRACE(logger(), "New link: " << path << " to: " << linkTarget << " directory");
-            }
-            else
-            {
+            } else {
                 resource = createEntry(ResourceType_Directory, name, QString());
                 LOG4CPLUS_TRACE(logger(), "New dir:  " << path);
                 if (mayDescendInto(path))
@@ -574,17 +544,14 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
             }
             resource->insertToParent(&parent, -1, false);
             changed = true;
-        }
-        else if (linkTarget.isEmpty() && recurseIntoExisting && existing->resourceType() == ResourceType_Directory
-                 && mayDescendInto(path))
-        {
+        } else if (linkTarget.isEmpty() && recurseIntoExisting && existing->resourceType() == ResourceType_Directory
+                   && mayDescendInto(path)) {
             if (buildHierarchy(*existing, path, id, true))
                 changed = true;
         }
     }
 
-    for (const FolderEntry &file : files)
-    {
+    for (const FolderEntry &file : files) {
         const QString &name = file.name;
         const ResourceSP existing = children.isEmpty() ? ResourceSP() : children.value(name);
         // Most new plain files never need their path: it is built only for
@@ -597,11 +564,9 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
                 path = pathPrefix + name;
             return path;
         };
-        if (existing)
-        {
+        if (existing) {
             const qint64 loaded = existing->loadTime();
-            if (loaded != 0 && isFileNewerThan(path, loaded))
-            {
+            if (loaded != 0 && isFileNewerThan(path, loaded)) {
                 LOG4CPLUS_TRACE(logger(), "File updated: " << path);
                 existing->notifyChangedByRepository(false);
             }
@@ -609,13 +574,11 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
         }
         const QString linkTarget = linkTargetFor(file, path);
         int type = ResourceType_Unknown;
-        if (!linkTarget.isEmpty())
-        {
+        if (!linkTarget.isEmpty()) {
             const QFileInfo target(QFileInfo(path).canonicalFilePath());
             if (target.isDir() || ResourceTypeInfo::getResourceTypeByFileExtension(target.fileName()) != 0)
                 type = ResourceType_Link;
-        }
-        else
+        } else
             type = ResourceTypeInfo::getResourceTypeByFileExtension(name);
         if (type == ResourceType_Unknown)
             continue;
@@ -647,15 +610,15 @@ bool DiskRepository::mayDescendInto(const QString &folder)
 {
     if (m_folderLimit <= 0)
         return true;
-    struct stat status {};
+    struct stat status
+    { };
     if (::stat(QFile::encodeName(folder).constData(), &status) != 0)
         return false;
     if (m_rootDevice != 0 && quint64(status.st_dev) != m_rootDevice)
         return false;
     if (m_listedFolders < m_folderLimit)
         return true;
-    if (!m_limitReported)
-    {
+    if (!m_limitReported) {
         m_limitReported = true;
         LOG4CPLUS_WARN(logger(), "More than " << m_folderLimit << " folders below " << m_directoryPath
                                               << ", deeper ones are not listed");
@@ -679,8 +642,7 @@ void DiskRepository::onDirectoryChanged(const QString &absolutePath)
     if (id.isNull() && path != m_directoryPath)
         return;
     ResourceSP resource;
-    for (;;)
-    {
+    for (;;) {
         resource = id.isEmpty() ? ownerSP : findChildByPath(*owner, id);
         if (resource && (resource == ownerSP || resource->resourceType() == ResourceType_Directory))
             break;
@@ -706,16 +668,14 @@ void DiskRepository::onFileChanged(const QString &absolutePath)
     const QString path = toSlashes(absolutePath);
     const QString id = relativeBelow(path, m_directoryPath);
     const ResourceSP resource = id.isEmpty() ? ResourceSP() : findChildByPath(*owner, id);
-    if (!resource)
-    {
+    if (!resource) {
         locker.unlock();
         onDirectoryChanged(QFileInfo(path).absolutePath());
         return;
     }
     const qint64 loaded = resource->loadTime();
     bool updated = false;
-    if (loaded != 0 && isFileNewerThan(path, loaded))
-    {
+    if (loaded != 0 && isFileNewerThan(path, loaded)) {
         LOG4CPLUS_TRACE(logger(), "File updated: " << path);
         resource->notifyChangedByRepository(false);
         updated = true;
@@ -731,10 +691,10 @@ bool DiskRepository::applyConfiguration()
     ObjectMutexLocker locker(mutex());
     m_previousDirectoryPath = m_directoryPath;
     QString path = toSlashes(configuration().value(QStringLiteral("path")));
-    if (path.isEmpty())
-    {
+    if (path.isEmpty()) {
         LOG4CPLUS_ERROR(logger(),
-                        kClass << "applyConfiguration" << "(): expected non-empty 'path' configuration key not found");
+                        kClass << "applyConfiguration"
+                               << "(): expected non-empty 'path' configuration key not found");
         return false;
     }
     m_directoryPath = QDir::cleanPath(path);
@@ -746,15 +706,13 @@ bool DiskRepository::repoConnect()
 {
     LOG4CPLUS_TRACE(logger(), kClass << "repoConnect()");
     ObjectMutexLocker locker(mutex());
-    if (!m_watcher)
-    {
+    if (!m_watcher) {
         m_watcher.reset(new FileSystemWatcher());
         connect(m_watcher.get(), &FileSystemWatcher::directoryChanged, this, &DiskRepository::onDirectoryChanged);
         connect(m_watcher.get(), &FileSystemWatcher::fileChanged, this, &DiskRepository::onFileChanged);
     }
     bool changed = false;
-    if (!m_directoryPath.isEmpty())
-    {
+    if (!m_directoryPath.isEmpty()) {
         if (m_canonicalRoot.isEmpty())
             m_canonicalRoot = QFileInfo(m_directoryPath).canonicalFilePath();
         m_watcher->addPath(m_directoryPath, true);
@@ -772,8 +730,7 @@ void DiskRepository::repoDisconnect()
 {
     LOG4CPLUS_TRACE(logger(), kClass << "repoDisconnect()");
     ObjectMutexLocker locker(mutex());
-    if (status() == Status_Connected)
-    {
+    if (status() == Status_Connected) {
         m_watcher.reset();
         setStatus(Status_Disconnected);
     }
@@ -789,8 +746,7 @@ bool DiskRepository::repoDisable()
     m_watcher.reset();
     setStatus(Status_Disabled);
     bool changed = false;
-    if (Resource *owner = owningResource())
-    {
+    if (Resource *owner = owningResource()) {
         ++m_synchronising;
         changed = owner->hasChildren();
         owner->removeChildren();
@@ -806,12 +762,10 @@ void DiskRepository::repoUpdateWithoutDisabling()
 {
     LOG4CPLUS_TRACE(logger(), kClass << "repoUpdateWithoutDisabling()");
     ObjectMutexLocker locker(mutex());
-    if (m_watcher && !m_previousDirectoryPath.isEmpty())
-    {
+    if (m_watcher && !m_previousDirectoryPath.isEmpty()) {
         const QStringList watched = m_watcher->files() + m_watcher->directories();
         QStringList rebased;
-        for (const QString &path : watched)
-        {
+        for (const QString &path : watched) {
             if (path == m_previousDirectoryPath)
                 rebased.append(m_directoryPath);
             else if (!relativeBelow(path, m_previousDirectoryPath).isNull())

@@ -47,8 +47,7 @@ Manager::Manager()
 Manager::~Manager()
 {
     const QList<Repository *> repositories = this->repositories();
-    for (Repository *repository : repositories)
-    {
+    for (Repository *repository : repositories) {
         disconnect(repository, nullptr, this, nullptr);
         repository->removeFromParent();
     }
@@ -78,8 +77,7 @@ QList<Repository *> Manager::repositories() const
 QList<RepositorySP> Manager::safeRepositories() const
 {
     QList<RepositorySP> result;
-    for (const ObjectSP &child : childObjects())
-    {
+    for (const ObjectSP &child : childObjects()) {
         if (auto *repository = qobject_cast<Repository *>(child.data()))
             result.append(RepositorySP(repository));
     }
@@ -90,12 +88,10 @@ RepositorySP Manager::findRepository(const QString &stringIdentifier) const
 {
     // Walks a referenced copy: a repository's own lock comes before the
     // manager's, and a repository being renamed asks us for its siblings.
-    for (const RepositorySP &repository : safeRepositories())
-    {
+    for (const RepositorySP &repository : safeRepositories()) {
         if (repository->isBeingMoved())
             continue;
-        if (repository->stringIdentifier() == stringIdentifier)
-        {
+        if (repository->stringIdentifier() == stringIdentifier) {
             LOG4CPLUS_TRACE(logger(), "Hueloom::Brookhold::Manager::findRepository"
                                           << "(): repository found: '" << stringIdentifier << "'");
             return repository;
@@ -108,8 +104,7 @@ RepositorySP Manager::findRepository(const QString &stringIdentifier) const
 
 RepositorySP Manager::findRepositoryByPath(const QString &path) const
 {
-    for (const RepositorySP &repository : safeRepositories())
-    {
+    for (const RepositorySP &repository : safeRepositories()) {
         if (repository->isBeingMoved())
             continue;
         if (!repository->getStringIdForPath(path).isEmpty())
@@ -122,8 +117,7 @@ ResourceSP Manager::findResourceByPath(const QString &path, bool openTemporaryRe
 {
     // Paths come from stored identifiers: compare them in their canonical form.
     const QString cleanPath = path.isEmpty() ? path : QDir::cleanPath(path);
-    for (const RepositorySP &repository : safeRepositories())
-    {
+    for (const RepositorySP &repository : safeRepositories()) {
         if (repository->isBeingMoved())
             continue;
         if (ResourceSP resource = repository->findResourceByPath(cleanPath))
@@ -142,15 +136,13 @@ ResourceSP Manager::findResourceByStringId(const QString &stringId) const
     const int slash = stringId.indexOf(QLatin1Char('/'), start);
     const QString first = slash < 0 ? stringId.mid(start) : stringId.mid(start, slash - start);
 
-    if (first == kRepositoryName_LocalFile)
-    {
+    if (first == kRepositoryName_LocalFile) {
         if (slash < 0)
             return ResourceSP();
         return findResourceByPath(stringId.mid(slash + 1), true);
     }
 
-    for (const RepositorySP &repository : safeRepositories())
-    {
+    for (const RepositorySP &repository : safeRepositories()) {
         if (repository->isBeingMoved())
             continue;
         if (repository->stringIdentifier() != first)
@@ -167,17 +159,16 @@ void Manager::load()
     ObjectMutexLocker locker(mutex());
     // Repositories leave and join while the manager stays locked.
     LockOrder::Exception exception("the manager loads its repositories under its own lock");
-    for (Repository *repository : repositories())
-    {
+    for (Repository *repository : repositories()) {
         if (static_cast<Resource *>(repository) != m_temporaryRepository)
             repository->removeFromParent();
     }
 
     QSettings settings;
     const int count = settings.beginReadArray(QStringLiteral("Brookholds"));
-    LOG4CPLUS_TRACE(logger(), "Hueloom::Brookhold::Manager::load" << "(): got " << count << " repositories to load");
-    for (int index = 0; index < count; ++index)
-    {
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Brookhold::Manager::load"
+                                  << "(): got " << count << " repositories to load");
+    for (int index = 0; index < count; ++index) {
         settings.setArrayIndex(index);
         loadRepository(settings);
     }
@@ -190,14 +181,12 @@ bool Manager::loadRepository(QSettings &settings)
     ObjectMutexLocker locker(m_settingsMutex);
 
     const QString type = settings.value(QStringLiteral("type")).toString();
-    if (type.isEmpty())
-    {
+    if (type.isEmpty()) {
         LOG4CPLUS_ERROR(logger(), method << "(): malformed repository definition - no type");
         return false;
     }
     ResourceProvider *provider = ResourceProvider::createByTypeId(type);
-    if (!provider)
-    {
+    if (!provider) {
         LOG4CPLUS_ERROR(logger(), method << "(): resource provider construction failed for type: '" << type << "'");
         return false;
     }
@@ -206,15 +195,11 @@ bool Manager::loadRepository(QSettings &settings)
     repository->setAsset(provider, false);
 
     QJsonObject definition;
-    if (settings.contains(QStringLiteral("json")))
-    {
+    if (settings.contains(QStringLiteral("json"))) {
         const QByteArray text = settings.value(QStringLiteral("json")).toString().toUtf8();
         definition = QJsonDocument::fromJson(text).object();
-    }
-    else
-    {
-        for (const QString &key : settings.childKeys())
-        {
+    } else {
+        for (const QString &key : settings.childKeys()) {
             const QVariant value = settings.value(key);
             const QString asText = value.toString();
             if (value.type() == QVariant::Bool || asText == QLatin1String("true") || asText == QLatin1String("false"))
@@ -246,8 +231,7 @@ void Manager::save()
     QSettings settings;
     settings.beginWriteArray(QStringLiteral("Brookholds"));
     int counter = 0;
-    for (const RepositorySP &repository : repositories)
-    {
+    for (const RepositorySP &repository : repositories) {
         if (static_cast<Resource *>(repository.data()) == m_temporaryRepository)
             continue;
         ResourceProviderSP provider = repository->resourceProvider();
@@ -323,8 +307,7 @@ void Manager::notifyParentChangedForChildHandlesOf(const QString &stringId)
         ObjectMutexLocker locker(mutex());
         handles = QVector<ResourceHandle *>(m_activeHandles.constBegin(), m_activeHandles.constEnd());
     }
-    for (ResourceHandle *handle : handles)
-    {
+    for (ResourceHandle *handle : handles) {
         // Only a handle that is still live and not busy on another thread is
         // touched; the manager never waits for a handle.
         bool usable = false;
@@ -342,18 +325,13 @@ void Manager::notifyParentChangedForChildHandlesOf(const QString &stringId)
 
 void Manager::onChildMoved(Object *object, Object *oldParent, int, Object *newParent, int)
 {
-    if (oldParent == this || newParent == this)
-    {
-        if (auto *repository = qobject_cast<Repository *>(object))
-        {
-            if (newParent != this)
-            {
+    if (oldParent == this || newParent == this) {
+        if (auto *repository = qobject_cast<Repository *>(object)) {
+            if (newParent != this) {
                 // Taken out of the tree, or moved below another parent: either
                 // way it no longer is one of ours.
                 onRepositoryRemoved(repository);
-            }
-            else if (oldParent != this)
-            {
+            } else if (oldParent != this) {
                 onRepositoryAdded(repository);
             }
         }
@@ -370,16 +348,14 @@ void Manager::onRepositoryAdded(Repository *repository)
     LockOrder::Exception exception("an added repository is renamed under the manager's lock");
     if (m_repositories.contains(repository))
         return;
-    if (repository->stringIdentifier() == kRepositoryName_LocalFile)
-    {
+    if (repository->stringIdentifier() == kRepositoryName_LocalFile) {
         LOG4CPLUS_WARN(logger(), method << "(): '" << kRepositoryName_LocalFile
                                         << "' is not allowed to be used as a repository id");
         repository->setStringIdentifier(QStringLiteral("repo ") + kRepositoryName_LocalFile);
     }
     QStringList identifiers;
     QStringList names;
-    for (Repository *listed : m_repositories)
-    {
+    for (Repository *listed : m_repositories) {
         identifiers.append(listed->stringIdentifier());
         names.append(listed->name());
     }
@@ -418,8 +394,7 @@ void Manager::onObjectChanged(Object *object, const QString &property)
     if (identifiers.isEmpty())
         return;
 
-    for (bool bound = true; bound;)
-    {
+    for (bool bound = true; bound;) {
         bound = false;
         // A deep copy, not a shared one: other threads register and drop
         // dangling handles while we match.
@@ -430,12 +405,10 @@ void Manager::onObjectChanged(Object *object, const QString &property)
             for (auto it = m_danglingHandles.constBegin(); it != m_danglingHandles.constEnd(); ++it)
                 dangling.append(qMakePair(it.key(), QString(it.value().constData(), it.value().size())));
         }
-        for (auto it = dangling.constBegin(); it != dangling.constEnd() && !bound; ++it)
-        {
+        for (auto it = dangling.constBegin(); it != dangling.constEnd() && !bound; ++it) {
             const QString &handleId = it->second;
             ResourceSP target;
-            for (const QString &identifier : identifiers)
-            {
+            for (const QString &identifier : identifiers) {
                 if (!handleId.startsWith(identifier, Qt::CaseSensitive))
                     continue;
                 if (handleId.size() == identifier.size())
@@ -453,8 +426,7 @@ void Manager::onObjectChanged(Object *object, const QString &property)
             {
                 ObjectMutexLocker locker(mutex());
                 // Still dangling under the same identifier, and not busy: claim it.
-                claimed = m_danglingHandles.value(handle) == handleId && m_danglingHandles.contains(handle) &&
-                          tryLockObjectMutex(handle->m_mutex);
+                claimed = m_danglingHandles.value(handle) == handleId && m_danglingHandles.contains(handle) && tryLockObjectMutex(handle->m_mutex);
                 if (claimed)
                     m_danglingHandles.remove(handle);
             }

@@ -17,13 +17,11 @@ Repository::Repository(const Repository &other)
 
 Repository::~Repository()
 {
-    if (isLoaded())
-    {
+    if (isLoaded()) {
         ObjectMutexLocker locker(mutex());
         AssetSP provider = m_asset;
         locker.unlock();
-        if (auto *resourceProvider = qobject_cast<ResourceProvider *>(provider.data()))
-        {
+        if (auto *resourceProvider = qobject_cast<ResourceProvider *>(provider.data())) {
             resourceProvider->setOwningResource(nullptr);
             resourceProvider->repoDisable();
         }

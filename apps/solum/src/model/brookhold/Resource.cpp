@@ -70,19 +70,14 @@ const ResourceMethodIndexes &resourceMethodIndexes()
         ResourceMethodIndexes result;
         result.assetChanged = QMetaMethod::fromSignal(&Resource::assetChanged).methodIndex();
         result.objectMoved = QMetaMethod::fromSignal(static_cast<Signal5>(&Object::objectMoved)).methodIndex();
-        result.objectParentMoved =
-            QMetaMethod::fromSignal(static_cast<Signal5>(&Object::objectParentMoved)).methodIndex();
-        result.objectAboutToBeMoved =
-            QMetaMethod::fromSignal(static_cast<Signal5>(&Object::objectAboutToBeMoved)).methodIndex();
+        result.objectParentMoved = QMetaMethod::fromSignal(static_cast<Signal5>(&Object::objectParentMoved)).methodIndex();
+        result.objectAboutToBeMoved = QMetaMethod::fromSignal(static_cast<Signal5>(&Object::objectAboutToBeMoved)).methodIndex();
         result.referenceTargetChanged = QMetaMethod::fromSignal(&Resource::referenceTargetChanged).methodIndex();
         result.onAssetChanged = meta.indexOfSlot("onAssetChanged()");
         result.onParentChanged = meta.indexOfSlot("onParentChanged()");
         result.onObjectAboutToBeMoved = meta.indexOfSlot(
             "onObjectAboutToBeMoved(Hueloom::Object*,Hueloom::Object*,int,Hueloom::Object*,int)");
-        result.valid = result.assetChanged >= 0 && result.objectMoved >= 0 && result.objectParentMoved >= 0 &&
-                       result.objectAboutToBeMoved >= 0 && result.referenceTargetChanged >= 0 &&
-                       result.onAssetChanged >= 0 && result.onParentChanged >= 0 &&
-                       result.onObjectAboutToBeMoved >= 0;
+        result.valid = result.assetChanged >= 0 && result.objectMoved >= 0 && result.objectParentMoved >= 0 && result.objectAboutToBeMoved >= 0 && result.referenceTargetChanged >= 0 && result.onAssetChanged >= 0 && result.onParentChanged >= 0 && result.onObjectAboutToBeMoved >= 0;
         return result;
     }();
     return indexes;
@@ -156,8 +151,7 @@ Resource::~Resource()
         Unloadable::markUnloadable(false);
         asset = m_asset;
         m_asset = nullptr;
-        if (asset)
-        {
+        if (asset) {
             disconnectAsset(asset.data());
             asset->setOwningResource(nullptr);
         }
@@ -172,8 +166,7 @@ Resource::~Resource()
 
 void Resource::setUp()
 {
-    if (QCoreApplication *application = QCoreApplication::instance())
-    {
+    if (QCoreApplication *application = QCoreApplication::instance()) {
         if (thread() != application->thread())
             moveToThread(application->thread());
     }
@@ -181,16 +174,14 @@ void Resource::setUp()
     // Only what every resource needs at once is connected here; the reload
     // timer and the child index's watch come with their first use. A tree
     // of many thousand files is built of these.
-    if (m_resourceType == ResourceType_Link)
-    {
+    if (m_resourceType == ResourceType_Link) {
         m_directTargetHandle.reset(new ResourceHandle());
         connect(this, &Resource::assetChanged, this, &Resource::updateDirectTarget, Qt::DirectConnection);
         connect(m_directTargetHandle.get(), &ResourceHandle::objectAppeared, this,
                 &Resource::onReferenceTargetAppeared, Qt::DirectConnection);
     }
     const ResourceMethodIndexes &index = resourceMethodIndexes();
-    if (!index.valid)
-    {
+    if (!index.valid) {
         connect(this, &Resource::assetChanged, this, &Resource::onAssetChanged, Qt::DirectConnection);
         connect(this, &Object::objectMoved, this, &Resource::onParentChanged, Qt::DirectConnection);
         connect(this, &Object::objectParentMoved, this, &Resource::onParentChanged, Qt::DirectConnection);
@@ -250,11 +241,9 @@ void Resource::onAssetChanged()
 QTimer *Resource::reloadTimer()
 {
     // Called with the lock held.
-    if (!m_reloadTimer)
-    {
+    if (!m_reloadTimer) {
         m_reloadTimer.reset(new QTimer());
-        if (QCoreApplication *application = QCoreApplication::instance())
-        {
+        if (QCoreApplication *application = QCoreApplication::instance()) {
             if (m_reloadTimer->thread() != application->thread())
                 m_reloadTimer->moveToThread(application->thread());
         }
@@ -279,8 +268,7 @@ std::uint32_t Resource::decReferences()
         repository = m_repository;
     }
     Manager *manager = Manager::InstancePtr();
-    const bool loose = manager && repository &&
-                       static_cast<Resource *>(repository) == manager->temporaryRepositoryPtr() && hasParent();
+    const bool loose = manager && repository && static_cast<Resource *>(repository) == manager->temporaryRepositoryPtr() && hasParent();
     if (loose)
         removeFromParent();
     return RefCountedObject::decReferences();
@@ -289,8 +277,7 @@ std::uint32_t Resource::decReferences()
 Oberline::Base::Hash Resource::thumbnailHash() const
 {
     AssetSP asset = const_cast<Resource *>(this)->finalAsset();
-    if (asset)
-    {
+    if (asset) {
         const Oberline::Base::Hash hash = asset->thumbnailHash();
         asset.reset();
         return hash;
@@ -310,14 +297,11 @@ QIcon Resource::thumbnail() const
 void Resource::markUnloadable(bool unloadable) const
 {
     ObjectMutexLocker locker(mutex());
-    if (!unloadable)
-    {
+    if (!unloadable) {
         Unloadable::markUnloadable(false);
         return;
     }
-    bool offer = !m_isModified && m_resourceType != ResourceType_Link && m_resourceType != ResourceType_Repository &&
-                 m_asset && m_asset->numReferences() - std::uint32_t(m_asset->pendingUnloadOffers()) == 1 &&
-                 m_repository && !m_repository->isEmbeddedRepository();
+    bool offer = !m_isModified && m_resourceType != ResourceType_Link && m_resourceType != ResourceType_Repository && m_asset && m_asset->numReferences() - std::uint32_t(m_asset->pendingUnloadOffers()) == 1 && m_repository && !m_repository->isEmbeddedRepository();
     if (offer && isEmbeddedRepository())
         offer = !isWatchingForSubresourcesWithEmbeddedData() && !areChildResourcesInUse();
     if (offer)
@@ -355,8 +339,7 @@ AssetSP Resource::asset(QString &error, bool interactive, IProgressListener *lis
 
     LOG4CPLUS_DEBUG(logger(), "Loading '" << absoluteStringId() << "'");
     AssetSP loaded;
-    const AssetLoader::EErrors result =
-        static_cast<Repository *>(repository.data())->loadAsset(*this, loaded, error, interactive, listener);
+    const AssetLoader::EErrors result = static_cast<Repository *>(repository.data())->loadAsset(*this, loaded, error, interactive, listener);
 
     ObjectMutexLocker locker(mutex());
     const bool wasModified = m_isModified;
@@ -365,8 +348,7 @@ AssetSP Resource::asset(QString &error, bool interactive, IProgressListener *lis
     m_assetErrorCode = result;
     m_assetErrorMessage = error;
     bool emitAssetChanged = false;
-    if (m_asset)
-    {
+    if (m_asset) {
         if (replaced && replaced != m_asset)
             disconnectAsset(replaced.data());
         m_isModified = m_asset->wasUpgraded();
@@ -383,8 +365,7 @@ AssetSP Resource::asset(QString &error, bool interactive, IProgressListener *lis
 
     if (emitAssetChanged)
         emit assetChanged();
-    if (modifiedChanged)
-    {
+    if (modifiedChanged) {
         emit isModifiedChanged();
         notifyBarePropertyChanged(bareName(Bare_IsModified));
     }
@@ -403,8 +384,7 @@ AssetSP Resource::finalAsset(QString &error, bool interactive, IProgressListener
         std::vector<std::unique_ptr<ResourceLocked>> held;
         QSet<const Resource *> seen{this};
         next = referenceDirectTarget();
-        while (next && !seen.contains(next.data()))
-        {
+        while (next && !seen.contains(next.data())) {
             seen.insert(next.data());
             held.emplace_back(new ResourceLocked(next.data()));
             result = next->asset(error, interactive, listener);
@@ -469,7 +449,8 @@ void Resource::connectAsset(Asset *asset, bool loading)
     if (m_resourceType == ResourceType_Link)
         connect(asset, &Object::assetModified, this, &Resource::updateDirectTarget, Qt::DirectConnection);
     connect(asset, &Object::thumbnailChanged, this, &Resource::markThumbnailDirty, Qt::DirectConnection);
-    connect(asset, &Object::assetModified, this, [this]() { markModified(true); }, Qt::DirectConnection);
+    connect(
+        asset, &Object::assetModified, this, [this]() { markModified(true); }, Qt::DirectConnection);
     if (loading)
         connect(asset, &Asset::asyncLoadFinished, this, &Resource::assetChanged, Qt::QueuedConnection);
     else
@@ -496,16 +477,14 @@ void Resource::setAsset(Asset *asset, bool markModifiedFlag)
     const bool wasLoading = m_loading;
     m_loading = true;
     AssetSP old = m_asset;
-    if (old)
-    {
+    if (old) {
         disconnectAsset(old.data());
         old->setOwningResource(nullptr);
     }
     m_asset = asset;
     m_assetErrorCode = AssetLoader::Success;
     m_assetErrorMessage.clear();
-    if (asset)
-    {
+    if (asset) {
         connectAsset(asset, false);
         asset->setOwningResource(this);
         m_loadTime = now();
@@ -525,14 +504,14 @@ void Resource::unloadAsset()
         return;
 
     ObjectMutexLocker locker(mutex());
-    LOG4CPLUS_TRACE(logger(), "Hueloom::Brookhold::Resource::unloadAsset" << ": " << m_stringIdentifier);
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Brookhold::Resource::unloadAsset"
+                                  << ": " << m_stringIdentifier);
     Unloadable::markUnloadable(false);
     const bool wasLoading = m_loading;
     m_loading = true;
     AssetSP old = m_asset;
     m_asset = nullptr;
-    if (old)
-    {
+    if (old) {
         setThumbnail(old->thumbnail(), old->thumbnailHash());
         disconnectAsset(old.data());
         old->setOwningResource(nullptr);
@@ -574,8 +553,7 @@ void Resource::reloadAsset()
 
 void Resource::unloadChildAssets()
 {
-    for (const ResourceSP &child : childResources())
-    {
+    for (const ResourceSP &child : childResources()) {
         if (!child)
             continue;
         child->unloadChildAssets();
@@ -585,8 +563,7 @@ void Resource::unloadChildAssets()
 
 bool Resource::areChildResourcesInUse() const
 {
-    for (const ResourceSP &child : childResources())
-    {
+    for (const ResourceSP &child : childResources()) {
         if (!child)
             continue;
         // The tree holds one reference and this walk another.
@@ -602,8 +579,7 @@ void Resource::markModified(bool modified)
     {
         ObjectMutexLocker locker(mutex());
         repository = livingResource(m_repository);
-        if (modified && repository && repository->isEmbeddedRepository())
-        {
+        if (modified && repository && repository->isEmbeddedRepository()) {
             // What gets saved is the project that contains the resource.
             locker.unlock();
             repository->markModified(true);
@@ -624,14 +600,12 @@ void Resource::notifyChangedByRepository(bool forceClearAsset)
     repository = livingResource(m_repository);
     if (repository && repository->isEmbeddedRepository())
         return;
-    if (!m_asset)
-    {
+    if (!m_asset) {
         m_assetErrorCode = AssetLoader::Success;
         m_assetErrorMessage.clear();
         return;
     }
-    if (trackAssetChangesByRepository() == TrackAssetChanges_OwnWrite)
-    {
+    if (trackAssetChangesByRepository() == TrackAssetChanges_OwnWrite) {
         m_loadTime = now();
         m_isModified = false;
         locker.unlock();
@@ -639,8 +613,7 @@ void Resource::notifyChangedByRepository(bool forceClearAsset)
         notifyBarePropertyChanged(bareName(Bare_IsModified));
         return;
     }
-    if (!m_isModified || forceClearAsset)
-    {
+    if (!m_isModified || forceClearAsset) {
         // A burst of changes leads to one reload after the last of them. The
         // timer lives on the GUI thread; changes come from any thread.
         QTimer *timer = reloadTimer();
@@ -730,8 +703,7 @@ bool Resource::isEmbeddedRepository() const
 bool Resource::isAttachedToManager() const
 {
     ObjectSP current = parentObject();
-    while (current)
-    {
+    while (current) {
         if (qobject_cast<Manager *>(current.data()))
             return true;
         current = current->parentObject();
@@ -798,14 +770,12 @@ void Resource::setStringIdentifier(const QString &stringIdentifier)
     if (old == stringIdentifier)
         return;
     const char *const method = "Hueloom::Brookhold::Resource::setStringIdentifier";
-    if (stringIdentifier.isEmpty())
-    {
+    if (stringIdentifier.isEmpty()) {
         LOG4CPLUS_ERROR(logger(), method << "(): '" << absoluteStringId()
                                          << "' cannot change stringIdentifier to empty value");
         return;
     }
-    if (stringIdentifier.contains(QLatin1Char('/')))
-    {
+    if (stringIdentifier.contains(QLatin1Char('/'))) {
         LOG4CPLUS_ERROR(logger(), method << "(): '" << absoluteStringId()
                                          << "' string identifier cannot contain '/' character");
         return;
@@ -814,16 +784,14 @@ void Resource::setStringIdentifier(const QString &stringIdentifier)
     // are resolved, and a path built from them would leave its folder; they
     // are refused also before the resource has a parent.
     bool taken = stringIdentifier == QLatin1String(".") || stringIdentifier == kPathParentResource;
-    if (!taken)
-    {
+    if (!taken) {
         ObjectSP parent = parentObject();
         if (auto *parentResource = qobject_cast<Resource *>(parent.data()))
             taken = bool(parentResource->findResourceByStringId(stringIdentifier));
         else if (auto *manager = qobject_cast<Manager *>(parent.data()))
             taken = bool(manager->findRepository(stringIdentifier));
     }
-    if (taken)
-    {
+    if (taken) {
         LOG4CPLUS_ERROR(logger(), method << "(): '" << absoluteStringId()
                                          << "' cannot change stringIdentifier to value in use by sibling ('"
                                          << stringIdentifier << "')");
@@ -831,12 +799,10 @@ void Resource::setStringIdentifier(const QString &stringIdentifier)
     }
 
     ResourceSP repository = livingResource(m_repository);
-    if (!old.isEmpty())
-    {
+    if (!old.isEmpty()) {
         LOG4CPLUS_DEBUG(logger(), method << "(): '" << absoluteStringId() << "' changing to '" << stringIdentifier
                                          << "'");
-        if (repository)
-        {
+        if (repository) {
             asset();
             static_cast<Repository *>(repository.data())->removeAsset(*this);
         }
@@ -845,8 +811,7 @@ void Resource::setStringIdentifier(const QString &stringIdentifier)
     m_stringIdentifier = stringIdentifier;
     if (auto parent = parentResource())
         parent->invalidateChildIndex();
-    if (!old.isEmpty() && repository)
-    {
+    if (!old.isEmpty() && repository) {
         static_cast<Repository *>(repository.data())->createAsset(*this);
         markModified(true);
     }
@@ -862,13 +827,11 @@ ResourceSP Resource::findResourceByStringId(const QString &stringId)
         return isBeingMoved() ? ResourceSP() : ResourceSP(this);
 
     const QChar first = stringId.at(0);
-    if (first == QLatin1Char('/'))
-    {
+    if (first == QLatin1Char('/')) {
         Manager *manager = Manager::InstancePtr();
         return manager ? manager->findResourceByStringId(stringId) : ResourceSP();
     }
-    if (first == QLatin1Char('@'))
-    {
+    if (first == QLatin1Char('@')) {
         ResourceSP base = repository();
         if (!base)
             base = this;
@@ -880,17 +843,14 @@ ResourceSP Resource::findResourceByStringId(const QString &stringId)
     const bool hasRest = slash >= 0;
     const QString rest = hasRest ? stringId.mid(slash + 1) : QString();
 
-    if (head == QLatin1String("."))
-    {
+    if (head == QLatin1String(".")) {
         if (isBeingMoved())
             return ResourceSP();
         return hasRest ? findResourceByStringId(rest) : ResourceSP(this);
     }
-    if (head == kPathParentResource)
-    {
+    if (head == kPathParentResource) {
         ResourceSP parent = parentResource();
-        if (!parent)
-        {
+        if (!parent) {
             // Resolution never climbs above the top of the tree.
             LOG4CPLUS_WARN(logger(), "Hueloom::Brookhold::Resource::findResourceByStringId"
                                          << "(): '" << absoluteStringId() << "' cannot find resource '" << stringId
@@ -902,8 +862,7 @@ ResourceSP Resource::findResourceByStringId(const QString &stringId)
 
     if (isBeingMoved())
         return ResourceSP();
-    if (resourceType() == ResourceType_Link)
-    {
+    if (resourceType() == ResourceType_Link) {
         // A link is transparent: its target resolves the whole identifier.
         asset();
         if (ResourceSP target = referenceDirectTarget())
@@ -919,8 +878,7 @@ ResourceSP Resource::findChildByStringId(const QString &stringIdentifier) const
 {
     {
         ObjectMutexLocker locker(m_childIndexMutex);
-        if (m_childIndexValid)
-        {
+        if (m_childIndexValid) {
             const int position = m_childIndex.value(stringIdentifier, -1);
             if (position < 0)
                 return ResourceSP();
@@ -945,8 +903,7 @@ ResourceSP Resource::findChildByStringId(const QString &stringIdentifier) const
     QHash<QString, int> index;
     index.reserve(children.size());
     ResourceSP found;
-    for (int i = 0; i < children.size(); ++i)
-    {
+    for (int i = 0; i < children.size(); ++i) {
         auto *resource = qobject_cast<Resource *>(children.at(i).data());
         if (!resource)
             continue;
@@ -958,8 +915,7 @@ ResourceSP Resource::findChildByStringId(const QString &stringIdentifier) const
             found = resource;
     }
     ObjectMutexLocker locker(m_childIndexMutex);
-    if (generation == m_childIndexGeneration)
-    {
+    if (generation == m_childIndexGeneration) {
         m_childIndex.swap(index);
         m_childIndexValid = true;
     }
@@ -1006,8 +962,7 @@ void Resource::replaceResource(const ResourceHandle &oldHandle, const ResourceHa
     }
     if (held)
         held->replaceResource(oldHandle, newHandle);
-    for (const ResourceSP &child : childResources())
-    {
+    for (const ResourceSP &child : childResources()) {
         if (child)
             child->replaceResource(oldHandle, newHandle);
     }
@@ -1021,17 +976,14 @@ AssetLoader::EErrors Resource::save(QString &error, bool interactive, IProgressL
     repository = livingResource(m_repository);
     if (!repository && isRepository())
         repository = this;
-    if (!repository)
-    {
+    if (!repository) {
         error = tr("Cannot save resource that does not belong to any repository");
         return AssetLoader::WrongAssetType;
     }
     auto *repo = static_cast<Repository *>(repository.data());
 
-    if (saveMode != SaveMode_Children && m_isModified)
-    {
-        if (m_asset)
-        {
+    if (saveMode != SaveMode_Children && m_isModified) {
+        if (m_asset) {
             m_trackAssetChanges = TrackAssetChanges_OwnWrite;
             const AssetLoader::EErrors result = repo->saveAsset(*this, error, interactive, listener);
             m_trackAssetChanges = TrackAssetChanges_External;
@@ -1044,16 +996,14 @@ AssetLoader::EErrors Resource::save(QString &error, bool interactive, IProgressL
         notifyBarePropertyChanged(bareName(Bare_IsModified));
     }
 
-    if (saveMode != SaveMode_Root)
-    {
+    if (saveMode != SaveMode_Root) {
         if (repository.data() == this)
             repo->commitChildRemovals(QString());
         else
             repo->commitChildRemovals(repositoryStringId());
         const QList<ResourceSP> children = childResources();
         locker.unlock();
-        for (const ResourceSP &child : children)
-        {
+        for (const ResourceSP &child : children) {
             if (!child)
                 continue;
             const AssetLoader::EErrors result = child->save(error, interactive, listener, SaveMode_Tree);
@@ -1068,23 +1018,19 @@ AssetLoader::EErrors Resource::save(QString &error, bool interactive, IProgressL
 AssetLoader::EErrors Resource::saveAs(const QString &filePath, QString &error, bool interactive,
                                       IProgressListener *listener, SaveMode saveMode)
 {
-    if (Manager *manager = Manager::InstancePtr())
-    {
+    if (Manager *manager = Manager::InstancePtr()) {
         if (manager->findResourceByPath(filePath, false).data() == this)
             return save(error, interactive, listener, saveMode);
     }
 
     ObjectMutexLocker locker(mutex());
-    if (saveMode != SaveMode_Children)
-    {
+    if (saveMode != SaveMode_Children) {
         // The asset loads and is written while this resource stays locked.
         LockOrder::Exception exception("a resource saved to a new file holds its lock while its asset loads");
         AssetSP held = asset();
-        if (held)
-        {
+        if (held) {
             const ResourceTypeInfo &info = ResourceTypeInfo::getResourceTypeInfo(m_resourceType);
-            if (!info.loader)
-            {
+            if (!info.loader) {
                 error = tr("No asset IO defined for resource type %1").arg(info.name);
                 return AssetLoader::WrongAssetType;
             }
@@ -1097,16 +1043,15 @@ AssetLoader::EErrors Resource::saveAs(const QString &filePath, QString &error, b
         return AssetLoader::Success;
     const QList<ResourceSP> children = childResources();
     locker.unlock();
-    for (const ResourceSP &child : children)
-    {
+    for (const ResourceSP &child : children) {
         if (!child)
             continue;
         const QString identifier = child->stringIdentifier();
         // Child files stay inside the target folder.
-        if (!isPlainStringIdentifier(identifier))
-        {
-            LOG4CPLUS_ERROR(logger(), "Hueloom::Brookhold::Resource::saveAs" << "(): skipping child '" << identifier
-                                                                              << "' of '" << absoluteStringId() << "'");
+        if (!isPlainStringIdentifier(identifier)) {
+            LOG4CPLUS_ERROR(logger(), "Hueloom::Brookhold::Resource::saveAs"
+                                          << "(): skipping child '" << identifier
+                                          << "' of '" << absoluteStringId() << "'");
             continue;
         }
         const AssetLoader::EErrors result = child->saveAs(filePath + QLatin1Char('/') + identifier, error, interactive,
@@ -1148,8 +1093,7 @@ Resource::TrackAssetChanges Resource::trackAssetChangesByRepository() const
     }
     if (own == TrackAssetChanges_OwnWrite)
         return own;
-    for (ResourceSP parent = parentResource(); parent; parent = parent->parentResource())
-    {
+    for (ResourceSP parent = parentResource(); parent; parent = parent->parentResource()) {
         TrackAssetChanges mode;
         {
             ObjectMutexLocker locker(parent->mutex());
@@ -1180,8 +1124,7 @@ ResourceSP Resource::referenceFinalTarget() const
         return current;
     QSet<const Resource *> seen{this};
     for (ResourceSP next = first; next && !seen.contains(next.data());
-         next = current->referenceDirectTarget())
-    {
+         next = current->referenceDirectTarget()) {
         seen.insert(next.data());
         current = next;
     }
@@ -1193,8 +1136,7 @@ QList<ResourceSP> Resource::activeReferences() const
     QList<ResourceSP> result;
     {
         ObjectMutexLocker locker(mutex());
-        for (Resource *link : m_activeReferenceList)
-        {
+        for (Resource *link : m_activeReferenceList) {
             if (ResourceSP counted = livingResource(link))
                 result.append(counted);
         }
@@ -1230,13 +1172,11 @@ bool Resource::isWatchingForSubresourcesWithEmbeddedData() const
     }
     if (watching)
         return true;
-    if (ResourceSP parent = parentResource())
-    {
+    if (ResourceSP parent = parentResource()) {
         if (parent->isWatchingForSubresourcesWithEmbeddedData())
             return true;
     }
-    for (const ResourceSP &link : activeReferences())
-    {
+    for (const ResourceSP &link : activeReferences()) {
         if (link->isWatchingForSubresourcesWithEmbeddedData())
             return true;
     }
@@ -1248,8 +1188,7 @@ void Resource::connectBubbledSignals(QObject *parent)
     Object::connectBubbledSignals(parent);
     // The usual parents are connected by member pointer: the textual form
     // costs more than all the other bubbling together.
-    if (auto *resource = qobject_cast<Resource *>(parent))
-    {
+    if (auto *resource = qobject_cast<Resource *>(parent)) {
         const ResourceMethodIndexes &index = resourceMethodIndexes();
         if (index.valid)
             QMetaObject::connect(this, index.referenceTargetChanged, resource, index.referenceTargetChanged,
@@ -1259,8 +1198,7 @@ void Resource::connectBubbledSignals(QObject *parent)
                     Qt::DirectConnection);
         return;
     }
-    if (auto *manager = qobject_cast<Manager *>(parent))
-    {
+    if (auto *manager = qobject_cast<Manager *>(parent)) {
         connect(this, &Resource::referenceTargetChanged, manager, &Manager::referenceTargetChanged,
                 Qt::DirectConnection);
         return;
@@ -1289,11 +1227,9 @@ void Resource::notifyAssetChanged()
 void Resource::onParentChanged()
 {
     ObjectSP parent = parentObject();
-    if (parent)
-    {
+    if (parent) {
         Repository *repository = qobject_cast<Repository *>(parent.data());
-        if (!repository)
-        {
+        if (!repository) {
             if (auto *parentResource = qobject_cast<Resource *>(parent.data()))
                 repository = qobject_cast<Repository *>(parentResource->repository().data());
         }
@@ -1316,13 +1252,11 @@ void Resource::onObjectAboutToBeMoved(Object *object, Object *oldParent, int, Ob
 {
     if (!oldParent || oldParent == newParent)
         return;
-    if (resourceType() == ResourceType_Link)
-    {
+    if (resourceType() == ResourceType_Link) {
         auto *oldResource = qobject_cast<Resource *>(oldParent);
         const bool attached = qobject_cast<Manager *>(oldParent) || (oldResource && oldResource->isAttachedToManager());
         Manager *manager = Manager::InstancePtr();
-        if (attached && manager)
-        {
+        if (attached && manager) {
             QList<QString> identifiers;
             getValidStringIdentifiersToResource(ResourceSP(this), identifiers, QString());
             for (const QString &identifier : identifiers)

@@ -59,8 +59,7 @@ ResourceFilter &ResourceFilter::operator=(const ResourceFilter &other)
     setShowEmbedded(other.m_showEmbedded);
     setShowLinked(other.m_showLinked);
     setShowBrokenLinks(other.m_showBrokenLinks);
-    if (m_rules != other.m_rules)
-    {
+    if (m_rules != other.m_rules) {
         m_rules = other.m_rules;
         emit rulesChanged();
         emit filterChanged();
@@ -79,11 +78,9 @@ bool ResourceFilter::accepts(Resource *resource) const
 {
     if (!resource)
         return false;
-    if (!m_resourceTypes.isEmpty())
-    {
+    if (!m_resourceTypes.isEmpty()) {
         const int type = resource->resourceType();
-        if (!typePasses(type))
-        {
+        if (!typePasses(type)) {
             if (!m_showLinked || type != ResourceType_Link)
                 return false;
             const ResourceSP target = resource->referenceFinalTarget();
@@ -93,8 +90,7 @@ bool ResourceFilter::accepts(Resource *resource) const
                 return false;
         }
     }
-    for (const RuleSP &rule : m_rules)
-    {
+    for (const RuleSP &rule : m_rules) {
         if (rule && !rule->accepts(resource))
             return false;
     }

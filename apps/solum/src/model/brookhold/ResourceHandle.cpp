@@ -108,8 +108,7 @@ ResourceHandle::~ResourceHandle()
 void ResourceHandle::construct(Resource *resource)
 {
     ResourceSP target(resource);
-    if (!target && !m_stringIdentifier.isEmpty())
-    {
+    if (!target && !m_stringIdentifier.isEmpty()) {
         if (Manager *manager = Manager::InstancePtr())
             target = manager->findResourceByStringId(m_stringIdentifier);
     }
@@ -122,8 +121,7 @@ void ResourceHandle::construct(Resource *resource)
 void ResourceHandle::bindToResource()
 {
     Manager *manager = Manager::InstancePtr();
-    if (Resource *resource = m_boundResource)
-    {
+    if (Resource *resource = m_boundResource) {
         if (!m_isWeak)
             resource->incReferences();
         // Listeners of the handle's objectMoved hear of a move before the
@@ -142,9 +140,7 @@ void ResourceHandle::bindToResource()
                     Qt::DirectConnection);
         if (manager)
             manager->addActiveResourceHandle(*this);
-    }
-    else if (!m_stringIdentifier.isEmpty())
-    {
+    } else if (!m_stringIdentifier.isEmpty()) {
         LOG4CPLUS_TRACE(logger(), "Hueloom::Brookhold::ResourceHandle::bindToResource"
                                       << "(): addDanglingResourceHandle: '" << m_stringIdentifier << "'");
         if (manager)
@@ -155,8 +151,7 @@ void ResourceHandle::bindToResource()
 void ResourceHandle::unbindFromResource()
 {
     Manager *manager = Manager::InstancePtr();
-    if (Resource *resource = m_boundResource)
-    {
+    if (Resource *resource = m_boundResource) {
         if (manager)
             manager->removeActiveResourceHandle(*this);
         // Disconnecting is safe without the resource's lock; taking it here
@@ -166,9 +161,7 @@ void ResourceHandle::unbindFromResource()
         m_boundResource = nullptr;
         if (!m_isWeak)
             resource->decReferences();
-    }
-    else if (!m_stringIdentifier.isEmpty())
-    {
+    } else if (!m_stringIdentifier.isEmpty()) {
         LOG4CPLUS_TRACE(logger(), "Hueloom::Brookhold::ResourceHandle::unbindFromResource"
                                       << "(): removeDanglingResourceHandle: '" << m_stringIdentifier << "'");
         if (manager)
@@ -188,8 +181,7 @@ ResourceHandle &ResourceHandle::copyFrom(const ResourceHandle &other, bool weak)
 
     ResourceLocked locked(resource);
     ObjectMutexLocker locker(m_mutex);
-    if (m_boundResource && (m_boundResource == resource.data() || m_stringIdentifier == identifier))
-    {
+    if (m_boundResource && (m_boundResource == resource.data() || m_stringIdentifier == identifier)) {
         m_stringIdentifier = identifier;
         return *this;
     }
@@ -305,8 +297,7 @@ void ResourceHandle::resourceRemoved()
 
     // Resolve without holding the handle: the manager locks resources.
     ResourceSP found;
-    if (Manager *manager = Manager::InstancePtr())
-    {
+    if (Manager *manager = Manager::InstancePtr()) {
         if (isStringIdentifierAFilesystemPath(identifier))
             found = manager->findResourceByPath(stringIdentifierToFilesystemPath(identifier), true);
         else if (!identifier.isEmpty())
@@ -317,15 +308,11 @@ void ResourceHandle::resourceRemoved()
     {
         ResourceLocked locked(found);
         ObjectMutexLocker locker(m_mutex);
-        if (!m_boundResource && m_stringIdentifier == identifier)
-        {
-            if (found)
-            {
+        if (!m_boundResource && m_stringIdentifier == identifier) {
+            if (found) {
                 m_boundResource = found.data();
                 bindToResource();
-            }
-            else if (!identifier.isEmpty())
-            {
+            } else if (!identifier.isEmpty()) {
                 LOG4CPLUS_TRACE(logger(), "Hueloom::Brookhold::ResourceHandle::resourceRemoved"
                                               << "(): addDanglingResourceHandle: '" << identifier << "'");
                 if (Manager *manager = Manager::InstancePtr())
@@ -348,8 +335,7 @@ void ResourceHandle::onObjectChanged(Object *resource, const QString &property)
         ObjectMutexLocker locker(m_mutex);
         isBound = resource && resource == m_boundResource;
     }
-    if (isBound)
-    {
+    if (isBound) {
         emit objectChanged(QStringLiteral("resource"));
         emit resourceChanged(this);
     }
@@ -370,8 +356,7 @@ void ResourceHandle::onBoundResourceDestroyed()
     if (Manager *manager = Manager::InstancePtr())
         manager->removeActiveResourceHandle(*this);
     m_boundResource = nullptr;
-    if (!m_stringIdentifier.isEmpty())
-    {
+    if (!m_stringIdentifier.isEmpty()) {
         if (Manager *manager = Manager::InstancePtr())
             manager->addDanglingResourceHandle(*this);
     }

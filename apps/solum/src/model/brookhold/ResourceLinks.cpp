@@ -35,13 +35,15 @@ thread_local QSet<const Resource *> tRelayingLinks;
 template <typename Sender, typename... Args>
 void relayFromTarget(Resource *target, Resource *link, void (Sender::*signal)(Args...))
 {
-    QObject::connect(target, signal, link, [link, signal](Args... args) {
-        if (tRelayingLinks.contains(link))
-            return;
-        tRelayingLinks.insert(link);
-        (link->*signal)(args...);
-        tRelayingLinks.remove(link);
-    }, Qt::DirectConnection);
+    QObject::connect(
+        target, signal, link, [link, signal](Args... args) {
+            if (tRelayingLinks.contains(link))
+                return;
+            tRelayingLinks.insert(link);
+            (link->*signal)(args...);
+            tRelayingLinks.remove(link);
+        },
+        Qt::DirectConnection);
 }
 
 } // namespace
@@ -61,47 +63,38 @@ void Resource::updateDirectTarget()
     if (!m_directTargetHandle || text == m_appliedLinkTarget || !isAttachedToManager())
         return;
     const QString self = absoluteStringId();
-    if (!text.isEmpty())
-    {
+    if (!text.isEmpty()) {
         ResourceHandle handle(absoluteTarget, static_cast<Resource *>(nullptr), false);
         ResourceSP target = handle.resource();
         bool cycle = false;
-        if (target)
-        {
+        if (target) {
             const ResourceSP finalTarget = target->referenceFinalTarget();
             const QString finalId = finalTarget ? finalTarget->absoluteStringId() : QString();
-            if (isStringIdentifierParentOf(finalId, self))
-            {
+            if (isStringIdentifierParentOf(finalId, self)) {
                 cycle = true;
                 handle = ResourceHandle();
                 target = ResourceSP();
             }
         }
         *m_directTargetHandle = handle;
-        if (!target)
-        {
-            if (cycle)
-            {
+        if (!target) {
+            if (cycle) {
                 m_assetErrorMessage = tr("Detected cyclic reference between resources:\n %1\n %2").arg(self, text);
-                LOG4CPLUS_WARN(logger(), "Hueloom::Brookhold::Resource::updateDirectTarget" << "(): " << m_assetErrorMessage);
-            }
-            else
-            {
-                m_assetErrorMessage =
-                    tr("Cannot find linked target from:\n %1\nto:\n %2'\nVanished or not connected yet!").arg(self, text);
-                LOG4CPLUS_DEBUG(logger(), "Hueloom::Brookhold::Resource::updateDirectTarget" << "(): " << m_assetErrorMessage);
+                LOG4CPLUS_WARN(logger(), "Hueloom::Brookhold::Resource::updateDirectTarget"
+                                             << "(): " << m_assetErrorMessage);
+            } else {
+                m_assetErrorMessage = tr("Cannot find linked target from:\n %1\nto:\n %2'\nVanished or not connected yet!").arg(self, text);
+                LOG4CPLUS_DEBUG(logger(), "Hueloom::Brookhold::Resource::updateDirectTarget"
+                                              << "(): " << m_assetErrorMessage);
             }
         }
-        if (target.data() != m_boundDirectTarget)
-        {
+        if (target.data() != m_boundDirectTarget) {
             const ResourceSP oldTarget = ResourceSP::fromLiving(m_boundDirectTarget);
             unbindFromDirectTarget(!target);
             if (target)
                 bindToDirectTarget(ResourceLocked(target), oldTarget);
         }
-    }
-    else
-    {
+    } else {
         *m_directTargetHandle = ResourceHandle();
         if (link)
             m_assetErrorMessage = tr("Link target is empty");
@@ -150,8 +143,7 @@ void Resource::unbindFromDirectTarget(bool notify)
     {
         ObjectMutexLocker locker(mutex());
         target = m_boundDirectTarget;
-        if (target)
-        {
+        if (target) {
             ObjectMutexLocker targetLocker(target->mutex());
             disconnect(target, nullptr, this, nullptr);
             target->m_activeReferenceList.removeAll(this);
@@ -159,8 +151,7 @@ void Resource::unbindFromDirectTarget(bool notify)
         }
         m_appliedLinkTarget.clear();
     }
-    if (target && notify)
-    {
+    if (target && notify) {
         emit referenceTargetChanged(this, nullptr);
         notifyPropertyChanged("_boundDirectTarget");
     }
@@ -188,9 +179,8 @@ void Resource::onReferencedResourceMoved(Object *object, Object *oldParent, int,
         Resource *target = m_boundDirectTarget;
         if (!target || (object != target && !target->isChildOfRecurent(object)))
             return;
-        m_assetErrorMessage =
-            tr("Cannot find linked target from:\n %1\nto:\n %2'\nTarget object has just been removed!")
-                .arg(absoluteStringId(), m_appliedLinkTarget);
+        m_assetErrorMessage = tr("Cannot find linked target from:\n %1\nto:\n %2'\nTarget object has just been removed!")
+                                  .arg(absoluteStringId(), m_appliedLinkTarget);
     }
     unbindFromDirectTarget(true);
     if (movedAlong)
@@ -204,21 +194,16 @@ void Resource::collectBrokenResources(QList<ResourceHandle> &list, bool recursiv
     const int type = resourceType();
     const bool repository = isRepository();
     bool broken = false;
-    if (type == ResourceType_Link)
-    {
+    if (type == ResourceType_Link) {
         const ResourceSP finalTarget = referenceFinalTarget();
         broken = !finalTarget || finalTarget->resourceType() == ResourceType_Link;
-    }
-    else if (repository)
+    } else if (repository)
         broken = static_cast<Repository *>(this)->isMisconfigured();
-    if (broken)
-    {
+    if (broken) {
         const QString id = absoluteStringId();
         bool listed = false;
-        for (const ResourceHandle &handle : list)
-        {
-            if (handle.stringIdentifier() == id)
-            {
+        for (const ResourceHandle &handle : list) {
+            if (handle.stringIdentifier() == id) {
                 listed = true;
                 break;
             }
@@ -229,8 +214,7 @@ void Resource::collectBrokenResources(QList<ResourceHandle> &list, bool recursiv
     // Links and nested repositories are tested but not entered.
     if (type == ResourceType_Link || (repository && recursive))
         return;
-    for (const ResourceSP &child : childResources())
-    {
+    for (const ResourceSP &child : childResources()) {
         if (child)
             child->collectBrokenResources(list, true);
     }

@@ -78,8 +78,7 @@ QString ResourceProvider::description() const
 void ResourceProvider::setDescription(const QString &description)
 {
     ObjectMutexLocker locker(mutex());
-    if (m_description != description)
-    {
+    if (m_description != description) {
         m_description = description;
         emit descriptionChanged();
         notifyPropertyChanged("_description");
@@ -96,8 +95,7 @@ ResourceProvider::Status ResourceProvider::status() const
 void ResourceProvider::setStatus(Status status)
 {
     ObjectMutexLocker locker(mutex());
-    if (m_status != status)
-    {
+    if (m_status != status) {
         m_status = status;
         emit statusChanged();
         notifyPropertyChanged("_status");
@@ -111,18 +109,14 @@ bool ResourceProvider::setEnabled(bool enabled)
     ObjectMutexLocker locker(mutex());
     if (enabled == (m_status != Status_Disabled))
         return true;
-    if (enabled)
-    {
+    if (enabled) {
         LOG4CPLUS_TRACE(logger(), method << "(): connect");
         m_status = Status_Disconnected;
         if (owningResource())
             repoConnect();
-    }
-    else
-    {
+    } else {
         LOG4CPLUS_TRACE(logger(), method << "(): disable");
-        if (!repoDisable())
-        {
+        if (!repoDisable()) {
             LOG4CPLUS_ERROR(logger(), method << "(): disable failed");
             return false;
         }
@@ -148,29 +142,24 @@ bool ResourceProvider::setConfiguration(const ConfigurationMap &configuration, b
     if (configuration == m_configuration)
         return true;
     const bool wasEnabled = m_status != Status_Disabled;
-    if (reconnect && wasEnabled && m_status != Status_Connecting && !repoDisable())
-    {
+    if (reconnect && wasEnabled && m_status != Status_Connecting && !repoDisable()) {
         LOG4CPLUS_ERROR(logger(), method << "(): disable() failed ");
         return false;
     }
     m_configuration = configuration;
     emit configurationChanged();
     notifyPropertyChanged("_configuration");
-    if (!applyConfiguration())
-    {
+    if (!applyConfiguration()) {
         LOG4CPLUS_ERROR(logger(), method << "(): applyConfiguration() failed ");
         return false;
     }
-    if (wasEnabled && m_status != Status_Connecting)
-    {
+    if (wasEnabled && m_status != Status_Connecting) {
         if (!owningResource())
             m_status = Status_Disconnected;
-        else if (reconnect)
-        {
+        else if (reconnect) {
             if (!repoConnect())
                 LOG4CPLUS_ERROR(logger(), method << "(): connect() failed ");
-        }
-        else
+        } else
             repoUpdateWithoutDisabling();
     }
     return true;
@@ -180,8 +169,7 @@ QVariantList ResourceProvider::configurationVariant() const
 {
     QVariantList list;
     const ConfigurationMap copy = configuration();
-    for (auto it = copy.constBegin(); it != copy.constEnd(); ++it)
-    {
+    for (auto it = copy.constBegin(); it != copy.constEnd(); ++it) {
         QVariantMap entry;
         entry.insert(QStringLiteral("key"), it.key());
         entry.insert(QStringLiteral("value"), it.value());
@@ -193,8 +181,7 @@ QVariantList ResourceProvider::configurationVariant() const
 bool ResourceProvider::setConfigurationVariant(const QVariantList &list)
 {
     ConfigurationMap result = configuration();
-    for (const QVariant &element : list)
-    {
+    for (const QVariant &element : list) {
         const QVariantMap entry = element.toMap();
         const QString key = entry.value(QStringLiteral("key")).toString();
         if (!key.isEmpty())
@@ -208,8 +195,7 @@ bool ResourceProvider::loadRepository(const QJsonObject &json)
     const char *const method = "Hueloom::Brookhold::ResourceProvider::loadRepository";
     ObjectMutexLocker locker(mutex());
     const QString name = json.value(QStringLiteral("name")).toString();
-    if (name.isEmpty())
-    {
+    if (name.isEmpty()) {
         LOG4CPLUS_ERROR(logger(), method << "(): malformed repository definition - no name");
         return false;
     }
@@ -218,8 +204,7 @@ bool ResourceProvider::loadRepository(const QJsonObject &json)
         id = name;
     setName(name);
     setStringIdentifier(id);
-    if (Resource *owner = owningResource())
-    {
+    if (Resource *owner = owningResource()) {
         owner->setName(name);
         if (owner->stringIdentifier().isEmpty())
             owner->setStringIdentifier(id);
@@ -227,13 +212,11 @@ bool ResourceProvider::loadRepository(const QJsonObject &json)
     setDescription(json.value(QStringLiteral("description")).toString());
 
     ConfigurationMap configuration;
-    for (auto it = json.constBegin(); it != json.constEnd(); ++it)
-    {
+    for (auto it = json.constBegin(); it != json.constEnd(); ++it) {
         if (!kBuildInConfigurationKeys.contains(it.key()))
             configuration.insert(it.key(), it.value().toString());
     }
-    if (!setConfiguration(configuration, true))
-    {
+    if (!setConfiguration(configuration, true)) {
         LOG4CPLUS_ERROR(logger(), method << "(): malformed repository definition - setting configuration failed");
         return false;
     }
@@ -244,8 +227,7 @@ bool ResourceProvider::loadRepository(const QJsonObject &json)
 bool ResourceProvider::saveRepository(QJsonObject &json)
 {
     ObjectMutexLocker locker(mutex());
-    if (Resource *owner = owningResource())
-    {
+    if (Resource *owner = owningResource()) {
         setName(owner->name());
         setStringIdentifier(owner->stringIdentifier());
     }
@@ -264,8 +246,7 @@ void ResourceProvider::setOwningResource(Resource *owningResource)
     if (Asset::owningResource() == owningResource)
         return;
     Asset::setOwningResource(owningResource);
-    if (!owningResource)
-    {
+    if (!owningResource) {
         repoDisable();
         return;
     }
@@ -286,8 +267,7 @@ void ResourceProvider::replaceResource(const ResourceHandle &oldHandle, const Re
     Resource *owner = owningResource();
     if (!owner)
         return;
-    for (const ResourceSP &child : owner->childResources())
-    {
+    for (const ResourceSP &child : owner->childResources()) {
         if (child)
             child->replaceResource(oldHandle, newHandle);
     }

@@ -88,14 +88,16 @@ protected:
     friend class Repository;
 
     virtual bool repoConnect() { return true; }
-    virtual void repoDisconnect() {}
+    virtual void repoDisconnect() { }
     virtual bool repoDisable() { return true; }
-    virtual void repoUpdateWithoutDisabling() {}
+    virtual void repoUpdateWithoutDisabling() { }
     virtual bool applyConfiguration() { return true; }
     virtual AssetLoader::EErrors loadAsset(Resource &resource, AssetSP &asset, QString &error, bool interactive,
-                                           IProgressListener *listener) = 0;
+                                           IProgressListener *listener)
+        = 0;
     virtual AssetLoader::EErrors saveAsset(Resource &resource, QString &error, bool interactive,
-                                           IProgressListener *listener) = 0;
+                                           IProgressListener *listener)
+        = 0;
     virtual QIcon loadThumbnail(const Resource &resource);
     virtual void createAsset(Resource &resource) = 0;
     virtual void removeAsset(Resource &resource) = 0;

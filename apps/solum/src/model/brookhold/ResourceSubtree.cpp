@@ -44,12 +44,10 @@ bool walkFiltered(Resource *resource, const ResourceFilter &filter, const QStrin
         target->asset();
     path.insert(target.data());
     bool go = true;
-    for (const ResourceSP &child : target->childResources())
-    {
+    for (const ResourceSP &child : target->childResources()) {
         if (!child)
             continue;
-        if (!walkFiltered(child.data(), filter, stringId + QLatin1Char('/') + child->stringIdentifier(), visit, path))
-        {
+        if (!walkFiltered(child.data(), filter, stringId + QLatin1Char('/') + child->stringIdentifier(), visit, path)) {
             go = false;
             break;
         }
@@ -119,8 +117,7 @@ int Resource::getFilteredResourceIndex(const ResourceFilter &filter, const Resou
     int position = 0;
     int result = -1;
     walkFiltered(this, filter, absoluteStringId(), [&](Resource *, const QString &stringId) {
-        if (stringId == wanted)
-        {
+        if (stringId == wanted) {
             result = position;
             return false;
         }
@@ -139,8 +136,7 @@ namespace {
 ResourceSP childDirectory(Resource &parent, const QString &name, bool markModified)
 {
     ObjectMutexLocker locker(parent.mutex());
-    for (const ResourceSP &child : parent.childResources())
-    {
+    for (const ResourceSP &child : parent.childResources()) {
         if (child && child->stringIdentifier() == name)
             return child;
     }
@@ -157,20 +153,17 @@ ResourceSP Resource::createSubDirectory(const QString &stringIdentifier, bool ma
     // not cost a stack frame each.
     ResourceSP current(this);
     int from = 0;
-    while (from <= stringIdentifier.size())
-    {
+    while (from <= stringIdentifier.size()) {
         const int slash = stringIdentifier.indexOf(QLatin1Char('/'), from);
         const int end = slash < 0 ? stringIdentifier.size() : slash;
         const QStringRef head = stringIdentifier.midRef(from, end - from);
         const int next = end + 1;
-        if (head.isEmpty())
-        {
+        if (head.isEmpty()) {
             from = next;
             continue;
         }
         // Identifiers come from stored files: a folder may not step out of the tree.
-        if (head == QLatin1String(".") || head == QLatin1String(".."))
-        {
+        if (head == QLatin1String(".") || head == QLatin1String("..")) {
             LOG4CPLUS_WARN(logger(), "Hueloom::Brookhold::Resource::createSubDirectory"
                                          << "(): '" << current->absoluteStringId() << "' refusing directory '"
                                          << stringIdentifier.mid(from) << "'");
@@ -187,20 +180,17 @@ ResourceSP Resource::createSubDirectory(const QString &stringIdentifier, bool ma
 int Resource::removeChildrenNotInSet(const QString &stringIdPathSlashed, const QSet<QString> &existingIds)
 {
     int removed = 0;
-    for (const ResourceSP &child : childResources())
-    {
+    for (const ResourceSP &child : childResources()) {
         if (!child)
             continue;
         const QString id = stringIdPathSlashed + child->stringIdentifier();
         const int type = child->resourceType();
         int remaining = 0;
-        if (type != ResourceType_Link && type != ResourceType_Repository)
-        {
+        if (type != ResourceType_Link && type != ResourceType_Repository) {
             child->removeChildrenNotInSet(id + QLatin1Char('/'), existingIds);
             remaining = child->childResources().size();
         }
-        if (!existingIds.contains(id) && remaining == 0)
-        {
+        if (!existingIds.contains(id) && remaining == 0) {
             child->removeFromParent();
             ++removed;
         }
@@ -212,8 +202,7 @@ void Resource::cloneChildrenFrom(Resource *source, bool followLinks, bool nameIs
 {
     if (!source || ResourceTypeInfo::getResourceTypeInfo(resourceType()).skipChildrenOnClone)
         return;
-    for (const ResourceSP &sourceChild : source->childResources())
-    {
+    for (const ResourceSP &sourceChild : source->childResources()) {
         if (!sourceChild)
             continue;
         const ResourceSP child = followLinks ? sourceChild->referenceFinalTarget() : sourceChild;
@@ -239,18 +228,15 @@ void Resource::loadEmbeddedResources()
     const bool outermost = !visiting;
     if (outermost)
         visiting = &local;
-    if (!visiting->contains(this))
-    {
+    if (!visiting->contains(this)) {
         visiting->insert(this);
-        if (resourceType() == ResourceType_Link)
-        {
+        if (resourceType() == ResourceType_Link) {
             if (const ResourceSP target = referenceDirectTarget())
                 target->loadEmbeddedResources();
         }
         if (isEmbeddedRepository())
             asset();
-        for (const ResourceSP &child : childResources())
-        {
+        for (const ResourceSP &child : childResources()) {
             if (child)
                 child->loadEmbeddedResources();
         }

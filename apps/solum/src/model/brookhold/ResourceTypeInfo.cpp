@@ -156,8 +156,7 @@ ResourceSP ResourceTypeInfo::createResource(const ObjectPointer<Object> &parent,
         parentHold.emplace(parent->mutex(), ObjectMutexLocker::Hold::Adopt);
 
     Repository *repository = nullptr;
-    if (auto *parentResource = qobject_cast<Resource *>(parent.data()))
-    {
+    if (auto *parentResource = qobject_cast<Resource *>(parent.data())) {
         if (auto *parentRepository = qobject_cast<Repository *>(parentResource))
             repository = parentRepository;
         else
@@ -174,8 +173,7 @@ ResourceSP ResourceTypeInfo::createResource(const ObjectPointer<Object> &parent,
         return resource;
 
     QString identifier = name;
-    if (uniqueFileName)
-    {
+    if (uniqueFileName) {
         const QFileInfo info(name);
         const QString base = info.completeBaseName();
         QString suffix = info.suffix();
@@ -184,24 +182,20 @@ ResourceSP ResourceTypeInfo::createResource(const ObjectPointer<Object> &parent,
             suffix = typeInfo.fileExtensions.first();
         if (!suffix.isEmpty())
             suffix = QLatin1Char('.') + suffix;
-        if (parent)
-        {
+        if (parent) {
             // Held from the choice of the name to the insertion, so that two
             // creations under one parent cannot pick the same identifier.
             if (!parentHold)
                 parentHold.emplace(parent->mutex());
             identifier = AssetHelpers::uniqueFileName(AssetHelpers::childStringIdentifiers(parent.data()), base, suffix);
-        }
-        else
-        {
+        } else {
             identifier = base + suffix;
         }
     }
 
     resource->setName(identifier);
     resource->setStringIdentifier(identifier);
-    if (parent)
-    {
+    if (parent) {
         const bool handOver = bool(parentHold);
         resource->insertToParent(parent.data(), index, handOver);
         // Once the child is in, the insertion has let go of the hold.

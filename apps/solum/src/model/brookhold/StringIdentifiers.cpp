@@ -48,12 +48,10 @@ int stringIdentifierDepth(const QString &id)
 {
     int depth = 0;
     bool inName = false;
-    for (const QChar c : id)
-    {
+    for (const QChar c : id) {
         if (c == QLatin1Char('/'))
             inName = false;
-        else if (!inName)
-        {
+        else if (!inName) {
             inName = true;
             ++depth;
         }
@@ -133,8 +131,7 @@ void collectValidStringIdentifiers(const ResourceSP &resource, QList<QString> &o
 
     QString path = suffix;
     ResourceSP current = resource;
-    for (ResourceSP parent = current->parentResource(); parent; parent = current->parentResource())
-    {
+    for (ResourceSP parent = current->parentResource(); parent; parent = current->parentResource()) {
         path = QLatin1Char('/') + current->stringIdentifier() + path;
         for (const ResourceSP &link : parent->activeReferences())
             followLink(link, path);

@@ -13,8 +13,8 @@ using ResourceSP = ObjectPointer<Resource>;
 
 extern const QString kRepositoryName_LocalFile; // "file"
 extern const QString kStringIdPrefix_LocalFile; // "/file/"
-extern const QString kPathParentResource;       // ".."
-extern const QString kFileProtocol_Brookhold;   // "brookhold://"
+extern const QString kPathParentResource; // ".."
+extern const QString kFileProtocol_Brookhold; // "brookhold://"
 
 bool isStringIdentifierParentOf(const QString &parent, const QString &child);
 QString getLeafResourceStringIdentifier(const QString &id);

@@ -45,8 +45,7 @@ bool isSameOrBelow(const QString &path, const QString &base, QString &rest)
 {
     if (base.isEmpty() || !path.startsWith(base))
         return false;
-    if (path.length() == base.length())
-    {
+    if (path.length() == base.length()) {
         rest.clear();
         return true;
     }
@@ -90,8 +89,7 @@ ResourceSP TemporaryRepository::openTemporaryResource(const QString &path)
         return ResourceSP();
     const QString fullPath = QDir::cleanPath(info.absoluteFilePath());
     ResourceSP resource;
-    if (info.isDir())
-    {
+    if (info.isDir()) {
         auto *provider = new DiskRepository();
         resource = ResourceTypeInfo::createResource(ObjectSP(), ResourceType_Repository, provider, info.fileName(),
                                                     false, true, -1, false);
@@ -100,9 +98,7 @@ ResourceSP TemporaryRepository::openTemporaryResource(const QString &path)
         provider->setFolderLimit(kMaxFoldersOpenedByPath);
         provider->setDirectoryPath(fullPath, true);
         provider->setEnabled(true);
-    }
-    else
-    {
+    } else {
         resource = ResourceTypeInfo::createResource(ObjectSP(),
                                                     ResourceTypeInfo::getResourceTypeByFileExtension(fullPath),
                                                     nullptr, info.fileName(), false, true, -1, false);
@@ -128,12 +124,10 @@ ResourceSP TemporaryRepository::createNewResource(const QString &name, int type,
 
 ResourceSP TemporaryRepository::findResourceByPath(const QString &path)
 {
-    for (const ResourceSP &child : childResources())
-    {
+    for (const ResourceSP &child : childResources()) {
         if (!child)
             continue;
-        if (auto *repository = qobject_cast<Repository *>(child.data()))
-        {
+        if (auto *repository = qobject_cast<Repository *>(child.data())) {
             if (ResourceSP found = repository->findResourceByPath(path))
                 return found;
         }
@@ -151,8 +145,7 @@ ResourceSP TemporaryRepository::findResourceByPath(const QString &path)
 
 QString TemporaryRepository::getStringIdForPath(const QString &path)
 {
-    for (const ResourceSP &child : childResources())
-    {
+    for (const ResourceSP &child : childResources()) {
         // A resource that was never saved has no path to match.
         if (!child || child->identifier() == 0)
             continue;
@@ -167,8 +160,7 @@ AssetLoader::EErrors TemporaryRepository::loadAsset(Resource &resource, AssetSP 
                                                     bool interactive, IProgressListener *listener)
 {
     ObjectMutexLocker locker(mutex());
-    if (resource.isLoaded())
-    {
+    if (resource.isLoaded()) {
         if (resource.resourceType() != ResourceType_Directory)
             asset = resource.asset();
         error = resource.assetErrorMessage();
@@ -178,8 +170,7 @@ AssetLoader::EErrors TemporaryRepository::loadAsset(Resource &resource, AssetSP 
     if (isBeingDestroyed())
         return AssetLoader::Success;
     const ResourceTypeInfo &info = ResourceTypeInfo::getResourceTypeInfo(resource.resourceType());
-    if (!info.loader)
-    {
+    if (!info.loader) {
         error = tr("No asset IO defined for resource type %1").arg(info.name);
         return AssetLoader::WrongAssetType;
     }
@@ -189,8 +180,7 @@ AssetLoader::EErrors TemporaryRepository::loadAsset(Resource &resource, AssetSP 
     const QFileInfo file(path);
     if (resource.identifier() != 0 && file.isDir())
         return AssetLoader::Success;
-    if (resource.identifier() == 0 || !file.exists())
-    {
+    if (resource.identifier() == 0 || !file.exists()) {
         error = tr("File not found:\n    %1").arg(path);
         return AssetLoader::FileNotFound;
     }
@@ -203,8 +193,7 @@ AssetLoader::EErrors TemporaryRepository::saveAsset(Resource &resource, QString 
 {
     ObjectMutexLocker locker(mutex());
     const ResourceTypeInfo &info = ResourceTypeInfo::getResourceTypeInfo(resource.resourceType());
-    if (!info.loader)
-    {
+    if (!info.loader) {
         error = tr("No asset IO defined for resource type %1").arg(info.name);
         return AssetLoader::WrongAssetType;
     }
@@ -212,24 +201,20 @@ AssetLoader::EErrors TemporaryRepository::saveAsset(Resource &resource, QString 
     QString target;
     if (!neverSaved)
         target = resource.name();
-    else
-    {
-        if (!interactive)
-        {
+    else {
+        if (!interactive) {
             error = tr("Temporary resource %1 has never been saved to a file - we do not know where to save it")
                         .arg(resource.name());
             return AssetLoader::NoTarget;
         }
-        if (info.fileExtensions.isEmpty())
-        {
+        if (info.fileExtensions.isEmpty()) {
             error = tr("We cannot save %1 - it has no known file formats").arg(resource.name());
             return AssetLoader::NoFileFormat;
         }
         const QString filter = tr("%1 files").arg(info.name) + QStringLiteral(" (*.")
                                + QStringList(info.fileExtensions).join(QStringLiteral(" *.")) + QStringLiteral(")");
         const QString chosen = saveLocationAsker()(tr("Save %1 as").arg(resource.name()), filter);
-        if (chosen.isEmpty())
-        {
+        if (chosen.isEmpty()) {
             error = tr("Saving of temporary resource %1 has been canceled").arg(resource.name());
             return AssetLoader::NoTarget;
         }
@@ -241,8 +226,7 @@ AssetLoader::EErrors TemporaryRepository::saveAsset(Resource &resource, QString 
             target = chosen + QLatin1Char('.') + info.fileExtensions.first();
     }
     const AssetLoader::EErrors result = info.loader->saveResource(&resource, target, error, interactive, listener);
-    if (result == AssetLoader::Success && neverSaved)
-    {
+    if (result == AssetLoader::Success && neverSaved) {
         resource.setName(target);
         resource.setIdentifier(1);
         m_watcher->addPath(target, true);
@@ -252,16 +236,15 @@ AssetLoader::EErrors TemporaryRepository::saveAsset(Resource &resource, QString 
 
 void TemporaryRepository::onFileChanged(QString absolutePath)
 {
-    LOG4CPLUS_TRACE(logger(), "Hueloom::Brookhold::TemporaryRepository::onFileChanged" << "( " << absolutePath << " )");
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Brookhold::TemporaryRepository::onFileChanged"
+                                  << "( " << absolutePath << " )");
     ResourceSP resource;
     ObjectMutexLocker locker(mutex());
     const QString path = absolutePath.replace(QLatin1Char('\\'), QLatin1Char('/'));
     resource = findResourceByPath(path);
-    if (resource)
-    {
+    if (resource) {
         const qint64 loaded = resource->loadTime();
-        if (loaded != 0 && isFileNewerThan(path, loaded))
-        {
+        if (loaded != 0 && isFileNewerThan(path, loaded)) {
             LOG4CPLUS_TRACE(logger(), "File updated: " << path);
             resource->notifyChangedByRepository(false);
         }

@@ -29,8 +29,7 @@ Variant::Variant(const Variant &other)
 {
     setUp();
     setBrookhold(other.brookhold());
-    if (m_variantIndex < 0)
-    {
+    if (m_variantIndex < 0) {
         ObjectMutexLocker otherLocker(other.mutex());
         const ResourceHandle chosen(other.m_variant);
         otherLocker.unlock();
@@ -57,8 +56,7 @@ void Variant::setUp()
     withTypes.insert(QStringLiteral("resourceTypesInt"));
     addDependentProperties(QStringLiteral("resourceTypes"), withTypes);
 
-    for (ResourceHandle *handle : {&m_variant, &m_brookhold})
-    {
+    for (ResourceHandle *handle : {&m_variant, &m_brookhold}) {
         connect(handle, &ResourceHandle::objectAppeared, this, &Variant::variantChanged, Qt::DirectConnection);
         connect(handle, &ResourceHandle::objectAppeared, this, &Variant::notifyVariantChanged, Qt::DirectConnection);
         connect(handle, &ResourceHandle::objectRemoved, this, &Variant::variantChanged, Qt::DirectConnection);
@@ -120,8 +118,7 @@ void Variant::collectResourcesUsedByObject(QList<ResourceHandle> &list)
     const ResourceHandle source(m_brookhold);
     const ResourceHandle chosen(m_variant);
     locker.unlock();
-    for (const ResourceHandle *handle : {&source, &chosen})
-    {
+    for (const ResourceHandle *handle : {&source, &chosen}) {
         if (!handle->stringIdentifier().isEmpty() && !list.contains(*handle))
             list.append(*handle);
     }
@@ -175,8 +172,7 @@ ResourceHandle Variant::variant(bool clampToLast)
     const QString sourceId = m_brookhold.stringIdentifier();
     m_variant = source->getFilteredResource(m_filter, sourceId, unsigned(m_variantIndex));
     resetCache();
-    if (clampToLast && m_variant.stringIdentifier().isEmpty())
-    {
+    if (clampToLast && m_variant.stringIdentifier().isEmpty()) {
         const unsigned count = source->countFilteredResources(m_filter);
         if (count > 0)
             m_variant = source->getFilteredResource(m_filter, sourceId, count - 1);
@@ -186,8 +182,7 @@ ResourceHandle Variant::variant(bool clampToLast)
     const bool changed = !m_variant.stringIdentifier().isEmpty();
     const ResourceHandle result(m_variant);
     locker.unlock();
-    if (changed)
-    {
+    if (changed) {
         emit variantChanged();
         notifyVariantChanged();
     }
@@ -257,8 +252,7 @@ bool Variant::isBroken()
     bool broken = false;
     if (hasSource && sourceDangling)
         broken = true;
-    else if (hasSource)
-    {
+    else if (hasSource) {
         const ResourceHandle chosen = variant(false);
         const ResourceSP resource = chosen.resource();
         if (chosen.stringIdentifier().isEmpty())
@@ -287,8 +281,7 @@ void Variant::replaceResource(const ResourceHandle &oldHandle, const ResourceHan
     const QString oldId = oldHandle.stringIdentifier();
     const QString newId = newHandle.stringIdentifier();
     ObjectMutexLocker locker(mutex());
-    if (isBelowOrSame(oldId, m_brookhold.stringIdentifier()))
-    {
+    if (isBelowOrSame(oldId, m_brookhold.stringIdentifier())) {
         const ResourceHandle source = m_brookhold.replaceParent(oldId, newId);
         m_variant = m_variant.replaceParent(oldId, newId);
         resetCache();
@@ -296,8 +289,7 @@ void Variant::replaceResource(const ResourceHandle &oldHandle, const ResourceHan
         setBrookhold(source);
         return;
     }
-    if (m_variantIndex == -1 && isBelowOrSame(oldId, m_variant.stringIdentifier()))
-    {
+    if (m_variantIndex == -1 && isBelowOrSame(oldId, m_variant.stringIdentifier())) {
         const ResourceHandle chosen = m_variant.replaceParent(oldId, newId);
         locker.unlock();
         setVariant(chosen);
@@ -318,8 +310,7 @@ void Variant::setBrookhold(const ResourceHandle &handle)
     bool emptied = false;
     const QString sourceId = m_brookhold.stringIdentifier();
     const QString chosenId = m_variant.stringIdentifier();
-    if (!sourceId.isEmpty() && !chosenId.isEmpty() && !isStringIdentifierParentOf(sourceId, chosenId))
-    {
+    if (!sourceId.isEmpty() && !chosenId.isEmpty() && !isStringIdentifierParentOf(sourceId, chosenId)) {
         m_variant = ResourceHandle();
         emptied = true;
     }
@@ -328,8 +319,7 @@ void Variant::setBrookhold(const ResourceHandle &handle)
     startTrackingEmbeddedResources();
     emit brookholdChanged();
     notifyPropertyChanged("_brookhold");
-    if (indexed || emptied)
-    {
+    if (indexed || emptied) {
         emit variantChanged();
         notifyVariantChanged();
     }
@@ -402,10 +392,8 @@ void Variant::setFilter(const ResourceFilter &filter)
         m_variant = ResourceHandle();
     else if (m_variant.stringIdentifier().isEmpty())
         m_variantIndex = 0;
-    else if (const ResourceSP chosen = m_variant.resource())
-    {
-        if (!filter.accepts(chosen.data()))
-        {
+    else if (const ResourceSP chosen = m_variant.resource()) {
+        if (!filter.accepts(chosen.data())) {
             m_variantIndex = 0;
             m_variant = ResourceHandle();
         }

@@ -211,7 +211,8 @@ void Document::onObjectAdded(Object *object, Object *parent)
         emit sheetsChanged();
         notifyPropertyChanged(QStringLiteral("_sheets"));
     }
-    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Document::onObjectAdded" << " - END");
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Document::onObjectAdded"
+                                  << " - END");
 }
 
 void Document::onObjectRemoved(Object *object, Object *parent)
@@ -226,7 +227,8 @@ void Document::onObjectRemoved(Object *object, Object *parent)
     }
     if (qobject_cast<BaseItem *>(object))
         emit assetModified();
-    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Document::onObjectRemoved" << " - END");
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Document::onObjectRemoved"
+                                  << " - END");
 }
 
 void Document::autoLayoutSheets()

@@ -123,8 +123,7 @@ bool objectIdAndType(Object *object, SheetItem &sheet, QString &type, QString &i
         auto *multiPart = qobject_cast<MultiPartItem *>(&it.current());
         if (!multiPart)
             continue;
-        const QStringList keys =
-            MultiPartItem::getPartIdsThatUseMaterial(multiPart->materials(), LiveMaterialSP(material));
+        const QStringList keys = MultiPartItem::getPartIdsThatUseMaterial(multiPart->materials(), LiveMaterialSP(material));
         if (keys.isEmpty())
             continue;
         type = material->objectType();
@@ -145,8 +144,7 @@ Object *objectByIdAndType(SheetItem &sheet, const QString &type, const QString &
         return nullptr;
     if (id.contains(QLatin1Char(','))) {
         auto *multiPart = qobject_cast<MultiPartItem *>(found);
-        const LiveMaterialSP material =
-            multiPart ? multiPart->materialForPartId(id.section(QLatin1Char(','), 1)) : LiveMaterialSP();
+        const LiveMaterialSP material = multiPart ? multiPart->materialForPartId(id.section(QLatin1Char(','), 1)) : LiveMaterialSP();
         return material && material->objectType() == type ? material.data() : nullptr;
     }
     return found->objectType() == type ? found : nullptr;
@@ -445,8 +443,7 @@ void DocumentReader::readTree(Object &node, SheetItem &sheet, const QJsonObject 
             folder->insertToParent(&node, -1, false);
             continue;
         }
-        const ColorAssignmentSP leaf =
-            sheet.findColorAssignmentById(child.value(QStringLiteral("identifier")).toInt(0));
+        const ColorAssignmentSP leaf = sheet.findColorAssignmentById(child.value(QStringLiteral("identifier")).toInt(0));
         // The working colours never join the tree.
         if (!leaf || leaf.data() == sheet.workingColors())
             continue;
@@ -463,8 +460,7 @@ void DocumentReader::readVariation(Variation &variation, SheetItem &sheet, const
     variation.setPalettes(m_context.readResource(record.value(QStringLiteral("selectedPalette"))),
                           m_context.readResource(record.value(QStringLiteral("backupPalette"))));
     if (variation.identifier() != Variation::kWorkingVariationId) {
-        ColorAssignmentSP assignment =
-            sheet.findColorAssignmentById(record.value(QStringLiteral("colorAssignmentId")).toInt(1));
+        ColorAssignmentSP assignment = sheet.findColorAssignmentById(record.value(QStringLiteral("colorAssignmentId")).toInt(1));
         // Every variation needs an assignment: an unknown one falls back to
         // the working colours, which addVariation stores as its own copy.
         if (!assignment)

@@ -138,8 +138,7 @@ void EdgeAnchor::connectTargetItemState()
 {
     Variation *variation = m_workingVariation.data();
     BaseItem *target = m_targetItem.data();
-    const ObjectPointer<BaseItemState> state =
-        (variation && target) ? variation->getStateFor<BaseItemState>(target, false) : ObjectPointer<BaseItemState>();
+    const ObjectPointer<BaseItemState> state = (variation && target) ? variation->getStateFor<BaseItemState>(target, false) : ObjectPointer<BaseItemState>();
     if (state == m_targetState)
         return;
     disconnectTargetItemState();
@@ -339,7 +338,7 @@ void EdgeAnchor::calculateItemConstraints()
     world->setPosition(position + QVector2D(float(dx), float(dy)));
     const QRectF local = state->localBoundingBox();
     const double k = qFuzzyCompare(after.width(), before.width()) ? after.height() / local.height()
-                                                                   : after.width() / local.width();
+                                                                  : after.width() / local.width();
     if (qIsFinite(k))
         world->setScale(QVector2D(float(k), float(k)));
 }

@@ -98,8 +98,7 @@ void ObjectWithState::collectObjectsThatUseResourceHandle(const Brookhold::Resou
                                                           QList<Object *> &objects)
 {
     ObjectMutexLocker locker(mutex());
-    if (Brookhold::isStringIdentifierParentOf(handle.stringIdentifier(), m_embeddedSource.stringIdentifier()) &&
-        !objects.contains(this))
+    if (Brookhold::isStringIdentifierParentOf(handle.stringIdentifier(), m_embeddedSource.stringIdentifier()) && !objects.contains(this))
         objects.append(this);
 }
 

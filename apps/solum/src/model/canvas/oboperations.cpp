@@ -72,10 +72,8 @@ bool Operations::isResourceHandleEditableForHandle(const Brookhold::ResourceHand
     const Brookhold::ResourceSP target = toBeEdited.resource();
     if (!owner || !target)
         return false;
-    const Brookhold::ResourceSP ownerRepository =
-        qobject_cast<Brookhold::Repository *>(owner.data()) ? owner : owner->repository();
-    Brookhold::ResourceSP repository =
-        (children && target->isRepository()) ? target : target->repository();
+    const Brookhold::ResourceSP ownerRepository = qobject_cast<Brookhold::Repository *>(owner.data()) ? owner : owner->repository();
+    Brookhold::ResourceSP repository = (children && target->isRepository()) ? target : target->repository();
     while (repository) {
         if (repository == ownerRepository)
             return true;

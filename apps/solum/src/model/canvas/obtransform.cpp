@@ -353,8 +353,7 @@ void LocalTransform::applyTransform(const QMatrix4x4 &transform)
         // A zero scale leaves no direction to read the rotation from: the
         // stored rotation stays.
         if (scale.x() != 0.0f && scale.y() != 0.0f) {
-            const float rotation =
-                std::atan2(composed(0, 1) / scale.y(), composed(0, 0) / scale.x()) * -kRadiansToDegrees;
+            const float rotation = std::atan2(composed(0, 1) / scale.y(), composed(0, 0) / scale.x()) * -kRadiansToDegrees;
             if (!fuzzyEqual(rotation, m_rotation)) {
                 m_rotation = rotation;
                 rotationChanged = true;
@@ -563,8 +562,7 @@ void WorldTransform::applyTransform(const QMatrix4x4 &transform)
         return;
     }
     const QMatrix4x4 parent = cachedParentTransform();
-    m_local.applyTransform(invertOrIdentity(parent, "Hueloom::Canvas::WorldTransform::applyTransform") * transform *
-                           parent);
+    m_local.applyTransform(invertOrIdentity(parent, "Hueloom::Canvas::WorldTransform::applyTransform") * transform * parent);
 }
 
 QMatrix4x4 WorldTransform::transform() const

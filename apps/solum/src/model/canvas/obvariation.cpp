@@ -250,7 +250,8 @@ void Variation::addStates(const QSet<ObjectStateSP> &states)
     if (states.isEmpty())
         return;
     const QString name = debugName();
-    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Variation::addStates" << " variation: " << name);
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Variation::addStates"
+                                  << " variation: " << name);
     ++m_compoundOperationDepth;
 
     QList<ObjectStateSP> kept;
@@ -288,7 +289,8 @@ void Variation::addStates(const QSet<ObjectStateSP> &states)
         emit redrawNeeded();
     }
     endCompoundOperation();
-    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Variation::addStates" << " - END");
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Variation::addStates"
+                                  << " - END");
 }
 
 void Variation::removeObject(const ObjectWithState *object)
@@ -308,7 +310,8 @@ void Variation::removeObject(const ObjectWithState *object)
         emit statesRemoved(rawSet(state.data()));
         emit redrawNeeded();
     }
-    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Variation::removeObject" << " - END");
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Variation::removeObject"
+                                  << " - END");
 }
 
 void Variation::removeState(ObjectStateSP state)
@@ -328,7 +331,8 @@ void Variation::removeState(ObjectStateSP state)
         emit statesRemoved(rawSet(state.data()));
         emit redrawNeeded();
     }
-    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Variation::removeState" << " - END");
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Variation::removeState"
+                                  << " - END");
 }
 
 void Variation::removeStates(const QSet<ObjectStateSP> &states)
@@ -337,7 +341,8 @@ void Variation::removeStates(const QSet<ObjectStateSP> &states)
     if (numReferences() == 0 || isBeingDestroyed() || states.isEmpty())
         return;
     const QString name = debugName();
-    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Variation::removeStates" << " variation: " << name);
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Variation::removeStates"
+                                  << " variation: " << name);
     ++m_compoundOperationDepth;
     QList<ObjectStateSP> kept;
     QSet<ObjectState *> removed;
@@ -357,7 +362,8 @@ void Variation::removeStates(const QSet<ObjectStateSP> &states)
         emit redrawNeeded();
     }
     endCompoundOperation();
-    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Variation::removeStates" << " - END");
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Variation::removeStates"
+                                  << " - END");
 }
 
 bool Variation::containsObject(const ObjectWithState *object) const
@@ -473,8 +479,7 @@ void Variation::setSelectedPalette(const Brookhold::ResourceHandle &palette)
     if (!palette.stringIdentifier().isEmpty() && identifier() != kWorkingVariationId) {
         createBackupPalette();
         const Brookhold::ResourceHandle folder = backupFolder();
-        if (!folder.stringIdentifier().isEmpty() &&
-            Brookhold::isStringIdentifierParentOf(folder.stringIdentifier(), m_selectedPalette.stringIdentifier()))
+        if (!folder.stringIdentifier().isEmpty() && Brookhold::isStringIdentifierParentOf(folder.stringIdentifier(), m_selectedPalette.stringIdentifier()))
             m_selectedPalette.copyFrom(Brookhold::ResourceHandle(false), false);
     }
     locker.unlock();
@@ -486,8 +491,7 @@ void Variation::setPalettes(const Brookhold::ResourceHandle &selectedPalette,
                             const Brookhold::ResourceHandle &backupPalette)
 {
     ObjectMutexLocker locker(mutex());
-    if (m_selectedPalette.stringIdentifier() == selectedPalette.stringIdentifier() &&
-        m_backupPalette.stringIdentifier() == backupPalette.stringIdentifier())
+    if (m_selectedPalette.stringIdentifier() == selectedPalette.stringIdentifier() && m_backupPalette.stringIdentifier() == backupPalette.stringIdentifier())
         return;
     m_selectedPalette.copyFrom(selectedPalette, false);
     m_backupPalette.copyFrom(backupPalette, false);
@@ -763,8 +767,7 @@ bool Variation::variationEquals(const Variation *other) const
         return false;
     ObjectMutexLocker locker(mutex());
     ObjectMutexLocker otherLocker(other->mutex());
-    if (m_colorAssignment != other->m_colorAssignment &&
-        (!m_colorAssignment || !m_colorAssignment->assignmentsEquals(other->m_colorAssignment.data())))
+    if (m_colorAssignment != other->m_colorAssignment && (!m_colorAssignment || !m_colorAssignment->assignmentsEquals(other->m_colorAssignment.data())))
         return false;
     if (m_states.size() != other->m_states.size())
         return false;
@@ -794,10 +797,7 @@ void Variation::collectObjectsThatUseResourceHandle(const Brookhold::ResourceHan
             state->collectObjectsThatUseResourceHandle(handle, objects);
     }
     const QString &id = handle.stringIdentifier();
-    const bool uses = (!m_selectedPalette.stringIdentifier().isEmpty() &&
-                       Brookhold::isStringIdentifierParentOf(id, m_selectedPalette.stringIdentifier())) ||
-                      (!m_backupPalette.stringIdentifier().isEmpty() &&
-                       Brookhold::isStringIdentifierParentOf(id, m_backupPalette.stringIdentifier()));
+    const bool uses = (!m_selectedPalette.stringIdentifier().isEmpty() && Brookhold::isStringIdentifierParentOf(id, m_selectedPalette.stringIdentifier())) || (!m_backupPalette.stringIdentifier().isEmpty() && Brookhold::isStringIdentifierParentOf(id, m_backupPalette.stringIdentifier()));
     if (uses && !objects.contains(this))
         objects.append(this);
 }
@@ -840,12 +840,10 @@ void Variation::replaceResource(const Brookhold::ResourceHandle &oldResourceHand
     }
     const QString &oldId = oldResourceHandle.stringIdentifier();
     const QString &newId = newResourceHandle.stringIdentifier();
-    if (!m_selectedPalette.stringIdentifier().isEmpty() &&
-        Brookhold::isStringIdentifierParentOf(oldId, m_selectedPalette.stringIdentifier())) {
+    if (!m_selectedPalette.stringIdentifier().isEmpty() && Brookhold::isStringIdentifierParentOf(oldId, m_selectedPalette.stringIdentifier())) {
         const Brookhold::ResourceHandle moved = m_selectedPalette.replaceParent(oldId, newId);
         setSelectedPalette(moved);
-    } else if (!m_backupPalette.stringIdentifier().isEmpty() &&
-               Brookhold::isStringIdentifierParentOf(oldId, m_backupPalette.stringIdentifier())) {
+    } else if (!m_backupPalette.stringIdentifier().isEmpty() && Brookhold::isStringIdentifierParentOf(oldId, m_backupPalette.stringIdentifier())) {
         const QSignalBlocker blocker(&m_backupPalette);
         m_backupPalette.copyFrom(m_backupPalette.replaceParent(oldId, newId), false);
     }

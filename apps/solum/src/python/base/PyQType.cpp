@@ -334,8 +334,7 @@ PyObject *PyQType::call(PyQObject *self, PyObject *args)
         const QByteArray valueType = values[i].isValid() ? QByteArray(values[i].typeName()) : QByteArray();
         bool accepted = false;
         if (!conversionFailed && values[i].isValid()) {
-            if (values[i].userType() == QMetaType::Int && typeId != 0 &&
-                (QMetaType::typeFlags(typeId) & QMetaType::IsEnumeration))
+            if (values[i].userType() == QMetaType::Int && typeId != 0 && (QMetaType::typeFlags(typeId) & QMetaType::IsEnumeration))
                 accepted = true;
             else if (valueType == bareName)
                 accepted = true;
@@ -370,8 +369,7 @@ PyObject *PyQType::call(PyQObject *self, PyObject *args)
 
     {
         const ScopedPythonRelease released;
-        const QGenericReturnArgument returnArgument =
-            hasReturn ? QGenericReturnArgument(returnType.constData(), result.data()) : QGenericReturnArgument();
+        const QGenericReturnArgument returnArgument = hasReturn ? QGenericReturnArgument(returnType.constData(), result.data()) : QGenericReturnArgument();
         method.invoke(object, Qt::DirectConnection, returnArgument, arguments[0], arguments[1], arguments[2],
                       arguments[3], arguments[4], arguments[5], arguments[6], arguments[7], arguments[8],
                       arguments[9]);
@@ -458,8 +456,7 @@ PyObject *PyQType::rttiInfo(PyQObject *self, PyObject *)
                 break;
             }
             const QByteArray returnType = method.typeName();
-            QByteArray line = kind + (returnType.isEmpty() ? QByteArray("void ") : returnType + " ") +
-                              method.methodSignature() + " // ";
+            QByteArray line = kind + (returnType.isEmpty() ? QByteArray("void ") : returnType + " ") + method.methodSignature() + " // ";
             for (const QByteArray &parameter : method.parameterNames())
                 line += parameter + ", ";
             append(line);

@@ -16,7 +16,7 @@ class PyQType;
 struct PyQObject
 {
     PyObject_HEAD
-    QObject *object;
+        QObject *object;
 };
 
 // A bound type's type object followed by its descriptor.

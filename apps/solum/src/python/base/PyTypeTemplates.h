@@ -539,30 +539,30 @@ int PyType_register(PyObject *module, const char *name)
 
 // The two macros a bound type's descriptor uses: the counted form with all
 // conversions, the pointer form alone.
-#define HUELOOM_PY_COUNTED_TYPE(PyX, TemplateBase)                                                                    \
-    class PyX : public TemplateBase,                                                                                   \
-                public ::Hueloom::Python::PyCountedForms<typename TemplateBase::Wrapped,                               \
-                                                         typename TemplateBase::Converter>                             \
-    {                                                                                                                  \
-    public:                                                                                                            \
-        static void fillType(const char *name)                                                                         \
-        {                                                                                                              \
-            TemplateBase::fill(TemplateBase::getBaseTypeDefinition(), new PyX(), name,                                \
-                               &::Hueloom::Python::PyType_FromVariant<PyX>,                                            \
-                               &::Hueloom::Python::PyType_ToVariant<PyX>);                                             \
-        }                                                                                                              \
+#define HUELOOM_PY_COUNTED_TYPE(PyX, TemplateBase)                                         \
+    class PyX : public TemplateBase,                                                       \
+                public ::Hueloom::Python::PyCountedForms<typename TemplateBase::Wrapped,   \
+                                                         typename TemplateBase::Converter> \
+    {                                                                                      \
+    public:                                                                                \
+        static void fillType(const char *name)                                             \
+        {                                                                                  \
+            TemplateBase::fill(TemplateBase::getBaseTypeDefinition(), new PyX(), name,     \
+                               &::Hueloom::Python::PyType_FromVariant<PyX>,                \
+                               &::Hueloom::Python::PyType_ToVariant<PyX>);                 \
+        }                                                                                  \
     }
 
-#define HUELOOM_PY_POINTER_TYPE(PyX, TemplateBase)                                                                    \
-    class PyX : public TemplateBase,                                                                                   \
-                public ::Hueloom::Python::PyPointerForms<typename TemplateBase::Wrapped,                               \
-                                                         typename TemplateBase::Converter>                             \
-    {                                                                                                                  \
-    public:                                                                                                            \
-        static void fillType(const char *name)                                                                         \
-        {                                                                                                              \
-            TemplateBase::fill(TemplateBase::getBaseTypeDefinition(), new PyX(), name,                                \
-                               &::Hueloom::Python::PyType_FromVariant<PyX>,                                            \
-                               &::Hueloom::Python::PyType_ToVariant<PyX>);                                             \
-        }                                                                                                              \
+#define HUELOOM_PY_POINTER_TYPE(PyX, TemplateBase)                                         \
+    class PyX : public TemplateBase,                                                       \
+                public ::Hueloom::Python::PyPointerForms<typename TemplateBase::Wrapped,   \
+                                                         typename TemplateBase::Converter> \
+    {                                                                                      \
+    public:                                                                                \
+        static void fillType(const char *name)                                             \
+        {                                                                                  \
+            TemplateBase::fill(TemplateBase::getBaseTypeDefinition(), new PyX(), name,     \
+                               &::Hueloom::Python::PyType_FromVariant<PyX>,                \
+                               &::Hueloom::Python::PyType_ToVariant<PyX>);                 \
+        }                                                                                  \
     }

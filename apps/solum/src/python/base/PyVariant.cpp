@@ -27,7 +27,7 @@ namespace {
 struct PyColorObject
 {
     PyObject_HEAD
-    QColor color;
+        QColor color;
 };
 
 PyTypeObject s_colorType;

@@ -35,4 +35,3 @@ void Logger_register(PyObject *module);
 
 } // namespace Python
 } // namespace Hueloom
-

@@ -78,8 +78,7 @@ struct PyStdOutHook_Methods
     static PyMethodDef *methods() { return s_hookMethods; }
 };
 
-using PyStdOutHookBase =
-    PyTypeBase<StdOutHook, PyProvide_ByPointer<PyStdOutHook>, PyConstructor_Create<PyStdOutHook>, PyStdOutHook_Methods>;
+using PyStdOutHookBase = PyTypeBase<StdOutHook, PyProvide_ByPointer<PyStdOutHook>, PyConstructor_Create<PyStdOutHook>, PyStdOutHook_Methods>;
 
 class PyStdOutHook : public PyStdOutHookBase
 {

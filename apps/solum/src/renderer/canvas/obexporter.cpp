@@ -480,8 +480,7 @@ QString Exporter::exportVariationsSources(const QList<VariationSP> &variations, 
                 continue;
             }
             QMatrix4x4 textureMatrix;
-            const OpenGL::Texture texture =
-                state->texture(state->worldTransform()->transform(), textureMatrix, OutputQualityExport);
+            const OpenGL::Texture texture = state->texture(state->worldTransform()->transform(), textureMatrix, OutputQualityExport);
             if (texture.isValid()) {
                 QImage image = state->isSRGB() ? texture.toImage(false) : toSRgb.process(texture, false);
                 setDotsPerMeter(image, dotsPerMeter);

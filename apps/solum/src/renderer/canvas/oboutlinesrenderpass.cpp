@@ -42,12 +42,10 @@ bool fuzzyEqual(double a, double b)
 
 } // namespace
 
-const char *const OutlinesRenderPass::kVertexSource =
-    "#version 150\nin vec3 va_Vertex; uniform mat4 u_ModelToLocalMatrix; uniform mat4 u_LocalToViewMatrix; "
-    "uniform mat4 u_ProjectionMatrix; void main( void ) { gl_Position = u_ProjectionMatrix * u_LocalToViewMatrix * "
-    "u_ModelToLocalMatrix * vec4( va_Vertex, 1.0 ); }";
-const char *const OutlinesRenderPass::kFragmentSource =
-    "#version 150\nout vec4 out_FragColor; uniform vec4 u_Color; void main( void ) { out_FragColor = u_Color; }";
+const char *const OutlinesRenderPass::kVertexSource = "#version 150\nin vec3 va_Vertex; uniform mat4 u_ModelToLocalMatrix; uniform mat4 u_LocalToViewMatrix; "
+                                                      "uniform mat4 u_ProjectionMatrix; void main( void ) { gl_Position = u_ProjectionMatrix * u_LocalToViewMatrix * "
+                                                      "u_ModelToLocalMatrix * vec4( va_Vertex, 1.0 ); }";
+const char *const OutlinesRenderPass::kFragmentSource = "#version 150\nout vec4 out_FragColor; uniform vec4 u_Color; void main( void ) { out_FragColor = u_Color; }";
 
 OutlinesRenderPass::OutlinesRenderPass()
 {

@@ -140,7 +140,8 @@ protected:
     void setParameter(int index, const QVariant &value);
     int parameterIndex(int which) const { return m_parameters[which]; }
 
-    enum Parameter {
+    enum Parameter
+    {
         ParamViewport,
         ParamTargetRect,
         ParamBlendTarget,

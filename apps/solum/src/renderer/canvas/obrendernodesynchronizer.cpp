@@ -168,7 +168,8 @@ void RenderNodeUpdater::update(RenderedItemState *state, RenderNode *target)
     if (all([](const QPointF &p) { return p.x() < -1.0; }) || all([](const QPointF &p) { return p.x() > 1.0; })
         || all([](const QPointF &p) { return p.y() < -1.0; }) || all([](const QPointF &p) { return p.y() > 1.0; })) {
         target->visible = false;
-        LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::RenderNodeUpdater::update" << "() clip: " << item->name());
+        LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::RenderNodeUpdater::update"
+                                      << "() clip: " << item->name());
         return;
     }
 
@@ -199,9 +200,9 @@ void RenderNodeUpdater::update(RenderedItemState *state, RenderNode *target)
     target->height = targetSize.height();
     target->depth = state->worldTransform()->zIndex();
     target->localToView = localToView;
-    target->textureMatrix =
-        outputMatrix * textureFitMatrix(targetSize, QSizeF(textureSize), fillMode, displayMode, alignMode);
-    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::RenderNodeUpdater::update" << "() will render: " << item->name());
+    target->textureMatrix = outputMatrix * textureFitMatrix(targetSize, QSizeF(textureSize), fillMode, displayMode, alignMode);
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::RenderNodeUpdater::update"
+                                  << "() will render: " << item->name());
     if (PerfCounter *rendered = counters().renderedItems)
         rendered->addPartialSample(1);
 }

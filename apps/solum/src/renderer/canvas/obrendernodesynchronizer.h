@@ -28,7 +28,8 @@ using BaseItemSP = ObjectPointer<BaseItem>;
 // How one canvas item is drawn in a frame; also the outline record.
 struct RenderNode
 {
-    enum Kind {
+    enum Kind
+    {
         NodeTexture = 0,
         NodeText = 1,
         NodeInvalid = 2,

@@ -13,7 +13,8 @@ namespace Hueloom {
 namespace TextEngine {
 
 // The hinting modes of text-bearing items, numbered as the items number them.
-enum HintingModeValue {
+enum HintingModeValue
+{
     HintingModeNone = 0,
     HintingModeNative = 1,
     HintingModeSimple = 2,

@@ -17,7 +17,7 @@ namespace ImageUtils {
 
 namespace {
 
-log4cplus::Logger const &logger()
+const log4cplus::Logger &logger()
 {
     static log4cplus::Logger const instance = log4cplus::Logger::getInstance("ImageUtils.ImageScaler");
     return instance;
@@ -40,12 +40,10 @@ const float *kernelTable()
     static QMutex mutex;
     static float *table = nullptr;
     QMutexLocker locker(&mutex);
-    if (!table)
-    {
+    if (!table) {
         float *built = new float[kTableSize];
         double x = 0.0;
-        for (int i = 0; i < kTableSize; ++i)
-        {
+        for (int i = 0; i < kTableSize; ++i) {
             const float xf = float(x);
             built[i] = xf < float(kLanczosA) ? sincf(xf / float(kLanczosA)) * sincf(xf) : 0.0f;
             x += 0.00025;
@@ -128,8 +126,7 @@ bool lanczosTaps(const float *table, int outputs, int inputs, int radius, float 
 {
     const float scale = float(outputs) / float(inputs);
     taps.resize(size_t(outputs));
-    for (int i = 0; i < outputs; ++i)
-    {
+    for (int i = 0; i < outputs; ++i) {
         if (cancelled(cancel, user))
             return false;
         Taps &tap = taps[size_t(i)];
@@ -139,8 +136,7 @@ bool lanczosTaps(const float *table, int outputs, int inputs, int radius, float 
         const float f = center - float(tap.base);
         tap.weights.resize(size_t(2 * radius + 1));
         float sum = 0.0f;
-        for (int j = -radius; j <= radius; ++j)
-        {
+        for (int j = -radius; j <= radius; ++j) {
             tap.weights[size_t(j + radius)] = kernelAt(table, (f - float(j)) * scale);
             sum += tap.weights[size_t(j + radius)];
         }
@@ -160,15 +156,13 @@ void parallelRanges(int count, quint64 workPerItem, const Body &body)
     int threads = int(std::min<quint64>(quint64(std::max(1, QThread::idealThreadCount())), 8u));
     if (total < 4000000u || count < 2 * threads)
         threads = 1;
-    if (threads <= 1)
-    {
+    if (threads <= 1) {
         body(0, count);
         return;
     }
     std::vector<std::thread> workers;
     const int chunk = (count + threads - 1) / threads;
-    for (int t = 1; t < threads; ++t)
-    {
+    for (int t = 1; t < threads; ++t) {
         const int first = t * chunk;
         const int last = std::min(count, first + chunk);
         if (first < last)
@@ -201,8 +195,7 @@ QImage ImageScaler::scaleQImageLanczos(const QImage &source, int width, int heig
     std::vector<Taps> columns;
     if (w != width && !lanczosTaps(table, width, w, rx, sx, cancel, user, columns))
         return QImage();
-    if (w == width)
-    {
+    if (w == width) {
         for (int i = 0; i < width; ++i)
             if (cancelled(cancel, user))
                 return QImage();
@@ -211,22 +204,18 @@ QImage ImageScaler::scaleQImageLanczos(const QImage &source, int width, int heig
     // Horizontal pass into h rows of width x 4 floats, row by row.
     std::vector<float> buffer(size_t(h) * size_t(width) * 4u);
     parallelRanges(h, quint64(width) * quint64(2 * rx + 1), [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-        {
+        for (int y = first; y < last; ++y) {
             const uchar *line = source.constScanLine(y);
             float *out = &buffer[size_t(y) * size_t(width) * 4u];
-            if (w == width)
-            {
+            if (w == width) {
                 for (int k = 0; k < width * 4; ++k)
                     out[k] = float(line[k]);
                 continue;
             }
-            for (int i = 0; i < width; ++i)
-            {
+            for (int i = 0; i < width; ++i) {
                 const Taps &tap = columns[size_t(i)];
                 float acc[4] = {0, 0, 0, 0};
-                for (int j = -tap.radius; j <= tap.radius; ++j)
-                {
+                for (int j = -tap.radius; j <= tap.radius; ++j) {
                     const float weight = tap.weights[size_t(j + tap.radius)];
                     if (weight == 0.0f)
                         continue;
@@ -246,8 +235,7 @@ QImage ImageScaler::scaleQImageLanczos(const QImage &source, int width, int heig
     std::vector<Taps> rows;
     if (h != height && !lanczosTaps(table, height, h, ry, sy, cancel, user, rows))
         return QImage();
-    if (h == height)
-    {
+    if (h == height) {
         for (int i = 0; i < height; ++i)
             if (cancelled(cancel, user))
                 return QImage();
@@ -259,11 +247,9 @@ QImage ImageScaler::scaleQImageLanczos(const QImage &source, int width, int heig
     const int rowValues = width * 4;
     parallelRanges(height, quint64(rowValues) * quint64(2 * ry + 1) / 4u, [&](int first, int last) {
         std::vector<float> acc(static_cast<size_t>(rowValues), 0.0f);
-        for (int i = first; i < last; ++i)
-        {
+        for (int i = first; i < last; ++i) {
             uchar *line = result.scanLine(i);
-            if (h == height)
-            {
+            if (h == height) {
                 const float *row = &buffer[size_t(i) * size_t(rowValues)];
                 for (int k = 0; k < rowValues; ++k)
                     line[k] = clampChannel(row[k]);
@@ -271,8 +257,7 @@ QImage ImageScaler::scaleQImageLanczos(const QImage &source, int width, int heig
             }
             const Taps &tap = rows[size_t(i)];
             std::fill(acc.begin(), acc.end(), 0.0f);
-            for (int j = -tap.radius; j <= tap.radius; ++j)
-            {
+            for (int j = -tap.radius; j <= tap.radius; ++j) {
                 const float weight = tap.weights[size_t(j + tap.radius)];
                 if (weight == 0.0f)
                     continue;
@@ -307,8 +292,7 @@ QImage ImageScaler::scaleQImageLinear(const QImage &source, int width, int heigh
         first = int(start);
         const int last = int(end);
         weights.clear();
-        for (int k = first; k <= last; ++k)
-        {
+        for (int k = first; k <= last; ++k) {
             float weight = 1.0f;
             if (start > float(k))
                 weight = 1.0f - (start - float(k));
@@ -321,14 +305,11 @@ QImage ImageScaler::scaleQImageLinear(const QImage &source, int width, int heigh
 
     std::vector<float> buffer(size_t(h) * size_t(width) * 4u);
     std::vector<float> weights;
-    for (int i = 0; i < width; ++i)
-    {
+    for (int i = 0; i < width; ++i) {
         if (cancelled(cancel, user))
             return QImage();
-        if (w == width)
-        {
-            for (int y = 0; y < h; ++y)
-            {
+        if (w == width) {
+            for (int y = 0; y < h; ++y) {
                 const uchar *pixel = source.constScanLine(y) + size_t(i) * 4u;
                 float *out = &buffer[(size_t(y) * size_t(width) + size_t(i)) * 4u];
                 for (int c = 0; c < 4; ++c)
@@ -342,12 +323,10 @@ QImage ImageScaler::scaleQImageLinear(const QImage &source, int width, int heigh
         for (float weight : weights)
             sum += weight;
         const float inverse = sum != 0.0f ? 1.0f / sum : 0.0f;
-        for (int y = 0; y < h; ++y)
-        {
+        for (int y = 0; y < h; ++y) {
             const uchar *line = source.constScanLine(y);
             float acc[4] = {0, 0, 0, 0};
-            for (size_t k = 0; k < weights.size(); ++k)
-            {
+            for (size_t k = 0; k < weights.size(); ++k) {
                 const int column = qBound(0, first + int(k), w - 1);
                 for (int c = 0; c < 4; ++c)
                     acc[c] += weights[k] * float(line[size_t(column) * 4u + size_t(c)]);
@@ -361,13 +340,11 @@ QImage ImageScaler::scaleQImageLinear(const QImage &source, int width, int heigh
     QImage result(width, height, source.format());
     if (result.isNull())
         return QImage();
-    for (int i = 0; i < height; ++i)
-    {
+    for (int i = 0; i < height; ++i) {
         if (cancelled(cancel, user))
             return QImage();
         uchar *line = result.scanLine(i);
-        if (h == height)
-        {
+        if (h == height) {
             const float *row = &buffer[size_t(i) * size_t(width) * 4u];
             for (int k = 0; k < width * 4; ++k)
                 line[k] = clampChannel(row[k]);
@@ -379,11 +356,9 @@ QImage ImageScaler::scaleQImageLinear(const QImage &source, int width, int heigh
         for (float weight : weights)
             sum += weight;
         const float inverse = sum != 0.0f ? 1.0f / sum : 0.0f;
-        for (int x = 0; x < width * 4; ++x)
-        {
+        for (int x = 0; x < width * 4; ++x) {
             float acc = 0.0f;
-            for (size_t k = 0; k < weights.size(); ++k)
-            {
+            for (size_t k = 0; k < weights.size(); ++k) {
                 const int row = qBound(0, first + int(k), h - 1);
                 acc += weights[k] * buffer[size_t(row) * size_t(width) * 4u + size_t(x)];
             }
@@ -408,19 +383,15 @@ QImage ImageScaler::scaleQImage_slow(const QImage &source, int width, int height
         const int truncated = int(value);
         return int(clampChannel(float(truncated)));
     };
-    for (int j = 0; j < height; ++j)
-    {
-        for (int i = 0; i < width; ++i)
-        {
+    for (int j = 0; j < height; ++j) {
+        for (int i = 0; i < width; ++i) {
             double sum[4] = {0, 0, 0, 0};
             double total = 0.0;
-            for (int k = int((i - 4) / fx); k <= (i + 4) / fx; ++k)
-            {
+            for (int k = int((i - 4) / fx); k <= (i + 4) / fx; ++k) {
                 const float wx = kernelAt(table, float(k * fx - i));
                 if (wx == 0.0f)
                     continue;
-                for (int l = int((j - 4) / fy); l <= (j + 4) / fy; ++l)
-                {
+                for (int l = int((j - 4) / fy); l <= (j + 4) / fy; ++l) {
                     const float weight = wx * kernelAt(table, float(l * fy - j));
                     if (weight == 0.0f)
                         continue;
@@ -434,8 +405,7 @@ QImage ImageScaler::scaleQImage_slow(const QImage &source, int width, int height
             }
             if (total == 0.0)
                 total = 1.0;
-            result.setPixel(i, j, qRgba(clampTruncated(sum[0] / total), clampTruncated(sum[1] / total),
-                                        clampTruncated(sum[2] / total), clampTruncated(sum[3] / total)));
+            result.setPixel(i, j, qRgba(clampTruncated(sum[0] / total), clampTruncated(sum[1] / total), clampTruncated(sum[2] / total), clampTruncated(sum[3] / total)));
         }
     }
     return result;
@@ -460,13 +430,11 @@ bool TextureInfo::ensureBoundsValid()
     int maxY = -1;
     const int sampleBytes = bitDepth == 16 ? 2 : 1;
     const quint64 pixelBytes = quint64(sampleBytes) * channels;
-    for (quint32 y = 0; pixels && y < height; ++y)
-    {
+    for (quint32 y = 0; pixels && y < height; ++y) {
         const unsigned char *row = pixels.get() + quint64(y) * bytesPerLine;
         if (quint64(y) * bytesPerLine + quint64(width) * pixelBytes > pixelsSize)
             break;
-        for (quint32 x = 0; x < width; ++x)
-        {
+        for (quint32 x = 0; x < width; ++x) {
             const unsigned char *pixel = row + quint64(x) * pixelBytes;
             bool nonZero = false;
             for (quint64 b = 0; b < pixelBytes && !nonZero; ++b)
@@ -479,16 +447,13 @@ bool TextureInfo::ensureBoundsValid()
             maxY = std::max(maxY, int(y));
         }
     }
-    if (maxX < 0)
-    {
+    if (maxX < 0) {
         left = 0;
         right = 1;
         top = 0;
         bottom = 1;
         empty = true;
-    }
-    else
-    {
+    } else {
         left = minX;
         right = maxX;
         top = minY;
@@ -500,8 +465,7 @@ bool TextureInfo::ensureBoundsValid()
 
 void convertToHalfFloat(quint16 *samples, quint64 count)
 {
-    for (quint64 i = 0; i < count; ++i)
-    {
+    for (quint64 i = 0; i < count; ++i) {
         const qfloat16 half(float(samples[i]) * (65537.0f / 4294967296.0f));
         std::memcpy(&samples[i], static_cast<const void *>(&half), sizeof(quint16));
     }
@@ -509,8 +473,7 @@ void convertToHalfFloat(quint16 *samples, quint64 count)
 
 void convertFromHalfFloat(quint16 *samples, quint64 count)
 {
-    for (quint64 i = 0; i < count; ++i)
-    {
+    for (quint64 i = 0; i < count; ++i) {
         qfloat16 half;
         std::memcpy(static_cast<void *>(&half), &samples[i], sizeof(quint16));
         samples[i] = quint16(float(half) * 65535.0f);

@@ -65,8 +65,7 @@ Shader *builtInShader(BuiltIn which)
     static QMutex mutex;
     static Shader *shaders[BuiltInCount] = {};
     QMutexLocker locker(&mutex);
-    if (!shaders[which])
-    {
+    if (!shaders[which]) {
         shaders[which] = new Shader(Shader::ShaderType(kBuiltInSources[which].stage), nullptr);
         shaders[which]->compileSourceCode(kBuiltInSources[which].source);
     }

@@ -45,8 +45,7 @@ ContextProvider::~ContextProvider()
         QMutexLocker locker(&mutex);
         owned = ownedContexts;
     }
-    for (const Context &entry : owned)
-    {
+    for (const Context &entry : owned) {
         delete entry.context; // its destruction signal removes its entries
         delete entry.surface;
     }
@@ -54,8 +53,7 @@ ContextProvider::~ContextProvider()
         QMutexLocker locker(&mutex);
         ownedContexts.clear();
     }
-    if (QOpenGLContext *shareContext = qt_gl_global_share_context())
-    {
+    if (QOpenGLContext *shareContext = qt_gl_global_share_context()) {
         qt_gl_set_global_share_context(nullptr);
         delete shareContext;
     }
@@ -65,8 +63,7 @@ Context ContextProvider::createContext(QThread *thread)
 {
     if (!thread)
         thread = QThread::currentThread();
-    if (QOpenGLContext *existing = defaultContext(thread))
-    {
+    if (QOpenGLContext *existing = defaultContext(thread)) {
         const Context found = findContextForThread(thread, existing);
         if (found.context)
             return found;
@@ -140,21 +137,22 @@ void ContextProvider::innerRegisterContext(QThread *thread, Context context, boo
 {
     QOpenGLContext *glContext = context.context;
     if (glContext)
-        connect(glContext, &QOpenGLContext::aboutToBeDestroyed, this,
-                [this, glContext]() { contextAboutToBeDestroyed(glContext); }, Qt::DirectConnection);
+        connect(
+            glContext, &QOpenGLContext::aboutToBeDestroyed, this,
+            [this, glContext]() { contextAboutToBeDestroyed(glContext); }, Qt::DirectConnection);
 
     bool watch = false;
     {
         QMutexLocker locker(&mutex);
-        if (thread && !watchedThreads.contains(thread))
-        {
+        if (thread && !watchedThreads.contains(thread)) {
             watchedThreads.insert(thread);
             watch = true;
         }
     }
     if (watch)
-        connect(thread, &QObject::destroyed, this, [this, thread]() { threadDestroyed(thread); },
-                Qt::DirectConnection);
+        connect(
+            thread, &QObject::destroyed, this, [this, thread]() { threadDestroyed(thread); },
+            Qt::DirectConnection);
 
     QMutexLocker locker(&mutex);
     contexts.insert(thread, context);
@@ -182,8 +180,7 @@ QSurface *ContextProvider::createSurface()
 Context ContextProvider::findContextForThread(QThread *thread, QOpenGLContext *context)
 {
     const QList<Context> candidates = getContextsForThread(thread);
-    for (const Context &candidate : candidates)
-    {
+    for (const Context &candidate : candidates) {
         if (candidate.context == context)
             return candidate;
     }
@@ -200,8 +197,7 @@ QList<Context> ContextProvider::getContextsForThread(QThread *thread)
 void ContextProvider::contextAboutToBeDestroyed(QOpenGLContext *context)
 {
     QMutexLocker locker(&mutex);
-    for (auto it = contexts.begin(); it != contexts.end();)
-    {
+    for (auto it = contexts.begin(); it != contexts.end();) {
         if (it.value().context == context)
             it = contexts.erase(it);
         else
@@ -209,14 +205,12 @@ void ContextProvider::contextAboutToBeDestroyed(QOpenGLContext *context)
     }
     // An owned context deleted by someone else is not deleted again; its
     // surface still goes with the provider.
-    for (Context &entry : ownedContexts)
-    {
+    for (Context &entry : ownedContexts) {
         if (entry.context == context)
             entry.context = nullptr;
     }
     // A default that names a destroyed context would be made current later.
-    for (auto it = defaultContexts.begin(); it != defaultContexts.end();)
-    {
+    for (auto it = defaultContexts.begin(); it != defaultContexts.end();) {
         if (it.value() == context)
             it = defaultContexts.erase(it);
         else

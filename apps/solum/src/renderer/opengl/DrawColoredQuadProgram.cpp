@@ -25,8 +25,7 @@ void DrawColoredQuadProgram::execute(unsigned mode, QMatrix4x4 matrix, const QVe
     if (matrixLocation != -1)
         gl->glUniformMatrix4fv(matrixLocation, 1, GL_FALSE, matrix.constData());
     const GLint colorLocation = usable ? gl->glGetUniformLocation(program, "uColor") : -1;
-    if (colorLocation != -1)
-    {
+    if (colorLocation != -1) {
         const GLfloat values[4] = {color.x(), color.y(), color.z(), color.w()};
         gl->glUniform4fv(colorLocation, 1, values);
     }
@@ -46,8 +45,7 @@ void DrawColoredQuadProgram::execute(unsigned mode, QMatrix4x4 matrix, const QVe
     gl->glBindBuffer(GL_ARRAY_BUFFER, buffer);
     gl->glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
     const GLint positionLocation = usable ? gl->glGetAttribLocation(program, "aVertexPosition") : -1;
-    if (positionLocation != -1)
-    {
+    if (positionLocation != -1) {
         gl->glVertexAttribPointer(GLuint(positionLocation), 2, GL_FLOAT, GL_FALSE, 0, nullptr);
         gl->glEnableVertexAttribArray(GLuint(positionLocation));
     }

@@ -8,11 +8,16 @@ namespace {
 
 bool attachmentPoint(FramebufferObject::Attachment attachment, GLenum &point)
 {
-    switch (attachment)
-    {
-    case FramebufferObject::NoAttachment: point = GL_COLOR_ATTACHMENT0; return true;
-    case FramebufferObject::CombinedDepthStencil: point = GL_DEPTH_STENCIL_ATTACHMENT; return true;
-    case FramebufferObject::Depth: point = GL_DEPTH_ATTACHMENT; return true;
+    switch (attachment) {
+    case FramebufferObject::NoAttachment:
+        point = GL_COLOR_ATTACHMENT0;
+        return true;
+    case FramebufferObject::CombinedDepthStencil:
+        point = GL_DEPTH_STENCIL_ATTACHMENT;
+        return true;
+    case FramebufferObject::Depth:
+        point = GL_DEPTH_ATTACHMENT;
+        return true;
     }
     return false;
 }
@@ -48,8 +53,7 @@ FramebufferObject::~FramebufferObject()
     // textures become evictable again.
     if (bound)
         release();
-    if (framebufferId != 0)
-    {
+    if (framebufferId != 0) {
         if (QOpenGLFunctions_3_2_Core *gl = glFunctions())
             gl->glDeleteFramebuffers(1, &framebufferId);
     }
@@ -73,8 +77,7 @@ Texture FramebufferObject::createAttachment(const QString &name, int width, int 
     Texture texture(textureName, width, height, 1, internalFormat, 0);
     QOpenGLFunctions_3_2_Core *gl = glFunctions();
     texture.bind(0, GL_LINEAR);
-    if (gl)
-    {
+    if (gl) {
         gl->glTexParameterf(target, GL_TEXTURE_MIN_FILTER, GLfloat(GL_NEAREST));
         gl->glTexParameterf(target, GL_TEXTURE_MAG_FILTER, GLfloat(GL_NEAREST));
         gl->glTexParameterf(target, GL_TEXTURE_WRAP_S, GLfloat(GL_CLAMP_TO_EDGE));
@@ -83,8 +86,7 @@ Texture FramebufferObject::createAttachment(const QString &name, int width, int 
                          nullptr);
     }
     texture.unbind(0, true);
-    if (gl)
-    {
+    if (gl) {
         gl->glBindFramebuffer(GL_FRAMEBUFFER, framebufferId);
         gl->glFramebufferTexture2D(GL_FRAMEBUFFER, point, target, texture.textureID(), 0);
         gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -136,10 +138,8 @@ QImage FramebufferObject::toImage(bool premultiplied)
     const int w = width();
     const int h = height();
     QImage image(w, h, premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
-    if (!image.isNull())
-    {
-        if (QOpenGLFunctions_3_2_Core *gl = glFunctions())
-        {
+    if (!image.isNull()) {
+        if (QOpenGLFunctions_3_2_Core *gl = glFunctions()) {
             gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
             gl->glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
         }

@@ -13,7 +13,7 @@ namespace OpenGL {
 
 namespace {
 
-log4cplus::Logger const &logger()
+const log4cplus::Logger &logger()
 {
     static log4cplus::Logger const instance = log4cplus::Logger::getInstance("OpenGL.MipmapProvider");
     return instance;
@@ -30,8 +30,7 @@ void MipmapProvider::JobQueue::add(TextureData *texture)
 {
     {
         QMutexLocker locker(&mutex);
-        for (const QPointer<TextureData> &item : qAsConst(items))
-        {
+        for (const QPointer<TextureData> &item : qAsConst(items)) {
             if (item.data() == texture)
                 return;
         }
@@ -57,10 +56,8 @@ TextureDataSP MipmapProvider::JobQueue::take(MipmapProvider &provider)
 bool MipmapProvider::JobQueue::remove(TextureData *texture)
 {
     QMutexLocker locker(&mutex);
-    for (int i = 0; i < items.size(); ++i)
-    {
-        if (items.at(i).data() == texture)
-        {
+    for (int i = 0; i < items.size(); ++i) {
+        if (items.at(i).data() == texture) {
             items.removeAt(i);
             return true;
         }
@@ -71,8 +68,7 @@ bool MipmapProvider::JobQueue::remove(TextureData *texture)
 bool MipmapProvider::JobQueue::contains(TextureData *texture)
 {
     QMutexLocker locker(&mutex);
-    for (const QPointer<TextureData> &item : qAsConst(items))
-    {
+    for (const QPointer<TextureData> &item : qAsConst(items)) {
         if (item.data() == texture)
             return true;
     }
@@ -110,14 +106,12 @@ void MipmapProvider::unscheduleCreateMipmap(const TextureDataSP &texture)
     LOG4CPLUS_TRACE(logger(), "OpenGL::MipmapProvider::unscheduleCreateMipmap( " << nameOf(texture) << " )");
     if (!texture)
         return;
-    if (queue.remove(texture.data()))
-    {
+    if (queue.remove(texture.data())) {
         texture->setMipmapState(MipmapStateNone);
         return;
     }
     QMutexLocker locker(&jobMutex);
-    if (currentJob == texture)
-    {
+    if (currentJob == texture) {
         cancelRequested = true;
         while (currentJob == texture)
             jobFinished.wait(&jobMutex);
@@ -129,8 +123,7 @@ void MipmapProvider::ensureMipmapReady(const TextureDataSP &texture)
     LOG4CPLUS_TRACE(logger(), "OpenGL::MipmapProvider::ensureMipmapReady( " << nameOf(texture) << " )");
     if (!texture)
         return;
-    if (queue.remove(texture.data()))
-    {
+    if (queue.remove(texture.data())) {
         if (!createMipmaps(texture))
             texture->setMipmapState(MipmapStateNone); // may be asked again
         return;
@@ -138,8 +131,7 @@ void MipmapProvider::ensureMipmapReady(const TextureDataSP &texture)
     bool generateHere = false;
     {
         QMutexLocker locker(&jobMutex);
-        if (currentJob == texture)
-        {
+        if (currentJob == texture) {
             while (currentJob == texture)
                 jobFinished.wait(&jobMutex);
             generateHere = texture->mipmapState() == MipmapStateNone;
@@ -152,13 +144,10 @@ void MipmapProvider::ensureMipmapReady(const TextureDataSP &texture)
 void MipmapProvider::run()
 {
     ScopedGLContext scope;
-    while (!isInterruptionRequested())
-    {
+    while (!isInterruptionRequested()) {
         const TextureDataSP job = queue.take(*this);
-        if (job)
-        {
-            if (!createMipmaps(job))
-            {
+        if (job) {
+            if (!createMipmaps(job)) {
                 // Not left generating: the next request may try again.
                 job->setMipmapState(MipmapStateNone);
                 LOG4CPLUS_TRACE(logger(), "OpenGL::MipmapProvider::run( " << job->name()
@@ -216,36 +205,30 @@ bool MipmapProvider::createMipmaps(const TextureDataSP &texture)
     texture->setMipmapState(MipmapStateGenerating);
 
     int levels = 0;
-    for (int w = width / 2, h = height / 2; w >= 1 && h >= 1; w = w > 1 ? w / 2 : 1, h = h > 1 ? h / 2 : 1)
-    {
+    for (int w = width / 2, h = height / 2; w >= 1 && h >= 1; w = w > 1 ? w / 2 : 1, h = h > 1 ? h / 2 : 1) {
         ++levels;
         if (w == 1 && h == 1)
             break;
     }
 
     bool interrupted = false;
-    if (bytesPerPixel != 4 || type != GL_UNSIGNED_BYTE)
-    {
+    if (bytesPerPixel != 4 || type != GL_UNSIGNED_BYTE) {
         // The scaler handles four 8-bit channels only; other formats (16-bit,
         // half float, one or two channels) get their levels from the driver
         // in their own pixel size.
-        if (levels > 0)
-        {
+        if (levels > 0) {
             gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, levels);
             gl->glGenerateMipmap(GL_TEXTURE_2D);
             gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_LOD, float(levels));
             gl->glFinish();
             const GLenum error = gl->glGetError();
-            if (error != GL_NO_ERROR)
-            {
+            if (error != GL_NO_ERROR) {
                 LOG4CPLUS_ERROR(logger(), "OpenGL::MipmapProvider::createMipmaps( " << name << " ) - mipmap " << 1
-                                                                                   << " error: " << int(error));
+                                                                                    << " error: " << int(error));
                 interrupted = true;
             }
         }
-    }
-    else
-    {
+    } else {
         QImage level0(width, height, QImage::Format_ARGB32);
         gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
         gl->glGetTexImage(GL_TEXTURE_2D, 0, format, GL_UNSIGNED_BYTE, level0.bits());
@@ -254,17 +237,14 @@ bool MipmapProvider::createMipmaps(const TextureDataSP &texture)
         gl->glBindBuffer(GL_PIXEL_UNPACK_BUFFER, buffer);
         gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         int level = 1;
-        for (int w = width / 2, h = height / 2; w >= 1 && h >= 1; ++level)
-        {
-            if (stopRequested(texture))
-            {
+        for (int w = width / 2, h = height / 2; w >= 1 && h >= 1; ++level) {
+            if (stopRequested(texture)) {
                 interrupted = true;
                 break;
             }
             const QImage scaled = ImageUtils::ImageScaler::scaleQImageLanczos(
                 level0, w, h, QThread::currentThread() == this ? &isCancelRequested : nullptr, this);
-            if (scaled.isNull() || stopRequested(texture))
-            {
+            if (scaled.isNull() || stopRequested(texture)) {
                 interrupted = true;
                 break;
             }
@@ -274,15 +254,14 @@ bool MipmapProvider::createMipmaps(const TextureDataSP &texture)
             gl->glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_LOD, float(level));
             gl->glFinish();
             const GLenum error = gl->glGetError();
-            if (error != GL_NO_ERROR)
-            {
+            if (error != GL_NO_ERROR) {
                 LOG4CPLUS_ERROR(logger(), "OpenGL::MipmapProvider::createMipmaps( " << name << " ) - mipmap " << level
-                                                                                   << " error: " << int(error));
+                                                                                    << " error: " << int(error));
                 interrupted = true;
                 break;
             }
             LOG4CPLUS_TRACE(logger(), "OpenGL::MipmapProvider::createMipmaps( " << name << " ) - mipmap " << level
-                                                                               << " ready, size: " << w << "x" << h);
+                                                                                << " ready, size: " << w << "x" << h);
             emit mipmapLevelUploaded(texture, level);
             if (w == 1 && h == 1)
                 break;

@@ -12,12 +12,10 @@ ScopedGLContext::ScopedGLContext(QOpenGLContext *context)
     , savedContext(QOpenGLContext::currentContext())
 {
     ContextProvider *provider = ContextProvider::InstancePtr();
-    if (!this->context)
-    {
+    if (!this->context) {
         // Without a provider (before start-up, after shut-down) there is no
         // default to enter: whatever is current stays current.
-        if (!provider)
-        {
+        if (!provider) {
             this->context = savedContext;
             return;
         }
@@ -39,8 +37,7 @@ ScopedGLContext::~ScopedGLContext()
 
 void ScopedGLContext::enterContext()
 {
-    if (savedContext)
-    {
+    if (savedContext) {
         savedSurface = savedContext->surface();
         savedContext->doneCurrent();
         connect(savedContext, &QOpenGLContext::aboutToBeDestroyed, this,

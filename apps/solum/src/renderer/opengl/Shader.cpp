@@ -11,7 +11,7 @@ namespace OpenGL {
 
 namespace {
 
-log4cplus::Logger const &logger()
+const log4cplus::Logger &logger()
 {
     static log4cplus::Logger const instance = log4cplus::Logger::getInstance("OpenGL.Shader");
     return instance;
@@ -36,7 +36,7 @@ bool startsWithDirective(const char *text, int length)
     const int versionLength = int(sizeof(version)) - 1;
     const int extensionLength = int(sizeof(extension)) - 1;
     return (length >= versionLength && qstrncmp(text, version, uint(versionLength)) == 0)
-        || (length >= extensionLength && qstrncmp(text, extension, uint(extensionLength)) == 0);
+           || (length >= extensionLength && qstrncmp(text, extension, uint(extensionLength)) == 0);
 }
 
 } // namespace
@@ -53,8 +53,7 @@ Shader::Shader(ShaderType type, QObject *parent)
 
 Shader::~Shader()
 {
-    if (id != 0)
-    {
+    if (id != 0) {
         if (QOpenGLFunctions_3_2_Core *gl = glFunctions())
             gl->glDeleteShader(id);
     }
@@ -94,21 +93,17 @@ bool Shader::compileSourceCode(const QByteArray &source)
     const int length = source.size();
     int headerLength = 0;
     while (headerLength < length && text[headerLength] == '#'
-           && startsWithDirective(text + headerLength, length - headerLength))
-    {
+           && startsWithDirective(text + headerLength, length - headerLength)) {
         const int newline = source.indexOf('\n', headerLength);
         headerLength = newline < 0 ? length : newline + 1;
     }
 
     QVector<const GLchar *> pieces;
     QVector<GLint> lengths;
-    if (headerLength > 0)
-    {
+    if (headerLength > 0) {
         pieces.append(text);
         lengths.append(headerLength);
-    }
-    else
-    {
+    } else {
         pieces.append(kDefaultVersion);
         lengths.append(GLint(sizeof(kDefaultVersion) - 1));
     }
@@ -123,8 +118,7 @@ bool Shader::compileSourceCode(const QByteArray &source)
 bool Shader::compileSourceFile(const QString &fileName)
 {
     QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-    {
+    if (!file.open(QIODevice::ReadOnly)) {
         LOG4CPLUS_ERROR(logger(), "Shader: Unable to open file" << fileName);
         return false;
     }
@@ -169,7 +163,8 @@ bool Shader::compile()
         LOG4CPLUS_ERROR(logger(), "Shader::compile(" << typeName(type) << "): " << compileLog);
     else
         LOG4CPLUS_ERROR(logger(), "Shader::compile(" << typeName(type) << ")[" << objectName() << "]: " << compileLog);
-    LOG4CPLUS_ERROR(logger(), "Source code:\n" << QString::fromLatin1(sourceCode()));
+    LOG4CPLUS_ERROR(logger(), "Source code:\n"
+                                  << QString::fromLatin1(sourceCode()));
     return false;
 }
 

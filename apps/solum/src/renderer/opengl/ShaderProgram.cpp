@@ -11,7 +11,7 @@ namespace OpenGL {
 
 namespace {
 
-log4cplus::Logger const &logger()
+const log4cplus::Logger &logger()
 {
     static log4cplus::Logger const instance = log4cplus::Logger::getInstance("OpenGL.ShaderProgram");
     return instance;
@@ -34,8 +34,7 @@ ShaderProgram::~ShaderProgram()
 {
     // The child shaders go with the object; the program object goes too when
     // a context of the share group is current.
-    if (id != 0)
-    {
+    if (id != 0) {
         if (QOpenGLFunctions_3_2_Core *gl = glFunctions())
             gl->glDeleteProgram(id);
     }
@@ -48,8 +47,7 @@ bool ShaderProgram::init()
     inited = true;
     if (QOpenGLFunctions_3_2_Core *gl = glFunctions())
         id = gl->glCreateProgram();
-    if (id == 0)
-    {
+    if (id == 0) {
         LOG4CPLUS_ERROR(logger(), "ShaderProgram::init(): could not create shader program");
         return false;
     }
@@ -79,8 +77,7 @@ bool ShaderProgram::addShader(Shader *shader)
 
 void ShaderProgram::removeShader(Shader *shader)
 {
-    if (id != 0 && shader)
-    {
+    if (id != 0 && shader) {
         if (QOpenGLFunctions_3_2_Core *gl = glFunctions())
             gl->glDetachShader(id, shader->shaderId());
     }
@@ -90,12 +87,9 @@ void ShaderProgram::removeShader(Shader *shader)
 
 void ShaderProgram::removeAllShaders()
 {
-    if (id != 0)
-    {
-        if (QOpenGLFunctions_3_2_Core *gl = glFunctions())
-        {
-            for (Shader *shader : qAsConst(attachedShaders))
-            {
+    if (id != 0) {
+        if (QOpenGLFunctions_3_2_Core *gl = glFunctions()) {
+            for (Shader *shader : qAsConst(attachedShaders)) {
                 if (shader && shader->shaderId() != 0)
                     gl->glDetachShader(id, shader->shaderId());
             }
@@ -120,8 +114,7 @@ bool ShaderProgram::addShaderFromSourceCode(Shader::ShaderType type, const QByte
     if (!init())
         return false;
     Shader *shader = new Shader(type, this);
-    if (!shader->compileSourceCode(source))
-    {
+    if (!shader->compileSourceCode(source)) {
         programLog = shader->log();
         delete shader;
         return false;
@@ -134,8 +127,7 @@ bool ShaderProgram::addShaderFromSourceFile(Shader::ShaderType type, const QStri
     if (!init())
         return false;
     Shader *shader = new Shader(type, this);
-    if (!shader->compileSourceFile(fileName))
-    {
+    if (!shader->compileSourceFile(fileName)) {
         programLog = shader->log();
         delete shader;
         return false;
@@ -146,11 +138,9 @@ bool ShaderProgram::addShaderFromSourceFile(Shader::ShaderType type, const QStri
 void ShaderProgram::addShadersFromFiles(Shader::ShaderType type, const QStringList &fileNames)
 {
     QByteArray source;
-    for (const QString &fileName : fileNames)
-    {
+    for (const QString &fileName : fileNames) {
         QFile file(fileName);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        {
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
             LOG4CPLUS_ERROR(logger(), "ShaderProgram::addShadersFromFiles(): Can't open shader file " << fileName);
             continue;
         }
@@ -167,12 +157,10 @@ bool ShaderProgram::link()
     if (!gl)
         return false;
     GLint status = 0;
-    if (attachedShaders.isEmpty())
-    {
+    if (attachedShaders.isEmpty()) {
         // A program loaded from a binary is linked without shaders of ours.
         gl->glGetProgramiv(id, GL_LINK_STATUS, &status);
-        if (status != 0)
-        {
+        if (status != 0) {
             linked = true;
             return true;
         }
@@ -183,8 +171,7 @@ bool ShaderProgram::link()
     GLint logLength = 0;
     gl->glGetProgramiv(id, GL_INFO_LOG_LENGTH, &logLength);
     programLog.clear();
-    if (logLength > 1)
-    {
+    if (logLength > 1) {
         QByteArray buffer(logLength, '\0');
         GLsizei written = 0;
         gl->glGetProgramInfoLog(id, logLength, &written, buffer.data());
@@ -246,8 +233,7 @@ void ShaderProgram::bindAttributeLocation(const QString &name, int location)
 int ShaderProgram::attributeLocation(const char *name)
 {
     QOpenGLFunctions_3_2_Core *gl = glFunctions();
-    if (!linked || !gl)
-    {
+    if (!linked || !gl) {
         LOG4CPLUS_ERROR(logger(), "ShaderProgram::attributeLocation(" << name << "): shader program is not linked");
         return -1;
     }
@@ -267,8 +253,7 @@ int ShaderProgram::attributeLocation(const QString &name)
 int ShaderProgram::uniformLocation(const char *name)
 {
     QOpenGLFunctions_3_2_Core *gl = glFunctions();
-    if (!linked || !gl)
-    {
+    if (!linked || !gl) {
         LOG4CPLUS_ERROR(logger(), "ShaderProgram::uniformLocation(" << name << "): shader program is not linked");
         return -1;
     }
@@ -342,24 +327,29 @@ void ShaderProgram::setAttributeValue(int location, const QColor &value)
 
 void ShaderProgram::setAttributeValue(int location, const GLfloat *values, int columns, int rows)
 {
-    if (rows < 1 || rows > 4)
-    {
+    if (rows < 1 || rows > 4) {
         LOG4CPLUS_ERROR(logger(), "ShaderProgram::setAttributeValue(): rows" << rows << "not supported");
         return;
     }
     if (location == -1)
         return;
     QOpenGLFunctions *gl = glCommonFunctions();
-    for (int i = 0; i < columns; ++i)
-    {
+    for (int i = 0; i < columns; ++i) {
         const GLuint index = GLuint(location + i);
         const GLfloat *column = values + i * rows;
-        switch (rows)
-        {
-        case 1: gl->glVertexAttrib1fv(index, column); break;
-        case 2: gl->glVertexAttrib2fv(index, column); break;
-        case 3: gl->glVertexAttrib3fv(index, column); break;
-        default: gl->glVertexAttrib4fv(index, column); break;
+        switch (rows) {
+        case 1:
+            gl->glVertexAttrib1fv(index, column);
+            break;
+        case 2:
+            gl->glVertexAttrib2fv(index, column);
+            break;
+        case 3:
+            gl->glVertexAttrib3fv(index, column);
+            break;
+        default:
+            gl->glVertexAttrib4fv(index, column);
+            break;
         }
     }
 }
@@ -616,12 +606,19 @@ void ShaderProgram::setUniformValueArray(int location, const GLfloat *values, in
     if (location == -1)
         return;
     QOpenGLFunctions_3_2_Core *gl = glFunctions();
-    switch (tupleSize)
-    {
-    case 1: gl->glUniform1fv(location, count, values); break;
-    case 2: gl->glUniform2fv(location, count, values); break;
-    case 3: gl->glUniform3fv(location, count, values); break;
-    case 4: gl->glUniform4fv(location, count, values); break;
+    switch (tupleSize) {
+    case 1:
+        gl->glUniform1fv(location, count, values);
+        break;
+    case 2:
+        gl->glUniform2fv(location, count, values);
+        break;
+    case 3:
+        gl->glUniform3fv(location, count, values);
+        break;
+    case 4:
+        gl->glUniform4fv(location, count, values);
+        break;
     default:
         LOG4CPLUS_ERROR(logger(), "ShaderProgram::setUniformValueArray(): size" << tupleSize << "not supported");
         break;
@@ -762,8 +759,7 @@ void ShaderProgram::drawQuad(int x, int y, int width, int height, int viewWidth,
     const GLfloat vw = viewWidth != 0 ? GLfloat(viewWidth) : 1.0f;
     const GLfloat vh = viewHeight != 0 ? GLfloat(viewHeight) : 1.0f;
     GLfloat textureCoordinates[8];
-    for (int i = 0; i < 4; ++i)
-    {
+    for (int i = 0; i < 4; ++i) {
         textureCoordinates[2 * i] = positions[2 * i] / vw;
         textureCoordinates[2 * i + 1] = positions[2 * i + 1] / vh;
     }
@@ -792,19 +788,16 @@ void ShaderProgram::drawQuadVertices(const GLfloat positions[8], const GLfloat t
     gl->glGenBuffers(2, buffers);
     const GLfloat *sources[2] = {positions, textureCoordinates};
     const int locations[2] = {vertexPositionLocation, textureCoordLocation};
-    for (int i = 0; i < 2; ++i)
-    {
+    for (int i = 0; i < 2; ++i) {
         gl->glBindBuffer(GL_ARRAY_BUFFER, buffers[i]);
         gl->glBufferData(GL_ARRAY_BUFFER, 8 * sizeof(GLfloat), sources[i], GL_STATIC_DRAW);
-        if (locations[i] != -1)
-        {
+        if (locations[i] != -1) {
             gl->glVertexAttribPointer(GLuint(locations[i]), 2, GL_FLOAT, GL_FALSE, 0, nullptr);
             gl->glEnableVertexAttribArray(GLuint(locations[i]));
         }
     }
     gl->glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-    for (int location : locations)
-    {
+    for (int location : locations) {
         if (location != -1)
             gl->glDisableVertexAttribArray(GLuint(location));
     }

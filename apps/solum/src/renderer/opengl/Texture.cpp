@@ -21,7 +21,7 @@ namespace OpenGL {
 
 namespace {
 
-log4cplus::Logger const &logger()
+const log4cplus::Logger &logger()
 {
     static log4cplus::Logger const instance = log4cplus::Logger::getInstance("OpenGL.Texture");
     return instance;
@@ -45,18 +45,15 @@ QColor neutralSample()
 
 float channelValue(const unsigned char *bytes, int index, GLenum type)
 {
-    switch (type)
-    {
+    switch (type) {
     case GL_UNSIGNED_BYTE:
         return float(bytes[index]) / 255.0f;
-    case GL_UNSIGNED_SHORT:
-    {
+    case GL_UNSIGNED_SHORT: {
         quint16 value = 0;
         std::memcpy(&value, bytes + index * 2, 2);
         return float(value) / 65535.0f;
     }
-    case GL_HALF_FLOAT:
-    {
+    case GL_HALF_FLOAT: {
         qfloat16 value;
         std::memcpy(&value, bytes + index * 2, 2);
         return float(value);
@@ -115,8 +112,7 @@ Texture::Texture(const QString &name, const QImage &image, bool finish)
         GLenum format = GL_RGBA;
         const QImage pixels = detail::imageForUpload(image, format);
         d.format = format;
-        if (QOpenGLFunctions_3_2_Core *gl = glFunctions())
-        {
+        if (QOpenGLFunctions_3_2_Core *gl = glFunctions()) {
             gl->glBindTexture(GL_TEXTURE_2D, d.textureId);
             gl->glTexImage2D(GL_TEXTURE_2D, 0, GLint(d.internalFormat), pixels.width(), pixels.height(), 0, d.format,
                              GL_UNSIGNED_BYTE, pixels.isNull() ? nullptr : pixels.constBits());
@@ -251,8 +247,7 @@ void Texture::bind(int unit, GLenum filter) const
     TextureData &d = *data;
     QMutexLocker locker(&d.mutex);
     logTextureStatistics(log4cplus::TRACE_LOG_LEVEL, "  bind", &d);
-    if (QOpenGLFunctions_3_2_Core *gl = glFunctions())
-    {
+    if (QOpenGLFunctions_3_2_Core *gl = glFunctions()) {
         gl->glActiveTexture(GLenum(GL_TEXTURE0 + unit));
         gl->glBindTexture(d.textureTarget, d.textureId);
         gl->glTexParameteri(d.textureTarget, GL_TEXTURE_MAG_FILTER, GLint(filter));
@@ -265,8 +260,7 @@ void Texture::unbind(int unit, bool dataChanged) const
 {
     TextureData &d = *data;
     QMutexLocker locker(&d.mutex);
-    if (QOpenGLFunctions_3_2_Core *gl = glFunctions())
-    {
+    if (QOpenGLFunctions_3_2_Core *gl = glFunctions()) {
         gl->glActiveTexture(GLenum(GL_TEXTURE0 + unit));
         gl->glBindTexture(d.textureTarget, 0);
     }
@@ -280,8 +274,7 @@ void Texture::lockInGpu() const
     QMutexLocker locker(&d.mutex);
     logTextureStatistics(log4cplus::TRACE_LOG_LEVEL, "  lock", &d);
     detail::TextureGlobals &globals = textureGlobals();
-    if (d.relocated)
-    {
+    if (d.relocated) {
         // Counted while other textures make room for this one.
         const quint64 needed = d.memoryFootprintTotal();
         globals.gpuReservedBytes += needed;
@@ -289,8 +282,7 @@ void Texture::lockInGpu() const
         detail::subtractSaturating(globals.gpuReservedBytes, needed);
         d.relocateToGpu();
     }
-    if (d.gpuLockCount == 0)
-    {
+    if (d.gpuLockCount == 0) {
         QMutexLocker listLocker(&globals.listMutex);
         d.appendToResidencyList(globals.lockedTextures);
     }
@@ -301,20 +293,17 @@ void Texture::unlockInGpu(bool dataChanged) const
 {
     TextureData &d = *data;
     std::unique_lock<QMutex> locker(d.mutex);
-    if (d.gpuLockCount <= 0)
-    {
+    if (d.gpuLockCount <= 0) {
         LOG4CPLUS_WARN(logger(), "OpenGL::Texture::unlockInGpu: " << d.textureName << " is not locked");
         return;
     }
     --d.gpuLockCount;
-    if (dataChanged)
-    {
+    if (dataChanged) {
         // Neither copy matches what was rendered into the GPU storage.
         d.dropRamCopy();
         d.dropSwapFile();
     }
-    if (d.gpuLockCount == 0)
-    {
+    if (d.gpuLockCount == 0) {
         detail::TextureGlobals &globals = textureGlobals();
         {
             QMutexLocker listLocker(&globals.listMutex);
@@ -340,8 +329,7 @@ void Texture::update(const QImage &image, bool finish)
     QMutexLocker locker(&d.mutex);
     d.dropRamCopy();
     d.dropSwapFile();
-    if (d.mipmapStateValue != MipmapStateNone)
-    {
+    if (d.mipmapStateValue != MipmapStateNone) {
         d.cancelMipmapGeneration();
         d.mipmapStateValue = MipmapStateReady;
     }
@@ -360,24 +348,19 @@ void Texture::update(const QImage &image, bool finish)
     if (!pixels.isNull())
         d.setRamCopy(QByteArray(reinterpret_cast<const char *>(pixels.constBits()), int(pixels.sizeInBytes())));
 
-    if (!wasRelocated)
-    {
+    if (!wasRelocated) {
         lockInGpu();
         bind(0, GL_LINEAR);
-        if (QOpenGLFunctions_3_2_Core *gl = glFunctions())
-        {
+        if (QOpenGLFunctions_3_2_Core *gl = glFunctions()) {
             gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, d.width, d.height, 0, d.format, GL_UNSIGNED_BYTE,
                              pixels.isNull() ? nullptr : pixels.constBits());
             unbind(0, false);
             if (finish)
                 gl->glFinish();
-        }
-        else
-        {
+        } else {
             unbind(0, false);
         }
-        if (d.mipmapStateValue == MipmapStateReady)
-        {
+        if (d.mipmapStateValue == MipmapStateReady) {
             d.mipmapStateValue = MipmapStateNone;
             d.scheduleMipmapGeneration();
         }
@@ -394,8 +377,7 @@ void Texture::update(const QImage &image, const QRect &rect, bool finish)
     QMutexLocker locker(&d.mutex);
     GLenum format = GL_RGBA;
     const QImage pixels = detail::imageForUpload(image, format);
-    if (d.mipmapStateValue != MipmapStateNone)
-    {
+    if (d.mipmapStateValue != MipmapStateNone) {
         d.cancelMipmapGeneration();
         d.mipmapStateValue = MipmapStateReady;
     }
@@ -408,8 +390,7 @@ void Texture::update(const QImage &image, const QRect &rect, bool finish)
     unbind(0, true);
     if (gl && finish)
         gl->glFinish();
-    if (d.mipmapStateValue == MipmapStateReady)
-    {
+    if (d.mipmapStateValue == MipmapStateReady) {
         d.mipmapStateValue = MipmapStateNone;
         d.scheduleMipmapGeneration();
     }
@@ -422,8 +403,7 @@ void Texture::update(const unsigned char *pixels, unsigned int rowLength, bool f
 {
     TextureData &d = *data;
     QMutexLocker locker(&d.mutex);
-    if (d.mipmapStateValue != MipmapStateNone)
-    {
+    if (d.mipmapStateValue != MipmapStateNone) {
         d.cancelMipmapGeneration();
         d.mipmapStateValue = MipmapStateReady;
     }
@@ -435,37 +415,30 @@ void Texture::update(const unsigned char *pixels, unsigned int rowLength, bool f
     const quint64 windowHeight = quint64(qMax(0, d.dataWindow.height()));
     const quint64 rowBytes = windowWidth * quint64(d.bytesPerPixel);
     const quint64 totalBytes = rowBytes * windowHeight;
-    if (pixels && totalBytes > 0 && totalBytes <= quint64(INT_MAX) - 64u)
-    {
+    if (pixels && totalBytes > 0 && totalBytes <= quint64(INT_MAX) - 64u) {
         QByteArray copy(int(totalBytes), Qt::Uninitialized);
-        if (rowLength != 0 && rowLength != windowWidth)
-        {
+        if (rowLength != 0 && rowLength != windowWidth) {
             const quint64 sourceStride = quint64(rowLength) * quint64(d.bytesPerPixel);
             for (quint64 row = 0; row < windowHeight; ++row)
                 std::memcpy(copy.data() + row * rowBytes, pixels + row * sourceStride, size_t(rowBytes));
-        }
-        else
-        {
+        } else {
             std::memcpy(copy.data(), pixels, size_t(totalBytes));
         }
         d.setRamCopy(copy);
     }
 
-    if (!wasRelocated)
-    {
+    if (!wasRelocated) {
         lockInGpu();
         bind(0, GL_LINEAR);
         QOpenGLFunctions_3_2_Core *gl = glFunctions();
-        if (gl)
-        {
+        if (gl) {
             gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(rowLength));
             gl->glTexImage2D(GL_TEXTURE_2D, 0, GLint(d.internalFormat), d.dataWindow.width(), d.dataWindow.height(), 0,
                              d.format, d.type, pixels);
         }
         d.mipmapStateValue = MipmapStateNone;
-        if (gl)
-        {
+        if (gl) {
             gl->glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
             gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         }
@@ -494,38 +467,29 @@ QImage Texture::toImage(bool premultiplied) const
     const QByteArray bytes = d.ramData;
     const QImage::Format imageFormat = premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32;
     QImage image(d.width, d.height, imageFormat);
-    if (image.isNull())
-    {
+    if (image.isNull()) {
         d.updateFootprintIfNeeded();
         return image;
     }
-    if (!bytes.isEmpty() && d.type == GL_UNSIGNED_BYTE)
-    {
+    if (!bytes.isEmpty() && d.type == GL_UNSIGNED_BYTE) {
         const qsizetype count = qMin<qsizetype>(image.sizeInBytes(), bytes.size());
         std::memcpy(image.bits(), bytes.constData(), size_t(count));
-        if (d.format != GL_BGRA)
-        {
+        if (d.format != GL_BGRA) {
             // RGBA bytes: exchange red and blue to reach the 32-bit ARGB layout.
-            for (int y = 0; y < image.height(); ++y)
-            {
+            for (int y = 0; y < image.height(); ++y) {
                 uchar *line = image.scanLine(y);
                 for (int x = 0; x < image.width(); ++x)
                     std::swap(line[x * 4], line[x * 4 + 2]);
             }
         }
         image = image.mirrored(false, true);
-    }
-    else if (d.relocated)
-    {
+    } else if (d.relocated) {
         LOG4CPLUS_ERROR(logger(), "OpenGL::Texture::toImage: the pixels of " << d.textureName << " cannot be read");
         d.updateFootprintIfNeeded();
         return QImage();
-    }
-    else
-    {
+    } else {
         bind(0, GL_LINEAR);
-        if (QOpenGLFunctions_3_2_Core *gl = glFunctions())
-        {
+        if (QOpenGLFunctions_3_2_Core *gl = glFunctions()) {
             gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
             gl->glGetTexImage(d.textureTarget, 0, GL_BGRA, GL_UNSIGNED_BYTE, image.bits());
         }
@@ -546,13 +510,11 @@ QColor Texture::samplePixel(int x, int y, bool premultiplied) const
         return neutralSample();
 
     float channels[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-    if (!d.ramData.isEmpty() || d.relocated)
-    {
+    if (!d.ramData.isEmpty() || d.relocated) {
         d.loadDataToRam(false);
         const QByteArray bytes = d.ramData;
         const quint64 offset = (quint64(d.width) * quint64(d.height - y - 1) + quint64(x)) * quint64(d.bytesPerPixel);
-        if (offset + quint64(d.bytesPerPixel) > quint64(bytes.size()))
-        {
+        if (offset + quint64(d.bytesPerPixel) > quint64(bytes.size())) {
             d.updateFootprintIfNeeded();
             return neutralSample();
         }
@@ -569,9 +531,7 @@ QColor Texture::samplePixel(int x, int y, bool premultiplied) const
             channels[i] = channelValue(pixel + i * channelSize, 0, d.type);
         if (d.format == GL_BGRA)
             std::swap(channels[0], channels[2]);
-    }
-    else if (QOpenGLFunctions_3_2_Core *gl = glFunctions())
-    {
+    } else if (QOpenGLFunctions_3_2_Core *gl = glFunctions()) {
         GLuint framebuffer = 0;
         gl->glGenFramebuffers(1, &framebuffer);
         gl->glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -582,8 +542,7 @@ QColor Texture::samplePixel(int x, int y, bool premultiplied) const
         gl->glBindFramebuffer(GL_FRAMEBUFFER, 0);
         gl->glDeleteFramebuffers(1, &framebuffer);
     }
-    if (premultiplied && channels[3] >= 0.0001f)
-    {
+    if (premultiplied && channels[3] >= 0.0001f) {
         for (int i = 0; i < 3; ++i)
             channels[i] /= channels[3];
     }
@@ -653,8 +612,7 @@ Texture Texture::LoadingTexture()
 {
     detail::TextureGlobals &globals = textureGlobals();
     QMutexLocker locker(&globals.listMutex);
-    if (globals.loadingTexture.isNull())
-    {
+    if (globals.loadingTexture.isNull()) {
         const QImage image(QStringLiteral("icons:Loading.png"));
         if (image.isNull())
             LOG4CPLUS_WARN(logger(), "OpenGL::Texture::LoadingTexture: icons:Loading.png cannot be read");
@@ -686,8 +644,7 @@ void Texture::ReleaseDanglingTextures()
     detail::TextureGlobals &globals = textureGlobals();
     QMutexLocker locker(&globals.listMutex);
     const QList<TextureData *> entries = globals.allTextureData;
-    for (TextureData *entry : entries)
-    {
+    for (TextureData *entry : entries) {
         logTextureStatistics(log4cplus::WARN_LOG_LEVEL, "Dangling texture", entry);
         // A data that somebody still holds stays alive for its holder; only
         // one that nobody references (and nobody is destroying) goes here.
@@ -703,11 +660,9 @@ void Texture::convertFromGLImage(QImage &image, int width, int height, bool alph
     const int rows = qMin(height, image.height());
     const int columns = qMin(width, image.width());
     const bool keepAlpha = alphaFormat && includeAlpha;
-    for (int y = 0; y < rows; ++y)
-    {
+    for (int y = 0; y < rows; ++y) {
         quint32 *line = reinterpret_cast<quint32 *>(image.scanLine(y));
-        for (int x = 0; x < columns; ++x)
-        {
+        for (int x = 0; x < columns; ++x) {
             const quint32 pixel = line[x];
             quint32 swapped = (pixel & 0xff00ff00u) | ((pixel & 0xffu) << 16) | ((pixel >> 16) & 0xffu);
             if (!keepAlpha)
@@ -749,13 +704,11 @@ void Texture::ensureMemoryLimitsFullfiled(quint64 limit)
     // Data that could not move (no context, too large for RAM) are not
     // picked again in this run.
     QSet<TextureData *> refused;
-    while (globals.gpuBytes.load() + globals.gpuReservedBytes.load() >= limit)
-    {
+    while (globals.gpuBytes.load() + globals.gpuReservedBytes.load() >= limit) {
         TextureData *victim = nullptr;
         {
             QMutexLocker listLocker(&globals.listMutex);
-            for (TextureData *candidate : *evictable)
-            {
+            for (TextureData *candidate : *evictable) {
                 if (refused.contains(candidate))
                     continue;
                 std::unique_lock<QMutex> candidateLock(candidate->mutex, std::try_to_lock);

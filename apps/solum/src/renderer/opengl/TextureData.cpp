@@ -19,7 +19,7 @@ namespace OpenGL {
 
 namespace {
 
-log4cplus::Logger const &logger()
+const log4cplus::Logger &logger()
 {
     static log4cplus::Logger const instance = log4cplus::Logger::getInstance("OpenGL.Texture");
     return instance;
@@ -30,20 +30,63 @@ constexpr quint64 kMaxRamCopyBytes = quint64(INT_MAX) - 64u;
 
 void pixelFormatOf(GLenum internalFormat, int &bytesPerPixel, GLenum &format, GLenum &type)
 {
-    switch (internalFormat)
-    {
-    case GL_RGB8: bytesPerPixel = 3; format = GL_RGB; type = GL_UNSIGNED_BYTE; break;
-    case GL_RGB16: bytesPerPixel = 6; format = GL_RGB; type = GL_UNSIGNED_SHORT; break;
-    case GL_RGBA16: bytesPerPixel = 8; format = GL_RGBA; type = GL_UNSIGNED_SHORT; break;
+    switch (internalFormat) {
+    case GL_RGB8:
+        bytesPerPixel = 3;
+        format = GL_RGB;
+        type = GL_UNSIGNED_BYTE;
+        break;
+    case GL_RGB16:
+        bytesPerPixel = 6;
+        format = GL_RGB;
+        type = GL_UNSIGNED_SHORT;
+        break;
+    case GL_RGBA16:
+        bytesPerPixel = 8;
+        format = GL_RGBA;
+        type = GL_UNSIGNED_SHORT;
+        break;
     case GL_DEPTH_COMPONENT24:
-    case GL_DEPTH_COMPONENT32: bytesPerPixel = 4; format = GL_DEPTH_COMPONENT; type = GL_UNSIGNED_BYTE; break;
-    case GL_R8: bytesPerPixel = 1; format = GL_RED; type = GL_UNSIGNED_BYTE; break;
-    case GL_R16: bytesPerPixel = 2; format = GL_RED; type = GL_UNSIGNED_SHORT; break;
-    case GL_RG8: bytesPerPixel = 2; format = GL_RG; type = GL_UNSIGNED_BYTE; break;
-    case GL_RG16: bytesPerPixel = 4; format = GL_RG; type = GL_UNSIGNED_SHORT; break;
-    case GL_RGBA16F: bytesPerPixel = 8; format = GL_RGBA; type = GL_HALF_FLOAT; break;
-    case GL_DEPTH24_STENCIL8: bytesPerPixel = 4; format = GL_DEPTH_STENCIL; type = GL_UNSIGNED_INT_24_8; break;
-    default: bytesPerPixel = 4; format = GL_RGBA; type = GL_UNSIGNED_BYTE; break;
+    case GL_DEPTH_COMPONENT32:
+        bytesPerPixel = 4;
+        format = GL_DEPTH_COMPONENT;
+        type = GL_UNSIGNED_BYTE;
+        break;
+    case GL_R8:
+        bytesPerPixel = 1;
+        format = GL_RED;
+        type = GL_UNSIGNED_BYTE;
+        break;
+    case GL_R16:
+        bytesPerPixel = 2;
+        format = GL_RED;
+        type = GL_UNSIGNED_SHORT;
+        break;
+    case GL_RG8:
+        bytesPerPixel = 2;
+        format = GL_RG;
+        type = GL_UNSIGNED_BYTE;
+        break;
+    case GL_RG16:
+        bytesPerPixel = 4;
+        format = GL_RG;
+        type = GL_UNSIGNED_SHORT;
+        break;
+    case GL_RGBA16F:
+        bytesPerPixel = 8;
+        format = GL_RGBA;
+        type = GL_HALF_FLOAT;
+        break;
+    case GL_DEPTH24_STENCIL8:
+        bytesPerPixel = 4;
+        format = GL_DEPTH_STENCIL;
+        type = GL_UNSIGNED_INT_24_8;
+        break;
+    default:
+        bytesPerPixel = 4;
+        format = GL_RGBA;
+        type = GL_UNSIGNED_BYTE;
+        break;
     }
 }
 
@@ -108,8 +151,7 @@ TextureGlobals &textureGlobals()
 void subtractSaturating(std::atomic<quint64> &counter, quint64 amount)
 {
     quint64 current = counter.load();
-    while (!counter.compare_exchange_weak(current, current > amount ? current - amount : 0))
-    {
+    while (!counter.compare_exchange_weak(current, current > amount ? current - amount : 0)) {
     }
 }
 
@@ -127,8 +169,7 @@ std::unique_ptr<QTemporaryFile> createSwapFile()
 
 QImage imageForUpload(const QImage &image, GLenum &format)
 {
-    if (image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied)
-    {
+    if (image.format() == QImage::Format_ARGB32 || image.format() == QImage::Format_ARGB32_Premultiplied) {
         format = GL_BGRA;
         return image.mirrored(false, true);
     }
@@ -180,8 +221,7 @@ TextureData::TextureData(const QString &name, GLuint textureId, GLenum target, i
     if (type != 0)
         this->type = type;
 
-    if (QOpenGLFunctions_3_2_Core *gl = glFunctions())
-    {
+    if (QOpenGLFunctions_3_2_Core *gl = glFunctions()) {
         gl->glBindTexture(target, textureId);
         gl->glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         gl->glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -218,15 +258,13 @@ TextureData::~TextureData()
     dropSwapFile();
     --globals.textureCount;
     detail::subtractSaturating(globals.totalBytes, footprint);
-    if (!relocated)
-    {
+    if (!relocated) {
         --globals.gpuResidentCount;
         detail::subtractSaturating(globals.gpuBytes, footprint);
     }
     // Without a current context (after shut-down) the name cannot be deleted;
     // the context that held it is gone with its objects.
-    if (QOpenGLFunctions_3_2_Core *gl = glFunctions())
-    {
+    if (QOpenGLFunctions_3_2_Core *gl = glFunctions()) {
         if (textureId != 0)
             gl->glDeleteTextures(1, &textureId);
     }
@@ -296,22 +334,18 @@ QString TextureData::swapFileName() const
 void TextureData::updateMemoryFootprint()
 {
     std::unique_lock<QMutex> locker(mutex, std::try_to_lock);
-    if (!locker.owns_lock())
-    {
+    if (!locker.owns_lock()) {
         footprintPending = true;
         return;
     }
     footprintPending = false;
     detail::TextureGlobals &globals = textureGlobals();
     const quint64 newFootprint = memoryFootprintTotal();
-    if (newFootprint >= footprint)
-    {
+    if (newFootprint >= footprint) {
         globals.totalBytes += newFootprint - footprint;
         if (!relocated)
             globals.gpuBytes += newFootprint - footprint;
-    }
-    else
-    {
+    } else {
         detail::subtractSaturating(globals.totalBytes, footprint - newFootprint);
         if (!relocated)
             detail::subtractSaturating(globals.gpuBytes, footprint - newFootprint);
@@ -335,12 +369,10 @@ void TextureData::setMipmapState(MipmapState state)
 void TextureData::scheduleMipmapGeneration()
 {
     QMutexLocker locker(&mutex);
-    if (mipmapStateValue == MipmapStateNone)
-    {
+    if (mipmapStateValue == MipmapStateNone) {
         if (relocated)
             mipmapStateValue = MipmapStateReady; // rebuilt when the pixels return
-        else if (detail::mipmapProviderAvailable())
-        {
+        else if (detail::mipmapProviderAvailable()) {
             mipmapStateValue = MipmapStateScheduled;
             detail::scheduleCreateMipmap(TextureDataSP(this));
         }
@@ -375,8 +407,7 @@ void TextureData::ensureBestQuality()
 void TextureData::leaveResidencyList()
 {
     // The caller holds the list mutex.
-    if (residencyList)
-    {
+    if (residencyList) {
         residencyList->erase(residencyPosition);
         residencyList.reset();
     }
@@ -440,8 +471,7 @@ bool TextureData::relocateToRam()
         QMutexLocker listLocker(&globals.listMutex);
         leaveResidencyList();
     }
-    if (mipmapStateValue != MipmapStateNone)
-    {
+    if (mipmapStateValue != MipmapStateNone) {
         cancelMipmapGeneration();
         mipmapStateValue = MipmapStateReady;
     }
@@ -473,8 +503,7 @@ void TextureData::relocateToGpu()
     loadDataToRam(false);
     const QByteArray pixels = ramData;
     relocated = false;
-    if (!pixels.isEmpty())
-    {
+    if (!pixels.isEmpty()) {
         TextureBindingKeeper binding(gl, textureTarget, textureId);
         gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (textureTarget == GL_TEXTURE_1D)
@@ -490,8 +519,7 @@ void TextureData::relocateToGpu()
     globals.gpuBytes += footprint;
     if (!pixels.isEmpty())
         gl->glFinish();
-    if (mipmapStateValue == MipmapStateReady)
-    {
+    if (mipmapStateValue == MipmapStateReady) {
         mipmapStateValue = MipmapStateNone;
         scheduleMipmapGeneration();
     }
@@ -507,29 +535,24 @@ void TextureData::loadDataToRam(bool publish)
     const quint64 bytes = memoryFootprintLevel0();
     if (bytes == 0)
         return;
-    if (bytes > kMaxRamCopyBytes)
-    {
+    if (bytes > kMaxRamCopyBytes) {
         LOG4CPLUS_WARN(logger(), "OpenGL::TextureData::loadDataToRam: " << textureName << " is too large for a RAM copy ("
-                                                                         << bytes << " bytes)");
+                                                                        << bytes << " bytes)");
         return;
     }
     QByteArray copy;
-    if (relocated)
-    {
+    if (relocated) {
         if (!swapFile)
             return;
         if (!swapFile->seek(0))
             return;
         copy = swapFile->readAll();
-        if (quint64(copy.size()) != bytes)
-        {
+        if (quint64(copy.size()) != bytes) {
             LOG4CPLUS_ERROR(logger(), "OpenGL::TextureData::loadDataToRam: the paging file of " << textureName
-                                                                                                 << " is incomplete");
+                                                                                                << " is incomplete");
             return;
         }
-    }
-    else
-    {
+    } else {
         QOpenGLFunctions_3_2_Core *gl = glFunctions();
         if (!gl)
             return;
@@ -540,8 +563,7 @@ void TextureData::loadDataToRam(bool publish)
         gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
     }
     setRamCopy(copy);
-    if (publish)
-    {
+    if (publish) {
         updateMemoryFootprint();
         logTextureStatistics(log4cplus::DEBUG_LOG_LEVEL, "R", this);
     }
@@ -552,17 +574,14 @@ void TextureData::releaseRam()
     QMutexLocker locker(&mutex);
     if (ramData.isEmpty())
         return;
-    if (relocated && !swapFile)
-    {
+    if (relocated && !swapFile) {
         // Without a complete paging file the RAM copy is all there is: keep it.
         std::unique_ptr<QTemporaryFile> file = detail::createSwapFile();
-        if (!file)
-        {
+        if (!file) {
             LOG4CPLUS_WARN(logger(), "OpenGL::TextureData::releaseRam: cannot create a paging file for " << textureName);
             return;
         }
-        if (file->write(ramData) != ramData.size() || !file->flush())
-        {
+        if (file->write(ramData) != ramData.size() || !file->flush()) {
             LOG4CPLUS_WARN(logger(), "OpenGL::TextureData::releaseRam: cannot write the paging file of " << textureName);
             return;
         }

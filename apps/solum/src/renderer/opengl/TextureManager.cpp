@@ -13,7 +13,7 @@ namespace OpenGL {
 
 namespace {
 
-log4cplus::Logger const &logger()
+const log4cplus::Logger &logger()
 {
     static log4cplus::Logger const instance = log4cplus::Logger::getInstance("OpenGL.TextureManager");
     return instance;
@@ -55,7 +55,7 @@ int TextureManager::textureCost(const Texture &texture)
     // 64-bit: a texture above 2 GiB must not come out cheap.
     const QRect window = texture.dataWindow();
     const quint64 bytes = quint64(qMax(0, window.width())) * quint64(qMax(0, window.height()))
-                        * quint64(texture.bytesPerPixel());
+                          * quint64(texture.bytesPerPixel());
     return int(qMin<quint64>(bytes / 256u + 1u, quint64(INT_MAX)));
 }
 
@@ -63,21 +63,19 @@ void TextureManager::insertTextureToCache(const TextureRecipe &recipe)
 {
     QWriteLocker locker(&lock);
     const quint64 hash = recipe.getHash();
-    if (TextureRecipe *existing = cache.object(hash))
-    {
+    if (TextureRecipe *existing = cache.object(hash)) {
         if (*existing == recipe)
             LOG4CPLUS_TRACE(logger(), "TextureRecipe already in cache: " << textureName(recipe.texture));
         else
             LOG4CPLUS_WARN(logger(), "We have different textures with same hash: " << textureName(recipe.texture)
-                                                                                    << " and "
-                                                                                    << textureName(existing->texture));
+                                                                                   << " and "
+                                                                                   << textureName(existing->texture));
     }
     const int cost = textureCost(recipe.texture);
     changing = true;
     cache.insert(hash, recipe.clone(), cost);
     finishCacheChange();
-    if (logger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL))
-    {
+    if (logger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL)) {
         LOG4CPLUS_TRACE(logger(), "Cache size: " << cache.count() << " ("
                                                  << (quint64(cache.totalCost()) * 256u >> 20) << "MB) < "
                                                  << textureName(recipe.texture) << " width: " << recipe.texture.width()
@@ -92,8 +90,7 @@ Texture TextureManager::cachedTexture(const TextureRecipe &recipe)
     TextureRecipe *entry = cache.object(recipe.getHash());
     if (!entry)
         return Texture();
-    if (*entry != recipe)
-    {
+    if (*entry != recipe) {
         LOG4CPLUS_WARN(logger(), "We have different textures with same hash: other texture name: "
                                      << textureName(entry->texture));
         return Texture();
@@ -148,8 +145,7 @@ void TextureManager::releaseScaledTexture(unsigned int sourceTextureId)
     QWriteLocker locker(&lock);
     if (clearing)
         return;
-    if (changing)
-    {
+    if (changing) {
         pendingReleases.append(sourceTextureId);
         return;
     }
@@ -169,8 +165,7 @@ void TextureManager::removeScaledCopies(unsigned int sourceTextureId)
     // QCache::remove unlinks an entry before deleting it, so a removal that
     // releases another source removes its copies safely from in here.
     const QList<quint64> keys = cache.keys();
-    for (quint64 key : keys)
-    {
+    for (quint64 key : keys) {
         const ScaledTextureRecipe *scaled = dynamic_cast<const ScaledTextureRecipe *>(cache.object(key));
         if (scaled && scaled->sourceTextureId == sourceTextureId)
             cache.remove(key);

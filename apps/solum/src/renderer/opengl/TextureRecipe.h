@@ -45,7 +45,7 @@ struct ScaledTextureRecipe : public TextureRecipe
     {
         const ScaledTextureRecipe *scaled = dynamic_cast<const ScaledTextureRecipe *>(&other);
         return scaled && scaled->sourceTextureId == sourceTextureId && scaled->width == width
-            && scaled->height == height;
+               && scaled->height == height;
     }
 
     quint32 sourceTextureId = 0;

@@ -105,7 +105,7 @@ protected slots:
     virtual void onOwnerLocalTransformChange();
     virtual void onStateLocalTransformChange();
     virtual void onParentTransformChanged(Hueloom::Canvas::BaseItem *parent);
-    virtual void onAssetChanged() {}
+    virtual void onAssetChanged() { }
 
 protected:
     void finalizeClone(const ObjectState &other) override;

@@ -56,8 +56,7 @@ int bestRowCount(int n, double w, double h, double boxW, double boxH, double gx,
 
 } // namespace
 
-const char *const ContactSheetItem::kDefaultFontFamily =
-    "'Helvetica Neue', Helvetica, Arial, 'Lucida Grande', sans-serif";
+const char *const ContactSheetItem::kDefaultFontFamily = "'Helvetica Neue', Helvetica, Arial, 'Lucida Grande', sans-serif";
 
 ContactSheetItem::ContactSheetItem(Document *document)
     : RenderedItem(Brookhold::ResourceFilter(QList<int>(), false), document)
@@ -218,7 +217,7 @@ ObjectPointer<BaseItem> ContactSheetItem::referencedItem() const
 bool ContactSheetItem::canReferenceItem(BaseItem *item) const
 {
     return item && item != this && !qobject_cast<ContactSheetItem *>(item)
-        && !isChildOfRecurent(static_cast<Object *>(item));
+           && !isChildOfRecurent(static_cast<Object *>(item));
 }
 
 void ContactSheetItem::setReferencedItemId(int id)
@@ -432,8 +431,7 @@ void ContactSheetItemState::makeConnections()
 
 ObjectState *ContactSheetItemState::clone(ObjectWithState *owningObject, Variation *owningVariation) const
 {
-    auto *copy =
-        new ContactSheetItemState(*this, qobject_cast<ContactSheetItem *>(owningObject), owningVariation);
+    auto *copy = new ContactSheetItemState(*this, qobject_cast<ContactSheetItem *>(owningObject), owningVariation);
     copy->finalizeClone(*this);
     return copy;
 }
@@ -489,10 +487,8 @@ void ContactSheetItemState::colorChanged(uint assignmentPoint)
     if (assignmentPoint >= RenderedItem::FontColor && assignmentPoint <= RenderedItem::BackColor) {
         ObjectMutexLocker locker(mutex());
         Variation *variation = owningVariation();
-        const QColor fallback =
-            assignmentPoint == RenderedItem::BackColor ? QColor(0, 0, 0, 0) : QColor(0, 0, 0, 255);
-        const QColor color =
-            variation && owningItem() ? variation->getEffectiveColor(owningItem(), assignmentPoint, fallback) : fallback;
+        const QColor fallback = assignmentPoint == RenderedItem::BackColor ? QColor(0, 0, 0, 0) : QColor(0, 0, 0, 255);
+        const QColor color = variation && owningItem() ? variation->getEffectiveColor(owningItem(), assignmentPoint, fallback) : fallback;
         QColor &stored = assignmentPoint == RenderedItem::FontColor
                              ? m_fontColor
                              : (assignmentPoint == RenderedItem::BorderColor ? m_borderColor : m_backColor);
@@ -735,7 +731,7 @@ bool ContactSheetItemState::renderTextureGL(OpenGL::FramebufferObject &target, c
 {
     static PerfCounter *counter = PerfCounterManager::InstancePtr()
                                       ? PerfCounterManager::Instance().findPerfCounter(
-                                            QStringLiteral("ContactSheetItemRender"))
+                                          QStringLiteral("ContactSheetItemRender"))
                                       : nullptr;
     PerfCounterTimedScope timed(counter);
     if (stateLogger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL)) {

@@ -123,8 +123,7 @@ void MultiPartItem::finalizeClone(const BaseItem &source, SheetItem *targetSheet
         for (const ColorAssignmentSP &target : targetSheet->colorAssignments()) {
             if (target->hasObjectSwatchesAssigned(it.value().data()))
                 continue;
-            const ColorAssignmentSP from =
-                targetSheet == sourceSheet.data() ? target : sourceSheet->findColorAssignmentByName(target->name());
+            const ColorAssignmentSP from = targetSheet == sourceSheet.data() ? target : sourceSheet->findColorAssignmentByName(target->name());
             if (from)
                 target->setObjectSwatches(it.value().data(), from->getObjectSwatches(sourceMaterial.data()));
         }

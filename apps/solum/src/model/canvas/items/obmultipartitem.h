@@ -105,7 +105,7 @@ public:
     QMap<QString, Solum::MaterialSP> materialOverrides() const;
 
     Q_INVOKABLE Hueloom::Canvas::LiveMaterialStateSP materialStateForPartId(const QString &partId,
-                                                                           bool ensureUniqueForGroup);
+                                                                            bool ensureUniqueForGroup);
     Q_INVOKABLE Hueloom::Canvas::LiveMaterialSP materialForPartId(const QString &partId, bool ensureUniqueForGroup);
     Q_INVOKABLE void setMaterialForPartId(const QString &partId, const Hueloom::Canvas::LiveMaterialSP &material);
     Q_INVOKABLE void removeMaterialForPartId(const QString &partId);

@@ -725,7 +725,8 @@ void SheetItem::onChildAdded(Object *child)
                 pending << children.at(i).data();
         }
     }
-    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::SheetItem::onChildAdded" << "() - END");
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::SheetItem::onChildAdded"
+                                  << "() - END");
 }
 
 void SheetItem::onChildRemoved(Object *child)
@@ -742,7 +743,8 @@ void SheetItem::onChildRemoved(Object *child)
     }
     for (const ColorAssignmentSP &assignment : m_colorAssignments)
         assignment->removeObjectSwatches(child);
-    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::SheetItem::onChildRemoved" << "() - END");
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::SheetItem::onChildRemoved"
+                                  << "() - END");
 }
 
 void SheetItem::onObjectChanged(Object *, const QString &property)

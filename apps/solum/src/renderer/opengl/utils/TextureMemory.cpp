@@ -18,7 +18,7 @@ namespace OpenGL {
 
 namespace {
 
-log4cplus::Logger const &logger()
+const log4cplus::Logger &logger()
 {
     static log4cplus::Logger const instance = log4cplus::Logger::getInstance("OpenGL.Memory");
     return instance;
@@ -70,8 +70,7 @@ bool hasNvidiaMemoryInfo()
 
 void clearGLErrors(QOpenGLFunctions_3_2_Core *gl)
 {
-    for (int i = 0; i < 16 && gl->glGetError() != GL_NO_ERROR; ++i)
-    {
+    for (int i = 0; i < 16 && gl->glGetError() != GL_NO_ERROR; ++i) {
     }
 }
 
@@ -81,8 +80,7 @@ quint64 sizeFromDriverKB()
     QOpenGLFunctions_3_2_Core *gl = glFunctions();
     if (!gl)
         return 0;
-    if (hasNvidiaMemoryInfo())
-    {
+    if (hasNvidiaMemoryInfo()) {
         GLint dedicated = 0;
         GLint total = 0;
         GLint available = 0;
@@ -91,13 +89,11 @@ quint64 sizeFromDriverKB()
         gl->glGetIntegerv(kCurrentAvailableVideoMemoryNVX, &available);
         clearGLErrors(gl);
         LOG4CPLUS_DEBUG(logger(), "Memory profile (nVIDIA): total dedicated: " << dedicated / 1024 << "MB total available: "
-                                                                              << total / 1024 << "MB free: "
-                                                                              << available / 1024 << "MB");
+                                                                               << total / 1024 << "MB free: "
+                                                                               << available / 1024 << "MB");
         if (dedicated > 0)
             return detail::gpuSizeKBFromDriverKB(dedicated);
-    }
-    else
-    {
+    } else {
         LOG4CPLUS_TRACE(logger(), "Memory profile (nVIDIA): GL_NVX_gpu_memory_info extension is not supported");
     }
     // Asked without an extension test; a driver without it leaves the zeros.
