@@ -1,5 +1,5 @@
-#include "../canvas/CanvasTestSupport.h"
-#include "../common/ProviderTestSupport.h"
+#include "CanvasTestSupport.h"
+#include "ProviderTestSupport.h"
 
 #include "gl/GLUtilities.h"
 #include "renderer/canvas/obcanvasnodedrawer.h"

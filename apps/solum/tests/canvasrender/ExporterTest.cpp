@@ -1,4 +1,4 @@
-#include "../canvas/CanvasTestSupport.h"
+#include "CanvasTestSupport.h"
 
 #include "base/Colors.h"
 #include "base/IProgressListener.h"

@@ -1,4 +1,4 @@
-#include "../canvas/CanvasTestSupport.h"
+#include "CanvasTestSupport.h"
 
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obrendereditem.h"

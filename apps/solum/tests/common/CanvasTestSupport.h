@@ -1,6 +1,6 @@
 #pragma once
 
-#include "../common/LibraryTestEnvironment.h"
+#include "LibraryTestEnvironment.h"
 #include "model/base/Palette.h"
 #include "model/base/Swatch.h"
 #include "model/brookhold/Manager.h"
