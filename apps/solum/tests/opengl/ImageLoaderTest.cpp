@@ -2,6 +2,7 @@
 
 #include "io/brookhold/ImageLoader.h"
 #include "model/base/Texture.h"
+#include "model/base/VectorImage.h"
 #include "model/brookhold/Resource.h"
 
 #include "base/IProgressListener.h"
@@ -237,4 +238,48 @@ TEST_F(ImageLoaderTest, ThumbnailsFitIn128)
     QBuffer buffer(&text);
     buffer.open(QIODevice::ReadOnly);
     EXPECT_TRUE(loader.loadThumbnail(nullptr, buffer, QStringLiteral("/t.png")).isNull());
+}
+
+TEST_F(ImageLoaderTest, SvgFilesBecomeVectorImagesAndAreWrittenBackAsSvg)
+{
+    const QByteArray svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"4\" viewBox=\"0 0 8 4\">"
+                           "<rect id=\"part\" x=\"0\" y=\"0\" width=\"8\" height=\"4\" fill=\"#ff0000\"/></svg>";
+    Hueloom::AssetSP asset;
+    QString error;
+    ASSERT_EQ(load(svg, QStringLiteral("/art/Logo.SVG"), asset, error), AssetLoader::kNoError);
+    auto *artwork = qobject_cast<Hueloom::VectorImage *>(asset.data());
+    ASSERT_NE(artwork, nullptr);
+    EXPECT_EQ(artwork->width(), 8);
+    EXPECT_EQ(artwork->height(), 4);
+    // Broken artwork still loads; the vector image shows what it can.
+    ASSERT_EQ(load("<svg", QStringLiteral("/art/broken.svg"), asset, error), AssetLoader::kNoError);
+    EXPECT_NE(qobject_cast<Hueloom::VectorImage *>(asset.data()), nullptr);
+
+    ASSERT_EQ(load(svg, QStringLiteral("/art/logo.svg"), asset, error), AssetLoader::kNoError);
+    Hueloom::Brookhold::ResourceSP resource(new Hueloom::Brookhold::Resource(nullptr, Hueloom::Brookhold::ResourceType_Image));
+    resource->setAsset(asset);
+    QByteArray written;
+    QBuffer target(&written);
+    target.open(QIODevice::WriteOnly);
+    ASSERT_EQ(loader.saveResource(resource.data(), target, QStringLiteral("/out/logo.svg"), error, false, nullptr),
+              AssetLoader::kNoError);
+    EXPECT_TRUE(written.contains("<svg")) << written.constData();
+    EXPECT_TRUE(written.contains("rgb(255,0,0)")) << written.constData();
+
+    QByteArray none;
+    QBuffer readOnly(&none);
+    readOnly.open(QIODevice::ReadOnly);
+    EXPECT_EQ(loader.saveResource(resource.data(), readOnly, QStringLiteral("/out/logo.svg"), error, false, nullptr),
+              AssetLoader::kErrorWrite);
+    // A device that takes nothing: the write comes up short.
+    class FullDevice : public QIODevice
+    {
+    protected:
+        qint64 readData(char *, qint64) override { return -1; }
+        qint64 writeData(const char *, qint64) override { return -1; }
+    } full;
+    full.open(QIODevice::WriteOnly);
+    EXPECT_EQ(loader.saveResource(resource.data(), full, QStringLiteral("/out/logo.svg"), error, false, nullptr),
+              AssetLoader::kErrorFailed);
+    EXPECT_EQ(error, QStringLiteral("Error writing SVG to:\n    '/out/logo.svg'"));
 }

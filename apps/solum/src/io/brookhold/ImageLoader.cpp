@@ -1,5 +1,7 @@
 #include "io/brookhold/ImageLoader.h"
 
+#include "model/base/VectorImage.h"
+
 #include "base/IProgressListener.h"
 #include "model/base/Texture.h"
 #include "model/brookhold/Resource.h"
@@ -67,9 +69,11 @@ AssetLoader::EErrors ImageLoader::loadResource(Resource *, QIODevice &device, co
 
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("svg")) {
-        // Vector images are not part of the library yet.
-        error = tr("The selected image format is not supported:\n    '%1'").arg(path);
-        return kErrorExtension;
+        // The vector image decides what to show of broken artwork.
+        ObjectPointer<VectorImage> artwork(new VectorImage());
+        artwork->setSvg(device.readAll());
+        asset = artwork;
+        return kNoError;
     }
 
     const QByteArray bytes = device.readAll();
@@ -128,8 +132,17 @@ AssetLoader::EErrors ImageLoader::saveResource(Resource *resource, QIODevice &de
     }
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("svg")) {
-        error = tr("Cannot save raster image to SVG:\n    '%1'").arg(path);
-        return kErrorWrongType;
+        const auto *artwork = qobject_cast<const VectorImage *>(texture.data());
+        if (!artwork) {
+            error = tr("Cannot save raster image to SVG:\n    '%1'").arg(path);
+            return kErrorWrongType;
+        }
+        const QByteArray svg = artwork->serializeToSvg();
+        if (device.write(svg) != svg.size()) {
+            error = tr("Error writing SVG to:\n    '%1'").arg(path);
+            return kErrorFailed;
+        }
+        return kNoError;
     }
     // The file's own bytes go out unchanged when they are in the format the
     // target names; otherwise the pixels are written in that format.
