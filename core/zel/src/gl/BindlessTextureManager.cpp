@@ -1,3 +1,4 @@
+#include "gl/TextureSlots.h"
 #include "gl/BindlessTextureManager.h"
 
 #include "core/Assert.h"
@@ -313,48 +314,12 @@ void BindlessTextureManager::bind(ShaderProgram *program)
                           _slotMap.constData());
         _slotMapDirty = false;
     }
-    int mapLocation = -1, slotsLocation = -1;
-    if (program) {
-        mapLocation = program->getUniformLocation(QStringLiteral("u_TextureTokenManagedTextureSlotMap"));
-        slotsLocation = program->getUniformLocation(QStringLiteral("u_ManagedTextureSlots[0]"));
-    } else {
-        GLint current = 0;
-        zgl::glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-        if (current != 0) {
-            mapLocation = zgl::glGetUniformLocation(GLuint(current), "u_TextureTokenManagedTextureSlotMap");
-            slotsLocation = zgl::glGetUniformLocation(GLuint(current), "u_ManagedTextureSlots[0]");
-        }
-    }
-    zgl::glUniform1i(mapLocation, _slotMapTexture->unit());
-    int count = _slotUnits.size();
-    if (count > _maxSlots) {
-        qWarning("Requesting %d texture slots but only %d available. Rendering will be incorrect!", count, _maxSlots);
-        count = _maxSlots;
-    }
-    if (_slotUnits.isEmpty()) {
-        if (_placeholderTexture->bind())
-            _boundPlaceholder = _placeholderTexture;
-    } else {
-        for (int slot = 0; slot < _slotUnits.size(); ++slot) {
-            if (_slotUseCounts[slot] >= 1)
-                continue;
-            if (!_boundPlaceholder && _placeholderTexture->bind())
-                _boundPlaceholder = _placeholderTexture;
-            _slotUnits[slot] = _placeholderTexture->unit();
-        }
-    }
-    if (count > 0)
-        zgl::glUniform1iv(slotsLocation, count, _slotUnits.constData());
+    bindTextureSlots(program, _slotMapTexture, _slotUnits, _slotUseCounts, _maxSlots, _placeholderTexture, _boundPlaceholder);
 }
 
 void BindlessTextureManager::unbind(ShaderProgram *)
 {
-    if (_boundPlaceholder) {
-        _boundPlaceholder->unbind();
-        _boundPlaceholder = nullptr;
-    }
-    if (_slotMapTexture)
-        _slotMapTexture->unbind();
+    unbindTextureSlots(_slotMapTexture, _boundPlaceholder);
 }
 
 void BindlessTextureManager::setup(GLSLMacroProcessor *processor)

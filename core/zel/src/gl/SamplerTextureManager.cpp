@@ -1,3 +1,4 @@
+#include "gl/TextureSlots.h"
 #include "gl/SamplerTextureManager.h"
 
 #include "core/Assert.h"
@@ -114,50 +115,12 @@ void SamplerTextureManager::bind(ShaderProgram *program)
         _dirty = false;
     }
 
-    int mapLocation = -1;
-    int slotsLocation = -1;
-    if (program) {
-        mapLocation = program->getUniformLocation(QStringLiteral("u_TextureTokenManagedTextureSlotMap"));
-        slotsLocation = program->getUniformLocation(QStringLiteral("u_ManagedTextureSlots[0]"));
-    } else {
-        GLint current = 0;
-        zgl::glGetIntegerv(GL_CURRENT_PROGRAM, &current);
-        if (current != 0) {
-            mapLocation = zgl::glGetUniformLocation(GLuint(current), "u_TextureTokenManagedTextureSlotMap");
-            slotsLocation = zgl::glGetUniformLocation(GLuint(current), "u_ManagedTextureSlots[0]");
-        }
-    }
-    zgl::glUniform1i(mapLocation, _slotMapTexture->unit());
-
-    int count = _slotUnits.size();
-    if (count > _maxSlots) {
-        qWarning("Requesting %d texture slots but only %d available. Rendering will be incorrect!", count, _maxSlots);
-        count = _maxSlots;
-    }
-    if (_slotUnits.isEmpty()) {
-        if (_placeholderTexture->bind())
-            _boundPlaceholder = _placeholderTexture;
-    } else {
-        for (int slot = 0; slot < _slotUnits.size(); ++slot) {
-            if (_slotReferences[slot] >= 1)
-                continue;
-            if (!_boundPlaceholder && _placeholderTexture->bind())
-                _boundPlaceholder = _placeholderTexture;
-            _slotUnits[slot] = _placeholderTexture->unit();
-        }
-    }
-    if (count > 0)
-        zgl::glUniform1iv(slotsLocation, count, _slotUnits.constData());
+    bindTextureSlots(program, _slotMapTexture, _slotUnits, _slotReferences, _maxSlots, _placeholderTexture, _boundPlaceholder);
 }
 
 void SamplerTextureManager::unbind(ShaderProgram *)
 {
-    if (_boundPlaceholder) {
-        _boundPlaceholder->unbind();
-        _boundPlaceholder = nullptr;
-    }
-    if (_slotMapTexture)
-        _slotMapTexture->unbind();
+    unbindTextureSlots(_slotMapTexture, _boundPlaceholder);
 }
 
 void SamplerTextureManager::clear()
