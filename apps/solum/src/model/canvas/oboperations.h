@@ -2,6 +2,7 @@
 
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceHandle.h"
+#include "model/canvas/oblivematerial.h"
 #include "model/canvas/obobjectstate.h"
 
 #include <QList>
@@ -16,6 +17,8 @@ class ObjectWithState;
 class ColorAssignment;
 class Variation;
 class SheetItem;
+class MultiPartItem;
+class LinkedItemsGroup;
 
 // Static editing and query operations on the canvas model.
 class Operations
@@ -39,6 +42,11 @@ public:
     // The largest identifier of any item of the document; the smallest int
     // when the document holds no item.
     static int findMaxItemId(const Document &document);
+
+    // Linked item groups of the item's document (defined beside the groups).
+    static LinkedItemsGroup *findLinkedItemsGroupForItem(const MultiPartItem &item);
+    static LinkedItemsGroup *findLinkedItemsGroupForMaterial(const Document &document,
+                                                             const LiveMaterialSP &material);
 
     // Carry an object's swatches and states from one sheet to another:
     // working to working, then stored ones by name. Swatches are always
