@@ -2,8 +2,14 @@
 
 #include "model/base/Asset.h"
 #include "model/brookhold/ResourceHandle.h"
+#include "model/brookhold/Variant.h"
 
+#include <QList>
 #include <QString>
+
+#include <memory>
+
+class QTemporaryDir;
 
 namespace Hueloom {
 namespace Canvas {
@@ -28,7 +34,21 @@ public:
     static const QString kProjectFileName;
 
     explicit Project(Brookhold::Resource *resource = nullptr);
+    // Copies the asset part only: the handles are found again from the new
+    // resource on first use.
+    Project(const Project &other, Brookhold::Resource *resource = nullptr);
+    // A copy of the other project's folder written to `path` (a new temporary
+    // folder when empty); `projectDirectoryHandle` receives the new folder.
+    Project(const Project &other, const QString &path, Brookhold::ResourceHandle &projectDirectoryHandle);
     ~Project() override;
+
+    Project *clone(Brookhold::Resource *resource) const override;
+    void replaceResource(const Brookhold::ResourceHandle &oldResourceHandle,
+                         const Brookhold::ResourceHandle &newResourceHandle) override;
+    virtual void collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle,
+                                                     QList<Hueloom::Object *> &objects);
+    virtual void collectResourcesUsedByObject(QList<Brookhold::ResourceHandle> &handles);
+    virtual void collectVariants(QList<Brookhold::VariantOwnership> &variants, bool flag);
 
     Brookhold::ResourceHandleWeak projectDirectory() const;
     Brookhold::ResourceHandle assetsDirectory() const;
@@ -39,16 +59,32 @@ public:
     Brookhold::ResourceHandle ruleSetDirectory() const;
     bool isTemporary() const;
 
+    // Sets up the project folder: `targetDirectory`, or a new temporary
+    // folder when it is empty. The folder becomes a disk repository in the
+    // temporary repository and this project the asset of its project file.
+    // The caller keeps the returned handle: the folder lives while a counted
+    // handle holds it.
+    Q_INVOKABLE Hueloom::Brookhold::ResourceHandle initializeProject(const QString &name,
+                                                                     const QString &targetDirectory);
+
     // A new document of this project, held by a new resource in the
     // documents folder with a file name made unique there.
     Q_INVOKABLE Hueloom::Canvas::Document *createDocument(const QString &name);
+
+    // Points the project folder at `path` after its files were saved there;
+    // copies nothing. A temporary folder is removed then.
+    void moveTo(const QString &path);
 
 signals:
     void isTemporaryChanged();
 
 private:
+    template <typename Visit>
+    void forEachDocument(Visit visit);
+
     Brookhold::ResourceHandle subDirectory(Brookhold::ResourceHandle &handle, const QString &name) const;
 
+    std::unique_ptr<QTemporaryDir> m_temporaryDirectory;
     mutable Brookhold::ResourceHandleWeak m_projectDirectory;
     mutable Brookhold::ResourceHandle m_assetsDirectory{false};
     mutable Brookhold::ResourceHandle m_documentsDirectory{false};
