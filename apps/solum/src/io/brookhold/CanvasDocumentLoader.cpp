@@ -4,6 +4,7 @@
 #include "model/brookhold/Resource.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obdocumentjson.h"
+#include "model/canvas/oboperations.h"
 #include "model/canvas/obproject.h"
 
 #include <QCoreApplication>
@@ -28,23 +29,6 @@ bool acceptedSuffix(const QString &path)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     return suffix.isEmpty() || suffix == QLatin1String("hdm");
-}
-
-// From the resource's parent upwards, the first folder holding the project
-// marker file gives the project.
-Canvas::Project *owningProject(Resource *resource)
-{
-    for (ResourceSP folder = resource ? resource->parentResource() : ResourceSP(); folder;
-         folder = folder->parentResource()) {
-        for (const ResourceSP &child : folder->childResources()) {
-            if (child->stringIdentifier().section(QLatin1Char('/'), -1) != Canvas::Project::kProjectFileName)
-                continue;
-            const AssetSP asset = child->asset();
-            if (auto *project = qobject_cast<Canvas::Project *>(asset.data()))
-                return project;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace
@@ -77,12 +61,12 @@ AssetLoader::EErrors CanvasDocumentLoader::loadAsJson(Resource *resource, QIODev
     }
     if (!IProgressListener::CheckAndProgress(listener, 1))
         return kErrorCancelled;
-    Canvas::Project *project = owningProject(resource);
+    const Canvas::ProjectSP project = Canvas::Operations::getOwningProject(resource);
     if (!project) {
         error = tr("Cannot load document that does not belong to any project.");
         return kErrorWrongType;
     }
-    const ObjectPointer<Canvas::Document> document(new Canvas::Document(project, resource));
+    const ObjectPointer<Canvas::Document> document(new Canvas::Document(project.data(), resource));
     try {
         Canvas::DocumentReader reader(document.data());
         reader.readJson(bytes);

@@ -1,20 +1,90 @@
 #include "model/canvas/oboperations.h"
 
 #include "model/base/AssetHelpers.h"
+#include "model/brookhold/DiskRepository.h"
+#include "model/brookhold/Manager.h"
 #include "model/brookhold/Repository.h"
 #include "model/brookhold/ResourceLocked.h"
+#include "model/brookhold/TemporaryRepository.h"
+#include "model/brookhold/ResourceFilter.h"
+#include "model/brookhold/StringIdentifiers.h"
 #include "model/canvas/items/obbaseitem.h"
+#include "model/canvas/items/obbaseitemstate.h"
+#include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obmultipartitem.h"
+#include "model/canvas/items/obrendereditem.h"
+#include "model/canvas/items/obrendereditemstate.h"
 #include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/obcomparisons.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obproject.h"
 #include "model/canvas/obpreorderiterator.h"
 #include "model/canvas/obvariation.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <QVector3D>
+#include <QVector4D>
+
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Hueloom {
 namespace Canvas {
+
+ProjectSP Operations::openProject(const Brookhold::ResourceHandle &handle, Brookhold::ResourceHandle &repositoryHandle,
+                                  QString &error)
+{
+    Brookhold::ResourceSP resource = handle.resource();
+    if (!resource) {
+        error = QCoreApplication::translate("Hueloom::Brookhold::ResourceHandle", "Invalid handle:\n    %1")
+                    .arg(handle.stringIdentifier(), 0, QLatin1Char(' '));
+        return ProjectSP();
+    }
+    Brookhold::Manager *manager = Brookhold::Manager::InstancePtr();
+    Brookhold::TemporaryRepository *temporary = manager ? manager->temporaryRepositoryPtr() : nullptr;
+    if (temporary && resource->parentObject().data() == temporary) {
+        // The temporary repository names a loose file by its full path.
+        const QString path = resource->name();
+        const QFileInfo file(path);
+        const QFileInfo folder(file.absolutePath());
+        auto *disk = new Brookhold::DiskRepository();
+        const Brookhold::ResourceSP wrapper =
+            temporary->createNewResource(folder.fileName(), Brookhold::ResourceType_Repository, disk);
+        repositoryHandle.copyFrom(Brookhold::ResourceHandle(wrapper), false);
+        wrapper->setName(folder.fileName());
+        disk->setDirectoryPath(file.absolutePath(), true);
+        disk->setEnabled(true);
+        // Last: naming and connecting the folder count as edits, yet the
+        // wrapper holds nothing to save.
+        wrapper->markModified(false);
+        resource = wrapper->findResourceByStringId(file.fileName());
+        if (!resource) {
+            error = QCoreApplication::translate("Hueloom::Brookhold::ResourceHandle", "File not found:\n    %1")
+                        .arg(folder.fileName() + QLatin1Char('/') + path, 0, QLatin1Char(' '));
+            return ProjectSP();
+        }
+    } else {
+        repositoryHandle.copyFrom(Brookhold::ResourceHandle(resource->parentResource()), false);
+    }
+    const AssetSP asset = resource->finalAsset(error, true, nullptr);
+    return ProjectSP(qobject_cast<Project *>(asset.data()));
+}
+
+ProjectSP Operations::getOwningProject(Brookhold::Resource *resource)
+{
+    if (!resource)
+        return ProjectSP();
+    for (Brookhold::ResourceSP folder = resource->parentResource(); folder; folder = folder->parentResource()) {
+        if (const Brookhold::ResourceSP marker = folder->findResourceByStringId(Project::kProjectFileName)) {
+            const AssetSP asset = marker->asset();
+            return ProjectSP(qobject_cast<Project *>(asset.data()));
+        }
+    }
+    return ProjectSP();
+}
 
 BaseItem &Operations::findRoot(BaseItem &item)
 {
@@ -154,6 +224,45 @@ QList<BaseItem *> Operations::getAllItems(BaseItem &root)
     return items;
 }
 
+QList<BaseItem *> Operations::getAllItems(const Document &document)
+{
+    QList<BaseItem *> items;
+    for (const SheetItemSP &sheet : document.sheets()) {
+        if (sheet)
+            items << getAllItems(*sheet);
+    }
+    return items;
+}
+
+int Operations::countAllItems(BaseItem &root)
+{
+    int count = 0;
+    for (PreorderIterator it(root); !it.done(); it.next())
+        ++count;
+    return count;
+}
+
+QList<BaseItem *> Operations::toBaseItemList(const QList<QObject *> &objects)
+{
+    QList<BaseItem *> items;
+    for (QObject *object : objects) {
+        if (auto *item = qobject_cast<BaseItem *>(object))
+            items << item;
+    }
+    return items;
+}
+
+BaseItem *Operations::findItemWithName(const Document &document, const QString &name)
+{
+    for (const SheetItemSP &sheet : document.sheets()) {
+        if (!sheet)
+            continue;
+        if (BaseItem *found = findItemWithName(*sheet, name))
+            return found;
+    }
+    return nullptr;
+}
+
 BaseItem *Operations::findItemWithName(BaseItem &root, const QString &name)
 {
     for (PreorderIterator it(root); !it.done(); it.next()) {
@@ -237,6 +346,493 @@ void Operations::copyStatesForObject(SheetItem &srcSheet, SheetItem &dstSheet, O
         if (const VariationSP target = dstSheet.findVariationByName(source->name()))
             copyStatesForObject(*source, *target, forObject);
     }
+}
+
+namespace {
+
+// Geometry outside a particular variation comes from the working variation
+// of the item's own sheet.
+ObjectPointer<BaseItemState> workingState(const BaseItem &item)
+{
+    const SheetItemSP sheet = item.owningSheet();
+    Variation *working = sheet ? sheet->workingVariation() : nullptr;
+    return working ? working->getStateFor<BaseItemState>(&item, false) : ObjectPointer<BaseItemState>();
+}
+
+QList<BaseItem *> sheetRoots(const Document &document)
+{
+    QList<BaseItem *> roots;
+    for (const SheetItemSP &sheet : document.sheets()) {
+        if (sheet)
+            roots << sheet.data();
+    }
+    return roots;
+}
+
+bool findObjectIdAndTypeIn(const QList<BaseItem *> &roots, Object *object, QString &id, QString &type)
+{
+    if (auto *item = qobject_cast<BaseItem *>(object)) {
+        id = QString::number(item->identifier());
+        type = item->objectType();
+        return true;
+    }
+    if (!object)
+        return false;
+    for (BaseItem *root : roots) {
+        for (PreorderIterator it(*root); !it.done(); it.next()) {
+            auto *multiPart = qobject_cast<MultiPartItem *>(&it.current());
+            if (!multiPart)
+                continue;
+            const MultiPartItem::MaterialMap materials = multiPart->materials();
+            for (auto entry = materials.cbegin(); entry != materials.cend(); ++entry) {
+                if (entry.value().data() != object)
+                    continue;
+                id = QString::number(multiPart->identifier()) + QLatin1Char(',') + entry.key();
+                type = object->objectType();
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+Object *findObjectByIdAndTypeIn(const QList<BaseItem *> &roots, const QString &id, const QString &type)
+{
+    if (id.isEmpty())
+        return nullptr;
+    const int comma = id.indexOf(QLatin1Char(','));
+    bool valid = false;
+    const int number = (comma < 0 ? id : id.left(comma)).toInt(&valid, 10);
+    if (!valid)
+        return nullptr;
+    const QString key = comma < 0 ? QString() : id.mid(comma + 1);
+    for (BaseItem *root : roots) {
+        for (PreorderIterator it(*root); !it.done(); it.next()) {
+            BaseItem &item = it.current();
+            if (item.identifier() != number)
+                continue;
+            if (item.objectType() == type)
+                return &item;
+            if (auto *multiPart = qobject_cast<MultiPartItem *>(&item)) {
+                const LiveMaterialSP material = multiPart->materials().value(key);
+                if (material && material->objectType() == type)
+                    return material.data();
+            }
+        }
+    }
+    return nullptr;
+}
+
+// Projects answer for themselves once they can; until then their documents
+// are asked directly.
+template <typename P>
+auto collectFromProject(int, P &project, const Brookhold::ResourceHandle &handle, QList<Object *> &objects)
+    -> decltype(project.collectObjectsThatUseResourceHandle(handle, objects), void())
+{
+    project.collectObjectsThatUseResourceHandle(handle, objects);
+}
+
+template <typename P>
+void collectFromProject(long, P &project, const Brookhold::ResourceHandle &handle, QList<Object *> &objects)
+{
+    const Brookhold::ResourceSP folder = project.projectDirectory().resource();
+    if (!folder)
+        return;
+    QList<Brookhold::ResourceHandle> documents;
+    folder->getFilteredResources(Brookhold::ResourceFilter(Brookhold::ResourceType_CanvasDocument, true), documents);
+    for (const Brookhold::ResourceHandle &documentHandle : documents) {
+        const Brookhold::ResourceSP resource = documentHandle.resource();
+        const AssetSP asset = resource ? resource->finalAsset() : AssetSP();
+        if (auto *document = qobject_cast<Document *>(asset.data()))
+            document->collectObjectsThatUseResourceHandle(handle, objects);
+    }
+}
+
+void sortTopmostFirst(QList<BaseItem *> &items)
+{
+    std::sort(items.begin(), items.end(), &Comparisons::compareByWorldZIndexDesc);
+}
+
+} // namespace
+
+bool Operations::findObjectIdAndType(BaseItem &root, Object *object, QString &id, QString &type)
+{
+    return findObjectIdAndTypeIn(QList<BaseItem *>() << &root, object, id, type);
+}
+
+bool Operations::findObjectIdAndType(const Document &document, Object *object, QString &id, QString &type)
+{
+    return findObjectIdAndTypeIn(sheetRoots(document), object, id, type);
+}
+
+Object *Operations::findObjectByIdAndType(BaseItem &root, const QString &id, const QString &type)
+{
+    return findObjectByIdAndTypeIn(QList<BaseItem *>() << &root, id, type);
+}
+
+Object *Operations::findObjectByIdAndType(const Document &document, const QString &id, const QString &type)
+{
+    return findObjectByIdAndTypeIn(sheetRoots(document), id, type);
+}
+
+QList<Object *> Operations::objectsThatUseResource(Project *project, const Brookhold::ResourceHandle &resourceHandle)
+{
+    QList<Object *> objects;
+    const Brookhold::ResourceSP resource = resourceHandle.resource();
+    if (!resource || !project)
+        return objects;
+    QList<QString> identifiers;
+    Brookhold::getValidStringIdentifiersToResource(resource, identifiers, QString());
+    for (const QString &identifier : identifiers)
+        collectFromProject(0, *project, Brookhold::ResourceHandle(identifier, resource, false), objects);
+    return objects;
+}
+
+QList<BaseItem *> Operations::selectChildren(const QMatrix4x4 &camera, BaseItem &root, QPointF selectionPoint,
+                                             bool shouldCheckAlpha, bool ignoreLocked)
+{
+    QList<BaseItem *> hits;
+    for (const BaseItemSP &child : root.childrenItems()) {
+        if ((ignoreLocked && child->isLocked()) || child->isHidden())
+            continue;
+        if (canSelect(camera, *child, selectionPoint, shouldCheckAlpha))
+            hits << child.data();
+    }
+    sortTopmostFirst(hits);
+    return hits;
+}
+
+BaseItem *Operations::selectChild(const QMatrix4x4 &camera, BaseItem &root, QPointF selectionPoint,
+                                  bool shouldCheckAlpha, bool ignoreLocked)
+{
+    const QList<BaseItem *> hits = selectChildren(camera, root, selectionPoint, shouldCheckAlpha, ignoreLocked);
+    return hits.isEmpty() ? nullptr : hits.first();
+}
+
+QList<BaseItem *> Operations::selectChildren(BaseItem &root, QRectF selectionRect, bool ignoreLocked)
+{
+    QList<BaseItem *> hits;
+    for (const BaseItemSP &child : root.childrenItems()) {
+        if ((ignoreLocked && child->isLocked()) || child->isHidden())
+            continue;
+        if (canSelect(*child, selectionRect))
+            hits << child.data();
+    }
+    sortTopmostFirst(hits);
+    return hits;
+}
+
+BaseItem *Operations::selectChild(BaseItem &root, QRectF selectionRect, bool ignoreLocked)
+{
+    const QList<BaseItem *> hits = selectChildren(root, selectionRect, ignoreLocked);
+    return hits.isEmpty() ? nullptr : hits.last();
+}
+
+bool Operations::canSelect(const QMatrix4x4 &camera, BaseItem &item, QPointF selectionPoint, bool shouldCheckAlpha)
+{
+    if (item.isHidden())
+        return false;
+    const ObjectPointer<BaseItemState> state = workingState(item);
+    if (!state)
+        return false;
+    const QPointF local = state->worldTransform()->invertedTransform().map(selectionPoint);
+    if (!state->localBoundingBox().contains(local))
+        return false;
+    if (!shouldCheckAlpha)
+        return true;
+    if (qobject_cast<GroupItem *>(&item)) {
+        // A group is hit only where one of its members is.
+        for (const BaseItemSP &child : item.childrenItems()) {
+            if (canSelect(camera, *child, selectionPoint, true))
+                return true;
+        }
+        return false;
+    }
+    if (auto *rendered = qobject_cast<RenderedItem *>(&item)) {
+        if (auto *renderedState = qobject_cast<RenderedItemState *>(state.data()))
+            return canSelect(camera, *rendered, *renderedState, local);
+    }
+    return true;
+}
+
+bool Operations::canSelect(const QMatrix4x4 &camera, RenderedItem &item, RenderedItemState &state, QPointF localPoint)
+{
+    const qreal x = localPoint.x();
+    const qreal y = localPoint.y();
+    if (!state.isItemValid()) {
+        // Without content only the frame and its diagonals can be grabbed,
+        // within five viewport units.
+        const float t = camera.inverted().mapVector(QVector3D(5.f, 0.f, 0.f)).length();
+        const QSizeF size = state.size();
+        const qreal w = size.width();
+        const qreal h = size.height();
+        const qreal r = h / w;
+        return t > x || t > y || t > std::abs(w - x) || t > std::abs(h - y) || t > std::abs(y - r * x) ||
+               t > std::abs(h - y - r * x);
+    }
+    const QSize texSize = state.localTextureSize();
+    const QMatrix4x4 toItem = state.calculateTextureToItemMatrix(texSize, item.alignMode());
+    const QPointF texel = toItem.inverted().map(localPoint);
+    if (texel.x() < 0 || texel.x() >= texSize.width() || texel.y() < 0 || texel.y() >= texSize.height())
+        return false;
+    if (state.isLoading())
+        return true;
+    const QSizeF target = state.calculateTargetSize(item.fillMode(), item.displayMode(), texSize);
+    const QMatrix4x4 align = state.calculateAlignmentMatrix(target, item.alignMode());
+    const QMatrix4x4 matrix = camera * state.worldTransform()->transform() * align;
+    QMatrix4x4 textureMatrix;
+    const OpenGL::Texture texture = state.texture(matrix, textureMatrix, OutputQualityDisplay);
+    if (texture.isNull())
+        return false;
+    const QPointF pixel = state.calculateTextureToItemMatrix(texture.size()).inverted().map(localPoint);
+    const QColor color =
+        texture.samplePixel(int(pixel.x()), int(pixel.y()), state.isPremultipliedByAlpha());
+    return color.alpha() != 0;
+}
+
+bool Operations::canSelect(BaseItem &item, QRectF selectionRect)
+{
+    const ObjectPointer<BaseItemState> state = workingState(item);
+    if (!state)
+        return false;
+    const QMatrix4x4 inverse = state->worldTransform()->invertedTransform();
+    // Two opposite corners only: under rotation this is not the exact image
+    // of the rectangle.
+    const QVector4D a = inverse * QVector4D(float(selectionRect.x()), float(selectionRect.y()), 0.f, 1.f);
+    const QVector4D b = inverse * QVector4D(float(selectionRect.x() + selectionRect.width()),
+                                            float(selectionRect.y() + selectionRect.height()), 0.f, 1.f);
+    const QRectF local(QPointF(a.x(), a.y()), QPointF(b.x(), b.y()));
+    return state->localBoundingBox().intersects(local);
+}
+
+BaseItem *Operations::getNextSiblingWithLowerZ(const BaseItem &item)
+{
+    const BaseItemSP parent = item.parentItem();
+    if (!parent)
+        return nullptr;
+    const float z = item.localTransform()->zIndex();
+    BaseItem *kept = nullptr;
+    float keptZ = 0.f;
+    for (const BaseItemSP &child : parent->childrenItems()) {
+        const float childZ = child->localTransform()->zIndex();
+        if (!(childZ < z))
+            continue;
+        if (!kept || childZ > keptZ) {
+            kept = child.data();
+            keptZ = childZ;
+        }
+    }
+    return kept;
+}
+
+BaseItem *Operations::getNextSiblingWithHigherZ(const BaseItem &item)
+{
+    const BaseItemSP parent = item.parentItem();
+    if (!parent)
+        return nullptr;
+    const float z = item.localTransform()->zIndex();
+    BaseItem *kept = nullptr;
+    float keptZ = 0.f;
+    for (const BaseItemSP &child : parent->childrenItems()) {
+        const float childZ = child->localTransform()->zIndex();
+        if (!(childZ > z))
+            continue;
+        if (!kept || childZ < keptZ) {
+            kept = child.data();
+            keptZ = childZ;
+        }
+    }
+    return kept;
+}
+
+void Operations::localZIndexSwapItems(BaseItem &a, BaseItem &b)
+{
+    b.localTransform()->setZIndex(a.localTransform()->zIndex());
+    a.localTransform()->setZIndex(b.localTransform()->zIndex() + localZIndexRangeMax(b) + 1.f);
+}
+
+void Operations::moveForward(BaseItem &item)
+{
+    if (BaseItem *next = getNextSiblingWithHigherZ(item))
+        localZIndexSwapItems(item, *next);
+}
+
+void Operations::moveBackward(BaseItem &item)
+{
+    if (BaseItem *next = getNextSiblingWithLowerZ(item))
+        localZIndexSwapItems(*next, item);
+}
+
+void Operations::moveToExtremity(BaseItem &item, bool front)
+{
+    const BaseItemSP parent = item.parentItem();
+    if (!parent)
+        return;
+    QList<BaseItemSP> siblings = parent->childrenItems();
+    std::sort(siblings.begin(), siblings.end(), &Comparisons::compareByLocalZIndexDesc);
+    for (int i = 0; i < siblings.size(); ++i) {
+        if (siblings.at(i).data() != &item)
+            continue;
+        const BaseItemSP moved = siblings.takeAt(i);
+        if (front)
+            siblings.prepend(moved);
+        else
+            siblings.append(moved);
+        break;
+    }
+    float f = 0.f;
+    for (int i = siblings.size() - 1; i >= 0; --i) {
+        siblings.at(i)->localTransform()->setZIndex(f);
+        f += localZIndexRangeMax(*siblings.at(i)) + 1.f;
+    }
+}
+
+float Operations::localZIndexRangeMax(const BaseItem &item)
+{
+    float range = 0.f;
+    for (const BaseItemSP &child : item.childrenItems())
+        range = std::max(range, child->localTransform()->zIndex() + localZIndexRangeMax(*child));
+    return range;
+}
+
+int Operations::reindexChildrenZ(BaseItem &item)
+{
+    QList<BaseItemSP> children = item.childrenItems();
+    std::sort(children.begin(), children.end(), &Comparisons::compareByLocalZIndexAsc);
+    int n = 0;
+    for (const BaseItemSP &child : children) {
+        child->localTransform()->setZIndex(float(n + 1));
+        n += reindexChildrenZ(*child) + 1;
+    }
+    return n;
+}
+
+int Operations::reindexDocumentZ(Document &document)
+{
+    int n = 0;
+    for (const SheetItemSP &sheet : document.sheets()) {
+        if (!sheet)
+            continue;
+        sheet->localTransform()->setZIndex(float(n + 1));
+        n += reindexChildrenZ(*sheet) + 1;
+    }
+    return n;
+}
+
+namespace {
+
+// Numbers the siblings starting at position as reindexChildrenZ numbers
+// their order; returns the size of what it numbered.
+int renumberLevel(const QList<BaseItem *> &items, int &position)
+{
+    int n = 0;
+    while (position < items.size()) {
+        BaseItem *current = items.at(position);
+        current->localTransform()->setZIndex(float(n + 1));
+        ++n;
+        ++position;
+        if (position < items.size() && items.at(position)->parentItem().data() == current)
+            n += renumberLevel(items, position);
+        if (position >= items.size() || items.at(position)->parentItem() != current->parentItem())
+            break;
+    }
+    return n;
+}
+
+} // namespace
+
+void Operations::moveNextTo(QList<BaseItem *> itemsToMove, BaseItem *targetItem, int direction, Qt::SortOrder order)
+{
+    if (!targetItem)
+        return;
+    BaseItemSP container = (qobject_cast<GroupItem *>(targetItem) && direction == 0) ? BaseItemSP(targetItem)
+                                                                                     : targetItem->parentItem();
+    Document *document = targetItem->owningDocument();
+    // A sheet has no parent to be placed beside in.
+    if (!container || !document)
+        return;
+    const ObjectPointer<BaseItemState> containerState = workingState(*container);
+    const QMatrix4x4 containerWorld = containerState ? containerState->worldTransform()->transform() : QMatrix4x4();
+
+    reindexDocumentZ(*document);
+    QList<BaseItem *> all = getAllItems(*document);
+    std::sort(all.begin(), all.end(), &Comparisons::compareByWorldZIndexAsc);
+    itemsToMove.removeAll(nullptr);
+    std::sort(itemsToMove.begin(), itemsToMove.end(), &Comparisons::compareByWorldZIndexAsc);
+
+    if (order == Qt::DescendingOrder)
+        direction = -direction;
+    const int t = all.indexOf(targetItem);
+    int at = t;
+    if (direction == 0) {
+        at = (container.data() == targetItem || order == Qt::AscendingOrder) ? t + 1 : t;
+    } else if (direction > 0) {
+        at = t + 1;
+        while (at >= 0 && at < all.size() && all.at(at)->isChildOfRecurent(container.data()) &&
+               all.at(at)->parentItem() != container)
+            ++at;
+    }
+
+    for (BaseItem *moved : itemsToMove) {
+        if (moved == targetItem || moved->isLocked() || targetItem->isChildOfRecurent(moved))
+            continue;
+        const int from = all.indexOf(moved);
+        // An item of another document has no place in this order.
+        if (from < 0)
+            continue;
+        const int count = countAllItems(*moved);
+        const QList<BaseItem *> block = all.mid(from, count);
+        all.erase(all.begin() + from, all.begin() + from + block.size());
+        if (from < at)
+            at -= block.size();
+        at = qBound(0, at, all.size());
+        for (BaseItem *entry : block)
+            all.insert(at++, entry);
+        if (moved->parentItem() != container)
+            reparentItem(*moved, *container, containerWorld, true);
+    }
+
+    int position = 0;
+    renumberLevel(all, position);
+}
+
+void Operations::reparentItem(BaseItem &item, BaseItem &newParent, QMatrix4x4 newParentWorld, bool keepPlacement)
+{
+    QMatrix4x4 placement;
+    if (keepPlacement) {
+        if (const ObjectPointer<BaseItemState> state = workingState(item)) {
+            const QMatrix4x4 oldParentWorld =
+                state->worldTransform()->transform() * state->localTransform()->invertedTransform();
+            placement = newParentWorld.inverted() * oldParentWorld;
+        }
+    }
+    const BaseItemSP keep(&item);
+    item.insertToParent(&newParent, -1, false);
+    if (!keepPlacement)
+        return;
+    // The item's own transform is what every state of it mirrors.
+    item.localTransform()->applyTransform(placement);
+    if (auto *rendered = qobject_cast<RenderedItem *>(&item)) {
+        const QSizeF size = rendered->size();
+        const QVector2D scale = item.localTransform()->scale();
+        const QSizeF scaled(size.width() * scale.x(), size.height() * scale.y());
+        item.localTransform()->setScalePreserveWorldPosition(QVector2D(1.f, 1.f));
+        rendered->setSize(scaled);
+    }
+}
+
+QRectF Operations::getBoundingBox(const QList<BaseItem *> &itemsObj, Variation *variation)
+{
+    QRectF box;
+    for (BaseItem *item : itemsObj) {
+        if (!item)
+            continue;
+        ObjectPointer<BaseItemState> state =
+            variation ? variation->getStateFor<BaseItemState>(item, true) : workingState(*item);
+        if (state)
+            box = box | state->worldBoundingBox();
+    }
+    return box;
 }
 
 } // namespace Canvas

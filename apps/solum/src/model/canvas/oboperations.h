@@ -6,6 +6,9 @@
 #include "model/canvas/obobjectstate.h"
 
 #include <QList>
+#include <QMatrix4x4>
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 
 namespace Hueloom {
@@ -19,11 +22,24 @@ class Variation;
 class SheetItem;
 class MultiPartItem;
 class LinkedItemsGroup;
+class RenderedItem;
+class RenderedItemState;
+class Project;
+using ProjectSP = ObjectPointer<Project>;
 
 // Static editing and query operations on the canvas model.
 class Operations
 {
 public:
+    // The canvas project the handle names. A loose project file (in the
+    // temporary repository) gets its folder wrapped in a new repository.
+    // repositoryHandle receives the folder holding the project file; error
+    // may hold a warning of the loader even when a project is returned.
+    static ProjectSP openProject(const Brookhold::ResourceHandle &handle, Brookhold::ResourceHandle &repositoryHandle,
+                                 QString &error);
+    // The project whose folder holds the resource at any depth.
+    static ProjectSP getOwningProject(Brookhold::Resource *resource);
+
     // Follows parent items up to the item that has none.
     static BaseItem &findRoot(BaseItem &item);
     static const BaseItem &findRoot(const BaseItem &item);
@@ -36,12 +52,64 @@ public:
     // Pre-order walks of an item tree (the item included) or of every sheet
     // of a document.
     static BaseItem *findItemWithName(BaseItem &root, const QString &name);
+    static BaseItem *findItemWithName(const Document &document, const QString &name);
     static QList<BaseItem *> getAllItems(BaseItem &root);
+    static QList<BaseItem *> getAllItems(const Document &document);
+    static int countAllItems(BaseItem &root);
+    // The objects that are items, in order.
+    static QList<BaseItem *> toBaseItemList(const QList<QObject *> &objects);
     static BaseItem *findItemWithId(BaseItem &root, int id);
     static BaseItem *findItemWithId(const Document &document, int id);
     // The largest identifier of any item of the document; the smallest int
     // when the document holds no item.
     static int findMaxItemId(const Document &document);
+
+    // Objects are named by (id, type): an item by its identifier and class
+    // name, a live material by its item's identifier, a comma and its part
+    // key. Any item names itself, wherever it lies.
+    static bool findObjectIdAndType(BaseItem &root, Object *object, QString &id, QString &type);
+    static bool findObjectIdAndType(const Document &document, Object *object, QString &id, QString &type);
+    static Object *findObjectByIdAndType(BaseItem &root, const QString &id, const QString &type);
+    static Object *findObjectByIdAndType(const Document &document, const QString &id, const QString &type);
+
+    // Every object of the project that uses the resource, through any
+    // identifier that reaches it; an object may appear more than once.
+    static QList<Object *> objectsThatUseResource(Project *project, const Brookhold::ResourceHandle &resourceHandle);
+
+    // Hit-testing of root's direct children, in world coordinates; camera
+    // maps the world to the viewport. Lists are topmost first.
+    static QList<BaseItem *> selectChildren(const QMatrix4x4 &camera, BaseItem &root, QPointF selectionPoint,
+                                            bool shouldCheckAlpha, bool ignoreLocked);
+    static BaseItem *selectChild(const QMatrix4x4 &camera, BaseItem &root, QPointF selectionPoint,
+                                 bool shouldCheckAlpha, bool ignoreLocked);
+    static QList<BaseItem *> selectChildren(BaseItem &root, QRectF selectionRect, bool ignoreLocked);
+    // The lowest of the touched children.
+    static BaseItem *selectChild(BaseItem &root, QRectF selectionRect, bool ignoreLocked);
+    static bool canSelect(const QMatrix4x4 &camera, BaseItem &item, QPointF selectionPoint, bool shouldCheckAlpha);
+    static bool canSelect(BaseItem &item, QRectF selectionRect);
+
+    // Stacking among siblings by local z index.
+    static BaseItem *getNextSiblingWithLowerZ(const BaseItem &item);
+    static BaseItem *getNextSiblingWithHigherZ(const BaseItem &item);
+    static void moveForward(BaseItem &item);
+    static void moveBackward(BaseItem &item);
+    static void moveToExtremity(BaseItem &item, bool front);
+    // b takes a's depth and a goes directly above b's whole subtree.
+    static void localZIndexSwapItems(BaseItem &a, BaseItem &b);
+    // The highest local z reached inside the item's subtree, from its own z.
+    static float localZIndexRangeMax(const BaseItem &item);
+    // Renumber so that world z runs 1, 2, 3, ... in pre-order; both return
+    // the number of items renumbered.
+    static int reindexChildrenZ(BaseItem &item);
+    static int reindexDocumentZ(Document &document);
+    // Moves items beside targetItem (above for a positive direction, below
+    // for a negative one, into a group target for 0); a descending order
+    // swaps above and below.
+    static void moveNextTo(QList<BaseItem *> itemsToMove, BaseItem *targetItem, int direction, Qt::SortOrder order);
+    // With keepPlacement the item stays where it is drawn, the scale it
+    // picks up baked into a rendered item's size.
+    static void reparentItem(BaseItem &item, BaseItem &newParent, QMatrix4x4 newParentWorld, bool keepPlacement);
+    static QRectF getBoundingBox(const QList<BaseItem *> &itemsObj, Variation *variation);
 
     // Linked item groups of the item's document (defined beside the groups).
     static LinkedItemsGroup *findLinkedItemsGroupForItem(const MultiPartItem &item);
@@ -71,6 +139,7 @@ public:
                                                          const Brookhold::ResourceHandle &handle);
 
 private:
+    static bool canSelect(const QMatrix4x4 &camera, RenderedItem &item, RenderedItemState &state, QPointF localPoint);
     static Brookhold::ResourceHandle projectDirectoryOf(const BaseItem &item);
     static bool isAssetEditable(const BaseItem &item, const Brookhold::ResourceHandle &handle, bool children);
 };
