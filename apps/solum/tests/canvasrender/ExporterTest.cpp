@@ -10,12 +10,16 @@
 #include "renderer/opengl/Texture.h"
 #include "renderer/canvas/obexporter.h"
 #include "renderer/opengl/ScopedGLContext.h"
+#include "io/parsers/Png.h"
+#include "renderer/canvas/obimagerendermanager.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QOpenGLContext>
 #include <QTemporaryDir>
+#include <cmath>
+#include <cstdio>
 #include <memory>
 
 using namespace Hueloom;
@@ -415,5 +419,179 @@ TEST_F(ExportFixture, VectorArtworkPartsTakeTheirSwatches)
         EXPECT_NEAR(left.blue(), expected.blue(), 2);
         EXPECT_EQ(right.red(), 0) << "the part without a swatch keeps its own colour";
         EXPECT_EQ(right.blue(), 0);
+    }
+}
+
+namespace {
+
+double linearToSRgb(double value)
+{
+    return value <= 0.0031308 ? value * 12.92 : 1.055 * std::pow(value, 1.0 / 2.4) - 0.055;
+}
+
+// Decodes a PNG file with the asset layer's reader.
+bool readPng(const QString &path, ImageUtils::TextureInfo &info)
+{
+    std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!file)
+        return false;
+    const bool ok = Parsers::Png::readPngImage(&Parsers::Png::readFromFileCallback, file, info, false);
+    std::fclose(file);
+    return ok;
+}
+
+quint16 sample16(const ImageUtils::TextureInfo &info, int x, int y, int channel)
+{
+    const uchar *at = info.pixels.get() + quint64(y) * info.bytesPerLine + (quint64(x) * info.channels + channel) * 2;
+    return quint16(at[0] | (at[1] << 8));
+}
+
+} // namespace
+
+namespace {
+
+// A sheet covered by a white item tinted with a palette colour given in linear
+// values.
+class DepthFixture : public ExportFixture
+{
+protected:
+    VariationSP tintedVariation(const QString &name, const double (&linear)[3])
+    {
+        const SheetItemSP a = namedSheet(name, QSizeF(8, 4));
+        tinted = ObjectPointer<SolidItem>(new SolidItem(document.data(), 0xFFFFFFFF));
+        tinted->setName(QStringLiteral("tint"));
+        tinted->setSize(QSizeF(8, 4));
+        tinted->insertToParent(a.data(), -1, false);
+        a->workingVariation()->addMissingObjects();
+        const ResourceSP palette = addPalette(projectFolder, name + QStringLiteral(".jpl"),
+                                              {QColor(Qt::black), QColor::fromRgbF(linear[0], linear[1], linear[2])});
+        const VariationSP variation = addVariation(a, 1, QStringLiteral("V"));
+        variation->addMissingObjects();
+        variation->setSelectedPalette(Brookhold::ResourceHandle(palette));
+        SwatchSP swatch(new Swatch(QColor()));
+        swatch->setIndex(1);
+        variation->colorAssignment()->setObjectSwatch(tinted.data(), RenderedItem::TintColor, swatch.data());
+        return variation;
+    }
+
+    ObjectPointer<SolidItem> tinted;
+};
+
+} // namespace
+
+TEST_F(DepthFixture, SixteenBitFormatsKeepTheFloatFramesDepth)
+{
+    // Linear values whose sRGB codes fall between two 8-bit steps.
+    const double linear[3] = {0.5, 0.2, 0.7};
+    const VariationSP variation = tintedVariation(QStringLiteral("Deep"), linear);
+
+    const struct
+    {
+        const char *extension;
+        int depth;
+    } rows[] = {{"png", 64}, {"PNG", 64}, {"tif", 64}, {"bmp", 32}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.extension);
+        QTemporaryDir out;
+        ASSERT_EQ(exporter.exportVariationsFlat({variation}, 300, out.path(), QStringLiteral("flat"),
+                                                QString::fromLatin1(row.extension), 90),
+                  QString());
+        const QImage image(out.path() + QStringLiteral("/flat.") + QString::fromLatin1(row.extension));
+        ASSERT_FALSE(image.isNull());
+        EXPECT_EQ(image.depth(), row.depth);
+        EXPECT_EQ(image.dotsPerMeterX(), 11811);
+    }
+
+    // Read with the asset layer's reader: 16-bit samples near the exact sRGB
+    // codes, not an 8-bit code widened.
+    for (int layered = 0; layered < 2; ++layered) {
+        SCOPED_TRACE(layered ? "layered" : "flat");
+        QTemporaryDir out;
+        const QString result = layered ? exporter.exportVariationsLayered({variation}, 72, out.path(),
+                                                                          QStringLiteral("{Item}"),
+                                                                          QStringLiteral("png"), 90)
+                                       : exporter.exportVariationsFlat({variation}, 72, out.path(),
+                                                                       QStringLiteral("{Item}"),
+                                                                       QStringLiteral("png"), 90);
+        ASSERT_EQ(result, QString());
+        const QString name = layered ? QStringLiteral("/tint.png") : QStringLiteral("/{Item}.png");
+        ImageUtils::TextureInfo info;
+        ASSERT_TRUE(readPng(out.path() + name, info));
+        EXPECT_EQ(info.bitDepth, 16);
+        ASSERT_EQ(info.channels, 4);
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(c);
+            const double exact = linearToSRgb(linear[c]) * 65535.0;
+            const double widened = std::round(exact / 257.0) * 257.0;
+            const int sample = sample16(info, 3, 2, c);
+            EXPECT_NEAR(sample, exact, 16.0);
+            if (c < 2) {
+                EXPECT_GT(std::abs(sample - widened), 64.0) << "an 8-bit code widened to 16 bits";
+            }
+        }
+        EXPECT_EQ(sample16(info, 3, 2, 3), 65535);
+    }
+}
+
+TEST_F(DepthFixture, RenderManagerSwitchesItsReadBackDepth)
+{
+    const double linear[3] = {0.5, 0.5, 0.5};
+    const VariationSP variation = tintedVariation(QStringLiteral("Grey"), linear);
+    ImageRenderManager manager(QSize(6, 4));
+    manager.setVariation(variation.data());
+    manager.setOutputColorSpace(Colors::sRGB);
+    manager.create(false);
+    manager.initialize();
+    const QImage narrow = manager.renderImage();
+    EXPECT_EQ(narrow.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(manager.reservedGpuBytes(), 6u * 4u * 4u);
+    manager.setOutputBitDepth(16);
+    const QImage wide = manager.renderImage();
+    EXPECT_EQ(wide.format(), QImage::Format_RGBA64);
+    EXPECT_EQ(wide.size(), QSize(6, 4));
+    EXPECT_EQ(manager.reservedGpuBytes(), 6u * 4u * 8u);
+    const QRgba64 deep = wide.pixelColor(2, 1).rgba64();
+    EXPECT_NEAR(deep.red(), linearToSRgb(0.5) * 65535.0, 16.0);
+    EXPECT_NEAR(qRed(narrow.pixel(2, 1)) * 257.0, deep.red(), 129.0 + 16.0);
+    EXPECT_EQ(deep.alpha(), 65535);
+    manager.release();
+    EXPECT_EQ(manager.reservedGpuBytes(), 0u);
+}
+
+TEST_F(ExportFixture, GeneratedVariationsTakeEachImageOfTheSourceFolder)
+{
+    EXPECT_TRUE(exporter.generateSheetVariations(nullptr).isEmpty());
+    EXPECT_TRUE(exporter.generateFilteredVariations(nullptr).isEmpty());
+
+    const SheetItemSP a = namedSheet(QStringLiteral("Gen"), QSizeF(10, 10));
+    const ResourceSP pictures = addChild(projectFolder, QStringLiteral("swatches"), ResourceType_Directory);
+    const QList<QRgb> colours = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    for (int i = 0; i < colours.size(); ++i) {
+        QImage raster(10, 10, QImage::Format_ARGB32);
+        raster.fill(colours.at(i));
+        auto *texture = new Texture();
+        texture->setTexture(OpenGL::Texture(QStringLiteral("c%1").arg(i), raster, true));
+        addChild(pictures, QStringLiteral("c%1.png").arg(i), ResourceType_Image, texture);
+    }
+    ImageItemSP item(new ImageItem(document.data()));
+    item->setBrookhold(ResourceHandle(pictures));
+    item->insertToParent(a.data(), -1, false);
+    a->workingVariation()->addMissingObjects();
+    a->workingVariation()->getStateFor<ImageItemState>(item.data(), false)->setSize(QSizeF(10, 10));
+
+    RecordingListener listener;
+    const QList<VariationSP> generated = exporter.generateSheetVariations(a.data(), &listener);
+    ASSERT_EQ(generated.size(), 3);
+    EXPECT_EQ(listener.maximum, 3);
+    EXPECT_TRUE(exporter.generateFilteredVariations(a.data()).isEmpty()) << "no rule set accepts any";
+
+    ASSERT_EQ(exporter.exportVariationsFlat(generated, 72, folder.path(), QStringLiteral("{Sheet}_{VariationIndex}"),
+                                            QStringLiteral("png"), 90),
+              QString());
+    ASSERT_EQ(files(), (QStringList{"Gen_1.png", "Gen_2.png", "Gen_3.png"}));
+    for (int i = 0; i < colours.size(); ++i) {
+        SCOPED_TRACE(i);
+        const QImage image(folder.path() + QStringLiteral("/Gen_%1.png").arg(i + 1));
+        EXPECT_EQ(image.pixel(5, 5), colours.at(i));
     }
 }

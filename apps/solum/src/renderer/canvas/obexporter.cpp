@@ -18,6 +18,7 @@
 #include "model/canvas/obproject.h"
 #include "model/canvas/obtransform.h"
 #include "model/canvas/obvariation.h"
+#include "model/vars/ResourceVariations.h"
 #include "renderer/canvas/obimagerendermanager.h"
 #include "renderer/imageutils/ToColorSpaceImageProcessing.h"
 #include "renderer/opengl/ScopedGLContext.h"
@@ -84,6 +85,16 @@ bool writeImage(const QImage &image, const QString &path, int quality)
         return false;
     }
     return file.commit();
+}
+
+// The frames are float: formats whose files hold 16 bits a channel get 16,
+// the others 8.
+int bitDepthFor(const QString &extension)
+{
+    const QString format = extension.toLower();
+    if (format == QLatin1String("png") || format == QLatin1String("tif") || format == QLatin1String("tiff"))
+        return 16;
+    return 8;
 }
 
 void setDotsPerMeter(QImage &image, float dotsPerMeter)
@@ -293,6 +304,7 @@ QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, flo
     manager.setSampleSize(Settings::InstancePtr() ? Settings::Instance().superSamplingLevel() : 1);
     manager.setOutputColorSpace(Colors::sRGB);
     manager.setOutputQuality(OutputQualityExport);
+    manager.setOutputBitDepth(pdf ? 8 : bitDepthFor(extension));
     manager.create(false);
     manager.initialize();
 
@@ -376,6 +388,8 @@ QString Exporter::exportVariationsLayered(const QList<VariationSP> &variations, 
     manager.setOutputQuality(OutputQualityExport);
     manager.setOffSheetOpacity(1.0f);
     manager.setIgnoreBackground(true);
+    const int bitDepth = bitDepthFor(extension);
+    manager.setOutputBitDepth(bitDepth);
     manager.create(false);
     manager.initialize();
 
@@ -397,7 +411,7 @@ QString Exporter::exportVariationsLayered(const QList<VariationSP> &variations, 
         if (sheetState) {
             const QColor tint = sheetState->effectiveTintColor();
             if (tint.isValid() && tint.alpha() > 0) {
-                QImage background(sheetPixels(sheet), QImage::Format_ARGB32);
+                QImage background(sheetPixels(sheet), bitDepth == 16 ? QImage::Format_RGBA64 : QImage::Format_ARGB32);
                 background.fill(Colors::linearColorToSRgb(tint));
                 setDotsPerMeter(background, dotsPerMeter);
                 ExportNameContext context{fileNamePattern, filePath, extension, names.project, names.document,
@@ -525,19 +539,27 @@ QString Exporter::exportImageToSvg(ImageItemState *itemState, const QString &fil
     return QString();
 }
 
+namespace {
+
+QList<VariationSP> generateVariations(SheetItem *sheet, bool onlyValid, IProgressListener *listener)
+{
+    if (!sheet)
+        return QList<VariationSP>();
+    Vars::ResourceVariations variations;
+    variations.init(SheetItemSP(sheet), Operations::getAllItems(*sheet), true);
+    return variations.produceVariations(onlyValid, -1, listener);
+}
+
+} // namespace
+
 QList<VariationSP> Exporter::generateSheetVariations(SheetItem *sheet, IProgressListener *listener) const
 {
-    Q_UNUSED(sheet);
-    Q_UNUSED(listener);
-    // The resource-variant combinations come with the variation rules.
-    return QList<VariationSP>();
+    return generateVariations(sheet, false, listener);
 }
 
 QList<VariationSP> Exporter::generateFilteredVariations(SheetItem *sheet, IProgressListener *listener) const
 {
-    Q_UNUSED(sheet);
-    Q_UNUSED(listener);
-    return QList<VariationSP>();
+    return generateVariations(sheet, true, listener);
 }
 
 } // namespace Export

@@ -92,6 +92,21 @@ void ImageRenderManager::changeImageSize(const QSize &size)
     }
 }
 
+void ImageRenderManager::setOutputBitDepth(int bits)
+{
+    const int depth = bits == 16 ? 16 : 8;
+    if (depth == m_bitDepth)
+        return;
+    m_bitDepth = depth;
+    if (m_targetFramebuffer) {
+        m_targetFramebuffer->bind();
+        destroyTargetTexture();
+        effectiveSampleSize();
+        m_targetFramebuffer->attach(initializeTargetTexture(), GL_COLOR_ATTACHMENT0, 0);
+        m_targetFramebuffer->unbind();
+    }
+}
+
 void ImageRenderManager::initializeTargetFBO()
 {
     m_targetFramebuffer = std::make_unique<Oberline::Zel::FramebufferObject>();
@@ -106,18 +121,23 @@ Oberline::Zel::Texture *ImageRenderManager::initializeTargetTexture()
 {
     const int width = std::max(1, m_imageSize.width());
     const int height = std::max(1, m_imageSize.height());
-    m_reservedGpuBytes = quint64(width) * quint64(height) * 4;
+    const bool wide = m_bitDepth == 16;
+    const GLenum internalFormat = wide ? GL_RGBA16 : GL_RGBA8;
+    m_reservedGpuBytes = quint64(width) * quint64(height) * (wide ? 8 : 4);
     OpenGL::Texture::reserveGpuMemory(m_reservedGpuBytes);
     auto *texture = new Oberline::Zel::Texture();
     texture->setTarget(GL_TEXTURE_2D);
-    texture->setSize(0, GL_RGBA8, width, height, 1);
+    texture->setSize(0, int(internalFormat), width, height, 1);
     texture->bind();
     QOpenGLFunctions_3_2_Core *gl = OpenGL::glFunctions();
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    if (wide)
+        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16, width, height, 0, GL_RGBA, GL_UNSIGNED_SHORT, nullptr);
+    else
+        gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
     texture->unbind();
     return texture;
 }
@@ -211,17 +231,21 @@ QList<QImage> ImageRenderManager::fullRenderImages()
 
 QImage ImageRenderManager::fetchOutputTexture() const
 {
-    const int width = m_imageSize.width();
-    const int height = m_imageSize.height();
-    QImage image(std::max(1, width), std::max(1, height), QImage::Format_ARGB32);
+    const int width = std::max(1, m_imageSize.width());
+    const int height = std::max(1, m_imageSize.height());
+    const bool wide = m_bitDepth == 16;
+    QImage image(width, height, wide ? QImage::Format_RGBA64 : QImage::Format_ARGB32);
     if (!m_targetFramebuffer)
         return image;
     m_targetFramebuffer->bind();
     QOpenGLFunctions_3_2_Core *gl = OpenGL::glFunctions();
     gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl->glReadPixels(0, 0, image.width(), image.height(), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    // RGBA64 is four native 16-bit words in R, G, B, A order: GL's layout.
+    gl->glReadPixels(0, 0, width, height, GL_RGBA, wide ? GL_UNSIGNED_SHORT : GL_UNSIGNED_BYTE, image.bits());
     m_targetFramebuffer->unbind();
-    OpenGL::Texture::convertFromGLImage(image, image.width(), image.height(), true, true);
+    if (wide)
+        return image.mirrored(false, true);
+    OpenGL::Texture::convertFromGLImage(image, width, height, true, true);
     return image;
 }
 

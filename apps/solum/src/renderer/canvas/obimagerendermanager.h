@@ -18,8 +18,9 @@ namespace Hueloom {
 namespace Canvas {
 
 // Renders a sheet, in one or more of its variations, into images in memory:
-// the target pass draws into an RGBA8 texture of the image size, which is
-// read back after every frame.
+// the target pass draws into an RGBA texture of the image size, which is
+// read back after every frame. At 8 bits a channel the images are ARGB32, at
+// 16 bits RGBA64; both hold straight alpha.
 class ImageRenderManager : public RenderManager
 {
 public:
@@ -30,6 +31,9 @@ public:
     void release();
     void changeImageSize(const QSize &size);
     QSize imageSize() const { return m_imageSize; }
+    // 8 (the default) or 16 bits a channel; other values mean 8.
+    void setOutputBitDepth(int bits);
+    int outputBitDepth() const { return m_bitDepth; }
 
     void synchronize() override;
     QImage renderImage();
@@ -50,6 +54,7 @@ private:
     QSize m_imageSize;
     std::unique_ptr<Oberline::Zel::FramebufferObject> m_targetFramebuffer;
     quint64 m_reservedGpuBytes = 0;
+    int m_bitDepth = 8;
 };
 
 } // namespace Canvas

@@ -1,0 +1,212 @@
+#include "model/vars/ResourceVariations.h"
+
+#include "base/IProgressListener.h"
+#include "model/brookhold/Resource.h"
+#include "model/brookhold/ResourceFilter.h"
+#include "model/brookhold/ResourceTypeInfo.h"
+#include "model/canvas/items/obbaseitem.h"
+#include "model/canvas/items/obbaseitemstate.h"
+#include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/oblivematerial.h"
+#include "model/canvas/obdocument.h"
+#include "model/canvas/obproject.h"
+#include "model/canvas/obvariation.h"
+
+#include <QSet>
+
+namespace Hueloom {
+namespace Vars {
+
+using Brookhold::ResourceHandle;
+using Canvas::Variation;
+
+ResourceVariations::ResourceVariations() = default;
+
+ResourceVariations::~ResourceVariations()
+{
+    clear();
+}
+
+void ResourceVariations::clear()
+{
+    m_choices.clear();
+    m_paletteVariant = nullptr;
+    m_variation = nullptr;
+    m_sheet = nullptr;
+    m_document = nullptr;
+}
+
+void ResourceVariations::addChoice(Brookhold::Variant *variant, const ResourceHandle &source, bool addEmptyChoice)
+{
+    auto choice = std::make_unique<VariantChoice>();
+    choice->variant = variant;
+    const ResourceHandle from = source.stringIdentifier().isEmpty() ? variant->brookhold() : source;
+    if (const Brookhold::ResourceSP resource = from.resource()) {
+        resource->getFilteredResources(variant->filter(), from.stringIdentifier(), choice->candidates);
+        if (addEmptyChoice)
+            choice->candidates.append(ResourceHandle());
+    }
+    m_choices.push_back(std::move(choice));
+}
+
+void ResourceVariations::init(const ObjectPointer<Canvas::SheetItem> &sheet, const QList<Canvas::BaseItem *> &objects,
+                              bool withPalettes)
+{
+    QList<Canvas::ObjectWithState *> list;
+    list.reserve(objects.size());
+    for (Canvas::BaseItem *item : objects)
+        list.append(item);
+    init(sheet, list, withPalettes);
+}
+
+void ResourceVariations::init(const ObjectPointer<Canvas::SheetItem> &sheet,
+                              const QList<Canvas::ObjectWithState *> &objects, bool withPalettes)
+{
+    clear();
+    if (!sheet)
+        return;
+    m_document = sheet->owningDocument();
+    m_sheet = sheet;
+    if (Variation *working = sheet->workingVariation())
+        m_variation = ObjectPointer<Variation>(new Variation(*working, sheet.data()));
+    if (!m_variation)
+        return;
+
+    if (withPalettes) {
+        createPaletteVariant();
+        if (m_paletteVariant)
+            addChoice(m_paletteVariant.data(), ResourceHandle(), false);
+    }
+
+    QSet<const Canvas::ObjectState *> seen;
+    for (Canvas::ObjectWithState *object : objects) {
+        if (!object)
+            continue;
+        const Canvas::ObjectStateSP state = m_variation->getStateFor(object, false);
+        if (!state || seen.contains(state.data()))
+            continue;
+        seen.insert(state.data());
+        // Live materials would offer their texture and decal sources; the
+        // material states here hold no such sources, so they give no choice.
+        if (qobject_cast<Canvas::LiveMaterialState *>(state.data()))
+            continue;
+        if (auto *itemState = qobject_cast<Canvas::BaseItemState *>(state.data())) {
+            if (Brookhold::Variant *variant = itemState->source())
+                addChoice(variant, ResourceHandle(), false);
+        }
+    }
+}
+
+void ResourceVariations::createPaletteVariant()
+{
+    m_paletteVariant = nullptr;
+    Canvas::Project *project = m_document ? m_document->owningProject() : nullptr;
+    if (!project)
+        return;
+    m_paletteVariant = Brookhold::VariantSP(
+        new Brookhold::Variant(Brookhold::ResourceFilter(QList<int>{Brookhold::ResourceType_Palette}), 0));
+    m_paletteVariant->setBrookhold(project->palettesDirectory());
+}
+
+int ResourceVariations::numberOfAllVariations() const
+{
+    quint32 product = 1;
+    for (const std::unique_ptr<VariantChoice> &choice : m_choices) {
+        if (choice->candidates.isEmpty() || choice->variant->resourceTypes().contains(Brookhold::ResourceType_Slx))
+            continue;
+        product *= quint32(choice->candidates.size());
+    }
+    return int(product);
+}
+
+void ResourceVariations::resetProgress()
+{
+    for (const std::unique_ptr<VariantChoice> &choice : m_choices)
+        choice->index = 0;
+}
+
+bool ResourceVariations::isVariationValid(const Variation &variation) const
+{
+    Q_UNUSED(variation);
+    // Validity is the document's rule set's answer; no rule set can be
+    // evaluated here, and without one no combination is valid.
+    return false;
+}
+
+bool ResourceVariations::appendCurrentVariationIfValid(bool onlyValid, QList<ObjectPointer<Variation>> &out)
+{
+    if (!m_variation)
+        return false;
+    for (const std::unique_ptr<VariantChoice> &choice : m_choices) {
+        if (choice->candidates.isEmpty())
+            continue;
+        const ResourceHandle &candidate = choice->candidates.at(choice->index);
+        choice->variant->setVariant(candidate);
+        // A variant refuses a candidate outside its own source.
+        if (choice->variant->variant(false).stringIdentifier() != candidate.stringIdentifier())
+            return false;
+        if (choice->variant == m_paletteVariant.data())
+            m_variation->setPalettes(candidate, ResourceHandle());
+    }
+    if (onlyValid && !isVariationValid(*m_variation))
+        return false;
+    out.append(ObjectPointer<Variation>(new Variation(*m_variation, m_sheet.data())));
+    return true;
+}
+
+QList<ObjectPointer<Variation>> ResourceVariations::produceVariations(bool onlyValid, int maxCount,
+                                                                      IProgressListener *listener)
+{
+    QList<ObjectPointer<Variation>> out;
+    if (!m_variation)
+        return out;
+    if (listener) {
+        const int total = numberOfAllVariations();
+        listener->setMaximum(maxCount > 0 ? qMin(total, maxCount) : total);
+    }
+    appendCurrentVariationIfValid(onlyValid, out);
+    if (listener)
+        listener->advance(1);
+    for (;;) {
+        if (maxCount > 0 && out.size() >= maxCount)
+            break;
+        // Odometer step: the first digit that can still turn turns, the ones
+        // before it go back to 0.
+        auto next = m_choices.begin();
+        while (next != m_choices.end() && (*next)->index >= (*next)->candidates.size() - 1)
+            ++next;
+        if (next == m_choices.end())
+            break;
+        ++(*next)->index;
+        for (auto it = m_choices.begin(); it != next; ++it)
+            (*it)->index = 0;
+        appendCurrentVariationIfValid(onlyValid, out);
+        if (listener) {
+            listener->advance(1);
+            if (listener->isCancelled())
+                break;
+        }
+    }
+    return out;
+}
+
+ObjectPointer<Variation> ResourceVariations::pickVariation(Canvas::BaseItem &item)
+{
+    if (!m_variation)
+        return ObjectPointer<Variation>();
+    const ObjectPointer<Canvas::BaseItemState> state = m_variation->getStateFor<Canvas::BaseItemState>(&item, false);
+    if (!state)
+        return ObjectPointer<Variation>();
+    Brookhold::Variant *variant = state->source();
+    for (const std::unique_ptr<VariantChoice> &choice : m_choices) {
+        if (choice->variant != variant)
+            continue;
+        choice->candidates = QList<ResourceHandle>{variant->variant(false)};
+        choice->index = 0;
+    }
+    const QList<ObjectPointer<Variation>> found = produceVariations(true, 1, nullptr);
+    return found.isEmpty() ? ObjectPointer<Variation>() : found.first();
+}
+
+} // namespace Vars
+} // namespace Hueloom

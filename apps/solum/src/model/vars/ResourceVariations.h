@@ -1,0 +1,78 @@
+#pragma once
+
+#include "model/base/ObjectPointer.h"
+#include "model/brookhold/ResourceHandle.h"
+#include "model/brookhold/Variant.h"
+
+#include <QList>
+#include <memory>
+#include <vector>
+
+namespace Hueloom {
+
+class IProgressListener;
+
+namespace Canvas {
+class BaseItem;
+class Document;
+class ObjectWithState;
+class SheetItem;
+class Variation;
+} // namespace Canvas
+
+namespace Vars {
+
+// Turns the variable resources of a sheet (each item's choice of one
+// resource below its source, and optionally the project's palettes) into
+// colour variations, one per combination of choices.
+class ResourceVariations
+{
+public:
+    ResourceVariations();
+    ~ResourceVariations();
+    ResourceVariations(const ResourceVariations &) = delete;
+    ResourceVariations &operator=(const ResourceVariations &) = delete;
+
+    void init(const ObjectPointer<Canvas::SheetItem> &sheet, const QList<Canvas::ObjectWithState *> &objects,
+              bool withPalettes);
+    void init(const ObjectPointer<Canvas::SheetItem> &sheet, const QList<Canvas::BaseItem *> &objects,
+              bool withPalettes);
+
+    // The progress total: the product of the candidate counts (wrapping in
+    // 32 bits), leaving out choices over 3D projects.
+    int numberOfAllVariations() const;
+    void resetProgress();
+    // In odometer order, the first choice turning fastest, starting at the
+    // present indices; maxCount of 0 or less means no limit.
+    QList<ObjectPointer<Canvas::Variation>> produceVariations(bool onlyValid, int maxCount,
+                                                              IProgressListener *listener);
+    // The first valid variation in which the item keeps its present resource.
+    ObjectPointer<Canvas::Variation> pickVariation(Canvas::BaseItem &item);
+
+    // For tests and diagnostics.
+    int choiceCount() const { return int(m_choices.size()); }
+    Canvas::Variation *workingCopy() const { return m_variation.data(); }
+
+private:
+    struct VariantChoice
+    {
+        Brookhold::Variant *variant = nullptr;
+        int index = 0;
+        QList<Brookhold::ResourceHandle> candidates;
+    };
+
+    void clear();
+    void addChoice(Brookhold::Variant *variant, const Brookhold::ResourceHandle &source, bool addEmptyChoice);
+    void createPaletteVariant();
+    bool isVariationValid(const Canvas::Variation &variation) const;
+    bool appendCurrentVariationIfValid(bool onlyValid, QList<ObjectPointer<Canvas::Variation>> &out);
+
+    Canvas::Document *m_document = nullptr;
+    ObjectPointer<Canvas::SheetItem> m_sheet;
+    ObjectPointer<Canvas::Variation> m_variation;
+    Brookhold::VariantSP m_paletteVariant;
+    std::vector<std::unique_ptr<VariantChoice>> m_choices;
+};
+
+} // namespace Vars
+} // namespace Hueloom
