@@ -1,7 +1,10 @@
 #include "model/canvas/obdocument.h"
 
 #include "model/base/ObjectMutex.h"
+#include "model/canvas/items/obmultipartitem.h"
 #include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/oblinkeditemsgroup.h"
+#include "model/canvas/oboperations.h"
 #include "model/canvas/obpreorderiterator.h"
 #include "model/canvas/obproject.h"
 
@@ -52,6 +55,11 @@ Document::Document(const Document &other, Brookhold::Resource *resource)
         if (copy)
             copy->insertToParent(this, -1, false);
     }
+    for (LinkedItemsGroup *group : other.linkedItemsGroups()) {
+        LinkedItemsGroup *copy = group->clone(this);
+        copy->incReferences();
+        m_linkedItemsGroups.append(copy);
+    }
     if (Brookhold::Resource *source = other.owningResource())
         replaceResource(Brookhold::ResourceHandle(source), Brookhold::ResourceHandle(resource));
     // Connected last: the copy neither relays its sheets nor moves them.
@@ -63,6 +71,13 @@ Document::~Document()
 {
     m_destroying = true;
     disconnect(this, nullptr, this, nullptr);
+    QList<LinkedItemsGroup *> groups;
+    {
+        ObjectMutexLocker locker(mutex());
+        groups.swap(m_linkedItemsGroups);
+    }
+    for (LinkedItemsGroup *group : groups)
+        group->decReferences();
     for (const SheetItemSP &sheet : sheets()) {
         disconnectSheet(sheet.data());
         sheet->removeFromParent();
@@ -147,6 +162,47 @@ void Document::setFileVersion(int version)
     m_fileVersion = version;
 }
 
+QList<LinkedItemsGroup *> Document::linkedItemsGroups() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_linkedItemsGroups;
+}
+
+QList<QObject *> Document::linkedItemsGroupsObj() const
+{
+    QList<QObject *> objects;
+    for (LinkedItemsGroup *group : linkedItemsGroups())
+        objects << group;
+    return objects;
+}
+
+void Document::addLinkedItemsGroup(LinkedItemsGroup *group)
+{
+    if (!group)
+        return;
+    {
+        ObjectMutexLocker locker(mutex());
+        if (m_linkedItemsGroups.contains(group))
+            return;
+        m_linkedItemsGroups.append(group);
+    }
+    group->incReferences();
+    emit linkedItemsGroupAdded(group);
+    emit linkedItemsGroupsChanged();
+}
+
+void Document::removeLinkedItemsGroup(LinkedItemsGroup *group)
+{
+    {
+        ObjectMutexLocker locker(mutex());
+        if (!group || !m_linkedItemsGroups.removeOne(group))
+            return;
+    }
+    emit linkedItemsGroupRemoved(group);
+    emit linkedItemsGroupsChanged();
+    group->decReferences();
+}
+
 QList<SheetItemSP> Document::sheets() const
 {
     QList<SheetItemSP> list;
@@ -225,10 +281,28 @@ void Document::onObjectRemoved(Object *object, Object *parent)
         emit sheetsChanged();
         notifyPropertyChanged(QStringLiteral("_sheets"));
     }
-    if (qobject_cast<BaseItem *>(object))
+    if (auto *item = qobject_cast<BaseItem *>(object)) {
+        removeItemsTree(item);
         emit assetModified();
+    }
     LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Document::onObjectRemoved"
                                   << " - END");
+}
+
+void Document::removeItemsTree(BaseItem *item)
+{
+    // Pre-order without recursion: deep trees must not exhaust the stack.
+    QList<BaseItemSP> pending{BaseItemSP(item)};
+    while (!pending.isEmpty()) {
+        const BaseItemSP current = pending.takeLast();
+        if (auto *multiPart = qobject_cast<MultiPartItem *>(current.data())) {
+            if (LinkedItemsGroup *group = Operations::findLinkedItemsGroupForItem(*multiPart))
+                group->removeItem(multiPart);
+        }
+        const QList<BaseItemSP> children = current->childrenItems();
+        for (int i = children.size() - 1; i >= 0; --i)
+            pending << children.at(i);
+    }
 }
 
 void Document::autoLayoutSheets()

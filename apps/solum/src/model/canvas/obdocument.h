@@ -17,6 +17,8 @@ class SheetItem;
 class ColorAssignment;
 class Variation;
 class ObjectState;
+class LinkedItemsGroup;
+class BaseItem;
 
 using SheetItemSP = ObjectPointer<SheetItem>;
 
@@ -33,6 +35,9 @@ class Document : public Asset
                    selectedRuleSetChanged)
     Q_PROPERTY(bool adjustVariationBasedOnRuleset READ adjustVariationBasedOnRuleset WRITE
                    setAdjustVariationBasedOnRuleset NOTIFY adjustVariationBasedOnRulesetChanged)
+    Q_PROPERTY(QList<Hueloom::Canvas::LinkedItemsGroup *> linkedItemsGroups READ linkedItemsGroups NOTIFY
+                   linkedItemsGroupsChanged)
+    Q_PROPERTY(QList<QObject *> linkedItemsGroupsObj READ linkedItemsGroupsObj NOTIFY linkedItemsGroupsChanged)
 
 public:
     // Sheets wrap to a new row once a row reaches this width.
@@ -66,6 +71,12 @@ public:
     int fileVersion() const;
     void setFileVersion(int version);
 
+    // The document holds a counted reference to each group in its list.
+    QList<LinkedItemsGroup *> linkedItemsGroups() const;
+    QList<QObject *> linkedItemsGroupsObj() const;
+    Q_INVOKABLE void addLinkedItemsGroup(Hueloom::Canvas::LinkedItemsGroup *group);
+    Q_INVOKABLE void removeLinkedItemsGroup(Hueloom::Canvas::LinkedItemsGroup *group);
+
     QList<SheetItemSP> sheets() const;
     Q_INVOKABLE Hueloom::Canvas::SheetItemSP findSheetById(int id) const;
 
@@ -85,6 +96,9 @@ signals:
     void sheetsChanged();
     void selectedRuleSetChanged();
     void adjustVariationBasedOnRulesetChanged();
+    void linkedItemsGroupsChanged();
+    void linkedItemsGroupAdded(Hueloom::Canvas::LinkedItemsGroup *linkedItemsGroup);
+    void linkedItemsGroupRemoved(Hueloom::Canvas::LinkedItemsGroup *linkedItemsGroup);
     void colorAssignmentAdded(Hueloom::Canvas::SheetItem *sheet, Hueloom::Canvas::ColorAssignment *assignment,
                               int index);
     void colorAssignmentRemoved(Hueloom::Canvas::SheetItem *sheet, Hueloom::Canvas::ColorAssignment *assignment,
@@ -107,6 +121,7 @@ private:
     void onObjectRemoved(Object *object, Object *parent);
     void connectSheet(SheetItem *sheet);
     void disconnectSheet(SheetItem *sheet);
+    void removeItemsTree(BaseItem *item);
 
     QPointer<Project> m_owningProject;
     Brookhold::ResourceHandle m_selectedRuleSet{false};
@@ -114,6 +129,7 @@ private:
     int m_dpi = 300;
     int m_fileVersion = 5;
     bool m_destroying = false;
+    QList<LinkedItemsGroup *> m_linkedItemsGroups;
 };
 
 using DocumentSP = ObjectPointer<Document>;

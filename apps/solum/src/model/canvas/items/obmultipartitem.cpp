@@ -2,6 +2,7 @@
 
 #include "model/base/ObjectMutex.h"
 #include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/oblinkeditemsgroup.h"
 #include "model/canvas/oboperations.h"
 #include "model/canvas/obvariation.h"
 
@@ -53,6 +54,20 @@ MultiPartItem::MultiPartItem(const Brookhold::ResourceFilter &filter, Document *
 MultiPartItem::MultiPartItem(const MultiPartItem &other, Document *document)
     : RenderedItem(other, document)
 {
+    // A copy inside the source's own document joins the source's linked
+    // group and shares its materials. A copy for another document must not:
+    // it would join the source document's group and push its materials onto
+    // the originals; that document's own copy of the group takes it in.
+    LinkedItemsGroup *group =
+        document && other.owningDocument() == document ? Operations::findLinkedItemsGroupForItem(other) : nullptr;
+    if (group) {
+        m_materials = other.materials();
+        for (LiveMaterial *material : distinctMaterials(m_materials))
+            connectToMaterial(material);
+        makeConnections();
+        group->addItem(this);
+        return;
+    }
     // Each part gets its own clone, also where the source's parts shared
     // one material; across the items of one cloned tree a shared material
     // stays shared.
