@@ -1,5 +1,6 @@
 // Exporting 20 variations of a 4096 x 4096 sheet with 50 items to PNG, split
-// into rendering, read-back and encoding, with one render manager reused.
+// into rendering, read-back and encoding, with one render manager reused; the
+// argument is the bits a channel of the read-back and the encoded image.
 #include "base/Logging.h"
 #include "base/PerfCounterManager.h"
 #include "base/Settings.h"
@@ -123,9 +124,10 @@ Scene &scene()
 
 struct Renderer
 {
-    Renderer()
+    explicit Renderer(int bitDepth)
         : manager(QSize(kSheetSize, kSheetSize))
     {
+        manager.setOutputBitDepth(bitDepth);
         manager.setSampleSize(1);
         manager.setOutputColorSpace(Colors::sRGB);
         manager.setOutputQuality(OutputQualityExport);
@@ -139,7 +141,7 @@ struct Renderer
 void BM_Render(benchmark::State &state)
 {
     OpenGL::ScopedGLContext scope;
-    Renderer renderer;
+    Renderer renderer(int(state.range(0)));
     int v = 0;
     for (auto _ : state) {
         renderer.manager.setVariation(scene().variations.at(v++ % kVariations).data());
@@ -153,7 +155,7 @@ void BM_Render(benchmark::State &state)
 void BM_RenderAndReadBack(benchmark::State &state)
 {
     OpenGL::ScopedGLContext scope;
-    Renderer renderer;
+    Renderer renderer(int(state.range(0)));
     int v = 0;
     for (auto _ : state) {
         renderer.manager.setVariation(scene().variations.at(v++ % kVariations).data());
@@ -167,7 +169,7 @@ void BM_EncodePng(benchmark::State &state)
     QImage image;
     {
         OpenGL::ScopedGLContext scope;
-        Renderer renderer;
+        Renderer renderer(int(state.range(0)));
         renderer.manager.setVariation(scene().variations.first().data());
         image = renderer.manager.renderImage();
     }
@@ -181,6 +183,7 @@ void BM_EncodePng(benchmark::State &state)
     }
 }
 
+// PNG exports are written at 16 bits a channel.
 void BM_ExportFlat(benchmark::State &state)
 {
     OpenGL::ScopedGLContext scope;
@@ -198,9 +201,9 @@ void BM_ExportFlat(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(BM_Render)->Unit(benchmark::kMillisecond)->Iterations(kVariations);
-BENCHMARK(BM_RenderAndReadBack)->Unit(benchmark::kMillisecond)->Iterations(kVariations);
-BENCHMARK(BM_EncodePng)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_Render)->Unit(benchmark::kMillisecond)->Iterations(kVariations)->Arg(8)->Arg(16);
+BENCHMARK(BM_RenderAndReadBack)->Unit(benchmark::kMillisecond)->Iterations(kVariations)->Arg(8)->Arg(16);
+BENCHMARK(BM_EncodePng)->Unit(benchmark::kMillisecond)->Iterations(5)->Arg(8)->Arg(16);
 BENCHMARK(BM_ExportFlat)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)

@@ -21,6 +21,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 using namespace Hueloom;
 using namespace Hueloom::Canvas;
@@ -477,6 +478,49 @@ protected:
     ObjectPointer<SolidItem> tinted;
 };
 
+// Item content of 16 bits a channel, one value in every colour channel.
+class DeepState : public RenderedItemState
+{
+public:
+    DeepState(RenderedItem *item, Variation *variation, quint16 value, bool srgb)
+        : RenderedItemState(item, variation)
+        , value(value)
+        , srgb(srgb)
+    {
+    }
+    OpenGL::Texture texture(const QMatrix4x4 &, QMatrix4x4 &textureMatrix, OutputQuality) override
+    {
+        textureMatrix = QMatrix4x4();
+        const QSize size = localTextureSize();
+        OpenGL::Texture content(QStringLiteral("deep"), size.width(), size.height(), 1, GL_RGBA16, GL_UNSIGNED_SHORT);
+        std::vector<quint16> pixels(size_t(size.width()) * size_t(size.height()) * 4u, value);
+        for (size_t i = 3; i < pixels.size(); i += 4)
+            pixels[i] = 65535;
+        content.update(reinterpret_cast<const unsigned char *>(pixels.data()), 0, true);
+        return content;
+    }
+    QSize localTextureSize() const override { return size().toSize(); }
+    bool isItemValid() const override { return true; }
+    bool isPremultipliedByAlpha() const override { return true; }
+    bool isSRGB() const override { return srgb; }
+    quint16 value;
+    bool srgb;
+};
+
+class DeepItem : public RenderedItem
+{
+public:
+    DeepItem(Document *document, quint16 value, bool srgb)
+        : RenderedItem(Brookhold::ResourceFilter(Brookhold::ResourceType_Image, true), document)
+        , value(value)
+        , srgb(srgb)
+    {
+    }
+    ObjectState *createState(Variation *variation) override { return new DeepState(this, variation, value, srgb); }
+    quint16 value;
+    bool srgb;
+};
+
 } // namespace
 
 TEST_F(DepthFixture, SixteenBitFormatsKeepTheFloatFramesDepth)
@@ -593,5 +637,50 @@ TEST_F(ExportFixture, GeneratedVariationsTakeEachImageOfTheSourceFolder)
         SCOPED_TRACE(i);
         const QImage image(folder.path() + QStringLiteral("/Gen_%1.png").arg(i + 1));
         EXPECT_EQ(image.pixel(5, 5), colours.at(i));
+    }
+}
+
+TEST_F(ExportFixture, SourcesOfMoreThanEightBitsKeepThemInSixteenBitFiles)
+{
+    const SheetItemSP a = namedSheet(QStringLiteral("Src"), QSizeF(8, 8));
+    // 1000 lies between two 8-bit codes; 13107 is linear 0.2.
+    ObjectPointer<DeepItem> encoded(new DeepItem(document.data(), 1000, true));
+    encoded->setName(QStringLiteral("encoded"));
+    ObjectPointer<DeepItem> linear(new DeepItem(document.data(), 13107, false));
+    linear->setName(QStringLiteral("linear"));
+    ObjectPointer<SolidItem> narrow(new SolidItem(document.data(), 0xFF336699));
+    narrow->setName(QStringLiteral("narrow"));
+    for (RenderedItem *item : QList<RenderedItem *>{encoded.data(), linear.data(), narrow.data()}) {
+        item->setSize(QSizeF(4, 2));
+        item->insertToParent(a.data(), -1, false);
+    }
+    a->workingVariation()->addMissingObjects();
+    ASSERT_EQ(exporter.exportVariationsSources({VariationSP(a->workingVariation())}, 72, folder.path(),
+                                               QStringLiteral("{Item}"), QStringLiteral("png"), 90),
+              QString());
+    const struct
+    {
+        const char *name;
+        int bitDepth;
+        double red;
+    } rows[] = {
+        {"encoded", 16, 1000.0},
+        {"linear", 16, linearToSRgb(13107.0 / 65535.0) * 65535.0},
+        {"narrow", 8, double(0x33)},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ImageUtils::TextureInfo info;
+        ASSERT_TRUE(readPng(folder.path() + QLatin1Char('/') + QLatin1String(row.name) + QStringLiteral(".png"), info));
+        EXPECT_EQ(info.bitDepth, row.bitDepth);
+        EXPECT_EQ(info.width, 4u);
+        EXPECT_EQ(info.height, 2u);
+        ASSERT_EQ(info.channels, 4);
+        if (row.bitDepth == 16) {
+            EXPECT_NEAR(sample16(info, 1, 1, 0), row.red, 2.0);
+            EXPECT_EQ(sample16(info, 1, 1, 3), 65535);
+        } else {
+            EXPECT_EQ(info.pixels.get()[info.bytesPerLine + 4], 0x33);
+        }
     }
 }

@@ -21,6 +21,7 @@
 #include "model/vars/ResourceVariations.h"
 #include "renderer/canvas/obimagerendermanager.h"
 #include "renderer/imageutils/ToColorSpaceImageProcessing.h"
+#include "renderer/opengl/GLFunctions.h"
 #include "renderer/opengl/ScopedGLContext.h"
 
 #include <QFileInfo>
@@ -33,6 +34,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace Hueloom {
 namespace Canvas {
@@ -95,6 +97,42 @@ int bitDepthFor(const QString &extension)
     if (format == QLatin1String("png") || format == QLatin1String("tif") || format == QLatin1String("tiff"))
         return 16;
     return 8;
+}
+
+quint16 toSample(float value)
+{
+    return quint16(std::lround(double(qBound(0.0f, value, 1.0f)) * 65535.0));
+}
+
+// A texture of more than 8 bits a channel, read at 16 bits and tagged straight
+// like the 8-bit read; linear content is encoded as sRGB on the way.
+QImage wideImageOf(const OpenGL::Texture &texture, bool linear)
+{
+    QOpenGLFunctions_3_2_Core *gl = OpenGL::glFunctions();
+    const int width = texture.width();
+    const int height = texture.height();
+    if (!gl || width <= 0 || height <= 0)
+        return QImage();
+    QImage image(width, height, QImage::Format_RGBA64);
+    if (image.isNull())
+        return image;
+    std::vector<float> pixels(size_t(width) * size_t(height) * 4u);
+    texture.bind(0, GL_NEAREST);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glGetTexImage(texture.target(), 0, GL_RGBA, GL_FLOAT, pixels.data());
+    texture.unbind(0, false);
+    for (int y = 0; y < height; ++y) {
+        // GL rows run bottom first.
+        const float *row = pixels.data() + size_t(height - 1 - y) * size_t(width) * 4u;
+        auto *line = reinterpret_cast<QRgba64 *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            Colors::Float::Rgba c{row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]};
+            if (linear)
+                c = Colors::Float::linearToSRgb(c);
+            line[x] = QRgba64::fromRgba64(toSample(c.r), toSample(c.g), toSample(c.b), toSample(c.a));
+        }
+    }
+    return image;
 }
 
 void setDotsPerMeter(QImage &image, float dotsPerMeter)
@@ -469,6 +507,7 @@ QString Exporter::exportVariationsSources(const QList<VariationSP> &variations, 
         return failure;
     OpenGL::ScopedGLContext scope;
     ImageUtils::ToColorSpaceImageProcessing toSRgb(Colors::sRGB);
+    const int bitDepth = bitDepthFor(extension);
     const DocumentNames names = namesOf(variations);
     const float dotsPerMeter = convertDotsPerInchToDotsPerMeter(dpi);
     QSet<QString> usedNames;
@@ -496,7 +535,11 @@ QString Exporter::exportVariationsSources(const QList<VariationSP> &variations, 
             QMatrix4x4 textureMatrix;
             const OpenGL::Texture texture = state->texture(state->worldTransform()->transform(), textureMatrix, OutputQualityExport);
             if (texture.isValid()) {
-                QImage image = state->isSRGB() ? texture.toImage(false) : toSRgb.process(texture, false);
+                QImage image;
+                if (bitDepth == 16 && texture.type() != GL_UNSIGNED_BYTE)
+                    image = wideImageOf(texture, !state->isSRGB());
+                else
+                    image = state->isSRGB() ? texture.toImage(false) : toSRgb.process(texture, false);
                 setDotsPerMeter(image, dotsPerMeter);
                 ExportNameContext context{fileNamePattern, filePath, extension, names.project, names.document,
                                           sheet, sheetIndex, item, itemIndex, variation, i + 1, &usedNames};
