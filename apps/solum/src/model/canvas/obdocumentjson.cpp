@@ -4,6 +4,7 @@
 #include "model/base/Swatch.h"
 #include "model/brookhold/Resource.h"
 #include "model/canvas/items/obcontactsheetitem.h"
+#include "model/canvas/items/obbaseitemstate.h"
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obsheetitem.h"
@@ -18,6 +19,8 @@
 #include <QJsonParseError>
 #include <QVector>
 
+#include <limits>
+
 namespace Hueloom {
 namespace Canvas {
 
@@ -26,6 +29,8 @@ namespace {
 const int kVersion = 5;
 // Colour-assignment folders nested deeper than this are not a user's work.
 const int kMaxTreeDepth = 256;
+// A contact sheet wrapped in a sheet of its own hands its identifier on.
+const int kWrappedContactSheetIdOffset = 1000;
 
 void fillContext(ReadWriteContext &context, Document *document)
 {
@@ -186,7 +191,27 @@ void writeMaterials(const ReadWriteContext &context, const MultiPartItem::Materi
     json.insert(QStringLiteral("materials"), materials);
 }
 
-MultiPartItem::MaterialMap readMaterials(const ReadWriteContext &context, const QJsonObject &json)
+// A material of an older file carried its colour itself ("swatch") and, in
+// the oldest files, joined the working variation of every sheet using it.
+void convertOldMaterial(const ReadWriteContext &context, const QList<SheetItem *> &sheets,
+                        LiveMaterial &material, const QJsonObject &record)
+{
+    if (context.version <= 2) {
+        const SwatchSP swatch = readSwatch(record.value(QStringLiteral("swatch")));
+        for (SheetItem *sheet : sheets) {
+            for (const ColorAssignmentSP &assignment : sheet->colorAssignments())
+                assignment->setObjectSwatch(&material, 0, swatch.data());
+        }
+    }
+    if (context.version <= 0) {
+        // The texture variant has no place yet: live materials carry no texture.
+        for (SheetItem *sheet : sheets)
+            sheet->workingVariation()->addObject(&material);
+    }
+}
+
+MultiPartItem::MaterialMap readMaterials(const ReadWriteContext &context, const QList<SheetItem *> &sheets,
+                                         const QJsonObject &json)
 {
     MultiPartItem::MaterialMap map;
     const QJsonArray materials = json.value(QStringLiteral("materials")).toArray();
@@ -201,6 +226,7 @@ MultiPartItem::MaterialMap readMaterials(const ReadWriteContext &context, const 
         const LiveMaterialSP material(new LiveMaterial(context.document));
         material->material()->setColor(QColor());
         material->setEmbeddedSource(context.readResource(record.value(QStringLiteral("embeddedSource"))));
+        convertOldMaterial(context, sheets, *material, record);
         // Only as many slots as there are records: a huge number cannot
         // blow the table up.
         if (id >= materials.size())
@@ -245,7 +271,21 @@ void writeRenderedMembers(const RenderedItem &item, QJsonObject &json)
     json.insert(QStringLiteral("displayMode"), int(item.displayMode()));
 }
 
-void readRenderedMembers(RenderedItem &item, const QJsonObject &json)
+// Files of version 2 and older kept colours per item; they now go into every
+// colour assignment of the item's sheet.
+void readOldSwatch(const ReadWriteContext &context, BaseItem &item, uint point, const QJsonValue &value)
+{
+    if (context.version > 2)
+        return;
+    const SwatchSP swatch = readSwatch(value);
+    const ObjectPointer<SheetItem> sheet = item.owningSheet();
+    if (!swatch || !sheet)
+        return;
+    for (const ColorAssignmentSP &assignment : sheet->colorAssignments())
+        assignment->setObjectSwatch(&item, point, swatch.data());
+}
+
+void readRenderedMembers(const ReadWriteContext &context, RenderedItem &item, const QJsonObject &json)
 {
     item.setSize(float(json.value(QStringLiteral("width")).toDouble(0.0)),
                  float(json.value(QStringLiteral("height")).toDouble(0.0)));
@@ -254,6 +294,7 @@ void readRenderedMembers(RenderedItem &item, const QJsonObject &json)
     item.setFillMode(RenderedItem::FillMode(json.value(QStringLiteral("fillMode")).toInt(0)));
     item.setAlignMode(RenderedItem::AlignMode(json.value(QStringLiteral("alignMode")).toInt(0)));
     item.setDisplayMode(RenderedItem::DisplayMode(json.value(QStringLiteral("displayMode")).toInt(0)));
+    readOldSwatch(context, item, RenderedItem::TintColor, json.value(QStringLiteral("tintColor")));
 }
 
 void writeItemMembers(const ReadWriteContext &context, BaseItem &item, QJsonObject &json)
@@ -327,12 +368,15 @@ DocumentReader::~DocumentReader() = default;
 void DocumentReader::readItemMembers(BaseItem &item, const QJsonObject &json)
 {
     if (auto *contact = qobject_cast<ContactSheetItem *>(&item)) {
-        readRenderedMembers(*contact, json);
+        readRenderedMembers(m_context, *contact, json);
         contact->setFontFamily(json.value(QStringLiteral("fontFamily"))
                                    .toString(QString::fromLatin1(ContactSheetItem::kDefaultFontFamily)));
         if (json.contains(QStringLiteral("borderWidth")))
             contact->setBorderWidth(float(json.value(QStringLiteral("borderWidth")).toDouble()));
-        contact->setReferencedItemId(json.value(QStringLiteral("referencedItem")).toInt(0));
+        // Older files named the referenced item as if it were always a sheet.
+        const QString referenced = m_context.version <= 3 ? QStringLiteral("referencedSheet")
+                                                          : QStringLiteral("referencedItem");
+        contact->setReferencedItemId(json.value(referenced).toInt(0));
         contact->setCropToAlpha(json.value(QStringLiteral("cropToAlpha")).toBool(true));
         contact->setNumColumns(uint(std::max(0, json.value(QStringLiteral("numColumns")).toInt(0))));
         contact->setNumRows(uint(std::max(0, json.value(QStringLiteral("numRows")).toInt(0))));
@@ -343,23 +387,75 @@ void DocumentReader::readItemMembers(BaseItem &item, const QJsonObject &json)
             contact->setFontPixelSize(pixelSize);
         if (json.contains(QStringLiteral("hintingMode")))
             contact->setHintingMode(RenderedItem::HintingMode(json.value(QStringLiteral("hintingMode")).toInt()));
+        readOldSwatch(m_context, *contact, RenderedItem::FontColor, json.value(QStringLiteral("fontColor")));
     } else if (auto *sheet = qobject_cast<SheetItem *>(&item)) {
+        if (m_context.version <= 2) {
+            // Per-item colours of older files need an assignment to live in.
+            const ColorAssignmentSP first(new ColorAssignment());
+            first->setName(QStringLiteral("Color Assignment 1"));
+            first->setIdentifier(1);
+            sheet->addColorAssignment(first.data(), -1, true);
+        }
         const QJsonValue width = json.value(QStringLiteral("width"));
         const QJsonValue height = json.value(QStringLiteral("height"));
         if (!width.isDouble() || !height.isDouble())
             throw JSONInvalidFormatException(QStringLiteral("Can't read sheet size."));
         sheet->setSize(float(int(width.toDouble())), float(int(height.toDouble())));
         sheet->setTransparent(json.value(QStringLiteral("transparent")).toBool(false));
+        readOldSwatch(m_context, *sheet, RenderedItem::TintColor, json.value(QStringLiteral("color")));
     } else if (auto *image = qobject_cast<ImageItem *>(&item)) {
         image->setAllowAnimation(json.value(QStringLiteral("allowAnimation")).toBool(true));
         image->setFramesPercent(float(json.value(QStringLiteral("framesPercent")).toDouble(0.0)));
-        readRenderedMembers(*image, json);
-        const MultiPartItem::MaterialMap materials = readMaterials(m_context, json);
+        readRenderedMembers(m_context, *image, json);
+        QList<SheetItem *> sheets;
+        if (SheetItem *sheet = image->owningSheetPtr())
+            sheets << sheet;
+        const MultiPartItem::MaterialMap materials = readMaterials(m_context, sheets, json);
         if (!materials.isEmpty())
             image->setMaterials(materials);
     } else if (auto *rendered = qobject_cast<RenderedItem *>(&item)) {
-        readRenderedMembers(*rendered, json);
+        readRenderedMembers(m_context, *rendered, json);
     }
+}
+
+void DocumentReader::readEnvelope(BaseItem &item, const QJsonObject &record)
+{
+    if (m_context.version <= 0) {
+        // The oldest files stored the item's source as a variant record.
+        const ObjectPointer<SheetItem> sheet = item.owningSheet();
+        const ObjectPointer<BaseItemState> state =
+            sheet ? sheet->workingVariation()->addObject<BaseItemState>(&item) : ObjectPointer<BaseItemState>();
+        if (state && state->source()) {
+            readVariant(*state->source(), record.value(QStringLiteral("source")));
+            item.setBrookhold(state->source()->brookhold());
+        }
+    } else {
+        item.setBrookhold(m_context.readResource(record.value(QStringLiteral("brookhold"))));
+    }
+    item.setEmbeddedSource(m_context.readResource(record.value(QStringLiteral("embeddedSource"))));
+    item.setLocked(record.value(QStringLiteral("locked")).toBool(false));
+    item.setHidden(!record.value(QStringLiteral("visible")).toBool(true));
+    const QJsonValue transform = record.value(QStringLiteral("localTransform"));
+    if (!transform.isObject())
+        throw JSONInvalidFormatException(QStringLiteral("Invalid transform format of item: ") + item.name());
+    const QJsonObject t = transform.toObject();
+    Transform *local = item.localTransform();
+    local->setRotation(float(t.value(QStringLiteral("rotation")).toDouble(0.0)));
+    local->setPosition(readPoint(t.value(QStringLiteral("position")), QVector2D(0, 0)));
+    local->setPivot(readPoint(t.value(QStringLiteral("pivot")), QVector2D(0, 0)));
+    local->setScale(readPoint(t.value(QStringLiteral("scale")), QVector2D(1, 1)));
+    local->setZIndex(float(t.value(QStringLiteral("zIndex")).toDouble(0.0)));
+    readItemMembers(item, record);
+}
+
+void DocumentReader::readVariant(Brookhold::Variant &variant, const QJsonValue &value)
+{
+    if (!value.isObject())
+        return;
+    const QJsonObject json = value.toObject();
+    variant.setBrookhold(m_context.readResource(json.value(QStringLiteral("brookhold"))));
+    variant.setBrowseEmbedded(json.value(QStringLiteral("browseEmbedded")).toBool(false));
+    m_context.readSelectedVariant(variant, QStringLiteral("variant"), json);
 }
 
 BaseItem *DocumentReader::readItem(const QJsonObject &record, Object *parent)
@@ -373,24 +469,27 @@ BaseItem *DocumentReader::readItem(const QJsonObject &record, Object *parent)
                                          + type.toString() + QLatin1Char('\''));
     const BaseItemSP item(created);
     readHeader(*item, record);
+
+    // Contact sheets of older files stood at the top level; they now live in
+    // a sheet of their own that takes over their name and identifier.
+    auto *contact = qobject_cast<ContactSheetItem *>(item.data());
+    SheetItemSP wrapper;
+    if (m_context.version < 4 && contact && parent == m_document.data()) {
+        const int id = item->identifier();
+        if (id > std::numeric_limits<int>::max() - kWrappedContactSheetIdOffset)
+            throw JSONInvalidFormatException(QStringLiteral("Invalid identifier number."));
+        wrapper = new SheetItem(m_document.data());
+        wrapper->setName(item->name());
+        wrapper->setIdentifier(id);
+        wrapper->insertToParent(m_document.data(), -1, false);
+        item->setIdentifier(id + kWrappedContactSheetIdOffset);
+        readEnvelope(*wrapper, record);
+        parent = wrapper.data();
+    }
     if (m_context.version < 3)
         item->insertToParent(parent, -1, false);
 
-    item->setBrookhold(m_context.readResource(record.value(QStringLiteral("brookhold"))));
-    item->setEmbeddedSource(m_context.readResource(record.value(QStringLiteral("embeddedSource"))));
-    item->setLocked(record.value(QStringLiteral("locked")).toBool(false));
-    item->setHidden(!record.value(QStringLiteral("visible")).toBool(true));
-    const QJsonValue transform = record.value(QStringLiteral("localTransform"));
-    if (!transform.isObject())
-        throw JSONInvalidFormatException(QStringLiteral("Invalid transform format of item: ") + item->name());
-    const QJsonObject t = transform.toObject();
-    Transform *local = item->localTransform();
-    local->setRotation(float(t.value(QStringLiteral("rotation")).toDouble(0.0)));
-    local->setPosition(readPoint(t.value(QStringLiteral("position")), QVector2D(0, 0)));
-    local->setPivot(readPoint(t.value(QStringLiteral("pivot")), QVector2D(0, 0)));
-    local->setScale(readPoint(t.value(QStringLiteral("scale")), QVector2D(1, 1)));
-    local->setZIndex(float(t.value(QStringLiteral("zIndex")).toDouble(0.0)));
-    readItemMembers(*item, record);
+    readEnvelope(*item, record);
 
     if (record.contains(QStringLiteral("children"))) {
         const QJsonValue children = record.value(QStringLiteral("children"));
@@ -404,9 +503,16 @@ BaseItem *DocumentReader::readItem(const QJsonObject &record, Object *parent)
             readItem(child.toObject(), item.data());
         }
     }
+    if (wrapper) {
+        Transform *local = contact->localTransform();
+        local->setScale(QVector2D(1, 1));
+        local->setPosition(QVector2D(0, 0));
+        local->setZIndex(1);
+        contact->setBlendMode(RenderedItem::BlendNormal);
+    }
     if (m_context.version >= 3)
         item->insertToParent(parent, -1, false);
-    return item.data();
+    return wrapper ? wrapper.data() : item.data();
 }
 
 void DocumentReader::readColorAssignment(ColorAssignment &assignment, SheetItem &sheet, const QJsonObject &record)
@@ -467,18 +573,39 @@ void DocumentReader::readVariation(Variation &variation, SheetItem &sheet, const
             assignment = sheet.workingColors();
         variation.setColorAssignment(assignment);
     }
+    if (m_context.version <= 0)
+        variation.addObject(&sheet);
     for (const QJsonValue &value : record.value(QStringLiteral("entries")).toArray()) {
         if (!value.isObject())
             continue;
         const QJsonObject entry = value.toObject();
-        Object *owner = objectByIdAndType(sheet, entry.value(QStringLiteral("ownerType")).toString(),
-                                          entry.value(QStringLiteral("ownerId")).toString());
-        auto *withState = qobject_cast<ObjectWithState *>(owner);
+        QString ownerType = entry.value(QStringLiteral("ownerType")).toString();
+        QString ownerId = entry.value(QStringLiteral("ownerId")).toString();
+        bool lookEntry = false;
+        if (m_context.version <= 0) {
+            const QJsonValue number = entry.value(QStringLiteral("ownerId"));
+            if (!number.isString())
+                ownerId = QString::number(number.toInt(-1));
+            if (ownerType.endsWith(QLatin1String("::looks"))) {
+                ownerType.chop(7);
+                lookEntry = true;
+            }
+            if (ownerType == QLatin1String("Hueloom::Canvas::SlxLookItem"))
+                ownerType = QStringLiteral("Hueloom::Canvas::SlxItem");
+        }
+        auto *withState = qobject_cast<ObjectWithState *>(objectByIdAndType(sheet, ownerType, ownerId));
         if (!withState)
             continue;
         const ObjectStateSP state = variation.addObject(withState);
-        if (state && m_context.version >= 1)
+        if (!state)
+            continue;
+        if (m_context.version >= 1) {
             state->read(m_context, entry);
+        } else if (!lookEntry) {
+            // Look entries belong to 3D items, which this reader does not create.
+            if (auto *itemState = qobject_cast<BaseItemState *>(state.data()))
+                itemState->source()->setVariant(m_context.readResource(entry.value(QStringLiteral("variant"))));
+        }
     }
     variation.endCompoundOperation();
 }
@@ -543,9 +670,52 @@ void DocumentReader::readJson(const QByteArray &bytes)
         }
     }
 
+    if (m_context.version < 2)
+        convertDocumentVariations(top);
+    if (m_context.version < 3) {
+        // The first assignment was only made to take the per-item colours;
+        // a sheet without variations keeps them in its working colours.
+        for (const SheetItemSP &sheet : m_document->sheets()) {
+            if (!sheet->variations().isEmpty())
+                continue;
+            if (const ColorAssignmentSP first = sheet->findColorAssignmentById(1))
+                sheet->removeColorAssignment(first.data());
+        }
+    }
+
     const QJsonValue ruleSet = top.value(QStringLiteral("selectedRuleSet"));
     if (!ruleSet.isNull())
         m_document->setSelectedRuleSet(m_context.readResource(ruleSet));
+}
+
+void DocumentReader::convertDocumentVariations(const QJsonObject &top)
+{
+    // Before sheets had variations of their own, the document held one set
+    // that every sheet shared.
+    const QList<SheetItemSP> sheets = m_document->sheets();
+    if (m_context.version == 1) {
+        const QJsonObject working = top.value(QStringLiteral("workingVariation")).toObject();
+        for (const SheetItemSP &sheet : sheets)
+            readVariation(*sheet->workingVariation(), *sheet, working);
+    }
+    if (m_context.version <= 0) {
+        const Brookhold::ResourceHandle palette = m_context.readResource(top.value(QStringLiteral("selectedPalette")));
+        for (const SheetItemSP &sheet : sheets)
+            sheet->workingVariation()->setPalettes(palette, Brookhold::ResourceHandle());
+    }
+    const QJsonValue variations = top.value(QStringLiteral("variations"));
+    if (!variations.isArray())
+        return;
+    for (const QJsonValue &value : variations.toArray()) {
+        for (const SheetItemSP &sheet : sheets) {
+            const VariationSP variation(new Variation(sheet.data()));
+            readVariation(*variation, *sheet, value.toObject());
+            sheet->addVariation(variation, -1);
+        }
+    }
+    const int selected = top.value(QStringLiteral("selectedVariationId")).toInt(-1);
+    for (const SheetItemSP &sheet : sheets)
+        sheet->selectVariationById(selected);
 }
 
 DocumentWriter::DocumentWriter(Document *document)

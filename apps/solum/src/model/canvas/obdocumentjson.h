@@ -64,6 +64,9 @@ public:
 
 private:
     BaseItem *readItem(const QJsonObject &record, Object *parent);
+    void readEnvelope(BaseItem &item, const QJsonObject &record);
+    void readVariant(Brookhold::Variant &variant, const QJsonValue &value);
+    void convertDocumentVariations(const QJsonObject &top);
     void readItemMembers(BaseItem &item, const QJsonObject &record);
     void readColorAssignment(ColorAssignment &assignment, SheetItem &sheet, const QJsonObject &record);
     void readTree(Object &node, SheetItem &sheet, const QJsonObject &record, int depth);

@@ -1,5 +1,7 @@
 #include "model/canvas/obreadwritecontext.h"
 
+#include "model/brookhold/Resource.h"
+#include "model/brookhold/StringIdentifiers.h"
 #include "model/brookhold/Variant.h"
 
 namespace Hueloom {
@@ -58,10 +60,40 @@ void ReadWriteContext::readSelectedVariant(Brookhold::Variant &variant, const QS
                                            const QJsonObject &json) const
 {
     const int index = json.value(key + QStringLiteral("Index")).toInt(-1);
-    if (index >= 0)
+    if (index >= 0) {
         variant.setVariantIndex(index);
-    else
-        variant.setVariant(readResource(json.value(key)));
+        return;
+    }
+    Brookhold::ResourceHandle chosen = readResource(json.value(key));
+    if (version <= 4)
+        chosen = belowLinks(variant, chosen);
+    variant.setVariant(chosen);
+}
+
+Brookhold::ResourceHandle ReadWriteContext::belowLinks(Brookhold::Variant &variant,
+                                                       const Brookhold::ResourceHandle &chosen) const
+{
+    // Older files could name a resource below a link's target; the variant
+    // now chooses among its source's own children, so the choice is moved
+    // below the link that points there.
+    const QString sourceId = variant.brookhold().stringIdentifier();
+    if (chosen.stringIdentifier().isEmpty() || sourceId.isEmpty()
+        || Brookhold::isStringIdentifierParentOf(sourceId, chosen.stringIdentifier()))
+        return chosen;
+    const Brookhold::ResourceSP source = variant.brookhold().resource();
+    if (!source)
+        return chosen;
+    Brookhold::ResourceHandle moved = chosen;
+    for (const Brookhold::ResourceSP &child : source->childResources()) {
+        const Brookhold::ResourceSP target = child ? child->referenceDirectTarget() : Brookhold::ResourceSP();
+        if (!target)
+            continue;
+        const QString targetId = target->absoluteStringId();
+        if (Brookhold::isStringIdentifierParentOf(targetId, moved.stringIdentifier()))
+            moved = Brookhold::ResourceHandle(child->absoluteStringId() + moved.stringIdentifier().mid(targetId.size()),
+                                              static_cast<Brookhold::Resource *>(nullptr), false);
+    }
+    return moved;
 }
 
 } // namespace Canvas

@@ -33,6 +33,9 @@ public:
     Document *document = nullptr;
     QString projectRoot;
     QString documentRoot;
+
+private:
+    Brookhold::ResourceHandle belowLinks(Brookhold::Variant &variant, const Brookhold::ResourceHandle &chosen) const;
 };
 
 } // namespace Canvas

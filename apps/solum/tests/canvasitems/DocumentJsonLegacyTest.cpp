@@ -1,0 +1,333 @@
+#include "ItemsTestSupport.h"
+
+#include "model/base/Link.h"
+#include "model/canvas/items/obcontactsheetitem.h"
+#include "model/canvas/items/obgroupitem.h"
+#include "model/canvas/items/obimageitem.h"
+#include "model/canvas/obdocumentjson.h"
+#include "model/canvas/oboperations.h"
+
+#include <QJsonDocument>
+
+#include <functional>
+
+using namespace ItemsTest;
+
+namespace {
+
+// Files written by older versions of the format, read into today's model.
+class DocumentJsonLegacyTest : public ItemsFixture
+{
+protected:
+    QString read(const QString &json, DocumentSP &into)
+    {
+        into = DocumentSP(new Document(project.data()));
+        try {
+            DocumentReader reader(into.data());
+            reader.readJson(json.toUtf8());
+        } catch (const JSONException &failure) {
+            return failure.message();
+        }
+        return QString();
+    }
+
+    static QString sheetRecord(int id, const QString &members = QString())
+    {
+        return QStringLiteral(R"({"type":"Hueloom::Canvas::SheetItem","id":%1,"width":100,"height":80,)"
+                              R"("localTransform":{}%2})")
+            .arg(id)
+            .arg(members);
+    }
+
+    static BaseItemState *workingState(SheetItem &onSheet, ObjectWithState *object)
+    {
+        return qobject_cast<BaseItemState *>(onSheet.workingVariation()->getStateFor(object, false).data());
+    }
+
+    static QColor colorOf(ColorAssignment *assignment, Object *object, uint point)
+    {
+        const SwatchSP swatch = assignment ? assignment->getObjectSwatch(object, point) : SwatchSP();
+        return swatch ? swatch->color() : QColor();
+    }
+
+    static int indexOf(ColorAssignment *assignment, Object *object, uint point)
+    {
+        const SwatchSP swatch = assignment ? assignment->getObjectSwatch(object, point) : SwatchSP();
+        return swatch ? swatch->index() : -100;
+    }
+
+    QString root() const { return projectFolder->absoluteStringId(); }
+};
+
+TEST_F(DocumentJsonLegacyTest, OlderVersionsAreConverted)
+{
+    struct Row
+    {
+        const char *name;
+        QString json;
+        std::function<void(Document &)> check;
+    };
+    const Row rows[] = {
+        {"no version: item sources, document variations and palette, material states",
+         QStringLiteral(R"({"selectedPalette":"@pal",
+            "variations":[{"id":7,"name":"Warm","entries":[
+                {"ownerType":"Hueloom::Canvas::ImageItem","ownerId":3,"variant":"@img/b.png"},
+                {"ownerType":"Hueloom::Canvas::ImageItem::looks","ownerId":3,"variant":"@img/c.png"}]}],
+            "sheets":[)")
+             + sheetRecord(1, QStringLiteral(R"(,"children":[{"type":"Hueloom::Canvas::ImageItem","id":3,
+                "localTransform":{},"source":{"brookhold":"@img","browseEmbedded":true,"variantIndex":2},
+                "materials":[{"materialId":0}],"overrides":[{"partId":"body","materialId":0}]}])"))
+             + QLatin1Char(',') + sheetRecord(2) + QStringLiteral("]}"),
+         [this](Document &read) {
+             const SheetItemSP first = read.findSheetById(1);
+             const SheetItemSP second = read.findSheetById(2);
+             ASSERT_TRUE(first && second);
+             auto *image = qobject_cast<ImageItem *>(Operations::findItemWithId(read, 3));
+             ASSERT_NE(image, nullptr);
+             EXPECT_EQ(image->brookhold().stringIdentifier(), root() + QStringLiteral("/img"));
+             BaseItemState *working = workingState(*first, image);
+             ASSERT_NE(working, nullptr);
+             EXPECT_EQ(working->source()->variantIndex(), 2);
+             EXPECT_TRUE(working->source()->browseEmbedded());
+             const LiveMaterialSP body = image->materialForPartId(QStringLiteral("body"));
+             ASSERT_TRUE(body);
+             EXPECT_TRUE(first->workingVariation()->getStateFor(body.data(), false)) << "material joins the sheet";
+             for (const SheetItemSP &sheet : {first, second}) {
+                 SCOPED_TRACE(sheet->identifier());
+                 EXPECT_EQ(sheet->workingVariation()->selectedPalette().stringIdentifier(), root() + QStringLiteral("/pal"));
+                 ASSERT_EQ(sheet->variations().size(), 1);
+                 const VariationSP warm = sheet->variations().first();
+                 EXPECT_EQ(warm->name(), QStringLiteral("Warm"));
+                 EXPECT_FALSE(sheet->selectedVariation()) << "no selectedVariationId";
+                 EXPECT_TRUE(warm->getStateFor(sheet.data(), false)) << "every old variation holds its sheet";
+                 ASSERT_TRUE(warm->colorAssignment());
+                 EXPECT_EQ(warm->colorAssignment()->identifier(), 1);
+             }
+             const auto *state = qobject_cast<BaseItemState *>(
+                 first->variations().first()->getStateFor(image, false).data());
+             ASSERT_NE(state, nullptr);
+             EXPECT_EQ(state->source()->variant(false).stringIdentifier(), root() + QStringLiteral("/img/b.png"))
+                 << "the look entry names a 3D item and is not applied to the image";
+             EXPECT_FALSE(second->variations().first()->getStateFor(image, false));
+         }},
+        {"version 1: the document's working variation goes to every sheet",
+         QStringLiteral(R"({"version":1,"workingVariation":{"entries":[
+                {"ownerType":"Hueloom::Canvas::SheetItem","ownerId":"1","variantIndex":4},
+                {"ownerType":"Hueloom::Canvas::SheetItem","ownerId":"2","variantIndex":5}]},"sheets":[)")
+             + sheetRecord(1) + QLatin1Char(',') + sheetRecord(2) + QStringLiteral("]}"),
+         [](Document &read) {
+             for (int id : {1, 2}) {
+                 SCOPED_TRACE(id);
+                 const SheetItemSP sheet = read.findSheetById(id);
+                 ASSERT_TRUE(sheet);
+                 BaseItemState *state = workingState(*sheet, sheet.data());
+                 ASSERT_NE(state, nullptr);
+                 EXPECT_EQ(state->source()->variantIndex(), id + 3);
+                 EXPECT_EQ(sheet->colorAssignments().size(), 1) << "only the working colours stay";
+             }
+         }},
+        {"version 1: document variations are selected on every sheet",
+         QStringLiteral(R"({"version":1,"selectedVariationId":8,"variations":[
+                {"id":7,"name":"Warm","entries":[]},
+                {"id":8,"name":"Cold","selectedPalette":"@cold","entries":[
+                    {"ownerType":"Hueloom::Canvas::SheetItem","ownerId":"2","variantIndex":6}]}],"sheets":[)")
+             + sheetRecord(1) + QLatin1Char(',') + sheetRecord(2) + QStringLiteral("]}"),
+         [this](Document &read) {
+             for (int id : {1, 2}) {
+                 SCOPED_TRACE(id);
+                 const SheetItemSP sheet = read.findSheetById(id);
+                 ASSERT_TRUE(sheet);
+                 ASSERT_EQ(sheet->variations().size(), 2);
+                 ASSERT_TRUE(sheet->selectedVariation());
+                 EXPECT_EQ(sheet->selectedVariation()->name(), QStringLiteral("Cold"));
+                 EXPECT_EQ(sheet->selectedVariation()->selectedPalette().stringIdentifier(),
+                           root() + QStringLiteral("/cold"));
+                 EXPECT_EQ(sheet->findColorAssignmentById(1).isNull(), false) << "sheets with variations keep it";
+             }
+             BaseItemState *state = workingState(*read.findSheetById(2), read.findSheetById(2).data());
+             ASSERT_NE(state, nullptr);
+             EXPECT_EQ(state->source()->variantIndex(), 6) << "the selected variation's states are the working ones";
+         }},
+        {"version 2: colours per item move into the colour assignments",
+         QStringLiteral(R"({"version":2,"sheets":[)")
+             + sheetRecord(1, QStringLiteral(R"(,"color":{"r":1,"g":2,"b":3,"a":255},
+                "children":[{"type":"Hueloom::Canvas::GroupItem","id":2,"localTransform":{},
+                "children":[{"type":"Hueloom::Canvas::ImageItem","id":3,"localTransform":{},
+                "tintColor":{"r":255,"g":0,"b":0,"a":255},
+                "materials":[{"materialId":0,"swatch":{"colorIndex":4}}],
+                "overrides":[{"partId":"body","materialId":0}]}]}])"))
+             + QLatin1Char(',')
+             + sheetRecord(10, QStringLiteral(R"(,"variations":[{"id":5,"name":"V","entries":[]}],
+                "children":[{"type":"Hueloom::Canvas::ContactSheetItem","id":11,"width":50,"height":50,
+                "localTransform":{},"fontColor":{"colorIndex":2},"referencedSheet":1,"referencedItem":3}])"))
+             + QStringLiteral("]}"),
+         [this](Document &read) {
+             const SheetItemSP first = read.findSheetById(1);
+             ASSERT_TRUE(first);
+             EXPECT_EQ(first->colorAssignments().size(), 1) << "a sheet without variations keeps only its working colours";
+             ColorAssignment *working = first->workingColors();
+             EXPECT_EQ(colorOf(working, first.data(), RenderedItem::TintColor), QColor(1, 2, 3));
+             auto *image = qobject_cast<ImageItem *>(Operations::findItemWithId(read, 3));
+             ASSERT_NE(image, nullptr);
+             EXPECT_EQ(colorOf(working, image, RenderedItem::TintColor), QColor(255, 0, 0));
+             const LiveMaterialSP body = image->materialForPartId(QStringLiteral("body"));
+             ASSERT_TRUE(body);
+             EXPECT_EQ(indexOf(working, body.data(), 0), 4);
+
+             const SheetItemSP second = read.findSheetById(10);
+             ASSERT_TRUE(second);
+             const ColorAssignmentSP kept = second->findColorAssignmentById(1);
+             ASSERT_TRUE(kept);
+             EXPECT_EQ(kept->name(), QStringLiteral("Color Assignment 1"));
+             auto *contact = qobject_cast<ContactSheetItem *>(Operations::findItemWithId(read, 11));
+             ASSERT_NE(contact, nullptr);
+             EXPECT_EQ(contact->referencedItemId(), 1) << "old files name it referencedSheet";
+             EXPECT_EQ(indexOf(kept.data(), contact, RenderedItem::FontColor), 2);
+             EXPECT_EQ(indexOf(second->workingColors(), contact, RenderedItem::FontColor), 2);
+             ASSERT_EQ(second->variations().size(), 1);
+             EXPECT_EQ(indexOf(second->variations().first()->colorAssignment().data(), contact,
+                               RenderedItem::FontColor),
+                       2);
+         }},
+        {"version 3: a top-level contact sheet gets a sheet of its own",
+         QStringLiteral(R"({"version":3,"sheets":[{"type":"Hueloom::Canvas::ContactSheetItem","id":4,
+            "name":"Board","width":300,"height":200,"blendMode":0,"referencedSheet":9,"referencedItem":2,
+            "tintColor":{"r":9,"g":9,"b":9,"a":255},
+            "localTransform":{"position":{"x":50,"y":60},"pivot":{"x":150,"y":100},"scale":{"x":2,"y":2},"zIndex":3}}]})"),
+         [](Document &read) {
+             EXPECT_TRUE(read.wasUpgraded());
+             ASSERT_EQ(read.sheets().size(), 1);
+             const SheetItemSP wrapper = read.sheets().first();
+             EXPECT_EQ(wrapper->identifier(), 4);
+             EXPECT_EQ(wrapper->name(), QStringLiteral("Board"));
+             EXPECT_EQ(wrapper->width(), 300.f);
+             EXPECT_EQ(wrapper->height(), 200.f);
+             EXPECT_EQ(wrapper->localTransform()->position(), QVector2D(50, 60));
+             ASSERT_EQ(wrapper->childrenItems().size(), 1);
+             auto *contact = qobject_cast<ContactSheetItem *>(wrapper->childrenItems().first().data());
+             ASSERT_NE(contact, nullptr);
+             EXPECT_EQ(contact->identifier(), 1004);
+             EXPECT_EQ(contact->name(), QStringLiteral("Board"));
+             EXPECT_EQ(contact->localTransform()->scale(), QVector2D(1, 1));
+             EXPECT_EQ(contact->localTransform()->position(), QVector2D(0, 0));
+             EXPECT_EQ(contact->localTransform()->zIndex(), 1.f);
+             EXPECT_EQ(contact->blendMode(), RenderedItem::BlendNormal);
+             EXPECT_EQ(contact->referencedItemId(), 9);
+             EXPECT_FALSE(wrapper->workingColors()->getObjectSwatch(contact, RenderedItem::TintColor))
+                 << "colours per item are a version-2 layout";
+         }},
+        {"version 4: contact sheets name their item referencedItem",
+         QStringLiteral(R"({"version":4,"sheets":[)")
+             + sheetRecord(1, QStringLiteral(R"(,"children":[{"type":"Hueloom::Canvas::ContactSheetItem","id":11,
+                "width":50,"height":50,"localTransform":{},"referencedSheet":9,"referencedItem":2}])"))
+             + QStringLiteral("]}"),
+         [](Document &read) {
+             const auto *contact = qobject_cast<ContactSheetItem *>(Operations::findItemWithId(read, 11));
+             ASSERT_NE(contact, nullptr);
+             EXPECT_EQ(contact->referencedItemId(), 2);
+             EXPECT_EQ(read.findSheetById(1)->colorAssignments().size(), 1);
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        DocumentSP read;
+        ASSERT_EQ(this->read(row.json, read).toStdString(), std::string());
+        EXPECT_TRUE(read->wasUpgraded());
+        row.check(*read);
+        // What an old file gives is a current document.
+        DocumentWriter writer(read.data());
+        const QByteArray written = writer.writeJson(nullptr);
+        DocumentSP again;
+        EXPECT_EQ(this->read(QString::fromUtf8(written), again), QString());
+        EXPECT_FALSE(again->wasUpgraded());
+        DocumentWriter rewriter(again.data());
+        EXPECT_EQ(QString::fromUtf8(rewriter.writeJson(nullptr)), QString::fromUtf8(written));
+    }
+}
+
+TEST_F(DocumentJsonLegacyTest, ContactSheetsAtTheTopLevelAreOnlyWrappedInOldFiles)
+{
+    const QString contact = QStringLiteral(R"({"type":"Hueloom::Canvas::ContactSheetItem","id":4,"width":30,)"
+                                           R"("height":20,"localTransform":{}})");
+    DocumentSP read;
+    for (int version : {4, 5}) {
+        SCOPED_TRACE(version);
+        EXPECT_EQ(this->read(QStringLiteral(R"({"version":%1,"sheets":[%2]})").arg(version).arg(contact), read),
+                  QStringLiteral("Invalid identifier number."));
+    }
+    // Its identifier plus the offset must still be a number.
+    EXPECT_EQ(this->read(QStringLiteral(R"({"version":3,"sheets":[{"type":"Hueloom::Canvas::ContactSheetItem",)"
+                                        R"("id":2147483000,"width":30,"height":20,"localTransform":{}}]})"),
+                         read),
+              QStringLiteral("Invalid identifier number."));
+    // Without a size the wrapping sheet has none either.
+    EXPECT_EQ(this->read(QStringLiteral(R"({"version":3,"sheets":[{"type":"Hueloom::Canvas::ContactSheetItem",)"
+                                        R"("id":4,"localTransform":{}}]})"),
+                         read),
+              QStringLiteral("Can't read sheet size."));
+}
+
+TEST_F(DocumentJsonLegacyTest, ChildrenJoinTheirParentEarlyOnlyInOldFiles)
+{
+    // Counts the items below the sheet when it joins the document: old files
+    // attach every item before reading it, newer ones after its children.
+    for (int version : {2, 3}) {
+        SCOPED_TRACE(version);
+        DocumentSP read(new Document(project.data()));
+        int below = -1;
+        QObject::connect(read.data(), &Object::childrenChanged, read.data(), [&](Object *) {
+            if (below < 0 && !read->sheets().isEmpty())
+                below = Operations::getAllItems(*read->sheets().first()).size();
+        });
+        const QString json = QStringLiteral(R"({"version":%1,"sheets":[)").arg(version)
+                             + sheetRecord(1, QStringLiteral(R"(,"children":[{"type":"Hueloom::Canvas::GroupItem",)"
+                                                             R"("id":2,"localTransform":{},"children":[)"
+                                                             R"({"type":"Hueloom::Canvas::GroupItem","id":3,)"
+                                                             R"("localTransform":{}}]}])"))
+                             + QStringLiteral("]}");
+        DocumentReader reader(read.data());
+        ASSERT_NO_THROW(reader.readJson(json.toUtf8()));
+        EXPECT_EQ(Operations::getAllItems(*read->sheets().first()).size(), 3);
+        EXPECT_EQ(below, version < 3 ? 1 : 3) << "the sheet itself counts";
+    }
+}
+
+TEST_F(DocumentJsonLegacyTest, SelectedVariantsBelowLinkTargetsMoveBelowTheLink)
+{
+    // The image's source folder holds a link to a library elsewhere; older
+    // files named the library's file itself.
+    const ResourceSP images = addChild(projectFolder, QStringLiteral("images"), ResourceType_Directory);
+    const ResourceSP library = addChild(ResourceSP(repository.data()), QStringLiteral("Library"), ResourceType_Directory);
+    addChild(library, QStringLiteral("a.png"), ResourceType_Image);
+    const LinkSP link(new Link());
+    link->setLinkTarget(library->absoluteStringId());
+    const ResourceSP linkResource = addChild(images, QStringLiteral("lib.link"), ResourceType_Link, link.data());
+    ASSERT_TRUE(linkResource->referenceDirectTarget()) << "the link must bind its target";
+
+    for (int version : {4, 5}) {
+        SCOPED_TRACE(version);
+        const QString json =
+            QStringLiteral(R"({"version":%1,"sheets":[)").arg(version)
+            + sheetRecord(1, QStringLiteral(R"(,"children":[{"type":"Hueloom::Canvas::ImageItem","id":3,)"
+                                            R"("brookhold":"%1","localTransform":{}}],)"
+                                            R"("workingVariation":{"id":-1,"entries":[{"ownerType":)"
+                                            R"("Hueloom::Canvas::ImageItem","ownerId":"3","variant":"%2"}]})")
+                                 .arg(images->absoluteStringId(), library->absoluteStringId() + QStringLiteral("/a.png")))
+            + QStringLiteral("]}");
+        DocumentSP read;
+        ASSERT_EQ(this->read(json, read), QString());
+        const SheetItemSP sheetRead = read->findSheetById(1);
+        ASSERT_TRUE(sheetRead);
+        BaseItemState *state = workingState(*sheetRead, Operations::findItemWithId(*read, 3));
+        ASSERT_NE(state, nullptr);
+        if (version <= 4) {
+            EXPECT_EQ(state->source()->variantIndex(), -1);
+            EXPECT_EQ(state->source()->variant(false).stringIdentifier(),
+                      linkResource->absoluteStringId() + QStringLiteral("/a.png"));
+        } else {
+            EXPECT_GE(state->source()->variantIndex(), 0) << "a choice outside the source is refused";
+        }
+    }
+}
+
+} // namespace
