@@ -11,6 +11,7 @@
 #include "renderer/canvas/obexporter.h"
 #include "renderer/opengl/ScopedGLContext.h"
 #include "io/parsers/Png.h"
+#include "io/writers/ImageWriter.h"
 #include "renderer/canvas/obimagerendermanager.h"
 
 #include <QDir>
@@ -681,6 +682,42 @@ TEST_F(ExportFixture, SourcesOfMoreThanEightBitsKeepThemInSixteenBitFiles)
             EXPECT_EQ(sample16(info, 1, 1, 3), 65535);
         } else {
             EXPECT_EQ(info.pixels.get()[info.bytesPerLine + 4], 0x33);
+        }
+    }
+}
+
+TEST(ImageWriterDepthTest, SixteenBitImagesStaySixteenBitPngs)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const struct
+    {
+        const char *name;
+        QImage::Format format;
+        int bitDepth;
+        int red;
+        int tolerance;
+    } rows[] = {
+        {"straight", QImage::Format_RGBA64, 16, 40000, 0},
+        {"premultiplied", QImage::Format_RGBA64_Premultiplied, 16, 40000, 2},
+        {"eight bits", QImage::Format_ARGB32, 8, 40000 / 257, 1},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QImage image(3, 2, row.format);
+        image.fill(QColor::fromRgba64(40000, 1000, 3, 32768));
+        const QString path = out.path() + QLatin1Char('/') + QLatin1String(row.name) + QStringLiteral(".png");
+        ASSERT_TRUE(Writers::ImageWriter::write(image, path, 90));
+        ImageUtils::TextureInfo info;
+        ASSERT_TRUE(readPng(path, info));
+        EXPECT_EQ(info.bitDepth, row.bitDepth);
+        ASSERT_EQ(info.channels, 4);
+        if (row.bitDepth == 16) {
+            EXPECT_NEAR(sample16(info, 2, 1, 0), row.red, row.tolerance) << "stored without alpha multiplied in";
+            EXPECT_EQ(sample16(info, 2, 1, 1), 1000);
+            EXPECT_EQ(sample16(info, 2, 1, 3), 32768);
+        } else {
+            EXPECT_NEAR(info.pixels.get()[info.bytesPerLine + 8], row.red, row.tolerance);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QtEndian>
 
 #include <cstring>
 
@@ -22,18 +23,27 @@ void writeToSaveFile(png_structp png, png_bytep data, png_size_t length)
 
 bool writePng(const QImage &image, const QString &path)
 {
-    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    // Images of 16 bits a channel stay 16-bit PNGs.
+    const bool wide = image.depth() == 64;
+    const QImage rgba = image.convertToFormat(wide ? QImage::Format_RGBA64 : QImage::Format_RGBA8888);
     if (rgba.isNull())
         return false;
     ImageUtils::TextureInfo info;
     info.width = quint32(rgba.width());
     info.height = quint32(rgba.height());
-    info.bitDepth = 8;
+    info.bitDepth = wide ? 16 : 8;
     info.channels = 4;
-    info.bytesPerLine = quint64(rgba.width()) * 4u;
+    info.bytesPerLine = quint64(rgba.width()) * (wide ? 8u : 4u);
     info.allocatePixels(info.bytesPerLine * info.height);
-    for (int y = 0; y < rgba.height(); ++y)
-        std::memcpy(info.pixels.get() + quint64(y) * info.bytesPerLine, rgba.constScanLine(y), size_t(info.bytesPerLine));
+    for (int y = 0; y < rgba.height(); ++y) {
+        uchar *row = info.pixels.get() + quint64(y) * info.bytesPerLine;
+        if (wide) {
+            // The record's 16-bit samples are little-endian.
+            qToLittleEndian<quint16>(rgba.constScanLine(y), qsizetype(rgba.width()) * 4, row);
+        } else {
+            std::memcpy(row, rgba.constScanLine(y), size_t(info.bytesPerLine));
+        }
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
