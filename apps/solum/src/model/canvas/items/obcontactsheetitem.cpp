@@ -4,22 +4,28 @@
 #include "base/PerfCounterManager.h"
 #include "base/PerfCounterTimedScope.h"
 #include "model/base/ObjectMutex.h"
+#include "model/base/VectorImage.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/oboperations.h"
+#include "model/canvas/obtransform.h"
 #include "model/canvas/obvariation.h"
+#include "renderer/canvas/obrendermanager.h"
+#include "renderer/canvas/obtextengine.h"
 #include "renderer/opengl/FramebufferObject.h"
 #include "renderer/opengl/GLFunctions.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QPainter>
 
 #include <log4cplus/logger.h>
 #include <log4cplus/loggingmacros.h>
 
 #include <cmath>
 #include <limits>
+#include <memory>
 
 namespace Hueloom {
 namespace Canvas {
@@ -727,7 +733,7 @@ Swatch *ContactSheetItemState::getSwatchAtPosition(const QVector2D &itemPos)
 }
 
 bool ContactSheetItemState::renderTextureGL(OpenGL::FramebufferObject &target, const QMatrix4x4 &matrix,
-                                            const QSize &size, OutputQuality)
+                                            const QSize &size, OutputQuality quality)
 {
     static PerfCounter *counter = PerfCounterManager::InstancePtr()
                                       ? PerfCounterManager::Instance().findPerfCounter(
@@ -742,42 +748,150 @@ bool ContactSheetItemState::renderTextureGL(OpenGL::FramebufferObject &target, c
     RenderParams params;
     if (!fillRenderParams(params, size))
         return false;
+    ContactSheetItem *item = owningItem();
     QOpenGLContext *context = QOpenGLContext::currentContext();
-    if (!context || !target.bind())
+    if (!item || !context)
         return false;
     QOpenGLFunctions *gl = context->functions();
     const QSize pixels = target.texture().size();
-    gl->glViewport(0, 0, pixels.width(), pixels.height());
     const QColor back = effectiveBackColor();
+    const QColor border = effectiveBorderColor();
+    const QColor font = effectiveFontColor();
+    ObjectPointer<SheetItem> referencedSheet;
+    {
+        ObjectMutexLocker locker(mutex());
+        referencedSheet = m_referencedSheet;
+    }
+
+    RenderManager manager;
+    manager.setSingleItem(params.referencedItem);
+    manager.setOutputFBO(target.id());
+    manager.setOutputColorSpace(Colors::Linear);
+    manager.setOutputQuality(quality);
+    // A sheet shows nothing beyond its edges; any other item shows all of itself.
+    const bool referencesSheet = referencedSheet && params.referencedItem.data() == referencedSheet.data();
+    manager.setOffSheetOpacity(referencesSheet ? 0.0f : 1.0f);
+    manager.setRenderInvalidItems(false);
+    manager.setSampleSize(1);
+    manager.setBackgroundColor(back);
+    const QRect viewport(0, 0, pixels.width(), pixels.height());
+    manager.setViewport(viewport);
+    manager.setTargetRect(QRectF(viewport));
+    manager.setBlendTarget(true);
+    manager.create(true);
+    manager.initialize();
+    RenderManager::resetGLState();
+    QMatrix4x4 projection;
+    projection.ortho(0.0f, float(pixels.width()), float(pixels.height()), 0.0f, -1000.0f, 1000.0f);
+    manager.setProjection(projection);
+
+    // The canvas pass draws straight into the target and needs depth there.
+    target.addDepthStencil(OpenGL::FramebufferObject::Depth);
+    target.bind();
     gl->glClearColor(float(back.redF()), float(back.greenF()), float(back.blueF()), float(back.alphaF()));
     gl->glClear(GL_COLOR_BUFFER_BIT);
+    target.release();
 
-    // Frames: the band of the border width just outside each image
-    // rectangle, as four scissored clears in framebuffer pixels.
-    const QColor border = effectiveBorderColor();
     const float bw = params.borderWidth;
+    const float lineSpacing = params.lineSpacing;
+    const double cellWidth = params.cellWidth;
+    const double cellHeight = params.cellHeight;
+    const QSize labelBox = QSize(int(cellWidth), int(lineSpacing));
+    QMatrix4x4 labelMatrix;
+    QSize labelPixels;
+    QMatrix4x4 labelTextureMatrix;
+    if (labelBox.width() > 0 && labelBox.height() > 0)
+        VectorImage::calculateRenderMatrix(labelBox, matrix, labelMatrix, labelPixels, labelTextureMatrix);
+    const bool drawLabels = labelPixels.width() >= 1 && labelPixels.height() >= 1
+                            && params.namePlacement != ContactSheetItem::HideName;
+
     const int cells = std::min(params.variations.size(), params.columns * params.rows);
-    if (bw > 0.f && border.alpha() > 0) {
-        gl->glEnable(GL_SCISSOR_TEST);
-        gl->glClearColor(float(border.redF() * border.alphaF()), float(border.greenF() * border.alphaF()),
-                         float(border.blueF() * border.alphaF()), float(border.alphaF()));
-        for (int k = 0; k < cells; ++k) {
-            const QRectF image = params.imageRect(k);
-            const QRectF outer = image.adjusted(-bw, -bw, bw, bw);
-            const QRectF bands[] = {QRectF(outer.left(), outer.top(), outer.width(), bw),
-                                    QRectF(outer.left(), image.bottom(), outer.width(), bw),
-                                    QRectF(outer.left(), image.top(), bw, image.height()),
-                                    QRectF(image.right(), image.top(), bw, image.height())};
-            for (const QRectF &band : bands) {
-                const QRect mapped = matrix.mapRect(band).toAlignedRect();
-                // GL counts rows from the bottom.
-                gl->glScissor(mapped.x(), pixels.height() - mapped.bottom() - 1, mapped.width(), mapped.height());
-                gl->glClear(GL_COLOR_BUFFER_BIT);
+    QVector<QMatrix4x4> frames;
+    QVector<RenderManager::TexturedRect> labels;
+    const bool drawFrames = bw > 0.f && border.alpha() > 0;
+
+    QImage labelImage;
+    std::unique_ptr<QPainter> painter;
+    if (drawLabels) {
+        labelImage = QImage(labelPixels, QImage::Format_ARGB32);
+        painter = std::make_unique<QPainter>(&labelImage);
+        painter->setTransform(labelMatrix.toTransform());
+        TextEngine::setupPainterForText(*painter, quality, int(item->hintingMode()));
+        painter->setFont(params.font);
+        painter->setPen(font);
+    }
+
+    for (int k = 0; k < cells; ++k) {
+        const VariationSP &variation = params.variations.at(k);
+        const QRectF image = params.imageRect(k);
+        if (drawFrames) {
+            QMatrix4x4 frame;
+            frame.translate(float(image.x() - bw * 0.5), float(image.y() - bw * 0.5));
+            frame.scale(float(cellWidth + bw), float(cellHeight + bw));
+            frames.append(frame);
+        }
+        if (drawLabels) {
+            const QString text = params.fontMetrics.elidedText(variation->name(), Qt::ElideMiddle, labelBox.width());
+            // A name that elides to nothing leaves its cell without a label.
+            if (!text.isEmpty()) {
+                labelImage.fill(Qt::transparent);
+                const qreal advance = params.fontMetrics.horizontalAdvance(text);
+                const qreal baseline = (labelBox.height() - params.fontMetrics.height()) * 0.5
+                                       + params.fontMetrics.ascent();
+                TextEngine::drawText(*painter, QPointF((labelBox.width() - advance) * 0.5, baseline), text);
+                const double top = params.namePlacement == ContactSheetItem::ShowNameAbove
+                                       ? image.y() - lineSpacing - bw
+                                       : image.y() + cellHeight + bw;
+                RenderManager::TexturedRect label;
+                label.modelMatrix.translate(float(image.x()), float(top));
+                label.modelMatrix.scale(float(labelBox.width()), float(labelBox.height()));
+                label.textureMatrix = labelTextureMatrix;
+                label.texture = OpenGL::Texture(text, labelImage, false);
+                labels.append(label);
             }
         }
-        gl->glDisable(GL_SCISSOR_TEST);
+
+        const BaseItemStateSP state = variation->getStateFor<BaseItemState>(params.referencedItem.data(), true);
+        // Without a state the cell keeps the background.
+        if (!state)
+            continue;
+        const QRectF box = contentBox(state.data(), params.cropToAlpha);
+        QMatrix4x4 camera = matrix;
+        camera.translate(float(image.x()), float(image.y()));
+        camera.scale(params.scale, params.scale);
+        // Centre the content box in a cell of the largest box.
+        camera.translate(float(-(box.left() - (params.boxWidth - box.width()) * 0.5)),
+                         float(-(box.top() - (params.boxHeight - box.height()) * 0.5)));
+        // The manager draws in sheet space; the cell shows the item's own units.
+        camera *= state->worldTransform()->invertedTransform();
+        manager.setCamera(camera);
+        manager.setVariation(variation.data());
+        manager.synchronize();
+        target.bind();
+        manager.render();
+        target.release();
     }
+    if (painter) {
+        TextEngine::setPathTextPostProcessor(*painter, nullptr);
+        painter->end();
+    }
+
+    RenderManager::resetGLState();
+    gl->glViewport(0, 0, pixels.width(), pixels.height());
+    gl->glEnable(GL_BLEND);
+    gl->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+    target.bind();
+    manager.setCamera(matrix);
+    if (!frames.isEmpty())
+        manager.drawFrameRects(frames, bw, border);
+    manager.drawTexturedRects(labels, false);
     target.release();
+
+    labels.clear();
+    painter.reset();
+    labelImage = QImage();
+    manager.release();
+    RenderManager::resetGLState();
     return true;
 }
 

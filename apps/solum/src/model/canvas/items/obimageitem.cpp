@@ -255,10 +255,22 @@ bool ImageItemState::isPremultipliedByAlpha() const
     return isMultipart();
 }
 
-QString ImageItemState::partIdAtPoint(const QVector2D &)
+QString ImageItemState::partIdAtPoint(const QVector2D &itemPos)
 {
     // Raster images have no named parts.
-    return QString();
+    const AssetSP current = asset();
+    auto *artwork = qobject_cast<VectorImage *>(current.data());
+    if (!artwork || artwork->width() <= 0 || artwork->height() <= 0)
+        return QString();
+    ImageItem *item = owningItem();
+    const RenderedItem::AlignMode align = item ? item->alignMode() : RenderedItem::AlignCenter;
+    const QMatrix4x4 toItem = calculateTextureToItemMatrix(QSize(artwork->width(), artwork->height()), align);
+    bool invertible = false;
+    const QMatrix4x4 toArtwork = toItem.inverted(&invertible);
+    if (!invertible)
+        return QString();
+    const QPoint point = toArtwork.map(itemPos.toPointF()).toPoint();
+    return artwork->partIdAtPoint(point.x(), point.y());
 }
 
 void ImageItemState::onAssetChanged()
