@@ -170,6 +170,9 @@ TEST_F(DocumentJsonTest, RoundTripGivesTheSameBytes)
     contact->insertToParent(second.data(), -1, false);
     contact->setReferencedItemId(1);
 
+    // Reading renumbers the stacking order; a document saved in that form
+    // reads back unchanged.
+    Operations::reindexDocumentZ(*document);
     const QByteArray first = write(document.data());
     ASSERT_FALSE(first.isEmpty());
     EXPECT_EQ(QJsonDocument::fromJson(first).object().value(QStringLiteral("version")).toInt(), 5);

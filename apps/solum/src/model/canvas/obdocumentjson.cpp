@@ -9,6 +9,7 @@
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/obdocument.h"
+#include "model/canvas/oblinkeditemsgroup.h"
 #include "model/canvas/oblivematerial.h"
 #include "model/canvas/obpreorderiterator.h"
 #include "model/canvas/oboperations.h"
@@ -319,7 +320,9 @@ void writeItemMembers(const ReadWriteContext &context, BaseItem &item, QJsonObje
         json.insert(QStringLiteral("allowAnimation"), image->allowAnimation());
         json.insert(QStringLiteral("framesPercent"), double(image->framesPercent()));
         writeRenderedMembers(*image, json);
-        writeMaterials(context, image->materials(), json);
+        // A linked item's materials are stored once, with its group.
+        if (!Operations::findLinkedItemsGroupForItem(*image))
+            writeMaterials(context, image->materials(), json);
     } else if (auto *rendered = qobject_cast<RenderedItem *>(&item)) {
         // Groups and other rendered items.
         writeRenderedMembers(*rendered, json);
@@ -641,6 +644,12 @@ void DocumentReader::readJson(const QByteArray &bytes)
         read << sheet;
     }
 
+    const QJsonValue groups = top.value(QStringLiteral("linkedItemsGroups"));
+    if (groups.isArray()) {
+        for (const QJsonValue &value : groups.toArray())
+            readLinkedItemsGroup(value.toObject());
+    }
+
     for (int i = 0; i < sheets.size(); ++i) {
         const QJsonObject record = sheets.at(i).toObject();
         // Taken by position: the first pass made exactly one sheet per element.
@@ -686,6 +695,33 @@ void DocumentReader::readJson(const QByteArray &bytes)
     const QJsonValue ruleSet = top.value(QStringLiteral("selectedRuleSet"));
     if (!ruleSet.isNull())
         m_document->setSelectedRuleSet(m_context.readResource(ruleSet));
+    Operations::reindexDocumentZ(*m_document);
+}
+
+void DocumentReader::readLinkedItemsGroup(const QJsonObject &record)
+{
+    const LinkedItemsGroupSP group(new LinkedItemsGroup(m_document.data()));
+    readHeader(*group, record);
+    group->setSelectedLookName(record.value(QStringLiteral("selectedLookName")).toString());
+    const QJsonValue linked = record.value(QStringLiteral("linkedItems"));
+    if (!linked.isArray())
+        return;
+    QList<MultiPartItem *> items;
+    QList<SheetItem *> sheets;
+    for (const QJsonValue &value : linked.toArray()) {
+        auto *item = qobject_cast<MultiPartItem *>(Operations::findItemWithId(*m_document, value.toInt(-1)));
+        // An item shares the materials of one group only: a later group
+        // naming it again would tie the two groups to each other.
+        if (!item || items.contains(item) || Operations::findLinkedItemsGroupForItem(*item))
+            continue;
+        items << item;
+        SheetItem *sheet = item->owningSheetPtr();
+        if (m_context.version < 3 && sheet && !sheets.contains(sheet))
+            sheets << sheet;
+    }
+    m_document->addLinkedItemsGroup(group.data());
+    group->setMaterials(readMaterials(m_context, sheets, record));
+    group->setItems(items);
 }
 
 void DocumentReader::convertDocumentVariations(const QJsonObject &top)
@@ -818,6 +854,26 @@ QJsonObject DocumentWriter::writeVariation(Variation &variation, SheetItem &shee
     return json;
 }
 
+QJsonObject DocumentWriter::writeLinkedItemsGroup(LinkedItemsGroup &group)
+{
+    QJsonObject json = header(group);
+    json.insert(QStringLiteral("selectedLookName"), group.selectedLookName());
+    writeMaterials(m_context, group.materials(), json);
+    // The group keeps its members unordered; by identifier the same group
+    // gives the same bytes.
+    QList<int> ids;
+    for (MultiPartItem *item : group.linkedItems()) {
+        if (item)
+            ids << item->identifier();
+    }
+    std::sort(ids.begin(), ids.end());
+    QJsonArray linked;
+    for (int id : ids)
+        linked.append(id);
+    json.insert(QStringLiteral("linkedItems"), linked);
+    return json;
+}
+
 QByteArray DocumentWriter::writeJson(IProgressListener *listener)
 {
     QJsonObject top = header(*m_document);
@@ -827,6 +883,13 @@ QByteArray DocumentWriter::writeJson(IProgressListener *listener)
     top.insert(QStringLiteral("dpi"), m_document->dpi());
     top.insert(QStringLiteral("selectedRuleSet"),
                m_context.relativeStringIdentifier(m_document->selectedRuleSet().stringIdentifier()));
+    const QList<LinkedItemsGroup *> groups = m_document->linkedItemsGroups();
+    if (!groups.isEmpty()) {
+        QJsonArray array;
+        for (LinkedItemsGroup *group : groups)
+            array.append(writeLinkedItemsGroup(*group));
+        top.insert(QStringLiteral("linkedItemsGroups"), array);
+    }
     QJsonArray sheets;
     for (const SheetItemSP &sheet : m_document->sheets()) {
         QJsonObject record = writeItem(*sheet, *sheet);

@@ -16,6 +16,7 @@ namespace Canvas {
 class BaseItem;
 class ColorAssignment;
 class Document;
+class LinkedItemsGroup;
 class SheetItem;
 class Variation;
 
@@ -66,6 +67,7 @@ private:
     BaseItem *readItem(const QJsonObject &record, Object *parent);
     void readEnvelope(BaseItem &item, const QJsonObject &record);
     void readVariant(Brookhold::Variant &variant, const QJsonValue &value);
+    void readLinkedItemsGroup(const QJsonObject &record);
     void convertDocumentVariations(const QJsonObject &top);
     void readItemMembers(BaseItem &item, const QJsonObject &record);
     void readColorAssignment(ColorAssignment &assignment, SheetItem &sheet, const QJsonObject &record);
@@ -94,6 +96,7 @@ private:
     QJsonObject writeVariation(Variation &variation, SheetItem &sheet);
     QJsonObject writeColorAssignment(ColorAssignment &assignment, SheetItem &sheet);
     QJsonObject writeTree(Object &node);
+    QJsonObject writeLinkedItemsGroup(LinkedItemsGroup &group);
 
     ObjectPointer<Document> m_document;
     ReadWriteContext m_context;

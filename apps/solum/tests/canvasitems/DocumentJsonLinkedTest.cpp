@@ -1,0 +1,195 @@
+#include "ItemsTestSupport.h"
+
+#include "model/canvas/items/obimageitem.h"
+#include "model/canvas/obdocumentjson.h"
+#include "model/canvas/oblinkeditemsgroup.h"
+#include "model/canvas/oboperations.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <functional>
+
+using namespace ItemsTest;
+
+namespace {
+
+// Linked item groups and linked sheets in the document file.
+class DocumentJsonLinkedTest : public ItemsFixture
+{
+protected:
+    QString read(const QByteArray &bytes, DocumentSP &into)
+    {
+        into = DocumentSP(new Document(project.data()));
+        try {
+            DocumentReader reader(into.data());
+            reader.readJson(bytes);
+        } catch (const JSONException &failure) {
+            return failure.message();
+        }
+        return QString();
+    }
+
+    static QByteArray write(Document *written)
+    {
+        DocumentWriter writer(written);
+        return writer.writeJson(nullptr);
+    }
+
+    ImageItemSP addImage(BaseItem *parent, int id)
+    {
+        const ImageItemSP image(new ImageItem(document.data()));
+        image->setIdentifier(id);
+        image->setName(QStringLiteral("Image %1").arg(id));
+        image->setSize(20.f, 20.f);
+        image->insertToParent(parent, -1, false);
+        return image;
+    }
+
+    static QList<int> memberIds(const LinkedItemsGroup &group)
+    {
+        QList<int> ids;
+        for (MultiPartItem *item : group.linkedItems())
+            ids << item->identifier();
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+};
+
+TEST_F(DocumentJsonLinkedTest, LinkedGroupsRoundTrip)
+{
+    sheet->setIdentifier(1);
+    sheet->setSize(400.f, 300.f);
+    const SheetItemSP other = newSheet();
+    other->setIdentifier(10);
+    other->setSize(400.f, 300.f);
+    const ImageItemSP a = addImage(sheet.data(), 3);
+    const ImageItemSP b = addImage(sheet.data(), 4);
+    const ImageItemSP c = addImage(other.data(), 12);
+    const ImageItemSP alone = addImage(other.data(), 13);
+    const LiveMaterialSP body(new LiveMaterial(document.data()));
+    a->setMaterialForPartId(QStringLiteral("body"), body);
+    alone->setMaterialForPartId(QStringLiteral("body"), LiveMaterialSP(new LiveMaterial(document.data())));
+
+    const LinkedItemsGroupSP group(new LinkedItemsGroup(document.data()));
+    group->setIdentifier(50);
+    group->setName(QStringLiteral("Pair"));
+    group->setSelectedLookName(QStringLiteral("Look A"));
+    document->addLinkedItemsGroup(group.data());
+    group->addItem(a.data());
+    group->addItem(b.data());
+    group->addItem(c.data());
+    ASSERT_EQ(b->materialForPartId(QStringLiteral("body")), body);
+    const SwatchSP red(new Swatch(QColor(255, 0, 0)));
+    sheet->workingColors()->setObjectSwatch(body.data(), 0, red.data());
+
+    Operations::reindexDocumentZ(*document);
+    const QByteArray first = write(document.data());
+    const QJsonObject top = QJsonDocument::fromJson(first).object();
+    const QJsonArray groups = top.value(QStringLiteral("linkedItemsGroups")).toArray();
+    ASSERT_EQ(groups.size(), 1);
+    const QJsonObject record = groups.first().toObject();
+    EXPECT_EQ(record.value(QStringLiteral("type")).toString(), QStringLiteral("Hueloom::Canvas::LinkedItemsGroup"));
+    EXPECT_EQ(record.value(QStringLiteral("linkedItems")).toArray(), (QJsonArray{3, 4, 12}));
+    EXPECT_EQ(record.value(QStringLiteral("materials")).toArray().size(), 1);
+    // Members leave their materials to the group; an unlinked item keeps its own.
+    const QJsonArray children = top.value(QStringLiteral("sheets")).toArray().first().toObject()
+                                    .value(QStringLiteral("children")).toArray();
+    ASSERT_EQ(children.size(), 2);
+    EXPECT_FALSE(children.first().toObject().contains(QStringLiteral("materials")));
+    const QJsonArray otherChildren = top.value(QStringLiteral("sheets")).toArray().at(1).toObject()
+                                         .value(QStringLiteral("children")).toArray();
+    ASSERT_EQ(otherChildren.size(), 2);
+    EXPECT_TRUE(otherChildren.at(1).toObject().contains(QStringLiteral("materials")));
+
+    DocumentSP reread;
+    ASSERT_EQ(read(first, reread), QString());
+    ASSERT_EQ(reread->linkedItemsGroups().size(), 1);
+    LinkedItemsGroup *readGroup = reread->linkedItemsGroups().first();
+    EXPECT_EQ(readGroup->identifier(), 50);
+    EXPECT_EQ(readGroup->name(), QStringLiteral("Pair"));
+    EXPECT_EQ(readGroup->selectedLookName(), QStringLiteral("Look A"));
+    EXPECT_EQ(memberIds(*readGroup), (QList<int>{3, 4, 12}));
+    const LiveMaterialSP shared = readGroup->materials().value(QStringLiteral("body"));
+    ASSERT_TRUE(shared);
+    for (int id : {3, 4, 12}) {
+        SCOPED_TRACE(id);
+        auto *member = qobject_cast<MultiPartItem *>(Operations::findItemWithId(*reread, id));
+        ASSERT_NE(member, nullptr);
+        EXPECT_EQ(member->materialForPartId(QStringLiteral("body")), shared);
+    }
+    const SwatchSP readRed = reread->findSheetById(1)->workingColors()->getObjectSwatch(shared.data(), 0);
+    ASSERT_TRUE(readRed);
+    EXPECT_EQ(readRed->color(), QColor(255, 0, 0));
+    EXPECT_EQ(QString::fromUtf8(write(reread.data())), QString::fromUtf8(first));
+
+    // Without groups there is no member at all.
+    document->removeLinkedItemsGroup(group.data());
+    EXPECT_FALSE(QJsonDocument::fromJson(write(document.data())).object().contains(QStringLiteral("linkedItemsGroups")));
+}
+
+TEST_F(DocumentJsonLinkedTest, GroupRecordsThatDoNotFit)
+{
+    const QString sheets = QStringLiteral(
+        R"("sheets":[{"type":"Hueloom::Canvas::SheetItem","id":1,"width":100,"height":100,"localTransform":{},)"
+        R"("children":[{"type":"Hueloom::Canvas::ImageItem","id":3,"localTransform":{}},)"
+        R"({"type":"Hueloom::Canvas::ImageItem","id":4,"localTransform":{}},)"
+        R"({"type":"Hueloom::Canvas::GroupItem","id":5,"localTransform":{}}]}])");
+    struct Row
+    {
+        const char *name;
+        int version;
+        QString groups;
+        std::function<void(Document &)> check;
+    } rows[] = {
+        {"no member list: no group", 5, QStringLiteral(R"([{"id":7,"linkedItems":{}}])"),
+         [](Document &read) { EXPECT_TRUE(read.linkedItemsGroups().isEmpty()); }},
+        {"an empty list: a group without members", 5, QStringLiteral(R"([{"id":7,"linkedItems":[]}])"),
+         [](Document &read) {
+             ASSERT_EQ(read.linkedItemsGroups().size(), 1);
+             EXPECT_TRUE(read.linkedItemsGroups().first()->linkedItems().isEmpty());
+         }},
+        {"sheets, groups, unknown ids, repeats and odd values are no members", 5,
+         QStringLiteral(R"([{"id":7,"linkedItems":[1,5,99,3,3,"4",null,-1,1e300]}])"),
+         [](Document &read) {
+             ASSERT_EQ(read.linkedItemsGroups().size(), 1);
+             EXPECT_EQ(memberIds(*read.linkedItemsGroups().first()), QList<int>{3});
+         }},
+        {"an item named by two groups stays with the first", 5,
+         QStringLiteral(R"([{"id":7,"linkedItems":[3,4]},{"id":8,"linkedItems":[4,3]}])"),
+         [](Document &read) {
+             ASSERT_EQ(read.linkedItemsGroups().size(), 2);
+             EXPECT_EQ(memberIds(*read.linkedItemsGroups().at(0)), (QList<int>{3, 4}));
+             EXPECT_TRUE(read.linkedItemsGroups().at(1)->linkedItems().isEmpty());
+         }},
+        {"old groups colour their material on their members' sheets", 2,
+         QStringLiteral(R"([{"id":7,"linkedItems":[3,4],"materials":[{"materialId":0,"swatch":{"r":0,"g":0,"b":255,"a":255}}],)"
+                        R"("overrides":[{"partId":"body","materialId":0}]}])"),
+         [](Document &read) {
+             ASSERT_EQ(read.linkedItemsGroups().size(), 1);
+             const LiveMaterialSP body = read.linkedItemsGroups().first()->materials().value(QStringLiteral("body"));
+             ASSERT_TRUE(body);
+             const SwatchSP blue = read.findSheetById(1)->workingColors()->getObjectSwatch(body.data(), 0);
+             ASSERT_TRUE(blue);
+             EXPECT_EQ(blue->color(), QColor(0, 0, 255));
+             auto *member = qobject_cast<MultiPartItem *>(Operations::findItemWithId(read, 4));
+             ASSERT_NE(member, nullptr);
+             EXPECT_EQ(member->materialForPartId(QStringLiteral("body")), body);
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        DocumentSP read;
+        const QString json = QStringLiteral(R"({"version":%1,"linkedItemsGroups":%2,%3})")
+                                 .arg(row.version)
+                                 .arg(row.groups, sheets);
+        ASSERT_EQ(this->read(json.toUtf8(), read).toStdString(), std::string());
+        row.check(*read);
+        const QByteArray written = write(read.data());
+        DocumentSP again;
+        ASSERT_EQ(this->read(written, again), QString());
+        EXPECT_EQ(QString::fromUtf8(write(again.data())), QString::fromUtf8(written));
+    }
+}
+
+} // namespace
