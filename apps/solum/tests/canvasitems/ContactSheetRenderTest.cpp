@@ -2,6 +2,7 @@
 
 #include "model/canvas/items/obcontactsheetitem.h"
 #include "model/canvas/obtransform.h"
+#include "renderer/canvas/obimagerendermanager.h"
 #include "renderer/canvas/oboutputquality.h"
 
 #include <QCoreApplication>
@@ -320,6 +321,53 @@ TEST_F(ContactSheetRenderTest, ASheetIsClippedToItsEdgesAnItemShowsWhole)
         EXPECT_EQ(at(whole, rect.center().x(), rect.top() + 2), overflowColour);
     }
     EXPECT_EQ(countNear(whole, whole.rect(), kMark), 0) << "nothing of the sheet around it";
+}
+
+TEST_F(ContactSheetRenderTest, AZoomedRequestDrawsEverythingAtThatScale)
+{
+    contact->setBorderWidth(4.f);
+    contact->setNamePlacement(ContactSheetItem::ShowNameBelow);
+    ContactSheetItemState::RenderParams params;
+    ASSERT_TRUE(state->fillRenderParams(params, QSize(400, 400)));
+    QMatrix4x4 half;
+    half.scale(0.5f, 0.5f);
+    QMatrix4x4 textureMatrix;
+    const OpenGL::Texture texture = state->texture(half, textureMatrix, OutputQualityExport);
+    ASSERT_TRUE(texture.isValid());
+    const QImage image = texture.toImage(true);
+    image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/ContactSheetHalf.png"));
+    ASSERT_EQ(image.size(), QSize(200, 200));
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(kNames[k]);
+        const QRectF rect = cell(k);
+        EXPECT_EQ(at(image, rect.left() * 0.5 + 2, rect.top() * 0.5 + 2), kCells[k]);
+        EXPECT_EQ(at(image, rect.center().x() * 0.5, rect.center().y() * 0.5), kMark);
+        EXPECT_EQ(at(image, rect.left() * 0.5 - 1, rect.center().y() * 0.5), kBorder);
+        const QRect label = QRectF(rect.left() * 0.5, (rect.bottom() + 5) * 0.5, rect.width() * 0.5,
+                                   params.lineSpacing * 0.5)
+                                .toRect();
+        EXPECT_GT(countNear(image, label, kFont), 5);
+    }
+}
+
+TEST_F(ContactSheetRenderTest, RendersInsideTheRenderOfItsOwnSheet)
+{
+    // The contact sheet's own render manager runs while the outer one
+    // synchronises; the outer frame must still come out whole.
+    contact->setBorderWidth(0.f);
+    layoutSheet->setSize(400.f, 400.f);
+    ImageRenderManager manager(QSize(400, 400));
+    manager.setVariation(layoutSheet->workingVariation());
+    const QImage image = manager.fullRenderImage();
+    image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/ContactSheetOnItsSheet.png"));
+    ASSERT_EQ(image.size(), QSize(400, 400));
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(kNames[k]);
+        const QRectF rect = cell(k);
+        EXPECT_EQ(at(image, rect.left() + 3, rect.top() + 3), kCells[k]);
+        EXPECT_EQ(at(image, rect.center().x(), rect.center().y()), kMark);
+    }
+    EXPECT_EQ(at(image, 200, 100), kBack);
 }
 
 TEST_F(ContactSheetRenderTest, WithoutAReferenceNothingIsDrawn)
