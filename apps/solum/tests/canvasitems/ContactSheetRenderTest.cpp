@@ -370,6 +370,30 @@ TEST_F(ContactSheetRenderTest, RendersInsideTheRenderOfItsOwnSheet)
     EXPECT_EQ(at(image, 200, 100), kBack);
 }
 
+TEST_F(ContactSheetRenderTest, ContactSheetsShowingEachOthersSheetsDrawOnce)
+{
+    // A second contact sheet, on the shown sheet, shows the sheet of the
+    // first one: each would draw the other for ever.
+    contact->setBorderWidth(0.f);
+    layoutSheet->setSize(400.f, 400.f);
+    const ContactSheetItemSP back(new ContactSheetItem(document.data()));
+    back->setSize(30.f, 30.f);
+    back->insertToParent(sheet.data(), -1, false);
+    back->setReferencedItemId(layoutSheet->identifier());
+    ASSERT_EQ(back->referencedItem().data(), layoutSheet.data());
+    for (Variation *variation : allVariations())
+        variation->addMissingObjects();
+
+    const QImage image = render("ContactSheetMutual.png");
+    ASSERT_EQ(image.size(), QSize(400, 400));
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(kNames[k]);
+        const QRectF rect = cell(k);
+        EXPECT_EQ(at(image, rect.right() - 3, rect.bottom() - 3), kCells[k]);
+        EXPECT_EQ(at(image, rect.center().x(), rect.center().y()), kMark);
+    }
+}
+
 TEST_F(ContactSheetRenderTest, WithoutAReferenceNothingIsDrawn)
 {
     contact->setReferencedItemId(-1);

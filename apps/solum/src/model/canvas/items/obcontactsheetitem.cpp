@@ -19,6 +19,7 @@
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QPainter>
+#include <QSet>
 
 #include <log4cplus/logger.h>
 #include <log4cplus/loggingmacros.h>
@@ -59,6 +60,39 @@ int bestRowCount(int n, double w, double h, double boxW, double boxH, double gx,
     }
     return n;
 }
+
+// Contact sheets being drawn on this thread. Two contact sheets that show
+// each other's sheets would otherwise draw one another without end.
+class DrawingGuard
+{
+public:
+    explicit DrawingGuard(const ContactSheetItem *item)
+        : m_item(item)
+        , m_entered(!drawing().contains(item))
+    {
+        if (m_entered)
+            drawing().insert(item);
+    }
+    ~DrawingGuard()
+    {
+        if (m_entered)
+            drawing().remove(m_item);
+    }
+    DrawingGuard(const DrawingGuard &) = delete;
+    DrawingGuard &operator=(const DrawingGuard &) = delete;
+
+    bool entered() const { return m_entered; }
+
+private:
+    static QSet<const ContactSheetItem *> &drawing()
+    {
+        thread_local QSet<const ContactSheetItem *> items;
+        return items;
+    }
+
+    const ContactSheetItem *m_item;
+    bool m_entered;
+};
 
 } // namespace
 
@@ -745,10 +779,14 @@ bool ContactSheetItemState::renderTextureGL(OpenGL::FramebufferObject &target, c
         LOG4CPLUS_TRACE(stateLogger(), "Hueloom::Canvas::ContactSheetItemState::renderTextureGL"
                                            << "() redraw: " << (item ? item->name().toStdString() : std::string()));
     }
+    ContactSheetItem *item = owningItem();
+    // Inside its own drawing (through another contact sheet) it is left empty.
+    const DrawingGuard guard(item);
+    if (!guard.entered())
+        return false;
     RenderParams params;
     if (!fillRenderParams(params, size))
         return false;
-    ContactSheetItem *item = owningItem();
     QOpenGLContext *context = QOpenGLContext::currentContext();
     if (!item || !context)
         return false;
