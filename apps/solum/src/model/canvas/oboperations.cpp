@@ -1,6 +1,8 @@
 #include "model/canvas/oboperations.h"
 
 #include "model/base/AssetHelpers.h"
+#include "model/base/Link.h"
+#include "model/base/Palette.h"
 #include "model/brookhold/DiskRepository.h"
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/Repository.h"
@@ -15,6 +17,7 @@
 #include "model/canvas/items/obrendereditem.h"
 #include "model/canvas/items/obrendereditemstate.h"
 #include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/obcolorassignment.h"
 #include "model/canvas/obcomparisons.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obproject.h"
@@ -133,6 +136,164 @@ Brookhold::ResourceSP Operations::createEmbeddedResource(const Document &documen
         return Brookhold::ResourceSP();
     const QString unique = AssetHelpers::uniqueImportName(AssetHelpers::childStringIdentifiers(folder.data()), name);
     return folder.data()->createSubDirectory(unique, true);
+}
+
+Brookhold::ResourceSP Operations::createVariant(const Brookhold::ResourceSP &parent,
+                                                const QString &referenceStringIdentifier)
+{
+    if (referenceStringIdentifier.isNull() || !parent)
+        return Brookhold::ResourceSP();
+    auto *link = new Link();
+    link->setLinkTarget(Brookhold::getRelativeStringIdentifier(referenceStringIdentifier, parent));
+    return Brookhold::ResourceTypeInfo::createResource(ObjectSP(parent), Brookhold::ResourceType_Link, link,
+                                                       QFileInfo(referenceStringIdentifier).fileName(), true, true,
+                                                       -1, false);
+}
+
+Brookhold::ResourceSP Operations::createVariant(const Brookhold::ResourceSP &parent, int type, Asset *asset)
+{
+    if (!asset || !parent)
+        return Brookhold::ResourceSP();
+    return Brookhold::ResourceTypeInfo::createResource(ObjectSP(parent), type, asset, QStringLiteral("Variant (1)"),
+                                                       true, true, -1, false);
+}
+
+Brookhold::ResourceHandle Operations::addUniqueVariant(const Brookhold::ResourceHandle &parentHandle,
+                                                       const QString &referenceStringIdentifier)
+{
+    const Brookhold::ResourceSP parent = parentHandle.resource();
+    if (!parent)
+        return Brookhold::ResourceHandle(false);
+    const QString relative = Brookhold::getRelativeStringIdentifier(referenceStringIdentifier, parent);
+    for (const Brookhold::ResourceSP &child : parent->childResources()) {
+        if (child->resourceType() != Brookhold::ResourceType_Link)
+            continue;
+        const AssetSP asset = child->asset();
+        const auto *link = qobject_cast<const Link *>(asset.data());
+        if (!link)
+            continue;
+        const QString target = link->linkTarget();
+        if (target == referenceStringIdentifier || target == relative)
+            return Brookhold::ResourceHandle(child);
+    }
+    const Brookhold::ResourceSP created = createVariant(parent, referenceStringIdentifier);
+    return created ? Brookhold::ResourceHandle(created) : Brookhold::ResourceHandle(false);
+}
+
+namespace {
+
+Brookhold::ResourceHandle sampleVariant(const BaseItem &item, const Brookhold::ResourceHandle &parent, AssetSP asset)
+{
+    if (!asset)
+        asset = item.createSampleAsset();
+    const QList<int> types = item.filter().resourceTypes();
+    if (types.isEmpty())
+        return Brookhold::ResourceHandle(false);
+    const Brookhold::ResourceSP created = Operations::createVariant(parent.resource(), types.first(), asset.data());
+    return created ? Brookhold::ResourceHandle(created) : Brookhold::ResourceHandle(false);
+}
+
+} // namespace
+
+Brookhold::ResourceHandle Operations::addBrookholdVariant(BaseItem &item, const QString &referenceStringIdentifier)
+{
+    ObjectMutexLocker locker(item.mutex());
+    if (!item.isBrookholdEditable())
+        return Brookhold::ResourceHandle(false);
+    if (!referenceStringIdentifier.isEmpty())
+        return addUniqueVariant(item.brookhold(), referenceStringIdentifier);
+    return sampleVariant(item, item.brookhold(), AssetSP());
+}
+
+Brookhold::ResourceHandle Operations::addBrookholdVariant(BaseItem &item, Asset *asset)
+{
+    ObjectMutexLocker locker(item.mutex());
+    if (!item.isBrookholdEditable())
+        return Brookhold::ResourceHandle(false);
+    return sampleVariant(item, item.brookhold(), AssetSP(asset));
+}
+
+Brookhold::ResourceHandle Operations::addEmbeddedSourceVariant(BaseItem &item,
+                                                               const QString &referenceStringIdentifier)
+{
+    ObjectMutexLocker locker(item.mutex());
+    const Brookhold::ResourceHandle folder = item.embeddedSourceEnsureExists();
+    if (!referenceStringIdentifier.isEmpty())
+        return addUniqueVariant(folder, referenceStringIdentifier);
+    return sampleVariant(item, folder, AssetSP());
+}
+
+VariationSP Operations::deepCloneVariation(const Variation &variation, const QString &name)
+{
+    SheetItem *sheet = variation.owningSheet();
+    Document *document = sheet ? sheet->owningDocument() : nullptr;
+    Project *project = document ? document->owningProject() : nullptr;
+    const Brookhold::ResourceSP palettes = project ? project->palettesDirectory().resource() : Brookhold::ResourceSP();
+    Brookhold::ResourceSP source = variation.selectedPalette().resource();
+    if (!source)
+        return VariationSP();
+    if (const Brookhold::ResourceSP target = source->referenceFinalTarget())
+        source = target;
+    // Without a project there is no folder to hold the copy.
+    if (!palettes)
+        return VariationSP();
+
+    const ColorAssignmentSP original = variation.colorAssignment();
+    const ColorAssignmentSP colors(original ? new ColorAssignment(*original, nullptr) : new ColorAssignment());
+    colors->setName(name);
+
+    const Brookhold::ResourceSP copy(source->clone());
+    if (!copy)
+        return VariationSP();
+    const AssetSP asset = copy->asset();
+    if (!qobject_cast<Palette *>(asset.data()))
+        copy->setAsset(new Palette(), false);
+    const QString id =
+        AssetHelpers::uniqueFileName(AssetHelpers::childStringIdentifiers(palettes.data()), name, QStringLiteral(".jpl"));
+    copy->setStringIdentifier(id);
+    copy->setName(id);
+    copy->insertToParent(palettes.data(), -1, false);
+    // A palette's swatches are its child resources, which the resource copy
+    // leaves behind: without them the clone would show no colours.
+    if (copy->childResources().isEmpty())
+        copy->cloneChildrenFrom(source.data(), false, true);
+
+    const VariationSP clone(variation.clone(nullptr));
+    clone->setName(name);
+    clone->setSelectedPalette(Brookhold::ResourceHandle(copy));
+    clone->setColorAssignment(colors);
+    QSet<int> used;
+    if (SheetItem *target = clone->owningSheet()) {
+        for (const VariationSP &existing : target->variations())
+            used.insert(existing->identifier());
+    }
+    clone->setIdentifier(AssetHelpers::uniqueIdentifier(used));
+    return clone;
+}
+
+bool Operations::addVariationToItsSheetIfNotDuplicate(Variation &variation)
+{
+    SheetItem *sheet = variation.owningSheet();
+    if (!sheet)
+        return false;
+    for (const VariationSP &existing : sheet->variations()) {
+        if (variation.variationEquals(existing.data()))
+            return false;
+    }
+    sheet->addVariation(VariationSP(&variation), -1);
+    return true;
+}
+
+void Operations::destroyVariationPalettes(Variation &variation)
+{
+    if (const Brookhold::ResourceSP palette = variation.selectedPalette().resource())
+        palette->removeFromParent();
+    variation.removeBackupPalette();
+}
+
+void Operations::generateClosestFilteredVariationByCurrentSource(Document &, ObjectPointer<Brookhold::Variant> variant)
+{
+    variant.reset();
 }
 
 bool Operations::isResourceHandleEditableForHandle(const Brookhold::ResourceHandle &whoWantsToEdit,

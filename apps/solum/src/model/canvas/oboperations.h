@@ -2,6 +2,7 @@
 
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceHandle.h"
+#include "model/brookhold/Variant.h"
 #include "model/canvas/oblivematerial.h"
 #include "model/canvas/obobjectstate.h"
 
@@ -128,6 +129,30 @@ public:
     // A new folder for an object's embedded resources in the project's
     // assets directory, named uniquely from name.
     static Brookhold::ResourceSP createEmbeddedResource(const Document &document, const QString &name);
+
+    // Variants: a link to another resource (its target stored relative to
+    // the parent), or a new sample asset, named uniquely under the parent.
+    static Brookhold::ResourceSP createVariant(const Brookhold::ResourceSP &parent,
+                                               const QString &referenceStringIdentifier);
+    static Brookhold::ResourceSP createVariant(const Brookhold::ResourceSP &parent, int type, Asset *asset);
+    // Reuses a link under the parent that already names the identifier,
+    // stored absolutely or relatively.
+    static Brookhold::ResourceHandle addUniqueVariant(const Brookhold::ResourceHandle &parentHandle,
+                                                      const QString &referenceStringIdentifier);
+    // An empty identifier makes a sample of the item's first accepted type.
+    static Brookhold::ResourceHandle addBrookholdVariant(BaseItem &item, const QString &referenceStringIdentifier);
+    static Brookhold::ResourceHandle addBrookholdVariant(BaseItem &item, Asset *asset = nullptr);
+    static Brookhold::ResourceHandle addEmbeddedSourceVariant(BaseItem &item,
+                                                              const QString &referenceStringIdentifier);
+
+    // A copy of the variation with its own copy of the palette (in the
+    // project's palettes folder) and of its colour assignment, named name and
+    // numbered anew; not yet added to the sheet. Null without a palette.
+    static ObjectPointer<Variation> deepCloneVariation(const Variation &variation, const QString &name);
+    static bool addVariationToItsSheetIfNotDuplicate(Variation &variation);
+    static void destroyVariationPalettes(Variation &variation);
+    static void generateClosestFilteredVariationByCurrentSource(Document &document,
+                                                                ObjectPointer<Brookhold::Variant> variant);
 
     static bool isResourceHandleEditableForHandle(const Brookhold::ResourceHandle &whoWantsToEdit,
                                                   const Brookhold::ResourceHandle &toBeEdited, bool children);
