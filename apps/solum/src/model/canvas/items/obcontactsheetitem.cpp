@@ -774,21 +774,20 @@ bool ContactSheetItemState::renderTextureGL(OpenGL::FramebufferObject &target, c
                                           QStringLiteral("ContactSheetItemRender"))
                                       : nullptr;
     PerfCounterTimedScope timed(counter);
+    ContactSheetItem *item = owningItem();
     if (stateLogger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL)) {
-        ContactSheetItem *item = owningItem();
         LOG4CPLUS_TRACE(stateLogger(), "Hueloom::Canvas::ContactSheetItemState::renderTextureGL"
                                            << "() redraw: " << (item ? item->name().toStdString() : std::string()));
     }
-    ContactSheetItem *item = owningItem();
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    if (!item || !context)
+        return false;
     // Inside its own drawing (through another contact sheet) it is left empty.
     const DrawingGuard guard(item);
     if (!guard.entered())
         return false;
     RenderParams params;
     if (!fillRenderParams(params, size))
-        return false;
-    QOpenGLContext *context = QOpenGLContext::currentContext();
-    if (!item || !context)
         return false;
     QOpenGLFunctions *gl = context->functions();
     const QSize pixels = target.texture().size();
