@@ -133,3 +133,48 @@ TEST_F(QueriesTest, ObjectsThatUseAResourceAreFoundThroughTheProject)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(QueriesTest, ResourcesAreEditableOnlyInsideTheOwnersRepository)
+{
+    const RepositorySP foreign(new Repository());
+    foreign->setAsset(new MemoryProvider(), false);
+    foreign->setStringIdentifier(QStringLiteral("Foreign"));
+    foreign->insertToParent(&Manager::Instance(), -1, false);
+    const ResourceSP theirs = addChild(ResourceSP(foreign.data()), QStringLiteral("t.png"), ResourceType_Image);
+    const ResourceSP ours = addChild(projectFolder, QStringLiteral("o.png"), ResourceType_Image);
+    const ResourceHandle owner(projectFolder);
+    const ResourceHandle none(QStringLiteral("/Repo/none.png"));
+
+    struct Row
+    {
+        const char *name;
+        ResourceHandle who;
+        ResourceHandle what;
+        bool children;
+        bool editable;
+    } rows[] = {
+        {"in the owner's repository", owner, ResourceHandle(ours), false, true},
+        {"in another repository", owner, ResourceHandle(theirs), false, false},
+        {"a repository as owner", ResourceHandle(ResourceSP(repository.data())), ResourceHandle(ours), false, true},
+        {"another repository itself, as children", owner, ResourceHandle(ResourceSP(foreign.data())), true, false},
+        {"the owner's repository itself, as children", owner, ResourceHandle(ResourceSP(repository.data())), true,
+         true},
+        {"no target", owner, none, false, false},
+        {"no owner", none, ResourceHandle(ours), false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Operations::isResourceHandleEditableForHandle(row.who, row.what, row.children), row.editable);
+    }
+
+    const BoxItemSP item = addBox(sheet.data());
+    EXPECT_TRUE(Operations::isResourceHandleEditableForItem(*item, ResourceHandle(ours)));
+    EXPECT_FALSE(Operations::isResourceHandleEditableForItem(*item, ResourceHandle(theirs)));
+    EXPECT_FALSE(Operations::isResourceHandleAssetEditableForItem(*item, none));
+    foreign->removeFromParent();
+    CanvasFixture::dismantle(foreign.data());
+}
+
+} // namespace
