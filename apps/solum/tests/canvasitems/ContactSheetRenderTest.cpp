@@ -4,8 +4,11 @@
 #include "model/canvas/obtransform.h"
 #include "renderer/canvas/obimagerendermanager.h"
 #include "renderer/canvas/oboutputquality.h"
+#include "renderer/opengl/MipmapProvider.h"
 
 #include <QCoreApplication>
+
+#include <thread>
 
 using namespace ItemsTest;
 
@@ -392,6 +395,30 @@ TEST_F(ContactSheetRenderTest, ContactSheetsShowingEachOthersSheetsDrawOnce)
         EXPECT_EQ(at(image, rect.right() - 3, rect.bottom() - 3), kCells[k]);
         EXPECT_EQ(at(image, rect.center().x(), rect.center().y()), kMark);
     }
+}
+
+TEST_F(ContactSheetRenderTest, AReadyMipmapDropsTheDrawnGridOnTheStatesThread)
+{
+    OpenGL::MipmapProvider::CreateSingleton();
+    {
+        // States made while the provider exists listen to it.
+        const ContactSheetItemSP listening(new ContactSheetItem(document.data()));
+        listening->setSize(100.f, 100.f);
+        listening->insertToParent(layoutSheet.data(), -1, false);
+        const ContactSheetItemStateSP listener =
+            layoutSheet->workingVariation()->getStateFor<ContactSheetItemState>(listening.data(), false);
+        ASSERT_TRUE(listener);
+        QMatrix4x4 textureMatrix;
+        ASSERT_TRUE(listener->texture(QMatrix4x4(), textureMatrix, OutputQualityExport).isValid());
+        ASSERT_EQ(listener->cachedTextureCount(), 1);
+
+        std::thread([] { emit OpenGL::MipmapProvider::Instance().mipmapReady(OpenGL::TextureDataSP()); }).join();
+        EXPECT_EQ(listener->cachedTextureCount(), 1) << "not from the provider's thread";
+        QCoreApplication::processEvents();
+        EXPECT_EQ(listener->cachedTextureCount(), 0);
+        listening->removeFromParent();
+    }
+    OpenGL::MipmapProvider::DestroySingleton();
 }
 
 TEST_F(ContactSheetRenderTest, WithoutAReferenceNothingIsDrawn)

@@ -15,6 +15,7 @@
 #include "renderer/canvas/obtextengine.h"
 #include "renderer/opengl/FramebufferObject.h"
 #include "renderer/opengl/GLFunctions.h"
+#include "renderer/opengl/MipmapProvider.h"
 
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -467,6 +468,10 @@ void ContactSheetItemState::makeConnections()
                         &ContactSheetItemState::effectiveBackColorChanged})
         connect(this, signal, this, &ContactSheetItemState::requestRepaint, Qt::DirectConnection);
     connect(this, &RenderedItemState::sizeChanged, this, &ContactSheetItemState::requestRepaint, Qt::DirectConnection);
+    // Cells drawn before a texture's smaller levels were ready are drawn again
+    // with them; the provider announces them from its own thread.
+    if (OpenGL::MipmapProvider *provider = OpenGL::MipmapProvider::InstancePtr())
+        connect(provider, &OpenGL::MipmapProvider::mipmapReady, this, &ContactSheetItemState::requestRepaint);
 }
 
 ObjectState *ContactSheetItemState::clone(ObjectWithState *owningObject, Variation *owningVariation) const
