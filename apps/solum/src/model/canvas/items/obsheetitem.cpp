@@ -3,6 +3,7 @@
 #include "model/base/AssetHelpers.h"
 #include "model/base/ObjectMutex.h"
 #include "model/canvas/obdocument.h"
+#include "model/canvas/oblinkedsheets.h"
 #include "model/canvas/items/obmultipartitem.h"
 #include "model/canvas/oboperations.h"
 
@@ -80,6 +81,11 @@ SheetItem::SheetItem(const SheetItem &other, Document *document)
     }
     registerDependentProperties();
     connectSignals();
+    if (const ObjectPointer<LinkedSheets> source = other.linkedSheet()) {
+        const ObjectPointer<LinkedSheets> copy(new LinkedSheets(this));
+        copy->setReferencedSheetId(source->referencedSheetId());
+        setLinkedSheet(copy.data());
+    }
     decReferencesInConstructor();
 }
 
@@ -89,6 +95,9 @@ SheetItem::~SheetItem()
     // those moves half destroyed.
     disconnect(this, nullptr, this, nullptr);
     m_selectedVariation = nullptr;
+    if (m_linkedSheet)
+        m_linkedSheet->setEnabled(false);
+    m_linkedSheet = nullptr;
     m_variations.clear();
     m_workingVariation = nullptr;
     m_colorAssignments.clear();
@@ -624,6 +633,62 @@ void SheetItem::selectVariationByIndex(int index)
     const QList<VariationSP> list = variations();
     if (index < list.size())
         selectVariation(list.at(index));
+}
+
+SheetItem *SheetItem::referencedSheet() const
+{
+    const ObjectPointer<LinkedSheets> linked = linkedSheet();
+    return linked ? linked->referencedSheetPtr() : nullptr;
+}
+
+ObjectPointer<LinkedSheets> SheetItem::linkedSheet() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_linkedSheet;
+}
+
+LinkedSheets *SheetItem::linkedSheetPtr() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_linkedSheet.data();
+}
+
+void SheetItem::setLinkedSheet(LinkedSheets *linkedSheet)
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_linkedSheet.data() == linkedSheet)
+        return;
+    // A record taken out of the sheet is always disabled first.
+    if (m_linkedSheet)
+        m_linkedSheet->setEnabled(false);
+    m_linkedSheet = linkedSheet;
+    if (m_linkedSheet)
+        m_linkedSheet->setEnabled(true);
+    emit linkedSheetChanged();
+    notifyPropertyChanged(QStringLiteral("_linkedSheet"));
+}
+
+void SheetItem::prepareLinkedSheet()
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_linkedSheet)
+        return;
+    m_linkedSheet = new LinkedSheets(this);
+    m_linkedSheet->setEnabled(true);
+    emit linkedSheetChanged();
+    notifyPropertyChanged(QStringLiteral("_linkedSheet"));
+}
+
+void SheetItem::destroyLinkedSheet()
+{
+    ObjectMutexLocker locker(mutex());
+    if (!m_linkedSheet)
+        return;
+    const ObjectPointer<LinkedSheets> leaving = m_linkedSheet;
+    leaving->setEnabled(false);
+    m_linkedSheet = nullptr;
+    emit linkedSheetChanged();
+    notifyPropertyChanged(QStringLiteral("_linkedSheet"));
 }
 
 bool SheetItem::canReferenceSheet(SheetItem *other) const

@@ -13,6 +13,7 @@ namespace Canvas {
 
 class MultiPartItem;
 class LiveMaterial;
+class LinkedSheets;
 
 // A sheet: the top of an item tree, owning its colour assignments (the
 // working colours first) and its variations with the working variation.
@@ -38,6 +39,8 @@ class SheetItem : public GroupItem
                    selectedVariationChanged)
     Q_PROPERTY(int selectedVariationId READ selectedVariationId WRITE selectVariationById NOTIFY
                    selectedVariationChanged)
+    Q_PROPERTY(Hueloom::Canvas::LinkedSheets *linkedSheet READ linkedSheetPtr WRITE setLinkedSheet NOTIFY
+                   linkedSheetChanged)
 
 public:
     explicit SheetItem(Document *document);
@@ -97,8 +100,15 @@ public:
     // A sheet may reference another only when the chain of references
     // starting there never comes back to this sheet.
     Q_INVOKABLE bool canReferenceSheet(Hueloom::Canvas::SheetItem *other) const;
-    // The sheet this one follows, for the reference chain; none here.
-    virtual SheetItem *referencedSheet() const { return nullptr; }
+    // The sheet this one follows, null when it mirrors none.
+    virtual SheetItem *referencedSheet() const;
+
+    // The record that keeps this sheet in step with the one it references.
+    ObjectPointer<LinkedSheets> linkedSheet() const;
+    LinkedSheets *linkedSheetPtr() const;
+    void setLinkedSheet(LinkedSheets *linkedSheet);
+    Q_INVOKABLE void prepareLinkedSheet();
+    Q_INVOKABLE void destroyLinkedSheet();
 
 signals:
     void redrawNeeded();
@@ -106,6 +116,7 @@ signals:
     void areThumbnailsDirtyChanged();
     void itemLinked(Hueloom::Canvas::MultiPartItem *item);
     void itemUnlinked(Hueloom::Canvas::MultiPartItem *item);
+    void linkedSheetChanged();
     void colorAssignmentAdded(Hueloom::Canvas::SheetItem *sheet, Hueloom::Canvas::ColorAssignment *assignment,
                               int index);
     void colorAssignmentRemoved(Hueloom::Canvas::SheetItem *sheet, Hueloom::Canvas::ColorAssignment *assignment,
@@ -158,6 +169,7 @@ private:
     bool m_isSelectingVariation = false;
     bool m_isCopyingToWorking = false;
     bool m_areThumbnailsDirty = true;
+    ObjectPointer<LinkedSheets> m_linkedSheet;
 };
 
 class SheetItemState : public GroupItemState
