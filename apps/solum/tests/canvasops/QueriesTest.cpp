@@ -169,6 +169,10 @@ TEST_F(QueriesTest, ResourcesAreEditableOnlyInsideTheOwnersRepository)
         EXPECT_EQ(Operations::isResourceHandleEditableForHandle(row.who, row.what, row.children), row.editable);
     }
 
+    EXPECT_TRUE(Operations::isResourceHandleEditableForResource(projectFolder.data(), ResourceHandle(ours), false));
+    EXPECT_TRUE(Operations::isResourceHandleAssetEditableForResource(projectFolder.data(), ResourceHandle(ours)));
+    EXPECT_FALSE(Operations::isResourceHandleAssetEditableForResource(projectFolder.data(), ResourceHandle(theirs)));
+
     const BoxItemSP item = addBox(sheet.data());
     EXPECT_TRUE(Operations::isResourceHandleEditableForItem(*item, ResourceHandle(ours)));
     EXPECT_FALSE(Operations::isResourceHandleEditableForItem(*item, ResourceHandle(theirs)));

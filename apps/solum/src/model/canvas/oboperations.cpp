@@ -315,6 +315,18 @@ bool Operations::isResourceHandleEditableForHandle(const Brookhold::ResourceHand
     return false;
 }
 
+bool Operations::isResourceHandleEditableForResource(Brookhold::Resource *whoWantsToEdit,
+                                                     const Brookhold::ResourceHandle &toBeEdited, bool children)
+{
+    return isResourceHandleEditableForHandle(Brookhold::ResourceHandle(whoWantsToEdit), toBeEdited, children);
+}
+
+bool Operations::isResourceHandleAssetEditableForResource(Brookhold::Resource *whoWantsToEdit,
+                                                          const Brookhold::ResourceHandle &toBeEdited)
+{
+    return isResourceHandleAssetEditableForHandle(Brookhold::ResourceHandle(whoWantsToEdit), toBeEdited);
+}
+
 bool Operations::isResourceHandleAssetEditableForHandle(const Brookhold::ResourceHandle &whoWantsToEdit,
                                                         const Brookhold::ResourceHandle &toBeEdited)
 {
@@ -530,9 +542,9 @@ QList<BaseItem *> sheetRoots(const Document &document)
     return roots;
 }
 
-bool findObjectIdAndTypeIn(const QList<BaseItem *> &roots, Object *object, QString &id, QString &type)
+bool findObjectIdAndTypeIn(const QList<BaseItem *> &roots, const Object *object, QString &id, QString &type)
 {
-    if (auto *item = qobject_cast<BaseItem *>(object)) {
+    if (const auto *item = qobject_cast<const BaseItem *>(object)) {
         id = QString::number(item->identifier());
         type = item->objectType();
         return true;
@@ -557,7 +569,7 @@ bool findObjectIdAndTypeIn(const QList<BaseItem *> &roots, Object *object, QStri
     return false;
 }
 
-Object *findObjectByIdAndTypeIn(const QList<BaseItem *> &roots, const QString &id, const QString &type)
+ObjectWithState *findObjectByIdAndTypeIn(const QList<BaseItem *> &roots, const QString &id, const QString &type)
 {
     if (id.isEmpty())
         return nullptr;
@@ -616,22 +628,24 @@ void sortTopmostFirst(QList<BaseItem *> &items)
 
 } // namespace
 
-bool Operations::findObjectIdAndType(BaseItem &root, Object *object, QString &id, QString &type)
+// The walks change nothing; they hand back items of the tree as the tree
+// holds them.
+bool Operations::findObjectIdAndType(const BaseItem &root, const Object *object, QString &id, QString &type)
 {
-    return findObjectIdAndTypeIn(QList<BaseItem *>() << &root, object, id, type);
+    return findObjectIdAndTypeIn(QList<BaseItem *>() << const_cast<BaseItem *>(&root), object, id, type);
 }
 
-bool Operations::findObjectIdAndType(const Document &document, Object *object, QString &id, QString &type)
+bool Operations::findObjectIdAndType(const Document &document, const Object *object, QString &id, QString &type)
 {
     return findObjectIdAndTypeIn(sheetRoots(document), object, id, type);
 }
 
-Object *Operations::findObjectByIdAndType(BaseItem &root, const QString &id, const QString &type)
+ObjectWithState *Operations::findObjectByIdAndType(const BaseItem &root, const QString &id, const QString &type)
 {
-    return findObjectByIdAndTypeIn(QList<BaseItem *>() << &root, id, type);
+    return findObjectByIdAndTypeIn(QList<BaseItem *>() << const_cast<BaseItem *>(&root), id, type);
 }
 
-Object *Operations::findObjectByIdAndType(const Document &document, const QString &id, const QString &type)
+ObjectWithState *Operations::findObjectByIdAndType(const Document &document, const QString &id, const QString &type)
 {
     return findObjectByIdAndTypeIn(sheetRoots(document), id, type);
 }

@@ -68,10 +68,10 @@ public:
     // Objects are named by (id, type): an item by its identifier and class
     // name, a live material by its item's identifier, a comma and its part
     // key. Any item names itself, wherever it lies.
-    static bool findObjectIdAndType(BaseItem &root, Object *object, QString &id, QString &type);
-    static bool findObjectIdAndType(const Document &document, Object *object, QString &id, QString &type);
-    static Object *findObjectByIdAndType(BaseItem &root, const QString &id, const QString &type);
-    static Object *findObjectByIdAndType(const Document &document, const QString &id, const QString &type);
+    static bool findObjectIdAndType(const BaseItem &root, const Object *object, QString &id, QString &type);
+    static bool findObjectIdAndType(const Document &document, const Object *object, QString &id, QString &type);
+    static ObjectWithState *findObjectByIdAndType(const BaseItem &root, const QString &id, const QString &type);
+    static ObjectWithState *findObjectByIdAndType(const Document &document, const QString &id, const QString &type);
 
     // Every object of the project that uses the resource, through any
     // identifier that reaches it; an object may appear more than once.
@@ -156,8 +156,12 @@ public:
 
     static bool isResourceHandleEditableForHandle(const Brookhold::ResourceHandle &whoWantsToEdit,
                                                   const Brookhold::ResourceHandle &toBeEdited, bool children);
+    static bool isResourceHandleEditableForResource(Brookhold::Resource *whoWantsToEdit,
+                                                    const Brookhold::ResourceHandle &toBeEdited, bool children);
     static bool isResourceHandleAssetEditableForHandle(const Brookhold::ResourceHandle &whoWantsToEdit,
                                                        const Brookhold::ResourceHandle &toBeEdited);
+    static bool isResourceHandleAssetEditableForResource(Brookhold::Resource *whoWantsToEdit,
+                                                         const Brookhold::ResourceHandle &toBeEdited);
     static bool isResourceHandleEditableForItem(const BaseItem &item, const Brookhold::ResourceHandle &handle);
     static bool isResourceHandleAssetEditableForItem(const BaseItem &item, const Brookhold::ResourceHandle &handle);
     static bool areResourceHandleChildrenEditableForItem(const BaseItem &item,
