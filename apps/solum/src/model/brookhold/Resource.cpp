@@ -143,6 +143,9 @@ Resource::Resource(const Resource &other)
 
 Resource::~Resource()
 {
+    // The object base removes the children after this destructor has run;
+    // the child-list signals must not reach this resource's handlers then.
+    disconnect(this, nullptr, this, nullptr);
     // Leave the memory manager first, while this object is still whole.
     AssetSP asset;
     std::unique_ptr<ResourceHandle> target;
