@@ -389,6 +389,7 @@ TEST_F(ContactSheetRenderTest, ContactSheetsShowingEachOthersSheetsDrawOnce)
 
     const QImage image = render("ContactSheetMutual.png");
     ASSERT_EQ(image.size(), QSize(400, 400));
+    EXPECT_EQ(state->cachedTextureCount(), 1) << "asked again from inside, it kept out of its own cache";
     for (int k = 0; k < 4; ++k) {
         SCOPED_TRACE(kNames[k]);
         const QRectF rect = cell(k);

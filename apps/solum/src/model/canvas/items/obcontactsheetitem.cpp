@@ -83,6 +83,7 @@ public:
     DrawingGuard &operator=(const DrawingGuard &) = delete;
 
     bool entered() const { return m_entered; }
+    static bool isDrawing(const ContactSheetItem *item) { return drawing().contains(item); }
 
 private:
     static QSet<const ContactSheetItem *> &drawing()
@@ -769,6 +770,16 @@ Swatch *ContactSheetItemState::getSwatchAtPosition(const QVector2D &itemPos)
     Variation *variation = owningVariation();
     const ColorAssignmentSP assignment = variation ? variation->colorAssignment() : ColorAssignmentSP();
     return assignment ? assignment->getObjectSwatchPtr(owningItem(), point) : nullptr;
+}
+
+OpenGL::Texture ContactSheetItemState::texture(const QMatrix4x4 &matrix, QMatrix4x4 &textureMatrix,
+                                               OutputQuality quality)
+{
+    // Asked for from inside its own drawing: nothing, before the cache of
+    // the drawing in progress is touched.
+    if (DrawingGuard::isDrawing(owningItem()))
+        return OpenGL::Texture();
+    return RenderedCachedItemState::texture(matrix, textureMatrix, quality);
 }
 
 bool ContactSheetItemState::renderTextureGL(OpenGL::FramebufferObject &target, const QMatrix4x4 &matrix,

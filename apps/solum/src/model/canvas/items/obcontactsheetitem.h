@@ -160,6 +160,7 @@ public:
     QSize optimalSize() const override;
     bool isPremultipliedByAlpha() const override;
     Hueloom::Swatch *getSwatchAtPosition(const QVector2D &itemPos) override;
+    OpenGL::Texture texture(const QMatrix4x4 &matrix, QMatrix4x4 &textureMatrix, OutputQuality quality) override;
     bool renderTextureGL(OpenGL::FramebufferObject &target, const QMatrix4x4 &matrix, const QSize &size,
                          OutputQuality quality) override;
     bool renderWithQPainter() const override { return false; }
