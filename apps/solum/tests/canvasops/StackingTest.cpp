@@ -324,6 +324,14 @@ TEST_F(StackingTest, ReparentingKeepsTheDrawnPlaceAndBakesTheScaleIntoTheSize)
     EXPECT_NEAR(origin.x(), before.map(QPointF(0, 0)).x(), 1e-3);
     EXPECT_NEAR(origin.y(), before.map(QPointF(0, 0)).y(), 1e-3);
 
+    // Into its own subtree: the tree refuses, and the item stays put.
+    const BoxItemSP member = addBox(item.data());
+    const QMatrix4x4 placed = state->worldTransform()->transform();
+    Operations::reparentItem(*item, *member, QMatrix4x4(), true);
+    EXPECT_EQ(item->parentItem(), BaseItemSP(to.data()));
+    EXPECT_EQ(state->worldTransform()->transform(), placed);
+    EXPECT_EQ(item->size(), QSizeF(20, 30));
+
     // Without keeping, the local placement is kept instead.
     const QVector2D local = item->localTransform()->position();
     Operations::reparentItem(*item, *from, QMatrix4x4(), false);

@@ -983,7 +983,9 @@ void Operations::reparentItem(BaseItem &item, BaseItem &newParent, QMatrix4x4 ne
     }
     const BaseItemSP keep(&item);
     item.insertToParent(&newParent, -1, false);
-    if (!keepPlacement)
+    // A move refused by the tree (into the item's own subtree) must not
+    // shift the item either.
+    if (!keepPlacement || item.parentItem().data() != &newParent)
         return;
     // The item's own transform is what every state of it mirrors.
     item.localTransform()->applyTransform(placement);
