@@ -15,7 +15,7 @@ TEST(BadInputTest, EveryFunctionRefusesWrongArgumentsWithItsOwnMessage)
     PythonInterpreter interpreter;
     run(interpreter, "import hueloom\nimport hueloom.canvas as c\n"
                      "p = c.Project()\nd = c.Document(p)\ns = c.SheetItem(d)\nv = c.Variation(s)\n"
-                     "g = c.GroupItem(d)\now = c.ObjectWithState(d)");
+                     "g = c.GroupItem(d)\now = c.ObjectWithState(d)\nimport hueloom.brookhold as b");
     struct Row
     {
         const char *call;
@@ -99,6 +99,17 @@ TEST(BadInputTest, EveryFunctionRefusesWrongArgumentsWithItsOwnMessage)
         {"c.SheetItem([])", "TypeError: expected 1 argument of type Document, got list"},
         {"c.SheetItemState(g, v)", "TypeError: expected 1 argument of type SheetItem, got GroupItem"},
         {"c.SheetItemState(s, v, 1)", "TypeError: SheetItemState:__init__() takes exactly 2 arguments (3 given)"},
+        // Resource handles.
+        {"b.ResourceHandle(3)",
+         "TypeError: expected 1 argument of type string, ResourceHandle, ResourceLocked or Resource (or derived), got int"},
+        {"b.ResourceHandle(['/a'])",
+         "TypeError: expected 1 argument of type string, ResourceHandle, ResourceLocked or Resource (or derived), got "
+         "list"},
+        {"b.ResourceHandle('/a', '/b')", "TypeError: ResourceHandle:__init__() takes at most 1 argument (2 given)"},
+        {"p.call('initializeProject', 'x')",
+         "TypeError: Hueloom::Canvas::Project::initializeProject - no such method found that takes 1 parameters"},
+        {"p.call('initializeProject', 1, 2)",
+         "TypeError: Hueloom::Canvas::Project::initializeProject expects argument 1 to be QString (10), int given"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.call);

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QPointer>
+#include <QTemporaryDir>
 
 #include <thread>
 
@@ -326,10 +328,37 @@ TEST(CanvasModuleTest, TransformDestroyedOnAnotherThreadEmptiesItsWrapper)
 TEST(CanvasModuleTest, OpenProjectAnswersWithTheResultDictionary)
 {
     MainScript script;
-    EXPECT_EQ(script.exec("r = canvas.Project.openProject('nosuch')\n"
-                          "result = sorted(r), r['project'], r['projectDirectoryHandle'], bool(r['errorMessage'])"),
-              QStringLiteral("(['errorMessage', 'project', 'projectDirectoryHandle'], None, None, True)"));
-    // On an object it is the same static method.
-    EXPECT_EQ(script.exec("result = sorted(canvas.Project().openProject(None))"),
-              QStringLiteral("['errorMessage', 'project', 'projectDirectoryHandle']"));
+    EXPECT_EQ(script.exec("result = canvas.Project.openProject('nosuch')"),
+              QStringLiteral("{'project': None, 'projectDirectoryHandle': None, "
+                             "'errorMessage': 'Invalid handle:\\n    /nosuch'}"));
+    // On an object it is the same static method; None opens nothing.
+    EXPECT_EQ(script.exec("result = canvas.Project().openProject(None)"),
+              QStringLiteral("{'project': None, 'projectDirectoryHandle': None, "
+                             "'errorMessage': 'Invalid handle:\\n    '}"));
+}
+
+TEST(CanvasModuleTest, OpenProjectOpensAProjectFolderOnDiskAndTellsOtherFilesApart)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const char *name : {"Project.hulm", "notes.txt"}) {
+        QFile file(folder.path() + QLatin1Char('/') + QLatin1String(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(name[0] == 'n' ? "some notes" : "");
+    }
+    MainScript script;
+    script.exec(QStringLiteral("root = '/file/%1'").arg(folder.path()));
+    EXPECT_EQ(script.exec("r = canvas.Project.openProject(root + '/Project.hulm')\n"
+                          "p, d = r['project'], r['projectDirectoryHandle']\n"
+                          "result = type(p).__name__, type(d).__name__, r['errorMessage'], "
+                          "p.projectDirectory.stringIdentifier == d.stringIdentifier, p.isTemporary"),
+              QStringLiteral("('Project', 'ResourceHandle', '', True, False)"));
+    // The script's handle keeps the mounted folder: the project finds its
+    // documents folder in it.
+    EXPECT_EQ(script.exec("result = p.documentsDirectory.stringIdentifier == d.stringIdentifier + '/Documents'"),
+              QStringLiteral("True"));
+    EXPECT_EQ(script.exec("r = canvas.Project.openProject(d.stringIdentifier + '/notes.txt')\n"
+                          "result = r['project'], r['projectDirectoryHandle'].stringIdentifier == d.stringIdentifier"),
+              QStringLiteral("(None, True)"));
+    EXPECT_EQ(script.exec("del p, d, r\nresult = 1"), QStringLiteral("1"));
 }

@@ -44,7 +44,8 @@ TEST(CoreModuleTest, ModulesExistInTheMainInterpreterAndInEveryInterpreterObject
                         "print(hueloom.canvas is hueloom.__dict__['canvas'], hueloom.utils.StdOutHook.__name__)";
     const QString expected = QStringLiteral(
         "['Asset', 'Color', 'HueloomManager', 'Link', 'Logger', 'Object', 'Palette', 'PropertyReference', 'Swatch', "
-        "'SwatchReference', 'Table', 'Text', 'Texture', 'VectorImage', 'builddate', 'canvas', 'configureLogger', 'load_effects', "
+        "'SwatchReference', 'Table', 'Text', 'Texture', 'VectorImage', 'brookhold', 'builddate', 'canvas', 'configureLogger', "
+        "'load_effects', "
         "'manager', 'utils', 'version']\nTrue StdOutHook\n");
     EXPECT_EQ(run(first, names), expected);
     EXPECT_EQ(run(second, names), expected);

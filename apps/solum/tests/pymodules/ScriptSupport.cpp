@@ -1,5 +1,6 @@
 #include "ScriptSupport.h"
 
+#include "LibraryTestEnvironment.h"
 #include "model/base/HueloomManager.h"
 #include "renderer/canvas/obexporter.h"
 #include "python/base/PythonEmbedding.h"
@@ -22,6 +23,10 @@ class ModulesEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
+        ASSERT_TRUE(m_settings.isValid());
+        LibraryTest::useIsolatedSettings(m_settings, QStringLiteral("PythonModulesTest"));
+        LibraryTest::registerBuiltInTypesOnce();
+        LibraryTest::createSingletons(true);
         Singleton<HueloomManager>::CreateSingleton();
         Singleton<Canvas::Export::Exporter>::CreateSingleton();
         Python::SetModulePath(QStringLiteral("/hueloom-test/app"));
@@ -33,7 +38,11 @@ public:
         Python::CleanupPython();
         Singleton<Canvas::Export::Exporter>::DestroySingleton();
         Singleton<HueloomManager>::DestroySingleton();
+        LibraryTest::destroySingletons(true);
     }
+
+private:
+    QTemporaryDir m_settings;
 };
 
 const ::testing::Environment *const s_environment = ::testing::AddGlobalTestEnvironment(new ModulesEnvironment());

@@ -4,6 +4,7 @@
 
 #include "python/base/PyQType.h"
 #include "python/base/PyVariant.h"
+#include "python/brookhold/PyBrookholdTypes.h"
 #include "python/canvas/PyCanvasTypes.h"
 #include "python/core/PyCoreTypes.h"
 #include "python/utils/StdOutHook.h"
@@ -68,6 +69,7 @@ void InitModules()
     InitModule();
     Utils::InitModule();
     Canvas::Python::InitModule();
+    Brookhold::Python::InitModule();
 
     PyObject *sysPath = PySys_GetObject("path");
     if (!sysPath || !PyList_Check(sysPath))

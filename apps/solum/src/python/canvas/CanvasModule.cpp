@@ -7,28 +7,11 @@
 #include "python/base/PyVariant.h"
 #include "python/brookhold/ResourceHandleConverter.h"
 
-#include <utility>
-
 namespace Hueloom {
 namespace Canvas {
 namespace Python {
 
 namespace {
-
-// Opening goes through the model's own operation once the model has it.
-template <typename Ops>
-auto openThrough(int, const Brookhold::ResourceHandle &handle, Brookhold::ResourceHandle &directory,
-                 QString &errorMessage) -> decltype(Ops::openProject(handle, directory, errorMessage))
-{
-    return Ops::openProject(handle, directory, errorMessage);
-}
-
-template <typename Ops>
-ProjectSP openThrough(long, const Brookhold::ResourceHandle &, Brookhold::ResourceHandle &, QString &errorMessage)
-{
-    errorMessage = QStringLiteral("Canvas projects cannot be opened by this build of the library");
-    return ProjectSP();
-}
 
 PyObject *openProject(PyObject *, PyObject *args)
 {
@@ -37,7 +20,7 @@ PyObject *openProject(PyObject *, PyObject *args)
         return nullptr;
     Brookhold::ResourceHandle directory;
     QString errorMessage;
-    ProjectSP project = openThrough<Operations>(0, handle, directory, errorMessage);
+    ProjectSP project = Operations::openProject(handle, directory, errorMessage);
 
     PyObject *result = PyDict_New();
     if (!result)
