@@ -297,6 +297,18 @@ TEST_F(ContactSheetRenderTest, NoFramesWithoutWidthOrColour)
     }
 }
 
+TEST_F(ContactSheetRenderTest, ATranslucentBackgroundIsStoredAlphaMultiplied)
+{
+    contact->setBorderWidth(0.f);
+    colour(RenderedItem::BackColor, QColor(0, 0, 255, 128));
+    const QImage image = render("ContactSheetTranslucent.png");
+    ASSERT_FALSE(image.isNull());
+    const QRgb stored = image.pixel(4, 4);
+    EXPECT_EQ(qAlpha(stored), 128);
+    EXPECT_EQ(qBlue(stored), 128) << "blue no brighter than its alpha";
+    EXPECT_EQ(at(image, cell(0).left() + 3, cell(0).top() + 3), kCells[0]);
+}
+
 TEST_F(ContactSheetRenderTest, ASheetIsClippedToItsEdgesAnItemShowsWhole)
 {
     contact->setBorderWidth(0.f);

@@ -841,7 +841,11 @@ bool ContactSheetItemState::renderTextureGL(OpenGL::FramebufferObject &target, c
     // The canvas pass draws straight into the target and needs depth there.
     target.addDepthStencil(OpenGL::FramebufferObject::Depth);
     target.bind();
-    gl->glClearColor(float(back.redF()), float(back.greenF()), float(back.blueF()), float(back.alphaF()));
+    // The texture is read as alpha-multiplied, as the cells, frames and
+    // labels blended over it come out.
+    const float backAlpha = float(back.alphaF());
+    gl->glClearColor(float(back.redF()) * backAlpha, float(back.greenF()) * backAlpha,
+                     float(back.blueF()) * backAlpha, backAlpha);
     gl->glClear(GL_COLOR_BUFFER_BIT);
     target.release();
 
