@@ -434,3 +434,91 @@ TEST_F(LinkedSheetsItemsTest, RenamesAdditionsAndRemovalsReformTheLinks)
 }
 
 } // namespace LinkedTest
+
+namespace LinkedTest {
+
+TEST_F(LinkedSheetsItemsTest, ACopiedDocumentKeepsItsPairAndLeavesTheOriginalAlone)
+{
+    const PartsItemSP twin = addParts(derived.data(), QStringLiteral("car"));
+    const PartsItemSP fellow = addParts(derived.data(), QStringLiteral("van"));
+    original->setIdentifier(21);
+    twin->setIdentifier(22);
+    fellow->setIdentifier(23);
+    const LinkedItemsGroupSP group = newGroup();
+    group->addItem(twin.data());
+    group->addItem(fellow.data());
+    link(derived, sheet);
+
+    const ObjectPointer<Document> copy(document->clone(nullptr));
+    const SheetItemSP copiedDerived = copy->findSheetById(2);
+    ASSERT_TRUE(copiedDerived && copiedDerived->linkedSheetPtr());
+    LinkedSheets *copiedLink = copiedDerived->linkedSheetPtr();
+    EXPECT_EQ(copiedLink->referencedSheetPtr(), copy->findSheetById(1).data());
+    EXPECT_TRUE(copiedLink->active());
+    ASSERT_EQ(copiedLink->itemLinks().size(), 1);
+    EXPECT_EQ(copiedLink->itemLinks().first().dst.size(), 2);
+
+    // The originals keep their own material objects and their one link.
+    EXPECT_EQ(original->materialForPartId(left()), paint);
+    EXPECT_EQ(twin->materialForPartId(left()), paint);
+    EXPECT_EQ(fellow->materialForPartId(left()), paint);
+    auto *copiedTwin = qobject_cast<MultiPartItem *>(Operations::findItemWithId(*copy, 22));
+    ASSERT_TRUE(copiedTwin);
+    EXPECT_NE(copiedTwin->materialForPartId(left()), paint);
+    EXPECT_EQ(derived->linkedSheetPtr()->itemLinks().size(), 1);
+}
+
+TEST_F(LinkedSheetsTest, ItemsWithoutCounterpartKeepTheirOwnColoursAndStates)
+{
+    const BoxItemSP box = addBox(sheet.data());
+    box->setName(QStringLiteral("only on R"));
+    const BoxItemSP mine = addBox(derived.data());
+    mine->setName(QStringLiteral("only on D"));
+    LinkedSheets *linked = link(derived, sheet);
+    EXPECT_TRUE(linked->itemLinks().isEmpty());
+
+    const SwatchSP red = swatch(Qt::red);
+    sheet->workingColors()->setObjectSwatch(box.data(), 0, red.data());
+    EXPECT_FALSE(derived->workingColors()->hasObjectSwatchesAssigned(box.data()));
+    EXPECT_FALSE(derived->workingColors()->hasObjectSwatchesAssigned(mine.data()));
+
+    // A variation made on R reaches D with D's own working states.
+    const VariationSP made = addVariation(sheet, 30, QStringLiteral("Made"));
+    const VariationSP mirrored = derived->findVariationById(30);
+    ASSERT_TRUE(mirrored);
+    EXPECT_EQ(mirrored->name(), QStringLiteral("Made"));
+    EXPECT_TRUE(mirrored->getStateFor(mine.data(), false));
+    EXPECT_FALSE(mirrored->getStateFor(box.data(), false));
+
+    // Matching by name finds a namesake the links do not hold.
+    const BoxItemSP namesake = addBox(derived.data());
+    namesake->setName(QStringLiteral("only on R"));
+    linked->setEnabled(false);
+    EXPECT_EQ(linked->getReferencedObject(namesake.data()), ObjectSP(box.data()));
+    EXPECT_EQ(linked->getReferencedObject(namesake.data(), false), ObjectSP());
+}
+
+TEST_F(LinkedSheetsTest, LinkUpdatesAreTraced)
+{
+    const BoxItemSP box = addBox(sheet.data());
+    box->setName(QStringLiteral("box"));
+    const BoxItemSP twin = addBox(derived.data());
+    twin->setName(QStringLiteral("box"));
+    const LogCapture log("Canvas.LinkedSheets");
+    link(derived, sheet);
+    const QStringList &messages = log.messages();
+    const int header = messages.indexOf(QStringLiteral("Hueloom::Canvas::LinkedSheets::updateLinkedItems"));
+    ASSERT_GE(header, 0);
+    EXPECT_EQ(messages.mid(header + 1, 4),
+              (QStringList{QStringLiteral("\tsrc:"), QStringLiteral("\t\tbox"), QStringLiteral("\tdst:"),
+                           QStringLiteral("\t\tbox")}));
+    EXPECT_TRUE(messages.contains(QStringLiteral("Hueloom::Canvas::LinkedSheets::copyAssignmentsForItem box -> box")));
+
+    // Renaming to the same link again changes nothing.
+    twin->setName(QStringLiteral("box "));
+    twin->setName(QStringLiteral("box"));
+    derived->linkedSheetPtr()->setEnabled(false);
+    EXPECT_EQ(messages.last(), QStringLiteral("Hueloom::Canvas::LinkedSheets::unlinkItems - END"));
+}
+
+} // namespace LinkedTest

@@ -60,6 +60,14 @@ Document::Document(const Document &other, Brookhold::Resource *resource)
         copy->incReferences();
         m_linkedItemsGroups.append(copy);
     }
+    // The copied sheets linked their items before the groups existed; the
+    // members are announced so that linked sheets take the groups in.
+    for (LinkedItemsGroup *group : linkedItemsGroups()) {
+        for (MultiPartItem *member : group->linkedItems()) {
+            if (const SheetItemSP sheet = member->owningSheet())
+                emit sheet->itemLinked(member);
+        }
+    }
     if (Brookhold::Resource *source = other.owningResource())
         replaceResource(Brookhold::ResourceHandle(source), Brookhold::ResourceHandle(resource));
     // Connected last: the copy neither relays its sheets nor moves them.
