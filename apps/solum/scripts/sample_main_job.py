@@ -1,0 +1,158 @@
+"""The main job from a script: colour variations of one layout, exported as images.
+
+Without arguments it builds a small sample canvas project in a new temporary
+folder (a sheet with a raster image and a vector image, three variations,
+each with its own swatch for the vector artwork), saves it, opens it again
+from disk and exports every variation as PNG.
+
+    sample_main_job.py                         build, save, reopen and export the sample
+    sample_main_job.py path/to/Project.hulm    export the variations of that project
+    sample_main_job.py path/to/Project.hulm folder    ... into that folder (default: a new temporary one)
+
+The sample's images go to "Export" in the sample's folder.
+"""
+import os
+import struct
+import sys
+import tempfile
+import zlib
+
+import hueloom
+import hueloom.brookhold as brookhold
+import hueloom.canvas as canvas
+
+# Variation name and swatch colour (linear RGB, 0 to 1) of the vector artwork.
+SAMPLE_SWATCHES = [
+    ("Coral", (0.9, 0.2, 0.1)),
+    ("Meadow", (0.1, 0.6, 0.15)),
+    ("Ocean", (0.05, 0.2, 0.8)),
+]
+SHEET_SIZE = (200.0, 100.0)
+ARTWORK_PART = "badge"
+
+
+def write_png(path, width, height, pixel):
+    """A small RGB PNG; pixel(x, y) gives the colour of each point."""
+    rows = []
+    for y in range(height):
+        row = bytearray(b"\x00")
+        for x in range(width):
+            row += bytes(pixel(x, y))
+        rows.append(bytes(row))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    with open(path, "wb") as stream:
+        stream.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows)))
+                     + chunk(b"IEND", b""))
+
+
+def write_sources(folder):
+    """The pictures the sample's items show, made here: no outside files."""
+    os.makedirs(os.path.join(folder, "Assets", "Photo"), exist_ok=True)
+    os.makedirs(os.path.join(folder, "Assets", "Artwork"), exist_ok=True)
+    write_png(os.path.join(folder, "Assets", "Photo", "photo.png"), 64, 64,
+              lambda x, y: (40 + 3 * x, 90 + 2 * y, 60))
+    with open(os.path.join(folder, "Assets", "Artwork", "badge.svg"), "w") as stream:
+        stream.write('<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">'
+                     '<rect id="%s" x="0" y="0" width="100" height="100" fill="#808080"/></svg>' % ARTWORK_PART)
+
+
+def add_image(document, sheet, identifier, name, source, position):
+    item = canvas.ImageItem(document)
+    # The document file names items by identifier: each gets its own.
+    item.identifier = identifier
+    item.name = name
+    item.brookhold = brookhold.ResourceHandle(source)
+    item.call("addToParent", sheet)
+    state = sheet.workingVariation.call("getStateFor", item)
+    state.size = (SHEET_SIZE[1], SHEET_SIZE[1])
+    state.localTransform.position = position
+    return item
+
+
+def build_sample(folder):
+    """Creates, fills and saves the sample project in folder."""
+    write_sources(folder)
+    project = canvas.Project()
+    directory = project.call("initializeProject", "Sample", folder)
+    document = project.call("createDocument", "Sample")
+    sheet = canvas.SheetItem(document)
+    sheet.identifier = 1
+    sheet.name = "Card"
+    sheet.call("addToParent", document)
+    sheet.size = SHEET_SIZE
+    add_image(document, sheet, 2, "Photo", directory.stringIdentifier + "/Assets/Photo", (0.0, 0.0))
+    artwork = add_image(document, sheet, 3, "Artwork", directory.stringIdentifier + "/Assets/Artwork",
+                        (SHEET_SIZE[1], 0.0))
+    for name, colour in SAMPLE_SWATCHES:
+        variation = canvas.Variation(sheet)
+        variation.name = name
+        sheet.call("addVariation", variation)
+        for item in [sheet] + sheet.children:
+            if not variation.call("containsObject", item):
+                variation.call("addObject", item)
+        swatch = hueloom.Swatch()
+        swatch.name = name
+        swatch.color = hueloom.Color(*colour)
+        variation.call("getStateFor", artwork).call("setColorForPartId", ARTWORK_PART, swatch)
+    for resource in (document.owningResource, project.owningResource):
+        error = resource.call("save", False, 0)
+        if error:
+            raise RuntimeError("Saving failed: " + error)
+
+
+def open_project(project_file):
+    """Opens a canvas project from its "Project.hulm"; returns the project and its folder's handle."""
+    path = os.path.abspath(project_file)
+    opened = canvas.Project.openProject("/file/" + path)
+    if opened["project"] is None:
+        raise RuntimeError("Cannot open %s: %s" % (path, opened["errorMessage"] or "not a canvas project"))
+    return opened["project"], opened["projectDirectoryHandle"]
+
+
+def export_variations(project_file, directory, output):
+    """Exports every variation of every sheet of every document; returns the image paths."""
+    os.makedirs(output, exist_ok=True)
+    exporter = canvas.Exporter()
+    documents = os.path.join(os.path.dirname(os.path.abspath(project_file)), "Documents")
+    names = sorted(n for n in os.listdir(documents) if n.endswith(".hdm")) if os.path.isdir(documents) else []
+    images = []
+    for name in names:
+        document = brookhold.ResourceHandle(directory.stringIdentifier + "/Documents/" + name).finalAsset
+        if document is None:
+            print("Skipped %s: it does not load as a canvas document" % name)
+            continue
+        for sheet in document.sheets:
+            variations = sheet.variations or [sheet.workingVariation]
+            before = set(os.listdir(output))
+            error = exporter.call("exportVariationsFlat", variations, float(document.dpi), output,
+                                  "{Document}_{Sheet}_{Variation}", "png", 90)
+            if error:
+                raise RuntimeError("Export of %s failed: %s" % (sheet.name, error))
+            images += sorted(os.path.join(output, n) for n in set(os.listdir(output)) - before)
+    return images
+
+
+def main(arguments):
+    if arguments:
+        project_file = arguments[0]
+        output = arguments[1] if len(arguments) > 1 else tempfile.mkdtemp(prefix="hueloom-export-")
+    else:
+        folder = tempfile.mkdtemp(prefix="hueloom-sample-")
+        build_sample(folder)
+        print("Sample project saved in " + folder)
+        project_file = os.path.join(folder, "Project.hulm")
+        output = os.path.join(folder, "Export")
+    project, directory = open_project(project_file)
+    images = export_variations(project_file, directory, output)
+    print("Exported %d image(s) to %s:" % (len(images), output))
+    for image in images:
+        print("    " + image)
+    return 0 if images else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
