@@ -37,8 +37,8 @@ TEST(CanvasModuleTest, ModuleHoldsTheTypesInRegistrationOrder)
 {
     PythonInterpreter interpreter;
     EXPECT_EQ(run(interpreter, "import hueloom.canvas as c\nprint([n for n in c.__dict__ if not n.startswith('__')])"),
-              QStringLiteral("['Document', 'Project', 'ObjectState', 'ObjectWithState', 'EdgeAnchor', 'LiveMaterial', "
-                             "'LiveMaterialState', 'Variation', 'Transform', 'BaseItemReference', 'BaseItem', 'BaseItemState', "
+              QStringLiteral("['Document', 'Project', 'ObjectState', 'ObjectWithState', 'EdgeAnchor', 'LinkedItemsGroup', "
+                             "'LiveMaterial', 'LiveMaterialState', 'Variation', 'Transform', 'BaseItemReference', 'BaseItem', 'BaseItemState', "
                              "'RenderedItem', 'RenderedItemState', 'RenderedCachedItemState', 'MultiPartItem', "
                              "'MultiPartItemState', 'ContactSheetItem', 'ContactSheetItemState', 'ImageItem', "
                              "'ImageItemState', 'GroupItem', 'GroupItemState', 'SheetItem', 'SheetItemState', "
@@ -361,4 +361,19 @@ TEST(CanvasModuleTest, OpenProjectOpensAProjectFolderOnDiskAndTellsOtherFilesApa
                           "result = r['project'], r['projectDirectoryHandle'].stringIdentifier == d.stringIdentifier"),
               QStringLiteral("(None, True)"));
     EXPECT_EQ(script.exec("del p, d, r\nresult = 1"), QStringLiteral("1"));
+}
+
+TEST(CanvasModuleTest, LinkedItemsGroupsReachScriptsAsTheirType)
+{
+    MainScript script;
+    script.exec(kSheetScript);
+    EXPECT_EQ(script.exec("result = d.linkedItemsGroups"), QStringLiteral("[]"));
+    EXPECT_EQ(script.exec("g = canvas.LinkedItemsGroup(d)\n"
+                          "i = canvas.ImageItem(d)\n"
+                          "g.call('addItem', i)\n"
+                          "result = [type(x).__name__ for x in g.linkedItems], g.call('containsItem', i), "
+                          "isinstance(g, hueloom.Object)"),
+              QStringLiteral("(['ImageItem'], True, True)"));
+    EXPECT_EQ(script.exec("result = canvas.LinkedItemsGroup(s)"),
+              QStringLiteral("TypeError: expected 1 argument of type Document, got SheetItem"));
 }

@@ -92,6 +92,7 @@ void InitModule()
     PyType_register<PyObjectState>(module, "ObjectState");
     PyType_register<PyObjectWithState>(module, "ObjectWithState");
     PyType_register<PyEdgeAnchor>(module, "EdgeAnchor");
+    PyType_register<PyLinkedItemsGroup>(module, "LinkedItemsGroup");
     PyType_register<PyLiveMaterial>(module, "LiveMaterial");
     PyType_register<PyLiveMaterialState>(module, "LiveMaterialState");
     PyType_register<PyVariation>(module, "Variation");

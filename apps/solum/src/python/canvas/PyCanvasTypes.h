@@ -17,6 +17,7 @@
 #include "model/canvas/obbaseitemreference.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obedgeanchor.h"
+#include "model/canvas/oblinkeditemsgroup.h"
 #include "model/canvas/oblivematerial.h"
 #include "model/canvas/obobjectstate.h"
 #include "model/canvas/obobjectwithstate.h"
@@ -36,6 +37,7 @@ class PyProject;
 class PyObjectState;
 class PyObjectWithState;
 class PyEdgeAnchor;
+class PyLinkedItemsGroup;
 class PyLiveMaterial;
 class PyLiveMaterialState;
 class PyVariation;
@@ -88,6 +90,10 @@ HUELOOM_PY_MODEL_TYPE(PyBaseItem, PyBaseItemBase);
 using PyEdgeAnchorBase = PyTypeDerived<EdgeAnchor, PyHlObject, PyProvide_BySP<PyEdgeAnchor>,
                                        PyHlObject_1ArgConstructor<PyEdgeAnchor, PyBaseItem>>;
 HUELOOM_PY_MODEL_TYPE(PyEdgeAnchor, PyEdgeAnchorBase);
+
+using PyLinkedItemsGroupBase = PyTypeDerived<LinkedItemsGroup, PyHlObject, PyProvide_BySP<PyLinkedItemsGroup>,
+                                             PyHlObject_1ArgConstructor<PyLinkedItemsGroup, PyDocument>>;
+HUELOOM_PY_MODEL_TYPE(PyLinkedItemsGroup, PyLinkedItemsGroupBase);
 
 using PyRenderedItemBase = PyTypeDerived<RenderedItem, PyBaseItem, PyProvide_BySP<PyRenderedItem>, PyConstructor_Abstract>;
 HUELOOM_PY_MODEL_TYPE(PyRenderedItem, PyRenderedItemBase);
