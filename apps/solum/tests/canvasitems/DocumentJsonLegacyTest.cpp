@@ -189,6 +189,26 @@ TEST_F(DocumentJsonLegacyTest, OlderVersionsAreConverted)
                                RenderedItem::FontColor),
                        2);
          }},
+        {"versions 0 and 2: an old material that no part takes is neither coloured nor kept",
+         QStringLiteral(R"({"sheets":[)")
+             + sheetRecord(1, QStringLiteral(R"(,"children":[{"type":"Hueloom::Canvas::ImageItem","id":3,
+                "localTransform":{},"materials":[{"materialId":0,"swatch":{"colorIndex":4}},{"materialId":1}],
+                "overrides":[{"partId":"body","materialId":1}]}])"))
+             + QStringLiteral("]}"),
+         [](Document &read) {
+             const SheetItemSP first = read.findSheetById(1);
+             ASSERT_TRUE(first);
+             auto *image = qobject_cast<ImageItem *>(Operations::findItemWithId(read, 3));
+             ASSERT_NE(image, nullptr);
+             const LiveMaterialSP body = image->materialForPartId(QStringLiteral("body"));
+             ASSERT_TRUE(body);
+             // Only the used material holds a state; the unused one left nothing behind.
+             int materialStates = 0;
+             for (const ObjectStateSP &state : first->workingVariation()->states())
+                 materialStates += qobject_cast<LiveMaterial *>(state->owningObject()) ? 1 : 0;
+             EXPECT_EQ(materialStates, 1);
+             EXPECT_EQ(first->workingColors()->assignments().size(), 0);
+         }},
         {"version 3: a top-level contact sheet gets a sheet of its own",
          QStringLiteral(R"({"version":3,"sheets":[{"type":"Hueloom::Canvas::ContactSheetItem","id":4,
             "name":"Board","width":300,"height":200,"blendMode":0,"referencedSheet":9,"referencedItem":2,

@@ -176,6 +176,14 @@ TEST_F(DocumentJsonLinkedTest, GroupRecordsThatDoNotFit)
              ASSERT_NE(member, nullptr);
              EXPECT_EQ(member->materialForPartId(QStringLiteral("body")), body);
          }},
+        {"an old material that no part takes gets no colour", 2,
+         QStringLiteral(R"([{"id":7,"linkedItems":[3],"materials":[{"materialId":0,"swatch":{"r":0,"g":0,"b":255,"a":255}}],)"
+                        R"("overrides":[{"partId":"body","materialId":1}]}])"),
+         [](Document &read) {
+             ASSERT_EQ(read.linkedItemsGroups().size(), 1);
+             EXPECT_TRUE(read.linkedItemsGroups().first()->materials().isEmpty());
+             EXPECT_EQ(read.findSheetById(1)->workingColors()->assignments().size(), 0);
+         }},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -105,6 +105,41 @@ TEST_F(DocumentJsonTest, VersionsAndDefaults)
     EXPECT_TRUE(sheetRead->variations().first()->colorAssignment()) << "an unknown assignment id still gives one";
 }
 
+TEST_F(DocumentJsonTest, ModeNumbersOutsideTheirTypeGiveTheDefaults)
+{
+    const QString file = QStringLiteral(
+        R"({"version":5,"sheets":[{"type":"Hueloom::Canvas::SheetItem","id":1,"width":10,"height":10,)"
+        R"("localTransform":{},"children":[{"type":"Hueloom::Canvas::ContactSheetItem","id":2,)"
+        R"("localTransform":{},%1}]}]})");
+    struct Row
+    {
+        const char *name;
+        const char *members;
+        RenderedItem::BlendMode blend;
+        RenderedItem::FillMode fill;
+        RenderedItem::AlignMode align;
+        ContactSheetItem::NamePlacement placement;
+    } rows[] = {
+        {"named values", R"("blendMode":3,"fillMode":4,"alignMode":132,"namePlacement":2)", RenderedItem::BlendAdd,
+         RenderedItem::FillFitNone, RenderedItem::AlignCenter, ContactSheetItem::ShowNameBelow},
+        {"combined alignment flags", R"("alignMode":33)", RenderedItem::NoBlend, RenderedItem::FillDistort,
+         RenderedItem::AlignMode(RenderedItem::AlignLeft | RenderedItem::AlignTop), ContactSheetItem::HideName},
+        {"numbers no value names", R"("blendMode":5,"fillMode":-1,"alignMode":904,"namePlacement":3)",
+         RenderedItem::NoBlend, RenderedItem::FillDistort, RenderedItem::AlignDistort, ContactSheetItem::HideName},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        DocumentSP loaded;
+        ASSERT_EQ(read(file.arg(QLatin1String(row.members)).toUtf8(), &loaded), QString());
+        const auto *contact = qobject_cast<ContactSheetItem *>(Operations::findItemWithId(*loaded, 2));
+        ASSERT_NE(contact, nullptr);
+        EXPECT_EQ(contact->blendMode(), row.blend);
+        EXPECT_EQ(contact->fillMode(), row.fill);
+        EXPECT_EQ(contact->alignMode(), row.align);
+        EXPECT_EQ(contact->namePlacement(), row.placement);
+    }
+}
+
 TEST_F(DocumentJsonTest, PathsAreWrittenRelative)
 {
     ReadWriteContext context;

@@ -18,6 +18,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QMetaEnum>
 #include <QVector>
 
 #include <limits>
@@ -219,6 +220,7 @@ MultiPartItem::MaterialMap readMaterials(const ReadWriteContext &context, const 
     if (materials.isEmpty())
         return map;
     QVector<LiveMaterialSP> table;
+    QVector<QJsonObject> records;
     for (const QJsonValue &value : materials) {
         if (!value.isObject())
             continue;
@@ -227,14 +229,16 @@ MultiPartItem::MaterialMap readMaterials(const ReadWriteContext &context, const 
         const LiveMaterialSP material(new LiveMaterial(context.document));
         material->material()->setColor(QColor());
         material->setEmbeddedSource(context.readResource(record.value(QStringLiteral("embeddedSource"))));
-        convertOldMaterial(context, sheets, *material, record);
         // Only as many slots as there are records: a huge number cannot
         // blow the table up.
         if (id >= materials.size())
             continue;
-        if (table.size() <= id)
+        if (table.size() <= id) {
             table.resize(id + 1);
+            records.resize(id + 1);
+        }
         table[id] = material;
+        records[id] = record;
     }
     for (const QJsonValue &value : json.value(QStringLiteral("overrides")).toArray()) {
         const QJsonObject record = value.toObject();
@@ -243,6 +247,13 @@ MultiPartItem::MaterialMap readMaterials(const ReadWriteContext &context, const 
         const int id = readIdentifierNumber(record.value(QStringLiteral("materialId")));
         if (!key.isEmpty() && id < table.size() && table.at(id))
             map.insert(key, table.at(id));
+    }
+    // Colours and states go only to materials that a part uses: assignments
+    // and variations hold plain pointers to their objects, and a material
+    // that no part takes is released on return.
+    for (int i = 0; i < table.size(); ++i) {
+        if (table.at(i) && !MultiPartItem::getPartIdsThatUseMaterial(map, table.at(i)).isEmpty())
+            convertOldMaterial(context, sheets, *table.at(i), records.at(i));
     }
     return map;
 }
@@ -259,6 +270,23 @@ BaseItem *createItem(const QString &type, Document *document)
         return new SheetItem(document);
     // 3D, palette, table and text items come with their own classes.
     return nullptr;
+}
+
+// A number the enumeration does not name gives the default: storing it would
+// leave the property outside what its type can hold.
+template <typename E>
+E readEnum(const QJsonValue &value, E fallback)
+{
+    const int number = value.toInt(int(fallback));
+    return QMetaEnum::fromType<E>().valueToKey(number) ? E(number) : fallback;
+}
+
+RenderedItem::AlignMode readAlignMode(const QJsonValue &value)
+{
+    // Alignment combines one horizontal and one vertical flag.
+    const int number = value.toInt(0);
+    const int known = RenderedItem::AlignH_Mask | RenderedItem::AlignV_Mask;
+    return (number & ~known) == 0 ? RenderedItem::AlignMode(number) : RenderedItem::AlignDistort;
 }
 
 void writeRenderedMembers(const RenderedItem &item, QJsonObject &json)
@@ -290,11 +318,11 @@ void readRenderedMembers(const ReadWriteContext &context, RenderedItem &item, co
 {
     item.setSize(float(json.value(QStringLiteral("width")).toDouble(0.0)),
                  float(json.value(QStringLiteral("height")).toDouble(0.0)));
-    item.setBlendMode(RenderedItem::BlendMode(json.value(QStringLiteral("blendMode")).toInt(0)));
+    item.setBlendMode(readEnum(json.value(QStringLiteral("blendMode")), RenderedItem::NoBlend));
     item.setOpacity(float(json.value(QStringLiteral("opacity")).toDouble(1.0)));
-    item.setFillMode(RenderedItem::FillMode(json.value(QStringLiteral("fillMode")).toInt(0)));
-    item.setAlignMode(RenderedItem::AlignMode(json.value(QStringLiteral("alignMode")).toInt(0)));
-    item.setDisplayMode(RenderedItem::DisplayMode(json.value(QStringLiteral("displayMode")).toInt(0)));
+    item.setFillMode(readEnum(json.value(QStringLiteral("fillMode")), RenderedItem::FillDistort));
+    item.setAlignMode(readAlignMode(json.value(QStringLiteral("alignMode"))));
+    item.setDisplayMode(readEnum(json.value(QStringLiteral("displayMode")), RenderedItem::DisplayOverflow));
     readOldSwatch(context, item, RenderedItem::TintColor, json.value(QStringLiteral("tintColor")));
 }
 
@@ -384,12 +412,12 @@ void DocumentReader::readItemMembers(BaseItem &item, const QJsonObject &json)
         contact->setNumColumns(uint(std::max(0, json.value(QStringLiteral("numColumns")).toInt(0))));
         contact->setNumRows(uint(std::max(0, json.value(QStringLiteral("numRows")).toInt(0))));
         contact->setSpacing(json.value(QStringLiteral("spacing")).toInt(0));
-        contact->setNamePlacement(ContactSheetItem::NamePlacement(json.value(QStringLiteral("namePlacement")).toInt(0)));
+        contact->setNamePlacement(readEnum(json.value(QStringLiteral("namePlacement")), ContactSheetItem::HideName));
         const float pixelSize = float(json.value(QStringLiteral("fontPixelSize")).toDouble(0.0));
         if (pixelSize != 0.f)
             contact->setFontPixelSize(pixelSize);
         if (json.contains(QStringLiteral("hintingMode")))
-            contact->setHintingMode(RenderedItem::HintingMode(json.value(QStringLiteral("hintingMode")).toInt()));
+            contact->setHintingMode(readEnum(json.value(QStringLiteral("hintingMode")), contact->hintingMode()));
         readOldSwatch(m_context, *contact, RenderedItem::FontColor, json.value(QStringLiteral("fontColor")));
     } else if (auto *sheet = qobject_cast<SheetItem *>(&item)) {
         if (m_context.version <= 2) {
