@@ -111,7 +111,8 @@ TEST_F(LinkedSheetsTest, AnUnresolvedIdentifierIsPickedUpWhenItsSheetArrives)
     EXPECT_TRUE(linked->enabled());
     QSignalSpy changed(linked, &LinkedSheets::referencedSheetChanged);
     QStringList notified;
-    QObject::connect(linked, qOverload<const QString &>(&Object::objectChanged),
+    const QObject listener;
+    QObject::connect(linked, qOverload<const QString &>(&Object::objectChanged), &listener,
                      [&](const QString &property) { notified << property; });
     linked->setReferencedSheetId(7);
     linked->setReferencedSheetId(7);
@@ -133,6 +134,14 @@ TEST_F(LinkedSheetsTest, AnUnresolvedIdentifierIsPickedUpWhenItsSheetArrives)
     EXPECT_FALSE(linked->active());
     EXPECT_EQ(linked->referencedSheetId(), -1);
     EXPECT_EQ(changed.count(), 3);
+
+    // A sheet outside the document is followed only once it joins it: until
+    // then nothing would tell the links about its items.
+    late->removeFromParent();
+    linked->setReferencedSheet(late.data());
+    EXPECT_FALSE(linked->active());
+    late->insertToParent(document.data(), -1, false);
+    EXPECT_TRUE(linked->active());
 }
 
 TEST_F(LinkedSheetsTest, ConnectingAlignsAssignmentsVariationsAndLinkedItems)
@@ -204,7 +213,8 @@ TEST_F(LinkedSheetsTest, ChangesAreMirroredBothWaysAndTheirEchoesEnd)
     // Each edit on one side is repeated on the other; the repetition comes
     // back and must find nothing left to do.
     int changes = 0;
-    QObject::connect(document.data(), &Document::colorAssignmentChanged, [&] { ++changes; });
+    const QObject listener;
+    QObject::connect(document.data(), &Document::colorAssignmentChanged, &listener, [&] { ++changes; });
     const SwatchSP red = swatch(Qt::red), blue = swatch(Qt::blue);
     sheet->findColorAssignmentByName(QStringLiteral("A"))->setObjectSwatch(box.data(), 0, red.data());
     EXPECT_EQ(colorOf(derived->findColorAssignmentByName(QStringLiteral("A"))->getObjectSwatch(twin.data(), 0)),
@@ -366,7 +376,7 @@ TEST_F(LinkedSheetsItemsTest, GroupFellowsAndNamesakesFormOneLinkAndShareMateria
     group->addItem(named.data());
     group->addItem(fellow.data());
 
-    LinkedSheets *linked = link(derived, sheet);
+    const LinkedSheetsSP linked(link(derived, sheet));
     ASSERT_EQ(linked->itemLinks().size(), 1);
     EXPECT_EQ(linked->itemLinks().first().src, QSet<BaseItem *>{original.data()});
     EXPECT_EQ(linked->itemLinks().first().dst, (QSet<BaseItem *>{named.data(), fellow.data()}));

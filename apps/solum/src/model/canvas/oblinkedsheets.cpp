@@ -456,7 +456,10 @@ void LinkedSheets::onDocumentObjectMoved(Object *object, Object *oldParent, int,
         }
         if (sheet->identifier() != referencedSheetId())
             return;
-        if (!oldParent && derived->canReferenceSheet(sheet) && sheet != referencedSheetPtr()) {
+        if (!oldParent && sheet == referencedSheetPtr()) {
+            // Named directly before it joined the document.
+            connectToReferencedSheet();
+        } else if (!oldParent && derived->canReferenceSheet(sheet)) {
             ObjectMutexLocker locker(mutex());
             disconnectFromReferencedSheet();
             m_referencedSheet = sheet;
@@ -504,6 +507,11 @@ void LinkedSheets::connectToReferencedSheet()
     ObjectMutexLocker locker(mutex());
     SheetItem *derived = m_derivedSheet.data();
     if (!m_enabled || !m_referencedSheet || !derived || m_active || !isAttached(*derived))
+        return;
+    // Only a sheet of the same document: the links hear the items of both
+    // sheets come and go through that document, and would otherwise keep
+    // items that are gone.
+    if (m_referencedSheet->parentObject() != derived->parentObject())
         return;
     SheetItem &r = *m_referencedSheet;
     SheetItem &d = *derived;
