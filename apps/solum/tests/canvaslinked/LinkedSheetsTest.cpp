@@ -532,3 +532,36 @@ TEST_F(LinkedSheetsTest, LinkUpdatesAreTraced)
 }
 
 } // namespace LinkedTest
+
+namespace LinkedTest {
+
+TEST_F(LinkedSheetsTest, AChainOfSheetsPassesChangesAlongAndSettles)
+{
+    // third <- R <- D: every edit reaches the whole chain, whichever end it
+    // starts from, and the echoes on both links die out.
+    const SheetItemSP third = newSheet();
+    third->setIdentifier(3);
+    third->setName(QStringLiteral("S"));
+    addVariation(third, 10, QStringLiteral("V1"));
+    const BoxItemSP a = addBox(third.data());
+    const BoxItemSP b = addBox(sheet.data());
+    const BoxItemSP c = addBox(derived.data());
+    for (const BoxItemSP &box : {a, b, c})
+        box->setName(QStringLiteral("box"));
+    link(sheet, third);
+    link(derived, sheet);
+    EXPECT_EQ(derived->linkedSheet()->finalReferencedSheet(), third);
+    ASSERT_TRUE(derived->findVariationById(10));
+
+    derived->findVariationById(10)->setName(QStringLiteral("Spring"));
+    EXPECT_EQ(third->findVariationById(10)->name(), QStringLiteral("Spring"));
+    const SwatchSP red = swatch(Qt::red);
+    derived->workingColors()->setObjectSwatch(c.data(), 0, red.data());
+    EXPECT_EQ(colorOf(third->workingColors()->getObjectSwatch(a.data(), 0)), red->color());
+    const SwatchSP blue = swatch(Qt::blue);
+    third->workingColors()->setObjectSwatch(a.data(), 0, blue.data());
+    EXPECT_EQ(colorOf(derived->workingColors()->getObjectSwatch(c.data(), 0)), blue->color());
+    EXPECT_EQ(derived->linkedSheet()->getReferencedObjectFinal(c.data()), ObjectSP(a.data()));
+}
+
+} // namespace LinkedTest
