@@ -55,6 +55,11 @@ public:
     void renderTexture(QPainter &painter, const QSize &size, OutputQuality) override
     {
         ++draws;
+        if (askOwnTextureWhileDrawing) {
+            askOwnTextureWhileDrawing = false;
+            QMatrix4x4 textureMatrix;
+            nestedTextureValid = texture(QMatrix4x4(), textureMatrix, 0).isValid();
+        }
         if (repaintWhileDrawing)
             requestRepaint();
         painter.fillRect(QRect(QPoint(0, 0), size), color);
@@ -67,6 +72,8 @@ public:
     QColor color = Qt::red;
     int draws = 0;
     bool repaintWhileDrawing = false;
+    bool askOwnTextureWhileDrawing = false;
+    bool nestedTextureValid = false;
     std::uint64_t identity = 0;
 };
 

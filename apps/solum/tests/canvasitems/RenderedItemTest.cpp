@@ -198,6 +198,17 @@ TEST_F(CachedStateTest, EmptySizesAndRepaints)
     state->repaint();
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(state->cachedTextureCount(), 0);
+
+    // Asking for its own texture while drawing gets nothing and leaves the
+    // outer drawing's guard in place, so the cache entry being drawn survives.
+    state->askOwnTextureWhileDrawing = true;
+    state->repaintWhileDrawing = true;
+    const int drawsBefore = state->draws;
+    EXPECT_TRUE(request(scaled(1.f)).isValid());
+    EXPECT_FALSE(state->nestedTextureValid);
+    EXPECT_EQ(state->draws, drawsBefore + 1);
+    EXPECT_EQ(state->cachedTextureCount(), 1);
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST_F(CachedStateTest, PicturesOfDifferentOverridesAreNotShared)

@@ -9,6 +9,7 @@
 #include "renderer/opengl/ScopedGLContext.h"
 
 #include <QOpenGLContext>
+#include <QScopedValueRollback>
 #include <QOpenGLFunctions>
 
 #include <log4cplus/logger.h>
@@ -198,6 +199,10 @@ OpenGL::Texture RenderedCachedItemState::texture(const QMatrix4x4 &matrix, QMatr
 {
     PerfCounterTimedScope timed(textureCounter());
     ObjectMutexLocker locker(mutex());
+    // Asked again while drawing on this thread (the lock is recursive): the
+    // entry being drawn must not be redrawn or evicted under the outer call.
+    if (m_rendering)
+        return OpenGL::Texture();
     const QSize texSize = localTextureSize();
     if (texSize.width() <= 0 || texSize.height() <= 0)
         return OpenGL::Texture();
@@ -218,13 +223,14 @@ OpenGL::Texture RenderedCachedItemState::texture(const QMatrix4x4 &matrix, QMatr
             return entry.texture;
         }
         entry.image.fill(Qt::transparent);
-        m_rendering = true;
         {
+            // Restored, not cleared: a nested request for this state's texture
+            // must not drop the outer drawing's repaint guard.
+            QScopedValueRollback<bool> guard(m_rendering, true);
             QPainter painter(&entry.image);
             painter.setTransform(renderMatrix.toTransform());
             renderTexture(painter, texSize, quality);
         }
-        m_rendering = false;
         entry.texture = OpenGL::Texture(QStringLiteral("CachedItemImage"), entry.image, true);
         if (PerfCounter *counter = redrawCounter())
             counter->addPartialSample(1.0);
@@ -237,9 +243,11 @@ OpenGL::Texture RenderedCachedItemState::texture(const QMatrix4x4 &matrix, QMatr
         current->functions()->glGetIntegerv(GL_FRAMEBUFFER_BINDING, &previous);
     {
         OpenGL::FramebufferObject fbo(QStringLiteral("CachedItemFbo"), renderSize, GL_TEXTURE_2D);
-        m_rendering = true;
-        const bool drawn = renderTextureGL(fbo, renderMatrix, texSize, quality);
-        m_rendering = false;
+        bool drawn = false;
+        {
+            QScopedValueRollback<bool> guard(m_rendering, true);
+            drawn = renderTextureGL(fbo, renderMatrix, texSize, quality);
+        }
         // The framebuffer's texture outlives the framebuffer object.
         entry.texture = drawn ? fbo.texture() : OpenGL::Texture();
         if (current)
