@@ -227,6 +227,10 @@ TEST_F(LinkedSheetsTest, ChangesAreMirroredBothWaysAndTheirEchoesEnd)
     EXPECT_EQ(dv1->name(), QStringLiteral("Renamed"));
     dv1->setHidden(true);
     EXPECT_TRUE(v1->isHidden());
+    const ResourceSP palette = addPalette(projectFolder, QStringLiteral("Spring"), {Qt::red});
+    v1->setSelectedPalette(ResourceHandle(palette));
+    EXPECT_EQ(dv1->selectedPalette().stringIdentifier(), v1->selectedPalette().stringIdentifier());
+    EXPECT_FALSE(dv1->selectedPalette().stringIdentifier().isEmpty());
 
     const ColorAssignmentSP added(new ColorAssignment());
     added->setName(QStringLiteral("New"));
