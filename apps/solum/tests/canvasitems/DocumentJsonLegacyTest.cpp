@@ -5,6 +5,7 @@
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/obdocumentjson.h"
+#include "model/canvas/oblinkedsheets.h"
 #include "model/canvas/oboperations.h"
 
 #include <QJsonDocument>
@@ -233,6 +234,7 @@ TEST_F(DocumentJsonLegacyTest, OlderVersionsAreConverted)
              EXPECT_EQ(contact->localTransform()->zIndex(), 1.f);
              EXPECT_EQ(contact->blendMode(), RenderedItem::BlendNormal);
              EXPECT_EQ(contact->referencedItemId(), 9);
+             EXPECT_FALSE(wrapper->linkedSheet()) << "the key named the contact sheet's item";
              EXPECT_FALSE(wrapper->workingColors()->getObjectSwatch(contact, RenderedItem::TintColor))
                  << "colours per item are a version-2 layout";
          }},

@@ -3,6 +3,7 @@
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/obdocumentjson.h"
 #include "model/canvas/oblinkeditemsgroup.h"
+#include "model/canvas/oblinkedsheets.h"
 #include "model/canvas/oboperations.h"
 
 #include <QJsonArray>
@@ -193,6 +194,91 @@ TEST_F(DocumentJsonLinkedTest, GroupRecordsThatDoNotFit)
                                  .arg(row.groups, sheets);
         ASSERT_EQ(this->read(json.toUtf8(), read).toStdString(), std::string());
         row.check(*read);
+        const QByteArray written = write(read.data());
+        DocumentSP again;
+        ASSERT_EQ(this->read(written, again), QString());
+        EXPECT_EQ(QString::fromUtf8(write(again.data())), QString::fromUtf8(written));
+    }
+}
+
+TEST_F(DocumentJsonLinkedTest, LinkedSheetRoundTrip)
+{
+    sheet->setIdentifier(1);
+    sheet->setName(QStringLiteral("Master"));
+    sheet->setSize(400.f, 300.f);
+    const ImageItemSP image = addImage(sheet.data(), 3);
+    addVariation(sheet, 5, QStringLiteral("Warm"));
+    const SheetItemSP derived = newSheet();
+    derived->setIdentifier(10);
+    derived->setSize(400.f, 300.f);
+    derived->localTransform()->setPosition(QVector2D(600, 0));
+    addImage(derived.data(), 11)->setName(image->name());
+    derived->prepareLinkedSheet();
+    ASSERT_TRUE(derived->linkedSheet());
+    derived->linkedSheet()->setReferencedSheet(sheet.data());
+    ASSERT_EQ(derived->variations().size(), 1) << "the derived sheet mirrors the variations";
+
+    Operations::reindexDocumentZ(*document);
+    const QByteArray first = write(document.data());
+    const QJsonArray records = QJsonDocument::fromJson(first).object().value(QStringLiteral("sheets")).toArray();
+    ASSERT_EQ(records.size(), 2);
+    EXPECT_FALSE(records.at(0).toObject().contains(QStringLiteral("referencedSheet")));
+    EXPECT_EQ(records.at(1).toObject().value(QStringLiteral("referencedSheet")).toInt(), 1);
+
+    DocumentSP reread;
+    ASSERT_EQ(read(first, reread), QString());
+    const SheetItemSP readDerived = reread->findSheetById(10);
+    ASSERT_TRUE(readDerived && readDerived->linkedSheet());
+    EXPECT_EQ(readDerived->linkedSheet()->referencedSheetPtr(), reread->findSheetById(1).data());
+    EXPECT_TRUE(readDerived->linkedSheet()->active());
+    EXPECT_FALSE(reread->findSheetById(1)->linkedSheet());
+    ASSERT_EQ(readDerived->variations().size(), 1) << "linking a read sheet adds nothing";
+    EXPECT_EQ(QString::fromUtf8(write(reread.data())), QString::fromUtf8(first));
+}
+
+TEST_F(DocumentJsonLinkedTest, SheetReferencesThatCannotHold)
+{
+    // Each row gives the "referencedSheet" of sheets 1, 2 and 3 (-1 for none)
+    // and the identifier each sheet then mirrors (0 for none).
+    struct Row
+    {
+        const char *name;
+        int references[3];
+        int resolved[3];
+    } rows[] = {
+        {"a chain", {2, 3, -1}, {2, 3, 0}},
+        {"two sheets naming each other", {2, 1, -1}, {2, 0, 0}},
+        {"a sheet naming itself", {1, -1, -1}, {0, 0, 0}},
+        {"a ring of three", {2, 3, 1}, {2, 3, 0}},
+        {"no such sheet", {99, -1, -1}, {0, 0, 0}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QStringList records;
+        for (int i = 0; i < 3; ++i) {
+            const QString reference =
+                row.references[i] == -1 ? QString() : QStringLiteral(R"(,"referencedSheet":%1)").arg(row.references[i]);
+            records << QStringLiteral(R"({"type":"Hueloom::Canvas::SheetItem","id":%1,"width":100,"height":100,)"
+                                      R"("localTransform":{}%2})")
+                           .arg(i + 1)
+                           .arg(reference);
+        }
+        const QString json = QStringLiteral(R"({"version":5,"sheets":[%1]})").arg(records.join(QLatin1Char(',')));
+        DocumentSP read;
+        ASSERT_EQ(this->read(json.toUtf8(), read), QString());
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i + 1);
+            const SheetItemSP sheetRead = read->findSheetById(i + 1);
+            ASSERT_TRUE(sheetRead);
+            const ObjectPointer<LinkedSheets> linked = sheetRead->linkedSheet();
+            EXPECT_EQ(bool(linked), row.references[i] != -1);
+            if (!linked)
+                continue;
+            EXPECT_EQ(linked->referencedSheetId(), row.references[i]) << "the identifier stays stored";
+            const SheetItem *mirrored = linked->referencedSheetPtr();
+            EXPECT_EQ(mirrored ? mirrored->identifier() : 0, row.resolved[i]);
+        }
+        // What could not be linked is written as it was read.
         const QByteArray written = write(read.data());
         DocumentSP again;
         ASSERT_EQ(this->read(written, again), QString());

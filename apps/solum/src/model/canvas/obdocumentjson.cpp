@@ -10,6 +10,7 @@
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/oblinkeditemsgroup.h"
+#include "model/canvas/oblinkedsheets.h"
 #include "model/canvas/oblivematerial.h"
 #include "model/canvas/obpreorderiterator.h"
 #include "model/canvas/oboperations.h"
@@ -344,6 +345,10 @@ void writeItemMembers(const ReadWriteContext &context, BaseItem &item, QJsonObje
         json.insert(QStringLiteral("width"), double(sheet->width()));
         json.insert(QStringLiteral("height"), double(sheet->height()));
         json.insert(QStringLiteral("transparent"), sheet->transparent());
+        // A link record without a sheet to mirror reads back as none.
+        const ObjectPointer<LinkedSheets> linked = sheet->linkedSheet();
+        if (linked && linked->referencedSheetId() != -1)
+            json.insert(QStringLiteral("referencedSheet"), linked->referencedSheetId());
     } else if (auto *image = qobject_cast<ImageItem *>(&item)) {
         json.insert(QStringLiteral("allowAnimation"), image->allowAnimation());
         json.insert(QStringLiteral("framesPercent"), double(image->framesPercent()));
@@ -662,14 +667,22 @@ void DocumentReader::readJson(const QByteArray &bytes)
         throw JSONInvalidFormatException(QStringLiteral("Invalid sheets array."));
     const QJsonArray sheets = sheetsValue.toArray();
     QList<SheetItem *> read;
+    // Sheets that mirror another one, in document order, with the identifier
+    // of the sheet they mirror.
+    QList<QPair<SheetItem *, int>> references;
     for (const QJsonValue &value : sheets) {
-        BaseItem *item = readItem(value.toObject(), m_document.data());
+        const QJsonObject record = value.toObject();
+        BaseItem *item = readItem(record, m_document.data());
         auto *sheet = qobject_cast<SheetItem *>(item);
         // Two sheets with one identifier could not be told apart in the
         // second pass.
         if (!sheet || read.contains(m_document->findSheetById(sheet->identifier()).data()))
             throw JSONInvalidFormatException(QStringLiteral("Invalid identifier number."));
         read << sheet;
+        // A contact sheet wrapped in a sheet used the same key for its item.
+        const int referenced = record.value(QStringLiteral("referencedSheet")).toInt(-1);
+        if (referenced != -1 && record.value(QStringLiteral("type")).toString() == sheet->objectType())
+            references.append(qMakePair(sheet, referenced));
     }
 
     const QJsonValue groups = top.value(QStringLiteral("linkedItemsGroups"));
@@ -705,6 +718,15 @@ void DocumentReader::readJson(const QByteArray &bytes)
             }
             sheet.selectVariationById(record.value(QStringLiteral("selectedVariationId")).toInt(-1));
         }
+    }
+
+    // Linked only now that every sheet, assignment and variation exists; a
+    // reference that would close a cycle is refused by the sheet and stays
+    // unresolved.
+    for (const QPair<SheetItem *, int> &reference : references) {
+        const LinkedSheetsSP linked(new LinkedSheets(reference.first));
+        linked->setReferencedSheetId(reference.second);
+        reference.first->setLinkedSheet(linked.data());
     }
 
     if (m_context.version < 2)
