@@ -9,6 +9,8 @@
 
 #include <QJsonDocument>
 
+#include <limits>
+
 using namespace ItemsTest;
 
 namespace {
@@ -138,6 +140,18 @@ TEST_F(DocumentJsonTest, ModeNumbersOutsideTheirTypeGiveTheDefaults)
         EXPECT_EQ(contact->alignMode(), row.align);
         EXPECT_EQ(contact->namePlacement(), row.placement);
     }
+}
+
+TEST_F(DocumentJsonTest, SheetSizesBeyondAnIntAreHeldAtItsLimits)
+{
+    DocumentSP loaded;
+    ASSERT_EQ(read(R"({"version":5,"sheets":[{"type":"Hueloom::Canvas::SheetItem","id":1,"width":1e300,)"
+                   R"("height":-1e300,"localTransform":{}}]})",
+                   &loaded),
+              QString());
+    ASSERT_EQ(loaded->sheets().size(), 1);
+    EXPECT_EQ(loaded->sheets().first()->width(), float(std::numeric_limits<int>::max()));
+    EXPECT_EQ(loaded->sheets().first()->height(), float(std::numeric_limits<int>::min()));
 }
 
 TEST_F(DocumentJsonTest, PathsAreWrittenRelative)

@@ -273,6 +273,17 @@ BaseItem *createItem(const QString &type, Document *document)
     return nullptr;
 }
 
+// Towards zero, and within what an int holds: a huge number in a file must
+// not be converted beyond the type's range.
+int truncatedInt(double value)
+{
+    if (value >= double(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (value <= double(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
+
 // A number the enumeration does not name gives the default: storing it would
 // leave the property outside what its type can hold.
 template <typename E>
@@ -436,7 +447,7 @@ void DocumentReader::readItemMembers(BaseItem &item, const QJsonObject &json)
         const QJsonValue height = json.value(QStringLiteral("height"));
         if (!width.isDouble() || !height.isDouble())
             throw JSONInvalidFormatException(QStringLiteral("Can't read sheet size."));
-        sheet->setSize(float(int(width.toDouble())), float(int(height.toDouble())));
+        sheet->setSize(float(truncatedInt(width.toDouble())), float(truncatedInt(height.toDouble())));
         sheet->setTransparent(json.value(QStringLiteral("transparent")).toBool(false));
         readOldSwatch(m_context, *sheet, RenderedItem::TintColor, json.value(QStringLiteral("color")));
     } else if (auto *image = qobject_cast<ImageItem *>(&item)) {
