@@ -1,5 +1,7 @@
 #include "ScriptSupport.h"
 
+#include "model/brookhold/Manager.h"
+#include "model/brookhold/TemporaryRepository.h"
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/obdocument.h"
@@ -360,7 +362,14 @@ TEST(CanvasModuleTest, OpenProjectOpensAProjectFolderOnDiskAndTellsOtherFilesApa
     EXPECT_EQ(script.exec("r = canvas.Project.openProject(d.stringIdentifier + '/notes.txt')\n"
                           "result = r['project'], r['projectDirectoryHandle'].stringIdentifier == d.stringIdentifier"),
               QStringLiteral("(None, True)"));
+    // The dictionary holds the only script references: once it and the
+    // names taken from it are gone, the mounted folder leaves the temporary
+    // repository.
+    Brookhold::TemporaryRepository &temporary = Brookhold::Manager::Instance().temporaryRepository();
+    const int mounted = temporary.childResources().size();
+    EXPECT_GE(mounted, 1);
     EXPECT_EQ(script.exec("del p, d, r\nresult = 1"), QStringLiteral("1"));
+    EXPECT_EQ(temporary.childResources().size(), mounted - 1);
 }
 
 TEST(CanvasModuleTest, LinkedItemsGroupsReachScriptsAsTheirType)
