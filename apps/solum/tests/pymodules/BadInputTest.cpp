@@ -15,7 +15,8 @@ TEST(BadInputTest, EveryFunctionRefusesWrongArgumentsWithItsOwnMessage)
     PythonInterpreter interpreter;
     run(interpreter, "import hueloom\nimport hueloom.canvas as c\n"
                      "p = c.Project()\nd = c.Document(p)\ns = c.SheetItem(d)\nv = c.Variation(s)\n"
-                     "g = c.GroupItem(d)\now = c.ObjectWithState(d)\nimport hueloom.brookhold as b");
+                     "g = c.GroupItem(d)\now = c.ObjectWithState(d)\nimport hueloom.brookhold as b\n"
+                     "import hueloom.utils as u\nimport sys\nm = c.LiveMaterial(d)\ncs = c.ContactSheetItem(d)");
     struct Row
     {
         const char *call;
@@ -29,6 +30,19 @@ TEST(BadInputTest, EveryFunctionRefusesWrongArgumentsWithItsOwnMessage)
         {"hueloom.load_effects('a', 'b')", "TypeError: load_effects() takes at most 1 argument (2 given)"},
         {"hueloom.configureLogger(3)", "TypeError: configureLogger() argument 1 must be str, not int"},
         {"hueloom.configureLogger('a', 'b')", "TypeError: configureLogger() takes at most 1 argument (2 given)"},
+        // Colour and logger: optional floats, and one text to log.
+        {"hueloom.Color('red')", "TypeError: must be real number, not str"},
+        {"hueloom.Color(1, None)", "TypeError: must be real number, not NoneType"},
+        {"hueloom.Color(1, 0, 0, 1, 0)", "TypeError: Color:__init__() takes at most 4 arguments (5 given)"},
+        {"hueloom.Logger(1)", "TypeError: Logger:__init__() takes exactly 0 arguments (1 given)"},
+        {"hueloom.Logger().write(3)", "TypeError: Expected string as argument"},
+        {"hueloom.Logger().write()", "TypeError: Expected string as argument"},
+        // Output hook: the interpreter's stdout and stderr.
+        {"u.StdOutHook(1)", "TypeError: StdOutHook:__init__() takes exactly 0 arguments (1 given)"},
+        {"sys.stdout.write(3)", "TypeError: PyStdOutHook:write() argument 1 must be str, not int"},
+        {"sys.stdout.write()", "TypeError: PyStdOutHook:write() takes exactly 1 argument (0 given)"},
+        {"sys.stdout.write('a', 'b')", "TypeError: PyStdOutHook:write() takes exactly 1 argument (2 given)"},
+        {"sys.stdout.flush(1)", "TypeError: StdOutHook.flush() takes no arguments (1 given)"},
         // Core types: none takes an argument.
         {"hueloom.Object(1)", "TypeError: Object:__init__() takes exactly 0 arguments (1 given)"},
         {"hueloom.Asset(d)", "TypeError: Asset:__init__() takes exactly 0 arguments (1 given)"},
@@ -52,6 +66,14 @@ TEST(BadInputTest, EveryFunctionRefusesWrongArgumentsWithItsOwnMessage)
         {"c.Project(p)", "TypeError: Project:__init__() takes exactly 0 arguments (1 given)"},
         {"c.ObjectWithState(s, s)", "TypeError: ObjectWithState:__init__() takes exactly 1 argument (2 given)"},
         {"c.ObjectWithState(p)", "TypeError: expected 1 argument of type Document, got Project"},
+        {"c.ObjectWithState()", "TypeError: ObjectWithState:__init__() takes exactly 1 argument (0 given)"},
+        {"c.LinkedItemsGroup()", "TypeError: LinkedItemsGroup:__init__() takes exactly 1 argument (0 given)"},
+        {"c.LinkedItemsGroup(d, d)", "TypeError: LinkedItemsGroup:__init__() takes exactly 1 argument (2 given)"},
+        {"c.LinkedItemsGroup(s)", "TypeError: expected 1 argument of type Document, got SheetItem"},
+        {"c.LinkedItemsGroup(None)",
+         "TypeError: LinkedItemsGroup:__init__ - expected an object of type Document, got None"},
+        {"c.LinkedItemsGroup(document=d)",
+         "TypeError: LinkedItemsGroup:__init__() takes exactly 1 argument (0 given)"},
         {"c.ObjectState(ow)", "TypeError: ObjectState:__init__() takes exactly 2 arguments (1 given)"},
         {"c.ObjectState(ow, v, v)", "TypeError: ObjectState:__init__() takes exactly 2 arguments (3 given)"},
         {"c.ObjectState(d, v)", "TypeError: expected 1 argument of type ObjectWithState, got Document"},
@@ -79,16 +101,37 @@ TEST(BadInputTest, EveryFunctionRefusesWrongArgumentsWithItsOwnMessage)
         {"c.RenderedItem(d)", "SystemError: <class 'RenderedItem'> returned NULL without setting an exception"},
         {"c.RenderedItemState(ow, v)", "TypeError: expected 1 argument of type RenderedItem, got ObjectWithState"},
         {"c.RenderedCachedItemState(d, v)", "TypeError: expected 1 argument of type RenderedItem, got Document"},
+        {"c.RenderedCachedItemState(s)",
+         "TypeError: RenderedCachedItemState:__init__() takes exactly 2 arguments (1 given)"},
+        {"c.RenderedCachedItemState(s, v, v)",
+         "TypeError: RenderedCachedItemState:__init__() takes exactly 2 arguments (3 given)"},
         {"c.MultiPartItem(d)", "SystemError: <class 'MultiPartItem'> returned NULL without setting an exception"},
         {"c.MultiPartItemState(s, v)",
          "SystemError: <class 'MultiPartItemState'> returned NULL without setting an exception"},
         {"c.ContactSheetItem(p)", "TypeError: expected 1 argument of type Document, got Project"},
+        {"c.ContactSheetItem()", "TypeError: ContactSheetItem:__init__() takes exactly 1 argument (0 given)"},
+        {"c.ContactSheetItem(d, d)", "TypeError: ContactSheetItem:__init__() takes exactly 1 argument (2 given)"},
+        {"c.ContactSheetItem(None)",
+         "TypeError: ContactSheetItem:__init__ - expected an object of type Document, got None"},
         {"c.ContactSheetItemState(s, v)", "TypeError: expected 1 argument of type ContactSheetItem, got SheetItem"},
+        {"c.ContactSheetItemState(cs)",
+         "TypeError: ContactSheetItemState:__init__() takes exactly 2 arguments (1 given)"},
+        {"c.ContactSheetItemState(cs, v, v)",
+         "TypeError: ContactSheetItemState:__init__() takes exactly 2 arguments (3 given)"},
+        {"c.ContactSheetItemState(cs, d)", "TypeError: expected 1 argument of type Variation, got Document"},
         {"c.ImageItem()", "TypeError: ImageItem:__init__() takes exactly 1 argument (0 given)"},
         {"c.ImageItemState(c.ImageItem(d))", "TypeError: ImageItemState:__init__() takes exactly 2 arguments (1 given)"},
         {"c.ImageItemState(g, v)", "TypeError: expected 1 argument of type ImageItem, got GroupItem"},
         {"c.LiveMaterial(3)", "TypeError: expected 1 argument of type Document, got int"},
+        {"c.LiveMaterial()", "TypeError: LiveMaterial:__init__() takes exactly 1 argument (0 given)"},
+        {"c.LiveMaterial(None)", "TypeError: LiveMaterial:__init__ - expected an object of type Document, got None"},
+        {"c.LiveMaterial(d, d)", "TypeError: LiveMaterial:__init__() takes exactly 1 argument (2 given)"},
         {"c.LiveMaterialState(ow, v)", "TypeError: expected 1 argument of type LiveMaterial, got ObjectWithState"},
+        {"c.LiveMaterialState(m)", "TypeError: LiveMaterialState:__init__() takes exactly 2 arguments (1 given)"},
+        {"c.LiveMaterialState(m, v, v)",
+         "TypeError: LiveMaterialState:__init__() takes exactly 2 arguments (3 given)"},
+        {"c.LiveMaterialState(m, None)",
+         "TypeError: LiveMaterialState:__init__ - expected an object of type Variation, got None"},
         {"c.Exporter(1)", "TypeError: Exporter:__init__() takes exactly 0 arguments (1 given)"},
         {"c.RenderedItemState(s)", "TypeError: RenderedItemState:__init__() takes exactly 2 arguments (1 given)"},
         {"c.GroupItem()", "TypeError: GroupItem:__init__() takes exactly 1 argument (0 given)"},
