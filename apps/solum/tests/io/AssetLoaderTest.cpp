@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "model/base/Asset.h"
 #include "model/base/Text.h"
 #include "model/brookhold/AssetLoader.h"
@@ -10,12 +11,11 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
-#include <sys/resource.h>
 
 using namespace Hueloom;
 using namespace Hueloom::Brookhold;
+using TestSupport::FileSizeLimit;
 
 namespace {
 
@@ -130,32 +130,6 @@ TEST(AssetLoaderTest, SavingWhereNoFolderCanBeMadeFailsWithTheWriteCode)
               AssetLoader::kErrorWrite);
     EXPECT_EQ(error, "Cannot create directory hierarchy:\n    " + blocker + "/inside");
 }
-
-// Holds the process's file size limit low, so that writes to regular files
-// come up short, for as long as it lives.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        m_valid = getrlimit(RLIMIT_FSIZE, &m_previous) == 0;
-        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_previous;
-        limit.rlim_cur = bytes;
-        m_valid = m_valid && setrlimit(RLIMIT_FSIZE, &limit) == 0;
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_previous);
-        std::signal(SIGXFSZ, m_previousHandler);
-    }
-    bool isValid() const { return m_valid; }
-
-private:
-    rlimit m_previous{};
-    void (*m_previousHandler)(int) = nullptr;
-    bool m_valid = false;
-};
 
 TEST(AssetLoaderTest, SavingThatCannotBeCompletedIsReportedAsWriteError)
 {
