@@ -1,11 +1,14 @@
 #include "ItemsTestSupport.h"
 
 #include "model/base/Texture.h"
+#include "model/brookhold/DiskRepository.h"
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obmultipartitem.h"
 
+#include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace ItemsTest;
@@ -347,6 +350,65 @@ TEST_F(ImageItemTest, ImagesThatDoNotLoadHaveNoFrames)
     EXPECT_FALSE(none->isAnimated());
     EXPECT_TRUE(none->partIdAtPoint(QVector2D(1, 1)).isEmpty());
     EXPECT_FALSE(none->isItemValid());
+}
+
+// Files that exist but hold no picture the reader can decode: the item is
+// shown as invalid and draws nothing, whichever is asked first.
+TEST_F(ImageItemTest, FilesThatCannotBeDecodedGiveInvalidItemsWithoutTextures)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QByteArray pngSignature("\x89PNG\r\n\x1a\n", 8);
+    const struct
+    {
+        const char *name;
+        QByteArray bytes;
+        bool validityFirst;
+    } rows[] = {
+        {"garbage.png", QByteArray("this is no picture at all"), false},
+        {"empty.png", QByteArray(), true},
+        {"truncated.png", pngSignature + QByteArray("\x00\x00\x00\x0dIHDR\x00\x00", 10), false},
+        {"misnamed.jpg", pngSignature + QByteArray(64, '\x7f'), true},
+    };
+    for (const auto &row : rows) {
+        QFile file(folder.filePath(QString::fromLatin1(row.name)));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(row.bytes), row.bytes.size());
+    }
+
+    RepositorySP disk(
+        qobject_cast<Repository *>(ResourceTypeInfo::createDetachedResource(ResourceType_Repository, nullptr).data()));
+    auto *provider = new DiskRepository();
+    disk->setAsset(provider, false);
+    disk->setName(QStringLiteral("Disk"));
+    disk->setStringIdentifier(QStringLiteral("Disk"));
+    provider->setDirectoryPath(folder.path(), true);
+    provider->setEnabled(true);
+    disk->insertToParent(&Manager::Instance(), -1, false);
+
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const ResourceSP file = disk->findResourceByStringId(QString::fromLatin1(row.name));
+        ASSERT_TRUE(file);
+        ASSERT_EQ(file->resourceType(), ResourceType_Image);
+        const ImageItemSP broken(new ImageItem(document.data()));
+        broken->setBrookhold(ResourceHandle(file));
+        broken->insertToParent(sheet.data(), -1, false);
+        const ImageItemStateSP brokenState = sheet->workingVariation()->getStateFor<ImageItemState>(broken.data(), false);
+        ASSERT_TRUE(brokenState);
+        if (row.validityFirst) {
+            EXPECT_FALSE(brokenState->isItemValid());
+        }
+        QMatrix4x4 textureMatrix;
+        EXPECT_TRUE(brokenState->texture(QMatrix4x4(), textureMatrix, 2).isNull());
+        EXPECT_TRUE(brokenState->currentFrame().isNull());
+        EXPECT_EQ(brokenState->optimalSize(), QSize(-1, -1));
+        EXPECT_FALSE(brokenState->isAnimated());
+        EXPECT_FALSE(brokenState->isItemValid());
+        broken->removeFromParent();
+    }
+    disk->removeFromParent();
+    dismantle(disk.data());
 }
 
 TEST_F(ImageItemTest, FramesFollowTheFractionAndAnimateInTheWorkingVariation)
