@@ -27,6 +27,11 @@ TEST(BrookholdModuleTest, HandlesAreMadeFromWhatTheConverterTakesAndKeepTheirOwn
         {"result = b.ResourceHandle(None).stringIdentifier", "''"},
         {"result = b.ResourceHandle('Repo/x').stringIdentifier", "'/Repo/x'"},
         {"result = b.ResourceHandle('/Repo/x').stringIdentifier", "'/Repo/x'"},
+        // Text is UTF-8: characters beyond Latin-1 stay as written.
+        {"result = b.ResourceHandle('Repo/Caf\u00e9 \u03a9 \u20ac').stringIdentifier", "'/Repo/Caf\u00e9 \u03a9 \u20ac'"},
+        {"result = b.ResourceHandle('/Repo/\\udc80')",
+         "TypeError: expected 1 argument of type string, ResourceHandle, ResourceLocked or Resource (or derived), got "
+         "str"},
         {"h = b.ResourceHandle('/Repo/y')\nresult = b.ResourceHandle(h).stringIdentifier, h.call('isValid')",
          "('/Repo/y', True)"},
         {"result = type(b.ResourceHandle()).__base__.__name__, isinstance(b.ResourceHandle(), hueloom.Object)",
@@ -35,7 +40,7 @@ TEST(BrookholdModuleTest, HandlesAreMadeFromWhatTheConverterTakesAndKeepTheirOwn
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.code);
-        EXPECT_EQ(script.exec(QString::fromLatin1(row.code)), QString::fromLatin1(row.expected));
+        EXPECT_EQ(script.exec(QString::fromUtf8(row.code)), QString::fromUtf8(row.expected));
     }
 }
 
@@ -44,6 +49,7 @@ TEST(BrookholdModuleTest, HandlePropertiesCrossBothWaysAndAKeptHandleKeepsItsFol
     QTemporaryDir root;
     ASSERT_TRUE(root.isValid());
     ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Assets/Photo")));
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Assets/\u0424\u043e\u0442\u043e")));
     MainScript script;
     script.exec(QStringLiteral("import hueloom.brookhold as b\nroot = '%1'").arg(root.path()));
     EXPECT_EQ(script.exec("p = canvas.Project()\n"
@@ -58,6 +64,14 @@ TEST(BrookholdModuleTest, HandlePropertiesCrossBothWaysAndAKeptHandleKeepsItsFol
     auto *item = qobject_cast<Canvas::ImageItem *>(script.object("i"));
     ASSERT_TRUE(item);
     EXPECT_TRUE(item->brookhold().resource()) << "the folder written before the set-up is listed";
+    // A folder named in another script than Latin-1 is found by its name.
+    EXPECT_EQ(script.exec(QStringLiteral("f = b.ResourceHandle(h.stringIdentifier + '/Assets/\u0424\u043e\u0442\u043e')\n"
+                                         "result = f.name")),
+              QStringLiteral("'\u0424\u043e\u0442\u043e'"));
+    auto *folder = qobject_cast<Brookhold::ResourceHandle *>(script.object("f"));
+    ASSERT_TRUE(folder);
+    ASSERT_TRUE(folder->resource());
+    EXPECT_EQ(folder->resource()->name(), QStringLiteral("\u0424\u043e\u0442\u043e"));
 
     // The document saves through its resource, with the save mode as a number.
     EXPECT_EQ(script.exec("result = d.owningResource.call('save', False, 0), p.owningResource.call('save', False, 0)"),
@@ -69,7 +83,7 @@ TEST(BrookholdModuleTest, HandlePropertiesCrossBothWaysAndAKeptHandleKeepsItsFol
     auto *project = qobject_cast<Canvas::Project *>(script.object("p"));
     ASSERT_TRUE(project);
     EXPECT_TRUE(project->projectDirectory().resource());
-    EXPECT_EQ(script.exec("del i, d, h\nresult = p.projectDirectory.stringIdentifier != ''"), QStringLiteral("True"));
+    EXPECT_EQ(script.exec("del i, d, h, f\nresult = p.projectDirectory.stringIdentifier != ''"), QStringLiteral("True"));
     EXPECT_FALSE(project->projectDirectory().resource());
     EXPECT_EQ(script.exec("del p\nresult = 1"), QStringLiteral("1"));
 }

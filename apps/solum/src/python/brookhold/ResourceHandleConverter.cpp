@@ -16,16 +16,14 @@ int ResourceHandleConverter(PyObject *object, void *target)
         return 1;
     }
     if (object && PyUnicode_Check(object)) {
-        // Latin-1 as identifiers are read everywhere else; a text outside it
-        // is not an identifier.
-        PyObject *bytes = PyUnicode_AsLatin1String(object);
-        if (!bytes) {
-            PyErr_Clear();
-        } else {
-            handle = ResourceHandle(QString::fromLatin1(PyBytes_AS_STRING(bytes), int(PyBytes_GET_SIZE(bytes))));
-            Py_DECREF(bytes);
+        // Text crosses as UTF-8 everywhere; a str that cannot be encoded
+        // (a lone surrogate) names no resource and is refused below.
+        Py_ssize_t size = 0;
+        if (const char *text = PyUnicode_AsUTF8AndSize(object, &size)) {
+            handle = ResourceHandle(QString::fromUtf8(text, int(size)));
             return 1;
         }
+        PyErr_Clear();
     }
     QObject *held = ::Hueloom::Python::PyObject_ToQObject(object);
     if (auto *other = qobject_cast<ResourceHandle *>(held)) {
