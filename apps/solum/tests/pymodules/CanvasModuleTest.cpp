@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -337,6 +338,10 @@ TEST(CanvasModuleTest, OpenProjectAnswersWithTheResultDictionary)
     EXPECT_EQ(script.exec("result = canvas.Project().openProject(None)"),
               QStringLiteral("{'project': None, 'projectDirectoryHandle': None, "
                              "'errorMessage': 'Invalid handle:\\n    '}"));
+    // The identifier and the message are UTF-8 text.
+    EXPECT_EQ(script.exec("result = canvas.Project.openProject('\u03a9/\u20ac')"),
+              QStringLiteral("{'project': None, 'projectDirectoryHandle': None, "
+                             "'errorMessage': 'Invalid handle:\\n    /\u03a9/\u20ac'}"));
 }
 
 TEST(CanvasModuleTest, OpenProjectOpensAProjectFolderOnDiskAndTellsOtherFilesApart)
@@ -370,6 +375,58 @@ TEST(CanvasModuleTest, OpenProjectOpensAProjectFolderOnDiskAndTellsOtherFilesApa
     EXPECT_GE(mounted, 1);
     EXPECT_EQ(script.exec("del p, d, r\nresult = 1"), QStringLiteral("1"));
     EXPECT_EQ(temporary.childResources().size(), mounted - 1);
+}
+
+// A file that is there but does not load answers with no project, the
+// folder it lies in and the loader's reason, and raises nothing.
+TEST(CanvasModuleTest, OpenProjectOfAFileThatFailsToLoadGivesTheReason)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString loose = QStringLiteral("\u0421\u043d\u0438\u043c\u043a\u0438");
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Project/Documents")));
+    ASSERT_TRUE(QDir(root.path()).mkpath(loose));
+    const std::pair<QString, QByteArray> files[] = {
+        {QStringLiteral("Project/Project.hulm"), QByteArray()},
+        {QStringLiteral("Project/Documents/Broken.hdm"), QByteArrayLiteral("{ \"sheets\": [")},
+        {QStringLiteral("Project/Documents/List.hdm"), QByteArrayLiteral("[1, 2]")},
+        {loose + QStringLiteral("/photo.png"), QByteArrayLiteral("not an image")},
+    };
+    for (const auto &file : files) {
+        QFile out(root.path() + QLatin1Char('/') + file.first);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(file.second);
+    }
+    MainScript script;
+    script.exec(QStringLiteral("root = '/file/%1'").arg(root.path()));
+    ASSERT_EQ(script.exec("d = canvas.Project.openProject(root + '/Project/Project.hulm')['projectDirectoryHandle']\n"
+                          "result = d.stringIdentifier != ''"),
+              QStringLiteral("True"));
+    struct Row
+    {
+        QString open;
+        QString folder;
+        QString error;
+    };
+    const Row rows[] = {
+        {QStringLiteral("d.stringIdentifier + '/Documents/Broken.hdm'"),
+         QStringLiteral("d.stringIdentifier + '/Documents'"), QStringLiteral("'unterminated array'")},
+        {QStringLiteral("d.stringIdentifier + '/Documents/List.hdm'"), QStringLiteral("d.stringIdentifier + '/Documents'"),
+         QStringLiteral("'Invalid Hueloom document data layout: Main JSON entity is not an object.'")},
+        // A loose file: its folder, named beyond Latin-1, is mounted.
+        {QStringLiteral("root + '/%1/photo.png'").arg(loose), QStringLiteral("'/temp/%1'").arg(loose),
+         QStringLiteral("\"The selected image format is not supported:\\n    '%1/%2/photo.png'\"")
+             .arg(root.path(), loose)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.open.toStdString());
+        EXPECT_EQ(script.exec(QStringLiteral("r = canvas.Project.openProject(%1)\n"
+                                             "result = sorted(r), r['project'], "
+                                             "r['projectDirectoryHandle'].stringIdentifier == %2, r['errorMessage']")
+                                  .arg(row.open, row.folder)),
+                  QStringLiteral("(['errorMessage', 'project', 'projectDirectoryHandle'], None, True, %1)").arg(row.error));
+    }
+    EXPECT_EQ(script.exec("del d, r\nresult = 1"), QStringLiteral("1"));
 }
 
 TEST(CanvasModuleTest, LinkedItemsGroupsReachScriptsAsTheirType)
