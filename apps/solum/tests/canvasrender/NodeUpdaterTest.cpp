@@ -130,6 +130,35 @@ TEST_F(NodeFixture, OpaqueRedItemExportsAsRedPixels)
     EXPECT_NE(image.pixel(10, 45), 0xFFFF0000u);
 }
 
+// A half-transparent member of a group covers its pixels once: drawn a second
+// time through the group it would read back at three quarters.
+TEST_F(NodeFixture, TranslucentGroupMembersKeepTheirOwnAlpha)
+{
+    sheet->setTransparent(true);
+    ObjectPointer<GroupItem> group(new GroupItem(document.data()));
+    group->insertToParent(sheet.data(), -1, false);
+    group->setSize(QSizeF(30, 30));
+    // Premultiplied: red at half coverage.
+    const QRgb halfRed = qRgba(128, 0, 0, 128);
+    addSolid(group.data(), QRectF(10, 10, 30, 30), halfRed);
+    addSolid(sheet.data(), QRectF(60, 10, 30, 30), halfRed);
+
+    ImageRenderManager manager(QSize(0, 0));
+    manager.setVariation(sheet->workingVariation());
+    manager.setOutputColorSpace(Colors::Linear);
+    manager.setOutputQuality(OutputQualityExport);
+    manager.create(false);
+    manager.initialize();
+    const QImage image = manager.renderImage().convertToFormat(QImage::Format_ARGB32);
+    manager.release();
+    ASSERT_EQ(image.size(), QSize(100, 80));
+    EXPECT_EQ(qAlpha(image.pixel(5, 5)), 0) << "the sheet itself is transparent";
+    const QRgb inGroup = image.pixel(25, 25);
+    const QRgb alone = image.pixel(75, 25);
+    EXPECT_NEAR(qAlpha(inGroup), 128, 2);
+    EXPECT_EQ(inGroup, alone);
+}
+
 TEST_F(NodeFixture, NodesFollowTheItemsAndAreKeptBetweenFrames)
 {
     auto item = addSolid(sheet.data(), QRectF(10.5, -2.5, 20, 20));
