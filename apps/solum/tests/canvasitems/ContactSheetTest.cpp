@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 using namespace ItemsTest;
 
 namespace {
@@ -168,6 +170,75 @@ TEST_F(ContactSheetTest, HiddenVariationsLeaveTheWorkingOne)
     ASSERT_TRUE(state->fillRenderParams(params, QSize(1000, 1000)));
     ASSERT_EQ(params.variations.size(), 1);
     EXPECT_EQ(params.variations.first().data(), sheet->workingVariation());
+}
+
+// A sheet that never had a stored variation shows its working variation in
+// one cell, drawn like any other.
+TEST_F(ContactSheetTest, SheetsWithoutStoredVariationsShowTheWorkingOne)
+{
+    ASSERT_TRUE(sheet->variations().isEmpty());
+    contact->setSize(100.f, 100.f);
+    ContactSheetItemState::RenderParams params;
+    ASSERT_TRUE(state->fillRenderParams(params, QSize(100, 100)));
+    ASSERT_EQ(params.variations.size(), 1);
+    EXPECT_EQ(params.variations.first().data(), sheet->workingVariation());
+    EXPECT_EQ(params.columns, 1);
+    EXPECT_EQ(params.rows, 1);
+    const QRectF cell = state->variationRect(sheet->workingVariation());
+    EXPECT_FALSE(cell.isEmpty());
+    EXPECT_EQ(state->variationAtPosition(float(cell.center().x()), float(cell.center().y())).data(),
+              sheet->workingVariation());
+
+    const SwatchSP back(new Swatch(QColor(0, 0, 255)));
+    layoutSheet->workingColors()->setObjectSwatch(contact.data(), RenderedItem::BackColor, back.data());
+    QMatrix4x4 textureMatrix;
+    const OpenGL::Texture texture = state->texture(QMatrix4x4(), textureMatrix, 1);
+    ASSERT_TRUE(texture.isValid());
+    const QImage pixels = texture.toImage(true);
+    EXPECT_EQ(QColor(pixels.pixel(0, 0)), QColor(0, 0, 255));
+    EXPECT_NE(QColor(pixels.pixel(int(cell.center().x()), int(cell.center().y()))), QColor(0, 0, 255))
+        << "the sheet is drawn in its cell";
+}
+
+// Items without extent cannot be scaled into cells: nothing is laid out or
+// drawn, and no position answers a variation.
+TEST_F(ContactSheetTest, ReferencedItemsWithoutExtentDrawNothing)
+{
+    addVariations(2);
+    contact->setSize(100.f, 100.f);
+    const GroupItemSP emptyGroup(new GroupItem(document.data()));
+    emptyGroup->insertToParent(sheet.data(), -1, false);
+    const ObjectPointer<PaintItem> flat(new PaintItem(document.data()));
+    flat->insertToParent(sheet.data(), -1, false);
+    flat->setSize(0.f, 10.f);
+    const ObjectPointer<PaintItem> thin(new PaintItem(document.data()));
+    thin->insertToParent(sheet.data(), -1, false);
+    thin->setSize(10.f, 0.f);
+    const struct
+    {
+        const char *name;
+        BaseItem *item;
+        bool cropToAlpha;
+        std::function<void()> prepare;
+    } rows[] = {
+        {"empty group", emptyGroup.data(), true, [] {}},
+        {"no width", flat.data(), true, [] {}},
+        {"no height, uncropped", thin.data(), false, [] {}},
+        {"sheet of no size", sheet.data(), false, [this] { sheet->setSize(0.f, 0.f); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.prepare();
+        contact->setCropToAlpha(row.cropToAlpha);
+        contact->setReferencedItem(row.item);
+        ASSERT_EQ(contact->referencedItem().data(), row.item);
+        ContactSheetItemState::RenderParams params;
+        EXPECT_FALSE(state->fillRenderParams(params, QSize(100, 100)));
+        QMatrix4x4 textureMatrix;
+        EXPECT_TRUE(state->texture(QMatrix4x4(), textureMatrix, 1).isNull());
+        EXPECT_TRUE(state->variationAtPosition(50.f, 50.f).isNull());
+        EXPECT_TRUE(state->variationRect(sheet->variations().first().data()).isNull());
+    }
 }
 
 TEST_F(ContactSheetTest, SwatchesUnderNamesCellsAndBackground)
