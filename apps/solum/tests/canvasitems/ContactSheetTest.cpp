@@ -6,6 +6,7 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <functional>
 
 using namespace ItemsTest;
@@ -159,6 +160,86 @@ TEST_F(ContactSheetTest, GridsAreCentredVerticallyWithTheirOwnGap)
     const double top = params.originY;
     const double bottom = 2000.0 - (params.originY + params.rows * (params.cellHeight + params.gapY) - params.gapY);
     EXPECT_NEAR(top, bottom, 1e-3);
+}
+
+// Five variations in two columns and three rows. The image grid, with its
+// vertical gap between rows, is centred like the horizontal one, and in the
+// limiting direction leaves one gap of margin on either side; cells run row
+// by row.
+TEST_F(ContactSheetTest, FiveVariationsFillTwoColumnsOfThreeRowsWithNamesShownOrHidden)
+{
+    addVariations(5);
+    const QList<VariationSP> variations = sheet->variations();
+
+    // Names hidden: both gaps are 12 and the rows decide the scale.
+    ContactSheetItemState::RenderParams hidden;
+    ASSERT_TRUE(state->fillRenderParams(hidden, QSize(1000, 1000)));
+    ASSERT_EQ(hidden.columns, 2);
+    ASSERT_EQ(hidden.rows, 3);
+    const double cell = ((1000.0 - 12.0) / 3.0 - 12.0);
+    const double xs[] = {(1000.0 - 2 * cell - 12.0) / 2, (1000.0 - 2 * cell - 12.0) / 2 + cell + 12.0};
+    const double ys[] = {12.0, 12.0 + cell + 12.0, 12.0 + 2 * (cell + 12.0)};
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        const QRectF rect = state->variationRect(variations.at(k).data());
+        EXPECT_NEAR(rect.x(), xs[k % 2], 1e-3);
+        EXPECT_NEAR(rect.y(), ys[k / 2], 1e-3);
+        EXPECT_NEAR(rect.width(), cell, 1e-3);
+        EXPECT_NEAR(rect.height(), cell, 1e-3);
+    }
+
+    const struct
+    {
+        const char *name;
+        ContactSheetItem::NamePlacement placement;
+        float width, height;
+        bool rowsLimit;
+    } rows[] = {
+        {"below, rows limit", ContactSheetItem::ShowNameBelow, 1000.f, 1000.f, true},
+        {"above, rows limit", ContactSheetItem::ShowNameAbove, 1000.f, 1000.f, true},
+        {"below, columns limit", ContactSheetItem::ShowNameBelow, 1000.f, 3000.f, false},
+        {"above, columns limit", ContactSheetItem::ShowNameAbove, 1000.f, 3000.f, false},
+    };
+    contact->setNumColumns(2);
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        contact->setNamePlacement(row.placement);
+        contact->setSize(row.width, row.height);
+        ContactSheetItemState::RenderParams params;
+        ASSERT_TRUE(state->fillRenderParams(params, QSize(int(row.width), int(row.height))));
+        ASSERT_EQ(params.columns, 2);
+        ASSERT_EQ(params.rows, 3);
+        const double gx = 12.0;
+        const double L = params.lineSpacing;
+        ASSERT_GT(L, 0.0);
+        const double gy = gx + L;
+        const double w = row.width;
+        const double h = row.height;
+        const double scale = std::min(((h - gy) / 3 - gy) / 100.0, ((w - gx) / 2 - gx) / 100.0);
+        const double size = scale * 100.0;
+        const double left = (w - (2 * size + gx)) / 2;
+        const double top = (h - (3 * size + 2 * gy)) / 2;
+        if (row.rowsLimit) {
+            EXPECT_NEAR(top, gy, 1e-3);
+        } else {
+            EXPECT_NEAR(left, gx, 1e-3);
+        }
+        const double shift = row.placement == ContactSheetItem::ShowNameAbove ? L - 1.0 : 0.0;
+        for (int k = 0; k < 5; ++k) {
+            SCOPED_TRACE(k);
+            const QRectF rect = state->variationRect(variations.at(k).data());
+            EXPECT_NEAR(rect.width(), size, 1e-2);
+            EXPECT_NEAR(rect.height(), size, 1e-2);
+            EXPECT_NEAR(rect.x(), left + (k % 2) * (size + gx), 1e-2);
+            EXPECT_NEAR(rect.y(), top + (k / 2) * (size + gy) + shift, 1e-2);
+            EXPECT_EQ(state->variationAtPosition(float(rect.center().x()), float(rect.center().y())),
+                      variations.at(k));
+        }
+        // The sixth cell of the grid stays empty.
+        const QRectF last = state->variationRect(variations.at(4).data());
+        EXPECT_TRUE(state->variationAtPosition(float(last.center().x() + size + gx), float(last.center().y()))
+                        .isNull());
+    }
 }
 
 TEST_F(ContactSheetTest, HiddenVariationsLeaveTheWorkingOne)
