@@ -163,6 +163,56 @@ TEST_F(ItemKindsTest, SelectingAVariationCopiesItAndWorkingEditsDropIt)
     EXPECT_EQ(removed.count(), 1);
 }
 
+// Updating a stored variation replaces it, in its place and under its
+// identifier and name, by a copy of what the working variation shows now.
+TEST_F(ItemKindsTest, UpdatingAVariationReplacesItByTheWorkingOne)
+{
+    const BoxItemSP item = addBox(sheet.data());
+    const SwatchSP red(new Swatch(QColor(255, 0, 0)));
+    const SwatchSP green(new Swatch(QColor(0, 255, 0)));
+    const SwatchSP blue(new Swatch(QColor(0, 0, 255)));
+    sheet->workingColors()->setObjectSwatch(item.data(), 0, red.data());
+    const VariationSP first(sheet->createAndAddVariation());
+    sheet->workingColors()->setObjectSwatch(item.data(), 0, green.data());
+    const VariationSP middle(sheet->createAndAddVariation());
+    const VariationSP last(sheet->createAndAddVariation());
+    middle->setName(QStringLiteral("Middle"));
+    const int middleId = middle->identifier();
+
+    sheet->workingColors()->setObjectSwatch(item.data(), 0, blue.data());
+    sheet->workingVariation()->getStateFor<BaseItemState>(item.data(), false)->localTransform()->setPosition(QVector2D(10, 20));
+
+    QSignalSpy removed(sheet.data(), &SheetItem::variationRemoved);
+    QSignalSpy added(sheet.data(), &SheetItem::variationAdded);
+    const VariationSP fresh = sheet->updateVariation(middle);
+    ASSERT_TRUE(fresh);
+    EXPECT_NE(fresh, middle);
+    EXPECT_EQ(sheet->variations(), (QList<VariationSP>{first, fresh, last}));
+    EXPECT_EQ(fresh->identifier(), middleId);
+    EXPECT_EQ(fresh->name(), QStringLiteral("Middle"));
+    EXPECT_EQ(removed.count(), 1);
+    ASSERT_EQ(added.count(), 1);
+    EXPECT_EQ(added.first().at(1).toInt(), 1);
+    ASSERT_TRUE(fresh->colorAssignment());
+    EXPECT_EQ(colorOf(fresh->colorAssignment()->getObjectSwatch(item.data(), 0)), blue->color());
+    const BaseItemStateSP freshState = fresh->getStateFor<BaseItemState>(item.data(), false);
+    ASSERT_TRUE(freshState);
+    EXPECT_EQ(freshState->localTransform()->position(), QVector2D(10, 20));
+    EXPECT_EQ(colorOf(first->colorAssignment()->getObjectSwatch(item.data(), 0)), red->color());
+    EXPECT_EQ(colorOf(last->colorAssignment()->getObjectSwatch(item.data(), 0)), green->color());
+
+    // Variations the sheet does not hold are left alone.
+    const SheetItemSP other = newSheet();
+    const VariationSP foreign(other->createAndAddVariation());
+    QSignalSpy changed(sheet.data(), &SheetItem::variationsChanged);
+    EXPECT_TRUE(sheet->updateVariation(VariationSP()).isNull());
+    EXPECT_TRUE(sheet->updateVariation(middle).isNull());
+    EXPECT_TRUE(sheet->updateVariation(foreign).isNull());
+    EXPECT_EQ(changed.count(), 0);
+    EXPECT_EQ(sheet->variations(), (QList<VariationSP>{first, fresh, last}));
+    EXPECT_EQ(other->variations(), QList<VariationSP>{foreign});
+}
+
 TEST_F(ItemKindsTest, TransparentSheetsHaveATransparentTint)
 {
     const SheetItemStateSP state = sheet->workingVariation()->getStateFor<SheetItemState>(sheet.data(), false);
