@@ -1,4 +1,4 @@
-#include "CanvasTestSupport.h"
+#include "ExportTestSupport.h"
 
 #include "base/Colors.h"
 #include "base/IProgressListener.h"
@@ -29,100 +29,8 @@ using namespace Hueloom::Canvas;
 using namespace Hueloom::Canvas::Export;
 using namespace CanvasTest;
 
-namespace {
+using namespace ExportTest;
 
-class RecordingListener : public IProgressListener
-{
-public:
-    bool isCancelled() override { return cancelAfter >= 0 && advanced >= cancelAfter; }
-    void setMaximum(int value) override
-    {
-        maximum = value;
-        ++calls;
-    }
-    void setModal(bool) override { }
-    void setCancellable(bool) override { }
-    void setProgress(int, int) override { }
-    void advance(int step) override
-    {
-        advanced += step;
-        ++calls;
-    }
-
-    int maximum = -1;
-    int advanced = 0;
-    int calls = 0;
-    int cancelAfter = -1;
-};
-
-// Item content is one solid texture of the item's size.
-class SolidState : public RenderedItemState
-{
-public:
-    SolidState(RenderedItem *item, Variation *variation, QRgb color)
-        : RenderedItemState(item, variation)
-        , color(color)
-    {
-    }
-    OpenGL::Texture texture(const QMatrix4x4 &, QMatrix4x4 &textureMatrix, OutputQuality) override
-    {
-        textureMatrix = QMatrix4x4();
-        QImage image(localTextureSize(), QImage::Format_ARGB32);
-        image.fill(color);
-        return OpenGL::Texture(QStringLiteral("solid"), image, true);
-    }
-    QSize localTextureSize() const override { return size().toSize(); }
-    bool isItemValid() const override { return true; }
-    bool isPremultipliedByAlpha() const override { return true; }
-    bool isSRGB() const override { return true; }
-    QRgb color;
-};
-
-class SolidItem : public RenderedItem
-{
-public:
-    SolidItem(Document *document, QRgb color)
-        : RenderedItem(Brookhold::ResourceFilter(Brookhold::ResourceType_Image, true), document)
-        , color(color)
-    {
-    }
-    ObjectState *createState(Variation *variation) override { return new SolidState(this, variation, color); }
-    QRgb color;
-};
-
-class ExportFixture : public CanvasFixture
-{
-protected:
-    void SetUp() override
-    {
-        CanvasFixture::SetUp();
-        scope = std::make_unique<OpenGL::ScopedGLContext>();
-        ASSERT_NE(QOpenGLContext::currentContext(), nullptr) << "no GL context";
-        ASSERT_TRUE(folder.isValid());
-    }
-    void TearDown() override
-    {
-        scope.reset();
-        CanvasFixture::TearDown();
-    }
-
-    SheetItemSP namedSheet(const QString &name, const QSizeF &size)
-    {
-        SheetItemSP created = newSheet();
-        created->setName(name);
-        created->setSize(size);
-        created->workingVariation()->addMissingObjects();
-        return created;
-    }
-
-    QStringList files() const { return QDir(folder.path()).entryList(QDir::Files, QDir::Name); }
-
-    Exporter exporter;
-    QTemporaryDir folder;
-    std::unique_ptr<OpenGL::ScopedGLContext> scope;
-};
-
-} // namespace
 
 TEST(ExporterNamesTest, DotsPerInchBecomeTruncatedDotsPerMetre)
 {
@@ -146,6 +54,11 @@ TEST(ExporterNamesTest, RepeatedNamesGetNumbersAndNamesStayOneComponent)
     // Tokens whose object is missing stay; an index without object is 0.
     context.pattern = QStringLiteral("{Item}-{ItemIndex}-{Variation}-{VariationIndex}-{SheetIndex}");
     EXPECT_EQ(Exporter::buildFilePath(context), QStringLiteral("/tmp/out/{Item}-0-{Variation}-0-0.PNG"));
+
+    // The extension cannot lead out of the folder either.
+    context.pattern = QStringLiteral("x");
+    context.extension = QStringLiteral("png/../../etc");
+    EXPECT_EQ(Exporter::buildFilePath(context), QStringLiteral("/tmp/out/x.png_____etc"));
 
     const struct
     {
@@ -496,7 +409,7 @@ public:
         OpenGL::Texture content(QStringLiteral("deep"), size.width(), size.height(), 1, GL_RGBA16, GL_UNSIGNED_SHORT);
         std::vector<quint16> pixels(size_t(size.width()) * size_t(size.height()) * 4u, value);
         for (size_t i = 3; i < pixels.size(); i += 4)
-            pixels[i] = 65535;
+            pixels[i] = alpha;
         content.update(reinterpret_cast<const unsigned char *>(pixels.data()), 0, true);
         return content;
     }
@@ -506,6 +419,7 @@ public:
     bool isSRGB() const override { return srgb; }
     quint16 value;
     bool srgb;
+    quint16 alpha = 65535;
 };
 
 class DeepItem : public RenderedItem
@@ -517,16 +431,21 @@ public:
         , srgb(srgb)
     {
     }
-    ObjectState *createState(Variation *variation) override { return new DeepState(this, variation, value, srgb); }
+    ObjectState *createState(Variation *variation) override
+    {
+        auto *state = new DeepState(this, variation, value, srgb);
+        state->alpha = alpha;
+        return state;
+    }
     quint16 value;
     bool srgb;
+    quint16 alpha = 65535;
 };
 
 } // namespace
 
-TEST_F(DepthFixture, SixteenBitFormatsKeepTheFloatFramesDepth)
+TEST_F(DepthFixture, RenderedSheetsAndLayersAreEightBitFiles)
 {
-    // Linear values whose sRGB codes fall between two 8-bit steps.
     const double linear[3] = {0.5, 0.2, 0.7};
     const VariationSP variation = tintedVariation(QStringLiteral("Deep"), linear);
 
@@ -534,7 +453,7 @@ TEST_F(DepthFixture, SixteenBitFormatsKeepTheFloatFramesDepth)
     {
         const char *extension;
         int depth;
-    } rows[] = {{"png", 64}, {"PNG", 64}, {"tif", 64}, {"bmp", 32}};
+    } rows[] = {{"png", 32}, {"PNG", 32}, {"tif", 32}, {"bmp", 32}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.extension);
         QTemporaryDir out;
@@ -547,8 +466,7 @@ TEST_F(DepthFixture, SixteenBitFormatsKeepTheFloatFramesDepth)
         EXPECT_EQ(image.dotsPerMeterX(), 11811);
     }
 
-    // Read with the asset layer's reader: 16-bit samples near the exact sRGB
-    // codes, not an 8-bit code widened.
+    // The sRGB codes of the palette colour, read with the asset layer's reader.
     for (int layered = 0; layered < 2; ++layered) {
         SCOPED_TRACE(layered ? "layered" : "flat");
         QTemporaryDir out;
@@ -562,19 +480,14 @@ TEST_F(DepthFixture, SixteenBitFormatsKeepTheFloatFramesDepth)
         const QString name = layered ? QStringLiteral("/tint.png") : QStringLiteral("/{Item}.png");
         ImageUtils::TextureInfo info;
         ASSERT_TRUE(readPng(out.path() + name, info));
-        EXPECT_EQ(info.bitDepth, 16);
+        EXPECT_EQ(info.bitDepth, 8);
         ASSERT_EQ(info.channels, 4);
+        const uchar *pixel = info.pixels.get() + 2 * info.bytesPerLine + 3 * 4;
         for (int c = 0; c < 3; ++c) {
             SCOPED_TRACE(c);
-            const double exact = linearToSRgb(linear[c]) * 65535.0;
-            const double widened = std::round(exact / 257.0) * 257.0;
-            const int sample = sample16(info, 3, 2, c);
-            EXPECT_NEAR(sample, exact, 16.0);
-            if (c < 2) {
-                EXPECT_GT(std::abs(sample - widened), 64.0) << "an 8-bit code widened to 16 bits";
-            }
+            EXPECT_NEAR(pixel[c], linearToSRgb(linear[c]) * 255.0, 1.0);
         }
-        EXPECT_EQ(sample16(info, 3, 2, 3), 65535);
+        EXPECT_EQ(pixel[3], 255);
     }
 }
 
@@ -684,6 +597,140 @@ TEST_F(ExportFixture, SourcesOfMoreThanEightBitsKeepThemInSixteenBitFiles)
             EXPECT_EQ(info.pixels.get()[info.bytesPerLine + 4], 0x33);
         }
     }
+}
+
+TEST_F(ExportFixture, SourcesOfHalfCoveredPixelsAreWrittenWithTheirStraightColour)
+{
+    const SheetItemSP a = namedSheet(QStringLiteral("Half"), QSizeF(8, 8));
+    // Red at half coverage, alpha multiplied in.
+    addSolid(a, QStringLiteral("encoded"), QSizeF(4, 2), qRgba(128, 0, 0, 128));
+    // Linear 0.25 at alpha 0.5 is linear 0.5 uncovered: sRGB 188, not the
+    // curve applied to 0.25 (137).
+    addSolid(a, QStringLiteral("linear"), QSizeF(4, 2), qRgba(64, 0, 0, 128), true, false);
+    addSolid(a, QStringLiteral("straight"), QSizeF(4, 2), qRgba(200, 0, 0, 128), false);
+    ObjectPointer<DeepItem> deep(new DeepItem(document.data(), 16384, true));
+    deep->alpha = 32768;
+    deep->setName(QStringLiteral("deep"));
+    deep->setSize(QSizeF(4, 2));
+    deep->insertToParent(a.data(), -1, false);
+    a->workingVariation()->addMissingObjects();
+    ASSERT_EQ(exporter.exportVariationsSources({VariationSP(a->workingVariation())}, 72, folder.path(),
+                                               QStringLiteral("{Item}"), QStringLiteral("png"), 90),
+              QString());
+
+    const struct
+    {
+        const char *name;
+        int red;
+    } narrow[] = {{"encoded", 255}, {"linear", 188}, {"straight", 200}};
+    for (const auto &row : narrow) {
+        SCOPED_TRACE(row.name);
+        const QImage image(folder.path() + QLatin1Char('/') + QLatin1String(row.name) + QStringLiteral(".png"));
+        ASSERT_EQ(image.size(), QSize(4, 2));
+        const QRgb pixel = image.pixel(1, 1);
+        EXPECT_NEAR(qRed(pixel), row.red, 1);
+        EXPECT_EQ(qGreen(pixel), 0);
+        EXPECT_EQ(qAlpha(pixel), 128);
+    }
+    ImageUtils::TextureInfo info;
+    ASSERT_TRUE(readPng(folder.path() + QStringLiteral("/deep.png"), info));
+    ASSERT_EQ(info.bitDepth, 16);
+    EXPECT_NEAR(sample16(info, 1, 1, 0), 32768, 2);
+    EXPECT_EQ(sample16(info, 1, 1, 3), 32768);
+}
+
+TEST_F(ExportFixture, PicturesAndArtworkPartsExportInEachVariationsPaletteColours)
+{
+    const SheetItemSP a = namedSheet(QStringLiteral("Card"), QSizeF(20, 10));
+    const ResourceSP pictures = addChild(projectFolder, QStringLiteral("pictures"), ResourceType_Directory);
+    QImage raster(10, 10, QImage::Format_ARGB32);
+    raster.fill(0xFF00FF00);
+    auto *texture = new Texture();
+    texture->setTexture(OpenGL::Texture(QStringLiteral("raster"), raster, true));
+    addChild(pictures, QStringLiteral("raster.png"), ResourceType_Image, texture);
+    const ResourceSP drawings = addChild(projectFolder, QStringLiteral("drawings"), ResourceType_Directory);
+    auto *artwork = new VectorImage();
+    artwork->setSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
+                    "<rect id=\"left\" x=\"0\" y=\"0\" width=\"5\" height=\"10\" fill=\"#000000\"/>"
+                    "<rect id=\"right\" x=\"5\" y=\"0\" width=\"5\" height=\"10\" fill=\"#000000\"/></svg>");
+    addChild(drawings, QStringLiteral("parts.svg"), ResourceType_Image, artwork);
+    ImageItemSP picture(new ImageItem(document.data()));
+    picture->setBrookhold(ResourceHandle(pictures));
+    picture->insertToParent(a.data(), -1, false);
+    ImageItemSP parts(new ImageItem(document.data()));
+    parts->setBrookhold(ResourceHandle(drawings));
+    parts->insertToParent(a.data(), -1, false);
+    a->workingVariation()->addMissingObjects();
+
+    // Swatch 1 of each palette colours the left part, swatch 2 the right one.
+    const QList<QList<QColor>> palettes = {
+        {QColor(Qt::black), QColor::fromRgbF(0.8, 0.1, 0.1), QColor::fromRgbF(0.1, 0.6, 0.3)},
+        {QColor(Qt::black), QColor::fromRgbF(0.1, 0.5, 0.2), QColor::fromRgbF(0.7, 0.7, 0.1)},
+        {QColor(Qt::black), QColor::fromRgbF(0.2, 0.2, 0.9), QColor::fromRgbF(0.5, 0.05, 0.6)}};
+    auto indexSwatch = [](int index) {
+        SwatchSP swatch(new Swatch(QColor()));
+        swatch->setIndex(index);
+        return swatch;
+    };
+    QList<VariationSP> list;
+    QList<ImageItemStateSP> partStates;
+    for (int i = 0; i < palettes.size(); ++i) {
+        const ResourceSP palette = addPalette(projectFolder, QStringLiteral("p%1.jpl").arg(i), palettes.at(i));
+        VariationSP variation = addVariation(a, i + 1, QStringLiteral("V%1").arg(i + 1));
+        variation->addMissingObjects();
+        variation->setSelectedPalette(Brookhold::ResourceHandle(palette));
+        const ImageItemStateSP pictureState = variation->getStateFor<ImageItemState>(picture.data(), false);
+        const ImageItemStateSP partState = variation->getStateFor<ImageItemState>(parts.data(), false);
+        EXPECT_TRUE(pictureState && partState);
+        if (!pictureState || !partState)
+            return;
+        pictureState->setSize(QSizeF(10, 10));
+        partState->setSize(QSizeF(10, 10));
+        partState->localTransform()->setPosition(10, 0);
+        EXPECT_TRUE(partState->isMultipart());
+        partState->setColorForPartId(QStringLiteral("left"), indexSwatch(1).data());
+        partState->setColorForPartId(QStringLiteral("right"), indexSwatch(2).data());
+        list.append(variation);
+        partStates.append(partState);
+    }
+
+    auto exportInto = [&](const QString &path) {
+        EXPECT_EQ(exporter.exportVariationsFlat(list, 72, path, QStringLiteral("{Variation}"), QStringLiteral("png"), 90),
+                  QString());
+        QList<QImage> images;
+        for (int i = 0; i < list.size(); ++i)
+            images.append(QImage(path + QStringLiteral("/V%1.png").arg(i + 1)));
+        return images;
+    };
+    auto expectColour = [](const QImage &image, int x, const QColor &linear) {
+        const QColor expected = Colors::linearColorToSRgb(linear);
+        const QColor pixel = image.pixelColor(x, 5);
+        EXPECT_NEAR(pixel.red(), expected.red(), 2) << x;
+        EXPECT_NEAR(pixel.green(), expected.green(), 2) << x;
+        EXPECT_NEAR(pixel.blue(), expected.blue(), 2) << x;
+        EXPECT_EQ(pixel.alpha(), 255) << x;
+    };
+
+    const QList<QImage> first = exportInto(folder.path());
+    EXPECT_EQ(files(), (QStringList{"V1.png", "V2.png", "V3.png"}));
+    for (int i = 0; i < first.size(); ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(first.at(i).size(), QSize(20, 10));
+        EXPECT_EQ(first.at(i).pixel(5, 5), 0xFF00FF00u) << "the picture is the same in every variation";
+        expectColour(first.at(i), 12, palettes.at(i).at(1));
+        expectColour(first.at(i), 17, palettes.at(i).at(2));
+    }
+
+    // The second variation's left part takes its palette's second swatch: only
+    // its file changes.
+    partStates.at(1)->setColorForPartId(QStringLiteral("left"), indexSwatch(2).data());
+    QTemporaryDir again;
+    const QList<QImage> second = exportInto(again.path());
+    EXPECT_EQ(second.at(0), first.at(0));
+    EXPECT_EQ(second.at(2), first.at(2));
+    EXPECT_NE(second.at(1), first.at(1));
+    expectColour(second.at(1), 12, palettes.at(1).at(2));
+    expectColour(second.at(1), 17, palettes.at(1).at(2));
 }
 
 TEST(ImageWriterDepthTest, SixteenBitImagesStaySixteenBitPngs)

@@ -51,7 +51,9 @@ bool writePng(const QImage &image, const QString &path)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    // A write error in the last buffered block shows only here; commit would
+    // keep the short file.
+    return file.flush() && file.commit();
 }
 
 } // namespace
@@ -102,7 +104,9 @@ bool ImageWriter::write(const QImage &image, const QString &path, const int &qua
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    // A write error in the last buffered block shows only here; commit would
+    // keep the short file.
+    return file.flush() && file.commit();
 }
 
 bool ImageWriter::write(const QList<QImage> &, const QString &, const int &)

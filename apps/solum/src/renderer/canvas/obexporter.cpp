@@ -24,6 +24,9 @@
 #include "renderer/opengl/GLFunctions.h"
 #include "renderer/opengl/ScopedGLContext.h"
 
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QPageLayout>
@@ -31,7 +34,9 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <QThread>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -41,6 +46,8 @@ namespace Canvas {
 namespace Export {
 
 namespace {
+
+std::atomic<int> loadingWaitMsecs{30000};
 
 struct DocumentNames
 {
@@ -75,6 +82,9 @@ QSize sheetPixels(const SheetItem *sheet)
 // carry them.
 bool writeImage(const QImage &image, const QString &path, int quality)
 {
+    // An empty picture (a sheet without area) is no file.
+    if (image.isNull())
+        return false;
     if (QFileInfo(path).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0)
         return Writers::ImageWriter::write(image, path, quality);
     QSaveFile file(path);
@@ -86,17 +96,17 @@ bool writeImage(const QImage &image, const QString &path, int quality)
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    // A write error in the last buffered block shows only at the flush;
+    // commit alone would keep the short file.
+    return file.flush() && file.commit();
 }
 
-// The frames are float: formats whose files hold 16 bits a channel get 16,
-// the others 8.
-int bitDepthFor(const QString &extension)
+// Rendered sheets and layers are 8 bits a channel; item sources of more are
+// kept at 16 in the formats whose files hold that.
+bool holdsSixteenBits(const QString &extension)
 {
     const QString format = extension.toLower();
-    if (format == QLatin1String("png") || format == QLatin1String("tif") || format == QLatin1String("tiff"))
-        return 16;
-    return 8;
+    return format == QLatin1String("png") || format == QLatin1String("tif") || format == QLatin1String("tiff");
 }
 
 quint16 toSample(float value)
@@ -104,16 +114,22 @@ quint16 toSample(float value)
     return quint16(std::lround(double(qBound(0.0f, value, 1.0f)) * 65535.0));
 }
 
-// A texture of more than 8 bits a channel, read at 16 bits and tagged straight
-// like the 8-bit read; linear content is encoded as sRGB on the way.
-QImage wideImageOf(const OpenGL::Texture &texture, bool linear)
+quint8 toByte(float value)
+{
+    return quint8(std::lround(double(qBound(0.0f, value, 1.0f)) * 255.0));
+}
+
+// A texture read as floats into a straight-alpha image of 8 or 16 bits a
+// channel: alpha is divided out before linear content is encoded as sRGB, so
+// the curve sees the colour and not the colour times its coverage.
+QImage straightImageOf(const OpenGL::Texture &texture, bool linear, bool premultiplied, bool wide)
 {
     QOpenGLFunctions_3_2_Core *gl = OpenGL::glFunctions();
     const int width = texture.width();
     const int height = texture.height();
     if (!gl || width <= 0 || height <= 0)
         return QImage();
-    QImage image(width, height, QImage::Format_RGBA64);
+    QImage image(width, height, wide ? QImage::Format_RGBA64 : QImage::Format_ARGB32);
     if (image.isNull())
         return image;
     std::vector<float> pixels(size_t(width) * size_t(height) * 4u);
@@ -124,12 +140,24 @@ QImage wideImageOf(const OpenGL::Texture &texture, bool linear)
     for (int y = 0; y < height; ++y) {
         // GL rows run bottom first.
         const float *row = pixels.data() + size_t(height - 1 - y) * size_t(width) * 4u;
-        auto *line = reinterpret_cast<QRgba64 *>(image.scanLine(y));
+        uchar *line = image.scanLine(y);
         for (int x = 0; x < width; ++x) {
             Colors::Float::Rgba c{row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]};
+            if (premultiplied) {
+                if (c.a > 0.0f) {
+                    c.r /= c.a;
+                    c.g /= c.a;
+                    c.b /= c.a;
+                } else {
+                    c.r = c.g = c.b = 0.0f;
+                }
+            }
             if (linear)
                 c = Colors::Float::linearToSRgb(c);
-            line[x] = QRgba64::fromRgba64(toSample(c.r), toSample(c.g), toSample(c.b), toSample(c.a));
+            if (wide)
+                reinterpret_cast<QRgba64 *>(line)[x] = QRgba64::fromRgba64(toSample(c.r), toSample(c.g), toSample(c.b), toSample(c.a));
+            else
+                reinterpret_cast<QRgb *>(line)[x] = qRgba(toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a));
         }
     }
     return image;
@@ -147,6 +175,52 @@ QString targetCheck(const QString &path)
     if (info.exists() && (info.isDir() || !info.isWritable()))
         return Exporter::tr("File name is not valid:\n   %1").arg(path);
     return QString();
+}
+
+bool isShown(BaseItem *item)
+{
+    for (BaseItemSP at(item); at; at = at->parentItem()) {
+        if (at->isHidden())
+            return false;
+    }
+    return true;
+}
+
+// Content that loads in the background is waited for, up to the limit, since
+// a file without it would look complete; answers the first item still loading.
+BaseItem *stillLoading(const QList<BaseItem *> &items, Variation *variation)
+{
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        BaseItem *loading = nullptr;
+        for (BaseItem *item : items) {
+            const ObjectPointer<BaseItemState> state = variation->getStateFor<BaseItemState>(item, false);
+            if (state && state->isLoading()) {
+                loading = item;
+                break;
+            }
+        }
+        if (!loading || waited.elapsed() >= loadingWaitMsecs.load())
+            return loading;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+QList<BaseItem *> shownItemsOf(SheetItem *sheet)
+{
+    QList<BaseItem *> items;
+    for (PreorderIterator it(sheet); !it.done(); it.next()) {
+        if (isShown(it.currentPtr()))
+            items.append(it.currentPtr());
+    }
+    return items;
+}
+
+QString notRendered(BaseItem *item)
+{
+    return Exporter::tr("Rendering \"%1\" failed: its content did not finish loading.\n").arg(item->name());
 }
 
 bool cancelled(IProgressListener *listener)
@@ -184,10 +258,13 @@ int layeredStepCount(const QList<VariationSP> &variations)
     return steps;
 }
 
-// A PDF being written for one sheet: all pages go through one save file.
+// A PDF being written for one sheet. The pages are gathered in memory and
+// written in one checked write: the PDF engine does not notice short writes
+// to its device, so a full disk would otherwise leave a cut file.
 struct PdfFile
 {
     std::unique_ptr<QSaveFile> file;
+    std::unique_ptr<QBuffer> pages;
     std::unique_ptr<QPdfWriter> writer;
     std::unique_ptr<QPainter> painter;
     QString path;
@@ -199,7 +276,9 @@ struct PdfFile
         file = std::make_unique<QSaveFile>(target);
         if (!file->open(QIODevice::WriteOnly))
             return false;
-        writer = std::make_unique<QPdfWriter>(file.get());
+        pages = std::make_unique<QBuffer>();
+        pages->open(QIODevice::WriteOnly);
+        writer = std::make_unique<QPdfWriter>(pages.get());
         firstPage = true;
         return true;
     }
@@ -214,13 +293,32 @@ struct PdfFile
             painter.reset();
         }
         writer.reset();
-        ok = ok && file->commit();
+        const QByteArray bytes = pages->data();
+        pages.reset();
+        ok = ok && file->write(bytes) == bytes.size() && file->flush() && file->commit();
         file.reset();
         return ok;
     }
 
+    // After a failure nothing may appear under the final name.
+    void abandon()
+    {
+        if (!file)
+            return;
+        if (painter) {
+            painter->end();
+            painter.reset();
+        }
+        writer.reset();
+        pages.reset();
+        file->cancelWriting();
+        file.reset();
+    }
+
     bool addPage(const QImage &image, float dpi)
     {
+        if (image.isNull())
+            return false;
         const float ptWidth = std::ceil(float(image.width()) / dpi * 72.0f);
         const float ptHeight = std::ceil(float(image.height()) / dpi * 72.0f);
         const QPageSize pageSize(QSizeF(ptWidth, ptHeight), QPageSize::Point, QStringLiteral("Project Size"),
@@ -270,6 +368,16 @@ Exporter::Exporter(QObject *parent)
 
 Exporter::~Exporter() = default;
 
+void Exporter::setLoadingWaitLimit(int msecs)
+{
+    loadingWaitMsecs.store(qMax(0, msecs));
+}
+
+int Exporter::loadingWaitLimit()
+{
+    return loadingWaitMsecs.load();
+}
+
 float Exporter::convertDotsPerInchToDotsPerMeter(float dpi)
 {
     return float(double(dpi) * 39.37007874015748);
@@ -305,7 +413,9 @@ QString Exporter::buildFilePath(const ExportNameContext &context)
     }
     QString folder = context.folder;
     folder.remove(QLatin1String("file://"));
-    return folder + QLatin1Char('/') + name + QLatin1Char('.') + context.extension;
+    // The extension is part of the last component too.
+    const QString extension = context.extension.isEmpty() ? QString() : sanitizeFileName(context.extension);
+    return folder + QLatin1Char('/') + name + QLatin1Char('.') + extension;
 }
 
 QString Exporter::prepare(const QList<VariationSP> &variations, const QString &filePath, IProgressListener *listener,
@@ -342,7 +452,6 @@ QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, flo
     manager.setSampleSize(Settings::InstancePtr() ? Settings::Instance().superSamplingLevel() : 1);
     manager.setOutputColorSpace(Colors::sRGB);
     manager.setOutputQuality(OutputQualityExport);
-    manager.setOutputBitDepth(pdf ? 8 : bitDepthFor(extension));
     manager.create(false);
     manager.initialize();
 
@@ -374,13 +483,19 @@ QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, flo
                 }
             }
         }
-        QImage image = manager.renderImage();
+        if (BaseItem *loading = stillLoading(shownItemsOf(sheet), variation)) {
+            result = notRendered(loading);
+            pdfFile.abandon();
+            break;
+        }
+        QImage image = sheetPixels(sheet).isEmpty() ? QImage() : manager.renderImage();
         setDotsPerMeter(image, dotsPerMeter);
         if (variation->identifier() == Variation::kWorkingVariationId && sheet->workingVariation() != variation)
             variation->releaseCachedContent();
         if (pdf) {
             if (!pdfFile.addPage(image, dpi)) {
                 result = tr("Writing \"%1\" failed with unknown error.\n").arg(pdfFile.path);
+                pdfFile.abandon();
                 break;
             }
         } else {
@@ -426,8 +541,6 @@ QString Exporter::exportVariationsLayered(const QList<VariationSP> &variations, 
     manager.setOutputQuality(OutputQualityExport);
     manager.setOffSheetOpacity(1.0f);
     manager.setIgnoreBackground(true);
-    const int bitDepth = bitDepthFor(extension);
-    manager.setOutputBitDepth(bitDepth);
     manager.create(false);
     manager.initialize();
 
@@ -449,7 +562,7 @@ QString Exporter::exportVariationsLayered(const QList<VariationSP> &variations, 
         if (sheetState) {
             const QColor tint = sheetState->effectiveTintColor();
             if (tint.isValid() && tint.alpha() > 0) {
-                QImage background(sheetPixels(sheet), bitDepth == 16 ? QImage::Format_RGBA64 : QImage::Format_ARGB32);
+                QImage background(sheetPixels(sheet), QImage::Format_ARGB32);
                 background.fill(Colors::linearColorToSRgb(tint));
                 setDotsPerMeter(background, dotsPerMeter);
                 ExportNameContext context{fileNamePattern, filePath, extension, names.project, names.document,
@@ -473,8 +586,13 @@ QString Exporter::exportVariationsLayered(const QList<VariationSP> &variations, 
                 advance(listener, 1);
                 continue;
             }
+            // A hidden item's layer is empty whatever its content.
+            if (BaseItem *loading = isShown(item) ? stillLoading({item}, variation) : nullptr) {
+                result = notRendered(loading);
+                break;
+            }
             manager.setSingleItem(BaseItemSP(item));
-            QImage image = manager.renderImage();
+            QImage image = sheetPixels(sheet).isEmpty() ? QImage() : manager.renderImage();
             setDotsPerMeter(image, dotsPerMeter);
             ExportNameContext context{fileNamePattern, filePath, extension, names.project, names.document,
                                       sheet, sheetIndex, item, itemIndex, variation, i + 1, &usedNames};
@@ -507,7 +625,7 @@ QString Exporter::exportVariationsSources(const QList<VariationSP> &variations, 
         return failure;
     OpenGL::ScopedGLContext scope;
     ImageUtils::ToColorSpaceImageProcessing toSRgb(Colors::sRGB);
-    const int bitDepth = bitDepthFor(extension);
+    const bool sixteenBits = holdsSixteenBits(extension);
     const DocumentNames names = namesOf(variations);
     const float dotsPerMeter = convertDotsPerInchToDotsPerMeter(dpi);
     QSet<QString> usedNames;
@@ -532,14 +650,26 @@ QString Exporter::exportVariationsSources(const QList<VariationSP> &variations, 
                 advance(listener, 1);
                 continue;
             }
+            if (BaseItem *loading = stillLoading({item}, variation)) {
+                result = notRendered(loading);
+                break;
+            }
             QMatrix4x4 textureMatrix;
             const OpenGL::Texture texture = state->texture(state->worldTransform()->transform(), textureMatrix, OutputQualityExport);
             if (texture.isValid()) {
+                // The files are straight alpha; item content may hold colour
+                // times alpha.
+                const bool premultiplied = state->isPremultipliedByAlpha();
+                const bool linear = !state->isSRGB();
+                const bool wide = sixteenBits && texture.type() != GL_UNSIGNED_BYTE;
                 QImage image;
-                if (bitDepth == 16 && texture.type() != GL_UNSIGNED_BYTE)
-                    image = wideImageOf(texture, !state->isSRGB());
+                if (wide || (premultiplied && linear))
+                    image = straightImageOf(texture, linear, premultiplied, wide);
+                else if (!linear)
+                    image = premultiplied ? texture.toImage(true).convertToFormat(QImage::Format_ARGB32)
+                                          : texture.toImage(false);
                 else
-                    image = state->isSRGB() ? texture.toImage(false) : toSRgb.process(texture, false);
+                    image = toSRgb.process(texture, false);
                 setDotsPerMeter(image, dotsPerMeter);
                 ExportNameContext context{fileNamePattern, filePath, extension, names.project, names.document,
                                           sheet, sheetIndex, item, itemIndex, variation, i + 1, &usedNames};
@@ -577,7 +707,7 @@ QString Exporter::exportImageToSvg(ImageItemState *itemState, const QString &fil
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return tr("Cannot open target file for writing:\n    %1").arg(filePath);
-    if (file.write(bytes) < bytes.size() || !file.commit())
+    if (file.write(bytes) < bytes.size() || !file.flush() || !file.commit())
         return tr("Error writing SVG to:\n    '%1'").arg(filePath);
     return QString();
 }

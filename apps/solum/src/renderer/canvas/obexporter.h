@@ -69,6 +69,11 @@ public:
 
     static float convertDotsPerInchToDotsPerMeter(float dpi);
 
+    // How long an export waits for items whose content is still loading
+    // before it reports them as not rendered; 30 s unless set.
+    static void setLoadingWaitLimit(int msecs);
+    static int loadingWaitLimit();
+
     // The file path for one context: tokens replaced, the name made one safe
     // path component and unique within the call.
     static QString buildFilePath(const ExportNameContext &context);

@@ -1,0 +1,383 @@
+#include "ExportTestSupport.h"
+#include "FileSizeLimit.h"
+#include "Unprivileged.h"
+
+#include "model/base/VectorImage.h"
+#include "model/canvas/items/obimageitem.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+#include <sys/stat.h>
+
+using namespace ExportTest;
+
+namespace {
+
+enum Mode
+{
+    Flat,
+    Layered,
+    Sources
+};
+
+const char *modeName(Mode mode)
+{
+    return mode == Flat ? "flat" : mode == Layered ? "layered"
+                                                   : "sources";
+}
+
+QString exportIn(const Exporter &exporter, Mode mode, const QList<VariationSP> &list, const QString &folder,
+                 const QString &pattern, const QString &extension, IProgressListener *listener = nullptr)
+{
+    switch (mode) {
+    case Flat:
+        return exporter.exportVariationsFlat(list, 72, folder, pattern, extension, 90, listener);
+    case Layered:
+        return exporter.exportVariationsLayered(list, 72, folder, pattern, extension, 90, listener);
+    case Sources:
+        return exporter.exportVariationsSources(list, 72, folder, pattern, extension, 90, listener);
+    }
+    return QString();
+}
+
+QString writerFailure(Mode mode, const QString &path)
+{
+    return mode == Flat ? QStringLiteral("Writing \"%1\" failed with unknown error.\n").arg(path)
+                        : QStringLiteral("Writing \"%1\" failed for unknown reason.\n").arg(path);
+}
+
+QStringList filesIn(const QString &path)
+{
+    return QDir(path).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Content that is still loading for a given number of questions, or for
+// ever with -1.
+class LoadingState : public SolidState
+{
+public:
+    LoadingState(RenderedItem *item, Variation *variation, int loadingAnswers)
+        : SolidState(item, variation, 0xFF00FF00)
+        , remaining(loadingAnswers)
+    {
+    }
+    bool isLoading() const override
+    {
+        if (remaining < 0)
+            return true;
+        if (remaining == 0)
+            return false;
+        --remaining;
+        return true;
+    }
+    mutable int remaining;
+};
+
+class LoadingItem : public RenderedItem
+{
+public:
+    LoadingItem(Document *document, int loadingAnswers)
+        : RenderedItem(Brookhold::ResourceFilter(Brookhold::ResourceType_Image, true), document)
+        , loadingAnswers(loadingAnswers)
+    {
+    }
+    ObjectState *createState(Variation *variation) override
+    {
+        return new LoadingState(this, variation, loadingAnswers);
+    }
+    int loadingAnswers;
+};
+
+// Restores the exporter's wait for loading content.
+class LoadingWait
+{
+public:
+    explicit LoadingWait(int msecs)
+        : previous(Exporter::loadingWaitLimit())
+    {
+        Exporter::setLoadingWaitLimit(msecs);
+    }
+    ~LoadingWait() { Exporter::setLoadingWaitLimit(previous); }
+
+private:
+    int previous;
+};
+
+} // namespace
+
+TEST_F(ExportFixture, AFullDiskStopsTheExportKeepsEarlierFilesAndLeavesNoPartialOne)
+{
+    // A small sheet whose files fit under the limit, then a large one whose
+    // files do not.
+    const SheetItemSP small = namedSheet(QStringLiteral("Small"), QSizeF(4, 4));
+    addSolid(small, QStringLiteral("dot"), QSizeF(2, 2), 0xFFFF0000);
+    const SheetItemSP large = namedSheet(QStringLiteral("Large"), QSizeF(1200, 1200));
+    addSolid(large, QStringLiteral("field"), QSizeF(1200, 1200), 0xFF2040C0);
+    small->workingVariation()->addMissingObjects();
+    large->workingVariation()->addMissingObjects();
+    const QList<VariationSP> list = {VariationSP(small->workingVariation()), VariationSP(large->workingVariation())};
+    constexpr qint64 kLimit = 4096;
+
+    const struct
+    {
+        const char *name;
+        Mode mode;
+        const char *extension;
+        const char *failure;
+    } rows[] = {
+        {"flat", Flat, "png", "Writing \"%1\" failed with unknown error.\n"},
+        {"pdf", Flat, "pdf", "Writing \"%1\" failed with unknown error.\n"},
+        {"layered", Layered, "png", "Writing \"%1\" failed for unknown reason.\n"},
+        {"sources", Sources, "png", "Writing \"%1\" failed for unknown reason.\n"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString extension = QString::fromLatin1(row.extension);
+        const QString pattern = row.mode == Flat ? QStringLiteral("{Sheet}") : QStringLiteral("{Sheet}-{ItemIndex}");
+
+        // Without a limit: what each sheet gives, and that the limit falls
+        // between the two.
+        QTemporaryDir reference;
+        ASSERT_EQ(exportIn(exporter, row.mode, list, reference.path(), pattern, extension), QString());
+        QStringList kept;
+        QString failing;
+        for (const QFileInfo &file : QDir(reference.path()).entryInfoList(QDir::Files, QDir::Name)) {
+            if (file.fileName().startsWith(QLatin1String("Small"))) {
+                EXPECT_LT(file.size(), kLimit) << file.fileName().toStdString();
+                kept << file.fileName();
+            } else if (file.size() > kLimit) {
+                failing = file.fileName();
+            }
+        }
+        ASSERT_FALSE(kept.isEmpty());
+        ASSERT_FALSE(failing.isEmpty());
+
+        QTemporaryDir out;
+        QString result;
+        {
+            TestSupport::FileSizeLimit limit(kLimit);
+            ASSERT_TRUE(limit.isValid());
+            result = exportIn(exporter, row.mode, list, out.path(), pattern, extension);
+        }
+        const QString prefix = QStringLiteral("Writing \"") + out.path() + QStringLiteral("/Large");
+        EXPECT_TRUE(result.startsWith(prefix)) << result.toStdString();
+        const QString path = result.mid(9, result.indexOf(QLatin1Char('"'), 9) - 9);
+        EXPECT_EQ(result, QString::fromLatin1(row.failure).arg(path));
+        EXPECT_FALSE(QFile::exists(path)) << "nothing under the final name";
+        // The earlier sheet's files stay; no temporary file is left behind.
+        const QStringList written = filesIn(out.path());
+        for (const QString &name : kept)
+            EXPECT_TRUE(written.contains(name)) << name.toStdString();
+        for (const QString &name : written)
+            EXPECT_TRUE(name.startsWith(QLatin1String("Small"))) << name.toStdString();
+    }
+
+    // SVG: the earlier file under the name stays as it was.
+    const ResourceSP drawings = addChild(projectFolder, QStringLiteral("drawings"), ResourceType_Directory);
+    auto *artwork = new VectorImage();
+    artwork->setSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
+                    "<rect id=\"square\" x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#0000ff\"/></svg>");
+    addChild(drawings, QStringLiteral("artwork.svg"), ResourceType_Image, artwork);
+    ImageItemSP vectorItem(new ImageItem(document.data()));
+    vectorItem->setBrookhold(ResourceHandle(drawings));
+    vectorItem->insertToParent(small.data(), -1, false);
+    small->workingVariation()->addMissingObjects();
+    const ImageItemStateSP state = small->workingVariation()->getStateFor<ImageItemState>(vectorItem.data(), false);
+    ASSERT_TRUE(state);
+    const QString svg = folder.path() + QStringLiteral("/artwork.svg");
+    {
+        QFile previous(svg);
+        ASSERT_TRUE(previous.open(QIODevice::WriteOnly));
+        previous.write("previous");
+    }
+    QString result;
+    {
+        TestSupport::FileSizeLimit limit(32);
+        ASSERT_TRUE(limit.isValid());
+        result = exporter.exportImageToSvg(state.data(), svg);
+    }
+    EXPECT_EQ(result, QStringLiteral("Error writing SVG to:\n    '") + svg + QStringLiteral("'"));
+    QFile kept(svg);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("previous"));
+    EXPECT_EQ(files(), QStringList{QStringLiteral("artwork.svg")});
+}
+
+TEST_F(ExportFixture, WriterFailuresAndCancelsAreReportedInEveryMode)
+{
+    const SheetItemSP a = namedSheet(QStringLiteral("S"), QSizeF(6, 6));
+    addSolid(a, QStringLiteral("one"), QSizeF(3, 3), 0xFFFF0000);
+    addSolid(a, QStringLiteral("two"), QSizeF(3, 3), 0xFF0000FF);
+    const VariationSP first = addVariation(a, 1, QStringLiteral("A"));
+    const VariationSP second = addVariation(a, 2, QStringLiteral("B"));
+    first->addMissingObjects();
+    second->addMissingObjects();
+    const QList<VariationSP> list = {first, second};
+
+    // A format no image writer knows: the writer refuses.
+    for (Mode mode : {Flat, Layered, Sources}) {
+        SCOPED_TRACE(modeName(mode));
+        QTemporaryDir out;
+        const QString pattern = mode == Flat ? QStringLiteral("{Variation}") : QStringLiteral("{Variation}-{Item}");
+        const QString result = exportIn(exporter, mode, list, out.path(), pattern, QStringLiteral("nosuchformat"));
+        // Layered exports write the sheet's background first.
+        const QString name = mode == Flat ? QStringLiteral("A") : mode == Layered ? QStringLiteral("A-S")
+                                                                                  : QStringLiteral("A-one");
+        EXPECT_EQ(result, writerFailure(mode, out.path() + QLatin1Char('/') + name + QStringLiteral(".nosuchformat")));
+        EXPECT_TRUE(filesIn(out.path()).isEmpty());
+    }
+
+    // Cancelling after the first written file stops there and says so.
+    const struct
+    {
+        Mode mode;
+        int cancelAfter;
+        QStringList written;
+    } cancels[] = {
+        {Flat, 1, {"A.png"}},
+        // The sheet's background and step, then the first item's layer.
+        {Layered, 2, {"A-S.png", "A-one.png"}},
+        // The sheet's step (it has no picture of its own), then the first item.
+        {Sources, 2, {"A-one.png"}},
+    };
+    for (const auto &row : cancels) {
+        SCOPED_TRACE(modeName(row.mode));
+        QTemporaryDir out;
+        RecordingListener listener;
+        listener.cancelAfter = row.cancelAfter;
+        const QString pattern = row.mode == Flat ? QStringLiteral("{Variation}") : QStringLiteral("{Variation}-{Item}");
+        EXPECT_EQ(exportIn(exporter, row.mode, list, out.path(), pattern, QStringLiteral("png"), &listener),
+                  QStringLiteral("Export cancelled"));
+        QStringList expected = row.written;
+        expected.sort();
+        EXPECT_EQ(filesIn(out.path()), expected);
+    }
+}
+
+TEST_F(ExportFixture, SheetsWithoutAreaGiveTheWritersFailureAndNoFile)
+{
+    const SheetItemSP empty = namedSheet(QStringLiteral("Empty"), QSizeF(0, 40));
+    addSolid(empty, QStringLiteral("item"), QSizeF(4, 4), 0xFFFF0000);
+    empty->workingVariation()->addMissingObjects();
+    const QList<VariationSP> list = {VariationSP(empty->workingVariation())};
+
+    for (Mode mode : {Flat, Layered}) {
+        SCOPED_TRACE(modeName(mode));
+        QTemporaryDir out;
+        const QString result = exportIn(exporter, mode, list, out.path(), QStringLiteral("{Item}"), QStringLiteral("png"));
+        // Layered exports fail at the sheet's background.
+        const QString name = mode == Flat ? QStringLiteral("{Item}") : QStringLiteral("Empty");
+        EXPECT_EQ(result, writerFailure(mode, out.path() + QLatin1Char('/') + name + QStringLiteral(".png")));
+        EXPECT_TRUE(filesIn(out.path()).isEmpty());
+    }
+    QTemporaryDir out;
+    EXPECT_EQ(exportIn(exporter, Flat, list, out.path(), QStringLiteral("{Sheet}"), QStringLiteral("pdf")),
+              writerFailure(Flat, out.path() + QStringLiteral("/Empty.pdf")));
+    EXPECT_TRUE(filesIn(out.path()).isEmpty());
+}
+
+TEST_F(ExportFixture, PicturesThatFailToLoadArePlaceholdersAndWriteNoSource)
+{
+    const SheetItemSP a = namedSheet(QStringLiteral("Broken"), QSizeF(10, 10));
+    const ResourceSP pictures = addChild(projectFolder, QStringLiteral("pictures"), ResourceType_Directory);
+    // Nothing is stored behind the resource: its load fails.
+    addChild(pictures, QStringLiteral("gone.png"), ResourceType_Image);
+    ImageItemSP picture(new ImageItem(document.data()));
+    picture->setName(QStringLiteral("picture"));
+    picture->setBrookhold(ResourceHandle(pictures));
+    picture->insertToParent(a.data(), -1, false);
+    a->workingVariation()->addMissingObjects();
+    const ImageItemStateSP state = a->workingVariation()->getStateFor<ImageItemState>(picture.data(), false);
+    ASSERT_TRUE(state);
+    state->setSize(QSizeF(10, 10));
+    const QList<VariationSP> list = {VariationSP(a->workingVariation())};
+
+    EXPECT_EQ(exportIn(exporter, Flat, list, folder.path(), QStringLiteral("{Sheet}"), QStringLiteral("png")),
+              QString());
+    const QImage flat(folder.path() + QStringLiteral("/Broken.png"));
+    ASSERT_EQ(flat.size(), QSize(10, 10));
+    EXPECT_FALSE(state->isItemValid());
+
+    QTemporaryDir sources;
+    EXPECT_EQ(exportIn(exporter, Sources, list, sources.path(), QStringLiteral("{Item}"), QStringLiteral("png")),
+              QString());
+    EXPECT_FALSE(QFile::exists(sources.path() + QStringLiteral("/picture.png")));
+
+    const QString svg = folder.path() + QStringLiteral("/picture.svg");
+    EXPECT_EQ(exporter.exportImageToSvg(state.data(), svg), QStringLiteral("Cannot save image to SVG - invalid asset"));
+    EXPECT_FALSE(QFile::exists(svg));
+}
+
+TEST_F(ExportFixture, ReadOnlyFoldersAndFilesAreRefused)
+{
+    const SheetItemSP a = namedSheet(QStringLiteral("S"), QSizeF(4, 4));
+    addSolid(a, QStringLiteral("item"), QSizeF(2, 2), 0xFFFF0000);
+    a->workingVariation()->addMissingObjects();
+    const QList<VariationSP> list = {VariationSP(a->workingVariation())};
+    TestSupport::runUnprivileged([&] {
+        QTemporaryDir base;
+        ASSERT_TRUE(base.isValid());
+        const QString locked = base.path() + QStringLiteral("/locked");
+        ASSERT_TRUE(QDir().mkdir(locked));
+        ASSERT_EQ(::chmod(QFile::encodeName(locked).constData(), 0555), 0);
+        for (Mode mode : {Flat, Layered, Sources}) {
+            SCOPED_TRACE(modeName(mode));
+            EXPECT_EQ(exportIn(exporter, mode, list, locked, QStringLiteral("{Item}"), QStringLiteral("png")),
+                      QStringLiteral("Path is not writable:\n    ") + locked);
+        }
+        EXPECT_TRUE(filesIn(locked).isEmpty());
+
+        // A read-only file where the export would write.
+        const QString target = base.path() + QStringLiteral("/S.png");
+        {
+            QFile file(target);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("kept");
+        }
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+        EXPECT_EQ(exportIn(exporter, Flat, list, base.path(), QStringLiteral("{Sheet}"), QStringLiteral("png")),
+                  QStringLiteral("File name is not valid:\n   ") + target);
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("kept"));
+        ::chmod(QFile::encodeName(locked).constData(), 0755);
+    });
+}
+
+TEST_F(ExportFixture, ContentStillLoadingIsWaitedForAndReportedWhenItStaysLoading)
+{
+    const LoadingWait wait(200);
+    auto sheetWith = [this](const QString &name, int loadingAnswers) {
+        const SheetItemSP created = namedSheet(name, QSizeF(4, 4));
+        ObjectPointer<LoadingItem> item(new LoadingItem(document.data(), loadingAnswers));
+        item->setName(name.toLower());
+        item->setSize(QSizeF(4, 4));
+        item->insertToParent(created.data(), -1, false);
+        created->workingVariation()->addMissingObjects();
+        return QList<VariationSP>{VariationSP(created->workingVariation())};
+    };
+    for (Mode mode : {Flat, Layered, Sources}) {
+        SCOPED_TRACE(modeName(mode));
+        const QString pattern = mode == Flat ? QStringLiteral("{Sheet}") : QStringLiteral("{Item}");
+
+        // Ready after a few questions: rendered as if it had always been.
+        QTemporaryDir ready;
+        EXPECT_EQ(exportIn(exporter, mode, sheetWith(QStringLiteral("Slow"), 3), ready.path(), pattern,
+                           QStringLiteral("png")),
+                  QString());
+        const QString name = mode == Flat ? QStringLiteral("/Slow.png") : QStringLiteral("/slow.png");
+        EXPECT_EQ(QImage(ready.path() + name).pixel(1, 1), 0xFF00FF00u);
+
+        // Still loading when the wait ends: an error naming it, no file for it.
+        QTemporaryDir out;
+        EXPECT_EQ(exportIn(exporter, mode, sheetWith(QStringLiteral("Stuck"), -1), out.path(), pattern,
+                           QStringLiteral("png")),
+                  QStringLiteral("Rendering \"stuck\" failed: its content did not finish loading.\n"));
+        EXPECT_FALSE(QFile::exists(out.path() + QStringLiteral("/stuck.png")));
+        if (mode == Flat) {
+            EXPECT_TRUE(filesIn(out.path()).isEmpty());
+        }
+    }
+}
