@@ -111,6 +111,17 @@ TEST_F(DocumentLoaderTest, NewerFilesAreNeverSavedOver)
               AssetLoader::kErrorVersion);
     EXPECT_TRUE(error.contains(QStringLiteral("newer format")));
     EXPECT_TRUE(saved.isEmpty());
+
+    // A copy holds no more of the file than the original does.
+    const ResourceSP copyResource = addChild(projectFolder, QStringLiteral("copy.hdm"), ResourceType_CanvasDocument);
+    const DocumentSP copy(qobject_cast<Document *>(asset.data())->clone(copyResource.data()));
+    EXPECT_EQ(copy->fileVersion(), 7);
+    copyResource->setAsset(copy.data(), false);
+    error.clear();
+    EXPECT_EQ(loader.saveResource(copyResource.data(), target, QStringLiteral("/x/copy.hdm"), error, false, nullptr),
+              AssetLoader::kErrorVersion);
+    EXPECT_TRUE(error.contains(QStringLiteral("newer format")));
+    EXPECT_TRUE(saved.isEmpty());
 }
 
 TEST_F(DocumentLoaderTest, ProjectMarkersCarryNothing)

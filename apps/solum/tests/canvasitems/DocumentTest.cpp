@@ -1,10 +1,13 @@
 #include "ItemsTestSupport.h"
 
 #include "model/canvas/items/obgroupitem.h"
+#include "model/canvas/obdocumentjson.h"
 #include "model/canvas/oboperations.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
 
+#include <cstdint>
 #include <limits>
 
 using namespace ItemsTest;
@@ -113,6 +116,111 @@ TEST_F(DocumentTest, ManySheetsOnOnePlaceEndApart)
             EXPECT_FALSE(first.intersects(second)) << i << " " << k;
         }
     }
+}
+
+TEST_F(DocumentTest, SheetsThatCannotBePushedApartEndThePass)
+{
+    // At this width the push lands on the float it started from: the pair
+    // overlaps for ever.
+    const float huge = float(std::numeric_limits<int>::max());
+    const SheetItemSP a = sheetOfSize(huge, 10.f);
+    const SheetItemSP b = sheetOfSize(huge, 10.f);
+    a->localTransform()->setPosition(QVector2D(0, 0));
+    b->localTransform()->setPosition(QVector2D(0, 0));
+    const LogCapture log("Canvas.Document");
+    QElapsedTimer timer;
+    timer.start();
+    document->resolveSheetsOverlaps(true);
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_EQ(at(a), QVector2D(0, 0));
+    EXPECT_EQ(at(b), QVector2D(huge + Document::kLayoutGap + 1.f, 0));
+    ASSERT_FALSE(log.messages().isEmpty());
+    EXPECT_TRUE(log.messages().last().contains(QStringLiteral("gave up after 17 moves")))
+        << log.messages().last().toStdString();
+}
+
+// A file of sheets with the given sizes and positions.
+QByteArray sheetsFile(const QVector<QRectF> &layout)
+{
+    QStringList records;
+    for (int i = 0; i < layout.size(); ++i) {
+        const QRectF &box = layout.at(i);
+        records << QStringLiteral(R"({"type":"Hueloom::Canvas::SheetItem","id":%1,"width":%2,"height":%3,)"
+                                  R"("localTransform":{"position":{"x":%4,"y":%5}}})")
+                       .arg(i + 1)
+                       .arg(box.width())
+                       .arg(box.height())
+                       .arg(box.x())
+                       .arg(box.y());
+    }
+    return QStringLiteral(R"({"version":5,"sheets":[%1]})").arg(records.join(QLatin1Char(','))).toUtf8();
+}
+
+TEST_F(DocumentTest, ReadingPlacesSheetsAsAddingThemOneByOne)
+{
+    // Scattered sheets, some on one place, some in the same row: the reader
+    // settles them after reading, adding them resolved the overlaps each time.
+    QVector<QRectF> layout;
+    std::uint32_t seed = 7;
+    const auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % std::uint32_t(range));
+    };
+    for (int i = 0; i < 60; ++i) {
+        const QSizeF size(200 + next(1300), 200 + next(1300));
+        const QPointF place = i % 4 == 0 ? QPointF(0, 0) : QPointF(next(60) * 100, next(30) * 100);
+        layout << QRectF(place, size);
+    }
+
+    const DocumentSP added(new Document(project.data()));
+    for (const QRectF &box : layout) {
+        const SheetItemSP one(new SheetItem(added.data()));
+        one->setSize(float(box.width()), float(box.height()));
+        one->localTransform()->setPosition(QVector2D(box.topLeft()));
+        one->insertToParent(added.data(), -1, false);
+    }
+    const DocumentSP loaded(new Document(project.data()));
+    DocumentReader reader(loaded.data());
+    reader.readJson(sheetsFile(layout));
+
+    const QList<SheetItemSP> expected = added->sheets();
+    const QList<SheetItemSP> got = loaded->sheets();
+    ASSERT_EQ(got.size(), expected.size());
+    int moved = 0;
+    for (int i = 0; i < got.size(); ++i) {
+        EXPECT_EQ(at(got.at(i)), at(expected.at(i))) << i;
+        moved += at(got.at(i)) != QVector2D(layout.at(i).topLeft());
+    }
+    EXPECT_GT(moved, 20);
+
+    // Once read, adding a sheet runs the pass again.
+    const SheetItemSP later(new SheetItem(loaded.data()));
+    later->setSize(100.f, 100.f);
+    later->insertToParent(loaded.data(), -1, false);
+    EXPECT_NE(at(later), QVector2D(0, 0));
+}
+
+TEST_F(DocumentTest, ReadingManySheetsOnOnePlaceTakesOnePass)
+{
+    // A pass per added sheet, each over all the sheets before it, took half
+    // a minute here.
+    const QVector<QRectF> layout(500, QRectF(0, 0, 900, 700));
+    const DocumentSP loaded(new Document(project.data()));
+    QElapsedTimer timer;
+    timer.start();
+    DocumentReader reader(loaded.data());
+    reader.readJson(sheetsFile(layout));
+    EXPECT_LT(timer.elapsed(), 5000);
+    const QList<SheetItemSP> got = loaded->sheets();
+    ASSERT_EQ(got.size(), 500);
+    int overlapping = 0;
+    for (int i = 0; i < got.size(); ++i) {
+        const QRectF first(at(got.at(i)).toPointF(), QSizeF(900, 700));
+        for (int k = i + 1; k < got.size(); ++k)
+            overlapping += first.intersects(QRectF(at(got.at(k)).toPointF(), QSizeF(900, 700)));
+    }
+    EXPECT_EQ(overlapping, 0);
+    EXPECT_EQ(at(got.at(1)), QVector2D(1001, 0));
 }
 
 TEST_F(DocumentTest, CopiesHoldCopiesOfTheirSheetsAndDoNotMoveThem)

@@ -30,6 +30,21 @@ ObjectPointer<SheetItemState> workingState(SheetItem &sheet)
     return working ? working->getStateFor<SheetItemState>(&sheet, false) : ObjectPointer<SheetItemState>();
 }
 
+QVector2D pushedPosition(const QRectF &pusher, SheetItem &pusherSheet, const QRectF &pushedBox, const QVector2D &current,
+                         SheetItem &pushed, bool infiniteCanvas)
+{
+    // The pushed sheet goes right when its top is above the pusher's middle,
+    // otherwise down; on a finite canvas, past the row's end it starts a new
+    // row below where it was.
+    if (pusher.y() + pusher.height() * 0.5 >= pushedBox.y()) {
+        const QVector2D right(float(pusher.x()) + pusherSheet.width() + Document::kLayoutGap + 1.f, current.y());
+        if (!infiniteCanvas && right.x() > Document::kLayoutRowWidth)
+            return QVector2D(0.f, current.y() + pushed.height() + 2.f * Document::kLayoutGap);
+        return right;
+    }
+    return QVector2D(current.x(), float(pusher.y()) + pusherSheet.height() + Document::kLayoutGap + 1.f);
+}
+
 } // namespace
 
 Document::Document(Project *project, Brookhold::Resource *resource)
@@ -48,6 +63,8 @@ Document::Document(const Document &other, Brookhold::Resource *resource)
         m_selectedRuleSet = other.m_selectedRuleSet;
         m_adjustVariationBasedOnRuleset = other.m_adjustVariationBasedOnRuleset;
         m_dpi = other.m_dpi;
+        // A copy of a newer file must be refused on saving like the file.
+        m_fileVersion = other.m_fileVersion;
     }
     incReferences();
     for (const SheetItemSP &sheet : other.sheets()) {
@@ -338,9 +355,14 @@ int Document::maxOverlapRestarts(int sheetCount)
     return std::max(16, sheetCount * sheetCount * 4);
 }
 
+void Document::holdOverlapPasses(bool hold)
+{
+    m_overlapPassesHeld = hold;
+}
+
 void Document::resolveSheetsOverlaps(bool infiniteCanvas)
 {
-    if (m_destroying || isBeingDestroyed())
+    if (m_destroying || isBeingDestroyed() || m_overlapPassesHeld)
         return;
     const QList<SheetItemSP> list = sheets();
     const int n = list.size();
@@ -353,6 +375,7 @@ void Document::resolveSheetsOverlaps(bool infiniteCanvas)
         if (states[i])
             boxes[i] = states[i]->worldBoundingBox();
     }
+    const QSizeF gap(kLayoutGap, kLayoutGap);
     int restarts = 0;
     const int limit = maxOverlapRestarts(n);
     int i = 0;
@@ -361,29 +384,19 @@ void Document::resolveSheetsOverlaps(bool infiniteCanvas)
             ++i;
             continue;
         }
-        SheetItem &a = *list.at(i);
         QRectF ra = boxes[i];
-        const double centre = ra.y() + ra.height() * 0.5;
-        ra.setSize(ra.size() + QSizeF(kLayoutGap, kLayoutGap));
+        ra.setSize(ra.size() + gap);
         bool moved = false;
         for (int k = i + 1; k < n && !moved; ++k) {
             if (!states[k])
                 continue;
-            SheetItem &b = *list.at(k);
             QRectF rb = boxes[k];
-            rb.setSize(rb.size() + QSizeF(kLayoutGap, kLayoutGap));
+            rb.setSize(rb.size() + gap);
             if (!ra.intersects(rb))
                 continue;
-            const QVector2D current = states[k]->worldTransform()->position();
-            QVector2D target;
-            if (centre >= rb.y()) {
-                target = QVector2D(float(ra.x()) + a.width() + kLayoutGap + 1.f, current.y());
-                if (!infiniteCanvas && target.x() > kLayoutRowWidth)
-                    target = QVector2D(0.f, current.y() + b.height() + 2.f * kLayoutGap);
-            } else {
-                target = QVector2D(current.x(), float(ra.y()) + a.height() + kLayoutGap + 1.f);
-            }
-            states[k]->worldTransform()->setPosition(target);
+            Transform *transform = states[k]->worldTransform();
+            transform->setPosition(
+                pushedPosition(boxes[i], *list.at(i), boxes[k], transform->position(), *list.at(k), infiniteCanvas));
             boxes[k] = states[k]->worldBoundingBox();
             moved = true;
         }
@@ -397,6 +410,51 @@ void Document::resolveSheetsOverlaps(bool infiniteCanvas)
             return;
         }
         i = 0;
+    }
+}
+
+void Document::settleSheetsInOrder(bool infiniteCanvas)
+{
+    if (m_destroying || isBeingDestroyed())
+        return;
+    const QList<SheetItemSP> list = sheets();
+    const int n = list.size();
+    QVector<ObjectPointer<SheetItemState>> states(n);
+    QVector<QRectF> boxes(n);
+    for (int i = 0; i < n; ++i) {
+        states[i] = workingState(*list.at(i));
+        if (states[i])
+            boxes[i] = states[i]->worldBoundingBox();
+    }
+    const QSizeF gap(kLayoutGap, kLayoutGap);
+    for (int k = 1; k < n; ++k) {
+        if (!states[k])
+            continue;
+        // The sheets before this one no longer overlap, so the pass run on
+        // adding it moved only this one, each time by the first sheet it
+        // overlapped, within the bound of a pass over k + 1 sheets.
+        const int limit = maxOverlapRestarts(k + 1);
+        int restarts = 0;
+        for (int i = 0; i < k; ++i) {
+            if (!states[i])
+                continue;
+            QRectF ra = boxes[i];
+            ra.setSize(ra.size() + gap);
+            QRectF rb = boxes[k];
+            rb.setSize(rb.size() + gap);
+            if (!ra.intersects(rb))
+                continue;
+            Transform *transform = states[k]->worldTransform();
+            transform->setPosition(
+                pushedPosition(boxes[i], *list.at(i), boxes[k], transform->position(), *list.at(k), infiniteCanvas));
+            boxes[k] = states[k]->worldBoundingBox();
+            if (++restarts > limit) {
+                LOG4CPLUS_WARN(logger(), "Hueloom::Canvas::Document::settleSheetsInOrder"
+                                             << "() - gave up after " << restarts << " moves");
+                break;
+            }
+            i = -1;
+        }
     }
 }
 

@@ -85,6 +85,16 @@ public:
     // program.
     static int maxOverlapRestarts(int sheetCount);
 
+    // While held, adding, removing or resizing a sheet runs no overlap pass.
+    // A reader holds them while it adds the sheets of a file, then settles
+    // them once: a pass per added sheet measured and compared all the
+    // sheets again each time.
+    void holdOverlapPasses(bool hold);
+    // The layout that resolving the overlaps after adding each sheet in turn
+    // gives: a sheet is pushed only by the sheets before it, each time by
+    // the first one it overlaps.
+    void settleSheetsInOrder(bool infiniteCanvas);
+
 public slots:
     void autoLayoutSheets();
     void resolveSheetsOverlaps(bool infiniteCanvas);
@@ -129,6 +139,7 @@ private:
     int m_dpi = 300;
     int m_fileVersion = 5;
     bool m_destroying = false;
+    bool m_overlapPassesHeld = false;
     QList<LinkedItemsGroup *> m_linkedItemsGroups;
 };
 

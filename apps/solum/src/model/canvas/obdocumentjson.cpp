@@ -158,6 +158,24 @@ Object *objectByIdAndType(SheetItem &sheet, const QString &type, const QString &
     return found->objectType() == type ? found : nullptr;
 }
 
+// Holds the document's overlap passes while the sheets of a file are added;
+// released on every way out.
+class OverlapPassHold
+{
+public:
+    explicit OverlapPassHold(Document &document)
+        : m_document(document)
+    {
+        m_document.holdOverlapPasses(true);
+    }
+    ~OverlapPassHold() { m_document.holdOverlapPasses(false); }
+    OverlapPassHold(const OverlapPassHold &) = delete;
+    OverlapPassHold &operator=(const OverlapPassHold &) = delete;
+
+private:
+    Document &m_document;
+};
+
 int readIdentifierNumber(const QJsonValue &value)
 {
     const double number = value.toDouble(-1.0);
@@ -470,8 +488,7 @@ void DocumentReader::readEnvelope(BaseItem &item, const QJsonObject &record)
     if (m_context.version <= 0) {
         // The oldest files stored the item's source as a variant record.
         const ObjectPointer<SheetItem> sheet = item.owningSheet();
-        const ObjectPointer<BaseItemState> state =
-            sheet ? sheet->workingVariation()->addObject<BaseItemState>(&item) : ObjectPointer<BaseItemState>();
+        const ObjectPointer<BaseItemState> state = sheet ? sheet->workingVariation()->addObject<BaseItemState>(&item) : ObjectPointer<BaseItemState>();
         if (state && state->source()) {
             readVariant(*state->source(), record.value(QStringLiteral("source")));
             item.setBrookhold(state->source()->brookhold());
@@ -681,20 +698,25 @@ void DocumentReader::readJson(const QByteArray &bytes)
     // Sheets that mirror another one, in document order, with the identifier
     // of the sheet they mirror.
     QList<QPair<SheetItem *, int>> references;
-    for (const QJsonValue &value : sheets) {
-        const QJsonObject record = value.toObject();
-        BaseItem *item = readItem(record, m_document.data());
-        auto *sheet = qobject_cast<SheetItem *>(item);
-        // Two sheets with one identifier could not be told apart in the
-        // second pass.
-        if (!sheet || read.contains(m_document->findSheetById(sheet->identifier()).data()))
-            throw JSONInvalidFormatException(QStringLiteral("Invalid identifier number."));
-        read << sheet;
-        // A contact sheet wrapped in a sheet used the same key for its item.
-        const int referenced = record.value(QStringLiteral("referencedSheet")).toInt(-1);
-        if (referenced != -1 && record.value(QStringLiteral("type")).toString() == sheet->objectType())
-            references.append(qMakePair(sheet, referenced));
+    {
+        // Settled once all are in, as adding them one by one would have.
+        const OverlapPassHold hold(*m_document);
+        for (const QJsonValue &value : sheets) {
+            const QJsonObject record = value.toObject();
+            BaseItem *item = readItem(record, m_document.data());
+            auto *sheet = qobject_cast<SheetItem *>(item);
+            // Two sheets with one identifier could not be told apart in the
+            // second pass.
+            if (!sheet || read.contains(m_document->findSheetById(sheet->identifier()).data()))
+                throw JSONInvalidFormatException(QStringLiteral("Invalid identifier number."));
+            read << sheet;
+            // A contact sheet wrapped in a sheet used the same key for its item.
+            const int referenced = record.value(QStringLiteral("referencedSheet")).toInt(-1);
+            if (referenced != -1 && record.value(QStringLiteral("type")).toString() == sheet->objectType())
+                references.append(qMakePair(sheet, referenced));
+        }
     }
+    m_document->settleSheetsInOrder(false);
 
     const QJsonValue groups = top.value(QStringLiteral("linkedItemsGroups"));
     if (groups.isArray()) {
