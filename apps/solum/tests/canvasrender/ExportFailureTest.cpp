@@ -299,6 +299,15 @@ TEST_F(ExportFixture, PicturesThatFailToLoadArePlaceholdersAndWriteNoSource)
     const QImage flat(folder.path() + QStringLiteral("/Broken.png"));
     ASSERT_EQ(flat.size(), QSize(10, 10));
     EXPECT_FALSE(state->isItemValid());
+    // The red crossed box stands in for the picture.
+    int red = 0;
+    for (int y = 0; y < flat.height(); ++y) {
+        for (int x = 0; x < flat.width(); ++x) {
+            const QRgb pixel = flat.pixel(x, y);
+            red += qAlpha(pixel) > 0 && qRed(pixel) > 128 && qGreen(pixel) < 64 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 0);
 
     QTemporaryDir sources;
     EXPECT_EQ(exportIn(exporter, Sources, list, sources.path(), QStringLiteral("{Item}"), QStringLiteral("png")),
