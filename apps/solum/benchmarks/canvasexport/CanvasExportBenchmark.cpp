@@ -183,7 +183,7 @@ void BM_EncodePng(benchmark::State &state)
     }
 }
 
-// PNG exports are written at 16 bits a channel.
+// PNG exports of rendered sheets are written at 8 bits a channel.
 void BM_ExportFlat(benchmark::State &state)
 {
     OpenGL::ScopedGLContext scope;
