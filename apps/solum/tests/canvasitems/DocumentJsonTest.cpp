@@ -38,6 +38,16 @@ protected:
         DocumentWriter writer(written);
         return writer.writeJson(nullptr);
     }
+
+    // A colour-assignment tree whose root holds `depth` folders, one in the
+    // other.
+    static QString nestedFolders(int depth)
+    {
+        QString tree = QStringLiteral(R"({"name":"","children":[]})");
+        for (int i = 0; i < depth; ++i)
+            tree = QStringLiteral(R"({"name":"","children":[%1]})").arg(tree);
+        return tree;
+    }
 };
 
 TEST_F(DocumentJsonTest, FaultsAreNamedExactly)
@@ -71,12 +81,21 @@ TEST_F(DocumentJsonTest, FaultsAreNamedExactly)
          QStringLiteral("Invalid identifier number.")},
         {"top-level group", QStringLiteral(R"({"sheets":[{"type":"Hueloom::Canvas::GroupItem","localTransform":{}}]})"),
          QStringLiteral("Invalid identifier number.")},
+        {"assignment folders 257 deep",
+         QStringLiteral(R"({"version":5,"sheets":[)")
+             + sheetAt.arg(1).arg(10).arg(QStringLiteral(R"(,"colorAssignmentTree":)") + nestedFolders(257))
+             + QStringLiteral("]}"),
+         QStringLiteral("Invalid colour assignment tree.")},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(read(row.json.toUtf8()), row.message);
     }
     EXPECT_FALSE(read("{\"sheets\": [").isEmpty()) << "a parse error";
+    const QString deepest = QStringLiteral(R"({"version":5,"sheets":[)")
+                            + sheetAt.arg(1).arg(10).arg(QStringLiteral(R"(,"colorAssignmentTree":)") + nestedFolders(256))
+                            + QStringLiteral("]}");
+    EXPECT_EQ(read(deepest.toUtf8()), QString()) << "256 folders below the root are still read";
 }
 
 TEST_F(DocumentJsonTest, VersionsAndDefaults)
@@ -205,6 +224,28 @@ TEST_F(DocumentJsonTest, RoundTripGivesTheSameBytes)
     const VariationSP blues(sheet->createAndAddVariation());
     blues->setName(QStringLiteral("Blue"));
     blues->setHidden(true);
+
+    // Assignments filed in folders, one folder left empty; a variation with
+    // palettes; variants chosen by resource and by index.
+    const ObjectSP folder(new Object());
+    folder->setName(QStringLiteral("Folder"));
+    folder->insertToParent(sheet->colorAssignmentsRoot().data(), -1, false);
+    const ObjectSP empty(new Object());
+    empty->setName(QStringLiteral("Empty"));
+    empty->insertToParent(folder.data(), -1, false);
+    const ColorAssignmentSP filed = blues->colorAssignment();
+    ASSERT_TRUE(filed);
+    filed->removeFromParent();
+    filed->insertToParent(folder.data(), -1, false);
+    blues->setPalettes(ResourceHandle(QStringLiteral("/Repo/Proj/palettes/Cool")),
+                       ResourceHandle(QStringLiteral("/Repo/Proj/palettes/Cool backup")));
+    const ImageItemStateSP redImage = sheet->variations().first()->getStateFor<ImageItemState>(image.data(), false);
+    ASSERT_TRUE(redImage);
+    redImage->source()->setVariant(ResourceHandle(QStringLiteral("/Repo/Proj/images/b.png")));
+    const ImageItemStateSP blueImage = blues->getStateFor<ImageItemState>(image.data(), false);
+    ASSERT_TRUE(blueImage);
+    blueImage->source()->setVariantIndex(2);
+
     sheet->selectVariation(blues);
 
     const SheetItemSP second = newSheet();
@@ -247,6 +288,80 @@ TEST_F(DocumentJsonTest, RoundTripGivesTheSameBytes)
     const auto *readContact = qobject_cast<ContactSheetItem *>(Operations::findItemWithId(*reread, 11));
     ASSERT_NE(readContact, nullptr);
     EXPECT_EQ(readContact->referencedItem().data(), readSheet.data());
+
+    const ColorAssignmentSP readFiled = readSheet->selectedVariation()->colorAssignment();
+    ASSERT_TRUE(readFiled);
+    const ObjectSP readFolder = readFiled->parentObject();
+    ASSERT_TRUE(readFolder);
+    EXPECT_EQ(readFolder->name(), QStringLiteral("Folder"));
+    EXPECT_EQ(readFolder->parentObject(), readSheet->colorAssignmentsRoot());
+    ASSERT_EQ(readFolder->childObjects().size(), 2);
+    EXPECT_EQ(readFolder->childObjects().first()->name(), QStringLiteral("Empty"));
+    EXPECT_EQ(readSheet->selectedVariation()->selectedPalette().stringIdentifier(),
+              QStringLiteral("/Repo/Proj/palettes/Cool"));
+    EXPECT_EQ(readSheet->selectedVariation()->backupPalette().stringIdentifier(),
+              QStringLiteral("/Repo/Proj/palettes/Cool backup"));
+    const ImageItemStateSP readRed = readSheet->variations().first()->getStateFor<ImageItemState>(readImage, false);
+    ASSERT_TRUE(readRed);
+    EXPECT_EQ(readRed->source()->variantIndex(), -1);
+    EXPECT_EQ(readRed->source()->variant(false).stringIdentifier(), QStringLiteral("/Repo/Proj/images/b.png"));
+    const ImageItemStateSP readBlue = readSheet->selectedVariation()->getStateFor<ImageItemState>(readImage, false);
+    ASSERT_TRUE(readBlue);
+    EXPECT_EQ(readBlue->source()->variantIndex(), 2);
+}
+
+TEST_F(DocumentJsonTest, MaterialNumbersPastTenThousandReadBack)
+{
+    // One more than identifier numbers 0 to 10000 can name.
+    const int count = 10002;
+    const ImageItemSP image(new ImageItem(document.data()));
+    image->setIdentifier(3);
+    image->insertToParent(sheet.data(), -1, false);
+    MultiPartItem::MaterialMap materials;
+    for (int i = 0; i < count; ++i) {
+        const LiveMaterialSP material(new LiveMaterial(document.data()));
+        material->setEmbeddedSource(ResourceHandle(QStringLiteral("/Elsewhere/m%1").arg(i)));
+        materials.insert(QStringLiteral("p%1").arg(i, 5, 10, QLatin1Char('0')), material);
+    }
+    image->setMaterials(materials);
+    Operations::reindexDocumentZ(*document);
+    const QByteArray first = write(document.data());
+    ASSERT_TRUE(first.contains("\"materialId\": 10001"));
+
+    DocumentSP reread;
+    ASSERT_EQ(read(first, &reread), QString());
+    auto *readImage = qobject_cast<ImageItem *>(Operations::findItemWithId(*reread, 3));
+    ASSERT_NE(readImage, nullptr);
+    ASSERT_EQ(readImage->materials().size(), count);
+    const LiveMaterialSP last = readImage->materialForPartId(QStringLiteral("p10001"));
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->embeddedSource().stringIdentifier(), QStringLiteral("/Elsewhere/m10001"));
+    EXPECT_NE(last, readImage->materialForPartId(QStringLiteral("p10000")));
+    EXPECT_TRUE(write(reread.data()) == first) << "the same bytes again";
+}
+
+TEST_F(DocumentJsonTest, MaterialNumbersMayLeaveGaps)
+{
+    // The table grows to the highest number; a number without a record
+    // names no material.
+    DocumentSP loaded;
+    ASSERT_EQ(read(R"({"version":5,"sheets":[{"type":"Hueloom::Canvas::SheetItem","id":1,"width":10,"height":10,)"
+                   R"("localTransform":{},"children":[{"type":"Hueloom::Canvas::ImageItem","id":3,)"
+                   R"("localTransform":{},"materials":[{"materialId":0,"embeddedSource":"/Elsewhere/zero"},)"
+                   R"({"materialId":2,"embeddedSource":"/Elsewhere/two"}],"overrides":[{"partId":"a","materialId":0},)"
+                   R"({"partId":"b","materialId":2},{"partId":"c","materialId":1},{"partId":7,"materialId":2}]}]}]})",
+                   &loaded),
+              QString());
+    auto *image = qobject_cast<ImageItem *>(Operations::findItemWithId(*loaded, 3));
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->materials().keys(), (QStringList{QStringLiteral("7"), QStringLiteral("a"), QStringLiteral("b")}));
+    const LiveMaterialSP two = image->materialForPartId(QStringLiteral("b"));
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->embeddedSource().stringIdentifier(), QStringLiteral("/Elsewhere/two"));
+    EXPECT_EQ(image->materialForPartId(QStringLiteral("7")), two);
+    ASSERT_TRUE(image->materialForPartId(QStringLiteral("a")));
+    EXPECT_EQ(image->materialForPartId(QStringLiteral("a"))->embeddedSource().stringIdentifier(),
+              QStringLiteral("/Elsewhere/zero"));
 }
 
 TEST_F(DocumentJsonTest, CancelledWritesGiveNothing)

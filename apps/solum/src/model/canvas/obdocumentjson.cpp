@@ -16,11 +16,14 @@
 #include "model/canvas/oboperations.h"
 #include "model/canvas/obproject.h"
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
+#include <QMap>
 #include <QMetaEnum>
-#include <QVector>
+#include <QSet>
+#include <QVector2D>
 
 #include <limits>
 
@@ -114,10 +117,30 @@ SwatchSP readSwatch(const QJsonValue &value)
     return swatch;
 }
 
+// The stored names of the live materials of a sheet, made once per sheet:
+// searching the sheet for each material in turn took a pass over every
+// part for every material.
+QHash<const LiveMaterial *, QString> materialNames(SheetItem &sheet)
+{
+    QHash<const LiveMaterial *, QString> names;
+    for (PreorderIterator it(sheet); !it.done(); it.next()) {
+        auto *multiPart = qobject_cast<MultiPartItem *>(&it.current());
+        if (!multiPart)
+            continue;
+        const MultiPartItem::MaterialMap materials = multiPart->materials();
+        for (auto m = materials.constBegin(); m != materials.constEnd(); ++m) {
+            if (m.value() && !names.contains(m.value().data()))
+                names.insert(m.value().data(), QString::number(multiPart->identifier()) + QLatin1Char(',') + m.key());
+        }
+    }
+    return names;
+}
+
 // The stored name of an object within a sheet: its class and identifier;
 // a live material is named by the first item of the sheet holding it and
-// its part key there ("itemId,key").
-bool objectIdAndType(Object *object, SheetItem &sheet, QString &type, QString &id)
+// its first part key there ("itemId,key"), as materialNames lists them.
+bool objectIdAndType(Object *object, const QHash<const LiveMaterial *, QString> &materials, QString &type,
+                     QString &id)
 {
     if (auto *item = qobject_cast<BaseItem *>(object)) {
         type = item->objectType();
@@ -125,20 +148,12 @@ bool objectIdAndType(Object *object, SheetItem &sheet, QString &type, QString &i
         return true;
     }
     auto *material = qobject_cast<LiveMaterial *>(object);
-    if (!material)
+    const auto found = material ? materials.constFind(material) : materials.constEnd();
+    if (found == materials.constEnd())
         return false;
-    for (PreorderIterator it(sheet); !it.done(); it.next()) {
-        auto *multiPart = qobject_cast<MultiPartItem *>(&it.current());
-        if (!multiPart)
-            continue;
-        const QStringList keys = MultiPartItem::getPartIdsThatUseMaterial(multiPart->materials(), LiveMaterialSP(material));
-        if (keys.isEmpty())
-            continue;
-        type = material->objectType();
-        id = QString::number(multiPart->identifier()) + QLatin1Char(',') + keys.first();
-        return true;
-    }
-    return false;
+    type = material->objectType();
+    id = found.value();
+    return true;
 }
 
 Object *objectByIdAndType(SheetItem &sheet, const QString &type, const QString &id)
@@ -179,8 +194,8 @@ private:
 int readIdentifierNumber(const QJsonValue &value)
 {
     const double number = value.toDouble(-1.0);
-    // The writer numbers materials from 0 upwards, one per material, so the
-    // reader takes what it writes; a bound still keeps tables small.
+    // The writer numbers materials from 0 upwards, one per material: an item
+    // of more than 10000 materials must read back, so the bound lies higher.
     const double limit = 1000000.0;
     if (!value.isDouble() || number < 0.0 || number > limit || number != double(int(number)))
         throw JSONInvalidFormatException(QStringLiteral("Invalid identifier number."));
@@ -238,8 +253,10 @@ MultiPartItem::MaterialMap readMaterials(const ReadWriteContext &context, const 
     const QJsonArray materials = json.value(QStringLiteral("materials")).toArray();
     if (materials.isEmpty())
         return map;
-    QVector<LiveMaterialSP> table;
-    QVector<QJsonObject> records;
+    // Indexed by identifier number, with gaps where a file skips numbers:
+    // a map, so that a large number costs no more than a small one.
+    QMap<int, LiveMaterialSP> table;
+    QMap<int, QJsonObject> records;
     for (const QJsonValue &value : materials) {
         if (!value.isObject())
             continue;
@@ -248,31 +265,26 @@ MultiPartItem::MaterialMap readMaterials(const ReadWriteContext &context, const 
         const LiveMaterialSP material(new LiveMaterial(context.document));
         material->material()->setColor(QColor());
         material->setEmbeddedSource(context.readResource(record.value(QStringLiteral("embeddedSource"))));
-        // Only as many slots as there are records: a huge number cannot
-        // blow the table up.
-        if (id >= materials.size())
-            continue;
-        if (table.size() <= id) {
-            table.resize(id + 1);
-            records.resize(id + 1);
-        }
-        table[id] = material;
-        records[id] = record;
+        table.insert(id, material);
+        records.insert(id, record);
     }
     for (const QJsonValue &value : json.value(QStringLiteral("overrides")).toArray()) {
         const QJsonObject record = value.toObject();
         const QJsonValue part = record.value(QStringLiteral("partId"));
         const QString key = part.isDouble() ? QString::number(readIdentifierNumber(part)) : part.toString();
         const int id = readIdentifierNumber(record.value(QStringLiteral("materialId")));
-        if (!key.isEmpty() && id < table.size() && table.at(id))
-            map.insert(key, table.at(id));
+        if (!key.isEmpty() && table.contains(id))
+            map.insert(key, table.value(id));
     }
     // Colours and states go only to materials that a part uses: assignments
     // and variations hold plain pointers to their objects, and a material
     // that no part takes is released on return.
-    for (int i = 0; i < table.size(); ++i) {
-        if (table.at(i) && !MultiPartItem::getPartIdsThatUseMaterial(map, table.at(i)).isEmpty())
-            convertOldMaterial(context, sheets, *table.at(i), records.at(i));
+    QSet<LiveMaterial *> used;
+    for (const LiveMaterialSP &material : map)
+        used.insert(material.data());
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it) {
+        if (used.contains(it.value().data()))
+            convertOldMaterial(context, sheets, *it.value(), records.value(it.key()));
     }
     return map;
 }
@@ -879,7 +891,7 @@ QJsonObject DocumentWriter::writeItem(BaseItem &item, SheetItem &sheet)
     return json;
 }
 
-QJsonObject DocumentWriter::writeColorAssignment(ColorAssignment &assignment, SheetItem &sheet)
+QJsonObject DocumentWriter::writeColorAssignment(ColorAssignment &assignment)
 {
     QJsonObject json = header(assignment);
     QList<QJsonObject> objects;
@@ -887,7 +899,7 @@ QJsonObject DocumentWriter::writeColorAssignment(ColorAssignment &assignment, Sh
     for (auto it = assignments.constBegin(); it != assignments.constEnd(); ++it) {
         QString type;
         QString id;
-        if (!objectIdAndType(it.key(), sheet, type, id))
+        if (!objectIdAndType(it.key(), m_materialNames, type, id))
             continue;
         QJsonArray swatches;
         for (const SwatchSP &swatch : it.value())
@@ -912,7 +924,7 @@ QJsonObject DocumentWriter::writeTree(Object &node)
     return QJsonObject{{QStringLiteral("name"), node.name()}, {QStringLiteral("children"), children}};
 }
 
-QJsonObject DocumentWriter::writeVariation(Variation &variation, SheetItem &sheet)
+QJsonObject DocumentWriter::writeVariation(Variation &variation)
 {
     QJsonObject json = header(variation);
     json.insert(QStringLiteral("isHidden"), variation.isHidden());
@@ -926,7 +938,7 @@ QJsonObject DocumentWriter::writeVariation(Variation &variation, SheetItem &shee
     for (const ObjectStateSP &state : variation.states()) {
         QString type;
         QString id;
-        if (!state || !objectIdAndType(state->owningObject(), sheet, type, id))
+        if (!state || !objectIdAndType(state->owningObject(), m_materialNames, type, id))
             continue;
         QJsonObject entry = writeState(m_context, *state);
         entry.insert(QStringLiteral("ownerType"), type);
@@ -975,11 +987,12 @@ QByteArray DocumentWriter::writeJson(IProgressListener *listener)
     }
     QJsonArray sheets;
     for (const SheetItemSP &sheet : m_document->sheets()) {
+        m_materialNames = materialNames(*sheet);
         QJsonObject record = writeItem(*sheet, *sheet);
-        record.insert(QStringLiteral("workingVariation"), writeVariation(*sheet->workingVariation(), *sheet));
+        record.insert(QStringLiteral("workingVariation"), writeVariation(*sheet->workingVariation()));
         QJsonArray assignments;
         for (const ColorAssignmentSP &assignment : sheet->colorAssignments())
-            assignments.append(writeColorAssignment(*assignment, *sheet));
+            assignments.append(writeColorAssignment(*assignment));
         record.insert(QStringLiteral("colorAssignments"), assignments);
         record.insert(QStringLiteral("colorAssignmentTree"), writeTree(*sheet->colorAssignmentsRoot()));
         const QList<VariationSP> variations = sheet->variations();
@@ -988,7 +1001,7 @@ QByteArray DocumentWriter::writeJson(IProgressListener *listener)
                 record.insert(QStringLiteral("selectedVariationId"), selected->identifier());
             QJsonArray list;
             for (const VariationSP &variation : variations)
-                list.append(writeVariation(*variation, *sheet));
+                list.append(writeVariation(*variation));
             record.insert(QStringLiteral("variations"), list);
         }
         sheets.append(record);

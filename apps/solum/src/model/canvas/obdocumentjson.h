@@ -4,6 +4,7 @@
 #include "model/canvas/obreadwritecontext.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QString>
 
@@ -17,6 +18,7 @@ class BaseItem;
 class ColorAssignment;
 class Document;
 class LinkedItemsGroup;
+class LiveMaterial;
 class SheetItem;
 class Variation;
 
@@ -93,13 +95,15 @@ public:
 
 private:
     QJsonObject writeItem(BaseItem &item, SheetItem &sheet);
-    QJsonObject writeVariation(Variation &variation, SheetItem &sheet);
-    QJsonObject writeColorAssignment(ColorAssignment &assignment, SheetItem &sheet);
+    QJsonObject writeVariation(Variation &variation);
+    QJsonObject writeColorAssignment(ColorAssignment &assignment);
     QJsonObject writeTree(Object &node);
     QJsonObject writeLinkedItemsGroup(LinkedItemsGroup &group);
 
     ObjectPointer<Document> m_document;
     ReadWriteContext m_context;
+    // The stored names of the live materials of the sheet being written.
+    QHash<const LiveMaterial *, QString> m_materialNames;
 };
 
 } // namespace Canvas
