@@ -1,5 +1,6 @@
 #include "ItemsTestSupport.h"
 
+#include "model/canvas/items/obbaseitemstate.h"
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/obbaseitemreference.h"
 
@@ -63,6 +64,28 @@ TEST_F(ItemReferenceTest, StatePropertiesReadTheTrackedVariation)
     const BaseItemReferenceSP copy(reference->clone());
     EXPECT_EQ(copy->trackedVariation(), nullptr) << "a clone has no variation until one is set";
     EXPECT_EQ(copy->trackedItem(), item.data());
+}
+
+TEST_F(ItemReferenceTest, AStateAddedToTheTrackedVariationLaterIsRead)
+{
+    const VariationSP later = addVariation(sheet, 9, QStringLiteral("Later"));
+    ASSERT_FALSE(later->getStateFor(item.data(), false));
+    const BaseItemReferenceSP reference(new BaseItemReference());
+    reference->setTrackedProperty(QStringLiteral("state.variantIndex"));
+    reference->setTrackedItem(document.data(), 21);
+    reference->setTrackedVariation(later.data());
+    EXPECT_FALSE(reference->currentValue().isValid()) << "no state yet";
+
+    QSignalSpy values(reference.data(), &PropertyReference::currentValueChanged);
+    const auto state = later->addObject<BaseItemState>(item.data());
+    ASSERT_TRUE(state);
+    EXPECT_EQ(reference->currentValue(), QVariant(0));
+    state->source()->setVariantIndex(3);
+    EXPECT_EQ(reference->currentValue(), QVariant(3)) << "the new state's changes are followed";
+    EXPECT_GE(values.count(), 2);
+
+    later->removeObject(item.data());
+    EXPECT_FALSE(reference->currentValue().isValid()) << "gone again";
 }
 
 TEST_F(ItemReferenceTest, GoneDocumentsAndVariationsReadAsNone)

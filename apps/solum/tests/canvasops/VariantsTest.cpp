@@ -3,10 +3,21 @@
 #include "model/base/Link.h"
 #include "model/brookhold/StringIdentifiers.h"
 #include "model/canvas/obcolorassignment.h"
+#include "model/canvas/oblivematerial.h"
 
 using namespace OpsTest;
 
 namespace {
+
+// The colours of an object's points in an assignment, invalid where a point
+// has no swatch.
+QList<QColor> colorsOf(const ColorAssignment &assignment, const Object *object)
+{
+    QList<QColor> colors;
+    for (const SwatchSP &swatch : assignment.getObjectSwatches(object))
+        colors << (swatch ? swatch->color() : QColor());
+    return colors;
+}
 
 QStringList childNames(const ResourceSP &folder)
 {
@@ -210,6 +221,85 @@ TEST_F(VariationCloneTest, StatesAreListedWorkingFirstAndCopiedWithoutOverwritin
     EXPECT_FALSE(target->containsObject(onlyWorking.data())) << "nothing to copy from";
     Operations::copyStatesForObject(*sheet->workingVariation(), *target, *onlyWorking);
     EXPECT_TRUE(target->containsObject(onlyWorking.data()));
+}
+
+class ColorCopyTest : public OpsFixture
+{
+protected:
+    void SetUp() override
+    {
+        OpsFixture::SetUp();
+        item = ObjectPointer<PartsItem>(new PartsItem(document.data()));
+        item->insertToParent(sheet.data(), -1, false);
+        shared = LiveMaterialSP(new LiveMaterial(document.data()));
+        single = LiveMaterialSP(new LiveMaterial(document.data()));
+        MultiPartItem::MaterialMap materials;
+        materials.insert(QStringLiteral("a"), shared);
+        materials.insert(QStringLiteral("b"), shared);
+        materials.insert(QStringLiteral("c"), single);
+        item->setMaterials(materials);
+    }
+
+    SwatchSP swatch(const QColor &color)
+    {
+        swatches << SwatchSP(new Swatch(color));
+        return swatches.last();
+    }
+
+    ObjectPointer<PartsItem> item;
+    LiveMaterialSP shared;
+    LiveMaterialSP single;
+    QList<SwatchSP> swatches;
+};
+
+TEST_F(ColorCopyTest, AnAssignmentCopyOverwritesEveryPointOfTheObjectAndItsMaterials)
+{
+    const BoxItemSP bystander = addBox(sheet.data());
+    const ColorAssignmentSP source(new ColorAssignment());
+    source->setObjectSwatches(item.data(), {swatch(Qt::red), swatch(Qt::green)});
+    source->setObjectSwatch(shared.data(), 0, swatch(Qt::blue).data());
+    const ColorAssignmentSP target(new ColorAssignment());
+    target->setObjectSwatches(item.data(), {swatch(Qt::yellow), SwatchSP(), swatch(Qt::white)});
+    target->setObjectSwatch(single.data(), 0, swatch(Qt::black).data());
+    target->setObjectSwatch(bystander.data(), 0, swatch(Qt::cyan).data());
+
+    Operations::copyColorAssignmentsForObject(*source, *target, *item);
+    EXPECT_EQ(colorsOf(*target, item.data()), colorsOf(*source, item.data()));
+    EXPECT_EQ(colorsOf(*target, shared.data()), QList<QColor>{QColor(Qt::blue)});
+    EXPECT_FALSE(target->getObjectSwatch(single.data(), 0)) << "a point the source lacks is cleared";
+    EXPECT_EQ(colorsOf(*target, bystander.data()), QList<QColor>{QColor(Qt::cyan)}) << "other objects stay";
+
+    // Onto itself: nothing changes.
+    Operations::copyColorAssignmentsForObject(*source, *source, *item);
+    EXPECT_EQ(colorsOf(*source, item.data()), (QList<QColor>{QColor(Qt::red), QColor(Qt::green)}));
+}
+
+TEST_F(ColorCopyTest, ASheetCopyFillsTheWorkingColoursAndAssignmentsOfTheSameName)
+{
+    const SheetItemSP other = newSheet();
+    sheet->workingColors()->setObjectSwatch(item.data(), 0, swatch(Qt::red).data());
+    const ColorAssignmentSP summer(new ColorAssignment());
+    summer->setName(QStringLiteral("Summer"));
+    summer->setObjectSwatch(item.data(), 0, swatch(Qt::yellow).data());
+    summer->setObjectSwatch(shared.data(), 0, swatch(Qt::green).data());
+    sheet->addColorAssignment(summer.data(), -1, true);
+    const ColorAssignmentSP winter(new ColorAssignment());
+    winter->setName(QStringLiteral("Winter"));
+    winter->setObjectSwatch(item.data(), 0, swatch(Qt::white).data());
+    sheet->addColorAssignment(winter.data(), -1, true);
+    const ColorAssignmentSP otherSummer(new ColorAssignment());
+    otherSummer->setName(QStringLiteral("Summer"));
+    other->addColorAssignment(otherSummer.data(), -1, true);
+    const int assignments = other->colorAssignments().size();
+
+    Operations::copyColorAssignmentsForObject(*sheet, *other, *item);
+    EXPECT_EQ(colorsOf(*other->workingColors(), item.data()), QList<QColor>{QColor(Qt::red)});
+    const ColorAssignmentSP copied = other->findColorAssignmentByName(QStringLiteral("Summer"));
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(colorsOf(*copied, item.data()), QList<QColor>{QColor(Qt::yellow)});
+    EXPECT_EQ(colorsOf(*copied, shared.data()), QList<QColor>{QColor(Qt::green)});
+    EXPECT_EQ(other->colorAssignments().size(), assignments) << "an assignment of no match is not made";
+    EXPECT_FALSE(other->findColorAssignmentByName(QStringLiteral("Winter")));
 }
 
 } // namespace
