@@ -45,6 +45,47 @@ QVector2D pushedPosition(const QRectF &pusher, SheetItem &pusherSheet, const QRe
     return QVector2D(current.x(), float(pusher.y()) + pusherSheet.height() + Document::kLayoutGap + 1.f);
 }
 
+// The sheets of one overlap pass with their working boxes. Each box is
+// measured once and again only after its sheet moved: passes compare every
+// pair, and measuring is the costly part.
+struct SheetBoxes
+{
+    explicit SheetBoxes(const QList<SheetItemSP> &sheets)
+        : list(sheets)
+        , states(sheets.size())
+        , boxes(sheets.size())
+    {
+        for (int i = 0; i < list.size(); ++i) {
+            states[i] = workingState(*list.at(i));
+            if (states[i])
+                boxes[i] = states[i]->worldBoundingBox();
+        }
+    }
+
+    bool overlap(int i, int k) const
+    {
+        const QSizeF gap(Document::kLayoutGap, Document::kLayoutGap);
+        QRectF ra = boxes[i];
+        ra.setSize(ra.size() + gap);
+        QRectF rb = boxes[k];
+        rb.setSize(rb.size() + gap);
+        return ra.intersects(rb);
+    }
+
+    // Sheet k moves out of the way of sheet i.
+    void push(int i, int k, bool infiniteCanvas)
+    {
+        Transform *transform = states[k]->worldTransform();
+        transform->setPosition(
+            pushedPosition(boxes[i], *list.at(i), boxes[k], transform->position(), *list.at(k), infiniteCanvas));
+        boxes[k] = states[k]->worldBoundingBox();
+    }
+
+    const QList<SheetItemSP> list;
+    QVector<ObjectPointer<SheetItemState>> states;
+    QVector<QRectF> boxes;
+};
+
 } // namespace
 
 Document::Document(Project *project, Brookhold::Resource *resource)
@@ -364,40 +405,21 @@ void Document::resolveSheetsOverlaps(bool infiniteCanvas)
 {
     if (m_destroying || isBeingDestroyed() || m_overlapPassesHeld)
         return;
-    const QList<SheetItemSP> list = sheets();
-    const int n = list.size();
-    // Each sheet's box is measured once and again only after it moved: the
-    // pass compares every pair, and measuring is the costly part.
-    QVector<ObjectPointer<SheetItemState>> states(n);
-    QVector<QRectF> boxes(n);
-    for (int i = 0; i < n; ++i) {
-        states[i] = workingState(*list.at(i));
-        if (states[i])
-            boxes[i] = states[i]->worldBoundingBox();
-    }
-    const QSizeF gap(kLayoutGap, kLayoutGap);
+    SheetBoxes pass(sheets());
+    const int n = pass.list.size();
     int restarts = 0;
     const int limit = maxOverlapRestarts(n);
     int i = 0;
     while (i < n - 1) {
-        if (!states[i]) {
+        if (!pass.states[i]) {
             ++i;
             continue;
         }
-        QRectF ra = boxes[i];
-        ra.setSize(ra.size() + gap);
         bool moved = false;
         for (int k = i + 1; k < n && !moved; ++k) {
-            if (!states[k])
+            if (!pass.states[k] || !pass.overlap(i, k))
                 continue;
-            QRectF rb = boxes[k];
-            rb.setSize(rb.size() + gap);
-            if (!ra.intersects(rb))
-                continue;
-            Transform *transform = states[k]->worldTransform();
-            transform->setPosition(
-                pushedPosition(boxes[i], *list.at(i), boxes[k], transform->position(), *list.at(k), infiniteCanvas));
-            boxes[k] = states[k]->worldBoundingBox();
+            pass.push(i, k, infiniteCanvas);
             moved = true;
         }
         if (!moved) {
@@ -417,18 +439,10 @@ void Document::settleSheetsInOrder(bool infiniteCanvas)
 {
     if (m_destroying || isBeingDestroyed())
         return;
-    const QList<SheetItemSP> list = sheets();
-    const int n = list.size();
-    QVector<ObjectPointer<SheetItemState>> states(n);
-    QVector<QRectF> boxes(n);
-    for (int i = 0; i < n; ++i) {
-        states[i] = workingState(*list.at(i));
-        if (states[i])
-            boxes[i] = states[i]->worldBoundingBox();
-    }
-    const QSizeF gap(kLayoutGap, kLayoutGap);
+    SheetBoxes pass(sheets());
+    const int n = pass.list.size();
     for (int k = 1; k < n; ++k) {
-        if (!states[k])
+        if (!pass.states[k])
             continue;
         // The sheets before this one no longer overlap, so the pass run on
         // adding it moved only this one, each time by the first sheet it
@@ -436,18 +450,9 @@ void Document::settleSheetsInOrder(bool infiniteCanvas)
         const int limit = maxOverlapRestarts(k + 1);
         int restarts = 0;
         for (int i = 0; i < k; ++i) {
-            if (!states[i])
+            if (!pass.states[i] || !pass.overlap(i, k))
                 continue;
-            QRectF ra = boxes[i];
-            ra.setSize(ra.size() + gap);
-            QRectF rb = boxes[k];
-            rb.setSize(rb.size() + gap);
-            if (!ra.intersects(rb))
-                continue;
-            Transform *transform = states[k]->worldTransform();
-            transform->setPosition(
-                pushedPosition(boxes[i], *list.at(i), boxes[k], transform->position(), *list.at(k), infiniteCanvas));
-            boxes[k] = states[k]->worldBoundingBox();
+            pass.push(i, k, infiniteCanvas);
             if (++restarts > limit) {
                 LOG4CPLUS_WARN(logger(), "Hueloom::Canvas::Document::settleSheetsInOrder"
                                              << "() - gave up after " << restarts << " moves");
