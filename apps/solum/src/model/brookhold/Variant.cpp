@@ -64,10 +64,12 @@ void Variant::setUp()
     }
     connect(&m_brookhold, &ResourceHandle::objectAppeared, this, &Variant::startTrackingEmbeddedResources,
             Qt::DirectConnection);
-    connect(&m_brookhold, SIGNAL(objectChanged(Hueloom::Object *, const QString &)), this,
-            SLOT(onObjectChanged(Hueloom::Object *, QString)), Qt::DirectConnection);
-    connect(&m_brookhold, SIGNAL(objectChanged(Hueloom::Object *, const QString &)), this,
-            SIGNAL(objectChanged(Hueloom::Object *, const QString &)), Qt::DirectConnection);
+    // Connected by member pointer: every item state holds a variant, and a
+    // connection by signature costs a lookup of both names each time.
+    const auto handleChanged = qOverload<Object *, const QString &>(&ResourceHandle::objectChanged);
+    connect(&m_brookhold, handleChanged, this, &Variant::onObjectChanged, Qt::DirectConnection);
+    connect(&m_brookhold, handleChanged, this, qOverload<Object *, const QString &>(&Object::objectChanged),
+            Qt::DirectConnection);
     connect(&m_brookhold, &ResourceHandle::objectMoved, this, &Variant::onObjectMoved, Qt::DirectConnection);
     connect(&m_brookhold, &ResourceHandle::objectChildMoved, this, &Variant::onObjectMoved, Qt::DirectConnection);
     connect(&m_brookhold, &ResourceHandle::referenceTargetChanged, this, &Variant::onReferenceTargetChanged,
