@@ -156,23 +156,6 @@ bool objectIdAndType(Object *object, const QHash<const LiveMaterial *, QString> 
     return true;
 }
 
-Object *objectByIdAndType(SheetItem &sheet, const QString &type, const QString &id)
-{
-    bool ok = false;
-    const int number = id.section(QLatin1Char(','), 0, 0).toInt(&ok);
-    if (!ok)
-        return nullptr;
-    BaseItem *found = Operations::findItemWithId(sheet, number);
-    if (!found)
-        return nullptr;
-    if (id.contains(QLatin1Char(','))) {
-        auto *multiPart = qobject_cast<MultiPartItem *>(found);
-        const LiveMaterialSP material = multiPart ? multiPart->materialForPartId(id.section(QLatin1Char(','), 1)) : LiveMaterialSP();
-        return material && material->objectType() == type ? material.data() : nullptr;
-    }
-    return found->objectType() == type ? found : nullptr;
-}
-
 // Holds the document's overlap passes while the sheets of a file are added;
 // released on every way out.
 class OverlapPassHold
@@ -534,8 +517,43 @@ void DocumentReader::readVariant(Brookhold::Variant &variant, const QJsonValue &
     m_context.readSelectedVariant(variant, QStringLiteral("variant"), json);
 }
 
+BaseItem *DocumentReader::sheetItemWithId(SheetItem &sheet, int id)
+{
+    // Colour and state entries name their owners by identifier, many per
+    // sheet: the sheet's items are indexed once instead of walked per entry.
+    if (m_indexedSheet != &sheet) {
+        m_sheetItems.clear();
+        for (PreorderIterator it(sheet); !it.done(); it.next()) {
+            // The first in drawing order wins, as a walk would find it.
+            if (!m_sheetItems.contains(it.current().identifier()))
+                m_sheetItems.insert(it.current().identifier(), &it.current());
+        }
+        m_indexedSheet = &sheet;
+    }
+    return m_sheetItems.value(id);
+}
+
+Object *DocumentReader::objectByIdAndType(SheetItem &sheet, const QString &type, const QString &id)
+{
+    bool ok = false;
+    const int number = id.section(QLatin1Char(','), 0, 0).toInt(&ok);
+    if (!ok)
+        return nullptr;
+    BaseItem *found = sheetItemWithId(sheet, number);
+    if (!found)
+        return nullptr;
+    if (id.contains(QLatin1Char(','))) {
+        auto *multiPart = qobject_cast<MultiPartItem *>(found);
+        const LiveMaterialSP material = multiPart ? multiPart->materialForPartId(id.section(QLatin1Char(','), 1)) : LiveMaterialSP();
+        return material && material->objectType() == type ? material.data() : nullptr;
+    }
+    return found->objectType() == type ? found : nullptr;
+}
+
 BaseItem *DocumentReader::readItem(const QJsonObject &record, Object *parent)
 {
+    // A new item makes the index of its sheet stale.
+    m_indexedSheet = nullptr;
     const QJsonValue type = record.value(QStringLiteral("type"));
     if (!type.isString())
         throw JSONInvalidFormatException(QStringLiteral("Invalid format of an item's type."));

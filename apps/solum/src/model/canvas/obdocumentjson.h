@@ -75,9 +75,14 @@ private:
     void readColorAssignment(ColorAssignment &assignment, SheetItem &sheet, const QJsonObject &record);
     void readTree(Object &node, SheetItem &sheet, const QJsonObject &record, int depth);
     void readVariation(Variation &variation, SheetItem &sheet, const QJsonObject &record);
+    BaseItem *sheetItemWithId(SheetItem &sheet, int id);
+    Object *objectByIdAndType(SheetItem &sheet, const QString &type, const QString &id);
 
     ObjectPointer<Document> m_document;
     ReadWriteContext m_context;
+    // The items of the sheet last looked up, by identifier.
+    const SheetItem *m_indexedSheet = nullptr;
+    QHash<int, BaseItem *> m_sheetItems;
 };
 
 // Turns a document into bytes.
