@@ -54,8 +54,7 @@ ProjectSP Operations::openProject(const Brookhold::ResourceHandle &handle, Brook
         const QFileInfo file(path);
         const QFileInfo folder(file.absolutePath());
         auto *disk = new Brookhold::DiskRepository();
-        const Brookhold::ResourceSP wrapper =
-            temporary->createNewResource(folder.fileName(), Brookhold::ResourceType_Repository, disk);
+        const Brookhold::ResourceSP wrapper = temporary->createNewResource(folder.fileName(), Brookhold::ResourceType_Repository, disk);
         repositoryHandle.copyFrom(Brookhold::ResourceHandle(wrapper), false);
         wrapper->setName(folder.fileName());
         disk->setDirectoryPath(file.absolutePath(), true);
@@ -248,8 +247,7 @@ VariationSP Operations::deepCloneVariation(const Variation &variation, const QSt
     const AssetSP asset = copy->asset();
     if (!qobject_cast<Palette *>(asset.data()))
         copy->setAsset(new Palette(), false);
-    const QString id =
-        AssetHelpers::uniqueFileName(AssetHelpers::childStringIdentifiers(palettes.data()), name, QStringLiteral(".jpl"));
+    const QString id = AssetHelpers::uniqueFileName(AssetHelpers::childStringIdentifiers(palettes.data()), name, QStringLiteral(".jpl"));
     copy->setStringIdentifier(id);
     copy->setName(id);
     copy->insertToParent(palettes.data(), -1, false);
@@ -742,8 +740,7 @@ bool Operations::canSelect(const QMatrix4x4 &camera, RenderedItem &item, Rendere
         const qreal w = size.width();
         const qreal h = size.height();
         const qreal r = h / w;
-        return t > x || t > y || t > std::abs(w - x) || t > std::abs(h - y) || t > std::abs(y - r * x) ||
-               t > std::abs(h - y - r * x);
+        return t > x || t > y || t > std::abs(w - x) || t > std::abs(h - y) || t > std::abs(y - r * x) || t > std::abs(h - y - r * x);
     }
     const QSize texSize = state.localTextureSize();
     const QMatrix4x4 toItem = state.calculateTextureToItemMatrix(texSize, item.alignMode());
@@ -760,8 +757,7 @@ bool Operations::canSelect(const QMatrix4x4 &camera, RenderedItem &item, Rendere
     if (texture.isNull())
         return false;
     const QPointF pixel = state.calculateTextureToItemMatrix(texture.size()).inverted().map(localPoint);
-    const QColor color =
-        texture.samplePixel(int(pixel.x()), int(pixel.y()), state.isPremultipliedByAlpha());
+    const QColor color = texture.samplePixel(int(pixel.x()), int(pixel.y()), state.isPremultipliedByAlpha());
     return color.alpha() != 0;
 }
 
@@ -774,13 +770,15 @@ bool Operations::canSelect(BaseItem &item, QRectF selectionRect)
     // Two opposite corners only: under rotation this is not the exact image
     // of the rectangle.
     const QVector4D a = inverse * QVector4D(float(selectionRect.x()), float(selectionRect.y()), 0.f, 1.f);
-    const QVector4D b = inverse * QVector4D(float(selectionRect.x() + selectionRect.width()),
-                                            float(selectionRect.y() + selectionRect.height()), 0.f, 1.f);
+    const QVector4D b = inverse * QVector4D(float(selectionRect.x() + selectionRect.width()), float(selectionRect.y() + selectionRect.height()), 0.f, 1.f);
     const QRectF local(QPointF(a.x(), a.y()), QPointF(b.x(), b.y()));
     return state->localBoundingBox().intersects(local);
 }
 
-BaseItem *Operations::getNextSiblingWithLowerZ(const BaseItem &item)
+namespace {
+
+// The sibling whose z is nearest to the item's on one side of it.
+BaseItem *nearestSiblingByZ(const BaseItem &item, bool below)
 {
     const BaseItemSP parent = item.parentItem();
     if (!parent)
@@ -790,9 +788,9 @@ BaseItem *Operations::getNextSiblingWithLowerZ(const BaseItem &item)
     float keptZ = 0.f;
     for (const BaseItemSP &child : parent->childrenItems()) {
         const float childZ = child->localTransform()->zIndex();
-        if (!(childZ < z))
+        if (below ? !(childZ < z) : !(childZ > z))
             continue;
-        if (!kept || childZ > keptZ) {
+        if (!kept || (below ? childZ > keptZ : childZ < keptZ)) {
             kept = child.data();
             keptZ = childZ;
         }
@@ -800,24 +798,16 @@ BaseItem *Operations::getNextSiblingWithLowerZ(const BaseItem &item)
     return kept;
 }
 
+} // namespace
+
+BaseItem *Operations::getNextSiblingWithLowerZ(const BaseItem &item)
+{
+    return nearestSiblingByZ(item, true);
+}
+
 BaseItem *Operations::getNextSiblingWithHigherZ(const BaseItem &item)
 {
-    const BaseItemSP parent = item.parentItem();
-    if (!parent)
-        return nullptr;
-    const float z = item.localTransform()->zIndex();
-    BaseItem *kept = nullptr;
-    float keptZ = 0.f;
-    for (const BaseItemSP &child : parent->childrenItems()) {
-        const float childZ = child->localTransform()->zIndex();
-        if (!(childZ > z))
-            continue;
-        if (!kept || childZ < keptZ) {
-            kept = child.data();
-            keptZ = childZ;
-        }
-    }
-    return kept;
+    return nearestSiblingByZ(item, false);
 }
 
 void Operations::localZIndexSwapItems(BaseItem &a, BaseItem &b)
@@ -943,8 +933,7 @@ void Operations::moveNextTo(QList<BaseItem *> itemsToMove, BaseItem *targetItem,
         at = (container.data() == targetItem || order == Qt::AscendingOrder) ? t + 1 : t;
     } else if (direction > 0) {
         at = t + 1;
-        while (at >= 0 && at < all.size() && all.at(at)->isChildOfRecurent(container.data()) &&
-               all.at(at)->parentItem() != container)
+        while (at >= 0 && at < all.size() && all.at(at)->isChildOfRecurent(container.data()) && all.at(at)->parentItem() != container)
             ++at;
     }
 
@@ -976,8 +965,7 @@ void Operations::reparentItem(BaseItem &item, BaseItem &newParent, QMatrix4x4 ne
     QMatrix4x4 placement;
     if (keepPlacement) {
         if (const ObjectPointer<BaseItemState> state = workingState(item)) {
-            const QMatrix4x4 oldParentWorld =
-                state->worldTransform()->transform() * state->localTransform()->invertedTransform();
+            const QMatrix4x4 oldParentWorld = state->worldTransform()->transform() * state->localTransform()->invertedTransform();
             placement = newParentWorld.inverted() * oldParentWorld;
         }
     }
@@ -1004,8 +992,7 @@ QRectF Operations::getBoundingBox(const QList<BaseItem *> &itemsObj, Variation *
     for (BaseItem *item : itemsObj) {
         if (!item)
             continue;
-        ObjectPointer<BaseItemState> state =
-            variation ? variation->getStateFor<BaseItemState>(item, true) : workingState(*item);
+        ObjectPointer<BaseItemState> state = variation ? variation->getStateFor<BaseItemState>(item, true) : workingState(*item);
         if (state)
             box = box | state->worldBoundingBox();
     }
