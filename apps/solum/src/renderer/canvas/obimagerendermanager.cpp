@@ -83,13 +83,7 @@ void ImageRenderManager::changeImageSize(const QSize &size)
     if (m_imageSize.width() <= 0 || m_imageSize.height() <= 0)
         m_imageSize = owningSheetSize();
     updateTargetRectAndViewport();
-    if (m_targetFramebuffer) {
-        m_targetFramebuffer->bind();
-        destroyTargetTexture();
-        effectiveSampleSize();
-        m_targetFramebuffer->attach(initializeTargetTexture(), GL_COLOR_ATTACHMENT0, 0);
-        m_targetFramebuffer->unbind();
-    }
+    recreateTargetTexture();
 }
 
 void ImageRenderManager::setOutputBitDepth(int bits)
@@ -98,13 +92,19 @@ void ImageRenderManager::setOutputBitDepth(int bits)
     if (depth == m_bitDepth)
         return;
     m_bitDepth = depth;
-    if (m_targetFramebuffer) {
-        m_targetFramebuffer->bind();
-        destroyTargetTexture();
-        effectiveSampleSize();
-        m_targetFramebuffer->attach(initializeTargetTexture(), GL_COLOR_ATTACHMENT0, 0);
-        m_targetFramebuffer->unbind();
-    }
+    recreateTargetTexture();
+}
+
+// A new size or depth needs a new target texture on the framebuffer.
+void ImageRenderManager::recreateTargetTexture()
+{
+    if (!m_targetFramebuffer)
+        return;
+    m_targetFramebuffer->bind();
+    destroyTargetTexture();
+    effectiveSampleSize();
+    m_targetFramebuffer->attach(initializeTargetTexture(), GL_COLOR_ATTACHMENT0, 0);
+    m_targetFramebuffer->unbind();
 }
 
 void ImageRenderManager::initializeTargetFBO()

@@ -48,6 +48,7 @@ private:
     void initializeTargetFBO();
     Oberline::Zel::Texture *initializeTargetTexture();
     void destroyTargetTexture();
+    void recreateTargetTexture();
     QImage fetchOutputTexture() const;
     QSize owningSheetSize() const;
 
