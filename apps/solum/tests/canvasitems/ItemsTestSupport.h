@@ -14,27 +14,7 @@ namespace ItemsTest {
 
 using namespace CanvasTest;
 
-// The canvas fixture with the calling thread's GL context current, so that
-// states can draw and textures can be read back.
-class ItemsFixture : public CanvasFixture
-{
-protected:
-    void SetUp() override
-    {
-        if (!OpenGL::ContextProvider::InstancePtr())
-            OpenGL::ContextProvider::CreateSingleton();
-        scope = std::make_unique<OpenGL::ScopedGLContext>();
-        ASSERT_NE(QOpenGLContext::currentContext(), nullptr) << "no GL context";
-        CanvasFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        CanvasFixture::TearDown();
-        scope.reset();
-    }
-
-    std::unique_ptr<OpenGL::ScopedGLContext> scope;
-};
+using ItemsFixture = WithGLContext<CanvasFixture>;
 
 class PaintItem;
 

@@ -102,26 +102,6 @@ public:
     }
 };
 
-// With the calling thread's GL context current, so that rendered states
-// can draw and textures can be read back.
-class GLOpsFixture : public OpsFixture
-{
-protected:
-    void SetUp() override
-    {
-        if (!OpenGL::ContextProvider::InstancePtr())
-            OpenGL::ContextProvider::CreateSingleton();
-        scope = std::make_unique<OpenGL::ScopedGLContext>();
-        ASSERT_NE(QOpenGLContext::currentContext(), nullptr) << "no GL context";
-        OpsFixture::SetUp();
-    }
-    void TearDown() override
-    {
-        OpsFixture::TearDown();
-        scope.reset();
-    }
-
-    std::unique_ptr<OpenGL::ScopedGLContext> scope;
-};
+using GLOpsFixture = WithGLContext<OpsFixture>;
 
 } // namespace OpsTest

@@ -14,16 +14,21 @@
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obproject.h"
 #include "model/canvas/obvariation.h"
+#include "renderer/opengl/ContextProvider.h"
+#include "renderer/opengl/ScopedGLContext.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QOpenGLContext>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <log4cplus/appender.h>
 #include <log4cplus/logger.h>
 #include <log4cplus/spi/loggingevent.h>
+
+#include <memory>
 
 namespace CanvasTest {
 
@@ -293,6 +298,29 @@ protected:
     ResourceSP projectResource;
     DocumentSP document;
     SheetItemSP sheet;
+};
+
+// A fixture with the calling thread's GL context current, so that rendered
+// states can draw and textures can be read back.
+template <typename Base>
+class WithGLContext : public Base
+{
+protected:
+    void SetUp() override
+    {
+        if (!OpenGL::ContextProvider::InstancePtr())
+            OpenGL::ContextProvider::CreateSingleton();
+        scope = std::make_unique<OpenGL::ScopedGLContext>();
+        ASSERT_NE(QOpenGLContext::currentContext(), nullptr) << "no GL context";
+        Base::SetUp();
+    }
+    void TearDown() override
+    {
+        Base::TearDown();
+        scope.reset();
+    }
+
+    std::unique_ptr<OpenGL::ScopedGLContext> scope;
 };
 
 } // namespace CanvasTest
