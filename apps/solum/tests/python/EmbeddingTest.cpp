@@ -77,15 +77,12 @@ TEST(EmbeddingTest, ReadingAPropertyGivesTheLockUpWhileItWaits)
     QString readName;
 
     std::thread holder([&] {
-        object->lock();
+        const Hueloom::LockableLocker locker(*object);
         held = true;
         // Give the script time to start its read and block on the mutex.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        {
-            const ScopedPythonThread inside(mainThreadState());
-            entered = true;
-        }
-        object->unlock();
+        const ScopedPythonThread inside(mainThreadState());
+        entered = true;
     });
     while (!held)
         std::this_thread::yield();
