@@ -177,6 +177,18 @@ QString targetCheck(const QString &path)
     return QString();
 }
 
+// Writes one export file after checking its target; the error text when
+// either fails. Sheet exports and item exports word a failed write apart.
+QString writeTarget(const QImage &image, const QString &path, int quality, bool wholeSheet)
+{
+    QString failure = targetCheck(path);
+    if (failure.isEmpty() && !writeImage(image, path, quality))
+        failure = (wholeSheet ? Exporter::tr("Writing \"%1\" failed with unknown error.\n")
+                              : Exporter::tr("Writing \"%1\" failed for unknown reason.\n"))
+                      .arg(path);
+    return failure;
+}
+
 bool isShown(BaseItem *item)
 {
     for (BaseItemSP at(item); at; at = at->parentItem()) {
@@ -501,14 +513,9 @@ QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, flo
         } else {
             ExportNameContext context{fileNamePattern, filePath, extension, names.project, names.document,
                                       sheet, sheetIndex, nullptr, 0, variation, i + 1, &usedNames};
-            const QString path = buildFilePath(context);
-            result = targetCheck(path);
+            result = writeTarget(image, buildFilePath(context), quality, true);
             if (!result.isEmpty())
                 break;
-            if (!writeImage(image, path, quality)) {
-                result = tr("Writing \"%1\" failed with unknown error.\n").arg(path);
-                break;
-            }
         }
         advance(listener, 1);
         if (cancelled(listener)) {
@@ -596,14 +603,9 @@ QString Exporter::exportVariationsLayered(const QList<VariationSP> &variations, 
             setDotsPerMeter(image, dotsPerMeter);
             ExportNameContext context{fileNamePattern, filePath, extension, names.project, names.document,
                                       sheet, sheetIndex, item, itemIndex, variation, i + 1, &usedNames};
-            const QString path = buildFilePath(context);
-            result = targetCheck(path);
+            result = writeTarget(image, buildFilePath(context), quality, false);
             if (!result.isEmpty())
                 break;
-            if (!writeImage(image, path, quality)) {
-                result = tr("Writing \"%1\" failed for unknown reason.\n").arg(path);
-                break;
-            }
             advance(listener, 1);
             if (cancelled(listener))
                 break;
@@ -673,14 +675,9 @@ QString Exporter::exportVariationsSources(const QList<VariationSP> &variations, 
                 setDotsPerMeter(image, dotsPerMeter);
                 ExportNameContext context{fileNamePattern, filePath, extension, names.project, names.document,
                                           sheet, sheetIndex, item, itemIndex, variation, i + 1, &usedNames};
-                const QString path = buildFilePath(context);
-                result = targetCheck(path);
+                result = writeTarget(image, buildFilePath(context), quality, false);
                 if (!result.isEmpty())
                     break;
-                if (!writeImage(image, path, quality)) {
-                    result = tr("Writing \"%1\" failed for unknown reason.\n").arg(path);
-                    break;
-                }
             }
             advance(listener, 1);
             if (cancelled(listener))
