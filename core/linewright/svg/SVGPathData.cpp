@@ -5,6 +5,8 @@
 #include "svg/SVGNumbers.h"
 #include "svg/SVGReader.h"
 
+#include <algorithm>
+
 namespace Oberline {
 namespace Linewright {
 
@@ -190,13 +192,38 @@ private:
     bool m_lastWasQuadratic = false;
 };
 
+// Characters that neither belong to a number nor separate one are skipped
+// without ending the number they sit in ("150#80" is 15080).
+bool isIgnored(QChar ch)
+{
+    const ushort c = ch.unicode();
+    if (SVGNumbers::isDigit(ch) || SVGNumbers::isSpace(ch) || c == ',' || c == '.' || c == '+' || c == '-')
+        return false;
+    return !ch.isLetter();
+}
+
+QString withoutIgnored(const QStringRef &d)
+{
+    QString kept;
+    kept.reserve(d.size());
+    for (const QChar ch : d)
+        if (!isIgnored(ch))
+            kept.append(ch);
+    return kept;
+}
+
 } // namespace
 
 IntrusivePointer<Shape> SVGReader::readPath(const QXmlStreamAttributes &attributes)
 {
     UniquePointer<PathShape> shape = PathShape::create();
     PathDataBuilder builder(shape.data());
-    const QStringRef d = attributes.value(QLatin1String("d"));
+    QStringRef d = attributes.value(QLatin1String("d"));
+    QString cleaned;
+    if (std::any_of(d.begin(), d.end(), isIgnored)) {
+        cleaned = withoutIgnored(d);
+        d = QStringRef(&cleaned);
+    }
     const QChar *p = d.constData();
     const QChar *end = p + d.size();
     const double s = m_scale;

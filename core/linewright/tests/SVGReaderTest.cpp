@@ -89,6 +89,9 @@ TEST(SVGReaderTest, PathDataCommands)
         // A second point starts the next number.
         {"M0.5.5L1.5.5", {{{0.5f, 0.5f}, {1.5f, 0.5f}}}, {false}},
         {"M 0 0 L 10", {{{0, 0}}}, {false}},
+        // A character outside the grammar is skipped inside the number: one number, no line.
+        {"M 0 0 L 150#80", {{{0, 0}}}, {false}},
+        {"M 0 0 L 1#5$0 8#0", {{{0, 0}, {150, 80}}}, {false}},
         // After a closepath the next segment starts a new subpath at its start.
         {"M 0 0 L 10 0 L 10 10 Z l 0 10", {{{0, 0}, {10, 0}, {10, 10}}, {{0, 0}, {0, 10}}}, {true, false}},
         {"M 0 0 L 1 1 M 5 5 L 6 6", {{{0, 0}, {1, 1}}, {{5, 5}, {6, 6}}}, {false, false}},
