@@ -28,6 +28,16 @@ bool startsWith(const uchar *p, const uchar *end, const char *text)
     return quint64(end - p) >= length && std::memcmp(p, text, length) == 0;
 }
 
+// The fewest bytes a row of the given width takes in any encoding: a row of
+// repeats of the previous pixel, each repeat worth 256 times the one before.
+quint64 minimumRowBytes(quint64 width)
+{
+    quint64 bytes = 4;
+    for (quint64 covered = 255; covered < width; covered = covered * 256 + 255)
+        bytes += 4;
+    return bytes;
+}
+
 } // namespace
 
 struct HDRReader::Private
@@ -147,6 +157,13 @@ HDRReader::HDRReader(Memory *memory, const QString &name)
     if (texels == 0 || texels > MaxTexels) {
         ZEL_LOG_WARNING("HDR picture size %u x %u is out of range", c2, c1);
         d->valid = false;
+        return;
+    }
+    // Nor is one whose rows the remaining bytes cannot hold even at the
+    // tightest encoding: a few bytes must not claim a picture of gigabytes.
+    if (quint64(c1) * minimumRowBytes(c2) > quint64(d->end - d->pixels)) {
+        ZEL_LOG_WARNING("HDR picture size %u x %u needs more data than the file holds", c2, c1);
+        d->valid = false;
     }
 }
 
@@ -189,6 +206,8 @@ std::vector<float> HDRReader::decode() const
     std::vector<unsigned char> scanline(size_t(width * 4), 0);
     const uchar *p = d->pixels;
     const uchar *end = d->end;
+    // The pixel an old-style repeat copies; it carries over from row to row.
+    float previous[3] = {0.0f, 0.0f, 0.0f};
 
     for (quint64 i = 0; i < height; ++i) {
         const quint64 row = d->firstSign == '-' ? height - 1 - i : i;
@@ -249,36 +268,27 @@ std::vector<float> HDRReader::decode() const
             }
             for (quint64 x = 0; x < width; ++x)
                 rgbeToFloat(&scanline[size_t(x * 4)], out + x * 3);
-        } else if (p[0] == 1 && p[1] == 1 && p[2] == 1) {
+            std::memcpy(previous, out + (width - 1) * 3, sizeof(previous));
+        } else {
+            // Flat pixels; a (1, 1, 1, n) quad repeats the previous pixel n
+            // times, n counting 256 times more for each such quad in a row.
             quint64 x = 0;
+            int shift = 0;
             while (x < width && available() >= 4) {
                 if (p[0] == 1 && p[1] == 1 && p[2] == 1) {
-                    quint64 count = p[3];
-                    int shift = 8;
-                    p += 4;
-                    while (available() >= 4 && p[0] == 1 && p[1] == 1 && p[2] == 1 && shift <= 24) {
-                        count += quint64(p[3]) << shift;
-                        shift += 8;
-                        p += 4;
-                    }
-                    if (available() < 4)
-                        break;
-                    float pixel[3];
-                    rgbeToFloat(p, pixel);
+                    const quint64 count = shift < 32 ? quint64(p[3]) << shift : (p[3] ? width : 0);
                     p += 4;
                     const quint64 n = std::min(count, width - x);
                     for (quint64 k = 0; k < n; ++k, ++x)
-                        std::memcpy(out + x * 3, pixel, sizeof(pixel));
+                        std::memcpy(out + x * 3, previous, sizeof(previous));
+                    shift += 8;
                 } else {
-                    rgbeToFloat(p, out + x * 3);
+                    rgbeToFloat(p, previous);
+                    std::memcpy(out + x * 3, previous, sizeof(previous));
                     p += 4;
                     ++x;
+                    shift = 0;
                 }
-            }
-        } else {
-            for (quint64 x = 0; x < width && available() >= 4; ++x) {
-                rgbeToFloat(p, out + x * 3);
-                p += 4;
             }
         }
     }

@@ -284,7 +284,8 @@ unsigned KTXReader::numMetadataEntries() const
 
 const char *KTXReader::rawKey(unsigned index) const
 {
-    if (index >= unsigned(d->keys.size()))
+    // An empty pair has no bytes to point at.
+    if (index >= unsigned(d->keys.size()) || d->pairSizes[int(index)] == 0)
         return nullptr;
     return d->keys[int(index)];
 }
@@ -296,7 +297,7 @@ const char *KTXReader::rawValue(unsigned index) const
     const char *pair = d->keys[int(index)];
     const quint32 size = d->pairSizes[int(index)];
     if (size == 0)
-        return pair;
+        return nullptr;
     for (quint32 i = 0; i + 1 < size; ++i)
         if (pair[i] == '\0')
             return pair + i + 1;
@@ -360,11 +361,20 @@ bool KTXReader::planUploads(QVector<Upload> &uploads) const
         const quint64 stride = round4(imageSize);
         if (imageSize > quint64(INT_MAX) || at + stride * (faces - 1) + imageSize > fileSize)
             return false;
+        quint64 readSize = imageSize;
         if (!compressed) {
-            quint64 rowBytes = 0, planeBytes = 0, needed = 0;
+            // GL pads every row but the last to 4 bytes: a 1x1 level of a
+            // 16-bit format reads 2 bytes.
+            quint64 rowBytes = 0, planeBytes = 0, lastPlane = 0, texels = 0;
             if (__builtin_mul_overflow(w, texelBytes, &rowBytes)
                 || __builtin_mul_overflow(round4(rowBytes), h, &planeBytes)
-                || __builtin_mul_overflow(planeBytes, z, &needed) || imageSize < needed)
+                || __builtin_mul_overflow(round4(rowBytes), h - 1, &lastPlane)
+                || __builtin_add_overflow(lastPlane, rowBytes, &lastPlane)
+                || __builtin_mul_overflow(planeBytes, z - 1, &texels)
+                || __builtin_add_overflow(texels, lastPlane, &texels))
+                return false;
+            readSize = qMax(readSize, texels);
+            if (readSize > quint64(INT_MAX) || at + stride * (faces - 1) + readSize > fileSize)
                 return false;
         }
         for (quint64 face = 0; face < faces; ++face) {
@@ -373,6 +383,7 @@ bool KTXReader::planUploads(QVector<Upload> &uploads) const
             upload.face = unsigned(face);
             upload.offset = at + face * stride;
             upload.size = imageSize;
+            upload.readSize = readSize;
             upload.width = unsigned(w);
             upload.height = unsigned(h);
             upload.depth = unsigned(z);
@@ -446,10 +457,10 @@ Texture *KTXReader::load(const TextureFileInfo &info)
             const Upload &upload = uploads.at(i);
             const uchar *image = data + (upload.offset - start);
             if (swap) {
-                swapped = QByteArray(reinterpret_cast<const char *>(image), int(upload.size));
+                swapped = QByteArray(reinterpret_cast<const char *>(image), int(upload.readSize));
                 uchar *p = reinterpret_cast<uchar *>(swapped.data());
                 const quint64 element = d->glTypeSize();
-                for (quint64 k = 0; k + element <= upload.size; k += element) {
+                for (quint64 k = 0; k + element <= upload.readSize; k += element) {
                     if (element == 2) {
                         std::swap(p[k], p[k + 1]);
                     } else {

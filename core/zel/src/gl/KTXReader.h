@@ -55,13 +55,17 @@ public:
         // Bytes from the start of the file.
         quint64 offset = 0;
         quint64 size = 0;
+        // Bytes GL reads from offset: the stated size, or for uncompressed
+        // data the texels of its dimensions when they reach further.
+        quint64 readSize = 0;
         unsigned width = 0;
         unsigned height = 0;
         unsigned depth = 0;
     };
-    // The uploads of the file, each checked against the file's size and, for
-    // uncompressed data, against the texels GL reads for its dimensions.
-    // False when the file does not hold them; needs no GL.
+    // The uploads of the file, each checked against the file's size: neither
+    // the stated image nor, for uncompressed data, the texels GL reads for its
+    // dimensions may run past the end. False when the file does not hold
+    // them; needs no GL.
     bool planUploads(QVector<Upload> &uploads) const;
 
 private:

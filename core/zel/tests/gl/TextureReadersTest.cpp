@@ -233,6 +233,83 @@ TEST(KtxPlans, StatedSizesMustFitTheFileAndTheTexels)
     }
 }
 
+// A 2x2 GL_RGB565 picture with its 1x1 level, which states 2 bytes: rows but
+// the last are padded to 4, so 2 bytes are what the level holds.
+KTX sixteenBitChain()
+{
+    KTX file;
+    file.glType = GL_UNSIGNED_SHORT_5_6_5;
+    file.glTypeSize = 2;
+    file.glFormat = GL_RGB;
+    file.glInternalFormat = GL_RGB565;
+    file.glBaseInternalFormat = GL_RGB;
+    file.width = 2;
+    file.height = 2;
+    file.mipLevels = 2;
+    const unsigned char level0[8] = {0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0xFF, 0xFF}; // red, green, blue, white
+    const unsigned char level1[2] = {0x1F, 0x00}; // blue
+    file.images = {QByteArray(reinterpret_cast<const char *>(level0), 8),
+                   QByteArray(reinterpret_cast<const char *>(level1), 2)};
+    return file;
+}
+
+TEST(KtxPlans, OnlyDataPastTheEndIsRefused)
+{
+    struct Row
+    {
+        const char *name;
+        int dropFromEnd;
+        bool planned;
+    };
+    const Row rows[] = {
+        {"last level padded in the file", 0, true},
+        {"file ends with the last level's 2 bytes", 2, true},
+        {"last level cut short", 3, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QByteArray bytes = sixteenBitChain().bytes();
+        bytes.chop(row.dropFromEnd);
+        KTXReader reader(new RawMemory(handOver(bytes), quint64(bytes.size())), QStringLiteral("plan"));
+        ASSERT_TRUE(reader.valid());
+        QVector<KTXReader::Upload> uploads;
+        ASSERT_EQ(reader.planUploads(uploads), row.planned);
+        if (row.planned) {
+            ASSERT_EQ(uploads.size(), 2);
+            EXPECT_EQ(uploads[1].size, 2u);
+            EXPECT_EQ(uploads[1].readSize, 2u);
+        }
+    }
+}
+
+TEST_F(TextureReaders, KtxSixteenBitChainLoadsToItsLastLevel)
+{
+    TextureFileInfo stored;
+    stored.keepAsStored = true;
+    std::unique_ptr<Texture> texture(loadBytes(sixteenBitChain().bytes(), stored));
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(readRGBA8(*texture, GL_TEXTURE_2D, 1), (std::vector<unsigned char>{0, 0, 255, 255}));
+    EXPECT_EQ(readRGBA8(*texture, GL_TEXTURE_2D, 0),
+              (std::vector<unsigned char>{255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255}));
+}
+
+TEST(KtxHeaders, AnEmptyPairHasNoRawKeyOrValue)
+{
+    // An empty pair last in the block: its bytes would start where the block ends.
+    KTX file = twoByTwo();
+    file.metadata = {{QByteArray("a", 2), QByteArray("b", 2)}, {QByteArray(), QByteArray()}};
+    const QByteArray bytes = file.bytes();
+    KTXReader reader(new RawMemory(handOver(bytes), quint64(bytes.size())), QStringLiteral("pairs"));
+    ASSERT_TRUE(reader.valid());
+    ASSERT_EQ(reader.numMetadataEntries(), 2u);
+    EXPECT_STREQ(reader.rawKey(0), "a");
+    EXPECT_STREQ(reader.rawValue(0), "b");
+    EXPECT_EQ(reader.rawKey(1), nullptr);
+    EXPECT_EQ(reader.rawValue(1), nullptr);
+    EXPECT_TRUE(reader.key(1).isEmpty());
+    EXPECT_TRUE(reader.value(1).isEmpty());
+}
+
 TEST(KtxHeaders, IdentifierByteOrderAndMetadataAreChecked)
 {
     RegisterBuiltInTextureRecognisers();
@@ -409,6 +486,36 @@ TEST(HdrScanlines, RunLengthAndFlatRowsDecodeTheSame)
     }
 }
 
+TEST(HdrScanlines, OldRunsRepeatThePreviousPixel)
+{
+    const int width = 300;
+    auto quad = [](int r, int g, int b, int e) { return QByteArray(1, char(r)) + char(g) + char(b) + char(e); };
+    auto repeat = [&](int n) { return quad(1, 1, 1, n); };
+    const QByteArray a = quad(200, 10, 10, 129), b = quad(10, 200, 10, 130), c = quad(10, 10, 200, 131);
+    // Row 0: a and 299 repeats (43 + 1 x 256); row 1: b, 9 repeats, c, 289 repeats
+    // (33 + 256); row 2 opens with repeats of the last pixel of row 1.
+    const QByteArray runs = a + repeat(43) + repeat(1) + b + repeat(9) + c + repeat(33) + repeat(1) + repeat(44)
+                            + repeat(1);
+    QByteArray flat;
+    for (int x = 0; x < width; ++x)
+        flat.append(a);
+    for (int x = 0; x < width; ++x)
+        flat.append(x < 10 ? b : c);
+    for (int x = 0; x < width; ++x)
+        flat.append(c);
+    const QByteArray oldFile = hdr("-Y 3 +X 300", runs), flatFile = hdr("-Y 3 +X 300", flat);
+    HDRReader oldReader(new RawMemory(handOver(oldFile), quint64(oldFile.size())), QStringLiteral("old"));
+    HDRReader flatReader(new RawMemory(handOver(flatFile), quint64(flatFile.size())), QStringLiteral("flat"));
+    ASSERT_TRUE(oldReader.valid());
+    ASSERT_TRUE(flatReader.valid());
+    const std::vector<float> decoded = oldReader.decode(), expected = flatReader.decode();
+    ASSERT_EQ(decoded.size(), size_t(width * 3 * 3));
+    EXPECT_EQ(decoded, expected);
+    float first[3];
+    HDRReader::rgbeToFloat(reinterpret_cast<const unsigned char *>(a.constData()), first);
+    EXPECT_EQ(decoded[size_t(2 * width * 3)], first[0]) << "the file's first row is the texture's last";
+}
+
 TEST(HdrScanlines, BadRowsAreReportedAndNothingOverflows)
 {
     QByteArray overlong;
@@ -454,6 +561,10 @@ TEST(HdrHeaders, OnlyWellFormedHeadersAreValid)
         {"NUL in the header", QByteArray("#?RADIANCE\nA\0B\n\n-Y 1 +X 1\n", 26) + pixel, false},
         {"empty picture", hdr("-Y 0 +X 5", pixel), false},
         {"too large", hdr("-Y 4000000000 +X 4000000000", pixel), false},
+        // Declared sizes the bytes cannot hold are refused before anything is allocated.
+        {"8192 x 8192 in a few bytes", hdr("-Y 8192 +X 8192", pixel + QByteArray(8, '\x01'), ""), false},
+        {"8192 x 8192 without pixels", hdr("-Y 8192 +X 8192", QByteArray(), ""), false},
+        {"rows of repeats only", hdr("-Y 2 +X 300", pixel + QByteArray("\x01\x01\x01\x2b\x01\x01\x01\x01", 8).repeated(2)), true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
