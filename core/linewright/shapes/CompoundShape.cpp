@@ -1,5 +1,6 @@
 #include "shapes/CompoundShape.h"
 
+#include "shapes/SmartGroup.h"
 #include "shapes/Style.h"
 
 #include <QPainter>
@@ -112,7 +113,12 @@ QRectF CompoundShape::boundingBox() const
 {
     QRectF r(0, 0, 0, 0);
     for (const ShapeIP &c : m_children) {
-        if (c)
+        if (!c)
+            continue;
+        // A smart group's box is where its output is painted, its transform already in it.
+        if (dynamic_cast<const SmartGroup *>(c.data()))
+            r = r | c->boundingBox();
+        else
             r = r | c->transform().mapRect(c->boundingBox());
     }
     return r;

@@ -61,14 +61,12 @@ void SmartGroup::paint(QPainter &painter)
 QRectF SmartGroup::boundingBox() const
 {
     updateShapes();
-    // The output carries the group's transform, while a box is in the shape's
-    // own coordinates (the parent maps it by the transform): map it back, so the
-    // transform is counted once.
-    const QTransform back = inverseTransform();
+    // The box of what is painted: the output already carries the group's
+    // transform, so the box follows it (a parent does not map it again).
     QRectF r(0, 0, 0, 0);
     for (const ShapeIP &g : m_generated) {
         if (g)
-            r = r | (g->transform() * back).mapRect(g->boundingBox());
+            r = r | g->transform().mapRect(g->boundingBox());
     }
     return r;
 }

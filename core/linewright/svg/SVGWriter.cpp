@@ -305,8 +305,6 @@ void SVGWriter::writePath(IntrusivePointer<PathShape> shape)
         for (SegmentIterator it = contour->beginSegments(); it != contour->endSegments(); ++it) {
             const TCubicBezier<float> &c = *it;
             if (first) {
-                if (!d.isEmpty())
-                    d += QLatin1Char(' ');
                 d += QLatin1Char('M');
                 pair(c.p0);
                 first = false;

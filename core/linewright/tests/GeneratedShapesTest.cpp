@@ -164,6 +164,10 @@ TEST(BooleanGroupTest, OperationsOnChildrenAndRegeneration)
     // The transform counts once: the output lies at 100, and so does the group
     // as its parent sees it.
     EXPECT_NEAR(out[0]->boundingBox().left(), 100, 1e-4);
+    EXPECT_NEAR(lone->boundingBox().left(), 100, 1e-4) << "the box follows the painted output";
+    lone->setTransform(QTransform().translate(50, 0));
+    EXPECT_NEAR(lone->boundingBox().left(), 50, 1e-4) << "a new transform alone moves the box";
+    lone->setTransform(QTransform().translate(100, 0));
     const UniquePointer<GroupShape> parent = GroupShape::create();
     parent->addShape(ShapeIP(lone));
     EXPECT_NEAR(parent->boundingBox().left(), 100, 1e-4);

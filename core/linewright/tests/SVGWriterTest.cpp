@@ -106,6 +106,11 @@ TEST(SVGWriterTest, DocumentAndAttributes)
     EXPECT_TRUE(text.contains(QStringLiteral("fill=\"rgb(0,0,255)\"")));
     EXPECT_TRUE(text.contains(QStringLiteral("fill-rule=\"nonzero\"")));
     EXPECT_TRUE(text.contains(QStringLiteral("d=\"M0,0 L10,0 L10,10 L0,10 L0,0 z\"")));
+    // A further contour starts right after the previous one.
+    IntrusivePointer<PathShape> two(PathShape::create(square(0, 0, 10)));
+    two->addContour(square(20, 0, 5));
+    EXPECT_TRUE(write(sceneWith(two)).contains(QStringLiteral("d=\"M0,0 L10,0 L10,10 L0,10 L0,0 zM20,0 L25,0 L25,5 L20,5 L20,0 z\"")))
+        << write(sceneWith(two)).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("lw:type=\"Path\"")));
     EXPECT_TRUE(text.contains(QStringLiteral("lw:visible=\"true\"")));
     EXPECT_FALSE(text.contains(QStringLiteral("stroke-dasharray")));

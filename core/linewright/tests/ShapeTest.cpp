@@ -579,10 +579,10 @@ TEST(SmartGroupTest, GeneratesOnlyOnChange)
     source->style()->setFillColor(Qt::green);
     group->paint(painter);
     EXPECT_EQ(group->generations, 2);
-    // The output follows the group's transform, counted once: the group's own
-    // box stays in its coordinates, its parent sees it moved.
+    // The output follows the group's transform, counted once: the group's box
+    // is where its output is painted, and its parent sees it there too.
     group->setTransform(QTransform().translate(20, 0));
-    expectRect(group->boundingBox(), QRectF(0, 0, 10, 10));
+    expectRect(group->boundingBox(), QRectF(20, 0, 10, 10));
     const UniquePointer<GroupShape> holder = GroupShape::create();
     holder->addShape(ShapeIP(group));
     expectRect(holder->boundingBox(), QRectF(20, 0, 10, 10));

@@ -244,7 +244,9 @@ bool BufferObject::subUpload(const float *values, int valueCount, int offset)
     if (!ZEL_CHECK(0 != valueCount, "Buffer Object needs more and 0 values during upload"))
         return false;
     // A negative offset would write before the buffer.
-    if (!ZEL_CHECK(offset >= 0 && offset + valueCount <= _valueCount, "Buffer Object is not large enough to hold data"))
+    if (!ZEL_CHECK(offset >= 0, "Buffer Object offset %d is negative", offset))
+        return false;
+    if (!ZEL_CHECK(offset + valueCount <= _valueCount, "Buffer Object is not large enough to hold data"))
         return false;
     zgl::glBufferSubData(_boBountTarget, GLintptr(offset) * GLintptr(sizeof(float)),
                          GLsizeiptr(valueCount) * GLsizeiptr(sizeof(float)), values);

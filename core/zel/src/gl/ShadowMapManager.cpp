@@ -29,16 +29,19 @@ Uniform2ivFunction uniform2iv()
 
 // The render data behind a variant, with the report of what is wrong when
 // there is none.
-ShadowMapManager::RenderData *renderDataOf(const QVariant &variant, bool printType)
+ShadowMapManager::RenderData *renderDataOf(const QVariant &dataVariant, bool printType)
 {
-    if (!ZEL_CHECK(false == variant.isNull(), "NULL render data variant used"))
+    // The conditions are logged as written: keep the spelling of the casts.
+    // clang-format off
+    if (!ZEL_CHECK(false == dataVariant.isNull(), "NULL render data variant used"))
         return nullptr;
-    if (!ZEL_CHECK(true == variant.canConvert<QObject *>(), "render data is not a 'QObject*' type is '%s'",
-                   variant.typeName()))
+    if (!ZEL_CHECK(true == dataVariant.canConvert<QObject*>(), "render data is not a 'QObject*' type is '%s'",
+                   dataVariant.typeName()))
         return nullptr;
-    QObject *object = variant.value<QObject *>();
-    if (!ZEL_CHECK(NULL != variant.value<QObject *>(), "NULL QObject render data"))
+    QObject *object = dataVariant.value<QObject *>();
+    if (!ZEL_CHECK(NULL != dataVariant.value<QObject*>(), "NULL QObject render data"))
         return nullptr;
+    // clang-format on
     auto *renderData = qobject_cast<ShadowMapManager::RenderData *>(object);
     if (!renderData && printType)
         std::printf("Type '%s'\n", object->metaObject()->className());

@@ -113,8 +113,15 @@ TEST_F(BufferObjects, BrokenPreconditionsAreReportedAndRefused)
 
     ASSERT_TRUE(buffer.upload(values, 3, GL_STATIC_DRAW));
     EXPECT_FALSE(buffer.subUpload(values, 2, 2));
+    EXPECT_EQ(capture.count(QtCriticalMsg, "[ !! ] Assertion 'offset + valueCount <= _valueCount' failed: Buffer "
+                                           "Object is not large enough to hold data"),
+              1)
+        << capture.dump().toStdString();
     EXPECT_FALSE(buffer.subUpload(values, 1, -1));
-    EXPECT_EQ(capture.count(QtCriticalMsg, "Buffer Object is not large enough to hold data"), 2);
+    EXPECT_EQ(capture.count(QtCriticalMsg, "[ !! ] Assertion 'offset >= 0' failed: Buffer Object offset -1 is negative"),
+              1)
+        << capture.dump().toStdString();
+    EXPECT_EQ(capture.count(QtCriticalMsg, "Buffer Object is not large enough to hold data"), 1);
     EXPECT_EQ(readBack(buffer, 3), (QVector<float>{1, 2, 3}));
 
     ASSERT_TRUE(buffer.unbind());

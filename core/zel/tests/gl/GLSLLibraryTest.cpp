@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QVector2D>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -150,6 +151,48 @@ TEST_F(GLSLLibrary, UtilitiesMatchTheirFormulas)
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(out[size_t(i)], expected[i], 1e-4);
+    }
+}
+
+TEST_F(GLSLLibrary, LobeSamplersHaveTheirOwnFunctions)
+{
+    // Pixel x samples at xi = (0.1 + 0.2 x, 0.9 - 0.2 x) with roughness 0.2 + 0.15 x;
+    // even rows give the GGX lobe, odd rows the Blinn-Phong lobe.
+    const QString fragment = QStringLiteral(
+        "#version 150\n"
+        "#include \"ImportanceSample.glslh\"\n"
+        "out vec4 out_FragColor;\n"
+        "void main() {\n"
+        "  float x = floor(gl_FragCoord.x);\n"
+        "  vec2 xi = vec2(0.1 + 0.2 * x, 0.9 - 0.2 * x);\n"
+        "  float roughness = 0.2 + 0.15 * x;\n"
+        "  vec3 d = int(gl_FragCoord.y) == 0 ? importanceSampleGGX(xi, roughness)\n"
+        "                                     : importanceSampleBlinnPhong(xi, roughness);\n"
+        "  out_FragColor = vec4(d, 0.0);\n"
+        "}\n");
+    std::unique_ptr<ShaderProgram> program = libraryProgram(fragment, {QStringLiteral("ImportanceSample.glslc")});
+    ASSERT_TRUE(program);
+    const int w = 5;
+    const std::vector<float> out = drawWithID(*program, w, 2, 0);
+    auto direction = [](double cosTheta, double xi2, double *d) {
+        const double sinTheta = std::sqrt(std::max(0.0, 1.0 - cosTheta * cosTheta));
+        const double phi = 2.0 * M_PI * (xi2 - 0.5);
+        d[0] = std::cos(phi) * sinTheta;
+        d[1] = std::sin(phi) * sinTheta;
+        d[2] = cosTheta;
+    };
+    for (int x = 0; x < w; ++x) {
+        SCOPED_TRACE(x);
+        const double xi1 = 0.1 + 0.2 * x, xi2 = 0.9 - 0.2 * x, roughness = 0.2 + 0.15 * x;
+        const double alpha = roughness * roughness;
+        double ggx[3], blinn[3];
+        direction(std::sqrt((1.0 - xi1) / (1.0 + (alpha * alpha - 1.0) * xi1)), xi2, ggx);
+        const double ns = std::exp2((1.0 - std::sqrt(roughness)) * 10.0 + 4.0);
+        direction(std::pow(1.0 - xi1, 1.0 / (ns + 1.0)), xi2, blinn);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(out[size_t(x * 4 + k)], ggx[k], 1e-4) << "GGX component " << k;
+            EXPECT_NEAR(out[size_t((w + x) * 4 + k)], blinn[k], 1e-4) << "Blinn-Phong component " << k;
+        }
     }
 }
 

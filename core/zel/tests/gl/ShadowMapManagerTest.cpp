@@ -223,6 +223,25 @@ TEST_F(ShadowMapManagerGLTest, BindUploadsTheShaderData)
     EXPECT_FALSE(ShadowMapManager::bind(nullptr, QVariant()));
     EXPECT_FALSE(log.lines(QtCriticalMsg).filter("NULL render data texture used").isEmpty());
 
+    // What is wrong with the variant is logged with the condition that failed
+    // (a variant of a null pointer already counts as null).
+    struct Row
+    {
+        QVariant variant;
+        const char *line;
+    };
+    const Row rows[] = {
+        {QVariant(), "[ !! ] Assertion 'false == dataVariant.isNull()' failed: NULL render data variant used"},
+        {QVariant(42), "[ !! ] Assertion 'true == dataVariant.canConvert<QObject*>()' failed: render data is not a "
+                       "'QObject*' type is 'int'"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.line);
+        log.clear();
+        EXPECT_FALSE(ShadowMapManager::bind(nullptr, row.variant));
+        EXPECT_EQ(log.count(QtCriticalMsg, QString::fromLatin1(row.line)), 1) << log.dump().toStdString();
+    }
+
     GLSLMacroProcessor processor;
     ShadowMapManager::setup(&processor);
     QFile file(QStringLiteral(":/GLSL/src/") + ShadowMapManager::getShaderFile());
