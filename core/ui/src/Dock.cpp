@@ -7,6 +7,8 @@
 #include "DockWindow.h"
 #include "WidgetUtils.h"
 
+#include "FileSave.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,7 +21,6 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QStyle>
@@ -488,11 +489,10 @@ bool Dock::dumpLayoutTo(const QString &path)
 {
     if (!_controller)
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return false;
-    _controller->saveLayout(&file, nullptr);
-    return file.commit();
+    return Oberline::Base::SaveFile(path, [this](QIODevice &file) {
+        _controller->saveLayout(&file, nullptr);
+        return true;
+    });
 }
 
 void Dock::dumpLayout()

@@ -1,6 +1,7 @@
 #include "MinidumpSenderDialog.h"
 
 #include "FileContents.h"
+#include "FileSave.h"
 #include "Json.h"
 #include "ReporterSettings.h"
 #include "Resources.h"
@@ -16,7 +17,6 @@
 #include <QPixmap>
 #include <QProgressDialog>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 #include <QVariantList>
 #include <QtConcurrent>
@@ -193,10 +193,12 @@ void MinidumpSenderDialog::saveMinidumpBundle(const QString &path)
         showInformation(this, QStringLiteral("Save Failed"), QStringLiteral("Couldn't serialise crash report data."));
         return;
     }
-    // Written aside and renamed, so a full disk never leaves half a bundle.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
-        file.cancelWriting();
+    // The bundle holds the dump and the user's e-mail: readable by the user
+    // alone from the moment it exists.
+    const bool saved = Oberline::Base::SaveFile(
+        path, [&text](QIODevice &file) { return file.write(text) == text.size(); }, nullptr,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!saved) {
         showInformation(this, QStringLiteral("Save Failed"),
                         QStringLiteral("Failed to save crash report bundle to '%1'").arg(path));
     }

@@ -1,11 +1,11 @@
 #include "MinidumpUpload.h"
 
+#include "FileSave.h"
 #include "HttpUpload.h"
 #include "Json.h"
 #include "Log.h"
 #include "ReporterSettings.h"
 
-#include <QSaveFile>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -29,15 +29,9 @@ void writeReplyLog(const std::string &body)
     const char *path = std::getenv("OB_BREAKPAD_PATH_TO_MINIDUMP_LOG_FILE");
     if (!path)
         return;
-    QSaveFile file(QString::fromLocal8Bit(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return;
     const QByteArray text = QByteArray::fromStdString(body) + "\n";
-    if (file.write(text) != text.size()) {
-        file.cancelWriting();
-        return;
-    }
-    file.commit();
+    Oberline::Base::SaveFile(QString::fromLocal8Bit(path),
+                             [&text](QIODevice &file) { return file.write(text) == text.size(); });
 }
 
 } // namespace

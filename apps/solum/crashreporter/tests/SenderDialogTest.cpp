@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 using namespace CrashReporterTest;
 using namespace Oberline::Breakpad;
 
@@ -305,6 +307,23 @@ TEST_F(SenderDialogTest, SaveWritesTheBundleAsJson)
     const QVariantMap saved = Json::parse(QString::fromUtf8(file.readAll()), success).toMap();
     ASSERT_TRUE(success);
     EXPECT_EQ(saved, bundle(dialog));
+
+    // The dump and the e-mail are for the user alone, also where the target
+    // existed with wider permissions.
+    const QString shared = m_folder.filePath("shared.json");
+    {
+        QFile old(shared);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                       | QFileDevice::ReadOther));
+    }
+    dialog.saveMinidumpBundle(shared);
+    for (const QString &path : {target, shared}) {
+        struct stat status
+        { };
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0600u) << path.toStdString();
+    }
 
     MessageBoxes boxes;
     const QString unwritable = m_folder.filePath("no/such/folder/report.json");

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 
 using namespace Hueloom;
@@ -169,6 +171,39 @@ TEST(AssetLoaderTest, SavingThatCannotBeCompletedIsReportedAsWriteError)
         EXPECT_EQ(error, "Target is not writeable:\n    '" + path + "'");
         EXPECT_EQ(contentOf(path), "previous");
     }
+}
+
+// A save smaller than the write buffer only fails when the buffer is flushed;
+// the child process keeps the lowered file size limit away from the test run.
+TEST(AssetLoaderTest, BufferedSaveCutByTheFileSizeLimitKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/buffered.file";
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("previous");
+    }
+    EXPECT_EXIT(
+        {
+            ScriptedLoader loader;
+            loader.written = QByteArray(5000, 'y');
+            QString error;
+            AssetLoader::EErrors result;
+            {
+                FileSizeLimit limit(4096);
+                if (!limit.isValid())
+                    std::_Exit(3);
+                result = loader.saveResource(nullptr, path, error, false, nullptr);
+            }
+            const QByteArray content = contentOf(path);
+            std::fprintf(stderr, "result %d, error '%s', file of %d bytes\n", int(result), qPrintable(error),
+                         int(content.size()));
+            const bool sound = result == AssetLoader::kErrorWrite
+                               && error == "Target is not writeable:\n    '" + path + "'" && content == "previous";
+            std::_Exit(sound ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "result -5, .* file of 8 bytes");
 }
 
 TEST(AssetLoaderTest, SavingAResourceWithoutRepositoryFailsWithTheWrongTypeCode)

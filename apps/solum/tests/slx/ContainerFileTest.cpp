@@ -6,11 +6,16 @@
 #include "io/slx/ShowdeckLooksFile.h"
 #include "io/slx/SolumtintFile.h"
 
+#include "FileSizeLimit.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 
@@ -341,6 +346,37 @@ TEST_F(ContainerFileTest, ExtractionStaysInsideTheDestination)
     EXPECT_FALSE(QFile::exists(file("escaped.txt")));
     EXPECT_FALSE(QFile::exists(m_dir.path() + "/../escaped.txt"));
     EXPECT_FALSE(QFile::exists(m_dir.path() + "/../escaped2.txt"));
+}
+
+// An extraction that cannot be completed leaves the file that was there, not a
+// cut copy. The lowered file size limit stays in a child process.
+TEST_F(ContainerFileTest, ExtractionThatDoesNotFitKeepsTheOldFile)
+{
+    const QString path = makeProject("a.slx");
+    const std::string entry = "Views/front/Materials/body/beauty_0007.png";
+    const QString out = file("out");
+    const QString target = out + "/" + QString::fromStdString(entry);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(target).absolutePath()));
+    writeAll(target, "previous");
+    EXPECT_EXIT(
+        {
+            SolumtintFile container(path.toStdString());
+            std::string error;
+            if (!container.open(error, false))
+                std::_Exit(3);
+            bool extracted;
+            {
+                TestSupport::FileSizeLimit limit(4096);
+                if (!limit.isValid())
+                    std::_Exit(4);
+                extracted = container.extractFile(error, entry, out.toStdString());
+            }
+            const QStringList names = QDir(QFileInfo(target).absolutePath()).entryList(QDir::Files);
+            std::fprintf(stderr, "extracted %d, error '%s', file '%s', names %s\n", int(extracted), error.c_str(),
+                         readAll(target).left(16).constData(), qPrintable(names.join(',')));
+            std::_Exit(!extracted && readAll(target) == "previous" && names == QStringList{"beauty_0007.png"} ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "extracted 0, error 'Couldn't write file: .*beauty_0007.png: File too large'");
 }
 
 TEST_F(ContainerFileTest, UpgradeRewritesDefocusEffectsOfOldProjects)

@@ -3,10 +3,10 @@
 #include "gl/GLFunctions.h"
 #include "gl/GLSLMacroProcessor.h"
 
+#include "FileSave.h"
+
 #include <QByteArray>
-#include <QFile>
 #include <QStringList>
-#include <QTextStream>
 
 namespace Oberline {
 namespace Zel {
@@ -100,11 +100,10 @@ void Shader::clearSource()
 
 void Shader::dumpSourceCode(const QString &fileName) const
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text))
-        return;
-    QTextStream stream(&file);
-    stream << _source;
+    Oberline::Base::SaveFile(fileName, [this](QIODevice &file) {
+        const QByteArray text = _source.toUtf8();
+        return file.write(text) == text.size();
+    });
 }
 
 } // namespace Zel

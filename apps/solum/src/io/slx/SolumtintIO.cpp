@@ -1,5 +1,7 @@
 #include "io/slx/SolumtintIO.h"
 
+#include "base/SaveFile.h"
+
 #include "io/slx/ShiftedFileLayer.h"
 #include "io/slx/SolumtintIOPrivateImpl.h"
 #include "io/slx/SqlCipher.h"
@@ -285,23 +287,40 @@ bool SolumtintIOPrivateImpl::extractFile(std::string &error, const std::string &
         error = "Error finding file (Step 2): " + path;
         return false;
     }
-    QFile output(outputPath);
-    if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        sqlite3_blob_close(blob);
+    // Written aside and renamed into place, so a failed extraction never
+    // leaves a cut file under the target's name.
+    bool opened = false;
+    bool read = true;
+    QString writeError;
+    const bool saved = saveFile(
+        outputPath,
+        [&](QIODevice &output) {
+            opened = true;
+            std::lock_guard<std::mutex> guard(g_extractMutex);
+            char *buffer = extractBuffer();
+            const qint64 total = sqlite3_blob_bytes(blob);
+            for (qint64 offset = 0; offset < total; offset += kExtractChunk) {
+                const int chunk = int(std::min(kExtractChunk, total - offset));
+                if (sqlite3_blob_read(blob, buffer, chunk, int(offset)) != SQLITE_OK) {
+                    read = false;
+                    return false;
+                }
+                if (output.write(buffer, chunk) != chunk)
+                    return false;
+            }
+            return true;
+        },
+        &writeError);
+    sqlite3_blob_close(blob);
+    if (!opened) {
         error = "Couldn't open file for writing: " + outputPath.toStdString();
         return false;
     }
-    std::lock_guard<std::mutex> guard(g_extractMutex);
-    char *buffer = extractBuffer();
-    const qint64 total = sqlite3_blob_bytes(blob);
-    bool ok = true;
-    for (qint64 offset = 0; offset < total && ok; offset += kExtractChunk) {
-        const int chunk = int(std::min(kExtractChunk, total - offset));
-        ok = sqlite3_blob_read(blob, buffer, chunk, int(offset)) == SQLITE_OK && output.write(buffer, chunk) == chunk;
-    }
-    sqlite3_blob_close(blob);
-    output.close();
-    return ok;
+    // A blob that cannot be read fails without a message; a file that could not
+    // be written says why.
+    if (!saved && read)
+        error = "Couldn't write file: " + outputPath.toStdString() + ": " + writeError.toStdString();
+    return saved;
 }
 
 bool SolumtintIOPrivateImpl::listFiles(std::string &error, std::vector<std::string> &list) const

@@ -1,5 +1,6 @@
 #include "model/brookhold/AssetLoader.h"
 
+#include "base/SaveFile.h"
 #include "model/base/Asset.h"
 #include "model/brookhold/Resource.h"
 
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace Hueloom {
 namespace Brookhold {
@@ -42,24 +42,26 @@ AssetLoader::EErrors AssetLoader::saveResource(Resource *resource, const QString
         error = tr("Cannot create directory hierarchy:\n    %1").arg(folder);
         return kErrorWrite;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    bool opened = false;
+    EErrors result = kNoError;
+    const bool saved = saveFile(path, [&](QIODevice &file) {
+        opened = true;
+        result = saveResource(resource, file, path, error, interactive, listener);
+        return result == kNoError;
+    });
+    if (saved)
+        return kNoError;
+    // The previous content stays in place in every case below.
+    if (!opened) {
         error = tr("Cannot open target file for writing:\n    %1").arg(path);
         return kErrorWrite;
     }
-    const EErrors result = saveResource(resource, file, path, error, interactive, listener);
-    if (result != kNoError) {
-        // The previous content stays in place.
-        file.cancelWriting();
+    if (result != kNoError)
         return result;
-    }
     // A write that failed or came up short, or a rename that did not happen,
     // must not pass for a saved file.
-    if (!file.commit()) {
-        error = tr("Target is not writeable:\n    '%1'").arg(path);
-        return kErrorWrite;
-    }
-    return kNoError;
+    error = tr("Target is not writeable:\n    '%1'").arg(path);
+    return kErrorWrite;
 }
 
 QIcon AssetLoader::loadThumbnail(const Resource *resource, const QString &path)

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QFileDevice>
+#include <QString>
+
+#include <functional>
+
+class QIODevice;
+
+namespace Oberline {
+namespace Base {
+
+// Writes a file so that it is either complete or not replaced at all: the data
+// goes to a temporary file through `write`, is flushed and renamed into place.
+// Answers false when `write` answers false, when the device reports an error
+// (a short write, a full disk, a file size limit) or when the rename fails; the
+// old file then stays as it was. On failure *error receives the device's error
+// text (or the system's, for a write that came up short); when only `write`
+// failed and neither has one, *error is left as `write` set it. Non-empty `permissions` are given to the file before it is
+// renamed into place, so it is never visible with wider ones.
+bool SaveFile(const QString &path, const std::function<bool(QIODevice &)> &write, QString *error = nullptr,
+              QFileDevice::Permissions permissions = {});
+
+} // namespace Base
+} // namespace Oberline
