@@ -8,7 +8,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <string>
 
 using ImageUtils::TextureInfo;
 
@@ -19,11 +24,13 @@ struct Reader
 {
     QByteArray bytes;
     int position = 0;
+    png_size_t largestRead = 0; // what libpng had a buffer for at once
 };
 
 void readFromMemory(png_structp png, png_bytep data, png_size_t length)
 {
     Reader *reader = static_cast<Reader *>(png_get_io_ptr(png));
+    reader->largestRead = std::max(reader->largestRead, length);
     if (quint64(reader->position) + length > quint64(reader->bytes.size()))
         png_error(png, "read past the end");
     std::memcpy(data, reader->bytes.constData() + reader->position, length);
@@ -35,10 +42,13 @@ void writeToMemory(png_structp png, png_bytep data, png_size_t length)
     static_cast<QByteArray *>(png_get_io_ptr(png))->append(reinterpret_cast<const char *>(data), int(length));
 }
 
-bool readPng(const QByteArray &bytes, TextureInfo &info, bool flip = false)
+bool readPng(const QByteArray &bytes, TextureInfo &info, bool flip = false, png_size_t *largestRead = nullptr)
 {
     Reader reader{bytes, 0};
-    return Hueloom::Parsers::Png::readPngImage(&readFromMemory, &reader, info, flip);
+    const bool ok = Hueloom::Parsers::Png::readPngImage(&readFromMemory, &reader, info, flip);
+    if (largestRead)
+        *largestRead = reader.largestRead;
+    return ok;
 }
 
 QByteArray writePng(TextureInfo &info, bool flip = false, bool *ok = nullptr)
@@ -68,6 +78,77 @@ quint32 crc32(const QByteArray &bytes)
             crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
     }
     return ~crc;
+}
+
+void append32(QByteArray &bytes, quint32 value)
+{
+    const char be[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    bytes.append(be, 4);
+}
+
+// A chunk with its length and CRC; declaredLength stands in for the real one.
+void appendChunk(QByteArray &bytes, const char *type, const QByteArray &data, qint64 declaredLength = -1,
+                 bool withCrc = true)
+{
+    append32(bytes, quint32(declaredLength < 0 ? data.size() : declaredLength));
+    const QByteArray typed = QByteArray(type, 4) + data;
+    bytes.append(typed);
+    if (withCrc)
+        append32(bytes, crc32(typed));
+}
+
+QByteArray header(quint32 width, quint32 height, int bitDepth, int colourType, int interlace)
+{
+    QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
+    QByteArray ihdr;
+    append32(ihdr, width);
+    append32(ihdr, height);
+    ihdr.append(char(bitDepth)).append(char(colourType)).append('\0').append('\0').append(char(interlace));
+    appendChunk(bytes, "IHDR", ihdr);
+    return bytes;
+}
+
+// Runs the read in a child whose address space is capped at 1 GiB above what
+// it holds now, so an allocation of the declared size cannot succeed.
+void readWithMemoryCap(const QByteArray &bytes)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    rlim_t used = 0;
+    while (std::getline(status, line))
+        if (line.rfind("VmSize:", 0) == 0)
+            used = rlim_t(std::stoull(line.substr(7))) * 1024u;
+    ASSERT_GT(used, 0u);
+    const rlimit cap{used + (rlim_t(1) << 30), used + (rlim_t(1) << 30)};
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &cap), 0);
+    TextureInfo info;
+    const bool ok = readPng(bytes, info);
+    std::_Exit(!ok && !info.pixels ? 0 : 1);
+}
+
+// Square RGBA8 at low compression, optionally interlaced (Qt writes neither).
+QByteArray encodeRgba8(std::vector<uchar> &pixels, quint32 size, int interlace)
+{
+    QByteArray bytes;
+    std::vector<png_bytep> rows(size);
+    for (quint32 y = 0; y < size; ++y)
+        rows[y] = pixels.data() + size_t(y) * size * 4;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop pngInfo = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &pngInfo);
+        return QByteArray();
+    }
+    png_set_write_fn(png, &bytes, &writeToMemory, nullptr);
+    png_set_compression_level(png, 1);
+    png_set_IHDR(png, pngInfo, size, size, 8, PNG_COLOR_TYPE_RGB_ALPHA, interlace, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, pngInfo);
+    png_set_interlace_handling(png);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &pngInfo);
+    return bytes;
 }
 
 void fill16(TextureInfo &info, quint32 width, quint32 height, quint8 channels)
@@ -210,6 +291,92 @@ TEST(Png, BadInputFailsCleanly)
     bool ok = true;
     EXPECT_TRUE(writePng(five, false, &ok).isEmpty());
     EXPECT_FALSE(ok);
+}
+
+TEST(Png, ChunksThatDeclareMoreThanTheyHoldAreSkippedUnallocated)
+{
+    // 45 bytes: a 1 x 1 header, then a chunk that declares 2 GB and holds 4.
+    for (const char *type : {"tEXt", "zTXt", "iTXt", "sPLT"}) {
+        SCOPED_TRACE(type);
+        QByteArray bytes = header(1, 1, 8, 0, 0);
+        appendChunk(bytes, type, QByteArray("k\0\0\0", 4), 0x7ffffff0, false);
+        ASSERT_EQ(bytes.size(), 45);
+        TextureInfo info;
+        png_size_t largestRead = 0;
+        EXPECT_FALSE(readPng(bytes, info, false, &largestRead));
+        EXPECT_LT(largestRead, png_size_t(1) << 20);
+    }
+    // Other text chunks do not mark half floats, and a key that only starts
+    // like the marker does not either.
+    TextureInfo written;
+    fill16(written, 2, 2, 4);
+    const QByteArray plain = writePng(written);
+    const int afterHeader = 33;
+    struct Row
+    {
+        const char *type;
+        QByteArray data;
+        bool halfFloat;
+    };
+    const Row rows[] = {{"tEXt", QByteArray("Is Half Float\0Yes", 17), true},
+                        {"tEXt", QByteArray("Is Half Floating\0Yes", 20), false},
+                        {"tEXt", QByteArray("Is Half Float", 13), false},
+                        {"iTXt", QByteArray("Is Half Float\0\0\0\0\0Yes", 21), false}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.data.constData());
+        QByteArray chunk;
+        appendChunk(chunk, row.type, row.data);
+        TextureInfo info;
+        ASSERT_TRUE(readPng(QByteArray(plain).insert(afterHeader, chunk), info));
+        EXPECT_EQ(info.halfFloat, row.halfFloat);
+    }
+}
+
+TEST(Png, AHeaderLargerThanItsDataFailsWithoutAllocatingTheClaim)
+{
+    // 1,000,000 x 2,147 RGBA at 16 bits claims 16 GiB; the data holds nothing.
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    for (const int interlace : {0, 1}) {
+        SCOPED_TRACE(interlace);
+        QByteArray bytes = header(1000000, 2147, 16, 6, interlace);
+        // An empty zlib stream: header, one final stored block of no bytes, Adler-32 of nothing.
+        const QByteArray packed("\x78\x01\x01\x00\x00\xff\xff\x00\x00\x00\x01", 11);
+        appendChunk(bytes, "IDAT", packed);
+        appendChunk(bytes, "IEND", QByteArray());
+        EXPECT_EQ(bytes.size(), 68);
+        EXPECT_EXIT(readWithMemoryCap(bytes), ::testing::ExitedWithCode(0), "");
+    }
+}
+
+TEST(Png, ImagesAboveTheUpFrontSizeDecodeRowByRow)
+{
+    // 4100 x 4100 RGBA is past the size allocated from the header at once;
+    // both layouts and the flip land every pixel where it belongs.
+    const quint32 size = 4100;
+    const auto expected = [](quint64 x, quint64 y, int c) { return uchar(x * 7 + y * 13 + quint64(c) * 61); };
+    for (const int interlace : {PNG_INTERLACE_NONE, PNG_INTERLACE_ADAM7}) {
+        SCOPED_TRACE(interlace);
+        std::vector<uchar> pixels(size_t(size) * size * 4);
+        for (quint32 y = 0; y < size; ++y)
+            for (quint32 x = 0; x < size; ++x)
+                for (int c = 0; c < 4; ++c)
+                    pixels[(size_t(y) * size + x) * 4 + size_t(c)] = expected(x, y, c);
+        const QByteArray bytes = encodeRgba8(pixels, size, interlace);
+        ASSERT_FALSE(bytes.isEmpty());
+
+        TextureInfo info;
+        ASSERT_TRUE(readPng(bytes, info, true));
+        ASSERT_EQ(info.pixelsSize, quint64(pixels.size()));
+        quint64 wrong = 0;
+        for (quint32 y = 0; y < size; ++y)
+            for (quint32 x = 0; x < size; ++x)
+                for (int c = 0; c < 4; ++c)
+                    wrong += info.pixels[(quint64(size - 1 - y) * size + x) * 4 + quint64(c)] != expected(x, y, c);
+        EXPECT_EQ(wrong, 0u);
+        // Cut short, the same file fails cleanly.
+        TextureInfo truncated;
+        EXPECT_FALSE(readPng(bytes.left(bytes.size() / 2), truncated));
+    }
 }
 
 TEST(ImageWriter, FormatsFiltersAndExtensions)

@@ -1,10 +1,13 @@
 #include "io/parsers/Png.h"
 
 #include "base/Logging.h"
+#include "io/PngMessages.h"
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace Hueloom {
@@ -19,16 +22,18 @@ const log4cplus::Logger &logger()
     return instance;
 }
 
-void onError(png_structp png, png_const_charp message)
-{
-    LOG4CPLUS_ERROR(logger(), message);
-    png_longjmp(png, 1);
-}
+// A chunk never needs more than this; larger ones are skipped unread.
+constexpr png_alloc_size_t chunkMallocMax = 8u * 1024u * 1024u;
+constexpr png_uint_32 widthMax = 1000000u;
+constexpr png_uint_32 heightMax = 1000000u;
+constexpr png_uint_32 chunkCacheMax = 1000u;
+// Up to this size the pixel buffer is allocated from the header at once;
+// above it the rows are gathered as the data yields them, so a header that
+// claims more than the stream holds fails at the end of the stream instead.
+constexpr quint64 upFrontMax = quint64(64) * 1024u * 1024u;
+constexpr quint64 pixelBytesMax = quint64(1) << 34;
 
-void onWarning(png_structp, png_const_charp message)
-{
-    LOG4CPLUS_WARN(logger(), message);
-}
+const char halfFloatKey[] = "Is Half Float";
 
 // Everything that must survive a longjmp lives outside the jumping frame.
 struct ReadState
@@ -36,8 +41,97 @@ struct ReadState
     png_structp png = nullptr;
     png_infop info = nullptr;
     std::vector<png_bytep> rows;
+    std::vector<png_byte> gathered;
+    std::vector<png_byte> scratch;
+    bool halfFloatText = false;
     ~ReadState() { png_destroy_read_struct(&png, info ? &info : nullptr, nullptr); }
 };
+
+// tEXt comes here as an unknown chunk so libpng keeps it within the chunk
+// limit (its own text handler allocates what the chunk declares first).
+int onTextChunk(png_structp png, png_unknown_chunkp chunk)
+{
+    auto *state = static_cast<ReadState *>(png_get_user_chunk_ptr(png));
+    const size_t keyLength = sizeof(halfFloatKey) - 1;
+    if (std::memcmp(chunk->name, "tEXt", 4) == 0 && chunk->size > keyLength
+        && std::memcmp(chunk->data, halfFloatKey, keyLength) == 0 && chunk->data[keyLength] == 0)
+        state->halfFloatText = true;
+    return 1;
+}
+
+void limitChunks(ReadState &state)
+{
+    png_set_chunk_malloc_max(state.png, chunkMallocMax);
+    png_set_user_limits(state.png, widthMax, heightMax);
+    png_set_chunk_cache_max(state.png, chunkCacheMax);
+    // Compressed and international text, suggested palettes and Exif are not
+    // used; libpng would allocate their declared length before reading.
+    static const png_byte ignored[] = "zTXt\0iTXt\0sPLT\0eXIf";
+    png_set_keep_unknown_chunks(state.png, PNG_HANDLE_CHUNK_NEVER, ignored, 4);
+    static const png_byte text[] = "tEXt";
+    png_set_keep_unknown_chunks(state.png, PNG_HANDLE_CHUNK_ALWAYS, text, 1);
+    png_set_read_user_chunk_fn(state.png, &state, &onTextChunk);
+}
+
+struct Pass
+{
+    quint32 x0, y0, dx, dy;
+};
+const Pass adam7[7] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+
+quint32 passSpan(quint32 size, quint32 start, quint32 step)
+{
+    return size > start ? (size - start + step - 1) / step : 0;
+}
+
+// Reads the rows (each Adam7 pass as its own small image) into a buffer that
+// grows with what is decoded, then places them. False when memory runs out.
+bool readGathered(ReadState &state, ImageUtils::TextureInfo &info, bool interlaced, bool flipVertically)
+{
+    const quint64 pixelBytes = info.bytesPerLine / info.width;
+    const Pass whole{0, 0, 1, 1};
+    const Pass *passes = interlaced ? adam7 : &whole;
+    const int passCount = interlaced ? 7 : 1;
+    try {
+        // libpng copies a whole image row even for a pass's short one.
+        state.scratch.resize(size_t(info.bytesPerLine));
+        for (int p = 0; p < passCount; ++p) {
+            const quint64 columns = passSpan(info.width, passes[p].x0, passes[p].dx);
+            const quint32 rows = passSpan(info.height, passes[p].y0, passes[p].dy);
+            if (columns == 0 || rows == 0)
+                continue;
+            for (quint32 row = 0; row < rows; ++row) {
+                png_read_row(state.png, state.scratch.data(), nullptr);
+                state.gathered.insert(state.gathered.end(), state.scratch.begin(),
+                                      state.scratch.begin() + std::ptrdiff_t(columns * pixelBytes));
+            }
+        }
+        info.allocatePixels(info.bytesPerLine * info.height);
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    const png_byte *source = state.gathered.data();
+    for (int p = 0; p < passCount; ++p) {
+        const quint32 columns = passSpan(info.width, passes[p].x0, passes[p].dx);
+        const quint32 rows = passSpan(info.height, passes[p].y0, passes[p].dy);
+        if (columns == 0 || rows == 0)
+            continue;
+        for (quint32 row = 0; row < rows; ++row) {
+            const quint64 y = passes[p].y0 + quint64(row) * passes[p].dy;
+            unsigned char *target = info.pixels.get() + (flipVertically ? info.height - 1 - y : y) * info.bytesPerLine;
+            if (!interlaced) {
+                std::memcpy(target, source, size_t(info.bytesPerLine));
+                source += info.bytesPerLine;
+                continue;
+            }
+            for (quint32 column = 0; column < columns; ++column, source += pixelBytes)
+                std::memcpy(target + (passes[p].x0 + quint64(column) * passes[p].dx) * pixelBytes, source,
+                            size_t(pixelBytes));
+        }
+    }
+    std::vector<png_byte>().swap(state.gathered);
+    return true;
+}
 
 bool readInto(ReadState &state, png_rw_ptr readFunction, void *ioPointer, ImageUtils::TextureInfo &info,
               bool flipVertically, int &colorType)
@@ -47,6 +141,7 @@ bool readInto(ReadState &state, png_rw_ptr readFunction, void *ioPointer, ImageU
         return false;
     }
     png_set_read_fn(state.png, ioPointer, readFunction);
+    limitChunks(state);
     png_read_info(state.png, state.info);
     png_uint_32 width = 0;
     png_uint_32 height = 0;
@@ -68,31 +163,30 @@ bool readInto(ReadState &state, png_rw_ptr readFunction, void *ioPointer, ImageU
     info.width = width;
     info.height = height;
     info.bitDepth = quint8(bitDepth);
-    info.halfFloat = false;
-    if (bitDepth == 16) {
-        png_textp texts = nullptr;
-        int count = 0;
-        png_get_text(state.png, state.info, &texts, &count);
-        for (int i = 0; i < count; ++i) {
-            if (qstrcmp(texts[i].key, "Is Half Float") == 0)
-                info.halfFloat = true;
-        }
-    }
+    info.halfFloat = bitDepth == 16 && state.halfFloatText;
     const quint64 rowBytes = png_get_rowbytes(state.png, state.info);
     // Width x height x bytes in 64 bits; a buffer that cannot be addressed
     // is refused before anything is allocated.
     const quint64 total = rowBytes * quint64(height);
     if (rowBytes == 0 || height == 0 || total / quint64(height) != rowBytes
-        || total > quint64(std::numeric_limits<std::ptrdiff_t>::max()) || total > (quint64(1) << 34)) {
+        || total > quint64(std::numeric_limits<std::ptrdiff_t>::max()) || total > pixelBytesMax
+        || rowBytes % width != 0) {
         LOG4CPLUS_ERROR(logger(), "Failed to read .png file; the image is too large: " << width << "x" << height);
         return false;
     }
     info.bytesPerLine = rowBytes;
-    info.allocatePixels(total);
-    state.rows.resize(height);
-    for (png_uint_32 i = 0; i < height; ++i)
-        state.rows[i] = info.pixels.get() + (flipVertically ? quint64(height - 1 - i) : quint64(i)) * rowBytes;
-    png_read_image(state.png, state.rows.data());
+    if (total > upFrontMax) {
+        if (!readGathered(state, info, interlace != PNG_INTERLACE_NONE, flipVertically)) {
+            LOG4CPLUS_ERROR(logger(), "Failed to read .png file; out of memory for " << width << "x" << height);
+            return false;
+        }
+    } else {
+        info.allocatePixels(total);
+        state.rows.resize(height);
+        for (png_uint_32 i = 0; i < height; ++i)
+            state.rows[i] = info.pixels.get() + (flipVertically ? quint64(height - 1 - i) : quint64(i)) * rowBytes;
+        png_read_image(state.png, state.rows.data());
+    }
     png_read_end(state.png, nullptr);
     return true;
 }
@@ -103,7 +197,7 @@ bool readPngImage(png_rw_ptr readFunction, void *ioPointer, ImageUtils::TextureI
 {
     info.left = -1;
     ReadState state;
-    state.png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &onError, &onWarning);
+    state.png = PngMessages::createReadStruct(logger());
     if (!state.png) {
         LOG4CPLUS_ERROR(logger(), "Failed to read .png file; png library mismatch");
         return false;
@@ -114,8 +208,13 @@ bool readPngImage(png_rw_ptr readFunction, void *ioPointer, ImageUtils::TextureI
         return false;
     }
     int colorType = 0;
-    if (!readInto(state, readFunction, ioPointer, info, flipVertically, colorType))
+    try {
+        if (!readInto(state, readFunction, ioPointer, info, flipVertically, colorType))
+            return false;
+    } catch (const std::bad_alloc &) {
+        LOG4CPLUS_ERROR(logger(), "Failed to read .png file; out of memory");
         return false;
+    }
     switch (colorType) {
     case PNG_COLOR_TYPE_GRAY:
         info.channels = 1;

@@ -1,6 +1,7 @@
 #include "io/writers/Png.h"
 
 #include "base/Logging.h"
+#include "io/PngMessages.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -16,17 +17,6 @@ const log4cplus::Logger &logger()
 {
     static log4cplus::Logger const instance = log4cplus::Logger::getInstance("IO.PngWriter");
     return instance;
-}
-
-void onError(png_structp png, png_const_charp message)
-{
-    LOG4CPLUS_ERROR(logger(), message);
-    png_longjmp(png, 1);
-}
-
-void onWarning(png_structp, png_const_charp message)
-{
-    LOG4CPLUS_WARN(logger(), message);
 }
 
 struct WriteState
@@ -76,7 +66,7 @@ bool writeFrom(WriteState &state, png_rw_ptr writeFunction, void *ioPointer, Ima
 bool writePngImage(png_rw_ptr writeFunction, void *ioPointer, ImageUtils::TextureInfo &info, bool flipVertically)
 {
     WriteState state;
-    state.png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &onError, &onWarning);
+    state.png = PngMessages::createWriteStruct(logger());
     if (!state.png) {
         LOG4CPLUS_ERROR(logger(), "Failed to create PNG write struct.");
         return false;
