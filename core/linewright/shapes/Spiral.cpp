@@ -40,8 +40,12 @@ void Spiral::setHandlePos(int index, const PF &p)
     if (index == 1) {
         m_startAngle = angle;
     } else if (index == 2) {
-        // The inverse of handlePos(2): the handle stays under the pointer.
-        m_sweep = angle - m_startAngle;
+        // The inverse of handlePos(2): the handle stays under the pointer. The
+        // direction fixes the sweep only up to whole turns: keep the turns of
+        // the sweep it had, so a handle set where it is changes nothing.
+        const double delta = angle - m_startAngle;
+        const double turns = std::round((m_sweep - delta) / 360.0);
+        m_sweep = std::isfinite(turns) ? delta + 360.0 * turns : delta;
         m_outer = d.length() - m_inner;
     } else {
         m_centre = p;

@@ -397,6 +397,25 @@ IntrusivePointer<CompoundShape> SVGReader::readGroup(const QXmlStreamAttributes 
     return group;
 }
 
+namespace {
+
+bool isListedValue(const Oberline::PropertyUI::Property &property, const QVariant &value)
+{
+    bool ok = false;
+    const int v = value.toInt(&ok);
+    if (!ok)
+        return false;
+    const QList<QVariant> namesAndValues = property.enumeration();
+    for (int i = 1; i < namesAndValues.size(); i += 2) {
+        bool listed = false;
+        if (namesAndValues.at(i).toInt(&listed) == v && listed)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 void SVGReader::readExtensionProperties(IntrusivePointer<Shape> shape, const QXmlStreamAttributes &attributes) const
 {
     using namespace Oberline::PropertyUI;
@@ -466,6 +485,9 @@ void SVGReader::readExtensionProperties(IntrusivePointer<Shape> shape, const QXm
             ok = current.isValid() && value.convert(current.userType());
             break;
         }
+        // An enumerated value reaches an enum cast: only the listed values do.
+        if (ok && p->type() == QLatin1String(kPropertyTypeEnumeration))
+            ok = isListedValue(*p, value);
         // Values that do not read leave the construction value in place.
         if (ok)
             shape->setProperty(index, value);

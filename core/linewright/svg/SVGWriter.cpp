@@ -194,6 +194,12 @@ void SVGWriter::writeShape(ShapeIP shape, bool withExtensions)
         writeEndElement();
     } else if (GroupShape *group = dynamic_cast<GroupShape *>(shape.data())) {
         writeGroup(IntrusivePointer<GroupShape>(group));
+    } else if (Layer *nested = dynamic_cast<Layer *>(shape.data())) {
+        // A layer inside another compound is written as a group, so its shapes are kept.
+        writeStartElement(QStringLiteral("g"));
+        writeCommon(shape, withExtensions);
+        writeShapes(IntrusivePointer<CompoundShape>(nested));
+        writeEndElement();
     } else if (shape->numShapes() == 0) {
         // A primitive: its outline in its own coordinates, under its transform,
         // so that any reader sees it; the extensions let ours make it again.

@@ -246,8 +246,14 @@ TEST(PrimitivesTest, Spirals)
     EXPECT_EQ(spiral->typeName(), "Spiral");
 
     spiral->setRepetitions(1);
-    // The sweep only changes through handle 2: sweep 0 by pointing it at angle 0.
-    spiral->setHandlePos(2, PF(240, 0));
+    // The sweep only changes through handle 2, and keeps its whole turns: a
+    // drag that winds the handle back by its 1800 degrees, a quarter at a
+    // time, leaves sweep 0.
+    for (int quarter = 1; quarter <= 20; ++quarter) {
+        const double a = -quarter * kPi / 2;
+        spiral->setHandlePos(2, PF(float(240 * std::cos(a)), float(240 * std::sin(a))));
+    }
+    EXPECT_NEAR(spiral->sweep(), 0.0, 1e-3);
     const QVector<PF> turn = knotPoints(*spiral);
     ASSERT_EQ(turn.size(), 4);
     const double outer = spiral->outerRadius();

@@ -408,3 +408,62 @@ TEST(FactoryRegistryTest, CreatesByTypeName)
     FactoryRegistry<Shape> copy(own);
     EXPECT_FALSE(copy.create(QStringLiteral("Layer")));
 }
+
+TEST(SVGWriterTest, FilesFoundByFuzzingReadAndSaveStably)
+{
+    // A group after a loose shape at the top level survives further saves.
+    const QString file = QStringLiteral(
+        "<svg xmlns='http://www.w3.org/2000/svg'><path d='M0,0 L10,0 L10,10 z'/>"
+        "<g id='later'><path d='M20,0 L30,0 L30,10 z'/><path d='M40,0 L50,0 L50,10 z'/></g></svg>");
+    const QString first = write(readBack(file));
+    const QString second = write(readBack(first));
+    EXPECT_EQ(first.count(QStringLiteral("<path")), 3) << first.toStdString();
+    EXPECT_EQ(second.count(QStringLiteral("<path")), 3) << second.toStdString();
+    EXPECT_TRUE(second.contains(QStringLiteral("d=\"M40,0 L50,0 L50,10 L40,0 z\""))) << second.toStdString();
+    EXPECT_EQ(write(readBack(second)).count(QStringLiteral("<path")), 3);
+
+    // A spiral whose handles are set where they are keeps its turns.
+    IntrusivePointer<Spiral> spiral(Spiral::create());
+    const quint64 before = spiral->hash().value();
+    for (int i = 0; i < spiral->numHandles(); ++i)
+        spiral->setHandlePos(i, spiral->handlePos(i));
+    EXPECT_EQ(spiral->hash().value(), before);
+    const ShapeIP back = readBack(write(sceneWith(spiral)))->shape(0)->shape(0);
+    ASSERT_EQ(back->typeName(), QStringLiteral("Spiral"));
+    EXPECT_EQ(back->toPathShape()->contour(0)->numKnots(), 40);
+    EXPECT_EQ(back->hash().value(), spiral->hash().value());
+
+    // Enumerated extension values outside their lists leave the value as made.
+    struct Row
+    {
+        const char *join;
+        const char *cap;
+        Qt::PenJoinStyle expectedJoin;
+        Qt::PenCapStyle expectedCap;
+    };
+    IntrusivePointer<OffsetShape> offset(OffsetShape::create());
+    offset->addShape(ShapeIP(PathShape::create(square(0, 0, 10))));
+    const Qt::PenJoinStyle madeJoin = OffsetShape::create()->joinStyle();
+    const Qt::PenCapStyle madeCap = OffsetShape::create()->capStyle();
+    const Row rows[] = {
+        {"64", "16", Qt::BevelJoin, Qt::SquareCap},
+        {"77", "-5", madeJoin, madeCap},
+        // 48 is Qt's mask of the cap bits, no cap of its own.
+        {"2147483647", "48", madeJoin, madeCap},
+    };
+    const QString text = write(sceneWith(offset));
+    ASSERT_TRUE(text.contains(QStringLiteral("lw:joinStyle=\""))) << text.toStdString();
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.join);
+        QString edited = text;
+        edited.replace(QRegularExpression(QStringLiteral("lw:joinStyle=\"[^\"]*\"")),
+                       QStringLiteral("lw:joinStyle=\"%1\"").arg(QLatin1String(row.join)));
+        edited.replace(QRegularExpression(QStringLiteral("lw:capStyle=\"[^\"]*\"")),
+                       QStringLiteral("lw:capStyle=\"%1\"").arg(QLatin1String(row.cap)));
+        const ShapeIP read = readBack(edited)->shape(0)->shape(0);
+        const auto *o = dynamic_cast<const OffsetShape *>(read.data());
+        ASSERT_TRUE(o);
+        EXPECT_EQ(o->joinStyle(), row.expectedJoin);
+        EXPECT_EQ(o->capStyle(), row.expectedCap);
+    }
+}
