@@ -175,16 +175,13 @@ TEST_F(ExportFixture, AFullDiskStopsTheExportKeepsEarlierFilesAndLeavesNoPartial
     }
 
     // SVG: the earlier file under the name stays as it was.
-    const ResourceSP drawings = addChild(projectFolder, QStringLiteral("drawings"), ResourceType_Directory);
-    auto *artwork = new VectorImage();
-    artwork->setSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
-                    "<rect id=\"square\" x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#0000ff\"/></svg>");
-    addChild(drawings, QStringLiteral("artwork.svg"), ResourceType_Image, artwork);
-    ImageItemSP vectorItem(new ImageItem(document.data()));
-    vectorItem->setBrookhold(ResourceHandle(drawings));
-    vectorItem->insertToParent(small.data(), -1, false);
-    small->workingVariation()->addMissingObjects();
-    const ImageItemStateSP state = small->workingVariation()->getStateFor<ImageItemState>(vectorItem.data(), false);
+    const ImageItemSP vectorItem = addImageItem(
+        small,
+        addArtwork(QStringLiteral("drawings"),
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
+                   "<rect id=\"square\" x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#0000ff\"/></svg>"),
+        QSizeF(2, 2));
+    const ImageItemStateSP state = stateOf(small->workingVariation(), vectorItem);
     ASSERT_TRUE(state);
     const QString svg = folder.path() + QStringLiteral("/artwork.svg");
     {
@@ -216,16 +213,13 @@ TEST_F(ExportFixture, WriterFailuresAndCancelsAreReportedInEveryMode)
     second->addMissingObjects();
     const QList<VariationSP> list = {first, second};
 
-    // A format no image writer knows: the writer refuses.
+    // A format no image writer knows is named before anything is written.
     for (Mode mode : {Flat, Layered, Sources}) {
         SCOPED_TRACE(modeName(mode));
         QTemporaryDir out;
         const QString pattern = mode == Flat ? QStringLiteral("{Variation}") : QStringLiteral("{Variation}-{Item}");
-        const QString result = exportIn(exporter, mode, list, out.path(), pattern, QStringLiteral("nosuchformat"));
-        // Layered exports write the sheet's background first.
-        const QString name = mode == Flat ? QStringLiteral("A") : mode == Layered ? QStringLiteral("A-S")
-                                                                                  : QStringLiteral("A-one");
-        EXPECT_EQ(result, writerFailure(mode, out.path() + QLatin1Char('/') + name + QStringLiteral(".nosuchformat")));
+        EXPECT_EQ(exportIn(exporter, mode, list, out.path(), pattern, QStringLiteral("NoSuchFormat")),
+                  QStringLiteral("Unsupported image format: nosuchformat"));
         EXPECT_TRUE(filesIn(out.path()).isEmpty());
     }
 
@@ -281,17 +275,13 @@ TEST_F(ExportFixture, SheetsWithoutAreaGiveTheWritersFailureAndNoFile)
 TEST_F(ExportFixture, PicturesThatFailToLoadArePlaceholdersAndWriteNoSource)
 {
     const SheetItemSP a = namedSheet(QStringLiteral("Broken"), QSizeF(10, 10));
-    const ResourceSP pictures = addChild(projectFolder, QStringLiteral("pictures"), ResourceType_Directory);
+    const ResourceSP pictures = addPictures(QStringLiteral("pictures"), {});
     // Nothing is stored behind the resource: its load fails.
     addChild(pictures, QStringLiteral("gone.png"), ResourceType_Image);
-    ImageItemSP picture(new ImageItem(document.data()));
+    const ImageItemSP picture = addImageItem(a, pictures, QSizeF(10, 10));
     picture->setName(QStringLiteral("picture"));
-    picture->setBrookhold(ResourceHandle(pictures));
-    picture->insertToParent(a.data(), -1, false);
-    a->workingVariation()->addMissingObjects();
-    const ImageItemStateSP state = a->workingVariation()->getStateFor<ImageItemState>(picture.data(), false);
+    const ImageItemStateSP state = stateOf(a->workingVariation(), picture);
     ASSERT_TRUE(state);
-    state->setSize(QSizeF(10, 10));
     const QList<VariationSP> list = {VariationSP(a->workingVariation())};
 
     EXPECT_EQ(exportIn(exporter, Flat, list, folder.path(), QStringLiteral("{Sheet}"), QStringLiteral("png")),

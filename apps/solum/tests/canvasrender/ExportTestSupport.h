@@ -3,17 +3,25 @@
 #include "CanvasTestSupport.h"
 
 #include "base/IProgressListener.h"
+#include "io/parsers/Png.h"
+#include "model/base/Texture.h"
+#include "model/base/VectorImage.h"
+#include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obrendereditem.h"
 #include "model/canvas/items/obrendereditemstate.h"
+#include "model/canvas/obtransform.h"
 #include "renderer/canvas/obexporter.h"
 #include "renderer/opengl/ScopedGLContext.h"
 #include "renderer/opengl/Texture.h"
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QOpenGLContext>
 #include <QTemporaryDir>
 
+#include <cmath>
+#include <cstdio>
 #include <memory>
 #include <ostream>
 
@@ -140,10 +148,83 @@ protected:
         return item;
     }
 
+    // A folder resource of the project with one picture asset per image,
+    // named "<folder>/<n>.png".
+    ResourceSP addPictures(const QString &folderName, const QList<QImage> &images)
+    {
+        const ResourceSP pictures = addChild(projectFolder, folderName, ResourceType_Directory);
+        for (int i = 0; i < images.size(); ++i) {
+            auto *texture = new Texture();
+            texture->setTexture(OpenGL::Texture(folderName + QString::number(i), images.at(i), true));
+            addChild(pictures, QStringLiteral("%1.png").arg(i), ResourceType_Image, texture);
+        }
+        return pictures;
+    }
+
+    static QImage solidImage(const QSize &size, QRgb color)
+    {
+        QImage image(size, QImage::Format_ARGB32);
+        image.fill(color);
+        return image;
+    }
+
+    // A folder resource holding one vector artwork asset.
+    ResourceSP addArtwork(const QString &folderName, const QByteArray &svg)
+    {
+        const ResourceSP drawings = addChild(projectFolder, folderName, ResourceType_Directory);
+        auto *artwork = new VectorImage();
+        artwork->setSvg(svg);
+        addChild(drawings, folderName + QStringLiteral(".svg"), ResourceType_Image, artwork);
+        return drawings;
+    }
+
+    // An image item showing the folder's content on the sheet; in the working
+    // variation its state is given the size and position.
+    ImageItemSP addImageItem(const SheetItemSP &onSheet, const ResourceSP &source, const QSizeF &size,
+                             const QPointF &position = QPointF())
+    {
+        ImageItemSP item(new ImageItem(document.data()));
+        item->setBrookhold(ResourceHandle(source));
+        item->insertToParent(onSheet.data(), -1, false);
+        onSheet->workingVariation()->addMissingObjects();
+        if (const ImageItemStateSP state = stateOf(onSheet->workingVariation(), item)) {
+            state->setSize(size);
+            state->localTransform()->setPosition(position.x(), position.y());
+        }
+        return item;
+    }
+
+    static ImageItemStateSP stateOf(Variation *variation, const ImageItemSP &item)
+    {
+        return variation->getStateFor<ImageItemState>(item.data(), false);
+    }
+
     Exporter exporter;
     QTemporaryDir folder;
     std::unique_ptr<OpenGL::ScopedGLContext> scope;
 };
 
+
+inline double linearToSRgb(double value)
+{
+    return value <= 0.0031308 ? value * 12.92 : 1.055 * std::pow(value, 1.0 / 2.4) - 0.055;
+}
+
+// Decodes a PNG file with the asset layer's reader.
+inline bool readPng(const QString &path, ImageUtils::TextureInfo &info)
+{
+    std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "rb");
+    if (!file)
+        return false;
+    const bool ok = Parsers::Png::readPngImage(&Parsers::Png::readFromFileCallback, file, info, false);
+    std::fclose(file);
+    return ok;
+}
+
+inline quint16 sample16(const ImageUtils::TextureInfo &info, int x, int y, int channel)
+{
+    const uchar *at = info.pixels.get() + quint64(y) * info.bytesPerLine + (quint64(x) * info.channels + channel) * 2;
+    return quint16(at[0] | (at[1] << 8));
+}
 
 } // namespace ExportTest

@@ -31,6 +31,14 @@ using namespace CanvasTest;
 
 using namespace ExportTest;
 
+namespace {
+
+// Two rectangles, "left" and "right", in black.
+const QByteArray kTwoParts = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
+                             "<rect id=\"left\" x=\"0\" y=\"0\" width=\"5\" height=\"10\" fill=\"#000000\"/>"
+                             "<rect id=\"right\" x=\"5\" y=\"0\" width=\"5\" height=\"10\" fill=\"#000000\"/></svg>";
+
+} // namespace
 
 TEST(ExporterNamesTest, DotsPerInchBecomeTruncatedDotsPerMetre)
 {
@@ -88,11 +96,9 @@ TEST_F(ExportFixture, EmptyListAndUnwritableFoldersFailFirst)
     const SheetItemSP one = namedSheet(QStringLiteral("One"), QSizeF(8, 8));
     const QList<VariationSP> list = {VariationSP(one->workingVariation())};
     const QString url = QStringLiteral("file://") + folder.path();
+    // A URL is no folder to make.
     EXPECT_EQ(exporter.exportVariationsFlat(list, 300, url, QStringLiteral("x"), QStringLiteral("png"), 90),
-              QStringLiteral("Path is not writable:\n    ") + url);
-    EXPECT_EQ(exporter.exportVariationsLayered(list, 300, folder.path() + QStringLiteral("/missing"),
-                                               QStringLiteral("x"), QStringLiteral("png"), 90),
-              QStringLiteral("Path is not writable:\n    ") + folder.path() + QStringLiteral("/missing"));
+              QStringLiteral("Path does not exist:\n    ") + url);
     EXPECT_EQ(exporter.exportVariationsFlat(list, 300, folder.path(), QStringLiteral("x"), QStringLiteral("png"), 90),
               QString());
     EXPECT_EQ(files(), QStringList{QStringLiteral("x.png")});
@@ -249,31 +255,16 @@ TEST_F(ExportFixture, EachVariationExportsWithItsOwnPaletteColours)
 TEST_F(ExportFixture, ImageItemsRenderTheirPicturesAndOnlyVectorArtworkBecomesSvg)
 {
     const SheetItemSP a = namedSheet(QStringLiteral("Art"), QSizeF(20, 10));
-    const ResourceSP pictures = addChild(projectFolder, QStringLiteral("pictures"), ResourceType_Directory);
-    QImage raster(10, 10, QImage::Format_ARGB32);
-    raster.fill(0xFF00FF00);
-    auto *texture = new Texture();
-    texture->setTexture(OpenGL::Texture(QStringLiteral("raster"), raster, true));
-    addChild(pictures, QStringLiteral("raster.png"), ResourceType_Image, texture);
-    const ResourceSP drawings = addChild(projectFolder, QStringLiteral("drawings"), ResourceType_Directory);
-    auto *artwork = new VectorImage();
-    artwork->setSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
-                    "<rect id=\"square\" x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#0000ff\"/></svg>");
-    addChild(drawings, QStringLiteral("artwork.svg"), ResourceType_Image, artwork);
-
-    ImageItemSP rasterItem(new ImageItem(document.data()));
-    rasterItem->setBrookhold(ResourceHandle(pictures));
-    rasterItem->insertToParent(a.data(), -1, false);
-    ImageItemSP vectorItem(new ImageItem(document.data()));
-    vectorItem->setBrookhold(ResourceHandle(drawings));
-    vectorItem->insertToParent(a.data(), -1, false);
-    a->workingVariation()->addMissingObjects();
-    const ImageItemStateSP rasterState = a->workingVariation()->getStateFor<ImageItemState>(rasterItem.data(), false);
-    const ImageItemStateSP vectorState = a->workingVariation()->getStateFor<ImageItemState>(vectorItem.data(), false);
+    const ImageItemSP rasterItem = addImageItem(
+        a, addPictures(QStringLiteral("pictures"), {solidImage(QSize(10, 10), 0xFF00FF00)}), QSizeF(10, 10));
+    const ImageItemSP vectorItem = addImageItem(a,
+                                                addArtwork(QStringLiteral("drawings"),
+                                                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
+                                                           "<rect id=\"square\" x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#0000ff\"/></svg>"),
+                                                QSizeF(10, 10), QPointF(10, 0));
+    const ImageItemStateSP rasterState = stateOf(a->workingVariation(), rasterItem);
+    const ImageItemStateSP vectorState = stateOf(a->workingVariation(), vectorItem);
     ASSERT_TRUE(rasterState && vectorState);
-    rasterState->setSize(QSizeF(10, 10));
-    vectorState->setSize(QSizeF(10, 10));
-    vectorState->localTransform()->setPosition(10, 0);
 
     EXPECT_EQ(exporter.exportVariationsFlat({VariationSP(a->workingVariation())}, 72, folder.path(),
                                             QStringLiteral("{Sheet}"), QStringLiteral("png"), 90),
@@ -299,19 +290,9 @@ TEST_F(ExportFixture, ImageItemsRenderTheirPicturesAndOnlyVectorArtworkBecomesSv
 TEST_F(ExportFixture, VectorArtworkPartsTakeTheirSwatches)
 {
     const SheetItemSP sheet = namedSheet(QStringLiteral("Parts"), QSizeF(10, 10));
-    const ResourceSP drawings = addChild(projectFolder, QStringLiteral("parts"), ResourceType_Directory);
-    auto *artwork = new VectorImage();
-    artwork->setSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
-                    "<rect id=\"left\" x=\"0\" y=\"0\" width=\"5\" height=\"10\" fill=\"#000000\"/>"
-                    "<rect id=\"right\" x=\"5\" y=\"0\" width=\"5\" height=\"10\" fill=\"#000000\"/></svg>");
-    addChild(drawings, QStringLiteral("parts.svg"), ResourceType_Image, artwork);
-    ImageItemSP item(new ImageItem(document.data()));
-    item->setBrookhold(ResourceHandle(drawings));
-    item->insertToParent(sheet.data(), -1, false);
-    sheet->workingVariation()->addMissingObjects();
-    const ImageItemStateSP state = sheet->workingVariation()->getStateFor<ImageItemState>(item.data(), false);
+    const ImageItemSP item = addImageItem(sheet, addArtwork(QStringLiteral("parts"), kTwoParts), QSizeF(10, 10));
+    const ImageItemStateSP state = stateOf(sheet->workingVariation(), item);
     ASSERT_TRUE(state);
-    state->setSize(QSizeF(10, 10));
     EXPECT_TRUE(state->isMultipart());
 
     // The unscaled render of the same artwork is made again for every colour.
@@ -337,31 +318,6 @@ TEST_F(ExportFixture, VectorArtworkPartsTakeTheirSwatches)
     }
 }
 
-namespace {
-
-double linearToSRgb(double value)
-{
-    return value <= 0.0031308 ? value * 12.92 : 1.055 * std::pow(value, 1.0 / 2.4) - 0.055;
-}
-
-// Decodes a PNG file with the asset layer's reader.
-bool readPng(const QString &path, ImageUtils::TextureInfo &info)
-{
-    std::FILE *file = std::fopen(QFile::encodeName(path).constData(), "rb");
-    if (!file)
-        return false;
-    const bool ok = Parsers::Png::readPngImage(&Parsers::Png::readFromFileCallback, file, info, false);
-    std::fclose(file);
-    return ok;
-}
-
-quint16 sample16(const ImageUtils::TextureInfo &info, int x, int y, int channel)
-{
-    const uchar *at = info.pixels.get() + quint64(y) * info.bytesPerLine + (quint64(x) * info.channels + channel) * 2;
-    return quint16(at[0] | (at[1] << 8));
-}
-
-} // namespace
 
 namespace {
 
@@ -522,20 +478,11 @@ TEST_F(ExportFixture, GeneratedVariationsTakeEachImageOfTheSourceFolder)
     EXPECT_TRUE(exporter.generateFilteredVariations(nullptr).isEmpty());
 
     const SheetItemSP a = namedSheet(QStringLiteral("Gen"), QSizeF(10, 10));
-    const ResourceSP pictures = addChild(projectFolder, QStringLiteral("swatches"), ResourceType_Directory);
     const QList<QRgb> colours = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
-    for (int i = 0; i < colours.size(); ++i) {
-        QImage raster(10, 10, QImage::Format_ARGB32);
-        raster.fill(colours.at(i));
-        auto *texture = new Texture();
-        texture->setTexture(OpenGL::Texture(QStringLiteral("c%1").arg(i), raster, true));
-        addChild(pictures, QStringLiteral("c%1.png").arg(i), ResourceType_Image, texture);
-    }
-    ImageItemSP item(new ImageItem(document.data()));
-    item->setBrookhold(ResourceHandle(pictures));
-    item->insertToParent(a.data(), -1, false);
-    a->workingVariation()->addMissingObjects();
-    a->workingVariation()->getStateFor<ImageItemState>(item.data(), false)->setSize(QSizeF(10, 10));
+    QList<QImage> images;
+    for (const QRgb colour : colours)
+        images.append(solidImage(QSize(10, 10), colour));
+    addImageItem(a, addPictures(QStringLiteral("swatches"), images), QSizeF(10, 10));
 
     RecordingListener listener;
     const QList<VariationSP> generated = exporter.generateSheetVariations(a.data(), &listener);
@@ -642,25 +589,8 @@ TEST_F(ExportFixture, SourcesOfHalfCoveredPixelsAreWrittenWithTheirStraightColou
 TEST_F(ExportFixture, PicturesAndArtworkPartsExportInEachVariationsPaletteColours)
 {
     const SheetItemSP a = namedSheet(QStringLiteral("Card"), QSizeF(20, 10));
-    const ResourceSP pictures = addChild(projectFolder, QStringLiteral("pictures"), ResourceType_Directory);
-    QImage raster(10, 10, QImage::Format_ARGB32);
-    raster.fill(0xFF00FF00);
-    auto *texture = new Texture();
-    texture->setTexture(OpenGL::Texture(QStringLiteral("raster"), raster, true));
-    addChild(pictures, QStringLiteral("raster.png"), ResourceType_Image, texture);
-    const ResourceSP drawings = addChild(projectFolder, QStringLiteral("drawings"), ResourceType_Directory);
-    auto *artwork = new VectorImage();
-    artwork->setSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
-                    "<rect id=\"left\" x=\"0\" y=\"0\" width=\"5\" height=\"10\" fill=\"#000000\"/>"
-                    "<rect id=\"right\" x=\"5\" y=\"0\" width=\"5\" height=\"10\" fill=\"#000000\"/></svg>");
-    addChild(drawings, QStringLiteral("parts.svg"), ResourceType_Image, artwork);
-    ImageItemSP picture(new ImageItem(document.data()));
-    picture->setBrookhold(ResourceHandle(pictures));
-    picture->insertToParent(a.data(), -1, false);
-    ImageItemSP parts(new ImageItem(document.data()));
-    parts->setBrookhold(ResourceHandle(drawings));
-    parts->insertToParent(a.data(), -1, false);
-    a->workingVariation()->addMissingObjects();
+    const ImageItemSP picture = addImageItem(a, addPictures(QStringLiteral("pictures"), {solidImage(QSize(10, 10), 0xFF00FF00)}), QSizeF(10, 10));
+    const ImageItemSP parts = addImageItem(a, addArtwork(QStringLiteral("parts"), kTwoParts), QSizeF(10, 10));
 
     // Swatch 1 of each palette colours the left part, swatch 2 the right one.
     const QList<QList<QColor>> palettes = {
@@ -679,8 +609,8 @@ TEST_F(ExportFixture, PicturesAndArtworkPartsExportInEachVariationsPaletteColour
         VariationSP variation = addVariation(a, i + 1, QStringLiteral("V%1").arg(i + 1));
         variation->addMissingObjects();
         variation->setSelectedPalette(Brookhold::ResourceHandle(palette));
-        const ImageItemStateSP pictureState = variation->getStateFor<ImageItemState>(picture.data(), false);
-        const ImageItemStateSP partState = variation->getStateFor<ImageItemState>(parts.data(), false);
+        const ImageItemStateSP pictureState = stateOf(variation.data(), picture);
+        const ImageItemStateSP partState = stateOf(variation.data(), parts);
         EXPECT_TRUE(pictureState && partState);
         if (!pictureState || !partState)
             return;

@@ -1,60 +1,16 @@
 #include "io/writers/ImageWriter.h"
 
-#include "io/writers/Png.h"
-
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
-#include <QtEndian>
-
-#include <cstring>
 
 namespace Hueloom {
 namespace Writers {
 
 namespace {
 
-void writeToSaveFile(png_structp png, png_bytep data, png_size_t length)
-{
-    QSaveFile *file = static_cast<QSaveFile *>(png_get_io_ptr(png));
-    if (file->write(reinterpret_cast<const char *>(data), qint64(length)) != qint64(length))
-        png_error(png, "Write error");
-}
-
-bool writePng(const QImage &image, const QString &path)
-{
-    // Images of 16 bits a channel stay 16-bit PNGs.
-    const bool wide = image.depth() == 64;
-    const QImage rgba = image.convertToFormat(wide ? QImage::Format_RGBA64 : QImage::Format_RGBA8888);
-    if (rgba.isNull())
-        return false;
-    ImageUtils::TextureInfo info;
-    info.width = quint32(rgba.width());
-    info.height = quint32(rgba.height());
-    info.bitDepth = wide ? 16 : 8;
-    info.channels = 4;
-    info.bytesPerLine = quint64(rgba.width()) * (wide ? 8u : 4u);
-    info.allocatePixels(info.bytesPerLine * info.height);
-    for (int y = 0; y < rgba.height(); ++y) {
-        uchar *row = info.pixels.get() + quint64(y) * info.bytesPerLine;
-        if (wide) {
-            // The record's 16-bit samples are little-endian.
-            qToLittleEndian<quint16>(rgba.constScanLine(y), qsizetype(rgba.width()) * 4, row);
-        } else {
-            std::memcpy(row, rgba.constScanLine(y), size_t(info.bytesPerLine));
-        }
-    }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (!Png::writePngImage(&writeToSaveFile, &file, info, false)) {
-        file.cancelWriting();
-        return false;
-    }
-    // A write error in the last buffered block shows only here; commit would
-    // keep the short file.
-    return file.flush() && file.commit();
-}
+// Qt's PNG writer uses zlib level (100 - quality) * 9 / 91.
+constexpr int kPngDefaultLevelQuality = 39;
 
 } // namespace
 
@@ -88,25 +44,55 @@ QString ImageWriter::getExtensionForFilter(const QString &filter)
     return supportedFileFormats().value(position - 1, QStringLiteral("png"));
 }
 
+bool ImageWriter::isSupportedFormat(const QString &extension)
+{
+    return !extension.isEmpty() && supportedFileFormats().contains(extension.toLower());
+}
+
+int ImageWriter::writerQuality(const QString &format, int quality)
+{
+    if (format.compare(QLatin1String("png"), Qt::CaseInsensitive) == 0 && quality > kPngDefaultLevelQuality)
+        return kPngDefaultLevelQuality;
+    return quality;
+}
+
 bool ImageWriter::write(const QImage &image, const QString &path, const int &quality)
 {
+    QString error;
+    return write(image, path, quality, error);
+}
+
+bool ImageWriter::write(const QImage &image, const QString &path, const int &quality, QString &error)
+{
     const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == QLatin1String("png"))
-        return writePng(image, path);
-    if (suffix.isEmpty() || !supportedFileFormats().contains(suffix))
+    if (!isSupportedFormat(suffix)) {
+        error = tr("Unsupported image format: %1").arg(suffix);
         return false;
+    }
+    if (image.isNull()) {
+        error = tr("The image is empty");
+        return false;
+    }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = file.errorString();
         return false;
+    }
+    // Qt's PNG writer keeps 16-bit samples and the dots per metre.
     QImageWriter writer(&file, suffix.toLatin1());
-    writer.setQuality(quality);
+    writer.setQuality(writerQuality(suffix, quality));
     if (!writer.write(image)) {
+        error = writer.errorString();
         file.cancelWriting();
         return false;
     }
-    // A write error in the last buffered block shows only here; commit would
-    // keep the short file.
-    return file.flush() && file.commit();
+    // A write error in the last buffered block shows only at the flush;
+    // commit alone would keep the short file.
+    if (!file.flush() || !file.commit()) {
+        error = file.errorString();
+        return false;
+    }
+    return true;
 }
 
 bool ImageWriter::write(const QList<QImage> &, const QString &, const int &)

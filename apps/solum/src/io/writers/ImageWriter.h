@@ -19,10 +19,18 @@ public:
     static QStringList supportedFileFormats();
     static QStringList supportedFileFormatFilters();
     static QString getExtensionForFilter(const QString &filter);
-    // PNG through libpng, the other formats through Qt; false for an
-    // extension no writer knows, and for any failed write.
+    // Whether an extension (any case) names a format the platform writes.
+    static bool isSupportedFormat(const QString &extension);
+    // Through Qt's image writer into a checked save: false for an extension
+    // no writer knows and for any failed write, the old file left as it was.
     static bool write(const QImage &image, const QString &path, const int &quality);
+    // The same, with the reason of a failure in `error`.
+    static bool write(const QImage &image, const QString &path, const int &quality, QString &error);
     static bool write(const QList<QImage> &images, const QString &path, const int &quality);
+    // The quality handed to Qt's writer for a format: Qt turns PNG qualities
+    // above 39 into zlib levels below the default (90 is level 0, no
+    // compression), so those become 39, zlib's default level.
+    static int writerQuality(const QString &format, int quality);
 };
 
 } // namespace Writers

@@ -118,6 +118,7 @@ QString CanvasNodeDrawer::imageFragmentSource()
                      "uniform float u_Opacity;\n"
                      "uniform bool u_FromSRgb;\n"
                      "uniform bool u_IsPremultipliedByAlpha;\n"
+                     "uniform bool u_TexelsPremultiplied;\n"
                      "uniform bool u_NeedsScaling;\n"
                      "uniform int u_NumMipMaps;\n"
                      "in vec2 vo_TexCoord;\n"
@@ -164,8 +165,15 @@ QString CanvasNodeDrawer::imageFragmentSource()
                      "}\n"
                      "void main(void) {\n"
                      "    vec4 c = u_NeedsScaling ? sampleBicubic(vo_TexCoord) : texture(u_Image, vo_TexCoord);\n"
-                     "    if (u_FromSRgb)\n"
-                     "        c = fromSRgb(c);\n"
+                     // The curve is for colour: premultiplied texels are
+                     // decoded as colour and multiplied again, or edges
+                     // lose brightness.
+                     "    if (u_FromSRgb) {\n"
+                     "        if (u_TexelsPremultiplied && c.a > 0.0)\n"
+                     "            c = vec4(fromSRgb(vec4(c.rgb / c.a, c.a)).rgb * c.a, c.a);\n"
+                     "        else\n"
+                     "            c = fromSRgb(c);\n"
+                     "    }\n"
                      "    c *= u_Tint;\n"
                      "    if (!u_IsPremultipliedByAlpha)\n"
                      "        c.rgb *= c.a;\n"
@@ -350,6 +358,7 @@ void CanvasNodeDrawer::drawNode(RenderNode &node)
         shader->setUniform(QStringLiteral("u_NumMipMaps"), mipmaps);
         shader->setUniform(QStringLiteral("u_FromSRgb"), node.fromSRgb);
         shader->setUniform(QStringLiteral("u_IsPremultipliedByAlpha"), node.premultiplied || node.blendMode == 0);
+        shader->setUniform(QStringLiteral("u_TexelsPremultiplied"), node.premultiplied);
         shader->setUniform(QStringLiteral("u_NeedsScaling"), needsScaling);
     }
         Q_FALLTHROUGH();

@@ -28,7 +28,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QImageWriter>
+#include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -76,29 +76,6 @@ QSize sheetPixels(const SheetItem *sheet)
 {
     const QSizeF size = sheet->size();
     return QSize(int(std::floor(size.width() + 0.5)), int(std::floor(size.height() + 0.5)));
-}
-
-// Qt's PNG writer keeps the image's dots per metre; the exporter's PNGs must
-// carry them.
-bool writeImage(const QImage &image, const QString &path, int quality)
-{
-    // An empty picture (a sheet without area) is no file.
-    if (image.isNull())
-        return false;
-    if (QFileInfo(path).suffix().compare(QLatin1String("png"), Qt::CaseInsensitive) != 0)
-        return Writers::ImageWriter::write(image, path, quality);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "png");
-    writer.setQuality(quality);
-    if (!writer.write(image)) {
-        file.cancelWriting();
-        return false;
-    }
-    // A write error in the last buffered block shows only at the flush;
-    // commit alone would keep the short file.
-    return file.flush() && file.commit();
 }
 
 // Rendered sheets and layers are 8 bits a channel; item sources of more are
@@ -161,32 +138,6 @@ QImage straightImageOf(const OpenGL::Texture &texture, bool linear, bool premult
         }
     }
     return image;
-}
-
-void setDotsPerMeter(QImage &image, float dotsPerMeter)
-{
-    image.setDotsPerMeterX(int(dotsPerMeter));
-    image.setDotsPerMeterY(int(dotsPerMeter));
-}
-
-QString targetCheck(const QString &path)
-{
-    const QFileInfo info(path);
-    if (info.exists() && (info.isDir() || !info.isWritable()))
-        return Exporter::tr("File name is not valid:\n   %1").arg(path);
-    return QString();
-}
-
-// Writes one export file after checking its target; the error text when
-// either fails. Sheet exports and item exports word a failed write apart.
-QString writeTarget(const QImage &image, const QString &path, int quality, bool wholeSheet)
-{
-    QString failure = targetCheck(path);
-    if (failure.isEmpty() && !writeImage(image, path, quality))
-        failure = (wholeSheet ? Exporter::tr("Writing \"%1\" failed with unknown error.\n")
-                              : Exporter::tr("Writing \"%1\" failed for unknown reason.\n"))
-                      .arg(path);
-    return failure;
 }
 
 bool isShown(BaseItem *item)
@@ -271,60 +222,40 @@ int layeredStepCount(const QList<VariationSP> &variations)
 }
 
 // A PDF being written for one sheet. The pages are gathered in memory and
-// written in one checked write: the PDF engine does not notice short writes
-// to its device, so a full disk would otherwise leave a cut file.
+// saved in one checked write at the end: the PDF engine does not notice short
+// writes to its device, so a full disk would otherwise leave a cut file.
 struct PdfFile
 {
-    std::unique_ptr<QSaveFile> file;
     std::unique_ptr<QBuffer> pages;
     std::unique_ptr<QPdfWriter> writer;
     std::unique_ptr<QPainter> painter;
     QString path;
     bool firstPage = true;
 
-    bool open(const QString &target)
+    bool isOpen() const { return bool(pages); }
+
+    void open(const QString &target)
     {
         path = target;
-        file = std::make_unique<QSaveFile>(target);
-        if (!file->open(QIODevice::WriteOnly))
-            return false;
         pages = std::make_unique<QBuffer>();
         pages->open(QIODevice::WriteOnly);
         writer = std::make_unique<QPdfWriter>(pages.get());
         firstPage = true;
-        return true;
     }
 
-    bool finish()
+    // The finished document; false when the engine failed.
+    bool close(QByteArray &bytes)
     {
-        if (!file)
-            return true;
         bool ok = true;
         if (painter) {
             ok = painter->end();
             painter.reset();
         }
         writer.reset();
-        const QByteArray bytes = pages->data();
+        if (pages)
+            bytes = pages->data();
         pages.reset();
-        ok = ok && file->write(bytes) == bytes.size() && file->flush() && file->commit();
-        file.reset();
         return ok;
-    }
-
-    // After a failure nothing may appear under the final name.
-    void abandon()
-    {
-        if (!file)
-            return;
-        if (painter) {
-            painter->end();
-            painter.reset();
-        }
-        writer.reset();
-        pages.reset();
-        file->cancelWriting();
-        file.reset();
     }
 
     bool addPage(const QImage &image, float dpi)
@@ -349,6 +280,229 @@ struct PdfFile
         painter->drawImage(QPointF(0, 0), image);
         return true;
     }
+};
+
+// Releases the render manager's GL resources when the export ends, however
+// it ends.
+struct RenderManagerRelease
+{
+    void operator()(ImageRenderManager *manager) const
+    {
+        manager->release();
+        delete manager;
+    }
+};
+
+// One export call: the folder checked (and made when missing), the name
+// context built once, the render manager, and the writing of every file.
+class ExportSession
+{
+    Q_DECLARE_TR_FUNCTIONS(Hueloom::Canvas::Export::Exporter)
+
+public:
+    ExportSession(const QList<VariationSP> &variations, float dpi, const QString &folder, const QString &pattern,
+                  const QString &extension, int quality)
+        : m_variations(variations)
+        , m_dotsPerMeter(Exporter::convertDotsPerInchToDotsPerMeter(dpi))
+        , m_quality(quality)
+    {
+        const DocumentNames names = namesOf(variations);
+        m_names.pattern = pattern;
+        m_names.folder = folder;
+        m_names.extension = extension;
+        m_names.projectName = names.project;
+        m_names.documentName = names.document;
+        m_names.usedNames = &m_usedNames;
+    }
+
+    ~ExportSession()
+    {
+        // The GL resources go while the export's context is still current.
+        m_manager.reset();
+        m_glScope.reset();
+        if (m_failed)
+            removeCreatedFolders();
+    }
+
+    // The checks before anything is rendered; pdf is a format of the flat
+    // export only. The export's own context is made current when asked.
+    QString begin(IProgressListener *listener, int steps, bool allowPdf, bool ownContext)
+    {
+        if (m_variations.isEmpty())
+            return fail(tr("No variations to export"));
+        const bool pdf = allowPdf && m_names.extension.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+        if (!pdf && !Writers::ImageWriter::isSupportedFormat(m_names.extension))
+            return fail(tr("Unsupported image format: %1").arg(m_names.extension.toLower()));
+        const QString folderFailure = checkFolder();
+        if (!folderFailure.isEmpty())
+            return fail(folderFailure);
+        if (ownContext)
+            m_glScope = std::make_unique<OpenGL::ScopedGLContext>();
+        if (listener) {
+            listener->setMaximum(steps);
+            listener->advance(0);
+        }
+        return QString();
+    }
+
+    // The result of the export; a failure takes away the folders it made.
+    QString finish(const QString &result)
+    {
+        m_failed = !result.isEmpty() && result != tr("Export cancelled");
+        return result;
+    }
+
+    QString pathFor(SheetItem *sheet, int sheetIndex, BaseItem *item, int itemIndex, Variation *variation,
+                    int variationIndex)
+    {
+        ExportNameContext context = m_names;
+        context.sheet = sheet;
+        context.sheetIndex = sheetIndex;
+        context.item = item;
+        context.itemIndex = itemIndex;
+        context.variation = variation;
+        context.variationIndex = variationIndex;
+        return Exporter::buildFilePath(context);
+    }
+
+    // Writes one image file; the error text when the target or the write
+    // fails. Sheet exports and item exports word a failed write apart.
+    QString writeImage(QImage image, const QString &path, bool wholeSheet, bool checkTarget = true)
+    {
+        QString failure = checkTarget ? targetCheck(path) : linkCheck(path);
+        if (!failure.isEmpty())
+            return failure;
+        image.setDotsPerMeterX(int(m_dotsPerMeter));
+        image.setDotsPerMeterY(int(m_dotsPerMeter));
+        QString reason;
+        if (!Writers::ImageWriter::write(image, path, m_quality, reason))
+            return writeFailure(path, wholeSheet);
+        return QString();
+    }
+
+    QString writePdf(PdfFile &pdf)
+    {
+        if (!pdf.isOpen())
+            return QString();
+        QByteArray bytes;
+        const bool closed = pdf.close(bytes);
+        QString failure = targetCheck(pdf.path);
+        if (!failure.isEmpty())
+            return failure;
+        QString reason;
+        if (!closed || !saveBytes(pdf.path, bytes, reason))
+            return writeFailure(pdf.path, true);
+        return QString();
+    }
+
+    static QString writeFailure(const QString &path, bool wholeSheet)
+    {
+        return (wholeSheet ? tr("Writing \"%1\" failed with unknown error.\n") : tr("Writing \"%1\" failed for unknown reason.\n"))
+            .arg(path);
+    }
+
+    // Sized to the first variation's sheet, sRGB output in export quality;
+    // layers are drawn alone on a transparent sheet.
+    ImageRenderManager &renderManager(bool layers)
+    {
+        SheetItem *firstSheet = m_variations.first() ? m_variations.first()->owningSheet() : nullptr;
+        m_manager.reset(new ImageRenderManager(firstSheet ? sheetPixels(firstSheet) : QSize()));
+        m_manager->setSampleSize(Settings::InstancePtr() ? Settings::Instance().superSamplingLevel() : 1);
+        m_manager->setOutputColorSpace(Colors::sRGB);
+        m_manager->setOutputQuality(OutputQualityExport);
+        if (layers) {
+            m_manager->setOffSheetOpacity(1.0f);
+            m_manager->setIgnoreBackground(true);
+        }
+        m_manager->create(false);
+        m_manager->initialize();
+        return *m_manager;
+    }
+
+private:
+    QString fail(const QString &failure)
+    {
+        m_failed = true;
+        return failure;
+    }
+
+    // A missing folder is made with its parents (a URL is not a path to make);
+    // the ones made are remembered so a failed export can take them away.
+    QString checkFolder()
+    {
+        const QString path = m_names.folder;
+        QFileInfo folder(path);
+        if (!folder.exists() && !folder.isSymLink() && !path.isEmpty() && !path.contains(QLatin1String("://"))) {
+            QStringList missing;
+            for (QFileInfo at(QDir::cleanPath(folder.absoluteFilePath())); !at.exists() && !at.isSymLink();
+                 at = QFileInfo(at.absolutePath())) {
+                missing.prepend(at.absoluteFilePath());
+                if (at.isRoot())
+                    break;
+            }
+            if (QDir().mkpath(path))
+                m_createdFolders = missing;
+            folder.refresh();
+        }
+        if (!folder.exists())
+            return tr("Path does not exist:\n    %1").arg(path);
+        // POSIX permissions: QFileInfo answers them directly.
+        if (!folder.isDir() || !folder.isWritable())
+            return tr("Path is not writable:\n    %1").arg(path);
+        return QString();
+    }
+
+    void removeCreatedFolders()
+    {
+        // Deepest first; rmdir leaves any folder that is not empty.
+        for (int i = m_createdFolders.size() - 1; i >= 0; --i) {
+            if (!QDir().rmdir(m_createdFolders.at(i)))
+                break;
+        }
+        m_createdFolders.clear();
+    }
+
+    // A symbolic link under the target's name would have the file written
+    // wherever it points, outside the folder.
+    static QString linkCheck(const QString &path)
+    {
+        if (QFileInfo(path).isSymLink())
+            return tr("File name is not valid:\n   %1").arg(path);
+        return QString();
+    }
+
+    static QString targetCheck(const QString &path)
+    {
+        const QFileInfo info(path);
+        if (info.isSymLink() || (info.exists() && (info.isDir() || !info.isWritable())))
+            return tr("File name is not valid:\n   %1").arg(path);
+        return QString();
+    }
+
+    static bool saveBytes(const QString &path, const QByteArray &bytes, QString &error)
+    {
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            error = file.errorString();
+            return false;
+        }
+        if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
+            error = file.errorString();
+            file.cancelWriting();
+            return false;
+        }
+        return true;
+    }
+
+    QList<VariationSP> m_variations;
+    float m_dotsPerMeter;
+    int m_quality;
+    ExportNameContext m_names;
+    QSet<QString> m_usedNames;
+    QStringList m_createdFolders;
+    bool m_failed = false;
+    std::unique_ptr<OpenGL::ScopedGLContext> m_glScope;
+    std::unique_ptr<ImageRenderManager, RenderManagerRelease> m_manager;
 };
 
 QString replaceTokens(const ExportNameContext &c)
@@ -430,48 +584,22 @@ QString Exporter::buildFilePath(const ExportNameContext &context)
     return folder + QLatin1Char('/') + name + QLatin1Char('.') + extension;
 }
 
-QString Exporter::prepare(const QList<VariationSP> &variations, const QString &filePath, IProgressListener *listener,
-                          int steps) const
-{
-    if (variations.isEmpty())
-        return tr("No variations to export");
-    // POSIX permissions: QFileInfo answers them directly.
-    const QFileInfo folder(filePath);
-    const bool writable = folder.exists() && folder.isDir() && folder.isWritable();
-    if (!writable)
-        return tr("Path is not writable:\n    %1").arg(filePath);
-    if (listener) {
-        listener->setMaximum(steps);
-        listener->advance(0);
-    }
-    return QString();
-}
-
 QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, float dpi, const QString &filePath,
                                        const QString &fileNamePattern, const QString &extension, int quality,
                                        IProgressListener *listener) const
 {
-    const QString failure = prepare(variations, filePath, listener, variations.size());
+    ExportSession session(variations, dpi, filePath, fileNamePattern, extension, quality);
+    const QString failure = session.begin(listener, variations.size(), true, false);
     if (!failure.isEmpty())
         return failure;
-    const DocumentNames names = namesOf(variations);
-    const float dotsPerMeter = convertDotsPerInchToDotsPerMeter(dpi);
-    QSet<QString> usedNames;
-    const bool pdf = extension.toLower() == QLatin1String("pdf");
-
-    SheetItem *firstSheet = variations.first() ? variations.first()->owningSheet() : nullptr;
-    ImageRenderManager manager(firstSheet ? sheetPixels(firstSheet) : QSize());
-    manager.setSampleSize(Settings::InstancePtr() ? Settings::Instance().superSamplingLevel() : 1);
-    manager.setOutputColorSpace(Colors::sRGB);
-    manager.setOutputQuality(OutputQualityExport);
-    manager.create(false);
-    manager.initialize();
+    const bool pdf = extension.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
+    ImageRenderManager &manager = session.renderManager(false);
 
     PdfFile pdfFile;
     SheetItem *previousSheet = nullptr;
     int sheetIndex = -1;
     QString result;
-    for (int i = 0; i < variations.size(); ++i) {
+    for (int i = 0; i < variations.size() && result.isEmpty(); ++i) {
         Variation *variation = variations.at(i).data();
         SheetItem *sheet = variation ? variation->owningSheet() : nullptr;
         if (!sheet)
@@ -482,74 +610,52 @@ QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, flo
             previousSheet = sheet;
             manager.changeImageSize(sheetPixels(sheet));
             if (pdf) {
-                if (!pdfFile.finish()) {
-                    result = tr("Writing \"%1\" failed with unknown error.\n").arg(pdfFile.path);
+                result = session.writePdf(pdfFile);
+                if (!result.isEmpty())
                     break;
-                }
-                ExportNameContext context{fileNamePattern, filePath, extension, names.project, names.document,
-                                          sheet, sheetIndex, nullptr, 0, nullptr, 0, &usedNames};
-                const QString path = buildFilePath(context);
-                if (!pdfFile.open(path)) {
-                    result = tr("Writing \"%1\" failed with unknown error.\n").arg(path);
-                    break;
-                }
+                pdfFile.open(session.pathFor(sheet, sheetIndex, nullptr, 0, nullptr, 0));
             }
         }
         if (BaseItem *loading = stillLoading(shownItemsOf(sheet), variation)) {
             result = notRendered(loading);
-            pdfFile.abandon();
             break;
         }
-        QImage image = sheetPixels(sheet).isEmpty() ? QImage() : manager.renderImage();
-        setDotsPerMeter(image, dotsPerMeter);
+        const QImage image = sheetPixels(sheet).isEmpty() ? QImage() : manager.renderImage();
         if (variation->identifier() == Variation::kWorkingVariationId && sheet->workingVariation() != variation)
             variation->releaseCachedContent();
         if (pdf) {
             if (!pdfFile.addPage(image, dpi)) {
-                result = tr("Writing \"%1\" failed with unknown error.\n").arg(pdfFile.path);
-                pdfFile.abandon();
+                result = ExportSession::writeFailure(pdfFile.path, true);
                 break;
             }
         } else {
-            ExportNameContext context{fileNamePattern, filePath, extension, names.project, names.document,
-                                      sheet, sheetIndex, nullptr, 0, variation, i + 1, &usedNames};
-            result = writeTarget(image, buildFilePath(context), quality, true);
+            result = session.writeImage(image, session.pathFor(sheet, sheetIndex, nullptr, 0, variation, i + 1), true);
             if (!result.isEmpty())
                 break;
         }
         advance(listener, 1);
-        if (cancelled(listener)) {
+        if (cancelled(listener))
             result = tr("Export cancelled");
-            break;
-        }
     }
-    if (!pdfFile.finish() && result.isEmpty())
-        result = tr("Writing \"%1\" failed with unknown error.\n").arg(pdfFile.path);
-    manager.release();
-    return result;
+    // A cancelled PDF keeps the pages made so far; after a failure nothing
+    // appears under its name.
+    if (result.isEmpty() || result == tr("Export cancelled")) {
+        const QString written = session.writePdf(pdfFile);
+        if (!written.isEmpty())
+            result = written;
+    }
+    return session.finish(result);
 }
 
 QString Exporter::exportVariationsLayered(const QList<VariationSP> &variations, float dpi, const QString &filePath,
                                           const QString &fileNamePattern, const QString &extension, int quality,
                                           IProgressListener *listener) const
 {
-    const QString failure = prepare(variations, filePath, listener, layeredStepCount(variations));
+    ExportSession session(variations, dpi, filePath, fileNamePattern, extension, quality);
+    const QString failure = session.begin(listener, layeredStepCount(variations), false, true);
     if (!failure.isEmpty())
         return failure;
-    OpenGL::ScopedGLContext scope;
-    const DocumentNames names = namesOf(variations);
-    const float dotsPerMeter = convertDotsPerInchToDotsPerMeter(dpi);
-    QSet<QString> usedNames;
-
-    SheetItem *firstSheet = variations.first() ? variations.first()->owningSheet() : nullptr;
-    ImageRenderManager manager(firstSheet ? sheetPixels(firstSheet) : QSize());
-    manager.setSampleSize(Settings::InstancePtr() ? Settings::Instance().superSamplingLevel() : 1);
-    manager.setOutputColorSpace(Colors::sRGB);
-    manager.setOutputQuality(OutputQualityExport);
-    manager.setOffSheetOpacity(1.0f);
-    manager.setIgnoreBackground(true);
-    manager.create(false);
-    manager.initialize();
+    ImageRenderManager &manager = session.renderManager(true);
 
     SheetItem *previousSheet = nullptr;
     int sheetIndex = -1;
@@ -571,14 +677,10 @@ QString Exporter::exportVariationsLayered(const QList<VariationSP> &variations, 
             if (tint.isValid() && tint.alpha() > 0) {
                 QImage background(sheetPixels(sheet), QImage::Format_ARGB32);
                 background.fill(Colors::linearColorToSRgb(tint));
-                setDotsPerMeter(background, dotsPerMeter);
-                ExportNameContext context{fileNamePattern, filePath, extension, names.project, names.document,
-                                          sheet, sheetIndex, sheet, sheetIndex, variation, i + 1, &usedNames};
-                const QString path = buildFilePath(context);
-                if (!writeImage(background, path, quality)) {
-                    result = tr("Writing \"%1\" failed for unknown reason.\n").arg(path);
+                result = session.writeImage(background, session.pathFor(sheet, sheetIndex, sheet, sheetIndex, variation, i + 1),
+                                            false, false);
+                if (!result.isEmpty())
                     break;
-                }
             }
         }
         advance(listener, 1);
@@ -599,11 +701,9 @@ QString Exporter::exportVariationsLayered(const QList<VariationSP> &variations, 
                 break;
             }
             manager.setSingleItem(BaseItemSP(item));
-            QImage image = sheetPixels(sheet).isEmpty() ? QImage() : manager.renderImage();
-            setDotsPerMeter(image, dotsPerMeter);
-            ExportNameContext context{fileNamePattern, filePath, extension, names.project, names.document,
-                                      sheet, sheetIndex, item, itemIndex, variation, i + 1, &usedNames};
-            result = writeTarget(image, buildFilePath(context), quality, false);
+            const QImage image = sheetPixels(sheet).isEmpty() ? QImage() : manager.renderImage();
+            result = session.writeImage(image, session.pathFor(sheet, sheetIndex, item, itemIndex, variation, i + 1),
+                                        false);
             if (!result.isEmpty())
                 break;
             advance(listener, 1);
@@ -614,23 +714,19 @@ QString Exporter::exportVariationsLayered(const QList<VariationSP> &variations, 
         if (result.isEmpty() && cancelled(listener))
             result = tr("Export cancelled");
     }
-    manager.release();
-    return result;
+    return session.finish(result);
 }
 
 QString Exporter::exportVariationsSources(const QList<VariationSP> &variations, float dpi, const QString &filePath,
                                           const QString &fileNamePattern, const QString &extension, int quality,
                                           IProgressListener *listener) const
 {
-    const QString failure = prepare(variations, filePath, listener, layeredStepCount(variations));
+    ExportSession session(variations, dpi, filePath, fileNamePattern, extension, quality);
+    const QString failure = session.begin(listener, layeredStepCount(variations), false, true);
     if (!failure.isEmpty())
         return failure;
-    OpenGL::ScopedGLContext scope;
     ImageUtils::ToColorSpaceImageProcessing toSRgb(Colors::sRGB);
     const bool sixteenBits = holdsSixteenBits(extension);
-    const DocumentNames names = namesOf(variations);
-    const float dotsPerMeter = convertDotsPerInchToDotsPerMeter(dpi);
-    QSet<QString> usedNames;
     SheetItem *previousSheet = nullptr;
     int sheetIndex = -1;
     QString result;
@@ -672,10 +768,8 @@ QString Exporter::exportVariationsSources(const QList<VariationSP> &variations, 
                                           : texture.toImage(false);
                 else
                     image = toSRgb.process(texture, false);
-                setDotsPerMeter(image, dotsPerMeter);
-                ExportNameContext context{fileNamePattern, filePath, extension, names.project, names.document,
-                                          sheet, sheetIndex, item, itemIndex, variation, i + 1, &usedNames};
-                result = writeTarget(image, buildFilePath(context), quality, false);
+                result = session.writeImage(image, session.pathFor(sheet, sheetIndex, item, itemIndex, variation, i + 1),
+                                            false);
                 if (!result.isEmpty())
                     break;
             }
@@ -686,7 +780,7 @@ QString Exporter::exportVariationsSources(const QList<VariationSP> &variations, 
         if (result.isEmpty() && cancelled(listener))
             result = tr("Export cancelled");
     }
-    return result;
+    return session.finish(result);
 }
 
 QString Exporter::exportImageToSvg(ImageItemState *itemState, const QString &filePath) const

@@ -79,10 +79,6 @@ public:
     static QString buildFilePath(const ExportNameContext &context);
     // One path component: no separators, no "..", no control characters.
     static QString sanitizeFileName(const QString &name);
-
-private:
-    QString prepare(const QList<VariationSP> &variations, const QString &filePath, IProgressListener *listener,
-                    int steps) const;
 };
 
 } // namespace Export

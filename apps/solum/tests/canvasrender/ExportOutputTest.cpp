@@ -1,0 +1,149 @@
+#include "ExportTestSupport.h"
+
+#include <QFileInfo>
+
+using namespace ExportTest;
+
+namespace {
+
+QByteArray circleArtwork(const char *fill)
+{
+    return QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\" viewBox=\"0 0 40 40\">"
+                      "<circle id=\"disc\" cx=\"20\" cy=\"20\" r=\"15.3\" fill=\"")
+           + fill + "\"/></svg>";
+}
+
+// Every mode with the same arguments.
+QString exportAll(const Exporter &exporter, int mode, const QList<VariationSP> &list, const QString &folder,
+                  const QString &extension)
+{
+    const QString pattern = QStringLiteral("{Variation}-{Item}");
+    switch (mode) {
+    case 0:
+        return exporter.exportVariationsFlat(list, 72, folder, pattern, extension, 90);
+    case 1:
+        return exporter.exportVariationsLayered(list, 72, folder, pattern, extension, 90);
+    default:
+        return exporter.exportVariationsSources(list, 72, folder, pattern, extension, 90);
+    }
+}
+
+} // namespace
+
+TEST_F(ExportFixture, PngFilesAreCompressedAndDecodeToTheRenderedPixels)
+{
+    const SheetItemSP a = namedSheet(QStringLiteral("Card"), QSizeF(200, 100));
+    addImageItem(a, addPictures(QStringLiteral("pictures"), {solidImage(QSize(100, 100), 0xFF2080C0)}),
+                 QSizeF(100, 100));
+    addImageItem(a, addArtwork(QStringLiteral("art"), circleArtwork("#c03020")), QSizeF(100, 100), QPointF(100, 0));
+    const QList<VariationSP> list = {VariationSP(a->workingVariation())};
+
+    // BMP keeps the pixels as they are, uncompressed.
+    QTemporaryDir raw;
+    ASSERT_EQ(exporter.exportVariationsFlat(list, 300, raw.path(), QStringLiteral("card"), QStringLiteral("bmp"), 90),
+              QString());
+    const QImage reference(raw.path() + QStringLiteral("/card.bmp"));
+    ASSERT_EQ(reference.size(), QSize(200, 100));
+
+    for (const int quality : {90, 100, 0, -1}) {
+        SCOPED_TRACE(quality);
+        QTemporaryDir out;
+        ASSERT_EQ(exporter.exportVariationsFlat(list, 300, out.path(), QStringLiteral("card"), QStringLiteral("png"),
+                                                quality),
+                  QString());
+        const QString path = out.path() + QStringLiteral("/card.png");
+        EXPECT_LT(QFileInfo(path).size(), 200 * 100 * 4 / 2);
+        const QImage decoded(path);
+        ASSERT_EQ(decoded.size(), reference.size());
+        EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), reference.convertToFormat(QImage::Format_RGB32));
+        EXPECT_EQ(decoded.dotsPerMeterX(), 11811);
+    }
+}
+
+TEST_F(ExportFixture, AntialiasedArtworkEdgesKeepTheirColour)
+{
+    const struct
+    {
+        const char *name;
+        const char *fill;
+    } rows[] = {
+        {"white on white", "#ffffff"},
+        {"red on white", "#ff0000"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const SheetItemSP a = namedSheet(QString::fromLatin1(row.name), QSizeF(40, 40));
+        addImageItem(a, addArtwork(QString::fromLatin1(row.name).remove(QLatin1Char(' ')), circleArtwork(row.fill)),
+                     QSizeF(40, 40));
+        QTemporaryDir out;
+        ASSERT_EQ(exporter.exportVariationsFlat({VariationSP(a->workingVariation())}, 72, out.path(),
+                                                QStringLiteral("disc"), QStringLiteral("png"), 90),
+                  QString());
+        const QImage image = QImage(out.path() + QStringLiteral("/disc.png")).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(image.size(), QSize(40, 40));
+        int edges = 0;
+        int worst = 255;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                ASSERT_EQ(qAlpha(pixel), 255);
+                worst = std::min(worst, qRed(pixel));
+                if (qGreen(pixel) > 2 && qGreen(pixel) < 253)
+                    ++edges;
+            }
+        }
+        EXPECT_GE(worst, 254) << "red stays full on every pixel";
+        if (QByteArray(row.fill) == "#ffffff") {
+            EXPECT_EQ(image.pixel(20, 20), 0xFFFFFFFFu);
+            EXPECT_EQ(edges, 0) << "white over white stays white";
+        } else {
+            EXPECT_EQ(image.pixel(20, 20), 0xFFFF0000u);
+            EXPECT_GT(edges, 20) << "the edge is antialiased";
+        }
+    }
+}
+
+TEST_F(ExportFixture, ExportsNameTheirErrorsAndCreateMissingFolders)
+{
+    const SheetItemSP a = namedSheet(QStringLiteral("S"), QSizeF(6, 6));
+    addSolid(a, QStringLiteral("one"), QSizeF(3, 3), 0xFFFF0000);
+    const VariationSP variation = addVariation(a, 1, QStringLiteral("A"));
+    variation->addMissingObjects();
+    const QList<VariationSP> list = {variation};
+
+    for (int mode = 0; mode < 3; ++mode) {
+        SCOPED_TRACE(mode);
+        // No extension names no format; nothing is written, no folder made.
+        QTemporaryDir out;
+        EXPECT_EQ(exportAll(exporter, mode, list, out.path(), QString()), QStringLiteral("Unsupported image format: "));
+        EXPECT_TRUE(QDir(out.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+        EXPECT_EQ(exportAll(exporter, mode, list, out.path() + QStringLiteral("/new"), QStringLiteral("xyz")),
+                  QStringLiteral("Unsupported image format: xyz"));
+        EXPECT_FALSE(QFileInfo::exists(out.path() + QStringLiteral("/new")));
+
+        // A folder that does not exist yet is made, with its parents.
+        const QString nested = out.path() + QStringLiteral("/made/below");
+        EXPECT_EQ(exportAll(exporter, mode, list, nested, QStringLiteral("PNG")), QString());
+        EXPECT_EQ(QDir(nested).entryList(QDir::Files).size(), mode == 1 ? 2 : 1) << "layers have the background too";
+    }
+
+    // A folder that cannot be made says that it does not exist; what failed
+    // to be made is not left behind.
+    QTemporaryDir out;
+    const QString blocker = out.path() + QStringLiteral("/file");
+    {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QString below = blocker + QStringLiteral("/sub");
+    EXPECT_EQ(exportAll(exporter, 0, list, below, QStringLiteral("png")),
+              QStringLiteral("Path does not exist:\n    ") + below);
+
+    // A failure after the folder was made takes the empty folder away again.
+    const QString fresh = out.path() + QStringLiteral("/fresh/deeper");
+    const SheetItemSP empty = namedSheet(QStringLiteral("Empty"), QSizeF(0, 10));
+    const QString failed = exportAll(exporter, 0, {VariationSP(empty->workingVariation())}, fresh,
+                                     QStringLiteral("png"));
+    EXPECT_TRUE(failed.startsWith(QStringLiteral("Writing \""))) << failed.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(out.path() + QStringLiteral("/fresh")));
+}
