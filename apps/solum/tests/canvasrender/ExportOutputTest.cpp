@@ -147,3 +147,73 @@ TEST_F(ExportFixture, ExportsNameTheirErrorsAndCreateMissingFolders)
     EXPECT_TRUE(failed.startsWith(QStringLiteral("Writing \""))) << failed.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out.path() + QStringLiteral("/fresh")));
 }
+
+TEST_F(ExportFixture, SymbolicLinksInTheFolderAreNotWrittenThrough)
+{
+    const SheetItemSP a = namedSheet(QStringLiteral("S"), QSizeF(6, 6));
+    addSolid(a, QStringLiteral("one"), QSizeF(3, 3), 0xFFFF0000);
+    const ImageItemSP art = addImageItem(
+        a,
+        addArtwork(QStringLiteral("art"), "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\">"
+                                          "<rect width=\"4\" height=\"4\" fill=\"#00ff00\"/></svg>"),
+        QSizeF(4, 4));
+    const VariationSP variation = addVariation(a, 1, QStringLiteral("A"));
+    variation->addMissingObjects();
+    const QList<VariationSP> list = {variation};
+
+    QTemporaryDir outside;
+    const QString victim = outside.path() + QStringLiteral("/victim");
+    {
+        QFile file(victim);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep me");
+    }
+    const struct
+    {
+        const char *name;
+        int mode;
+        const char *extension;
+        const char *target; // the file the export writes first
+    } rows[] = {
+        {"flat", 0, "png", "A-{Item}.png"},
+        {"pdf", 0, "pdf", "{Variation}-{Item}.pdf"},
+        {"layered background", 1, "png", "A-S.png"},
+        {"layer", 1, "png", "A-one.png"},
+        {"source", 2, "png", "A-one.png"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir out;
+        const QString link = out.path() + QLatin1Char('/') + QLatin1String(row.target);
+        // Dangling or not, the link is refused.
+        for (const QString &pointsTo : {victim, outside.path() + QStringLiteral("/nothing")}) {
+            ASSERT_TRUE(QFile::link(pointsTo, link));
+            EXPECT_EQ(exportAll(exporter, row.mode, list, out.path(), QString::fromLatin1(row.extension)),
+                      QStringLiteral("File name is not valid:\n   ") + link);
+            EXPECT_FALSE(QFileInfo::exists(outside.path() + QStringLiteral("/nothing")));
+            ASSERT_TRUE(QFile::remove(link));
+        }
+    }
+    QFile kept(victim);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("keep me"));
+
+    QTemporaryDir out;
+    const QString svg = out.path() + QStringLiteral("/art.svg");
+    ASSERT_TRUE(QFile::link(victim, svg));
+    EXPECT_EQ(exporter.exportImageToSvg(stateOf(a->workingVariation(), art).data(), svg),
+              QStringLiteral("Cannot open target file for writing:\n    ") + svg);
+    kept.seek(0);
+    EXPECT_EQ(kept.readAll(), QByteArray("keep me"));
+}
+
+TEST_F(ExportFixture, ControlCharactersInNamesNeverReachTheFileName)
+{
+    const SheetItemSP a = namedSheet(QString::fromUtf16(u"Spring\u0000draft", 12), QSizeF(4, 4));
+    addSolid(a, QString::fromUtf16(u"it\u0000em\u001f\u007f", 7), QSizeF(2, 2), 0xFFFF0000);
+    a->workingVariation()->addMissingObjects();
+    ASSERT_EQ(exporter.exportVariationsLayered({VariationSP(a->workingVariation())}, 72, folder.path(),
+                                               QStringLiteral("{Sheet}-{Item}"), QStringLiteral("png"), 90),
+              QString());
+    EXPECT_EQ(files(), (QStringList{"Springdraft-Springdraft.png", "Springdraft-item.png"}));
+}

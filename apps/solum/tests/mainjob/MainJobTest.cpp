@@ -83,6 +83,7 @@ protected:
                       QStringLiteral("Sample_Card_%1.png").arg(QLatin1String(kSwatches[i].variation)));
             const QImage image(images.at(i));
             ASSERT_EQ(image.size(), QSize(200, 100));
+            EXPECT_LT(QFileInfo(images.at(i)).size(), 200 * 100 * 4 / 2) << "PNG files are compressed";
             const QColor expected = Hueloom::Colors::linearColorToSRgb(
                 QColor::fromRgbF(kSwatches[i].red, kSwatches[i].green, kSwatches[i].blue));
             for (const QPoint &point : {QPoint(110, 10), QPoint(150, 50), QPoint(190, 90)}) {

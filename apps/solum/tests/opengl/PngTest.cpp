@@ -416,6 +416,18 @@ TEST(ImageWriter, WritesTheFormatTheExtensionNames)
             EXPECT_EQ(QImageReader(path).format(), QByteArray(row.format));
         }
     }
+    // The reason of a refusal, and of a failure of the file itself.
+    QString error;
+    EXPECT_FALSE(ImageWriter::write(image, folder.filePath(QStringLiteral("g.XYZ")), 90, error));
+    EXPECT_EQ(error, QStringLiteral("Unsupported image format: xyz"));
+    EXPECT_FALSE(ImageWriter::write(image, folder.filePath(QStringLiteral("no/such/h.png")), 90, error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_NE(error, QStringLiteral("Unknown error"));
+    // High PNG qualities still get zlib's default level.
+    EXPECT_EQ(ImageWriter::writerQuality(QStringLiteral("PNG"), 90), 39);
+    EXPECT_EQ(ImageWriter::writerQuality(QStringLiteral("png"), 20), 20);
+    EXPECT_EQ(ImageWriter::writerQuality(QStringLiteral("png"), -1), -1);
+    EXPECT_EQ(ImageWriter::writerQuality(QStringLiteral("jpg"), 90), 90);
     EXPECT_FALSE(ImageWriter::write(QList<QImage>{image}, folder.filePath(QStringLiteral("f.png")), 90));
     EXPECT_FALSE(QFile::exists(folder.filePath(QStringLiteral("f.png"))));
     EXPECT_EQ(QImage(folder.filePath(QStringLiteral("a.png"))).pixel(3, 3), qRgba(10, 200, 30, 255));

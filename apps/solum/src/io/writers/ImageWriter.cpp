@@ -1,8 +1,9 @@
 #include "io/writers/ImageWriter.h"
 
+#include "base/SaveFile.h"
+
 #include <QFileInfo>
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace Hueloom {
 namespace Writers {
@@ -73,26 +74,22 @@ bool ImageWriter::write(const QImage &image, const QString &path, const int &qua
         error = tr("The image is empty");
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
-        return false;
-    }
-    // Qt's PNG writer keeps 16-bit samples and the dots per metre.
-    QImageWriter writer(&file, suffix.toLatin1());
-    writer.setQuality(writerQuality(suffix, quality));
-    if (!writer.write(image)) {
-        error = writer.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    // A write error in the last buffered block shows only at the flush;
-    // commit alone would keep the short file.
-    if (!file.flush() || !file.commit()) {
-        error = file.errorString();
-        return false;
-    }
-    return true;
+    QString writerError;
+    const bool written = saveFile(
+        path,
+        [&](QIODevice &device) {
+            // Qt's PNG writer keeps 16-bit samples and the dots per metre.
+            QImageWriter writer(&device, suffix.toLatin1());
+            writer.setQuality(writerQuality(suffix, quality));
+            if (writer.write(image))
+                return true;
+            writerError = writer.errorString();
+            return false;
+        },
+        &error);
+    if (!written && error.isEmpty())
+        error = writerError;
+    return written;
 }
 
 bool ImageWriter::write(const QList<QImage> &, const QString &, const int &)

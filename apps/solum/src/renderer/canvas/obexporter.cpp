@@ -2,6 +2,7 @@
 
 #include "base/Colors.h"
 #include "base/IProgressListener.h"
+#include "base/SaveFile.h"
 #include "base/Settings.h"
 #include "io/writers/ImageWriter.h"
 #include "model/base/Asset.h"
@@ -33,7 +34,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QThread>
 
 #include <atomic>
@@ -481,17 +481,8 @@ private:
 
     static bool saveBytes(const QString &path, const QByteArray &bytes, QString &error)
     {
-        QSaveFile file(path);
-        if (!file.open(QIODevice::WriteOnly)) {
-            error = file.errorString();
-            return false;
-        }
-        if (file.write(bytes) != bytes.size() || !file.flush() || !file.commit()) {
-            error = file.errorString();
-            file.cancelWriting();
-            return false;
-        }
-        return true;
+        return saveFile(
+            path, [&](QIODevice &device) { return device.write(bytes) == bytes.size(); }, &error);
     }
 
     QList<VariationSP> m_variations;
@@ -795,10 +786,14 @@ QString Exporter::exportImageToSvg(ImageItemState *itemState, const QString &fil
     VectorImageSP copy(vector->clone(nullptr));
     copy->applyColorOverrides(itemState->colorOverrides());
     const QByteArray bytes = copy->serializeToSvg();
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // What cannot be opened fails before writing: a folder that is not there
+    // or not writable, a folder or a symbolic link under the name (the file
+    // would go wherever the link points).
+    const QFileInfo target(filePath);
+    const QFileInfo folder(target.absolutePath());
+    if (target.isSymLink() || target.isDir() || !folder.isDir() || !folder.isWritable())
         return tr("Cannot open target file for writing:\n    %1").arg(filePath);
-    if (file.write(bytes) < bytes.size() || !file.flush() || !file.commit())
+    if (!saveFile(filePath, [&](QIODevice &device) { return device.write(bytes) == bytes.size(); }))
         return tr("Error writing SVG to:\n    '%1'").arg(filePath);
     return QString();
 }
