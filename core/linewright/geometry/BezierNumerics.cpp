@@ -1,7 +1,9 @@
 #include "geometry/LineGeometry.h"
 #include "geometry/TCubicBezier.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Oberline {
 namespace Linewright {
@@ -22,11 +24,32 @@ double squaredDistance(const TPoint2D<T> &a, const TPoint2D<T> &b)
     return dx * dx + dy * dy;
 }
 
+// How far the curve can stray from its chord. The curve lies in the hull of
+// its control points, so their distance from the chord bounds it; when both
+// handles project onto the chord the distance from the chord's line is
+// 3 t (1 - t)^2 d1 + 3 t^2 (1 - t) d2, at most 3/4 of the larger handle distance.
 template <typename T>
-double flatnessSum(const TCubicBezier<T> &c)
+double chordDeviationBound(const TCubicBezier<T> &c)
 {
-    const T s = std::abs(c.p0.x - 2 * c.p1.x + c.p2.x) + std::abs(c.p0.y - 2 * c.p1.y + c.p2.y) + std::abs(c.p1.x - 2 * c.p2.x + c.p3.x) + std::abs(c.p1.y - 2 * c.p2.y + c.p3.y);
-    return double(s);
+    const double ax = c.p0.x, ay = c.p0.y;
+    // Non-finite coordinates never become flat: answer NaN, which ends the halving.
+    if (!std::isfinite(ax + ay + c.p1.x + c.p1.y + c.p2.x + c.p2.y + c.p3.x + c.p3.y))
+        return std::numeric_limits<double>::quiet_NaN();
+    const double dx = double(c.p3.x) - ax, dy = double(c.p3.y) - ay;
+    const double length2 = dx * dx + dy * dy;
+    const double x1 = double(c.p1.x) - ax, y1 = double(c.p1.y) - ay;
+    const double x2 = double(c.p2.x) - ax, y2 = double(c.p2.y) - ay;
+    if (!(length2 > 0.0))
+        return std::sqrt(std::max(x1 * x1 + y1 * y1, x2 * x2 + y2 * y2));
+    const double u1 = (x1 * dx + y1 * dy) / length2, u2 = (x2 * dx + y2 * dy) / length2;
+    if (u1 >= 0.0 && u1 <= 1.0 && u2 >= 0.0 && u2 <= 1.0)
+        return 0.75 * std::max(std::abs(x1 * dy - y1 * dx), std::abs(x2 * dy - y2 * dx)) / std::sqrt(length2);
+    auto fromChord2 = [&](double x, double y, double u) {
+        const double t = std::min(1.0, std::max(0.0, u));
+        const double ex = x - t * dx, ey = y - t * dy;
+        return ex * ex + ey * ey;
+    };
+    return std::sqrt(std::max(fromChord2(x1, y1, u1), fromChord2(x2, y2, u2)));
 }
 
 } // namespace
@@ -240,20 +263,24 @@ bool isPointNearCurveRecursive(const TCubicBezier<T> &c, const TPoint2D<T> &p, d
     return isPointNearLine(p, c.p0, c.p3, tolerance);
 }
 
+// Halves until each piece lies within the tolerance of its chord and appends
+// the chords' ends; the end of the last piece is the segment's own end point,
+// which the caller has.
 template <typename T>
-void flattenRecursive(QVector<TPoint2D<T>> &points, TCubicBezier<T> c, double tolerance, int depth)
+void flattenRecursive(QVector<TPoint2D<T>> &points, TCubicBezier<T> c, double tolerance, int depth, bool last)
 {
     for (;;) {
-        const double s = flatnessSum(c);
-        // s != s: a NaN coordinate can never become flat.
-        if (tolerance >= s || s != s || depth >= kMaxFlattenDepth) {
-            points.append(c.pointAtParameter(0.5));
+        const double deviation = chordDeviationBound(c);
+        // deviation != deviation: a NaN coordinate can never become flat.
+        if (tolerance >= deviation || deviation != deviation || depth >= kMaxFlattenDepth) {
+            if (!last)
+                points.append(c.p3);
             return;
         }
         TCubicBezier<T> l, r;
         c.divideSimple(0.5, l, r);
         ++depth;
-        flattenRecursive(points, l, tolerance, depth);
+        flattenRecursive(points, l, tolerance, depth, false);
         c = r;
     }
 }
@@ -365,7 +392,7 @@ bool TCubicBezier<T>::isPointNearCurve(const Point &p, double tolerance) const
 template <typename T>
 void TCubicBezier<T>::flatten(QVector<Point> &points, double tolerance) const
 {
-    flattenRecursive(points, *this, tolerance, 0);
+    flattenRecursive(points, *this, tolerance, 0, true);
 }
 
 template <typename T>

@@ -92,6 +92,8 @@ public:
     double parameterAtLength(double length) const;
     Point closestPointTo(Point p, double *t) const;
     bool isPointNearCurve(const Point &p, double tolerance) const;
+    // Appends the inner vertices of a polyline from p0 to p3 that stays within
+    // tolerance of the curve (p0 and p3 themselves are not appended).
     void flatten(QVector<Point> &points, double tolerance) const;
 
     // Crossings with lines.

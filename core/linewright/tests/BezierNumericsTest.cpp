@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <limits>
 #include <random>
@@ -131,8 +133,7 @@ TEST(BezierNumericsTest, PointNearCurveAndFlatten)
     QVector<PF> pts;
     const CF flat(PF(0, 0), PF(1, 0), PF(2, 0), PF(3, 0));
     flat.flatten(pts, 0.1);
-    ASSERT_EQ(pts.size(), 1);
-    EXPECT_EQ(pts[0], flat.pointAtParameter(0.5));
+    EXPECT_TRUE(pts.isEmpty()) << "a straight segment is its own chord";
 
     pts.clear();
     c.flatten(pts, 0.1);
@@ -143,6 +144,68 @@ TEST(BezierNumericsTest, PointNearCurveAndFlatten)
     c.closestPointTo(pts.first(), &t0);
     c.closestPointTo(pts.last(), &t1);
     EXPECT_LT(t0, t1); // curve order
+}
+
+namespace {
+
+double distanceToChord(const PF &p, const PF &a, const PF &b)
+{
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    const double l2 = dx * dx + dy * dy;
+    double t = l2 > 0 ? ((double(p.x) - a.x) * dx + (double(p.y) - a.y) * dy) / l2 : 0.0;
+    t = std::min(1.0, std::max(0.0, t));
+    return std::hypot(double(p.x) - a.x - t * dx, double(p.y) - a.y - t * dy);
+}
+
+// The largest distance from the curve, sampled densely, to the polyline.
+double deviation(const CF &c, const QVector<PF> &polyline)
+{
+    double worst = 0.0;
+    for (int k = 0; k <= 4000; ++k) {
+        const PF p = c.pointAtParameter(k / 4000.0);
+        double nearest = 1e300;
+        for (int i = 0; i + 1 < polyline.size(); ++i)
+            nearest = std::min(nearest, distanceToChord(p, polyline[i], polyline[i + 1]));
+        worst = std::max(worst, nearest);
+    }
+    return worst;
+}
+
+} // namespace
+
+TEST(BezierNumericsTest, FlatteningMeetsTheToleranceWithFewPoints)
+{
+    // Curves of different kinds: an arch, an S, a tight loop, a cusp and one
+    // whose handles lie beyond its ends.
+    const CF curves[] = {
+        CF(PF(0, 0), PF(10, 20), PF(30, 20), PF(40, 0)),
+        CF(PF(0, 0), PF(300, 0), PF(-200, 200), PF(100, 200)),
+        CF(PF(0, 0), PF(400, 300), PF(-300, 300), PF(100, 0)),
+        CF(PF(0, 0), PF(100, 100), PF(0, 100), PF(100, 0)),
+        CF(PF(0, 0), PF(-50, 10), PF(150, 10), PF(100, 0)),
+    };
+    for (const CF &c : curves) {
+        for (double tolerance : {0.25, 0.05}) {
+            SCOPED_TRACE(testing::Message() << c.p1.x << " " << c.p1.y << " at " << tolerance);
+            QVector<PF> pts;
+            c.flatten(pts, tolerance);
+            QVector<PF> polyline{c.p0};
+            polyline += pts;
+            polyline.append(c.p3);
+            EXPECT_LE(deviation(c, polyline), tolerance * 1.001);
+            // The fewest chords of equal parameter steps that meet the tolerance:
+            // halving may round up to a power of two, never more.
+            int even = 1;
+            for (;; ++even) {
+                QVector<PF> uniform;
+                for (int i = 0; i <= even; ++i)
+                    uniform.append(c.pointAtParameter(double(i) / even));
+                if (deviation(c, uniform) <= tolerance)
+                    break;
+            }
+            EXPECT_LE(polyline.size() - 1, 2 * even) << "evenly " << even;
+        }
+    }
 }
 
 TEST(BezierNumericsTest, DegenerateInputTerminates)
@@ -163,7 +226,7 @@ TEST(BezierNumericsTest, DegenerateInputTerminates)
     EXPECT_LE(pts.size(), 1 << 16);
     pts.clear();
     nanSeg.flatten(pts, 0.1);
-    EXPECT_EQ(pts.size(), 1);
+    EXPECT_TRUE(pts.isEmpty());
     pts.clear();
     infSeg.flatten(pts, 0.1);
     EXPECT_LE(pts.size(), 1 << 16);
