@@ -380,22 +380,35 @@ BENCHMARK_TEMPLATE(BM_Boolean_2geom, true, BooleanOp::Union)->Name("BM_DiscUnion
 BENCHMARK_TEMPLATE(BM_Boolean_LW, true, BooleanOp::Intersection)->Name("BM_DiscIntersection_LW");
 BENCHMARK_TEMPLATE(BM_Boolean_2geom, true, BooleanOp::Intersection)->Name("BM_DiscIntersection_2geom");
 
-// ---- Flattening: the same flatness rule (sum of the control polygon's second
-// differences at most the tolerance) on both sides; the peer splits with its own
+// ---- Flattening: the same rule on both sides (halve until the control points
+// bound the piece within the tolerance of its chord, 3/4 of their distance when
+// both project onto it; emit the chords' ends); the peer splits with its own
 // curve type.
 
-void geomFlatten(const Geom::CubicBezier &c, std::vector<Geom::Point> &out, int depth)
+double geomChordDeviation(const Geom::CubicBezier &c)
 {
-    const Geom::Point p0 = c[0], p1 = c[1], p2 = c[2], p3 = c[3];
-    const Geom::Point d1 = p0 - 2 * p1 + p2, d2 = p1 - 2 * p2 + p3;
-    const double s = std::abs(d1[Geom::X]) + std::abs(d1[Geom::Y]) + std::abs(d2[Geom::X]) + std::abs(d2[Geom::Y]);
-    if (s <= kFlattenTolerance || depth >= 16) {
-        out.push_back(c.pointAt(0.5));
+    const Geom::Point a = c[0], d = c[3] - c[0];
+    const double length2 = Geom::dot(d, d);
+    const Geom::Point h1 = c[1] - a, h2 = c[2] - a;
+    if (!(length2 > 0))
+        return std::max(Geom::L2(h1), Geom::L2(h2));
+    const double u1 = Geom::dot(h1, d) / length2, u2 = Geom::dot(h2, d) / length2;
+    if (u1 >= 0 && u1 <= 1 && u2 >= 0 && u2 <= 1)
+        return 0.75 * std::max(std::abs(Geom::cross(h1, d)), std::abs(Geom::cross(h2, d))) / std::sqrt(length2);
+    auto fromChord = [&](const Geom::Point &h, double u) { return Geom::L2(h - std::min(1.0, std::max(0.0, u)) * d); };
+    return std::max(fromChord(h1, u1), fromChord(h2, u2));
+}
+
+void geomFlatten(const Geom::CubicBezier &c, std::vector<Geom::Point> &out, int depth, bool last = true)
+{
+    if (geomChordDeviation(c) <= kFlattenTolerance || depth >= 16) {
+        if (!last)
+            out.push_back(c[3]);
         return;
     }
     const std::pair<Geom::CubicBezier, Geom::CubicBezier> halves = c.subdivide(0.5);
-    geomFlatten(halves.first, out, depth + 1);
-    geomFlatten(halves.second, out, depth + 1);
+    geomFlatten(halves.first, out, depth + 1, false);
+    geomFlatten(halves.second, out, depth + 1, last);
 }
 
 void BM_Flatten_LW(benchmark::State &state)
