@@ -141,7 +141,7 @@ public:
         return c;
     }
 
-    void emit(Args... args)
+    void notify(Args... args)
     {
         if (!isActive())
             return;

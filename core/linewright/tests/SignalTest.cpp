@@ -104,12 +104,12 @@ TEST(SignalTest, DeliveryOncePerChangeAndSafeTeardown)
         l->id = i;
         changed.connect(l, [l, &log](int v) { log.push_back(l->id * 100 + v); });
     }
-    changed.emit(7);
+    changed.notify(7);
     EXPECT_EQ(log, (std::vector<int>{207, 107, 7})); // newest connection first
     log.clear();
     {
         SignalBlocker blocked(&changed);
-        changed.emit(1);
+        changed.notify(1);
     }
     EXPECT_TRUE(log.empty());
 
@@ -129,9 +129,9 @@ TEST(SignalTest, DeliveryOncePerChangeAndSafeTeardown)
         delete victim;
         victim = nullptr;
     });
-    hostile.emit(1);
+    hostile.notify(1);
     EXPECT_EQ(calls, 2); // killer, then self; the victim went before its turn
-    hostile.emit(2);
+    hostile.notify(2);
     EXPECT_EQ(calls, 3); // only the killer is left
     delete killer;
     EXPECT_FALSE(hostile.isConnected());
@@ -146,7 +146,7 @@ TEST(SignalTest, DeliveryOncePerChangeAndSafeTeardown)
         delete owned;
         owned = nullptr;
     });
-    owned->emit();
+    owned->notify();
     EXPECT_EQ(reached, 1);
     EXPECT_EQ(owned, nullptr);
     EXPECT_EQ(first.firstConnection()->signal(), nullptr);
