@@ -4,6 +4,9 @@
 
 #include <QSignalSpy>
 
+#include <chrono>
+#include <future>
+
 using namespace CanvasTest;
 
 namespace {
@@ -113,6 +116,27 @@ TEST(TransformTest, SettersCompareFuzzilyAndSignalEachChangeOnce)
     transform.setScale(QVector2D(1, 3));
     transform.setPivot(QVector2D(1, 1));
     EXPECT_EQ(namesOf(named), (QStringList{"zIndex", "scale", "pivot"}));
+}
+
+// Listeners read the transform from other threads: every setter lets its
+// lock go before it signals, so such a read never waits on the emitter.
+TEST(TransformTest, SettersSignalAfterLettingTheLockGo)
+{
+    LocalTransform transform;
+    QStringList blocked;
+    QObject::connect(&transform, &Transform::objectChanged, [&](const QString &name) {
+        auto read = std::async(std::launch::async, [&transform] { return transform.transform(); });
+        if (read.wait_for(std::chrono::seconds(2)) != std::future_status::ready)
+            blocked << name;
+    });
+    transform.setRotation(30);
+    transform.setPivot(QVector2D(1, 2));
+    transform.setPosition(QVector2D(3, 4));
+    transform.setScale(QVector2D(2, 2));
+    transform.setZIndex(5);
+    transform.setPivotPreserveWorldPosition(QVector2D(4, 4));
+    transform.setScalePreserveWorldPosition(QVector2D(3, 3));
+    EXPECT_TRUE(blocked.isEmpty()) << blocked.join(',').toStdString();
 }
 
 TEST(TransformTest, ZeroScaleGivesIdentityInverseAndLogs)

@@ -115,22 +115,12 @@ bool Asset::wasUpgraded() const
 
 void Asset::setStringIdentifier(const QString &stringIdentifier)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_stringIdentifier != stringIdentifier) {
-        m_stringIdentifier = stringIdentifier;
-        emit stringIdentifierChanged();
-        notifyPropertyChanged("_stringIdentifier");
-    }
+    updateProperty(m_stringIdentifier, stringIdentifier, &Asset::stringIdentifierChanged, QStringLiteral("stringIdentifier"));
 }
 
 void Asset::setWasUpgraded(bool wasUpgraded)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_wasUpgraded != wasUpgraded) {
-        m_wasUpgraded = wasUpgraded;
-        emit wasUpgradedChanged();
-        notifyPropertyChanged("_wasUpgraded");
-    }
+    updateProperty(m_wasUpgraded, wasUpgraded, &Asset::wasUpgradedChanged, QStringLiteral("wasUpgraded"));
 }
 
 } // namespace Hueloom

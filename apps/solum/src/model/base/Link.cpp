@@ -35,12 +35,7 @@ QString Link::linkTarget() const
 
 void Link::setLinkTarget(const QString &linkTarget)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_linkTarget == linkTarget)
-        return;
-    m_linkTarget = linkTarget;
-    emit linkTargetChanged();
-    notifyPropertyChanged(QStringLiteral("_linkTarget"));
+    updateProperty(m_linkTarget, linkTarget, &Link::linkTargetChanged, QStringLiteral("linkTarget"));
 }
 
 QString Link::absoluteLinkTarget() const

@@ -365,24 +365,12 @@ void Object::setName(const QString &name)
 
 void Object::setIdentifier(int identifier)
 {
-    ObjectMutexLocker locker(m_mutex);
-    if (m_identifier == identifier)
-        return;
-    m_identifier = identifier;
-    emit identifierChanged();
-    static const QString bare = QStringLiteral("identifier");
-    notifyBarePropertyChanged(bare);
+    updateProperty(m_identifier, identifier, &Object::identifierChanged, QStringLiteral("identifier"));
 }
 
 void Object::setGeneratedFrom(const QString &generatedFrom)
 {
-    ObjectMutexLocker locker(m_mutex);
-    if (m_generatedFrom == generatedFrom)
-        return;
-    m_generatedFrom = generatedFrom;
-    emit generatedFromChanged();
-    static const QString bare = QStringLiteral("generatedFrom");
-    notifyBarePropertyChanged(bare);
+    updateProperty(m_generatedFrom, generatedFrom, &Object::generatedFromChanged, QStringLiteral("generatedFrom"));
 }
 
 void Object::setThumbnail(const QIcon &icon, const Oberline::Base::Hash &hash)

@@ -4,6 +4,7 @@
 #include "model/base/INamed.h"
 #include "model/base/ObjectMutex.h"
 #include "model/base/ObjectPointer.h"
+#include "model/base/PropertySetter.h"
 #include "model/base/RefCountedObject.h"
 
 #include "Hash.h"
@@ -21,6 +22,7 @@
 #include <QVariant>
 
 #include <atomic>
+#include <utility>
 
 // Lock order of the model, checked by LockOrder (ObjectMutex.h) in Debug
 // builds and in tests:
@@ -156,6 +158,22 @@ protected:
     // notifications pass a shared constant instead of cutting a new string.
     void notifyBarePropertyChanged(const QString &bareName) const;
     void addDependentProperties(const QString &property, const QSet<QString> &dependents);
+
+    // The setter sequence of a notified property: under this object's lock,
+    // compare (ExactCompare or FuzzyCompare), assign, emit `changed` with
+    // `signalArguments`, then notify the property as
+    // notifyPropertyChanged("_" + name) would. Returns whether it changed.
+    //     updateProperty<FuzzyCompare>(m_width, width, &Item::widthChanged, QStringLiteral("width"));
+    template <typename Compare = ExactCompare, typename Owner, typename Member, typename Value,
+              typename... SignalParameters, typename... SignalArguments>
+    bool updateProperty(Member &&member, const Value &value, void (Owner::*changed)(SignalParameters...),
+                        const QString &name, SignalArguments &&...signalArguments)
+    {
+        return setLockedProperty<Compare, SignalsAt::UnderLock>(m_mutex, std::forward<Member>(member), value, [&] {
+            emit(static_cast<Owner *>(this)->*changed)(std::forward<SignalArguments>(signalArguments)...);
+            notifyBarePropertyChanged(name);
+        });
+    }
     virtual void connectBubbledSignals(QObject *parent);
 
 private:

@@ -76,12 +76,7 @@ void Swatch::setColor(const QColor &color)
 
 void Swatch::setIndex(int index)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_index == index)
-        return;
-    m_index = index;
-    emit indexChanged(this);
-    notifyPropertyChanged(QStringLiteral("_index"));
+    updateProperty(m_index, index, &Swatch::indexChanged, QStringLiteral("index"), this);
 }
 
 bool Swatch::isManaged() const

@@ -127,42 +127,22 @@ QByteArray Texture::rawData() const
 
 void Texture::setFilename(const QString &filename)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_filename == filename)
-        return;
-    m_filename = filename;
-    emit filenameChanged();
-    notifyPropertyChanged(QStringLiteral("_filename"));
+    updateProperty(m_filename, filename, &Texture::filenameChanged, QStringLiteral("filename"));
 }
 
 void Texture::setFullFilePath(const QString &fullFilePath)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_fullFilePath == fullFilePath)
-        return;
-    m_fullFilePath = fullFilePath;
-    emit fullFilePathChanged();
-    notifyPropertyChanged(QStringLiteral("_fullFilePath"));
+    updateProperty(m_fullFilePath, fullFilePath, &Texture::fullFilePathChanged, QStringLiteral("fullFilePath"));
 }
 
 void Texture::setReferenced(bool referenced)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_referenced == referenced)
-        return;
-    m_referenced = referenced;
-    emit referencedChanged();
-    notifyPropertyChanged(QStringLiteral("_referenced"));
+    updateProperty(m_referenced, referenced, &Texture::referencedChanged, QStringLiteral("referenced"));
 }
 
 void Texture::setReferencingState(ReferencingState state)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_referencingState == state)
-        return;
-    m_referencingState = state;
-    emit referencingStateChanged();
-    notifyPropertyChanged(QStringLiteral("_referenceState"));
+    updateProperty(m_referencingState, state, &Texture::referencingStateChanged, QStringLiteral("referenceState"));
 }
 
 void Texture::setSaved(bool saved)

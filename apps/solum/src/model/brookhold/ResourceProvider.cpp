@@ -77,12 +77,7 @@ QString ResourceProvider::description() const
 
 void ResourceProvider::setDescription(const QString &description)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_description != description) {
-        m_description = description;
-        emit descriptionChanged();
-        notifyPropertyChanged("_description");
-    }
+    updateProperty(m_description, description, &ResourceProvider::descriptionChanged, QStringLiteral("description"));
 }
 
 ResourceProvider::Status ResourceProvider::status() const
@@ -94,12 +89,7 @@ ResourceProvider::Status ResourceProvider::status() const
 
 void ResourceProvider::setStatus(Status status)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_status != status) {
-        m_status = status;
-        emit statusChanged();
-        notifyPropertyChanged("_status");
-    }
+    updateProperty(m_status, status, &ResourceProvider::statusChanged, QStringLiteral("status"));
 }
 
 bool ResourceProvider::setEnabled(bool enabled)

@@ -176,12 +176,7 @@ int Document::dpi() const
 
 void Document::setDpi(const int &dpi)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_dpi == dpi)
-        return;
-    m_dpi = dpi;
-    emit dpiChanged();
-    notifyPropertyChanged(QStringLiteral("_dpi"));
+    updateProperty(m_dpi, dpi, &Document::dpiChanged, QStringLiteral("dpi"));
 }
 
 Brookhold::ResourceHandle Document::selectedRuleSet() const
@@ -208,12 +203,7 @@ bool Document::adjustVariationBasedOnRuleset() const
 
 void Document::setAdjustVariationBasedOnRuleset(bool adjust)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_adjustVariationBasedOnRuleset == adjust)
-        return;
-    m_adjustVariationBasedOnRuleset = adjust;
-    emit adjustVariationBasedOnRulesetChanged();
-    notifyPropertyChanged(QStringLiteral("_adjustVariationBasedOnRuleset"));
+    updateProperty(m_adjustVariationBasedOnRuleset, adjust, &Document::adjustVariationBasedOnRulesetChanged, QStringLiteral("adjustVariationBasedOnRuleset"));
 }
 
 int Document::fileVersion() const

@@ -125,13 +125,8 @@ void EdgeAnchor::setTargetEdge(Edge targetEdge)
 
 void EdgeAnchor::setOffset(float offset)
 {
-    ObjectMutexLocker locker(mutex());
     // Exact comparison: a NaN on either side counts as a change.
-    if (!(offset != m_offset))
-        return;
-    m_offset = offset;
-    emit offsetChanged();
-    notifyPropertyChanged(QStringLiteral("_offset"));
+    updateProperty(m_offset, offset, &EdgeAnchor::offsetChanged, QStringLiteral("offset"));
 }
 
 void EdgeAnchor::connectTargetItemState()

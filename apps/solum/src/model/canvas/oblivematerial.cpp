@@ -89,12 +89,7 @@ Solum::MaterialSP LiveMaterial::material() const
 
 void LiveMaterial::setMaterial(Solum::Material *material)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_material == material)
-        return;
-    m_material = material;
-    emit materialContentChanged();
-    notifyPropertyChanged(QStringLiteral("_material"));
+    updateProperty(m_material, material, &LiveMaterial::materialContentChanged, QStringLiteral("material"));
 }
 
 LiveMaterialState::LiveMaterialState(LiveMaterial *material, Variation *variation)

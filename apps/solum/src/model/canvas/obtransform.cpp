@@ -2,6 +2,7 @@
 
 #include "base/Logging.h"
 #include "model/base/ObjectMutex.h"
+#include "model/base/PropertySetter.h"
 
 #include <QtMath>
 
@@ -45,6 +46,45 @@ QMatrix4x4 invertOrIdentity(const QMatrix4x4 &m, const char *method)
     return QMatrix4x4();
 }
 
+// The stored parts of a local transform as its setters see them: each reads
+// as the value a setter takes, and assigning it marks the matrices stale.
+struct RotationPart
+{
+    float &stored;
+    bool &dirty;
+    operator float() const { return stored; }
+    void operator=(float value)
+    {
+        dirty = true;
+        stored = value;
+    }
+};
+
+struct PlanarPart
+{
+    QVector3D &stored;
+    bool &dirty;
+    operator QVector2D() const { return stored.toVector2D(); }
+    void operator=(const QVector2D &value)
+    {
+        dirty = true;
+        stored.setX(value.x());
+        stored.setY(value.y());
+    }
+};
+
+struct DepthPart
+{
+    QVector3D &stored;
+    bool &dirty;
+    operator float() const { return stored.z(); }
+    void operator=(float value)
+    {
+        dirty = true;
+        stored.setZ(value);
+    }
+};
+
 } // namespace
 
 Transform::Transform()
@@ -72,17 +112,29 @@ QVector2D Transform::scaleOfMatrix(const QMatrix4x4 &m)
 
 bool Transform::fuzzyEqual(float a, float b)
 {
-    return qFuzzyCompare(a, b);
+    return FuzzyCompare()(a, b);
 }
 
 bool Transform::fuzzyEqual(const QVector2D &a, const QVector2D &b)
 {
-    return fuzzyEqual(a.x(), b.x()) && fuzzyEqual(a.y(), b.y());
+    return FuzzyCompare()(a, b);
 }
 
 bool Transform::fuzzyEqual(const QVector3D &a, const QVector3D &b)
 {
-    return fuzzyEqual(a.x(), b.x()) && fuzzyEqual(a.y(), b.y()) && fuzzyEqual(a.z(), b.z());
+    return FuzzyCompare()(a, b);
+}
+
+void Transform::announce(void (Transform::*changed)(), const QString &name)
+{
+    emit(this->*changed)();
+    emit objectChanged(name);
+}
+
+void Transform::announceIf(bool changedValue, void (Transform::*changed)(), const QString &name)
+{
+    if (changedValue)
+        announce(changed, name);
 }
 
 // LocalTransform
@@ -148,26 +200,11 @@ LocalTransform &LocalTransform::operator=(const LocalTransform &other)
         }
     }
 
-    if (rotationChanged) {
-        emit this->rotationChanged();
-        emit objectChanged(QStringLiteral("rotation"));
-    }
-    if (pivotChanged) {
-        emit this->pivotChanged();
-        emit objectChanged(QStringLiteral("pivot"));
-    }
-    if (positionChanged) {
-        emit this->positionChanged();
-        emit objectChanged(QStringLiteral("position"));
-    }
-    if (scaleChanged) {
-        emit this->scaleChanged();
-        emit objectChanged(QStringLiteral("scale"));
-    }
-    if (zIndexChanged) {
-        emit this->zIndexChanged();
-        emit objectChanged(QStringLiteral("zIndex"));
-    }
+    announceIf(rotationChanged, &Transform::rotationChanged, QStringLiteral("rotation"));
+    announceIf(pivotChanged, &Transform::pivotChanged, QStringLiteral("pivot"));
+    announceIf(positionChanged, &Transform::positionChanged, QStringLiteral("position"));
+    announceIf(scaleChanged, &Transform::scaleChanged, QStringLiteral("scale"));
+    announceIf(zIndexChanged, &Transform::zIndexChanged, QStringLiteral("zIndex"));
     return *this;
 }
 
@@ -222,114 +259,67 @@ float LocalTransform::zIndex() const
     return m_position.z();
 }
 
+template <typename Part, typename Value>
+void LocalTransform::updateComponent(Part part, const Value &value, void (Transform::*changed)(), const QString &name)
+{
+    setLockedProperty<FuzzyCompare, SignalsAt::AfterUnlock>(m_mutex, part, value, [&] { announce(changed, name); });
+}
+
 void LocalTransform::setRotation(float rotation)
 {
-    {
-        ObjectMutexLocker locker(m_mutex);
-        if (fuzzyEqual(rotation, m_rotation))
-            return;
-        m_dirty = true;
-        m_rotation = rotation;
-    }
-    emit rotationChanged();
-    emit objectChanged(QStringLiteral("rotation"));
+    updateComponent(RotationPart{m_rotation, m_dirty}, rotation, &Transform::rotationChanged, QStringLiteral("rotation"));
 }
 
 void LocalTransform::setPivot(const QVector2D &pivot)
 {
-    {
-        ObjectMutexLocker locker(m_mutex);
-        if (fuzzyEqual(pivot, m_pivot.toVector2D()))
-            return;
-        m_dirty = true;
-        m_pivot.setX(pivot.x());
-        m_pivot.setY(pivot.y());
-    }
-    emit pivotChanged();
-    emit objectChanged(QStringLiteral("pivot"));
+    updateComponent(PlanarPart{m_pivot, m_dirty}, pivot, &Transform::pivotChanged, QStringLiteral("pivot"));
 }
 
 void LocalTransform::setPosition(const QVector2D &position)
 {
-    {
-        ObjectMutexLocker locker(m_mutex);
-        if (fuzzyEqual(position, m_position.toVector2D()))
-            return;
-        m_dirty = true;
-        m_position.setX(position.x());
-        m_position.setY(position.y());
-    }
-    emit positionChanged();
-    emit objectChanged(QStringLiteral("position"));
+    updateComponent(PlanarPart{m_position, m_dirty}, position, &Transform::positionChanged, QStringLiteral("position"));
 }
 
 void LocalTransform::setScale(const QVector2D &scale)
 {
-    {
-        ObjectMutexLocker locker(m_mutex);
-        if (fuzzyEqual(scale, m_scale.toVector2D()))
-            return;
-        m_dirty = true;
-        m_scale.setX(scale.x());
-        m_scale.setY(scale.y());
-    }
-    emit scaleChanged();
-    emit objectChanged(QStringLiteral("scale"));
+    updateComponent(PlanarPart{m_scale, m_dirty}, scale, &Transform::scaleChanged, QStringLiteral("scale"));
 }
 
 void LocalTransform::setZIndex(float zIndex)
 {
+    updateComponent(DepthPart{m_position, m_dirty}, zIndex, &Transform::zIndexChanged, QStringLiteral("zIndex"));
+}
+
+void LocalTransform::setPreservingWorldOrigin(QVector3D LocalTransform::*part, const QVector2D &value,
+                                              void (Transform::*changed)(), const QString &name)
+{
     {
         ObjectMutexLocker locker(m_mutex);
-        if (fuzzyEqual(zIndex, m_position.z()))
+        QVector3D &stored = this->*part;
+        if (fuzzyEqual(value, stored.toVector2D()))
             return;
+        // The origin is mapped before and after the change; the position
+        // takes up the difference so that it stays in place.
+        const QVector3D origin(0.0f, 0.0f, 0.0f);
+        const QVector3D before = transform().map(origin);
+        stored.setX(value.x());
+        stored.setY(value.y());
+        const QVector3D after = buildMatrix(m_position, m_pivot, m_rotation, m_scale).map(origin);
+        m_position += before - after;
         m_dirty = true;
-        m_position.setZ(zIndex);
     }
-    emit zIndexChanged();
-    emit objectChanged(QStringLiteral("zIndex"));
+    announce(&Transform::positionChanged, QStringLiteral("position"));
+    announce(changed, name);
 }
 
 void LocalTransform::setPivotPreserveWorldPosition(const QVector2D &pivot)
 {
-    {
-        ObjectMutexLocker locker(m_mutex);
-        if (fuzzyEqual(pivot, m_pivot.toVector2D()))
-            return;
-        const QVector3D origin(0.0f, 0.0f, 0.0f);
-        const QVector3D before = transform().map(origin);
-        const QVector3D newPivot(pivot.x(), pivot.y(), 0.0f);
-        const QVector3D after = buildMatrix(m_position, newPivot, m_rotation, m_scale).map(origin);
-        m_position += before - after;
-        m_pivot.setX(pivot.x());
-        m_pivot.setY(pivot.y());
-        m_dirty = true;
-    }
-    emit positionChanged();
-    emit objectChanged(QStringLiteral("position"));
-    emit pivotChanged();
-    emit objectChanged(QStringLiteral("pivot"));
+    setPreservingWorldOrigin(&LocalTransform::m_pivot, pivot, &Transform::pivotChanged, QStringLiteral("pivot"));
 }
 
 void LocalTransform::setScalePreserveWorldPosition(const QVector2D &scale)
 {
-    {
-        ObjectMutexLocker locker(m_mutex);
-        if (fuzzyEqual(scale, m_scale.toVector2D()))
-            return;
-        const QVector3D origin(0.0f, 0.0f, 0.0f);
-        const QVector3D before = transform().map(origin);
-        const QVector3D newScale(scale.x(), scale.y(), 1.0f);
-        const QVector3D after = buildMatrix(m_position, m_pivot, m_rotation, newScale).map(origin);
-        m_position += before - after;
-        m_scale.setX(scale.x());
-        m_scale.setY(scale.y());
-        m_dirty = true;
-    }
-    emit positionChanged();
-    emit objectChanged(QStringLiteral("position"));
-    emit scaleChanged();
-    emit objectChanged(QStringLiteral("scale"));
+    setPreservingWorldOrigin(&LocalTransform::m_scale, scale, &Transform::scaleChanged, QStringLiteral("scale"));
 }
 
 void LocalTransform::applyTransform(const QMatrix4x4 &transform)
@@ -376,22 +366,10 @@ void LocalTransform::applyTransform(const QMatrix4x4 &transform)
         m_dirty = false;
     }
 
-    if (rotationChanged) {
-        emit this->rotationChanged();
-        emit objectChanged(QStringLiteral("rotation"));
-    }
-    if (positionChanged) {
-        emit this->positionChanged();
-        emit objectChanged(QStringLiteral("position"));
-    }
-    if (scaleChanged) {
-        emit this->scaleChanged();
-        emit objectChanged(QStringLiteral("scale"));
-    }
-    if (zIndexChanged) {
-        emit this->zIndexChanged();
-        emit objectChanged(QStringLiteral("zIndex"));
-    }
+    announceIf(rotationChanged, &Transform::rotationChanged, QStringLiteral("rotation"));
+    announceIf(positionChanged, &Transform::positionChanged, QStringLiteral("position"));
+    announceIf(scaleChanged, &Transform::scaleChanged, QStringLiteral("scale"));
+    announceIf(zIndexChanged, &Transform::zIndexChanged, QStringLiteral("zIndex"));
 }
 
 QMatrix4x4 LocalTransform::transform() const
@@ -437,12 +415,9 @@ WorldTransform::~WorldTransform() = default;
 
 void WorldTransform::notifyParentTransformChanged()
 {
-    emit rotationChanged();
-    emit objectChanged(QStringLiteral("rotation"));
-    emit positionChanged();
-    emit objectChanged(QStringLiteral("position"));
-    emit scaleChanged();
-    emit objectChanged(QStringLiteral("scale"));
+    announce(&Transform::rotationChanged, QStringLiteral("rotation"));
+    announce(&Transform::positionChanged, QStringLiteral("position"));
+    announce(&Transform::scaleChanged, QStringLiteral("scale"));
 }
 
 void WorldTransform::checkAndSetParentTransformAndNotify(const QMatrix4x4 &parent) const
@@ -465,13 +440,12 @@ QMatrix4x4 WorldTransform::calculateTransform() const
     return cachedParentTransform() * local;
 }
 
+// A root's local transform is its world transform; any other's setters take
+// the value into the parent's space first.
 void WorldTransform::setRotation(float rotation)
 {
-    if (m_handle.isRoot()) {
-        m_local.setRotation(rotation);
-        return;
-    }
-    m_local.setRotation(rotationOfMatrix(m_handle.parentInvertedTransform() * rotationMatrix(rotation)));
+    m_local.setRotation(m_handle.isRoot() ? rotation
+                                          : rotationOfMatrix(m_handle.parentInvertedTransform() * rotationMatrix(rotation)));
 }
 
 float WorldTransform::rotation() const
@@ -498,12 +472,9 @@ QVector2D WorldTransform::pivot() const
 
 void WorldTransform::setPosition(const QVector2D &position)
 {
-    if (m_handle.isRoot()) {
-        m_local.setPosition(position);
-        return;
-    }
-    const QVector3D local = m_handle.parentTransform().inverted().map(QVector3D(position.x(), position.y(), 0.0f));
-    m_local.setPosition(local.toVector2D());
+    m_local.setPosition(m_handle.isRoot()
+                            ? position
+                            : m_handle.parentTransform().inverted().map(QVector3D(position.x(), position.y(), 0.0f)).toVector2D());
 }
 
 QVector2D WorldTransform::position() const
@@ -514,22 +485,19 @@ QVector2D WorldTransform::position() const
     return m_handle.parentTransform().map(QVector3D(local.x(), local.y(), 0.0f)).toVector2D();
 }
 
+QVector2D WorldTransform::localScale(const QVector2D &scale) const
+{
+    return m_handle.isRoot() ? scale : scaleOfMatrix(m_handle.parentInvertedTransform() * scaleMatrix(scale));
+}
+
 void WorldTransform::setScale(const QVector2D &scale)
 {
-    if (m_handle.isRoot()) {
-        m_local.setScale(scale);
-        return;
-    }
-    m_local.setScale(scaleOfMatrix(m_handle.parentInvertedTransform() * scaleMatrix(scale)));
+    m_local.setScale(localScale(scale));
 }
 
 void WorldTransform::setScalePreserveWorldPosition(const QVector2D &scale)
 {
-    if (m_handle.isRoot()) {
-        m_local.setScalePreserveWorldPosition(scale);
-        return;
-    }
-    m_local.setScalePreserveWorldPosition(scaleOfMatrix(m_handle.parentInvertedTransform() * scaleMatrix(scale)));
+    m_local.setScalePreserveWorldPosition(localScale(scale));
 }
 
 QVector2D WorldTransform::scale() const
@@ -541,11 +509,7 @@ QVector2D WorldTransform::scale() const
 
 void WorldTransform::setZIndex(float zIndex)
 {
-    if (m_handle.isRoot()) {
-        m_local.setZIndex(zIndex);
-        return;
-    }
-    m_local.setZIndex(zIndex - m_handle.parentTransform()(2, 3));
+    m_local.setZIndex(m_handle.isRoot() ? zIndex : zIndex - m_handle.parentTransform()(2, 3));
 }
 
 float WorldTransform::zIndex() const

@@ -69,6 +69,9 @@ signals:
 
 protected:
     void notifyPropertyChanged(const QString &name) { emit objectChanged(name.mid(1)); }
+    // Emits `changed`, then objectChanged(name).
+    void announce(void (Transform::*changed)(), const QString &name);
+    void announceIf(bool changedValue, void (Transform::*changed)(), const QString &name);
 };
 
 // The transform an item or a state stores: its placement in its parent.
@@ -106,6 +109,13 @@ public:
     using Transform::setScalePreserveWorldPosition;
 
 private:
+    // The simple setters' sequence; the signals go out after the lock is let go.
+    template <typename Part, typename Value>
+    void updateComponent(Part part, const Value &value, void (Transform::*changed)(), const QString &name);
+    // Sets the pivot or the scale and moves the position so that the origin
+    // keeps its place in the parent.
+    void setPreservingWorldOrigin(QVector3D LocalTransform::*part, const QVector2D &value,
+                                  void (Transform::*changed)(), const QString &name);
     // The caller holds the mutex.
     void calculateTransform() const;
     static QMatrix4x4 buildMatrix(const QVector3D &position, const QVector3D &pivot, float rotation,
@@ -176,6 +186,8 @@ private slots:
     void notifyParentTransformChanged();
 
 private:
+    // A scale given in the sheet's space, in the parent's.
+    QVector2D localScale(const QVector2D &scale) const;
     QMatrix4x4 calculateTransform() const;
     void checkAndSetParentTransformAndNotify(const QMatrix4x4 &parent) const;
     QMatrix4x4 cachedParentTransform() const;

@@ -187,12 +187,7 @@ QString Variation::debugName() const
 
 void Variation::setHidden(bool hidden)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_hidden == hidden)
-        return;
-    m_hidden = hidden;
-    emit isHiddenChanged();
-    notifyPropertyChanged(QStringLiteral("_isHidden"));
+    updateProperty(m_hidden, hidden, &Variation::isHiddenChanged, QStringLiteral("isHidden"));
 }
 
 // States

@@ -23,12 +23,7 @@ QColor Material::color() const
 
 void Material::setColor(const QColor &color)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_color == color)
-        return;
-    m_color = color;
-    emit colorChanged();
-    notifyPropertyChanged(QStringLiteral("_color"));
+    updateProperty(m_color, color, &Material::colorChanged, QStringLiteral("color"));
 }
 
 QColor Material::effectiveColor() const

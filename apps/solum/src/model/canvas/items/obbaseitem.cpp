@@ -123,12 +123,7 @@ bool BaseItem::isLocked() const
 
 void BaseItem::setLocked(bool locked)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_isLocked == locked)
-        return;
-    m_isLocked = locked;
-    emit isLockedChanged();
-    notifyPropertyChanged(QStringLiteral("_isLocked"));
+    updateProperty(m_isLocked, locked, &BaseItem::isLockedChanged, QStringLiteral("isLocked"));
 }
 
 bool BaseItem::isHidden() const
@@ -139,12 +134,7 @@ bool BaseItem::isHidden() const
 
 void BaseItem::setHidden(bool hidden)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_isHidden == hidden)
-        return;
-    m_isHidden = hidden;
-    emit isHiddenChanged();
-    notifyPropertyChanged(QStringLiteral("_isHidden"));
+    updateProperty(m_isHidden, hidden, &BaseItem::isHiddenChanged, QStringLiteral("isHidden"));
 }
 
 void BaseItem::notifyLocalTransformChanged()

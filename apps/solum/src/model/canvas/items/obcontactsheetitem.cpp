@@ -193,12 +193,7 @@ float ContactSheetItem::fontPixelSize() const
 
 void ContactSheetItem::setFontPixelSize(float size)
 {
-    ObjectMutexLocker locker(mutex());
-    if (!floatChanged(m_fontPixelSize, size))
-        return;
-    m_fontPixelSize = size;
-    emit fontSizeChanged();
-    notifyPropertyChanged(QStringLiteral("_fontPixelSize"));
+    updateProperty(m_fontPixelSize, size, &ContactSheetItem::fontSizeChanged, QStringLiteral("fontPixelSize"));
 }
 
 float ContactSheetItem::fontPointSize() const
@@ -220,12 +215,7 @@ RenderedItem::HintingMode ContactSheetItem::hintingMode() const
 
 void ContactSheetItem::setHintingMode(HintingMode mode)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_hintingMode == mode)
-        return;
-    m_hintingMode = mode;
-    emit hintingModeChanged();
-    notifyPropertyChanged(QStringLiteral("_hintingMode"));
+    updateProperty(m_hintingMode, mode, &ContactSheetItem::hintingModeChanged, QStringLiteral("hintingMode"));
 }
 
 float ContactSheetItem::borderWidth() const
@@ -236,12 +226,7 @@ float ContactSheetItem::borderWidth() const
 
 void ContactSheetItem::setBorderWidth(float width)
 {
-    ObjectMutexLocker locker(mutex());
-    if (!floatChanged(m_borderWidth, width))
-        return;
-    m_borderWidth = width;
-    emit borderWidthChanged();
-    notifyPropertyChanged(QStringLiteral("_borderWidth"));
+    updateProperty(m_borderWidth, width, &ContactSheetItem::borderWidthChanged, QStringLiteral("borderWidth"));
 }
 
 int ContactSheetItem::referencedItemId() const
@@ -336,12 +321,7 @@ bool ContactSheetItem::cropToAlpha() const
 
 void ContactSheetItem::setCropToAlpha(bool crop)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_cropToAlpha == crop)
-        return;
-    m_cropToAlpha = crop;
-    emit cropToAlphaChanged();
-    notifyPropertyChanged(QStringLiteral("_cropToAlpha"));
+    updateProperty(m_cropToAlpha, crop, &ContactSheetItem::cropToAlphaChanged, QStringLiteral("cropToAlpha"));
 }
 
 uint ContactSheetItem::numColumns() const
@@ -352,12 +332,7 @@ uint ContactSheetItem::numColumns() const
 
 void ContactSheetItem::setNumColumns(uint columns)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_numColumns == columns)
-        return;
-    m_numColumns = columns;
-    emit numColumnsChanged();
-    notifyPropertyChanged(QStringLiteral("_numColumns"));
+    updateProperty(m_numColumns, columns, &ContactSheetItem::numColumnsChanged, QStringLiteral("numColumns"));
 }
 
 uint ContactSheetItem::numRows() const
@@ -368,12 +343,7 @@ uint ContactSheetItem::numRows() const
 
 void ContactSheetItem::setNumRows(uint rows)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_numRows == rows)
-        return;
-    m_numRows = rows;
-    emit numRowsChanged();
-    notifyPropertyChanged(QStringLiteral("_numRows"));
+    updateProperty(m_numRows, rows, &ContactSheetItem::numRowsChanged, QStringLiteral("numRows"));
 }
 
 int ContactSheetItem::spacing() const
@@ -400,12 +370,7 @@ ContactSheetItem::NamePlacement ContactSheetItem::namePlacement() const
 
 void ContactSheetItem::setNamePlacement(NamePlacement placement)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_namePlacement == placement)
-        return;
-    m_namePlacement = placement;
-    emit namePlacementChanged();
-    notifyPropertyChanged(QStringLiteral("_namePlacement"));
+    updateProperty(m_namePlacement, placement, &ContactSheetItem::namePlacementChanged, QStringLiteral("namePlacement"));
 }
 
 QRectF ContactSheetItemState::RenderParams::imageRect(int k) const

@@ -63,12 +63,7 @@ bool ImageItem::allowAnimation() const
 
 void ImageItem::setAllowAnimation(bool allow)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_allowAnimation == allow)
-        return;
-    m_allowAnimation = allow;
-    emit allowAnimationChanged();
-    notifyPropertyChanged(QStringLiteral("_allowAnimation"));
+    updateProperty(m_allowAnimation, allow, &ImageItem::allowAnimationChanged, QStringLiteral("allowAnimation"));
 }
 
 float ImageItem::framesPercent() const
@@ -79,13 +74,8 @@ float ImageItem::framesPercent() const
 
 void ImageItem::setFramesPercent(float percent)
 {
-    ObjectMutexLocker locker(mutex());
     // A NaN never equals anything, so setting one always stores and emits.
-    if (m_framesPercent == percent)
-        return;
-    m_framesPercent = percent;
-    emit framesPercentChanged();
-    notifyPropertyChanged(QStringLiteral("_framesPercent"));
+    updateProperty(m_framesPercent, percent, &ImageItem::framesPercentChanged, QStringLiteral("framesPercent"));
 }
 
 ImageItemState::ImageItemState(ImageItem *item, Variation *variation)

@@ -121,12 +121,7 @@ RenderedItem::BlendMode RenderedItem::blendMode() const
 
 void RenderedItem::setBlendMode(BlendMode mode)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_blendMode == mode)
-        return;
-    m_blendMode = mode;
-    emit blendModeChanged();
-    notifyPropertyChanged(QStringLiteral("_blendMode"));
+    updateProperty(m_blendMode, mode, &RenderedItem::blendModeChanged, QStringLiteral("blendMode"));
 }
 
 RenderedItem::FillMode RenderedItem::fillMode() const
@@ -137,12 +132,7 @@ RenderedItem::FillMode RenderedItem::fillMode() const
 
 void RenderedItem::setFillMode(FillMode mode)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_fillMode == mode)
-        return;
-    m_fillMode = mode;
-    emit fillModeChanged();
-    notifyPropertyChanged(QStringLiteral("_fillMode"));
+    updateProperty(m_fillMode, mode, &RenderedItem::fillModeChanged, QStringLiteral("fillMode"));
 }
 
 RenderedItem::AlignMode RenderedItem::alignMode() const
@@ -153,12 +143,7 @@ RenderedItem::AlignMode RenderedItem::alignMode() const
 
 void RenderedItem::setAlignMode(AlignMode mode)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_alignMode == mode)
-        return;
-    m_alignMode = mode;
-    emit alignModeChanged();
-    notifyPropertyChanged(QStringLiteral("_alignMode"));
+    updateProperty(m_alignMode, mode, &RenderedItem::alignModeChanged, QStringLiteral("alignMode"));
 }
 
 RenderedItem::DisplayMode RenderedItem::displayMode() const
@@ -169,12 +154,7 @@ RenderedItem::DisplayMode RenderedItem::displayMode() const
 
 void RenderedItem::setDisplayMode(DisplayMode mode)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_displayMode == mode)
-        return;
-    m_displayMode = mode;
-    emit displayModeChanged();
-    notifyPropertyChanged(QStringLiteral("_displayMode"));
+    updateProperty(m_displayMode, mode, &RenderedItem::displayModeChanged, QStringLiteral("displayMode"));
 }
 
 float RenderedItem::opacity() const
@@ -185,13 +165,8 @@ float RenderedItem::opacity() const
 
 void RenderedItem::setOpacity(float opacity)
 {
-    ObjectMutexLocker locker(mutex());
     // A NaN on either side always counts as a change.
-    if (m_opacity == opacity)
-        return;
-    m_opacity = opacity;
-    emit opacityChanged();
-    notifyPropertyChanged(QStringLiteral("_opacity"));
+    updateProperty(m_opacity, opacity, &RenderedItem::opacityChanged, QStringLiteral("opacity"));
 }
 
 void RenderedItem::movePivotToCenter()

@@ -238,12 +238,7 @@ bool SheetItem::transparent() const
 
 void SheetItem::setTransparent(bool transparent)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_transparent == transparent)
-        return;
-    m_transparent = transparent;
-    emit transparentChanged();
-    notifyPropertyChanged(QStringLiteral("_transparent"));
+    updateProperty(m_transparent, transparent, &SheetItem::transparentChanged, QStringLiteral("transparent"));
 }
 
 bool SheetItem::areThumbnailsDirty() const
@@ -254,12 +249,7 @@ bool SheetItem::areThumbnailsDirty() const
 
 void SheetItem::setThumbnailsDirty(bool dirty)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_areThumbnailsDirty == dirty)
-        return;
-    m_areThumbnailsDirty = dirty;
-    emit areThumbnailsDirtyChanged();
-    notifyPropertyChanged(QStringLiteral("_areThumbnailsDirty"));
+    updateProperty(m_areThumbnailsDirty, dirty, &SheetItem::areThumbnailsDirtyChanged, QStringLiteral("areThumbnailsDirty"));
 }
 
 bool SheetItem::isSelectingVariation() const

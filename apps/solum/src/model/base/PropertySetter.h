@@ -1,0 +1,75 @@
+#pragma once
+
+#include "model/base/ObjectMutex.h"
+
+#include <QMutex>
+#include <QPointF>
+#include <QSizeF>
+#include <QVector2D>
+#include <QVector3D>
+#include <QtGlobal>
+
+#include <utility>
+
+namespace Hueloom {
+
+// How a setter tells that a value did not change. Exact is operator== (a NaN
+// never equals anything, so setting one always counts as a change).
+struct ExactCompare
+{
+    template <typename A, typename B>
+    bool operator()(const A &current, const B &value) const
+    {
+        return current == value;
+    }
+};
+
+// Qt's fuzzy comparison, per component for vectors and sizes. Not templates,
+// so that a stored part that converts to one of these types compares too.
+struct FuzzyCompare
+{
+    bool operator()(float a, float b) const { return qFuzzyCompare(a, b); }
+    bool operator()(double a, double b) const { return qFuzzyCompare(a, b); }
+    bool operator()(const QVector2D &a, const QVector2D &b) const
+    {
+        return qFuzzyCompare(a.x(), b.x()) && qFuzzyCompare(a.y(), b.y());
+    }
+    bool operator()(const QVector3D &a, const QVector3D &b) const
+    {
+        return qFuzzyCompare(a.x(), b.x()) && qFuzzyCompare(a.y(), b.y()) && qFuzzyCompare(a.z(), b.z());
+    }
+    bool operator()(const QSizeF &a, const QSizeF &b) const
+    {
+        return qFuzzyCompare(a.width(), b.width()) && qFuzzyCompare(a.height(), b.height());
+    }
+    bool operator()(const QPointF &a, const QPointF &b) const
+    {
+        return qFuzzyCompare(a.x(), b.x()) && qFuzzyCompare(a.y(), b.y());
+    }
+};
+
+// Whether a setter's signals go out while it still holds the lock (the model
+// objects' habit) or once it has let go (the transforms').
+enum class SignalsAt
+{
+    UnderLock,
+    AfterUnlock
+};
+
+// The body every notified setter shares: lock, compare, assign, announce.
+// `member` may be a stored part (a small object that reads as the value and
+// assigns through operator=). Returns whether the value changed.
+template <typename Compare, SignalsAt when, typename Member, typename Value, typename Announce>
+bool setLockedProperty(QMutex &mutex, Member &&member, const Value &value, Announce &&announce)
+{
+    ObjectMutexLocker locker(mutex);
+    if (Compare()(member, value))
+        return false;
+    member = value;
+    if (when == SignalsAt::AfterUnlock)
+        locker.unlock();
+    announce();
+    return true;
+}
+
+} // namespace Hueloom

@@ -1,0 +1,149 @@
+#include "model/base/Object.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <chrono>
+#include <future>
+#include <limits>
+
+namespace {
+
+using Hueloom::FuzzyCompare;
+using Hueloom::Object;
+using Hueloom::ObjectSP;
+
+// A model object with one property of each kind the setters have: fuzzy
+// (width), exact (label), and a change signal that carries the object.
+class Probe : public Object
+{
+    Q_OBJECT
+public:
+    bool setWidth(float width) { return updateProperty<FuzzyCompare>(m_width, width, &Probe::widthChanged, QStringLiteral("width")); }
+    bool setExactWidth(float width) { return updateProperty(m_width, width, &Probe::widthChanged, QStringLiteral("width")); }
+    bool setLabel(const QString &label) { return updateProperty(m_label, label, &Probe::labelChanged, QStringLiteral("label"), this); }
+
+    float width() const { return m_width; }
+    QString label() const { return m_label; }
+
+signals:
+    void widthChanged();
+    void labelChanged(Probe *probe);
+
+private:
+    float m_width = 1.0f;
+    QString m_label;
+};
+
+// Records the change signal and both notifications in emission order, and
+// whether another thread could take the object's lock at that moment.
+struct Recorder
+{
+    explicit Recorder(Probe *probe)
+    {
+        QObject::connect(probe, &Probe::widthChanged, [this, probe] {
+            entries << QStringLiteral("widthChanged:%1").arg(probe->width());
+            lockedDuringSignal = !lockableElsewhere(probe);
+        });
+        QObject::connect(probe, &Probe::labelChanged, [this](Probe *sender) {
+            entries << QStringLiteral("labelChanged:%1").arg(sender->label());
+        });
+        QObject::connect(probe, qOverload<Object *, const QString &>(&Object::objectChanged),
+                         [this](Object *, const QString &name) { entries << QStringLiteral("objectChanged(object):") + name; });
+        QObject::connect(probe, qOverload<const QString &>(&Object::objectChanged),
+                         [this](const QString &name) { entries << QStringLiteral("objectChanged:") + name; });
+    }
+
+    static bool lockableElsewhere(Probe *probe)
+    {
+        auto attempt = std::async(std::launch::async, [probe] {
+            const bool taken = probe->mutex().tryLock();
+            if (taken)
+                probe->mutex().unlock();
+            return taken;
+        });
+        return attempt.get();
+    }
+
+    QStringList entries;
+    bool lockedDuringSignal = false;
+};
+
+TEST(PropertySetterTest, ChangeAssignsThenSignalsThenNotifiesUnderTheLock)
+{
+    ObjectSP holder(new Probe);
+    auto *probe = static_cast<Probe *>(holder.data());
+    Recorder recorder(probe);
+
+    EXPECT_TRUE(probe->setWidth(2.5f));
+    EXPECT_FLOAT_EQ(probe->width(), 2.5f);
+    EXPECT_EQ(recorder.entries, (QStringList{QStringLiteral("widthChanged:2.5"), QStringLiteral("objectChanged(object):width"),
+                                             QStringLiteral("objectChanged:width")}));
+    EXPECT_TRUE(recorder.lockedDuringSignal);
+}
+
+TEST(PropertySetterTest, SignalArgumentsReachTheChangeSignal)
+{
+    ObjectSP holder(new Probe);
+    auto *probe = static_cast<Probe *>(holder.data());
+    Recorder recorder(probe);
+
+    EXPECT_TRUE(probe->setLabel(QStringLiteral("a")));
+    EXPECT_EQ(recorder.entries, (QStringList{QStringLiteral("labelChanged:a"), QStringLiteral("objectChanged(object):label"),
+                                             QStringLiteral("objectChanged:label")}));
+    recorder.entries.clear();
+    EXPECT_FALSE(probe->setLabel(QStringLiteral("a")));
+    EXPECT_TRUE(recorder.entries.isEmpty());
+}
+
+TEST(PropertySetterTest, EqualValuesKeepQuietByTheirComparison)
+{
+    struct Case
+    {
+        const char *what;
+        float value;
+        bool fuzzy;
+        bool changes;
+    };
+    // 1.0 is the stored width; qFuzzyCompare takes 1 + 1e-6 as equal, ==
+    // does not, and a NaN equals nothing either way.
+    const Case cases[] = {
+        {"same value, fuzzy", 1.0f, true, false},
+        {"same value, exact", 1.0f, false, false},
+        {"within fuzz, fuzzy", 1.000001f, true, false},
+        {"within fuzz, exact", 1.000001f, false, true},
+        {"clear change, fuzzy", 1.1f, true, true},
+        {"NaN, exact", std::numeric_limits<float>::quiet_NaN(), false, true},
+    };
+    for (const Case &c : cases) {
+        ObjectSP holder(new Probe);
+        auto *probe = static_cast<Probe *>(holder.data());
+        Recorder recorder(probe);
+        const bool changed = c.fuzzy ? probe->setWidth(c.value) : probe->setExactWidth(c.value);
+        EXPECT_EQ(changed, c.changes) << c.what;
+        EXPECT_EQ(recorder.entries.size(), c.changes ? 3 : 0) << c.what;
+        if (!c.changes) {
+            EXPECT_FLOAT_EQ(probe->width(), 1.0f) << c.what;
+        }
+    }
+}
+
+TEST(PropertySetterTest, NotificationBubblesToTheParentWithTheBareName)
+{
+    ObjectSP parent(new Object);
+    ObjectSP holder(new Probe);
+    auto *probe = static_cast<Probe *>(holder.data());
+    probe->addToParent(parent.data());
+    QStringList seen;
+    QObject::connect(parent.data(), qOverload<Object *, const QString &>(&Object::objectChanged),
+                     [&seen](Object *, const QString &name) { seen << name; });
+
+    probe->setWidth(3.0f);
+    EXPECT_EQ(seen, QStringList{QStringLiteral("width")});
+    probe->removeFromParent();
+}
+
+} // namespace
+
+#include "PropertySetterTest.moc"
