@@ -22,7 +22,7 @@ HitContext &HitContext::operator=(const HitContext &other) = default;
 HitContext::~HitContext() = default;
 
 HitInfo::HitInfo()
-    : kind(0)
+    : kind(Nothing)
     , contour(0)
     , segment(0)
     , knot(0)

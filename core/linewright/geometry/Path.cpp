@@ -679,21 +679,21 @@ bool Path::hitTest(const TPoint2D<float> &point, const HitContext &context, HitI
     for (int i = 0; i < m_knots.size(); ++i) {
         const Knot &k = m_knots.at(i);
         if (inSquare(k.point)) {
-            info.kind = 3;
+            info.kind = HitInfo::ControlPoint;
             info.knot = i;
             info.controlPoint = 3 * i + 1;
             info.position = k.point;
             return true;
         }
         if (k.isInSelected() && inSquare(k.in)) {
-            info.kind = 3;
+            info.kind = HitInfo::ControlPoint;
             info.knot = i;
             info.controlPoint = 3 * i;
             info.position = k.in;
             return true;
         }
         if (k.isOutSelected() && inSquare(k.out)) {
-            info.kind = 3;
+            info.kind = HitInfo::ControlPoint;
             info.knot = i;
             info.controlPoint = 3 * i + 2;
             info.position = k.out;
@@ -708,7 +708,7 @@ bool Path::hitTest(const TPoint2D<float> &point, const HitContext &context, HitI
         if (c.isPointNearCurve(point, t)) {
             double param = 0.0;
             const TPoint2D<float> nearest = c.closestPointTo(point, &param);
-            info.kind = 4;
+            info.kind = HitInfo::Segment;
             info.segment = i;
             info.knot = i;
             info.parameter = param;

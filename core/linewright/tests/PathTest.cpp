@@ -308,14 +308,14 @@ TEST(PathTest, OrientationPainterPathAndHitTest)
     HitInfo info;
     // Knot hit (square of side = tolerance).
     ASSERT_TRUE(c->hitTest(PF(50.9f, 30.9f), HitContext(HitContext::AllFlags, 2), info));
-    EXPECT_EQ(info.kind, 3);
+    EXPECT_EQ(info.kind, HitInfo::ControlPoint);
     EXPECT_EQ(info.controlPoint, 1);
     EXPECT_EQ(info.position, PF(50, 30));
     // Segment hit.
     info = HitInfo();
     const PF onCurve = c->segment(1).pointAtParameter(0.5);
     ASSERT_TRUE(c->hitTest(onCurve + PF(0.3f, 0.3f), HitContext(HitContext::AllFlags, 1), info));
-    EXPECT_EQ(info.kind, 4);
+    EXPECT_EQ(info.kind, HitInfo::Segment);
     EXPECT_EQ(info.segment, 1);
     EXPECT_NEAR(info.parameter, 0.5, 0.05);
     // A miss leaves the record as it was; tolerance 0 hits nothing, not even a knot.
@@ -324,10 +324,10 @@ TEST(PathTest, OrientationPainterPathAndHitTest)
     EXPECT_FALSE(c->hitTest(PF(50, 50), HitContext(HitContext::AllFlags, 1), info));
     EXPECT_FALSE(c->hitTest(PF(50, 30), HitContext(), info));
     EXPECT_EQ(info.knot, 42);
-    EXPECT_EQ(info.kind, 0);
+    EXPECT_EQ(info.kind, HitInfo::Nothing);
     // Handles are tested only when selected.
     const PF handle = c->knot(0).out;
-    EXPECT_FALSE(c->hitTest(handle, HitContext(HitContext::AllFlags, 0.5), info) && info.kind == 3);
+    EXPECT_FALSE(c->hitTest(handle, HitContext(HitContext::AllFlags, 0.5), info) && info.kind == HitInfo::ControlPoint);
     c->setKnotSelected(0, true);
     info = HitInfo();
     ASSERT_TRUE(c->hitTest(handle, HitContext(HitContext::AllFlags, 0.5), info));

@@ -104,7 +104,7 @@ TEST(HitRecordTest, Defaults)
     EXPECT_EQ(copy.tolerance, 2.5);
 
     const HitInfo info;
-    EXPECT_EQ(info.kind, 0);
+    EXPECT_EQ(info.kind, HitInfo::Nothing);
     EXPECT_EQ(info.knot, 0);
     EXPECT_EQ(info.parameter, 0.0);
     EXPECT_FALSE(info.shape);

@@ -6,9 +6,11 @@
 #include "renderer/opengl/ShaderProgram.h"
 #include "renderer/opengl/Texture.h"
 
+#include <QColor>
 #include <QMatrix4x4>
 #include <QVector4D>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -61,84 +63,29 @@ protected:
     }
 };
 
-// The conversions as the formulas give them, on the CPU.
+// The conversions as Qt computes them, on the CPU. Qt gives an achromatic
+// colour the hue -1; the shader gives it 0.
 QVector4D rgbToHsv(const QVector4D &rgb)
 {
-    const float r = rgb.x(), g = rgb.y(), b = rgb.z();
-    const float vmin = std::min({r, g, b});
-    const float vmax = std::max({r, g, b});
-    const float delta = vmax - vmin;
-    float h = 0, s = 0;
-    if (delta != 0) {
-        s = delta / vmax;
-        const float dr = ((vmax - r) / 6 + delta / 2) / delta;
-        const float dg = ((vmax - g) / 6 + delta / 2) / delta;
-        const float db = ((vmax - b) / 6 + delta / 2) / delta;
-        if (r == vmax)
-            h = db - dg;
-        else if (g == vmax)
-            h = 1.0f / 3 + dr - db;
-        else
-            h = 2.0f / 3 + dg - dr;
-    }
-    if (h < 0)
-        h += 1;
-    if (h > 1)
-        h -= 1;
-    return QVector4D(h, s, vmax, rgb.w());
+    const QColor colour = QColor::fromRgbF(rgb.x(), rgb.y(), rgb.z(), rgb.w());
+    return QVector4D(float(std::max(colour.hsvHueF(), 0.0)), float(colour.hsvSaturationF()), float(colour.valueF()),
+                     rgb.w());
 }
 
 QVector4D hsvToRgb(const QVector4D &hsv)
 {
-    const float h = hsv.x(), s = hsv.y(), v = hsv.z();
-    float r = v, g = v, b = v;
-    if (s != 0) {
-        float hh = std::fmod(h, 1.0f) * 6;
-        if (hh == 6)
-            hh = 0;
-        const int i = int(hh);
-        const float f = hh - float(i);
-        const float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
-        switch (i) {
-        case 0:
-            r = v;
-            g = t;
-            b = p;
-            break;
-        case 1:
-            r = q;
-            g = v;
-            b = p;
-            break;
-        case 2:
-            r = p;
-            g = v;
-            b = t;
-            break;
-        case 3:
-            r = p;
-            g = q;
-            b = v;
-            break;
-        case 4:
-            r = t;
-            g = p;
-            b = v;
-            break;
-        default:
-            r = v;
-            g = p;
-            b = q;
-            break;
-        }
-    }
-    return QVector4D(r, g, b, hsv.w());
+    const QColor colour = QColor::fromHsvF(hsv.x(), hsv.y(), hsv.z(), hsv.w());
+    return QVector4D(float(colour.redF()), float(colour.greenF()), float(colour.blueF()), hsv.w());
 }
 
-void expectNear(const QVector4D &expected, const QVector4D &actual)
+// Qt keeps a hue in hundredths of a degree and the other components in 16
+// bits, so its conversions are good to about 1e-5 only.
+const float kQtColourPrecision = 1e-4f;
+
+void expectNear(const QVector4D &expected, const QVector4D &actual, float tolerance = 1e-5f)
 {
     for (int i = 0; i < 4; ++i)
-        EXPECT_NEAR(expected[i], actual[i], 1e-5f) << "component " << i;
+        EXPECT_NEAR(expected[i], actual[i], tolerance) << "component " << i;
 }
 
 } // namespace
@@ -245,7 +192,7 @@ TEST_F(QuadProgramsTest, FunctionShadersComputeTheirFormulas)
     };
     for (const QVector4D &colour : colours) {
         SCOPED_TRACE(QString("%1 %2 %3 %4").arg(colour.x()).arg(colour.y()).arg(colour.z()).arg(colour.w()).toStdString());
-        expectNear(rgbToHsv(colour), evaluate(hsvDeclarations, "rgb2hsv(uInput)", colour, hsv));
+        expectNear(rgbToHsv(colour), evaluate(hsvDeclarations, "rgb2hsv(uInput)", colour, hsv), kQtColourPrecision);
         expectNear(colour, evaluate(hsvDeclarations, "hsv2rgb(rgb2hsv(uInput))", colour, hsv));
         const float y = 0.2125f * colour.x() + 0.7154f * colour.y() + 0.0721f * colour.z();
         expectNear(QVector4D(y, 0, 0, 1), evaluate("float luma(vec4 color);", "vec4(luma(uInput), 0.0, 0.0, 1.0)",
@@ -254,13 +201,13 @@ TEST_F(QuadProgramsTest, FunctionShadersComputeTheirFormulas)
         expectNear(premultiplied, evaluate("vec4 premultiply(vec4 color);", "premultiply(uInput)", colour,
                                            premultiplication));
     }
-    expectNear(rgbToHsv(QVector4D(0.5f, 0.5f, 0.5f, 1.0f)), QVector4D(0.0f, 0.0f, 0.5f, 1.0f));
+    expectNear(rgbToHsv(QVector4D(0.5f, 0.5f, 0.5f, 1.0f)), QVector4D(0.0f, 0.0f, 0.5f, 1.0f), kQtColourPrecision);
 
     // Hue 1 is hue 0; every sector of the wheel.
     for (const float hue : {0.0f, 1.0f / 12, 0.25f, 0.4f, 0.6f, 0.75f, 0.9f, 1.0f}) {
         SCOPED_TRACE(hue);
         const QVector4D input(hue, 0.8f, 0.6f, 0.5f);
-        expectNear(hsvToRgb(input), evaluate(hsvDeclarations, "hsv2rgb(uInput)", input, hsv));
+        expectNear(hsvToRgb(input), evaluate(hsvDeclarations, "hsv2rgb(uInput)", input, hsv), kQtColourPrecision);
     }
     expectNear(evaluate(hsvDeclarations, "hsv2rgb(uInput)", QVector4D(0.0f, 0.8f, 0.6f, 1.0f), hsv),
                evaluate(hsvDeclarations, "hsv2rgb(uInput)", QVector4D(1.0f, 0.8f, 0.6f, 1.0f), hsv));

@@ -16,16 +16,16 @@ namespace {
 struct PortRecord
 {
     QString name;
-    int source = -1;
+    int source = Graph::kInvalidEdgeRef;
     QVector<int> destinations;
-    int group = -1;
+    int group = Graph::kInvalidGroupRef;
 };
 
 struct NodeRecord
 {
     QString name;
-    int parent = -1;
-    int value = -1;
+    int parent = Graph::kInvalidNodeRef;
+    int value = Graph::kNoNodeValue;
     QVector<PortRecord> inputs;
     QVector<PortRecord> outputs;
     QStringList inputGroups;
@@ -36,10 +36,10 @@ struct NodeRecord
 
 struct EdgeRecord
 {
-    int sourceNode = -1;
-    int sourceIndex = -1;
-    int destNode = -1;
-    int destIndex = -1;
+    int sourceNode = Graph::kInvalidNodeRef;
+    int sourceIndex = Graph::kInvalidPortRef;
+    int destNode = Graph::kInvalidNodeRef;
+    int destIndex = Graph::kInvalidPortRef;
     bool removed = false;
 };
 
@@ -96,7 +96,7 @@ struct Graph::Private
     {
         NodeRecord *r = node(n);
         if (!ZEL_CHECK(r != nullptr, "Node %d does not exist", n))
-            return -1;
+            return kInvalidPortRef;
         PortRecord record;
         record.name = name;
         record.group = group;
@@ -108,12 +108,12 @@ struct Graph::Private
     {
         const NodeRecord *r = node(n);
         if (!r)
-            return -1;
+            return kInvalidPortRef;
         const QVector<PortRecord> &list = ports(*r, isInput);
         for (int i = 0; i < list.size(); ++i)
             if (list[i].name == name)
                 return i;
-        return -1;
+        return kInvalidPortRef;
     }
 
     int portDestination(int n, bool isInput, int p, int k) const
@@ -163,7 +163,7 @@ struct Graph::Private
     int parentOf(int n) const
     {
         const NodeRecord *r = node(n);
-        return r ? r->parent : -1;
+        return r ? r->parent : kInvalidNodeRef;
     }
 };
 
@@ -214,7 +214,7 @@ void Graph::removePortEdges(int node, bool input, int port)
     PortRecord *record = d->port(node, input, port);
     if (!record)
         return;
-    if (record->source != -1)
+    if (record->source != kInvalidEdgeRef)
         removeEdge(record->source);
     // removeEdge shrinks the list, so take from the back until it is empty.
     record = d->port(node, input, port);
@@ -245,8 +245,8 @@ void Graph::removeChildNode(int node)
 
 void Graph::purge()
 {
-    QVector<int> nodeMap(d->nodes.size(), -1);
-    QVector<int> edgeMap(d->edges.size(), -1);
+    QVector<int> nodeMap(d->nodes.size(), kInvalidNodeRef);
+    QVector<int> edgeMap(d->edges.size(), kInvalidEdgeRef);
     int next = 0;
     for (int i = 0; i < d->nodes.size(); ++i)
         if (!d->nodes[i].removed)
@@ -256,11 +256,11 @@ void Graph::purge()
         if (!d->edges[i].removed)
             edgeMap[i] = next++;
 
-    auto mapEdge = [&](int e) { return e >= 0 && e < edgeMap.size() ? edgeMap[e] : -1; };
-    auto mapNode = [&](int n) { return n >= 0 && n < nodeMap.size() ? nodeMap[n] : -1; };
+    auto mapEdge = [&](int e) { return e >= 0 && e < edgeMap.size() ? edgeMap[e] : kInvalidEdgeRef; };
+    auto mapNode = [&](int n) { return n >= 0 && n < nodeMap.size() ? nodeMap[n] : kInvalidNodeRef; };
     auto mapPorts = [&](QVector<PortRecord> &ports) {
         for (PortRecord &port : ports) {
-            if (port.source != -1)
+            if (port.source != kInvalidEdgeRef)
                 port.source = mapEdge(port.source);
             for (int &e : port.destinations)
                 e = mapEdge(e);
@@ -276,7 +276,7 @@ void Graph::purge()
         mapPorts(record.outputs);
         for (int &child : record.children)
             child = mapNode(child);
-        if (record.parent != -1)
+        if (record.parent != kInvalidNodeRef)
             record.parent = mapNode(record.parent);
         nodes.append(record);
     }
@@ -340,7 +340,7 @@ int Graph::findNodeFromValue(int value, int parent) const
 int Graph::indexOfNode(int node) const
 {
     const NodeRecord *p = d->node(d->parentOf(node));
-    return p ? p->children.indexOf(node) : -1;
+    return p ? p->children.indexOf(node) : kInvalidPortRef;
 }
 
 int Graph::parentNode(int node) const
@@ -352,7 +352,7 @@ bool Graph::contains(int ancestor, int node) const
 {
     // Bounded by the node count so that a corrupt parent chain cannot loop forever.
     int current = d->parentOf(node);
-    for (int steps = 0; current != -1 && steps <= d->nodes.size(); ++steps) {
+    for (int steps = 0; current != kInvalidNodeRef && steps <= d->nodes.size(); ++steps) {
         if (current == ancestor)
             return true;
         current = d->parentOf(current);
@@ -375,7 +375,7 @@ void Graph::setNodeName(int node, const QString &name)
 int Graph::nodeValue(int node) const
 {
     const NodeRecord *r = d->node(node);
-    return r ? r->value : -1;
+    return r ? r->value : kNoNodeValue;
 }
 
 void Graph::setNodeValue(int node, int value)
@@ -658,7 +658,7 @@ int Graph::addEdge(int srcNode, int srcOutput, int dstNode, int dstInput)
         return kInvalidEdgeRef;
 
     PortRecord &in = d->nodes[dstNode].inputs[dstInput];
-    if (in.source != -1)
+    if (in.source != kInvalidEdgeRef)
         return kInvalidEdgeRef;
     const PortRecord &out = d->nodes[srcNode].outputs[srcOutput];
     // An output that already feeds its parent upward cannot also feed siblings.
@@ -700,7 +700,7 @@ int Graph::addDownEdge(int parentInput, int childNode, int childInput)
     const int parent = d->nodes[childNode].parent;
     if (!ZEL_CHECK(isValidInput(parent, parentInput), "Parent input %d of node %d is not valid", parentInput, parent))
         return kInvalidEdgeRef;
-    if (d->nodes[childNode].inputs[childInput].source != -1)
+    if (d->nodes[childNode].inputs[childInput].source != kInvalidEdgeRef)
         return kInvalidEdgeRef;
 
     const int index = d->edges.size();
@@ -739,7 +739,7 @@ int Graph::addUpEdge(int parentOutput, int childNode, int childOutput)
     if (!ZEL_CHECK(isValidOutput(parent, parentOutput), "Parent output %d of node %d is not valid", parentOutput,
                    parent))
         return kInvalidEdgeRef;
-    if (d->nodes[parent].outputs[parentOutput].source != -1)
+    if (d->nodes[parent].outputs[parentOutput].source != kInvalidEdgeRef)
         return kInvalidEdgeRef;
 
     const int index = d->edges.size();
@@ -784,7 +784,7 @@ void Graph::removeEdge(int edge)
             src->destinations.remove(at);
     }
     if (dst && dst->source == edge)
-        dst->source = -1;
+        dst->source = kInvalidEdgeRef;
     e->removed = true;
 }
 
@@ -819,7 +819,7 @@ int Graph::edgeSourceNode(int edge) const
 int Graph::edgeSourceIndex(int edge) const
 {
     const EdgeRecord *e = d->edge(edge);
-    return e ? e->sourceIndex : -1;
+    return e ? e->sourceIndex : kInvalidPortRef;
 }
 
 int Graph::edgeDestNode(int edge) const
@@ -831,7 +831,7 @@ int Graph::edgeDestNode(int edge) const
 int Graph::edgeDestIndex(int edge) const
 {
     const EdgeRecord *e = d->edge(edge);
-    return e ? e->destIndex : -1;
+    return e ? e->destIndex : kInvalidPortRef;
 }
 
 bool Graph::isValidEdge(int edge) const
@@ -865,7 +865,7 @@ void Graph::connectMatching(int srcNode, int srcGroup, int dstNode, int dstGroup
     const int count = numInputs(dstNode);
     for (int i = 0; i < count; ++i) {
         const PortRecord *in = d->input(dstNode, i);
-        if (!in || in->source != -1)
+        if (!in || in->source != kInvalidEdgeRef)
             continue;
         if (useGroups && in->group != dstGroup)
             continue;
@@ -901,42 +901,38 @@ void Graph::connectNamedGroups(int srcNode, const QString &srcGroupName, int dst
 
 void Graph::connectDownByName(int node)
 {
-    const int parent = parentNode(node);
-    if (!isValidNode(node) || !isValidNode(parent))
-        return;
-    const int count = numInputs(node);
-    for (int i = 0; i < count; ++i) {
-        if (d->nodes[node].inputs[i].source != -1)
-            continue;
-        const QString name = d->nodes[node].inputs[i].name;
-        for (int p = 0; p < numInputs(parent); ++p) {
-            const PortRecord &candidate = d->nodes[parent].inputs[p];
-            if (!candidate.destinations.isEmpty() && !isDownEdge(candidate.destinations.first()))
-                continue;
-            if (candidate.name == name) {
-                addDownEdge(p, node, i);
-                break;
-            }
-        }
-    }
+    connectToParentByName(node, true);
 }
 
 void Graph::connectUpByName(int node)
 {
+    connectToParentByName(node, false);
+}
+
+// Inputs take down edges from the parent's inputs, outputs up edges into the
+// parent's outputs; a parent port already feeding something else is skipped.
+void Graph::connectToParentByName(int node, bool isInput)
+{
     const int parent = parentNode(node);
     if (!isValidNode(node) || !isValidNode(parent))
         return;
-    const int count = numOutputs(node);
-    for (int o = 0; o < count; ++o) {
-        if (d->nodes[node].outputs[o].source != -1)
+    bool (Graph::*const isGroupEdge)(int) const = isInput ? &Graph::isDownEdge : &Graph::isUpEdge;
+    const int count = isInput ? numInputs(node) : numOutputs(node);
+    for (int i = 0; i < count; ++i) {
+        const PortRecord *own = d->port(node, isInput, i);
+        if (own->source != kInvalidEdgeRef)
             continue;
-        const QString name = d->nodes[node].outputs[o].name;
-        for (int p = 0; p < numOutputs(parent); ++p) {
-            const PortRecord &candidate = d->nodes[parent].outputs[p];
-            if (!candidate.destinations.isEmpty() && !isUpEdge(candidate.destinations.first()))
+        const QString name = own->name;
+        const int parentCount = isInput ? numInputs(parent) : numOutputs(parent);
+        for (int p = 0; p < parentCount; ++p) {
+            const PortRecord *candidate = d->port(parent, isInput, p);
+            if (!candidate->destinations.isEmpty() && !(this->*isGroupEdge)(candidate->destinations.first()))
                 continue;
-            if (candidate.name == name) {
-                addUpEdge(p, node, o);
+            if (candidate->name == name) {
+                if (isInput)
+                    addDownEdge(p, node, i);
+                else
+                    addUpEdge(p, node, i);
                 break;
             }
         }
@@ -948,34 +944,33 @@ void Graph::connectUpByName(int node)
 
 bool Graph::walkUp(int &node, int &input) const
 {
-    bool moved = false;
-    // Each step climbs one level, so the walk ends within the node count.
-    for (int steps = 0; steps <= d->nodes.size(); ++steps) {
-        const PortRecord *port = d->input(node, input);
-        if (!port)
-            break;
-        const EdgeRecord *e = d->edge(port->source);
-        if (!e || e->removed || d->parentOf(e->destNode) != e->sourceNode)
-            break;
-        node = e->sourceNode;
-        input = e->sourceIndex;
-        moved = true;
-    }
-    return moved;
+    return walkThroughGroups(node, input, true);
 }
 
 bool Graph::walkDown(int &node, int &output) const
 {
+    return walkThroughGroups(node, output, false);
+}
+
+// An input is fed from its parent's input by a down edge, a group's output
+// from a child's output by an up edge: follow such edges while there are any.
+bool Graph::walkThroughGroups(int &node, int &port, bool isInput) const
+{
     bool moved = false;
+    // Each step changes level by one, so the walk ends within the node count.
     for (int steps = 0; steps <= d->nodes.size(); ++steps) {
-        const PortRecord *port = d->output(node, output);
-        if (!port)
+        const PortRecord *record = d->port(node, isInput, port);
+        if (!record)
             break;
-        const EdgeRecord *e = d->edge(port->source);
-        if (!e || e->removed || d->parentOf(e->sourceNode) != e->destNode)
+        const EdgeRecord *e = d->edge(record->source);
+        if (!e || e->removed)
+            break;
+        const bool throughGroup = isInput ? d->parentOf(e->destNode) == e->sourceNode
+                                          : d->parentOf(e->sourceNode) == e->destNode;
+        if (!throughGroup)
             break;
         node = e->sourceNode;
-        output = e->sourceIndex;
+        port = e->sourceIndex;
         moved = true;
     }
     return moved;

@@ -15,6 +15,10 @@ public:
     static constexpr int kInvalidNodeRef = -1;
     static constexpr int kInvalidEdgeRef = -1;
     static constexpr int kInvalidGroupRef = -1;
+    // A port index or a position among siblings that names nothing.
+    static constexpr int kInvalidPortRef = -1;
+    // The value of a node that was never given one.
+    static constexpr int kNoNodeValue = -1;
 
     Graph();
     Graph(const Graph &) = delete;
@@ -125,6 +129,8 @@ private:
     void removePort(int node, bool input, int port);
     void removeGroup(int node, bool input, int group);
     void connectMatching(int srcNode, int srcGroup, int dstNode, int dstGroup, bool useGroups);
+    void connectToParentByName(int node, bool isInput);
+    bool walkThroughGroups(int &node, int &port, bool isInput) const;
 
     Private *d;
 };

@@ -26,7 +26,7 @@ int RenderPassHelper::findInput(const QString &name) const
     for (int i = 0; i < _inputs.size(); ++i)
         if (_inputs[i].name == name)
             return i;
-    return -1;
+    return kNoPort;
 }
 
 int RenderPassHelper::findOutput(const QString &name) const
@@ -34,7 +34,7 @@ int RenderPassHelper::findOutput(const QString &name) const
     for (int i = 0; i < _outputs.size(); ++i)
         if (_outputs[i].name == name)
             return i;
-    return -1;
+    return kNoPort;
 }
 
 FrameTimer<100> &RenderPassHelper::frameTimer()

@@ -26,6 +26,8 @@ public:
 
     int addInput(const QString &name, const QVariant &defaultValue);
     int addOutput(const QString &name);
+    // The port's index, or kNoPort.
+    static constexpr int kNoPort = -1;
     int findInput(const QString &name) const;
     int findOutput(const QString &name) const;
 

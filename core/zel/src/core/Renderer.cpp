@@ -21,16 +21,18 @@ struct Renderer::Private
     QList<RenderPass *> passes;
     Graph graph;
     QList<bool> enabled;
-    int target = -1;
+    int target = Graph::kInvalidNodeRef;
     QVector<bool> needed;
     int passesRun = 0;
     int passTimeoutMsecs = kDefaultPassTimeoutMsecs;
+
+    static constexpr int kNoPass = -1;
 
     // The pass of a node, or null when the node has none.
     int passIndex(int node) const
     {
         const int v = graph.nodeValue(node);
-        return v >= 0 && v < passes.size() ? v : -1;
+        return v >= 0 && v < passes.size() ? v : kNoPass;
     }
     RenderPass *pass(int node) const
     {
@@ -54,7 +56,7 @@ struct Renderer::Private
             if (producer(i, node, port))
                 targets.insert(node);
         }
-        if (target != -1)
+        if (target != Graph::kInvalidNodeRef)
             targets.insert(target);
         // Nodes that do not exist (a stale target) have nothing to evaluate.
         QSet<int> valid;
@@ -128,7 +130,7 @@ struct Renderer::Private
                         ++users;
             }
             // Up into an enclosing group: whoever reads the group's output counts.
-            if (dest == parent && parent != Graph::kRootNodeRef && parent != -1) {
+            if (dest == parent && parent != Graph::kRootNodeRef && parent != Graph::kInvalidNodeRef) {
                 for (int j = 0; j < graph.numOutputDestinations(dest, destIndex); ++j) {
                     const int reader = graph.edgeDestNode(graph.outputDestination(dest, destIndex, j));
                     if (isNeeded(reader) || reader == Graph::kRootNodeRef)
@@ -325,7 +327,7 @@ int Renderer::getTarget() const
 QVector<int> Renderer::getTargets() const
 {
     QVector<int> targets;
-    if (d->target != -1)
+    if (d->target != Graph::kInvalidNodeRef)
         targets.append(d->target);
     for (int i = 0; i < d->outputs.size(); ++i) {
         int node, port;

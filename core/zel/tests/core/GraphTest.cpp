@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <QStringList>
 
 using Oberline::Zel::Graph;
 
@@ -254,6 +255,44 @@ TEST(ZelGraph, ConnectGroupsAndDownByName)
     g.disconnectInputGroup(dst, gd);
     EXPECT_EQ(g.inputSource(dst, 0), -1);
     EXPECT_NE(g.inputSource(dst, 1), -1);
+}
+
+// Down and up wiring are mirror images: a child port takes the first
+// same-named port of its parent. A parent input may feed many children; a
+// parent output has one source, so a second child finds it taken.
+TEST(ZelGraph, ConnectDownAndUpByNameMirrorEachOther)
+{
+    for (const bool down : {true, false}) {
+        SCOPED_TRACE(down ? "down" : "up");
+        Graph g;
+        const int grp = g.addNode("G", 0, 0, Graph::kRootNodeRef);
+        const auto addPort = [&](int node, const char *name) {
+            return down ? g.addInput(node, name, -1) : g.addOutput(node, name, -1);
+        };
+        for (const char *name : {"colour", "colour", "depth"})
+            addPort(grp, name);
+        const int fed = g.addNode("F", 0, 0, grp);
+        addPort(fed, "depth");
+        down ? g.addDownEdge(2, fed, 0) : g.addUpEdge(2, fed, 0);
+        const int child = g.addNode("C", 0, 0, grp);
+        for (const char *name : {"colour", "depth", "normal"})
+            addPort(child, name);
+
+        down ? g.connectDownByName(child) : g.connectUpByName(child);
+        down ? g.connectDownByName(fed) : g.connectUpByName(fed);
+
+        // Each group edge as "parent port > child:port".
+        QStringList edges;
+        for (int i = 0; i < g.numEdgesGlobal(); ++i) {
+            const int e = g.getEdgeGlobal(i);
+            if (down && g.isDownEdge(e))
+                edges << QString("%1>%2:%3").arg(g.edgeSourceIndex(e)).arg(g.nodeName(g.edgeDestNode(e))).arg(g.edgeDestIndex(e));
+            else if (!down && g.isUpEdge(e))
+                edges << QString("%1>%2:%3").arg(g.edgeDestIndex(e)).arg(g.nodeName(g.edgeSourceNode(e))).arg(g.edgeSourceIndex(e));
+        }
+        const QStringList expected = down ? QStringList{"2>F:0", "0>C:0", "2>C:1"} : QStringList{"2>F:0", "0>C:0"};
+        EXPECT_EQ(edges, expected);
+    }
 }
 
 TEST(ZelGraph, RemoveEdgeUnlinksBothPorts)
