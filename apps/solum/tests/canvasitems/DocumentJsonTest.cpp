@@ -77,6 +77,16 @@ TEST_F(DocumentJsonTest, FaultsAreNamedExactly)
          QStringLiteral("Invalid child item's format of parent: S")},
         {"duplicate sheet ids", QStringLiteral(R"({"version":5,"sheets":[)") + sheetAt.arg(2).arg(10).arg(QString()) + QLatin1Char(',') + sheetAt.arg(2).arg(10).arg(QString()) + QStringLiteral("]}"),
          QStringLiteral("Invalid identifier number.")},
+        {"duplicate colour assignment ids",
+         QStringLiteral(R"({"version":5,"sheets":[)")
+             + sheetAt.arg(1).arg(10).arg(QStringLiteral(R"(,"colorAssignments":[{"id":2,"name":"A"},{"id":2,"name":"B"}])"))
+             + QStringLiteral("]}"),
+         QStringLiteral("Invalid identifier number.")},
+        {"working colours twice",
+         QStringLiteral(R"({"version":5,"sheets":[)")
+             + sheetAt.arg(1).arg(10).arg(QStringLiteral(R"(,"colorAssignments":[{"id":-1},{"id":-1}])"))
+             + QStringLiteral("]}"),
+         QStringLiteral("Invalid identifier number.")},
         {"material number beyond the table", QStringLiteral(R"({"version":5,"sheets":[{"type":"Hueloom::Canvas::SheetItem","id":1,"width":10,"height":10,"localTransform":{},"children":[{"type":"Hueloom::Canvas::ImageItem","localTransform":{},"materials":[{"materialId":1e12}]}]}]})"),
          QStringLiteral("Invalid identifier number.")},
         {"top-level group", QStringLiteral(R"({"sheets":[{"type":"Hueloom::Canvas::GroupItem","localTransform":{}}]})"),

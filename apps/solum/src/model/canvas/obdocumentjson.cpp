@@ -758,9 +758,15 @@ void DocumentReader::readJson(const QByteArray &bytes)
         const QJsonObject record = sheets.at(i).toObject();
         // Taken by position: the first pass made exactly one sheet per element.
         SheetItem &sheet = *read.at(i);
+        // Two assignments with one identifier would be saved as one of them
+        // and change the file on the next save.
+        QSet<int> assignmentIds;
         for (const QJsonValue &value : record.value(QStringLiteral("colorAssignments")).toArray()) {
             const ColorAssignmentSP assignment(new ColorAssignment());
             readColorAssignment(*assignment, sheet, value.toObject());
+            if (assignmentIds.contains(assignment->identifier()))
+                throw JSONInvalidFormatException(QStringLiteral("Invalid identifier number."));
+            assignmentIds.insert(assignment->identifier());
             if (assignment->identifier() == ColorAssignment::kWorkingAssignmentId)
                 sheet.workingColors()->copyFrom(*assignment);
             else
