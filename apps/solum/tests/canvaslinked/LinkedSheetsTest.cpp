@@ -255,6 +255,55 @@ TEST_F(LinkedSheetsTest, ChangesAreMirroredBothWaysAndTheirEchoesEnd)
     EXPECT_FALSE(derived->findColorAssignmentByName(QStringLiteral("New")));
 }
 
+// Every kind of change is repeated the same way whichever sheet of the pair
+// it is made on.
+TEST_F(LinkedSheetsTest, EachKindOfChangeIsRepeatedFromEitherSheet)
+{
+    addAssignment(sheet, QStringLiteral("A"), 3);
+    addVariation(sheet, 10, QStringLiteral("V"));
+    const BoxItemSP box = addBox(sheet.data());
+    box->setName(QStringLiteral("box"));
+    const BoxItemSP twin = addBox(derived.data());
+    twin->setName(QStringLiteral("box"));
+    link(derived, sheet);
+
+    struct Side
+    {
+        const char *name;
+        SheetItemSP from;
+        SheetItemSP to;
+        BoxItemSP item;
+        BoxItemSP counterpart;
+    } sides[] = {{"from the referenced sheet", sheet, derived, box, twin},
+                 {"from the derived sheet", derived, sheet, twin, box}};
+    int round = 0;
+    for (const Side &side : sides) {
+        SCOPED_TRACE(side.name);
+        const QString suffix = QString::number(++round);
+
+        side.from->findVariationById(10)->setName(QStringLiteral("V") + suffix);
+        EXPECT_EQ(side.to->findVariationById(10)->name(), QStringLiteral("V") + suffix);
+
+        const SwatchSP colour = swatch(round == 1 ? Qt::red : Qt::green);
+        side.from->findColorAssignmentById(3)->setObjectSwatch(side.item.data(), 0, colour.data());
+        EXPECT_EQ(colorOf(side.to->findColorAssignmentById(3)->getObjectSwatch(side.counterpart.data(), 0)),
+                  colour->color());
+
+        Object *fromRoot = side.from->colorAssignmentsRoot().data();
+        Object *toRoot = side.to->colorAssignmentsRoot().data();
+        const ObjectSP folder(new Object());
+        folder->setName(QStringLiteral("Folder") + suffix);
+        folder->insertToParent(fromRoot, -1, false);
+        ASSERT_EQ(toRoot->childObjects().size(), fromRoot->childObjects().size());
+        const ObjectSP mirrored = toRoot->childObject(toRoot->childObjects().size() - 1);
+        EXPECT_EQ(mirrored->name(), QStringLiteral("Folder") + suffix);
+        folder->setName(QStringLiteral("Renamed") + suffix);
+        EXPECT_EQ(mirrored->name(), QStringLiteral("Renamed") + suffix);
+        folder->removeFromParent();
+        EXPECT_EQ(toRoot->childObjects().size(), fromRoot->childObjects().size());
+    }
+}
+
 TEST_F(LinkedSheetsTest, TheColourAssignmentTreeFollowsByPath)
 {
     const ColorAssignmentSP a = addAssignment(sheet, QStringLiteral("A"), 3);

@@ -146,8 +146,7 @@ void mimicColorAssignmentTreeMoved(Object *object, SheetItem &from, SheetItem &t
     const QList<int> newParentPath = treePath(newParent);
     if (Object *placed = treeNodeAt(toRoot, newParentPath)) {
         const ObjectSP there = placed->childObject(newIndex);
-        if (there && (isAssignment ? there == ObjectSP(assignment.data())
-                                   : !qobject_cast<ColorAssignment *>(there.data()) && there->name() == object->name()))
+        if (there && (isAssignment ? there == ObjectSP(assignment.data()) : !qobject_cast<ColorAssignment *>(there.data()) && there->name() == object->name()))
             return;
     }
     // The source tree already has its new shape, the target still the old
@@ -576,22 +575,40 @@ void LinkedSheets::connectToReferencedSheet()
     const auto direct = Qt::DirectConnection;
     using ChangedSignal = void (Object::*)(Object *, const QString &);
     const ChangedSignal changed = &Object::objectChanged;
-    connect(&r, changed, this, &LinkedSheets::onReferencedObjectChanged, direct);
-    connect(&d, changed, this, &LinkedSheets::onDerivedObjectChanged, direct);
+    // The same handlers serve both sheets; the direction says which one spoke.
+    for (const Direction direction : {Direction::FromReferenced, Direction::FromDerived}) {
+        SheetItem &from = direction == Direction::FromReferenced ? r : d;
+        Object *root = from.colorAssignmentsRoot().data();
+        connect(
+            &from, changed, this,
+            [this, direction](Object *object, const QString &property) {
+                onObjectChanged(direction, object, property);
+            },
+            direct);
+        connect(
+            &from, &SheetItem::colorAssignmentChanged, this,
+            [this, direction](ColorAssignment *assignment, Object *object, uint point, const SwatchSP &,
+                              const SwatchSP &newSwatch) {
+                onColorAssignmentChanged(direction, assignment, object, point, newSwatch);
+            },
+            direct);
+        connect(
+            root, &Object::objectChildMoved, this,
+            [this, direction](Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) {
+                onColorAssignmentTreeMoved(direction, object, oldParent, oldIndex, newParent, newIndex);
+            },
+            direct);
+        connect(
+            root, changed, this,
+            [this, direction](Object *object, const QString &property) {
+                onColorAssignmentTreeChanged(direction, object, property);
+            },
+            direct);
+    }
     connect(&r, &SheetItem::colorAssignmentAdded, this, &LinkedSheets::onColorAssignmentAdded, direct);
     connect(&d, &SheetItem::colorAssignmentAdded, this, &LinkedSheets::onColorAssignmentAdded, direct);
     connect(&r, &SheetItem::colorAssignmentRemoved, this, &LinkedSheets::onColorAssignmentRemoved, direct);
     connect(&d, &SheetItem::colorAssignmentRemoved, this, &LinkedSheets::onColorAssignmentRemoved, direct);
-    connect(&r, &SheetItem::colorAssignmentChanged, this, &LinkedSheets::onReferencedColorAssignmentChanged, direct);
-    connect(&d, &SheetItem::colorAssignmentChanged, this, &LinkedSheets::onDerivedColorAssignmentChanged, direct);
-    connect(r.colorAssignmentsRoot().data(), &Object::objectChildMoved, this,
-            &LinkedSheets::onReferencedColorAssignmentTreeMoved, direct);
-    connect(d.colorAssignmentsRoot().data(), &Object::objectChildMoved, this,
-            &LinkedSheets::onDerivedColorAssignmentTreeMoved, direct);
-    connect(r.colorAssignmentsRoot().data(), changed, this, &LinkedSheets::onReferencedColorAssignmentTreeChanged,
-            direct);
-    connect(d.colorAssignmentsRoot().data(), changed, this, &LinkedSheets::onDerivedColorAssignmentTreeChanged,
-            direct);
     connect(&r, &SheetItem::variationAdded, this, &LinkedSheets::onVariationAdded, direct);
     connect(&d, &SheetItem::variationAdded, this, &LinkedSheets::onVariationAdded, direct);
     connect(&r, &SheetItem::variationRemoved, this, &LinkedSheets::onVariationRemoved, direct);
@@ -626,20 +643,24 @@ void LinkedSheets::disconnectFromReferencedSheet()
     }
 }
 
-void LinkedSheets::onReferencedObjectChanged(Object *object, const QString &property)
+bool LinkedSheets::sheetsFor(Direction direction, SheetItem *&from, SheetItem *&to) const
 {
-    ObjectMutexLocker locker(mutex());
+    SheetItem *r = m_referencedSheet.data();
     SheetItem *d = m_derivedSheet.data();
-    if (m_referencedSheet && d)
-        mimicObjectChange(object, property, *m_referencedSheet, *d);
+    if (!r || !d)
+        return false;
+    from = direction == Direction::FromReferenced ? r : d;
+    to = direction == Direction::FromReferenced ? d : r;
+    return true;
 }
 
-void LinkedSheets::onDerivedObjectChanged(Object *object, const QString &property)
+void LinkedSheets::onObjectChanged(Direction direction, Object *object, const QString &property)
 {
     ObjectMutexLocker locker(mutex());
-    SheetItem *d = m_derivedSheet.data();
-    if (m_referencedSheet && d)
-        mimicObjectChange(object, property, *d, *m_referencedSheet);
+    SheetItem *from = nullptr;
+    SheetItem *to = nullptr;
+    if (sheetsFor(direction, from, to))
+        mimicObjectChange(object, property, *from, *to);
 }
 
 void LinkedSheets::mimicObjectChange(Object *object, const QString &property, SheetItem &fromSheet,
@@ -746,79 +767,45 @@ void LinkedSheets::onColorAssignmentRemoved(SheetItem *sheet, ColorAssignment *a
         target->removeColorAssignment(counterpart.data());
 }
 
-void LinkedSheets::onReferencedColorAssignmentChanged(ColorAssignment *colorAssignment, Object *object,
-                                                      uint assignmentPoint, const SwatchSP &,
-                                                      const SwatchSP &newSwatch)
+void LinkedSheets::onColorAssignmentChanged(Direction direction, ColorAssignment *colorAssignment, Object *object,
+                                            uint assignmentPoint, const SwatchSP &newSwatch)
 {
     ObjectMutexLocker locker(mutex());
-    SheetItem *d = m_derivedSheet.data();
-    if (!m_referencedSheet || !d || m_referencedSheet->isSelectingVariation())
+    SheetItem *from = nullptr;
+    SheetItem *to = nullptr;
+    if (!sheetsFor(direction, from, to) || from->isSelectingVariation())
         return;
-    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::LinkedSheets::onReferencedColorAssignmentChanged"
-                                  << " " << local(colorAssignment) << " obj: " << static_cast<void *>(object) << " "
-                                  << local(object) << " point: " << assignmentPoint);
-    mimicColorAssignmentChange(*m_referencedSheet, *d, colorAssignment, object, assignmentPoint, newSwatch);
+    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::LinkedSheets::onColorAssignmentChanged"
+                                  << " " << local(colorAssignment) << " from sheet: " << local(from)
+                                  << " obj: " << static_cast<void *>(object) << " " << local(object)
+                                  << " point: " << assignmentPoint);
+    mimicColorAssignmentChange(*from, *to, colorAssignment, object, assignmentPoint, newSwatch);
 }
 
-void LinkedSheets::onDerivedColorAssignmentChanged(ColorAssignment *colorAssignment, Object *object,
-                                                   uint assignmentPoint, const SwatchSP &, const SwatchSP &newSwatch)
+void LinkedSheets::onColorAssignmentTreeMoved(Direction direction, Object *object, Object *oldParent, int oldIndex,
+                                              Object *newParent, int newIndex)
 {
     ObjectMutexLocker locker(mutex());
-    SheetItem *d = m_derivedSheet.data();
-    if (!m_referencedSheet || !d || d->isSelectingVariation())
-        return;
-    LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::LinkedSheets::onDerivedColorAssignmentChanged"
-                                  << " " << local(colorAssignment) << " obj: " << static_cast<void *>(object) << " "
-                                  << local(object) << " point: " << assignmentPoint);
-    mimicColorAssignmentChange(*d, *m_referencedSheet, colorAssignment, object, assignmentPoint, newSwatch);
-}
-
-void LinkedSheets::onReferencedColorAssignmentTreeMoved(Object *object, Object *oldParent, int oldIndex,
-                                                        Object *newParent, int newIndex)
-{
-    ObjectMutexLocker locker(mutex());
-    SheetItem *d = m_derivedSheet.data();
-    if (!m_referencedSheet || !d || !object)
+    SheetItem *from = nullptr;
+    SheetItem *to = nullptr;
+    if (!sheetsFor(direction, from, to) || !object)
         return;
     if (newParent)
-        mimicColorAssignmentTreeMoved(object, *m_referencedSheet, *d, oldParent, oldIndex, newParent, newIndex);
+        mimicColorAssignmentTreeMoved(object, *from, *to, oldParent, oldIndex, newParent, newIndex);
     else
-        mimicColorAssignmentTreeRemoved(oldParent, oldIndex, object, *d);
+        mimicColorAssignmentTreeRemoved(oldParent, oldIndex, object, *to);
 }
 
-void LinkedSheets::onDerivedColorAssignmentTreeMoved(Object *object, Object *oldParent, int oldIndex,
-                                                     Object *newParent, int newIndex)
-{
-    ObjectMutexLocker locker(mutex());
-    SheetItem *d = m_derivedSheet.data();
-    if (!m_referencedSheet || !d || !object)
-        return;
-    if (newParent)
-        mimicColorAssignmentTreeMoved(object, *d, *m_referencedSheet, oldParent, oldIndex, newParent, newIndex);
-    else
-        mimicColorAssignmentTreeRemoved(oldParent, oldIndex, object, *m_referencedSheet);
-}
-
-void LinkedSheets::onReferencedColorAssignmentTreeChanged(Object *otherObject, const QString &property)
+void LinkedSheets::onColorAssignmentTreeChanged(Direction direction, Object *otherObject, const QString &property)
 {
     if (property != QLatin1String("name") || !otherObject)
         return;
     ObjectMutexLocker locker(mutex());
-    SheetItem *d = m_derivedSheet.data();
-    if (!m_referencedSheet || !d)
+    SheetItem *from = nullptr;
+    SheetItem *to = nullptr;
+    if (!sheetsFor(direction, from, to))
         return;
-    if (Object *node = findMirroredTreeNode(d->colorAssignmentsRoot().data(), otherObject))
-        node->setName(otherObject->name());
-}
-
-void LinkedSheets::onDerivedColorAssignmentTreeChanged(Object *otherObject, const QString &property)
-{
-    if (property != QLatin1String("name") || !otherObject)
-        return;
-    ObjectMutexLocker locker(mutex());
-    if (!m_referencedSheet)
-        return;
-    if (Object *node = findMirroredTreeNode(m_referencedSheet->colorAssignmentsRoot().data(), otherObject))
+    if (Object *node = findMirroredTreeNode(to->colorAssignmentsRoot().data(), otherObject))
         node->setName(otherObject->name());
 }
 
@@ -1218,8 +1205,7 @@ void LinkedSheets::copyAssignmentsForItem(SheetItem *fromSheet, BaseItem *fromIt
                     toAssignments.at(i)->setObjectSwatches(material,
                                                            fromAssignments.at(i)->getObjectSwatches(material));
                 for (int i = fromVariations.size() - 1; i >= 0; --i) {
-                    const LiveMaterialStateSP state =
-                        fromVariations.at(i)->getStateFor<LiveMaterialState>(material, false);
+                    const LiveMaterialStateSP state = fromVariations.at(i)->getStateFor<LiveMaterialState>(material, false);
                     if (state)
                         mimicMaterialStateToSheet(state.data(), *toSheet);
                 }

@@ -72,24 +72,10 @@ signals:
 private slots:
     void onDocumentObjectMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
                                Hueloom::Object *newParent, int newIndex);
-    void onReferencedObjectChanged(Hueloom::Object *object, const QString &property);
-    void onDerivedObjectChanged(Hueloom::Object *object, const QString &property);
     void onColorAssignmentAdded(Hueloom::Canvas::SheetItem *sheet, Hueloom::Canvas::ColorAssignment *assignment,
                                 int index);
     void onColorAssignmentRemoved(Hueloom::Canvas::SheetItem *sheet, Hueloom::Canvas::ColorAssignment *assignment,
                                   int index);
-    void onReferencedColorAssignmentChanged(Hueloom::Canvas::ColorAssignment *colorAssignment,
-                                            Hueloom::Object *object, uint assignmentPoint,
-                                            const Hueloom::SwatchSP &oldSwatch, const Hueloom::SwatchSP &newSwatch);
-    void onDerivedColorAssignmentChanged(Hueloom::Canvas::ColorAssignment *colorAssignment, Hueloom::Object *object,
-                                         uint assignmentPoint, const Hueloom::SwatchSP &oldSwatch,
-                                         const Hueloom::SwatchSP &newSwatch);
-    void onReferencedColorAssignmentTreeMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
-                                              Hueloom::Object *newParent, int newIndex);
-    void onDerivedColorAssignmentTreeMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
-                                           Hueloom::Object *newParent, int newIndex);
-    void onReferencedColorAssignmentTreeChanged(Hueloom::Object *otherObject, const QString &property);
-    void onDerivedColorAssignmentTreeChanged(Hueloom::Object *otherObject, const QString &property);
     void onVariationAdded(Hueloom::Canvas::Variation *variation, int index);
     void onVariationRemoved(Hueloom::Canvas::Variation *variation, int index);
     void onMaterialChanged(Hueloom::Canvas::MultiPartItem *mpItem, const QString &partId,
@@ -97,6 +83,22 @@ private slots:
     void onItemLinkedChanged(Hueloom::Canvas::MultiPartItem *mpItem);
 
 private:
+    // Which sheet of the pair a change came from.
+    enum class Direction
+    {
+        FromReferenced,
+        FromDerived
+    };
+    // The sheet a change came from and the one it is repeated on; false while
+    // either is missing.
+    bool sheetsFor(Direction direction, SheetItem *&from, SheetItem *&to) const;
+    void onObjectChanged(Direction direction, Object *object, const QString &property);
+    void onColorAssignmentChanged(Direction direction, ColorAssignment *colorAssignment, Object *object,
+                                  uint assignmentPoint, const SwatchSP &newSwatch);
+    void onColorAssignmentTreeMoved(Direction direction, Object *object, Object *oldParent, int oldIndex,
+                                    Object *newParent, int newIndex);
+    void onColorAssignmentTreeChanged(Direction direction, Object *otherObject, const QString &property);
+
     void connectSignals();
     void connectToReferencedSheet();
     void disconnectFromReferencedSheet();
