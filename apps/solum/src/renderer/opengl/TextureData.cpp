@@ -217,6 +217,7 @@ TextureData::TextureData(const QString &name, GLuint textureId, GLenum target, i
     , textureId(textureId)
     , internalFormat(internalFormat)
 {
+    setCountedSelf(this);
     pixelFormatOf(internalFormat, bytesPerPixel, format, this->type);
     if (type != 0)
         this->type = type;

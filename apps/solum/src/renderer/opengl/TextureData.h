@@ -10,6 +10,7 @@
 #include <QString>
 #include <qopengl.h>
 
+#include <atomic>
 #include <list>
 #include <memory>
 
@@ -61,7 +62,7 @@ public:
     void invalidateMipmap();
     void ensureBestQuality();
     bool hasMipmap() const { return mipmapStateValue >= MipmapStateGenerating; }
-    MipmapState mipmapState() const { return mipmapStateValue; }
+    MipmapState mipmapState() const { return mipmapStateValue.load(); }
     void setMipmapState(MipmapState state);
 
     // Returns whether the pixels left the GPU.
@@ -114,7 +115,8 @@ private:
     GLenum internalFormat = 0;
     GLenum format = 0;
     GLenum type = 0;
-    MipmapState mipmapStateValue = MipmapStateNone;
+    // Written on the mipmap worker and read by callers without the mutex.
+    std::atomic<MipmapState> mipmapStateValue{MipmapStateNone};
     quint64 footprint = 0;
     bool footprintPending = false;
     int gpuLockCount = 0;
