@@ -3,12 +3,18 @@
 #include "model/base/ManagedObject.h"
 #include "model/base/MemoryManager.h"
 #include "model/base/Object.h"
+#include "model/base/ObjectMutex.h"
 #include "model/base/Unloadable.h"
 
 #include <gtest/gtest.h>
 
 #include <QSemaphore>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
 #include <thread>
 
 using namespace Hueloom;
@@ -53,6 +59,22 @@ public:
         Unloadable::markUnloadable(false);
     }
     int unloads = 0;
+    FakePayload payload;
+};
+
+// An unloadable whose unloading takes its asset's lock, as a resource does.
+class ResourceLike : public Object, public Unloadable
+{
+public:
+    void unloadIfNotUsed() override
+    {
+        ObjectMutexLocker assetLocker(asset.mutex());
+        ++unloads;
+        payload.setFootprint(0, 0);
+        Unloadable::markUnloadable(false);
+    }
+    std::atomic<int> unloads{0};
+    Object asset;
     FakePayload payload;
 };
 
@@ -220,4 +242,37 @@ TEST_F(MemoryManagerTest, UnloadableListing)
         EXPECT_EQ(2, manager().unloadableObjectCount());
     }
     EXPECT_EQ(1, manager().unloadableObjectCount());
+}
+
+// One thread holds an asset's lock for half a second and then reports to the
+// manager; the other enforces the budget meanwhile, and unloading needs that
+// asset. Asking under the manager's mutex would deadlock the two.
+TEST_F(MemoryManagerTest, UnloadingWaitsForAnAssetWithoutHoldingTheManager)
+{
+    ResourceLike resource;
+    resource.payload.setFootprint(kMiB / 2, 0);
+    resource.markUnloadable(true);
+    Object who;
+
+    QSemaphore assetHeld;
+    std::thread holder([&]() {
+        ObjectMutexLocker assetLocker(resource.asset.mutex());
+        assetHeld.release();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        manager().reserveRam(who, 1);
+        manager().reserveRam(who, -1);
+    });
+    assetHeld.acquire();
+    std::future<void> enforced = std::async(std::launch::async, [&]() {
+        FakePayload trigger;
+        trigger.setFootprint(3 * kMiB / 4, 0); // over budget: the resource is asked
+        trigger.setFootprint(0, 0);
+    });
+    if (enforced.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        std::fprintf(stderr, "The memory manager and the asset holder deadlocked\n");
+        std::abort(); // the threads can never be joined
+    }
+    holder.join();
+    EXPECT_EQ(resource.unloads.load(), 1);
+    EXPECT_FALSE(resource.isListedAsUnloadable());
 }

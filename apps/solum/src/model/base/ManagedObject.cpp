@@ -4,8 +4,24 @@
 
 namespace Hueloom {
 
+std::mutex &ManagedObject::registryMutex()
+{
+    static std::mutex *instance = new std::mutex; // objects may outlive static destruction
+    return *instance;
+}
+
+std::unordered_set<ManagedObject *> &ManagedObject::registry()
+{
+    static auto *instance = new std::unordered_set<ManagedObject *>;
+    return *instance;
+}
+
 ManagedObject::ManagedObject()
 {
+    {
+        const std::lock_guard<std::mutex> guard(registryMutex());
+        registry().insert(this);
+    }
     // The footprint queries reach the base versions here and report zero, so
     // a new object is listed only by its first non-zero update.
     if (MemoryManager *manager = MemoryManager::InstancePtr())
@@ -14,6 +30,10 @@ ManagedObject::ManagedObject()
 
 ManagedObject::~ManagedObject()
 {
+    {
+        const std::lock_guard<std::mutex> guard(registryMutex());
+        registry().erase(this);
+    }
     if (MemoryManager *manager = MemoryManager::InstancePtr())
         manager->forgetObject(*this);
 }

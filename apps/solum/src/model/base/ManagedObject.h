@@ -6,10 +6,13 @@
 #include <QtGlobal>
 
 #include <list>
+#include <mutex>
+#include <unordered_set>
 
 namespace Hueloom {
 
 class MemoryManager;
+class RefCountedObject;
 
 // Mix-in for objects whose memory the manager may reclaim without unloading
 // them (texture payloads). All fields belong to the manager and are touched
@@ -30,6 +33,11 @@ public:
     void lockInMemory() const;
     void unlockInMemory() const;
 
+protected:
+    // As Unloadable::setCountedSelf: the manager keeps a counted object alive
+    // while it releases its memory.
+    void setCountedSelf(RefCountedObject *self) { m_countedSelf = self; }
+
 private:
     friend class MemoryManager;
 
@@ -40,9 +48,15 @@ private:
         Unlocked
     };
 
+    // Every living object, so that a budget set later reaches the objects
+    // whose footprint no manager has heard of yet.
+    static std::mutex &registryMutex();
+    static std::unordered_set<ManagedObject *> &registry();
+
     ManagedObject(const ManagedObject &) = delete;
     ManagedObject &operator=(const ManagedObject &) = delete;
 
+    RefCountedObject *m_countedSelf = nullptr;
     mutable quint64 m_reportedRam = 0;
     mutable quint64 m_reportedGpu = 0;
     mutable int m_lockCount = 0;

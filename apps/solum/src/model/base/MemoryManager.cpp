@@ -3,6 +3,8 @@
 #include "model/base/ObjectMutex.h"
 #include "base/Logging.h"
 #include "model/base/INamed.h"
+#include "model/base/ObjectPointer.h"
+#include "model/base/RefCountedObject.h"
 
 #include "base/PerfCounterManager.h"
 #include "renderer/opengl/utils/TextureMemory.h"
@@ -10,6 +12,9 @@
 #include <QByteArray>
 #include <QSettings>
 #include <QVariant>
+
+#include <mutex>
+#include <vector>
 
 namespace Hueloom {
 
@@ -54,10 +59,42 @@ MemoryManager::~MemoryManager()
 
 void MemoryManager::updateRamMemoryMaxSize()
 {
-    ObjectMutexLocker locker(m_mutex);
-    QSettings settings;
-    m_ramMaxSize = OpenGL::getTextureMemoryRamSizeKB(settings) * 1024ull;
+    {
+        ObjectMutexLocker locker(m_mutex);
+        QSettings settings;
+        m_ramMaxSize = OpenGL::getTextureMemoryRamSizeKB(settings) * 1024ull;
+    }
+    adoptUntracked();
     ensureMemoryLimitsFullfiled();
+}
+
+void MemoryManager::adoptUntracked()
+{
+    // Counted objects only: they are kept alive while their footprint is read
+    // outside the registry's mutex.
+    std::vector<ObjectPointer<RefCountedObject>> held;
+    std::vector<ManagedObject *> objects;
+    {
+        const std::lock_guard<std::mutex> guard(ManagedObject::registryMutex());
+        for (ManagedObject *object : ManagedObject::registry()) {
+            if (!object->m_countedSelf)
+                continue;
+            ObjectPointer<RefCountedObject> alive = ObjectPointer<RefCountedObject>::fromLiving(object->m_countedSelf);
+            if (!alive)
+                continue;
+            held.push_back(std::move(alive));
+            objects.push_back(object);
+        }
+    }
+    for (ManagedObject *object : objects) {
+        bool tracked = false;
+        {
+            ObjectMutexLocker locker(m_mutex);
+            tracked = object->m_membership != ManagedObject::Membership::None;
+        }
+        if (!tracked)
+            trackObject(*object, false);
+    }
 }
 
 quint64 MemoryManager::ramMemoryMaxSize() const
@@ -107,20 +144,59 @@ bool MemoryManager::isOverBudget() const
     return quint64(m_ramInUse) + quint64(m_gpuInUse) > m_ramMaxSize;
 }
 
+namespace {
+
+// An object kept alive while the manager works on it without its mutex.
+template <typename T>
+struct Candidate
+{
+    T *object;
+    ObjectPointer<RefCountedObject> alive;
+};
+
+// Whether this thread is inside an enforcement already: the unloads report
+// smaller footprints, which enforce again.
+thread_local bool enforcing = false;
+
+} // namespace
+
 void MemoryManager::ensureMemoryLimitsFullfiled()
 {
-    ObjectMutexLocker locker(m_mutex);
-    if (!isOverBudget())
+    if (enforcing)
         return;
-
-    // Walk copies: the calls below add, remove and move entries. An entry
-    // that left the live list meanwhile (withdrawn or destroyed) is skipped.
-    const std::list<Unloadable *> unloadable = m_unloadable;
-    for (Unloadable *object : unloadable) {
-        if (!isOverBudget())
+    enforcing = true;
+    // The asking happens with the manager's mutex let go: unloading takes
+    // resource and asset locks, and the asset path takes them before this
+    // mutex. Candidates are taken under the mutex and kept alive; one that
+    // left the list meanwhile, or is busy, is passed over.
+    std::vector<Candidate<Unloadable>> unloadable;
+    {
+        ObjectMutexLocker locker(m_mutex);
+        if (!isOverBudget()) {
+            enforcing = false;
             return;
-        if (!m_unloadableSet.contains(object))
-            continue;
+        }
+        for (Unloadable *object : m_unloadable) {
+            Candidate<Unloadable> candidate{object, ObjectPointer<RefCountedObject>()};
+            if (object->m_countedSelf) {
+                candidate.alive = ObjectPointer<RefCountedObject>::fromLiving(object->m_countedSelf);
+                if (!candidate.alive)
+                    continue;
+            }
+            unloadable.push_back(std::move(candidate));
+        }
+    }
+    bool over = true;
+    for (const Candidate<Unloadable> &candidate : unloadable) {
+        Unloadable *object = candidate.object;
+        {
+            ObjectMutexLocker locker(m_mutex);
+            over = isOverBudget();
+            if (!over)
+                break;
+            if (!m_unloadableSet.contains(object))
+                continue;
+        }
         const TriedLock objectLock(*object);
         if (!objectLock.isHeld())
             continue;
@@ -128,15 +204,33 @@ void MemoryManager::ensureMemoryLimitsFullfiled()
                                       << ": try unloading: " << object->name());
         object->unloadIfNotUsed();
     }
-    if (!isOverBudget())
-        return;
+    unloadable.clear(); // may delete what the last reference kept
 
-    const std::list<ManagedObject *> unlocked = m_unlocked;
-    for (ManagedObject *object : unlocked) {
-        if (!isOverBudget())
-            return;
-        if (!m_unlockedSet.contains(object))
-            continue;
+    std::vector<Candidate<ManagedObject>> unlocked;
+    {
+        ObjectMutexLocker locker(m_mutex);
+        over = isOverBudget();
+        if (over) {
+            for (ManagedObject *object : m_unlocked) {
+                Candidate<ManagedObject> candidate{object, ObjectPointer<RefCountedObject>()};
+                if (object->m_countedSelf) {
+                    candidate.alive = ObjectPointer<RefCountedObject>::fromLiving(object->m_countedSelf);
+                    if (!candidate.alive)
+                        continue;
+                }
+                unlocked.push_back(std::move(candidate));
+            }
+        }
+    }
+    for (const Candidate<ManagedObject> &candidate : unlocked) {
+        ManagedObject *object = candidate.object;
+        {
+            ObjectMutexLocker locker(m_mutex);
+            if (!isOverBudget())
+                break;
+            if (!m_unlockedSet.contains(object))
+                continue;
+        }
         const TriedLock objectLock(*object);
         if (!objectLock.isHeld())
             continue;
@@ -144,17 +238,21 @@ void MemoryManager::ensureMemoryLimitsFullfiled()
                                       << ": release memory of: " << object->name());
         object->releaseRam();
     }
+    unlocked.clear();
+    enforcing = false;
 }
 
 void MemoryManager::reserveRam(const INamed &who, qint64 bytes)
 {
     if (bytes == 0)
         return;
-    ObjectMutexLocker locker(m_mutex);
-    m_ramInUse += bytes;
-    if (logger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL))
-        logChange("Hueloom::MemoryManager::reserveRam", bytes, 0, who.name());
-    sampleCounters(true, false);
+    {
+        ObjectMutexLocker locker(m_mutex);
+        m_ramInUse += bytes;
+        if (logger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL))
+            logChange("Hueloom::MemoryManager::reserveRam", bytes, 0, who.name());
+        sampleCounters(true, false);
+    }
     ensureMemoryLimitsFullfiled();
 }
 
@@ -181,51 +279,56 @@ void MemoryManager::removeManaged(ManagedObject &object)
     object.m_membership = ManagedObject::Membership::None;
 }
 
-void MemoryManager::trackObject(ManagedObject &object)
+void MemoryManager::trackObject(ManagedObject &object, bool enforce)
 {
     const quint64 ram = object.memoryFootprintRam();
     const quint64 gpu = object.memoryFootprintGpu();
     if (ram == 0 && gpu == 0)
         return;
-
-    ObjectMutexLocker locker(m_mutex);
-    if (object.m_membership != ManagedObject::Membership::None)
-        return; // already tracked by another path
-    m_ramInUse += qint64(ram);
-    m_gpuInUse += qint64(gpu);
-    object.m_reportedRam = ram;
-    object.m_reportedGpu = gpu;
-    insertManaged(object);
-    if (logger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL))
-        logChange("Hueloom::MemoryManager::trackObject", qint64(ram), qint64(gpu), object.name());
-    sampleCounters(true, true);
-    ensureMemoryLimitsFullfiled();
+    {
+        ObjectMutexLocker locker(m_mutex);
+        if (object.m_membership != ManagedObject::Membership::None)
+            return; // already tracked by another path
+        m_ramInUse += qint64(ram);
+        m_gpuInUse += qint64(gpu);
+        object.m_reportedRam = ram;
+        object.m_reportedGpu = gpu;
+        insertManaged(object);
+        if (logger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL))
+            logChange("Hueloom::MemoryManager::trackObject", qint64(ram), qint64(gpu), object.name());
+        sampleCounters(true, true);
+    }
+    if (enforce)
+        ensureMemoryLimitsFullfiled();
 }
 
 void MemoryManager::updateObject(ManagedObject &object)
 {
-    ObjectMutexLocker locker(m_mutex);
-    if (object.m_membership == ManagedObject::Membership::None) {
-        trackObject(object);
-        return;
-    }
     const quint64 ram = object.memoryFootprintRam();
     const quint64 gpu = object.memoryFootprintGpu();
-    if (ram == 0 && gpu == 0) {
-        forgetObject(object);
-        return;
+    {
+        ObjectMutexLocker locker(m_mutex);
+        if (object.m_membership == ManagedObject::Membership::None) {
+            locker.unlock();
+            trackObject(object);
+            return;
+        }
+        if (ram == 0 && gpu == 0) {
+            forgetObject(object);
+            return;
+        }
+        if (ram == object.m_reportedRam && gpu == object.m_reportedGpu)
+            return;
+        const qint64 ramDelta = qint64(ram) - qint64(object.m_reportedRam);
+        const qint64 gpuDelta = qint64(gpu) - qint64(object.m_reportedGpu);
+        m_ramInUse += ramDelta;
+        m_gpuInUse += gpuDelta;
+        object.m_reportedRam = ram;
+        object.m_reportedGpu = gpu;
+        if (logger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL))
+            logChange("Hueloom::MemoryManager::updateObject", ramDelta, gpuDelta, object.name());
+        sampleCounters(true, true);
     }
-    if (ram == object.m_reportedRam && gpu == object.m_reportedGpu)
-        return;
-    const qint64 ramDelta = qint64(ram) - qint64(object.m_reportedRam);
-    const qint64 gpuDelta = qint64(gpu) - qint64(object.m_reportedGpu);
-    m_ramInUse += ramDelta;
-    m_gpuInUse += gpuDelta;
-    object.m_reportedRam = ram;
-    object.m_reportedGpu = gpu;
-    if (logger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL))
-        logChange("Hueloom::MemoryManager::updateObject", ramDelta, gpuDelta, object.name());
-    sampleCounters(true, true);
     ensureMemoryLimitsFullfiled();
 }
 
@@ -266,6 +369,7 @@ void MemoryManager::unlockObject(ManagedObject &object)
         object.m_position = m_unlocked.insert(m_unlocked.end(), &object);
         object.m_membership = ManagedObject::Membership::Unlocked;
         m_unlockedSet.insert(&object);
+        locker.unlock();
         ensureMemoryLimitsFullfiled();
     }
 }

@@ -20,8 +20,10 @@ class PerfCounter;
 // budget it first asks unloadable objects to unload, then managed objects to
 // release their RAM, oldest first, until the total fits.
 //
-// Lock order: an object's own lock, then the manager's mutex. While holding
-// its mutex the manager only tries objects' locks and skips what is busy.
+// Lock order: an object's own lock, then the manager's mutex. The manager
+// never takes an object's lock while it holds its mutex: it lists what to ask
+// under the mutex, lets it go, then tries each object's lock and skips what
+// is busy.
 class MemoryManager : public QObject, public Singleton<MemoryManager>
 {
 public:
@@ -48,7 +50,9 @@ private:
     friend class Unloadable;
     friend class ManagedObject;
 
-    void trackObject(ManagedObject &object);
+    void trackObject(ManagedObject &object, bool enforce = true);
+    // Lists the counted objects with a footprint that no manager heard of.
+    void adoptUntracked();
     void updateObject(ManagedObject &object);
     void forgetObject(ManagedObject &object);
     void lockObject(ManagedObject &object);

@@ -29,8 +29,8 @@
 // - a child object's mutex before its parent's; insertion holds the child's
 //   and, one after the other, the old and the new parent's;
 // - an asset's lock before its resource's;
-// - an object's own lock before the memory manager's mutex, which only ever
-//   tries objects' locks while it is held;
+// - an object's own lock before the memory manager's mutex, which takes no
+//   object's lock while it is held;
 // - a resource handle's mutex before the repository manager's, and a
 //   resource's only once the manager's is let go;
 // - the job manager's mutex before a job's, the performance-counter

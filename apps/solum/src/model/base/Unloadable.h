@@ -8,6 +8,7 @@
 namespace Hueloom {
 
 class MemoryManager;
+class RefCountedObject;
 
 // Mix-in through which the memory manager sees objects that can drop what
 // they have loaded. The membership fields are written only by the manager,
@@ -29,6 +30,12 @@ public:
     bool isListedAsUnloadable() const;
 
 protected:
+    // A counted object names itself here (in its constructor): the memory
+    // manager then keeps it alive while it asks it to unload, and passes over
+    // one whose last reference is gone. An object without one must outlive
+    // the manager's calls by other means.
+    void setCountedSelf(RefCountedObject *self) { m_countedSelf = self; }
+
     // Withdraws the object without taking its own lock; for destructors of
     // derived classes that must leave the list before their members go.
     void withdrawFromMemoryManager() const;
@@ -39,6 +46,7 @@ private:
     Unloadable(const Unloadable &) = delete;
     Unloadable &operator=(const Unloadable &) = delete;
 
+    RefCountedObject *m_countedSelf = nullptr;
     mutable std::list<Unloadable *> *m_unloadableList = nullptr;
     mutable std::list<Unloadable *>::iterator m_unloadablePosition;
 };

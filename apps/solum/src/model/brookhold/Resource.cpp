@@ -169,6 +169,7 @@ Resource::~Resource()
 
 void Resource::setUp()
 {
+    Unloadable::setCountedSelf(this);
     if (QCoreApplication *application = QCoreApplication::instance()) {
         if (thread() != application->thread())
             moveToThread(application->thread());
