@@ -2,7 +2,12 @@
 #include "renderer/opengl/ContextProvider.h"
 #include "renderer/opengl/ScopedGLContext.h"
 
+#include "shapes/Scene.h"
 #include "shapes/Shape.h"
+#include "svg/SVGReader.h"
+
+#include <QBuffer>
+#include <QPainter>
 
 #include <QOpenGLContext>
 #include <QSignalSpy>
@@ -134,4 +139,78 @@ TEST_F(VectorImageTest, RecolouringIsWrittenOutOnTheCopyOnly)
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(image->width(), 10);
     EXPECT_EQ(image->height(), 20);
+}
+
+namespace {
+
+// The scene's own painting of the artwork, as the canvas shows its content.
+QImage paintedByTheScene(const QByteArray &svg, const QSize &size)
+{
+    QBuffer buffer;
+    buffer.setData(svg);
+    buffer.open(QIODevice::ReadOnly);
+    Oberline::Linewright::SVGReader reader;
+    reader.setDevice(&buffer);
+    const Oberline::Linewright::IntrusivePointer<Oberline::Linewright::Scene> scene(reader.readScene(false));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (!scene)
+        return image;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.setTransform(scene->transform());
+    for (const auto &shape : scene->shapes())
+        shape->paint(painter);
+    return image;
+}
+
+QByteArray halfOpaqueGroup(const char *fillOfA)
+{
+    // A half-opaque group of two overlapping rectangles over an opaque one.
+    return QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\" viewBox=\"0 0 40 20\">"
+                      "<rect id=\"under\" x=\"0\" y=\"0\" width=\"20\" height=\"20\" fill=\"#0000ff\"/>"
+                      "<g id=\"half\" opacity=\"0.5\">"
+                      "<rect id=\"a\" x=\"10\" y=\"0\" width=\"20\" height=\"20\" fill=\"")
+           + fillOfA
+           + "\"/><rect id=\"b\" x=\"20\" y=\"0\" width=\"20\" height=\"20\" fill=\"#00ff00\"/>"
+             "</g></svg>";
+}
+
+} // namespace
+
+TEST_F(VectorImageTest, RecolouredArtworkPaintsEachShapeOnceAsTheSceneDoes)
+{
+    image->setSvg(halfOpaqueGroup("#ff0000"));
+    const struct
+    {
+        const char *name;
+        QMap<QString, QColor> overrides;
+        QByteArray looksLike;
+    } rows[] = {
+        // Recoloured to the colours they have: the picture does not change.
+        {"same colours", {{QStringLiteral("a"), QColor(255, 0, 0)}, {QStringLiteral("under"), QColor(0, 0, 255)}}, halfOpaqueGroup("#ff0000")},
+        {"a member recoloured", {{QStringLiteral("a"), QColor(0, 255, 0)}}, halfOpaqueGroup("#00ff00")},
+    };
+    int hash = 10;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QImage reference = paintedByTheScene(row.looksLike, QSize(40, 20));
+        QMatrix4x4 t;
+        const QImage recoloured = image->frames(scaled(1.0f), t, Oberline::Base::Hash(++hash), row.overrides)
+                                      .first()
+                                      ->texture()
+                                      .toImage(true)
+                                      .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        ASSERT_EQ(recoloured.size(), reference.size());
+        for (const QPoint &point : {QPoint(5, 10), QPoint(15, 10), QPoint(25, 10), QPoint(35, 10)}) {
+            SCOPED_TRACE(point.x());
+            const QRgb want = reference.pixel(point);
+            const QRgb got = recoloured.pixel(point);
+            EXPECT_NEAR(qRed(got), qRed(want), 1);
+            EXPECT_NEAR(qGreen(got), qGreen(want), 1);
+            EXPECT_NEAR(qBlue(got), qBlue(want), 1);
+            EXPECT_NEAR(qAlpha(got), qAlpha(want), 1);
+        }
+        EXPECT_LT(qAlpha(recoloured.pixel(35, 10)), 255) << "the group stays see-through";
+    }
 }

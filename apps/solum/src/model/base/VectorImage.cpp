@@ -5,6 +5,7 @@
 #include "model/base/ObjectMutex.h"
 #include "renderer/opengl/ScopedGLContext.h"
 
+#include "shapes/CompoundShape.h"
 #include "shapes/Scene.h"
 #include "shapes/Shape.h"
 #include "shapes/Style.h"
@@ -257,11 +258,12 @@ QList<TextureFrameSP> VectorImage::render(const QMatrix4x4 &matrix, QMatrix4x4 &
             painter.setRenderHint(QPainter::Antialiasing, true);
             painter.setTransform(renderMatrix.toTransform());
             if (overrides) {
-                painter.setTransform(m_scene->transform(), true);
-                for (const IntrusivePointer<Shape> &shape : m_scene->shapes()) {
-                    if (shape->isVisible())
-                        paintShapeDeep(painter, shape, *overrides);
-                }
+                // The scene's content paints itself, so every group paints
+                // its members once, in its own manner (opacity, clips,
+                // generated shapes); recoloured parts wear their colour only
+                // for this paint.
+                const RecolouredStyles recoloured(*this, overrides);
+                m_scene->CompoundShape::paint(painter);
             } else {
                 m_scene->paint(painter);
             }
@@ -279,30 +281,34 @@ QList<TextureFrameSP> VectorImage::render(const QMatrix4x4 &matrix, QMatrix4x4 &
     return {TextureFrameSP(new TextureFrame(entry.texture, 0))};
 }
 
-void VectorImage::paintShapeDeep(QPainter &painter, IntrusivePointer<Shape> shape,
-                                 const QMap<QString, QColor> &overrides) const
+VectorImage::RecolouredStyles::RecolouredStyles(const VectorImage &image, const QMap<QString, QColor> *overrides)
 {
-    bool overridden = false;
-    if (!overrides.isEmpty()) {
-        const auto it = overrides.constFind(persistentShapeId(shape));
-        if (it != overrides.constEnd()) {
-            overridden = true;
-            const QColor color = Colors::linearColorToSRgb(it.value());
-            IntrusivePointer<Style> style(Style::create());
-            style->setPen(recoloured(shape->pen(), color));
-            style->setBrush(shape->brush().style() != Qt::NoBrush ? QBrush(color) : shape->brush());
-            const QTransform saved = painter.transform();
-            painter.setTransform(shape->transform(), true);
-            style->paintShape(painter, shape);
-            painter.setTransform(saved);
-        }
-    }
-    if (!overridden)
-        shape->paint(painter);
-    for (const IntrusivePointer<Shape> &member : shape->shapes()) {
-        if (member->isVisible())
-            paintShapeDeep(painter, member, overrides);
-    }
+    if (!overrides || overrides->isEmpty() || !image.m_scene)
+        return;
+    walkNumbered(IntrusivePointer<Shape>(image.m_scene), [&](const IntrusivePointer<Shape> &shape, int number) {
+        if (number == 0)
+            return false;
+        // As persistentShapeId: an unnamed part keeps its number as its name.
+        if (shape->name().isEmpty())
+            shape->setName(QString::number(number));
+        const auto it = overrides->constFind(shape->name());
+        if (it == overrides->constEnd())
+            return false;
+        const QColor color = Colors::linearColorToSRgb(it.value());
+        IntrusivePointer<Style> style(shape->style()->clone());
+        style->setPen(recoloured(shape->pen(), color));
+        if (shape->brush().style() != Qt::NoBrush)
+            style->setBrush(QBrush(color));
+        m_saved.append({shape, shape->style()});
+        shape->setStyle(style);
+        return false;
+    });
+}
+
+VectorImage::RecolouredStyles::~RecolouredStyles()
+{
+    for (auto it = m_saved.crbegin(); it != m_saved.crend(); ++it)
+        it->first->setStyle(it->second);
 }
 
 IntrusivePointer<Shape> VectorImage::findShapeById(const QString &id) const

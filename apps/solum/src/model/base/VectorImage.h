@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QMatrix4x4>
 #include <QSize>
 #include <list>
@@ -22,6 +23,7 @@ namespace Oberline {
 namespace Linewright {
 class Scene;
 class Shape;
+class Style;
 } // namespace Linewright
 } // namespace Oberline
 
@@ -79,11 +81,25 @@ signals:
     void sceneChanged();
 
 private:
+    // The overridden parts' styles swapped for recoloured copies while it
+    // lives.
+    class RecolouredStyles
+    {
+    public:
+        RecolouredStyles(const VectorImage &image, const QMap<QString, QColor> *overrides);
+        ~RecolouredStyles();
+        RecolouredStyles(const RecolouredStyles &) = delete;
+        RecolouredStyles &operator=(const RecolouredStyles &) = delete;
+
+    private:
+        QList<QPair<Oberline::Linewright::IntrusivePointer<Oberline::Linewright::Shape>,
+                    Oberline::Linewright::IntrusivePointer<Oberline::Linewright::Style>>>
+            m_saved;
+    };
+
     CachedImage &getCachedImage(const QMatrix4x4 &matrix, const Oberline::Base::Hash &hash) const;
     QImage drawPartIndexImage(int width, int height) const;
     void updatePartIndexMap() const;
-    void paintShapeDeep(QPainter &painter, Oberline::Linewright::IntrusivePointer<Oberline::Linewright::Shape> shape,
-                        const QMap<QString, QColor> &overrides) const;
     void paintShapeIndex(QPainter &painter,
                          Oberline::Linewright::IntrusivePointer<Oberline::Linewright::Shape> shape) const;
     QList<TextureFrameSP> render(const QMatrix4x4 &matrix, QMatrix4x4 &textureMatrix,
