@@ -10,6 +10,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace Oberline {
 namespace Linewright {
@@ -18,9 +19,12 @@ namespace {
 
 using PathList = QVector<IntrusivePointer<Path>>;
 
-// Crossings nearer than this (relative to the coordinates' size) are one: a
-// crossing at a knot is found from both segments that meet there.
-const double kMergeDistance = 1e-5;
+// Crossings nearer than this (relative to the coordinates' size) are one point:
+// a few float roundings, as when a crossing at a knot is found from both
+// segments that meet there. Genuine crossings a hundredth apart stay two.
+const double kMergeDistance = 4.0 * std::numeric_limits<float>::epsilon();
+// Straight edges this near each other (relative to the coordinates' size) share a stretch.
+const double kContactDistance = 1e-5;
 // How far a touching operand is moved, relative to the coordinates' size.
 const double kPerturbation = 2e-5;
 // Unit tangents this near to parallel at a crossing make it a touching contact.
@@ -85,6 +89,80 @@ bool sharesEdges(const Path *pa, const Path *pb, bool closePaths, double toleran
         }
     }
     return false;
+}
+
+double extentOf(const Path *p);
+
+// Straight edges of one path that run along each other (a spike, or an edge
+// doubling back over another).
+bool overlapsItself(const Path *p, bool closePaths, double tolerance)
+{
+    const int n = closePaths ? p->numKnots() : p->numSegments();
+    for (int i = 0; i < n; ++i) {
+        const TCubicBezier<float> s = p->segment(i);
+        if (!s.isStraight())
+            continue;
+        for (int j = i + 1; j < n; ++j) {
+            if (collinearOverlap(s, p->segment(j), tolerance))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A meeting at a knot or with parallel tangents: the outlines touch there
+// rather than cross.
+bool isContact(const Path *pa, const Path *pb, const TPair &pair)
+{
+    const TPoint2D<float> ta = pa->tangentAtParameter(pair.first);
+    const TPoint2D<float> tb = pb->tangentAtParameter(pair.second);
+    return nearKnot(pair.first) || nearKnot(pair.second) || std::abs(ta.crossProduct(tb)) < kTangentContact;
+}
+
+// Outlines of one operand may cross (the even-odd rule reads that), but where
+// they touch or run along each other the walk cannot tell the sides apart.
+bool touchesItself(const PathList &paths, bool closePaths)
+{
+    for (int i = 0; i < paths.size(); ++i) {
+        const Path *p = paths[i].data();
+        if (!p)
+            continue;
+        for (const TPair &pair : findIntersections(p, p, closePaths)) {
+            if (pair.first != pair.second && isContact(p, p, pair))
+                return true;
+        }
+        if (overlapsItself(p, closePaths, kContactDistance * (1.0 + extentOf(p))))
+            return true;
+        for (int j = i + 1; j < paths.size(); ++j) {
+            const Path *q = paths[j].data();
+            if (!q || !p->boundingBox().intersects(q->boundingBox()))
+                continue;
+            for (const TPair &pair : findIntersections(p, q, closePaths)) {
+                if (isContact(p, q, pair))
+                    return true;
+            }
+            if (sharesEdges(p, q, closePaths, kContactDistance * (1.0 + std::max(extentOf(p), extentOf(q)))))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool isAreaOperation(BooleanOp::Op op)
+{
+    return op >= BooleanOp::Union && op <= BooleanOp::Trim;
+}
+
+// Refuses, with a message, operands the area operations would get wrong.
+bool operandsAreSimple(const QVector<PathList> &operands, bool closePaths)
+{
+    for (int i = 0; i < operands.size(); ++i) {
+        if (touchesItself(operands[i], closePaths)) {
+            std::printf("BooleanOp: the outlines of operand %d touch or overlap each other; no result\n", i + 1);
+            return false;
+        }
+    }
+    return true;
 }
 
 // Which edges of each operand bound the result: 1 those inside the other operand.
@@ -505,7 +583,8 @@ void addCrossings(SplitGraph &graph, int ra, int ia, int rb, int ib, bool closeP
     if (!pa->boundingBox().intersects(pb->boundingBox()))
         return;
     const QVector<TPair> found = findIntersections(pa, pb, closePaths);
-    const double tolerance = kMergeDistance * (1.0 + std::max(extentOf(pa), extentOf(pb)));
+    const double size = 1.0 + std::max(extentOf(pa), extentOf(pb));
+    const double tolerance = kMergeDistance * size;
     if (ra != rb && !graph.degenerate) {
         for (const TPair &pair : found) {
             // Touching (parallel tangents, as along coincident curves) is a
@@ -514,7 +593,7 @@ void addCrossings(SplitGraph &graph, int ra, int ia, int rb, int ib, bool closeP
             const TPoint2D<float> tb = pb->tangentAtParameter(pair.second);
             graph.degenerate = graph.degenerate || nearKnot(pair.first) || nearKnot(pair.second) || std::abs(ta.crossProduct(tb)) < kTangentContact;
         }
-        graph.degenerate = graph.degenerate || sharesEdges(pa, pb, closePaths, tolerance);
+        graph.degenerate = graph.degenerate || sharesEdges(pa, pb, closePaths, kContactDistance * size);
     }
     if (found.isEmpty())
         return;
@@ -583,7 +662,9 @@ void dumpNodes(const SplitGraph &graph)
     }
 }
 
-PathList booleanOp(const PathList &a, const PathList &b, BooleanOp::Op op, bool closePaths)
+namespace {
+
+PathList pairOperation(const PathList &a, const PathList &b, BooleanOp::Op op, bool closePaths)
 {
     if (op < BooleanOp::Union || op > BooleanOp::ClipInside)
         return PathList();
@@ -609,11 +690,22 @@ PathList booleanOp(const PathList &a, const PathList &b, BooleanOp::Op op, bool 
     return PathList();
 }
 
+} // namespace
+
+PathList booleanOp(const PathList &a, const PathList &b, BooleanOp::Op op, bool closePaths)
+{
+    if (isAreaOperation(op) && !operandsAreSimple({a, b}, closePaths))
+        return PathList();
+    return pairOperation(a, b, op, closePaths);
+}
+
 QVector<PathList> booleanOp(const QVector<PathList> &operands, BooleanOp::Op op, bool closePaths)
 {
     QVector<PathList> result;
     const int n = operands.size();
     if (n == 0)
+        return result;
+    if (isAreaOperation(op) && !operandsAreSimple(operands, closePaths))
         return result;
     switch (op) {
     case BooleanOp::Exclusion:
@@ -621,19 +713,19 @@ QVector<PathList> booleanOp(const QVector<PathList> &operands, BooleanOp::Op op,
         return traceFaces(operands, op, closePaths);
     case BooleanOp::Trim:
         for (int i = 1; i < n; ++i)
-            result += nest(booleanOp(operands[0], operands[i], BooleanOp::Intersection, closePaths));
+            result += nest(pairOperation(operands[0], operands[i], BooleanOp::Intersection, closePaths));
         return result;
     case BooleanOp::InverseDifference: {
         // The nesting reverses paths in place: a lone operand is copied first.
         PathList acc = n == 1 ? clonesOf(operands[0]) : operands[n - 1];
         for (int i = n - 2; i >= 0; --i)
-            acc = booleanOp(acc, operands[i], BooleanOp::Difference, closePaths);
+            acc = pairOperation(acc, operands[i], BooleanOp::Difference, closePaths);
         return nest(acc);
     }
     default: {
         PathList acc = n == 1 ? clonesOf(operands[0]) : operands[0];
         for (int i = 1; i < n; ++i)
-            acc = booleanOp(acc, operands[i], op, closePaths);
+            acc = pairOperation(acc, operands[i], op, closePaths);
         return nest(acc);
     }
     }

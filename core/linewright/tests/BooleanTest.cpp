@@ -347,6 +347,150 @@ TEST(BooleanOpTest, TouchingAndSharedEdges)
     }
 }
 
+namespace {
+
+using Polygon = QVector<TPoint2D<double>>;
+
+double shoelace(const Polygon &p)
+{
+    double a = 0.0;
+    for (int i = 0; i < p.size(); ++i) {
+        const TPoint2D<double> &u = p[i], &v = p[(i + 1) % p.size()];
+        a += u.x * v.y - u.y * v.x;
+    }
+    return std::abs(a) / 2.0;
+}
+
+// The part of subject inside the convex clip polygon (both counter-clockwise
+// in y-up terms or both clockwise), in doubles.
+Polygon clipConvex(const Polygon &subject, const Polygon &clip)
+{
+    double orientation = 0.0;
+    for (int i = 0; i < clip.size(); ++i) {
+        const TPoint2D<double> &u = clip[i], &v = clip[(i + 1) % clip.size()];
+        orientation += u.x * v.y - u.y * v.x;
+    }
+    Polygon out = subject;
+    for (int i = 0; i < clip.size() && !out.isEmpty(); ++i) {
+        const TPoint2D<double> a = clip[i], b = clip[(i + 1) % clip.size()];
+        auto side = [&](const TPoint2D<double> &p) {
+            return orientation * ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x));
+        };
+        const Polygon in = out;
+        out.clear();
+        for (int k = 0; k < in.size(); ++k) {
+            const TPoint2D<double> &p = in[k], &q = in[(k + 1) % in.size()];
+            const double sp = side(p), sq = side(q);
+            if (sp >= 0)
+                out.append(p);
+            if ((sp >= 0) != (sq >= 0)) {
+                const double t = sp / (sp - sq);
+                out.append(TPoint2D<double>(p.x + t * (q.x - p.x), p.y + t * (q.y - p.y)));
+            }
+        }
+    }
+    return out;
+}
+
+// The polygon as the kernel stores it: coordinates rounded to float.
+Polygon stored(const QVector<PF> &points)
+{
+    Polygon p;
+    for (const PF &q : points)
+        p.append(TPoint2D<double>(q.x, q.y));
+    return p;
+}
+
+} // namespace
+
+TEST(BooleanOpTest, ConvexPairsGiveExactAreas)
+{
+    struct Row
+    {
+        const char *name;
+        QVector<PF> a, b;
+    };
+    const Row rows[] = {
+        // B's edge cuts A's corner 0.004 from the vertex: two genuine crossings
+        // 0.0057 apart, which must not be taken for one.
+        {"crossings 0.0057 apart near a vertex",
+         {PF(0, 0), PF(1000, 0), PF(1000, 1000), PF(0, 1000)},
+         {PF(900, 900), PF(1049.996f, 950), PF(950, 1049.996f)}},
+        {"the same a thousand times smaller",
+         {PF(0, 0), PF(1, 0), PF(1, 1), PF(0, 1)},
+         {PF(0.9f, 0.9f), PF(1.049996f, 0.95f), PF(0.95f, 1.049996f)}},
+        {"overlapping squares", {PF(0, 0), PF(100, 0), PF(100, 100), PF(0, 100)}, {PF(50, 30), PF(150, 30), PF(150, 130), PF(50, 130)}},
+        {"triangle through a square", {PF(0, 0), PF(100, 0), PF(100, 100), PF(0, 100)}, {PF(-20, 40), PF(130, 10), PF(60, 140)}},
+        {"sliver across a hexagon",
+         {PF(50, 0), PF(100, 25), PF(100, 75), PF(50, 100), PF(0, 75), PF(0, 25)},
+         {PF(-10, 49.99f), PF(110, 49.99f), PF(110, 50.01f), PF(-10, 50.01f)}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const PathList a{polygon(row.a)}, b{polygon(row.b)};
+        const double areaA = shoelace(stored(row.a)), areaB = shoelace(stored(row.b));
+        const double both = shoelace(clipConvex(stored(row.a), stored(row.b)));
+        const double tolerance = 1e-6 * (areaA + areaB);
+        const struct
+        {
+            BooleanOp::Op op;
+            double area;
+        } expected[] = {{BooleanOp::Intersection, both},
+                        {BooleanOp::Union, areaA + areaB - both},
+                        {BooleanOp::Difference, areaA - both},
+                        {BooleanOp::InverseDifference, areaB - both}};
+        for (const auto &e : expected) {
+            SCOPED_TRACE(int(e.op));
+            EXPECT_NEAR(std::abs(nestedArea(nestedCopy(booleanOp(a, b, e.op, true)))), e.area, tolerance);
+        }
+    }
+}
+
+TEST(BooleanOpTest, OperandsThatTouchThemselvesAreRefused)
+{
+    const PathList square{polygon({PF(0, 0), PF(100, 0), PF(100, 100), PF(0, 100)})};
+    struct Row
+    {
+        const char *name;
+        PathList operand;
+    };
+    const Row rows[] = {
+        // The notch's tip rests on the bottom edge.
+        {"vertex on its own edge",
+         {polygon({PF(20, 20), PF(120, 20), PF(120, 120), PF(80, 120), PF(70, 20.0f), PF(60, 120), PF(20, 120)})}},
+        {"two outlines sharing an edge",
+         {polygon({PF(20, 20), PF(60, 20), PF(60, 60), PF(20, 60)}),
+          polygon({PF(60, 20), PF(100, 20), PF(100, 60), PF(60, 60)})}},
+        {"an edge doubling back", {polygon({PF(20, 20), PF(120, 20), PF(120, 80), PF(70, 80), PF(140, 80), PF(20, 80)})}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        for (BooleanOp::Op op : {BooleanOp::Union, BooleanOp::Intersection, BooleanOp::Difference}) {
+            testing::internal::CaptureStdout();
+            const PathList result = booleanOp(square, row.operand, op, true);
+            const std::string printed = testing::internal::GetCapturedStdout();
+            EXPECT_TRUE(result.isEmpty());
+            EXPECT_EQ(printed, "BooleanOp: the outlines of operand 2 touch or overlap each other; no result\n");
+        }
+        testing::internal::CaptureStdout();
+        EXPECT_TRUE(booleanOp(QVector<PathList>{row.operand, square}, BooleanOp::Union, true).isEmpty());
+        EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                  "BooleanOp: the outlines of operand 1 touch or overlap each other; no result\n");
+    }
+    // Outlines of one operand that cross are read with the even-odd rule and accepted.
+    const PathList crossing{polygon({PF(20, 20), PF(60, 20), PF(60, 60), PF(20, 60)}),
+                            polygon({PF(40, 40), PF(80, 40), PF(80, 80), PF(40, 80)})};
+    testing::internal::CaptureStdout();
+    const PathList kept = booleanOp(square, crossing, BooleanOp::Intersection, true);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    for (int x = 1; x < 100; x += 3) {
+        for (int y = 1; y < 100; y += 3) {
+            const PF p(x + 0.5f, y + 0.5f);
+            EXPECT_EQ(evenOdd(kept, p), evenOdd(crossing, p)) << p.x << "," << p.y;
+        }
+    }
+}
+
 TEST(BooleanOpTest, BadInputGivesDefinedResults)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
