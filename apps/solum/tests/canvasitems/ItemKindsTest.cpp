@@ -4,6 +4,7 @@
 #include "model/brookhold/DiskRepository.h"
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
+#include "model/base/ObjectMutex.h"
 #include "model/canvas/items/obmultipartitem.h"
 
 #include <QFile>
@@ -316,6 +317,47 @@ TEST_F(ItemKindsTest, PartsTakeTheirSwatchFromTheCurrentVariation)
     EXPECT_NE(item->materialForPartId(QStringLiteral("right")), material);
     EXPECT_EQ(colorOf(working->colorForPartId(QStringLiteral("left"))), red->color());
     EXPECT_EQ(colorOf(working->colorForPartId(QStringLiteral("right"))), blue->color());
+}
+
+// A stored swatch changed in place (not replaced): the parts that show it take
+// the new colour and the document counts as changed, since its file holds that
+// colour; an indexed swatch is stored as its index, so its colour is not the
+// document's. Neither takes locks against the order the model uses.
+TEST_F(ItemKindsTest, SwatchEditedInPlaceRecoloursItsPartsAndChangesTheDocument)
+{
+    ObjectPointer<TwoPartItem> item(new TwoPartItem(document.data()));
+    item->insertToParent(sheet.data(), -1, false);
+    auto working = sheet->workingVariation()->getStateFor<MultiPartItemState>(item.data(), false);
+    ASSERT_TRUE(working);
+    const SwatchSP red(new Swatch(QColor(255, 0, 0)));
+    const SwatchSP indexed(new Swatch(QColor(0, 0, 255)));
+    indexed->setIndex(2);
+    EXPECT_TRUE(working->setColorForPartId(QStringLiteral("left"), red.data()));
+    EXPECT_TRUE(working->setColorForPartId(QStringLiteral("right"), indexed.data()));
+    EXPECT_FALSE(working->setColorForPartId(QString(), red.data()));
+    const LiveMaterialStateSP leftState = working->materialStates().value(QStringLiteral("left"));
+    ASSERT_TRUE(leftState);
+    ASSERT_EQ(leftState->effectiveColor(), QColor(255, 0, 0));
+
+    Swatch *stored = working->colorForPartId(QStringLiteral("left"));
+    Swatch *storedIndex = working->colorForPartId(QStringLiteral("right"));
+    ASSERT_TRUE(stored && storedIndex);
+
+    QStringList reports;
+    const LockOrder::Reporter previous = LockOrder::setReporter([&reports](const QString &report) { reports.append(report); });
+    LockOrder::forgetReports();
+    QSignalSpy modified(document.data(), &Object::assetModified);
+
+    stored->setColor(QColor(0, 255, 0));
+    EXPECT_EQ(leftState->effectiveColor(), QColor(0, 255, 0));
+    EXPECT_GE(modified.count(), 1);
+
+    modified.clear();
+    storedIndex->setColor(QColor(10, 20, 30));
+    EXPECT_EQ(modified.count(), 0);
+
+    LockOrder::setReporter(previous);
+    EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
 }
 
 TEST_F(ItemKindsTest, SettingMaterialsEmitsOnlyOnChanges)

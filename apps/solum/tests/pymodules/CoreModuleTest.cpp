@@ -90,6 +90,37 @@ TEST(CoreModuleTest, ScriptAssetsAreOwnedByTheirWrapper)
               QStringLiteral("(1.0, 0.0, 1.0, 1.0)"));
 }
 
+// A value that is no colour, or a component outside 0 to 1, is refused and the
+// swatch keeps its colour; before, a tuple or None was stored as black.
+TEST(CoreModuleTest, SwatchColourRefusesWhatIsNotAColourInRange)
+{
+    MainScript script;
+    script.exec("s = hueloom.Swatch()\ns.color = hueloom.Color(0.25, 0.5, 0.75)\nc = hueloom.Color(0.5, 0.5, 0.5)");
+    struct Row
+    {
+        const char *code;
+        const char *error;
+    };
+    const Row rows[] = {
+        {"s.color = (1.0, 0.0, 0.0)", "TypeError: Error setting attribute: color expects a value of type QColor, got tuple"},
+        {"s.color = None", "TypeError: Error setting attribute: color expects a value of type QColor, got NoneType"},
+        {"s.color = hueloom.Color(2.0, 0.0, 0.0)", "ValueError: Color component out of range (0 to 1): 2"},
+        {"hueloom.Color(0.0, -0.5, 0.0)", "ValueError: Color component out of range (0 to 1): -0.5"},
+        {"hueloom.Color(0.0, 0.0, 0.0, float('nan'))", "ValueError: Color component out of range (0 to 1): nan"},
+        {"c.b = 1.5", "ValueError: Color component out of range (0 to 1): 1.5"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.code);
+        EXPECT_EQ(script.exec(QString::fromUtf8(row.code) + "\nresult = 'accepted'"), QString::fromUtf8(row.error));
+        EXPECT_EQ(script.exec("result = [tuple(round(x, 3) for x in v.rgba) for v in (s.color, c)]"),
+                  QStringLiteral("[(0.25, 0.5, 0.75, 1.0), (0.5, 0.5, 0.5, 1.0)]"));
+    }
+    // The limits themselves are colours.
+    EXPECT_EQ(script.exec("c.r = 1.0\nc.g = 0\ns.color = hueloom.Color(1.0, 0.0, 1.0, 0.0)\n"
+                          "result = [tuple(round(x, 3) for x in v.rgba) for v in (s.color, c)]"),
+              QStringLiteral("[(1.0, 0.0, 1.0, 0.0), (1.0, 0.0, 0.5, 1.0)]"));
+}
+
 TEST(CoreModuleTest, LoadEffectsReadsTheSfxAndXmlFilesOfAFolder)
 {
     QTemporaryDir folder;

@@ -70,6 +70,9 @@ void Swatch::setColor(const QColor &color)
     if (!(m_color != color))
         return;
     m_color = color;
+    // Listeners (assignments, variations, the owning resource) take their own
+    // locks and then this one: announcing under it would invert that order.
+    locker.unlock();
     emit colorChanged(this);
     notifyPropertyChanged(QStringLiteral("_color"));
 }

@@ -393,6 +393,8 @@ void ColorAssignment::onColorChanged(Swatch *swatch)
     locker.unlock();
     for (const ObjectAssignmentPoint &use : uses)
         emit colorChanged(use.object, use.point, swatch);
+    if (!uses.isEmpty())
+        emit storedSwatchEdited(this, swatch);
 }
 
 void ColorAssignment::onNameChanged(Object *object)

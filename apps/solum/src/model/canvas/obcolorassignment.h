@@ -62,6 +62,9 @@ signals:
                            uint assignmentPoint, const Hueloom::SwatchSP &oldSwatch,
                            const Hueloom::SwatchSP &newSwatch);
     void colorChanged(Hueloom::Object *object, uint assignmentPoint, Hueloom::Swatch *swatch);
+    // A stored swatch's colour or name was changed in place (not replaced):
+    // what the document stores for it and what its users show may differ now.
+    void storedSwatchEdited(Hueloom::Canvas::ColorAssignment *colorAssignment, Hueloom::Swatch *swatch);
 
 private slots:
     void onColorChanged(Hueloom::Swatch *swatch);

@@ -598,13 +598,19 @@ void Variation::setColorAssignment(const ColorAssignmentSP &assignment)
     ObjectMutexLocker locker(mutex());
     if (assignment == m_colorAssignment)
         return;
-    if (m_colorAssignment)
+    if (m_colorAssignment) {
         disconnect(m_colorAssignment.data(), &ColorAssignment::assignmentChanged, this,
                    &Variation::onColorAssignmentChanged);
+        disconnect(m_colorAssignment.data(), &ColorAssignment::storedSwatchEdited, this,
+                   &Variation::onStoredSwatchEdited);
+    }
     m_colorAssignment = assignment;
-    if (m_colorAssignment)
+    if (m_colorAssignment) {
         connect(m_colorAssignment.data(), &ColorAssignment::assignmentChanged, this,
                 &Variation::onColorAssignmentChanged, Qt::DirectConnection);
+        connect(m_colorAssignment.data(), &ColorAssignment::storedSwatchEdited, this,
+                &Variation::onStoredSwatchEdited, Qt::DirectConnection);
+    }
 }
 
 SwatchSP Variation::getSwatchAtIndex(int index) const
@@ -690,6 +696,20 @@ void Variation::onColorAssignmentChanged(ColorAssignment *, Object *object, uint
     // variation.
     if (const ObjectStateSP state = getStateFor(qobject_cast<ObjectWithState *>(object), false))
         state->colorChanged(assignmentPoint);
+}
+
+void Variation::onStoredSwatchEdited(ColorAssignment *colorAssignment, Swatch *swatch)
+{
+    // An indexed swatch shows its palette entry, whose changes arrive through
+    // the palette; only a swatch's own colour is shown from the swatch.
+    if (!colorAssignment || !swatch || swatch->index() >= 0)
+        return;
+    // Like onColorAssignmentChanged, without holding the variation's lock.
+    const QList<ColorAssignment::ObjectAssignmentPoint> uses = colorAssignment->swatchAssignments().value(swatch);
+    for (const ColorAssignment::ObjectAssignmentPoint &use : uses) {
+        if (const ObjectStateSP state = getStateFor(qobject_cast<ObjectWithState *>(use.object), false))
+            state->colorChanged(use.point);
+    }
 }
 
 void Variation::notifyPaletteColorChanged(int index)

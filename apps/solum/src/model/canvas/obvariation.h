@@ -130,6 +130,7 @@ signals:
 private slots:
     void onColorAssignmentChanged(Hueloom::Canvas::ColorAssignment *colorAssignment, Hueloom::Object *object,
                                   uint assignmentPoint, Hueloom::SwatchSP oldSwatch, Hueloom::SwatchSP newSwatch);
+    void onStoredSwatchEdited(Hueloom::Canvas::ColorAssignment *colorAssignment, Hueloom::Swatch *swatch);
     void onActivePaletteChanged();
     void onSwatchesChanged(Hueloom::Object *object, QString property);
     void notifyPaletteColorChanged(int index);

@@ -225,6 +225,14 @@ int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
     if (index >= 0) {
         const QMetaProperty property = meta->property(index);
         const QVariant converted = PyObject_ToVariant(value, property.userType());
+        // A value with no form of a plain value type (a tuple or None for a
+        // colour) would be written as that type's default: refuse it.
+        const int type = property.userType();
+        if (!converted.isValid() && !PyErr_Occurred() && type != QMetaType::QVariant && type < QMetaType::User) {
+            PyErr_Format(PyExc_TypeError, "Error setting attribute: %s expects a value of type %s, got %s", attribute,
+                         property.typeName(), pythonTypeName(value));
+            return -1;
+        }
         // A conversion that left an error behind is a failed write, not a
         // write of its fallback value.
         bool written = false;

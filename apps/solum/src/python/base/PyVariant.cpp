@@ -73,6 +73,17 @@ PyObject *intTuple(int a, int b)
     return Py_BuildValue("(ii)", a, b);
 }
 
+// Swatch colours are linear values from 0 to 1; QColor would take others as
+// an extended colour that no file of ours can hold.
+bool componentInRange(double component)
+{
+    if (component >= 0.0 && component <= 1.0)
+        return true;
+    PyErr_Format(PyExc_ValueError, "Color component out of range (0 to 1): %s",
+                 QByteArray::number(component).constData());
+    return false;
+}
+
 int color_init(PyColorObject *self, PyObject *args, PyObject *)
 {
     float red = 0.0f;
@@ -81,6 +92,10 @@ int color_init(PyColorObject *self, PyObject *args, PyObject *)
     float alpha = 1.0f;
     if (!PyArg_ParseTuple(args, "|ffff:Color:__init__", &red, &green, &blue, &alpha))
         return -1;
+    for (const float component : {red, green, blue, alpha}) {
+        if (!componentInRange(component))
+            return -1;
+    }
     new (&self->color) QColor();
     self->color.setRgbF(red, green, blue, alpha);
     return 0;
@@ -125,6 +140,8 @@ int color_setattro(PyColorObject *self, PyObject *name, PyObject *value)
     }
     const double component = PyFloat_AsDouble(value);
     if (component == -1.0 && PyErr_Occurred())
+        return -1;
+    if (!componentInRange(component))
         return -1;
     if (key == "r")
         self->color.setRedF(component);

@@ -9,6 +9,7 @@
 #include "model/brookhold/ResourceTypeInfo.h"
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/obvariation.h"
+#include "shapes/Shape.h"
 
 #include <Hash.h>
 
@@ -261,6 +262,20 @@ QString ImageItemState::partIdAtPoint(const QVector2D &itemPos)
         return QString();
     const QPoint point = toArtwork.map(itemPos.toPointF()).toPoint();
     return artwork->partIdAtPoint(point.x(), point.y());
+}
+
+bool ImageItemState::hasPartId(const QString &partId) const
+{
+    // The parts are the identified shapes of a vector image; a raster image
+    // has none. Without an asset (a source not found yet) nothing can be told
+    // and the assignment is kept for when it appears.
+    if (partId.isEmpty())
+        return false;
+    const AssetSP current = asset();
+    if (!current)
+        return true;
+    const auto *artwork = qobject_cast<const VectorImage *>(current.data());
+    return artwork && artwork->findShapeById(partId);
 }
 
 void ImageItemState::onAssetChanged()

@@ -60,6 +60,7 @@ public:
     bool isSRGB() const override;
     bool isPremultipliedByAlpha() const override;
     QString partIdAtPoint(const QVector2D &itemPos) override;
+    bool hasPartId(const QString &partId) const override;
 
     QList<TextureFrameSP> frames(const QMatrix4x4 &matrix, QMatrix4x4 &textureMatrix) const;
     QList<TextureFrameSP> frames() const;

@@ -58,8 +58,7 @@ MultiPartItem::MultiPartItem(const MultiPartItem &other, Document *document)
     // group and shares its materials. A copy for another document must not:
     // it would join the source document's group and push its materials onto
     // the originals; that document's own copy of the group takes it in.
-    LinkedItemsGroup *group =
-        document && other.owningDocument() == document ? Operations::findLinkedItemsGroupForItem(other) : nullptr;
+    LinkedItemsGroup *group = document && other.owningDocument() == document ? Operations::findLinkedItemsGroupForItem(other) : nullptr;
     if (group) {
         m_materials = other.materials();
         for (LiveMaterial *material : distinctMaterials(m_materials))
@@ -644,14 +643,26 @@ Swatch *MultiPartItemState::colorForPartId(const QString &partId)
     return assignment ? assignment->getObjectSwatchPtr(material.data(), 0) : nullptr;
 }
 
-void MultiPartItemState::setColorForPartId(const QString &partId, Swatch *color)
+bool MultiPartItemState::hasPartId(const QString &partId) const
 {
+    return !partId.isEmpty();
+}
+
+bool MultiPartItemState::setColorForPartId(const QString &partId, Swatch *color)
+{
+    // An unknown identifier would get a material of its own that nothing
+    // shows, and the caller would never learn of the typing error.
+    if (!hasPartId(partId))
+        return false;
     const LiveMaterialSP material = materialForPartId(partId, true);
     Variation *variation = owningVariation();
     if (!material || !variation)
-        return;
-    if (const ColorAssignmentSP assignment = variation->colorAssignment())
-        assignment->setObjectSwatch(material.data(), 0, color);
+        return false;
+    const ColorAssignmentSP assignment = variation->colorAssignment();
+    if (!assignment)
+        return false;
+    assignment->setObjectSwatch(material.data(), 0, color);
+    return true;
 }
 
 Swatch *MultiPartItemState::getSwatchAtPosition(const QVector2D &itemPos)

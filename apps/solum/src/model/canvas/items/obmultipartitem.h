@@ -111,7 +111,10 @@ public:
     Q_INVOKABLE void removeMaterialForPartId(const QString &partId);
     Q_INVOKABLE void fixMaterialForPartId(const QString &partId);
     Q_INVOKABLE Hueloom::Swatch *colorForPartId(const QString &partId);
-    Q_INVOKABLE virtual void setColorForPartId(const QString &partId, Hueloom::Swatch *color);
+    // False, changing nothing, for a part the item does not have.
+    Q_INVOKABLE virtual bool setColorForPartId(const QString &partId, Hueloom::Swatch *color);
+    // Whether the item has a part (or part group) of that identifier.
+    Q_INVOKABLE virtual bool hasPartId(const QString &partId) const;
     Q_INVOKABLE QStringList getLeafParts(const QString &partId) const;
     Q_INVOKABLE virtual QString partIdAtPoint(const QVector2D &itemPos) = 0;
 

@@ -174,11 +174,23 @@ void SheetItem::connectToColorAssignment(ColorAssignment *assignment)
 {
     connect(assignment, &ColorAssignment::assignmentChanged, this, &SheetItem::colorAssignmentChanged,
             Qt::DirectConnection);
+    connect(assignment, &ColorAssignment::storedSwatchEdited, this, &SheetItem::onStoredSwatchEdited,
+            Qt::DirectConnection);
 }
 
 void SheetItem::disconnectFromColorAssignment(ColorAssignment *assignment)
 {
     disconnect(assignment, &ColorAssignment::assignmentChanged, this, &SheetItem::colorAssignmentChanged);
+    disconnect(assignment, &ColorAssignment::storedSwatchEdited, this, &SheetItem::onStoredSwatchEdited);
+}
+
+void SheetItem::onStoredSwatchEdited(ColorAssignment *, Swatch *swatch)
+{
+    // The document file holds the colour and name of a swatch without index,
+    // so an edit in place is a change of the document (it is saved); an
+    // indexed swatch is stored as its index alone.
+    if (swatch && swatch->index() < 0)
+        notifyPropertyChanged(QStringLiteral("_colorAssignments"));
 }
 
 SheetItem *SheetItem::clone(Document *owningDocument, SheetItem *targetSheet) const

@@ -138,6 +138,7 @@ protected:
     SheetItem(const SheetItem &other, Document *document);
 
 private slots:
+    void onStoredSwatchEdited(Hueloom::Canvas::ColorAssignment *colorAssignment, Hueloom::Swatch *swatch);
     void onSelectedPaletteChanged();
     void onWorkingColorAssignmentChanged();
     void notifyColorAssignmentHierarchyChanged();
