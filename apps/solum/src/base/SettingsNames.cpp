@@ -43,6 +43,7 @@ const unsigned kSuperSamplingLevelDefault = 8;
 namespace SettingsNamesIO {
 const char *const kContainerKeyConstant = "containers/keyConstant";
 const char *const kContainerKeyConstantDefault = "Hl0omCtn#223";
+const char *const kContainerBusyTimeout = "containers/busyTimeoutMs";
 } // namespace SettingsNamesIO
 
 // Filled when the library is loaded.

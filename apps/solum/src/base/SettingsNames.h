@@ -47,6 +47,9 @@ namespace SettingsNamesIO {
 // written with another value cannot be read, so the default never changes.
 extern const char *const kContainerKeyConstant;
 extern const char *const kContainerKeyConstantDefault;
+// How long a container waits for another process's lock before it fails.
+extern const char *const kContainerBusyTimeout;
+constexpr int kContainerBusyTimeoutDefaultMs = 10000;
 } // namespace SettingsNamesIO
 
 // Every key above, ending with a null entry. The main program walks it to

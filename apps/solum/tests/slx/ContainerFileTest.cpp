@@ -11,13 +11,19 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <thread>
 
 using namespace Hueloom::Solum;
 using namespace ContainerTest;
@@ -75,6 +81,61 @@ protected:
 
     QTemporaryDir m_dir;
 };
+
+// The busy time-out for one test.
+struct BusyTimeout
+{
+    explicit BusyTimeout(int milliseconds)
+    {
+        QSettings().setValue(QLatin1String(Hueloom::SettingsNamesIO::kContainerBusyTimeout), milliseconds);
+    }
+    ~BusyTimeout() { QSettings().remove(QLatin1String(Hueloom::SettingsNamesIO::kContainerBusyTimeout)); }
+};
+
+// Another connection holds the database's exclusive lock from construction
+// for the given time, on a thread of its own.
+class LockHolder
+{
+public:
+    LockHolder(const QString &path, int milliseconds)
+    {
+        m_thread = std::thread([this, path, milliseconds] {
+            sqlite3 *db = openDirect(path, expectedKey(readAll(path), false), SQLITE_OPEN_READWRITE);
+            m_locked = db && sqlite3_exec(db, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+            m_ready = true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+            sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        while (!m_ready)
+            std::this_thread::yield();
+    }
+    ~LockHolder() { m_thread.join(); }
+    bool locked() const { return m_locked; }
+
+private:
+    std::thread m_thread;
+    std::atomic<bool> m_ready{false};
+    std::atomic<bool> m_locked{false};
+};
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Wall and CPU time of a call on this thread, in milliseconds.
+template <typename Call>
+std::pair<qint64, double> timed(Call call)
+{
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu = threadCpuMs();
+    call();
+    return {wall.elapsed(), threadCpuMs() - cpu};
+}
 
 } // namespace
 
@@ -446,4 +507,186 @@ TEST_F(ContainerFileTest, CacheContainerIsAPlainDatabaseBehindTheHeader)
     sqlite3_close(db);
     EXPECT_FALSE(cache.upgrade(error, std::string()));
     EXPECT_EQ(error, "Failed to upgrade file");
+}
+
+TEST_F(ContainerFileTest, ALockHeldElsewhereIsWaitedForThenRefused)
+{
+    const QString path = makeProject("a.slx");
+    std::string error;
+    {
+        // Held longer than the time-out: opening waits, mostly asleep, then fails.
+        const BusyTimeout timeout(400);
+        const LockHolder holder(path, 1500);
+        ASSERT_TRUE(holder.locked());
+        SolumtintFile container(path.toStdString());
+        bool opened = true;
+        const auto [wall, cpu] = timed([&] { opened = container.open(error, false); });
+        EXPECT_FALSE(opened);
+        EXPECT_FALSE(container.isOpen());
+        EXPECT_EQ(error, "The file is locked by another process.");
+        EXPECT_GE(wall, 350);
+        EXPECT_LT(wall, 1400);
+        EXPECT_LT(cpu, 0.5 * double(wall));
+    }
+    {
+        // An open container whose write meets the lock gives up the same way.
+        const BusyTimeout timeout(400);
+        SolumtintFile container(path.toStdString());
+        ASSERT_TRUE(container.open(error, false)) << error;
+        const LockHolder holder(path, 1500);
+        ASSERT_TRUE(holder.locked());
+        bool added = true;
+        const auto [wall, cpu] = timed([&] { added = container.addFile(error, "late", "x", 1); });
+        EXPECT_FALSE(added);
+        EXPECT_EQ(error, "Failed to add file (Step 4). Archive path: late");
+        EXPECT_LT(wall, 1400);
+        EXPECT_LT(cpu, 0.5 * double(wall));
+    }
+    {
+        // Released within the time-out: the wait ends in success.
+        const BusyTimeout timeout(5000);
+        const LockHolder holder(path, 300);
+        SolumtintFile container(path.toStdString());
+        const auto [wall, cpu] = timed([&] { EXPECT_TRUE(container.open(error, false)) << error; });
+        EXPECT_GE(wall, 250);
+        EXPECT_LT(cpu, 0.5 * double(wall));
+        EXPECT_TRUE(container.addFile(error, "late", "x", 1)) << error;
+    }
+}
+
+TEST_F(ContainerFileTest, SchemasThisClassCannotUseAreRefusedOnOpening)
+{
+    const QString project = makeProject("a.slx");
+    const QByteArray original = readAll(project);
+    struct Case
+    {
+        const char *name;
+        const char *sql;
+        bool refusedReadOnly; // else only damage found by reading every page
+    };
+    const Case cases[] = {
+        {"files table at root page 0",
+         "PRAGMA writable_schema=ON; UPDATE sqlite_master SET rootpage=0 WHERE name='files';", true},
+        {"another table at root page 0",
+         "CREATE TABLE other(x); PRAGMA writable_schema=ON; UPDATE sqlite_master SET rootpage=0 WHERE name='other';", true},
+        {"root page past the end",
+         "PRAGMA writable_schema=ON; UPDATE sqlite_master SET rootpage=100000 WHERE name='files';", true},
+        {"files table on the index's page",
+         "PRAGMA writable_schema=ON; UPDATE sqlite_master SET rootpage=(SELECT rootpage FROM sqlite_master WHERE "
+         "name='files_path') WHERE name='files';",
+         false},
+        {"other columns", "DROP TABLE files; CREATE TABLE files(id INTEGER PRIMARY KEY, name TEXT, data BLOB);", true},
+        {"no files table", "DROP TABLE files;", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = file(QString::fromLatin1(c.name) + ".slx");
+        writeAll(path, original);
+        ASSERT_TRUE(editProjectDatabase(path, c.sql));
+        const QByteArray before = readAll(path);
+        for (const bool readOnly : {true, false}) {
+            SCOPED_TRACE(readOnly);
+            SolumtintFile container(path.toStdString());
+            std::string error;
+            if (readOnly && !c.refusedReadOnly) {
+                // It opens, and reading the damaged table fails cleanly.
+                ASSERT_TRUE(container.open(error, true)) << error;
+                char buffer[16];
+                EXPECT_EQ(container.readFile(error, "Project.xml", buffer, sizeof buffer), 0);
+                continue;
+            }
+            EXPECT_FALSE(container.open(error, readOnly));
+            EXPECT_EQ(error, "Failed to open data chunk");
+            EXPECT_FALSE(container.isOpen());
+            // What a caller does next must not reach the database.
+            EXPECT_FALSE(container.addFile(error, "new", "x", 1));
+        }
+        EXPECT_EQ(readAll(path), before);
+    }
+}
+
+TEST_F(ContainerFileTest, ContainersWithoutThePathIndexOpenAndGetIt)
+{
+    const QString path = makeProject("a.slx");
+    ASSERT_TRUE(editProjectDatabase(path, "DROP INDEX files_path;"));
+    const auto hasIndex = [&] {
+        sqlite3 *db = openDirect(path, expectedKey(readAll(path), false));
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name='files_path' AND type='index'", -1,
+                           &statement, nullptr);
+        const bool found = sqlite3_step(statement) == SQLITE_ROW;
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return found;
+    };
+    ASSERT_FALSE(hasIndex());
+    const QByteArray before = readAll(path);
+    std::string error;
+    {
+        // Read-only it works without the index and leaves the file alone.
+        SolumtintFile container(path.toStdString());
+        ASSERT_TRUE(container.open(error, true)) << error;
+        expectSampleEntries(container);
+    }
+    EXPECT_EQ(readAll(path), before);
+    {
+        SolumtintFile container(path.toStdString());
+        ASSERT_TRUE(container.open(error, false)) << error;
+        expectSampleEntries(container);
+    }
+    EXPECT_TRUE(hasIndex());
+    // Reads and writes of a path use the index.
+    sqlite3 *db = openDirect(path, expectedKey(readAll(path), false));
+    sqlite3_stmt *plan = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "EXPLAIN QUERY PLAN SELECT rowid FROM files WHERE path = ?", -1, &plan, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(plan), SQLITE_ROW);
+    EXPECT_NE(std::string(reinterpret_cast<const char *>(sqlite3_column_text(plan, 3))).find("files_path"),
+              std::string::npos);
+    sqlite3_finalize(plan);
+    sqlite3_close(db);
+}
+
+TEST_F(ContainerFileTest, AFileAtRowIdZeroIsReadLikeAnyOther)
+{
+    const QString path = makeProject("a.slx");
+    ASSERT_TRUE(editProjectDatabase(path, "INSERT INTO files(id, path, data) VALUES(0, 'zero', x'7a65726f');"));
+    SolumtintFile container(path.toStdString());
+    std::string error;
+    ASSERT_TRUE(container.open(error, false)) << error;
+    EXPECT_TRUE(container.fileExists("zero"));
+    EXPECT_EQ(container.fileSize("zero"), 4);
+    char buffer[8] = {};
+    EXPECT_EQ(container.readFile(error, "zero", buffer, sizeof buffer), 4) << error;
+    EXPECT_EQ(QByteArray(buffer, 4), QByteArray("zero"));
+    QByteArray whole;
+    EXPECT_TRUE(container.readWholeFile(error, "zero", whole)) << error;
+    EXPECT_EQ(whole, QByteArray("zero"));
+    EXPECT_TRUE(container.extractFile(error, "zero", m_dir.path().toStdString())) << error;
+    EXPECT_EQ(readAll(file("zero")), QByteArray("zero"));
+    EXPECT_FALSE(container.addFile(error, "zero", "x", 1));
+    EXPECT_EQ(error, "Archive path already exists in Hueloom file! zero");
+    EXPECT_TRUE(container.removeFile(error, "zero")) << error;
+    EXPECT_FALSE(container.fileExists("zero"));
+    EXPECT_EQ(container.readFile(error, "zero", buffer, sizeof buffer), 0);
+    EXPECT_EQ(error, "Hueloom file not open or archive path does not exist!");
+}
+
+TEST_F(ContainerFileTest, BackslashPathsReachTheStoredFileInEveryCall)
+{
+    const QString path = makeProject("a.slx");
+    SolumtintFile container(path.toStdString());
+    std::string error;
+    ASSERT_TRUE(container.open(error, false)) << error;
+    ASSERT_TRUE(container.addFile(error, "Views\\side\\a.png", "one", 3)) << error;
+    // An update said to succeed must have changed the stored bytes.
+    ASSERT_TRUE(container.updateFile(error, "Views\\side\\a.png", "two!", 4)) << error;
+    QByteArray read;
+    ASSERT_TRUE(container.readWholeFile(error, "Views/side/a.png", read)) << error;
+    EXPECT_EQ(read, QByteArray("two!"));
+    EXPECT_EQ(container.fileSize("Views\\side\\a.png"), 4);
+    char buffer[4];
+    EXPECT_EQ(container.readFile(error, "Views\\side\\a.png", buffer, 4), 4);
+    EXPECT_FALSE(container.updateFile(error, "nothing", "x", 1));
+    EXPECT_EQ(error, "Archive path does not exist! nothing");
 }

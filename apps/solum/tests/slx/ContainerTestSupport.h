@@ -60,11 +60,11 @@ inline QByteArray expectedKey(const QByteArray &file, bool withMagic)
 
 // Opens a container's database directly, through the shifted layer, with the
 // given key (none for a plain one). Null when the first page does not read.
-inline sqlite3 *openDirect(const QString &path, const QByteArray &key)
+inline sqlite3 *openDirect(const QString &path, const QByteArray &key, int flags = SQLITE_OPEN_READONLY)
 {
     sqlite3 *db = nullptr;
     const QByteArray name = path.toUtf8();
-    if (sqlite3_open_v2(name.constData(), &db, SQLITE_OPEN_READONLY, Hueloom::Solum::shiftedFileLayerName()) != SQLITE_OK) {
+    if (sqlite3_open_v2(name.constData(), &db, flags, Hueloom::Solum::shiftedFileLayerName()) != SQLITE_OK) {
         sqlite3_close(db);
         return nullptr;
     }
@@ -75,6 +75,18 @@ inline sqlite3 *openDirect(const QString &path, const QByteArray &key)
         return nullptr;
     }
     return db;
+}
+
+// Runs statements on a 3D project container's database behind the
+// container's back (its key has no magic in it); false when one fails.
+inline bool editProjectDatabase(const QString &path, const char *sql)
+{
+    sqlite3 *db = openDirect(path, expectedKey(readAll(path), false), SQLITE_OPEN_READWRITE);
+    if (!db)
+        return false;
+    const bool done = sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_close(db);
+    return done;
 }
 
 } // namespace ContainerTest

@@ -81,10 +81,7 @@ bool BaseIO::convertTo(std::string &error, BaseIO &target)
         target.close();
         return false;
     }
-    int rc;
-    do {
-        rc = sqlite3_backup_step(backup, -1);
-    } while (rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    const int rc = backupAll(backup);
     sqlite3_backup_finish(backup);
     if (rc != SQLITE_DONE || sqlite3_errcode(target.database()) != SQLITE_OK) {
         error = "Failed to convert to output file (Step 2)";

@@ -5,6 +5,7 @@
 
 #include "base/SettingsNames.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QtEndian>
@@ -12,7 +13,9 @@
 #include <openssl/evp.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace Hueloom {
 namespace Solum {
@@ -39,7 +42,49 @@ void appendBigEndian(QByteArray &out, quint32 value)
     out.append(reinterpret_cast<const char *>(bytes), 4);
 }
 
+int busyTimeoutMs()
+{
+    return QSettings()
+        .value(QLatin1String(SettingsNamesIO::kContainerBusyTimeout), SettingsNamesIO::kContainerBusyTimeoutDefaultMs)
+        .toInt();
+}
+
+const char *const kLocked = "The file is locked by another process.";
+const char *const kBadSchema = "Failed to open data chunk";
+
+// The first column of every row of a statement, as text.
+std::vector<std::string> textColumn(sqlite3 *db, const char *sql, int &rc)
+{
+    std::vector<std::string> values;
+    Statement statement(db, sql);
+    if (!statement.isValid()) {
+        rc = sqlite3_errcode(db);
+        return values;
+    }
+    while ((rc = statement.step()) == SQLITE_ROW) {
+        const unsigned char *text = sqlite3_column_text(statement.get(), 0);
+        values.emplace_back(text ? reinterpret_cast<const char *>(text) : "");
+    }
+    return values;
+}
+
 } // namespace
+
+void setBusyTimeout(sqlite3 *db)
+{
+    sqlite3_busy_timeout(db, std::max(busyTimeoutMs(), 0));
+}
+
+int backupAll(sqlite3_backup *backup)
+{
+    QElapsedTimer waited;
+    waited.start();
+    const int bound = std::max(busyTimeoutMs(), 0);
+    int rc;
+    while (((rc = sqlite3_backup_step(backup, -1)) == SQLITE_BUSY || rc == SQLITE_LOCKED) && waited.elapsed() < bound)
+        sqlite3_sleep(10);
+    return rc;
+}
 
 HeaderStart readHeaderStart(const std::string &path, const quint32 *expectedMagic, ContainerHeader &header)
 {
@@ -108,6 +153,7 @@ bool BaseIOPrivateImpl::openDatabase(int flags)
         db = nullptr;
         return false;
     }
+    setBusyTimeout(db);
     return true;
 }
 
@@ -256,12 +302,48 @@ bool BaseIOPrivateImpl::open(std::string &error, bool readOnly)
     if (!setUpCipher(error))
         return false;
     // A wrong key shows here: the first page does not decrypt.
-    if (execStatements(db, "SELECT COUNT(*) FROM sqlite_master;") != SQLITE_OK) {
-        error = "Failed to decrypt data";
+    const int rc = execStatements(db, "SELECT COUNT(*) FROM sqlite_master;");
+    if (rc != SQLITE_OK) {
+        error = rc == SQLITE_BUSY ? kLocked : "Failed to decrypt data";
+        close();
+        return false;
+    }
+    bool locked = false;
+    if (!checkSchema(readOnly, locked)) {
+        error = locked ? kLocked : kBadSchema;
         close();
         return false;
     }
     return true;
+}
+
+bool BaseIOPrivateImpl::checkSchema(bool readOnly, bool &locked)
+{
+    // The library trusts the schema: a table or index whose root page is 0 or
+    // past the end crashes it on the first write, and quick_check does not
+    // look at root pages of 0.
+    int rc = SQLITE_OK;
+    Statement count(db, "PRAGMA page_count;");
+    if (!count.isValid() || (rc = count.step()) != SQLITE_ROW) {
+        locked = rc == SQLITE_BUSY;
+        return false;
+    }
+    const qint64 pages = sqlite3_column_int64(count.get(), 0);
+    Statement roots(db, "SELECT COUNT(*) FROM sqlite_master WHERE type IN ('table', 'index') "
+                        "AND (rootpage IS NULL OR rootpage < 1 OR rootpage > ?);");
+    if (!roots.isValid() || sqlite3_bind_int64(roots.get(), 1, pages) != SQLITE_OK || (rc = roots.step()) != SQLITE_ROW
+        || sqlite3_column_int64(roots.get(), 0) != 0) {
+        locked = rc == SQLITE_BUSY;
+        return false;
+    }
+    // Writing into damaged pages spreads the damage; reading them answers
+    // SQLITE_CORRUPT. quick_check reads every page (about a second for 200 MB
+    // encrypted), so only a container opened for writing pays for it.
+    if (readOnly)
+        return true;
+    const std::vector<std::string> answer = textColumn(db, "PRAGMA quick_check;", rc);
+    locked = rc == SQLITE_BUSY;
+    return rc == SQLITE_DONE && answer.size() == 1 && answer.front() == "ok";
 }
 
 } // namespace Solum

@@ -55,6 +55,9 @@ public:
 protected:
     // Opens the database behind the header through the shifted file layer.
     bool openDatabase(int flags);
+    // Whether the opened database's schema is one this class can use safely;
+    // locked is set when another connection's lock kept it from looking.
+    virtual bool checkSchema(bool readOnly, bool &locked);
     bool setUpCipher(std::string &error);
 };
 

@@ -20,6 +20,7 @@ namespace Solum {
 namespace {
 
 const char *const kNotOpen = "No Hueloom file open!";
+const char *const kCreatePathIndex = "CREATE INDEX IF NOT EXISTS files_path ON files(path)";
 constexpr qint64 kExtractChunk = 10485760;
 
 std::string normalised(std::string path)
@@ -69,10 +70,38 @@ bool SolumtintIOPrivateImpl::create(std::string &error)
 {
     if (!createEmpty(error))
         return false;
-    if (execStatements(db, "CREATE TABLE files (id INTEGER PRIMARY KEY AUTOINCREMENT,path VARCHAR(256),data BLOB)") != SQLITE_OK) {
+    if (execStatements(db, "CREATE TABLE files (id INTEGER PRIMARY KEY AUTOINCREMENT,path VARCHAR(256),data BLOB)") != SQLITE_OK
+        || execStatements(db, kCreatePathIndex) != SQLITE_OK) {
         error = "Failed to create files table";
         close();
         return false;
+    }
+    return true;
+}
+
+bool SolumtintIOPrivateImpl::checkSchema(bool readOnly, bool &locked)
+{
+    if (!BaseIOPrivateImpl::checkSchema(readOnly, locked))
+        return false;
+    // Exactly the columns this class reads and writes, in their order.
+    Statement columns(db, "PRAGMA table_info(files);");
+    if (!columns.isValid())
+        return false;
+    std::vector<std::string> names;
+    int rc;
+    while ((rc = columns.step()) == SQLITE_ROW) {
+        const unsigned char *name = sqlite3_column_text(columns.get(), 1);
+        names.emplace_back(name ? reinterpret_cast<const char *>(name) : "");
+    }
+    locked = rc == SQLITE_BUSY;
+    if (rc != SQLITE_DONE || names != std::vector<std::string>{"id", "path", "data"})
+        return false;
+    // Containers written before the path index get it when opened for
+    // writing; read-only they work without it.
+    if (!readOnly) {
+        rc = execStatements(db, kCreatePathIndex);
+        locked = rc == SQLITE_BUSY;
+        return rc == SQLITE_OK;
     }
     return true;
 }
@@ -81,10 +110,10 @@ bool SolumtintIOPrivateImpl::fileExists(const std::string &path) const
 {
     if (!db || path.empty())
         return false;
-    Statement statement(db, "SELECT rowid FROM files WHERE path = ?");
-    if (!statement.isValid() || !bindText(statement.get(), 1, normalised(path)))
-        return false;
-    return statement.step() == SQLITE_ROW;
+    std::string error;
+    bool failed = false;
+    qint64 row = 0;
+    return findRow(error, path, row, failed);
 }
 
 bool SolumtintIOPrivateImpl::addFile(std::string &error, const std::string &path, const char *data, qint32 size)
@@ -93,12 +122,9 @@ bool SolumtintIOPrivateImpl::addFile(std::string &error, const std::string &path
         error = kNotOpen;
         return false;
     }
-    if (fileExists(path)) {
-        error = "Archive path already exists in Hueloom file! " + path;
-        return false;
-    }
     const std::string stored = normalised(path);
-    Statement statement(db, "INSERT INTO files(path, data) VALUES( ?, ? )");
+    // One statement: the path look-up and the insert.
+    Statement statement(db, "INSERT INTO files(path, data) SELECT ?1, ?2 WHERE NOT EXISTS (SELECT 1 FROM files WHERE path = ?1)");
     if (!statement.isValid()) {
         error = "Failed to add file (Step 1). Archive path: " + stored;
         return false;
@@ -113,6 +139,10 @@ bool SolumtintIOPrivateImpl::addFile(std::string &error, const std::string &path
     }
     if (statement.step() != SQLITE_DONE) {
         error = "Failed to add file (Step 4). Archive path: " + stored;
+        return false;
+    }
+    if (sqlite3_changes(db) == 0) {
+        error = "Archive path already exists in Hueloom file! " + path;
         return false;
     }
     return true;
@@ -143,10 +173,6 @@ bool SolumtintIOPrivateImpl::removeFile(std::string &error, const std::string &p
         error = kNotOpen;
         return false;
     }
-    if (!fileExists(path)) {
-        error = "Archive path does not exist! " + path;
-        return false;
-    }
     const std::string stored = normalised(path);
     Statement statement(db, "DELETE FROM files WHERE path = ?");
     if (!statement.isValid()) {
@@ -157,8 +183,12 @@ bool SolumtintIOPrivateImpl::removeFile(std::string &error, const std::string &p
         error = "Failed to remove file (Step 2). Archive path: " + stored;
         return false;
     }
-    if (sqlite3_step(statement.get()) != SQLITE_DONE) {
+    if (statement.step() != SQLITE_DONE) {
         error = "Failed to remove file (Step 3). Archive path: " + stored;
+        return false;
+    }
+    if (sqlite3_changes(db) == 0) {
+        error = "Archive path does not exist! " + path;
         return false;
     }
     return true;
@@ -170,10 +200,6 @@ bool SolumtintIOPrivateImpl::updateFile(std::string &error, const std::string &p
         error = kNotOpen;
         return false;
     }
-    if (!fileExists(path)) {
-        error = "Archive path does not exist! " + path;
-        return false;
-    }
     Statement statement(db, "UPDATE files SET data=? WHERE path = ?");
     if (!statement.isValid()) {
         error = "Failed to update file (Step 1). Archive path: " + path;
@@ -183,12 +209,16 @@ bool SolumtintIOPrivateImpl::updateFile(std::string &error, const std::string &p
         error = "Failed to update file (Step 2). Archive path: " + path;
         return false;
     }
-    if (!bindText(statement.get(), 2, path)) {
+    if (!bindText(statement.get(), 2, normalised(path))) {
         error = "Failed to update file (Step 3). Archive path: " + path;
         return false;
     }
     if (statement.step() != SQLITE_DONE) {
         error = "Failed to update file (Step 4). Archive path: " + path;
+        return false;
+    }
+    if (sqlite3_changes(db) == 0) {
+        error = "Archive path does not exist! " + path;
         return false;
     }
     return true;
@@ -198,11 +228,13 @@ qint64 SolumtintIOPrivateImpl::fileSize(const std::string &path) const
 {
     if (!db || path.empty())
         return 0;
-    Statement statement(db, "SELECT rowid FROM files WHERE path = ?");
-    if (!statement.isValid() || !bindText(statement.get(), 1, path) || statement.step() != SQLITE_ROW)
+    std::string error;
+    bool failed = false;
+    qint64 row = 0;
+    if (!findRow(error, path, row, failed))
         return 0;
     sqlite3_blob *blob = nullptr;
-    if (sqlite3_blob_open(db, "main", "files", "data", sqlite3_column_int64(statement.get(), 0), 0, &blob) != SQLITE_OK) {
+    if (sqlite3_blob_open(db, "main", "files", "data", row, 0, &blob) != SQLITE_OK) {
         sqlite3_blob_close(blob);
         return 0;
     }
@@ -211,22 +243,25 @@ qint64 SolumtintIOPrivateImpl::fileSize(const std::string &path) const
     return size;
 }
 
-qint64 SolumtintIOPrivateImpl::findRow(std::string &error, const std::string &path, bool &failed) const
+bool SolumtintIOPrivateImpl::findRow(std::string &error, const std::string &path, qint64 &row, bool &failed) const
 {
     failed = true;
     Statement statement(db, "SELECT rowid FROM files WHERE path = ?");
     if (!statement.isValid()) {
         error = "Error finding file";
-        return 0;
+        return false;
     }
-    if (!bindText(statement.get(), 1, path)) {
+    if (!bindText(statement.get(), 1, normalised(path))) {
         error = "Error finding file (Step 1): " + path;
-        return 0;
+        return false;
     }
-    failed = false;
-    if (statement.step() != SQLITE_ROW)
-        return 0;
-    return sqlite3_column_int64(statement.get(), 0);
+    const int rc = statement.step();
+    failed = rc != SQLITE_ROW && rc != SQLITE_DONE;
+    if (rc != SQLITE_ROW)
+        return false;
+    // Any row id counts, 0 included.
+    row = sqlite3_column_int64(statement.get(), 0);
+    return true;
 }
 
 qint64 SolumtintIOPrivateImpl::readFile(std::string &error, const std::string &path, char *buffer, qint64 capacity) const
@@ -235,14 +270,13 @@ qint64 SolumtintIOPrivateImpl::readFile(std::string &error, const std::string &p
         error = kNotOpen;
         return 0;
     }
-    if (!fileExists(path)) {
-        error = "Hueloom file not open or archive path does not exist!";
+    bool failed = false;
+    qint64 row = 0;
+    if (path.empty() || !findRow(error, path, row, failed)) {
+        if (!failed)
+            error = "Hueloom file not open or archive path does not exist!";
         return 0;
     }
-    bool failed = false;
-    const qint64 row = findRow(error, path, failed);
-    if (row == 0)
-        return 0;
     sqlite3_blob *blob = nullptr;
     if (sqlite3_blob_open(db, "main", "files", "data", row, 0, &blob) != SQLITE_OK) {
         sqlite3_blob_close(blob);
@@ -257,13 +291,44 @@ qint64 SolumtintIOPrivateImpl::readFile(std::string &error, const std::string &p
     return copied;
 }
 
+bool SolumtintIOPrivateImpl::readWholeFile(std::string &error, const std::string &path, QByteArray &data) const
+{
+    data.clear();
+    if (!db) {
+        error = kNotOpen;
+        return false;
+    }
+    bool failed = false;
+    qint64 row = 0;
+    if (path.empty() || !findRow(error, path, row, failed)) {
+        if (!failed)
+            error = "Hueloom file not open or archive path does not exist!";
+        return false;
+    }
+    sqlite3_blob *blob = nullptr;
+    if (sqlite3_blob_open(db, "main", "files", "data", row, 0, &blob) != SQLITE_OK) {
+        sqlite3_blob_close(blob);
+        error = "Error finding file (Step 2): " + path;
+        return false;
+    }
+    const int size = sqlite3_blob_bytes(blob);
+    data.resize(size);
+    const bool read = size == 0 || sqlite3_blob_read(blob, data.data(), size, 0) == SQLITE_OK;
+    sqlite3_blob_close(blob);
+    if (!read) {
+        data.clear();
+        error = "Error reading file: " + path;
+    }
+    return read;
+}
+
 bool SolumtintIOPrivateImpl::extractFile(std::string &error, const std::string &path, const std::string &folder) const
 {
     if (!db)
         return false;
     bool failed = false;
-    const qint64 row = findRow(error, path, failed);
-    if (row == 0)
+    qint64 row = 0;
+    if (!findRow(error, path, row, failed))
         return false;
 
     // Stored names come from the file: they may not leave the destination.
@@ -376,6 +441,7 @@ bool SolumtintIOPrivateImpl::decryptToFile(std::string &error, const std::string
         error = "Failed to create output file";
         return false;
     }
+    setBusyTimeout(output);
     sqlite3_backup *backup = sqlite3_backup_init(output, "main", db, "main");
     if (!backup) {
         error = "Failed to decrypt to output file (Step 1)";
@@ -383,10 +449,7 @@ bool SolumtintIOPrivateImpl::decryptToFile(std::string &error, const std::string
         QFile::remove(QString::fromStdString(outputPath));
         return false;
     }
-    int rc;
-    do {
-        rc = sqlite3_backup_step(backup, -1);
-    } while (rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+    const int rc = backupAll(backup);
     sqlite3_backup_finish(backup);
     const bool failed = rc != SQLITE_DONE || sqlite3_errcode(output) != SQLITE_OK;
     sqlite3_close_v2(output);
@@ -438,6 +501,7 @@ bool SolumtintIOPrivateImpl::encryptFromFile(std::string &error, const std::stri
         sqlite3_close_v2(plain);
         return fail("Failed to open input file");
     }
+    setBusyTimeout(plain);
     bool exported = false;
     {
         Statement attach(plain, "ATTACH DATABASE ? AS target KEY ?");
@@ -490,6 +554,7 @@ bool SolumtintIO::updateFile(std::string &error, const std::string &path, const 
 bool SolumtintIO::fileExists(const std::string &path) const { return impl()->fileExists(path); }
 qint64 SolumtintIO::fileSize(const std::string &path) const { return impl()->fileSize(path); }
 qint64 SolumtintIO::readFile(std::string &error, const std::string &path, char *buffer, qint64 capacity) const { return impl()->readFile(error, path, buffer, capacity); }
+bool SolumtintIO::readWholeFile(std::string &error, const std::string &path, QByteArray &data) const { return impl()->readWholeFile(error, path, data); }
 bool SolumtintIO::extractFile(std::string &error, const std::string &path, const std::string &folder) const { return impl()->extractFile(error, path, folder); }
 bool SolumtintIO::listFiles(std::string &error, std::vector<std::string> &list) const { return impl()->listFiles(error, list); }
 bool SolumtintIO::extractAll(std::string &error, const std::string &folder) const { return impl()->extractAll(error, folder); }

@@ -2,6 +2,8 @@
 
 #include "io/slx/BaseIO.h"
 
+#include <QByteArray>
+
 #include <string>
 #include <vector>
 
@@ -24,6 +26,8 @@ public:
     bool fileExists(const std::string &path) const;
     qint64 fileSize(const std::string &path) const;
     qint64 readFile(std::string &error, const std::string &path, char *buffer, qint64 capacity) const;
+    // The whole stored file in one look-up.
+    bool readWholeFile(std::string &error, const std::string &path, QByteArray &data) const;
     bool extractFile(std::string &error, const std::string &path, const std::string &folder) const;
     bool listFiles(std::string &error, std::vector<std::string> &list) const;
     bool extractAll(std::string &error, const std::string &folder) const;

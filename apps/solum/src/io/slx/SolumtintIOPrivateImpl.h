@@ -2,6 +2,8 @@
 
 #include "io/slx/BaseIOPrivateImpl.h"
 
+#include <QByteArray>
+
 #include <string>
 #include <vector>
 
@@ -22,16 +24,20 @@ public:
     bool fileExists(const std::string &path) const;
     qint64 fileSize(const std::string &path) const;
     qint64 readFile(std::string &error, const std::string &path, char *buffer, qint64 capacity) const;
+    bool readWholeFile(std::string &error, const std::string &path, QByteArray &data) const;
     bool extractFile(std::string &error, const std::string &path, const std::string &folder) const;
     bool listFiles(std::string &error, std::vector<std::string> &list) const;
     bool extractAll(std::string &error, const std::string &folder) const;
     bool decryptToFile(std::string &error, const std::string &outputPath) const;
     bool encryptFromFile(std::string &error, const std::string &inputPath);
 
+protected:
+    bool checkSchema(bool readOnly, bool &locked) override;
+
 private:
-    // The row id of the stored file, 0 when there is none; error is set when
-    // the lookup itself fails.
-    qint64 findRow(std::string &error, const std::string &path, bool &failed) const;
+    // True with the stored file's row id when there is one; failed (with the
+    // error) when the look-up itself went wrong.
+    bool findRow(std::string &error, const std::string &path, qint64 &row, bool &failed) const;
 };
 
 } // namespace Solum

@@ -9,25 +9,19 @@
 namespace Hueloom {
 namespace Solum {
 
-// Steps a statement, again at once for as long as the database is busy.
-inline int stepStatement(sqlite3_stmt *statement)
-{
-    int rc;
-    do {
-        rc = sqlite3_step(statement);
-    } while (rc == SQLITE_BUSY);
-    return rc;
-}
+// Statements wait for another connection's lock through the connection's
+// busy time-out (setBusyTimeout) and answer SQLITE_BUSY after it; retrying
+// at once would spin at full CPU for as long as the other side holds it.
+inline int stepStatement(sqlite3_stmt *statement) { return sqlite3_step(statement); }
 
-// Runs statements, again at once for as long as the database is busy.
-inline int execStatements(sqlite3 *db, const char *sql)
-{
-    int rc;
-    do {
-        rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-    } while (rc == SQLITE_BUSY);
-    return rc;
-}
+inline int execStatements(sqlite3 *db, const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+
+// The containers' busy time-out (a setting) on a connection.
+void setBusyTimeout(sqlite3 *db);
+
+// Copies all pages, waiting between tries while either side is locked, up to
+// the busy time-out. The last step's result code.
+int backupAll(sqlite3_backup *backup);
 
 // A prepared statement finalised when it goes out of scope.
 class Statement
@@ -35,11 +29,7 @@ class Statement
 public:
     Statement(sqlite3 *db, const char *sql)
     {
-        int rc;
-        do {
-            rc = sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr);
-        } while (rc == SQLITE_BUSY);
-        if (rc != SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_statement, nullptr) != SQLITE_OK) {
             sqlite3_finalize(m_statement);
             m_statement = nullptr;
         }

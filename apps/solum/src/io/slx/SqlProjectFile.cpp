@@ -8,7 +8,6 @@
 #include <QFile>
 
 #include <cstring>
-#include <limits>
 
 namespace Hueloom {
 namespace Solum {
@@ -65,16 +64,10 @@ QByteArray SqlProjectFile::readFile(const QString &archivePath) const
     if (!m_container->isOpen())
         return QByteArray();
     QReadLocker locker(&m_lock);
-    const std::string name = archivePath.toStdString();
-    const qint64 size = m_container->fileSize(name);
-    if (size <= 0 || size > qint64(std::numeric_limits<int>::max()))
-        return QByteArray();
-    QByteArray bytes(int(size), Qt::Uninitialized);
+    QByteArray bytes;
     std::string message;
-    const qint64 read = m_container->readFile(message, name, bytes.data(), size);
-    if (read <= 0)
+    if (!m_container->readWholeFile(message, archivePath.toStdString(), bytes) || bytes.isEmpty())
         return QByteArray();
-    bytes.resize(int(read));
     return bytes;
 }
 
@@ -87,9 +80,9 @@ bool SqlProjectFile::writeFile(const QString &archivePath, const QByteArray &dat
     std::string message;
     if (data.isNull())
         return m_container->removeFile(message, name);
-    if (m_container->fileExists(name))
-        return m_container->updateFile(message, name, data.constData(), data.size());
-    return m_container->addFile(message, name, data.constData(), data.size());
+    // Each call looks the path up once: replace, else add.
+    return m_container->updateFile(message, name, data.constData(), data.size())
+           || m_container->addFile(message, name, data.constData(), data.size());
 }
 
 QByteArray SqlProjectFile::readPartPass(ObjectPointer<Asset> part, ObjectPointer<Asset> view, int frame, const QString &pass) const
