@@ -126,6 +126,17 @@ QString AssetHelpers::uniqueName(const QStringList &existing, const QString &bas
     }
 }
 
+QString AssetHelpers::duplicateName(const QStringList &existing, const QString &sourceName,
+                                   const QString &nameTemplate)
+{
+    static const QRegularExpression copyNumber(QStringLiteral(" copy [0-9]+$"));
+    QString base = sourceName;
+    const QRegularExpressionMatch match = copyNumber.match(base);
+    if (match.hasMatch())
+        base.truncate(match.capturedStart());
+    return uniqueName(existing, nameTemplate.arg(base));
+}
+
 QString AssetHelpers::uniqueFileName(const QStringList &existing, const QString &name, const QString &extension)
 {
     // Thread-safe for concurrent use, unlike a shared QRegExp.

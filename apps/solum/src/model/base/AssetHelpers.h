@@ -22,6 +22,9 @@ public:
     static void treeNames(Object *object, QStringList &names);
 
     static QString uniqueName(const QStringList &existing, const QString &base);
+    // The name of a duplicate: the source's name without a trailing
+    // " copy <n>", put into the template ("%1 copy"), numbered to be unique.
+    static QString duplicateName(const QStringList &existing, const QString &sourceName, const QString &nameTemplate);
     static QString uniqueFileName(const QStringList &existing, const QString &name, const QString &extension);
     static QString uniqueImportName(const QStringList &existing, const QString &name);
     static int uniqueIdentifier(const QSet<int> &used);

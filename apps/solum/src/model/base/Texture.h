@@ -54,6 +54,9 @@ public:
     // The first frame's texture, or a null texture.
     OpenGL::Texture texture() const;
 
+    // Identifier 0 marks a project's "None" texture.
+    bool isNullTexture() const { return identifier() == 0; }
+
     virtual int width() const;
     virtual int height() const;
     QSize size() const;

@@ -1,0 +1,199 @@
+#include "model/slx/PartState.h"
+
+#include "base/QtHash.h"
+#include "base/Settings.h"
+#include "model/base/ObjectMutex.h"
+#include "model/slx/Look.h"
+#include "model/slx/Project.h"
+
+#include <utility>
+
+namespace Hueloom {
+namespace Solum {
+
+namespace {
+
+template <typename List, typename Pointer>
+int indexIn(const List &list, const Pointer *object)
+{
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i).data() == object)
+            return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+PartState::PartState(const PartSP &part, Look *look)
+    : m_owningLook(look)
+    , m_part(part)
+{
+    connect(this, &PartState::effectiveMaterialChanged, this, &PartState::effectiveColorChanged);
+}
+
+PartState::PartState(const PartState &other, Look *look)
+    : Object(other)
+    , m_owningLook(look)
+{
+    {
+        ObjectMutexLocker locker(other.mutex());
+        m_part = other.m_part;
+        m_isEnabled = other.m_isEnabled;
+        m_isMute = other.m_isMute;
+        m_isSolo = other.m_isSolo;
+        m_material = other.m_material;
+        m_effectiveMaterial = other.m_effectiveMaterial;
+    }
+    Project *from = other.owningLook() ? other.owningLook()->owningProject() : nullptr;
+    Project *to = look ? look->owningProject() : nullptr;
+    if (from != to && from && to) {
+        // Carried over by position in the projects' lists; what the old
+        // project does not list is left without a counterpart.
+        if (m_part) {
+            int index = indexIn(from->parts(), m_part.data());
+            if (index >= 0) {
+                m_part = to->parts().value(index);
+            } else {
+                index = indexIn(from->partGroups(), m_part.data());
+                m_part = index >= 0 ? PartSP(to->partGroups().value(index)) : PartSP();
+            }
+        }
+        const auto carry = [&](MaterialSP &material) {
+            if (material)
+                material = to->materials().value(from->materials().indexOf(material));
+        };
+        carry(m_material);
+        carry(m_effectiveMaterial);
+    }
+    if (m_effectiveMaterial)
+        connect(m_effectiveMaterial.data(), &Material::effectiveColorChanged, this,
+                &PartState::effectiveColorChanged);
+}
+
+PartState::~PartState()
+{
+    m_effectiveMaterial = MaterialSP();
+    m_material = MaterialSP();
+    m_part = PartSP();
+}
+
+PartSP PartState::part() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_part;
+}
+
+MaterialSP PartState::material() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_material;
+}
+
+Material *PartState::materialPtr() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_material.data();
+}
+
+MaterialSP PartState::effectiveMaterial() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_effectiveMaterial;
+}
+
+QColor PartState::effectiveColor() const
+{
+    const MaterialSP material = effectiveMaterial();
+    return material ? material->effectiveColor() : QColor();
+}
+
+void PartState::setPart(const PartSP &part)
+{
+    updateProperty(m_part, part, &PartState::partChanged, QStringLiteral("part"));
+}
+
+void PartState::setEnabled(bool enabled)
+{
+    updateProperty(m_isEnabled, enabled, &PartState::enabledChanged, QStringLiteral("enabled"));
+}
+
+void PartState::setMute(bool mute)
+{
+    updateProperty(m_isMute, mute, &PartState::muteChanged, QStringLiteral("mute"));
+}
+
+void PartState::setSolo(bool solo)
+{
+    updateProperty(m_isSolo, solo, &PartState::soloChanged, QStringLiteral("solo"));
+}
+
+void PartState::setMaterial(MaterialSP material)
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_material.data() == material.data())
+        return;
+    // The old material ends up in the argument, let go only once the lock is.
+    std::swap(m_material, material);
+    emit materialChanged();
+    notifyPropertyChanged(QStringLiteral("_material"));
+}
+
+void PartState::setEffectiveMaterial(const MaterialSP &material)
+{
+    if (m_effectiveMaterial.data() == material.data())
+        return;
+    if (m_effectiveMaterial)
+        disconnect(m_effectiveMaterial.data(), nullptr, this, nullptr);
+    m_effectiveMaterial = material;
+    if (m_effectiveMaterial)
+        connect(m_effectiveMaterial.data(), &Material::effectiveColorChanged, this,
+                &PartState::effectiveColorChanged);
+    emit effectiveMaterialChanged();
+}
+
+QString PartState::name() const
+{
+    const PartSP source = part();
+    return source ? source->name() : QString();
+}
+
+int PartState::identifier() const
+{
+    const PartSP source = part();
+    return source ? source->identifier() : 0;
+}
+
+QIcon PartState::thumbnail() const
+{
+    const PartSP source = part();
+    return source ? source->thumbnail() : QIcon();
+}
+
+bool PartState::operator==(const PartState &other) const
+{
+    if (this == &other)
+        return true;
+    return part().data() == other.part().data() && isEnabled() == other.isEnabled() &&
+           isMute() == other.isMute() && isSolo() == other.isSolo() &&
+           materialPtr() == other.materialPtr();
+}
+
+Oberline::Base::Hash PartState::hash() const
+{
+    const PartSP source = part();
+    Oberline::Base::Hash result = source ? source->hash() : Oberline::Base::Hash();
+    result << isEnabled();
+    if (const MaterialSP assigned = material())
+        result << assigned->hash();
+    if (const MaterialSP effective = effectiveMaterial()) {
+        result << effective->hash();
+    } else {
+        Settings *settings = Settings::InstancePtr();
+        result << (settings ? settings->unassignedMaterialColor() : QColor(Qt::white));
+    }
+    return result;
+}
+
+} // namespace Solum
+} // namespace Hueloom
