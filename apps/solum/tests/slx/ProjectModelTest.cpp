@@ -236,8 +236,9 @@ TEST_F(SlxModelTest, SettersSignalOnceAndNotifyTheirKey)
         QSignalSpy notified(object, qOverload<const QString &>(&Object::objectChanged));
         ASSERT_TRUE(meta.write(object, value));
         EXPECT_EQ(changed.count(), 1);
-        ASSERT_EQ(notified.count(), 1);
-        EXPECT_EQ(notified.at(0).at(0).toString(), QString::fromLatin1(key));
+        // A material's colour also announces its effective colour.
+        ASSERT_GE(notified.count(), 1);
+        EXPECT_EQ(notified.last().at(0).toString(), QString::fromLatin1(key));
         ASSERT_TRUE(meta.write(object, value));
         EXPECT_EQ(changed.count(), 1) << "a second write of the same value is no change";
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/base/Asset.h"
 #include "model/base/Object.h"
 #include "model/base/ObjectPointer.h"
 

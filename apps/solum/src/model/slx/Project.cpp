@@ -3,6 +3,15 @@
 namespace Hueloom {
 namespace Solum {
 
+namespace {
+
+// Properties name these pointer types where only a declaration is in sight,
+// so the meta-object cannot register them by itself.
+const int kRegisteredPointerTypes[] = {qRegisterMetaType<Project *>(), qRegisterMetaType<Look *>(),
+                                       qRegisterMetaType<Material *>(), qRegisterMetaType<TextureSetup *>()};
+
+} // namespace
+
 Project::Project(Brookhold::Resource *resource)
     : SlxAsset(resource)
     , m_partTree(new PartGroup(this))
