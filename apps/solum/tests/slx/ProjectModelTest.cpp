@@ -229,8 +229,7 @@ TEST_F(SlxModelTest, SettersSignalOnceAndNotifyTheirKey)
     };
     for (const auto &[object, property, value, key] : cases) {
         SCOPED_TRACE(std::string(object->metaObject()->className()) + "." + property);
-        const QMetaProperty meta =
-            object->metaObject()->property(object->metaObject()->indexOfProperty(property));
+        const QMetaProperty meta = object->metaObject()->property(object->metaObject()->indexOfProperty(property));
         ASSERT_TRUE(meta.isValid());
         QSignalSpy changed(object, meta.notifySignal());
         QSignalSpy notified(object, qOverload<const QString &>(&Object::objectChanged));

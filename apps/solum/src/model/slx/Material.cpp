@@ -304,10 +304,8 @@ QIcon Material::thumbnail() const
 
     const TextureSetupSP textureLayer = textureSetup();
     const TextureSetupSP decalLayer = decalSetup();
-    const OpenGL::Texture texture =
-        hasUsableTexture(*textureLayer) ? textureLayer->texture()->texture() : OpenGL::Texture::WhiteTexture();
-    const OpenGL::Texture decal =
-        hasUsableTexture(*decalLayer) ? decalLayer->texture()->texture() : OpenGL::Texture::TransparentTexture();
+    const OpenGL::Texture texture = hasUsableTexture(*textureLayer) ? textureLayer->texture()->texture() : OpenGL::Texture::WhiteTexture();
+    const OpenGL::Texture decal = hasUsableTexture(*decalLayer) ? decalLayer->texture()->texture() : OpenGL::Texture::TransparentTexture();
 
     program->bind();
     program->setUniformValue("uDiffuse", GLfloat(diffuse()));

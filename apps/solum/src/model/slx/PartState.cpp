@@ -174,9 +174,7 @@ bool PartState::operator==(const PartState &other) const
 {
     if (this == &other)
         return true;
-    return part().data() == other.part().data() && isEnabled() == other.isEnabled() &&
-           isMute() == other.isMute() && isSolo() == other.isSolo() &&
-           materialPtr() == other.materialPtr();
+    return part().data() == other.part().data() && isEnabled() == other.isEnabled() && isMute() == other.isMute() && isSolo() == other.isSolo() && materialPtr() == other.materialPtr();
 }
 
 Oberline::Base::Hash PartState::hash() const

@@ -40,19 +40,54 @@ class RenderSettings : public Asset
                    NOTIFY imageFormatChanged STORED false)
 
 public:
-    enum Size { eFixedSize = 0, eProjectSize = 1, eHalfProjectSize = 2, eQuarterProjectSize = 3 };
+    enum Size
+    {
+        eFixedSize = 0,
+        eProjectSize = 1,
+        eHalfProjectSize = 2,
+        eQuarterProjectSize = 3
+    };
     Q_ENUM(Size)
-    enum FitMode { eFit = 0, eFitWidth = 1, eFitHeight = 2, eFill = 3, eStretch = 4 };
+    enum FitMode
+    {
+        eFit = 0,
+        eFitWidth = 1,
+        eFitHeight = 2,
+        eFill = 3,
+        eStretch = 4
+    };
     Q_ENUM(FitMode)
-    enum ViewSelection { eCurrentView = 0, eAllViews = 1 };
+    enum ViewSelection
+    {
+        eCurrentView = 0,
+        eAllViews = 1
+    };
     Q_ENUM(ViewSelection)
-    enum LookSelection { eCurrentLook = 0, eUserSelectionLooks = 1, eAllLooks = 2 };
+    enum LookSelection
+    {
+        eCurrentLook = 0,
+        eUserSelectionLooks = 1,
+        eAllLooks = 2
+    };
     Q_ENUM(LookSelection)
-    enum FilterSelection { eCurrentFilter = 0, eAllFilters = 1 };
+    enum FilterSelection
+    {
+        eCurrentFilter = 0,
+        eAllFilters = 1
+    };
     Q_ENUM(FilterSelection)
-    enum FrameSelection { eCurrentFrame = 0, eAllFrames = 1 };
+    enum FrameSelection
+    {
+        eCurrentFrame = 0,
+        eAllFrames = 1
+    };
     Q_ENUM(FrameSelection)
-    enum OutputType { eOutputLooks = 0, eOutputMasks = 1, eOutputUtility = 2 };
+    enum OutputType
+    {
+        eOutputLooks = 0,
+        eOutputMasks = 1,
+        eOutputUtility = 2
+    };
     Q_ENUM(OutputType)
 
     explicit RenderSettings(Brookhold::Resource *resource = nullptr);

@@ -37,9 +37,19 @@ class TextureSetup : public Object
     Q_PROPERTY(bool isTextureAnimated READ isTextureAnimated NOTIFY isTextureAnimatedChanged)
 
 public:
-    enum WrappingMode { WrappingNone = 0, WrappingRepeat = 1, WrappingMirroredRepeat = 2 };
+    enum WrappingMode
+    {
+        WrappingNone = 0,
+        WrappingRepeat = 1,
+        WrappingMirroredRepeat = 2
+    };
     Q_ENUM(WrappingMode)
-    enum BlendingMode { BlendingNormal = 0, BlendingMultiplied = 1, BlendingVesh = 2 };
+    enum BlendingMode
+    {
+        BlendingNormal = 0,
+        BlendingMultiplied = 1,
+        BlendingVesh = 2
+    };
     Q_ENUM(BlendingMode)
 
     TextureSetup();
