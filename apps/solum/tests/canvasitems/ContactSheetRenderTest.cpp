@@ -1,9 +1,9 @@
 #include "ItemsTestSupport.h"
 
 #include "model/canvas/items/obcontactsheetitem.h"
+#include "model/canvas/items/oboutputquality.h"
 #include "model/canvas/obtransform.h"
 #include "renderer/canvas/obimagerendermanager.h"
-#include "renderer/canvas/oboutputquality.h"
 #include "renderer/opengl/MipmapProvider.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,7 @@
 #include "renderer/imageutils/ImageScaler.h"
 
+#include "io/TextureInfo.h"
+
 #include <QImage>
 #include <gtest/gtest.h>
 #include <qfloat16.h>

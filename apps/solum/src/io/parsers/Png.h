@@ -1,6 +1,6 @@
 #pragma once
 
-#include "renderer/imageutils/ImageScaler.h"
+#include "io/TextureInfo.h"
 
 #include <png.h>
 

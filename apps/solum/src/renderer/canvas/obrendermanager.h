@@ -5,9 +5,9 @@
 #include "core/Renderer.h"
 #include "model/base/ObjectPointer.h"
 #include "model/canvas/items/obbaseitem.h"
+#include "model/canvas/items/oboutputquality.h"
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/obvariation.h"
-#include "renderer/canvas/oboutputquality.h"
 #include "renderer/canvas/obrendernodesynchronizer.h"
 #include "renderer/opengl/Texture.h"
 

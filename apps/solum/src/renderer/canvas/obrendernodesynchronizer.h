@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/base/ObjectPointer.h"
-#include "renderer/canvas/oboutputquality.h"
+#include "model/canvas/items/oboutputquality.h"
 #include "renderer/opengl/Texture.h"
 
 #include <QColor>

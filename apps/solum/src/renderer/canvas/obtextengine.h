@@ -1,6 +1,6 @@
 #pragma once
 
-#include "renderer/canvas/oboutputquality.h"
+#include "model/canvas/items/oboutputquality.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -3,8 +3,6 @@
 #include <QImage>
 #include <QtGlobal>
 
-#include <memory>
-
 namespace ImageUtils {
 
 // Asked once per output column and row; true stops the scaling.
@@ -23,28 +21,6 @@ public:
     static QImage scaleQImageLinear(const QImage &source, int width, int height, CancelCallback cancel, void *user);
     // Two-dimensional Lanczos window per pixel; slow, kept for comparison.
     static QImage scaleQImage_slow(const QImage &source, int width, int height);
-};
-
-// Decoded pixels with their data window, as the PNG reader hands them on.
-struct TextureInfo
-{
-    std::unique_ptr<unsigned char[]> pixels;
-    quint64 pixelsSize = 0;
-    quint64 bytesPerLine = 0;
-    quint32 width = 0;
-    quint32 height = 0;
-    quint8 bitDepth = 8;
-    quint8 channels = 4;
-    bool halfFloat = false;
-    bool empty = false;
-    int left = -1;
-    int right = -1;
-    int top = -1;
-    int bottom = -1;
-
-    void allocatePixels(quint64 byteCount);
-    // True when it computed the data window now, false when it was valid.
-    bool ensureBoundsValid();
 };
 
 void convertToHalfFloat(quint16 *samples, quint64 count);

@@ -3,7 +3,7 @@
 #include "model/base/Swatch.h"
 #include "model/canvas/items/obbaseitemstate.h"
 #include "model/canvas/items/obrendereditem.h"
-#include "renderer/canvas/oboutputquality.h"
+#include "model/canvas/items/oboutputquality.h"
 #include "renderer/opengl/Texture.h"
 
 #include <QColor>
