@@ -1,6 +1,7 @@
 #pragma once
 
-#include <Exception.h>
+// By its folder: a bare "Exception.h" is this header's own name.
+#include "base/src/Exception.h"
 
 namespace Oberline {
 namespace Breakpad {

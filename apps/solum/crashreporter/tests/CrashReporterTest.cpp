@@ -183,3 +183,13 @@ TEST(CrashReporter, InteractiveModeShowsTheDialogAfterTheClientHasGone)
     EXPECT_EQ(log.count("Exiting...0\n"), 1);
     EXPECT_EQ(log.count("Attempting minidump uploads"), 0);
 }
+
+bool crashReporterExceptionIsABaseException();
+
+// The crash reporter's Exception.h, found first by its bare name, still reaches
+// the base library's header (see headers/ExceptionHeader.cpp, which does not
+// compile otherwise).
+TEST(CrashReporter, ExceptionHeaderNamesTheBaseLibraryHeaderByItsFolder)
+{
+    EXPECT_TRUE(crashReporterExceptionIsABaseException());
+}
