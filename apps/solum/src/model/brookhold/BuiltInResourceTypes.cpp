@@ -3,6 +3,7 @@
 #include "io/brookhold/CanvasDocumentLoader.h"
 #include "io/brookhold/CanvasProjectLoader.h"
 #include "io/brookhold/CollectionLoader.h"
+#include "io/brookhold/FilterLoader.h"
 #include "io/brookhold/ImageLoader.h"
 #include "io/brookhold/LinkLoader.h"
 #include "io/brookhold/PaletteLoader.h"
@@ -57,7 +58,8 @@ void ResourceTypeInfo::registerBuiltInResourceTypes()
         {ResourceType_Font, "font", QT_TRANSLATE_NOOP("QObject", "Font"), false, nullptr, nullptr},
         {ResourceType_Image, "image", QT_TRANSLATE_NOOP("QObject", "Image"), false, nullptr, &make<ImageLoader>},
         {ResourceType_Palette, "palette", QT_TRANSLATE_NOOP("QObject", "Palette"), true, nullptr, &make<PaletteLoader>},
-        {ResourceType_RuleSet, "ruleset", QT_TRANSLATE_NOOP("QObject", "Rule Set"), false, nullptr, nullptr},
+        {ResourceType_RuleSet, "ruleset", QT_TRANSLATE_NOOP("QObject", "Rule Set"), false, nullptr,
+         &make<Vars::FilterLoader>},
         {ResourceType_Swatch, "swatch", QT_TRANSLATE_NOOP("QObject", "Swatch"), false, nullptr, nullptr},
         {ResourceType_Table, "table", QT_TRANSLATE_NOOP("QObject", "Table"), false, nullptr, &make<TableLoader>},
         {ResourceType_Text, "text", QT_TRANSLATE_NOOP("QObject", "Text"), false, nullptr, &make<TextLoader>},

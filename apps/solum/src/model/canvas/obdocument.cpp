@@ -7,6 +7,7 @@
 #include "model/canvas/oboperations.h"
 #include "model/canvas/obpreorderiterator.h"
 #include "model/canvas/obproject.h"
+#include "model/vars/VariationFilterAsset.h"
 
 #include <QVector>
 
@@ -101,6 +102,7 @@ Document::Document(const Document &other, Brookhold::Resource *resource)
     {
         ObjectMutexLocker locker(other.mutex());
         m_owningProject = other.m_owningProject;
+        m_ruleSet = other.m_ruleSet;
         m_selectedRuleSet = other.m_selectedRuleSet;
         m_adjustVariationBasedOnRuleset = other.m_adjustVariationBasedOnRuleset;
         m_dpi = other.m_dpi;
@@ -193,6 +195,31 @@ void Document::setSelectedRuleSet(const Brookhold::ResourceHandle &ruleSet)
     m_selectedRuleSet.copyFrom(ruleSet, false);
     emit selectedRuleSetChanged();
     notifyPropertyChanged(QStringLiteral("_selectedRuleSet"));
+}
+
+Vars::VariationRuleSet *Document::ruleSet() const
+{
+    Brookhold::ResourceHandle selected;
+    {
+        ObjectMutexLocker locker(mutex());
+        if (m_ruleSet)
+            return m_ruleSet;
+        selected = m_selectedRuleSet;
+    }
+    // Resolved after the document's lock is let go: the asset may have to
+    // be loaded, which takes the resource's and the repository's locks.
+    const Brookhold::ResourceSP resource = selected.resource();
+    if (!resource)
+        return nullptr;
+    const AssetSP asset = resource->asset();
+    const auto *ruleSetAsset = qobject_cast<const Vars::VariationFilterAsset *>(asset.data());
+    return ruleSetAsset ? ruleSetAsset->ruleSet() : nullptr;
+}
+
+void Document::setRuleSet(Vars::VariationRuleSet *ruleSet)
+{
+    ObjectMutexLocker locker(mutex());
+    m_ruleSet = ruleSet;
 }
 
 bool Document::adjustVariationBasedOnRuleset() const

@@ -10,6 +10,10 @@
 #include <QSet>
 
 namespace Hueloom {
+namespace Vars {
+class VariationRuleSet;
+} // namespace Vars
+
 namespace Canvas {
 
 class Project;
@@ -63,6 +67,11 @@ public:
     void setDpi(const int &dpi);
     Brookhold::ResourceHandle selectedRuleSet() const;
     void setSelectedRuleSet(const Brookhold::ResourceHandle &ruleSet);
+    // The rule set given directly, else the one of the selected rule-set
+    // resource's asset; null when neither is there.
+    Vars::VariationRuleSet *ruleSet() const;
+    // Not owned; takes precedence over the selected rule set.
+    void setRuleSet(Vars::VariationRuleSet *ruleSet);
     bool adjustVariationBasedOnRuleset() const;
     void setAdjustVariationBasedOnRuleset(bool adjust);
 
@@ -134,6 +143,7 @@ private:
     void removeItemsTree(BaseItem *item);
 
     QPointer<Project> m_owningProject;
+    Vars::VariationRuleSet *m_ruleSet = nullptr;
     Brookhold::ResourceHandle m_selectedRuleSet{false};
     bool m_adjustVariationBasedOnRuleset = false;
     int m_dpi = 300;

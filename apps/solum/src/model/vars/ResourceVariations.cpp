@@ -11,8 +11,11 @@
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obproject.h"
 #include "model/canvas/obvariation.h"
+#include "model/vars/VariationRuleSet.h"
 
 #include <QSet>
+
+#include <limits>
 
 namespace Hueloom {
 namespace Vars {
@@ -119,6 +122,24 @@ int ResourceVariations::numberOfAllVariations() const
     return int(product);
 }
 
+qint64 ResourceVariations::remainingCombinations() const
+{
+    // The present indices read as a number whose first digit turns fastest.
+    const qint64 cap = qint64(std::numeric_limits<int>::max()) + 1;
+    qint64 visited = 0;
+    qint64 total = 1;
+    for (const std::unique_ptr<VariantChoice> &choice : m_choices) {
+        const int count = choice->candidates.size();
+        if (count == 0)
+            continue;
+        visited += choice->index * total;
+        total *= count;
+        if (total >= cap)
+            return cap;
+    }
+    return total - visited;
+}
+
 void ResourceVariations::resetProgress()
 {
     for (const std::unique_ptr<VariantChoice> &choice : m_choices)
@@ -127,10 +148,8 @@ void ResourceVariations::resetProgress()
 
 bool ResourceVariations::isVariationValid(const Variation &variation) const
 {
-    Q_UNUSED(variation);
-    // Validity is the document's rule set's answer; no rule set can be
-    // evaluated here, and without one no combination is valid.
-    return false;
+    Vars::VariationRuleSet *ruleSet = m_document ? m_document->ruleSet() : nullptr;
+    return ruleSet && ruleSet->testVariation(variation);
 }
 
 bool ResourceVariations::appendCurrentVariationIfValid(bool onlyValid, QList<ObjectPointer<Variation>> &out)
@@ -160,16 +179,26 @@ QList<ObjectPointer<Variation>> ResourceVariations::produceVariations(bool onlyV
     QList<ObjectPointer<Variation>> out;
     if (!m_variation)
         return out;
-    if (listener) {
-        const int total = numberOfAllVariations();
-        listener->setMaximum(maxCount > 0 ? qMin(total, maxCount) : total);
-    }
+    // The combinations this call visits, from the present indices on: every
+    // one of them is tried, whether or not it is kept. Only when each tried
+    // one is kept does the limit bound them in advance.
+    qint64 planned = remainingCombinations();
+    if (!onlyValid && maxCount > 0)
+        planned = qMin<qint64>(planned, maxCount);
+    planned = qMin<qint64>(planned, std::numeric_limits<int>::max());
+    if (listener)
+        listener->setMaximum(int(planned));
+    int tried = 1;
     appendCurrentVariationIfValid(onlyValid, out);
     if (listener)
         listener->advance(1);
     for (;;) {
-        if (maxCount > 0 && out.size() >= maxCount)
+        if (maxCount > 0 && out.size() >= maxCount) {
+            // The limit was met early: the total becomes what was tried.
+            if (listener && tried < planned)
+                listener->setMaximum(tried);
             break;
+        }
         // Odometer step: the first digit that can still turn turns, the ones
         // before it go back to 0.
         auto next = m_choices.begin();
@@ -181,6 +210,7 @@ QList<ObjectPointer<Variation>> ResourceVariations::produceVariations(bool onlyV
         for (auto it = m_choices.begin(); it != next; ++it)
             (*it)->index = 0;
         appendCurrentVariationIfValid(onlyValid, out);
+        ++tried;
         if (listener) {
             listener->advance(1);
             if (listener->isCancelled())

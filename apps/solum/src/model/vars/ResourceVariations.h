@@ -38,8 +38,9 @@ public:
     void init(const ObjectPointer<Canvas::SheetItem> &sheet, const QList<Canvas::BaseItem *> &objects,
               bool withPalettes);
 
-    // The progress total: the product of the candidate counts (wrapping in
-    // 32 bits), leaving out choices over 3D projects.
+    // The product of the candidate counts (wrapping in 32 bits), leaving
+    // out choices over 3D projects. It is not the number of combinations
+    // visited; produceVariations reports that one as its progress total.
     int numberOfAllVariations() const;
     void resetProgress();
     // In odometer order, the first choice turning fastest, starting at the
@@ -65,6 +66,9 @@ private:
     void addChoice(Brookhold::Variant *variant, const Brookhold::ResourceHandle &source, bool addEmptyChoice);
     void createPaletteVariant();
     bool isVariationValid(const Canvas::Variation &variation) const;
+    // The combinations from the present indices to the last, the present
+    // one included (capped just above the int range).
+    qint64 remainingCombinations() const;
     bool appendCurrentVariationIfValid(bool onlyValid, QList<ObjectPointer<Canvas::Variation>> &out);
 
     Canvas::Document *m_document = nullptr;

@@ -1,0 +1,313 @@
+#include "model/vars/FilterExpression.h"
+
+#include "model/brookhold/Resource.h"
+#include "model/canvas/items/obbaseitemstate.h"
+#include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/oboperations.h"
+#include "model/canvas/obvariation.h"
+
+#include <stdexcept>
+#include <typeinfo>
+
+namespace Hueloom {
+namespace Vars {
+
+namespace {
+
+// Stands in for an invalid right-hand side of contains, so that nothing
+// ordinary holds it.
+const char kNoValueText[] = "123213####~~~####";
+
+bool truth(const QVariant &value)
+{
+    return value.isValid() && value.toBool();
+}
+
+float number(const QVariant &value)
+{
+    bool ok = false;
+    const float result = value.isValid() ? value.toFloat(&ok) : 0.f;
+    if (!ok)
+        throw std::logic_error("Value must be a number!");
+    return result;
+}
+
+void place(FilterExpressionSP &slot, const FilterExpressionSP &child, FilterExpression *parent)
+{
+    slot = child;
+    if (slot)
+        slot->setParent(parent);
+}
+
+bool eqOrBothMissing(const FilterExpressionSP &a, const FilterExpressionSP &b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a->eq(b.data());
+}
+
+} // namespace
+
+QString FilterExpression::operandText(const FilterExpressionSP &operand) const
+{
+    if (!operand)
+        return QString();
+    const QString text = operand->toString();
+    return operand->precedence() > m_precedence ? QLatin1Char('(') + text + QLatin1Char(')') : text;
+}
+
+// ExpressionRoot
+
+void ExpressionRoot::setExpression(FilterExpression *expression)
+{
+    setExpression(FilterExpressionSP(expression));
+}
+
+void ExpressionRoot::setExpression(const FilterExpressionSP &expression)
+{
+    place(m_expression, expression, this);
+}
+
+QVariant ExpressionRoot::eval(const Canvas::Variation &variation)
+{
+    return m_expression ? m_expression->eval(variation) : QVariant();
+}
+
+bool ExpressionRoot::eq(const FilterExpression *other) const
+{
+    if (!m_expression || !other)
+        return false;
+    if (auto *root = dynamic_cast<const ExpressionRoot *>(other))
+        return root->m_expression && m_expression->eq(root->m_expression.data());
+    return m_expression->eq(other);
+}
+
+QString ExpressionRoot::toString()
+{
+    return m_expression ? m_expression->toString() : QString();
+}
+
+// Literals
+
+QVariant NumberLiteralExpression::eval(const Canvas::Variation &)
+{
+    return QVariant(m_number);
+}
+
+bool NumberLiteralExpression::eq(const FilterExpression *other) const
+{
+    auto *literal = dynamic_cast<const NumberLiteralExpression *>(other);
+    return literal && literal->m_number == m_number;
+}
+
+QString NumberLiteralExpression::toString()
+{
+    return QString::number(double(m_number), 'g', 6);
+}
+
+QVariant StringLiteralExpression::eval(const Canvas::Variation &)
+{
+    return QVariant(m_value);
+}
+
+bool StringLiteralExpression::eq(const FilterExpression *other) const
+{
+    auto *literal = dynamic_cast<const StringLiteralExpression *>(other);
+    return literal && literal->m_value == m_value;
+}
+
+QString StringLiteralExpression::toString()
+{
+    return QLatin1Char('"') + m_value + QLatin1Char('"');
+}
+
+// ResourceExpression
+
+QVariant ResourceExpression::eval(const Canvas::Variation &variation)
+{
+    Canvas::SheetItem *sheet = variation.owningSheet();
+    if (!sheet)
+        return QVariant();
+    Canvas::BaseItem *item = Canvas::Operations::findItemWithName(*sheet, m_baseItemName);
+    if (!item)
+        return QVariant();
+    const Canvas::BaseItemStateSP state = variation.getStateFor<Canvas::BaseItemState>(item, false);
+    if (!state)
+        return QVariant();
+    const Brookhold::ResourceSP resource = state->variant().resource();
+    if (!resource)
+        return QVariant();
+    if (m_propertyId == QLatin1String("stringIdentifier"))
+        return QVariant(resource->absoluteStringId());
+    const AssetSP asset = resource->asset();
+    if (!asset)
+        return QVariant();
+    return asset->property(m_propertyId.toUtf8().constData());
+}
+
+bool ResourceExpression::eq(const FilterExpression *other) const
+{
+    auto *reference = dynamic_cast<const ResourceExpression *>(other);
+    return reference && reference->m_baseItemName == m_baseItemName && reference->m_propertyId == m_propertyId
+           && reference->m_implicitItem == m_implicitItem;
+}
+
+QString ResourceExpression::toString()
+{
+    return m_implicitItem ? m_propertyId : m_baseItemName + QLatin1Char('.') + m_propertyId;
+}
+
+// NotExpression
+
+NotExpression::NotExpression(FilterExpression *argument)
+    : NotExpression()
+{
+    setArgument(argument);
+}
+
+NotExpression::NotExpression(const FilterExpressionSP &argument)
+    : NotExpression()
+{
+    setArgument(argument);
+}
+
+void NotExpression::setArgument(FilterExpression *argument)
+{
+    setArgument(FilterExpressionSP(argument));
+}
+
+void NotExpression::setArgument(const FilterExpressionSP &argument)
+{
+    place(m_argument, argument, this);
+}
+
+QVariant NotExpression::eval(const Canvas::Variation &variation)
+{
+    const QVariant value = m_argument ? m_argument->eval(variation) : QVariant();
+    return QVariant(value.isValid() ? !value.toBool() : false);
+}
+
+bool NotExpression::eq(const FilterExpression *other) const
+{
+    auto *negation = dynamic_cast<const NotExpression *>(other);
+    return negation && eqOrBothMissing(m_argument, negation->m_argument);
+}
+
+QString NotExpression::toString()
+{
+    return QStringLiteral("not ") + operandText(m_argument);
+}
+
+// BinaryExpression
+
+BinaryExpression::BinaryExpression(int precedence, const QString &token, FilterExpression *left,
+                                   FilterExpression *right)
+    : BinaryExpression(precedence, token)
+{
+    setLeft(left);
+    setRight(right);
+}
+
+void BinaryExpression::setLeft(FilterExpression *left)
+{
+    setLeft(FilterExpressionSP(left));
+}
+
+void BinaryExpression::setLeft(const FilterExpressionSP &left)
+{
+    place(m_left, left, this);
+}
+
+void BinaryExpression::setRight(FilterExpression *right)
+{
+    setRight(FilterExpressionSP(right));
+}
+
+void BinaryExpression::setRight(const FilterExpressionSP &right)
+{
+    place(m_right, right, this);
+}
+
+QString BinaryExpression::toString()
+{
+    return operandText(m_left) + QLatin1Char(' ') + m_token + QLatin1Char(' ') + operandText(m_right);
+}
+
+bool BinaryExpression::sameOperands(const FilterExpression *other) const
+{
+    auto *binary = static_cast<const BinaryExpression *>(other);
+    return eqOrBothMissing(m_left, binary->m_left) && eqOrBothMissing(m_right, binary->m_right);
+}
+
+QVariant BinaryExpression::leftValue(const Canvas::Variation &variation)
+{
+    return m_left ? m_left->eval(variation) : QVariant();
+}
+
+QVariant BinaryExpression::rightValue(const Canvas::Variation &variation)
+{
+    return m_right ? m_right->eval(variation) : QVariant();
+}
+
+#define HUELOOM_BINARY_EQ(Class)                                                \
+    bool Class::eq(const FilterExpression *other) const                         \
+    {                                                                           \
+        return other && typeid(*other) == typeid(Class) && sameOperands(other); \
+    }
+
+HUELOOM_BINARY_EQ(LesserThanExpression)
+HUELOOM_BINARY_EQ(GreaterThanExpression)
+HUELOOM_BINARY_EQ(EqualExpression)
+HUELOOM_BINARY_EQ(ContainsExpression)
+HUELOOM_BINARY_EQ(AndExpression)
+HUELOOM_BINARY_EQ(OrExpression)
+
+#undef HUELOOM_BINARY_EQ
+
+QVariant LesserThanExpression::eval(const Canvas::Variation &variation)
+{
+    const float left = number(leftValue(variation));
+    const float right = number(rightValue(variation));
+    return QVariant(left < right);
+}
+
+QVariant GreaterThanExpression::eval(const Canvas::Variation &variation)
+{
+    const float left = number(leftValue(variation));
+    const float right = number(rightValue(variation));
+    return QVariant(left > right);
+}
+
+QVariant EqualExpression::eval(const Canvas::Variation &variation)
+{
+    const QVariant left = leftValue(variation);
+    const QVariant right = rightValue(variation);
+    return QVariant(left == right);
+}
+
+QVariant ContainsExpression::eval(const Canvas::Variation &variation)
+{
+    const QVariant left = leftValue(variation);
+    const QVariant right = rightValue(variation);
+    const QString leftText = left.isValid() ? left.toString() : QString();
+    const QString rightText = right.isValid() ? right.toString() : QString::fromLatin1(kNoValueText);
+    return QVariant(leftText.contains(rightText, Qt::CaseSensitive));
+}
+
+// No short cut: an error in the right operand is raised whatever the left is.
+QVariant AndExpression::eval(const Canvas::Variation &variation)
+{
+    const bool left = truth(leftValue(variation));
+    const bool right = truth(rightValue(variation));
+    return QVariant(left && right);
+}
+
+QVariant OrExpression::eval(const Canvas::Variation &variation)
+{
+    const bool left = truth(leftValue(variation));
+    const bool right = truth(rightValue(variation));
+    return QVariant(left || right);
+}
+
+} // namespace Vars
+} // namespace Hueloom

@@ -1,0 +1,235 @@
+#pragma once
+
+#include <QSharedPointer>
+#include <QString>
+#include <QVariant>
+
+namespace Hueloom {
+namespace Canvas {
+class Variation;
+} // namespace Canvas
+
+namespace Vars {
+
+class FilterExpression;
+using FilterExpressionSP = QSharedPointer<FilterExpression>;
+
+// A node of a rule's expression tree. Children are shared; the parent link is
+// a plain back pointer so that a row of the rule editor can find the slot
+// that holds its node.
+class FilterExpression
+{
+public:
+    explicit FilterExpression(int precedence)
+        : m_precedence(precedence)
+    {
+    }
+    FilterExpression(const FilterExpression &other) = default;
+    virtual ~FilterExpression() = default;
+
+    virtual QVariant eval(const Canvas::Variation &variation) = 0;
+    virtual bool eq(const FilterExpression *other) const = 0;
+    virtual QString toString() = 0;
+
+    int precedence() const { return m_precedence; }
+    FilterExpression *parent() const { return m_parent; }
+    void setParent(FilterExpression *parent) { m_parent = parent; }
+
+protected:
+    // The operand's text, in parentheses when it binds more loosely than
+    // the node that writes it.
+    QString operandText(const FilterExpressionSP &operand) const;
+
+private:
+    FilterExpression &operator=(const FilterExpression &) = delete;
+
+    int m_precedence = 0;
+    FilterExpression *m_parent = nullptr;
+};
+
+class ExpressionRoot : public FilterExpression
+{
+public:
+    ExpressionRoot()
+        : FilterExpression(0)
+    {
+    }
+    // Takes ownership; the expression's parent is left as it is.
+    explicit ExpressionRoot(FilterExpression *expression)
+        : FilterExpression(0)
+        , m_expression(expression)
+    {
+    }
+    ExpressionRoot(const ExpressionRoot &other) = default;
+
+    FilterExpressionSP expression() const { return m_expression; }
+    void setExpression(FilterExpression *expression);
+    void setExpression(const FilterExpressionSP &expression);
+
+    // Without a wrapped expression: an invalid value, equal to nothing, no text.
+    QVariant eval(const Canvas::Variation &variation) override;
+    bool eq(const FilterExpression *other) const override;
+    QString toString() override;
+
+private:
+    FilterExpressionSP m_expression;
+};
+
+class NumberLiteralExpression : public FilterExpression
+{
+public:
+    explicit NumberLiteralExpression(float number = 0.f)
+        : FilterExpression(0)
+        , m_number(number)
+    {
+    }
+    NumberLiteralExpression(const NumberLiteralExpression &other) = default;
+
+    float number() const { return m_number; }
+    void setNumber(float number) { m_number = number; }
+
+    QVariant eval(const Canvas::Variation &variation) override;
+    bool eq(const FilterExpression *other) const override;
+    QString toString() override;
+
+private:
+    float m_number = 0.f;
+};
+
+class StringLiteralExpression : public FilterExpression
+{
+public:
+    explicit StringLiteralExpression(const QString &value = QString())
+        : FilterExpression(0)
+        , m_value(value)
+    {
+    }
+    StringLiteralExpression(const StringLiteralExpression &other) = default;
+
+    QString value() const { return m_value; }
+    void setValue(const QString &value) { m_value = value; }
+
+    QVariant eval(const Canvas::Variation &variation) override;
+    bool eq(const FilterExpression *other) const override;
+    QString toString() override;
+
+private:
+    QString m_value;
+};
+
+// A property of the resource that an item of the variation shows.
+class ResourceExpression : public FilterExpression
+{
+public:
+    explicit ResourceExpression(const QString &baseItemName = QString(), const QString &propertyId = QString(),
+                                bool implicitItem = false)
+        : FilterExpression(0)
+        , m_baseItemName(baseItemName)
+        , m_propertyId(propertyId)
+        , m_implicitItem(implicitItem)
+    {
+    }
+    ResourceExpression(const ResourceExpression &other) = default;
+
+    QString baseItemName() const { return m_baseItemName; }
+    void setBaseItemName(const QString &name) { m_baseItemName = name; }
+    QString propertyId() const { return m_propertyId; }
+    void setPropertyId(const QString &id) { m_propertyId = id; }
+    bool implicitItem() const { return m_implicitItem; }
+
+    QVariant eval(const Canvas::Variation &variation) override;
+    bool eq(const FilterExpression *other) const override;
+    QString toString() override;
+
+private:
+    QString m_baseItemName;
+    QString m_propertyId;
+    bool m_implicitItem = false;
+};
+
+class NotExpression : public FilterExpression
+{
+public:
+    NotExpression()
+        : FilterExpression(3)
+    {
+    }
+    explicit NotExpression(FilterExpression *argument);
+    explicit NotExpression(const FilterExpressionSP &argument);
+    NotExpression(const NotExpression &other) = default;
+
+    FilterExpressionSP argument() const { return m_argument; }
+    void setArgument(FilterExpression *argument);
+    void setArgument(const FilterExpressionSP &argument);
+
+    QVariant eval(const Canvas::Variation &variation) override;
+    bool eq(const FilterExpression *other) const override;
+    QString toString() override;
+
+private:
+    FilterExpressionSP m_argument;
+};
+
+class BinaryExpression : public FilterExpression
+{
+public:
+    BinaryExpression(int precedence, const QString &token)
+        : FilterExpression(precedence)
+        , m_token(token)
+    {
+    }
+    BinaryExpression(int precedence, const QString &token, FilterExpression *left, FilterExpression *right);
+    BinaryExpression(const BinaryExpression &other) = default;
+
+    FilterExpressionSP left() const { return m_left; }
+    FilterExpressionSP right() const { return m_right; }
+    QString token() const { return m_token; }
+    void setLeft(FilterExpression *left);
+    void setLeft(const FilterExpressionSP &left);
+    void setRight(FilterExpression *right);
+    void setRight(const FilterExpressionSP &right);
+
+    QString toString() override;
+
+protected:
+    // Both operands of the very same class are eq.
+    bool sameOperands(const FilterExpression *other) const;
+    // Both values, the left first; an operand that is missing gives an
+    // invalid value.
+    QVariant leftValue(const Canvas::Variation &variation);
+    QVariant rightValue(const Canvas::Variation &variation);
+
+private:
+    FilterExpressionSP m_left;
+    FilterExpressionSP m_right;
+    QString m_token;
+};
+
+#define HUELOOM_BINARY_EXPRESSION(Class, Precedence, Token)                    \
+    class Class : public BinaryExpression                                      \
+    {                                                                          \
+    public:                                                                    \
+        Class()                                                                \
+            : BinaryExpression(Precedence, QStringLiteral(Token))              \
+        {                                                                      \
+        }                                                                      \
+        Class(FilterExpression *left, FilterExpression *right)                 \
+            : BinaryExpression(Precedence, QStringLiteral(Token), left, right) \
+        {                                                                      \
+        }                                                                      \
+        Class(const Class &other) = default;                                   \
+        QVariant eval(const Canvas::Variation &variation) override;            \
+        bool eq(const FilterExpression *other) const override;                 \
+    };
+
+HUELOOM_BINARY_EXPRESSION(LesserThanExpression, 8, "<")
+HUELOOM_BINARY_EXPRESSION(GreaterThanExpression, 8, ">")
+HUELOOM_BINARY_EXPRESSION(EqualExpression, 9, "=")
+HUELOOM_BINARY_EXPRESSION(ContainsExpression, 9, "contains")
+HUELOOM_BINARY_EXPRESSION(AndExpression, 13, "and")
+HUELOOM_BINARY_EXPRESSION(OrExpression, 14, "or")
+
+#undef HUELOOM_BINARY_EXPRESSION
+
+} // namespace Vars
+} // namespace Hueloom
