@@ -5,6 +5,7 @@
 #include "geometry/SegmentOffset.h"
 
 #include <cmath>
+#include <limits>
 
 namespace Oberline {
 namespace Linewright {
@@ -16,6 +17,18 @@ using PF = TPoint2D<float>;
 const int kPiecesPerSegment = 10;
 const double kOffsetTolerance = 0.25;
 const int kSamplesPerSegment = 100;
+
+// Unit direction of travel at the end of a segment, from its last handle that
+// differs from the end point.
+PF endDirection(const TCubicBezier<float> &c)
+{
+    for (const PF &from : {c.p2, c.p1, c.p0}) {
+        const PF d = c.p3 - from;
+        if (d.lengthSquared() > 0.0f)
+            return d.normalized();
+    }
+    return PF(1.0f, 0.0f);
+}
 
 } // namespace
 
@@ -102,6 +115,10 @@ void PathStroker::strokeSide(Path *source, double d0, double d1, Path *out) cons
     const int n = source->numSegments();
     bool havePrevious = false;
     TCubicBezier<float> previous;
+    // Corners are told inner or outer by the source's direction: on a bend
+    // tighter than the offset distance the offset runs backwards near its end
+    // and its own direction would make an outer corner look inner.
+    PF sourceDirection(1.0f, 0.0f);
     TCubicBezier<float> pieces[kPiecesPerSegment];
     for (int i = 0; i < n; ++i) {
         const TCubicBezier<float> seg = source->segment(i);
@@ -113,15 +130,16 @@ void PathStroker::strokeSide(Path *source, double d0, double d1, Path *out) cons
         for (int k = 0; k < count; ++k) {
             TCubicBezier<float> piece = pieces[k];
             if (k == 0 && havePrevious)
-                joinPoints(previous, piece, out->directionAtEnd(), m_joinStyle, out);
+                joinPoints(previous, piece, sourceDirection, m_joinStyle, out);
             out->addSegment(piece, false);
             previous = piece;
             havePrevious = true;
         }
+        sourceDirection = endDirection(seg);
     }
     if (source->isClosed() && havePrevious) {
         TCubicBezier<float> first = out->segment(0);
-        joinPoints(previous, first, out->directionAtEnd(), m_joinStyle, out);
+        joinPoints(previous, first, sourceDirection, m_joinStyle, out);
         out->setSegment(0, first);
         if (out->numKnots() > 1) {
             Path::Knot k0 = out->knot(0);
@@ -145,11 +163,24 @@ void PathStroker::joinPoints(TCubicBezier<float> &previous, TCubicBezier<float> 
             out->addPoint(b);
             return;
         }
+        // The crossing nearest the corner along the outline: the search finds
+        // crossings depth first, and a far one would cut the outline short
+        // and leave a wedge outside the stroke.
+        const double previousLength = previous.length();
+        TPair nearest = pairs.first();
+        double best = std::numeric_limits<double>::infinity();
+        for (const TPair &pair : pairs) {
+            const double along = previousLength - previous.lengthAtParameter(pair.first) + next.lengthAtParameter(pair.second);
+            if (along < best) {
+                best = along;
+                nearest = pair;
+            }
+        }
         TCubicBezier<float> left, right;
-        previous.divide(pairs.first().first, left, right);
+        previous.divide(nearest.first, left, right);
         out->setSegment(out->numSegments() - 1, left);
         TCubicBezier<float> nextLeft, nextRight;
-        next.divide(pairs.first().second, nextLeft, nextRight);
+        next.divide(nearest.second, nextLeft, nextRight);
         next = nextRight;
         return;
     }
@@ -160,7 +191,7 @@ void PathStroker::joinPoints(TCubicBezier<float> &previous, TCubicBezier<float> 
         return;
     case Qt::RoundJoin:
         if ((a - b).lengthSquared() > 0.0001)
-            out->addArc(a, out->directionAtEnd(), b);
+            out->addArc(a, direction, b);
         return;
     case Qt::SvgMiterJoin: {
         const PF m = normalTo(PF(b - a)).normalized();

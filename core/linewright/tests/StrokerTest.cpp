@@ -1,10 +1,17 @@
 #include "geometry/PathStroker.h"
 #include "geometry/SegmentOffset.h"
 
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <random>
 
 using namespace Oberline::Linewright;
 using PF = TPoint2D<float>;
@@ -290,4 +297,124 @@ TEST(StrokerTest, NegativeWidthOffsetsAndBadInput)
     }
     EXPECT_TRUE(plain.createStroke(IntrusivePointer<Path>(Path::create())).isEmpty());
     EXPECT_EQ(plain.createStroke(polyline({PF(1, 1), PF(1, 1)})).size(), 1); // caps alone
+}
+
+namespace {
+
+// Pixels of the region painted by fill at the given scale, as a mask.
+QImage mask(const QRectF &box, double scale, const std::function<void(QPainter &)> &fill)
+{
+    QImage image(int(std::ceil(box.width() * scale)) + 4, int(std::ceil(box.height() * scale)) + 4,
+                 QImage::Format_Grayscale8);
+    image.fill(0);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.translate(2, 2);
+    painter.scale(scale, scale);
+    painter.translate(-box.left(), -box.top());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    fill(painter);
+    painter.end();
+    return image;
+}
+
+// Differing pixels as a share of the exact region's pixels.
+double difference(const QImage &got, const QImage &exact)
+{
+    qint64 differ = 0, inside = 0;
+    for (int y = 0; y < exact.height(); ++y) {
+        const uchar *g = got.constScanLine(y);
+        const uchar *e = exact.constScanLine(y);
+        for (int x = 0; x < exact.width(); ++x) {
+            differ += (g[x] != 0) != (e[x] != 0);
+            inside += e[x] != 0;
+        }
+    }
+    return inside ? double(differ) / double(inside) : 0.0;
+}
+
+} // namespace
+
+TEST(StrokerTest, RoundStrokesOfTightTurnsCoverTheExactRegion)
+{
+    // Chains of cubics, each a start point and three points per segment. The
+    // exact region of a round-joined, round-capped stroke is the union of the
+    // discs along the curve, here of discs at dense samples and the quads
+    // between them.
+    const double width = 4.0, scale = 8.0;
+    QVector<QVector<PF>> chains = {
+        {PF(0, 0), PF(7, 0), PF(14, 0), PF(20, 0), PF(14, 0.5f), PF(7, 1), PF(0, 1)}, // a hairpin
+        {PF(0, 0), PF(20, 0), PF(20, 6), PF(2, 3)}, // one tight bend
+        {PF(0, 0), PF(6, 0), PF(6, 0), PF(3, 2), PF(0, 4), PF(9, 5), PF(9, 3)},
+        {PF(0, 0), PF(30, 10), PF(-10, 10), PF(20, 0)}, // a loop
+        // Joints where a bend tighter than the half width ends: the offset
+        // runs backwards there, and an outer corner was once taken for inner.
+        {PF(4.25139f, 5.60688f), PF(4.3469f, 4.19663f), PF(5.84726f, 0.924184f), PF(2.1097f, 7.0183f),
+         PF(3.31718f, 3.08317f), PF(1.66975f, 1.26037f), PF(1.83592f, 0.600222f), PF(0.106585f, 2.93932f),
+         PF(4.03085f, 7.82829f), PF(0.69384f, 4.46178f)},
+        {PF(6.18575f, 1.17017f), PF(6.4505f, 0.248762f), PF(7.5228f, 4.87049f), PF(5.85517f, 4.92247f),
+         PF(6.75046f, 4.07385f), PF(1.10032f, 3.3227f), PF(0.515801f, 4.92389f)},
+        {PF(6.76589f, 4.63901f), PF(3.485f, 0.273407f), PF(2.78828f, 2.0576f), PF(1.97895f, 0.581678f),
+         PF(0.838628f, 3.54407f), PF(0.704337f, 2.60051f), PF(3.37088f, 4.12154f), PF(2.75639f, 1.682f),
+         PF(2.56518f, 2.58442f), PF(5.71973f, 1.36126f)},
+    };
+    std::mt19937 gen(64);
+    std::uniform_real_distribution<double> coord(0, 8);
+    for (int i = 0; i < 64; ++i) {
+        QVector<PF> chain{PF(float(coord(gen)), float(coord(gen)))};
+        for (int k = 0; k < 3 * (1 + i % 3); ++k)
+            chain.append(PF(float(coord(gen)), float(coord(gen))));
+        chains.append(chain);
+    }
+    const PathStroker stroker(width, Qt::RoundJoin, Qt::RoundCap);
+    const double r = width / 2;
+    double sum = 0.0;
+    for (const QVector<PF> &chain : chains) {
+        IntrusivePointer<Path> path(Path::create());
+        path->addPoint(chain[0]);
+        QVector<QPointF> samples;
+        for (int k = 1; k + 2 < chain.size(); k += 3) {
+            const CF c(chain[k - 1], chain[k], chain[k + 1], chain[k + 2]);
+            path->addSegment(c, false);
+            for (int j = 0; j <= 400; ++j) {
+                const PF q = c.pointAtParameter(j / 400.0);
+                samples.append(QPointF(q.x, q.y));
+            }
+        }
+        QPainterPath outline;
+        outline.setFillRule(Qt::WindingFill);
+        for (const IntrusivePointer<Path> &loop : stroker.createStroke(path))
+            outline.addPath(loop->toPainterPath());
+        // Each disc and quad painted on its own: their union, whatever their orientations.
+        QVector<QPainterPath> pieces;
+        for (int k = 0; k < samples.size(); ++k) {
+            QPainterPath disc;
+            disc.addEllipse(samples[k], r, r);
+            pieces.append(disc);
+            if (k + 1 == samples.size() || samples[k] == samples[k + 1])
+                continue;
+            const QPointF a = samples[k], b = samples[k + 1];
+            const QPointF d = b - a;
+            const QPointF n = QPointF(-d.y(), d.x()) * (r / std::hypot(d.x(), d.y()));
+            QPainterPath quad;
+            quad.addPolygon(QPolygonF({a + n, b + n, b - n, a - n}));
+            pieces.append(quad);
+        }
+        QRectF bounds;
+        for (const QPainterPath &piece : pieces)
+            bounds |= piece.boundingRect();
+        const QRectF box = bounds.adjusted(-1, -1, 1, 1);
+        const double share = difference(mask(box, scale, [&](QPainter &p) { p.drawPath(outline); }),
+                                        mask(box, scale, [&](QPainter &p) {
+                                            for (const QPainterPath &piece : pieces)
+                                                p.drawPath(piece);
+                                        }));
+        sum += share;
+        QStringList points;
+        for (const PF &p : chain)
+            points << QStringLiteral("(%1, %2)").arg(p.x).arg(p.y);
+        EXPECT_LT(share, 0.05) << points.join(QLatin1Char(' ')).toStdString();
+    }
+    EXPECT_LT(sum / chains.size(), 0.015);
 }
