@@ -72,11 +72,25 @@ TEST_F(ResourceTypesTest, CreateResourceNamesUniquely)
     EXPECT_EQ(repository.data(), odd->repository().data());
     EXPECT_EQ(4, repository->childResources().size());
 
+    // A chosen name keeps no control characters; a name of an existing file
+    // is taken as it is.
+    ResourceSP controlled = ResourceTypeInfo::createResource(
+        parent, ResourceType_Image, nullptr, QString::fromUtf16(u"Spring\u0000draft\u001b.gif", 17), false, true, -1, false);
+    EXPECT_EQ(QString("Springdraft.gif"), controlled->stringIdentifier());
+    EXPECT_EQ(QString("Springdraft.gif"), controlled->name());
+    ResourceSP existing = ResourceTypeInfo::createResource(parent, ResourceType_Image, nullptr,
+                                                           QStringLiteral("line\nbreak.gif"), false, false, -1, false);
+    EXPECT_EQ(QString("line\nbreak.gif"), existing->stringIdentifier());
+    ResourceSP onlyControls = ResourceTypeInfo::createResource(parent, ResourceType_Image, nullptr,
+                                                               QString::fromUtf16(u"\u0000\u0001", 2), false, true, -1, false);
+    EXPECT_FALSE(onlyControls->hasParent());
+    EXPECT_EQ(6, repository->childResources().size());
+
     ResourceSP unnamed = ResourceTypeInfo::createResource(parent, ResourceType_Image, nullptr, "", true, true, -1,
                                                           false);
     EXPECT_FALSE(unnamed->hasParent());
     EXPECT_TRUE(unnamed->isModified());
-    EXPECT_EQ(4, repository->childResources().size());
+    EXPECT_EQ(6, repository->childResources().size());
 
     // With the parent locked by the caller the creation releases it.
     repository->lock();

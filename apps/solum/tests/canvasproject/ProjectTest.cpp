@@ -74,8 +74,7 @@ TEST_F(ProjectTest, ProjectWithoutTargetIsTemporaryUntilItMoves)
     EXPECT_TRUE(QFileInfo(temporaryPath).isDir());
     Document *created = fresh->createDocument(QStringLiteral("Layout"));
     ASSERT_TRUE(created && created->owningResource());
-    EXPECT_TRUE(created->owningResource()->absoluteStringId().startsWith(folderHandle.stringIdentifier() +
-                                                                       QStringLiteral("/Documents/")));
+    EXPECT_TRUE(created->owningResource()->absoluteStringId().startsWith(folderHandle.stringIdentifier() + QStringLiteral("/Documents/")));
 
     // The files go to the chosen folder first; the move then only repoints.
     QTemporaryDir target;
@@ -136,6 +135,30 @@ TEST_F(ProjectTest, SavedProjectFileIsEmptyAndAnExistingOneIsAdopted)
     marker->setAsset(static_cast<Asset *>(nullptr), false);
 }
 
+TEST_F(ProjectTest, DocumentNamesWithControlCharactersAreSavedAndFoundAgain)
+{
+    QTemporaryDir target;
+    ASSERT_TRUE(target.isValid());
+    folderHandle = fresh->initializeProject(QStringLiteral("Studio"), target.path());
+    // A NUL would cut the file name short ("Spring", without its extension).
+    Document *document = fresh->createDocument(QString::fromUtf16(u"Spring\u0000draft\n", 13));
+    ASSERT_TRUE(document && document->owningResource());
+    EXPECT_EQ(document->owningResource()->stringIdentifier(), QStringLiteral("Springdraft.hdm"));
+    ASSERT_EQ(save(folderHandle), QString());
+    EXPECT_EQ(QDir(target.path() + QStringLiteral("/Documents")).entryList(QDir::Files),
+              QStringList{QStringLiteral("Springdraft.hdm")});
+
+    // Opened again, the document is there under its name.
+    const ProjectSP second(new Project());
+    ResourceHandle secondHandle = second->initializeProject(QStringLiteral("Studio"), target.path());
+    const ResourceSP folder = secondHandle.resource();
+    ASSERT_TRUE(folder);
+    EXPECT_TRUE(folder->findResourceByStringId(QStringLiteral("Documents/Springdraft.hdm")));
+    const ResourceSP marker = folder->findResourceByStringId(Project::kProjectFileName);
+    ASSERT_TRUE(marker);
+    marker->setAsset(static_cast<Asset *>(nullptr), false);
+}
+
 TEST_F(ProjectTest, CopyWithoutPathLivesInANewTemporaryFolderWithTheSavedFiles)
 {
     QTemporaryDir source;
@@ -186,9 +209,14 @@ TEST_F(ProjectTest, ResourceQuestionsListTheProjectForItsFoldersAndAskTheDocumen
         bool listsProject;
     };
     const Row rows[] = {
-        {"/Repo/Proj/Assets", true},   {"/Repo/Proj", true},       {"/Repo", true},
-        {"/Repo/Proj/Rulesets", true}, {"/Repo/Proj/Palettes", true}, {"/Repo/Proj/Assets/x.png", false},
-        {"/Repo/Pro", false},          {"", false},
+        {"/Repo/Proj/Assets", true},
+        {"/Repo/Proj", true},
+        {"/Repo", true},
+        {"/Repo/Proj/Rulesets", true},
+        {"/Repo/Proj/Palettes", true},
+        {"/Repo/Proj/Assets/x.png", false},
+        {"/Repo/Pro", false},
+        {"", false},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.handle);

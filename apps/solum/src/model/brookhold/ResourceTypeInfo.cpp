@@ -4,6 +4,7 @@
 #include "model/brookhold/AssetLoader.h"
 #include "model/brookhold/Repository.h"
 #include "model/brookhold/Resource.h"
+#include "model/brookhold/StringIdentifiers.h"
 
 #include <QFileInfo>
 
@@ -169,12 +170,15 @@ ResourceSP ResourceTypeInfo::createResource(const ObjectPointer<Object> &parent,
     else if (markModified)
         resource->markModified(true);
 
-    if (name.isEmpty())
+    // A name chosen here becomes a new file's name: it keeps no control
+    // characters. Names of existing files are taken as they are.
+    const QString fileName = uniqueFileName ? withoutControlCharacters(name) : name;
+    if (fileName.isEmpty())
         return resource;
 
-    QString identifier = name;
+    QString identifier = fileName;
     if (uniqueFileName) {
-        const QFileInfo info(name);
+        const QFileInfo info(fileName);
         const QString base = info.completeBaseName();
         QString suffix = info.suffix();
         const ResourceTypeInfo &typeInfo = getResourceTypeInfo(type);

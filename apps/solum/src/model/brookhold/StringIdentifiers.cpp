@@ -64,6 +64,17 @@ bool isPlainStringIdentifier(const QString &id)
     return !id.isEmpty() && id != QLatin1String(".") && id != kPathParentResource && !id.contains(QLatin1Char('/'));
 }
 
+QString withoutControlCharacters(const QString &name)
+{
+    QString plain;
+    plain.reserve(name.size());
+    for (const QChar c : name) {
+        if (c.category() != QChar::Other_Control)
+            plain.append(c);
+    }
+    return plain;
+}
+
 bool isStringIdentifierAFilesystemPath(const QString &id)
 {
     return id.startsWith(kStringIdPrefix_LocalFile, Qt::CaseSensitive);

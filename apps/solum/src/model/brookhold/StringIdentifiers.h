@@ -23,6 +23,9 @@ QString joinResourceStringIdentifiers(const QString &a, const QString &b);
 // One name of a path: not empty, not "." or "..", and without "/". Names
 // from stored files must be plain before they become folders or files.
 bool isPlainStringIdentifier(const QString &id);
+// A name without its control characters, for names that become file names:
+// a NUL would cut the file's name short in the system's calls.
+QString withoutControlCharacters(const QString &name);
 // Folder paths read from files (collection entry names, palette categories)
 // are refused beyond this many segments: each level is a resource, and a path
 // of thousands costs minutes and the stack.
