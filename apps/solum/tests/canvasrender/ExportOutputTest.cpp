@@ -217,3 +217,30 @@ TEST_F(ExportFixture, ControlCharactersInNamesNeverReachTheFileName)
               QString());
     EXPECT_EQ(files(), (QStringList{"Springdraft-Springdraft.png", "Springdraft-item.png"}));
 }
+
+TEST_F(ExportFixture, ArtworkDeclaredHugeCostsWhatItIsShownAt)
+{
+    const quint64 before = OpenGL::Texture::statistics().totalBytes;
+    const SheetItemSP a = namedSheet(QStringLiteral("Huge"), QSizeF(200, 100));
+    const ImageItemSP item = addImageItem(
+        a,
+        addArtwork(QStringLiteral("huge"),
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100000000\" height=\"100000000\" "
+                   "viewBox=\"0 0 100 100\"><rect id=\"r\" width=\"100\" height=\"100\" fill=\"#0000ff\"/></svg>"),
+        QSizeF(100, 100));
+    QList<VariationSP> list;
+    for (int i = 1; i <= 3; ++i) {
+        const VariationSP variation = addVariation(a, i, QStringLiteral("V%1").arg(i));
+        variation->addMissingObjects();
+        stateOf(variation.data(), item)->setSize(QSizeF(100, 100));
+        list.append(variation);
+    }
+    ASSERT_EQ(exporter.exportVariationsFlat(list, 72, folder.path(), QStringLiteral("{Variation}"),
+                                            QStringLiteral("png"), 90),
+              QString());
+    // Well below one render at the limit (8192 squared, 256 MiB).
+    EXPECT_LT(OpenGL::Texture::statistics().totalBytes - before, quint64(16) << 20);
+    const QImage image(folder.path() + QStringLiteral("/V2.png"));
+    ASSERT_EQ(image.size(), QSize(200, 100));
+    EXPECT_EQ(image.pixel(50, 50), 0xFF0000FFu);
+}

@@ -214,3 +214,33 @@ TEST_F(VectorImageTest, RecolouredArtworkPaintsEachShapeOnceAsTheSceneDoes)
         EXPECT_LT(qAlpha(recoloured.pixel(35, 10)), 255) << "the group stays see-through";
     }
 }
+
+TEST_F(VectorImageTest, ArtworkDeclaredHugeIsDrawnAtTheSizeItIsShown)
+{
+    // Declares 10^8 pixels a side; the content is a 100-unit square.
+    image->setSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100000000\" height=\"100000000\" "
+                  "viewBox=\"0 0 100 100\"><rect id=\"r\" width=\"100\" height=\"100\" fill=\"#ff0000\"/></svg>");
+    ASSERT_EQ(image->width(), 100000000);
+    EXPECT_EQ(image->naturalRenderSize(), QSize(VectorImage::kMaxRenderSide, VectorImage::kMaxRenderSide));
+
+    // A matrix from the natural box to 200 output pixels gives a render of
+    // 200, not one of the limit.
+    const float toShown = 200.0f / float(VectorImage::kMaxRenderSide);
+    const quint64 before = OpenGL::Texture::statistics().totalBytes;
+    for (int i = 0; i < VectorImage::kMaxCachedImages; ++i) {
+        QMatrix4x4 t;
+        const OpenGL::Texture texture = image->frames(scaled(toShown * (1.0f + 0.01f * float(i))), t, Oberline::Base::Hash(1),
+                                                      {{QStringLiteral("r"), QColor(0, 0, 255)}})
+                                            .first()
+                                            ->texture();
+        ASSERT_TRUE(texture.isValid());
+        EXPECT_LE(texture.width(), 220);
+    }
+    // Ten cached renders of about 200 to 220 squared, counted as textures.
+    EXPECT_LT(OpenGL::Texture::statistics().totalBytes - before, quint64(10 * 220 * 220 * 4));
+    EXPECT_EQ(image->cachedImageCount(), VectorImage::kMaxCachedImages);
+
+    // An ordinary size is its own natural size.
+    image->setSvg(kArtwork);
+    EXPECT_EQ(image->naturalRenderSize(), QSize(100, 50));
+}

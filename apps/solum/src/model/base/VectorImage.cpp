@@ -19,6 +19,7 @@
 
 #include <cmath>
 #include <functional>
+#include <limits>
 
 namespace Hueloom {
 
@@ -50,6 +51,12 @@ bool walkNumbered(const IntrusivePointer<Shape> &root, const std::function<bool(
         return false;
     };
     return walk(root, 0);
+}
+
+// A declared side as an int; a file may declare more than an int holds.
+int toSide(double value)
+{
+    return value > 0.0 ? int(std::min(value, double(std::numeric_limits<int>::max()))) : 0;
 }
 
 QPen recoloured(const QPen &pen, const QColor &color)
@@ -157,13 +164,25 @@ void VectorImage::applyColorOverrides(const QMap<QString, QColor> &overrides)
 int VectorImage::width() const
 {
     ObjectMutexLocker locker(mutex());
-    return m_scene ? int(m_scene->bounds().width()) : 0;
+    return m_scene ? toSide(m_scene->bounds().width()) : 0;
 }
 
 int VectorImage::height() const
 {
     ObjectMutexLocker locker(mutex());
-    return m_scene ? int(m_scene->bounds().height()) : 0;
+    return m_scene ? toSide(m_scene->bounds().height()) : 0;
+}
+
+QSize VectorImage::naturalRenderSize() const
+{
+    const QSize declared(width(), height());
+    if (declared.width() <= 0 || declared.height() <= 0)
+        return QSize();
+    QMatrix4x4 renderMatrix;
+    QMatrix4x4 textureMatrix;
+    QSize size;
+    calculateRenderMatrix(declared, QMatrix4x4(), renderMatrix, size, textureMatrix);
+    return size;
 }
 
 void VectorImage::calculateRenderMatrix(const QSize &size, const QMatrix4x4 &matrix, QMatrix4x4 &renderMatrix,
@@ -244,7 +263,10 @@ QList<TextureFrameSP> VectorImage::render(const QMatrix4x4 &matrix, QMatrix4x4 &
     ObjectMutexLocker locker(mutex());
     QMatrix4x4 renderMatrix;
     QSize renderSize;
-    calculateRenderMatrix(QSize(width(), height()), matrix, renderMatrix, renderSize, textureMatrix);
+    // The box the caller's matrix maps from is the natural render's: with the
+    // declared size instead, artwork declared larger than the limit would be
+    // drawn at the limit however small it is shown.
+    calculateRenderMatrix(naturalRenderSize(), matrix, renderMatrix, renderSize, textureMatrix);
     CachedImage &entry = getCachedImage(renderMatrix, hash);
     const bool reuse = entry.texture.isValid();
     if (!reuse) {
@@ -269,6 +291,9 @@ QList<TextureFrameSP> VectorImage::render(const QMatrix4x4 &matrix, QMatrix4x4 &
             }
             painter.end();
             entry.texture = OpenGL::Texture(QStringLiteral("VectorImage"), entry.image, true);
+            // The texture is the counted copy (the memory manager pages it);
+            // a second one here would be outside every budget.
+            entry.image = QImage();
         }
     }
     if (logger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL)) {

@@ -60,6 +60,10 @@ public:
 
     int width() const override;
     int height() const override;
+    // The size of the natural-size render, known without drawing it: the
+    // declared size, its longer side at most kMaxRenderSide. Matrices given
+    // to frames() map from a box of this size.
+    QSize naturalRenderSize() const;
 
     QList<TextureFrameSP> frames(const QMatrix4x4 &matrix, QMatrix4x4 &textureMatrix) const override;
     virtual QList<TextureFrameSP> frames(const QMatrix4x4 &matrix, QMatrix4x4 &textureMatrix,

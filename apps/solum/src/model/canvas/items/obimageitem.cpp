@@ -230,6 +230,13 @@ OpenGL::Texture ImageItemState::texture(const QMatrix4x4 &matrix, QMatrix4x4 &te
 
 QSize ImageItemState::optimalSize() const
 {
+    // Artwork knows its natural size without being drawn at it (up to 8192
+    // squared pixels for a large declared size).
+    const AssetSP current = asset();
+    if (auto *artwork = qobject_cast<VectorImage *>(current.data())) {
+        const QSize natural = artwork->naturalRenderSize();
+        return natural.isEmpty() ? QSize(-1, -1) : natural;
+    }
     const TextureFrameSP frame = currentFrame();
     if (!frame || frame->texture().isNull())
         return QSize(-1, -1);
@@ -287,8 +294,11 @@ void ImageItemState::onAssetChanged()
     delete m_animationTimer;
     m_animationTimer = nullptr;
     const int previous = m_currentFrameIdx;
-    const QList<TextureFrameSP> list = frames();
-    const int count = list.size();
+    // Artwork is one frame: drawing it at its natural size only to count its
+    // frames would cost up to 8192 squared pixels.
+    const bool artwork = qobject_cast<VectorImage *>(asset().data()) != nullptr;
+    const QList<TextureFrameSP> list = artwork ? QList<TextureFrameSP>() : frames();
+    const int count = artwork ? 1 : list.size();
     if (count < 2) {
         m_currentFrameIdx = 0;
     } else {
