@@ -8,6 +8,7 @@
 #include <cstring>
 #include <new>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
@@ -26,6 +27,9 @@ constexpr int kSignalCount = sizeof kSignals / sizeof kSignals[0];
 // How long a crashing thread waits for the server to finish the dump.
 constexpr int kAcknowledgementTimeoutMs = 60000;
 constexpr size_t kAlternateStackSize = 256 * 1024;
+// How long a starting program waits for a busy server to take its connection.
+constexpr int kConnectTimeoutMs = 2000;
+constexpr int kConnectRetryMs = 20;
 
 int g_socket = -1;
 bool g_installed = false;
@@ -104,7 +108,71 @@ void onSignal(int signalNumber, siginfo_t *info, void *context)
         syscall(SYS_tgkill, getpid(), syscall(SYS_gettid), signalNumber);
 }
 
+std::string &lastErrorText()
+{
+    static std::string text;
+    return text;
+}
+
+// A socket of the user's crash folder, served by a process of this user, or
+// -1 with the reason. The folders are checked first: in a folder that someone
+// else can write to, another user could have bound the socket; the peer's
+// credentials are checked too, before anything is sent or tracing allowed.
+int connectToServer(const std::string &pipeName, std::string &error)
+{
+    if (Protocol::usesFallbackBase() && !Protocol::isPrivateFolder(Protocol::socketBase(), error))
+        return -1;
+    if (!Protocol::isPrivateFolder(Protocol::socketFolder(), error))
+        return -1;
+    const std::string path = Protocol::socketPath(pipeName);
+    sockaddr_un address{};
+    if (path.size() >= sizeof address.sun_path) {
+        error = "socket path too long: " + path;
+        return -1;
+    }
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0) {
+        error = std::string("cannot create a socket: ") + std::strerror(errno);
+        return -1;
+    }
+    // A server whose queue is full refuses at once instead of blocking the
+    // start of the program: retry for a bounded time only.
+    int waited = 0;
+    while (connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
+        if (errno != EAGAIN && errno != EINTR) {
+            error = "cannot connect to '" + path + "': " + std::strerror(errno);
+            close(fd);
+            return -1;
+        }
+        if (waited >= kConnectTimeoutMs) {
+            error = "the crash-dump server at '" + path + "' does not answer";
+            close(fd);
+            return -1;
+        }
+        poll(nullptr, 0, kConnectRetryMs);
+        waited += kConnectRetryMs;
+    }
+    ucred server{};
+    socklen_t length = sizeof server;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &server, &length) != 0 || server.uid != getuid()) {
+        error = "'" + path + "' is served by user " + std::to_string(static_cast<unsigned long>(server.uid))
+                + ", not by this user";
+        close(fd);
+        return -1;
+    }
+    // The handler's sends and its wait for the acknowledgement block.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
 } // namespace
+
+const std::string &CrashHandler::lastError()
+{
+    return lastErrorText();
+}
 
 bool CrashHandler::installAlternateStack()
 {
@@ -125,26 +193,16 @@ bool CrashHandler::install(const std::string &pipeName)
 {
     if (g_installed)
         return true;
-    const std::string path = Protocol::socketPath(pipeName);
-    sockaddr_un address{};
-    if (path.size() >= sizeof address.sun_path)
-        return false;
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-
-    const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+    lastErrorText().clear();
+    const int fd = connectToServer(pipeName, lastErrorText());
     if (fd < 0)
         return false;
-    if (connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0) {
-        close(fd);
-        return false;
-    }
-    // Where tracing is restricted to ancestors, allow the server explicitly.
+    // Where tracing is restricted to ancestors, allow the server explicitly;
+    // connectToServer made sure that it is this user's.
     ucred server{};
     socklen_t length = sizeof server;
     if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &server, &length) == 0 && server.pid > 0)
         prctl(PR_SET_PTRACER, static_cast<unsigned long>(server.pid), 0, 0, 0);
-
     g_socket = fd;
     installAlternateStack();
     struct sigaction action;

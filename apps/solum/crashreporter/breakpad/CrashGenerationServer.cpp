@@ -40,6 +40,36 @@ bool makeFolder(const std::string &folder)
     return makeFolder(folder.substr(0, slash)) && (mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST);
 }
 
+// Which program a process runs and since when: the executable's file and the
+// process's start time. An exec changes the first, a reused id the second.
+std::string processIdentity(pid_t pid)
+{
+    const std::string proc = "/proc/" + std::to_string(pid);
+    struct stat program
+    { };
+    if (stat((proc + "/exe").c_str(), &program) != 0)
+        return std::string();
+    char buffer[1024];
+    const int fd = open((proc + "/stat").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::string();
+    const ssize_t got = read(fd, buffer, sizeof buffer - 1);
+    close(fd);
+    if (got <= 0)
+        return std::string();
+    buffer[got] = '\0';
+    // The name in parentheses may hold spaces: count fields after its end.
+    const char *field = std::strrchr(buffer, ')');
+    if (!field)
+        return std::string();
+    for (int i = 2; i < 22 && field; ++i)
+        field = std::strchr(field + 1, ' ');
+    if (!field)
+        return std::string();
+    const unsigned long long started = std::strtoull(field + 1, nullptr, 10);
+    return std::to_string(program.st_dev) + ":" + std::to_string(program.st_ino) + ":" + std::to_string(started);
+}
+
 void acknowledge(int fd, bool written)
 {
     Protocol::Acknowledgement reply{};
@@ -104,6 +134,17 @@ bool CrashGenerationServer::Start()
     if (m_started)
         return true;
     std::string error;
+    // The fallback base below the shared temporary folder may have been made
+    // by another user, who could then reach into it: refuse such a base.
+    if (Protocol::usesFallbackBase()) {
+        const std::string base = Protocol::socketBase();
+        if ((mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) || !Protocol::isPrivateFolder(base, error)) {
+            if (error.empty())
+                error = "cannot create '" + base + "': " + errorText();
+            OBERLINE_LOG(Log::Error, "Crash-dump server: " << error << "; refusing to serve");
+            return false;
+        }
+    }
     if (!preparePrivateFolder(Protocol::socketFolder(), error)) {
         OBERLINE_LOG(Log::Error, "Crash-dump server: " << error);
         return false;
@@ -170,13 +211,19 @@ void CrashGenerationServer::stop()
 void CrashGenerationServer::serve()
 {
     std::vector<Client> clients;
+    bool backingOff = false;
     for (;;) {
+        // A full set of clients, or no descriptor left for another, leaves new
+        // connections waiting in the queue instead of spinning on them.
+        const bool accepting = !backingOff && clients.size() < kMaxClients;
         std::vector<pollfd> waits;
         waits.push_back({m_wakeFd, POLLIN, 0});
-        waits.push_back({m_listenFd, POLLIN, 0});
+        waits.push_back({accepting ? m_listenFd : -1, POLLIN, 0});
         for (const Client &client : clients)
             waits.push_back({client.fd, POLLIN, 0});
-        if (poll(waits.data(), waits.size(), -1) < 0) {
+        const int ready = poll(waits.data(), waits.size(), backingOff ? kAcceptBackoffMs : -1);
+        backingOff = false;
+        if (ready < 0) {
             if (errno == EINTR)
                 continue;
             OBERLINE_LOG(Log::Error, "Crash-dump server: wait failed: " << errorText());
@@ -187,6 +234,10 @@ void CrashGenerationServer::serve()
 
         if (waits[1].revents & POLLIN) {
             const int fd = accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+            if (fd < 0 && (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)) {
+                OBERLINE_LOG(Log::Error, "Crash-dump server: cannot accept a client: " << errorText());
+                backingOff = true;
+            }
             if (fd >= 0) {
                 ucred peer{};
                 socklen_t length = sizeof peer;
@@ -198,6 +249,7 @@ void CrashGenerationServer::serve()
                     client.fd = fd;
                     client.info.pid = peer.pid;
                     client.info.uid = peer.uid;
+                    client.identity = processIdentity(peer.pid);
                     clients.push_back(client);
                     if (m_connectCallback)
                         m_connectCallback(m_connectContext, &clients.back().info);
@@ -256,6 +308,23 @@ void CrashGenerationServer::handleMessage(Client &client)
         if (message.dump.processId != client.info.pid) {
             OBERLINE_LOG(Log::Error, "Crash-dump server: refused a dump request for process "
                                          << message.dump.processId << " from process " << client.info.pid);
+            acknowledge(client.fd, false);
+            return;
+        }
+        // A connection asks for one crash; a few more are allowed for a client
+        // that retries, not an endless stream of dumps.
+        if (++client.dumps > kMaxDumpsPerConnection) {
+            OBERLINE_LOG(Log::Error, "Crash-dump server: refused more than " << kMaxDumpsPerConnection
+                                                                             << " dumps from process " << client.info.pid);
+            acknowledge(client.fd, false);
+            return;
+        }
+        // The id is the one that connected, but the program behind it may
+        // have changed since (an exec): such a process is not dumped.
+        const std::string identity = processIdentity(client.info.pid);
+        if (identity.empty() || identity != client.identity) {
+            OBERLINE_LOG(Log::Error, "Crash-dump server: process " << client.info.pid
+                                                                   << " is no longer the program that connected");
             acknowledge(client.fd, false);
             return;
         }

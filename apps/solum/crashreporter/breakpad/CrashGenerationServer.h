@@ -47,10 +47,19 @@ public:
     const std::string &socketPath() const { return m_socketPath; }
 
 private:
+    // Clients served at once; more wait in the listen queue.
+    static constexpr size_t kMaxClients = 4;
+    static constexpr int kMaxDumpsPerConnection = 3;
+    // How long the server stops accepting when it runs out of descriptors.
+    static constexpr int kAcceptBackoffMs = 100;
+
     struct Client
     {
         int fd = -1;
         ClientInfo info;
+        // The program and start of the process as it connected.
+        std::string identity;
+        int dumps = 0;
     };
 
     void serve();

@@ -296,16 +296,19 @@ bool readMemory(int memory, uint64_t address, size_t bytes, std::string &out)
     return done > 0;
 }
 
-void readStack(int memory, const std::vector<Mapping> &mappings, ThreadRecord &thread)
+// Reads at most `budget` bytes and takes them off it.
+void readStack(int memory, const std::vector<Mapping> &mappings, ThreadRecord &thread, size_t &budget)
 {
     const uint64_t sp = thread.registers.rsp;
     for (const Mapping &mapping : mappings) {
         if (sp < mapping.start || sp >= mapping.end)
             continue;
         const uint64_t start = std::max(mapping.start, sp > kRedZone ? sp - kRedZone : 0);
-        const size_t bytes = static_cast<size_t>(std::min<uint64_t>(mapping.end - start, MinidumpWriter::kStackBytes));
-        if (readMemory(memory, start, bytes, thread.stack))
+        const size_t bytes = std::min(budget, static_cast<size_t>(std::min<uint64_t>(mapping.end - start, MinidumpWriter::kStackBytes)));
+        if (bytes > 0 && readMemory(memory, start, bytes, thread.stack)) {
             thread.stackStart = start;
+            budget -= thread.stack.size();
+        }
         return;
     }
 }
@@ -474,8 +477,18 @@ bool MinidumpWriter::build(const Protocol::DumpRequest &request, std::string &du
             error = "the client's memory cannot be read: " + std::string(std::strerror(errno));
             return false;
         }
-        for (ThreadRecord &thread : threads)
-            readStack(memory, mappings, thread);
+        // The size limit holds while the stacks are read, not only at the
+        // end: the crashed thread first, then the others while room is left;
+        // the rest keep their registers without a stack.
+        size_t budget = MinidumpWriter::kStackBudgetBytes;
+        for (ThreadRecord &thread : threads) {
+            if (thread.id == request.threadId)
+                readStack(memory, mappings, thread, budget);
+        }
+        for (ThreadRecord &thread : threads) {
+            if (thread.id != request.threadId)
+                readStack(memory, mappings, thread, budget);
+        }
         close(memory);
     }
 

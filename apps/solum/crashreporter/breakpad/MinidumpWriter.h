@@ -20,6 +20,9 @@ public:
     static constexpr size_t kMaximumDumpBytes = size_t(64) << 20;
     // Bytes of each thread's stack kept, from just below its stack pointer.
     static constexpr size_t kStackBytes = 64 * 1024;
+    // All stacks together: half the limit, which leaves room for the
+    // contexts, modules and memory map of a process with many threads.
+    static constexpr size_t kStackBudgetBytes = kMaximumDumpBytes / 2;
 
     // Builds the dump in memory, then writes it into `folder` under a new
     // "<uuid>.dmp" (O_EXCL, O_NOFOLLOW, mode 0600). On failure nothing is

@@ -1,4 +1,5 @@
 #include "MinidumpReader.h"
+#include "breakpad/MinidumpWriter.h"
 #include "TestSupport.h"
 
 #include "breakpad/CrashProtocol.h"
@@ -73,11 +74,11 @@ protected:
         return QString::fromUtf8(process.readAll());
     }
 
-    std::unique_ptr<QProcess> runClient(const QString &mode)
+    std::unique_ptr<QProcess> runClient(const QString &mode, const QStringList &more = {})
     {
         std::unique_ptr<QProcess> client(new QProcess);
         client->setProcessEnvironment(environment());
-        client->start(CRASHREPORTER_TEST_CLIENT, {mode, kPipeName});
+        client->start(CRASHREPORTER_TEST_CLIENT, QStringList{mode, kPipeName} + more);
         EXPECT_TRUE(client->waitForFinished(60000)) << "client did not end";
         return client;
     }
@@ -424,4 +425,114 @@ TEST_F(CrashServerTest, PeerOfAnotherUserIsRefused)
     EXPECT_EQ(count(output, "refused a client of user 65534"), 1) << output.toStdString();
     EXPECT_EQ(count(output, "onClientConnectedCallback"), 1);
     EXPECT_EQ(reporter->exitCode(), 0);
+}
+
+TEST_F(CrashServerTest, AConnectionGetsAFewDumpsOnly)
+{
+    QTemporaryDir folder;
+    std::unique_ptr<QProcess> reporter = startReporter({folder.path(), "2"});
+    std::unique_ptr<QProcess> client = runClient("dump-many");
+    EXPECT_EQ(client->exitCode(), 0);
+    EXPECT_EQ(client->readAllStandardOutput(), "ack 1\nack 1\nack 1\nack 0\nack 0\n");
+    const QString output = finish(*reporter);
+    EXPECT_EQ(count(output, "refused more than 3 dumps from process"), 2) << output.toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList({"*.dmp"}, QDir::Files).size(), 3);
+}
+
+// The process id is the one that connected, but another program runs in it
+// now: it is not dumped as if it were the program that connected.
+TEST_F(CrashServerTest, ProcessThatExecsAfterConnectingIsNotDumped)
+{
+    QTemporaryDir folder;
+    const QString other = m_runtime.path() + "/other-program";
+    ASSERT_TRUE(QFile::copy(CRASHREPORTER_TEST_CLIENT, other));
+    ASSERT_TRUE(QFile::setPermissions(other, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    std::unique_ptr<QProcess> reporter = startReporter({folder.path(), "2"});
+    std::unique_ptr<QProcess> client = runClient("exec-before-dump", {other});
+    EXPECT_EQ(client->exitCode(), 0);
+    EXPECT_EQ(client->readAllStandardOutput(), "ack 0\n");
+    const QString output = finish(*reporter);
+    EXPECT_EQ(count(output, "is no longer the program that connected"), 1) << output.toStdString();
+    EXPECT_TRUE(QDir(folder.path()).entryList({"*.dmp"}, QDir::Files).isEmpty());
+}
+
+// Stacks of many deep threads would pass the size limit: the dump keeps the
+// crashed thread's stack and as many others as fit, and is written.
+TEST_F(CrashServerTest, ManyDeepThreadsGiveADumpWithinTheLimit)
+{
+    std::unique_ptr<QProcess> reporter = startReporter({m_dumps.path(), "2"});
+    std::unique_ptr<QProcess> client(new QProcess);
+    client->setProcessEnvironment(environment());
+    client->start(CRASHREPORTER_TEST_CLIENT, {"deep-threads", kPipeName, "1100"});
+    EXPECT_TRUE(client->waitForFinished(120000));
+    EXPECT_EQ(client->exitStatus(), QProcess::CrashExit);
+    const QString output = finish(*reporter);
+    const QStringList files = dumps();
+    ASSERT_EQ(files.size(), 1) << output.toStdString();
+    QFile file(files[0]);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_LE(static_cast<size_t>(file.size()), Oberline::Breakpad::MinidumpWriter::kMaximumDumpBytes);
+    const MinidumpReader dump(file.readAll());
+    ASSERT_TRUE(dump.valid());
+    size_t stackBytes = 0;
+    bool crashedHasStack = false;
+    for (const MinidumpReader::Thread &thread : dump.threads()) {
+        stackBytes += thread.stackSize;
+        if (thread.id == dump.exceptionThread())
+            crashedHasStack = thread.stackSize > 0;
+    }
+    EXPECT_GE(dump.threads().size(), 1101u);
+    EXPECT_LE(stackBytes, Oberline::Breakpad::MinidumpWriter::kStackBudgetBytes);
+    EXPECT_GT(stackBytes, Oberline::Breakpad::MinidumpWriter::kStackBudgetBytes / 2);
+    EXPECT_TRUE(crashedHasStack);
+}
+
+namespace {
+
+// Processor time (user and system, in clock ticks) a process has used.
+long cpuTicks(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray text = file.readAll();
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 12 ? fields[11].toLong() + fields[12].toLong() : -1;
+}
+
+} // namespace
+
+// More connections than the reporter has descriptors for: it serves a few,
+// leaves the rest waiting and does not spin on the ones it cannot take.
+TEST_F(CrashServerTest, FloodOfConnectionsLeavesTheServerIdle)
+{
+    if (!QFileInfo::exists("/usr/bin/prlimit"))
+        GTEST_SKIP() << "needs prlimit to start the reporter with few descriptors";
+    std::unique_ptr<QProcess> reporter = startReporter({"--nofile=24:24", CRASHREPORTER_PROGRAM, m_dumps.path(), "2"}, "/usr/bin/prlimit");
+    ASSERT_TRUE(QFile::exists(socketPath()));
+    const QByteArray path = QFile::encodeName(socketPath());
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()) + 1);
+    std::vector<int> flood;
+    for (int i = 0; i < 64; ++i) {
+        const int fd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_NONBLOCK, 0);
+        if (connect(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0)
+            flood.push_back(fd);
+        else
+            close(fd);
+        // Give the server the chance to take each one.
+        QThread::msleep(5);
+    }
+    ASSERT_GE(flood.size(), 4u);
+    const long before = cpuTicks(reporter->processId());
+    QThread::msleep(1000);
+    const long after = cpuTicks(reporter->processId());
+    ASSERT_GE(before, 0);
+    // A spinning server uses a whole second of processor time here.
+    EXPECT_LT(after - before, sysconf(_SC_CLK_TCK) / 4) << "ticks used: " << after - before;
+    for (const int fd : flood)
+        close(fd);
+    reporter->terminate();
+    finish(*reporter);
 }

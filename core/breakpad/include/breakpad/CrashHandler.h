@@ -15,7 +15,11 @@ public:
     // Connects to the server that serves `pipeName` and installs the handler
     // for SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT and SIGTRAP. False when no
     // server answers; nothing is installed then.
+    // Also false, with the reason in lastError(), when the socket's folder is
+    // not private to this user or the server runs as another user.
     static bool install(const std::string &pipeName);
+    // Why the last install() failed; empty after one that succeeded.
+    static const std::string &lastError();
     // Restores the earlier handlers and closes the connection.
     static void uninstall();
     static bool isInstalled();

@@ -4,9 +4,13 @@
 // each other over a SOCK_SEQPACKET Unix socket: one fixed-size record per
 // message.
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
+
+#include <sys/stat.h>
 
 #include <unistd.h>
 
@@ -71,14 +75,50 @@ MessageHeader headerFor(MessageType type)
     return MessageHeader{kMagic, kVersion, type, static_cast<uint32_t>(sizeof(Message))};
 }
 
-// The private folder of the user's crash sockets: below $XDG_RUNTIME_DIR, else
-// below /tmp/runtime-<uid>.
-inline std::string socketFolder()
+// The base of the user's crash sockets: $XDG_RUNTIME_DIR, else, as Qt falls
+// back, runtime-<uid> in the temporary folder ($TMPDIR or /tmp). Only the
+// fallback can be made by someone else, so only it is checked before use.
+inline bool usesFallbackBase()
 {
     const char *runtime = std::getenv("XDG_RUNTIME_DIR");
-    std::string base = runtime && *runtime ? std::string(runtime)
-                                           : "/tmp/runtime-" + std::to_string(static_cast<unsigned long>(getuid()));
-    return base + "/hueloom-crash";
+    return !(runtime && *runtime);
+}
+
+inline std::string socketBase()
+{
+    if (!usesFallbackBase())
+        return std::getenv("XDG_RUNTIME_DIR");
+    const char *temporary = std::getenv("TMPDIR");
+    const std::string folder = temporary && *temporary ? std::string(temporary) : std::string("/tmp");
+    return folder + "/runtime-" + std::to_string(static_cast<unsigned long>(getuid()));
+}
+
+// The private folder of the user's crash sockets.
+inline std::string socketFolder()
+{
+    return socketBase() + "/hueloom-crash";
+}
+
+// A folder that another user could put a socket in is no place to report to:
+// it must be a real folder (not a link) of this user that only the user may
+// write to. False with the reason otherwise (also when it does not exist).
+inline bool isPrivateFolder(const std::string &folder, std::string &error)
+{
+    struct stat status
+    { };
+    if (lstat(folder.c_str(), &status) != 0) {
+        error = "cannot inspect '" + folder + "': " + std::strerror(errno);
+        return false;
+    }
+    if (!S_ISDIR(status.st_mode) || status.st_uid != getuid()) {
+        error = "'" + folder + "' is not a folder of this user";
+        return false;
+    }
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) {
+        error = "'" + folder + "' is writable by other users";
+        return false;
+    }
+    return true;
 }
 
 // A pipe name such as "Hueloom.2.2v3.BreakPad" names one socket in that folder.

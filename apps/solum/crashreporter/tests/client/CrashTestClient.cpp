@@ -3,12 +3,14 @@
 #include "breakpad/CrashHandler.h"
 #include "breakpad/CrashProtocol.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -64,16 +66,61 @@ int awaitAcknowledgement(int fd)
     return reply.dumpWritten;
 }
 
+std::atomic<bool> g_release{false};
+
+// Uses about a kilobyte of stack per level, then waits until the process ends.
+void descend(int levels, std::atomic<int> &deep)
+{
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(levels);
+    if (levels > 0) {
+        descend(levels - 1, deep);
+    } else {
+        ++deep;
+        // Nothing sets it: the crash of the main thread ends the process.
+        while (!g_release.load())
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    frame[1] = frame[0];
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: %s <mode> <pipe name>\n", argv[0]);
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: %s <mode> <pipe name> [argument]\n", argv[0]);
         return 2;
     }
     const std::string mode = argv[1];
     const std::string pipe = argv[2];
+    const std::string argument = argc == 4 ? argv[3] : "";
+
+    if (mode == "dump-on-fd") {
+        // Started by exec-before-dump: the connection is the old program's.
+        const int fd = std::atoi(argument.c_str());
+        const Protocol::DumpRequest request = dumpRequest(getpid());
+        send(fd, &request, sizeof request, MSG_NOSIGNAL);
+        std::printf("ack %d\n", awaitAcknowledgement(fd));
+        return 0;
+    }
+    if (mode == "deep-threads") {
+        // Many threads, each deep in its stack, then a crash of the main one.
+        if (!installHandler(pipe))
+            return 3;
+        const int count = std::atoi(argument.c_str());
+        std::atomic<int> deep{0};
+        std::vector<std::thread> threads;
+        for (int i = 0; i < count; ++i)
+            threads.emplace_back([&deep] { descend(160, deep); });
+        while (deep.load() < count)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::printf("connected\n");
+        std::fflush(stdout);
+        volatile int *nowhere = nullptr;
+        *nowhere = 1;
+        return 0;
+    }
 
     if (mode == "crash" || mode == "abort" || mode == "exit" || mode == "upload-request") {
         if (!installHandler(pipe)) {
@@ -97,7 +144,25 @@ int main(int argc, char **argv)
     const int fd = connectRaw(pipe);
     if (fd < 0)
         return 3;
-    if (mode == "dump-twice") {
+    if (mode == "dump-many") {
+        for (int i = 0; i < 5; ++i) {
+            const Protocol::DumpRequest request = dumpRequest(getpid());
+            send(fd, &request, sizeof request, MSG_NOSIGNAL);
+            std::printf("ack %d\n", awaitAcknowledgement(fd));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    } else if (mode == "exec-before-dump") {
+        // Any answer shows that the server has taken the connection; then
+        // another program takes over the process and its connection.
+        const char hello[] = "hello";
+        send(fd, hello, sizeof hello, MSG_NOSIGNAL);
+        if (awaitAcknowledgement(fd) != 0)
+            return 6;
+        const int kept = dup(fd);
+        const std::string number = std::to_string(kept);
+        execl(argument.c_str(), argument.c_str(), "dump-on-fd", pipe.c_str(), number.c_str(), static_cast<char *>(nullptr));
+        return 5;
+    } else if (mode == "dump-twice") {
         for (int i = 0; i < 2; ++i) {
             const Protocol::DumpRequest request = dumpRequest(getpid());
             send(fd, &request, sizeof request, MSG_NOSIGNAL);
