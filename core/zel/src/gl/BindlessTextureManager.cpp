@@ -1,4 +1,3 @@
-#include "gl/TextureSlots.h"
 #include "gl/BindlessTextureManager.h"
 
 #include "core/Assert.h"
@@ -73,16 +72,11 @@ BindlessTextureManager::BindlessTextureManager(const EntryPoints &entryPoints, b
 
 void BindlessTextureManager::initialise()
 {
-    _slotUnits.reserve(32);
-    _slotUseCounts.reserve(32);
+    resetSlots();
     tokenForColor(QColor(Qt::white));
 }
 
-BindlessTextureManager::~BindlessTextureManager()
-{
-    delete _slotMapTexture;
-    delete _placeholderTexture;
-}
+BindlessTextureManager::~BindlessTextureManager() = default;
 
 TextureToken BindlessTextureManager::handleFor(Texture *texture)
 {
@@ -199,8 +193,7 @@ void BindlessTextureManager::textureTokenIssued(const TextureToken &token)
 {
     if (isBindlessToken(token))
         return;
-    delete _slotMapTexture;
-    _slotMapTexture = nullptr;
+    dropSlotMapTexture();
     _slotMap.resize(int(_maxToken.token));
     _slotMapDirty = true;
 }
@@ -251,21 +244,7 @@ void BindlessTextureManager::bind(const QSet<TextureToken> &tokens)
         }
         if (!texture->bind())
             continue;
-        const int unit = texture->unit();
-        int slot = _slotUnits.indexOf(unit);
-        if (slot >= 0) {
-            _slotUseCounts[slot] += 1;
-        } else {
-            slot = _slotUseCounts.indexOf(0);
-            if (slot >= 0) {
-                _slotUnits[slot] = unit;
-                _slotUseCounts[slot] = 1;
-            } else {
-                _slotUnits.append(unit);
-                _slotUseCounts.append(1);
-                slot = _slotUnits.size() - 1;
-            }
-        }
+        const int slot = claimSlot(texture->unit());
         const int index = int(token.token & 0xFFFFFFFFull);
         if (index < _slotMap.size() && _slotMap[index].slot != quint32(slot)) {
             _slotMap[index].slot = quint32(slot);
@@ -284,42 +263,25 @@ void BindlessTextureManager::unbind(const QSet<TextureToken> &tokens)
             makeNonResident(token.token);
             continue;
         }
-        const int slot = _slotUnits.indexOf(texture->unit());
-        if (slot >= 0 && _slotUseCounts[slot] > 0)
-            _slotUseCounts[slot] -= 1;
+        releaseSlot(texture->unit());
         texture->unbind();
     }
 }
 
 void BindlessTextureManager::bind(ShaderProgram *program)
 {
-    if (!_placeholderTexture) {
-        _placeholderTexture = new Texture(nullptr);
-        _placeholderTexture->setTarget(GL_TEXTURE_2D);
-        AutoBinder binder(_placeholderTexture);
-        zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
-    if (!_slotMapTexture) {
-        _slotMapTexture = new Texture(GL_TEXTURE_2D, GL_RGBA32UI, int(_maxToken.token), 1, 0, nullptr);
-        AutoBinder binder(_slotMapTexture);
-        zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
-    _slotMapTexture->bind();
+    slotMapTexture(GL_RGBA32UI)->bind();
     if (_slotMapDirty) {
         zgl::glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32UI, int(_maxToken.token), 1, 0, GL_RGBA_INTEGER, GL_UNSIGNED_INT,
                           _slotMap.constData());
         _slotMapDirty = false;
     }
-    bindTextureSlots(program, _slotMapTexture, _slotUnits, _slotUseCounts, _maxSlots, _placeholderTexture, _boundPlaceholder);
+    bindSlots(program, _maxSlots);
 }
 
 void BindlessTextureManager::unbind(ShaderProgram *)
 {
-    unbindTextureSlots(_slotMapTexture, _boundPlaceholder);
+    unbindSlots();
 }
 
 void BindlessTextureManager::setup(GLSLMacroProcessor *processor)
@@ -348,10 +310,7 @@ void BindlessTextureManager::clear()
     _residentBinds.clear();
     _residentBytes.clear();
     _slotMap.clear();
-    _slotUnits.clear();
-    _slotUseCounts.clear();
-    _slotUnits.reserve(32);
-    _slotUseCounts.reserve(32);
+    resetSlots();
     TextureManager::clear();
     tokenForColor(QColor(Qt::white));
 }

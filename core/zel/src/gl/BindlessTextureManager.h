@@ -60,7 +60,7 @@ public:
     // a texture in video memory, so it counts against the texture budget.
     quint64 residentMemory() const;
     int residentCount() const { return _residentBytes.size(); }
-    int slotCount() const { return _slotUnits.size(); }
+    using TextureManager::slotCount;
 
 protected:
     // For drivers reached another way than the GL proc-address query.
@@ -85,12 +85,7 @@ private:
     bool _hasARB = false;
     bool _hasNV = false;
     int _maxSlots = 8;
-    Texture *_slotMapTexture = nullptr;
     QVector<SlotMapEntry> _slotMap;
-    QVector<int> _slotUnits;
-    QVector<int> _slotUseCounts;
-    Texture *_placeholderTexture = nullptr;
-    Texture *_boundPlaceholder = nullptr;
     EntryPoints _gl;
     // Outstanding binds per resident handle, and the bytes each keeps resident.
     QHash<quint64, int> _residentBinds;

@@ -1,4 +1,3 @@
-#include "gl/TextureSlots.h"
 #include "gl/SamplerTextureManager.h"
 
 #include "core/Assert.h"
@@ -13,16 +12,11 @@ namespace Zel {
 
 SamplerTextureManager::SamplerTextureManager()
 {
-    _slotUnits.reserve(32);
-    _slotReferences.reserve(32);
+    resetSlots();
     tokenForColor(QColor(Qt::white));
 }
 
-SamplerTextureManager::~SamplerTextureManager()
-{
-    delete _slotMapTexture;
-    delete _placeholderTexture;
-}
+SamplerTextureManager::~SamplerTextureManager() = default;
 
 void SamplerTextureManager::setup(GLSLMacroProcessor *processor)
 {
@@ -40,8 +34,7 @@ QString SamplerTextureManager::getShaderFile()
 
 void SamplerTextureManager::textureTokenIssued(const TextureToken &)
 {
-    delete _slotMapTexture;
-    _slotMapTexture = nullptr;
+    dropSlotMapTexture();
     _tokenSlots.resize(int(_maxToken.token));
     _dirty = true;
 }
@@ -52,21 +45,7 @@ void SamplerTextureManager::bind(const QSet<TextureToken> &tokens)
         Texture *texture = textureForToken(token);
         if (!texture || !texture->bind())
             continue;
-        const int unit = texture->unit();
-        int slot = _slotUnits.indexOf(unit);
-        if (slot >= 0) {
-            _slotReferences[slot] += 1;
-        } else {
-            slot = _slotReferences.indexOf(0);
-            if (slot >= 0) {
-                _slotUnits[slot] = unit;
-                _slotReferences[slot] = 1;
-            } else {
-                _slotUnits.append(unit);
-                _slotReferences.append(1);
-                slot = _slotUnits.size() - 1;
-            }
-        }
+        const int slot = claimSlot(texture->unit());
         auto it = textureTokenMap().constFind(texture);
         if (it != textureTokenMap().constEnd()) {
             const int index = int(it.value().token & 0xFFFFFFFFu);
@@ -84,52 +63,31 @@ void SamplerTextureManager::unbind(const QSet<TextureToken> &tokens)
         Texture *texture = textureForToken(token);
         if (!texture)
             continue;
-        const int slot = _slotUnits.indexOf(texture->unit());
-        if (slot >= 0 && _slotReferences[slot] > 0)
-            _slotReferences[slot] -= 1;
+        releaseSlot(texture->unit());
         texture->unbind();
     }
 }
 
 void SamplerTextureManager::bind(ShaderProgram *program)
 {
-    if (!_placeholderTexture) {
-        _placeholderTexture = new Texture(nullptr);
-        _placeholderTexture->setTarget(GL_TEXTURE_2D);
-        AutoBinder binder(_placeholderTexture);
-        zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    }
-    if (!_slotMapTexture) {
-        _slotMapTexture = new Texture(GL_TEXTURE_2D, GL_R32I, int(_maxToken.token), 1, 0, nullptr);
-        AutoBinder binder(_slotMapTexture);
-        zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    }
-    _slotMapTexture->bind();
+    slotMapTexture(GL_R32I)->bind();
     if (_dirty) {
         zgl::glTexImage2D(GL_TEXTURE_2D, 0, GL_R32I, _tokenSlots.size(), 1, 0, GL_RED_INTEGER, GL_INT,
                           _tokenSlots.constData());
         _dirty = false;
     }
-
-    bindTextureSlots(program, _slotMapTexture, _slotUnits, _slotReferences, _maxSlots, _placeholderTexture, _boundPlaceholder);
+    bindSlots(program, _maxSlots);
 }
 
 void SamplerTextureManager::unbind(ShaderProgram *)
 {
-    unbindTextureSlots(_slotMapTexture, _boundPlaceholder);
+    unbindSlots();
 }
 
 void SamplerTextureManager::clear()
 {
     _tokenSlots.clear();
-    _slotUnits.clear();
-    _slotReferences.clear();
-    _slotUnits.reserve(32);
-    _slotReferences.reserve(32);
+    resetSlots();
     TextureManager::clear();
     tokenForColor(QColor(Qt::white));
 }

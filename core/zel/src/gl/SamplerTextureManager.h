@@ -30,8 +30,8 @@ public:
     void clear() override;
 
     // Bookkeeping, for diagnostics.
-    int slotCount() const { return _slotUnits.size(); }
-    int slotReferences(int slot) const { return _slotReferences.value(slot, 0); }
+    using TextureManager::slotCount;
+    int slotReferences(int slot) const { return slotUses(slot); }
     int slotOfToken(const TextureToken &token) const { return _tokenSlots.value(int(token.token & 0xFFFFFFFFu), -1); }
 
 protected:
@@ -40,12 +40,7 @@ protected:
 private:
     bool _dirty = true;
     int _maxSlots = 8;
-    Texture *_slotMapTexture = nullptr;
     QVector<int> _tokenSlots;
-    QVector<int> _slotUnits;
-    QVector<int> _slotReferences;
-    Texture *_placeholderTexture = nullptr;
-    Texture *_boundPlaceholder = nullptr;
 };
 
 } // namespace Zel

@@ -3,7 +3,10 @@
 #include "core/Assert.h"
 #include "gl/BindlessTextureManager.h"
 #include "gl/SamplerTextureManager.h"
+#include "gl/AutoBinder.h"
+#include "gl/GLFunctions.h"
 #include "gl/Texture.h"
+#include "gl/TextureSlots.h"
 #include "gl/TextureIO.h"
 #include "gl/TexturePool.h"
 
@@ -53,6 +56,8 @@ TextureManager::TextureManager()
 
 TextureManager::~TextureManager()
 {
+    delete _slotMapTexture;
+    delete _placeholderTexture;
     TextureManager::clear();
     delete _texturePool;
     if (s_instance == this)
@@ -313,6 +318,82 @@ void TextureManager::printTempTextureSummary()
 void TextureManager::deleteUnusedTempTextures()
 {
     _texturePool->deleteUnusedTempTextures();
+}
+
+int TextureManager::claimSlot(int unit)
+{
+    int slot = _slotUnits.indexOf(unit);
+    if (slot >= 0) {
+        _slotUses[slot] += 1;
+        return slot;
+    }
+    slot = _slotUses.indexOf(0);
+    if (slot >= 0) {
+        _slotUnits[slot] = unit;
+        _slotUses[slot] = 1;
+        return slot;
+    }
+    _slotUnits.append(unit);
+    _slotUses.append(1);
+    return _slotUnits.size() - 1;
+}
+
+void TextureManager::releaseSlot(int unit)
+{
+    const int slot = _slotUnits.indexOf(unit);
+    if (slot >= 0 && _slotUses[slot] > 0)
+        _slotUses[slot] -= 1;
+}
+
+void TextureManager::resetSlots()
+{
+    _slotUnits.clear();
+    _slotUses.clear();
+    _slotUnits.reserve(32);
+    _slotUses.reserve(32);
+}
+
+Texture *TextureManager::slotMapTexture(unsigned internalFormat)
+{
+    // The placeholder first, so that making it never disturbs the bound map.
+    makePlaceholder();
+    if (!_slotMapTexture) {
+        _slotMapTexture = new Texture(GL_TEXTURE_2D, GLenum(internalFormat), int(_maxToken.token), 1, 0, nullptr);
+        AutoBinder binder(_slotMapTexture);
+        zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    return _slotMapTexture;
+}
+
+void TextureManager::dropSlotMapTexture()
+{
+    delete _slotMapTexture;
+    _slotMapTexture = nullptr;
+}
+
+void TextureManager::makePlaceholder()
+{
+    if (_placeholderTexture)
+        return;
+    _placeholderTexture = new Texture(nullptr);
+    _placeholderTexture->setTarget(GL_TEXTURE_2D);
+    AutoBinder binder(_placeholderTexture);
+    zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+}
+
+void TextureManager::bindSlots(ShaderProgram *program, int maxSlots)
+{
+    makePlaceholder();
+    bindTextureSlots(program, _slotMapTexture, _slotUnits, _slotUses, maxSlots, _placeholderTexture, _boundPlaceholder);
+}
+
+void TextureManager::unbindSlots()
+{
+    unbindTextureSlots(_slotMapTexture, _boundPlaceholder);
 }
 
 } // namespace Zel

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 namespace Oberline {
 namespace Zel {
@@ -79,6 +80,25 @@ protected:
     // Enters texture <-> token.
     void enterTexture(const TextureToken &token, Texture *texture);
 
+    // The sampler slots of the back-ends that reach textures through a
+    // token-to-slot map. claimSlot answers the slot holding the unit, taking a
+    // free one (or a new one) when none does, and counts one use more;
+    // releaseSlot counts one use fewer.
+    int claimSlot(int unit);
+    void releaseSlot(int unit);
+    void resetSlots();
+    int slotCount() const { return _slotUnits.size(); }
+    int slotUses(int slot) const { return _slotUses.value(slot, 0); }
+    // The one-row map from token index to slot, made at the current token
+    // count on first use with the given integer format; dropped when the
+    // token count grows.
+    Texture *slotMapTexture(unsigned internalFormat);
+    void dropSlotMapTexture();
+    // Hands the map and slots to the program; unused slots show a 1 x 1
+    // placeholder made on first use.
+    void bindSlots(ShaderProgram *program, int maxSlots);
+    void unbindSlots();
+
     TextureToken _maxToken = TextureToken(0);
     QSet<TextureToken> _freeTokens;
     QHash<TextureToken, Texture *> _tokenToTexture;
@@ -93,6 +113,16 @@ protected:
     // Context of the connections that forget textures destroyed elsewhere; they
     // go when the manager goes.
     QObject _watcher;
+
+private:
+    void makePlaceholder();
+
+    QVector<int> _slotUnits;
+    QVector<int> _slotUses;
+    Texture *_slotMapTexture = nullptr;
+    Texture *_placeholderTexture = nullptr;
+    Texture *_boundPlaceholder = nullptr;
+
 
 private:
     TextureManager(const TextureManager &) = delete;
