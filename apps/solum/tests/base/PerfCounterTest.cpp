@@ -190,13 +190,13 @@ TEST(PerfCounterTest, WarnScopeLogsOnlyWhenOverItsLimit)
     }
     EXPECT_EQ(counter.numSamples(), 1u);
     const auto messages = log.messages();
-    ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].rfind("Upload 'big texture' took ", 0), 0u) << messages[0];
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith("Upload 'big texture' took ")) << messages[0].toStdString();
 
     {
         Hueloom::PerfCounterTimedScopeWarn scope(&counter, "quick", 60000.0, false);
     }
-    EXPECT_EQ(log.messages().size(), 1u);
+    EXPECT_EQ(log.messages().size(), 1);
     EXPECT_EQ(counter.numSamples(), 1u); // flag unset: gathered, not sampled
     counter.step();
     EXPECT_EQ(counter.numSamples(), 2u);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LibraryTestEnvironment.h"
+#include "LogRecorder.h"
 #include "base/PerfCounterManager.h"
 #include "model/base/Asset.h"
 #include "model/base/MemoryManager.h"
@@ -65,44 +66,7 @@ protected:
     void commitChildRemovals(const QString &) override { }
 };
 
-// Collects the messages of one logger.
-class CapturingAppender : public log4cplus::Appender
-{
-public:
-    QStringList messages;
-    void close() override { }
-
-protected:
-    void append(const log4cplus::spi::InternalLoggingEvent &event) override
-    {
-        const QString level = event.getLogLevel() == log4cplus::WARN_LOG_LEVEL ? "WARN" : "OTHER";
-        messages.append(level + ": " + QString::fromStdString(event.getMessage()));
-    }
-};
-
-class LogCapture
-{
-public:
-    explicit LogCapture(const char *loggerName)
-        : m_logger(log4cplus::Logger::getInstance(loggerName))
-        , m_appender(new CapturingAppender())
-        , m_level(m_logger.getLogLevel())
-    {
-        m_logger.addAppender(log4cplus::SharedAppenderPtr(m_appender));
-        m_logger.setLogLevel(log4cplus::TRACE_LOG_LEVEL);
-    }
-    ~LogCapture()
-    {
-        m_logger.removeAppender(log4cplus::SharedAppenderPtr(m_appender));
-        m_logger.setLogLevel(m_level);
-    }
-    const QStringList &messages() const { return m_appender->messages; }
-
-private:
-    log4cplus::Logger m_logger;
-    CapturingAppender *m_appender;
-    log4cplus::LogLevel m_level;
-};
+using HueloomTest::LogRecorder;
 
 // The repository manager over isolated settings, with the built-in types.
 class ManagerFixture : public ::testing::Test

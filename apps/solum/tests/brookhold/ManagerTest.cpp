@@ -38,13 +38,13 @@ TEST_F(RepositoryManagerTest, LocalFileIdentifiersAndMalformedOnes)
 
 TEST_F(RepositoryManagerTest, RepositoryIdentifiersStayUnique)
 {
-    LogCapture log("Brookhold.Manager");
+    LogRecorder log("Brookhold.Manager");
     QSignalSpy changed(&manager(), &Manager::repositoriesChanged);
     RepositorySP file = addRepository("file");
     EXPECT_EQ(QString("repo file"), file->stringIdentifier());
-    EXPECT_EQ(QStringList({"WARN: Hueloom::Brookhold::Manager::onRepositoryAdded(): 'file' is not allowed to be "
+    EXPECT_EQ(QStringList({"Hueloom::Brookhold::Manager::onRepositoryAdded(): 'file' is not allowed to be "
                            "used as a repository id"}),
-              log.messages().filter("WARN"));
+              log.messages(log4cplus::WARN_LOG_LEVEL));
 
     RepositorySP first = addRepository("Library");
     RepositorySP second = addRepository("Library");

@@ -75,19 +75,19 @@ TEST_F(ResolutionTest, EveryForm)
 
 TEST_F(ResolutionTest, ParentAboveTheRootStopsWithAWarning)
 {
-    LogCapture log("Brookhold.Resource");
+    LogRecorder log("Brookhold.Resource");
     EXPECT_TRUE(projects->findResourceByStringId("..").isNull());
     EXPECT_TRUE(palettes->findResourceByStringId("../../..").isNull());
     EXPECT_TRUE(warm->findResourceByStringId("@../Library/cool.jpl").isNull());
-    ASSERT_EQ(3, log.messages().filter("WARN").size());
-    EXPECT_EQ(QString("WARN: Hueloom::Brookhold::Resource::findResourceByStringId(): '/Projects' cannot find "
+    ASSERT_EQ(3, log.messages(log4cplus::WARN_LOG_LEVEL).size());
+    EXPECT_EQ(QString("Hueloom::Brookhold::Resource::findResourceByStringId(): '/Projects' cannot find "
                       "resource '..' - we are a root resource"),
-              log.messages().filter("WARN").at(0));
+              log.messages(log4cplus::WARN_LOG_LEVEL).at(0));
 
     // An unknown segment is null without a record.
-    LogCapture quiet("Brookhold.Resource");
+    LogRecorder quiet("Brookhold.Resource");
     EXPECT_TRUE(projects->findResourceByStringId("nothing/here").isNull());
-    EXPECT_TRUE(quiet.messages().filter("WARN").isEmpty());
+    EXPECT_TRUE(quiet.messages(log4cplus::WARN_LOG_LEVEL).isEmpty());
 }
 
 TEST_F(ResolutionTest, AtWithoutRepositoryResolvesBelowTheResourceItself)

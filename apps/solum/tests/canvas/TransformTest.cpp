@@ -141,7 +141,7 @@ TEST(TransformTest, SettersSignalAfterLettingTheLockGo)
 
 TEST(TransformTest, ZeroScaleGivesIdentityInverseAndLogs)
 {
-    LogCapture log("Canvas.Transform");
+    LogRecorder log("Canvas.Transform");
     LocalTransform transform;
     transform.setScale(QVector2D(0, 1));
     EXPECT_TRUE(transform.invertedTransform().isIdentity());
@@ -292,7 +292,7 @@ TEST(TransformTest, ParentChangeReannouncesRotationPositionAndScaleOnly)
 
 TEST(TransformTest, WorldInverseOfASingularParentIsIdentityAndLogged)
 {
-    LogCapture log("Canvas.Transform");
+    LogRecorder log("Canvas.Transform");
     LocalTransform local;
     FixedHandle handle;
     handle.parent.scale(0, 1, 1);

@@ -127,7 +127,7 @@ TEST_F(DocumentTest, SheetsThatCannotBePushedApartEndThePass)
     const SheetItemSP b = sheetOfSize(huge, 10.f);
     a->localTransform()->setPosition(QVector2D(0, 0));
     b->localTransform()->setPosition(QVector2D(0, 0));
-    const LogCapture log("Canvas.Document");
+    const LogRecorder log("Canvas.Document");
     QElapsedTimer timer;
     timer.start();
     document->resolveSheetsOverlaps(true);

@@ -567,9 +567,9 @@ TEST_F(LinkedSheetsTest, LinkUpdatesAreTraced)
     box->setName(QStringLiteral("box"));
     const BoxItemSP twin = addBox(derived.data());
     twin->setName(QStringLiteral("box"));
-    const LogCapture log("Canvas.LinkedSheets");
+    const LogRecorder log("Canvas.LinkedSheets");
     link(derived, sheet);
-    const QStringList &messages = log.messages();
+    const QStringList messages = log.messages();
     const int header = messages.indexOf(QStringLiteral("Hueloom::Canvas::LinkedSheets::updateLinkedItems"));
     ASSERT_GE(header, 0);
     EXPECT_EQ(messages.mid(header + 1, 4),
@@ -581,7 +581,7 @@ TEST_F(LinkedSheetsTest, LinkUpdatesAreTraced)
     twin->setName(QStringLiteral("box "));
     twin->setName(QStringLiteral("box"));
     derived->linkedSheetPtr()->setEnabled(false);
-    EXPECT_EQ(messages.last(), QStringLiteral("Hueloom::Canvas::LinkedSheets::unlinkItems - END"));
+    EXPECT_EQ(log.messages().last(), QStringLiteral("Hueloom::Canvas::LinkedSheets::unlinkItems - END"));
 }
 
 } // namespace LinkedTest

@@ -210,7 +210,7 @@ TEST_F(RenderFixture, HugeOutputLimitsTheSamplesToTheFreeBudget)
     if (maxSamples() < 4)
         GTEST_SKIP() << "driver offers fewer than 4 samples";
     setenv("HUELOOM_TEXTURE_GPU_CACHE_SIZE_MB", "1024", 1);
-    ProviderTest::LogRecorder log("Canvas.Render.Manager");
+    HueloomTest::LogRecorder log("Canvas.Render.Manager");
     {
         // 4000 x 3000 at 12 bytes a sample: 5 frames fit into three quarters of 1 GiB.
         RenderManager manager;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "LibraryTestEnvironment.h"
+#include "LogRecorder.h"
+#include "MemoryProvider.h"
 #include "model/base/Palette.h"
 #include "model/base/Swatch.h"
 #include "model/brookhold/Manager.h"
@@ -24,10 +26,6 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-#include <log4cplus/appender.h>
-#include <log4cplus/logger.h>
-#include <log4cplus/spi/loggingevent.h>
-
 #include <memory>
 
 namespace CanvasTest {
@@ -36,67 +34,8 @@ using namespace Hueloom;
 using namespace Hueloom::Brookhold;
 using namespace Hueloom::Canvas;
 
-// A repository back-end that stores nothing.
-class MemoryProvider : public ResourceProvider
-{
-public:
-    QString typeId() const override { return QStringLiteral("memory"); }
-    QString getStringIdForPath(const QString &) override { return QString(); }
-    ResourceSP findResourceByPath(const QString &) override { return ResourceSP(); }
-
-protected:
-    AssetLoader::EErrors loadAsset(Resource &, AssetSP &, QString &error, bool, IProgressListener *) override
-    {
-        error = QStringLiteral("nothing stored");
-        return AssetLoader::ReadError;
-    }
-    AssetLoader::EErrors saveAsset(Resource &, QString &, bool, IProgressListener *) override
-    {
-        return AssetLoader::Success;
-    }
-    void createAsset(Resource &) override { }
-    void removeAsset(Resource &) override { }
-    void commitChildRemovals(const QString &) override { }
-};
-
-// Collects the messages of one logger at every level while it lives.
-class LogCapture
-{
-public:
-    explicit LogCapture(const char *loggerName)
-        : m_logger(log4cplus::Logger::getInstance(loggerName))
-        , m_appender(new Appender())
-        , m_level(m_logger.getLogLevel())
-    {
-        m_logger.addAppender(log4cplus::SharedAppenderPtr(m_appender));
-        m_logger.setLogLevel(log4cplus::TRACE_LOG_LEVEL);
-    }
-    ~LogCapture()
-    {
-        m_logger.removeAppender(log4cplus::SharedAppenderPtr(m_appender));
-        m_logger.setLogLevel(m_level);
-    }
-    const QStringList &messages() const { return m_appender->messages; }
-
-private:
-    class Appender : public log4cplus::Appender
-    {
-    public:
-        QStringList messages;
-        ~Appender() override { destructorImpl(); }
-        void close() override { }
-
-    protected:
-        void append(const log4cplus::spi::InternalLoggingEvent &event) override
-        {
-            messages.append(QString::fromStdString(event.getMessage()));
-        }
-    };
-
-    log4cplus::Logger m_logger;
-    Appender *m_appender;
-    log4cplus::LogLevel m_level;
-};
+using HueloomTest::LogRecorder;
+using HueloomTest::MemoryProvider;
 
 class BoxItem;
 

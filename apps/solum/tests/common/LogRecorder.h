@@ -4,15 +4,20 @@
 #include <log4cplus/logger.h>
 #include <log4cplus/spi/loggingevent.h>
 
+#include <QString>
+#include <QStringList>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace HueloomTest {
 
-// Collects the messages of one named logger (at every level) while it lives.
+// Collects the messages of one named logger (at every level) while it lives;
+// safe to feed from any thread.
 class LogRecorder
 {
 public:
@@ -29,24 +34,51 @@ public:
     {
         logger.removeAppender(appender);
         logger.setLogLevel(previousLevel);
+        std::lock_guard<std::mutex> lock(mutex);
         static_cast<Appender *>(appender.get())->owner = nullptr;
     }
 
     LogRecorder(const LogRecorder &) = delete;
     LogRecorder &operator=(const LogRecorder &) = delete;
 
-    std::vector<std::string> messages() const
+    // The texts in the order they came.
+    QStringList messages() const
     {
         std::lock_guard<std::mutex> lock(mutex);
-        return recorded;
+        QStringList texts;
+        for (const auto &entry : recorded)
+            texts.append(QString::fromStdString(entry.second));
+        return texts;
+    }
+
+    // The texts of one level only.
+    QStringList messages(log4cplus::LogLevel level) const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        QStringList texts;
+        for (const auto &entry : recorded) {
+            if (entry.first == level)
+                texts.append(QString::fromStdString(entry.second));
+        }
+        return texts;
+    }
+
+    // Whether any text starts with prefix.
+    bool contains(const QString &prefix) const
+    {
+        for (const QString &message : messages()) {
+            if (message.startsWith(prefix))
+                return true;
+        }
+        return false;
     }
 
     int count(const std::string &text) const
     {
         std::lock_guard<std::mutex> lock(mutex);
         int n = 0;
-        for (const auto &message : recorded)
-            n += message == text ? 1 : 0;
+        for (const auto &entry : recorded)
+            n += entry.second == text ? 1 : 0;
         return n;
     }
 
@@ -54,8 +86,8 @@ public:
     {
         std::lock_guard<std::mutex> lock(mutex);
         int n = 0;
-        for (const auto &message : recorded)
-            n += message.find(part) != std::string::npos ? 1 : 0;
+        for (const auto &entry : recorded)
+            n += entry.second.find(part) != std::string::npos ? 1 : 0;
         return n;
     }
 
@@ -65,8 +97,8 @@ public:
     {
         std::unique_lock<std::mutex> lock(mutex);
         return changed.wait_for(lock, timeout, [&] {
-            for (auto const &message : recorded) {
-                if (message == text)
+            for (const auto &entry : recorded) {
+                if (entry.second == text)
                     return true;
             }
             return false;
@@ -89,13 +121,15 @@ private:
     protected:
         void append(const log4cplus::spi::InternalLoggingEvent &event) override
         {
-            if (!owner)
-                return;
+            LogRecorder *target = nullptr;
             {
+                if (!owner)
+                    return;
                 std::lock_guard<std::mutex> lock(owner->mutex);
-                owner->recorded.push_back(event.getMessage());
+                target = owner;
+                target->recorded.emplace_back(event.getLogLevel(), event.getMessage());
             }
-            owner->changed.notify_all();
+            target->changed.notify_all();
         }
     };
 
@@ -104,7 +138,7 @@ private:
     log4cplus::LogLevel previousLevel = log4cplus::NOT_SET_LOG_LEVEL;
     mutable std::mutex mutex;
     std::condition_variable changed;
-    std::vector<std::string> recorded;
+    std::vector<std::pair<log4cplus::LogLevel, std::string>> recorded;
 };
 
 } // namespace HueloomTest

@@ -25,57 +25,6 @@ int testType()
     return type;
 }
 
-class LogRecorder::Appender : public log4cplus::Appender
-{
-public:
-    void close() override { }
-    QStringList messages() const
-    {
-        QMutexLocker locker(&m_mutex);
-        return m_messages;
-    }
-
-protected:
-    void append(const log4cplus::spi::InternalLoggingEvent &event) override
-    {
-        QMutexLocker locker(&m_mutex);
-        m_messages.append(QString::fromStdString(event.getMessage()));
-    }
-
-private:
-    mutable QMutex m_mutex;
-    QStringList m_messages;
-};
-
-LogRecorder::LogRecorder(const char *loggerName)
-    : m_logger(log4cplus::Logger::getInstance(loggerName))
-    , m_oldLevel(m_logger.getLogLevel())
-    , m_appender(new Appender())
-{
-    m_logger.addAppender(m_appender);
-    m_logger.setLogLevel(log4cplus::TRACE_LOG_LEVEL);
-}
-
-LogRecorder::~LogRecorder()
-{
-    m_logger.removeAppender(m_appender);
-    m_logger.setLogLevel(m_oldLevel);
-}
-
-QStringList LogRecorder::messages() const
-{
-    return static_cast<Appender *>(m_appender.get())->messages();
-}
-
-bool LogRecorder::contains(const QString &prefix) const
-{
-    for (const QString &message : messages()) {
-        if (message.startsWith(prefix))
-            return true;
-    }
-    return false;
-}
-
 void ManagerFixture::SetUp()
 {
     ASSERT_TRUE(m_dir.isValid());

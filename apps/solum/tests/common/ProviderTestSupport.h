@@ -3,6 +3,7 @@
 // Shared set-up of the provider tests: a test resource type with a small
 // text loader, a manager per test, a log recorder and file helpers.
 
+#include "LogRecorder.h"
 #include "model/base/Text.h"
 #include "model/brookhold/AssetLoader.h"
 #include "model/brookhold/DiskRepository.h"
@@ -77,21 +78,7 @@ public:
 // Registered once per process; files ending in ".tst" are of this type.
 int testType();
 
-// Collects the messages of one logger while alive.
-class LogRecorder
-{
-public:
-    explicit LogRecorder(const char *loggerName);
-    ~LogRecorder();
-    QStringList messages() const;
-    bool contains(const QString &prefix) const;
-
-private:
-    class Appender;
-    log4cplus::Logger m_logger;
-    log4cplus::LogLevel m_oldLevel;
-    log4cplus::SharedAppenderPtr m_appender;
-};
+using HueloomTest::LogRecorder;
 
 class ManagerFixture : public ::testing::Test
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "LibraryTestEnvironment.h"
+#include "MemoryProvider.h"
 #include "base/PerfCounterManager.h"
 #include "base/Settings.h"
 #include "model/base/MemoryManager.h"
@@ -21,41 +22,7 @@ namespace ColourTest {
 using namespace Hueloom;
 using namespace Hueloom::Brookhold;
 
-// A provider that stores nothing. Paths below its root map to identifiers,
-// so that the manager finds the repository of a file path.
-class MemoryProvider : public ResourceProvider
-{
-public:
-    explicit MemoryProvider(const QString &root = QString())
-        : m_root(root)
-    { }
-
-    QString typeId() const override { return QStringLiteral("memory"); }
-    QString getStringIdForPath(const QString &path) override
-    {
-        if (m_root.isEmpty() || !path.startsWith(m_root + QLatin1Char('/')))
-            return QString();
-        return path.mid(m_root.size() + 1);
-    }
-    ResourceSP findResourceByPath(const QString &) override { return ResourceSP(); }
-
-protected:
-    AssetLoader::EErrors loadAsset(Resource &, AssetSP &, QString &error, bool, IProgressListener *) override
-    {
-        error = QStringLiteral("nothing stored");
-        return AssetLoader::ReadError;
-    }
-    AssetLoader::EErrors saveAsset(Resource &, QString &, bool, IProgressListener *) override
-    {
-        return AssetLoader::Success;
-    }
-    void createAsset(Resource &) override { }
-    void removeAsset(Resource &) override { }
-    void commitChildRemovals(const QString &) override { }
-
-private:
-    QString m_root;
-};
+using HueloomTest::MemoryProvider;
 
 // The repository manager and the settings over an isolated settings file,
 // with the built-in resource types.

@@ -564,8 +564,7 @@ TEST_F(TextureTest, EventsAreLoggedAsOneStatisticsLine)
         "\\(R: \\d+MB G: \\d+MB S: \\d+MB O: \\d+MB\\) \\(TID: [ \\d]{3,} locks: 0\\) : \\d+ logged$"));
     int created = 0;
     int destroyed = 0;
-    for (const std::string &message : log.messages()) {
-        const QString text = QString::fromStdString(message);
+    for (const QString &text : log.messages()) {
         created += line.match(text).hasMatch() ? 1 : 0;
         destroyed += text.startsWith(QStringLiteral("D: Textures: count: ")) && text.endsWith(QStringLiteral(" logged"))
                          ? 1
