@@ -1,6 +1,7 @@
 #include "ScriptSupport.h"
 
 #include "io/slx/XMLEffectReader.h"
+#include "model/slx/EffectRegistry.h"
 #include "model/base/Asset.h"
 #include "model/base/HueloomManager.h"
 #include "python/utils/PythonInterpreter.h"
@@ -134,10 +135,17 @@ TEST(CoreModuleTest, LoadEffectsReadsTheSfxAndXmlFilesOfAFolder)
     write("b.xml", "<other/>");
     write("c.txt", "not read");
     MainScript script;
+    Solum::EffectRegistry *registry = Solum::EffectRegistry::Instance();
+    const int before = registry->effects().size();
     EXPECT_EQ(script.exec("result = hueloom.load_effects()"), QStringLiteral("None"));
+    EXPECT_EQ(registry->effects().size(), before + 10) << "the built-in effects";
+    EXPECT_NE(registry->findEffect(QStringLiteral("bloom")), nullptr);
     EXPECT_EQ(script.exec("result = hueloom.load_effects('/no/such/folder')"), QStringLiteral("None"));
+    EXPECT_EQ(registry->effects().size(), before + 20);
     EXPECT_EQ(script.exec(QStringLiteral("result = hueloom.load_effects('%1')").arg(folder.path())),
               QStringLiteral("None"));
+    EXPECT_EQ(registry->effects().size(), before + 31) << "the built-ins again and the folder's one effect";
+    EXPECT_NE(registry->findEffect(QStringLiteral("One")), nullptr);
     EXPECT_EQ(script.exec("result = hueloom.configureLogger(), hueloom.configureLogger('log4cplus.logger.Python.Base=WARN')"),
               QStringLiteral("(None, None)"));
 }
@@ -163,10 +171,11 @@ TEST(CoreModuleTest, EffectReaderAcceptsOnlyEffectsDocuments)
         QByteArray text = row.text;
         QBuffer buffer(&text);
         ASSERT_TRUE(buffer.open(QIODevice::ReadOnly | QIODevice::Text));
+        const int before = Solum::EffectRegistry::Instance()->effects().size();
         Solum::XMLEffectReader reader;
         reader.setDevice(&buffer);
         reader.readEffects();
-        EXPECT_EQ(reader.effectCount(), row.effects);
+        EXPECT_EQ(Solum::EffectRegistry::Instance()->effects().size() - before, row.effects);
         EXPECT_EQ(reader.errorString(), row.error);
     }
 }

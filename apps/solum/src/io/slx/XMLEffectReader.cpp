@@ -1,8 +1,15 @@
 #include "io/slx/XMLEffectReader.h"
 
 #include "base/Logging.h"
+#include "model/slx/BasicEffect.h"
+#include "model/slx/EffectRegistry.h"
+#include "model/slx/EffectValues.h"
+
+#include "Property.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 
 namespace Hueloom {
 namespace Solum {
@@ -15,19 +22,41 @@ log4cplus::Logger logger()
     return instance;
 }
 
+QString attribute(const QXmlStreamAttributes &attributes, const char *name)
+{
+    return attributes.value(QLatin1String(name)).toString();
+}
+
 } // namespace
 
 XMLEffectReader::XMLEffectReader() = default;
 
+XMLEffectReader::~XMLEffectReader() = default;
+
+int XMLEffectReader::readFolder(const QString &folder, const QStringList &patterns)
+{
+    int count = 0;
+    const QFileInfoList entries = QDir(folder).entryInfoList(patterns, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &entry : entries) {
+        QFile file(entry.filePath());
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            continue;
+        XMLEffectReader reader;
+        reader.setDevice(&file);
+        reader.readEffects();
+        ++count;
+    }
+    return count;
+}
+
 void XMLEffectReader::readEffects()
 {
-    m_effectCount = 0;
     while (!atEnd() && !hasError()) {
         readNext();
         if (!isStartElement())
             continue;
         if (name() == QLatin1String("effects")) {
-            readEffectsElement();
+            readEffectsRoot();
         } else {
             raiseError(QCoreApplication::translate("XMLEffectReader",
                                                    "The file is not a Hueloom filter file - unknown tag: %1")
@@ -35,16 +64,133 @@ void XMLEffectReader::readEffects()
         }
     }
     if (hasError())
-        LOG4CPLUS_ERROR(logger(), "readEffects(): " << errorString());
+        LOG4CPLUS_ERROR(logger(), "readEffects(): " << errorString().toStdString());
 }
 
-void XMLEffectReader::readEffectsElement()
+void XMLEffectReader::readEffectsRoot()
 {
     while (readNextStartElement()) {
         if (name() == QLatin1String("effect"))
-            ++m_effectCount;
-        skipCurrentElement();
+            readEffect();
+        else
+            readUnknownElement();
     }
+}
+
+void XMLEffectReader::readEffect()
+{
+    const QXmlStreamAttributes attributes = this->attributes();
+    auto *definition = new BasicEffectDefinition();
+    definition->setName(attribute(attributes, "name"));
+    definition->setStringIdentifier(attribute(attributes, "id"));
+    LOG4CPLUS_DEBUG(logger(), "Reading effect " << definition->name().toStdString());
+    while (readNextStartElement()) {
+        if (name() == QLatin1String("parameter")) {
+            readParameter(definition);
+        } else if (name() == QLatin1String("pass")) {
+            readPass(definition);
+        } else if (name() == QLatin1String("vertex-shader") || name() == QLatin1String("fragment-shader")) {
+            const QString snippet = attribute(this->attributes(), "name");
+            definition->setShaderSource(snippet, readShaderText());
+        } else {
+            readUnknownElement();
+        }
+    }
+    // Registered even when the file broke off inside it, with what was read.
+    new XMLEffectFactory(definition->stringIdentifier(), definition->name(), definition);
+}
+
+void XMLEffectReader::readParameter(BasicEffectDefinition *definition)
+{
+    const QXmlStreamAttributes attributes = this->attributes();
+    const QString type = attribute(attributes, "type");
+    auto *parameter = new Oberline::PropertyUI::Property(
+        attribute(attributes, "id"), attribute(attributes, "name"), type,
+        EffectValues::fromFileText(type, attribute(attributes, "minValue")),
+        EffectValues::fromFileText(type, attribute(attributes, "maxValue")), QVariant());
+    // Only this exact spelling is a default.
+    const QString defaultValue = attribute(attributes, "defaultValue");
+    if (!defaultValue.isEmpty())
+        parameter->setDefaultValue(EffectValues::fromFileText(type, defaultValue));
+    if (type.endsWith(QLatin1String("/color")))
+        parameter->setHint(QString::fromLatin1(Oberline::PropertyUI::kPropertyHintShowSliders), true);
+    definition->addParameter(parameter);
+
+    QVariantList values;
+    QVariantList labels;
+    while (readNextStartElement()) {
+        const QXmlStreamAttributes child = this->attributes();
+        if (name() == QLatin1String("choice")) {
+            labels.append(attribute(child, "name"));
+            values.append(EffectValues::fromFileText(type, attribute(child, "value")));
+            skipCurrentElement();
+        } else if (name() == QLatin1String("hint")) {
+            parameter->setHint(attribute(child, "name"), attribute(child, "value"));
+            skipCurrentElement();
+        } else {
+            readUnknownElement();
+        }
+    }
+    if (!values.isEmpty()) {
+        parameter->setHint(QString::fromLatin1(Oberline::PropertyUI::kPropertyHintValues), values);
+        parameter->setHint(QString::fromLatin1(Oberline::PropertyUI::kPropertyHintDisplayValues), labels);
+    }
+}
+
+void XMLEffectReader::readPass(BasicEffectDefinition *definition)
+{
+    auto *pass = new BasicEffectDefinition::Pass();
+    while (readNextStartElement()) {
+        const bool fragment = name() == QLatin1String("fragment-shader");
+        if (!fragment && name() != QLatin1String("vertex-shader")) {
+            readUnknownElement();
+            continue;
+        }
+        const QString reference = attribute(this->attributes(), "name");
+        const QString entry = reference.isEmpty() ? readShaderText() : QLatin1Char('@') + reference;
+        if (!reference.isEmpty())
+            skipCurrentElement();
+        (fragment ? pass->fragmentShaders : pass->vertexShaders).append(entry);
+    }
+    definition->addPass(pass);
+}
+
+QString XMLEffectReader::readShaderText()
+{
+    QString text;
+    int depth = 1;
+    while (depth > 0 && !atEnd() && !hasError()) {
+        readNext();
+        if (isCharacters()) {
+            text += this->text();
+        } else if (isStartElement()) {
+            if (++depth > kMaxDepth)
+                raiseError(QCoreApplication::translate("XMLEffectReader", "Elements are nested too deeply."));
+        } else if (isEndElement()) {
+            --depth;
+        }
+    }
+    return text.trimmed();
+}
+
+void XMLEffectReader::readUnknownElement()
+{
+    // Walked without recursion, so that deep nesting cannot exhaust the
+    // stack; each nested element is reported like the outer one.
+    int depth = 0;
+    do {
+        if (isStartElement()) {
+            LOG4CPLUS_WARN(logger(), "Line : " << lineNumber() << " Unknown element: " << name().toString().toStdString());
+            if (++depth > kMaxDepth) {
+                raiseError(QCoreApplication::translate("XMLEffectReader", "Elements are nested too deeply."));
+                return;
+            }
+        } else if (isEndElement()) {
+            --depth;
+        }
+        if (depth > 0)
+            readNext();
+    } while (depth > 0 && !atEnd() && !hasError());
 }
 
 } // namespace Solum

@@ -26,6 +26,42 @@ Project::~Project()
     delete m_materialTree;
 }
 
+void Project::setExporterVersion(const QString &version)
+{
+    updateProperty(m_exporterVersion, version, &Project::exporterVersionChanged, QStringLiteral("exporterVersion"));
+}
+
+void Project::setExportedFrom(const QString &from)
+{
+    updateProperty(m_exportedFrom, from, &Project::exportedFromChanged, QStringLiteral("exportedFrom"));
+}
+
+void Project::setMaxDepth(float depth)
+{
+    updateProperty(m_maxDepth, depth, &Project::maxDepthChanged, QStringLiteral("maxDepth"));
+}
+
+float Project::calculateMaxDepth()
+{
+    // Without a depth image to measure, depth runs from 0 to 1.
+    if (m_maxDepth == 0.0f)
+        m_maxDepth = 1.0f;
+    return m_maxDepth;
+}
+
+bool Project::isDepthInverted() const
+{
+    if (m_exportedFrom.endsWith(QLatin1String(".c4d"), Qt::CaseInsensitive))
+        return true;
+    return m_exporterVersion.isEmpty() || m_exporterVersion.startsWith(QLatin1String("1.1v1"));
+}
+
+void Project::setProjectFilePath(const QString &path)
+{
+    m_projectFilePath = path;
+    emit projectFileChanged();
+}
+
 void Project::setLooks(const QVector<LookSP> &looks)
 {
     m_looks = looks;

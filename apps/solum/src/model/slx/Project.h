@@ -24,6 +24,11 @@ namespace Solum {
 class Project : public SlxAsset
 {
     Q_OBJECT
+    Q_PROPERTY(QString exporterVersion READ exporterVersion WRITE setExporterVersion NOTIFY exporterVersionChanged)
+    Q_PROPERTY(QString exportedFrom READ exportedFrom WRITE setExportedFrom NOTIFY exportedFromChanged)
+    Q_PROPERTY(float maxDepth READ maxDepth NOTIFY maxDepthChanged)
+    Q_PROPERTY(bool isDepthInverted READ isDepthInverted NOTIFY maxDepthChanged)
+    Q_PROPERTY(QString projectFilePath READ projectFilePath NOTIFY projectFileChanged)
     Q_PROPERTY(QVector<Hueloom::Solum::LookSP> looks READ looks WRITE setLooks NOTIFY looksChanged)
     Q_PROPERTY(Hueloom::Solum::PartGroupSP partTree READ partTree CONSTANT)
     Q_PROPERTY(QList<Hueloom::Solum::PartSP> parts READ parts WRITE setParts NOTIFY partsChanged)
@@ -44,6 +49,23 @@ class Project : public SlxAsset
 public:
     explicit Project(Brookhold::Resource *resource = nullptr);
     ~Project() override;
+
+    QString exporterVersion() const { return m_exporterVersion; }
+    QString exportedFrom() const { return m_exportedFrom; }
+    void setExporterVersion(const QString &version);
+    void setExportedFrom(const QString &from);
+
+    // The largest depth of the project's depth image, at least 1; worked out
+    // once, while it is still 0.
+    float maxDepth() const { return m_maxDepth; }
+    void setMaxDepth(float depth);
+    float calculateMaxDepth();
+    // Exports of some tools store depth the other way round.
+    bool isDepthInverted() const;
+
+    // Where the project is stored; empty while it has not been saved.
+    QString projectFilePath() const { return m_projectFilePath; }
+    void setProjectFilePath(const QString &path);
 
     const QVector<LookSP> &looks() const { return m_looks; }
     void setLooks(const QVector<LookSP> &looks);
@@ -80,6 +102,10 @@ public:
     void setMaterialTree(MaterialTreeNode *tree);
 
 signals:
+    void exporterVersionChanged();
+    void exportedFromChanged();
+    void maxDepthChanged();
+    void projectFileChanged();
     void looksChanged();
     void partsChanged();
     void partGroupsChanged();
@@ -93,6 +119,10 @@ signals:
     void renderPresetsChanged();
 
 private:
+    QString m_exporterVersion;
+    QString m_exportedFrom;
+    float m_maxDepth = 0.0f;
+    QString m_projectFilePath;
     PartGroupSP m_partTree;
     QVector<LookSP> m_looks;
     QList<PartSP> m_parts;

@@ -42,19 +42,7 @@ PyObject *loadEffects(PyObject *, PyObject *args)
         folders.append(QString::fromUtf8(path));
     for (const QString &folder : folders) {
         LOG4CPLUS_DEBUG(logger(), "Loading effects from directory: " << folder);
-        const QFileInfoList entries = QDir(folder).entryInfoList({QStringLiteral("*.sfx"), QStringLiteral("*.xml")});
-        for (const QFileInfo &entry : entries) {
-            const QString filePath = entry.filePath();
-            LOG4CPLUS_DEBUG(logger(), "    effect file: " << filePath);
-            QFile file(filePath);
-            if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-                continue;
-            LOG4CPLUS_TRACE(logger(), "      effect file opened");
-            Solum::XMLEffectReader reader;
-            reader.setDevice(&file);
-            reader.readEffects();
-            LOG4CPLUS_TRACE(logger(), "      effect file parsed");
-        }
+        Solum::XMLEffectReader::readFolder(folder, {QStringLiteral("*.sfx"), QStringLiteral("*.xml")});
     }
     LOG4CPLUS_TRACE(logger(), "load_effects finished");
     Py_RETURN_NONE;
