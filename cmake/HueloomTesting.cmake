@@ -31,6 +31,32 @@ function(hueloom_add_gtest name)
     PROPERTIES ${T_PROPERTIES})
 endfunction()
 
+# hueloom_add_tests_subdirectory(<dir>): a folder of tests, left out when
+# HUELOOM_BUILD_TESTS is off.
+macro(hueloom_add_tests_subdirectory dir)
+  if(HUELOOM_BUILD_TESTS)
+    add_subdirectory(${dir})
+  endif()
+endmacro()
+
+# hueloom_add_benchmarks_subdirectory(<dir>): a folder of benchmarks, left out
+# when HUELOOM_BUILD_BENCHMARKS is off.
+macro(hueloom_add_benchmarks_subdirectory dir)
+  if(HUELOOM_BUILD_BENCHMARKS)
+    add_subdirectory(${dir})
+  endif()
+endmacro()
+
+# hueloom_find_peer(<name> <pkg-config module> <benchmark>): looks for a peer
+# library of a benchmark; sets <name>_FOUND and PkgConfig::<name>, or says
+# that the benchmark is not built.
+macro(hueloom_find_peer name module benchmark)
+  pkg_check_modules(${name} IMPORTED_TARGET ${module})
+  if(NOT ${name}_FOUND)
+    message(STATUS "${module} not found: ${benchmark} is not built")
+  endif()
+endmacro()
+
 # hueloom_add_benchmark(<name> SOURCES <files...> LIBS <targets...>): built, never run by ctest.
 function(hueloom_add_benchmark name)
   cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
