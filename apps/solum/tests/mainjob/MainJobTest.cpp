@@ -108,8 +108,7 @@ TEST_F(MainJobTest, SampleIsBuiltSavedReopenedAndEveryVariationExported)
 {
     const RunResult sample = run({});
     ASSERT_EQ(sample.exitCode, 0) << sample.output.toStdString() << sample.errors.toStdString();
-    const QRegularExpressionMatch saved =
-        QRegularExpression(QStringLiteral("Sample project saved in (.*)\n")).match(sample.output);
+    const QRegularExpressionMatch saved = QRegularExpression(QStringLiteral("Sample project saved in (.*)\n")).match(sample.output);
     ASSERT_TRUE(saved.hasMatch()) << sample.output.toStdString();
     const QString folder = saved.captured(1);
     EXPECT_TRUE(folder.startsWith(temporary.path()));
