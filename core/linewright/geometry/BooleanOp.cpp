@@ -97,13 +97,27 @@ double extentOf(const Path *p);
 // doubling back over another).
 bool overlapsItself(const Path *p, bool closePaths, double tolerance)
 {
+    struct Straight
+    {
+        TCubicBezier<float> segment;
+        float minX, minY, maxX, maxY;
+    };
+    const float slack = float(tolerance);
+    QVarLengthArray<Straight, 64> straights;
     const int n = closePaths ? p->numKnots() : p->numSegments();
     for (int i = 0; i < n; ++i) {
         const TCubicBezier<float> s = p->segment(i);
-        if (!s.isStraight())
-            continue;
-        for (int j = i + 1; j < n; ++j) {
-            if (collinearOverlap(s, p->segment(j), tolerance))
+        if (s.isStraight())
+            straights.append({s, std::min(s.p0.x, s.p3.x) - slack, std::min(s.p0.y, s.p3.y) - slack,
+                              std::max(s.p0.x, s.p3.x) + slack, std::max(s.p0.y, s.p3.y) + slack});
+    }
+    for (int i = 0; i < straights.size(); ++i) {
+        const Straight &s = straights[i];
+        for (int j = i + 1; j < straights.size(); ++j) {
+            const Straight &t = straights[j];
+            if (s.minX > t.maxX || t.minX > s.maxX || s.minY > t.maxY || t.minY > s.maxY)
+                continue;
+            if (collinearOverlap(s.segment, t.segment, tolerance))
                 return true;
         }
     }
@@ -119,6 +133,38 @@ bool isContact(const Path *pa, const Path *pb, const TPair &pair)
     return nearKnot(pair.first) || nearKnot(pair.second) || std::abs(ta.crossProduct(tb)) < kTangentContact;
 }
 
+// Segments of one path that meet at a knot of either or with parallel
+// tangents. Neighbours meet at their common knot by construction and are left
+// to the overlap test; the control boxes sort out the far pairs first.
+bool touchesAtKnotsOrTangents(const Path *p, bool closePaths)
+{
+    const int n = closePaths ? p->numKnots() : p->numSegments();
+    if (n < 3)
+        return false;
+    QVarLengthArray<TCubicBezier<float>, 64> segments;
+    QVarLengthArray<QRectF, 64> boxes;
+    for (int i = 0; i < n; ++i) {
+        segments.append(p->segment(i));
+        boxes.append(segments.last().controlBoundingBox());
+    }
+    const bool wraps = closePaths || p->isClosed();
+    for (int i = 0; i < n; ++i) {
+        for (int j = i + 2; j < n; ++j) {
+            if (wraps && i == 0 && j == n - 1)
+                continue;
+            const QRectF &a = boxes[i], &b = boxes[j];
+            if (a.left() > b.right() || b.left() > a.right() || a.top() > b.bottom() || b.top() > a.bottom())
+                continue;
+            for (const TPair &pair : findIntersections(segments[i], segments[j])) {
+                const TPair at(i + pair.first, j + pair.second);
+                if (isContact(p, p, at))
+                    return true;
+            }
+        }
+    }
+    return false;
+}
+
 // Outlines of one operand may cross (the even-odd rule reads that), but where
 // they touch or run along each other the walk cannot tell the sides apart.
 bool touchesItself(const PathList &paths, bool closePaths)
@@ -127,11 +173,7 @@ bool touchesItself(const PathList &paths, bool closePaths)
         const Path *p = paths[i].data();
         if (!p)
             continue;
-        for (const TPair &pair : findIntersections(p, p, closePaths)) {
-            if (pair.first != pair.second && isContact(p, p, pair))
-                return true;
-        }
-        if (overlapsItself(p, closePaths, kContactDistance * (1.0 + extentOf(p))))
+        if (touchesAtKnotsOrTangents(p, closePaths) || overlapsItself(p, closePaths, kContactDistance * (1.0 + extentOf(p))))
             return true;
         for (int j = i + 1; j < paths.size(); ++j) {
             const Path *q = paths[j].data();
