@@ -152,3 +152,41 @@ TEST_F(BuiltInLoadersTest, DiskRepositoryReadsAndWritesTablesAndPalettes)
     EXPECT_EQ(QDir(root).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
               (QStringList{"sizes.csv", "warm.jpl"}));
 }
+
+// A swatch is stored in its palette's file: changing its colour in place is a
+// change of the palette, which saving writes; a fresh repository reads it back.
+// Loading the palette (first or again) is no change.
+TEST_F(BuiltInLoadersTest, SwatchEditedInPlaceIsSavedWithItsPalette)
+{
+    ASSERT_TRUE(m_folder.isValid());
+    const QString root = m_folder.path();
+    ASSERT_TRUE(writeFile(root + "/warm.jpl", "{\"sRGB\": false, \"swatches\": ["
+                                              "{\"stringIdentifier\": \"Red\", \"hexValue\": \"#ff0000\"},"
+                                              "{\"stringIdentifier\": \"Dark\", \"swatches\": ["
+                                              "  {\"stringIdentifier\": \"Navy\", \"hexValue\": \"#000080\"}]}]}"));
+    QString error;
+    {
+        const RepositorySP repository = addDiskRepository(QStringLiteral("Lib"), root);
+        const ResourceSP warm = repository->findResourceByStringId(QStringLiteral("warm.jpl"));
+        ASSERT_TRUE(warm);
+        const AssetSP palette = warm->asset(error, false, nullptr);
+        ASSERT_TRUE(palette) << error.toStdString();
+        EXPECT_FALSE(warm->isModified());
+        const ResourceSP navy = warm->findResourceByStringId(QStringLiteral("Dark/Navy"));
+        ASSERT_TRUE(navy);
+        qobject_cast<Swatch *>(navy->asset().data())->setColor(QColor(0, 255, 0));
+        EXPECT_TRUE(warm->isModified());
+        ASSERT_EQ(warm->save(error, false, nullptr, Resource::SaveMode_Root), AssetLoader::Success)
+            << error.toStdString();
+        EXPECT_FALSE(warm->isModified());
+        repository->removeFromParent();
+    }
+    const RepositorySP again = addDiskRepository(QStringLiteral("Again"), root);
+    const ResourceSP warm = again->findResourceByStringId(QStringLiteral("warm.jpl"));
+    ASSERT_TRUE(warm);
+    ASSERT_TRUE(warm->asset(error, false, nullptr)) << error.toStdString();
+    const ResourceSP navy = warm->findResourceByStringId(QStringLiteral("Dark/Navy"));
+    ASSERT_TRUE(navy);
+    EXPECT_EQ(qobject_cast<Swatch *>(navy->asset().data())->color(), QColor(0, 255, 0));
+    EXPECT_FALSE(warm->isModified());
+}

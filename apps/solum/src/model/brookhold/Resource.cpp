@@ -595,6 +595,16 @@ void Resource::markModified(bool modified)
     }
     emit isModifiedChanged();
     notifyBarePropertyChanged(bareName(Bare_IsModified));
+    // Swatches and their folders below a palette are stored in the palette's
+    // file: a change of one is a change of the palette, which is what saves.
+    if (modified) {
+        for (ResourceSP parent = parentResource(); parent; parent = parent->parentResource()) {
+            if (parent->resourceType() == ResourceType_Palette) {
+                parent->markModified(true);
+                break;
+            }
+        }
+    }
 }
 
 void Resource::notifyChangedByRepository(bool forceClearAsset)
