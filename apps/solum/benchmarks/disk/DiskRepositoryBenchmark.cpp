@@ -1,5 +1,5 @@
 // Opening a disk repository over 20,000 files in nested folders and listing
-// it by type. The tree is built once in a temporary folder; set
+// it by type, against `find` over the same tree in the same run. The tree is built once in a temporary folder; set
 // HUELOOM_BENCH_TREE to a folder to keep it (for comparing with `find`).
 
 #include "model/brookhold/DiskRepository.h"
@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -73,6 +74,24 @@ void OpenAndListByType(benchmark::State &state)
     state.counters["images"] = listed;
 }
 BENCHMARK(OpenAndListByType)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The peer: `find` walking the same tree and printing every file.
+void FindListsTheTree(benchmark::State &state)
+{
+    const QString root = treeRoot();
+    int listed = 0;
+    for (auto _ : state) {
+        QProcess find;
+        find.start(QStringLiteral("find"), {root, QStringLiteral("-type"), QStringLiteral("f")});
+        if (!find.waitForFinished(60000) || find.exitCode() != 0) {
+            state.SkipWithError("find failed");
+            return;
+        }
+        listed = find.readAllStandardOutput().count('\n');
+    }
+    state.counters["files"] = listed;
+}
+BENCHMARK(FindListsTheTree)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -18,12 +18,17 @@ FileSystemWatcher::~FileSystemWatcher()
     impl.reset();
 }
 
-void FileSystemWatcher::addPath(const QString &path, bool findRoot)
+void FileSystemWatcher::addPath(const QString &path, bool findRoot, bool walk)
 {
     if (findRoot)
-        findAndSetupRootForPath(path, NoType);
+        findAndSetupRootForPath(path, NoType, walk);
     else
-        simpleSetupRootForPath(path);
+        simpleSetupRootForPath(path, walk);
+}
+
+void FileSystemWatcher::watchListedFolder(const QString &folder)
+{
+    impl->claimListedFolder(folder);
 }
 
 void FileSystemWatcher::addPaths(const QStringList &list, bool findRoot)
@@ -72,18 +77,18 @@ FileSystemWatcher::PathType FileSystemWatcher::findPathType(const QString &path,
     return info.completeSuffix().isEmpty() ? Directory : File;
 }
 
-void FileSystemWatcher::simpleSetupRootForPath(const QString &path)
+void FileSystemWatcher::simpleSetupRootForPath(const QString &path, bool walk)
 {
     bool exists = false;
     const PathType type = findPathType(path, exists);
-    setupRootForPath(path, path, false, type);
+    setupRootForPath(path, path, false, type, walk);
 }
 
-void FileSystemWatcher::findAndSetupRootForPath(const QString &path, PathType type)
+void FileSystemWatcher::findAndSetupRootForPath(const QString &path, PathType type, bool walk)
 {
     const QFileInfo info(path);
     if (info.exists()) {
-        setupRootForPath(path, path, true, info.isFile() ? File : Directory);
+        setupRootForPath(path, path, true, info.isFile() ? File : Directory, walk);
         return;
     }
 
@@ -98,10 +103,11 @@ void FileSystemWatcher::findAndSetupRootForPath(const QString &path, PathType ty
     }
     if (type == NoType)
         type = info.completeSuffix().isEmpty() ? Directory : File;
-    setupRootForPath(path, root, true, type);
+    setupRootForPath(path, root, true, type, walk);
 }
 
-void FileSystemWatcher::setupRootForPath(const QString &path, const QString &root, bool tracked, PathType type)
+void FileSystemWatcher::setupRootForPath(const QString &path, const QString &root, bool tracked, PathType type,
+                                         bool walk)
 {
     const QString oldRoot = paths.value(path).root;
     if (!oldRoot.isEmpty() && oldRoot != root && calculateRootsCount(oldRoot) == 1)
@@ -110,7 +116,7 @@ void FileSystemWatcher::setupRootForPath(const QString &path, const QString &roo
     paths.insert(path, RootInfo{tracked, type, root});
 
     if (oldRoot != root)
-        impl->addPath(root, true);
+        impl->addPath(root, true, walk);
 }
 
 int FileSystemWatcher::calculateRootsCount(const QString &root) const

@@ -31,7 +31,11 @@ public:
     FileSystemWatcher();
     ~FileSystemWatcher() override;
 
-    void addPath(const QString &path, bool findRoot);
+    // With walk false the folders below a new root are not watched until
+    // watchListedFolder names them: for a caller that walks the tree anyway.
+    void addPath(const QString &path, bool findRoot, bool walk = true);
+    // Watches a folder below a root, to be called before the folder is listed.
+    void watchListedFolder(const QString &folder);
     void addPaths(const QStringList &paths, bool findRoot);
     void removePath(const QString &path);
     void removePaths(const QStringList &paths);
@@ -57,9 +61,9 @@ private:
         QString root;
     };
 
-    void simpleSetupRootForPath(const QString &path);
-    void findAndSetupRootForPath(const QString &path, PathType type);
-    void setupRootForPath(const QString &path, const QString &root, bool tracked, PathType type);
+    void simpleSetupRootForPath(const QString &path, bool walk = true);
+    void findAndSetupRootForPath(const QString &path, PathType type, bool walk = true);
+    void setupRootForPath(const QString &path, const QString &root, bool tracked, PathType type, bool walk = true);
     int calculateRootsCount(const QString &root) const;
     bool containsAndTracksPath(const QString &path, PathType type) const;
     bool isWatched(const QString &path) const;

@@ -166,7 +166,7 @@ bool FileSystemWatcher::FileSystemWatcherImpl::isSameOrBelow(const QString &path
     return base.endsWith(QLatin1Char('/')) || path.at(base.size()) == QLatin1Char('/');
 }
 
-bool FileSystemWatcher::FileSystemWatcherImpl::addPath(const QString &root, bool updateThread)
+bool FileSystemWatcher::FileSystemWatcherImpl::addPath(const QString &root, bool updateThread, bool walk)
 {
     std::unique_lock<std::recursive_mutex> lock(mutex);
     QByteArray s;
@@ -203,7 +203,8 @@ bool FileSystemWatcher::FileSystemWatcherImpl::addPath(const QString &root, bool
         { };
         if (::stat(QFile::encodeName(root).constData(), &status) == 0)
             entry->device = status.st_dev;
-        claimSubtree(*entry, root, nullptr);
+        if (walk)
+            claimSubtree(*entry, root, nullptr);
     }
 
     entries.append(entry);
@@ -276,6 +277,23 @@ void FileSystemWatcher::FileSystemWatcherImpl::claimSubtree(DirectoryEntry &entr
             found->append(childPath);
         if (child.folder && mayDescend(entry, childPath))
             claimSubtree(entry, childPath, found);
+    }
+}
+
+void FileSystemWatcher::FileSystemWatcherImpl::claimListedFolder(const QString &folder)
+{
+    std::unique_lock<std::recursive_mutex> lock(mutex);
+    // The deepest root the folder lies below; outside every root it is not ours.
+    DirectoryEntry *owner = nullptr;
+    for (const auto &entry : entries) {
+        if (isSameOrBelow(folder, entry->path) && (!owner || entry->path.size() > owner->path.size()))
+            owner = entry.data();
+    }
+    if (!owner || folder == owner->path || !mayDescend(*owner, folder))
+        return;
+    if (!claimFolder(*owner, folder)) {
+        QByteArray s;
+        LOG4CPLUS_ERROR(logger(), "ReadDirectoryChangesW returned error for path " << local8(folder, s));
     }
 }
 

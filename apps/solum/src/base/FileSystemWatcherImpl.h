@@ -24,7 +24,10 @@ public:
     FileSystemWatcherImpl(const FileSystemWatcherImpl &) = delete;
     FileSystemWatcherImpl &operator=(const FileSystemWatcherImpl &) = delete;
 
-    bool addPath(const QString &root, bool updateThread);
+    // With walk false only the root itself is watched; the caller claims the
+    // folders below as its own walk lists them (claimListedFolder).
+    bool addPath(const QString &root, bool updateThread, bool walk = true);
+    void claimListedFolder(const QString &folder);
     bool removePath(const QString &root, bool updateThread);
     void updateHandles();
     void monitor();

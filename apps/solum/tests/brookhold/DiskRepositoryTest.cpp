@@ -199,6 +199,27 @@ TEST_F(DiskRepositoryTest, WatcherFollowsFoldersCreatedAndFilesDeletedOutside)
                              5000);
 }
 
+TEST_F(DiskRepositoryTest, FoldersListedWhenConnectingAreWatched)
+{
+    // The repository's own listing claims the folders for the watcher: every
+    // level that existed at connection reports what appears in it later.
+    const QString repo = root() + "/lib";
+    ASSERT_TRUE(writeFile(repo + "/a/b/c/first.tst", "one"));
+    RepositorySP repository = addDiskRepository("Lib", repo);
+    ASSERT_TRUE(repository->findResourceByPath(repo + "/a/b/c/first.tst"));
+    for (const QString &folder : {QString("/a"), QString("/a/b"), QString("/a/b/c")}) {
+        SCOPED_TRACE(folder.toStdString());
+        const QString file = repo + folder + "/later.tst";
+        ASSERT_TRUE(writeFile(file, "two"));
+        QTRY_VERIFY_WITH_TIMEOUT(repository->findResourceByPath(file), 5000);
+    }
+    // A folder made after connecting is watched the same way once listed.
+    ASSERT_TRUE(writeFile(repo + "/a/b/c/e/f.tst", "three"));
+    QTRY_VERIFY_WITH_TIMEOUT(repository->findResourceByPath(repo + "/a/b/c/e/f.tst"), 5000);
+    ASSERT_TRUE(writeFile(repo + "/a/b/c/e/g.tst", "four"));
+    QTRY_VERIFY_WITH_TIMEOUT(repository->findResourceByPath(repo + "/a/b/c/e/g.tst"), 5000);
+}
+
 TEST_F(DiskRepositoryTest, TwoOutsideChangesCauseOneReloadAfterTheSecond)
 {
     const QString repo = root() + "/lib";

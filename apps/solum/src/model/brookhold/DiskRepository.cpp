@@ -460,6 +460,9 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
     ++m_listedFolders;
     m_visiting.insert(canonical);
 
+    // Watched before it is listed: what appears after the listing is reported.
+    if (m_watcher && !atRoot)
+        m_watcher->watchListedFolder(directory);
     std::vector<FolderEntry> folders;
     std::vector<FolderEntry> files;
     listFolder(directory, folders, files);
@@ -715,7 +718,8 @@ bool DiskRepository::repoConnect()
     if (!m_directoryPath.isEmpty()) {
         if (m_canonicalRoot.isEmpty())
             m_canonicalRoot = QFileInfo(m_directoryPath).canonicalFilePath();
-        m_watcher->addPath(m_directoryPath, true);
+        // The listing below claims each folder for the watcher as it goes.
+        m_watcher->addPath(m_directoryPath, true, false);
         if (Resource *owner = owningResource())
             changed = buildHierarchy(*owner, m_directoryPath, QString(), true);
     }
