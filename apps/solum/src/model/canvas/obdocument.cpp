@@ -1,5 +1,6 @@
 #include "model/canvas/obdocument.h"
 
+#include "model/base/IRuleSetHolder.h"
 #include "model/base/ObjectMutex.h"
 #include "model/canvas/items/obmultipartitem.h"
 #include "model/canvas/items/obsheetitem.h"
@@ -7,7 +8,6 @@
 #include "model/canvas/oboperations.h"
 #include "model/canvas/obpreorderiterator.h"
 #include "model/canvas/obproject.h"
-#include "model/vars/VariationFilterAsset.h"
 
 #include <QVector>
 
@@ -212,8 +212,8 @@ Vars::VariationRuleSet *Document::ruleSet() const
     if (!resource)
         return nullptr;
     const AssetSP asset = resource->asset();
-    const auto *ruleSetAsset = qobject_cast<const Vars::VariationFilterAsset *>(asset.data());
-    return ruleSetAsset ? ruleSetAsset->ruleSet() : nullptr;
+    const auto *holder = dynamic_cast<const IRuleSetHolder *>(asset.data());
+    return holder ? holder->ruleSet() : nullptr;
 }
 
 void Document::setRuleSet(Vars::VariationRuleSet *ruleSet)

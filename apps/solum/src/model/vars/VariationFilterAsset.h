@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/base/Asset.h"
+#include "model/base/IRuleSetHolder.h"
 #include "model/vars/ExpressionRow.h"
 #include "model/vars/VariationRuleSet.h"
 
@@ -17,7 +18,7 @@ namespace Vars {
 // from it, and the rows through which the rule editor shows and edits it.
 // The asset owns its rule set (copies share it); a text the parser rejects
 // is not taken: the asset keeps its last accepted text and rule set.
-class VariationFilterAsset : public Asset
+class VariationFilterAsset : public Asset, public IRuleSetHolder
 {
     Q_OBJECT
     Q_PROPERTY(QString filterText READ filterText WRITE setFilterText NOTIFY textChanged)
@@ -35,7 +36,7 @@ public:
     // text is taken.
     QString parseError() const;
 
-    VariationRuleSet *ruleSet() const { return m_ruleSet.data(); }
+    VariationRuleSet *ruleSet() const override { return m_ruleSet.data(); }
     QList<ExpressionRow> filterRows() const { return m_filterRows; }
     const QList<QPair<ExpressionRow, ExpressionRow>> &joinRows() const { return m_joinRows; }
     QString itemNameForFilterRow(int row) const { return m_filterRowItemNames.value(row); }
