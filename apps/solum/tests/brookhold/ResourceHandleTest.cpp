@@ -242,3 +242,32 @@ TEST_F(HandleTest, ConcurrentHandlesAndTreeChanges)
     EXPECT_FALSE(manager().hasDanglingResources());
     EXPECT_EQ(0, manager().activeResourceHandleCount());
 }
+
+TEST_F(HandleTest, RebindingLetsGoOfItsOwnConnectionsOnly)
+{
+    RepositorySP repository = addRepository("A");
+    ResourceSP one = addChild(ResourceSP(repository.data()), "one.png");
+    ResourceSP two = addChild(ResourceSP(repository.data()), "two.png");
+    ResourceHandle moving("/A/one.png");
+    ResourceHandle staying("/A/one.png");
+    ResourceHandleWeak weak(staying);
+    QSignalSpy movingAsset(&moving, &ResourceHandle::assetChanged);
+    QSignalSpy stayingAsset(&staying, &ResourceHandle::assetChanged);
+    QSignalSpy weakAsset(&weak, &ResourceHandle::assetChanged);
+
+    moving = ResourceHandle("/A/two.png");
+    movingAsset.clear();
+    emit one->assetChanged();
+    EXPECT_EQ(movingAsset.count(), 0) << "the old resource is no longer heard";
+    EXPECT_EQ(stayingAsset.count(), 1);
+    EXPECT_EQ(weakAsset.count(), 1);
+    emit two->assetChanged();
+    EXPECT_EQ(movingAsset.count(), 1);
+    EXPECT_EQ(stayingAsset.count(), 1);
+
+    // Bound again to the first resource, it hears it once, not twice.
+    moving = ResourceHandle("/A/one.png");
+    movingAsset.clear();
+    emit one->assetChanged();
+    EXPECT_EQ(movingAsset.count(), 1);
+}

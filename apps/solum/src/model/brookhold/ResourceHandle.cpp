@@ -126,18 +126,24 @@ void ResourceHandle::bindToResource()
             resource->incReferences();
         // Listeners of the handle's objectMoved hear of a move before the
         // handle re-resolves itself: connections run in the order made.
-        connect(resource, &Object::objectMoved, this, &ResourceHandle::objectMoved, Qt::DirectConnection);
-        connect(resource, &Object::objectChildMoved, this, &ResourceHandle::objectChildMoved, Qt::DirectConnection);
-        connect(resource, &Object::objectMoved, this, &ResourceHandle::onResourceMoved, Qt::DirectConnection);
-        connect(resource, &Object::objectParentMoved, this, &ResourceHandle::onResourceMoved, Qt::DirectConnection);
-        connect(resource, qOverload<Object *, const QString &>(&Object::objectChanged), this,
-                &ResourceHandle::onObjectChanged, Qt::DirectConnection);
-        connect(resource, &Resource::referenceTargetChanged, this, &ResourceHandle::referenceTargetChanged,
-                Qt::DirectConnection);
-        connect(resource, &Resource::assetChanged, this, &ResourceHandle::assetChanged, Qt::DirectConnection);
+        int n = 0;
+        m_connections[n++]
+            = connect(resource, &Object::objectMoved, this, &ResourceHandle::objectMoved, Qt::DirectConnection);
+        m_connections[n++] = connect(resource, &Object::objectChildMoved, this, &ResourceHandle::objectChildMoved,
+                                     Qt::DirectConnection);
+        m_connections[n++]
+            = connect(resource, &Object::objectMoved, this, &ResourceHandle::onResourceMoved, Qt::DirectConnection);
+        m_connections[n++] = connect(resource, &Object::objectParentMoved, this, &ResourceHandle::onResourceMoved,
+                                     Qt::DirectConnection);
+        m_connections[n++] = connect(resource, qOverload<Object *, const QString &>(&Object::objectChanged), this,
+                                     &ResourceHandle::onObjectChanged, Qt::DirectConnection);
+        m_connections[n++] = connect(resource, &Resource::referenceTargetChanged, this,
+                                     &ResourceHandle::referenceTargetChanged, Qt::DirectConnection);
+        m_connections[n++]
+            = connect(resource, &Resource::assetChanged, this, &ResourceHandle::assetChanged, Qt::DirectConnection);
         if (m_isWeak)
-            connect(resource, &QObject::destroyed, this, &ResourceHandle::onBoundResourceDestroyed,
-                    Qt::DirectConnection);
+            m_connections[n++] = connect(resource, &QObject::destroyed, this,
+                                         &ResourceHandle::onBoundResourceDestroyed, Qt::DirectConnection);
         if (manager)
             manager->addActiveResourceHandle(*this);
     } else if (!m_stringIdentifier.isEmpty()) {
@@ -157,7 +163,14 @@ void ResourceHandle::unbindFromResource()
         // Disconnecting is safe without the resource's lock; taking it here
         // would invert the order against the manager, which locks the
         // resource before it hands it to a handle.
-        disconnect(resource, nullptr, this, nullptr);
+        // Each connection by itself: a disconnect by sender and receiver
+        // walks every connection of the resource, and a resource that many
+        // handles name (a folder, a shared image) has thousands.
+        for (QMetaObject::Connection &connection : m_connections) {
+            if (connection)
+                disconnect(connection);
+            connection = QMetaObject::Connection();
+        }
         m_boundResource = nullptr;
         if (!m_isWeak)
             resource->decReferences();

@@ -107,6 +107,8 @@ private:
     mutable QMutex m_mutex{QMutex::Recursive};
     const LockOrder::Named m_mutexName{&m_mutex, "resource handle"};
     Resource *m_boundResource = nullptr;
+    // The connections to the bound resource, let go one by one on unbinding.
+    QMetaObject::Connection m_connections[8];
     QString m_stringIdentifier;
     bool m_isWeak = false;
 };
