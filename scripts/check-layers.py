@@ -30,7 +30,7 @@ LAYERS = [
     ]),
     ("GL and images", ["renderer/opengl", "renderer/imageutils"]),
     ("objects and resources", ["model/base", "model/brookhold"]),
-    ("materials", ["model/slx"]),
+    ("3D project model", ["model/slx"]),
     ("canvas model", ["model/canvas"]),
     ("variations", ["model/vars"]),
     ("input and output", ["io"]),
@@ -49,6 +49,7 @@ EXCEPTIONS = [
     ("model/base/PaletteHelpers.cpp", "io/parsers/ASEFileParser.h", "palette helpers import ASE files"),
     ("model/brookhold/BuiltInResourceTypes.cpp", "io/brookhold/*Loader.h",
      "the built-in resource types register their loaders"),
+    ("model/slx/Project.cpp", "io/slx/SqlProjectFile.h", "a 3D project opens its own container file"),
     ("model/canvas/items/obcontactsheetitem.cpp", "renderer/canvas/*",
      "the contact sheet renders its cells through the render manager"),
 ]

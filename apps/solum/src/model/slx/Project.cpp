@@ -1,5 +1,20 @@
 #include "model/slx/Project.h"
 
+#include "io/slx/SqlProjectFile.h"
+#include "model/base/AssetHelpers.h"
+#include "model/base/ObjectMutex.h"
+#include "model/brookhold/Resource.h"
+
+#include <log4cplus/logger.h>
+#include <log4cplus/loggingmacros.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+
+#include <algorithm>
+
 namespace Hueloom {
 namespace Solum {
 
@@ -10,20 +25,203 @@ namespace {
 const int kRegisteredPointerTypes[] = {qRegisterMetaType<Project *>(), qRegisterMetaType<Look *>(),
                                        qRegisterMetaType<Material *>(), qRegisterMetaType<TextureSetup *>()};
 
+log4cplus::Logger &logger()
+{
+    static log4cplus::Logger instance = log4cplus::Logger::getInstance("Solum.Project");
+    return instance;
+}
+
+template <typename T>
+QVector<ObjectPointer<T>> copies(const QVector<ObjectPointer<T>> &source)
+{
+    QVector<ObjectPointer<T>> result;
+    result.reserve(source.size());
+    for (const ObjectPointer<T> &object : source)
+        result.append(ObjectPointer<T>(new T(*object, nullptr)));
+    return result;
+}
+
+template <typename List>
+List sortedByIdentifier(List list)
+{
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto &a, const auto &b) { return a->identifier() < b->identifier(); });
+    return list;
+}
+
+template <typename Node, typename Item>
+Node *reboundCopy(const Node *tree, const QVector<Item> &oldItems, const QVector<Item> &newItems,
+                  const QVector<typename std::decay_t<decltype(std::declval<Node>().group())>> &oldGroups = {},
+                  const QVector<typename std::decay_t<decltype(std::declval<Node>().group())>> &newGroups = {})
+{
+    if (!tree)
+        return nullptr;
+    auto *copy = new Node(*tree, false);
+    copy->remapObjects(oldItems, newItems, oldGroups, newGroups);
+    return copy;
+}
+
 } // namespace
+
+bool isGroup(const Object *object)
+{
+    return qobject_cast<const PartGroup *>(object) != nullptr;
+}
 
 Project::Project(Brookhold::Resource *resource)
     : SlxAsset(resource)
+    , m_size(-1, -1)
     , m_partTree(new PartGroup(this))
 {
+    const TextureSP none(new Texture());
+    none->setIdentifier(0);
+    none->setName(QStringLiteral("None"));
+    m_textures.append(none);
+    setUp();
+}
+
+Project::Project(const Project &other, Brookhold::Resource *resource)
+    : SlxAsset(other, resource)
+    , m_creator(other.m_creator)
+    , m_creatorVersion(other.m_creatorVersion)
+    , m_creationDate(other.m_creationDate)
+    , m_exporter(other.m_exporter)
+    , m_exportedFrom(other.m_exportedFrom)
+    , m_exporterVersion(other.m_exporterVersion)
+    , m_PXQName(other.m_PXQName)
+    , m_size(other.m_size)
+    , m_modified(other.m_modified)
+    , m_reflectionsEnabled(other.m_reflectionsEnabled)
+    , m_texturesEnabled(other.m_texturesEnabled)
+    , m_locked(other.m_locked)
+    , m_maxDepth(other.m_maxDepth)
+    , m_isTemporaryFile(true)
+    , m_currentFrame(other.m_currentFrame)
+{
+    // A private copy of the file, deleted with this project.
+    const QString sourcePath = other.projectFilePath();
+    if (!sourcePath.isEmpty()) {
+        QTemporaryFile temporary(QDir(QDir::tempPath()).filePath(QStringLiteral("hueloom-project-XXXXXX.slx")));
+        temporary.setAutoRemove(false);
+        QFile source(sourcePath);
+        QString error;
+        if (temporary.open() && source.open(QIODevice::ReadOnly)) {
+            while (!source.atEnd() && temporary.error() == QFileDevice::NoError)
+                temporary.write(source.read(1 << 20));
+            temporary.close();
+            if (temporary.error() != QFileDevice::NoError)
+                error = temporary.errorString();
+            else if (setProjectFileFromPath(temporary.fileName()))
+                open(error, false);
+        } else {
+            error = temporary.isOpen() ? source.errorString() : temporary.errorString();
+        }
+        if (!error.isEmpty()) {
+            LOG4CPLUS_ERROR(logger(), "Hueloom::Solum::Project::Project"
+                                          << "():" << __LINE__ << ": "
+                                          << error.toStdString());
+        }
+    }
+
+    m_partTree = PartGroupSP(other.m_partTree->cloneTree(this));
+    m_parts = sortedByIdentifier(m_partTree->getLeafs());
+    QList<PartGroupSP> groups = m_partTree->getGroups();
+    groups.removeAll(m_partTree);
+    m_partGroups = sortedByIdentifier(groups);
+
+    m_lights = copies(other.m_lights);
+    m_lightGroups = copies(other.m_lightGroups);
+    m_lightTree = reboundCopy(other.m_lightTree, other.m_lights, m_lights, other.m_lightGroups, m_lightGroups);
+    m_materials = copies(other.m_materials);
+    m_materialTree = reboundCopy(other.m_materialTree, other.m_materials, m_materials);
+    m_textures = copies(other.m_textures);
+    for (const TextureSP &deleted : other.m_deletedTextures)
+        m_deletedTextures.insert(TextureSP(new Texture(*deleted, nullptr)));
+    m_swatches = copies(other.m_swatches);
+    m_filters = copies(other.m_filters);
+    m_views = copies(other.m_views);
+    m_renderPresets = copies(other.m_renderPresets);
+
+    for (const LookSP &look : other.m_looks)
+        m_looks.append(LookSP(new Look(*look, this, nullptr)));
+    if (other.m_workingLook)
+        m_workingLook = LookSP(new Look(*other.m_workingLook, this, nullptr));
+    m_lookTree = reboundCopy(other.m_lookTree, other.m_looks, m_looks);
+    updateMinimalLooks();
+    setUp();
 }
 
 Project::~Project()
 {
+    const QString path = projectFilePath();
+    if (m_isTemporaryFile && !path.isEmpty()) {
+        setProjectFile(nullptr);
+        QFile::remove(path);
+    }
     // The trees point at the lists' objects: they go first.
     delete m_lookTree;
     delete m_lightTree;
     delete m_materialTree;
+    delete m_projectFile;
+}
+
+void Project::setUp()
+{
+    addDependentProperties(QStringLiteral("looks"), {QStringLiteral("minimalLooks")});
+    connect(m_partTree.data(), &Object::objectChildMoved, this, &Object::assetModified, Qt::DirectConnection);
+    connect(m_partTree.data(), qOverload<Object *, const QString &>(&Object::objectChanged), this,
+            &Object::assetModified, Qt::DirectConnection);
+}
+
+Project *Project::clone(Brookhold::Resource *resource) const
+{
+    return new Project(*this, resource);
+}
+
+Project *Project::copyForImport() const
+{
+    auto *copy = new Project(nullptr);
+    copy->setName(name());
+    copy->m_creator = m_creator;
+    copy->m_creatorVersion = m_creatorVersion;
+    copy->m_creationDate = m_creationDate;
+    copy->m_exporter = m_exporter;
+    copy->m_exportedFrom = m_exportedFrom;
+    copy->m_exporterVersion = m_exporterVersion;
+    copy->m_PXQName = m_PXQName;
+    copy->m_size = m_size;
+    copy->m_reflectionsEnabled = m_reflectionsEnabled;
+    copy->m_texturesEnabled = m_texturesEnabled;
+    copy->m_materials = m_materials;
+    for (const TextureSP &texture : m_textures) {
+        if (texture->identifier() != 0)
+            copy->m_textures.append(texture);
+    }
+    copy->m_swatches = m_swatches;
+    copy->m_filters = m_filters;
+    copy->m_views = m_views;
+    copy->m_renderPresets = m_renderPresets;
+    return copy;
+}
+
+void Project::setCreator(const QString &creator)
+{
+    updateProperty(m_creator, creator, &Project::creatorChanged, QStringLiteral("creator"));
+}
+
+void Project::setCreatorVersion(const QString &version)
+{
+    updateProperty(m_creatorVersion, version, &Project::creatorVersionChanged, QStringLiteral("creatorVersion"));
+}
+
+void Project::setCreationDate(const QString &date)
+{
+    updateProperty(m_creationDate, date, &Project::creationDateChanged, QStringLiteral("creationDate"));
+}
+
+void Project::setExporter(const QString &exporter)
+{
+    updateProperty(m_exporter, exporter, &Project::exporterChanged, QStringLiteral("exporter"));
 }
 
 void Project::setExporterVersion(const QString &version)
@@ -36,17 +234,66 @@ void Project::setExportedFrom(const QString &from)
     updateProperty(m_exportedFrom, from, &Project::exportedFromChanged, QStringLiteral("exportedFrom"));
 }
 
+void Project::setPXQName(const QString &name)
+{
+    updateProperty(m_PXQName, name, &Project::pxqNameChanged, QStringLiteral("PXQName"));
+}
+
+void Project::setSize(const QSize &size)
+{
+    updateProperty(m_size, size, &Project::sizeChanged, QStringLiteral("size"));
+}
+
+void Project::setReflectionsEnabled(bool enabled)
+{
+    updateProperty(m_reflectionsEnabled, enabled, &Project::reflectionsEnabledChanged,
+                   QStringLiteral("reflectionsEnabled"));
+}
+
+void Project::setTexturesEnabled(bool enabled)
+{
+    updateProperty(m_texturesEnabled, enabled, &Project::texturesEnabledChanged, QStringLiteral("texturesEnabled"));
+}
+
+void Project::setLocked(bool locked)
+{
+    updateProperty(m_locked, locked, &Project::isLockedChanged, QStringLiteral("locked"));
+}
+
+void Project::setCurrentFrame(int frame)
+{
+    updateProperty(m_currentFrame, frame, &Project::currentFrameChanged, QStringLiteral("currentFrame"));
+}
+
 void Project::setMaxDepth(float depth)
 {
     updateProperty(m_maxDepth, depth, &Project::maxDepthChanged, QStringLiteral("maxDepth"));
 }
 
+void Project::setModified(bool modified)
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_modified == modified)
+        return;
+    m_modified = modified;
+    if (Brookhold::Resource *resource = owningResource())
+        resource->markModified(modified);
+    emit modifiedChanged();
+}
+
 float Project::calculateMaxDepth()
 {
-    // Without a depth image to measure, depth runs from 0 to 1.
+    // Measuring the depth image needs the project's texture manager; until
+    // it has measured, depth runs from 0 to 1.
     if (m_maxDepth == 0.0f)
         m_maxDepth = 1.0f;
     return m_maxDepth;
+}
+
+float Project::maxDepthEnsureValid()
+{
+    calculateMaxDepth();
+    return maxDepth();
 }
 
 bool Project::isDepthInverted() const
@@ -56,22 +303,229 @@ bool Project::isDepthInverted() const
     return m_exporterVersion.isEmpty() || m_exporterVersion.startsWith(QLatin1String("1.1v1"));
 }
 
-void Project::setProjectFilePath(const QString &path)
+void Project::setProjectFile(ProjectFile *file)
 {
-    m_projectFilePath = path;
+    if (file != m_projectFile) {
+        delete m_projectFile;
+        m_projectFile = file;
+    }
     emit projectFileChanged();
+}
+
+bool Project::setProjectFileFromPath(const QString &path)
+{
+    ProjectFile *previous = m_projectFile;
+    m_projectFile = new SqlProjectFile(path);
+    delete previous;
+    return m_projectFile != nullptr;
+}
+
+bool Project::open(QString &errorText, bool readOnly)
+{
+    return m_projectFile && m_projectFile->open(&errorText, readOnly);
+}
+
+bool Project::open(const QString &path, QString &errorText, bool readOnly)
+{
+    return setProjectFileFromPath(path) && open(errorText, readOnly);
+}
+
+QString Project::projectFilePath() const
+{
+    return m_projectFile ? m_projectFile->path() : QString();
+}
+
+QString Project::projectPath() const
+{
+    return QFileInfo(projectFilePath()).path();
+}
+
+bool Project::isReadOnly() const
+{
+    return m_projectFile && m_projectFile->isReadOnly();
+}
+
+QObject *Project::projectFileObject() const
+{
+    return m_projectFile;
+}
+
+bool Project::removeTmpFile()
+{
+    const QString path = projectFilePath();
+    if (path.isEmpty())
+        return false;
+    const QString temporary = path + QStringLiteral("~tmp");
+    return QFile::exists(temporary) && QFile::remove(temporary);
+}
+
+ViewSP Project::currentView()
+{
+    if (!m_currentView && !m_views.isEmpty())
+        m_currentView = m_views.first();
+    return m_currentView;
+}
+
+void Project::setCurrentView(const ViewSP &view)
+{
+    if (view == m_currentView)
+        return;
+    m_currentView = view;
+    if (view && (m_currentFrame < view->startFrame() || m_currentFrame > view->endFrame()))
+        setCurrentFrame(view->startFrame());
+    emit currentViewChanged();
+}
+
+LookSP Project::workingLook()
+{
+    if (!m_workingLook) {
+        m_workingLook = LookSP(new Look(this));
+        m_workingLook->setName(Look::kWorkingLookName);
+        m_workingLook->setIdentifier(Look::kWorkingLookID);
+        m_workingLook->initFromProject();
+    }
+    return m_workingLook;
 }
 
 void Project::setLooks(const QVector<LookSP> &looks)
 {
     m_looks = looks;
+    handleLooksChange();
+}
+
+void Project::replaceLook(int index, LookSP &look)
+{
+    if (index >= 0 && index < m_looks.size())
+        m_looks[index] = look;
+}
+
+void Project::handleLooksChange()
+{
+    updateMinimalLooks();
+    updateOriginalLookSwatches();
+    updateEmbeddedRepository();
     emit looksChanged();
     notifyPropertyChanged(QStringLiteral("_looks"));
+}
+
+LookSP Project::createLook() const
+{
+    LookSP look(new Look(const_cast<Project *>(this)));
+    QStringList names;
+    QSet<int> identifiers;
+    for (const LookSP &existing : m_looks) {
+        names.append(existing->name());
+        identifiers.insert(existing->identifier());
+    }
+    look->setName(AssetHelpers::uniqueName(names, QStringLiteral("Look")));
+    look->setIdentifier(AssetHelpers::uniqueIdentifier(identifiers));
+    if (m_workingLook)
+        look->copyFrom(*m_workingLook);
+    look->setFilter(m_filters.value(0));
+    return look;
+}
+
+LookSP Project::findLookWithId(int id) const
+{
+    for (const LookSP &look : m_looks) {
+        if (look->identifier() == id)
+            return look;
+    }
+    return LookSP();
+}
+
+LookSP Project::findLookWithName(const QString &name) const
+{
+    for (const LookSP &look : m_looks) {
+        if (look->name() == name)
+            return look;
+    }
+    return LookSP();
+}
+
+LookSP Project::findMinimalLookWithName(const QString &name) const
+{
+    for (const LookSP &look : m_minimalLooks) {
+        if (look->name() == name)
+            return look;
+    }
+    return LookSP();
+}
+
+LookSP Project::getMatchingLook(const LookSP &look) const
+{
+    for (const LookSP &candidate : m_looks) {
+        if (look && *candidate == *look)
+            return candidate;
+    }
+    return LookSP();
+}
+
+LookSP Project::getMatchingMinimalLook(const LookSP &look) const
+{
+    for (const LookSP &candidate : m_minimalLooks) {
+        if (look && candidate->equalsMinimal(*look))
+            return candidate;
+    }
+    return LookSP();
+}
+
+void Project::updateMinimalLooks()
+{
+    m_minimalLooks.clear();
+    for (const LookSP &look : m_looks) {
+        const LookSP minimal(look->clone(nullptr));
+        minimal->setIdentifier(look->identifier() + Look::kMinimalLooksBaseID);
+        for (const QVector<PartStateSP> *states : {&minimal->partStates(), &minimal->partGroupStates()}) {
+            for (const PartStateSP &state : *states) {
+                state->setMaterial(MaterialSP());
+                state->setEffectiveMaterial(MaterialSP());
+            }
+        }
+        bool known = false;
+        for (const LookSP &existing : m_minimalLooks)
+            known = known || *existing == *minimal;
+        if (!known)
+            m_minimalLooks.append(minimal);
+    }
+}
+
+void Project::updateOriginalLookSwatches()
+{
+    m_originalLookSwatches.clear();
+    const LookSP original = findLookWithId(Look::kOriginalLookID);
+    if (!original)
+        return;
+    int n = 1;
+    const auto colourOf = [](const PartStateSP &state) {
+        const MaterialSP material = state->effectiveMaterial();
+        return material ? material->effectiveColor() : QColor();
+    };
+    for (const PartStateSP &state : original->partGroupStates()) {
+        const QColor colour = colourOf(state);
+        if (colour != QColor(Qt::white))
+            addToOriginalLookSwatches(colour, n++);
+    }
+    for (const PartStateSP &state : original->partStates())
+        addToOriginalLookSwatches(colourOf(state), n++);
+}
+
+void Project::addToOriginalLookSwatches(const QColor &color, int identifier)
+{
+    for (const SwatchSP &swatch : m_originalLookSwatches) {
+        if (swatch->color() == color)
+            return;
+    }
+    const SwatchSP swatch(new Swatch(color));
+    swatch->setIdentifier(identifier);
+    swatch->setName(QString::number(identifier));
+    m_originalLookSwatches.append(swatch);
 }
 
 void Project::setParts(const QList<PartSP> &parts)
 {
     m_parts = parts;
+    updateEmbeddedRepository();
     emit partsChanged();
     notifyPropertyChanged(QStringLiteral("_parts"));
 }
@@ -79,6 +533,7 @@ void Project::setParts(const QList<PartSP> &parts)
 void Project::setPartGroups(const QList<PartGroupSP> &groups)
 {
     m_partGroups = groups;
+    updateEmbeddedRepository();
     emit partGroupsChanged();
     notifyPropertyChanged(QStringLiteral("_partGroups"));
 }
@@ -104,12 +559,14 @@ void Project::setMaterials(const QVector<MaterialSP> &materials)
 void Project::setTextures(const QVector<TextureSP> &textures)
 {
     m_textures = textures;
+    updateEmbeddedRepository();
     emit texturesChanged();
 }
 
 void Project::setSwatches(const QVector<SwatchSP> &swatches)
 {
     m_swatches = swatches;
+    updateEmbeddedRepository();
     emit swatchesChanged();
 }
 
@@ -153,6 +610,205 @@ void Project::setMaterialTree(MaterialTreeNode *tree)
         return;
     delete m_materialTree;
     m_materialTree = tree;
+}
+
+void Project::renamePart(Part *part, const QString &newName)
+{
+    if (!part)
+        return;
+    QStringList names;
+    if (isGroup(part) && part->hasParent()) {
+        for (const ObjectSP &sibling : part->parentObject()->childObjects()) {
+            if (sibling.data() != part)
+                names.append(sibling->name());
+        }
+    } else {
+        for (const PartSP &sibling : m_parts) {
+            if (sibling.data() != part)
+                names.append(sibling->name());
+        }
+    }
+    part->setName(AssetHelpers::uniqueImportName(names, newName));
+}
+
+PartSP Project::findEffectivePartById(int partId) const
+{
+    if (partId < 0 || partId >= m_parts.size())
+        return PartSP();
+    PartSP result = m_parts.at(partId);
+    for (PartGroup *group = result->parentGroup(); group; group = group->parentGroup()) {
+        if (group->isCollapsed())
+            result = PartSP(group);
+    }
+    return result;
+}
+
+PartSP Project::findPartForUniqueId(const QString &partId) const
+{
+    if (partId.isEmpty())
+        return PartSP();
+    if (partId.startsWith(QLatin1Char('g'))) {
+        const int identifier = partId.mid(1).toInt();
+        for (const PartGroupSP &group : m_partGroups) {
+            if (group->identifier() == identifier)
+                return PartSP(group);
+        }
+        return PartSP();
+    }
+    const int n = partId.toInt();
+    return n >= 1 && n <= m_parts.size() ? m_parts.at(n - 1) : PartSP();
+}
+
+QStringList Project::whatUses(const MaterialSP &material) const
+{
+    QStringList uses;
+    const auto collect = [&](const LookSP &look, bool working) {
+        for (const QVector<PartStateSP> *states : {&look->partStates(), &look->partGroupStates()}) {
+            for (const PartStateSP &state : *states) {
+                if (!material || state->materialPtr() != material.data())
+                    continue;
+                uses.append(working ? QStringLiteral("Part '%1' in the active Look").arg(state->name())
+                                    : QStringLiteral("Part '%1' in Look '%2'").arg(state->name(), look->name()));
+            }
+        }
+    };
+    for (const LookSP &look : m_looks)
+        collect(look, false);
+    if (m_workingLook)
+        collect(m_workingLook, true);
+    return uses;
+}
+
+QStringList Project::whatUses(const SwatchSP &swatch) const
+{
+    QStringList uses;
+    for (const MaterialSP &material : m_materials) {
+        if (swatch && material->swatchPtr() == swatch.data())
+            uses.append(material->name());
+    }
+    return uses;
+}
+
+QStringList Project::whatUses(const TextureSP &texture) const
+{
+    QStringList uses;
+    for (const MaterialSP &material : m_materials) {
+        if (texture && (material->textureSetup()->texture() == texture || material->decalSetup()->texture() == texture))
+            uses.append(material->name());
+    }
+    return uses;
+}
+
+void Project::setTextureDeleted(const TextureSP &texture, bool deleted)
+{
+    if (deleted)
+        m_deletedTextures.insert(texture);
+    else
+        m_deletedTextures.remove(texture);
+}
+
+QSet<QString> Project::getAllMetaKeysSet() const
+{
+    QSet<QString> keys;
+    for (const QString &key : metaKeys())
+        keys.insert(key);
+    for (const PartSP &part : m_parts) {
+        for (const QString &key : part->metaKeys())
+            keys.insert(key);
+    }
+    for (const LightSP &light : m_lights) {
+        for (const QString &key : light->metaKeys())
+            keys.insert(key);
+    }
+    return keys;
+}
+
+QStringList Project::getAllMetaKeys() const
+{
+    return getAllMetaKeysSet().values();
+}
+
+QStringList Project::getAllMetaKeysNotIn(SlxAsset *slxAsset) const
+{
+    QSet<QString> keys = getAllMetaKeysSet();
+    if (slxAsset) {
+        for (const QString &key : slxAsset->metaKeys())
+            keys.remove(key);
+    }
+    return keys.values();
+}
+
+void Project::updateEffectiveLights()
+{
+    if (m_lightTree) {
+        const std::function<void(const LightTreeNode *, bool)> visit = [&](const LightTreeNode *node,
+                                                                           bool inherited) {
+            const LightSP light = node->isItem() ? node->item() : node->group();
+            if (light) {
+                inherited = inherited || light->isLocked();
+                light->setLockedEffective(inherited);
+            }
+            for (const LightTreeNode *child : node->children())
+                visit(child, inherited);
+        };
+        visit(m_lightTree, false);
+        return;
+    }
+    for (const LightSP &light : m_lights)
+        light->setLockedEffective(light->isLocked());
+}
+
+void Project::updateEffectiveParts()
+{
+    m_partTree->updateEffectiveProperties(false);
+    for (const LookSP &look : m_looks) {
+        look->updateEnabledState();
+        look->updateEffectiveMaterials();
+    }
+    if (m_workingLook) {
+        m_workingLook->updateEnabledState();
+        m_workingLook->updateEffectiveMaterials();
+    }
+}
+
+void Project::updateEmbeddedRepository()
+{
+    // The embedded repository of 3D projects lists these lists' objects; it
+    // is rebuilt from them when it exists.
+}
+
+void Project::setOwningResource(Brookhold::Resource *resource)
+{
+    if (resource == owningResource())
+        return;
+    SlxAsset::setOwningResource(resource);
+    updateEmbeddedRepository();
+}
+
+Oberline::Base::Hash Project::hash() const
+{
+    ObjectMutexLocker locker(mutex());
+    Oberline::Base::Hash result = Object::hash();
+    if (m_workingLook)
+        result.appendHash(m_workingLook->hash());
+    if (m_currentView)
+        result.appendHash(m_currentView->hash());
+    result << std::int32_t(m_currentFrame);
+    const auto append = [&result](const auto &list) {
+        for (const auto &object : list)
+            result.appendHash(object->hash());
+    };
+    append(m_looks);
+    append(m_minimalLooks);
+    append(m_parts);
+    append(m_partGroups);
+    append(m_lights);
+    append(m_materials);
+    append(m_textures);
+    append(m_swatches);
+    append(m_filters);
+    append(m_views);
+    return result;
 }
 
 } // namespace Solum

@@ -11,25 +11,51 @@
 #include "model/slx/RenderSettings.h"
 #include "model/slx/SlxAsset.h"
 #include "model/slx/View.h"
+#include "renderer/opengl/Texture.h"
 
 #include <QList>
+#include <QRect>
+#include <QSet>
+#include <QSize>
 #include <QVector>
 
 namespace Hueloom {
 namespace Solum {
 
+class ProjectFile;
+
 // A 3D product project: its part tree and the lists of parts, groups,
 // lights, materials, textures, swatches, filters, views, render presets and
-// looks, with the trees in which lights, looks and materials are shown.
+// looks, with the trees in which lights, looks and materials are shown, and
+// the container file it is stored in.
 class Project : public SlxAsset
 {
     Q_OBJECT
+    Q_PROPERTY(QString creator READ creator WRITE setCreator NOTIFY creatorChanged)
+    Q_PROPERTY(QString creatorVersion READ creatorVersion WRITE setCreatorVersion NOTIFY creatorVersionChanged)
+    Q_PROPERTY(QString creationDate READ creationDate WRITE setCreationDate NOTIFY creationDateChanged)
+    Q_PROPERTY(QString exporter READ exporter WRITE setExporter NOTIFY exporterChanged)
     Q_PROPERTY(QString exporterVersion READ exporterVersion WRITE setExporterVersion NOTIFY exporterVersionChanged)
     Q_PROPERTY(QString exportedFrom READ exportedFrom WRITE setExportedFrom NOTIFY exportedFromChanged)
+    Q_PROPERTY(QString PXQName READ PXQName WRITE setPXQName NOTIFY pxqNameChanged)
+    Q_PROPERTY(QSize size READ size WRITE setSize NOTIFY sizeChanged)
+    Q_PROPERTY(QRect rect READ rect NOTIFY sizeChanged)
     Q_PROPERTY(float maxDepth READ maxDepth NOTIFY maxDepthChanged)
     Q_PROPERTY(bool isDepthInverted READ isDepthInverted NOTIFY maxDepthChanged)
+    Q_PROPERTY(bool reflectionsEnabled READ reflectionsEnabled WRITE setReflectionsEnabled NOTIFY
+                   reflectionsEnabledChanged)
+    Q_PROPERTY(bool texturesEnabled READ texturesEnabled WRITE setTexturesEnabled NOTIFY texturesEnabledChanged)
     Q_PROPERTY(QString projectFilePath READ projectFilePath NOTIFY projectFileChanged)
+    Q_PROPERTY(QString projectFileDir READ projectPath NOTIFY projectFileChanged)
+    Q_PROPERTY(QObject *projectFile READ projectFileObject NOTIFY projectFileChanged)
+    Q_PROPERTY(bool isModified READ isModified WRITE setModified NOTIFY modifiedChanged)
+    Q_PROPERTY(bool isLocked READ isLocked WRITE setLocked NOTIFY isLockedChanged)
+    Q_PROPERTY(bool isReadOnly READ isReadOnly NOTIFY projectFileChanged)
+    Q_PROPERTY(Hueloom::Solum::ViewSP currentView READ currentView WRITE setCurrentView NOTIFY currentViewChanged)
+    Q_PROPERTY(int currentFrame READ currentFrame WRITE setCurrentFrame NOTIFY currentFrameChanged)
+    Q_PROPERTY(Hueloom::Solum::LookSP workingLook READ workingLook)
     Q_PROPERTY(QVector<Hueloom::Solum::LookSP> looks READ looks WRITE setLooks NOTIFY looksChanged)
+    Q_PROPERTY(QVector<Hueloom::Solum::LookSP> minimalLooks READ minimalLooks NOTIFY looksChanged)
     Q_PROPERTY(Hueloom::Solum::PartGroupSP partTree READ partTree CONSTANT)
     Q_PROPERTY(QList<Hueloom::Solum::PartSP> parts READ parts WRITE setParts NOTIFY partsChanged)
     Q_PROPERTY(QList<Hueloom::Solum::PartGroupSP> partGroups READ partGroups WRITE setPartGroups NOTIFY
@@ -48,27 +74,85 @@ class Project : public SlxAsset
 
 public:
     explicit Project(Brookhold::Resource *resource = nullptr);
+    // A full, independent copy, with a private copy of the project file.
+    Project(const Project &other, Brookhold::Resource *resource);
     ~Project() override;
 
+    Project *clone(Brookhold::Resource *resource) const override;
+    // Shares materials, textures, swatches, filters, views and presets with
+    // this project; parts, looks and lights stay empty.
+    Project *copyForImport() const;
+
+    QString creator() const { return m_creator; }
+    QString creatorVersion() const { return m_creatorVersion; }
+    QString creationDate() const { return m_creationDate; }
+    QString exporter() const { return m_exporter; }
     QString exporterVersion() const { return m_exporterVersion; }
     QString exportedFrom() const { return m_exportedFrom; }
+    QString PXQName() const { return m_PXQName; }
+    QSize size() const { return m_size; }
+    QRect rect() const { return QRect(QPoint(0, 0), m_size); }
+    bool reflectionsEnabled() const { return m_reflectionsEnabled; }
+    bool texturesEnabled() const { return m_texturesEnabled; }
+    bool isModified() const { return m_modified; }
+    bool isLocked() const { return m_locked; }
+    int currentFrame() const { return m_currentFrame; }
+
+    void setCreator(const QString &creator);
+    void setCreatorVersion(const QString &version);
+    void setCreationDate(const QString &date);
+    void setExporter(const QString &exporter);
     void setExporterVersion(const QString &version);
     void setExportedFrom(const QString &from);
+    void setPXQName(const QString &name);
+    void setSize(const QSize &size);
+    void setReflectionsEnabled(bool enabled);
+    void setTexturesEnabled(bool enabled);
+    void setModified(bool modified);
+    void setLocked(bool locked);
+    void setCurrentFrame(int frame);
 
     // The largest depth of the project's depth image, at least 1; worked out
     // once, while it is still 0.
     float maxDepth() const { return m_maxDepth; }
     void setMaxDepth(float depth);
     float calculateMaxDepth();
+    float maxDepthEnsureValid();
     // Exports of some tools store depth the other way round.
     bool isDepthInverted() const;
 
-    // Where the project is stored; empty while it has not been saved.
-    QString projectFilePath() const { return m_projectFilePath; }
-    void setProjectFilePath(const QString &path);
+    // The project file: owned by the project.
+    ProjectFile *projectFile() const { return m_projectFile; }
+    void setProjectFile(ProjectFile *file);
+    bool setProjectFileFromPath(const QString &path);
+    bool open(QString &errorText, bool readOnly);
+    bool open(const QString &path, QString &errorText, bool readOnly);
+    QString projectFilePath() const;
+    QString projectPath() const;
+    bool isReadOnly() const;
+    bool isTemporaryFile() const { return m_isTemporaryFile; }
+    void setIsTemporaryFile(bool temporary) { m_isTemporaryFile = temporary; }
+    // Removes the auto-save copy beside the project file ("~tmp" appended).
+    bool removeTmpFile();
+
+    ViewSP currentView();
+    void setCurrentView(const ViewSP &view);
+    LookSP workingLook();
 
     const QVector<LookSP> &looks() const { return m_looks; }
+    const QVector<LookSP> &minimalLooks() const { return m_minimalLooks; }
     void setLooks(const QVector<LookSP> &looks);
+    void replaceLook(int index, LookSP &look);
+    void handleLooksChange();
+    // A new look named "Look <n>" with a free identifier, holding the working
+    // look's states; not added to the project.
+    LookSP createLook() const;
+    LookSP findLookWithId(int id) const;
+    LookSP findLookWithName(const QString &name) const;
+    LookSP findMinimalLookWithName(const QString &name) const;
+    LookSP getMatchingLook(const LookSP &look) const;
+    LookSP getMatchingMinimalLook(const LookSP &look) const;
+    const QVector<SwatchSP> &originalLookSwatches() const { return m_originalLookSwatches; }
 
     PartGroupSP partTree() const { return m_partTree; }
     const QList<PartSP> &parts() const { return m_parts; }
@@ -101,11 +185,50 @@ public:
     void setLightTree(LightTreeNode *tree);
     void setMaterialTree(MaterialTreeNode *tree);
 
+    const OpenGL::Texture &mergedPartsUVTexture() const { return m_mergedPartsUVTexture; }
+    void setMergedPartsUVTexture(const OpenGL::Texture &texture) { m_mergedPartsUVTexture = texture; }
+
+    Q_INVOKABLE void renamePart(Hueloom::Solum::Part *part, const QString &newName);
+    Q_INVOKABLE Hueloom::Solum::PartSP findEffectivePartById(int partId) const;
+    Q_INVOKABLE Hueloom::Solum::PartSP findPartForUniqueId(const QString &partId) const;
+
+    QStringList whatUses(const MaterialSP &material) const;
+    QStringList whatUses(const SwatchSP &swatch) const;
+    QStringList whatUses(const TextureSP &texture) const;
+    void setTextureDeleted(const TextureSP &texture, bool deleted);
+    const QSet<TextureSP> &deletedTextures() const { return m_deletedTextures; }
+
+    QSet<QString> getAllMetaKeysSet() const;
+    Q_INVOKABLE QStringList getAllMetaKeys() const;
+    Q_INVOKABLE QStringList getAllMetaKeysNotIn(Hueloom::Solum::SlxAsset *slxAsset) const;
+
+    void setOwningResource(Brookhold::Resource *resource) override;
+    Oberline::Base::Hash hash() const override;
+
+public slots:
+    // Rebuilds what the project's embedded repository lists; the repository
+    // itself comes with the project's resources.
+    void updateEmbeddedRepository();
+    void updateEffectiveLights();
+    void updateEffectiveParts();
+
 signals:
+    void creatorChanged();
+    void creatorVersionChanged();
+    void creationDateChanged();
+    void exporterChanged();
     void exporterVersionChanged();
     void exportedFromChanged();
+    void pxqNameChanged();
+    void sizeChanged();
     void maxDepthChanged();
     void projectFileChanged();
+    void modifiedChanged();
+    void isLockedChanged();
+    void reflectionsEnabledChanged();
+    void texturesEnabledChanged();
+    void currentViewChanged();
+    void currentFrameChanged();
     void looksChanged();
     void partsChanged();
     void partGroupsChanged();
@@ -119,28 +242,55 @@ signals:
     void renderPresetsChanged();
 
 private:
-    QString m_exporterVersion;
+    void setUp();
+    QObject *projectFileObject() const;
+    void updateMinimalLooks();
+    void updateOriginalLookSwatches();
+    void addToOriginalLookSwatches(const QColor &color, int identifier);
+
+    QString m_creator;
+    QString m_creatorVersion;
+    QString m_creationDate;
+    QString m_exporter;
     QString m_exportedFrom;
+    QString m_exporterVersion;
+    QString m_PXQName;
+    QSize m_size;
+    bool m_modified = false;
+    bool m_reflectionsEnabled = true;
+    bool m_texturesEnabled = true;
+    bool m_locked = false;
     float m_maxDepth = 0.0f;
-    QString m_projectFilePath;
-    PartGroupSP m_partTree;
+    ProjectFile *m_projectFile = nullptr;
+    bool m_isTemporaryFile = false;
+    ViewSP m_currentView;
+    int m_currentFrame = 0;
+    LookSP m_workingLook;
     QVector<LookSP> m_looks;
+    QVector<LookSP> m_minimalLooks;
     QList<PartSP> m_parts;
     QList<PartGroupSP> m_partGroups;
     QVector<LightSP> m_lights;
     QVector<LightSP> m_lightGroups;
     QVector<MaterialSP> m_materials;
+    LookTreeNode *m_lookTree = nullptr;
+    PartGroupSP m_partTree;
+    LightTreeNode *m_lightTree = nullptr;
+    MaterialTreeNode *m_materialTree = nullptr;
     QVector<TextureSP> m_textures;
     QVector<SwatchSP> m_swatches;
+    QVector<SwatchSP> m_originalLookSwatches;
     QVector<FilterSP> m_filters;
     QVector<ViewSP> m_views;
     QVector<RenderSettingsSP> m_renderPresets;
-    LookTreeNode *m_lookTree = nullptr;
-    LightTreeNode *m_lightTree = nullptr;
-    MaterialTreeNode *m_materialTree = nullptr;
+    QSet<TextureSP> m_deletedTextures;
+    OpenGL::Texture m_mergedPartsUVTexture;
 };
 
 using ProjectSP = ObjectPointer<Project>;
+
+// Whether an object of the part tree is a part group.
+bool isGroup(const Object *object);
 
 } // namespace Solum
 } // namespace Hueloom
