@@ -1,10 +1,32 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test.
+# Installs what is missing, builds everything and runs every test. The tests
+# share one X server of their own (scripts/with-xvfb.sh) and a temporary
+# folder of their own, which must be empty again at the end.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
 export LIBGL_ALWAYS_SOFTWARE=1
 export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-xcb}"
+tests_tmp="$(mktemp -d "${TMPDIR:-/tmp}/hueloom-tests.XXXXXX")"
+# Searchable by all: the cases that run as an unprivileged user make their
+# folders below it.
+chmod 0755 "$tests_tmp"
+# Qt makes its runtime folder in TMPDIR when there is none: one for the run.
+runtime=""
+if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
+    runtime="$(mktemp -d "${TMPDIR:-/tmp}/hueloom-runtime.XXXXXX")"
+    export XDG_RUNTIME_DIR="$runtime"
+fi
 cd "$HUELOOM_BUILD"
-xvfb-run -a -s "-screen 0 1280x1024x24" \
-    ctest --output-on-failure --no-tests=error --parallel "$HUELOOM_JOBS" --timeout 600 "$@"
+status=0
+TMPDIR="$tests_tmp" "$HUELOOM_ROOT/scripts/with-xvfb.sh" \
+    ctest --output-on-failure --no-tests=error --parallel "$HUELOOM_JOBS" --timeout 600 "$@" || status=$?
+if [ -n "$(ls -A "$tests_tmp")" ]; then
+    echo "Tests left these in their temporary folder $tests_tmp:" >&2
+    ls -A "$tests_tmp" >&2
+    [ "$status" -ne 0 ] || status=1
+else
+    rmdir "$tests_tmp"
+fi
+[ -z "$runtime" ] || rm -rf "$runtime"
+exit "$status"

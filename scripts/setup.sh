@@ -5,6 +5,11 @@ set -euo pipefail
 HUELOOM_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 HUELOOM_BUILD="${HUELOOM_BUILD:-$HUELOOM_ROOT/build}"
 
+# Tests of the commands run them on a tree already built.
+if [ -n "${HUELOOM_NO_BUILD:-}" ]; then
+    return 0
+fi
+
 install_missing_packages() {
     local wanted missing=()
     mapfile -t wanted < <(grep -v '^\s*\(#\|$\)' "$HUELOOM_ROOT/.ci/packages.txt")

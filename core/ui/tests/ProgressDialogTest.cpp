@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QProgressBar>
@@ -451,6 +453,11 @@ void restoreInFreshProcess()
     const bool later = !manager.restoreState();
     std::fprintf(stderr, "%s %s\n", placed ? "placed" : "misplaced", later ? "once" : "twice");
     std::fflush(stderr);
+    // Leaving early skips the environment's tear-down: the settings folder
+    // goes here.
+    const QString folder = QFileInfo(AppSettings().fileName()).absolutePath();
+    if (folder.startsWith(QDir::tempPath() + QLatin1Char('/')))
+        QDir(folder).removeRecursively();
     std::_Exit(placed && later ? 0 : 1);
 }
 } // namespace

@@ -3,11 +3,21 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QString>
+
 #include <grp.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 
 namespace TestSupport {
 
@@ -41,6 +51,69 @@ void switchAndRun(const std::function<void()> &cases)
     std::_Exit(failed ? 1 : 0);
 }
 
+// Whether every folder from the root down to `path` lets others pass.
+bool othersCanReach(const QString &path)
+{
+    for (QString folder = QDir::cleanPath(path);; folder = QFileInfo(folder).path()) {
+        struct stat status;
+        if (::stat(QFile::encodeName(folder).constData(), &status) != 0 || !(status.st_mode & S_IXOTH))
+            return false;
+        if (folder == QLatin1String("/"))
+            return true;
+    }
+}
+
+// A new folder, mode 1777, below the temporary folder or else below /tmp;
+// empty with `reason` set when neither can be reached by other users.
+QString makeSharedFolder(QString &reason)
+{
+    for (const QString &base : {QDir::tempPath(), QStringLiteral("/tmp")}) {
+        if (!othersCanReach(base)) {
+            reason += base + QStringLiteral(" cannot be reached by other users; ");
+            continue;
+        }
+        QByteArray name = QFile::encodeName(base + QStringLiteral("/hueloom-unprivileged-XXXXXX"));
+        if (!::mkdtemp(name.data())) {
+            reason += base + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno)) + QStringLiteral("; ");
+            continue;
+        }
+        if (::chmod(name.constData(), 01777) != 0) {
+            reason += QFile::decodeName(name) + QStringLiteral(": cannot be made world-writable; ");
+            ::rmdir(name.constData());
+            continue;
+        }
+        return QFile::decodeName(name);
+    }
+    return QString();
+}
+
+// Sets an environment variable for the scope and puts the old value back.
+class ScopedVariable
+{
+public:
+    ScopedVariable(const char *name, const QString &value)
+        : m_name(name)
+        , m_had(std::getenv(name) != nullptr)
+        , m_old(qgetenv(name))
+    {
+        qputenv(name, QFile::encodeName(value));
+    }
+    ~ScopedVariable()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+    ScopedVariable(const ScopedVariable &) = delete;
+    ScopedVariable &operator=(const ScopedVariable &) = delete;
+
+private:
+    const char *m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
 } // namespace
 
 void runUnprivileged(const std::function<void()> &cases)
@@ -49,10 +122,30 @@ void runUnprivileged(const std::function<void()> &cases)
         cases();
         return;
     }
-    // The child starts afresh and runs only this test up to here: no threads
-    // of earlier tests are copied into it.
-    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
-    EXPECT_EXIT(switchAndRun(cases), ::testing::ExitedWithCode(0), "");
+    QString reason;
+    const QString shared = makeSharedFolder(reason);
+    if (shared.isEmpty()) {
+        ADD_FAILURE() << "cannot make a folder user " << kUnprivilegedId
+                      << " can write in: " << reason.toStdString();
+        return;
+    }
+    {
+        const ScopedVariable temporary("TMPDIR", shared);
+        // The X server lets in whoever holds its cookie: a readable copy.
+        std::unique_ptr<ScopedVariable> authority;
+        const QString cookie = QFile::decodeName(qgetenv("XAUTHORITY"));
+        if (!cookie.isEmpty() && QFile::exists(cookie)) {
+            const QString copy = shared + QStringLiteral("/Xauthority");
+            if (QFile::copy(cookie, copy) && QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
+                authority.reset(new ScopedVariable("XAUTHORITY", copy));
+        }
+        // The child starts afresh and runs only this test up to here: no
+        // threads of earlier tests are copied into it.
+        ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+        EXPECT_EXIT(switchAndRun(cases), ::testing::ExitedWithCode(0), "");
+    }
+    if (!QDir(shared).removeRecursively())
+        ADD_FAILURE() << "cannot remove " << shared.toStdString();
 }
 
 } // namespace TestSupport

@@ -12,6 +12,10 @@ constexpr unsigned kUnprivilegedId = 65534;
 // as root, in a child process that first switches to kUnprivilegedId (group,
 // then user), since root reads and writes everything. Failed expectations in
 // the child fail the calling test. The cases must make their own files.
+// As root the child's TMPDIR is a world-writable folder made for the run
+// (its X authority is copied there too) and removed with all it holds when
+// the child ends: the child leaves early, without its destructors. When no
+// such folder can be made the test fails and says why.
 void runUnprivileged(const std::function<void()> &cases);
 
 } // namespace TestSupport

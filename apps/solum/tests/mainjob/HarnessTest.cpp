@@ -1,0 +1,65 @@
+// The test harness itself: X servers of their own for runs beside each
+// other, and cases run as an unprivileged user that find a folder they can
+// write and leave nothing behind.
+#include "Unprivileged.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+
+namespace {
+
+TEST(HarnessTest, RunsBesideEachOtherGetAnXServerOfTheirOwn)
+{
+    // Each command checks its server while the other's runs too.
+    const QString check = QStringLiteral("echo \"$DISPLAY\"; sleep 1; test -S \"/tmp/.X11-unix/X${DISPLAY#:}\"");
+    QProcess first;
+    QProcess second;
+    for (QProcess *process : {&first, &second})
+        process->start(QStringLiteral(HUELOOM_SOURCE_DIR "/scripts/with-xvfb.sh"),
+                       {QStringLiteral("sh"), QStringLiteral("-c"), check});
+    QStringList displays;
+    for (QProcess *process : {&first, &second}) {
+        ASSERT_TRUE(process->waitForFinished(60000));
+        EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
+        displays << QString::fromUtf8(process->readAllStandardOutput()).trimmed();
+    }
+    EXPECT_TRUE(displays.at(0).startsWith(QLatin1Char(':'))) << displays.at(0).toStdString();
+    EXPECT_NE(displays.at(0), displays.at(1));
+    for (const QString &display : displays)
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + display.mid(1)))
+            << "the server ends with its command";
+}
+
+TEST(HarnessTest, UnprivilegedCasesWriteTheirOwnFolderAndLeaveNothing)
+{
+    // A temporary folder as a test run's: searchable by all, writable by its owner alone.
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    const QByteArray kept = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(base.path()));
+    TestSupport::runUnprivileged([] {
+        QTemporaryDir own;
+        ASSERT_TRUE(own.isValid()) << QDir::tempPath().toStdString();
+        QFile file(own.path() + QStringLiteral("/written"));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        EXPECT_EQ(file.write("x"), 1);
+        // Left on purpose: the child leaves without its destructors.
+        QTemporaryDir left;
+        left.setAutoRemove(false);
+        EXPECT_TRUE(left.isValid());
+    });
+    qputenv("TMPDIR", kept);
+    EXPECT_TRUE(QDir(base.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty())
+        << QDir(base.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).join(' ').toStdString();
+}
+
+} // namespace

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Runs a command with an X server of its own. Xvfb picks a free display
+# itself (-displayfd), so runs beside each other never race for a number or
+# share a server that goes away; the command starts once the server accepts
+# connections, and the server goes when the command ends. Children of the
+# command find it through DISPLAY. Without an X authority file any local
+# user may connect, so tests that switch to an unprivileged user reach it too.
+#   scripts/with-xvfb.sh command [arguments...]
+set -euo pipefail
+
+screen="${HUELOOM_XVFB_SCREEN:-1280x1024x24}"
+state="$(mktemp -d "${TMPDIR:-/tmp}/hueloom-xvfb.XXXXXX")"
+xvfb=""
+cleanup() {
+    if [ -n "$xvfb" ]; then
+        kill "$xvfb" 2>/dev/null || true
+        wait "$xvfb" 2>/dev/null || true
+    fi
+    rm -rf "$state"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+mkfifo "$state/display"
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$state/display" >"$state/log" 2>&1 &
+xvfb=$!
+number=""
+if ! read -r -t 60 number <"$state/display" || [ -z "$number" ]; then
+    echo "Xvfb did not start:" >&2
+    cat "$state/log" >&2
+    exit 1
+fi
+export DISPLAY=":$number"
+unset XAUTHORITY
+
+status=0
+"$@" || status=$?
+exit "$status"
