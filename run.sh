@@ -3,13 +3,27 @@
 # script runner:
 #   ./run.sh                        builds a sample canvas project in a temporary folder,
 #                                   sets its swatches, saves, reopens it and exports every variation
-#   ./run.sh path/to/Project.hulm   exports the variations of that project
-# The script prints where the images are.
+#   ./run.sh path/to/Project.hulm   exports the variations of that project (or of the folder holding it)
+#   ./run.sh --script path/to/script.py [arguments...]
+#                                   runs a script of your own the same way
+# The sample script prints where the images are.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
 runner="$HUELOOM_BUILD/apps/solum/runner/HueloomScriptRunner"
 script="$HUELOOM_ROOT/apps/solum/scripts/sample_main_job.py"
+if [ "${1:-}" = "--script" ]; then
+    if [ $# -lt 2 ]; then
+        echo "Usage: ./run.sh --script path/to/script.py [arguments...]" >&2
+        exit 2
+    fi
+    script="$2"
+    shift 2
+    if [ ! -f "$script" ]; then
+        echo "No such script: $script" >&2
+        exit 2
+    fi
+fi
 # The renderers draw with Mesa's software rasteriser; without a display an
 # X server of its own is started for the run.
 export LIBGL_ALWAYS_SOFTWARE=1
@@ -17,4 +31,4 @@ export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-xcb}"
 if [ -n "${DISPLAY:-}" ]; then
     exec "$runner" "$script" "$@"
 fi
-exec xvfb-run -a -s "-screen 0 1280x1024x24" "$runner" "$script" "$@"
+exec "$HUELOOM_ROOT/scripts/with-xvfb.sh" "$runner" "$script" "$@"

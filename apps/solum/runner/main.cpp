@@ -5,7 +5,7 @@
 //     HueloomScriptRunner script.py [arguments...]
 //
 // The script sees its own path and the arguments in sys.argv; the exit code is
-// the script's (1 when it raised).
+// the script's (1 when it raised), 320 when there is no OpenGL 3.2 context.
 #include "python/base/PythonHeaders.h"
 
 #include "base/Logging.h"
@@ -18,6 +18,7 @@
 #include "python/base/PythonEmbedding.h"
 #include "renderer/canvas/obexporter.h"
 #include "renderer/opengl/ContextProvider.h"
+#include "renderer/opengl/GLFunctions.h"
 #include "renderer/opengl/ScopedGLContext.h"
 
 #include <QCoreApplication>
@@ -25,9 +26,13 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStringList>
+#include <QSurfaceFormat>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -35,6 +40,47 @@ const char kLoggerConfig[] = "log4cplus.rootLogger=WARN, STDERR\n"
                              "log4cplus.appender.STDERR=log4cplus::ConsoleAppender\n"
                              "log4cplus.appender.STDERR.logToStdErr=true\n"
                              "log4cplus.appender.STDERR.ImmediateFlush=true\n";
+
+// The exit code of a missing OpenGL 3.2, as the application has it.
+const int kNoOpenGLExitCode = 320;
+
+// Qt's message logger carries the engine's diagnostics as well as Qt's own:
+// they go to the logger hierarchy, so debug lines stay out of a normal run.
+void forwardQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const char *category = context.category ? context.category : "default";
+    const log4cplus::Logger logger = std::strcmp(category, "default") == 0
+                                         ? log4cplus::Logger::getInstance("Zel")
+                                         : log4cplus::Logger::getInstance(std::string("Qt.") + category);
+    log4cplus::LogLevel level = log4cplus::DEBUG_LOG_LEVEL;
+    switch (type) {
+    case QtDebugMsg:
+        level = log4cplus::DEBUG_LOG_LEVEL;
+        break;
+    case QtInfoMsg:
+        level = log4cplus::INFO_LOG_LEVEL;
+        break;
+    case QtWarningMsg:
+        level = log4cplus::WARN_LOG_LEVEL;
+        break;
+    case QtCriticalMsg:
+        level = log4cplus::ERROR_LOG_LEVEL;
+        break;
+    case QtFatalMsg:
+        level = log4cplus::FATAL_LOG_LEVEL;
+        break;
+    }
+    if (logger.isEnabledFor(level))
+        logger.forcedLog(level, message.toStdString());
+}
+
+// Whether the calling thread's default context gives the GL 3.2 core entry
+// points the renderers call.
+bool hasOpenGL32()
+{
+    const OpenGL::ScopedGLContext context;
+    return OpenGL::glFunctions() != nullptr;
+}
 
 // The exit code of a script that raised SystemExit, as Python itself gives it.
 int exitCodeOf(PyObject *value)
@@ -112,6 +158,18 @@ int runScript(const QString &path, const QStringList &arguments)
     }
     Py_XDECREF(outcome);
     Py_XDECREF(code);
+    // What Python does at its end, done while the script's names still
+    // exist: wait for the threads the script left running, then run its exit
+    // hooks.
+    PyRun_SimpleString("import sys\n"
+                       "if 'threading' in sys.modules:\n"
+                       "    import threading\n"
+                       "    for thread in threading.enumerate():\n"
+                       "        if thread is not threading.current_thread() and not thread.daemon:\n"
+                       "            thread.join()\n"
+                       "import atexit\n"
+                       "atexit._run_exitfuncs()\n");
+    PyErr_Clear();
     PyRun_SimpleString("import sys\nsys.stdout.flush()\nsys.stderr.flush()");
     PyErr_Clear();
     // The script's objects go before the library does.
@@ -129,7 +187,17 @@ int main(int argc, char **argv)
     // contexts where the driver allows.
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    // The renderers' contexts share their objects.
+    Hueloom::configure_oberline_logger(kLoggerConfig);
+    qInstallMessageHandler(&forwardQtMessage);
+    // The renderers' contexts share their objects. Qt makes its own share
+    // context with the application object: asked for in the renderers'
+    // format, it need not change afterwards.
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setVersion(3, 2);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    QSurfaceFormat::setDefaultFormat(format);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QGuiApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Hueloom"));
@@ -142,7 +210,6 @@ int main(int argc, char **argv)
     }
     const QString script = arguments.takeFirst();
 
-    Hueloom::configure_oberline_logger(kLoggerConfig);
     Hueloom::Settings::CreateSingleton();
     Hueloom::PerfCounterManager::CreateSingleton();
     Hueloom::MemoryManager::CreateSingleton();
@@ -152,23 +219,38 @@ int main(int argc, char **argv)
     Hueloom::HueloomManager::CreateSingleton();
     Hueloom::Canvas::Export::Exporter::CreateSingleton();
 
-    Hueloom::Python::SetModulePath(QCoreApplication::applicationDirPath());
-    Hueloom::Python::InitPython();
-    int result = 0;
-    {
-        // Items make their textures as soon as a script touches them, as in
-        // the application, whose GUI thread always has its context current.
-        const OpenGL::ScopedGLContext context;
-        result = runScript(script, arguments);
+    int result = kNoOpenGLExitCode;
+    const bool withOpenGL = hasOpenGL32();
+    if (!withOpenGL) {
+        std::fprintf(stderr, "OpenGL 3.2 is not supported by your display driver!\nPlease update your driver.\n");
+    } else {
+        Hueloom::Python::SetModulePath(QCoreApplication::applicationDirPath());
+        Hueloom::Python::InitPython();
+        {
+            // Items make their textures as soon as a script touches them, as
+            // in the application, whose GUI thread always has its context
+            // current.
+            const OpenGL::ScopedGLContext context;
+            result = runScript(script, arguments);
+        }
     }
 
-    // The interpreter goes after the repository manager, as in the application.
+    // As in the application: the interpreter ends after the repository
+    // manager and before the other singletons, so its last code (exit hooks,
+    // threads still running) finds the exporter and the manager alive.
+    {
+        // What the script left to the interpreter's end may still free GL
+        // objects.
+        std::unique_ptr<OpenGL::ScopedGLContext> context;
+        if (withOpenGL)
+            context.reset(new OpenGL::ScopedGLContext());
+        Hueloom::Brookhold::Manager::DestroySingleton();
+        Hueloom::Python::CleanupPython();
+    }
     Hueloom::Canvas::Export::Exporter::DestroySingleton();
-    Hueloom::HueloomManager::DestroySingleton();
-    Hueloom::Brookhold::Manager::DestroySingleton();
-    Hueloom::Python::CleanupPython();
-    OpenGL::ContextProvider::DestroySingleton();
     Hueloom::MemoryManager::DestroySingleton();
+    OpenGL::ContextProvider::DestroySingleton();
+    Hueloom::HueloomManager::DestroySingleton();
     Hueloom::PerfCounterManager::DestroySingleton();
     Hueloom::Settings::DestroySingleton();
     std::fflush(stdout);

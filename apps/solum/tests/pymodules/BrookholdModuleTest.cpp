@@ -87,3 +87,43 @@ TEST(BrookholdModuleTest, HandlePropertiesCrossBothWaysAndAKeptHandleKeepsItsFol
     EXPECT_FALSE(project->projectDirectory().resource());
     EXPECT_EQ(script.exec("del p\nresult = 1"), QStringLiteral("1"));
 }
+
+// A plain absolute path names the local file wherever a handle is taken: in
+// the constructor, in a handle property and as a handle argument. Texts that
+// name no file on disk, or whose first part is a repository's, stay
+// identifiers.
+TEST(BrookholdModuleTest, PlainAbsolutePathsNameLocalFiles)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    const QString folder = QDir(root.path()).canonicalPath();
+    ASSERT_TRUE(QDir(folder).mkpath(QStringLiteral("Assets/Photo")));
+    MainScript script;
+    script.exec(QStringLiteral("import hueloom.brookhold as b\nfolder = '%1'").arg(folder));
+    const QString local = QStringLiteral("'/file/%1/Assets/Photo'").arg(folder);
+    const struct
+    {
+        const char *code;
+        QString expected;
+    } rows[] = {
+        {"result = b.ResourceHandle(folder + '/Assets/Photo').stringIdentifier", local},
+        {"result = b.ResourceHandle('/file/' + folder + '/Assets/Photo').stringIdentifier", local},
+        {"result = b.ResourceHandle(folder + '/Assets/Photo').call('isValid')", QStringLiteral("True")},
+        {"result = b.ResourceHandle(folder + '/none').stringIdentifier", QStringLiteral("'%1/none'").arg(folder)},
+        {"result = b.ResourceHandle('/Repo/x').stringIdentifier", QStringLiteral("'/Repo/x'")},
+        {"p = canvas.Project()\nd = p.call('createDocument', 'Cards')\ni = canvas.ImageItem(d)\n"
+         "i.brookhold = folder + '/Assets/Photo'\nresult = i.brookhold.stringIdentifier",
+         local},
+        {"i.brookhold = 3", QStringLiteral("AttributeError: Error setting attribute: brookhold "
+                                           "(Hueloom::Brookhold::ResourceHandle = %1) = value of type int")
+                                .arg(qMetaTypeId<Brookhold::ResourceHandle>())},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.code);
+        EXPECT_EQ(script.exec(QString::fromLatin1(row.code)), row.expected);
+    }
+    auto *item = qobject_cast<Canvas::ImageItem *>(script.object("i"));
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(item->brookhold().resource());
+    script.exec(QStringLiteral("del i, d, p"));
+}

@@ -5,6 +5,7 @@
 #include "model/base/Asset.h"
 #include "model/base/HueloomManager.h"
 #include "python/utils/PythonInterpreter.h"
+#include "renderer/canvas/obexporter.h"
 
 #include <gtest/gtest.h>
 
@@ -178,4 +179,40 @@ TEST(CoreModuleTest, EffectReaderAcceptsOnlyEffectsDocuments)
         EXPECT_EQ(Solum::EffectRegistry::Instance()->effects().size() - before, row.effects);
         EXPECT_EQ(reader.errorString(), row.error);
     }
+}
+
+// Wrappers that hold an object by plain pointer (the singletons) notice its
+// end: every use raises instead of touching the freed object, and a wrapper
+// made afterwards holds the new one.
+TEST(CoreModuleTest, PointerHeldWrappersOfObjectsThatAreGoneRaise)
+{
+    MainScript script;
+    EXPECT_EQ(script.exec("e = canvas.Exporter()\nm = hueloom.HueloomManager()\n"
+                          "result = type(e).__name__, m.currentBuild"),
+              QStringLiteral("('Exporter', 159)"));
+    Singleton<Canvas::Export::Exporter>::DestroySingleton();
+    Singleton<HueloomManager>::DestroySingleton();
+    const QString gone = QStringLiteral("RuntimeError: The object this %1 held no longer exists");
+    const struct
+    {
+        const char *code;
+        const char *type;
+    } rows[] = {
+        {"result = e.rttiInfo()", "Exporter"},
+        {"result = e.call('exportVariationsFlat', [], 72.0, '/tmp', '{Sheet}', 'png', 90)", "Exporter"},
+        {"result = e.objectName", "Exporter"},
+        {"e.objectName = 'x'", "Exporter"},
+        {"result = m.currentBuild", "HueloomManager"},
+        {"result = hueloom.manager.currentBuild", "HueloomManager"},
+        {"result = hueloom.manager.rttiInfo()", "HueloomManager"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.code);
+        EXPECT_EQ(script.exec(QString::fromLatin1(row.code)), gone.arg(QLatin1String(row.type)));
+    }
+    Singleton<HueloomManager>::CreateSingleton();
+    Singleton<Canvas::Export::Exporter>::CreateSingleton();
+    EXPECT_EQ(script.exec("result = hueloom.HueloomManager().currentBuild, type(canvas.Exporter().rttiInfo())"),
+              QStringLiteral("(159, <class 'list'>)"));
+    EXPECT_EQ(script.exec("result = m.currentBuild"), gone.arg(QStringLiteral("HueloomManager")));
 }

@@ -48,9 +48,12 @@ ProjectSP Operations::openProject(const Brookhold::ResourceHandle &handle, Brook
     }
     Brookhold::Manager *manager = Brookhold::Manager::InstancePtr();
     Brookhold::TemporaryRepository *temporary = manager ? manager->temporaryRepositoryPtr() : nullptr;
+    QString shown = resource->stringIdentifier();
     if (temporary && resource->parentObject().data() == temporary) {
         // The temporary repository names a loose file by its full path.
         const QString path = resource->name();
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        shown = canonical.isEmpty() ? path : canonical;
         const QFileInfo file(path);
         const QFileInfo folder(file.absolutePath());
         auto *disk = new Brookhold::DiskRepository();
@@ -72,7 +75,13 @@ ProjectSP Operations::openProject(const Brookhold::ResourceHandle &handle, Brook
         repositoryHandle.copyFrom(Brookhold::ResourceHandle(resource->parentResource()), false);
     }
     const AssetSP asset = resource->finalAsset(error, true, nullptr);
-    return ProjectSP(qobject_cast<Project *>(asset.data()));
+    ProjectSP project(qobject_cast<Project *>(asset.data()));
+    // A file that loads as something else is no failure of its loader, yet
+    // the caller gets no project: say why.
+    if (!project && error.isEmpty())
+        error = QCoreApplication::translate("Hueloom::Canvas::Operations", "Not a canvas project:\n    %1")
+                    .arg(shown, 0, QLatin1Char(' '));
+    return project;
 }
 
 ProjectSP Operations::getOwningProject(Brookhold::Resource *resource)

@@ -85,6 +85,41 @@ PyMethodDef s_methods[] = {
 
 PyQTypeObject PyQType::kPyQObjectTypeDefinition;
 
+QObject *PyQObject_Held(PyQObject *wrapper)
+{
+    if (wrapper->guard && wrapper->guard->isNull())
+        return nullptr;
+    return wrapper->object;
+}
+
+bool PyQObject_IsGone(const PyQObject *wrapper)
+{
+    // A wrapper emptied on purpose (a watched transform) holds nothing
+    // rather than something gone.
+    return wrapper->object && wrapper->guard && wrapper->guard->isNull();
+}
+
+void PyQObject_HoldGuarded(PyQObject *wrapper, QObject *object)
+{
+    wrapper->object = object;
+    if (!wrapper->guard)
+        wrapper->guard = new QPointer<QObject>(object);
+    else
+        *wrapper->guard = object;
+}
+
+void PyQObject_ClearGuard(PyQObject *wrapper)
+{
+    delete wrapper->guard;
+    wrapper->guard = nullptr;
+}
+
+PyObject *PyQObject_GoneError(PyQObject *wrapper)
+{
+    PyErr_Format(PyExc_RuntimeError, "The object this %s held no longer exists", Py_TYPE(wrapper)->tp_name);
+    return nullptr;
+}
+
 PyMethodDef *PyQType_Methods::methods()
 {
     return s_methods;
@@ -146,10 +181,10 @@ PyQType *PyQType::descriptorOf(PyTypeObject *type)
 
 PyObject *PyQType::pyType_new(PyTypeObject *type, PyObject *, PyObject *)
 {
-    PyObject *created = type->tp_alloc(type, 0);
-    if (created)
-        reinterpret_cast<PyQObject *>(created)->object = nullptr;
-    return created;
+    // tp_alloc gives zeroed memory: a wrapper holds nothing yet. Nothing is
+    // written here, since the plain types "Color" and "Logger" share this
+    // function and are smaller than a wrapper.
+    return type->tp_alloc(type, 0);
 }
 
 PyObject *PyQType::getattro(PyQObject *self, PyObject *name)
@@ -160,9 +195,9 @@ PyObject *PyQType::getattro(PyQObject *self, PyObject *name)
     const char *attribute = PyUnicode_AsUTF8(name);
     if (!attribute)
         return nullptr;
-    QObject *object = self->object;
+    QObject *object = PyQObject_Held(self);
     if (!object)
-        return noObject(attribute);
+        return PyQObject_IsGone(self) ? PyQObject_GoneError(self) : noObject(attribute);
 
     if (auto *model = qobject_cast<Object *>(object)) {
         if (std::strcmp(attribute, "children") == 0) {
@@ -214,7 +249,11 @@ int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
     const char *attribute = PyUnicode_AsUTF8(name);
     if (!attribute)
         return -1;
-    QObject *object = self->object;
+    QObject *object = PyQObject_Held(self);
+    if (PyQObject_IsGone(self)) {
+        PyQObject_GoneError(self);
+        return -1;
+    }
     if (!object || !value) {
         PyErr_Format(PyExc_AttributeError, "No such attribute: %s : %s", attribute, pythonTypeName(value));
         return -1;
@@ -264,6 +303,8 @@ int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
 
 PyObject *PyQType::call(PyQObject *self, PyObject *args)
 {
+    if (PyQObject_IsGone(self))
+        return PyQObject_GoneError(self);
     QObject *object = self->object;
     const char *className = object ? object->metaObject()->className() : "QObject";
     const Py_ssize_t count = PyTuple_Size(args);
@@ -414,6 +455,8 @@ PyObject *PyQType::call(PyQObject *self, PyObject *args)
 
 PyObject *PyQType::rttiInfo(PyQObject *self, PyObject *)
 {
+    if (PyQObject_IsGone(self))
+        return PyQObject_GoneError(self);
     QObject *object = self->object;
     PyObject *list = PyList_New(0);
     if (!list || !object)
@@ -542,7 +585,7 @@ QObject *PyObject_ToQObject(PyObject *object)
 {
     if (!object || !PyObject_TypeCheck(object, &PyQType::kPyQObjectTypeDefinition.type))
         return nullptr;
-    return reinterpret_cast<PyQObject *>(object)->object;
+    return PyQObject_Held(reinterpret_cast<PyQObject *>(object));
 }
 
 void PyHlObject_Reset(PyQObject *wrapper)

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QVariant>
 
 namespace Hueloom {
@@ -11,13 +12,26 @@ namespace Python {
 
 class PyQType;
 
-// The record of every bound Python object: the object head and the held
-// native object (null until the type's constructor runs).
+// The record of every bound Python object: the object head, the held
+// native object (null until the type's constructor runs) and, for objects
+// held by plain pointer, a guard that notices the object's end.
 struct PyQObject
 {
     PyObject_HEAD
         QObject *object;
+    QPointer<QObject> *guard;
 };
+
+// The wrapper's object; null when it holds none or a guarded object is gone.
+QObject *PyQObject_Held(PyQObject *wrapper);
+// Whether the wrapper held an object by pointer that is gone since.
+bool PyQObject_IsGone(const PyQObject *wrapper);
+// Holds `object` by pointer, guarded.
+void PyQObject_HoldGuarded(PyQObject *wrapper, QObject *object);
+// Drops the guard; part of every wrapper's end.
+void PyQObject_ClearGuard(PyQObject *wrapper);
+// Sets the error for a wrapper whose object is gone; returns null.
+PyObject *PyQObject_GoneError(PyQObject *wrapper);
 
 // A bound type's type object followed by its descriptor.
 struct PyQTypeObject

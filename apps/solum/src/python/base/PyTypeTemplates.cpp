@@ -14,6 +14,7 @@ void PyHlObject_Dealloc(PyObject *self)
         const ScopedPythonRelease released;
         counted->decReferences();
     }
+    PyQObject_ClearGuard(wrapper);
     Py_TYPE(self)->tp_free(self);
 }
 

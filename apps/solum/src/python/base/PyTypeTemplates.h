@@ -24,6 +24,7 @@ struct PyProvide_BySP
 {
     template <typename T>
     using Target = ObjectPointer<T>;
+    static constexpr bool kGuarded = false;
 
     template <typename T>
     static void clearTarget(ObjectPointer<T> &target)
@@ -50,6 +51,8 @@ struct PyProvide_ByPointer
 {
     template <typename T>
     using Target = T *;
+    // Nothing keeps the object alive: the wrapper notices its end.
+    static constexpr bool kGuarded = true;
 
     template <typename T>
     static void clearTarget(T *&target)
@@ -73,6 +76,7 @@ struct PyProvide_ByValue
 {
     template <typename T>
     using Target = T;
+    static constexpr bool kGuarded = false;
 
     template <typename T>
     static void clearTarget(T &target)
@@ -113,7 +117,7 @@ public:
     {
         if (!isInstance(object))
             return nullptr;
-        return static_cast<T *>(reinterpret_cast<PyQObject *>(object)->object);
+        return static_cast<T *>(PyQObject_Held(reinterpret_cast<PyQObject *>(object)));
     }
 
     static int argParser(PyObject *object, void *target)
@@ -137,7 +141,11 @@ public:
         PyObject *created = type()->tp_alloc(type(), 0);
         if (!created)
             return nullptr;
-        reinterpret_cast<PyQObject *>(created)->object = Provide::holdValue(value);
+        auto *wrapper = reinterpret_cast<PyQObject *>(created);
+        if (Provide::kGuarded)
+            PyQObject_HoldGuarded(wrapper, Provide::holdValue(value));
+        else
+            wrapper->object = Provide::holdValue(value);
         return created;
     }
 
@@ -166,6 +174,7 @@ struct PyDestructor_Forget
     static void dealloc(PyObject *self)
     {
         reinterpret_cast<PyQObject *>(self)->object = nullptr;
+        PyQObject_ClearGuard(reinterpret_cast<PyQObject *>(self));
         Py_TYPE(self)->tp_free(self);
     }
 };
@@ -175,8 +184,9 @@ struct PyDestructor_Delete
     static void dealloc(PyObject *self)
     {
         auto *wrapper = reinterpret_cast<PyQObject *>(self);
-        delete wrapper->object;
+        delete PyQObject_Held(wrapper);
         wrapper->object = nullptr;
+        PyQObject_ClearGuard(wrapper);
         Py_TYPE(self)->tp_free(self);
     }
 };
@@ -246,7 +256,7 @@ struct PySingleton_Constructor
         const QByteArray format = QByteArray(":") + Py_TYPE(self)->tp_name + ":__init__";
         if (!PyArg_ParseTuple(args, format.constData()))
             return -1;
-        reinterpret_cast<PyQObject *>(self)->object = Singleton<typename PyX::Wrapped>::InstancePtr();
+        PyQObject_HoldGuarded(reinterpret_cast<PyQObject *>(self), Singleton<typename PyX::Wrapped>::InstancePtr());
         return 0;
     }
 };

@@ -218,6 +218,12 @@ QVariant PyObject_ToVariant(PyObject *object, int typeId)
     if (typeId == QMetaType::Int)
         return QVariant(resourceTypeOf(object));
     if (PyUnicode_Check(object)) {
+        // A text may name a value of a bound class (a resource handle).
+        if (typeId != 0 && typeId != QMetaType::QString) {
+            const QVariant named = convertToVariantByRegistry(object, typeId);
+            if (named.isValid())
+                return named;
+        }
         const QString text = PyString_ToQString(object);
         if (PyErr_Occurred())
             return QVariant();

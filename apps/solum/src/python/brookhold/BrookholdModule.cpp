@@ -60,8 +60,19 @@ QVariant PyResourceHandle::toVariant(PyObject *object, int typeId)
 {
     static const int handleId = qMetaTypeId<ResourceHandle>();
     static const int weakId = qMetaTypeId<ResourceHandleWeak>();
-    if (!Converter::isInstance(object))
-        return QVariant();
+    if (!Converter::isInstance(object)) {
+        // Where a handle is asked for, a str or a resource names one too.
+        if ((typeId != handleId && typeId != weakId) || !object || object == Py_None)
+            return QVariant();
+        ResourceHandle handle;
+        if (!ResourceHandleConverter(object, &handle)) {
+            PyErr_Clear();
+            return QVariant();
+        }
+        if (typeId == weakId)
+            return QVariant::fromValue(ResourceHandleWeak(handle));
+        return QVariant::fromValue(handle);
+    }
     const ResourceHandle *held = Converter::pyTypeAsCType(object);
     if (!held)
         return QVariant();

@@ -98,7 +98,7 @@ void InitModule()
 
     PyTypeObject *managerType = PyHueloomManager::Converter::type();
     if (PyObject *manager = managerType->tp_alloc(managerType, 0)) {
-        reinterpret_cast<PyQObject *>(manager)->object = Singleton<HueloomManager>::InstancePtr();
+        PyQObject_HoldGuarded(reinterpret_cast<PyQObject *>(manager), Singleton<HueloomManager>::InstancePtr());
         if (PyModule_AddObject(module, "manager", manager) < 0)
             Py_DECREF(manager);
     }

@@ -21,21 +21,27 @@ ContextProvider::ContextProvider()
     legacyFormat.setVersion(3, 2);
     legacyFormat.setDepthBufferSize(24);
     legacyFormat.setStencilBufferSize(8);
-    QGLFormat::setDefaultFormat(legacyFormat);
+    // Storing an unchanged default again would still draw Qt's warning about
+    // a changed format once its share context exists.
+    if (!(legacyFormat == QGLFormat::defaultFormat()))
+        QGLFormat::setDefaultFormat(legacyFormat);
 
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setVersion(3, 2);
     format.setDepthBufferSize(24);
     format.setStencilBufferSize(8);
-    QSurfaceFormat::setDefaultFormat(format);
+    if (!(format == QSurfaceFormat::defaultFormat()))
+        QSurfaceFormat::setDefaultFormat(format);
 
     QOpenGLContext *shareContext = new QOpenGLContext();
     shareContext->setFormat(format);
     shareContext->create();
     qt_gl_set_global_share_context(shareContext);
 
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+    // Qt warns on every late setting, even of a value already in place.
+    if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
 }
 
 ContextProvider::~ContextProvider()
