@@ -5,6 +5,8 @@
 # connections, and the server goes when the command ends. Children of the
 # command find it through DISPLAY. Without an X authority file any local
 # user may connect, so tests that switch to an unprivileged user reach it too.
+# The server does not reset when its last client leaves: a reset refuses
+# the clients that connect meanwhile.
 #   scripts/with-xvfb.sh command [arguments...]
 set -euo pipefail
 
@@ -22,7 +24,7 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 
 mkfifo "$state/display"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$state/display" >"$state/log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$state/display" >"$state/log" 2>&1 &
 xvfb=$!
 number=""
 if ! read -r -t 60 number <"$state/display" || [ -z "$number" ]; then

@@ -1,3 +1,4 @@
+#include "GLTestSupport.h"
 #include "io/parsers/Png.h"
 #include "io/writers/ImageWriter.h"
 #include "io/writers/Png.h"
@@ -5,6 +6,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -123,6 +125,10 @@ void readWithMemoryCap(const QByteArray &bytes)
     ASSERT_EQ(setrlimit(RLIMIT_AS, &cap), 0);
     TextureInfo info;
     const bool ok = readPng(bytes, info);
+    // Leaving early skips the environment's end: its settings folder goes here.
+    const QString settings = GLTest::settingsFolder();
+    if (settings.startsWith(QDir::tempPath() + QLatin1Char('/')))
+        QDir(settings).removeRecursively();
     std::_Exit(!ok && !info.pixels ? 0 : 1);
 }
 
