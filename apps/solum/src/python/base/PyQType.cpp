@@ -1,14 +1,17 @@
 #include "python/base/PyQType.h"
 
 #include "model/base/Object.h"
+#include "model/base/ObjectMutex.h"
 #include "model/base/RefCountedObject.h"
 #include "python/base/PythonEmbedding.h"
 #include "python/base/PyVariant.h"
 
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMetaMethod>
 #include <QMetaProperty>
+#include <QVarLengthArray>
 
 #include <cstring>
 
@@ -72,6 +75,143 @@ bool classAccepts(QByteArray parameterClass, QByteArray valueClass)
             return true;
     }
     return false;
+}
+
+// Look-ups by class and name are made once per class, name and argument
+// count: scanning the meta-object on every access cost most of a call from a
+// script. Only what was found is kept, so the tables grow with the names of
+// declared properties and methods alone. Filled and read with the interpreter
+// lock held, which every caller of the access functions holds.
+struct MemberKey
+{
+    const QMetaObject *meta;
+    // For a look-up the caller's text; in the tables a copy of their own.
+    const char *name;
+    int count;
+};
+
+bool operator==(const MemberKey &a, const MemberKey &b)
+{
+    return a.meta == b.meta && a.count == b.count && std::strcmp(a.name, b.name) == 0;
+}
+
+uint qHash(const MemberKey &key, uint seed)
+{
+    return qHashBits(key.name, std::strlen(key.name), seed) ^ ::qHash(key.meta, seed) ^ uint(key.count);
+}
+
+// A key for looking up that borrows the name, made without allocating.
+MemberKey borrowedKey(const QMetaObject *meta, const char *name, int count)
+{
+    return MemberKey{meta, name, count};
+}
+
+// A key for keeping: the tables are never emptied, nor are their names.
+MemberKey ownedKey(const QMetaObject *meta, const char *name, int count)
+{
+    return MemberKey{meta, qstrdup(name), count};
+}
+
+// The declared property of that name, inherited ones included; -1 for none.
+int declaredProperty(const QMetaObject *meta, const char *name)
+{
+    static QHash<MemberKey, int> found;
+    const auto hit = found.constFind(borrowedKey(meta, name, 0));
+    if (hit != found.constEnd())
+        return hit.value();
+    const int index = meta->indexOfProperty(name);
+    if (index >= 0)
+        found.insert(ownedKey(meta, name, 0), index);
+    return index;
+}
+
+const int kMaxArguments = 10;
+
+// What a call needs of the chosen method, worked out once.
+struct MethodInfo
+{
+    QMetaMethod method;
+    int methodIndex = -1;
+    int parameterCount = 0;
+    QByteArray declared[kMaxArguments]; // as the meta-object gives it, with any "&"
+    QByteArray typeName[kMaxArguments]; // without "&", with any "const "
+    QByteArray bareName[kMaxArguments]; // without "&" and "const "
+    int typeId[kMaxArguments] = {};
+    bool out[kMaxArguments] = {};
+    QList<int> outParameters;
+    QByteArray returnType;
+    int returnId = 0;
+    bool hasReturn = false;
+    // Whether a default value of the return type can be made under its name.
+    bool returnConstructible = false;
+};
+
+MethodInfo *describe(const QMetaMethod &method)
+{
+    auto *info = new MethodInfo();
+    info->method = method;
+    info->methodIndex = method.methodIndex();
+    info->parameterCount = method.parameterCount();
+    const QList<QByteArray> parameterTypes = method.parameterTypes();
+    for (int i = 0; i < info->parameterCount && i < kMaxArguments; ++i) {
+        QByteArray typeName = parameterTypes.at(i);
+        info->declared[i] = typeName;
+        if (typeName.endsWith('&')) {
+            typeName.chop(1);
+            if (!typeName.startsWith("const ")) {
+                info->outParameters.append(i);
+                info->out[i] = true;
+            }
+        }
+        QByteArray bareName = typeName;
+        if (bareName.startsWith("const "))
+            bareName.remove(0, 6);
+        info->typeName[i] = typeName;
+        info->bareName[i] = bareName;
+        info->typeId[i] = QMetaType::type(bareName.constData());
+    }
+    info->returnType = method.typeName();
+    info->hasReturn = !info->returnType.isEmpty() && info->returnType != "void";
+    info->returnId = info->hasReturn ? QMetaType::type(info->returnType.constData()) : 0;
+    if (info->returnId) {
+        const QVariant made(info->returnId, nullptr);
+        info->returnConstructible = made.isValid() && info->returnType == made.typeName();
+    }
+    return info;
+}
+
+// The public method that a call by name (or signature) with `count`
+// arguments reaches; null for none.
+const MethodInfo *findMethod(const QMetaObject *meta, const char *name, int count)
+{
+    // Never freed: one per class, name and count that scripts call.
+    static QHash<MemberKey, const MethodInfo *> found;
+    const auto hit = found.constFind(borrowedKey(meta, name, count));
+    if (hit != found.constEnd())
+        return hit.value();
+    // Scripts reach public methods only: private and protected slots stay
+    // the object's own business.
+    int methodIndex = -1;
+    if (std::strchr(name, '(')) {
+        methodIndex = meta->indexOfMethod(QMetaObject::normalizedSignature(name).constData());
+        if (methodIndex >= 0 && meta->method(methodIndex).access() != QMetaMethod::Public)
+            methodIndex = -1;
+    } else {
+        for (int i = 0; i < meta->methodCount(); ++i) {
+            const QMetaMethod candidate = meta->method(i);
+            if (candidate.access() != QMetaMethod::Public)
+                continue;
+            if (candidate.parameterCount() == count && candidate.name() == name) {
+                methodIndex = i;
+                break;
+            }
+        }
+    }
+    if (methodIndex < 0)
+        return nullptr;
+    const MethodInfo *info = describe(meta->method(methodIndex));
+    found.insert(ownedKey(meta, name, count), info);
+    return info;
 }
 
 PyMethodDef s_methods[] = {
@@ -189,7 +329,9 @@ PyObject *PyQType::pyType_new(PyTypeObject *type, PyObject *, PyObject *)
 
 PyObject *PyQType::getattro(PyQObject *self, PyObject *name)
 {
-    if (PyObject *found = PyObject_GenericGetAttr(reinterpret_cast<PyObject *>(self), name))
+    // Python's own look-up, told not to make the AttributeError that a
+    // property read would only drop again.
+    if (PyObject *found = _PyObject_GenericGetAttrWithDict(reinterpret_cast<PyObject *>(self), name, nullptr, 1))
         return found;
     PyErr_Clear();
     const char *attribute = PyUnicode_AsUTF8(name);
@@ -225,12 +367,26 @@ PyObject *PyQType::getattro(PyQObject *self, PyObject *name)
     }
 
     QVariant value;
+    const QMetaObject *meta = object->metaObject();
+    const int index = declaredProperty(meta, attribute);
     {
         const ScopedPythonRelease released;
-        if (auto *model = qobject_cast<Object *>(object))
+        auto *model = qobject_cast<Object *>(object);
+        if (index >= 0) {
+            // What QObject::property does for a declared one, under the
+            // model's lock as its property() takes it.
+            const QMetaProperty property = meta->property(index);
+            if (model) {
+                const ObjectMutexLocker locker(model->mutex());
+                value = property.read(object);
+            } else {
+                value = property.read(object);
+            }
+        } else if (model) {
             value = model->property(QString::fromUtf8(attribute));
-        else
+        } else {
             value = object->property(attribute);
+        }
     }
     PyObject *converted = PyObject_FromVariant(value);
     if (!converted) {
@@ -243,9 +399,13 @@ PyObject *PyQType::getattro(PyQObject *self, PyObject *name)
 
 int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
 {
-    if (PyObject_GenericSetAttr(reinterpret_cast<PyObject *>(self), name, value) == 0)
-        return 0;
-    PyErr_Clear();
+    // Python's own assignment succeeds only for a name the type knows or in
+    // an instance's dictionary.
+    if (!PyUnicode_Check(name) || _PyType_Lookup(Py_TYPE(self), name) || _PyObject_GetDictPtr(reinterpret_cast<PyObject *>(self))) {
+        if (PyObject_GenericSetAttr(reinterpret_cast<PyObject *>(self), name, value) == 0)
+            return 0;
+        PyErr_Clear();
+    }
     const char *attribute = PyUnicode_AsUTF8(name);
     if (!attribute)
         return -1;
@@ -260,7 +420,7 @@ int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
     }
 
     const QMetaObject *meta = object->metaObject();
-    const int index = meta->indexOfProperty(attribute);
+    const int index = declaredProperty(meta, attribute);
     if (index >= 0) {
         const QMetaProperty property = meta->property(index);
         const QVariant converted = PyObject_ToVariant(value, property.userType());
@@ -325,91 +485,77 @@ PyObject *PyQType::call(PyQObject *self, PyObject *args)
     }
     const int n = int(count - 1);
     const QMetaObject *meta = object->metaObject();
-
-    // Scripts reach public methods only: private and protected slots stay
-    // the object's own business.
-    int methodIndex = -1;
-    if (std::strchr(name, '(')) {
-        methodIndex = meta->indexOfMethod(QMetaObject::normalizedSignature(name).constData());
-        if (methodIndex >= 0 && meta->method(methodIndex).access() != QMetaMethod::Public)
-            methodIndex = -1;
-    } else {
-        for (int i = 0; i < meta->methodCount(); ++i) {
-            const QMetaMethod candidate = meta->method(i);
-            if (candidate.access() != QMetaMethod::Public)
-                continue;
-            if (candidate.parameterCount() == n && candidate.name() == name) {
-                methodIndex = i;
-                break;
-            }
-        }
-    }
-    if (methodIndex < 0) {
+    const MethodInfo *info = findMethod(meta, name, n);
+    if (!info) {
         PyErr_Format(PyExc_TypeError, "%s::%s - no such method found that takes %d parameters", className, name, n);
         return nullptr;
     }
-    const QMetaMethod method = meta->method(methodIndex);
-    if (method.parameterCount() != n) {
-        PyErr_Format(PyExc_TypeError, "%s::%s expects %d arguments, %d given", className, name,
-                     method.parameterCount(), n);
+    if (info->parameterCount != n) {
+        PyErr_Format(PyExc_TypeError, "%s::%s expects %d arguments, %d given", className, name, info->parameterCount,
+                     n);
         return nullptr;
     }
-    const int kMaxArguments = 10;
     if (n > kMaxArguments) {
         PyErr_Format(PyExc_TypeError, "%s::%s takes more than %d arguments", className, name, kMaxArguments);
         return nullptr;
     }
 
-    QVariant values[kMaxArguments];
-    QByteArray typeNames[kMaxArguments];
-    QList<int> outParameters;
-    const QList<QByteArray> parameterTypes = method.parameterTypes();
+    QVarLengthArray<QVariant, kMaxArguments> values(n);
     for (int i = 0; i < n; ++i) {
-        const QByteArray declared = parameterTypes.at(i);
-        QByteArray typeName = declared;
-        if (typeName.endsWith('&')) {
-            typeName.chop(1);
-            if (!typeName.startsWith("const "))
-                outParameters.append(i);
+        const QByteArray &bareName = info->bareName[i];
+        const int typeId = info->typeId[i];
+        PyObject *argument = PyTuple_GET_ITEM(args, i + 1);
+        bool conversionFailed = false;
+        if (typeId == QMetaType::Int && PyLong_CheckExact(argument)) {
+            // The conversion's own answer for a number, without its detours.
+            const long value = PyLong_AsLong(argument);
+            conversionFailed = value == -1 && PyErr_Occurred();
+            values[i] = QVariant(int(value));
+        } else {
+            values[i] = PyObject_ToVariant(argument, typeId);
+            conversionFailed = PyErr_Occurred() != nullptr;
         }
-        QByteArray bareName = typeName;
-        if (bareName.startsWith("const "))
-            bareName.remove(0, 6);
-        const int typeId = QMetaType::type(bareName.constData());
-        PyObject *argument = PyTuple_GetItem(args, i + 1);
-        values[i] = PyObject_ToVariant(argument, typeId);
-        const bool conversionFailed = PyErr_Occurred() != nullptr;
-        PyErr_Clear();
-        const QByteArray valueType = values[i].isValid() ? QByteArray(values[i].typeName()) : QByteArray();
+        if (conversionFailed)
+            PyErr_Clear();
+        const int valueId = values[i].userType();
         bool accepted = false;
-        if (!conversionFailed && values[i].isValid()) {
-            if (values[i].userType() == QMetaType::Int && typeId != 0 && (QMetaType::typeFlags(typeId) & QMetaType::IsEnumeration))
-                accepted = true;
-            else if (valueType == bareName)
-                accepted = true;
-            else
-                accepted = classAccepts(typeName, valueType);
+        const char *valueType = nullptr;
+        // The same registered type has the same name, so the names are
+        // compared only when the ids differ.
+        if (!conversionFailed && values[i].isValid() && typeId != 0 && valueId == typeId) {
+            accepted = true;
+        } else {
+            valueType = values[i].isValid() ? values[i].typeName() : nullptr;
+            if (!conversionFailed && valueType) {
+                if (valueId == QMetaType::Int && typeId != 0 && (QMetaType::typeFlags(typeId) & QMetaType::IsEnumeration))
+                    accepted = true;
+                else if (bareName == valueType)
+                    accepted = true;
+                else
+                    accepted = classAccepts(info->typeName[i], QByteArray(valueType));
+            }
         }
         if (!accepted) {
             PyErr_Format(PyExc_TypeError, "%s::%s expects argument %d to be %s (%d), %s given", className, name, i + 1,
-                         declared.constData(), typeId,
-                         valueType.isEmpty() ? "(unknown type)" : valueType.constData());
+                         info->declared[i].constData(), typeId, valueType ? valueType : "(unknown type)");
             return nullptr;
         }
-        typeNames[i] = bareName;
     }
 
-    QGenericArgument arguments[kMaxArguments];
+    // The meta-call's slots: the return value, then each argument; only out
+    // parameters are written through.
+    void *argv[kMaxArguments + 1] = {};
     for (int i = 0; i < n; ++i)
-        arguments[i] = QGenericArgument(typeNames[i].constData(), values[i].data());
+        argv[i + 1] = info->out[i] ? values[i].data() : const_cast<void *>(values[i].constData());
+    const QList<int> &outParameters = info->outParameters;
 
-    const QByteArray returnType = method.typeName();
-    const bool hasReturn = !returnType.isEmpty() && returnType != "void";
+    const QByteArray &returnType = info->returnType;
+    const bool hasReturn = info->hasReturn;
     QVariant result;
     if (hasReturn) {
-        const int returnId = QMetaType::type(returnType.constData());
-        result = returnId ? QVariant(returnId, nullptr) : QVariant();
-        if (!result.isValid() || QByteArray(result.typeName()) != returnType) {
+        if (info->returnConstructible)
+            result = QVariant(info->returnId, nullptr);
+        if (!result.isValid()) {
             PyErr_Format(PyExc_TypeError, "%s::%s cannot construct return value of type %s", className, name,
                          returnType.constData());
             return nullptr;
@@ -417,11 +563,11 @@ PyObject *PyQType::call(PyQObject *self, PyObject *args)
     }
 
     {
+        // A direct invocation as QMetaMethod::invoke makes it, without its
+        // second check of the names and counts made above.
         const ScopedPythonRelease released;
-        const QGenericReturnArgument returnArgument = hasReturn ? QGenericReturnArgument(returnType.constData(), result.data()) : QGenericReturnArgument();
-        method.invoke(object, Qt::DirectConnection, returnArgument, arguments[0], arguments[1], arguments[2],
-                      arguments[3], arguments[4], arguments[5], arguments[6], arguments[7], arguments[8],
-                      arguments[9]);
+        argv[0] = hasReturn ? result.data() : nullptr;
+        QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, info->methodIndex, argv);
     }
 
     if (outParameters.isEmpty()) {
