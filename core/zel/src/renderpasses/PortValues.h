@@ -1,0 +1,42 @@
+#pragma once
+
+// Reading port payloads the way every pass of the library does, so that a
+// value of a neighbouring type or an empty port means the same in all passes.
+#include "gl/GPUModel.h"
+
+#include <QMetaType>
+#include <QRect>
+#include <QVariant>
+
+namespace Oberline {
+namespace Zel {
+
+class DrawBuffers;
+class Texture;
+
+// Registers "Oberline::Zel::GPUModel*" and "Oberline::Zel::DrawBuffers*" with Qt;
+// harmless to call again.
+void registerPortMetaTypes();
+
+// A QRect, converted where possible; the null rectangle otherwise.
+QRect portRect(const QVariant &value);
+// A float, converted; 0 when the conversion fails.
+float portFloat(const QVariant &value);
+// An int, converted; 0 when the conversion fails.
+int portInt(const QVariant &value);
+// A bool, converted; false when the conversion fails.
+bool portBool(const QVariant &value);
+// A texture carried as a QObject pointer; null for anything else.
+Texture *portTexture(const QVariant &value);
+// A draw bundle, by its registered type first, then as a QObject pointer.
+DrawBuffers *portDrawBuffers(const QVariant &value);
+// A GPU model pointer, null for anything else.
+GPUModel *portGPUModel(const QVariant &value);
+
+// The value a texture output is published as.
+QVariant textureValue(Texture *texture);
+
+} // namespace Zel
+} // namespace Oberline
+
+Q_DECLARE_METATYPE(Oberline::Zel::GPUModel *)

@@ -1,0 +1,47 @@
+#include "renderpasses/RenderPassShaders.h"
+
+#include "core/Assert.h"
+#include "gl/ShaderProgram.h"
+
+#include <QFile>
+#include <QHash>
+
+namespace Oberline {
+namespace Zel {
+
+QString renderPassSource(const QString &name)
+{
+    static QHash<QString, QString> sources;
+    auto it = sources.constFind(name);
+    if (it != sources.constEnd())
+        return it.value();
+    QFile file(QStringLiteral(":/ZelRenderPasses/GLSL/") + name);
+    QString text;
+    if (file.open(QIODevice::ReadOnly))
+        text = QString::fromUtf8(file.readAll());
+    else
+        ZEL_LOG_CRITICAL("Missing render pass source %s", qPrintable(name));
+    sources.insert(name, text);
+    return text;
+}
+
+QString passThroughVertexSource()
+{
+    return renderPassSource(QStringLiteral("passthroughVS.glsl"));
+}
+
+bool buildRenderPassProgram(ShaderProgram &program, const char *passName)
+{
+    if (!program.compile()) {
+        ZEL_LOG_WARNING("%s: shader failed to compile:\n%s", passName, qPrintable(program.log()));
+        return false;
+    }
+    if (!program.link()) {
+        ZEL_LOG_WARNING("%s: shader failed to link:\n%s", passName, qPrintable(program.log()));
+        return false;
+    }
+    return true;
+}
+
+} // namespace Zel
+} // namespace Oberline

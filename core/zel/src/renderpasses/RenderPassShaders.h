@@ -1,0 +1,22 @@
+#pragma once
+
+// The library's GLSL sources and the one way its passes build a program from them.
+#include <QString>
+#include <QStringList>
+
+namespace Oberline {
+namespace Zel {
+
+class ShaderProgram;
+
+// A source under ":/ZelRenderPasses/GLSL", read once and kept; empty when missing.
+QString renderPassSource(const QString &name);
+// Shared by the full-screen passes: va_Vertex and va_TexCoord in, vo_TexCoord out.
+QString passThroughVertexSource();
+
+// Compiles and links; on failure logs the driver's log under the pass's name and
+// returns false, so the pass can report the frame as failed.
+bool buildRenderPassProgram(ShaderProgram &program, const char *passName);
+
+} // namespace Zel
+} // namespace Oberline

@@ -1,0 +1,84 @@
+// What all passes share: how port values are read, and how pooled output
+// textures are handed to consumers.
+#include "RenderPassTestSupport.h"
+
+#include "gl/DrawBuffers.h"
+#include "gl/FramebufferObject.h"
+#include "gl/TextureManager.h"
+#include "gl/AutoBinder.h"
+#include "renderpasses/PooledTextures.h"
+#include "renderpasses/PortValues.h"
+
+#include <QRect>
+
+using namespace Oberline::Zel;
+
+TEST(PassConventions, PortValuesReadWithTheirFallbacks)
+{
+    EXPECT_EQ(portRect(QVariant()), QRect());
+    EXPECT_EQ(portRect(QVariant()).width(), 0);
+    EXPECT_EQ(portRect(QRect(2, 3, 4, 5)), QRect(2, 3, 4, 5));
+    EXPECT_EQ(portRect(QRectF(1.0, 2.0, 3.0, 4.0)), QRect(1, 2, 3, 4));
+    EXPECT_EQ(portRect(QStringLiteral("no rect")), QRect());
+
+    EXPECT_FLOAT_EQ(portFloat(QStringLiteral("2.5")), 2.5f);
+    EXPECT_FLOAT_EQ(portFloat(QStringLiteral("dim")), 0.0f);
+    EXPECT_EQ(portInt(3.0), 3);
+    EXPECT_FALSE(portBool(QVariant()));
+    EXPECT_TRUE(portBool(1));
+
+    Texture texture;
+    EXPECT_EQ(portTexture(textureValue(&texture)), &texture);
+    EXPECT_EQ(portTexture(QVariant::fromValue(&texture)), &texture) << "a typed QObject subclass pointer";
+    EXPECT_EQ(portTexture(QVariant::fromValue(static_cast<QObject *>(new QObject(&texture)))), nullptr);
+    EXPECT_EQ(portTexture(QVariant()), nullptr);
+    EXPECT_EQ(portTexture(42), nullptr);
+
+    DrawBuffers bundle;
+    EXPECT_EQ(portDrawBuffers(QVariant::fromValue(&bundle)), &bundle);
+    EXPECT_EQ(portDrawBuffers(QVariant::fromValue(static_cast<QObject *>(&bundle))), &bundle);
+    EXPECT_EQ(portDrawBuffers(textureValue(&texture)), nullptr);
+    EXPECT_EQ(QMetaType::type("Oberline::Zel::DrawBuffers*"), qMetaTypeId<DrawBuffers *>());
+    EXPECT_NE(QMetaType::type("Oberline::Zel::GPUModel*"), int(QMetaType::UnknownType));
+}
+
+using PooledOutputs = RenderPassFixture;
+
+// One reference per consumer goes with the output; an output no one reads goes
+// back to the pool at once.
+TEST_F(PooledOutputs, OutputsCarryOneReferencePerUser)
+{
+    TextureManager &manager = TextureManager::Instance();
+    struct Case
+    {
+        int users;
+        bool backInPool;
+    };
+    for (const Case c : {Case{0, true}, Case{1, false}, Case{2, false}}) {
+        SCOPED_TRACE(testing::Message() << c.users << " users");
+        FramebufferObject framebuffer;
+        QVariant output;
+        {
+            AutoBinder binder(&framebuffer);
+            framebuffer.attach(manager.tempTexture(RGBA16F, 7, 3), GL_COLOR_ATTACHMENT0, 0);
+            publishAttachment(framebuffer, GL_COLOR_ATTACHMENT0, output, c.users);
+        }
+        EXPECT_FALSE(framebuffer.hasAttachment(GL_COLOR_ATTACHMENT0));
+        Texture *out = portTexture(output);
+        ASSERT_NE(out, nullptr);
+
+        Texture *next = manager.tempTexture(RGBA16F, 7, 3);
+        EXPECT_EQ(next == out, c.backInPool);
+        if (next == out) {
+            manager.releaseTempTextureRef(next, 1);
+            continue;
+        }
+        // Each consumer gives its reference back; then the pool has it again.
+        for (int k = 0; k < c.users; ++k)
+            releaseInputTexture(out);
+        Texture *again = manager.tempTexture(RGBA16F, 7, 3);
+        EXPECT_EQ(again, out);
+        manager.releaseTempTextureRef(again, 1);
+        manager.releaseTempTextureRef(next, 1);
+    }
+}
