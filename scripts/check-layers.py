@@ -50,6 +50,8 @@ EXCEPTIONS = [
     ("model/brookhold/BuiltInResourceTypes.cpp", "io/brookhold/*Loader.h",
      "the built-in resource types register their loaders"),
     ("model/slx/Project.cpp", "io/slx/SqlProjectFile.h", "a 3D project opens its own container file"),
+    ("model/slx/TextureReferenceManager.cpp", "io/slx/ProjectFile.h",
+     "referenced textures are compared with their copies in the project file"),
     ("model/canvas/items/obcontactsheetitem.cpp", "renderer/canvas/*",
      "the contact sheet renders its cells through the render manager"),
 ]

@@ -1,6 +1,7 @@
 #include "model/slx/Project.h"
 
 #include "io/slx/SqlProjectFile.h"
+#include "base/IProgressListener.h"
 #include "model/base/AssetHelpers.h"
 #include "model/base/ObjectMutex.h"
 #include "model/brookhold/Resource.h"
@@ -8,6 +9,7 @@
 #include <log4cplus/logger.h>
 #include <log4cplus/loggingmacros.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -705,6 +707,56 @@ void Project::setTextureDeleted(const TextureSP &texture, bool deleted)
         m_deletedTextures.insert(texture);
     else
         m_deletedTextures.remove(texture);
+}
+
+bool Project::saveTextures(IProgressListener *listener)
+{
+    bool written = true;
+    const auto store = [&](const TextureSP &texture, const QByteArray &data) {
+        const bool ok = m_projectFile && m_projectFile->writeTexture(ObjectPointer<Object>(texture.data()), data);
+        if (!ok)
+            LOG4CPLUS_ERROR(logger(), "Hueloom::Solum::Project::saveTextures: could not write texture "
+                                          << texture->name().toStdString());
+        written = written && ok;
+        return ok;
+    };
+    for (const TextureSP &texture : m_deletedTextures) {
+        LOG4CPLUS_DEBUG(logger(), "deleting texture: " << texture->name().toStdString());
+        if (texture->isSaved()) {
+            texture->setSaved(false);
+            store(texture, QByteArray());
+        }
+        if (listener)
+            listener->advance(kTextureComputationWeight);
+    }
+    for (const TextureSP &texture : m_textures) {
+        if (texture->identifier() == 0 || texture->isSaved())
+            continue;
+        LOG4CPLUS_DEBUG(logger(), "saving texture: " << texture->name().toStdString());
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        const QImage image = texture->texture().toImage(false);
+        // A texture that was not written stays unsaved, so the next save
+        // tries again instead of losing it.
+        if (!image.isNull() && image.save(&buffer, "png") && store(texture, bytes))
+            texture->setSaved(true);
+        else
+            written = false;
+        if (listener)
+            listener->advance(kTextureComputationWeight);
+    }
+    return written;
+}
+
+int Project::calculateTexturesSavingSteps() const
+{
+    int steps = m_deletedTextures.size();
+    for (const TextureSP &texture : m_textures) {
+        if (texture->identifier() != 0 && !texture->isSaved())
+            ++steps;
+    }
+    return steps;
 }
 
 QSet<QString> Project::getAllMetaKeysSet() const

@@ -20,6 +20,9 @@
 #include <QVector>
 
 namespace Hueloom {
+
+class IProgressListener;
+
 namespace Solum {
 
 class ProjectFile;
@@ -197,6 +200,13 @@ public:
     QStringList whatUses(const TextureSP &texture) const;
     void setTextureDeleted(const TextureSP &texture, bool deleted);
     const QSet<TextureSP> &deletedTextures() const { return m_deletedTextures; }
+
+    // The progress weight of one texture saved or deleted.
+    static constexpr int kTextureComputationWeight = 5;
+    // Writes new textures into the project file and removes deleted ones.
+    // Answers false when a write failed; such a texture stays unsaved.
+    bool saveTextures(IProgressListener *listener);
+    int calculateTexturesSavingSteps() const;
 
     QSet<QString> getAllMetaKeysSet() const;
     Q_INVOKABLE QStringList getAllMetaKeys() const;

@@ -1,0 +1,203 @@
+#include "model/slx/TextureReferenceManager.h"
+
+#include "base/Settings.h"
+#include "base/SettingsNames.h"
+#include "io/slx/ProjectFile.h"
+#include "model/base/ObjectMutex.h"
+#include "renderer/opengl/MipmapProvider.h"
+
+#include <log4cplus/logger.h>
+#include <log4cplus/loggingmacros.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemWatcher>
+#include <QImage>
+#include <QSettings>
+
+namespace Hueloom {
+namespace Solum {
+
+namespace {
+
+log4cplus::Logger &logger()
+{
+    static log4cplus::Logger instance = log4cplus::Logger::getInstance("UI.Solum.TextureReferenceManager");
+    return instance;
+}
+
+bool setting(const char *key, bool fallback)
+{
+    return QSettings().value(QString::fromLatin1(key), fallback).toBool();
+}
+
+bool autoReload()
+{
+    return setting(SettingsNamesOpenGL::kTextureRefAutoReload, true);
+}
+
+} // namespace
+
+FileStateAtTime::FileStateAtTime(const QString &path, ReferencingState state, QDateTime &lastModified)
+    : m_recordedAt(QDateTime::currentDateTimeUtc())
+    , m_filePath(path)
+    , m_referencingState(state)
+    , m_lastModified(lastModified)
+{
+}
+
+TextureReferenceManager::TextureReferenceManager(ObjectPointer<Project> project, QObject *parent)
+    : QObject(parent)
+    , m_project(std::move(project))
+    , m_watcher(new QFileSystemWatcher())
+{
+    connect(m_watcher, &QFileSystemWatcher::fileChanged, this, &TextureReferenceManager::fileChanged);
+    connect(m_watcher, &QFileSystemWatcher::directoryChanged, this, &TextureReferenceManager::directoryChanged);
+}
+
+TextureReferenceManager::~TextureReferenceManager()
+{
+    delete m_watcher;
+    m_textures.clear();
+    m_fileStates.clear();
+    m_project = ObjectPointer<Project>();
+}
+
+bool TextureReferenceManager::_watchingTexture(ObjectPointer<Texture> texture) const
+{
+    return texture && m_textures.contains(texture->fullFilePath());
+}
+
+void TextureReferenceManager::_updateState(const QString &path, ReferencingState state, QDateTime lastModified)
+{
+    m_fileStates.insert(path, FileStateAtTime(path, state, lastModified));
+}
+
+ReferencingState TextureReferenceManager::_currentStateFor(ObjectPointer<Texture> texture, bool compareContents)
+{
+    const QString path = texture->fullFilePath();
+    const QFileInfo file(path);
+    if (!file.exists() || !file.isReadable()) {
+        _updateState(path, kReferenceMissing, QDateTime());
+        return kReferenceMissing;
+    }
+    const QDateTime modified = file.lastModified();
+    ReferencingState state = kReferenceModified;
+    if (texture->isSaved() && compareContents) {
+        ProjectFile *projectFile = m_project ? m_project->projectFile() : nullptr;
+        const QByteArray stored = projectFile ? projectFile->readTexture(texture.data()) : QByteArray();
+        QFile onDisk(path);
+        const QByteArray current = onDisk.open(QIODevice::ReadOnly) ? onDisk.readAll() : QByteArray();
+        const QByteArray storedHash = QCryptographicHash::hash(stored, QCryptographicHash::Sha1);
+        const QByteArray diskHash = QCryptographicHash::hash(current, QCryptographicHash::Sha1);
+        LOG4CPLUS_DEBUG(logger(), "SLX Texture Hash: " << storedHash.toHex().toStdString());
+        LOG4CPLUS_DEBUG(logger(), "Dsk Texture Hash: " << diskHash.toHex().toStdString());
+        state = storedHash == diskHash ? kReferenceUpToDate : kReferenceModified;
+    } else if (!m_fileStates.contains(path)) {
+        LOG4CPLUS_ERROR(logger(), "Pre-condition violation: Could not find previous file state for: "
+                                      << path.toStdString());
+        return kReferenceMissing;
+    }
+    _updateState(path, state, modified);
+    return state;
+}
+
+void TextureReferenceManager::setState(const ObjectPointer<Texture> &texture, ReferencingState state)
+{
+    texture->setReferencingState(state);
+    emit textureReferenceStateChanged(texture, state);
+}
+
+void TextureReferenceManager::addTexture(ObjectPointer<Texture> texture)
+{
+    if (!texture || _watchingTexture(texture))
+        return;
+    const QString path = texture->fullFilePath();
+    ReferencingState state = _currentStateFor(texture, true);
+    if (state != kReferenceMissing) {
+        m_watcher->addPath(path);
+    } else {
+        // Watching the folder notices the file's return.
+        const QFileInfo file(path);
+        if (file.absoluteDir().exists())
+            m_watcher->addPath(file.absolutePath());
+    }
+    m_textures.insert(path, texture);
+    if (state == kReferenceModified && autoReload()) {
+        reloadReferenceTexture(texture);
+        _updateState(path, kReferenceUpToDate, QDateTime::currentDateTimeUtc());
+        emit textureReloaded(texture);
+        state = kReferenceUpToDate;
+    }
+    setState(texture, state);
+}
+
+void TextureReferenceManager::removeTexture(ObjectPointer<Texture> texture)
+{
+    if (!_watchingTexture(texture))
+        return;
+    const QString path = texture->fullFilePath();
+    m_watcher->removePath(path);
+    m_textures.remove(path);
+    m_fileStates.remove(path);
+}
+
+void TextureReferenceManager::reloadReferenceTexture(ObjectPointer<Texture> texture)
+{
+    if (!texture)
+        return;
+    const QFileInfo file(texture->fullFilePath());
+    if (!file.exists() || !file.isReadable())
+        return;
+    const QImage image(file.filePath());
+    if (image.isNull())
+        return;
+    const OpenGL::Texture gpu(texture->name(), image, true);
+    if (OpenGL::MipmapProvider *mipmaps = OpenGL::MipmapProvider::InstancePtr())
+        mipmaps->scheduleCreateMipmap(gpu.textureData());
+    texture->setSaved(false);
+    texture->setTexture(gpu);
+    texture->setThumbnailHash(Oberline::Base::Hash());
+    setState(texture, kReferenceUpToDate);
+}
+
+void TextureReferenceManager::fileChanged(const QString &path)
+{
+    const auto found = m_textures.constFind(path);
+    if (found == m_textures.constEnd())
+        return;
+    const ObjectPointer<Texture> texture = found.value();
+    ReferencingState state = _currentStateFor(texture, setting(SettingsNamesOpenGL::kTextureRefDeepCompare, false));
+    if (state == kReferenceMissing) {
+        m_watcher->addPath(QFileInfo(path).absolutePath());
+        setState(texture, kReferenceMissing);
+        return;
+    }
+    if (state == kReferenceModified && autoReload()) {
+        reloadReferenceTexture(texture);
+        emit textureReloaded(texture);
+        state = kReferenceUpToDate;
+    }
+    setState(texture, state);
+}
+
+void TextureReferenceManager::directoryChanged(const QString &path)
+{
+    const QString folder = QDir(path).absolutePath();
+    const QMap<QString, ObjectPointer<Texture>> watched = m_textures;
+    for (auto it = watched.constBegin(); it != watched.constEnd(); ++it) {
+        const ObjectPointer<Texture> &texture = it.value();
+        if (texture->referenceState() != kReferenceMissing)
+            continue;
+        const QFileInfo file(it.key());
+        if (file.exists() && file.absolutePath() == folder) {
+            fileChanged(it.key());
+            m_watcher->addPath(it.key());
+        }
+    }
+}
+
+} // namespace Solum
+} // namespace Hueloom

@@ -1,0 +1,219 @@
+#include "base/IProgressListener.h"
+#include "base/Settings.h"
+#include "io/slx/ProjectFile.h"
+#include "io/slx/SolumtintFile.h"
+#include "model/slx/Project.h"
+#include "model/slx/TextureReferenceManager.h"
+#include "renderer/opengl/ContextProvider.h"
+#include "renderer/opengl/ScopedGLContext.h"
+
+#include "LibraryTestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QOpenGLContext>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace Hueloom;
+using namespace Hueloom::Solum;
+
+namespace {
+
+class CountingListener : public IProgressListener
+{
+public:
+    bool isCancelled() override { return false; }
+    void setMaximum(int) override { }
+    void setModal(bool) override { }
+    void setCancellable(bool) override { }
+    void setProgress(int, int step) override { total += step; }
+    void advance(int step) override { total += step; }
+    int total = 0;
+};
+
+// A project in a container of its own, with a current GL context for the
+// textures' pixels.
+class ProjectTextureTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LibraryTest::useIsolatedSettings(m_dir, QStringLiteral("ProjectTextureTest"));
+        Settings::CreateSingleton();
+        if (!OpenGL::ContextProvider::InstancePtr())
+            OpenGL::ContextProvider::CreateSingleton();
+        m_scope = std::make_unique<OpenGL::ScopedGLContext>();
+        ASSERT_NE(QOpenGLContext::currentContext(), nullptr);
+        const QString path = QDir(m_dir.path()).filePath(QStringLiteral("project.slx"));
+        SolumtintFile container(path.toStdString());
+        std::string created;
+        ASSERT_TRUE(container.create(created)) << created;
+        container.close();
+        project = ProjectSP(new Project());
+        QString error;
+        ASSERT_TRUE(project->open(path, error, false)) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        project = ProjectSP();
+        m_scope.reset();
+        Settings::DestroySingleton();
+    }
+
+    TextureSP addTexture(int id, const QColor &colour, const QString &file = QString())
+    {
+        QImage image(4, 4, QImage::Format_RGBA8888);
+        image.fill(colour);
+        const TextureSP texture(new Texture());
+        texture->setIdentifier(id);
+        texture->setName(QStringLiteral("T%1").arg(id));
+        texture->setTexture(OpenGL::Texture(texture->name(), image, true));
+        texture->setSaved(false);
+        if (!file.isEmpty()) {
+            texture->setFullFilePath(file);
+            texture->setReferenced(true);
+        }
+        QVector<TextureSP> textures = project->textures();
+        textures.append(texture);
+        project->setTextures(textures);
+        return texture;
+    }
+
+    QString writeImage(const char *name, const QColor &colour)
+    {
+        QImage image(4, 4, QImage::Format_RGBA8888);
+        image.fill(colour);
+        const QString path = QDir(m_dir.path()).filePath(QString::fromLatin1(name));
+        EXPECT_TRUE(image.save(path, "png"));
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<OpenGL::ScopedGLContext> m_scope;
+    ProjectSP project;
+};
+
+} // namespace
+
+TEST_F(ProjectTextureTest, NewTexturesAreWrittenDeletedOnesRemoved)
+{
+    const TextureSP gone = addTexture(2, Qt::blue);
+    ASSERT_TRUE(project->saveTextures(nullptr));
+    ASSERT_FALSE(project->projectFile()->readTexture(gone.data()).isEmpty());
+    // Removed from the project as the editor does: out of the list, marked deleted.
+    project->setTextures({project->textures().at(0)});
+    const TextureSP red = addTexture(1, Qt::red);
+    const TextureSP neverSaved(new Texture());
+    neverSaved->setIdentifier(3);
+    neverSaved->setSaved(false);
+    project->setTextureDeleted(gone, true);
+    project->setTextureDeleted(neverSaved, true);
+    EXPECT_EQ(project->calculateTexturesSavingSteps(), 3) << "two deleted, one new; the null texture never";
+
+    CountingListener listener;
+    EXPECT_TRUE(project->saveTextures(&listener));
+    EXPECT_EQ(listener.total, 3 * Project::kTextureComputationWeight);
+    EXPECT_TRUE(red->isSaved());
+    EXPECT_FALSE(gone->isSaved());
+    EXPECT_TRUE(project->projectFile()->readTexture(gone.data()).isEmpty());
+    QImage stored;
+    ASSERT_TRUE(stored.loadFromData(project->projectFile()->readTexture(red.data()), "png"));
+    EXPECT_EQ(stored.pixelColor(1, 1), QColor(Qt::red));
+
+    // Nothing left to do: nothing written, no progress.
+    project->setTextureDeleted(gone, false);
+    project->setTextureDeleted(neverSaved, false);
+    CountingListener idle;
+    EXPECT_TRUE(project->saveTextures(&idle));
+    EXPECT_EQ(idle.total, 0);
+    EXPECT_EQ(project->calculateTexturesSavingSteps(), 0);
+}
+
+// A texture that could not be written stays unsaved, and the save says so.
+TEST_F(ProjectTextureTest, AFailedWriteIsReportedAndTheTextureStaysUnsaved)
+{
+    const TextureSP texture = addTexture(1, Qt::green);
+    project->setProjectFile(nullptr);
+    EXPECT_FALSE(project->saveTextures(nullptr));
+    EXPECT_FALSE(texture->isSaved());
+    const TextureSP empty(new Texture());
+    empty->setIdentifier(2);
+    empty->setSaved(false);
+    project->setTextures({project->textures().at(0), empty});
+    EXPECT_FALSE(project->saveTextures(nullptr)) << "no pixels to write is no success either";
+    EXPECT_FALSE(empty->isSaved());
+}
+
+TEST_F(ProjectTextureTest, ReferencedFilesAreComparedAndReloaded)
+{
+    const QString same = writeImage("same.png", Qt::red);
+    const TextureSP stored = addTexture(1, Qt::red, same);
+    ASSERT_TRUE(project->saveTextures(nullptr));
+    // The stored copy is what was written; make the file exactly that.
+    {
+        QFile file(same);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(project->projectFile()->readTexture(stored.data()));
+    }
+    TextureReferenceManager manager(project);
+    QSignalSpy states(&manager, &TextureReferenceManager::textureReferenceStateChanged);
+    QSignalSpy reloaded(&manager, &TextureReferenceManager::textureReloaded);
+    manager.addTexture(stored);
+    EXPECT_EQ(stored->referenceState(), kReferenceUpToDate);
+    EXPECT_EQ(reloaded.count(), 0);
+    manager.addTexture(stored);
+    EXPECT_EQ(states.count(), 1) << "a second add of the same texture does nothing";
+
+    // Another picture on disk: reloaded at once.
+    const QString other = writeImage("other.png", Qt::blue);
+    const TextureSP changed = addTexture(2, Qt::red, other);
+    ASSERT_TRUE(project->saveTextures(nullptr));
+    states.clear();
+    manager.addTexture(changed);
+    EXPECT_EQ(reloaded.count(), 1);
+    EXPECT_EQ(states.count(), 2) << "once from the reload, once from the add";
+    EXPECT_EQ(changed->referenceState(), kReferenceUpToDate);
+    EXPECT_FALSE(changed->isSaved()) << "its data is the file's now, not the stored copy";
+    EXPECT_EQ(changed->texture().toImage(false).pixelColor(1, 1), QColor(Qt::blue));
+
+    // Without automatic reloading it is only reported changed.
+    QSettings().setValue(QStringLiteral("textureReferencing/autoReload"), false);
+    const QString third = writeImage("third.png", Qt::green);
+    const TextureSP modified = addTexture(3, Qt::red, third);
+    ASSERT_TRUE(project->saveTextures(nullptr));
+    manager.addTexture(modified);
+    EXPECT_EQ(modified->referenceState(), kReferenceModified);
+    EXPECT_EQ(reloaded.count(), 1);
+}
+
+TEST_F(ProjectTextureTest, MissingFilesAreWatchedForTheirReturn)
+{
+    const QString path = QDir(m_dir.path()).filePath(QStringLiteral("later.png"));
+    const TextureSP texture = addTexture(1, Qt::red, path);
+    TextureReferenceManager manager(project);
+    QSignalSpy states(&manager, &TextureReferenceManager::textureReferenceStateChanged);
+    manager.addTexture(texture);
+    ASSERT_EQ(states.count(), 1);
+    EXPECT_EQ(states.at(0).at(1).value<ReferencingState>(), kReferenceMissing);
+    EXPECT_EQ(texture->referenceState(), kReferenceMissing);
+
+    // The file appears: the folder's change notice brings it back, and the
+    // picture is reloaded from it.
+    writeImage("later.png", Qt::yellow);
+    ASSERT_TRUE(states.wait(5000));
+    EXPECT_EQ(texture->referenceState(), kReferenceUpToDate);
+    EXPECT_EQ(texture->texture().toImage(false).pixelColor(2, 2), QColor(Qt::yellow));
+
+    manager.removeTexture(texture);
+    states.clear();
+    manager.fileChanged(path);
+    EXPECT_EQ(states.count(), 0) << "a texture no longer watched is left alone";
+}
