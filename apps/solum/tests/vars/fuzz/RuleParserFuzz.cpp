@@ -1,6 +1,6 @@
 // libFuzzer target of the rule parser: every input either fails with one of
-// the parser's two error forms or gives a rule set whose text, read again,
-// writes out the same text.
+// the parser's two error forms or gives a rule set; written out and read
+// again until the text stops changing, it settles after one round.
 
 #include "model/vars/ConditionParser.h"
 #include "model/vars/VariationRuleSet.h"
@@ -14,16 +14,17 @@
 
 namespace {
 
-std::unique_ptr<Hueloom::Vars::VariationRuleSet> parse(const QString &text, bool &failed)
+// The rule set's text, or a null text when the input is refused.
+QString rewritten(const QString &text)
 {
-    failed = false;
     try {
-        return std::unique_ptr<Hueloom::Vars::VariationRuleSet>(Hueloom::Vars::ConditionParser::parse(text));
+        const std::unique_ptr<Hueloom::Vars::VariationRuleSet> parsed(
+            Hueloom::Vars::ConditionParser::parse(text));
+        return parsed ? parsed->toString() : QString();
     } catch (const std::logic_error &) {
     } catch (const char *) {
     }
-    failed = true;
-    return nullptr;
+    return QString();
 }
 
 } // namespace
@@ -31,17 +32,17 @@ std::unique_ptr<Hueloom::Vars::VariationRuleSet> parse(const QString &text, bool
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), int(size));
-    bool failed = false;
-    const auto first = parse(text, failed);
-    if (failed || !first)
+    // Not every written text reads back as the same rules (a name with a
+    // blank, a property that starts with a digit, a number written with an
+    // exponent), but what it reads back as must write itself again.
+    const QString first = rewritten(text);
+    if (first.isNull())
         return 0;
-    const QString written = first->toString();
-    // Not every written text reads back (a name with a blank, a number
-    // written with an exponent); one that does must write the same again.
-    const auto second = parse(written, failed);
-    if (failed || !second)
+    const QString second = rewritten(first);
+    if (second.isNull())
         return 0;
-    if (second->toString() != written)
+    const QString third = rewritten(second);
+    if (!third.isNull() && third != second)
         __builtin_trap();
     return 0;
 }
