@@ -137,6 +137,38 @@ TEST_F(VariationTest, AddStatesBatchesItsSignalsAndEndsOneCompoundOperation)
     EXPECT_FALSE(seven->isCompoundOperationInProgress());
 }
 
+// A sheet being read adds thousands of states; every state listens to the
+// variation, so they are announced together once the last hold ends.
+TEST_F(VariationTest, HeldAdditionsAreAnnouncedTogetherWhenTheLastHoldEnds)
+{
+    const BoxItemSP third = addBox(sheet.data());
+    const VariationSP fresh(new Variation(sheet.data()));
+    QSignalSpy added(fresh.data(), &Variation::statesAdded);
+    QSignalSpy removed(fresh.data(), &Variation::statesRemoved);
+    ObjectStateSP boxState;
+    ObjectStateSP otherState;
+    {
+        const StatesAddedHold outer(fresh.data());
+        {
+            const StatesAddedHold inner(fresh.data());
+            boxState = fresh->addObject(box.data());
+            otherState = fresh->addObject(other.data());
+            fresh->addObject(third.data());
+        }
+        EXPECT_EQ(added.count(), 0) << "an inner hold's end announces nothing";
+        // Gone before the announcement: never announced.
+        fresh->removeObject(third.data());
+        EXPECT_EQ(removed.count(), 1);
+    }
+    ASSERT_EQ(added.count(), 1);
+    const QSet<ObjectState *> announced = added.first().at(0).value<QSet<ObjectState *>>();
+    EXPECT_EQ(announced, (QSet<ObjectState *>{boxState.data(), otherState.data()}));
+
+    // Without a hold each addition is announced at once.
+    fresh->addObject(third.data());
+    EXPECT_EQ(added.count(), 2);
+}
+
 TEST_F(VariationTest, CompoundListenersRunOnlyWhenTheOutermostOperationEnds)
 {
     const BoxStateSP kept = stateIn(working, box.data());

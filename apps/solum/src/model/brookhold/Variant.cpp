@@ -99,13 +99,31 @@ Variant &Variant::operator=(const Variant &other)
     return *this;
 }
 
+// Compared by identifiers only: a handle copied for the comparison would bind
+// to the shared resource and let go of it again, at a cost that grows with
+// the number of handles of that resource.
 bool Variant::operator==(const Variant &other) const
 {
-    if (brookhold().stringIdentifier() != other.brookhold().stringIdentifier()
-        || variantIndex() != other.variantIndex())
+    if (brookholdIdentifier() != other.brookholdIdentifier() || variantIndex() != other.variantIndex())
         return false;
-    return const_cast<Variant *>(this)->variant(false).stringIdentifier()
-           == const_cast<Variant &>(other).variant(false).stringIdentifier();
+    return const_cast<Variant *>(this)->variantIdentifier() == const_cast<Variant &>(other).variantIdentifier();
+}
+
+QString Variant::brookholdIdentifier() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_brookhold.stringIdentifier();
+}
+
+QString Variant::variantIdentifier()
+{
+    {
+        ObjectMutexLocker locker(mutex());
+        if (!m_variant.stringIdentifier().isEmpty() || m_variantIndex < 0)
+            return m_variant.stringIdentifier();
+    }
+    // Resolving the index is rare; it may copy.
+    return variant(false).stringIdentifier();
 }
 
 Variant *Variant::clone() const

@@ -92,6 +92,10 @@ private:
         m_cachedIsBroken = 2;
     }
     ResourceHandle variantProperty() { return variant(false); }
+    // The identifiers of the source and of the chosen resource, read without
+    // copying their handles.
+    QString brookholdIdentifier() const;
+    QString variantIdentifier();
 
     ResourceHandle m_brookhold;
     int m_variantIndex = 0;

@@ -563,6 +563,10 @@ BaseItem *DocumentReader::readItem(const QJsonObject &record, Object *parent)
                                          + type.toString() + QLatin1Char('\''));
     const BaseItemSP item(created);
     readHeader(*item, record);
+    // The states a sheet's items bring are announced once, when the sheet is
+    // read and in place.
+    auto *sheetRead = qobject_cast<SheetItem *>(item.data());
+    const StatesAddedHold hold(sheetRead ? sheetRead->workingVariation() : nullptr);
 
     // Contact sheets of older files stood at the top level; they now live in
     // a sheet of their own that takes over their name and identifier.
@@ -654,6 +658,7 @@ void DocumentReader::readTree(Object &node, SheetItem &sheet, const QJsonObject 
 
 void DocumentReader::readVariation(Variation &variation, SheetItem &sheet, const QJsonObject &record)
 {
+    const StatesAddedHold hold(&variation);
     variation.beginCompoundOperation();
     readHeader(variation, record);
     variation.setHidden(record.value(QStringLiteral("isHidden")).toBool(false));

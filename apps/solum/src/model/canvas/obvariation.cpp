@@ -206,7 +206,7 @@ ObjectStateSP Variation::addObject(ObjectWithState *object)
     // listeners are told only of real states.
     if (state) {
         connectToState(state.data());
-        emit statesAdded(rawSet(state.data()));
+        announceStateAdded(state.data());
         emit objectChanged(state.data(), QString());
         emit redrawNeeded();
     }
@@ -230,11 +230,12 @@ void Variation::addState(ObjectStateSP state)
         it.value() = state;
         if (old) {
             disconnectFromState(old.data());
+            m_heldStatesAdded.remove(old.data());
             emit statesRemoved(rawSet(old.data()));
         }
     }
     connectToState(state.data());
-    emit statesAdded(rawSet(state.data()));
+    announceStateAdded(state.data());
     emit objectChanged(state.data(), QString());
     emit redrawNeeded();
 }
@@ -276,9 +277,13 @@ void Variation::addStates(const QSet<ObjectStateSP> &states)
         addedInOrder.append(state.data());
     }
     if (!removed.isEmpty())
-        emit statesRemoved(removed);
+        m_heldStatesAdded.subtract(removed);
+    emit statesRemoved(removed);
     if (!added.isEmpty()) {
-        emit statesAdded(added);
+        if (m_statesAddedHold > 0)
+            m_heldStatesAdded.unite(added);
+        else
+            emit statesAdded(added);
         for (ObjectState *state : addedInOrder)
             emit objectChanged(state, QString());
         emit redrawNeeded();
@@ -302,6 +307,7 @@ void Variation::removeObject(const ObjectWithState *object)
         const ObjectStateSP state = it.value();
         m_states.erase(it);
         disconnectFromState(state.data());
+        m_heldStatesAdded.remove(state.data());
         emit statesRemoved(rawSet(state.data()));
         emit redrawNeeded();
     }
@@ -323,6 +329,7 @@ void Variation::removeState(ObjectStateSP state)
     if (it != m_states.end() && it.value() == state) {
         m_states.erase(it);
         disconnectFromState(state.data());
+        m_heldStatesAdded.remove(state.data());
         emit statesRemoved(rawSet(state.data()));
         emit redrawNeeded();
     }
@@ -353,6 +360,7 @@ void Variation::removeStates(const QSet<ObjectStateSP> &states)
         removed.insert(state.data());
     }
     if (!removed.isEmpty()) {
+        m_heldStatesAdded.subtract(removed);
         emit statesRemoved(removed);
         emit redrawNeeded();
     }
@@ -415,7 +423,7 @@ void Variation::cloneStateIfNotExists(const ObjectStateSP &state, ObjectWithStat
     if (!clone)
         return;
     connectToState(clone.data());
-    emit statesAdded(rawSet(clone.data()));
+    announceStateAdded(clone.data());
     emit objectChanged(clone.data(), QString());
 }
 
@@ -739,6 +747,31 @@ void Variation::notifyPaletteColorChanged(int index)
 }
 
 // Compound operations
+
+void Variation::announceStateAdded(ObjectState *state)
+{
+    if (m_statesAddedHold > 0)
+        m_heldStatesAdded.insert(state);
+    else
+        emit statesAdded(rawSet(state));
+}
+
+void Variation::holdStatesAdded()
+{
+    ObjectMutexLocker locker(mutex());
+    ++m_statesAddedHold;
+}
+
+void Variation::releaseStatesAdded()
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_statesAddedHold == 0 || --m_statesAddedHold > 0)
+        return;
+    QSet<ObjectState *> held;
+    held.swap(m_heldStatesAdded);
+    if (!held.isEmpty())
+        emit statesAdded(held);
+}
 
 void Variation::beginCompoundOperation()
 {

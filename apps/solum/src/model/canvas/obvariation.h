@@ -111,6 +111,12 @@ public:
                                          const QColor &defaultColor) const;
     void setHighlightedSwatchIndex(int index);
 
+    // While held, added states are announced together, in one statesAdded
+    // when the last hold ends: each listener then looks once at a whole
+    // sheet's states instead of once per state.
+    void holdStatesAdded();
+    void releaseStatesAdded();
+
     void beginCompoundOperation();
     void endCompoundOperation();
     void registerCompoundFinishedListener(ObjectState *state);
@@ -141,6 +147,8 @@ private:
     void connectToState(ObjectState *state);
     void disconnectFromState(ObjectState *state);
     void cloneStateIfNotExists(const ObjectStateSP &state, ObjectWithState *object);
+    // The caller holds the mutex.
+    void announceStateAdded(ObjectState *state);
     PaletteSP effectivePaletteAsset() const;
     Brookhold::ResourceHandle backupFolder() const;
 
@@ -154,6 +162,30 @@ private:
     bool m_hidden = false;
     int m_compoundOperationDepth = 0;
     QSet<ObjectState *> m_compoundFinishedListeners;
+    int m_statesAddedHold = 0;
+    QSet<ObjectState *> m_heldStatesAdded;
+};
+
+// Holds a variation's announcements of added states for its lifetime.
+class StatesAddedHold
+{
+public:
+    explicit StatesAddedHold(Variation *variation)
+        : m_variation(variation)
+    {
+        if (m_variation)
+            m_variation->holdStatesAdded();
+    }
+    ~StatesAddedHold()
+    {
+        if (m_variation)
+            m_variation->releaseStatesAdded();
+    }
+    StatesAddedHold(const StatesAddedHold &) = delete;
+    StatesAddedHold &operator=(const StatesAddedHold &) = delete;
+
+private:
+    ObjectPointer<Variation> m_variation;
 };
 
 using VariationSP = ObjectPointer<Variation>;

@@ -12,6 +12,12 @@ namespace Hueloom {
 namespace Canvas {
 
 namespace {
+// Up to this many added states are looked at one by one.
+const int kFewAddedStates = 4;
+} // namespace
+
+
+namespace {
 
 QSet<LiveMaterial *> distinctMaterials(const MultiPartItem::MaterialMap &map)
 {
@@ -410,37 +416,60 @@ void MultiPartItemState::onStatesAdded(const QSet<ObjectState *> &states)
     MultiPartItem *item = owningItem();
     if (!item)
         return;
-    ObjectMutexLocker locker(mutex());
-    bool self = false;
-    bool changed = false;
+    const bool self = states.contains(this);
+    // Every state of the variation hears every addition: one that brings
+    // neither this state nor a material state is passed over before anything
+    // is locked or copied.
+    if (!self && states.size() <= kFewAddedStates) {
+        bool anyMaterialState = false;
+        for (ObjectState *added : states)
+            anyMaterialState = anyMaterialState || qobject_cast<LiveMaterialState *>(added);
+        if (!anyMaterialState)
+            return;
+    }
+    // Matched from whichever side is smaller: the added states against the
+    // item's materials for a few additions, the item's materials looked up
+    // in the variation for a large batch (a whole sheet announced at once
+    // then costs each state the same as one addition).
     const MultiPartItem::MaterialMap materials = item->materials();
-    for (ObjectState *added : states) {
-        if (added == this) {
-            self = true;
-            continue;
-        }
-        if (m_updating)
-            continue;
-        auto *materialState = qobject_cast<LiveMaterialState *>(added);
-        if (!materialState || materials.size() != m_materialStates.size())
-            continue;
-        QList<LiveMaterialStateSP> replaced;
-        bool any = false;
-        for (auto it = materials.constBegin(); it != materials.constEnd(); ++it) {
-            if (it.value().data() != materialState->liveMaterial())
+    QList<QPair<QString, LiveMaterialState *>> ownAdded;
+    if (states.size() < materials.size()) {
+        for (ObjectState *added : states) {
+            auto *materialState = qobject_cast<LiveMaterialState *>(added);
+            if (!materialState || added == this)
                 continue;
-            const LiveMaterialStateSP current = m_materialStates.value(it.key());
+            LiveMaterial *material = materialState->liveMaterial();
+            for (auto it = materials.constBegin(); it != materials.constEnd(); ++it) {
+                if (it.value().data() == material)
+                    ownAdded << qMakePair(it.key(), materialState);
+            }
+        }
+    } else if (Variation *variation = owningVariation()) {
+        for (auto it = materials.constBegin(); it != materials.constEnd(); ++it) {
+            const ObjectStateSP current = variation->getStateFor(it.value().data(), false);
+            auto *materialState = qobject_cast<LiveMaterialState *>(current.data());
+            if (materialState && states.contains(materialState))
+                ownAdded << qMakePair(it.key(), materialState);
+        }
+    }
+    if (!self && ownAdded.isEmpty())
+        return;
+    ObjectMutexLocker locker(mutex());
+    bool changed = false;
+    if (!m_updating && materials.size() == m_materialStates.size()) {
+        QSet<LiveMaterialState *> connected;
+        for (const auto &entry : ownAdded) {
+            LiveMaterialState *materialState = entry.second;
+            const LiveMaterialStateSP current = m_materialStates.value(entry.first);
             if (current.data() == materialState)
                 continue;
             if (current)
-                replaced << current;
-            m_materialStates.insert(it.key(), LiveMaterialStateSP(materialState));
-            any = true;
-        }
-        if (any) {
-            for (const LiveMaterialStateSP &old : replaced)
-                disconnectFromMaterialState(old.data());
-            connectToMaterialState(materialState);
+                disconnectFromMaterialState(current.data());
+            m_materialStates.insert(entry.first, LiveMaterialStateSP(materialState));
+            if (!connected.contains(materialState)) {
+                connectToMaterialState(materialState);
+                connected.insert(materialState);
+            }
             changed = true;
         }
     }
