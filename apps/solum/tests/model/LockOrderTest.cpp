@@ -152,3 +152,41 @@ TEST(LockOrderTest, ParentLockedBeforeItsChildNamesBothObjects)
     EXPECT_TRUE(report.contains("Hueloom::Object \"the child\"")) << report.toStdString();
     child->removeFromParent();
 }
+
+TEST(LockOrderTest, CyclesThroughMoreThanTwoLocksAreReported)
+{
+    struct Row
+    {
+        const char *name;
+        int third; // the lock taken last while holding lock c: 0 for a, -1 for none
+        bool reported;
+    } rows[] = {
+        {"c before a closes a before b before c", 0, true},
+        {"a before c only follows the order", -1, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QMutex a{QMutex::Recursive}, b{QMutex::Recursive}, c{QMutex::Recursive};
+        LockOrder::name(&a, "lock a");
+        LockOrder::name(&b, "lock b");
+        LockOrder::name(&c, "lock c");
+        ReportCollector collector;
+        takeInOrder(a, b);
+        std::thread([&]() { takeInOrder(b, c); }).join();
+        if (row.third == 0)
+            takeInOrder(c, a);
+        else
+            takeInOrder(a, c);
+        ASSERT_EQ(collector.reports().size(), row.reported ? 1 : 0) << collector.reports().join('\n').toStdString();
+        if (row.reported) {
+            const QString report = collector.reports().first();
+            EXPECT_TRUE(report.contains("taking lock a while holding lock c")) << report.toStdString();
+            EXPECT_TRUE(report.contains("closes the cycle lock a before lock b before lock c before lock a"))
+                << report.toStdString();
+            EXPECT_TRUE(report.contains("earlier: lock a -> lock b; lock b -> lock c")) << report.toStdString();
+        }
+        LockOrder::forget(&a);
+        LockOrder::forget(&b);
+        LockOrder::forget(&c);
+    }
+}

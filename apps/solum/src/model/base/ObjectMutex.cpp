@@ -3,6 +3,7 @@
 #include <log4cplus/logger.h>
 #include <log4cplus/loggingmacros.h>
 
+#include <deque>
 #include <mutex>
 #include <set>
 #include <string>
@@ -81,6 +82,9 @@ struct Graph
     std::unordered_map<PairKey, Stack, PairKeyHash> pairs;
     // Both ends of every pair, so that forgetting a lock drops its pairs.
     std::unordered_map<const void *, std::unordered_set<const void *>> partners;
+    // The locks taken while each one was held: the pairs in their order, for
+    // the search of longer cycles.
+    std::unordered_map<const void *, std::unordered_set<const void *>> successors;
     std::set<std::pair<std::string, std::string>> reported;
     Reporter reporter;
 };
@@ -141,6 +145,56 @@ bool isHeldByThisThread(const ThreadState &state, const void *lock)
     return false;
 }
 
+// The recorded pairs from `from` to `to` (each lock taken while the one
+// before it was held), shortest first; empty when there is none within the
+// bounds. The search runs for every new pair, so it looks at cycles of up to
+// kMaxChain locks and a bounded number of locks: longer chains are rare and a
+// large object graph must not slow every lock down.
+std::vector<const void *> findChain(const Graph &g, const void *from, const void *to)
+{
+    const int kMaxChain = 4;
+    int budget = 4000; // pairs looked at
+    std::unordered_map<const void *, std::pair<const void *, int>> cameFrom; // previous lock, depth
+    cameFrom.emplace(from, std::make_pair(nullptr, 0));
+    std::deque<const void *> queue{from};
+    while (!queue.empty() && budget > 0) {
+        const void *node = queue.front();
+        queue.pop_front();
+        const int depth = cameFrom.at(node).second;
+        if (depth + 1 >= kMaxChain)
+            continue;
+        const auto successors = g.successors.find(node);
+        if (successors == g.successors.end())
+            continue;
+        for (const void *next : successors->second) {
+            if (--budget < 0)
+                break;
+            if (cameFrom.count(next))
+                continue;
+            cameFrom.emplace(next, std::make_pair(node, depth + 1));
+            if (next == to) {
+                std::vector<const void *> chain;
+                for (const void *step = to; step; step = cameFrom.at(step).first)
+                    chain.insert(chain.begin(), step);
+                return chain;
+            }
+            queue.push_back(next);
+        }
+    }
+    return std::vector<const void *>();
+}
+
+QString describeChain(const Graph &g, const std::vector<const void *> &chain, const ThreadState &state)
+{
+    QString text;
+    for (const void *lock : chain) {
+        if (!text.isEmpty())
+            text += QStringLiteral(" before ");
+        text += describeLocked(g.names, lock, isHeldByThisThread(state, lock));
+    }
+    return text;
+}
+
 } // namespace
 
 bool isEnabled()
@@ -194,8 +248,12 @@ void forget(const void *lock)
         const auto other = g.partners.find(partner);
         if (other != g.partners.end())
             other->second.erase(lock);
+        const auto before = g.successors.find(partner);
+        if (before != g.successors.end())
+            before->second.erase(lock);
     }
     g.partners.erase(it);
+    g.successors.erase(lock);
 }
 
 Reporter setReporter(Reporter reporter)
@@ -242,18 +300,42 @@ void willLock(const void *lock)
             return;
         for (const Held &held : state.held) {
             const auto it = g.pairs.find(PairKey{lock, held.lock});
-            if (it == g.pairs.end())
-                continue;
+            std::vector<const void *> chain;
+            if (it == g.pairs.end()) {
+                // A pair seen before adds nothing; a new one may close a
+                // longer cycle (a before b, b before c, now c before a).
+                if (held.lock == lock || g.names.find(held.lock) == g.names.end()
+                    || g.pairs.find(PairKey{held.lock, lock}) != g.pairs.end())
+                    continue;
+                chain = findChain(g, lock, held.lock);
+                if (chain.size() < 3)
+                    continue;
+            }
             if (!g.reported.insert(std::make_pair(kindOf(g.names, lock), kindOf(g.names, held.lock))).second)
                 continue;
             Stack now;
             for (const Held &entry : state.held)
                 now.push_back(describeLocked(g.names, entry.lock, true));
             now.push_back(describeLocked(g.names, lock, false));
-            report = QStringLiteral("Lock order inversion: taking ") + describeLocked(g.names, lock, false)
-                     + QStringLiteral(" while holding ") + describeLocked(g.names, held.lock, true)
-                     + QStringLiteral(", which was taken the other way round before. This thread: ")
-                     + joinStack(now) + QStringLiteral("; earlier: ") + joinStack(it->second);
+            if (chain.empty()) {
+                report = QStringLiteral("Lock order inversion: taking ") + describeLocked(g.names, lock, false)
+                         + QStringLiteral(" while holding ") + describeLocked(g.names, held.lock, true)
+                         + QStringLiteral(", which was taken the other way round before. This thread: ")
+                         + joinStack(now) + QStringLiteral("; earlier: ") + joinStack(it->second);
+            } else {
+                QString earlier;
+                for (size_t i = 0; i + 1 < chain.size(); ++i) {
+                    if (!earlier.isEmpty())
+                        earlier += QStringLiteral("; ");
+                    earlier += joinStack(g.pairs.at(PairKey{chain[i], chain[i + 1]}));
+                }
+                report = QStringLiteral("Lock order cycle: taking ") + describeLocked(g.names, lock, false)
+                         + QStringLiteral(" while holding ") + describeLocked(g.names, held.lock, true)
+                         + QStringLiteral(" closes the cycle ") + describeChain(g, chain, state)
+                         + QStringLiteral(" before ") + describeLocked(g.names, lock, false)
+                         + QStringLiteral(". This thread: ") + joinStack(now) + QStringLiteral("; earlier: ")
+                         + earlier;
+            }
             reporter = g.reporter;
             break;
         }
@@ -289,6 +371,7 @@ void locked(const void *lock, bool tried)
                 g.pairs.emplace(key, stack);
                 g.partners[held.lock].insert(lock);
                 g.partners[lock].insert(held.lock);
+                g.successors[held.lock].insert(lock);
             }
         }
     }
