@@ -1,5 +1,7 @@
 #include "renderer/opengl/MipmapProvider.h"
 
+#include "model/base/ObjectMutex.h"
+
 #include "renderer/opengl/ContextProvider.h"
 #include "renderer/opengl/GLFunctions.h"
 #include "renderer/opengl/ScopedGLContext.h"
@@ -35,6 +37,8 @@ void MipmapProvider::JobQueue::add(TextureData *texture)
                 return;
         }
         items.append(QPointer<TextureData>(texture));
+        // The taker wakes inside Qt, which the sanitizer does not see.
+        HUELOOM_TSAN_RELEASE(&mutex);
     }
     notEmpty.wakeOne();
 }
@@ -42,8 +46,10 @@ void MipmapProvider::JobQueue::add(TextureData *texture)
 TextureDataSP MipmapProvider::JobQueue::take(MipmapProvider &provider)
 {
     QMutexLocker locker(&mutex);
-    while (items.isEmpty())
+    while (items.isEmpty()) {
         notEmpty.wait(&mutex);
+        HUELOOM_TSAN_ACQUIRE(&mutex);
+    }
     TextureData *texture = items.takeFirst().data();
     TextureDataSP job = TextureData::fromLiving(texture);
     // Published before the queue's mutex goes, so an unschedule that misses
