@@ -9,7 +9,9 @@ function(hueloom_add_gtest name)
   if(NOT T_MAIN)
     set(T_MAIN plain)
   endif()
-  add_executable(${name} ${T_SOURCES})
+  # A folder may give every test executable below it extra sources
+  # (HUELOOM_TEST_COMMON_SOURCES), such as the library's lock-order guard.
+  add_executable(${name} ${T_SOURCES} ${HUELOOM_TEST_COMMON_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} hueloom_warnings GTest::gtest GTest::gmock Qt5::Test)
   if(T_MAIN STREQUAL "plain")
     target_link_libraries(${name} PRIVATE GTest::gtest_main)

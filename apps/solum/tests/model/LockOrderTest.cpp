@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QMutex>
+#include <QProcess>
 #include <QStringList>
 
 #include <thread>
@@ -188,5 +190,41 @@ TEST(LockOrderTest, CyclesThroughMoreThanTwoLocksAreReported)
         LockOrder::forget(&a);
         LockOrder::forget(&b);
         LockOrder::forget(&c);
+    }
+}
+
+// Run only by the test below, in a process of its own.
+TEST(LockOrderTest, DISABLED_InversionForTheGuard)
+{
+    NamedPair locks;
+    takeInOrder(locks.first, locks.second);
+    takeInOrder(locks.second, locks.first);
+}
+
+TEST(LockOrderTest, TheTestGuardPrintsEveryReportAndFailsTheTestWhenAsked)
+{
+    const struct Row
+    {
+        const char *name;
+        bool failing;
+    } rows[] = {{"printed only", false}, {"failing the test", true}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("HUELOOM_LOCK_ORDER_FAIL"));
+        if (row.failing)
+            environment.insert(QStringLiteral("HUELOOM_LOCK_ORDER_FAIL"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::MergedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--gtest_filter=LockOrderTest.DISABLED_InversionForTheGuard"),
+                     QStringLiteral("--gtest_also_run_disabled_tests")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString output = QString::fromUtf8(child.readAll());
+        EXPECT_TRUE(output.contains(QStringLiteral("LockOrderTest.DISABLED_InversionForTheGuard: Lock order "
+                                                   "inversion: taking first lock while holding second lock")))
+            << output.toStdString();
+        EXPECT_EQ(child.exitCode(), row.failing ? 1 : 0) << output.toStdString();
     }
 }

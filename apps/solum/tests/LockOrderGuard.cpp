@@ -1,0 +1,73 @@
+// Linked into every test executable of the library. Each lock-order report
+// is printed, with the test it came from; with HUELOOM_LOCK_ORDER_FAIL set,
+// a report fails that test, or the whole run when no test was running.
+// (Off by default while the model still takes the pairs listed in Object.h
+// both ways.)
+#include "model/base/ObjectMutex.h"
+
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+bool failing()
+{
+    static const bool on = std::getenv("HUELOOM_LOCK_ORDER_FAIL") != nullptr;
+    return on;
+}
+
+std::mutex &outsideMutex()
+{
+    static auto *instance = new std::mutex;
+    return *instance;
+}
+
+// Reports made while no test ran, failed when the run ends.
+QStringList &outsideReports()
+{
+    static auto *instance = new QStringList;
+    return *instance;
+}
+
+void onReport(const QString &report)
+{
+    const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::fprintf(stderr, "%s%s%s\n", test ? test->test_suite_name() : "", test ? "." : "",
+                 (test ? QString::fromUtf8(test->name()) + QStringLiteral(": ") + report : report).toUtf8().constData());
+    if (!failing())
+        return;
+    if (test) {
+        ADD_FAILURE() << report.toStdString();
+        return;
+    }
+    const std::lock_guard<std::mutex> guard(outsideMutex());
+    outsideReports() << report;
+}
+
+class LockOrderGuard : public ::testing::Environment
+{
+public:
+    void TearDown() override
+    {
+        QStringList reports;
+        {
+            const std::lock_guard<std::mutex> guard(outsideMutex());
+            reports.swap(outsideReports());
+        }
+        for (const QString &report : reports)
+            ADD_FAILURE() << "outside any test: " << report.toStdString();
+    }
+};
+
+[[maybe_unused]] const bool installed = [] {
+    Hueloom::LockOrder::setReporter(&onReport);
+    ::testing::AddGlobalTestEnvironment(new LockOrderGuard);
+    return true;
+}();
+
+} // namespace
