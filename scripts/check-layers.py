@@ -54,6 +54,8 @@ EXCEPTIONS = [
      "referenced textures are compared with their copies in the project file"),
     ("model/canvas/items/obcontactsheetitem.cpp", "renderer/canvas/*",
      "the contact sheet renders its cells through the render manager"),
+    ("model/canvas/obdocument.cpp", "model/vars/VariationFilterAsset.h",
+     "a document resolves its selected rule set"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
