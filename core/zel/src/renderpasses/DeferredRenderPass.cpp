@@ -1,0 +1,178 @@
+#include "renderpasses/DeferredRenderPass.h"
+
+#include "gl/AutoBinder.h"
+#include "gl/DrawBuffers.h"
+#include "gl/FramebufferObject.h"
+#include "gl/GLFunctions.h"
+#include "gl/OpenGLDeviceContext.h"
+#include "gl/ShaderProgram.h"
+#include "gl/Texture.h"
+#include "gl/VertexArrayObject.h"
+#include "renderpasses/OwnedRenderTargets.h"
+#include "renderpasses/PooledTextures.h"
+#include "renderpasses/PortValues.h"
+#include "renderpasses/RenderPassShaders.h"
+
+#include <QMatrix4x4>
+
+namespace Oberline {
+namespace Zel {
+
+namespace {
+
+enum Inputs
+{
+    Viewport = 0,
+    ProjectionMatrix,
+    CameraMatrix,
+    NormalInput,
+    TexCoordInput,
+    DepthInput
+};
+
+const RenderTargetList kFrameTarget = {{QStringLiteral("out_FragColor"), GL_RGBA}};
+
+Texture *makeFallback()
+{
+    auto *texture = new Texture(GL_TEXTURE_2D, GL_RGBA, 1, 1, 0, nullptr);
+    AutoBinder binder(texture);
+    zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    const unsigned char zero[4] = {0, 0, 0, 0};
+    zgl::glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    zgl::glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, zero);
+    return texture;
+}
+
+} // namespace
+
+DeferredRenderPass::DeferredRenderPass()
+{
+    addInput(QStringLiteral("Zel_QRect_Viewport"), QVariant());
+    addInput(QStringLiteral("Zel_QMatrix4x4_ProjectionMatrix"), QVariant());
+    addInput(QStringLiteral("Zel_QMatrix4x4_CameraMatrix"), QVariant());
+    addInput(QStringLiteral("Zel_ZelTexture*_Normal"), QVariant());
+    addInput(QStringLiteral("Zel_ZelTexture*_TexCoord"), QVariant());
+    addInput(QStringLiteral("Zel_ZelTexture*_Depth"), QVariant());
+    addOutput(QStringLiteral("Zel_ZelTexture*_Frame"));
+}
+
+// A copy makes its own target, program and fallback on its first frame, so
+// neither destructor frees what the other still uses.
+DeferredRenderPass::DeferredRenderPass(const DeferredRenderPass &other)
+    : RenderPassHelper(other)
+{
+    for (Port &output : _outputs)
+        output.value = QVariant();
+}
+
+DeferredRenderPass &DeferredRenderPass::operator=(const DeferredRenderPass &other)
+{
+    if (this == &other)
+        return *this;
+    RenderPassHelper::operator=(other);
+    for (Port &output : _outputs)
+        output.value = QVariant();
+    releaseGL();
+    return *this;
+}
+
+DeferredRenderPass::~DeferredRenderPass()
+{
+    releaseGL();
+}
+
+void DeferredRenderPass::releaseGL()
+{
+    if (_framebuffer)
+        deleteRenderTargets(*_framebuffer);
+    delete _framebuffer;
+    _framebuffer = nullptr;
+    delete _program;
+    _program = nullptr;
+    delete _fallback;
+    _fallback = nullptr;
+    _quad.reset();
+    _width = 0;
+    _height = 0;
+    _programFailed = false;
+}
+
+void DeferredRenderPass::start(RenderCallbacks *)
+{
+    const QRect viewport = portRect(_inputs[Viewport].value);
+    const int width = qMax(0, viewport.right() - viewport.left() + 1);
+    const int height = qMax(0, viewport.bottom() - viewport.top() + 1);
+    const QMatrix4x4 projection = _inputs[ProjectionMatrix].value.value<QMatrix4x4>();
+    const QMatrix4x4 camera = _inputs[CameraMatrix].value.value<QMatrix4x4>();
+    Texture *normal = portTexture(_inputs[NormalInput].value);
+    Texture *texCoord = portTexture(_inputs[TexCoordInput].value);
+    Texture *depth = portTexture(_inputs[DepthInput].value);
+    const Texture *read[3] = {normal, texCoord, depth};
+    if (!normal || !texCoord || !depth) {
+        if (!_fallback)
+            _fallback = makeFallback();
+        normal = normal ? normal : _fallback;
+        texCoord = texCoord ? texCoord : _fallback;
+        depth = depth ? depth : _fallback;
+    }
+
+    if (!_framebuffer)
+        _framebuffer = new FramebufferObject(nullptr);
+    if (width != _width || height != _height) {
+        _width = width;
+        _height = height;
+        remakeRenderTargets(*_framebuffer, kFrameTarget, false, width, height, GL_UNSIGNED_BYTE);
+    }
+
+    if (!_program) {
+        _program = new ShaderProgram(nullptr);
+        _program->setFragDataLocations({QStringLiteral("out_FragColor")});
+        _program->addShader(GL_VERTEX_SHADER, passThroughVertexSource());
+        _program->addShader(GL_FRAGMENT_SHADER, renderPassSource(QStringLiteral("deferredFS.glsl")));
+        _programFailed = !buildRenderPassProgram(*_program, "DeferredRenderPass");
+    }
+    if (_programFailed)
+        setErrorCode(0xFFFFFFFFu);
+
+    if (!_quad && !_programFailed) {
+        _quad = OpenGLDeviceContext::current()->fullscreenQuad();
+        AutoBinder vaoBinder(_quad->VAO().data());
+        _quad->VAO()->enableShaderProgramArrays(_program);
+    }
+
+    if (width > 0 && height > 0 && !_programFailed) {
+        // (2u - 1, 2v - 1, window depth) back to world space: undo the depth
+        // range, then projection and camera.
+        QMatrix4x4 depthToNdc;
+        depthToNdc.translate(0.0f, 0.0f, -1.0f);
+        depthToNdc.scale(1.0f, 1.0f, 2.0f);
+        const QMatrix4x4 inverseProjection = (projection * camera).inverted() * depthToNdc;
+
+        AutoBinder framebufferBinder(_framebuffer);
+        _framebuffer->setDrawBuffers();
+        // The target is the viewport's size; the previous pass's viewport is no guide.
+        zgl::glViewport(0, 0, width, height);
+        zgl::glDisable(GL_DEPTH_TEST);
+        zgl::glClear(GL_COLOR_BUFFER_BIT);
+        AutoBinder programBinder(_program);
+        AutoBinder normalBinder(normal);
+        AutoBinder texCoordBinder(texCoord);
+        AutoBinder depthBinder(depth);
+        _program->setUniform(QStringLiteral("u_SamplerNormal"), QVariant(normal->unit()));
+        _program->setUniform(QStringLiteral("u_SamplerDepth"), QVariant(depth->unit()));
+        _program->setUniform(QStringLiteral("u_CameraMatrix"), QVariant(camera));
+        _program->setUniform(QStringLiteral("u_NormalMatrix"), QVariant(camera.inverted().transposed()));
+        _program->setUniform(QStringLiteral("u_InvProjMatrix"), QVariant(inverseProjection));
+        AutoBinder quadBinder(_quad.data());
+        _quad->draw(_program);
+    }
+
+    _outputs[0].value = textureValue(_framebuffer->attachment(GL_COLOR_ATTACHMENT0));
+    // Pooled inputs go back to their producer's pool; the G-buffer's own targets are unaffected.
+    for (const Texture *texture : read)
+        releaseInputTexture(const_cast<Texture *>(texture));
+}
+
+} // namespace Zel
+} // namespace Oberline

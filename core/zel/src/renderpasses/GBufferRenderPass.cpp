@@ -1,0 +1,174 @@
+#include "renderpasses/GBufferRenderPass.h"
+
+#include "gl/AutoBinder.h"
+#include "gl/DrawBuffers.h"
+#include "gl/FramebufferObject.h"
+#include "gl/GLFunctions.h"
+#include "gl/ShaderProgram.h"
+#include "gl/VertexArrayObject.h"
+#include "renderpasses/PortValues.h"
+#include "renderpasses/RenderPassShaders.h"
+
+#include <QMatrix4x4>
+
+namespace Oberline {
+namespace Zel {
+
+namespace {
+
+enum Inputs
+{
+    Viewport = 0,
+    ProjectionMatrix,
+    CameraMatrix,
+    Geometry
+};
+
+enum Outputs
+{
+    Normal = 0,
+    TexCoord,
+    Depth,
+    Id
+};
+
+RenderTargetList gbufferTargets()
+{
+    return {{QStringLiteral("out_Normal"), GL_RGB32F},
+            {QStringLiteral("out_TexCoord"), GL_RG32F},
+            {QStringLiteral("out_Id"), GL_R32F}};
+}
+
+} // namespace
+
+GBufferRenderPass::GBufferRenderPass()
+    : _targets(gbufferTargets())
+{
+    registerPortMetaTypes();
+    addInput(QStringLiteral("Zel_QRect_Viewport"), QVariant());
+    addInput(QStringLiteral("Zel_QMatrix4x4_ProjectionMatrix"), QVariant());
+    addInput(QStringLiteral("Zel_QMatrix4x4_CameraMatrix"), QVariant());
+    addInput(QStringLiteral("Zel_ZelDrawBuffers*_Geometry"), QVariant());
+    addOutput(QStringLiteral("Zel_ZelTexture*_Normal"));
+    addOutput(QStringLiteral("Zel_ZelTexture*_TexCoord"));
+    addOutput(QStringLiteral("Zel_ZelTexture*_Depth"));
+    addOutput(QStringLiteral("Zel_ZelTexture*_Id"));
+}
+
+// Targets and programs belong to one pass each: a copy makes its own on its
+// first frame, so neither destructor frees what the other still draws with.
+GBufferRenderPass::GBufferRenderPass(const GBufferRenderPass &other)
+    : RenderPassHelper(other)
+    , _targets(other._targets)
+{
+    for (Port &output : _outputs)
+        output.value = QVariant();
+}
+
+GBufferRenderPass &GBufferRenderPass::operator=(const GBufferRenderPass &other)
+{
+    if (this == &other)
+        return *this;
+    RenderPassHelper::operator=(other);
+    for (Port &output : _outputs)
+        output.value = QVariant();
+    if (_framebuffer)
+        deleteRenderTargets(*_framebuffer);
+    delete _framebuffer;
+    _framebuffer = nullptr;
+    delete _program;
+    _program = nullptr;
+    _targets = other._targets;
+    _width = -1;
+    _height = -1;
+    _programFailed = false;
+    return *this;
+}
+
+GBufferRenderPass::~GBufferRenderPass()
+{
+    if (_framebuffer)
+        deleteRenderTargets(*_framebuffer);
+    delete _framebuffer;
+    delete _program;
+}
+
+void GBufferRenderPass::setShaderProgram(ShaderProgram *program)
+{
+    if (program == _program)
+        return;
+    delete _program;
+    _program = program;
+    _programFailed = false;
+}
+
+void GBufferRenderPass::start(RenderCallbacks *)
+{
+    const QRect viewport = portRect(_inputs[Viewport].value);
+    const int width = qMax(0, viewport.right() - viewport.left() + 1);
+    const int height = qMax(0, viewport.bottom() - viewport.top() + 1);
+    zgl::glViewport(0, 0, width, height);
+
+    const QMatrix4x4 projection = _inputs[ProjectionMatrix].value.value<QMatrix4x4>();
+    const QMatrix4x4 camera = _inputs[CameraMatrix].value.value<QMatrix4x4>();
+    const QVariant &geometryValue = _inputs[Geometry].value;
+    QVariantList geometry;
+    if (geometryValue.userType() == QMetaType::QVariantList || geometryValue.userType() == QMetaType::QStringList)
+        geometry = geometryValue.toList();
+    else if (geometryValue.isValid())
+        geometry.append(geometryValue);
+
+    if (!_framebuffer)
+        _framebuffer = new FramebufferObject(nullptr);
+    if (width != _width || height != _height) {
+        _width = width;
+        _height = height;
+        remakeRenderTargets(*_framebuffer, _targets, true, width, height, GL_FLOAT);
+    }
+
+    if (!_program) {
+        _program = new ShaderProgram(nullptr);
+        QStringList locations;
+        for (const auto &target : qAsConst(_targets))
+            locations << target.first;
+        _program->setFragDataLocations(locations);
+        _program->addShader(GL_VERTEX_SHADER, renderPassSource(QStringLiteral("gbufferVS.glsl")));
+        _program->addShader(GL_FRAGMENT_SHADER, renderPassSource(QStringLiteral("gbufferFS.glsl")));
+        _programFailed = !buildRenderPassProgram(*_program, "GBufferRenderPass");
+    }
+
+    // Without targets (a zero-size viewport) or a program there is nothing to draw into or with.
+    const bool hasTargets = width > 0 && height > 0;
+    if (hasTargets && !_programFailed) {
+        AutoBinder framebufferBinder(_framebuffer);
+        _framebuffer->setDrawBuffers();
+        zgl::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (!geometry.isEmpty()) {
+            zgl::glEnable(GL_DEPTH_TEST);
+            AutoBinder programBinder(_program);
+            _program->setUniform(QStringLiteral("u_ProjectionMatrix"), QVariant(projection));
+            _program->setUniform(QStringLiteral("u_CameraMatrix"), QVariant(camera));
+            for (const QVariant &element : qAsConst(geometry)) {
+                DrawBuffers *bundle = portDrawBuffers(element);
+                if (!bundle || !bundle->VAO())
+                    continue;
+                {
+                    AutoBinder vaoBinder(bundle->VAO().data());
+                    bundle->VAO()->enableShaderProgramArrays(_program);
+                }
+                AutoBinder bundleBinder(bundle);
+                bundle->draw();
+            }
+        }
+    }
+    if (_programFailed)
+        setErrorCode(0xFFFFFFFFu);
+
+    _outputs[Normal].value = textureValue(_framebuffer->attachment(GL_COLOR_ATTACHMENT0));
+    _outputs[TexCoord].value = textureValue(_framebuffer->attachment(GL_COLOR_ATTACHMENT1));
+    _outputs[Depth].value = textureValue(_framebuffer->attachment(GL_DEPTH_ATTACHMENT));
+    _outputs[Id].value = textureValue(_framebuffer->attachment(GL_COLOR_ATTACHMENT2));
+}
+
+} // namespace Zel
+} // namespace Oberline

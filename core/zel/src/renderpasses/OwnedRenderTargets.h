@@ -1,0 +1,27 @@
+#pragma once
+
+// Render targets a pass keeps for itself (outside the texture pool): remade when
+// the viewport size changes, deleted with the pass.
+#include <QPair>
+#include <QString>
+#include <QVector>
+
+namespace Oberline {
+namespace Zel {
+
+class FramebufferObject;
+
+// (fragment output name, GL internal format); pair i is colour attachment i.
+using RenderTargetList = QVector<QPair<QString, unsigned>>;
+
+// Deletes the textures at the list's attachment points (and the depth attachment
+// when withDepth), then, for a size of at least 1 x 1, makes new ones of that
+// size. The colour targets are allocated with the given data type. A zero size
+// leaves the framebuffer without targets.
+void remakeRenderTargets(FramebufferObject &framebuffer, const RenderTargetList &targets, bool withDepth, int width,
+                         int height, unsigned colourDataType);
+// Detaches and deletes every target texture of the framebuffer.
+void deleteRenderTargets(FramebufferObject &framebuffer);
+
+} // namespace Zel
+} // namespace Oberline
