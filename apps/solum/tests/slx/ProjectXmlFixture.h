@@ -14,6 +14,14 @@
 #include <QStringList>
 #include <QVector3D>
 
+#include <ostream>
+
+// Readable failure output for the texts the tests compare.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
 namespace ProjectXmlTest {
 
 using namespace Hueloom;
@@ -144,7 +152,8 @@ struct RichProject
         Material &red = *materials[0];
         red.setColor(rgbF(1, 0, 0));
         red.setReflectivity(0.5f);
-        red.setDiffuse(1234567.0f);
+        // Six significant digits survive the files.
+        red.setDiffuse(1234570.0f);
         TextureSetup &setup = *red.textureSetup();
         setup.setTexture(textures[0]);
         setup.setBlendingMode(TextureSetup::BlendingVesh);
@@ -215,6 +224,13 @@ struct RichProject
         materialRoot->insertChild(1, new MaterialTreeNode(QStringLiteral("Blues"), true, ObjectPointer<Asset>(),
                                                           {new MaterialTreeNode(materials[1], nullptr)}, nullptr));
         p.setMaterialTree(materialRoot);
+
+        // What the project derives from the above, as after reading.
+        p.updateEffectiveParts();
+        p.updateEffectiveLights();
+        for (const LookSP &look : looks)
+            look->updateEffectiveColors();
+        p.workingLook()->updateEffectiveColors();
     }
 
     ProjectSP project;

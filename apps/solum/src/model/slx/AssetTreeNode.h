@@ -24,6 +24,9 @@ template <typename ItemPtr, typename GroupPtr>
 class AssetTreeNode : public Object
 {
 public:
+    using ItemPointer = ItemPtr;
+    using GroupPointer = GroupPtr;
+
     AssetTreeNode(ItemPtr item, AssetTreeNode *parent)
         : m_parent(parent)
         , m_item(std::move(item))
@@ -85,6 +88,12 @@ public:
 
     ItemPtr item() const { return m_item; }
     GroupPtr group() const { return m_group; }
+    // Gives a group node the object it stands for; item nodes keep their item.
+    void setGroup(GroupPtr group)
+    {
+        if (!m_isItem)
+            m_group = std::move(group);
+    }
     bool isItem() const { return m_isItem; }
     Object *object() const { return m_isItem ? static_cast<Object *>(m_item.data()) : m_group.data(); }
 

@@ -1,0 +1,1304 @@
+#include "io/slx/XMLProjectReader.h"
+
+#include "io/slx/ProjectCacheFile.h"
+#include "io/slx/ProjectFile.h"
+#include "model/base/AssetHelpers.h"
+#include "model/slx/AssetTreeNode.h"
+#include "model/slx/EffectRegistry.h"
+#include "model/slx/PartState.h"
+#include "model/slx/RenderSettings.h"
+#include "model/slx/View.h"
+
+#include <log4cplus/logger.h>
+#include <log4cplus/loggingmacros.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QSet>
+
+#include <functional>
+
+namespace Hueloom {
+namespace Solum {
+
+namespace {
+
+log4cplus::Logger logger()
+{
+    static log4cplus::Logger instance = log4cplus::Logger::getInstance("IO.Solum.Project.Reader");
+    return instance;
+}
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Hueloom::Solum::XMLProjectReader", text);
+}
+
+// An attribute counts only when it has a value.
+bool has(const QXmlStreamAttributes &attributes, const QString &name)
+{
+    return !attributes.value(name).isEmpty();
+}
+
+QString attr(const QXmlStreamAttributes &attributes, const QString &name)
+{
+    return attributes.value(name).toString();
+}
+
+int toInt(const QXmlStreamAttributes &attributes, const QString &name, int fallback = 0)
+{
+    return has(attributes, name) ? attributes.value(name).toInt() : fallback;
+}
+
+// Locale-independent; a present value that does not parse reads as 0.
+float toFloat(const QXmlStreamAttributes &attributes, const QString &name, float fallback)
+{
+    return has(attributes, name) ? attributes.value(name).toFloat() : fallback;
+}
+
+bool toBool(const QXmlStreamAttributes &attributes, const QString &name, bool fallback)
+{
+    return has(attributes, name) ? attributes.value(name).toInt() != 0 : fallback;
+}
+
+template <typename List>
+int identifierAt(const List &list, int id)
+{
+    for (int i = 0; i < list.size(); ++i) {
+        if (list.at(i) && list.at(i)->identifier() == id)
+            return i;
+    }
+    return -1;
+}
+
+bool isSelfOrAncestor(const Object *candidate, const Object *node)
+{
+    for (ObjectSP walk(const_cast<Object *>(node)); walk; walk = walk->parentObject()) {
+        if (walk.data() == candidate)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+XMLProjectReader::XMLProjectReader(const ProjectSP &project)
+    : m_project(project)
+{
+    ProjectFile *file = m_project ? m_project->projectFile() : nullptr;
+    if (!file) {
+        raiseError(tr("Project has no associated project file."));
+        return;
+    }
+    ProjectCacheFile cache(file->path());
+    if (!cache.open())
+        cache.create();
+    readProjectFromFile(*file);
+}
+
+XMLProjectReader::XMLProjectReader(const ProjectSP &project, const QByteArray &assetsXml, const QByteArray &projectXml)
+    : m_project(project)
+{
+    readDocuments(assetsXml, projectXml);
+}
+
+XMLProjectReader::~XMLProjectReader() = default;
+
+void XMLProjectReader::readProjectFromFile(ProjectFile &file)
+{
+    if (!file.isOpen()) {
+        raiseError(tr("Attempting to read project data before file is open."));
+        return;
+    }
+    readDocuments(file.readFile(QStringLiteral("Assets.xml")), file.readFile(QStringLiteral("Project.xml")));
+}
+
+void XMLProjectReader::readDocuments(const QByteArray &assetsXml, const QByteArray &projectXml)
+{
+    // The devices live as long as the reader, so its error and line stay readable.
+    m_assetsBytes = assetsXml;
+    m_assetsDevice.setBuffer(&m_assetsBytes);
+    if (!m_assetsDevice.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        raiseError(tr("Project is corrupted - Static chunk cannot be opened."));
+        return;
+    }
+    setDevice(&m_assetsDevice);
+    readAssets();
+    if (hasError())
+        return;
+
+    m_projectBytes = projectXml;
+    m_projectDevice.setBuffer(&m_projectBytes);
+    if (!m_projectDevice.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        raiseError(tr("Project is corrupted - Mutable chunk cannot be opened."));
+        return;
+    }
+    setDevice(&m_projectDevice);
+    readProject();
+    if (!hasError() && !m_importing && m_project)
+        m_project->updateEmbeddedRepository();
+}
+
+bool XMLProjectReader::tooDeep(int depth)
+{
+    if (depth <= kMaxTreeDepth)
+        return false;
+    raiseError(tr("The project's group tree is nested deeper than %1 levels.").arg(kMaxTreeDepth));
+    return true;
+}
+
+void XMLProjectReader::readElementEnd()
+{
+    readNext();
+}
+
+void XMLProjectReader::readUnknownElement()
+{
+    // Iterative, so that deep unknown content cannot exhaust the stack.
+    int depth = 0;
+    while (!atEnd()) {
+        if (isStartElement()) {
+            if (logger().isEnabledFor(log4cplus::WARN_LOG_LEVEL)) {
+                LOG4CPLUS_WARN(logger(), "Line: " << lineNumber()
+                                                  << " Unknown element: " << name().toString().toStdString());
+            }
+            ++depth;
+        } else if (isEndElement()) {
+            if (--depth <= 0)
+                return;
+        }
+        readNext();
+    }
+}
+
+// ---- Assets.xml ----
+
+void XMLProjectReader::readAssets()
+{
+    if (!m_project)
+        return;
+    while (!atEnd()) {
+        readNext();
+        if (!isStartElement())
+            continue;
+        if (name() == QLatin1String("solum"))
+            readAssetsRoot();
+        else
+            raiseError(tr("The file is not a solum image file."));
+    }
+    if (hasError()) {
+        m_project.reset();
+        return;
+    }
+    if (m_project->views().isEmpty()) {
+        ViewSP view(new View());
+        view->setName(QStringLiteral("View1"));
+        view->setIdentifier(1);
+        view->setStringIdentifier(QStringLiteral("View1"));
+        m_project->setViews({view});
+    }
+    m_project->setCurrentView(m_project->views().first());
+}
+
+void XMLProjectReader::readAssetsRoot()
+{
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        if (name() == QLatin1String("project"))
+            readAssetsProject();
+        else
+            readUnknownElement();
+    }
+}
+
+void XMLProjectReader::readAssetsProject()
+{
+    Project &project = *m_project;
+    const QXmlStreamAttributes attributes = this->attributes();
+    if (has(attributes, QStringLiteral("name")))
+        project.setName(attr(attributes, QStringLiteral("name")));
+    if (has(attributes, QStringLiteral("creator")))
+        project.setCreator(attr(attributes, QStringLiteral("creator")));
+    if (has(attributes, QStringLiteral("creatorVersion")))
+        project.setCreatorVersion(attr(attributes, QStringLiteral("creatorVersion")));
+    if (has(attributes, QStringLiteral("creationDate")))
+        project.setCreationDate(attr(attributes, QStringLiteral("creationDate")));
+    if (has(attributes, QStringLiteral("exporter")))
+        project.setExporter(attr(attributes, QStringLiteral("exporter")));
+    if (has(attributes, QStringLiteral("exportedFrom")))
+        project.setExportedFrom(attr(attributes, QStringLiteral("exportedFrom")));
+    if (has(attributes, QStringLiteral("exporterVersion")))
+        project.setExporterVersion(attr(attributes, QStringLiteral("exporterVersion")));
+    if (project.exporterVersion().isEmpty())
+        project.setExporterVersion(project.creatorVersion());
+    if (has(attributes, QStringLiteral("pxqName")))
+        project.setPXQName(attr(attributes, QStringLiteral("pxqName")));
+    const int width = toInt(attributes, QStringLiteral("width"));
+    const int height = toInt(attributes, QStringLiteral("height"));
+
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        if (name() == QLatin1String("views")) {
+            readViews();
+        } else if (name() == QLatin1String("parts")) {
+            const QList<PartSP> parts = readParts();
+            project.setParts(parts);
+            project.updateEmbeddedRepository();
+        } else if (name() == QLatin1String("lights")) {
+            QVector<LightSP> lights = project.lights();
+            lights += readLights(m_lights);
+            project.setLights(lights);
+        } else if (name() == QLatin1String("textures")) {
+            QVector<TextureSP> textures = project.textures();
+            textures += readTextures();
+            project.setTextures(textures);
+            project.updateEmbeddedRepository();
+        } else if (name() == QLatin1String("metas")) {
+            project.setMetadata(readMetadata());
+        } else {
+            readUnknownElement();
+        }
+    }
+
+    if (project.size() != QSize(width, height))
+        project.setSize(QSize(width, height));
+    if (has(attributes, QStringLiteral("reflectionsEnabled")))
+        project.setReflectionsEnabled(toBool(attributes, QStringLiteral("reflectionsEnabled"), false));
+    if (has(attributes, QStringLiteral("texturesEnabled")))
+        project.setTexturesEnabled(toBool(attributes, QStringLiteral("texturesEnabled"), false));
+    if (has(attributes, QStringLiteral("locked")))
+        project.setLocked(toBool(attributes, QStringLiteral("locked"), false));
+    if (has(attributes, QStringLiteral("maxDepth")))
+        project.setMaxDepth(toFloat(attributes, QStringLiteral("maxDepth"), 0.0f));
+}
+
+void XMLProjectReader::readViews()
+{
+    QVector<ViewSP> views = m_project->views();
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        if (name() != QLatin1String("view")) {
+            readUnknownElement();
+            continue;
+        }
+        const QXmlStreamAttributes attributes = this->attributes();
+        ViewSP view(new View());
+        if (has(attributes, QStringLiteral("startFrame")))
+            view->setStartFrame(toInt(attributes, QStringLiteral("startFrame")));
+        if (has(attributes, QStringLiteral("endFrame")))
+            view->setEndFrame(toInt(attributes, QStringLiteral("endFrame")));
+        readBase(*view, attributes);
+        view->setStringIdentifier(view->name());
+        if (!m_importing)
+            views.append(view);
+        readElementEnd();
+    }
+    m_project->setViews(views);
+}
+
+QList<PartSP> XMLProjectReader::readParts()
+{
+    QList<PartSP> parts = m_project->parts();
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        if (name() != QLatin1String("part")) {
+            readUnknownElement();
+            continue;
+        }
+        PartSP part(new Part(m_project.data()));
+        readPart(*part);
+        const int id = part->identifier();
+        if (m_parts.contains(id))
+            raiseError(tr("The project contains multiple parts with the same ID (%1).").arg(id));
+        m_parts.insert(id, part);
+        parts.append(part);
+    }
+    return parts;
+}
+
+QList<PartGroupSP> XMLProjectReader::readPartGroups()
+{
+    QList<PartGroupSP> groups = m_project->partGroups();
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        if (name() != QLatin1String("part")) {
+            readUnknownElement();
+            continue;
+        }
+        PartGroupSP group(new PartGroup(m_project.data()));
+        if (has(attributes(), QStringLiteral("collapsed")))
+            group->setCollapsed(toBool(attributes(), QStringLiteral("collapsed"), false));
+        readPart(*group);
+        const int id = group->identifier();
+        if (m_partGroups.contains(id))
+            raiseError(tr("The project contains multiple part groups with the same ID (%1).").arg(id));
+        m_partGroups.insert(id, PartSP(group));
+        groups.append(group);
+    }
+    return groups;
+}
+
+void XMLProjectReader::readPart(Part &part)
+{
+    const QXmlStreamAttributes attributes = this->attributes();
+    if (has(attributes, QStringLiteral("locked")))
+        part.setLocked(toBool(attributes, QStringLiteral("locked"), false));
+    if (has(attributes, QStringLiteral("hidden")))
+        part.setHidden(toBool(attributes, QStringLiteral("hidden"), false));
+    if (has(attributes, QStringLiteral("transparency")))
+        part.setOpacity(1.0f - toFloat(attributes, QStringLiteral("transparency"), 0.0f));
+    if (has(attributes, QStringLiteral("opacity")))
+        part.setOpacity(toFloat(attributes, QStringLiteral("opacity"), 1.0f));
+    if (has(attributes, QStringLiteral("textureProjectionTypeIndex")))
+        part.setTextureProjectionTypeIndex(toInt(attributes, QStringLiteral("textureProjectionTypeIndex")));
+    if (has(attributes, QStringLiteral("textureRotate")))
+        part.setTextureRotate(toFloat(attributes, QStringLiteral("textureRotate"), 0.0f));
+    if (has(attributes, QStringLiteral("textureScale")))
+        part.setTextureScale(toFloat(attributes, QStringLiteral("textureScale"), 1.0f));
+    if (has(attributes, QStringLiteral("textureTileX")))
+        part.setTextureTileX(toFloat(attributes, QStringLiteral("textureTileX"), 1.0f));
+    if (has(attributes, QStringLiteral("textureTileY")))
+        part.setTextureTileY(toFloat(attributes, QStringLiteral("textureTileY"), 1.0f));
+    if (has(attributes, QStringLiteral("textureUVMapName")))
+        part.setTextureUVMapName(attr(attributes, QStringLiteral("textureUVMapName")));
+    readSlxAsset(part);
+}
+
+QVector<LightSP> XMLProjectReader::readLights(QMap<int, LightSP> &table)
+{
+    QVector<LightSP> lights;
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        if (name() != QLatin1String("light")) {
+            readUnknownElement();
+            continue;
+        }
+        const QXmlStreamAttributes attributes = this->attributes();
+        LightSP light(new Light());
+        light->setGroupIdents(attr(attributes, QStringLiteral("groupIdents")));
+        if (has(attributes, QStringLiteral("locked")))
+            light->setLocked(toBool(attributes, QStringLiteral("locked"), false));
+        if (has(attributes, QStringLiteral("hidden")))
+            light->setHidden(toBool(attributes, QStringLiteral("hidden"), false));
+        readSlxAsset(*light);
+        const int id = light->identifier();
+        if (table.contains(id))
+            raiseError(tr("The projects contains multiple lights with the same ID (%1).").arg(id));
+        table.insert(id, light);
+        lights.append(light);
+    }
+    return lights;
+}
+
+void XMLProjectReader::readBase(Object &object, const QXmlStreamAttributes &attributes)
+{
+    if (has(attributes, QStringLiteral("name")))
+        object.setName(attr(attributes, QStringLiteral("name")));
+    if (has(attributes, QStringLiteral("id")))
+        object.setIdentifier(toInt(attributes, QStringLiteral("id")));
+    if (has(attributes, QStringLiteral("ident"))) {
+        if (auto *asset = qobject_cast<Asset *>(&object))
+            asset->setStringIdentifier(attr(attributes, QStringLiteral("ident")));
+    }
+    if (has(attributes, QStringLiteral("generatedFrom")))
+        object.setGeneratedFrom(attr(attributes, QStringLiteral("generatedFrom")));
+}
+
+void XMLProjectReader::readSlxAsset(SlxAsset &asset)
+{
+    readBase(asset, attributes());
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        if (name() == QLatin1String("metas"))
+            asset.setMetadata(readMetadata());
+        else
+            readUnknownElement();
+    }
+}
+
+QVariantMap XMLProjectReader::readMetadata()
+{
+    QVariantMap metadata;
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        if (name() != QLatin1String("meta")) {
+            readUnknownElement();
+            continue;
+        }
+        const QXmlStreamAttributes attributes = this->attributes();
+        if (has(attributes, QStringLiteral("name")))
+            metadata.insert(attr(attributes, QStringLiteral("name")), attr(attributes, QStringLiteral("value")));
+        readElementEnd();
+    }
+    return metadata;
+}
+
+// ---- textures, swatches, materials ----
+
+void XMLProjectReader::placeTexture(const TextureSP &texture, bool decal, QVector<TextureSP> &result)
+{
+    const int id = texture->identifier();
+    if (m_textures.contains(id)) {
+        raiseError(decal ? tr("The projects contains multiple decals with the same ID (%1).").arg(id)
+                         : tr("The projects contains multiple textures with the same ID (%1).").arg(id));
+    }
+    m_textures.insert(id, texture);
+    result.append(texture);
+}
+
+QVector<TextureSP> XMLProjectReader::readTextures()
+{
+    QVector<TextureSP> result;
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        if (name() != QLatin1String("texture")) {
+            readUnknownElement();
+            continue;
+        }
+        const QXmlStreamAttributes attributes = this->attributes();
+        TextureSP texture(new Texture());
+        if (has(attributes, QStringLiteral("filename")))
+            texture->setFilename(attr(attributes, QStringLiteral("filename")));
+        if (has(attributes, QStringLiteral("fullFilepath")))
+            texture->setFullFilePath(attr(attributes, QStringLiteral("fullFilepath")));
+        texture->setReferenced(attr(attributes, QStringLiteral("reference")).compare(QLatin1String("Y"), Qt::CaseInsensitive)
+                               == 0);
+        readBase(*texture, attributes);
+        placeTexture(texture, false, result);
+        readElementEnd();
+    }
+    return result;
+}
+
+QVector<TextureSP> XMLProjectReader::readDecals()
+{
+    QVector<TextureSP> result;
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        if (name() != QLatin1String("decal")) {
+            readUnknownElement();
+            continue;
+        }
+        const QXmlStreamAttributes attributes = this->attributes();
+        TextureSP texture(new Texture());
+        if (has(attributes, QStringLiteral("filename")))
+            texture->setFilename(attr(attributes, QStringLiteral("filename")));
+        if (has(attributes, QStringLiteral("fullFilepath")))
+            texture->setFullFilePath(attr(attributes, QStringLiteral("fullFilepath")));
+        m_decalsSeen = true;
+        readBase(*texture, attributes);
+        // Decals share the textures' numbers, 100 above their own.
+        texture->setIdentifier(texture->identifier() + 100);
+        placeTexture(texture, true, result);
+        readElementEnd();
+    }
+    return result;
+}
+
+QVector<SwatchSP> XMLProjectReader::readSwatches()
+{
+    QVector<SwatchSP> result;
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        if (name() != QLatin1String("swatch")) {
+            readUnknownElement();
+            continue;
+        }
+        if (SwatchSP swatch = readSwatch())
+            result.append(swatch);
+    }
+    return result;
+}
+
+SwatchSP XMLProjectReader::readSwatch()
+{
+    const QXmlStreamAttributes attributes = this->attributes();
+    SwatchSP swatch(new Swatch());
+    if (has(attributes, QStringLiteral("name")))
+        swatch->setName(attr(attributes, QStringLiteral("name")));
+    if (has(attributes, QStringLiteral("id"))) {
+        const int id = toInt(attributes, QStringLiteral("id"));
+        swatch->setIdentifier(id);
+        if (m_swatches.contains(id))
+            raiseError(tr("The projects contains multiple swatches with the same ID."));
+        m_swatches.insert(id, swatch);
+    }
+    if (has(attributes, QStringLiteral("ident")))
+        swatch->setStringIdentifier(attr(attributes, QStringLiteral("ident")));
+    // Content of a swatch is allowed and passed over.
+    skipCurrentElement();
+    swatch->setColor(GetColorFromAttributes(attributes, 0.0f));
+    return swatch;
+}
+
+QVector<MaterialSP> XMLProjectReader::readMaterials()
+{
+    QVector<MaterialSP> result;
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        if (name() != QLatin1String("material")) {
+            readUnknownElement();
+            continue;
+        }
+        const QXmlStreamAttributes attributes = this->attributes();
+        MaterialSP material(new Material());
+        readBase(*material, attributes);
+        const int id = material->identifier();
+        if (m_materials.contains(id))
+            raiseError(tr("The projects contains multiple materials with the same ID."));
+        material->setColor(GetColorFromAttributes(attributes, 0.0f));
+        material->setClonedFromID(toInt(attributes, QStringLiteral("clonedFromID")));
+        material->setSwatchEditable(toBool(attributes, QStringLiteral("swatchEditable"), false));
+        material->setOverrideReflectivity(toBool(attributes, QStringLiteral("overrideReflectivity"), false));
+        material->setReflectivity(toFloat(attributes, QStringLiteral("reflectivity"), 1.0f));
+        material->setDiffuse(toFloat(attributes, QStringLiteral("diffuse"), 1.0f));
+        readTextureSetup(attributes, QStringLiteral("texture"), *material, *material->textureSetup(),
+                         TextureSetup::BlendingMultiplied, TextureSetup::WrappingRepeat);
+        readTextureSetup(attributes, QStringLiteral("decal"), *material, *material->decalSetup(),
+                         TextureSetup::BlendingNormal, TextureSetup::WrappingNone);
+        const int swatchId = toInt(attributes, QStringLiteral("swatchID"));
+        if (swatchId != 0) {
+            const SwatchSP swatch = m_swatches.value(swatchId);
+            if (swatch) {
+                // The colour is taken over; the material is not linked to the swatch.
+                material->setColor(swatch->color());
+            } else {
+                raiseError(tr("Material %1 refers to swatch %2, which is missing.")
+                               .arg(material->name())
+                               .arg(swatchId));
+            }
+        }
+        m_materials.insert(id, material);
+        result.append(material);
+        readElementEnd();
+    }
+    return result;
+}
+
+void XMLProjectReader::readTextureSetup(const QXmlStreamAttributes &attributes, const QString &prefix,
+                                        Material &material, TextureSetup &setup, TextureSetup::BlendingMode blending,
+                                        TextureSetup::WrappingMode wrapping)
+{
+    const auto name = [&prefix](const char *suffix) { return prefix + QLatin1String(suffix); };
+    if (has(attributes, name("ID"))) {
+        int id = toInt(attributes, name("ID"));
+        if (m_decalsSeen && prefix == QLatin1String("decal"))
+            id += 100;
+        if (id != 0) {
+            if (const TextureSP texture = m_textures.value(id))
+                setup.setTexture(texture);
+            else
+                raiseError(tr("Material %1 refers to decal %2, which is missing.").arg(material.name()).arg(id));
+        }
+    }
+    setup.setBlendingMode(TextureSetup::BlendingMode(toInt(attributes, name("BlendingMode"), int(blending))));
+    setup.setInvert(toInt(attributes, name("Invert"), 0) != 0);
+    setup.setUnpremultiplied(toInt(attributes, name("Unpremultiplied"), 1) != 0);
+    setup.setOpacity(toFloat(attributes, name("Opacity"), 1.0f));
+    setup.setTint(GetColorFromAttributes(attributes, name("Tint"), 1.0f));
+    setup.setVeshColorBase(GetColorFromAttributes(attributes, name("VeshColorBase"), 1.0f));
+    const auto scaleAxis = [&](const char *axis) {
+        for (const QString &candidate : {name("Scale") + QLatin1String(axis), name("Tile") + QLatin1String(axis),
+                                         name("Scale")}) {
+            if (has(attributes, candidate))
+                return toFloat(attributes, candidate, 1.0f);
+        }
+        return 1.0f;
+    };
+    const QVector2D scale(scaleAxis("X"), scaleAxis("Y"));
+    if (scale != setup.scale())
+        setup.setScale(scale);
+    setup.setRotation(toFloat(attributes, name("Rotate"), 0.0f));
+    const QVector2D translation(toFloat(attributes, name("TranslateX"), 0.0f),
+                                toFloat(attributes, name("TranslateY"), 0.0f));
+    if (translation != setup.translation())
+        setup.setTranslation(translation);
+    setup.setWrappingModeS(TextureSetup::WrappingMode(toInt(attributes, name("WrappingModeS"), int(wrapping))));
+    setup.setWrappingModeT(TextureSetup::WrappingMode(qMin(toInt(attributes, name("WrappingModeT"), int(wrapping)), 2)));
+}
+
+QColor XMLProjectReader::GetColorFromAttributes(const QXmlStreamAttributes &attributes, float channelDefault)
+{
+    return QColor::fromRgbF(toFloat(attributes, QStringLiteral("r"), channelDefault),
+                            toFloat(attributes, QStringLiteral("g"), channelDefault),
+                            toFloat(attributes, QStringLiteral("b"), channelDefault));
+}
+
+QColor XMLProjectReader::GetColorFromAttributes(const QXmlStreamAttributes &attributes, const QString &prefix,
+                                                float channelDefault)
+{
+    const auto channel = [&](const char *suffix) {
+        const float value = toFloat(attributes, prefix + QLatin1String(suffix), channelDefault);
+        return value;
+    };
+    const float r = channel("R");
+    const float g = channel("G");
+    const float b = channel("B");
+    // Out of range gives an invalid colour, as the files expect, without Qt's warning.
+    if (r < 0 || r > 1 || g < 0 || g > 1 || b < 0 || b > 1)
+        return QColor();
+    return QColor::fromRgbF(r, g, b);
+}
+
+// ---- Project.xml ----
+
+void XMLProjectReader::fillTablesFromProject()
+{
+    m_parts.clear();
+    for (const PartSP &part : m_project->parts())
+        m_parts.insert(part->identifier(), part);
+    m_partGroups.clear();
+    for (const PartGroupSP &group : m_project->partGroups())
+        m_partGroups.insert(group->identifier(), PartSP(group));
+    m_lights.clear();
+    for (const LightSP &light : m_project->lights())
+        m_lights.insert(light->identifier(), light);
+    m_lightGroups.clear();
+    for (const LightSP &group : m_project->lightGroups())
+        m_lightGroups.insert(group->identifier(), group);
+}
+
+void XMLProjectReader::readProject()
+{
+    if (!m_project)
+        return;
+    m_workingLookRead = false;
+    while (!atEnd()) {
+        readNext();
+        if (!isStartElement())
+            continue;
+        if (name() == QLatin1String("solum"))
+            readProjectRoot();
+        else
+            raiseError(tr("The file is not a Hueloom project file."));
+    }
+    if (hasError())
+        return;
+
+    Project &project = *m_project;
+    if (project.filters().isEmpty()) {
+        FilterSP filter(new Filter());
+        filter->setName(QStringLiteral("Default"));
+        project.setFilters({filter});
+    }
+    const FilterSP firstFilter = project.filters().first();
+    if (!project.looks().isEmpty()) {
+        for (const LookSP &look : project.looks()) {
+            if (!look->filter())
+                look->setFilter(firstFilter);
+        }
+    } else {
+        LookSP look(new Look(&project));
+        look->setName(QStringLiteral("Default"));
+        look->initFromProject();
+        project.setLooks({look});
+    }
+    const LookSP working = project.workingLook();
+    if (m_workingLookRead) {
+        if (!working->filter())
+            working->setFilter(firstFilter);
+    } else {
+        working->copyFrom(*project.looks().first());
+    }
+
+    if (project.renderPresets().isEmpty()) {
+        const QSize size = project.size();
+        // A project without a width gets a square thumbnail.
+        const int thumbnailHeight = size.width() > 0 ? size.height() * 256 / size.width() : 256;
+        const struct
+        {
+            const char *name;
+            QSize size;
+        } presets[] = {{"Full Size", size},
+                       {"Half Size", QSize(size.width() / 2, size.height() / 2)},
+                       {"Thumbnail", QSize(256, thumbnailHeight)}};
+        QVector<RenderSettingsSP> settings;
+        for (const auto &preset : presets) {
+            RenderSettingsSP render(new RenderSettings());
+            render->setName(QString::fromLatin1(preset.name));
+            if (render->size() != preset.size)
+                render->setSize(preset.size);
+            if (render->fileName() != QLatin1String("{look}.{format}"))
+                render->setFileName(QStringLiteral("{look}.{format}"));
+            render->setLookSelection(RenderSettings::eAllLooks);
+            settings.append(render);
+        }
+        project.setRenderPresets(settings);
+    }
+}
+
+void XMLProjectReader::readProjectRoot()
+{
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        if (name() == QLatin1String("project"))
+            readProjectProject();
+        else
+            readUnknownElement();
+    }
+}
+
+void XMLProjectReader::readProjectProject()
+{
+    Project &project = *m_project;
+    if (!m_importing)
+        fillTablesFromProject();
+
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        const QStringRef element = name();
+        if (element == QLatin1String("textures")) {
+            QVector<TextureSP> textures = project.textures();
+            textures += readTextures();
+            project.setTextures(textures);
+            project.updateEmbeddedRepository();
+        } else if (element == QLatin1String("materials")) {
+            const QVector<MaterialSP> materials = readMaterials();
+            project.setMaterials(m_importing ? project.materials() + materials : materials);
+        } else if (element == QLatin1String("materialTree") && !m_importing) {
+            project.setMaterialTree(readAssetTree<MaterialTreeNode>(project.materials(), QVector<MaterialSP>()));
+        } else if (element == QLatin1String("lookTree")) {
+            project.setLookTree(readAssetTree<LookTreeNode>(project.looks(), QVector<LookSP>()));
+        } else if (element == QLatin1String("lightTree")) {
+            project.setLightTree(readAssetTree<LightTreeNode>(project.lights(), project.lightGroups()));
+        } else if (element == QLatin1String("partTree")) {
+            readTree(project.partTree().data(), project.parts(), project.partGroups(), 1);
+        } else if (element == QLatin1String("decals")) {
+            QVector<TextureSP> textures = project.textures();
+            textures += readDecals();
+            project.setTextures(textures);
+            project.updateEmbeddedRepository();
+        } else if (element == QLatin1String("swatches")) {
+            const QVector<SwatchSP> swatches = readSwatches();
+            project.setSwatches(m_importing ? project.swatches() + swatches : swatches);
+            project.updateEmbeddedRepository();
+        } else if (element == QLatin1String("looks")) {
+            readLooks();
+        } else if (element == QLatin1String("partGroups")) {
+            const QList<PartGroupSP> groups = readPartGroups();
+            project.setPartGroups(groups);
+            project.updateEmbeddedRepository();
+        } else if (element == QLatin1String("lightGroups")) {
+            QVector<LightSP> groups = project.lightGroups();
+            groups += readLights(m_lightGroups);
+            project.setLightGroups(groups);
+        } else if (element == QLatin1String("rules")) {
+            readRules();
+        } else if (element == QLatin1String("filters")) {
+            readFilters();
+        } else if (element == QLatin1String("views")) {
+            readViews();
+        } else {
+            readUnknownElement();
+        }
+    }
+
+    const PartGroupSP root = project.partTree();
+    if (root && root->childParts().isEmpty()) {
+        for (const PartSP &part : project.parts())
+            part->insertToParent(root.data(), -1);
+    }
+    project.updateEffectiveParts();
+    project.updateEffectiveLights();
+    createLightGroupsFromTree();
+}
+
+void XMLProjectReader::createLightGroupsFromTree()
+{
+    Project &project = *m_project;
+    if (!m_lightGroups.isEmpty() || !project.lightTree())
+        return;
+    QVector<LightSP> groups = project.lightGroups();
+    QVector<LookSP> looks = project.looks();
+    looks.append(project.workingLook());
+    // Depth first, children in order; the tree's depth was bounded when it was read.
+    const std::function<void(LightTreeNode *)> walk = [&](LightTreeNode *node) {
+        for (LightTreeNode *child : node->children()) {
+            if (child->isItem())
+                continue;
+            if (!child->group()) {
+                QSet<int> used;
+                for (const LightSP &group : groups)
+                    used.insert(group->identifier());
+                int id = groups.size();
+                while (used.contains(id))
+                    ++id;
+                LightSP light(new Light());
+                light->setIdentifier(id);
+                light->setName(child->name());
+                groups.append(light);
+                child->setGroup(light);
+                for (const LookSP &look : looks) {
+                    QVector<LightStateSP> states = look->lightGroupStates();
+                    states.append(LightStateSP(new LightState(light, look.data())));
+                    look->setLightGroupStates(states);
+                }
+            }
+            walk(child);
+        }
+    };
+    walk(project.lightTree());
+    project.setLightGroups(groups);
+}
+
+
+// ---- looks, rules, filters ----
+
+void XMLProjectReader::readLooks()
+{
+    QVector<LookSP> looks = m_project->looks();
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        if (name() != QLatin1String("look")) {
+            readUnknownElement();
+            continue;
+        }
+        LookSP look(new Look(m_project.data()));
+        readLook(look);
+        if (look->identifier() == Look::kWorkingLookID && look->name() == Look::kWorkingLookName) {
+            m_project->workingLook()->copyFrom(*look);
+            m_workingLookRead = true;
+        } else {
+            looks.append(look);
+        }
+    }
+    m_project->setLooks(looks);
+}
+
+void XMLProjectReader::readLook(const LookSP &look)
+{
+    const QXmlStreamAttributes attributes = this->attributes();
+    if (has(attributes, QStringLiteral("name")))
+        look->setName(attr(attributes, QStringLiteral("name")));
+    if (has(attributes, QStringLiteral("id")))
+        look->setIdentifier(toInt(attributes, QStringLiteral("id")));
+    look->setFilter(m_project->filters().value(0));
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        const QStringRef element = name();
+        if (element == QLatin1String("parts")) {
+            QVector<PartStateSP> states = look->partStates();
+            readLookParts(look, states, m_parts);
+            look->setPartStates(states);
+        } else if (element == QLatin1String("partGroups")) {
+            QVector<PartStateSP> states = look->partGroupStates();
+            readLookParts(look, states, m_partGroups);
+            look->setPartGroupStates(states);
+        } else if (element == QLatin1String("lights")) {
+            QVector<LightStateSP> states = look->lightStates();
+            readLookLights(look, states, m_lights);
+            look->setLightStates(states);
+        } else if (element == QLatin1String("lightGroups")) {
+            QVector<LightStateSP> states = look->lightGroupStates();
+            readLookLights(look, states, m_lightGroups);
+            look->setLightGroupStates(states);
+        } else {
+            readUnknownElement();
+        }
+    }
+    look->updateEffectiveColors();
+}
+
+void XMLProjectReader::readLookParts(const LookSP &look, QVector<PartStateSP> &states, QMap<int, PartSP> &table)
+{
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        if (name() != QLatin1String("part")) {
+            readUnknownElement();
+            continue;
+        }
+        const QXmlStreamAttributes attributes = this->attributes();
+        if (has(attributes, QStringLiteral("id"))) {
+            const int id = toInt(attributes, QStringLiteral("id"));
+            const PartSP part = table.value(id);
+            if (!part) {
+                raiseError(tr("Look %1 refers to part %2, which is missing.").arg(look->name()).arg(id));
+            } else {
+                PartStateSP state(new PartState(part, look.data()));
+                if (has(attributes, QStringLiteral("mute")))
+                    state->setMute(toBool(attributes, QStringLiteral("mute"), false));
+                if (has(attributes, QStringLiteral("solo")))
+                    state->setSolo(toBool(attributes, QStringLiteral("solo"), false));
+                const int materialId = toInt(attributes, QStringLiteral("materialID"));
+                if (materialId != 0) {
+                    if (const MaterialSP material = m_materials.value(materialId)) {
+                        state->setMaterial(material);
+                    } else {
+                        raiseError(tr("Look %1 part %2 refers to material %3, which is missing.")
+                                       .arg(look->name(), part->name())
+                                       .arg(materialId));
+                    }
+                }
+                if (has(attributes, QStringLiteral("generatedFrom")))
+                    state->setGeneratedFrom(attr(attributes, QStringLiteral("generatedFrom")));
+                states.append(state);
+            }
+        }
+        readElementEnd();
+    }
+}
+
+void XMLProjectReader::readLookLights(const LookSP &look, QVector<LightStateSP> &states, QMap<int, LightSP> &table)
+{
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        if (name() != QLatin1String("light")) {
+            readUnknownElement();
+            continue;
+        }
+        const QXmlStreamAttributes attributes = this->attributes();
+        if (has(attributes, QStringLiteral("id"))) {
+            const int id = toInt(attributes, QStringLiteral("id"));
+            const LightSP light = table.value(id);
+            if (!light) {
+                raiseError(tr("Look %1 refers to light %2, which is missing.").arg(look->name()).arg(id));
+            } else {
+                LightStateSP state(new LightState(light, look.data()));
+                if (has(attributes, QStringLiteral("mute")))
+                    state->setMute(toBool(attributes, QStringLiteral("mute"), false));
+                if (has(attributes, QStringLiteral("solo")))
+                    state->setSolo(toBool(attributes, QStringLiteral("solo"), false));
+                if (has(attributes, QStringLiteral("intensity")))
+                    state->setIntensity(toFloat(attributes, QStringLiteral("intensity"), 1.0f));
+                state->setColor(GetColorFromAttributes(attributes, 0.0f));
+                if (has(attributes, QStringLiteral("generatedFrom")))
+                    state->setGeneratedFrom(attr(attributes, QStringLiteral("generatedFrom")));
+                states.append(state);
+            }
+        }
+        readElementEnd();
+    }
+}
+
+void XMLProjectReader::readRules()
+{
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        const QStringRef element = name();
+        if (element == QLatin1String("part"))
+            readPartRule(m_parts);
+        else if (element == QLatin1String("partGroup"))
+            readPartRule(m_partGroups);
+        else if (element == QLatin1String("light"))
+            readLightRule(m_lights);
+        else if (element == QLatin1String("lightGroup"))
+            readLightRule(m_lightGroups);
+        else
+            readUnknownElement();
+    }
+}
+
+void XMLProjectReader::readPartRule(const QMap<int, PartSP> &table)
+{
+    const QXmlStreamAttributes attributes = this->attributes();
+    PartSP part;
+    if (has(attributes, QStringLiteral("partID"))) {
+        const int id = toInt(attributes, QStringLiteral("partID"));
+        part = table.value(id);
+        if (part) {
+            if (has(attributes, QStringLiteral("locked")))
+                part->setLocked(toBool(attributes, QStringLiteral("locked"), false));
+        } else {
+            raiseError(tr("Rule refers to part %1, which is missing.").arg(id));
+        }
+    }
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        if (name() != QLatin1String("materialChoice")) {
+            readUnknownElement();
+            continue;
+        }
+        const QXmlStreamAttributes choice = this->attributes();
+        if (part && has(choice, QStringLiteral("materialID"))) {
+            const int materialId = toInt(choice, QStringLiteral("materialID"));
+            if (const MaterialSP material = m_materials.value(materialId)) {
+                if (!part->materials().contains(material)) {
+                    QVector<MaterialSP> materials = part->materials();
+                    materials.append(material);
+                    part->setMaterials(materials);
+                }
+            } else {
+                raiseError(tr("Rule for part %1 refers to material %2, which is missing.")
+                               .arg(part->name())
+                               .arg(materialId));
+            }
+        }
+        readElementEnd();
+    }
+}
+
+void XMLProjectReader::readLightRule(const QMap<int, LightSP> &table)
+{
+    const QXmlStreamAttributes attributes = this->attributes();
+    if (has(attributes, QStringLiteral("lightID"))) {
+        const int id = toInt(attributes, QStringLiteral("lightID"));
+        if (const LightSP light = table.value(id)) {
+            if (has(attributes, QStringLiteral("locked")))
+                light->setLocked(toBool(attributes, QStringLiteral("locked"), false));
+        } else {
+            raiseError(tr("Rule refers to light %1, which is missing.").arg(id));
+        }
+    }
+    skipCurrentElement();
+}
+
+void XMLProjectReader::readFilters()
+{
+    QVector<FilterSP> filters = m_project->filters();
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        if (name() == QLatin1String("filter"))
+            readFilter(filters);
+        else
+            readUnknownElement();
+    }
+    m_project->setFilters(filters);
+}
+
+void XMLProjectReader::readFilter(QVector<FilterSP> &filters)
+{
+    FilterSP filter(new Filter());
+    if (has(attributes(), QStringLiteral("name")))
+        filter->setName(attr(attributes(), QStringLiteral("name")));
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        if (name() == QLatin1String("effect"))
+            readEffect(filter);
+        else
+            readUnknownElement();
+    }
+    filters.append(filter);
+}
+
+void XMLProjectReader::readEffect(const FilterSP &filter)
+{
+    const QXmlStreamAttributes attributes = this->attributes();
+    if (has(attributes, QStringLiteral("type"))) {
+        if (const EffectSP effect = EffectRegistry::Instance()->createEffect(attr(attributes, QStringLiteral("type")))) {
+            for (const QXmlStreamAttribute &attribute : attributes) {
+                QString property = attribute.name().toString();
+                if (property == QLatin1String("name"))
+                    continue;
+                if (property == QLatin1String("enabled"))
+                    property = QStringLiteral("isEnabled");
+                effect->setProperty(property, QVariant(attribute.value().toString()));
+            }
+            QVector<EffectSP> effects = filter->effects();
+            effects.append(effect);
+            filter->setEffects(effects);
+        }
+    }
+    readElementEnd();
+}
+
+void XMLProjectReader::readSingleLook(ProjectSP project, LookSP look)
+{
+    m_project = project;
+    if (!m_project || !look)
+        return;
+    if (!m_importing) {
+        fillTablesFromProject();
+        m_textures.clear();
+        for (const TextureSP &texture : m_project->textures())
+            m_textures.insert(texture->identifier(), texture);
+        m_swatches.clear();
+        for (const SwatchSP &swatch : m_project->swatches())
+            m_swatches.insert(swatch->identifier(), swatch);
+    }
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        if (name() == QLatin1String("look"))
+            readLook(look);
+        else
+            readUnknownElement();
+    }
+    m_project.reset();
+}
+
+// ---- group trees ----
+
+void XMLProjectReader::readTree(Part *parent, const QList<PartSP> &items, const QList<PartGroupSP> &groups,
+                                int depth)
+{
+    if (tooDeep(depth))
+        return;
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            return;
+        if (!isStartElement())
+            continue;
+        const int id = attributes().value(QLatin1String("id")).toInt();
+        if (name() == QLatin1String("group")) {
+            const int at = identifierAt(groups, id);
+            Part *group = at >= 0 ? groups.at(at).data() : nullptr;
+            // A group placed inside itself would close a cycle: treated as missing.
+            if (group && parent && isSelfOrAncestor(group, parent))
+                group = nullptr;
+            if (group && parent) {
+                group->insertToParent(parent, -1);
+            } else if (!group && logger().isEnabledFor(log4cplus::ERROR_LOG_LEVEL)) {
+                LOG4CPLUS_ERROR(logger(), "Hueloom::Solum::XMLProjectReader::readTree"
+                                              << "():" << __LINE__ << ": Error in the project.xml file! Group with id "
+                                              << id << " doesn't exist!");
+            }
+            readTree(group, items, groups, depth + 1);
+            if (hasError())
+                return;
+        } else if (name() == QLatin1String("item") || name() == QLatin1String("material")) {
+            const int at = identifierAt(items, id);
+            if (at >= 0) {
+                if (parent)
+                    items.at(at)->insertToParent(parent, -1);
+            } else if (logger().isEnabledFor(log4cplus::ERROR_LOG_LEVEL)) {
+                LOG4CPLUS_ERROR(logger(), "Hueloom::Solum::XMLProjectReader::readTree"
+                                              << "():" << __LINE__ << ": Error in the project.xml file! Item with id "
+                                              << id << " doesn't exist!");
+            }
+            readElementEnd();
+        } else {
+            readUnknownElement();
+        }
+    }
+}
+
+template <typename Node, typename ItemList, typename GroupList>
+QVector<Node *> XMLProjectReader::readTreeGroup(const ItemList &items, const GroupList &groups, int depth)
+{
+    QVector<Node *> result;
+    if (tooDeep(depth))
+        return result;
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        const int id = attributes().value(QLatin1String("id")).toInt();
+        if (name() == QLatin1String("group")) {
+            const QString groupName = attributes().value(QLatin1String("name")).toString();
+            const bool visible = attributes().value(QLatin1String("visible")) != QLatin1String("0");
+            const QVector<Node *> children = readTreeGroup<Node>(items, groups, depth + 1);
+            const int at = identifierAt(groups, id);
+            typename Node::GroupPointer group;
+            if (at >= 0)
+                group = typename Node::GroupPointer(groups.at(at));
+            result.append(new Node(groupName, visible, group, children, nullptr));
+        } else if (name() == QLatin1String("item") || name() == QLatin1String("material")) {
+            const int at = identifierAt(items, id);
+            if (at >= 0) {
+                result.append(new Node(typename Node::ItemPointer(items.at(at)), nullptr));
+            } else if (logger().isEnabledFor(log4cplus::ERROR_LOG_LEVEL)) {
+                LOG4CPLUS_ERROR(logger(), "Hueloom::Solum::XMLProjectReader::readTreeGroup"
+                                              << "():" << __LINE__ << ": Error in the project.xml file! Item with id "
+                                              << id << " doesn't exist!");
+            }
+            readElementEnd();
+        } else {
+            readUnknownElement();
+        }
+    }
+    return result;
+}
+
+template <typename Node, typename ItemList, typename GroupList>
+Node *XMLProjectReader::readAssetTree(const ItemList &items, const GroupList &groups)
+{
+    const QVector<Node *> level = readTreeGroup<Node>(items, groups, 1);
+    return new Node(QStringLiteral("root"), true, typename Node::GroupPointer(), level, nullptr);
+}
+
+} // namespace Solum
+} // namespace Hueloom

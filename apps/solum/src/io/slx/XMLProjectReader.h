@@ -1,0 +1,119 @@
+#pragma once
+
+#include "model/base/Swatch.h"
+#include "model/base/Texture.h"
+#include "model/slx/Light.h"
+#include "model/slx/Look.h"
+#include "model/slx/Material.h"
+#include "model/slx/Part.h"
+#include "model/slx/Project.h"
+#include "model/slx/TextureSetup.h"
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QColor>
+#include <QMap>
+#include <QVariantMap>
+#include <QVector>
+#include <QXmlStreamReader>
+
+namespace Hueloom {
+namespace Solum {
+
+class ProjectFile;
+
+// Reads a project's two documents, "Assets.xml" then "Project.xml", into the
+// project model. A reader is made for one reading and does its work in its
+// constructor; the outcome is the stream's: error(), errorString() and
+// lineNumber(). The project keeps what was read before an error.
+class XMLProjectReader : public QXmlStreamReader
+{
+public:
+    // Group trees nested deeper than this end reading with an error, so a
+    // hostile file cannot exhaust the stack.
+    static constexpr int kMaxTreeDepth = 256;
+
+    // Reads the project's own project file.
+    explicit XMLProjectReader(const ProjectSP &project);
+    // Reads the two documents from memory, as they are stored in a project file.
+    XMLProjectReader(const ProjectSP &project, const QByteArray &assetsXml, const QByteArray &projectXml);
+    ~XMLProjectReader();
+
+    XMLProjectReader(const XMLProjectReader &) = delete;
+    XMLProjectReader &operator=(const XMLProjectReader &) = delete;
+
+    // Read the stream's current device.
+    void readAssets();
+    void readProject();
+    // One "look" element of the stream into the given look of the given project.
+    void readSingleLook(ProjectSP project, LookSP look);
+
+private:
+    void readProjectFromFile(ProjectFile &file);
+    void readDocuments(const QByteArray &assetsXml, const QByteArray &projectXml);
+
+    void readAssetsRoot();
+    void readAssetsProject();
+    void readProjectRoot();
+    void readProjectProject();
+    void readViews();
+    QList<PartSP> readParts();
+    QList<PartGroupSP> readPartGroups();
+    void readPart(Part &part);
+    QVector<LightSP> readLights(QMap<int, LightSP> &table);
+    void readBase(Object &object, const QXmlStreamAttributes &attributes);
+    void readSlxAsset(SlxAsset &asset);
+    QVariantMap readMetadata();
+    QVector<TextureSP> readTextures();
+    QVector<TextureSP> readDecals();
+    QVector<SwatchSP> readSwatches();
+    SwatchSP readSwatch();
+    QVector<MaterialSP> readMaterials();
+    void readTextureSetup(const QXmlStreamAttributes &attributes, const QString &prefix, Material &material,
+                          TextureSetup &setup, TextureSetup::BlendingMode blending, TextureSetup::WrappingMode wrapping);
+    void readFilters();
+    void readFilter(QVector<FilterSP> &filters);
+    void readEffect(const FilterSP &filter);
+    void readLooks();
+    void readLook(const LookSP &look);
+    void readLookParts(const LookSP &look, QVector<PartStateSP> &states, QMap<int, PartSP> &table);
+    void readLookLights(const LookSP &look, QVector<LightStateSP> &states, QMap<int, LightSP> &table);
+    void readRules();
+    void readPartRule(const QMap<int, PartSP> &table);
+    void readLightRule(const QMap<int, LightSP> &table);
+    void readTree(Part *parent, const QList<PartSP> &items, const QList<PartGroupSP> &groups, int depth);
+    template <typename Node, typename ItemList, typename GroupList>
+    QVector<Node *> readTreeGroup(const ItemList &items, const GroupList &groups, int depth);
+    template <typename Node, typename ItemList, typename GroupList>
+    Node *readAssetTree(const ItemList &items, const GroupList &groups);
+    void readUnknownElement();
+    // Reads the one token that must end an empty element.
+    void readElementEnd();
+    void placeTexture(const TextureSP &texture, bool decal, QVector<TextureSP> &result);
+    void createLightGroupsFromTree();
+    void fillTablesFromProject();
+    bool tooDeep(int depth);
+
+    static QColor GetColorFromAttributes(const QXmlStreamAttributes &attributes, float channelDefault);
+    static QColor GetColorFromAttributes(const QXmlStreamAttributes &attributes, const QString &prefix,
+                                         float channelDefault);
+
+    QByteArray m_assetsBytes;
+    QByteArray m_projectBytes;
+    QBuffer m_assetsDevice;
+    QBuffer m_projectDevice;
+    ProjectSP m_project;
+    QMap<int, PartSP> m_parts;
+    QMap<int, PartSP> m_partGroups;
+    QMap<int, LightSP> m_lights;
+    QMap<int, LightSP> m_lightGroups;
+    QMap<int, MaterialSP> m_materials;
+    QMap<int, TextureSP> m_textures;
+    QMap<int, SwatchSP> m_swatches;
+    bool m_decalsSeen = false;
+    bool m_workingLookRead = false;
+    bool m_importing = false;
+};
+
+} // namespace Solum
+} // namespace Hueloom

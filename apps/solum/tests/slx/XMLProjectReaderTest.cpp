@@ -1,0 +1,474 @@
+#include "ProjectXmlFixture.h"
+
+#include "io/slx/XMLProjectReader.h"
+
+#include "base/Settings.h"
+#include "model/slx/PartState.h"
+#include "model/slx/RenderSettings.h"
+
+#include "LibraryTestEnvironment.h"
+#include "LogRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+using namespace ProjectXmlTest;
+
+namespace {
+
+class XMLProjectReaderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        LibraryTest::useIsolatedSettings(m_dir, QStringLiteral("XMLProjectReaderTest"));
+        Settings::CreateSingleton();
+        readBuiltInEffects();
+    }
+    void TearDown() override { Settings::DestroySingleton(); }
+
+    QTemporaryDir m_dir;
+};
+
+const QByteArray kAssetsHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solum>\n<project name=\"P\" width=\"1000\" "
+                               "height=\"600\">\n";
+const QByteArray kAssetsParts = "<parts>\n<part id=\"1\" name=\"One\"/>\n<part id=\"2\" name=\"Two\"/>\n</parts>\n"
+                                "<lights>\n<light id=\"31\" name=\"Sun\"/>\n</lights>\n";
+const QByteArray kAssetsTail = "</project>\n</solum>\n";
+const QByteArray kDefaultAssets = kAssetsHead + kAssetsParts + kAssetsTail;
+
+QByteArray projectXml(const QByteArray &content)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solum>\n<project path=\"\">\n" + content
+           + "</project>\n</solum>\n";
+}
+
+struct ReadResult
+{
+    ProjectSP project;
+    QXmlStreamReader::Error error = QXmlStreamReader::NoError;
+    QString message;
+    qint64 line = 0;
+};
+
+ReadResult read(const QByteArray &assets, const QByteArray &project)
+{
+    ReadResult result;
+    result.project = ProjectSP(new Project());
+    XMLProjectReader reader(result.project, assets, project);
+    result.error = reader.error();
+    result.message = reader.errorString();
+    result.line = reader.lineNumber();
+    return result;
+}
+
+QString treeDump(const Part *part)
+{
+    QStringList children;
+    for (const PartSP &child : part->childParts())
+        children << treeDump(child.data());
+    return QString::number(part->identifier()) + (children.isEmpty() ? QString() : "(" + children.join(',') + ")");
+}
+
+template <typename Node>
+QString assetTreeDump(const Node *node)
+{
+    if (!node)
+        return QStringLiteral("<none>");
+    if (node->isItem())
+        return QStringLiteral("i%1").arg(node->item()->identifier());
+    QStringList children;
+    for (const Node *child : node->children())
+        children << assetTreeDump(child);
+    return QStringLiteral("g[%1,%2,%3](%4)")
+        .arg(node->name())
+        .arg(node->visible())
+        .arg(node->group() ? node->group()->identifier() : -1)
+        .arg(children.join(','));
+}
+
+std::string str(const QStringList &list)
+{
+    return list.join(QLatin1Char('\n')).toStdString();
+}
+
+template <typename List>
+QStringList identifiers(const List &list)
+{
+    QStringList ids;
+    for (const auto &entry : list)
+        ids << (entry ? QString::number(entry->identifier()) : QStringLiteral("null"));
+    return ids;
+}
+
+template <typename List>
+void expectSameObjects(const List &expected, const List &actual, const QStringList &ignored, const char *what)
+{
+    ASSERT_EQ(expected.size(), actual.size()) << what;
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(str(propertyList(expected.at(i).data(), ignored)), str(propertyList(actual.at(i).data(), ignored)))
+            << what << " " << i;
+}
+
+void expectSameLook(const Look &expected, const Look &actual)
+{
+    EXPECT_EQ(str(propertyList(&expected)), str(propertyList(&actual)));
+    EXPECT_EQ(expected.filter() ? expected.filter()->name() : QString(),
+              actual.filter() ? actual.filter()->name() : QString());
+    const auto partStates = [](const QVector<PartStateSP> &states) {
+        QStringList texts;
+        for (const PartStateSP &state : states)
+            texts << propertyList(state.data()).join(';') + QStringLiteral(" part=%1 material=%2").arg(state->part()->identifier()).arg(state->material() ? state->material()->identifier() : 0);
+        return texts;
+    };
+    const auto lightStates = [](const QVector<LightStateSP> &states) {
+        QStringList texts;
+        for (const LightStateSP &state : states)
+            texts << propertyList(state.data()).join(';') + QStringLiteral(" light=%1").arg(state->light()->identifier());
+        return texts;
+    };
+    EXPECT_EQ(str(partStates(expected.partStates())), str(partStates(actual.partStates())));
+    EXPECT_EQ(str(partStates(expected.partGroupStates())), str(partStates(actual.partGroupStates())));
+    EXPECT_EQ(str(lightStates(expected.lightStates())), str(lightStates(actual.lightStates())));
+    EXPECT_EQ(str(lightStates(expected.lightGroupStates())), str(lightStates(actual.lightGroupStates())));
+}
+
+} // namespace
+
+TEST_F(XMLProjectReaderTest, RoundTripKeepsEveryProperty)
+{
+    RichProject fixture;
+    Project &original = *fixture.project;
+    const QByteArray assets = writeAssetsXml(original);
+    const QByteArray projectDocument = writeProjectXml(original);
+
+    const ReadResult result = read(assets, projectDocument);
+    ASSERT_EQ(result.error, QXmlStreamReader::NoError) << result.message.toStdString() << " line " << result.line;
+    Project &copy = *result.project;
+
+    const QStringList fileState{QStringLiteral("projectFilePath"), QStringLiteral("projectFileDir"),
+                                QStringLiteral("isModified"), QStringLiteral("isReadOnly"),
+                                // The frame follows the current view; files do not keep it.
+                                QStringLiteral("currentFrame")};
+    EXPECT_EQ(str(propertyList(&original, fileState)), str(propertyList(&copy, fileState)));
+    expectSameObjects(original.views(), copy.views(), {}, "views");
+    EXPECT_EQ(copy.currentView()->name(), QStringLiteral("Front"));
+    expectSameObjects(original.parts(), copy.parts(), {}, "parts");
+    expectSameObjects(original.partGroups(), copy.partGroups(), {}, "part groups");
+    expectSameObjects(original.lights(), copy.lights(), {}, "lights");
+    expectSameObjects(original.lightGroups(), copy.lightGroups(), {}, "light groups");
+    expectSameObjects(original.textures(), copy.textures(), {}, "textures");
+    expectSameObjects(original.swatches(), copy.swatches(), {}, "swatches");
+    expectSameObjects(original.materials(), copy.materials(), {}, "materials");
+    for (int i = 0; i < original.materials().size(); ++i) {
+        for (const auto setup : {&Material::textureSetup, &Material::decalSetup}) {
+            const TextureSetupSP a = (original.materials()[i].data()->*setup)();
+            const TextureSetupSP b = (copy.materials()[i].data()->*setup)();
+            EXPECT_EQ(str(propertyList(a.data())), str(propertyList(b.data()))) << "material " << i;
+            EXPECT_EQ(a->texture() ? a->texture()->identifier() : -1, b->texture() ? b->texture()->identifier() : -1);
+        }
+    }
+    // The swatch's colour is kept, the link is not.
+    EXPECT_FALSE(copy.materials()[1]->swatch());
+    EXPECT_EQ(copy.materials()[1]->color(), fixture.swatch->color());
+    for (int i = 0; i < original.parts().size(); ++i)
+        EXPECT_EQ(identifiers(original.parts()[i]->materials()), identifiers(copy.parts()[i]->materials()));
+    EXPECT_EQ(identifiers(copy.partGroups()[0]->materials()), QStringList({"2"}));
+
+    // The filter and its effects, compared by the text of every value.
+    ASSERT_EQ(copy.filters().size(), 1);
+    EXPECT_EQ(copy.filters()[0]->name(), QStringLiteral("Main"));
+    ASSERT_EQ(copy.filters()[0]->effects().size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const EffectSP a = original.filters()[0]->effects()[i];
+        const EffectSP b = copy.filters()[0]->effects()[i];
+        QStringList withoutType = propertyList(b.data());
+        withoutType.removeAll(QStringLiteral("type=") + a->stringIdentifier());
+        EXPECT_EQ(str(propertyList(a.data())), str(withoutType)) << "effect " << i;
+    }
+    EXPECT_FALSE(copy.filters()[0]->effects()[0]->isEnabled());
+
+    ASSERT_EQ(copy.looks().size(), 2);
+    for (int i = 0; i < 2; ++i)
+        expectSameLook(*original.looks()[i], *copy.looks()[i]);
+    expectSameLook(*original.workingLook(), *copy.workingLook());
+
+    EXPECT_EQ(treeDump(original.partTree().data()), treeDump(copy.partTree().data()));
+    EXPECT_EQ(treeDump(copy.partTree().data()), QStringLiteral("0(20(1,2),21(3))"));
+    EXPECT_EQ(assetTreeDump(original.lightTree()), assetTreeDump(copy.lightTree()));
+    EXPECT_EQ(assetTreeDump(original.lookTree()), assetTreeDump(copy.lookTree()));
+    EXPECT_EQ(assetTreeDump(original.materialTree()), assetTreeDump(copy.materialTree()));
+
+    // Written again, the copy gives the same two documents,
+    EXPECT_EQ(writeAssetsXml(copy).toStdString(), assets.toStdString());
+    // but for what the format does not restore: the swatch link and the filter's identifier.
+    QByteArray expected = projectDocument;
+    expected.replace(" swatchID=\"4\"", "").replace("<filter id=\"1\"", "<filter id=\"0\"");
+    EXPECT_EQ(writeProjectXml(copy).toStdString(), expected.toStdString());
+}
+
+TEST_F(XMLProjectReaderTest, ReadingErrorsHaveTheirExactTexts)
+{
+    const QByteArray material = "<materials>\n<material id=\"1\" name=\"Red\"/>\n</materials>\n";
+    const struct
+    {
+        QByteArray assets;
+        QByteArray project;
+        const char *message;
+    } cases[] = {
+        {kAssetsHead + "<parts>\n<part id=\"7\"/>\n<part id=\"7\"/>\n</parts>\n" + kAssetsTail, projectXml(""),
+         "The project contains multiple parts with the same ID (7)."},
+        {kDefaultAssets, projectXml("<partGroups>\n<part id=\"9\"/>\n<part id=\"9\"/>\n</partGroups>\n"),
+         "The project contains multiple part groups with the same ID (9)."},
+        {kAssetsHead + "<lights>\n<light id=\"3\"/>\n<light id=\"3\"/>\n</lights>\n" + kAssetsTail, projectXml(""),
+         "The projects contains multiple lights with the same ID (3)."},
+        {kDefaultAssets, projectXml("<lightGroups>\n<light id=\"4\"/>\n<light id=\"4\"/>\n</lightGroups>\n"),
+         "The projects contains multiple lights with the same ID (4)."},
+        {"<?xml version=\"1.0\"?>\n<image/>\n", projectXml(""), "The file is not a solum image file."},
+        {kDefaultAssets, "<?xml version=\"1.0\"?>\n<hueloom/>\n", "The file is not a Hueloom project file."},
+        {kDefaultAssets, projectXml("<textures>\n<texture id=\"5\"/>\n<texture id=\"5\"/>\n</textures>\n"),
+         "The projects contains multiple textures with the same ID (5)."},
+        {kDefaultAssets, projectXml("<textures>\n<texture id=\"105\"/>\n</textures>\n<decals>\n<decal id=\"5\"/>\n</decals>\n"),
+         "The projects contains multiple decals with the same ID (105)."},
+        {kDefaultAssets, projectXml("<swatches>\n<swatch id=\"2\"/>\n<swatch id=\"2\"/>\n</swatches>\n"),
+         "The projects contains multiple swatches with the same ID."},
+        {kDefaultAssets, projectXml("<materials>\n<material id=\"1\"/>\n<material id=\"1\"/>\n</materials>\n"),
+         "The projects contains multiple materials with the same ID."},
+        {kDefaultAssets, projectXml("<materials>\n<material id=\"1\" name=\"Red\" swatchID=\"8\"/>\n</materials>\n"),
+         "Material Red refers to swatch 8, which is missing."},
+        {kDefaultAssets, projectXml("<materials>\n<material id=\"1\" name=\"Red\" decalID=\"6\"/>\n</materials>\n"),
+         "Material Red refers to decal 6, which is missing."},
+        {kDefaultAssets, projectXml("<materials>\n<material id=\"1\" name=\"Red\" textureID=\"6\"/>\n</materials>\n"),
+         "Material Red refers to decal 6, which is missing."},
+        {kDefaultAssets, projectXml("<looks>\n<look id=\"1\" name=\"L\">\n<parts>\n<part id=\"12\"/>\n</parts>\n</look>\n</looks>\n"),
+         "Look L refers to part 12, which is missing."},
+        {kDefaultAssets,
+         projectXml(material
+                    + "<looks>\n<look id=\"1\" name=\"L\">\n<parts>\n<part id=\"2\" materialID=\"4\"/>\n</parts>\n</look>\n</looks>\n"),
+         "Look L part Two refers to material 4, which is missing."},
+        {kDefaultAssets, projectXml("<looks>\n<look id=\"1\" name=\"L\">\n<lights>\n<light id=\"33\"/>\n</lights>\n</look>\n</looks>\n"),
+         "Look L refers to light 33, which is missing."},
+        {kDefaultAssets, projectXml("<rules>\n<part partID=\"44\"/>\n</rules>\n"), "Rule refers to part 44, which is missing."},
+        {kDefaultAssets, projectXml(material + "<rules>\n<part partID=\"1\">\n<materialChoice materialID=\"3\"/>\n</part>\n</rules>\n"),
+         "Rule for part One refers to material 3, which is missing."},
+        {kDefaultAssets, projectXml("<rules>\n<light lightID=\"55\"/>\n</rules>\n"), "Rule refers to light 55, which is missing."},
+    };
+    for (const auto &testCase : cases) {
+        const ReadResult result = read(testCase.assets, testCase.project);
+        EXPECT_EQ(result.error, QXmlStreamReader::CustomError) << testCase.message;
+        EXPECT_EQ(result.message, QString::fromLatin1(testCase.message));
+    }
+
+    // The step under way completes: the duplicate part is still stored.
+    const ReadResult duplicate = read(kAssetsHead + "<parts>\n<part id=\"7\" name=\"a\"/>\n<part id=\"7\" name=\"b\"/>\n</parts>\n" + kAssetsTail,
+                                      projectXml(""));
+    EXPECT_EQ(duplicate.project->parts().size(), 2);
+
+    ProjectSP withoutFile(new Project());
+    XMLProjectReader noFile(withoutFile);
+    EXPECT_EQ(noFile.errorString(), QStringLiteral("Project has no associated project file."));
+}
+
+TEST_F(XMLProjectReaderTest, UnknownElementsAreSkippedWithAWarning)
+{
+    HueloomTest::LogRecorder log("IO.Solum.Project.Reader");
+    const QByteArray assets = kAssetsHead + "<gadgets>\n<gadget/>\n</gadgets>\n" + kAssetsParts + kAssetsTail;
+    const ReadResult result = read(assets, projectXml("<materials>\n<surprise>\n<inner/>\n</surprise>\n<material id=\"1\" name=\"Red\"/>\n"
+                                                      "</materials>\n<assets><project/></assets>\n"));
+    ASSERT_EQ(result.error, QXmlStreamReader::NoError) << result.message.toStdString();
+    EXPECT_EQ(result.project->parts().size(), 2);
+    ASSERT_EQ(result.project->materials().size(), 1);
+    EXPECT_EQ(result.project->materials()[0]->name(), QStringLiteral("Red"));
+    EXPECT_EQ(str(log.messages(log4cplus::WARN_LOG_LEVEL)),
+              str(QStringList({"Line: 4 Unknown element: gadgets", "Line: 5 Unknown element: gadget",
+                               "Line: 5 Unknown element: surprise", "Line: 6 Unknown element: inner",
+                               "Line: 10 Unknown element: assets", "Line: 10 Unknown element: project"})));
+}
+
+TEST_F(XMLProjectReaderTest, DeepGroupTreesAreRefused)
+{
+    const int depth = 10000;
+    QByteArray nested;
+    for (int i = 0; i < depth; ++i)
+        nested += "<group name=\"g\" id=\"0\">";
+    for (int i = 0; i < depth; ++i)
+        nested += "</group>";
+    for (const char *section : {"partTree", "lightTree", "lookTree", "materialTree"}) {
+        const QByteArray name(section);
+        const ReadResult result = read(kDefaultAssets, projectXml("<" + name + ">" + nested + "</" + name + ">\n"));
+        EXPECT_EQ(result.error, QXmlStreamReader::CustomError) << section;
+        EXPECT_EQ(result.message, QStringLiteral("The project's group tree is nested deeper than 256 levels."));
+    }
+    // Deep unknown content is only skipped.
+    QByteArray unknown;
+    for (int i = 0; i < depth; ++i)
+        unknown += "<x>";
+    for (int i = 0; i < depth; ++i)
+        unknown += "</x>";
+    const ReadResult skipped = read(kDefaultAssets, projectXml(unknown + "\n"));
+    EXPECT_EQ(skipped.error, QXmlStreamReader::NoError) << skipped.message.toStdString();
+    EXPECT_EQ(skipped.project->parts().size(), 2);
+
+    // A shallow tree still reads.
+    const ReadResult shallow = read(
+        kDefaultAssets, projectXml("<partGroups>\n<part id=\"5\" name=\"G\"/>\n</partGroups>\n"
+                                   "<partTree><group name=\"G\" id=\"5\"><item id=\"2\"/></group><item id=\"1\"/></partTree>\n"));
+    ASSERT_EQ(shallow.error, QXmlStreamReader::NoError);
+    EXPECT_EQ(treeDump(shallow.project->partTree().data()), QStringLiteral("0(5(2),1)"));
+}
+
+TEST_F(XMLProjectReaderTest, MalformedAndTruncatedDocumentsGiveTheParsersError)
+{
+    RichProject fixture;
+    const QByteArray assets = writeAssetsXml(*fixture.project);
+    const QByteArray project = writeProjectXml(*fixture.project);
+
+    const ReadResult truncated = read(assets, project.left(project.size() / 2));
+    EXPECT_EQ(truncated.error, QXmlStreamReader::PrematureEndOfDocumentError);
+    EXPECT_FALSE(truncated.message.isEmpty());
+    EXPECT_GT(truncated.line, 1);
+
+    const ReadResult truncatedAssets = read(assets.left(assets.size() - 20), project);
+    EXPECT_EQ(truncatedAssets.error, QXmlStreamReader::PrematureEndOfDocumentError);
+
+    const ReadResult empty = read(QByteArray(), project);
+    EXPECT_EQ(empty.error, QXmlStreamReader::PrematureEndOfDocumentError);
+
+    const ReadResult mismatched = read(kDefaultAssets, projectXml("<looks>\n</filters>\n"));
+    EXPECT_EQ(mismatched.error, QXmlStreamReader::NotWellFormedError);
+    EXPECT_EQ(mismatched.line, 5);
+
+    const ReadResult garbage = read(kDefaultAssets, projectXml("<looks attr=\"unterminated>\n"));
+    EXPECT_NE(garbage.error, QXmlStreamReader::NoError);
+    EXPECT_NE(garbage.error, QXmlStreamReader::CustomError);
+}
+
+TEST_F(XMLProjectReaderTest, SparseFilesGetTheDefaults)
+{
+    const ReadResult result = read(kDefaultAssets, projectXml(""));
+    ASSERT_EQ(result.error, QXmlStreamReader::NoError);
+    Project &project = *result.project;
+    ASSERT_EQ(project.views().size(), 1);
+    EXPECT_EQ(project.views()[0]->name(), QStringLiteral("View1"));
+    EXPECT_EQ(project.views()[0]->identifier(), 1);
+    EXPECT_EQ(project.views()[0]->stringIdentifier(), QStringLiteral("View1"));
+    EXPECT_EQ(project.currentView(), project.views()[0]);
+    ASSERT_EQ(project.filters().size(), 1);
+    EXPECT_EQ(project.filters()[0]->name(), QStringLiteral("Default"));
+    ASSERT_EQ(project.looks().size(), 1);
+    EXPECT_EQ(project.looks()[0]->name(), QStringLiteral("Default"));
+    EXPECT_EQ(project.looks()[0]->partStates().size(), 2);
+    EXPECT_EQ(project.looks()[0]->filter(), project.filters()[0]);
+    EXPECT_EQ(project.workingLook()->partStates().size(), 2);
+    EXPECT_EQ(project.workingLook()->filter(), project.filters()[0]);
+    EXPECT_EQ(treeDump(project.partTree().data()), QStringLiteral("0(1,2)"));
+    ASSERT_EQ(project.renderPresets().size(), 3);
+    const QStringList names{"Full Size", "Half Size", "Thumbnail"};
+    const QVector<QSize> sizes{{1000, 600}, {500, 300}, {256, 153}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(project.renderPresets()[i]->name(), names[i]);
+        EXPECT_EQ(project.renderPresets()[i]->size(), sizes[i]);
+        EXPECT_EQ(project.renderPresets()[i]->fileName(), QStringLiteral("{look}.{format}"));
+        EXPECT_EQ(project.renderPresets()[i]->lookSelection(), RenderSettings::eAllLooks);
+    }
+
+    // A width of 0 must not divide by zero.
+    const ReadResult noWidth = read("<?xml version=\"1.0\"?>\n<solum><project creatorVersion=\"2.1\"/></solum>\n", projectXml(""));
+    ASSERT_EQ(noWidth.error, QXmlStreamReader::NoError);
+    EXPECT_EQ(noWidth.project->size(), QSize(0, 0));
+    EXPECT_EQ(noWidth.project->exporterVersion(), QStringLiteral("2.1"));
+    EXPECT_EQ(noWidth.project->renderPresets()[2]->size(), QSize(256, 256));
+}
+
+TEST_F(XMLProjectReaderTest, AttributeForms)
+{
+    const QByteArray content = "<textures>\n<texture id=\"5\" filename=\"a.png\" reference=\"y\"/>\n<texture id=\"6\" reference=\"yes\"/>\n"
+                               "</textures>\n<decals>\n<decal id=\"3\" filename=\"d.png\"/>\n</decals>\n"
+                               "<materials>\n<material id=\"1\" name=\"M\" textureID=\"5\" textureWrappingModeS=\"7\" "
+                               "textureWrappingModeT=\"7\" textureTileX=\"2\" decalID=\"3\" decalScale=\"3\"/>\n"
+                               "<material id=\"2\" name=\"Plain\" r=\"0.5\"/>\n</materials>\n"
+                               "<filters>\n<filter name=\"F\">\n<effect type=\"vignette\" enabled=\"0\" uRadius=\"0.25\" name=\"x\"/>\n"
+                               "<effect type=\"no such effect\"/>\n</filter>\n</filters>\n"
+                               "<looks>\n<look id=\"3\" name=\"L\">\n<lights>\n<light id=\"31\"/>\n</lights>\n</look>\n</looks>\n";
+    const QByteArray assets = kAssetsHead
+                              + "<parts>\n<part id=\"1\" transparency=\"0.25\"/>\n<part id=\"2\" transparency=\"0.25\" "
+                                "opacity=\"0.5\"/>\n</parts>\n<lights>\n<light id=\"31\"/>\n</lights>\n"
+                                "<metas>\n<meta name=\"a\" value=\"1\"/>\n<meta name=\"\" value=\"x\"/>\n"
+                                "<meta name=\"b\" value=\"2\"/>\n</metas>\n"
+                              + kAssetsTail;
+    const ReadResult result = read(assets, projectXml(content));
+    ASSERT_EQ(result.error, QXmlStreamReader::NoError) << result.message.toStdString();
+    Project &project = *result.project;
+    EXPECT_FLOAT_EQ(project.parts()[0]->opacity(), 0.75f);
+    EXPECT_FLOAT_EQ(project.parts()[1]->opacity(), 0.5f);
+    EXPECT_EQ(project.metadata().keys(), QStringList({"a", "b"}));
+
+    EXPECT_EQ(identifiers(project.textures()), QStringList({"0", "5", "6", "103"}));
+    EXPECT_TRUE(project.textures()[1]->isReferenced());
+    EXPECT_FALSE(project.textures()[2]->isReferenced());
+    const MaterialSP material = project.materials()[0];
+    EXPECT_EQ(material->textureSetup()->wrappingModeS(), TextureSetup::WrappingMode(7));
+    EXPECT_EQ(material->textureSetup()->wrappingModeT(), TextureSetup::WrappingMirroredRepeat);
+    EXPECT_EQ(material->textureSetup()->scale(), QVector2D(2, 1));
+    EXPECT_EQ(material->decalSetup()->texture()->identifier(), 103);
+    EXPECT_EQ(material->decalSetup()->scale(), QVector2D(3, 3));
+    // Without set-up attributes a set-up reads its defaults.
+    const TextureSetupSP plain = project.materials()[1]->textureSetup();
+    EXPECT_FALSE(plain->texture());
+    EXPECT_EQ(plain->blendingMode(), TextureSetup::BlendingMultiplied);
+    EXPECT_EQ(plain->wrappingModeT(), TextureSetup::WrappingRepeat);
+    EXPECT_TRUE(plain->unpremultiplied());
+    EXPECT_EQ(plain->tint(), QColor(Qt::white));
+    EXPECT_EQ(project.materials()[1]->color(), QColor::fromRgbF(0.5, 0, 0));
+
+    ASSERT_EQ(project.filters()[0]->effects().size(), 1);
+    const EffectSP effect = project.filters()[0]->effects()[0];
+    EXPECT_FALSE(effect->isEnabled());
+    EXPECT_EQ(effect->Object::property(QStringLiteral("uRadius")), QVariant(QStringLiteral("0.25")));
+    EXPECT_EQ(effect->Object::property(QStringLiteral("type")), QVariant(QStringLiteral("vignette")));
+
+    const LightStateSP state = project.looks()[0]->lightStates()[0];
+    EXPECT_EQ(state->color(), QColor(Qt::black));
+    EXPECT_FLOAT_EQ(state->intensity(), 1.0f);
+}
+
+TEST_F(XMLProjectReaderTest, TreesResolveAgainstWhatWasRead)
+{
+    HueloomTest::LogRecorder log("IO.Solum.Project.Reader");
+    // Light-tree groups without light groups become light groups of every look.
+    const QByteArray content = "<partGroups>\n<part id=\"5\" name=\"Outer\"/>\n<part id=\"6\" name=\"Inner\"/>\n</partGroups>\n"
+                               "<partTree><group id=\"5\"><group id=\"6\"><group id=\"5\"/><item id=\"2\"/></group></group>"
+                               "<item id=\"9\"/></partTree>\n"
+                               "<lightTree><group name=\"Key\" visible=\"false\"><item id=\"31\"/><item id=\"77\"/>"
+                               "</group></lightTree>\n"
+                               "<looks>\n<look id=\"1\" name=\"L\"/>\n</looks>\n";
+    const ReadResult result = read(kDefaultAssets, projectXml(content));
+    ASSERT_EQ(result.error, QXmlStreamReader::NoError) << result.message.toStdString();
+    Project &project = *result.project;
+    // A group placed inside itself is passed over like a missing one.
+    EXPECT_EQ(treeDump(project.partTree().data()), QStringLiteral("0(5(6(2)))"));
+    ASSERT_EQ(project.lightGroups().size(), 1);
+    const LightSP group = project.lightGroups()[0];
+    EXPECT_EQ(group->name(), QStringLiteral("Key"));
+    EXPECT_EQ(group->identifier(), 0);
+    EXPECT_EQ(project.lightTree()->children()[0]->group(), group);
+    EXPECT_TRUE(project.lightTree()->children()[0]->visible());
+    EXPECT_EQ(project.lightTree()->children()[0]->children().size(), 1);
+    for (const LookSP &look : {project.looks()[0], project.workingLook()}) {
+        ASSERT_EQ(look->lightGroupStates().size(), 1);
+        EXPECT_EQ(look->lightGroupStates()[0]->light(), group);
+    }
+    const QStringList errors = log.messages(log4cplus::ERROR_LOG_LEVEL);
+    ASSERT_EQ(errors.size(), 3);
+    EXPECT_TRUE(errors[0].startsWith("Hueloom::Solum::XMLProjectReader::readTree():"));
+    EXPECT_TRUE(errors[0].endsWith(": Error in the project.xml file! Group with id 5 doesn't exist!"));
+    EXPECT_TRUE(errors[1].endsWith(": Error in the project.xml file! Item with id 9 doesn't exist!"));
+    EXPECT_TRUE(errors[2].startsWith("Hueloom::Solum::XMLProjectReader::readTreeGroup():"));
+    EXPECT_TRUE(errors[2].endsWith(": Error in the project.xml file! Item with id 77 doesn't exist!"));
+
+    // Only group nodes take a group object.
+    LightTreeNode item(project.lights()[0], nullptr);
+    item.setGroup(group);
+    EXPECT_FALSE(item.group());
+}
