@@ -32,18 +32,6 @@ enum Inputs
 
 const RenderTargetList kFrameTarget = {{QStringLiteral("out_FragColor"), GL_RGBA}};
 
-Texture *makeFallback()
-{
-    auto *texture = new Texture(GL_TEXTURE_2D, GL_RGBA, 1, 1, 0, nullptr);
-    AutoBinder binder(texture);
-    zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    const unsigned char zero[4] = {0, 0, 0, 0};
-    zgl::glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    zgl::glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, zero);
-    return texture;
-}
-
 } // namespace
 
 DeferredRenderPass::DeferredRenderPass()
@@ -111,7 +99,7 @@ void DeferredRenderPass::start(RenderCallbacks *)
     const Texture *read[3] = {normal, texCoord, depth};
     if (!normal || !texCoord || !depth) {
         if (!_fallback)
-            _fallback = makeFallback();
+            _fallback = makeZeroTexture();
         normal = normal ? normal : _fallback;
         texCoord = texCoord ? texCoord : _fallback;
         depth = depth ? depth : _fallback;
@@ -168,7 +156,7 @@ void DeferredRenderPass::start(RenderCallbacks *)
         _quad->draw(_program);
     }
 
-    _outputs[0].value = textureValue(_framebuffer->attachment(GL_COLOR_ATTACHMENT0));
+    _outputs[0].value = textureValue(attachedTarget(*_framebuffer, GL_COLOR_ATTACHMENT0));
     // Pooled inputs go back to their producer's pool; the G-buffer's own targets are unaffected.
     for (const Texture *texture : read)
         releaseInputTexture(const_cast<Texture *>(texture));

@@ -6,6 +6,7 @@
 #include "gl/GLFunctions.h"
 #include "gl/ShaderProgram.h"
 #include "gl/VertexArrayObject.h"
+#include "renderpasses/OwnedRenderTargets.h"
 #include "renderpasses/PortValues.h"
 #include "renderpasses/RenderPassShaders.h"
 
@@ -164,10 +165,10 @@ void GBufferRenderPass::start(RenderCallbacks *)
     if (_programFailed)
         setErrorCode(0xFFFFFFFFu);
 
-    _outputs[Normal].value = textureValue(_framebuffer->attachment(GL_COLOR_ATTACHMENT0));
-    _outputs[TexCoord].value = textureValue(_framebuffer->attachment(GL_COLOR_ATTACHMENT1));
-    _outputs[Depth].value = textureValue(_framebuffer->attachment(GL_DEPTH_ATTACHMENT));
-    _outputs[Id].value = textureValue(_framebuffer->attachment(GL_COLOR_ATTACHMENT2));
+    _outputs[Normal].value = textureValue(attachedTarget(*_framebuffer, GL_COLOR_ATTACHMENT0));
+    _outputs[TexCoord].value = textureValue(attachedTarget(*_framebuffer, GL_COLOR_ATTACHMENT1));
+    _outputs[Depth].value = textureValue(attachedTarget(*_framebuffer, GL_DEPTH_ATTACHMENT));
+    _outputs[Id].value = textureValue(attachedTarget(*_framebuffer, GL_COLOR_ATTACHMENT2));
 }
 
 } // namespace Zel

@@ -50,5 +50,22 @@ void deleteRenderTargets(FramebufferObject &framebuffer)
         framebuffer.unbind();
 }
 
+Texture *attachedTarget(const FramebufferObject &framebuffer, unsigned attachmentPoint)
+{
+    return framebuffer.hasAttachment(attachmentPoint) ? framebuffer.attachment(attachmentPoint) : nullptr;
+}
+
+Texture *makeZeroTexture()
+{
+    auto *texture = new Texture(GL_TEXTURE_2D, GL_RGBA, 1, 1, 0, nullptr);
+    AutoBinder binder(texture);
+    zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    const unsigned char zero[4] = {0, 0, 0, 0};
+    zgl::glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    zgl::glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_BGRA, GL_UNSIGNED_BYTE, zero);
+    return texture;
+}
+
 } // namespace Zel
 } // namespace Oberline

@@ -10,6 +10,7 @@ namespace Oberline {
 namespace Zel {
 
 class FramebufferObject;
+class Texture;
 
 // (fragment output name, GL internal format); pair i is colour attachment i.
 using RenderTargetList = QVector<QPair<QString, unsigned>>;
@@ -22,6 +23,10 @@ void remakeRenderTargets(FramebufferObject &framebuffer, const RenderTargetList 
                          int height, unsigned colourDataType);
 // Detaches and deletes every target texture of the framebuffer.
 void deleteRenderTargets(FramebufferObject &framebuffer);
+// The texture at the attachment point, null when there is none (a zero-size target).
+Texture *attachedTarget(const FramebufferObject &framebuffer, unsigned attachmentPoint);
+// A 1 x 1 RGBA texture of (0, 0, 0, 0) for inputs that are missing; the caller owns it.
+Texture *makeZeroTexture();
 
 } // namespace Zel
 } // namespace Oberline

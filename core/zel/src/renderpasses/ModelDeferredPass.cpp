@@ -1,0 +1,148 @@
+#include "renderpasses/ModelDeferredPass.h"
+
+#include "gl/AutoBinder.h"
+#include "gl/DrawBuffers.h"
+#include "gl/FramebufferObject.h"
+#include "gl/GLFunctions.h"
+#include "gl/OpenGLDeviceContext.h"
+#include "gl/ShaderProgram.h"
+#include "gl/Texture.h"
+#include "gl/VertexArrayObject.h"
+#include "renderpasses/OwnedRenderTargets.h"
+#include "renderpasses/PooledTextures.h"
+#include "renderpasses/PortValues.h"
+#include "renderpasses/RenderPassShaders.h"
+
+namespace Oberline {
+namespace Zel {
+
+namespace {
+
+enum Inputs
+{
+    Viewport = 0,
+    ProjectionMatrix,
+    CameraMatrix,
+    DiffuseInput,
+    SpecularInput,
+    NormalInput,
+    DepthInput
+};
+
+const RenderTargetList kFrameTarget = {{QStringLiteral("out_FragColor"), GL_RGBA}};
+
+} // namespace
+
+ModelDeferredPass::ModelDeferredPass()
+{
+    addInput(QStringLiteral("Zel_QRect_Viewport"), QVariant());
+    addInput(QStringLiteral("Zel_QMatrix4x4_ProjectionMatrix"), QVariant());
+    addInput(QStringLiteral("Zel_QMatrix4x4_CameraMatrix"), QVariant());
+    addInput(QStringLiteral("Zel_ZelTexture*_Diffuse"), QVariant());
+    addInput(QStringLiteral("Zel_ZelTexture*_Specular"), QVariant());
+    addInput(QStringLiteral("Zel_ZelTexture*_Normal"), QVariant());
+    addInput(QStringLiteral("Zel_ZelTexture*_Depth"), QVariant());
+    addOutput(QStringLiteral("Zel_ZelTexture*_Frame"));
+}
+
+// A copy makes its own target, program and fallback on its first frame.
+ModelDeferredPass::ModelDeferredPass(const ModelDeferredPass &other)
+    : RenderPassHelper(other)
+{
+    for (Port &output : _outputs)
+        output.value = QVariant();
+}
+
+ModelDeferredPass &ModelDeferredPass::operator=(const ModelDeferredPass &other)
+{
+    if (this == &other)
+        return *this;
+    RenderPassHelper::operator=(other);
+    for (Port &output : _outputs)
+        output.value = QVariant();
+    releaseGL();
+    return *this;
+}
+
+ModelDeferredPass::~ModelDeferredPass()
+{
+    releaseGL();
+}
+
+void ModelDeferredPass::releaseGL()
+{
+    if (_framebuffer)
+        deleteRenderTargets(*_framebuffer);
+    delete _framebuffer;
+    _framebuffer = nullptr;
+    delete _program;
+    _program = nullptr;
+    delete _fallback;
+    _fallback = nullptr;
+    _quad.reset();
+    _width = 0;
+    _height = 0;
+    _programFailed = false;
+}
+
+void ModelDeferredPass::start(RenderCallbacks *)
+{
+    const QRect viewport = portRect(_inputs[Viewport].value);
+    const int width = qMax(0, viewport.right() - viewport.left() + 1);
+    const int height = qMax(0, viewport.bottom() - viewport.top() + 1);
+    Texture *inputs[3] = {portTexture(_inputs[DiffuseInput].value), portTexture(_inputs[SpecularInput].value),
+                          portTexture(_inputs[NormalInput].value)};
+    Texture *samplers[3];
+    for (int k = 0; k < 3; ++k) {
+        if (!inputs[k] && !_fallback)
+            _fallback = makeZeroTexture();
+        samplers[k] = inputs[k] ? inputs[k] : _fallback;
+    }
+
+    if (!_framebuffer)
+        _framebuffer = new FramebufferObject(nullptr);
+    if (width != _width || height != _height) {
+        _width = width;
+        _height = height;
+        remakeRenderTargets(*_framebuffer, kFrameTarget, false, width, height, GL_UNSIGNED_BYTE);
+    }
+
+    if (!_program) {
+        _program = new ShaderProgram(nullptr);
+        _program->setFragDataLocations({QStringLiteral("out_FragColor")});
+        _program->addShader(GL_VERTEX_SHADER, passThroughVertexSource());
+        _program->addShader(GL_FRAGMENT_SHADER, renderPassSource(QStringLiteral("modelDeferredFS.glsl")));
+        _programFailed = !buildRenderPassProgram(*_program, "ModelDeferredPass");
+    }
+    if (_programFailed)
+        setErrorCode(0xFFFFFFFFu);
+    if (!_quad && !_programFailed) {
+        _quad = OpenGLDeviceContext::current()->fullscreenQuad();
+        AutoBinder vaoBinder(_quad->VAO().data());
+        _quad->VAO()->enableShaderProgramArrays(_program);
+    }
+
+    if (width > 0 && height > 0 && !_programFailed) {
+        AutoBinder framebufferBinder(_framebuffer);
+        _framebuffer->setDrawBuffers();
+        zgl::glViewport(0, 0, width, height);
+        zgl::glDisable(GL_DEPTH_TEST);
+        zgl::glClear(GL_COLOR_BUFFER_BIT);
+        AutoBinder programBinder(_program);
+        AutoBinder diffuseBinder(samplers[0]);
+        AutoBinder specularBinder(samplers[1]);
+        AutoBinder normalBinder(samplers[2]);
+        _program->setUniform(QStringLiteral("u_SamplerDiffuse"), QVariant(samplers[0]->unit()));
+        _program->setUniform(QStringLiteral("u_SamplerSpecular"), QVariant(samplers[1]->unit()));
+        _program->setUniform(QStringLiteral("u_SamplerNormal"), QVariant(samplers[2]->unit()));
+        AutoBinder quadBinder(_quad.data());
+        _quad->draw(_program);
+    }
+
+    _outputs[0].value = textureValue(attachedTarget(*_framebuffer, GL_COLOR_ATTACHMENT0));
+    for (Texture *texture : inputs)
+        releaseInputTexture(texture);
+}
+
+} // namespace Zel
+} // namespace Oberline

@@ -1,0 +1,273 @@
+// The model pipeline on real GL: a GPU model drawn into the material G-buffer
+// and resolved with the fixed directional light, against values computed here.
+#include "RenderPassTestSupport.h"
+
+#include "MessageCapture.h"
+#include "gl/BufferObject.h"
+#include "gl/DrawBuffers.h"
+#include "gl/GPUModel.h"
+#include "gl/InstanceData.h"
+#include "gl/InstanceDataCollection.h"
+#include "gl/InstanceDataPlan.h"
+#include "gl/InstanceDataRegistry.h"
+#include "gl/OpenGLDeviceContext.h"
+#include "gl/TextureManager.h"
+#include "gl/VertexArrayObject.h"
+#include "renderpasses/ModelDeferredPass.h"
+#include "renderpasses/ModelRenderPass.h"
+#include "renderpasses/PortValues.h"
+
+#include <QMatrix4x4>
+#include <QRect>
+
+#include <cmath>
+
+using namespace Oberline::Zel;
+
+namespace {
+
+enum ModelPorts
+{
+    Viewport = 0,
+    Projection,
+    Camera,
+    Geometry
+};
+
+enum ModelOutputs
+{
+    DiffuseOut = 0,
+    SpecularOut,
+    NormalOut,
+    DepthOut,
+    IdOut
+};
+
+// The layouts the model library registers under these names.
+void registerModelPlans()
+{
+    InstanceDataRegistry &registry = InstanceDataRegistry::Instance();
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    auto *info = new InstanceDataPlan(QStringLiteral("InstanceInfo"));
+    info->addMember(InstanceDataPlan::eMat4, QStringLiteral("ModelMatrix"));
+    info->addMember(InstanceDataPlan::eMat4, QStringLiteral("ModelNormalMatrix"));
+    registry.registerPlan(info);
+    auto *material = new InstanceDataPlan(QStringLiteral("OBJMaterial"));
+    material->addMember(InstanceDataPlan::eFloat, QStringLiteral("Ns"));
+    material->addMember(InstanceDataPlan::eFloat, QStringLiteral("d"));
+    material->addMember(InstanceDataPlan::eVec3, QStringLiteral("Kd"));
+    material->addMember(InstanceDataPlan::eVec3, QStringLiteral("Ks"));
+    material->addMember(InstanceDataPlan::eVec3, QStringLiteral("Ke"));
+    material->addMember(InstanceDataPlan::eTexture, QStringLiteral("map_Ns"));
+    material->addMember(InstanceDataPlan::eTexture, QStringLiteral("map_Kd"));
+    material->addMember(InstanceDataPlan::eTexture, QStringLiteral("map_Ks"));
+    material->addMember(InstanceDataPlan::eTexture, QStringLiteral("map_Ke"));
+    registry.registerPlan(material);
+}
+
+// A full-frame quad at z = 0 facing +z, indexed, with one command.
+DrawBuffers *frameQuad()
+{
+    QSharedPointer<OpenGLDeviceContext> context = OpenGLDeviceContext::current();
+    QSharedPointer<VertexArrayObject> vao = context->newVAO();
+    const struct
+    {
+        const char *name;
+        QVector<float> data;
+        int size;
+    } arrays[] = {{"va_Vertex", {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}, 3},
+                  {"va_TexCoord", {0, 0, 1, 0, 1, 1, 0, 1}, 2},
+                  {"va_Normal", {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}, 3}};
+    for (const auto &array : arrays) {
+        QSharedPointer<BufferObject> buffer = context->newBuffer();
+        buffer->setTarget(GL_ARRAY_BUFFER);
+        vao->upload(QString::fromLatin1(array.name), buffer, array.data, array.size, GL_STATIC_DRAW);
+    }
+    const unsigned indices[6] = {0, 1, 2, 0, 2, 3};
+    QSharedPointer<BufferObject> index = context->newBuffer();
+    index->setTarget(GL_ELEMENT_ARRAY_BUFFER);
+    {
+        AutoBinder binder(index.data());
+        index->uploadGLuintData(indices, 6, GL_STATIC_DRAW);
+    }
+    auto *bundle = new DrawBuffers;
+    bundle->setVAO(vao);
+    bundle->setPrimitiveType(GL_TRIANGLES);
+    bundle->setIndexedDraw(index, 6, GL_UNSIGNED_INT);
+    DrawElementsIndirectCommand command;
+    command.count = 6;
+    command.instanceCount = 1;
+    bundle->setDrawElementsIndirectCommands(&command, 1);
+    return bundle;
+}
+
+const QVector3D kKd(0.8f, 0.4f, 0.2f);
+const QVector3D kKs(0.1f, 0.2f, 0.3f);
+const float kNs = 8.0f;
+const float kD = 0.75f;
+
+// One drawable: the quad with a material whose diffuse map is opaque white on
+// the left half and transparent white on the right.
+struct Scene
+{
+    GPUModel model;
+    std::unique_ptr<Texture> diffuseMap;
+
+    Scene()
+    {
+        diffuseMap = makeRowTexture({{1, 1, 1, 1}, {1, 1, 1, 0}});
+        InstanceData material(QStringLiteral("OBJMaterial"));
+        material.set(QStringLiteral("Kd"), &kKd, sizeof(float) * 3);
+        material.set(QStringLiteral("Ks"), &kKs, sizeof(float) * 3);
+        material.set(QStringLiteral("Ns"), &kNs, sizeof kNs);
+        material.set(QStringLiteral("d"), &kD, sizeof kD);
+        material.setTexture(QStringLiteral("map_Kd"), diffuseMap.get());
+        material.setTexture(QStringLiteral("map_Ks"), TextureManager::Instance().textureForColor(Qt::white));
+        auto *materials = new InstanceDataCollection(QStringLiteral("OBJMaterial"), {material});
+        auto *objects = new InstanceDataCollection(InstanceDataRegistry::Instance().getPlan("InstanceInfo"), 1);
+        const int handle = model.add(frameQuad(), 1, materials, objects, 0);
+        const int t = model.addTransform(-1, QMatrix4x4());
+        model.useTransform(handle, 0, t);
+        model.setLocalTransform(t, QMatrix4x4(), false);
+        // The model's owner brings world transforms up to date before drawing.
+        model.updateTransforms();
+        // The transform table writes a 3 x 3 normal matrix (9 floats) into this 4 x 4
+        // member; the pass under test needs the whole matrix.
+        const QMatrix4x4 identity;
+        objects->set(0, QStringLiteral("ModelNormalMatrix"), identity.constData(), sizeof(float) * 16);
+    }
+};
+
+struct GBuffer
+{
+    std::vector<QVector4D> diffuse, specular, normal, id;
+};
+
+GBuffer read(const ModelRenderPass &pass)
+{
+    return {readTexture(portTexture(pass.output(DiffuseOut))), readTexture(portTexture(pass.output(SpecularOut))),
+            readTexture(portTexture(pass.output(NormalOut))), readTexture(portTexture(pass.output(IdOut)))};
+}
+
+void feed(ModelRenderPass &pass, GPUModel *model, int width, int height)
+{
+    pass.setInput(Viewport, QRect(0, 0, width, height));
+    pass.setInput(Projection, QMatrix4x4());
+    pass.setInput(Camera, QMatrix4x4());
+    pass.setInput(Geometry, QVariant::fromValue(model));
+}
+
+} // namespace
+
+using ModelPassesTest = RenderPassFixture;
+
+// Runs first in its process when the plans are not yet there: the pass says so
+// and fails the frame instead of reading a plan that does not exist.
+TEST_F(ModelPassesTest, WithoutTheInstanceDataPlansTheFrameFails)
+{
+    if (InstanceDataRegistry::Instance().getPlan(QStringLiteral("InstanceInfo")))
+        GTEST_SKIP() << "the plans were registered by an earlier test of this process";
+    MessageCapture capture;
+    ModelRenderPass pass;
+    pass.setInput(Viewport, QRect(0, 0, 2, 2));
+    pass.start(nullptr);
+    EXPECT_NE(pass.errorCode(), 0u);
+    EXPECT_EQ(capture.count(QtCriticalMsg, QStringLiteral("\"InstanceInfo\" is not registered")), 1);
+    // The cleared targets are still published.
+    ASSERT_NE(portTexture(pass.output(DiffuseOut)), nullptr);
+
+    // Once the model library's plans exist the next frame builds the program.
+    registerModelPlans();
+    pass.setErrorCode(0);
+    pass.start(nullptr);
+    EXPECT_EQ(pass.errorCode(), 0u);
+}
+
+TEST_F(ModelPassesTest, MaterialGBufferAndItsResolve)
+{
+    registerModelPlans();
+    Scene scene;
+    ModelRenderPass pass;
+    feed(pass, &scene.model, 4, 2);
+    pass.start(nullptr);
+    ASSERT_EQ(pass.errorCode(), 0u);
+    const GBuffer g = read(pass);
+    ASSERT_EQ(g.diffuse.size(), 8u);
+    for (size_t i = 0; i < 8; ++i) {
+        SCOPED_TRACE(testing::Message() << "pixel " << i);
+        // Without discarding, a transparent map texel still writes its colour.
+        EXPECT_RGBA_NEAR(g.diffuse[i], QVector4D(kKd, kD), 1e-5);
+        EXPECT_RGBA_NEAR(g.specular[i], QVector4D(kKs, kNs), 1e-5);
+        EXPECT_RGBA_NEAR(g.normal[i], QVector4D(0, 0, 1, 1), 1e-5);
+        EXPECT_GE(g.id[i].x(), 1.0f);
+    }
+
+    ModelDeferredPass resolve;
+    resolve.setInput(0, QRect(0, 0, 4, 2));
+    resolve.setInput(3, pass.output(DiffuseOut));
+    resolve.setInput(4, pass.output(SpecularOut));
+    resolve.setInput(5, pass.output(NormalOut));
+    resolve.start(nullptr);
+    ASSERT_EQ(resolve.errorCode(), 0u);
+    const std::vector<QVector4D> frame = readTexture(portTexture(resolve.output(0)));
+    ASSERT_EQ(frame.size(), 8u);
+    const QVector3D N(0, 0, 1), L = QVector3D(1, 1, 1).normalized();
+    const QVector3D H = (L + QVector3D(0, 0, 1)).normalized();
+    const QVector3D expected = std::max(0.0f, QVector3D::dotProduct(N, L)) * kKd + std::pow(std::max(0.0f, QVector3D::dotProduct(N, H)), kNs) * kKs;
+    for (const QVector4D &pixel : frame)
+        EXPECT_RGBA_NEAR(pixel, QVector4D(expected, kD), 1.5 / 255.0);
+}
+
+TEST_F(ModelPassesTest, DiscardingOnDiffuseAlphaLeavesThoseTexelsUntouched)
+{
+    registerModelPlans();
+    Scene scene;
+    ModelRenderPass pass;
+    pass.setDiscardOnDiffuseAlpha(true);
+    feed(pass, &scene.model, 4, 2);
+    pass.start(nullptr);
+    const GBuffer g = read(pass);
+    ASSERT_EQ(g.diffuse.size(), 8u);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) {
+            SCOPED_TRACE(testing::Message() << "pixel " << x << "," << y);
+            const size_t i = size_t(y * 4 + x);
+            if (x < 2) {
+                EXPECT_RGBA_NEAR(g.diffuse[i], QVector4D(kKd, kD), 1e-5);
+            } else {
+                EXPECT_RGBA_NEAR(g.diffuse[i], QVector4D(), 1e-6);
+                EXPECT_EQ(g.id[i].x(), 0.0f);
+            }
+        }
+
+    // Frozen into the program at its build.
+    pass.setDiscardOnDiffuseAlpha(false);
+    pass.start(nullptr);
+    EXPECT_RGBA_NEAR(read(pass).diffuse[3], QVector4D(), 1e-6);
+}
+
+TEST_F(ModelPassesTest, NoModelAndMissingInputsGiveClearTargets)
+{
+    registerModelPlans();
+    ModelRenderPass pass;
+    feed(pass, nullptr, 2, 2);
+    pass.setInput(Geometry, QStringLiteral("no model"));
+    pass.start(nullptr);
+    EXPECT_EQ(pass.errorCode(), 0u);
+    for (const QVector4D &texel : read(pass).diffuse)
+        EXPECT_RGBA_NEAR(texel, QVector4D(), 1e-6);
+
+    ModelDeferredPass resolve;
+    resolve.setInput(0, QRect(0, 0, 2, 2));
+    resolve.start(nullptr);
+    for (const QVector4D &pixel : readTexture(portTexture(resolve.output(0))))
+        EXPECT_RGBA_NEAR(pixel, QVector4D(), 1e-6);
+
+    ModelDeferredPass empty;
+    empty.start(nullptr);
+    EXPECT_EQ(portTexture(empty.output(0)), nullptr);
+    EXPECT_EQ(zgl::glGetError(), GLenum(GL_NO_ERROR));
+}
