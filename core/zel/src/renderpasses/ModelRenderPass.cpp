@@ -1,12 +1,10 @@
 #include "renderpasses/ModelRenderPass.h"
 
-#include "core/Assert.h"
 #include "gl/AutoBinder.h"
 #include "gl/FramebufferObject.h"
 #include "gl/GLFunctions.h"
 #include "gl/GPUModel.h"
 #include "gl/InstanceDataPlan.h"
-#include "gl/InstanceDataRegistry.h"
 #include "gl/ShaderProgram.h"
 #include "renderpasses/OwnedRenderTargets.h"
 #include "renderpasses/PortValues.h"
@@ -42,15 +40,6 @@ RenderTargetList modelTargets()
             {QStringLiteral("out_Ks"), GL_RGBA32F},
             {QStringLiteral("out_Normal"), GL_RGB32F},
             {QStringLiteral("out_Id"), GL_R32F}};
-}
-
-// A plan no library has registered yet gives no GLSL: the program cannot be built.
-InstanceDataPlan *requirePlan(const char *name)
-{
-    InstanceDataPlan *plan = InstanceDataRegistry::Instance().getPlan(QString::fromLatin1(name));
-    if (!plan)
-        ZEL_LOG_CRITICAL("ModelRenderPass: instance-data plan \"%s\" is not registered; load ZelModel first", name);
-    return plan;
 }
 
 } // namespace
@@ -123,8 +112,8 @@ void ModelRenderPass::setDiscardOnDiffuseAlpha(bool discard)
 
 bool ModelRenderPass::buildProgram()
 {
-    InstanceDataPlan *instanceInfo = requirePlan("InstanceInfo");
-    InstanceDataPlan *material = requirePlan("OBJMaterial");
+    InstanceDataPlan *instanceInfo = requireInstanceDataPlan("InstanceInfo", "ModelRenderPass");
+    InstanceDataPlan *material = requireInstanceDataPlan("OBJMaterial", "ModelRenderPass");
     if (!instanceInfo || !material)
         return false;
     auto *program = new ShaderProgram(nullptr);

@@ -1,6 +1,7 @@
 #include "renderpasses/RenderPassShaders.h"
 
 #include "core/Assert.h"
+#include "gl/InstanceDataRegistry.h"
 #include "gl/ShaderProgram.h"
 
 #include <QFile>
@@ -41,6 +42,14 @@ bool buildRenderPassProgram(ShaderProgram &program, const char *passName)
         return false;
     }
     return true;
+}
+
+InstanceDataPlan *requireInstanceDataPlan(const char *name, const char *passName)
+{
+    InstanceDataPlan *plan = InstanceDataRegistry::Instance().getPlan(QString::fromLatin1(name));
+    if (!plan)
+        ZEL_LOG_CRITICAL("%s: instance-data plan \"%s\" is not registered; load ZelModel first", passName, name);
+    return plan;
 }
 
 } // namespace Zel

@@ -7,6 +7,7 @@
 namespace Oberline {
 namespace Zel {
 
+class InstanceDataPlan;
 class ShaderProgram;
 
 // A source under ":/ZelRenderPasses/GLSL", read once and kept; empty when missing.
@@ -17,6 +18,10 @@ QString passThroughVertexSource();
 // Compiles and links; on failure logs the driver's log under the pass's name and
 // returns false, so the pass can report the frame as failed.
 bool buildRenderPassProgram(ShaderProgram &program, const char *passName);
+
+// The registered plan of that name; null, with a critical message naming the pass,
+// while no library has registered it, so the pass never reads a missing plan.
+InstanceDataPlan *requireInstanceDataPlan(const char *name, const char *passName);
 
 } // namespace Zel
 } // namespace Oberline

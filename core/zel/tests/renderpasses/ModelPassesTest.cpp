@@ -13,6 +13,7 @@
 #include "gl/OpenGLDeviceContext.h"
 #include "gl/TextureManager.h"
 #include "gl/VertexArrayObject.h"
+#include "renderpasses/ForwardRenderPass.h"
 #include "renderpasses/ModelDeferredPass.h"
 #include "renderpasses/ModelRenderPass.h"
 #include "renderpasses/PortValues.h"
@@ -68,40 +69,68 @@ void registerModelPlans()
     registry.registerPlan(material);
 }
 
-// A full-frame quad at z = 0 facing +z, indexed, with one command.
-DrawBuffers *frameQuad()
+// An indexed bundle of the given vertices drawn by one command.
+DrawBuffers *bundleOf(const QVector<float> &positions, const QVector<float> &coords, const QVector<float> &normals)
 {
     QSharedPointer<OpenGLDeviceContext> context = OpenGLDeviceContext::current();
     QSharedPointer<VertexArrayObject> vao = context->newVAO();
     const struct
     {
         const char *name;
-        QVector<float> data;
+        const QVector<float> &data;
         int size;
-    } arrays[] = {{"va_Vertex", {-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, 1, 0}, 3},
-                  {"va_TexCoord", {0, 0, 1, 0, 1, 1, 0, 1}, 2},
-                  {"va_Normal", {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1}, 3}};
+    } arrays[] = {{"va_Vertex", positions, 3}, {"va_TexCoord", coords, 2}, {"va_Normal", normals, 3}};
     for (const auto &array : arrays) {
         QSharedPointer<BufferObject> buffer = context->newBuffer();
         buffer->setTarget(GL_ARRAY_BUFFER);
         vao->upload(QString::fromLatin1(array.name), buffer, array.data, array.size, GL_STATIC_DRAW);
     }
-    const unsigned indices[6] = {0, 1, 2, 0, 2, 3};
+    QVector<unsigned> indices;
+    for (unsigned i = 0; i < unsigned(positions.size() / 3); ++i)
+        indices << i;
     QSharedPointer<BufferObject> index = context->newBuffer();
     index->setTarget(GL_ELEMENT_ARRAY_BUFFER);
     {
         AutoBinder binder(index.data());
-        index->uploadGLuintData(indices, 6, GL_STATIC_DRAW);
+        index->uploadGLuintData(indices.constData(), indices.size(), GL_STATIC_DRAW);
     }
     auto *bundle = new DrawBuffers;
     bundle->setVAO(vao);
     bundle->setPrimitiveType(GL_TRIANGLES);
-    bundle->setIndexedDraw(index, 6, GL_UNSIGNED_INT);
+    bundle->setIndexedDraw(index, indices.size(), GL_UNSIGNED_INT);
     DrawElementsIndirectCommand command;
-    command.count = 6;
+    command.count = unsigned(indices.size());
     command.instanceCount = 1;
     bundle->setDrawElementsIndirectCommands(&command, 1);
     return bundle;
+}
+
+// A full-frame quad at z = 0 facing +z.
+DrawBuffers *frameQuad()
+{
+    return bundleOf({-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, -1, 0, 1, 1, 0, -1, 1, 0}, {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1},
+                    {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1});
+}
+
+// A unit cube around the origin, two triangles a face, face normals.
+DrawBuffers *unitCube()
+{
+    QVector<float> positions, coords, normals;
+    for (int axis = 0; axis < 3; ++axis)
+        for (float sign : {-1.0f, 1.0f}) {
+            QVector3D n, u, v;
+            n[axis] = sign;
+            u[(axis + 1) % 3] = 1.0f;
+            v[(axis + 2) % 3] = 1.0f;
+            const QVector3D corners[4] = {0.5f * (n - u - v), 0.5f * (n + u - v), 0.5f * (n + u + v),
+                                          0.5f * (n - u + v)};
+            for (int c : {0, 1, 2, 0, 2, 3}) {
+                positions << corners[c].x() << corners[c].y() << corners[c].z();
+                normals << n.x() << n.y() << n.z();
+                coords << 0.5f << 0.5f;
+            }
+        }
+    return bundleOf(positions, coords, normals);
 }
 
 const QVector3D kKd(0.8f, 0.4f, 0.2f);
@@ -116,9 +145,10 @@ struct Scene
     GPUModel model;
     std::unique_ptr<Texture> diffuseMap;
 
-    Scene()
+    explicit Scene(DrawBuffers *geometry = frameQuad(), const QMatrix4x4 &placement = QMatrix4x4(),
+                   bool whiteMap = false)
     {
-        diffuseMap = makeRowTexture({{1, 1, 1, 1}, {1, 1, 1, 0}});
+        diffuseMap = makeRowTexture({{1, 1, 1, 1}, {1, 1, 1, whiteMap ? 1.0f : 0.0f}});
         InstanceData material(QStringLiteral("OBJMaterial"));
         material.set(QStringLiteral("Kd"), &kKd, sizeof(float) * 3);
         material.set(QStringLiteral("Ks"), &kKs, sizeof(float) * 3);
@@ -128,16 +158,16 @@ struct Scene
         material.setTexture(QStringLiteral("map_Ks"), TextureManager::Instance().textureForColor(Qt::white));
         auto *materials = new InstanceDataCollection(QStringLiteral("OBJMaterial"), {material});
         auto *objects = new InstanceDataCollection(InstanceDataRegistry::Instance().getPlan("InstanceInfo"), 1);
-        const int handle = model.add(frameQuad(), 1, materials, objects, 0);
+        const int handle = model.add(geometry, 1, materials, objects, 0);
         const int t = model.addTransform(-1, QMatrix4x4());
         model.useTransform(handle, 0, t);
-        model.setLocalTransform(t, QMatrix4x4(), false);
+        model.setLocalTransform(t, placement, false);
         // The model's owner brings world transforms up to date before drawing.
         model.updateTransforms();
         // The transform table writes a 3 x 3 normal matrix (9 floats) into this 4 x 4
         // member; the pass under test needs the whole matrix.
-        const QMatrix4x4 identity;
-        objects->set(0, QStringLiteral("ModelNormalMatrix"), identity.constData(), sizeof(float) * 16);
+        const QMatrix4x4 normalMatrix = placement.inverted().transposed();
+        objects->set(0, QStringLiteral("ModelNormalMatrix"), normalMatrix.constData(), sizeof(float) * 16);
     }
 };
 
@@ -270,4 +300,73 @@ TEST_F(ModelPassesTest, NoModelAndMissingInputsGiveClearTargets)
     empty.start(nullptr);
     EXPECT_EQ(portTexture(empty.output(0)), nullptr);
     EXPECT_EQ(zgl::glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// One unit cube, turned so that its +z face is seen at the centre at a slant, lit
+// by the fixed light: forward and deferred give the same centre colour, and both
+// match the light computed here.
+TEST_F(ModelPassesTest, ForwardAndDeferredLightACubeAlike)
+{
+    registerModelPlans();
+    QMatrix4x4 placement;
+    placement.rotate(25.0f, 1, 0, 0);
+    placement.rotate(-35.0f, 0, 1, 0);
+    Scene scene(unitCube(), placement, true);
+    QMatrix4x4 projection;
+    projection.perspective(45.0f, 1.0f, 0.5f, 10.0f);
+    QMatrix4x4 camera;
+    camera.lookAt(QVector3D(0, 0, 3), QVector3D(0, 0, 0), QVector3D(0, 1, 0));
+    const int size = 16;
+    const size_t centre = size_t(size / 2 * size + size / 2);
+
+    ForwardRenderPass forward;
+    forward.setInput(Viewport, QRect(0, 0, size, size));
+    forward.setInput(Projection, projection);
+    forward.setInput(Camera, camera);
+    forward.setInput(Geometry, QVariant::fromValue(&scene.model));
+    zgl::glDisable(GL_DEPTH_TEST);
+    forward.start(nullptr);
+    ASSERT_EQ(forward.errorCode(), 0u);
+    EXPECT_FALSE(zgl::glIsEnabled(GL_DEPTH_TEST)) << "the caller's depth-test state is restored";
+    const QVector4D forwardCentre = readTexture(portTexture(forward.output(0)))[centre];
+
+    ModelRenderPass gbuffer;
+    gbuffer.setInput(Viewport, QRect(0, 0, size, size));
+    gbuffer.setInput(Projection, projection);
+    gbuffer.setInput(Camera, camera);
+    gbuffer.setInput(Geometry, QVariant::fromValue(&scene.model));
+    gbuffer.start(nullptr);
+    ModelDeferredPass resolve;
+    resolve.setInput(0, QRect(0, 0, size, size));
+    resolve.setInput(3, gbuffer.output(DiffuseOut));
+    resolve.setInput(4, gbuffer.output(SpecularOut));
+    resolve.setInput(5, gbuffer.output(NormalOut));
+    resolve.start(nullptr);
+    const QVector4D deferredCentre = readTexture(portTexture(resolve.output(0)))[centre];
+
+    // Rotations only: the normal matrix is the matrix itself.
+    const QVector3D N = (camera * placement).mapVector(QVector3D(0, 0, 1)).normalized();
+    const QVector3D L = QVector3D(1, 1, 1).normalized();
+    const QVector3D H = (L + QVector3D(0, 0, 1)).normalized();
+    const QVector3D lit = std::max(0.0f, QVector3D::dotProduct(N, L)) * kKd + std::pow(std::max(0.0f, QVector3D::dotProduct(N, H)), kNs) * kKs;
+    EXPECT_RGBA_NEAR(forwardCentre, deferredCentre, 2.0 / 255.0);
+    EXPECT_RGBA_NEAR(forwardCentre, QVector4D(lit, kD), 2.0 / 255.0);
+    // The corner misses the cube and keeps the clear colour.
+    EXPECT_RGBA_NEAR(readTexture(portTexture(forward.output(0)))[0], QVector4D(), 1e-6);
+}
+
+TEST_F(ModelPassesTest, ForwardWithoutModelOrSize)
+{
+    registerModelPlans();
+    ForwardRenderPass empty;
+    empty.start(nullptr);
+    EXPECT_EQ(portTexture(empty.output(0)), nullptr);
+    EXPECT_EQ(portTexture(empty.output(1)), nullptr);
+
+    ForwardRenderPass noModel;
+    noModel.setInput(Viewport, QRect(0, 0, 2, 2));
+    noModel.start(nullptr);
+    EXPECT_EQ(noModel.errorCode(), 0u);
+    for (const QVector4D &pixel : readTexture(portTexture(noModel.output(0))))
+        EXPECT_RGBA_NEAR(pixel, QVector4D(), 1e-6);
 }

@@ -1,0 +1,152 @@
+#include "renderpasses/ForwardRenderPass.h"
+
+#include "gl/AutoBinder.h"
+#include "gl/FramebufferObject.h"
+#include "gl/GLFunctions.h"
+#include "gl/GPUModel.h"
+#include "gl/InstanceDataPlan.h"
+#include "gl/ShaderProgram.h"
+#include "renderpasses/PortValues.h"
+#include "renderpasses/RenderPassShaders.h"
+
+#include <QMatrix4x4>
+
+namespace Oberline {
+namespace Zel {
+
+namespace {
+
+enum Inputs
+{
+    Viewport = 0,
+    ProjectionMatrix,
+    CameraMatrix,
+    Geometry
+};
+
+const RenderTargetList kTargets = {{QStringLiteral("out_FragColor"), GL_RGBA}, {QStringLiteral("out_Id"), GL_RGBA}};
+
+} // namespace
+
+ForwardRenderPass::ForwardRenderPass()
+{
+    registerPortMetaTypes();
+    addInput(QStringLiteral("Zel_QRect_Viewport"), QVariant());
+    addInput(QStringLiteral("Zel_QMatrix4x4_ProjectionMatrix"), QVariant());
+    addInput(QStringLiteral("Zel_QMatrix4x4_CameraMatrix"), QVariant());
+    addInput(QStringLiteral("Zel_ZelGPUModel*_Geometry"), QVariant());
+    addOutput(QStringLiteral("Zel_ZelTexture*_Frame"));
+    addOutput(QStringLiteral("Zel_ZelTexture*_Id"));
+}
+
+// Targets and programs belong to one pass each: a copy makes its own on its first frame.
+ForwardRenderPass::ForwardRenderPass(const ForwardRenderPass &other)
+    : RenderPassHelper(other)
+{
+    for (Port &output : _outputs)
+        output.value = QVariant();
+}
+
+ForwardRenderPass &ForwardRenderPass::operator=(const ForwardRenderPass &other)
+{
+    if (this == &other)
+        return *this;
+    RenderPassHelper::operator=(other);
+    for (Port &output : _outputs)
+        output.value = QVariant();
+    releaseGL();
+    return *this;
+}
+
+ForwardRenderPass::~ForwardRenderPass()
+{
+    releaseGL();
+}
+
+void ForwardRenderPass::releaseGL()
+{
+    if (_framebuffer)
+        deleteRenderTargets(*_framebuffer);
+    delete _framebuffer;
+    _framebuffer = nullptr;
+    delete _program;
+    _program = nullptr;
+    _width = 0;
+    _height = 0;
+}
+
+void ForwardRenderPass::setShaderProgram(ShaderProgram *program)
+{
+    if (program == _program)
+        return;
+    delete _program;
+    _program = program;
+}
+
+bool ForwardRenderPass::buildProgram()
+{
+    InstanceDataPlan *instanceInfo = requireInstanceDataPlan("InstanceInfo", "ForwardRenderPass");
+    InstanceDataPlan *material = requireInstanceDataPlan("OBJMaterial", "ForwardRenderPass");
+    if (!instanceInfo || !material)
+        return false;
+    auto *program = new ShaderProgram(nullptr);
+    program->setFragDataLocations({QStringLiteral("out_FragColor"), QStringLiteral("out_Id")});
+    program->addShader(GL_VERTEX_SHADER, renderPassSource(QStringLiteral("forwardVS.glsl")));
+    program->addShader(GL_VERTEX_SHADER, instanceInfo->glslc());
+    program->addShaderFromFile(GL_VERTEX_SHADER, QStringLiteral("ZelUtilities.glslc"));
+    program->addShader(GL_FRAGMENT_SHADER, renderPassSource(QStringLiteral("forwardFS.glsl")));
+    program->addShader(GL_FRAGMENT_SHADER, material->glslc());
+    program->addShaderFromFile(GL_FRAGMENT_SHADER, QStringLiteral("TextureManager.glslc"));
+    program->addShaderFromFile(GL_FRAGMENT_SHADER, QStringLiteral("ZelUtilities.glslc"));
+    if (!buildRenderPassProgram(*program, "ForwardRenderPass")) {
+        delete program;
+        return false;
+    }
+    _program = program;
+    return true;
+}
+
+void ForwardRenderPass::start(RenderCallbacks *)
+{
+    const QRect viewport = portRect(_inputs[Viewport].value);
+    const int width = qMax(0, viewport.right() - viewport.left() + 1);
+    const int height = qMax(0, viewport.bottom() - viewport.top() + 1);
+    const QMatrix4x4 camera = _inputs[CameraMatrix].value.value<QMatrix4x4>();
+    const QMatrix4x4 projection = _inputs[ProjectionMatrix].value.value<QMatrix4x4>();
+    GPUModel *model = portGPUModel(_inputs[Geometry].value);
+
+    if (!_framebuffer)
+        _framebuffer = new FramebufferObject(nullptr);
+    if (width != _width || height != _height) {
+        _width = width;
+        _height = height;
+        remakeRenderTargets(*_framebuffer, kTargets, true, width, height, GL_FLOAT);
+    }
+
+    // Tried again every frame until the plans are there; each frame without a
+    // program is a failed frame.
+    if (!_program && !buildProgram())
+        setErrorCode(0xFFFFFFFFu);
+
+    if (width > 0 && height > 0) {
+        AutoBinder framebufferBinder(_framebuffer);
+        _framebuffer->setDrawBuffers();
+        // The targets are the viewport's size; an earlier pass's viewport is no guide.
+        zgl::glViewport(0, 0, width, height);
+        zgl::glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        zgl::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        if (model && _program) {
+            AutoEnabler depthTest(GL_DEPTH_TEST);
+            AutoBinder programBinder(_program);
+            _program->setUniform(QStringLiteral("u_ProjectionMatrix"), QVariant(projection));
+            _program->setUniform(QStringLiteral("u_CameraMatrix"), QVariant(camera));
+            model->draw(_program, 0, 0, WindingNone, false);
+        }
+    }
+
+    _outputs[0].value = textureValue(attachedTarget(*_framebuffer, GL_COLOR_ATTACHMENT0));
+    _outputs[1].value = textureValue(attachedTarget(*_framebuffer, GL_COLOR_ATTACHMENT1));
+}
+
+} // namespace Zel
+} // namespace Oberline
