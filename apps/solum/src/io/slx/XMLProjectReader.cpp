@@ -96,6 +96,22 @@ XMLProjectReader::XMLProjectReader(const ProjectSP &project)
     readProjectFromFile(*file);
 }
 
+XMLProjectReader::XMLProjectReader(const ProjectSP &project, ProjectFile &file)
+    : m_project(project)
+    , m_importing(true)
+{
+    if (!m_project)
+        return;
+    for (const TextureSP &texture : m_project->textures())
+        m_textures.insert(texture->identifier(), texture);
+    fillTablesFromProject();
+    for (const MaterialSP &material : m_project->materials())
+        m_materials.insert(material->identifier(), material);
+    for (const SwatchSP &swatch : m_project->swatches())
+        m_swatches.insert(swatch->identifier(), swatch);
+    readProjectFromFile(file);
+}
+
 XMLProjectReader::XMLProjectReader(const ProjectSP &project, const QByteArray &assetsXml, const QByteArray &projectXml)
     : m_project(project)
 {
@@ -470,12 +486,71 @@ QVariantMap XMLProjectReader::readMetadata()
 void XMLProjectReader::placeTexture(const TextureSP &texture, bool decal, QVector<TextureSP> &result)
 {
     const int id = texture->identifier();
-    if (m_textures.contains(id)) {
+    const auto duplicate = [this, decal, id] {
         raiseError(decal ? tr("The projects contains multiple decals with the same ID (%1).").arg(id)
                          : tr("The projects contains multiple textures with the same ID (%1).").arg(id));
+    };
+    if (!m_importing) {
+        if (m_textures.contains(id))
+            duplicate();
+        m_textures.insert(id, texture);
+        result.append(texture);
+        return;
     }
-    m_textures.insert(id, texture);
+    if (m_textureRemap.contains(id) && m_textures.contains(m_textureRemap.value(id)))
+        duplicate();
+    int existing = 0;
+    if (existsInProject(texture, &existing)) {
+        m_textureRemap.insert(id, existing);
+        return;
+    }
+    int free = id;
+    while (m_textures.contains(free))
+        ++free;
+    m_textureRemap.insert(id, free);
+    texture->setIdentifier(free);
+    m_textures.insert(free, texture);
     result.append(texture);
+}
+
+bool XMLProjectReader::existsInProject(const TextureSP &texture, int *identifier) const
+{
+    const QVector<TextureSP> &textures = m_project->textures();
+    for (const TextureSP &candidate : textures) {
+        if (candidate->filename() == texture->filename()) {
+            *identifier = candidate->identifier();
+            return true;
+        }
+    }
+    for (const TextureSP &candidate : textures) {
+        if (candidate->name() == texture->name()) {
+            *identifier = candidate->identifier();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool XMLProjectReader::existsInProject(const MaterialSP &material, int *identifier) const
+{
+    for (const MaterialSP &candidate : m_project->materials()) {
+        if (candidate->name() == material->name()) {
+            *identifier = candidate->identifier();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool XMLProjectReader::existsInProject(const SwatchSP &swatch, int *identifier) const
+{
+    for (const SwatchSP &candidate : m_project->swatches()) {
+        if (candidate->color() == swatch->color()) {
+            *identifier = candidate->identifier();
+            return true;
+        }
+    }
+    return false;
 }
 
 QVector<TextureSP> XMLProjectReader::readTextures()
@@ -560,18 +635,39 @@ SwatchSP XMLProjectReader::readSwatch()
     SwatchSP swatch(new Swatch());
     if (has(attributes, QStringLiteral("name")))
         swatch->setName(attr(attributes, QStringLiteral("name")));
+    const int id = toInt(attributes, QStringLiteral("id"));
     if (has(attributes, QStringLiteral("id"))) {
-        const int id = toInt(attributes, QStringLiteral("id"));
         swatch->setIdentifier(id);
-        if (m_swatches.contains(id))
+        if (!m_importing) {
+            if (m_swatches.contains(id))
+                raiseError(tr("The projects contains multiple swatches with the same ID."));
+            m_swatches.insert(id, swatch);
+        } else if (m_swatchRemap.contains(id) && m_swatches.contains(m_swatchRemap.value(id))) {
             raiseError(tr("The projects contains multiple swatches with the same ID."));
-        m_swatches.insert(id, swatch);
+        }
     }
     if (has(attributes, QStringLiteral("ident")))
         swatch->setStringIdentifier(attr(attributes, QStringLiteral("ident")));
     // Content of a swatch is allowed and passed over.
     skipCurrentElement();
     swatch->setColor(GetColorFromAttributes(attributes, 0.0f));
+    if (m_importing) {
+        QStringList names;
+        for (const SwatchSP &existing : m_project->swatches())
+            names << existing->name();
+        swatch->setName(AssetHelpers::uniqueImportName(names, swatch->name()));
+        int existing = 0;
+        if (existsInProject(swatch, &existing)) {
+            m_swatchRemap.insert(id, existing);
+            return SwatchSP();
+        }
+        int free = id;
+        while (m_swatches.contains(free))
+            ++free;
+        m_swatchRemap.insert(id, free);
+        swatch->setIdentifier(free);
+        m_swatches.insert(free, swatch);
+    }
     return swatch;
 }
 
@@ -592,7 +688,8 @@ QVector<MaterialSP> XMLProjectReader::readMaterials()
         MaterialSP material(new Material());
         readBase(*material, attributes);
         const int id = material->identifier();
-        if (m_materials.contains(id))
+        if (m_importing ? m_materialRemap.contains(id) && m_materials.contains(m_materialRemap.value(id))
+                        : m_materials.contains(id))
             raiseError(tr("The projects contains multiple materials with the same ID."));
         material->setColor(GetColorFromAttributes(attributes, 0.0f));
         material->setClonedFromID(toInt(attributes, QStringLiteral("clonedFromID")));
@@ -606,7 +703,7 @@ QVector<MaterialSP> XMLProjectReader::readMaterials()
                          TextureSetup::BlendingNormal, TextureSetup::WrappingNone);
         const int swatchId = toInt(attributes, QStringLiteral("swatchID"));
         if (swatchId != 0) {
-            const SwatchSP swatch = m_swatches.value(swatchId);
+            const SwatchSP swatch = m_swatches.value(m_importing ? m_swatchRemap.value(swatchId) : swatchId);
             if (swatch) {
                 // The colour is taken over; the material is not linked to the swatch.
                 material->setColor(swatch->color());
@@ -616,8 +713,27 @@ QVector<MaterialSP> XMLProjectReader::readMaterials()
                                .arg(swatchId));
             }
         }
-        m_materials.insert(id, material);
-        result.append(material);
+        if (m_importing && id > 0) {
+            int existing = 0;
+            if (existsInProject(material, &existing)) {
+                m_materialRemap.insert(id, existing);
+            } else {
+                int free = id;
+                while (m_materials.contains(free))
+                    ++free;
+                m_materialRemap.insert(id, free);
+                material->setIdentifier(free);
+                m_materials.insert(free, material);
+                result.append(material);
+            }
+            QStringList names;
+            for (const MaterialSP &known : m_project->materials())
+                names << known->name();
+            material->setName(AssetHelpers::uniqueImportName(names, material->name()));
+        } else {
+            m_materials.insert(id, material);
+            result.append(material);
+        }
         readElementEnd();
     }
     return result;
@@ -633,7 +749,7 @@ void XMLProjectReader::readTextureSetup(const QXmlStreamAttributes &attributes, 
         if (m_decalsSeen && prefix == QLatin1String("decal"))
             id += 100;
         if (id != 0) {
-            if (const TextureSP texture = m_textures.value(id))
+            if (const TextureSP texture = m_textures.value(m_importing ? m_textureRemap.value(id) : id))
                 setup.setTexture(texture);
             else
                 raiseError(tr("Material %1 refers to decal %2, which is missing.").arg(material.name()).arg(id));
@@ -1091,7 +1207,8 @@ void XMLProjectReader::readPartRule(const QMap<int, PartSP> &table)
         const QXmlStreamAttributes choice = this->attributes();
         if (part && has(choice, QStringLiteral("materialID"))) {
             const int materialId = toInt(choice, QStringLiteral("materialID"));
-            if (const MaterialSP material = m_materials.value(materialId)) {
+            const int target = m_importing ? m_materialRemap.value(materialId) : materialId;
+            if (const MaterialSP material = m_materials.value(target)) {
                 if (!part->materials().contains(material)) {
                     QVector<MaterialSP> materials = part->materials();
                     materials.append(material);

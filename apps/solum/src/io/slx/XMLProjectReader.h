@@ -35,6 +35,10 @@ public:
 
     // Reads the project's own project file.
     explicit XMLProjectReader(const ProjectSP &project);
+    // Importing: reads another project's file into the given project, which
+    // already holds the current textures, materials and swatches; equal ones
+    // are matched and the others renumbered.
+    XMLProjectReader(const ProjectSP &project, ProjectFile &file);
     // Reads the two documents from memory, as they are stored in a project file.
     XMLProjectReader(const ProjectSP &project, const QByteArray &assetsXml, const QByteArray &projectXml);
     ~XMLProjectReader();
@@ -93,6 +97,9 @@ private:
     void createLightGroupsFromTree();
     void fillTablesFromProject();
     bool tooDeep(int depth);
+    bool existsInProject(const TextureSP &texture, int *identifier) const;
+    bool existsInProject(const MaterialSP &material, int *identifier) const;
+    bool existsInProject(const SwatchSP &swatch, int *identifier) const;
 
     static QColor GetColorFromAttributes(const QXmlStreamAttributes &attributes, float channelDefault);
     static QColor GetColorFromAttributes(const QXmlStreamAttributes &attributes, const QString &prefix,
@@ -110,6 +117,9 @@ private:
     QMap<int, MaterialSP> m_materials;
     QMap<int, TextureSP> m_textures;
     QMap<int, SwatchSP> m_swatches;
+    QMap<int, int> m_materialRemap;
+    QMap<int, int> m_textureRemap;
+    QMap<int, int> m_swatchRemap;
     bool m_decalsSeen = false;
     bool m_workingLookRead = false;
     bool m_importing = false;
