@@ -472,3 +472,29 @@ TEST_F(XMLProjectReaderTest, TreesResolveAgainstWhatWasRead)
     item.setGroup(group);
     EXPECT_FALSE(item.group());
 }
+
+TEST_F(XMLProjectReaderTest, SingleLookOfAStream)
+{
+    // The look's parts and lights come from the given project; materials
+    // resolve only against what this reader read itself.
+    RichProject fixture;
+    ProjectSP other(new Project());
+    XMLProjectReader reader(other, kDefaultAssets, projectXml(""));
+    ASSERT_EQ(reader.error(), QXmlStreamReader::NoError);
+    QByteArray lookXml = "<look id=\"8\" name=\"Dusk\"><unknown/><parts><part id=\"2\" mute=\"1\"/></parts>"
+                         "<lights><light id=\"31\" intensity=\"0.5\"/></lights></look>";
+    QBuffer device(&lookXml);
+    device.open(QIODevice::ReadOnly);
+    reader.setDevice(&device);
+    LookSP look(new Look(fixture.project.data()));
+    reader.readSingleLook(fixture.project, look);
+    EXPECT_FALSE(reader.hasError()) << reader.errorString().toStdString();
+    EXPECT_EQ(look->identifier(), 8);
+    EXPECT_EQ(look->name(), QStringLiteral("Dusk"));
+    ASSERT_EQ(look->partStates().size(), 1);
+    EXPECT_EQ(look->partStates()[0]->part(), fixture.parts[1]);
+    EXPECT_TRUE(look->partStates()[0]->isMute());
+    ASSERT_EQ(look->lightStates().size(), 1);
+    EXPECT_FLOAT_EQ(look->lightStates()[0]->intensity(), 0.5f);
+    EXPECT_EQ(look->filter(), fixture.filter);
+}
