@@ -17,6 +17,7 @@
 #include "renderpasses/ModelDeferredPass.h"
 #include "renderpasses/ModelRenderPass.h"
 #include "renderpasses/PortValues.h"
+#include "renderpasses/TransparencyRenderPass.h"
 
 #include <QMatrix4x4>
 #include <QRect>
@@ -369,4 +370,109 @@ TEST_F(ModelPassesTest, ForwardWithoutModelOrSize)
     EXPECT_EQ(noModel.errorCode(), 0u);
     for (const QVector4D &pixel : readTexture(portTexture(noModel.output(0))))
         EXPECT_RGBA_NEAR(pixel, QVector4D(), 1e-6);
+}
+
+namespace {
+
+// A full-frame quad at depth z facing +z, with its own material of opacity d.
+void addLayer(GPUModel &model, float z, const QVector3D &kd, float d)
+{
+    InstanceData material(QStringLiteral("OBJMaterial"));
+    const QVector3D ks(0.2f, 0.2f, 0.2f);
+    const float ns = 4.0f;
+    material.set(QStringLiteral("Kd"), &kd, sizeof(float) * 3);
+    material.set(QStringLiteral("Ks"), &ks, sizeof(float) * 3);
+    material.set(QStringLiteral("Ns"), &ns, sizeof ns);
+    material.set(QStringLiteral("d"), &d, sizeof d);
+    Texture *white = TextureManager::Instance().textureForColor(Qt::white);
+    material.setTexture(QStringLiteral("map_Kd"), white);
+    material.setTexture(QStringLiteral("map_Ks"), white);
+    auto *materials = new InstanceDataCollection(QStringLiteral("OBJMaterial"), {material});
+    auto *objects = new InstanceDataCollection(InstanceDataRegistry::Instance().getPlan("InstanceInfo"), 1);
+    QMatrix4x4 placement;
+    placement.translate(0, 0, z);
+    const int handle = model.add(frameQuad(), 1, materials, objects, 0);
+    const int t = model.addTransform(-1, placement);
+    model.useTransform(handle, 0, t);
+    model.setLocalTransform(t, placement, false);
+    model.updateTransforms();
+}
+
+// The fixed light on a surface facing the viewer.
+QVector3D litFacing(const QVector3D &kd)
+{
+    const QVector3D N(0, 0, 1), L = QVector3D(1, 1, 1).normalized();
+    const QVector3D H = (L + N).normalized();
+    return std::max(0.0f, QVector3D::dotProduct(N, L)) * kd + std::pow(std::max(0.0f, QVector3D::dotProduct(N, H)), 4.0f) * QVector3D(0.2f, 0.2f, 0.2f);
+}
+
+QVector4D transparencyFrame(GPUModel &model)
+{
+    TransparencyRenderPass pass;
+    pass.setInput(0, QRect(0, 0, 2, 2));
+    pass.setInput(1, QMatrix4x4());
+    pass.setInput(2, QMatrix4x4());
+    pass.setInput(3, QVariant::fromValue(&model));
+    zgl::glClearColor(0, 0, 0, 0);
+    pass.start(nullptr);
+    EXPECT_EQ(pass.errorCode(), 0u);
+    const std::vector<QVector4D> frame = readTexture(portTexture(pass.output(0)));
+    EXPECT_EQ(frame.size(), 4u);
+    return frame.empty() ? QVector4D() : frame[0];
+}
+
+} // namespace
+
+// Identity matrices: window depth is (z + 1) / 2, so an opaque quad at z = 0.5
+// lies behind transparent ones at z = 0 and z = -0.2.
+TEST_F(ModelPassesTest, OneTransparentLayerIsCompositedPremultiplied)
+{
+    registerModelPlans();
+    GPUModel model;
+    const QVector3D back(0.1f, 0.6f, 0.2f), front(0.9f, 0.3f, 0.1f);
+    addLayer(model, 0.5f, back, 1.0f);
+    addLayer(model, 0.0f, front, 0.5f);
+    const QVector4D pixel = transparencyFrame(model);
+    // c * a + o * (1 - a): the layer's colour is weighted by its opacity.
+    const QVector3D expected = litFacing(front) * 0.5f + litFacing(back) * 0.5f;
+    EXPECT_NEAR(pixel.x(), expected.x(), 1e-4);
+    EXPECT_NEAR(pixel.y(), expected.y(), 1e-4);
+    EXPECT_NEAR(pixel.z(), expected.z(), 1e-4);
+}
+
+TEST_F(ModelPassesTest, TwoTransparentLayersAverageByDepthWeightOverTheOpaqueImage)
+{
+    registerModelPlans();
+    GPUModel model;
+    const QVector3D back(0.1f, 0.6f, 0.2f), middle(0.9f, 0.3f, 0.1f), front(0.2f, 0.2f, 0.9f);
+    addLayer(model, 0.5f, back, 1.0f);
+    addLayer(model, 0.0f, middle, 0.5f);
+    addLayer(model, -0.2f, front, 0.5f);
+    const QVector4D pixel = transparencyFrame(model);
+
+    const float w1 = std::pow(0.5f, -5.0f), w2 = std::pow(0.4f, -5.0f);
+    const QVector3D average = (litFacing(middle) * 0.5f * w1 + litFacing(front) * 0.5f * w2) / (0.5f * w1 + 0.5f * w2);
+    const float revealage = 0.25f;
+    const QVector3D expected = average * (1.0f - revealage) + litFacing(back) * revealage;
+    EXPECT_NEAR(pixel.x(), expected.x(), 1e-4);
+    EXPECT_NEAR(pixel.y(), expected.y(), 1e-4);
+    EXPECT_NEAR(pixel.z(), expected.z(), 1e-4);
+    // The blend acts on alpha too: revealage * (1 - revealage) + opaque alpha * revealage.
+    EXPECT_NEAR(pixel.w(), revealage * (1.0f - revealage) + revealage, 1e-4);
+}
+
+TEST_F(ModelPassesTest, TransparencyWithOnlyOpaqueFragmentsOrNoModel)
+{
+    registerModelPlans();
+    GPUModel model;
+    const QVector3D back(0.1f, 0.6f, 0.2f);
+    addLayer(model, 0.5f, back, 1.0f);
+    addLayer(model, 0.75f, QVector3D(1, 1, 1), 0.5f); // behind the opaque quad: hidden
+    const QVector4D pixel = transparencyFrame(model);
+    EXPECT_RGBA_NEAR(pixel, QVector4D(litFacing(back), 1.0f), 1e-4);
+
+    TransparencyRenderPass empty;
+    empty.start(nullptr);
+    EXPECT_EQ(portTexture(empty.output(0)), nullptr);
+    EXPECT_EQ(zgl::glGetError(), GLenum(GL_NO_ERROR));
 }

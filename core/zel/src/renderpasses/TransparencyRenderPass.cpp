@@ -1,0 +1,245 @@
+#include "renderpasses/TransparencyRenderPass.h"
+
+#include "gl/AutoBinder.h"
+#include "gl/DrawBuffers.h"
+#include "gl/FramebufferObject.h"
+#include "gl/GLFunctions.h"
+#include "gl/GPUModel.h"
+#include "gl/InstanceDataPlan.h"
+#include "gl/OpenGLDeviceContext.h"
+#include "gl/ShaderProgram.h"
+#include "gl/Texture.h"
+#include "gl/VertexArrayObject.h"
+#include "renderpasses/OwnedRenderTargets.h"
+#include "renderpasses/PortValues.h"
+#include "renderpasses/RenderPassShaders.h"
+
+#include <QMatrix4x4>
+
+namespace Oberline {
+namespace Zel {
+
+namespace {
+
+enum Inputs
+{
+    Viewport = 0,
+    ProjectionMatrix,
+    CameraMatrix,
+    Geometry
+};
+
+const RenderTargetList kOpaqueTargets = {{QStringLiteral("out_FragColor"), GL_RGBA32F}};
+const RenderTargetList kAccumulationTargets = {{QStringLiteral("out_FragColor"), GL_RGBA32F},
+                                               {QStringLiteral("out_FragColor"), GL_R32F}};
+
+void setMatrices(ShaderProgram *program, const QMatrix4x4 &projection, const QMatrix4x4 &camera)
+{
+    if (program->hasUniform(QStringLiteral("u_ProjectionMatrix")))
+        program->setUniform(QStringLiteral("u_ProjectionMatrix"), QVariant(projection));
+    if (program->hasUniform(QStringLiteral("u_CameraMatrix")))
+        program->setUniform(QStringLiteral("u_CameraMatrix"), QVariant(camera));
+}
+
+} // namespace
+
+TransparencyRenderPass::TransparencyRenderPass()
+{
+    registerPortMetaTypes();
+    addInput(QStringLiteral("Zel_QRect_Viewport"), QVariant());
+    addInput(QStringLiteral("Zel_QMatrix4x4_ProjectionMatrix"), QVariant());
+    addInput(QStringLiteral("Zel_QMatrix4x4_CameraMatrix"), QVariant());
+    addInput(QStringLiteral("Zel_ZelGPUModel*_Geometry"), QVariant());
+    addInput(QStringLiteral("Zel_ZelTexture*_Texture"), QVariant());
+    addOutput(QStringLiteral("Zel_ZelTexture*_Frame"));
+    addOutput(QStringLiteral("Zel_ZelTexture*_Depth"));
+}
+
+// Targets and programs belong to one pass each: a copy makes its own on its first frame.
+TransparencyRenderPass::TransparencyRenderPass(const TransparencyRenderPass &other)
+    : RenderPassHelper(other)
+{
+    for (Port &output : _outputs)
+        output.value = QVariant();
+}
+
+TransparencyRenderPass &TransparencyRenderPass::operator=(const TransparencyRenderPass &other)
+{
+    if (this == &other)
+        return *this;
+    RenderPassHelper::operator=(other);
+    for (Port &output : _outputs)
+        output.value = QVariant();
+    releaseGL();
+    return *this;
+}
+
+TransparencyRenderPass::~TransparencyRenderPass()
+{
+    releaseGL();
+}
+
+void TransparencyRenderPass::releaseGL()
+{
+    if (_accumulation) {
+        // The depth target is the opaque framebuffer's: let go of it before deleting the rest.
+        if (_accumulation->hasAttachment(GL_DEPTH_ATTACHMENT)) {
+            AutoBinder binder(_accumulation);
+            _accumulation->detach(GL_DEPTH_ATTACHMENT);
+        }
+        deleteRenderTargets(*_accumulation);
+    }
+    if (_opaque)
+        deleteRenderTargets(*_opaque);
+    delete _accumulation;
+    _accumulation = nullptr;
+    delete _opaque;
+    _opaque = nullptr;
+    delete _opaqueProgram;
+    _opaqueProgram = nullptr;
+    delete _accumulationProgram;
+    _accumulationProgram = nullptr;
+    delete _compositeProgram;
+    _compositeProgram = nullptr;
+    _quad.reset();
+    _width = -1;
+    _height = -1;
+    _compositeFailed = false;
+}
+
+void TransparencyRenderPass::remakeTargets(int width, int height)
+{
+    {
+        AutoBinder binder(_accumulation);
+        if (_accumulation->hasAttachment(GL_DEPTH_ATTACHMENT))
+            _accumulation->detach(GL_DEPTH_ATTACHMENT);
+    }
+    remakeRenderTargets(*_opaque, kOpaqueTargets, true, width, height, GL_FLOAT);
+    remakeRenderTargets(*_accumulation, kAccumulationTargets, false, width, height, GL_FLOAT);
+    Texture *depth = attachedTarget(*_opaque, GL_DEPTH_ATTACHMENT);
+    if (depth) {
+        AutoBinder binder(_accumulation);
+        _accumulation->attach(depth, GL_DEPTH_ATTACHMENT, 0);
+    }
+}
+
+ShaderProgram *TransparencyRenderPass::buildModelProgram(const QString &fragmentSource)
+{
+    InstanceDataPlan *instanceInfo = requireInstanceDataPlan("InstanceInfo", "TransparencyRenderPass");
+    InstanceDataPlan *material = requireInstanceDataPlan("OBJMaterial", "TransparencyRenderPass");
+    if (!instanceInfo || !material)
+        return nullptr;
+    auto *program = new ShaderProgram(nullptr);
+    // The accumulation stage's output array takes locations 0 and 1 from its first element.
+    program->setFragDataLocations({QStringLiteral("out_FragColor")});
+    program->addShader(GL_VERTEX_SHADER, renderPassSource(QStringLiteral("forwardVS.glsl")));
+    program->addShader(GL_VERTEX_SHADER, instanceInfo->glslc());
+    program->addShaderFromFile(GL_VERTEX_SHADER, QStringLiteral("ZelUtilities.glslc"));
+    program->addShader(GL_FRAGMENT_SHADER, fragmentSource);
+    program->addShader(GL_FRAGMENT_SHADER, material->glslc());
+    program->addShaderFromFile(GL_FRAGMENT_SHADER, QStringLiteral("TextureManager.glslc"));
+    program->addShaderFromFile(GL_FRAGMENT_SHADER, QStringLiteral("ZelUtilities.glslc"));
+    if (!buildRenderPassProgram(*program, "TransparencyRenderPass")) {
+        delete program;
+        return nullptr;
+    }
+    return program;
+}
+
+void TransparencyRenderPass::start(RenderCallbacks *)
+{
+    const QRect viewport = portRect(_inputs[Viewport].value);
+    const int width = qMax(0, viewport.right() - viewport.left() + 1);
+    const int height = qMax(0, viewport.bottom() - viewport.top() + 1);
+    const QMatrix4x4 projection = _inputs[ProjectionMatrix].value.value<QMatrix4x4>();
+    const QMatrix4x4 camera = _inputs[CameraMatrix].value.value<QMatrix4x4>();
+    GPUModel *model = portGPUModel(_inputs[Geometry].value);
+
+    if (!_opaque)
+        _opaque = new FramebufferObject(nullptr);
+    if (!_accumulation)
+        _accumulation = new FramebufferObject(nullptr);
+    if (width != _width || height != _height) {
+        _width = width;
+        _height = height;
+        remakeTargets(width, height);
+    }
+
+    if (!_opaqueProgram)
+        _opaqueProgram = buildModelProgram(renderPassSource(QStringLiteral("transparencyOpaqueFS.glsl")));
+    if (!_accumulationProgram)
+        _accumulationProgram = buildModelProgram(renderPassSource(QStringLiteral("transparencyAccumFS.glsl")));
+    if (!_compositeProgram && !_compositeFailed) {
+        _compositeProgram = new ShaderProgram(nullptr);
+        _compositeProgram->setFragDataLocations({QStringLiteral("out_FragColor")});
+        _compositeProgram->addShader(GL_VERTEX_SHADER, passThroughVertexSource());
+        _compositeProgram->addShader(GL_FRAGMENT_SHADER,
+                                     renderPassSource(QStringLiteral("transparencyCompositeFS.glsl")));
+        _compositeFailed = !buildRenderPassProgram(*_compositeProgram, "TransparencyRenderPass");
+    }
+    const bool ready = _opaqueProgram && _accumulationProgram && !_compositeFailed;
+    if (!ready)
+        setErrorCode(0xFFFFFFFFu);
+    if (ready && !_quad) {
+        _quad = OpenGLDeviceContext::current()->fullscreenQuad();
+        AutoBinder vaoBinder(_quad->VAO().data());
+        _quad->VAO()->enableShaderProgramArrays(_compositeProgram);
+    }
+
+    if (width > 0 && height > 0) {
+        // The targets are the viewport's size; an earlier pass's viewport is no guide.
+        zgl::glViewport(0, 0, width, height);
+        {
+            AutoBinder binder(_opaque);
+            _opaque->setDrawBuffers();
+            zgl::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+            if (model && ready) {
+                AutoEnabler depthTest(GL_DEPTH_TEST);
+                AutoBinder programBinder(_opaqueProgram);
+                setMatrices(_opaqueProgram, projection, camera);
+                model->draw(_opaqueProgram, 0, 0, WindingNone, false);
+            }
+        }
+        {
+            AutoBinder binder(_accumulation);
+            _accumulation->setDrawBuffers();
+            zgl::glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            zgl::glClear(GL_COLOR_BUFFER_BIT);
+            zgl::glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+            if (model && ready) {
+                AutoEnabler depthTest(GL_DEPTH_TEST);
+                AutoEnabler blend(GL_BLEND);
+                // Colours add up; the revealage multiplies by 1 - alpha.
+                zgl::glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+                zgl::glDepthMask(GL_FALSE);
+                AutoBinder programBinder(_accumulationProgram);
+                setMatrices(_accumulationProgram, projection, camera);
+                model->draw(_accumulationProgram, 0, 0, WindingNone, false);
+                zgl::glDepthMask(GL_TRUE);
+            }
+        }
+        if (model && ready) {
+            AutoDisabler depthTest(GL_DEPTH_TEST);
+            AutoEnabler blend(GL_BLEND);
+            // average * (1 - revealage) + opaque * revealage; the composite writes the revealage as alpha.
+            zgl::glBlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA);
+            AutoBinder binder(_opaque);
+            _opaque->setDrawBuffers();
+            AutoBinder programBinder(_compositeProgram);
+            Texture *accumulated = attachedTarget(*_accumulation, GL_COLOR_ATTACHMENT0);
+            Texture *weights = attachedTarget(*_accumulation, GL_COLOR_ATTACHMENT1);
+            AutoBinder bindA(accumulated);
+            AutoBinder bindB(weights);
+            _compositeProgram->setUniform(QStringLiteral("u_SamplerA"), QVariant(accumulated->unit()));
+            _compositeProgram->setUniform(QStringLiteral("u_SamplerB"), QVariant(weights->unit()));
+            AutoBinder quadBinder(_quad.data());
+            _quad->draw(_compositeProgram);
+        }
+    }
+
+    _outputs[0].value = textureValue(attachedTarget(*_opaque, GL_COLOR_ATTACHMENT0));
+    _outputs[1].value = textureValue(attachedTarget(*_opaque, GL_DEPTH_ATTACHMENT));
+}
+
+} // namespace Zel
+} // namespace Oberline
