@@ -400,6 +400,20 @@ void Object::setThumbnail(const QImage &image, const Oberline::Base::Hash &hash)
     setThumbnail(QPixmap::fromImage(image), hash);
 }
 
+QIcon Object::storeDrawnThumbnail(const QPixmap &pixmap, const Oberline::Base::Hash &hash) const
+{
+    const bool hadThumbnail = !Object::thumbnail().isNull();
+    QIcon icon(pixmap);
+    icon.addPixmap(pixmap, QIcon::Selected, QIcon::Off);
+    Object *self = const_cast<Object *>(this);
+    const bool wasBlocked = self->blockSignals(true);
+    self->setThumbnail(icon, hash);
+    self->blockSignals(wasBlocked);
+    if (hadThumbnail)
+        self->notifyThumbnailChanged();
+    return icon;
+}
+
 void Object::setThumbnailHash(Oberline::Base::Hash hash)
 {
     ObjectMutexLocker locker(m_mutex);

@@ -122,6 +122,9 @@ public:
     void setThumbnail(const QPixmap &pixmap, const Oberline::Base::Hash &hash = Oberline::Base::Hash());
     void setThumbnail(const QImage &image, const Oberline::Base::Hash &hash = Oberline::Base::Hash());
     void setThumbnailHash(Oberline::Base::Hash hash);
+    // A freshly drawn picture (also shown selected) with its hash. The first
+    // thumbnail of an object is not announced, a redrawn one is.
+    QIcon storeDrawnThumbnail(const QPixmap &pixmap, const Oberline::Base::Hash &hash) const;
 
     Q_INVOKABLE void insertToParent(Hueloom::Object *parent, int index, bool unlockParentTwice = false);
     Q_INVOKABLE void addToParent(Hueloom::Object *parent, bool unlockParentTwice = false);

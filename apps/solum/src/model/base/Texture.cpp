@@ -273,17 +273,7 @@ QIcon Texture::thumbnail() const
     target.release();
 
     const QPixmap pixmap = QPixmap::fromImage(target.toImage(false));
-    const bool hadThumbnail = !Object::thumbnail().isNull();
-    QIcon icon(pixmap);
-    icon.addPixmap(pixmap, QIcon::Selected, QIcon::Off);
-    Texture *self = const_cast<Texture *>(this);
-    // The first thumbnail of an object is not announced.
-    const bool wasBlocked = self->blockSignals(true);
-    self->setThumbnail(icon, textureHash);
-    self->blockSignals(wasBlocked);
-    if (hadThumbnail)
-        self->notifyThumbnailChanged();
-    return icon;
+    return storeDrawnThumbnail(pixmap, textureHash);
 }
 
 Texture *Texture::clone(Brookhold::Resource *owningResource) const

@@ -332,17 +332,7 @@ QIcon Material::thumbnail() const
         painter.setPen(Qt::red);
         painter.drawText(QPoint(2, 61), QStringLiteral("L"));
     }
-    const bool hadThumbnail = !Object::thumbnail().isNull();
-    QIcon icon(pixmap);
-    icon.addPixmap(pixmap, QIcon::Selected, QIcon::Off);
-    Material *self = const_cast<Material *>(this);
-    // The first thumbnail of an object is not announced.
-    const bool wasBlocked = self->blockSignals(true);
-    self->setThumbnail(icon, pictureHash);
-    self->blockSignals(wasBlocked);
-    if (hadThumbnail)
-        self->notifyThumbnailChanged();
-    return icon;
+    return storeDrawnThumbnail(pixmap, pictureHash);
 }
 
 } // namespace Solum
