@@ -118,7 +118,8 @@ private:
     // Written on the mipmap worker and read by callers without the mutex.
     std::atomic<MipmapState> mipmapStateValue{MipmapStateNone};
     quint64 footprint = 0;
-    bool footprintPending = false;
+    // Set by a thread that found the mutex taken, read by its holder.
+    std::atomic<bool> footprintPending{false};
     int gpuLockCount = 0;
     bool relocated = false;
     // Set while the data is destroyed: it then reports no footprint, so the
