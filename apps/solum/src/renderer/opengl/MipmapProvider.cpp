@@ -46,10 +46,11 @@ void MipmapProvider::JobQueue::add(TextureData *texture)
 TextureDataSP MipmapProvider::JobQueue::take(MipmapProvider &provider)
 {
     QMutexLocker locker(&mutex);
-    while (items.isEmpty()) {
+    while (items.isEmpty())
         notEmpty.wait(&mutex);
-        HUELOOM_TSAN_ACQUIRE(&mutex);
-    }
+    // Qt's mutex is invisible to the sanitizer: what add() released under it
+    // is taken over here, whether or not this thread had to wait.
+    HUELOOM_TSAN_ACQUIRE(&mutex);
     TextureData *texture = items.takeFirst().data();
     TextureDataSP job = TextureData::fromLiving(texture);
     // Published before the queue's mutex goes, so an unschedule that misses
