@@ -40,41 +40,64 @@ void setChoice(Oberline::Breakpad::MinidumpMetaData &metadata, const std::string
 
 const QStringList &BmMinidumpSenderDialog::areasOfWork()
 {
-    static const QStringList areas = {
-        QStringLiteral("Canvas editor"), QStringLiteral("Repository browser"), QStringLiteral("Palettes and swatches"),
-        QStringLiteral("Variation rules"), QStringLiteral("3D project editor"), QStringLiteral("Render dialog"),
-        QStringLiteral("Export"), QStringLiteral("Python scripting"), QStringLiteral("Preferences")};
+    static const QStringList areas = {QStringLiteral("Canvas editor"),
+                                      QStringLiteral("Repository browser"),
+                                      QStringLiteral("Palettes and swatches"),
+                                      QStringLiteral("Variation rules"),
+                                      QStringLiteral("3D project editor"),
+                                      QStringLiteral("Render dialog"),
+                                      QStringLiteral("Export"),
+                                      QStringLiteral("Python scripting"),
+                                      QStringLiteral("Preferences")};
     return areas;
 }
 
 const QStringList &BmMinidumpSenderDialog::nodeTypes()
 {
-    static const QStringList kinds = {
-        QStringLiteral("Sheet"), QStringLiteral("Group"), QStringLiteral("Multi-part item"),
-        QStringLiteral("3D project item"), QStringLiteral("Image item"), QStringLiteral("Palette item"),
-        QStringLiteral("Table item"), QStringLiteral("Text item"), QStringLiteral("Contact sheet"),
-        QStringLiteral("Vector artwork"), QStringLiteral("Swatch"), QStringLiteral("Collection"),
-        QStringLiteral("Look"), QStringLiteral("Light"), QStringLiteral("Material"),
-        QStringLiteral("Filter"), QStringLiteral("Effect"), QStringLiteral("Other")};
+    static const QStringList kinds = {QStringLiteral("Sheet"),
+                                      QStringLiteral("Group"),
+                                      QStringLiteral("Multi-part item"),
+                                      QStringLiteral("3D project item"),
+                                      QStringLiteral("Image item"),
+                                      QStringLiteral("Palette item"),
+                                      QStringLiteral("Table item"),
+                                      QStringLiteral("Text item"),
+                                      QStringLiteral("Contact sheet"),
+                                      QStringLiteral("Vector artwork"),
+                                      QStringLiteral("Swatch"),
+                                      QStringLiteral("Collection"),
+                                      QStringLiteral("Look"),
+                                      QStringLiteral("Light"),
+                                      QStringLiteral("Material"),
+                                      QStringLiteral("Filter"),
+                                      QStringLiteral("Effect"),
+                                      QStringLiteral("Other")};
     return kinds;
 }
 
 const QStringList &BmMinidumpSenderDialog::activities()
 {
-    static const QStringList activities = {
-        QStringLiteral("Working in the user interface"), QStringLiteral("Analysis, including tracking"),
-        QStringLiteral("Rendering"), QStringLiteral("Running a script")};
+    static const QStringList activities
+        = {QStringLiteral("Working in the user interface"), QStringLiteral("Analysis, including tracking"),
+           QStringLiteral("Rendering"), QStringLiteral("Running a script")};
     return activities;
 }
 
 const QStringList &BmMinidumpSenderDialog::features()
 {
-    static const QStringList features = {
-        QStringLiteral("Variations"), QStringLiteral("Variation rules"), QStringLiteral("Swatches"),
-        QStringLiteral("Palettes"), QStringLiteral("Image export"), QStringLiteral("PDF export"),
-        QStringLiteral("3D projects"), QStringLiteral("Looks"), QStringLiteral("Lights"),
-        QStringLiteral("Batch render"), QStringLiteral("Python scripting"), QStringLiteral("Disk repositories"),
-        QStringLiteral("Embedded resources")};
+    static const QStringList features = {QStringLiteral("Variations"),
+                                         QStringLiteral("Variation rules"),
+                                         QStringLiteral("Swatches"),
+                                         QStringLiteral("Palettes"),
+                                         QStringLiteral("Image export"),
+                                         QStringLiteral("PDF export"),
+                                         QStringLiteral("3D projects"),
+                                         QStringLiteral("Looks"),
+                                         QStringLiteral("Lights"),
+                                         QStringLiteral("Batch render"),
+                                         QStringLiteral("Python scripting"),
+                                         QStringLiteral("Disk repositories"),
+                                         QStringLiteral("Embedded resources")};
     return features;
 }
 
@@ -97,7 +120,8 @@ BmMinidumpSenderDialog::BmMinidumpSenderDialog(const std::string &minidumpPath,
     const int countBeforeSeparators = nodeTypeComboBox->count();
     nodeTypeComboBox->insertSeparator(1);
     nodeTypeComboBox->insertSeparator(countBeforeSeparators - 2);
-    doingWhatComboBox = promptedComboBox(QStringLiteral("What were you doing at the time of the crash?"), activities(), this);
+    doingWhatComboBox
+        = promptedComboBox(QStringLiteral("What were you doing at the time of the crash?"), activities(), this);
 
     auto *featureBox = new QGroupBox(this);
     auto *featureGrid = new QGridLayout(featureBox);

@@ -37,8 +37,9 @@ QStringList &outsideReports()
 void onReport(const QString &report)
 {
     const ::testing::TestInfo *test = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::fprintf(stderr, "%s%s%s\n", test ? test->test_suite_name() : "", test ? "." : "",
-                 (test ? QString::fromUtf8(test->name()) + QStringLiteral(": ") + report : report).toUtf8().constData());
+    std::fprintf(
+        stderr, "%s%s%s\n", test ? test->test_suite_name() : "", test ? "." : "",
+        (test ? QString::fromUtf8(test->name()) + QStringLiteral(": ") + report : report).toUtf8().constData());
     if (!failing())
         return;
     if (test) {

@@ -57,8 +57,7 @@ template <class E>
 [[noreturn]] void ThrowDecorated(E exception, const char *file, int line, const std::string &function)
 {
     const std::string className = ClassNameOf(typeid(exception));
-    exception << ExceptionInfo<std::string>("ThrowFile", file ? file : "")
-              << ExceptionInfo<int>("ThrowLine", line)
+    exception << ExceptionInfo<std::string>("ThrowFile", file ? file : "") << ExceptionInfo<int>("ThrowLine", line)
               << ExceptionInfo<std::string>("ThrowFunction", function)
               << ExceptionInfo<std::string>("ExceptionClass", className);
     throw boost::enable_current_exception(exception);
@@ -68,6 +67,6 @@ template <class E>
 } // namespace Oberline
 
 // Throws an Oberline::Base::Exception (or derived) decorated with this throw site.
-#define OBERLINE_THROW(exception)                                     \
-    ::Oberline::Base::ThrowDecorated((exception), __FILE__, __LINE__, \
+#define OBERLINE_THROW(exception)                                                                                      \
+    ::Oberline::Base::ThrowDecorated((exception), __FILE__, __LINE__,                                                  \
                                      ::Oberline::Base::QualifiedFunctionName(__PRETTY_FUNCTION__))

@@ -92,9 +92,7 @@ public:
     bool stopRequested(const std::vector<std::string> &results, const std::string &extension, bool recursive);
 
 protected:
-    virtual bool shouldStop(const std::vector<std::string> &results, const std::string &extension,
-                            bool recursive)
-        = 0;
+    virtual bool shouldStop(const std::vector<std::string> &results, const std::string &extension, bool recursive) = 0;
 
 private:
     bool m_stopped = false;

@@ -19,10 +19,12 @@ public:
     Hash() = default;
     explicit Hash(const std::string &bytes)
         : m_value(foldString(bytes.c_str(), 0))
-    { }
+    {
+    }
     explicit Hash(const char *text)
         : m_value(foldString(text, 0))
-    { }
+    {
+    }
     explicit Hash(std::int32_t value) { *this << value; }
 
     static constexpr std::uint64_t step(std::uint64_t h, std::uint8_t b) { return h * kMultiplier + b; }

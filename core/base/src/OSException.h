@@ -14,10 +14,7 @@ class OSException : public Exception
 public:
     OSException() = default;
     OSException(const OSException &other) = default;
-    explicit OSException(const std::string &message)
-    {
-        *this << ExceptionInfo<std::string>("UserMessage", message);
-    }
+    explicit OSException(const std::string &message) { *this << ExceptionInfo<std::string>("UserMessage", message); }
     ~OSException() override = default;
 };
 

@@ -80,8 +80,9 @@ std::string JoinPath(const std::string &directory, const std::string &name)
 
 std::string JoinPath(const std::string &directory, const std::string &name, const std::string &separator)
 {
-    const bool endsWithSeparator = !separator.empty() && directory.size() >= separator.size()
-                                   && directory.compare(directory.size() - separator.size(), separator.size(), separator) == 0;
+    const bool endsWithSeparator
+        = !separator.empty() && directory.size() >= separator.size()
+          && directory.compare(directory.size() - separator.size(), separator.size(), separator) == 0;
     if (endsWithSeparator)
         return directory + name;
     return directory + separator + name;

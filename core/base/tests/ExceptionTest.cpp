@@ -177,34 +177,30 @@ TEST(ExceptionDecorationTest, TemplateExpansion)
 
 TEST(ExceptionDecorationTest, DescriptionBlock)
 {
-    EXPECT_EQ(describe(ExceptionDecoration(), 2),
-              "  Threw exception of type unknown type\n"
-              " unknown source file at unknown line in unknown function\n");
+    EXPECT_EQ(describe(ExceptionDecoration(), 2), "  Threw exception of type unknown type\n"
+                                                  " unknown source file at unknown line in unknown function\n");
 
     ExceptionDecoration fileAndLine;
     fileAndLine << Text("ThrowFile", "f") << Number("ThrowLine", 7);
-    EXPECT_EQ(describe(fileAndLine, 2),
-              "  Threw exception of type unknown type\n"
-              "  From f:7 in unknown function\n");
+    EXPECT_EQ(describe(fileAndLine, 2), "  Threw exception of type unknown type\n"
+                                        "  From f:7 in unknown function\n");
 
     ExceptionDecoration full;
     full << Text("ExceptionClass", "Oberline::Base::Exception") << Text("ThrowFile", "src/x.cpp")
          << Number("ThrowLine", 42) << Text("ThrowFunction", "ns::f") << Text("zeta", "z") << Number("Alpha", 1)
          << Text("UserMessage", "hello");
-    EXPECT_EQ(describe(full, 0),
-              "Threw exception of type Oberline::Base::Exception\n"
-              "From src/x.cpp:42 in 'ns::f'\n"
-              "Decoration is...\n"
-              "  [Alpha] = 1\n"
-              "  [UserMessage] = hello\n"
-              "  [zeta] = z\n");
+    EXPECT_EQ(describe(full, 0), "Threw exception of type Oberline::Base::Exception\n"
+                                 "From src/x.cpp:42 in 'ns::f'\n"
+                                 "Decoration is...\n"
+                                 "  [Alpha] = 1\n"
+                                 "  [UserMessage] = hello\n"
+                                 "  [zeta] = z\n");
 
     // A throw-site name holding the wrong type counts as absent but is still not listed.
     ExceptionDecoration wrongTypes;
     wrongTypes << Number("ThrowFile", 1) << Text("ThrowLine", "7");
-    EXPECT_EQ(describe(wrongTypes, 1),
-              " Threw exception of type unknown type\n"
-              " unknown source file at unknown line in unknown function\n");
+    EXPECT_EQ(describe(wrongTypes, 1), " Threw exception of type unknown type\n"
+                                       " unknown source file at unknown line in unknown function\n");
 
     std::ostringstream streamed;
     streamed << fileAndLine;
@@ -215,19 +211,21 @@ TEST(ExceptionTest, ReportWithoutEarlierExceptions)
 {
     Exception e;
     e << Text("UserMessage", "Value %%(Count)%% of %%(Total)%%") << Number("Count", 3);
-    EXPECT_EQ(e.reportText(), kBanner + "EXCEPTION REPORT\n"
-                                        "  User message is 'Value 3 of (Total unknown)'\n"
-                                        "  Threw exception of type unknown type\n"
-                                        " unknown source file at unknown line in unknown function\n"
-                                        "  Decoration is...\n"
-                                        "    [Count] = 3\n"
-                                        "    [UserMessage] = Value %%(Count)%% of %%(Total)%%\n"
+    EXPECT_EQ(e.reportText(), kBanner
+                                  + "EXCEPTION REPORT\n"
+                                    "  User message is 'Value 3 of (Total unknown)'\n"
+                                    "  Threw exception of type unknown type\n"
+                                    " unknown source file at unknown line in unknown function\n"
+                                    "  Decoration is...\n"
+                                    "    [Count] = 3\n"
+                                    "    [UserMessage] = Value %%(Count)%% of %%(Total)%%\n"
                                   + kBanner);
 
-    EXPECT_EQ(Exception().reportText(), kBanner + "EXCEPTION REPORT\n"
-                                                  "  User message is ''\n"
-                                                  "  Threw exception of type unknown type\n"
-                                                  " unknown source file at unknown line in unknown function\n"
+    EXPECT_EQ(Exception().reportText(), kBanner
+                                            + "EXCEPTION REPORT\n"
+                                              "  User message is ''\n"
+                                              "  Threw exception of type unknown type\n"
+                                              " unknown source file at unknown line in unknown function\n"
                                             + kBanner);
 }
 
@@ -250,34 +248,35 @@ TEST(ExceptionTest, ChainOfEarlierExceptions)
     EXPECT_EQ(first.findDecoration("FilledUserTitle"), nullptr) << "empty texts are not filled in";
     EXPECT_EQ(first.findDecoration("FilledUserDetail"), nullptr);
 
-    EXPECT_EQ(latest.reportText(), kBanner + "EXCEPTION REPORT\n"
-                                             "  User message is 'latest'\n"
-                                             "  Threw exception of type unknown type\n"
-                                             " unknown source file at unknown line in unknown function\n"
-                                             "  Decoration is...\n"
-                                             "    [UserMessage] = latest\n"
-                                             "\n"
-                                             "    -------\n"
-                                             "    PREVIOUSLY THREW\n"
-                                             "    Threw exception of type unknown type\n"
-                                             " unknown source file at unknown line in unknown function\n"
-                                             "    Decoration is...\n"
-                                             "      [Code] = 9\n"
-                                             "      [FilledUserMessage] = middle 9\n"
-                                             "      [FilledUserSummary] = (Nothing unknown)\n"
-                                             "      [UserMessage] = middle %%(Code)%%\n"
-                                             "      [UserSummary] = %%(Nothing)%%\n"
-                                             "      [UserTitle] = \n"
-                                             "    -------\n"
-                                             "\n"
-                                             "      -------\n"
-                                             "      PREVIOUSLY THREW\n"
-                                             "      Threw exception of type unknown type\n"
-                                             "      From a.cpp:1 in unknown function\n"
-                                             "      Decoration is...\n"
-                                             "        [FilledUserMessage] = oldest\n"
-                                             "        [UserMessage] = oldest\n"
-                                             "      -------\n"
+    EXPECT_EQ(latest.reportText(), kBanner
+                                       + "EXCEPTION REPORT\n"
+                                         "  User message is 'latest'\n"
+                                         "  Threw exception of type unknown type\n"
+                                         " unknown source file at unknown line in unknown function\n"
+                                         "  Decoration is...\n"
+                                         "    [UserMessage] = latest\n"
+                                         "\n"
+                                         "    -------\n"
+                                         "    PREVIOUSLY THREW\n"
+                                         "    Threw exception of type unknown type\n"
+                                         " unknown source file at unknown line in unknown function\n"
+                                         "    Decoration is...\n"
+                                         "      [Code] = 9\n"
+                                         "      [FilledUserMessage] = middle 9\n"
+                                         "      [FilledUserSummary] = (Nothing unknown)\n"
+                                         "      [UserMessage] = middle %%(Code)%%\n"
+                                         "      [UserSummary] = %%(Nothing)%%\n"
+                                         "      [UserTitle] = \n"
+                                         "    -------\n"
+                                         "\n"
+                                         "      -------\n"
+                                         "      PREVIOUSLY THREW\n"
+                                         "      Threw exception of type unknown type\n"
+                                         "      From a.cpp:1 in unknown function\n"
+                                         "      Decoration is...\n"
+                                         "        [FilledUserMessage] = oldest\n"
+                                         "        [UserMessage] = oldest\n"
+                                         "      -------\n"
                                        + kBanner);
 }
 

@@ -50,7 +50,8 @@ TEST(FileSaveTest, FailuresKeepTheOldFileAndNameTheCause)
     // The writer gives up: its own message stays, nothing is replaced.
     QString error;
     EXPECT_FALSE(SaveFile(
-        path, [&](QIODevice &device) {
+        path,
+        [&](QIODevice &device) {
             device.write("half");
             error = "writer failed";
             return false;
@@ -89,7 +90,8 @@ TEST(FileSaveTest, DataCutByTheFileSizeLimitIsAFailure)
             const bool saved = SaveFile(
                 path, [](QIODevice &device) { return device.write(QByteArray(5000, 'x')) == 5000; }, &error);
             const QByteArray content = contentOf(path);
-            std::fprintf(stderr, "saved %d, error '%s', %d bytes\n", int(saved), qPrintable(error), int(content.size()));
+            std::fprintf(stderr, "saved %d, error '%s', %d bytes\n", int(saved), qPrintable(error),
+                         int(content.size()));
             std::_Exit(!saved && content == "previous" ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "saved 0, error 'File too large', 8 bytes");
@@ -102,7 +104,8 @@ TEST(FileSaveTest, PermissionsAreSetBeforeTheFileAppears)
     const QFileDevice::Permissions owner = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     QFileDevice::Permissions seen;
     EXPECT_TRUE(SaveFile(
-        path, [&](QIODevice &device) {
+        path,
+        [&](QIODevice &device) {
             seen = static_cast<QFileDevice &>(device).permissions();
             return device.write("secret") == 6;
         },

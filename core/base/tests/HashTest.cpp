@@ -38,11 +38,7 @@ TEST(Hash, LengthRules)
         int length;
         bool changes;
     } cases[] = {
-        {"abc", 0, false},
-        {"abc", -2, false},
-        {"\0abc", -1, false},
-        {"abc", 2, true},
-        {"abc", -1, true},
+        {"abc", 0, false}, {"abc", -2, false}, {"\0abc", -1, false}, {"abc", 2, true}, {"abc", -1, true},
     };
     for (const auto &c : cases) {
         Hash h = start;

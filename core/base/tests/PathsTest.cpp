@@ -1,5 +1,5 @@
-#include "FileSystem.h"
 #include "Paths.h"
+#include "FileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -138,22 +138,14 @@ TEST(PathsTest, ParentPath)
         int levels;
         const char *expected;
     } cases[] = {
-        {"/a/b/", 1, "/a/"},
-        {"/a/", 1, "/"},
-        {"a/", 2, "../"},
-        {"a/", 1, ""},
-        {"a/", 3, "../../"},
-        {"/x/a/b/", 2, "/x/"},
-        {"/x/a/b/", 3, "/"},
-        {"/x/a/b/", 9, "/"},
-        {"a/b/", 3, "../"},
-        {"/x/a/file.txt", 1, "/x/"}, // works on the folder part
-        {"a\\b\\", 1, "a/"},
-        {"a//b/", 1, "a//"},
-        {"//", 1, "/"},
-        {"/", 1, ""},
-        {"", 1, ""},
-        {"", 3, "../../"},
+        {"/a/b/", 1, "/a/"}, {"/a/", 1, "/"},
+        {"a/", 2, "../"},    {"a/", 1, ""},
+        {"a/", 3, "../../"}, {"/x/a/b/", 2, "/x/"},
+        {"/x/a/b/", 3, "/"}, {"/x/a/b/", 9, "/"},
+        {"a/b/", 3, "../"},  {"/x/a/file.txt", 1, "/x/"}, // works on the folder part
+        {"a\\b\\", 1, "a/"}, {"a//b/", 1, "a//"},
+        {"//", 1, "/"},      {"/", 1, ""},
+        {"", 1, ""},         {"", 3, "../../"},
         {"/a/b/", 0, "/a/"}, // fewer than one level counts as one
     };
     for (const auto &c : cases)
@@ -179,12 +171,7 @@ TEST(PathsTest, SplitList)
         const char *text;
         std::vector<std::string> items;
     } cases[] = {
-        {"a;;b;", {"a", "", "b"}},
-        {"", {}},
-        {";", {""}},
-        {";;", {"", ""}},
-        {"a", {"a"}},
-        {";a", {"", "a"}},
+        {"a;;b;", {"a", "", "b"}}, {"", {}}, {";", {""}}, {";;", {"", ""}}, {"a", {"a"}}, {";a", {"", "a"}},
         {"a;b", {"a", "b"}},
     };
     for (const auto &c : cases) {

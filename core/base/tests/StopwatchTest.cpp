@@ -1,5 +1,5 @@
-#include "Memory.h"
 #include "Stopwatch.h"
+#include "Memory.h"
 #include "SystemInfo.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "FileSystem.h"
 #include "SystemInfo.h"
+#include "FileSystem.h"
 
 #include <gtest/gtest.h>
 

@@ -62,7 +62,8 @@ bool waitForAcknowledgement()
         return false;
     Protocol::Acknowledgement reply{};
     const ssize_t got = recv(g_socket, &reply, sizeof reply, 0);
-    return got == static_cast<ssize_t>(sizeof reply) && reply.header.magic == Protocol::kMagic && reply.header.type == Protocol::AcknowledgementMessage;
+    return got == static_cast<ssize_t>(sizeof reply) && reply.header.magic == Protocol::kMagic
+           && reply.header.type == Protocol::AcknowledgementMessage;
 }
 
 // Runs on the alternate stack: only async-signal-safe calls from here on.
@@ -177,7 +178,8 @@ const std::string &CrashHandler::lastError()
 bool CrashHandler::installAlternateStack()
 {
     stack_t current{};
-    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE) && current.ss_size >= kAlternateStackSize)
+    if (sigaltstack(nullptr, &current) == 0 && !(current.ss_flags & SS_DISABLE)
+        && current.ss_size >= kAlternateStackSize)
         return true;
     // Kept for the life of the thread.
     void *memory = ::operator new(kAlternateStackSize, std::nothrow);

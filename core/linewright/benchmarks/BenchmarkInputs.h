@@ -24,7 +24,10 @@ const double kExtent = 1000.0;
 // mt19937's sequence is fixed by the standard; the scaling is done by hand because
 // the standard distributions differ between library implementations. Values are
 // rounded to float so both sides see exactly the stored geometry.
-inline double unit(std::mt19937 &gen) { return gen() / 4294967296.0; }
+inline double unit(std::mt19937 &gen)
+{
+    return gen() / 4294967296.0;
+}
 
 inline std::vector<PlainPoint> randomPoints(int count, std::uint32_t seed)
 {

@@ -49,7 +49,10 @@ struct Shape
     std::vector<PlainPoint> points;
 };
 
-PlainPoint rounded(double x, double y) { return {double(float(x)), double(float(y))}; }
+PlainPoint rounded(double x, double y)
+{
+    return {double(float(x)), double(float(y))};
+}
 
 Shape randomStar(std::mt19937 &gen, double cx, double cy, int n)
 {
@@ -68,7 +71,9 @@ Shape bezierDisc(double cx, double cy, double r)
     s.straight = false;
     const double k = r * kKappa;
     // Four quarter arcs, clockwise on screen from the top.
-    const double q[13][2] = {{cx, cy - r}, {cx + k, cy - r}, {cx + r, cy - k}, {cx + r, cy}, {cx + r, cy + k}, {cx + k, cy + r}, {cx, cy + r}, {cx - k, cy + r}, {cx - r, cy + k}, {cx - r, cy}, {cx - r, cy - k}, {cx - k, cy - r}, {cx, cy - r}};
+    const double q[13][2] = {{cx, cy - r},     {cx + k, cy - r}, {cx + r, cy - k}, {cx + r, cy},     {cx + r, cy + k},
+                             {cx + k, cy + r}, {cx, cy + r},     {cx - k, cy + r}, {cx - r, cy + k}, {cx - r, cy},
+                             {cx - r, cy - k}, {cx - k, cy - r}, {cx, cy - r}};
     for (const auto &p : q)
         s.points.push_back(rounded(p[0], p[1]));
     return s;
@@ -128,8 +133,14 @@ const std::vector<std::vector<PlainPoint>> &strokeInputs()
 
 // ---- Conversions
 
-TPoint2D<float> lwPoint(const PlainPoint &p) { return TPoint2D<float>(p.x, p.y); }
-Geom::Point geomPoint(const PlainPoint &p) { return Geom::Point(p.x, p.y); }
+TPoint2D<float> lwPoint(const PlainPoint &p)
+{
+    return TPoint2D<float>(p.x, p.y);
+}
+Geom::Point geomPoint(const PlainPoint &p)
+{
+    return Geom::Point(p.x, p.y);
+}
 
 IntrusivePointer<Path> lwShape(const Shape &s)
 {
@@ -167,9 +178,8 @@ IntrusivePointer<Path> lwChain(const std::vector<PlainPoint> &pts)
 {
     IntrusivePointer<Path> p(Path::create());
     for (std::size_t i = 0; i + 3 < pts.size(); i += 3)
-        p->addSegment(TCubicBezier<float>(lwPoint(pts[i]), lwPoint(pts[i + 1]), lwPoint(pts[i + 2]),
-                                          lwPoint(pts[i + 3])),
-                      false);
+        p->addSegment(
+            TCubicBezier<float>(lwPoint(pts[i]), lwPoint(pts[i + 1]), lwPoint(pts[i + 2]), lwPoint(pts[i + 3])), false);
     return p;
 }
 
@@ -467,7 +477,8 @@ void BM_Stroke_2geom(benchmark::State &state)
     const double h = kStrokeWidth / 2;
     for (auto _ : state) {
         for (const auto &pw : paths) {
-            const Geom::Piecewise<Geom::D2<Geom::SBasis>> n = Geom::rot90(Geom::unitVector(Geom::derivative(pw), 0.25)) * h;
+            const Geom::Piecewise<Geom::D2<Geom::SBasis>> n
+                = Geom::rot90(Geom::unitVector(Geom::derivative(pw), 0.25)) * h;
             benchmark::DoNotOptimize(Geom::path_from_piecewise(pw + n, 0.25));
             benchmark::DoNotOptimize(Geom::path_from_piecewise(pw - n, 0.25));
         }

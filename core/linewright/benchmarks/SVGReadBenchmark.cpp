@@ -44,7 +44,8 @@ const QByteArray &document(int *pathCount = nullptr)
                         d += QStringLiteral(" L") + coord() + QLatin1Char(',') + coord();
                         break;
                     case 1:
-                        d += QStringLiteral(" C") + coord() + QLatin1Char(',') + coord() + QLatin1Char(',') + coord() + QLatin1Char(',') + coord() + QLatin1Char(',') + coord() + QLatin1Char(',') + coord();
+                        d += QStringLiteral(" C") + coord() + QLatin1Char(',') + coord() + QLatin1Char(',') + coord()
+                             + QLatin1Char(',') + coord() + QLatin1Char(',') + coord() + QLatin1Char(',') + coord();
                         break;
                     default:
                         d += QStringLiteral(" A 20 30 15 0 1 ") + coord() + QLatin1Char(' ') + coord();
@@ -52,7 +53,8 @@ const QByteArray &document(int *pathCount = nullptr)
                     }
                 }
                 d += QStringLiteral(" z");
-                out += "<path d=\"" + d.toLatin1() + "\" fill=\"rgb(" + QByteArray::number(int(gen() % 256)) + ",20,30)\" stroke=\"#336699\" stroke-width=\"1.5\" fill-rule=\"evenodd\"/>\n";
+                out += "<path d=\"" + d.toLatin1() + "\" fill=\"rgb(" + QByteArray::number(int(gen() % 256))
+                       + ",20,30)\" stroke=\"#336699\" stroke-width=\"1.5\" fill-rule=\"evenodd\"/>\n";
                 ++paths;
             }
             out += "</g>\n";

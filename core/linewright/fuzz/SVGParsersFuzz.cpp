@@ -30,10 +30,26 @@ public:
         case 1: {
             QXmlStreamAttributes a;
             a.append(QStringLiteral("style"), text);
-            for (const char *name : {"opacity", "fill", "fill-opacity", "fill-rule", "stroke", "stroke-width",
-                                     "stroke-opacity", "stroke-linecap", "stroke-linejoin", "stroke-miterlimit",
-                                     "stroke-dasharray", "stroke-dashoffset", "font", "font-family", "font-size",
-                                     "font-weight", "font-style", "font-variant", "text-anchor", "vector-effect"})
+            for (const char *name : {"opacity",
+                                     "fill",
+                                     "fill-opacity",
+                                     "fill-rule",
+                                     "stroke",
+                                     "stroke-width",
+                                     "stroke-opacity",
+                                     "stroke-linecap",
+                                     "stroke-linejoin",
+                                     "stroke-miterlimit",
+                                     "stroke-dasharray",
+                                     "stroke-dashoffset",
+                                     "font",
+                                     "font-family",
+                                     "font-size",
+                                     "font-weight",
+                                     "font-style",
+                                     "font-variant",
+                                     "text-anchor",
+                                     "vector-effect"})
                 a.append(QString::fromLatin1(name), text);
             readStyle(a);
             break;

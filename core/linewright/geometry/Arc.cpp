@@ -19,7 +19,10 @@ const double kTwoPi = 2.0 * kPi;
 // Sweeps are a few turns at most; the cap bounds the work for absurd or huge ones.
 const int kMaxArcSegments = 1024;
 
-double angleOf(const TPoint2D<float> &v) { return double(std::atan2(v.y, v.x)); }
+double angleOf(const TPoint2D<float> &v)
+{
+    return double(std::atan2(v.y, v.x));
+}
 
 // A sweep that runs against the wanted direction goes the other way round instead.
 double sweepToward(double sweep, bool positive)
@@ -105,7 +108,8 @@ Arc &Arc::fromStartTangentAndEnd(const TPoint2D<float> &s, const TPoint2D<float>
     const TPoint2D<float> nn = normalTo(TPoint2D<float>(e - s)).normalized();
     endTangent = reflect(t, nn);
     TPoint2D<float> c;
-    if (std::abs(t.crossProduct(endTangent)) < 1e-5 || !lineIntersection(s, TPoint2D<float>(s - normalTo(t)), e, TPoint2D<float>(e + normalTo(endTangent)), &c))
+    if (std::abs(t.crossProduct(endTangent)) < 1e-5
+        || !lineIntersection(s, TPoint2D<float>(s - normalTo(t)), e, TPoint2D<float>(e + normalTo(endTangent)), &c))
         c = midpoint(s, e);
     setCircleThrough(*this, c, s, e, t.crossProduct(e - s) > 0);
     return *this;
@@ -131,8 +135,8 @@ Arc &Arc::fromStartMiddleAndEnd(const TPoint2D<float> &s, const TPoint2D<float> 
     return *this;
 }
 
-Arc &Arc::fromSVG(double rx, double ry, double xAxisRotation, int largeArc, int sweepFlag,
-                  const TPoint2D<float> &s, const TPoint2D<float> &e)
+Arc &Arc::fromSVG(double rx, double ry, double xAxisRotation, int largeArc, int sweepFlag, const TPoint2D<float> &s,
+                  const TPoint2D<float> &e)
 {
     start = s;
     end = e;

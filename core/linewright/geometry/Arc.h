@@ -15,18 +15,18 @@ public:
     Arc()
         : radius(0.0f, 0.0f)
         , rotation(0.0)
-    { }
+    {
+    }
 
     Arc &fromCentreRadiusAndAngles(const TPoint2D<float> &centre, double radius, double startAngle, double sweep);
-    Arc &fromCentreStartAndEnd(const TPoint2D<float> &centre, const TPoint2D<float> &start,
-                               const TPoint2D<float> &end, bool positive);
+    Arc &fromCentreStartAndEnd(const TPoint2D<float> &centre, const TPoint2D<float> &start, const TPoint2D<float> &end,
+                               bool positive);
     Arc &fromStartTangentAndEnd(const TPoint2D<float> &start, const TPoint2D<float> &tangent,
                                 const TPoint2D<float> &end);
-    Arc &fromStartMiddleAndEnd(const TPoint2D<float> &start, const TPoint2D<float> &middle,
-                               const TPoint2D<float> &end);
+    Arc &fromStartMiddleAndEnd(const TPoint2D<float> &start, const TPoint2D<float> &middle, const TPoint2D<float> &end);
     // SVG endpoint parameterisation; xAxisRotation in degrees, flags 0 or 1.
-    Arc &fromSVG(double rx, double ry, double xAxisRotation, int largeArc, int sweepFlag,
-                 const TPoint2D<float> &start, const TPoint2D<float> &end);
+    Arc &fromSVG(double rx, double ry, double xAxisRotation, int largeArc, int sweepFlag, const TPoint2D<float> &start,
+                 const TPoint2D<float> &end);
 
     TPoint2D<float> start;
     TPoint2D<float> end;

@@ -156,7 +156,8 @@ double adaptiveLength(const CubicCoefficients &k, double a, double b, double who
     const double both = left + right;
     if (depth >= 24 || std::abs(both - whole) <= tolerance || !(both == both))
         return both;
-    return adaptiveLength(k, a, m, left, tolerance * 0.5, depth + 1) + adaptiveLength(k, m, b, right, tolerance * 0.5, depth + 1);
+    return adaptiveLength(k, a, m, left, tolerance * 0.5, depth + 1)
+           + adaptiveLength(k, m, b, right, tolerance * 0.5, depth + 1);
 }
 
 double lengthBetween(const CubicCoefficients &k, double a, double b)
@@ -205,8 +206,7 @@ void bernsteinRoots(const double *coeffs, int degree, double t0, double t1, int 
         double lo = 0.0, hi = 1.0;
         double flo = coeffs[0], fhi = coeffs[degree];
         if (flo == 0.0 || fhi == 0.0 || (flo < 0.0) == (fhi < 0.0)) {
-            roots.add(flo == 0.0 ? t0 : fhi == 0.0 ? t1
-                                                   : 0.5 * (t0 + t1));
+            roots.add(flo == 0.0 ? t0 : fhi == 0.0 ? t1 : 0.5 * (t0 + t1));
             return;
         }
         // Illinois regula falsi: superlinear, and always inside the bracket.
@@ -410,18 +410,19 @@ TCubicBezier<T> mergeSegments(const TCubicBezier<T> &a, const TCubicBezier<T> &b
         return a;
     const double r = db / da;
     const P h1 = a.p1 == a.p0 ? a.p0 : P((r + 1.0) * a.p1.x - r * a.p0.x, (r + 1.0) * a.p1.y - r * a.p0.y);
-    const P h2 = b.p2 == b.p3 ? b.p3
-                              : P((r + 1.0) / r * b.p2.x - (1.0 / r) * b.p3.x, (r + 1.0) / r * b.p2.y - (1.0 / r) * b.p3.y);
+    const P h2 = b.p2 == b.p3
+                     ? b.p3
+                     : P((r + 1.0) / r * b.p2.x - (1.0 / r) * b.p3.x, (r + 1.0) / r * b.p2.y - (1.0 / r) * b.p3.y);
     return TCubicBezier<T>(a.p0, h1, h2, b.p3);
 }
 
-#define LW_INSTANTIATE_NUMERICS(T)                                                          \
-    template double TCubicBezier<T>::length() const;                                        \
-    template double TCubicBezier<T>::lengthAtParameter(double) const;                       \
-    template double TCubicBezier<T>::parameterAtLength(double) const;                       \
-    template TCubicBezier<T>::Point TCubicBezier<T>::closestPointTo(Point, double *) const; \
-    template bool TCubicBezier<T>::isPointNearCurve(const Point &, double) const;           \
-    template void TCubicBezier<T>::flatten(QVector<Point> &, double) const;                 \
+#define LW_INSTANTIATE_NUMERICS(T)                                                                                     \
+    template double TCubicBezier<T>::length() const;                                                                   \
+    template double TCubicBezier<T>::lengthAtParameter(double) const;                                                  \
+    template double TCubicBezier<T>::parameterAtLength(double) const;                                                  \
+    template TCubicBezier<T>::Point TCubicBezier<T>::closestPointTo(Point, double *) const;                            \
+    template bool TCubicBezier<T>::isPointNearCurve(const Point &, double) const;                                      \
+    template void TCubicBezier<T>::flatten(QVector<Point> &, double) const;                                            \
     template TCubicBezier<T> mergeSegments<T>(const TCubicBezier<T> &, const TCubicBezier<T> &);
 
 LW_INSTANTIATE_NUMERICS(float)

@@ -173,7 +173,8 @@ bool touchesItself(const PathList &paths, bool closePaths)
         const Path *p = paths[i].data();
         if (!p)
             continue;
-        if (touchesAtKnotsOrTangents(p, closePaths) || overlapsItself(p, closePaths, kContactDistance * (1.0 + extentOf(p))))
+        if (touchesAtKnotsOrTangents(p, closePaths)
+            || overlapsItself(p, closePaths, kContactDistance * (1.0 + extentOf(p))))
             return true;
         for (int j = i + 1; j < paths.size(); ++j) {
             const Path *q = paths[j].data();
@@ -633,7 +634,8 @@ void addCrossings(SplitGraph &graph, int ra, int ia, int rb, int ib, bool closeP
             // contact too: the pieces on either side cannot be told apart.
             const TPoint2D<float> ta = pa->tangentAtParameter(pair.first);
             const TPoint2D<float> tb = pb->tangentAtParameter(pair.second);
-            graph.degenerate = graph.degenerate || nearKnot(pair.first) || nearKnot(pair.second) || std::abs(ta.crossProduct(tb)) < kTangentContact;
+            graph.degenerate = graph.degenerate || nearKnot(pair.first) || nearKnot(pair.second)
+                               || std::abs(ta.crossProduct(tb)) < kTangentContact;
         }
         graph.degenerate = graph.degenerate || sharesEdges(pa, pb, closePaths, kContactDistance * size);
     }
@@ -721,7 +723,8 @@ PathList pairOperation(const PathList &a, const PathList &b, BooleanOp::Op op, b
     case BooleanOp::Exclusion:
         return walkBoundary(graph, BooleanOp::Difference) + walkBoundary(graph, BooleanOp::InverseDifference);
     case BooleanOp::Division:
-        return walkBoundary(graph, BooleanOp::Difference) + walkBoundary(graph, BooleanOp::Intersection) + walkBoundary(graph, BooleanOp::InverseDifference);
+        return walkBoundary(graph, BooleanOp::Difference) + walkBoundary(graph, BooleanOp::Intersection)
+               + walkBoundary(graph, BooleanOp::InverseDifference);
     case BooleanOp::SplitFirst:
         return collectPieces(graph, 0, false);
     case BooleanOp::SplitBoth:

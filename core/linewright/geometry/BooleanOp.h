@@ -30,8 +30,7 @@ public:
 // result paths are new objects; the operands are only read. With closePaths an
 // open path takes part with its closing segment.
 QVector<IntrusivePointer<Path>> booleanOp(const QVector<IntrusivePointer<Path>> &a,
-                                          const QVector<IntrusivePointer<Path>> &b, BooleanOp::Op op,
-                                          bool closePaths);
+                                          const QVector<IntrusivePointer<Path>> &b, BooleanOp::Op op, bool closePaths);
 
 // A list of operands, folded (or traced together for Exclusion and Division);
 // each result entry is one compound path: an outline followed by what nests in it.

@@ -78,7 +78,10 @@ ContainmentTree &ContainmentTree::operator=(const ContainmentTree &other)
     return *this;
 }
 
-ContainmentTree::~ContainmentTree() { clearChildren(); }
+ContainmentTree::~ContainmentTree()
+{
+    clearChildren();
+}
 
 void ContainmentTree::clearChildren()
 {
@@ -130,7 +133,10 @@ bool ContainmentTree::containsPath(ContainmentTree *other) const
     return contains(m_path, other->m_path, Qt::OddEvenFill);
 }
 
-bool ContainmentTree::CompareNodes(const ContainmentTree *a, const ContainmentTree *b) { return a->m_area < b->m_area; }
+bool ContainmentTree::CompareNodes(const ContainmentTree *a, const ContainmentTree *b)
+{
+    return a->m_area < b->m_area;
+}
 
 } // namespace Linewright
 } // namespace Oberline

@@ -18,7 +18,10 @@ using Parameters = QVarLengthArray<double, 256>;
 // fits; the limit keeps such input from recursing without end.
 const int kMaxFitDepth = 64;
 
-double dot(const PF &a, const PF &b) { return double(a.x) * b.x + double(a.y) * b.y; }
+double dot(const PF &a, const PF &b)
+{
+    return double(a.x) * b.x + double(a.y) * b.y;
+}
 
 TCubicBezier<float> estimateSegment(const PF *pts, int n, const double *u, const PF &t1, const PF &t2)
 {
@@ -53,8 +56,7 @@ TCubicBezier<float> estimateSegment(const PF *pts, int n, const double *u, const
 }
 
 // Largest squared error over the interior points, the later point winning ties.
-double maximumFitError(const PF *points, int first, int last, const TCubicBezier<float> &c, const double *u,
-                       int &split)
+double maximumFitError(const PF *points, int first, int last, const TCubicBezier<float> &c, const double *u, int &split)
 {
     double worst = 0.0;
     split = (first + last) / 2;

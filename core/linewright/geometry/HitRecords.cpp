@@ -9,13 +9,15 @@ namespace Linewright {
 HitContext::HitContext(Flags f, double t)
     : flags(f)
     , tolerance(t)
-{ }
+{
+}
 
 HitContext::HitContext(Flags f, double t, const IntrusivePointer<Shape> &s)
     : flags(f)
     , shape(s)
     , tolerance(t)
-{ }
+{
+}
 
 HitContext::HitContext(const HitContext &other) = default;
 HitContext &HitContext::operator=(const HitContext &other) = default;
@@ -28,7 +30,8 @@ HitInfo::HitInfo()
     , knot(0)
     , controlPoint(0)
     , parameter(0.0)
-{ }
+{
+}
 
 HitInfo::HitInfo(const HitInfo &other) = default;
 HitInfo &HitInfo::operator=(const HitInfo &other) = default;

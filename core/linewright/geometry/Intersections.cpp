@@ -387,10 +387,10 @@ QVector<double> TCubicBezier<T>::intersectionsWithLineSegment(const Point &a, co
     return intersectionsWithLineSegment(a, b, s, t);
 }
 
-#define LW_INSTANTIATE_LINE_CROSSINGS(T)                                                                           \
-    template QVector<double> TCubicBezier<T>::intersectionsWithLine(const Point &, const Point &) const;           \
-    template QVector<double> TCubicBezier<T>::intersectionsWithLineSegment(const Point &, const Point &, double &, \
-                                                                           double &) const;                        \
+#define LW_INSTANTIATE_LINE_CROSSINGS(T)                                                                               \
+    template QVector<double> TCubicBezier<T>::intersectionsWithLine(const Point &, const Point &) const;               \
+    template QVector<double> TCubicBezier<T>::intersectionsWithLineSegment(const Point &, const Point &, double &,     \
+                                                                           double &) const;                            \
     template QVector<double> TCubicBezier<T>::intersectionsWithLineSegment(const Point &, const Point &) const;
 
 LW_INSTANTIATE_LINE_CROSSINGS(float)

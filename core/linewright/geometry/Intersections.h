@@ -16,7 +16,8 @@ struct TPair
     TPair(double f, double s)
         : first(f)
         , second(s)
-    { }
+    {
+    }
 
     double first = 0.0;
     double second = 0.0;

@@ -21,15 +21,18 @@ public:
     IntrusivePointer() noexcept = default;
     explicit IntrusivePointer(T *p) noexcept
         : Base(p)
-    { }
+    {
+    }
     IntrusivePointer(const IntrusivePointer &other) noexcept = default;
     IntrusivePointer(IntrusivePointer &&other) noexcept
         : Base(std::move(other))
-    { }
+    {
+    }
     // Shares the object; the unique handle keeps its own reference.
     IntrusivePointer(const UniquePointer<T> &other) noexcept
         : Base(other)
-    { }
+    {
+    }
     template <class X, typename = std::enable_if_t<std::is_convertible<X *, T *>::value && !std::is_same<X, T>::value>>
     IntrusivePointer(const IntrusivePointer<X> &other) noexcept
         : Base(static_cast<T *>(other.data()))

@@ -102,9 +102,8 @@ inline bool intersect(const TPoint2D<T> &a1, const TPoint2D<T> &a2, const TPoint
 // Intersection of two infinite lines. Parallel or degenerate lines give false and
 // leave every output untouched.
 template <typename T>
-inline bool lineIntersection(const TPoint2D<T> &a1, const TPoint2D<T> &a2, const TPoint2D<T> &b1,
-                             const TPoint2D<T> &b2, TPoint2D<T> *point = nullptr, double *t = nullptr,
-                             double *u = nullptr)
+inline bool lineIntersection(const TPoint2D<T> &a1, const TPoint2D<T> &a2, const TPoint2D<T> &b1, const TPoint2D<T> &b2,
+                             TPoint2D<T> *point = nullptr, double *t = nullptr, double *u = nullptr)
 {
     return LineGeometryDetail::intersect(a1, a2, b1, b2, false, point, t, u);
 }

@@ -41,7 +41,10 @@ void retypeUnlessSeam(Path::Knot &k)
 
 } // namespace
 
-bool isCorner(const Path::Knot &k) { return handleSum(k) < 0.004; }
+bool isCorner(const Path::Knot &k)
+{
+    return handleSum(k) < 0.004;
+}
 
 bool isSmooth(const Path::Knot &k)
 {
@@ -61,7 +64,10 @@ bool isSymmetric(const Path::Knot &k)
     return std::abs(a - b) * 1e12 <= std::min(std::abs(a), std::abs(b));
 }
 
-bool isCusp(const Path::Knot &k) { return !isCorner(k) && !isSmooth(k); }
+bool isCusp(const Path::Knot &k)
+{
+    return !isCorner(k) && !isSmooth(k);
+}
 
 // ---- Knot
 
@@ -132,7 +138,10 @@ void Path::Knot::retractTangent(int index)
         out = point;
 }
 
-void Path::Knot::reverse() { std::swap(in, out); }
+void Path::Knot::reverse()
+{
+    std::swap(in, out);
+}
 
 void Path::Knot::transform(const QTransform &m)
 {
@@ -168,11 +177,20 @@ Path::Path(const Path &other)
 }
 Path::~Path() = default;
 
-UniquePointer<Path> Path::create() { return UniquePointer<Path>(new Path); }
+UniquePointer<Path> Path::create()
+{
+    return UniquePointer<Path>(new Path);
+}
 
-UniquePointer<Path> Path::clone() const { return UniquePointer<Path>(virtualClone()); }
+UniquePointer<Path> Path::clone() const
+{
+    return UniquePointer<Path>(virtualClone());
+}
 
-Path *Path::virtualClone() const { return new Path(*this); }
+Path *Path::virtualClone() const
+{
+    return new Path(*this);
+}
 
 void Path::invalidate()
 {
@@ -214,8 +232,14 @@ Path::Knot &Path::operator[](int i)
     return m_knots[knotIndex(i)];
 }
 
-const Path::Knot &Path::firstKnot() const { return m_knots.isEmpty() ? emptyKnot() : m_knots.first(); }
-const Path::Knot &Path::lastKnot() const { return m_knots.isEmpty() ? emptyKnot() : m_knots.last(); }
+const Path::Knot &Path::firstKnot() const
+{
+    return m_knots.isEmpty() ? emptyKnot() : m_knots.first();
+}
+const Path::Knot &Path::lastKnot() const
+{
+    return m_knots.isEmpty() ? emptyKnot() : m_knots.last();
+}
 
 void Path::addKnot(const Knot &knot)
 {
@@ -223,7 +247,10 @@ void Path::addKnot(const Knot &knot)
     invalidate();
 }
 
-void Path::addPoint(const TPoint2D<float> &p) { addKnot(Knot(p)); }
+void Path::addPoint(const TPoint2D<float> &p)
+{
+    addKnot(Knot(p));
+}
 
 void Path::insertKnot(int index, const Knot &knot)
 {
@@ -296,7 +323,10 @@ void Path::setKnotType(int i, quint32 type)
     invalidate();
 }
 
-TPoint2D<float> Path::knotPosition(int i, int index) const { return knot(i).position(index); }
+TPoint2D<float> Path::knotPosition(int i, int index) const
+{
+    return knot(i).position(index);
+}
 
 void Path::setKnotSelected(int i, bool on)
 {
@@ -311,7 +341,10 @@ void Path::setKnotSelected(int i, bool on)
         m_knots[knotIndex(k + 1)].setInSelected(on);
 }
 
-bool Path::isKnotSelected(int i) const { return knot(i).isSelected(); }
+bool Path::isKnotSelected(int i) const
+{
+    return knot(i).isSelected();
+}
 
 void Path::setAllKnotsSelected(bool on)
 {
@@ -721,7 +754,10 @@ bool Path::hitTest(const TPoint2D<float> &point, const HitContext &context, HitI
 
 // ---- Iterators
 
-PathIterator Path::begin() const { return PathIterator(this, 0); }
+PathIterator Path::begin() const
+{
+    return PathIterator(this, 0);
+}
 
 PathIterator Path::end(bool includeClosingKnot) const
 {
@@ -752,8 +788,14 @@ PathIterator Path::erase(PathIterator first, PathIterator last)
     return first;
 }
 
-SegmentIterator Path::beginSegments() const { return SegmentIterator(this, 0); }
-SegmentIterator Path::endSegments() const { return SegmentIterator(this, numSegments()); }
+SegmentIterator Path::beginSegments() const
+{
+    return SegmentIterator(this, 0);
+}
+SegmentIterator Path::endSegments() const
+{
+    return SegmentIterator(this, numSegments());
+}
 
 const Path::Knot &PathIterator::operator*() const
 {

@@ -55,13 +55,15 @@ public:
 
         Knot()
             : m_flags(Symmetric)
-        { }
+        {
+        }
         explicit Knot(const TPoint2D<float> &p)
             : point(p)
             , in(p)
             , out(p)
             , m_flags(Corner)
-        { }
+        {
+        }
 
         TPoint2D<float> position(int index) const;
         void setPosition(int index, const TPoint2D<float> &p);
@@ -81,7 +83,10 @@ public:
         void setSelection(quint32 selection) { m_flags = (m_flags & 7u) | ((selection & 7u) << 3); }
         bool isSelected() const { return selection() & KnotSelected; }
         bool isInSelected() const { return selection() & InSelected; }
-        void setInSelected(bool on) { setSelection(on ? selection() | InSelected : selection() & ~quint32(InSelected)); }
+        void setInSelected(bool on)
+        {
+            setSelection(on ? selection() | InSelected : selection() & ~quint32(InSelected));
+        }
         bool isOutSelected() const { return selection() & OutSelected; }
         void setOutSelected(bool on)
         {
@@ -250,7 +255,8 @@ public:
     PathIterator(const Path *path = nullptr, int index = 0)
         : m_path(path)
         , m_index(index)
-    { }
+    {
+    }
 
     const Path::Knot &operator*() const;
     const Path::Knot *operator->() const { return &**this; }
@@ -294,7 +300,8 @@ public:
     SegmentIterator(const Path *path = nullptr, int index = 0)
         : m_path(path)
         , m_index(index)
-    { }
+    {
+    }
 
     TCubicBezier<float> &operator*() const;
     TCubicBezier<float> *operator->() const { return &**this; }

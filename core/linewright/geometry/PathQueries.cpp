@@ -70,7 +70,8 @@ int windingOfSegment(const TCubicBezier<float> &c, const TPoint2D<float> &p)
     const TPoint2D<float> &lo = down ? c.p0 : c.p3;
     const TPoint2D<float> &hi = down ? c.p3 : c.p0;
     const int dir = down ? 1 : (y0 > y3 ? -1 : 0);
-    if (lo.y <= p.y && p.y < hi.y && p.x >= double(lo.x) + (double(hi.x) - lo.x) * (double(p.y) - lo.y) / (double(hi.y) - lo.y))
+    if (lo.y <= p.y && p.y < hi.y
+        && p.x >= double(lo.x) + (double(hi.x) - lo.x) * (double(p.y) - lo.y) / (double(hi.y) - lo.y))
         return dir;
     return 0;
 }
@@ -87,7 +88,10 @@ int segmentIndexFor(double t, int n)
     return static_cast<int>(tr);
 }
 
-bool applyRule(int w, Qt::FillRule rule) { return rule == Qt::WindingFill ? w != 0 : (w % 2) != 0; }
+bool applyRule(int w, Qt::FillRule rule)
+{
+    return rule == Qt::WindingFill ? w != 0 : (w % 2) != 0;
+}
 
 } // namespace
 

@@ -170,7 +170,8 @@ void PathStroker::joinPoints(TCubicBezier<float> &previous, TCubicBezier<float> 
         TPair nearest = pairs.first();
         double best = std::numeric_limits<double>::infinity();
         for (const TPair &pair : pairs) {
-            const double along = previousLength - previous.lengthAtParameter(pair.first) + next.lengthAtParameter(pair.second);
+            const double along
+                = previousLength - previous.lengthAtParameter(pair.first) + next.lengthAtParameter(pair.second);
             if (along < best) {
                 best = along;
                 nearest = pair;
@@ -197,7 +198,8 @@ void PathStroker::joinPoints(TCubicBezier<float> &previous, TCubicBezier<float> 
         const PF m = normalTo(PF(b - a)).normalized();
         const PF r = reflect(direction, m);
         PF p, c;
-        if (!lineIntersection(a, PF(a + direction), b, PF(b + r), &p) || !lineIntersection(a, PF(a + normalTo(direction)), b, PF(b + normalTo(r)), &c)) {
+        if (!lineIntersection(a, PF(a + direction), b, PF(b + r), &p)
+            || !lineIntersection(a, PF(a + normalTo(direction)), b, PF(b + normalTo(r)), &c)) {
             out->addPoint(b);
             return;
         }

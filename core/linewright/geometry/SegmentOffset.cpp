@@ -16,7 +16,10 @@ const double kPi = 3.141592653589793;
 // Twice the handle factor of a quarter circle.
 const double kHalfCircleHandle = 1.103830048988;
 
-PD wide(const PF &p) { return PD(p.x, p.y); }
+PD wide(const PF &p)
+{
+    return PD(p.x, p.y);
+}
 
 struct PieceStack
 {
@@ -30,8 +33,8 @@ enum AttemptEnd
     AttemptOutOfRoom
 };
 
-AttemptEnd attempt(const TCubicBezier<float> &segment, double da, double db, double tolerance,
-                   TCubicBezier<float> *out, int capacity, int &emitted, PieceStack &stack)
+AttemptEnd attempt(const TCubicBezier<float> &segment, double da, double db, double tolerance, TCubicBezier<float> *out,
+                   int capacity, int &emitted, PieceStack &stack)
 {
     stack.size = 0;
     stack.pieces[stack.size++] = segment;
@@ -62,8 +65,8 @@ AttemptEnd attempt(const TCubicBezier<float> &segment, double da, double db, dou
 
 } // namespace
 
-int offsetSegment(const TCubicBezier<float> &segment, double da, double db, double tolerance,
-                  TCubicBezier<float> *out, int capacity)
+int offsetSegment(const TCubicBezier<float> &segment, double da, double db, double tolerance, TCubicBezier<float> *out,
+                  int capacity)
 {
     if (!out || capacity <= 0)
         return 0;
@@ -94,8 +97,8 @@ int offsetSegment(const TCubicBezier<float> &segment, double da, double db, doub
     return emitted;
 }
 
-PieceOffsetResult offsetControlPolygon(const TCubicBezier<float> &piece, TCubicBezier<float> &out, double da,
-                                       double db, double tolerance)
+PieceOffsetResult offsetControlPolygon(const TCubicBezier<float> &piece, TCubicBezier<float> &out, double da, double db,
+                                       double tolerance)
 {
     Q_UNUSED(db);
     const double d = da;
@@ -117,7 +120,8 @@ PieceOffsetResult offsetControlPolygon(const TCubicBezier<float> &piece, TCubicB
         const QRectF b = piece.boundingBox();
         if (b.width() < 0.1 * d && b.height() < 0.1 * d) {
             // The angle test compares dot^2 with the product of both squared lengths.
-            const float l = ((c[0].x - c[1].x) * (c[0].x - c[1].x) + (c[0].y - c[1].y) * (c[0].y - c[1].y)) * ((c[2].x - c[3].x) * (c[2].x - c[3].x) + (c[2].y - c[3].y) * (c[2].y - c[3].y));
+            const float l = ((c[0].x - c[1].x) * (c[0].x - c[1].x) + (c[0].y - c[1].y) * (c[0].y - c[1].y))
+                            * ((c[2].x - c[3].x) * (c[2].x - c[3].x) + (c[2].y - c[3].y) * (c[2].y - c[3].y));
             const float dot = (c[0] - c[1]).dotProduct(c[2] - c[3]);
             if (dot < 0 && dot * dot < 0.8f * l)
                 return OffsetSemicircle;

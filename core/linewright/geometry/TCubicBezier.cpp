@@ -222,7 +222,8 @@ bool TCubicBezier<T>::isCollinear() const
 template <typename T>
 bool TCubicBezier<T>::isFlatEnough(double tolerance) const
 {
-    const T s = std::abs(p0.x - 2 * p1.x + p2.x) + std::abs(p0.y - 2 * p1.y + p2.y) + std::abs(p1.x - 2 * p2.x + p3.x) + std::abs(p1.y - 2 * p2.y + p3.y);
+    const T s = std::abs(p0.x - 2 * p1.x + p2.x) + std::abs(p0.y - 2 * p1.y + p2.y) + std::abs(p1.x - 2 * p2.x + p3.x)
+                + std::abs(p1.y - 2 * p2.y + p3.y);
     return tolerance >= double(s);
 }
 
@@ -365,8 +366,7 @@ TCubicBezier<T> TCubicBezier<T>::offset(float d0, float d1) const
     }
     if (d0 == d1 && isArc()) {
         Point c;
-        if (lineIntersection(p0, Point(p0 + normalTo(Point(p1 - p0))), p3, Point(p3 + normalTo(Point(p2 - p3))),
-                             &c)) {
+        if (lineIntersection(p0, Point(p0 + normalTo(Point(p1 - p0))), p3, Point(p3 + normalTo(Point(p2 - p3))), &c)) {
             double d = d0;
             if ((p1 - p0).crossProduct(p3 - p2) > 0)
                 d = -d;

@@ -29,7 +29,8 @@ public:
         , p1(b)
         , p2(c)
         , p3(d)
-    { }
+    {
+    }
     // Widening (float -> double) or rounding (double -> float) copy.
     template <typename U, typename = std::enable_if_t<!std::is_same<U, T>::value>>
     explicit TCubicBezier(const TCubicBezier<U> &o)

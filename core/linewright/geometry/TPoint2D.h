@@ -9,11 +9,20 @@
 #include <type_traits>
 
 // Angle helpers live outside the library namespace so that callers can use them unqualified.
-inline double toDegrees(double r) { return r * 180.0 / 3.141592653589793; }
-inline double toRadians(double d) { return d * 3.141592653589793 / 180.0; }
+inline double toDegrees(double r)
+{
+    return r * 180.0 / 3.141592653589793;
+}
+inline double toRadians(double d)
+{
+    return d * 3.141592653589793 / 180.0;
+}
 
 // Modulo whose result lies in [0, b) for b > 0, also for negative a.
-inline int mod(int a, int b) { return a >= 0 ? a % b : (b + a % b) % b; }
+inline int mod(int a, int b)
+{
+    return a >= 0 ? a % b : (b + a % b) % b;
+}
 
 namespace Oberline {
 namespace Linewright {
@@ -36,7 +45,8 @@ public:
     constexpr TPoint2D(T px, T py)
         : x(px)
         , y(py)
-    { }
+    {
+    }
     // The other precision's components (float -> double widens, double -> float rounds).
     template <typename U, typename = std::enable_if_t<std::is_floating_point<U>::value && !std::is_same<U, T>::value>>
     constexpr TPoint2D(U px, U py)
@@ -53,11 +63,13 @@ public:
     TPoint2D(const QPointF &p)
         : x(static_cast<T>(p.x()))
         , y(static_cast<T>(p.y()))
-    { }
+    {
+    }
     TPoint2D(const QVector2D &v)
         : x(static_cast<T>(v.x()))
         , y(static_cast<T>(v.y()))
-    { }
+    {
+    }
 
     TPoint2D &operator=(const QPointF &p)
     {
@@ -149,10 +161,19 @@ inline TPoint2D<T> operator*(double s, const TPoint2D<T> &p)
     return p * s;
 }
 
-inline float lerp(float a, float b, float t) { return a + (b - a) * t; }
+inline float lerp(float a, float b, float t)
+{
+    return a + (b - a) * t;
+}
 // The difference is formed in float, the rest in double, rounded once.
-inline float lerp(float a, float b, double t) { return static_cast<float>(double(a) + double(b - a) * t); }
-inline double lerp(double a, double b, double t) { return a + (b - a) * t; }
+inline float lerp(float a, float b, double t)
+{
+    return static_cast<float>(double(a) + double(b - a) * t);
+}
+inline double lerp(double a, double b, double t)
+{
+    return a + (b - a) * t;
+}
 
 template <typename T>
 inline TPoint2D<T> lerp(const TPoint2D<T> &a, const TPoint2D<T> &b, double t)

@@ -19,11 +19,13 @@ public:
     UniquePointer() noexcept = default;
     explicit UniquePointer(T *p) noexcept
         : Base(p)
-    { }
+    {
+    }
     UniquePointer(const UniquePointer &other) noexcept = default;
     UniquePointer(UniquePointer &&other) noexcept
         : Base(std::move(other))
-    { }
+    {
+    }
     template <class X, typename = std::enable_if_t<std::is_convertible<X *, T *>::value && !std::is_same<X, T>::value>>
     UniquePointer(const UniquePointer<X> &other) noexcept
         : Base(static_cast<T *>(other.data()))

@@ -19,39 +19,60 @@ const double kPi = 3.141592653589793;
 } // namespace
 
 // A new arc: a quarter turn of radius 50 about (100, 100).
-ArcShape::ArcShape() { rebuild(PF(100, 100), 50.0, 0.0, kPi / 2); }
+ArcShape::ArcShape()
+{
+    rebuild(PF(100, 100), 50.0, 0.0, kPi / 2);
+}
 
-UniquePointer<ArcShape> ArcShape::create() { return UniquePointer<ArcShape>(new ArcShape); }
+UniquePointer<ArcShape> ArcShape::create()
+{
+    return UniquePointer<ArcShape>(new ArcShape);
+}
 
 UniquePointer<ArcShape> ArcShape::clone() const
 {
     return UniquePointer<ArcShape>(static_cast<ArcShape *>(virtualClone()));
 }
 
-Shape *ArcShape::virtualClone() const { return new ArcShape(*this); }
+Shape *ArcShape::virtualClone() const
+{
+    return new ArcShape(*this);
+}
 
 void ArcShape::rebuild(const PF &centre, double radius, double start, double sweep)
 {
     m_arc.fromCentreRadiusAndAngles(centre, radius, start, sweep);
 }
 
-void ArcShape::setCentre(const PF &centre) { rebuild(centre, radius(), m_arc.startAngle, m_arc.sweep); }
+void ArcShape::setCentre(const PF &centre)
+{
+    rebuild(centre, radius(), m_arc.startAngle, m_arc.sweep);
+}
 
-void ArcShape::setRadius(double radius) { rebuild(m_arc.centre, radius, m_arc.startAngle, m_arc.sweep); }
+void ArcShape::setRadius(double radius)
+{
+    rebuild(m_arc.centre, radius, m_arc.startAngle, m_arc.sweep);
+}
 
 void ArcShape::setStartAngleDegrees(double degrees)
 {
     rebuild(m_arc.centre, radius(), degrees * kPi / 180.0, m_arc.sweep);
 }
 
-double ArcShape::startAngleDegrees() const { return m_arc.startAngle * 180.0 / kPi; }
+double ArcShape::startAngleDegrees() const
+{
+    return m_arc.startAngle * 180.0 / kPi;
+}
 
 void ArcShape::setSweepAngleDegrees(double degrees)
 {
     rebuild(m_arc.centre, radius(), m_arc.startAngle, degrees * kPi / 180.0);
 }
 
-double ArcShape::sweepAngleDegrees() const { return m_arc.sweep * 180.0 / kPi; }
+double ArcShape::sweepAngleDegrees() const
+{
+    return m_arc.sweep * 180.0 / kPi;
+}
 
 PropertyList *ArcShape::propertyList() const
 {
@@ -100,7 +121,10 @@ PF ArcShape::handlePos(int index) const
     }
 }
 
-int ArcShape::numHandles() const { return 3; }
+int ArcShape::numHandles() const
+{
+    return 3;
+}
 
 IntrusivePointer<Path> ArcShape::outline() const
 {
@@ -112,11 +136,20 @@ IntrusivePointer<Path> ArcShape::outline() const
     return path;
 }
 
-UniquePointer<PathShape> ArcShape::toPathShape() const { return primitivePathShape(*this, outline()); }
+UniquePointer<PathShape> ArcShape::toPathShape() const
+{
+    return primitivePathShape(*this, outline());
+}
 
-QPainterPath ArcShape::toPainterPath() const { return PathShape::create(outline())->toPainterPath(); }
+QPainterPath ArcShape::toPainterPath() const
+{
+    return PathShape::create(outline())->toPainterPath();
+}
 
-QString ArcShape::typeName() const { return QStringLiteral("Arc"); }
+QString ArcShape::typeName() const
+{
+    return QStringLiteral("Arc");
+}
 
 Oberline::Base::Hash ArcShape::hash() const
 {

@@ -24,14 +24,20 @@ void appendValue(Oberline::Base::Hash &h, T v)
 
 // ---- ArrayCloneShape
 
-UniquePointer<ArrayCloneShape> ArrayCloneShape::create() { return UniquePointer<ArrayCloneShape>(new ArrayCloneShape); }
+UniquePointer<ArrayCloneShape> ArrayCloneShape::create()
+{
+    return UniquePointer<ArrayCloneShape>(new ArrayCloneShape);
+}
 
 UniquePointer<ArrayCloneShape> ArrayCloneShape::clone() const
 {
     return UniquePointer<ArrayCloneShape>(static_cast<ArrayCloneShape *>(virtualClone()));
 }
 
-Shape *ArrayCloneShape::virtualClone() const { return new ArrayCloneShape(*this); }
+Shape *ArrayCloneShape::virtualClone() const
+{
+    return new ArrayCloneShape(*this);
+}
 
 PropertyList *ArrayCloneShape::propertyList() const
 {
@@ -51,9 +57,15 @@ PropertyList *ArrayCloneShape::propertyList() const
     return list;
 }
 
-void ArrayCloneShape::transformShape(const QTransform &t) { setTransform(t * transform()); }
+void ArrayCloneShape::transformShape(const QTransform &t)
+{
+    setTransform(t * transform());
+}
 
-QString ArrayCloneShape::typeName() const { return QStringLiteral("ArrayClone"); }
+QString ArrayCloneShape::typeName() const
+{
+    return QStringLiteral("ArrayClone");
+}
 
 Oberline::Base::Hash ArrayCloneShape::hash() const
 {

@@ -11,14 +11,20 @@ using namespace Oberline::PropertyUI;
 
 } // namespace
 
-UniquePointer<BooleanGroup> BooleanGroup::create() { return UniquePointer<BooleanGroup>(new BooleanGroup); }
+UniquePointer<BooleanGroup> BooleanGroup::create()
+{
+    return UniquePointer<BooleanGroup>(new BooleanGroup);
+}
 
 UniquePointer<BooleanGroup> BooleanGroup::clone() const
 {
     return UniquePointer<BooleanGroup>(static_cast<BooleanGroup *>(virtualClone()));
 }
 
-Shape *BooleanGroup::virtualClone() const { return new BooleanGroup(*this); }
+Shape *BooleanGroup::virtualClone() const
+{
+    return new BooleanGroup(*this);
+}
 
 PropertyList *BooleanGroup::propertyList() const
 {
@@ -35,7 +41,10 @@ PropertyList *BooleanGroup::propertyList() const
     return list;
 }
 
-QString BooleanGroup::typeName() const { return QStringLiteral("BooleanGroup"); }
+QString BooleanGroup::typeName() const
+{
+    return QStringLiteral("BooleanGroup");
+}
 
 Oberline::Base::Hash BooleanGroup::hash() const
 {

@@ -16,7 +16,10 @@ bool withinCircle(const PF &point, const PF &centre, double radius, double toler
 
 } // namespace
 
-UniquePointer<Circle> Circle::create() { return UniquePointer<Circle>(new Circle); }
+UniquePointer<Circle> Circle::create()
+{
+    return UniquePointer<Circle>(new Circle);
+}
 
 UniquePointer<Circle> Circle::create(const PF &centre, double radius)
 {
@@ -26,9 +29,15 @@ UniquePointer<Circle> Circle::create(const PF &centre, double radius)
     return c;
 }
 
-UniquePointer<Circle> Circle::clone() const { return UniquePointer<Circle>(static_cast<Circle *>(virtualClone())); }
+UniquePointer<Circle> Circle::clone() const
+{
+    return UniquePointer<Circle>(static_cast<Circle *>(virtualClone()));
+}
 
-Shape *Circle::virtualClone() const { return new Circle(*this); }
+Shape *Circle::virtualClone() const
+{
+    return new Circle(*this);
+}
 
 QRectF Circle::boundingBox() const
 {
@@ -52,9 +61,15 @@ void Circle::setHandlePos(int index, const PF &p)
         m_centre = p;
 }
 
-PF Circle::handlePos(int index) const { return index == 1 ? m_radiusPoint : m_centre; }
+PF Circle::handlePos(int index) const
+{
+    return index == 1 ? m_radiusPoint : m_centre;
+}
 
-int Circle::numHandles() const { return 2; }
+int Circle::numHandles() const
+{
+    return 2;
+}
 
 UniquePointer<PathShape> Circle::toPathShape() const
 {
@@ -73,7 +88,10 @@ QPainterPath Circle::toPainterPath() const
     return p;
 }
 
-QString Circle::typeName() const { return QStringLiteral("Circle"); }
+QString Circle::typeName() const
+{
+    return QStringLiteral("Circle");
+}
 
 Oberline::Base::Hash Circle::hash() const
 {

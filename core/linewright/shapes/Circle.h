@@ -31,7 +31,8 @@ protected:
     Circle()
         : m_centre(100, 100)
         , m_radiusPoint(150, 120)
-    { }
+    {
+    }
     Circle(const Circle &other) = default;
     Shape *virtualClone() const override;
 

@@ -46,13 +46,25 @@ Circle3::Circle3()
     updateCircle();
 }
 
-UniquePointer<Circle3> Circle3::create() { return UniquePointer<Circle3>(new Circle3); }
+UniquePointer<Circle3> Circle3::create()
+{
+    return UniquePointer<Circle3>(new Circle3);
+}
 
-UniquePointer<Circle3> Circle3::clone() const { return UniquePointer<Circle3>(static_cast<Circle3 *>(virtualClone())); }
+UniquePointer<Circle3> Circle3::clone() const
+{
+    return UniquePointer<Circle3>(static_cast<Circle3 *>(virtualClone()));
+}
 
-Shape *Circle3::virtualClone() const { return new Circle3(*this); }
+Shape *Circle3::virtualClone() const
+{
+    return new Circle3(*this);
+}
 
-void Circle3::updateCircle() { circleThroughPoints(m_p[0], m_p[1], m_p[2], m_centre, m_radius); }
+void Circle3::updateCircle()
+{
+    circleThroughPoints(m_p[0], m_p[1], m_p[2], m_centre, m_radius);
+}
 
 void Circle3::setP1(const PF &p)
 {
@@ -105,9 +117,15 @@ void Circle3::setHandlePos(int index, const PF &p)
     updateCircle();
 }
 
-PF Circle3::handlePos(int index) const { return unsigned(index) < 3u ? m_p[index] : m_centre; }
+PF Circle3::handlePos(int index) const
+{
+    return unsigned(index) < 3u ? m_p[index] : m_centre;
+}
 
-int Circle3::numHandles() const { return 3; }
+int Circle3::numHandles() const
+{
+    return 3;
+}
 
 IntrusivePointer<Path> Circle3::outline() const
 {
@@ -117,7 +135,10 @@ IntrusivePointer<Path> Circle3::outline() const
     return path;
 }
 
-UniquePointer<PathShape> Circle3::toPathShape() const { return primitivePathShape(*this, outline()); }
+UniquePointer<PathShape> Circle3::toPathShape() const
+{
+    return primitivePathShape(*this, outline());
+}
 
 QPainterPath Circle3::toPainterPath() const
 {
@@ -126,7 +147,10 @@ QPainterPath Circle3::toPainterPath() const
     return p;
 }
 
-QString Circle3::typeName() const { return QStringLiteral("Circle3"); }
+QString Circle3::typeName() const
+{
+    return QStringLiteral("Circle3");
+}
 
 Oberline::Base::Hash Circle3::hash() const
 {

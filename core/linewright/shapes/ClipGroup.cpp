@@ -8,16 +8,25 @@
 namespace Oberline {
 namespace Linewright {
 
-UniquePointer<ClipGroup> ClipGroup::create() { return UniquePointer<ClipGroup>(new ClipGroup); }
+UniquePointer<ClipGroup> ClipGroup::create()
+{
+    return UniquePointer<ClipGroup>(new ClipGroup);
+}
 
 UniquePointer<ClipGroup> ClipGroup::clone() const
 {
     return UniquePointer<ClipGroup>(static_cast<ClipGroup *>(virtualClone()));
 }
 
-Shape *ClipGroup::virtualClone() const { return new ClipGroup(*this); }
+Shape *ClipGroup::virtualClone() const
+{
+    return new ClipGroup(*this);
+}
 
-QString ClipGroup::typeName() const { return QStringLiteral("ClipGroup"); }
+QString ClipGroup::typeName() const
+{
+    return QStringLiteral("ClipGroup");
+}
 
 void ClipGroup::paint(QPainter &painter)
 {
@@ -40,9 +49,11 @@ UniquePointer<Shape> ClipGroup::simplify() const
     // each in that child's style. Without a path-shape mask, or with fewer than
     // two children, the group is plain copies of its children (nothing to cut).
     const QVector<ShapeIP> children = shapes();
-    const IntrusivePointer<PathShape> mask = children.size() >= 2 && children.first() ? children.first()->asPathShape() : IntrusivePointer<PathShape>();
+    const IntrusivePointer<PathShape> mask
+        = children.size() >= 2 && children.first() ? children.first()->asPathShape() : IntrusivePointer<PathShape>();
     if (!mask)
-        return UniquePointer<Shape>(GroupShape::create(children.size() >= 2 ? Linewright::clone(children) : QVector<ShapeIP>()));
+        return UniquePointer<Shape>(
+            GroupShape::create(children.size() >= 2 ? Linewright::clone(children) : QVector<ShapeIP>()));
     QVector<ShapeIP> content;
     for (int i = 1; i < children.size(); ++i) {
         if (!children[i])
@@ -50,7 +61,8 @@ UniquePointer<Shape> ClipGroup::simplify() const
         const UniquePointer<PathShape> form = children[i]->toPathShape();
         if (!form)
             continue;
-        UniquePointer<PathShape> cut = PathShape::create(booleanOp(form->contours(), mask->contours(), BooleanOp::Intersection, true));
+        UniquePointer<PathShape> cut
+            = PathShape::create(booleanOp(form->contours(), mask->contours(), BooleanOp::Intersection, true));
         cut->setStyle(children[i]->style());
         content.append(ShapeIP(cut));
     }

@@ -7,7 +7,8 @@ namespace Linewright {
 
 ClipLayer::ClipLayer(UVIslandClipper *clipper)
     : m_clipper(clipper)
-{ }
+{
+}
 
 ClipLayer::~ClipLayer() = default;
 
@@ -21,7 +22,10 @@ UniquePointer<ClipLayer> ClipLayer::clone() const
     return UniquePointer<ClipLayer>(static_cast<ClipLayer *>(virtualClone()));
 }
 
-Shape *ClipLayer::virtualClone() const { return new ClipLayer(*this); }
+Shape *ClipLayer::virtualClone() const
+{
+    return new ClipLayer(*this);
+}
 
 void ClipLayer::setClipper(UVIslandClipper *clipper)
 {
@@ -124,7 +128,10 @@ bool ClipLayer::hitTest(const TPoint2D<float> &point, const HitContext &context,
     return Layer::hitTest(point, context, info);
 }
 
-QString ClipLayer::typeName() const { return QStringLiteral("Clipping Layer"); }
+QString ClipLayer::typeName() const
+{
+    return QStringLiteral("Clipping Layer");
+}
 
 } // namespace Linewright
 } // namespace Oberline

@@ -25,7 +25,10 @@ void appendValue(Oberline::Base::Hash &h, T v)
 
 } // namespace
 
-UniquePointer<CloneAlongPathShape> CloneAlongPathShape::create() { return create(0); }
+UniquePointer<CloneAlongPathShape> CloneAlongPathShape::create()
+{
+    return create(0);
+}
 
 UniquePointer<CloneAlongPathShape> CloneAlongPathShape::create(int count)
 {
@@ -37,7 +40,10 @@ UniquePointer<CloneAlongPathShape> CloneAlongPathShape::clone() const
     return UniquePointer<CloneAlongPathShape>(static_cast<CloneAlongPathShape *>(virtualClone()));
 }
 
-Shape *CloneAlongPathShape::virtualClone() const { return new CloneAlongPathShape(*this); }
+Shape *CloneAlongPathShape::virtualClone() const
+{
+    return new CloneAlongPathShape(*this);
+}
 
 PropertyList *CloneAlongPathShape::propertyList() const
 {
@@ -48,7 +54,9 @@ PropertyList *CloneAlongPathShape::propertyList() const
         l->add(makeValueProperty<double, C>("spacing", "Spacing", &C::spacing, &C::setSpacing))
             .withRange(0.0, 1000.0)
             .withDefaultValue(30.0);
-        l->add(makeValueProperty<int, C>("count", "Count", &C::count, &C::setCount)).withRange(0, 1000).withDefaultValue(3);
+        l->add(makeValueProperty<int, C>("count", "Count", &C::count, &C::setCount))
+            .withRange(0, 1000)
+            .withDefaultValue(3);
         l->add(makeProperty<bool, C>("rotate", "Rotate", kPropertyTypeBoolean, &C::rotate, &C::setRotate));
         l->add(makeValueProperty<double, C>("startAngle", "Start Angle", &C::startAngle, &C::setStartAngle))
             .withRange(0.0, 360.0)
@@ -67,7 +75,10 @@ PropertyList *CloneAlongPathShape::propertyList() const
     return list;
 }
 
-QString CloneAlongPathShape::typeName() const { return QStringLiteral("CloneAlongPath"); }
+QString CloneAlongPathShape::typeName() const
+{
+    return QStringLiteral("CloneAlongPath");
+}
 
 Oberline::Base::Hash CloneAlongPathShape::hash() const
 {

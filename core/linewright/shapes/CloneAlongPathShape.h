@@ -37,7 +37,8 @@ public:
 protected:
     explicit CloneAlongPathShape(int count)
         : m_count(count)
-    { }
+    {
+    }
     CloneAlongPathShape(const CloneAlongPathShape &other) = default;
     Shape *virtualClone() const override;
 

@@ -55,24 +55,45 @@ CompoundShape::CompoundShape(const CompoundShape &other)
     }
 }
 
-CompoundShape::~CompoundShape() { removeAllShapes(); }
+CompoundShape::~CompoundShape()
+{
+    removeAllShapes();
+}
 
-UniquePointer<CompoundShape> CompoundShape::create() { return UniquePointer<CompoundShape>(new CompoundShape); }
+UniquePointer<CompoundShape> CompoundShape::create()
+{
+    return UniquePointer<CompoundShape>(new CompoundShape);
+}
 
 UniquePointer<CompoundShape> CompoundShape::clone() const
 {
     return UniquePointer<CompoundShape>(static_cast<CompoundShape *>(virtualClone()));
 }
 
-Shape *CompoundShape::virtualClone() const { return new CompoundShape(*this); }
+Shape *CompoundShape::virtualClone() const
+{
+    return new CompoundShape(*this);
+}
 
-UniquePointer<Shape> CompoundShape::simplify() const { return UniquePointer<Shape>(virtualClone()); }
+UniquePointer<Shape> CompoundShape::simplify() const
+{
+    return UniquePointer<Shape>(virtualClone());
+}
 
-QVector<ShapeIP> CompoundShape::outputShapes() { return Linewright::clone(m_children); }
+QVector<ShapeIP> CompoundShape::outputShapes()
+{
+    return Linewright::clone(m_children);
+}
 
-QVector<ShapeIP> CompoundShape::shapes() const { return m_children; }
+QVector<ShapeIP> CompoundShape::shapes() const
+{
+    return m_children;
+}
 
-int CompoundShape::numShapes() const { return m_children.size(); }
+int CompoundShape::numShapes() const
+{
+    return m_children.size();
+}
 
 ShapeIP CompoundShape::shape(int index) const
 {
@@ -150,7 +171,10 @@ void CompoundShape::transformShape(const QTransform &t)
     }
 }
 
-QString CompoundShape::typeName() const { return QStringLiteral("Compound Shape"); }
+QString CompoundShape::typeName() const
+{
+    return QStringLiteral("Compound Shape");
+}
 
 Oberline::Base::Hash CompoundShape::hash() const
 {

@@ -15,7 +15,10 @@ const double kKappa = 0.551915024494;
 
 } // namespace
 
-UniquePointer<Ellipse> Ellipse::create() { return UniquePointer<Ellipse>(new Ellipse); }
+UniquePointer<Ellipse> Ellipse::create()
+{
+    return UniquePointer<Ellipse>(new Ellipse);
+}
 
 UniquePointer<Ellipse> Ellipse::create(double x, double y, double width, double height)
 {
@@ -33,9 +36,15 @@ UniquePointer<Ellipse> Ellipse::create(const PF &centre, double rx, double ry)
     return e;
 }
 
-UniquePointer<Shape> Ellipse::clone() const { return UniquePointer<Shape>(virtualClone()); }
+UniquePointer<Shape> Ellipse::clone() const
+{
+    return UniquePointer<Shape>(virtualClone());
+}
 
-Shape *Ellipse::virtualClone() const { return new Ellipse(*this); }
+Shape *Ellipse::virtualClone() const
+{
+    return new Ellipse(*this);
+}
 
 QRectF Ellipse::boundingBox() const
 {
@@ -63,9 +72,15 @@ void Ellipse::setHandlePos(int index, const PF &p)
         m_first = p;
 }
 
-PF Ellipse::handlePos(int index) const { return index == 1 ? m_second : m_first; }
+PF Ellipse::handlePos(int index) const
+{
+    return index == 1 ? m_second : m_first;
+}
 
-int Ellipse::numHandles() const { return 2; }
+int Ellipse::numHandles() const
+{
+    return 2;
+}
 
 UniquePointer<PathShape> Ellipse::toPathShape() const
 {
@@ -97,7 +112,10 @@ QPainterPath Ellipse::toPainterPath() const
     return p;
 }
 
-QString Ellipse::typeName() const { return QStringLiteral("Ellipse"); }
+QString Ellipse::typeName() const
+{
+    return QStringLiteral("Ellipse");
+}
 
 Oberline::Base::Hash Ellipse::hash() const
 {

@@ -29,7 +29,8 @@ protected:
     Ellipse()
         : m_first(0, 0)
         , m_second(100, 100)
-    { }
+    {
+    }
     Ellipse(const Ellipse &other) = default;
     Shape *virtualClone() const override;
 

@@ -29,7 +29,8 @@ public:
         using Function = UniquePointer<U> (*)();
         explicit Factory(Function function)
             : m_function(function)
-        { }
+        {
+        }
         UniquePointer<T> create() override { return m_function ? UniquePointer<T>(m_function()) : UniquePointer<T>(); }
 
     private:

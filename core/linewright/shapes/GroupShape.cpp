@@ -3,7 +3,10 @@
 namespace Oberline {
 namespace Linewright {
 
-UniquePointer<GroupShape> GroupShape::create() { return UniquePointer<GroupShape>(new GroupShape); }
+UniquePointer<GroupShape> GroupShape::create()
+{
+    return UniquePointer<GroupShape>(new GroupShape);
+}
 
 UniquePointer<GroupShape> GroupShape::create(const QVector<ShapeIP> &shapes)
 {
@@ -17,9 +20,15 @@ UniquePointer<GroupShape> GroupShape::clone() const
     return UniquePointer<GroupShape>(static_cast<GroupShape *>(virtualClone()));
 }
 
-Shape *GroupShape::virtualClone() const { return new GroupShape(*this); }
+Shape *GroupShape::virtualClone() const
+{
+    return new GroupShape(*this);
+}
 
-UniquePointer<Shape> GroupShape::simplify() const { return UniquePointer<Shape>(virtualClone()); }
+UniquePointer<Shape> GroupShape::simplify() const
+{
+    return UniquePointer<Shape>(virtualClone());
+}
 
 bool GroupShape::hitTest(const TPoint2D<float> &point, const HitContext &context, HitInfo &info)
 {
@@ -29,7 +38,10 @@ bool GroupShape::hitTest(const TPoint2D<float> &point, const HitContext &context
     return true;
 }
 
-QString GroupShape::typeName() const { return QStringLiteral("Group"); }
+QString GroupShape::typeName() const
+{
+    return QStringLiteral("Group");
+}
 
 } // namespace Linewright
 } // namespace Oberline

@@ -35,11 +35,20 @@ void highlightBox(QPainter &painter, const QRectF &box)
 
 } // namespace
 
-UniquePointer<Shape> ImageShape::create(const QImage &image) { return UniquePointer<Shape>(new ImageShape(image)); }
+UniquePointer<Shape> ImageShape::create(const QImage &image)
+{
+    return UniquePointer<Shape>(new ImageShape(image));
+}
 
-UniquePointer<Shape> ImageShape::clone() const { return UniquePointer<Shape>(virtualClone()); }
+UniquePointer<Shape> ImageShape::clone() const
+{
+    return UniquePointer<Shape>(virtualClone());
+}
 
-Shape *ImageShape::virtualClone() const { return new ImageShape(*this); }
+Shape *ImageShape::virtualClone() const
+{
+    return new ImageShape(*this);
+}
 
 void ImageShape::paint(QPainter &painter)
 {
@@ -49,15 +58,30 @@ void ImageShape::paint(QPainter &painter)
     painter.restore();
 }
 
-void ImageShape::highlight(QPainter &painter) { highlightBox(painter, boundingBox()); }
+void ImageShape::highlight(QPainter &painter)
+{
+    highlightBox(painter, boundingBox());
+}
 
-QRectF ImageShape::boundingBox() const { return QRectF(m_image.rect()); }
+QRectF ImageShape::boundingBox() const
+{
+    return QRectF(m_image.rect());
+}
 
-void ImageShape::transformShape(const QTransform &t) { setTransform(transform() * t); }
+void ImageShape::transformShape(const QTransform &t)
+{
+    setTransform(transform() * t);
+}
 
-UniquePointer<PathShape> ImageShape::toPathShape() const { return UniquePointer<PathShape>(); }
+UniquePointer<PathShape> ImageShape::toPathShape() const
+{
+    return UniquePointer<PathShape>();
+}
 
-QString ImageShape::typeName() const { return QStringLiteral("Image"); }
+QString ImageShape::typeName() const
+{
+    return QStringLiteral("Image");
+}
 
 Oberline::Base::Hash ImageShape::hash() const
 {
@@ -74,9 +98,15 @@ UniquePointer<Shape> PictureShape::create(const QPicture &picture)
     return UniquePointer<Shape>(new PictureShape(picture));
 }
 
-UniquePointer<Shape> PictureShape::clone() const { return UniquePointer<Shape>(virtualClone()); }
+UniquePointer<Shape> PictureShape::clone() const
+{
+    return UniquePointer<Shape>(virtualClone());
+}
 
-Shape *PictureShape::virtualClone() const { return new PictureShape(*this); }
+Shape *PictureShape::virtualClone() const
+{
+    return new PictureShape(*this);
+}
 
 void PictureShape::paint(QPainter &painter)
 {
@@ -86,9 +116,15 @@ void PictureShape::paint(QPainter &painter)
     painter.restore();
 }
 
-void PictureShape::highlight(QPainter &painter) { highlightBox(painter, boundingBox()); }
+void PictureShape::highlight(QPainter &painter)
+{
+    highlightBox(painter, boundingBox());
+}
 
-QRectF PictureShape::boundingBox() const { return QRectF(m_picture.boundingRect()); }
+QRectF PictureShape::boundingBox() const
+{
+    return QRectF(m_picture.boundingRect());
+}
 
 bool PictureShape::hitTest(const TPoint2D<float> &point, const HitContext &, HitInfo &info)
 {
@@ -99,11 +135,20 @@ bool PictureShape::hitTest(const TPoint2D<float> &point, const HitContext &, Hit
     return true;
 }
 
-void PictureShape::transformShape(const QTransform &t) { setTransform(transform() * t); }
+void PictureShape::transformShape(const QTransform &t)
+{
+    setTransform(transform() * t);
+}
 
-UniquePointer<PathShape> PictureShape::toPathShape() const { return UniquePointer<PathShape>(); }
+UniquePointer<PathShape> PictureShape::toPathShape() const
+{
+    return UniquePointer<PathShape>();
+}
 
-QString PictureShape::typeName() const { return QStringLiteral("Image"); }
+QString PictureShape::typeName() const
+{
+    return QStringLiteral("Image");
+}
 
 Oberline::Base::Hash PictureShape::hash() const
 {

@@ -28,7 +28,8 @@ protected:
     ImageShape() = default;
     explicit ImageShape(const QImage &image)
         : m_image(image)
-    { }
+    {
+    }
     ImageShape(const ImageShape &other) = default;
     Shape *virtualClone() const override;
 

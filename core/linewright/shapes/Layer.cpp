@@ -28,11 +28,20 @@ Layer::Layer()
     setName(QStringLiteral("Layer"));
 }
 
-UniquePointer<Layer> Layer::create() { return UniquePointer<Layer>(new Layer); }
+UniquePointer<Layer> Layer::create()
+{
+    return UniquePointer<Layer>(new Layer);
+}
 
-UniquePointer<Layer> Layer::clone() const { return UniquePointer<Layer>(static_cast<Layer *>(virtualClone())); }
+UniquePointer<Layer> Layer::clone() const
+{
+    return UniquePointer<Layer>(static_cast<Layer *>(virtualClone()));
+}
 
-Shape *Layer::virtualClone() const { return new Layer(*this); }
+Shape *Layer::virtualClone() const
+{
+    return new Layer(*this);
+}
 
 void Layer::highlight(QPainter &painter)
 {
@@ -49,7 +58,10 @@ bool Layer::hitTest(const TPoint2D<float> &point, const HitContext &context, Hit
     return true;
 }
 
-QString Layer::typeName() const { return QStringLiteral("Layer"); }
+QString Layer::typeName() const
+{
+    return QStringLiteral("Layer");
+}
 
 void Layer::paintShape(QPainter &painter, ShapeIP shape, const QPen &pen, const QBrush &brush) const
 {
@@ -60,7 +72,10 @@ void Layer::paintShape(QPainter &painter, ShapeIP shape, const QPen &pen, const 
     shape->paint(painter);
 }
 
-TPoint2D<float> Layer::getAnchorPos(ShapeIP) const { return TPoint2D<float>::Zero; }
+TPoint2D<float> Layer::getAnchorPos(ShapeIP) const
+{
+    return TPoint2D<float>::Zero;
+}
 
 IntrusivePointer<PathShape> Layer::mapToSingleSpace(ShapeIP shape, const TPoint2D<float> &) const
 {
@@ -72,7 +87,10 @@ IntrusivePointer<PathShape> Layer::mapToSingleSpace(ShapeIP shape, const TPoint2
     return p;
 }
 
-TPoint2D<float> Layer::mapToSingleSpace(const TPoint2D<float> &point, const TPoint2D<float> &) const { return point; }
+TPoint2D<float> Layer::mapToSingleSpace(const TPoint2D<float> &point, const TPoint2D<float> &) const
+{
+    return point;
+}
 
 IntrusivePointer<PathShape> Layer::mapFromSingleSpace(IntrusivePointer<PathShape> shape, const TPoint2D<float> &) const
 {
@@ -84,9 +102,15 @@ IntrusivePointer<PathShape> Layer::mapFromSingleSpace(IntrusivePointer<PathShape
     return p;
 }
 
-TPoint2D<float> Layer::mapFromSingleSpace(const TPoint2D<float> &point, const TPoint2D<float> &) const { return point; }
+TPoint2D<float> Layer::mapFromSingleSpace(const TPoint2D<float> &point, const TPoint2D<float> &) const
+{
+    return point;
+}
 
-QVector<ShapeIP> Layer::snappableShapes() const { return shapes(); }
+QVector<ShapeIP> Layer::snappableShapes() const
+{
+    return shapes();
+}
 
 void Layer::paintShape(QPainter &painter, ShapeIP shape) const
 {

@@ -28,7 +28,10 @@ UniquePointer<MirrorGroupShape> MirrorGroupShape::clone() const
     return UniquePointer<MirrorGroupShape>(static_cast<MirrorGroupShape *>(virtualClone()));
 }
 
-Shape *MirrorGroupShape::virtualClone() const { return new MirrorGroupShape(*this); }
+Shape *MirrorGroupShape::virtualClone() const
+{
+    return new MirrorGroupShape(*this);
+}
 
 PropertyList *MirrorGroupShape::propertyList() const
 {
@@ -74,25 +77,31 @@ QVariant MirrorGroupShape::property(int index) const
     }
 }
 
-UniquePointer<Shape> MirrorGroupShape::simplify() const { return UniquePointer<Shape>(virtualClone()); }
+UniquePointer<Shape> MirrorGroupShape::simplify() const
+{
+    return UniquePointer<Shape>(virtualClone());
+}
 
-void MirrorGroupShape::paint(QPainter &painter) { SmartGroup::paint(painter); }
+void MirrorGroupShape::paint(QPainter &painter)
+{
+    SmartGroup::paint(painter);
+}
 
 void MirrorGroupShape::highlight(QPainter &painter)
 {
     CompoundShape::highlight(painter);
     for (int i = 0; i < m_axes && i < kMaxCopies; ++i) {
-        painter.setTransform(QTransform()
-                                 .translate(m_centre.x(), m_centre.y())
-                                 .rotate(m_angle)
-                                 .rotate(i * 180.0 / m_axes),
-                             false);
+        painter.setTransform(
+            QTransform().translate(m_centre.x(), m_centre.y()).rotate(m_angle).rotate(i * 180.0 / m_axes), false);
         painter.setPen(QPen(QBrush(Qt::red), 1.0, Qt::DashLine, Qt::SquareCap, Qt::BevelJoin));
         painter.drawLine(QPointF(-10000, 0), QPointF(10000, 0));
     }
 }
 
-QString MirrorGroupShape::typeName() const { return QStringLiteral("Transform Group"); }
+QString MirrorGroupShape::typeName() const
+{
+    return QStringLiteral("Transform Group");
+}
 
 Oberline::Base::Hash MirrorGroupShape::hash() const
 {

@@ -34,7 +34,8 @@ protected:
         : m_centre(centre)
         , m_angle(angle)
         , m_axes(axes)
-    { }
+    {
+    }
     MirrorGroupShape(const MirrorGroupShape &other) = default;
     Shape *virtualClone() const override;
 

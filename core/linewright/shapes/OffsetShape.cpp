@@ -22,14 +22,20 @@ void appendValue(Oberline::Base::Hash &h, T v)
 
 } // namespace
 
-UniquePointer<OffsetShape> OffsetShape::create() { return UniquePointer<OffsetShape>(new OffsetShape); }
+UniquePointer<OffsetShape> OffsetShape::create()
+{
+    return UniquePointer<OffsetShape>(new OffsetShape);
+}
 
 UniquePointer<OffsetShape> OffsetShape::clone() const
 {
     return UniquePointer<OffsetShape>(static_cast<OffsetShape *>(virtualClone()));
 }
 
-Shape *OffsetShape::virtualClone() const { return new OffsetShape(*this); }
+Shape *OffsetShape::virtualClone() const
+{
+    return new OffsetShape(*this);
+}
 
 PropertyList *OffsetShape::propertyList() const
 {
@@ -42,7 +48,8 @@ PropertyList *OffsetShape::propertyList() const
         l->add(makeValueProperty<double, O>("offset", "Offset", &O::offset, &O::setOffset))
             .withRange(-1000.0, 1000.0)
             .withDefaultValue(0.0);
-        TPropertyBase *join = makeEnumProperty<Qt::PenJoinStyle, O>("joinStyle", "Join", &O::joinStyle, &O::setJoinStyle);
+        TPropertyBase *join
+            = makeEnumProperty<Qt::PenJoinStyle, O>("joinStyle", "Join", &O::joinStyle, &O::setJoinStyle);
         QtJoinStyleProperty(join);
         l->add(join);
         TPropertyBase *cap = makeEnumProperty<Qt::PenCapStyle, O>("capStyle", "Cap", &O::capStyle, &O::setCapStyle);
@@ -58,7 +65,10 @@ PropertyList *OffsetShape::propertyList() const
     return list;
 }
 
-QString OffsetShape::typeName() const { return QStringLiteral("OffsetShape"); }
+QString OffsetShape::typeName() const
+{
+    return QStringLiteral("OffsetShape");
+}
 
 Oberline::Base::Hash OffsetShape::hash() const
 {

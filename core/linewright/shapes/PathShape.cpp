@@ -11,7 +11,10 @@ namespace Linewright {
 
 namespace {
 
-QPointF qp(const TPoint2D<float> &p) { return QPointF(p.x, p.y); }
+QPointF qp(const TPoint2D<float> &p)
+{
+    return QPointF(p.x, p.y);
+}
 
 void addContourPath(QPainterPath &out, const Path &path, const QTransform *selectedMove)
 {
@@ -63,9 +66,13 @@ PathShape::PathShape(IntrusivePointer<Path> path)
 
 PathShape::PathShape(const QVector<IntrusivePointer<Path>> &contours)
     : m_contours(contours)
-{ }
+{
+}
 
-PathShape::PathShape(const QPainterPath &path) { addPainterPath(path); }
+PathShape::PathShape(const QPainterPath &path)
+{
+    addPainterPath(path);
+}
 
 PathShape::PathShape(const PathShape &other)
     : Shape(other)
@@ -76,7 +83,10 @@ PathShape::PathShape(const PathShape &other)
 
 PathShape::~PathShape() = default;
 
-UniquePointer<PathShape> PathShape::create() { return UniquePointer<PathShape>(new PathShape); }
+UniquePointer<PathShape> PathShape::create()
+{
+    return UniquePointer<PathShape>(new PathShape);
+}
 
 UniquePointer<PathShape> PathShape::create(IntrusivePointer<Path> path)
 {
@@ -98,14 +108,20 @@ UniquePointer<PathShape> PathShape::clone() const
     return UniquePointer<PathShape>(static_cast<PathShape *>(virtualClone()));
 }
 
-Shape *PathShape::virtualClone() const { return new PathShape(*this); }
+Shape *PathShape::virtualClone() const
+{
+    return new PathShape(*this);
+}
 
 IntrusivePointer<Path> PathShape::contour(int index) const
 {
     return index >= 0 && index < m_contours.size() ? m_contours.at(index) : IntrusivePointer<Path>();
 }
 
-void PathShape::addContour(IntrusivePointer<Path> path) { m_contours.append(path); }
+void PathShape::addContour(IntrusivePointer<Path> path)
+{
+    m_contours.append(path);
+}
 
 void PathShape::removeContour(int index)
 {
@@ -187,9 +203,15 @@ QPainterPath PathShape::toPainterPath(const QTransform &transform) const
     return out;
 }
 
-UniquePointer<Shape> PathShape::simplify() const { return UniquePointer<Shape>(virtualClone()); }
+UniquePointer<Shape> PathShape::simplify() const
+{
+    return UniquePointer<Shape>(virtualClone());
+}
 
-void PathShape::paint(QPainter &painter) { style()->paintShape(painter, ShapeIP(this)); }
+void PathShape::paint(QPainter &painter)
+{
+    style()->paintShape(painter, ShapeIP(this));
+}
 
 void PathShape::highlight(QPainter &painter)
 {
@@ -310,9 +332,15 @@ IntrusivePointer<PathShape> PathShape::asPathShape() const
     return IntrusivePointer<PathShape>(const_cast<PathShape *>(this));
 }
 
-IntrusivePointer<PathShape> PathShape::asPathShape() { return IntrusivePointer<PathShape>(this); }
+IntrusivePointer<PathShape> PathShape::asPathShape()
+{
+    return IntrusivePointer<PathShape>(this);
+}
 
-UniquePointer<PathShape> PathShape::toPathShape() const { return clone(); }
+UniquePointer<PathShape> PathShape::toPathShape() const
+{
+    return clone();
+}
 
 QString PathShape::typeName() const
 {

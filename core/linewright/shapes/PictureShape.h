@@ -28,10 +28,12 @@ public:
 protected:
     PictureShape()
         : m_picture(-1)
-    { }
+    {
+    }
     explicit PictureShape(const QPicture &picture)
         : m_picture(picture)
-    { }
+    {
+    }
     PictureShape(const PictureShape &other) = default;
     Shape *virtualClone() const override;
 

@@ -21,11 +21,20 @@ const int kMaxSides = 100000;
 
 } // namespace
 
-UniquePointer<Polygon> Polygon::create() { return UniquePointer<Polygon>(new Polygon); }
+UniquePointer<Polygon> Polygon::create()
+{
+    return UniquePointer<Polygon>(new Polygon);
+}
 
-UniquePointer<Polygon> Polygon::clone() const { return UniquePointer<Polygon>(static_cast<Polygon *>(virtualClone())); }
+UniquePointer<Polygon> Polygon::clone() const
+{
+    return UniquePointer<Polygon>(static_cast<Polygon *>(virtualClone()));
+}
 
-Shape *Polygon::virtualClone() const { return new Polygon(*this); }
+Shape *Polygon::virtualClone() const
+{
+    return new Polygon(*this);
+}
 
 PropertyList *Polygon::propertyList() const
 {
@@ -74,7 +83,10 @@ PF Polygon::handlePos(int index) const
     return PF(m_centre.x + m_radius * std::cos(a), m_centre.y + m_radius * std::sin(a));
 }
 
-int Polygon::numHandles() const { return 2; }
+int Polygon::numHandles() const
+{
+    return 2;
+}
 
 UniquePointer<PathShape> Polygon::toPathShape() const
 {
@@ -101,7 +113,10 @@ QPainterPath Polygon::toPainterPath() const
     return p;
 }
 
-QString Polygon::typeName() const { return QStringLiteral("Polygon"); }
+QString Polygon::typeName() const
+{
+    return QStringLiteral("Polygon");
+}
 
 Oberline::Base::Hash Polygon::hash() const
 {

@@ -39,7 +39,8 @@ public:
 protected:
     Polygon()
         : m_centre(0, 0)
-    { }
+    {
+    }
     Polygon(const Polygon &other) = default;
     Shape *virtualClone() const override;
 

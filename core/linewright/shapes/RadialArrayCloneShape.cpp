@@ -50,7 +50,9 @@ TPoint2D<float> RadialRamp::handlePos(int index, const TPoint2D<float> &c) const
     if (index == 1)
         return c + TPoint2D<float>(startRadius, startAngle * kPi / 180.0).toRectangular();
     if (index == 2)
-        return c + TPoint2D<float>(1.2 * (startRadius + endRadius), (startAngle + endAngle) * kPi / 180.0).toRectangular();
+        return c
+               + TPoint2D<float>(1.2 * (startRadius + endRadius), (startAngle + endAngle) * kPi / 180.0)
+                     .toRectangular();
     return c;
 }
 
@@ -79,7 +81,10 @@ UniquePointer<RadialArrayCloneShape> RadialArrayCloneShape::clone() const
     return UniquePointer<RadialArrayCloneShape>(static_cast<RadialArrayCloneShape *>(virtualClone()));
 }
 
-Shape *RadialArrayCloneShape::virtualClone() const { return new RadialArrayCloneShape(*this); }
+Shape *RadialArrayCloneShape::virtualClone() const
+{
+    return new RadialArrayCloneShape(*this);
+}
 
 PropertyList *RadialArrayCloneShape::propertyList() const
 {
@@ -115,14 +120,21 @@ void RadialArrayCloneShape::setHandlePos(int index, const TPoint2D<float> &p)
 TPoint2D<float> RadialArrayCloneShape::handlePos(int index) const
 {
     // Without copies there is no centre of children to turn about: the origin.
-    const TPoint2D<float> c = numShapes() >= 1 && m_count >= 2 ? TPoint2D<float>(centreOf(shapes())) : TPoint2D<float>(0, 0);
+    const TPoint2D<float> c
+        = numShapes() >= 1 && m_count >= 2 ? TPoint2D<float>(centreOf(shapes())) : TPoint2D<float>(0, 0);
     const RadialRamp ramp{m_startAngle, m_endAngle, m_startRadius, m_endRadius, m_count, m_addLast};
     return ramp.handlePos(index, c);
 }
 
-int RadialArrayCloneShape::numHandles() const { return 3; }
+int RadialArrayCloneShape::numHandles() const
+{
+    return 3;
+}
 
-QString RadialArrayCloneShape::typeName() const { return QStringLiteral("RadialArrayClone"); }
+QString RadialArrayCloneShape::typeName() const
+{
+    return QStringLiteral("RadialArrayClone");
+}
 
 Oberline::Base::Hash RadialArrayCloneShape::hash() const
 {

@@ -28,16 +28,25 @@ Rectangle::Rectangle(double x, double y, double width, double height)
 
 Rectangle::~Rectangle() = default;
 
-UniquePointer<Rectangle> Rectangle::create() { return UniquePointer<Rectangle>(new Rectangle); }
+UniquePointer<Rectangle> Rectangle::create()
+{
+    return UniquePointer<Rectangle>(new Rectangle);
+}
 
 UniquePointer<Rectangle> Rectangle::create(double x, double y, double width, double height)
 {
     return UniquePointer<Rectangle>(new Rectangle(x, y, width, height));
 }
 
-UniquePointer<Shape> Rectangle::clone() const { return UniquePointer<Shape>(virtualClone()); }
+UniquePointer<Shape> Rectangle::clone() const
+{
+    return UniquePointer<Shape>(virtualClone());
+}
 
-Shape *Rectangle::virtualClone() const { return new Rectangle(*this); }
+Shape *Rectangle::virtualClone() const
+{
+    return new Rectangle(*this);
+}
 
 void Rectangle::setPosition(const TPoint2D<float> &p)
 {
@@ -57,14 +66,18 @@ PropertyList *Rectangle::propertyList() const
         PropertyList *l = new PropertyList;
         l->setNextPropertyList(Shape::propertyList());
         l->add(makePointProperty<Rectangle>("position", "position", &Rectangle::position, &Rectangle::setPosition));
-        l->add(makeProperty<QSizeF, Rectangle>("size", "size", kPropertyTypeSizeF, &Rectangle::size, &Rectangle::setSize))
+        l->add(
+             makeProperty<QSizeF, Rectangle>("size", "size", kPropertyTypeSizeF, &Rectangle::size, &Rectangle::setSize))
             .withRange(0.0, 1000.0);
         return l;
     }();
     return list;
 }
 
-QRectF Rectangle::boundingBox() const { return QRectF(m_x, m_y, m_width, m_height).normalized(); }
+QRectF Rectangle::boundingBox() const
+{
+    return QRectF(m_x, m_y, m_width, m_height).normalized();
+}
 
 void Rectangle::setHandlePos(int index, const TPoint2D<float> &p)
 {
@@ -82,7 +95,10 @@ TPoint2D<float> Rectangle::handlePos(int index) const
     return index == 1 ? TPoint2D<float>(m_x + m_width, m_y + m_height) : TPoint2D<float>(m_x, m_y);
 }
 
-int Rectangle::numHandles() const { return 2; }
+int Rectangle::numHandles() const
+{
+    return 2;
+}
 
 UniquePointer<PathShape> Rectangle::toPathShape() const
 {
@@ -99,7 +115,10 @@ QPainterPath Rectangle::toPainterPath() const
     return p;
 }
 
-QString Rectangle::typeName() const { return QStringLiteral("Rectangle"); }
+QString Rectangle::typeName() const
+{
+    return QStringLiteral("Rectangle");
+}
 
 Oberline::Base::Hash Rectangle::hash() const
 {

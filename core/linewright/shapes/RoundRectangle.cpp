@@ -30,9 +30,15 @@ UniquePointer<RoundRectangle> RoundRectangle::create(double x, double y, double 
     return r;
 }
 
-UniquePointer<Shape> RoundRectangle::clone() const { return UniquePointer<Shape>(virtualClone()); }
+UniquePointer<Shape> RoundRectangle::clone() const
+{
+    return UniquePointer<Shape>(virtualClone());
+}
 
-Shape *RoundRectangle::virtualClone() const { return new RoundRectangle(*this); }
+Shape *RoundRectangle::virtualClone() const
+{
+    return new RoundRectangle(*this);
+}
 
 void RoundRectangle::setRadius(double radius)
 {
@@ -71,7 +77,10 @@ QPainterPath RoundRectangle::toPainterPath() const
     return p;
 }
 
-QString RoundRectangle::typeName() const { return QStringLiteral("Round Rectangle"); }
+QString RoundRectangle::typeName() const
+{
+    return QStringLiteral("Round Rectangle");
+}
 
 Oberline::Base::Hash RoundRectangle::hash() const
 {

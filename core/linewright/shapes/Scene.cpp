@@ -7,13 +7,25 @@
 namespace Oberline {
 namespace Linewright {
 
-Scene::Scene() { setStyle(IntrusivePointer<Style>(Style::create(QPen(Qt::NoPen), QBrush(Qt::white, Qt::SolidPattern)))); }
+Scene::Scene()
+{
+    setStyle(IntrusivePointer<Style>(Style::create(QPen(Qt::NoPen), QBrush(Qt::white, Qt::SolidPattern))));
+}
 
-UniquePointer<Scene> Scene::create() { return UniquePointer<Scene>(new Scene); }
+UniquePointer<Scene> Scene::create()
+{
+    return UniquePointer<Scene>(new Scene);
+}
 
-Scene *Scene::clone() const { return static_cast<Scene *>(virtualClone()); }
+Scene *Scene::clone() const
+{
+    return static_cast<Scene *>(virtualClone());
+}
 
-Shape *Scene::virtualClone() const { return new Scene(*this); }
+Shape *Scene::virtualClone() const
+{
+    return new Scene(*this);
+}
 
 void Scene::paint(QPainter &painter)
 {
@@ -23,9 +35,15 @@ void Scene::paint(QPainter &painter)
     CompoundShape::paint(painter);
 }
 
-QRectF Scene::boundingBox() const { return m_bounds; }
+QRectF Scene::boundingBox() const
+{
+    return m_bounds;
+}
 
-QString Scene::typeName() const { return QStringLiteral("Scene"); }
+QString Scene::typeName() const
+{
+    return QStringLiteral("Scene");
+}
 
 Oberline::Base::Hash Scene::hash() const
 {
@@ -47,9 +65,15 @@ QVector<IntrusivePointer<Layer>> Scene::layers() const
     return result;
 }
 
-void Scene::addLayer(IntrusivePointer<Layer> layer) { addShape(layer); }
+void Scene::addLayer(IntrusivePointer<Layer> layer)
+{
+    addShape(layer);
+}
 
-void Scene::removeLayer(IntrusivePointer<Layer> layer) { removeShape(layer); }
+void Scene::removeLayer(IntrusivePointer<Layer> layer)
+{
+    removeShape(layer);
+}
 
 } // namespace Linewright
 } // namespace Oberline

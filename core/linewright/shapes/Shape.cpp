@@ -84,7 +84,10 @@ UniqueNameIndex *Shape::uniqueNameIndex()
     return index;
 }
 
-int Shape::Count() { return liveShapes.load(); }
+int Shape::Count()
+{
+    return liveShapes.load();
+}
 
 PropertyList *Shape::propertyList() const
 {
@@ -92,15 +95,30 @@ PropertyList *Shape::propertyList() const
     return list;
 }
 
-UniquePointer<Shape> Shape::simplify() const { return UniquePointer<Shape>(); }
+UniquePointer<Shape> Shape::simplify() const
+{
+    return UniquePointer<Shape>();
+}
 
-QVector<ShapeIP> Shape::outputShapes() { return {ShapeIP(this)}; }
+QVector<ShapeIP> Shape::outputShapes()
+{
+    return {ShapeIP(this)};
+}
 
-QVector<ShapeIP> Shape::shapes() const { return {}; }
+QVector<ShapeIP> Shape::shapes() const
+{
+    return {};
+}
 
-int Shape::numShapes() const { return 0; }
+int Shape::numShapes() const
+{
+    return 0;
+}
 
-ShapeIP Shape::shape(int) const { return ShapeIP(); }
+ShapeIP Shape::shape(int) const
+{
+    return ShapeIP();
+}
 
 void Shape::paint(QPainter &painter)
 {
@@ -110,7 +128,10 @@ void Shape::paint(QPainter &painter)
     painter.setTransform(saved, false);
 }
 
-void Shape::highlight(QPainter &painter) { painter.drawPath(toPainterPath()); }
+void Shape::highlight(QPainter &painter)
+{
+    painter.drawPath(toPainterPath());
+}
 
 QRectF Shape::visualBoundingBox() const
 {
@@ -119,9 +140,15 @@ QRectF Shape::visualBoundingBox() const
     return QRectF(b.x() - m, b.y() - m, b.width() + 2 * m, b.height() + 2 * m);
 }
 
-QRectF Shape::boundingBox() const { return toPainterPath().boundingRect(); }
+QRectF Shape::boundingBox() const
+{
+    return toPainterPath().boundingRect();
+}
 
-TPoint2D<float> Shape::referencePoint() const { return TPoint2D<float>(boundingBox().center()); }
+TPoint2D<float> Shape::referencePoint() const
+{
+    return TPoint2D<float>(boundingBox().center());
+}
 
 bool Shape::hitTest(const TPoint2D<float> &point, const HitContext &, HitInfo &info)
 {
@@ -132,7 +159,10 @@ bool Shape::hitTest(const TPoint2D<float> &point, const HitContext &, HitInfo &i
     return true;
 }
 
-void Shape::transformShape(const QTransform &transform) { setTransform(m_transform * transform); }
+void Shape::transformShape(const QTransform &transform)
+{
+    setTransform(m_transform * transform);
+}
 
 void Shape::bakeTransform()
 {
@@ -142,17 +172,34 @@ void Shape::bakeTransform()
     setTransform(QTransform());
 }
 
-void Shape::setHandlePos(int, const TPoint2D<float> &) { }
+void Shape::setHandlePos(int, const TPoint2D<float> &)
+{
+}
 
-TPoint2D<float> Shape::handlePos(int) const { return TPoint2D<float>::Zero; }
+TPoint2D<float> Shape::handlePos(int) const
+{
+    return TPoint2D<float>::Zero;
+}
 
-int Shape::numHandles() const { return 0; }
+int Shape::numHandles() const
+{
+    return 0;
+}
 
-IntrusivePointer<PathShape> Shape::asPathShape() const { return IntrusivePointer<PathShape>(); }
+IntrusivePointer<PathShape> Shape::asPathShape() const
+{
+    return IntrusivePointer<PathShape>();
+}
 
-IntrusivePointer<PathShape> Shape::asPathShape() { return IntrusivePointer<PathShape>(); }
+IntrusivePointer<PathShape> Shape::asPathShape()
+{
+    return IntrusivePointer<PathShape>();
+}
 
-UniquePointer<PathShape> Shape::toPathShape() const { return UniquePointer<PathShape>(); }
+UniquePointer<PathShape> Shape::toPathShape() const
+{
+    return UniquePointer<PathShape>();
+}
 
 QPainterPath Shape::toPainterPath() const
 {
@@ -160,7 +207,10 @@ QPainterPath Shape::toPainterPath() const
     return p ? p->toPainterPath() : QPainterPath();
 }
 
-QString Shape::typeName() const { return QStringLiteral("Shape"); }
+QString Shape::typeName() const
+{
+    return QStringLiteral("Shape");
+}
 
 Oberline::Base::Hash Shape::hash() const
 {
@@ -171,9 +221,15 @@ Oberline::Base::Hash Shape::hash() const
     return h;
 }
 
-void Shape::setParent(CompoundShape *parent) { m_parent = parent; }
+void Shape::setParent(CompoundShape *parent)
+{
+    m_parent = parent;
+}
 
-UniquePointer<Shape> Shape::clone() const { return UniquePointer<Shape>(virtualClone()); }
+UniquePointer<Shape> Shape::clone() const
+{
+    return UniquePointer<Shape>(virtualClone());
+}
 
 void Shape::setTransform(const QTransform &transform)
 {
@@ -186,14 +242,20 @@ TPoint2D<float> Shape::mapToParent(const TPoint2D<float> &p) const
     return TPoint2D<float>(m_transform.map(QPointF(p.x, p.y)));
 }
 
-QRectF Shape::mapToParent(const QRectF &r) const { return m_transform.mapRect(r); }
+QRectF Shape::mapToParent(const QRectF &r) const
+{
+    return m_transform.mapRect(r);
+}
 
 TPoint2D<float> Shape::mapFromParent(const TPoint2D<float> &p) const
 {
     return TPoint2D<float>(m_inverseTransform.map(QPointF(p.x, p.y)));
 }
 
-QRectF Shape::mapFromParent(const QRectF &r) const { return m_inverseTransform.mapRect(r); }
+QRectF Shape::mapFromParent(const QRectF &r) const
+{
+    return m_inverseTransform.mapRect(r);
+}
 
 TPoint2D<float> Shape::mapToScene(const TPoint2D<float> &p) const
 {
@@ -212,19 +274,40 @@ QRectF Shape::mapToScene(const QRectF &r) const
 }
 
 // The inverse chain is not carried out (nothing calls these): identities.
-TPoint2D<float> Shape::mapFromScene(const TPoint2D<float> &p) const { return p; }
-QRectF Shape::mapFromScene(const QRectF &r) const { return r; }
-QTransform Shape::shapeToSceneTransform() const { return QTransform(); }
-QTransform Shape::sceneToShapeTransform() const { return QTransform(); }
-TPoint2D<float> Shape::mapToShape(const TPoint2D<float> &p, ShapeIP) const { return mapToScene(p); }
-QRectF Shape::mapToShape(const QRectF &r, ShapeIP) const { return mapToScene(r); }
+TPoint2D<float> Shape::mapFromScene(const TPoint2D<float> &p) const
+{
+    return p;
+}
+QRectF Shape::mapFromScene(const QRectF &r) const
+{
+    return r;
+}
+QTransform Shape::shapeToSceneTransform() const
+{
+    return QTransform();
+}
+QTransform Shape::sceneToShapeTransform() const
+{
+    return QTransform();
+}
+TPoint2D<float> Shape::mapToShape(const TPoint2D<float> &p, ShapeIP) const
+{
+    return mapToScene(p);
+}
+QRectF Shape::mapToShape(const QRectF &r, ShapeIP) const
+{
+    return mapToScene(r);
+}
 
 TPoint2D<float> Shape::mapFromShape(const TPoint2D<float> &p, ShapeIP other) const
 {
     return other ? other->mapToScene(p) : p;
 }
 
-QRectF Shape::mapFromShape(const QRectF &r, ShapeIP other) const { return other ? other->mapToScene(r) : r; }
+QRectF Shape::mapFromShape(const QRectF &r, ShapeIP other) const
+{
+    return other ? other->mapToScene(r) : r;
+}
 
 void Shape::setPen(const QPen &pen)
 {
@@ -233,7 +316,10 @@ void Shape::setPen(const QPen &pen)
     m_style->setPen(pen);
 }
 
-QPen Shape::pen() const { return m_style->pen(); }
+QPen Shape::pen() const
+{
+    return m_style->pen();
+}
 
 void Shape::setBrush(const QBrush &brush)
 {
@@ -242,9 +328,15 @@ void Shape::setBrush(const QBrush &brush)
     m_style->setBrush(brush);
 }
 
-QBrush Shape::brush() const { return m_style->brush(); }
+QBrush Shape::brush() const
+{
+    return m_style->brush();
+}
 
-void Shape::setStyle(IntrusivePointer<Style> style) { m_style = style ? style : defaultStyle(); }
+void Shape::setStyle(IntrusivePointer<Style> style)
+{
+    m_style = style ? style : defaultStyle();
+}
 
 QString Shape::identifier() const
 {
@@ -280,7 +372,10 @@ Layer *Shape::layer()
     return result;
 }
 
-const Layer *Shape::layer() const { return const_cast<Shape *>(this)->layer(); }
+const Layer *Shape::layer() const
+{
+    return const_cast<Shape *>(this)->layer();
+}
 
 void recordBodyHit(Shape *shape, HitInfo &info)
 {

@@ -16,9 +16,15 @@ SignalBase::~SignalBase()
         m_first->unlink(this);
 }
 
-Receiver &Receiver::operator=(const Receiver &) { return *this; }
+Receiver &Receiver::operator=(const Receiver &)
+{
+    return *this;
+}
 
-Receiver::~Receiver() { disconnect(); }
+Receiver::~Receiver()
+{
+    disconnect();
+}
 
 void Receiver::disconnect()
 {

@@ -18,7 +18,8 @@ public:
     // A copy starts without connections.
     SignalBase(const SignalBase &other)
         : m_active(other.m_active)
-    { }
+    {
+    }
     SignalBase &operator=(const SignalBase &other);
     // Connections still linked lose their signal, so neither side is reached after it is gone.
     virtual ~SignalBase();
@@ -114,7 +115,8 @@ public:
     public:
         explicit Connection(std::function<void(Args...)> slot)
             : m_slot(std::move(slot))
-        { }
+        {
+        }
         void call(Args... args) const { m_slot(args...); }
 
     private:
@@ -124,7 +126,8 @@ public:
     Signal() = default;
     Signal(const Signal &other)
         : SignalBase(other)
-    { }
+    {
+    }
     ~Signal() override
     {
         // Our connections belong to their receivers; they only lose this signal.

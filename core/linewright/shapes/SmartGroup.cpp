@@ -9,9 +9,13 @@ namespace Linewright {
 
 SmartGroup::SmartGroup(const SmartGroup &other)
     : GroupShape(other)
-{ }
+{
+}
 
-QVector<ShapeIP> SmartGroup::generateShapes(const QVector<ShapeIP> &) const { return {}; }
+QVector<ShapeIP> SmartGroup::generateShapes(const QVector<ShapeIP> &) const
+{
+    return {};
+}
 
 bool SmartGroup::updateShapes() const
 {
@@ -98,7 +102,10 @@ bool SmartGroup::hitTest(const TPoint2D<float> &point, const HitContext &context
     return false;
 }
 
-QString SmartGroup::typeName() const { return QStringLiteral("Clone Group"); }
+QString SmartGroup::typeName() const
+{
+    return QStringLiteral("Clone Group");
+}
 
 } // namespace Linewright
 } // namespace Oberline

@@ -19,11 +19,20 @@ const double kMaxKnots = 40000.0;
 
 } // namespace
 
-UniquePointer<Spiral> Spiral::create() { return UniquePointer<Spiral>(new Spiral); }
+UniquePointer<Spiral> Spiral::create()
+{
+    return UniquePointer<Spiral>(new Spiral);
+}
 
-UniquePointer<Shape> Spiral::clone() const { return UniquePointer<Shape>(virtualClone()); }
+UniquePointer<Shape> Spiral::clone() const
+{
+    return UniquePointer<Shape>(virtualClone());
+}
 
-Shape *Spiral::virtualClone() const { return new Spiral(*this); }
+Shape *Spiral::virtualClone() const
+{
+    return new Spiral(*this);
+}
 
 bool Spiral::hitTest(const PF &point, const HitContext &context, HitInfo &info)
 {
@@ -65,7 +74,10 @@ PF Spiral::handlePos(int index) const
     return m_centre;
 }
 
-int Spiral::numHandles() const { return 3; }
+int Spiral::numHandles() const
+{
+    return 3;
+}
 
 UniquePointer<PathShape> Spiral::untransformedPathShape() const
 {
@@ -113,9 +125,15 @@ UniquePointer<PathShape> Spiral::toPathShape() const
     return shape;
 }
 
-QPainterPath Spiral::toPainterPath() const { return untransformedPathShape()->toPainterPath(); }
+QPainterPath Spiral::toPainterPath() const
+{
+    return untransformedPathShape()->toPainterPath();
+}
 
-QString Spiral::typeName() const { return QStringLiteral("Spiral"); }
+QString Spiral::typeName() const
+{
+    return QStringLiteral("Spiral");
+}
 
 Oberline::Base::Hash Spiral::hash() const
 {

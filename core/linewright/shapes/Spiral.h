@@ -40,7 +40,8 @@ public:
 protected:
     Spiral()
         : m_centre(0, 0)
-    { }
+    {
+    }
     Spiral(const Spiral &other) = default;
     Shape *virtualClone() const override;
     virtual UniquePointer<PathShape> untransformedPathShape() const;

@@ -18,11 +18,20 @@ const int kMaxSides = 100000;
 
 } // namespace
 
-UniquePointer<Star> Star::create() { return UniquePointer<Star>(new Star); }
+UniquePointer<Star> Star::create()
+{
+    return UniquePointer<Star>(new Star);
+}
 
-UniquePointer<Star> Star::clone() const { return UniquePointer<Star>(static_cast<Star *>(virtualClone())); }
+UniquePointer<Star> Star::clone() const
+{
+    return UniquePointer<Star>(static_cast<Star *>(virtualClone()));
+}
 
-Shape *Star::virtualClone() const { return new Star(*this); }
+Shape *Star::virtualClone() const
+{
+    return new Star(*this);
+}
 
 PropertyList *Star::propertyList() const
 {
@@ -59,10 +68,15 @@ void Star::setHandlePos(int index, const PF &p)
         m_centre = p;
 }
 
-PF Star::handlePos(int index) const { return index == 1 ? m_inner : index == 2 ? m_outer
-                                                                               : m_centre; }
+PF Star::handlePos(int index) const
+{
+    return index == 1 ? m_inner : index == 2 ? m_outer : m_centre;
+}
 
-int Star::numHandles() const { return 3; }
+int Star::numHandles() const
+{
+    return 3;
+}
 
 QVector<PF> Star::outlinePoints() const
 {
@@ -101,7 +115,10 @@ QPainterPath Star::toPainterPath() const
     return p;
 }
 
-QString Star::typeName() const { return QStringLiteral("Star"); }
+QString Star::typeName() const
+{
+    return QStringLiteral("Star");
+}
 
 Oberline::Base::Hash Star::hash() const
 {

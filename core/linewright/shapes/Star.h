@@ -37,7 +37,8 @@ protected:
         : m_centre(300, 100)
         , m_inner(350, 120)
         , m_outer(380, 170)
-    { }
+    {
+    }
     Star(const Star &other) = default;
     Shape *virtualClone() const override;
 

@@ -13,9 +13,18 @@ namespace {
 
 using namespace Oberline::PropertyUI;
 
-void appendInt(Oberline::Base::Hash &h, std::int32_t v) { h.appendBytes(&v, 4); }
-void appendFloat(Oberline::Base::Hash &h, float v) { h.appendBytes(&v, 4); }
-void appendDouble(Oberline::Base::Hash &h, double v) { h.appendBytes(&v, 8); }
+void appendInt(Oberline::Base::Hash &h, std::int32_t v)
+{
+    h.appendBytes(&v, 4);
+}
+void appendFloat(Oberline::Base::Hash &h, float v)
+{
+    h.appendBytes(&v, 4);
+}
+void appendDouble(Oberline::Base::Hash &h, double v)
+{
+    h.appendBytes(&v, 8);
+}
 
 void appendColor(Oberline::Base::Hash &h, const QColor &c)
 {
@@ -54,32 +63,33 @@ PropertyList *buildStyleList()
 {
     dashArrayType();
     PropertyList *list = new PropertyList;
-    auto floatProperty = [](const char *internal, const char *display, float (Style::*g)() const,
-                            void (Style::*s)(float)) {
-        TPropertyBase *p = new TPropertyBase(internal, display, kPropertyTypeFloat);
-        p->bind([g](const Properties *o) { return QVariant((static_cast<const Style *>(o)->*g)()); },
-                [s](Properties *o, const QVariant &v) { (static_cast<Style *>(o)->*s)(v.toFloat()); });
-        PropertyTraits<float>::initialize(p);
-        return p;
-    };
-    auto boolProperty = [](const char *internal, const char *display, bool (Style::*g)() const,
-                           void (Style::*s)(bool)) {
-        TPropertyBase *p = new TPropertyBase(internal, display, kPropertyTypeBoolean);
-        p->bind([g](const Properties *o) { return QVariant((static_cast<const Style *>(o)->*g)()); },
-                [s](Properties *o, const QVariant &v) { (static_cast<Style *>(o)->*s)(v.toBool()); });
-        return p;
-    };
+    auto floatProperty
+        = [](const char *internal, const char *display, float (Style::*g)() const, void (Style::*s)(float)) {
+              TPropertyBase *p = new TPropertyBase(internal, display, kPropertyTypeFloat);
+              p->bind([g](const Properties *o) { return QVariant((static_cast<const Style *>(o)->*g)()); },
+                      [s](Properties *o, const QVariant &v) { (static_cast<Style *>(o)->*s)(v.toFloat()); });
+              PropertyTraits<float>::initialize(p);
+              return p;
+          };
+    auto boolProperty
+        = [](const char *internal, const char *display, bool (Style::*g)() const, void (Style::*s)(bool)) {
+              TPropertyBase *p = new TPropertyBase(internal, display, kPropertyTypeBoolean);
+              p->bind([g](const Properties *o) { return QVariant((static_cast<const Style *>(o)->*g)()); },
+                      [s](Properties *o, const QVariant &v) { (static_cast<Style *>(o)->*s)(v.toBool()); });
+              return p;
+          };
     list->add(boolProperty("stroke-enabled", "Stroke", &Style::strokeEnabled, &Style::setStrokeEnabled));
     list->add(makeProperty<QColor, Style>("stroke", "Stroke Color", kPropertyTypeColor, &Style::strokeColor,
                                           &Style::setStrokeColor));
     list->add(floatProperty("stroke-width", "Width", &Style::penWidth, &Style::setPenWidth))
         .withRange(0.0f, 100.0f)
         .withDefaultValue(1.0f);
-    TPropertyBase *penStyle = makeEnumProperty<Qt::PenStyle, Style>("stroke-style", "Style", &Style::penStyle,
-                                                                    &Style::setPenStyle);
+    TPropertyBase *penStyle
+        = makeEnumProperty<Qt::PenStyle, Style>("stroke-style", "Style", &Style::penStyle, &Style::setPenStyle);
     QtPenStyleProperty(penStyle);
     list->add(penStyle);
-    TPropertyBase *cap = makeEnumProperty<Qt::PenCapStyle, Style>("stroke-linecap", "Cap", &Style::strokeCap, &Style::setStrokeCap);
+    TPropertyBase *cap
+        = makeEnumProperty<Qt::PenCapStyle, Style>("stroke-linecap", "Cap", &Style::strokeCap, &Style::setStrokeCap);
     QtCapStyleProperty(cap);
     list->add(cap);
     TPropertyBase *join = makeEnumProperty<Qt::PenJoinStyle, Style>("stroke-linejoin", "Join", &Style::strokeJoin,
@@ -90,10 +100,9 @@ PropertyList *buildStyleList()
         .withRange(0.0f, 1.0f)
         .withDefaultValue(1.0f);
     TPropertyBase *dashes = new TPropertyBase("stroke-dasharray", "Dash Array", "dashArray");
-    dashes->bind([](const Properties *o) { return DashArrayTraits::toVariant(static_cast<const Style *>(o)->dashPattern()); },
-                 [](Properties *o, const QVariant &v) {
-                     static_cast<Style *>(o)->setDashPattern(v.value<QVector<qreal>>());
-                 });
+    dashes->bind(
+        [](const Properties *o) { return DashArrayTraits::toVariant(static_cast<const Style *>(o)->dashPattern()); },
+        [](Properties *o, const QVariant &v) { static_cast<Style *>(o)->setDashPattern(v.value<QVector<qreal>>()); });
     list->add(dashes);
     list->add(floatProperty("stroke-dashoffset", "Dash Offset", &Style::dashOffset, &Style::setDashOffset))
         .withRange(0.0f, 10.0f)
@@ -103,12 +112,13 @@ PropertyList *buildStyleList()
         .withDefaultValue(4.0f);
     list->add(boolProperty("stroke-non-scaling", "Non-scaling", &Style::nonScalingStroke, &Style::setNonScalingStroke));
     list->add(boolProperty("fill-enabled", "Fill", &Style::fillEnabled, &Style::setFillEnabled));
-    list->add(makeProperty<QColor, Style>("fill", "Fill Color", kPropertyTypeColor, &Style::fillColor,
-                                          &Style::setFillColor));
+    list->add(
+        makeProperty<QColor, Style>("fill", "Fill Color", kPropertyTypeColor, &Style::fillColor, &Style::setFillColor));
     list->add(floatProperty("fill-opacity", "Fill Opacity", &Style::fillOpacity, &Style::setFillOpacity))
         .withRange(0.0f, 1.0f)
         .withDefaultValue(1.0f);
-    TPropertyBase *rule = makeEnumProperty<Qt::FillRule, Style>("fill-rule", "Fill Rule", &Style::fillRule, &Style::setFillRule);
+    TPropertyBase *rule
+        = makeEnumProperty<Qt::FillRule, Style>("fill-rule", "Fill Rule", &Style::fillRule, &Style::setFillRule);
     QtFillRuleProperty(rule);
     list->add(rule);
     list->add(floatProperty("opacity", "Opacity", &Style::opacity, &Style::setOpacity))
@@ -133,7 +143,8 @@ PropertyList *buildStyleList()
 Style::Style()
     : m_pen(defaultPen())
     , m_brush(Qt::white, Qt::SolidPattern)
-{ }
+{
+}
 
 Style::Style(const Style &other)
     : QSharedData()
@@ -156,7 +167,10 @@ Style::Style(const Style &other)
 
 Style::~Style() = default;
 
-UniquePointer<Style> Style::create() { return UniquePointer<Style>(new Style); }
+UniquePointer<Style> Style::create()
+{
+    return UniquePointer<Style>(new Style);
+}
 
 UniquePointer<Style> Style::create(const QPen &pen, const QBrush &brush)
 {
@@ -166,9 +180,15 @@ UniquePointer<Style> Style::create(const QPen &pen, const QBrush &brush)
     return s;
 }
 
-UniquePointer<Style> Style::clone() const { return UniquePointer<Style>(virtualClone()); }
+UniquePointer<Style> Style::clone() const
+{
+    return UniquePointer<Style>(virtualClone());
+}
 
-Style *Style::virtualClone() const { return new Style(*this); }
+Style *Style::virtualClone() const
+{
+    return new Style(*this);
+}
 
 PropertyList *Style::propertyList() const
 {

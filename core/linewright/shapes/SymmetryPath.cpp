@@ -14,14 +14,20 @@ const int kMaxCopies = 10000;
 
 } // namespace
 
-UniquePointer<SymmetryPath> SymmetryPath::create() { return UniquePointer<SymmetryPath>(new SymmetryPath); }
+UniquePointer<SymmetryPath> SymmetryPath::create()
+{
+    return UniquePointer<SymmetryPath>(new SymmetryPath);
+}
 
 UniquePointer<SymmetryPath> SymmetryPath::clone() const
 {
     return UniquePointer<SymmetryPath>(static_cast<SymmetryPath *>(virtualClone()));
 }
 
-Shape *SymmetryPath::virtualClone() const { return new SymmetryPath(*this); }
+Shape *SymmetryPath::virtualClone() const
+{
+    return new SymmetryPath(*this);
+}
 
 PropertyList *SymmetryPath::propertyList() const
 {
@@ -86,7 +92,10 @@ QVariant SymmetryPath::property(int index) const
     }
 }
 
-void SymmetryPath::setHandlePos(int index, const TPoint2D<float> &p) { m_ramp.setHandlePos(index, p, handlePos(0)); }
+void SymmetryPath::setHandlePos(int index, const TPoint2D<float> &p)
+{
+    m_ramp.setHandlePos(index, p, handlePos(0));
+}
 
 TPoint2D<float> SymmetryPath::handlePos(int index) const
 {
@@ -98,9 +107,15 @@ TPoint2D<float> SymmetryPath::handlePos(int index) const
     return m_ramp.handlePos(index, c);
 }
 
-int SymmetryPath::numHandles() const { return 3; }
+int SymmetryPath::numHandles() const
+{
+    return 3;
+}
 
-QString SymmetryPath::typeName() const { return QStringLiteral("Symmetry Path"); }
+QString SymmetryPath::typeName() const
+{
+    return QStringLiteral("Symmetry Path");
+}
 
 Oberline::Base::Hash SymmetryPath::hash() const
 {

@@ -65,16 +65,21 @@ QPainterPath textOutline(const QString &text, const QFont &font, const QPointF &
 TextShape::TextShape()
     : m_text(QStringLiteral("Text"))
     , m_origin(0.0f, 0.0f)
-{ }
+{
+}
 
 TextShape::TextShape(const TPoint2D<float> &origin, const QString &text)
     : m_text(text)
     , m_origin(origin)
-{ }
+{
+}
 
 TextShape::~TextShape() = default;
 
-UniquePointer<TextShape> TextShape::create() { return UniquePointer<TextShape>(new TextShape); }
+UniquePointer<TextShape> TextShape::create()
+{
+    return UniquePointer<TextShape>(new TextShape);
+}
 
 UniquePointer<TextShape> TextShape::create(const TPoint2D<float> &origin, const QString &text)
 {
@@ -86,7 +91,10 @@ UniquePointer<TextShape> TextShape::clone() const
     return UniquePointer<TextShape>(static_cast<TextShape *>(virtualClone()));
 }
 
-Shape *TextShape::virtualClone() const { return new TextShape(*this); }
+Shape *TextShape::virtualClone() const
+{
+    return new TextShape(*this);
+}
 
 PropertyList *TextShape::propertyList() const
 {
@@ -145,15 +153,29 @@ bool TextShape::hitTest(const TPoint2D<float> &point, const HitContext &context,
     return Shape::hitTest(point, context, info);
 }
 
-void TextShape::bakeTransform() { }
+void TextShape::bakeTransform()
+{
+}
 
-void TextShape::setHandlePos(int, const TPoint2D<float> &p) { m_origin = p; }
+void TextShape::setHandlePos(int, const TPoint2D<float> &p)
+{
+    m_origin = p;
+}
 
-TPoint2D<float> TextShape::handlePos(int) const { return m_origin; }
+TPoint2D<float> TextShape::handlePos(int) const
+{
+    return m_origin;
+}
 
-int TextShape::numHandles() const { return 1; }
+int TextShape::numHandles() const
+{
+    return 1;
+}
 
-QPainterPath TextShape::toPainterPath() const { return textOutline(m_text, style()->font(), originPoint()); }
+QPainterPath TextShape::toPainterPath() const
+{
+    return textOutline(m_text, style()->font(), originPoint());
+}
 
 UniquePointer<PathShape> TextShape::toPathShape() const
 {
@@ -164,7 +186,10 @@ UniquePointer<PathShape> TextShape::toPathShape() const
     return p;
 }
 
-QString TextShape::typeName() const { return QStringLiteral("Text"); }
+QString TextShape::typeName() const
+{
+    return QStringLiteral("Text");
+}
 
 Oberline::Base::Hash TextShape::hash() const
 {

@@ -30,11 +30,20 @@ UniquePointer<TransformGroupShape> TransformGroupShape::clone() const
     return UniquePointer<TransformGroupShape>(static_cast<TransformGroupShape *>(virtualClone()));
 }
 
-Shape *TransformGroupShape::virtualClone() const { return new TransformGroupShape(*this); }
+Shape *TransformGroupShape::virtualClone() const
+{
+    return new TransformGroupShape(*this);
+}
 
-UniquePointer<Shape> TransformGroupShape::simplify() const { return UniquePointer<Shape>(virtualClone()); }
+UniquePointer<Shape> TransformGroupShape::simplify() const
+{
+    return UniquePointer<Shape>(virtualClone());
+}
 
-QString TransformGroupShape::typeName() const { return QStringLiteral("Transform Group"); }
+QString TransformGroupShape::typeName() const
+{
+    return QStringLiteral("Transform Group");
+}
 
 QVector<ShapeIP> TransformGroupShape::generateShapes(const QVector<ShapeIP> &children) const
 {

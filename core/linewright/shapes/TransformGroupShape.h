@@ -23,7 +23,8 @@ protected:
     TransformGroupShape(const QTransform &step, int count)
         : m_step(step)
         , m_count(count)
-    { }
+    {
+    }
     TransformGroupShape(const TransformGroupShape &other) = default;
     Shape *virtualClone() const override;
 

@@ -24,7 +24,10 @@ double dist2(const PF &a, const PF &b)
     return dx * dx + dy * dy;
 }
 
-PF mapped(const QTransform &t, const PF &p) { return PF(t.map(QPointF(p.x, p.y))); }
+PF mapped(const QTransform &t, const PF &p)
+{
+    return PF(t.map(QPointF(p.x, p.y)));
+}
 
 PF normalised(const PF &v)
 {
@@ -38,7 +41,8 @@ const double kSeamSearch = 5625.0; // 75 squared
 
 UVIslandClipper::UVIslandClipper()
     : m_records(new Records)
-{ }
+{
+}
 
 UVIslandClipper::UVIslandClipper(const UVIslandClipper &other)
     : ShapeModifier()
@@ -382,7 +386,8 @@ ShapeIP UVIslandClipper::clipShapeToSeams(ShapeIP shape) const
     const IntrusivePointer<PathShape> ps = shape ? shape->asPathShape() : IntrusivePointer<PathShape>();
     if (!ps)
         return shape;
-    if (ps->numContours() == 1 && ps->contour(0) && ps->contour(0)->numKnots() == 2 && ps->contour(0)->segment(0).isStraight())
+    if (ps->numContours() == 1 && ps->contour(0) && ps->contour(0)->numKnots() == 2
+        && ps->contour(0)->segment(0).isStraight())
         return shape;
     QVector<IntrusivePointer<Path>> islands;
     if (m_layer) {
@@ -392,7 +397,8 @@ ShapeIP UVIslandClipper::clipShapeToSeams(ShapeIP shape) const
                 islands += island->contours();
         }
     }
-    UniquePointer<PathShape> result = PathShape::create(booleanOp(islands, ps->contours(), BooleanOp::Intersection, false));
+    UniquePointer<PathShape> result
+        = PathShape::create(booleanOp(islands, ps->contours(), BooleanOp::Intersection, false));
     result->setStyle(shape->style());
     return ShapeIP(result);
 }
@@ -534,8 +540,8 @@ void UVIslandClipper::dump() const
     const Path *firstPath = m_records->list.isEmpty() ? nullptr : m_records->list.first()->path.data();
     for (const UVSegment *r : m_records->list) {
         std::printf("<lw:map s1->_path='%d' s2->_path='%d' s1='%d' t1='%d' s2='%d' t2='%d'/>\n",
-                    r->path.data() == firstPath ? 1 : 0, r->twin->path.data() == firstPath ? 1 : 0, r->index,
-                    r->index, r->twin->index, r->twin->index);
+                    r->path.data() == firstPath ? 1 : 0, r->twin->path.data() == firstPath ? 1 : 0, r->index, r->index,
+                    r->twin->index, r->twin->index);
     }
 }
 

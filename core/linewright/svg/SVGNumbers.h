@@ -10,7 +10,10 @@ namespace Oberline {
 namespace Linewright {
 namespace SVGNumbers {
 
-inline bool isDigit(QChar c) { return c.unicode() >= '0' && c.unicode() <= '9'; }
+inline bool isDigit(QChar c)
+{
+    return c.unicode() >= '0' && c.unicode() <= '9';
+}
 inline bool isSpace(QChar c)
 {
     const ushort u = c.unicode();
@@ -22,7 +25,7 @@ inline bool isSpace(QChar c)
 // digits is left alone ("1em"). On success p moves past the number.
 inline bool readNumber(const QChar *&p, const QChar *end, double &value)
 {
-    static const double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+    static const double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                      1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const QChar *s = p;
     char buffer[64];

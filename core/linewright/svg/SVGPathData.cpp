@@ -54,13 +54,15 @@ public:
     explicit PathDataBuilder(PathShape *shape)
         : m_shape(shape)
         , m_contour(Path::create())
-    { }
+    {
+    }
 
     void execute(ushort command, const double *v)
     {
         const bool relative = command >= 'a';
         const PF base = relative ? m_point : PF(0.0f, 0.0f);
-        auto pt = [&](double x, double y) { return PF(SVGNumbers::toFloat(base.x + x), SVGNumbers::toFloat(base.y + y)); };
+        auto pt
+            = [&](double x, double y) { return PF(SVGNumbers::toFloat(base.x + x), SVGNumbers::toFloat(base.y + y)); };
         bool cubic = false;
         bool quadratic = false;
         switch (command) {
@@ -117,7 +119,8 @@ public:
         case 'T':
         case 't': {
             beginSegment();
-            const PF q = m_lastWasQuadratic ? PF(2.0f * m_point.x - m_control.x, 2.0f * m_point.y - m_control.y) : m_point;
+            const PF q
+                = m_lastWasQuadratic ? PF(2.0f * m_point.x - m_control.x, 2.0f * m_point.y - m_control.y) : m_point;
             quadTo(q, pt(v[0], v[1]));
             quadratic = true;
             break;

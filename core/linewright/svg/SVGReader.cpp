@@ -5,25 +5,25 @@
 #include "shapes/Circle3.h"
 #include "shapes/Ellipse.h"
 #include "shapes/Ellipse3.h"
-#include "shapes/Polygon.h"
-#include "shapes/Spiral.h"
-#include "shapes/Star.h"
 #include "shapes/FactoryRegistry.h"
 #include "shapes/GroupShape.h"
 #include "shapes/Layer.h"
 #include "shapes/MirrorGroupShape.h"
 #include "shapes/PathShape.h"
+#include "shapes/Polygon.h"
 #include "shapes/Rectangle.h"
 #include "shapes/RoundRectangle.h"
 #include "shapes/SmartGroup.h"
+#include "shapes/Spiral.h"
+#include "shapes/Star.h"
 #include "shapes/TextShape.h"
 #include "shapes/TransformGroupShape.h"
 #include "shapes/UVIslandClipper.h"
 #include "shapes/UniqueNameIndex.h"
 #include "svg/SVGNumbers.h"
 
-#include "ValueConversion.h"
 #include "TextConversion.h"
+#include "ValueConversion.h"
 
 #include <QCoreApplication>
 #include <QLinearGradient>
@@ -43,9 +43,15 @@ namespace {
 // Nesting of groups beyond this is skipped with its content.
 const int kMaxGroupDepth = 256;
 
-QString attr(const QXmlStreamAttributes &a, const char *name) { return a.value(QLatin1String(name)).toString(); }
+QString attr(const QXmlStreamAttributes &a, const char *name)
+{
+    return a.value(QLatin1String(name)).toString();
+}
 
-bool hasAttr(const QXmlStreamAttributes &a, const char *name) { return !a.value(QLatin1String(name)).isEmpty(); }
+bool hasAttr(const QXmlStreamAttributes &a, const char *name)
+{
+    return !a.value(QLatin1String(name)).isEmpty();
+}
 
 // Primitives written by the dialect as paths with their type: made again from
 // it (not through the shape registry, whose keys are the groups).
@@ -76,7 +82,10 @@ SVGReader::SVGReader() = default;
 
 SVGReader::~SVGReader() = default;
 
-UVIslandClipper *SVGReader::islandClipper() const { return m_clipper.data(); }
+UVIslandClipper *SVGReader::islandClipper() const
+{
+    return m_clipper.data();
+}
 
 UniquePointer<Style> SVGReader::defaultStyle() const
 {
@@ -170,7 +179,8 @@ IntrusivePointer<Shape> SVGReader::parse()
             } else if (name == QLatin1String("text")) {
                 addShape(readText(attributes));
             } else if (name == QLatin1String("defs")) {
-                const bool contents = !m_groupStates.isEmpty() && m_groupStates.last().generated && !m_groupStates.last().contentsRead && hasAttr(attributes, "lw:contents");
+                const bool contents = !m_groupStates.isEmpty() && m_groupStates.last().generated
+                                      && !m_groupStates.last().contentsRead && hasAttr(attributes, "lw:contents");
                 m_defsKinds.append(contents);
                 if (contents)
                     m_groupStates.last().contentsOpen = true;
@@ -209,7 +219,10 @@ IntrusivePointer<Shape> SVGReader::parse()
 
 namespace {
 
-bool finiteInFloat(double v) { return std::isfinite(v) && std::abs(v) < 3.0e38; }
+bool finiteInFloat(double v)
+{
+    return std::isfinite(v) && std::abs(v) < 3.0e38;
+}
 
 bool finiteInFloat(const QRectF &r)
 {
@@ -283,10 +296,9 @@ void SVGReader::readSVG()
                 if (widthGiven && w / vw > 0.0 && std::isfinite(w / vw))
                     m_scale = float(w / vw);
                 if (m_scene) {
-                    m_scene->setBounds(QRectF(readMeasurementAsPixels(parts[0], Horizontal),
-                                              readMeasurementAsPixels(parts[1], Vertical),
-                                              readMeasurementAsPixels(parts[2], Horizontal),
-                                              readMeasurementAsPixels(parts[3], Vertical)));
+                    m_scene->setBounds(QRectF(
+                        readMeasurementAsPixels(parts[0], Horizontal), readMeasurementAsPixels(parts[1], Vertical),
+                        readMeasurementAsPixels(parts[2], Horizontal), readMeasurementAsPixels(parts[3], Vertical)));
                 }
                 return;
             }
@@ -331,7 +343,9 @@ float SVGReader::readMeasurementAsPixels(const QStringRef &text, MeasurementAxis
         v = v * m_ppi;
     else if (unit == QLatin1String("%")) {
         const QRectF b = m_scene ? m_scene->bounds() : QRectF(0, 0, 1024, 1024);
-        const double base = axis == Horizontal ? b.width() : (axis == Vertical ? b.height() : std::hypot(b.width(), b.height()) / std::sqrt(2.0));
+        const double base = axis == Horizontal
+                                ? b.width()
+                                : (axis == Vertical ? b.height() : std::hypot(b.width(), b.height()) / std::sqrt(2.0));
         v = v / 100.0 * base;
     }
     return SVGNumbers::toFloat(v * m_scale);
@@ -585,7 +599,8 @@ IntrusivePointer<Path> readPoints(const QStringRef &text, float scale)
             break; // SVG: the list ends at the first error
         values[n++] = v;
         if (n == 2) {
-            path->addPoint(TPoint2D<float>(SVGNumbers::toFloat(values[0] * scale), SVGNumbers::toFloat(values[1] * scale)));
+            path->addPoint(
+                TPoint2D<float>(SVGNumbers::toFloat(values[0] * scale), SVGNumbers::toFloat(values[1] * scale)));
             n = 0;
         }
     }

@@ -65,8 +65,8 @@ protected:
     UniquePointer<Style> defaultStyle() const;
     float readMeasurementAsPixels(const QString &text, MeasurementAxis axis) const;
     float readMeasurementAsPixels(const QStringRef &text, MeasurementAxis axis) const;
-    float readMeasurementAttrAsPixels(const QXmlStreamAttributes &attributes, const QString &name,
-                                      MeasurementAxis axis, const QString &defaultValue) const;
+    float readMeasurementAttrAsPixels(const QXmlStreamAttributes &attributes, const QString &name, MeasurementAxis axis,
+                                      const QString &defaultValue) const;
     QString attributeValue(const QXmlStreamAttributes &attributes, const QXmlStreamAttributes &cssAttributes,
                            const QString &name) const;
 

@@ -1,6 +1,6 @@
 // Style, colour, transform and font values of the SVG reader.
-#include "svg/SVGReader.h"
 #include "svg/SVGNumbers.h"
+#include "svg/SVGReader.h"
 
 #include <QStringList>
 
@@ -11,9 +11,15 @@ namespace Linewright {
 
 namespace {
 
-QString value(const QXmlStreamAttributes &a, const char *name) { return a.value(QLatin1String(name)).toString(); }
+QString value(const QXmlStreamAttributes &a, const char *name)
+{
+    return a.value(QLatin1String(name)).toString();
+}
 
-float plainFloat(const QString &text) { return SVGNumbers::toFloat(SVGNumbers::toNumber(text)); }
+float plainFloat(const QString &text)
+{
+    return SVGNumbers::toFloat(SVGNumbers::toNumber(text));
+}
 
 Qt::PenCapStyle capStyle(const QString &t)
 {
@@ -67,22 +73,10 @@ struct NamedColour
 };
 
 const NamedColour kColours[] = {
-    {"black", 0, 0, 0},
-    {"green", 0, 128, 0},
-    {"silver", 192, 192, 192},
-    {"lime", 0, 255, 0},
-    {"gray", 128, 128, 128},
-    {"olive", 128, 128, 0},
-    {"white", 255, 255, 255},
-    {"yellow", 255, 255, 0},
-    {"maroon", 128, 0, 0},
-    {"navy", 0, 0, 128},
-    {"red", 255, 0, 0},
-    {"blue", 0, 0, 255},
-    {"purple", 128, 0, 128},
-    {"teal", 0, 128, 128},
-    {"fuchsia", 255, 0, 255},
-    {"aqua", 0, 255, 255},
+    {"black", 0, 0, 0},      {"green", 0, 128, 0},   {"silver", 192, 192, 192}, {"lime", 0, 255, 0},
+    {"gray", 128, 128, 128}, {"olive", 128, 128, 0}, {"white", 255, 255, 255},  {"yellow", 255, 255, 0},
+    {"maroon", 128, 0, 0},   {"navy", 0, 0, 128},    {"red", 255, 0, 0},        {"blue", 0, 0, 255},
+    {"purple", 128, 0, 128}, {"teal", 0, 128, 128},  {"fuchsia", 255, 0, 255},  {"aqua", 0, 255, 255},
 };
 
 int hexDigit(QChar c)
@@ -275,7 +269,8 @@ float SVGReader::parseFontSize(const QString &text) const
     {
         const char *name;
         float size;
-    } sizes[] = {{"xx-small", 6.9f}, {"x-small", 8.3f}, {"small", 10.0f}, {"medium", 12.0f}, {"large", 14.4f}, {"x-large", 17.3f}, {"xx-large", 20.7f}};
+    } sizes[] = {{"xx-small", 6.9f}, {"x-small", 8.3f},  {"small", 10.0f},   {"medium", 12.0f},
+                 {"large", 14.4f},   {"x-large", 17.3f}, {"xx-large", 20.7f}};
     for (const auto &k : sizes) {
         if (text == QLatin1String(k.name))
             return k.size;

@@ -94,7 +94,8 @@ QString svgNumber(double value)
 
 SVGWriter::SVGWriter(Flags flags)
     : m_flags(flags)
-{ }
+{
+}
 
 SVGWriter::~SVGWriter() = default;
 
@@ -117,9 +118,10 @@ void SVGWriter::writeScene(IntrusivePointer<Scene> scene)
     const QRectF b = scene ? scene->bounds() : QRectF();
     writeAttribute(QStringLiteral("width"), svgNumber(b.width()) + QStringLiteral("mm"));
     writeAttribute(QStringLiteral("height"), svgNumber(b.height()) + QStringLiteral("mm"));
-    writeAttribute(QStringLiteral("viewBox"), QStringLiteral("%1 %2 %3 %4")
-                                                  .arg(svgNumber(b.x() * m_scale), svgNumber(b.y() * m_scale),
-                                                       svgNumber(b.width() * m_scale), svgNumber(b.height() * m_scale)));
+    writeAttribute(QStringLiteral("viewBox"),
+                   QStringLiteral("%1 %2 %3 %4")
+                       .arg(svgNumber(b.x() * m_scale), svgNumber(b.y() * m_scale), svgNumber(b.width() * m_scale),
+                            svgNumber(b.height() * m_scale)));
     if (scene)
         writeLayers(scene);
     writeEndElement();
@@ -271,10 +273,10 @@ void SVGWriter::writeCommon(ShapeIP shape, bool withExtensions)
     if (TransformGroupShape *t = dynamic_cast<TransformGroupShape *>(shape.data())) {
         const QTransform s = t->step();
         auto exact = [](double v) { return QString::number(v, 'g', 17); };
-        writeAttribute(QStringLiteral("lw:step"), QStringLiteral("matrix(%1,%2,%3,%4,%5,%6)")
-                                                      .arg(exact(s.m11()), exact(s.m12()), exact(s.m21()),
-                                                           exact(s.m22()), exact(s.dx() * m_scale),
-                                                           exact(s.dy() * m_scale)));
+        writeAttribute(QStringLiteral("lw:step"),
+                       QStringLiteral("matrix(%1,%2,%3,%4,%5,%6)")
+                           .arg(exact(s.m11()), exact(s.m12()), exact(s.m21()), exact(s.m22()), exact(s.dx() * m_scale),
+                                exact(s.dy() * m_scale)));
         writeAttribute(QStringLiteral("lw:count"), QString::number(t->count()));
     }
 }

@@ -24,7 +24,10 @@ CF randomSegment(std::mt19937 &gen, double extent)
     return CF(a, b, c, e);
 }
 
-double distance(const PF &a, const PF &b) { return (a - b).length(); }
+double distance(const PF &a, const PF &b)
+{
+    return (a - b).length();
+}
 
 } // namespace
 
@@ -178,10 +181,8 @@ TEST(BezierNumericsTest, FlatteningMeetsTheToleranceWithFewPoints)
     // Curves of different kinds: an arch, an S, a tight loop, a cusp and one
     // whose handles lie beyond its ends.
     const CF curves[] = {
-        CF(PF(0, 0), PF(10, 20), PF(30, 20), PF(40, 0)),
-        CF(PF(0, 0), PF(300, 0), PF(-200, 200), PF(100, 200)),
-        CF(PF(0, 0), PF(400, 300), PF(-300, 300), PF(100, 0)),
-        CF(PF(0, 0), PF(100, 100), PF(0, 100), PF(100, 0)),
+        CF(PF(0, 0), PF(10, 20), PF(30, 20), PF(40, 0)),       CF(PF(0, 0), PF(300, 0), PF(-200, 200), PF(100, 200)),
+        CF(PF(0, 0), PF(400, 300), PF(-300, 300), PF(100, 0)), CF(PF(0, 0), PF(100, 100), PF(0, 100), PF(100, 0)),
         CF(PF(0, 0), PF(-50, 10), PF(150, 10), PF(100, 0)),
     };
     for (const CF &c : curves) {

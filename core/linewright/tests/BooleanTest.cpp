@@ -36,10 +36,8 @@ IntrusivePointer<Path> polygon(const QVector<PF> &points)
 // Gauss-Legendre integrates degree 7. Positive for clockwise on screen.
 double signedArea(const Path &p)
 {
-    static const double nodes[4] = {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563,
-                                    0.8611363115940526};
-    static const double weights[4] = {0.3478548451374538, 0.6521451548625461, 0.6521451548625461,
-                                      0.3478548451374538};
+    static const double nodes[4] = {-0.8611363115940526, -0.3399810435848563, 0.3399810435848563, 0.8611363115940526};
+    static const double weights[4] = {0.3478548451374538, 0.6521451548625461, 0.6521451548625461, 0.3478548451374538};
     double area = 0.0;
     const int n = p.isClosed() ? p.numSegments() : p.numKnots();
     for (int i = 0; i < n; ++i) {
@@ -82,7 +80,10 @@ QVector<PathList> nestedCopy(const PathList &paths)
     return tree.compoundPaths();
 }
 
-bool evenOdd(const PathList &paths, const PF &p) { return contains(paths, p, Qt::OddEvenFill); }
+bool evenOdd(const PathList &paths, const PF &p)
+{
+    return contains(paths, p, Qt::OddEvenFill);
+}
 
 // Nearest distance from p to any segment of the paths.
 double boundaryDistance(const PathList &paths, const PF &p)
@@ -140,12 +141,9 @@ TEST(BooleanOpTest, OverlappingDiscsMatchAnalyticAreas)
         int loops;
     };
     const Case cases[] = {
-        {BooleanOp::Union, 2 * circle - lens, 1},
-        {BooleanOp::Intersection, lens, 1},
-        {BooleanOp::Difference, circle - lens, 1},
-        {BooleanOp::InverseDifference, circle - lens, 1},
-        {BooleanOp::Exclusion, 2 * (circle - lens), 2},
-        {BooleanOp::Trim, lens, 1},
+        {BooleanOp::Union, 2 * circle - lens, 1},       {BooleanOp::Intersection, lens, 1},
+        {BooleanOp::Difference, circle - lens, 1},      {BooleanOp::InverseDifference, circle - lens, 1},
+        {BooleanOp::Exclusion, 2 * (circle - lens), 2}, {BooleanOp::Trim, lens, 1},
         {BooleanOp::Division, 2 * circle - lens, 3},
     };
     for (const Case &c : cases) {
@@ -419,8 +417,12 @@ TEST(BooleanOpTest, ConvexPairsGiveExactAreas)
         {"the same a thousand times smaller",
          {PF(0, 0), PF(1, 0), PF(1, 1), PF(0, 1)},
          {PF(0.9f, 0.9f), PF(1.049996f, 0.95f), PF(0.95f, 1.049996f)}},
-        {"overlapping squares", {PF(0, 0), PF(100, 0), PF(100, 100), PF(0, 100)}, {PF(50, 30), PF(150, 30), PF(150, 130), PF(50, 130)}},
-        {"triangle through a square", {PF(0, 0), PF(100, 0), PF(100, 100), PF(0, 100)}, {PF(-20, 40), PF(130, 10), PF(60, 140)}},
+        {"overlapping squares",
+         {PF(0, 0), PF(100, 0), PF(100, 100), PF(0, 100)},
+         {PF(50, 30), PF(150, 30), PF(150, 130), PF(50, 130)}},
+        {"triangle through a square",
+         {PF(0, 0), PF(100, 0), PF(100, 100), PF(0, 100)},
+         {PF(-20, 40), PF(130, 10), PF(60, 140)}},
         {"sliver across a hexagon",
          {PF(50, 0), PF(100, 25), PF(100, 75), PF(50, 100), PF(0, 75), PF(0, 25)},
          {PF(-10, 49.99f), PF(110, 49.99f), PF(110, 50.01f), PF(-10, 50.01f)}},
@@ -461,7 +463,8 @@ TEST(BooleanOpTest, OperandsThatTouchThemselvesAreRefused)
         {"two outlines sharing an edge",
          {polygon({PF(20, 20), PF(60, 20), PF(60, 60), PF(20, 60)}),
           polygon({PF(60, 20), PF(100, 20), PF(100, 60), PF(60, 60)})}},
-        {"an edge doubling back", {polygon({PF(20, 20), PF(120, 20), PF(120, 80), PF(70, 80), PF(140, 80), PF(20, 80)})}},
+        {"an edge doubling back",
+         {polygon({PF(20, 20), PF(120, 20), PF(120, 80), PF(70, 80), PF(140, 80), PF(20, 80)})}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -549,7 +552,8 @@ TEST(ContainmentTreeTest, NestingAndOrientation)
     EXPECT_TRUE(circles[2]->isClockwise());
 
     // Loose nesting takes a path in the notch of an L shape under it.
-    const IntrusivePointer<Path> ell = polygon({PF(0, 0), PF(100, 0), PF(100, 30), PF(30, 30), PF(30, 100), PF(0, 100)});
+    const IntrusivePointer<Path> ell
+        = polygon({PF(0, 0), PF(100, 0), PF(100, 30), PF(30, 30), PF(30, 100), PF(0, 100)});
     const IntrusivePointer<Path> notch = polygon({PF(60, 60), PF(90, 60), PF(90, 90), PF(60, 90)});
     EXPECT_EQ(ContainmentTree(PathList{ell, notch}, IntrusivePointer<Path>(), false).compoundPaths().size(), 2);
     ContainmentTree loose(PathList{ell, notch}, IntrusivePointer<Path>(), true);

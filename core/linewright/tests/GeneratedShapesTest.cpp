@@ -1,13 +1,13 @@
 #include "shapes/ArrayCloneShape.h"
-#include "shapes/RadialArrayCloneShape.h"
 #include "shapes/BooleanGroup.h"
 #include "shapes/ClipGroup.h"
 #include "shapes/CloneAlongPathShape.h"
+#include "shapes/MirrorGroupShape.h"
 #include "shapes/OffsetShape.h"
 #include "shapes/PathShape.h"
+#include "shapes/RadialArrayCloneShape.h"
 #include "shapes/Rectangle.h"
 #include "shapes/SymmetryPath.h"
-#include "shapes/MirrorGroupShape.h"
 #include "shapes/TransformGroupShape.h"
 
 #include <QCoreApplication>
@@ -33,7 +33,10 @@ IntrusivePointer<Path> squarePath(float x, float y, float size)
     return p;
 }
 
-ShapeIP square(float x, float y, float size) { return ShapeIP(PathShape::create(squarePath(x, y, size))); }
+ShapeIP square(float x, float y, float size)
+{
+    return ShapeIP(PathShape::create(squarePath(x, y, size)));
+}
 
 ShapeIP disc(float x, float y, double r)
 {
@@ -65,7 +68,8 @@ double area(const ShapeIP &s)
         double a = 0.0;
         for (int i = 0; i < c->numSegments(); ++i) {
             for (int k = 0; k < 64; ++k) {
-                const PF p0 = c->segment(i).pointAtParameter(k / 64.0), p1 = c->segment(i).pointAtParameter((k + 1) / 64.0);
+                const PF p0 = c->segment(i).pointAtParameter(k / 64.0),
+                         p1 = c->segment(i).pointAtParameter((k + 1) / 64.0);
                 a += double(p0.x) * p1.y - double(p1.x) * p0.y;
             }
         }
@@ -78,7 +82,10 @@ double area(const ShapeIP &s)
 class CountingBooleanGroup : public BooleanGroup
 {
 public:
-    static UniquePointer<CountingBooleanGroup> make() { return UniquePointer<CountingBooleanGroup>(new CountingBooleanGroup); }
+    static UniquePointer<CountingBooleanGroup> make()
+    {
+        return UniquePointer<CountingBooleanGroup>(new CountingBooleanGroup);
+    }
     QVector<ShapeIP> generateShapes(const QVector<ShapeIP> &children) const override
     {
         ++generations;

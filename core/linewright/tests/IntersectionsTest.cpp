@@ -16,7 +16,10 @@ using CF = TCubicBezier<float>;
 
 namespace {
 
-CF line(PF a, PF b) { return CF(a, a, b, b); }
+CF line(PF a, PF b)
+{
+    return CF(a, a, b, b);
+}
 
 double gap(const CF &a, const CF &b, const TPair &p)
 {
@@ -198,8 +201,7 @@ TEST(SegmentIntersectionTest, BadInputTerminates)
     const float inf = std::numeric_limits<float>::infinity();
     // Every pair that comes back lies on both segments, whatever the input.
     // The ends are the end points themselves: the polynomial form gives 0 * inf there.
-    auto at = [](const CF &c, double t) { return t == 0.0 ? c.p0 : t == 1.0 ? c.p3
-                                                                            : c.pointAtParameter(t); };
+    auto at = [](const CF &c, double t) { return t == 0.0 ? c.p0 : t == 1.0 ? c.p3 : c.pointAtParameter(t); };
     auto expectMeetings = [&](const CF &a, const CF &b, const QVector<TPair> &pairs, double tolerance) {
         for (const TPair &p : pairs) {
             SCOPED_TRACE(::testing::Message() << "pair " << p.first << ", " << p.second);

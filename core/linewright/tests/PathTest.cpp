@@ -40,13 +40,8 @@ TEST(PathTest, KnotIndicesWrapWhenClosedAndClampWhenOpen)
         int expected;
     };
     const Case cases[] = {
-        {closed.data(), -1, 3},
-        {closed.data(), 4, 0},
-        {closed.data(), 9, 1},
-        {closed.data(), -5, 3},
-        {open.data(), -1, 0},
-        {open.data(), 9, 3},
-        {open.data(), 2, 2},
+        {closed.data(), -1, 3}, {closed.data(), 4, 0}, {closed.data(), 9, 1}, {closed.data(), -5, 3},
+        {open.data(), -1, 0},   {open.data(), 9, 3},   {open.data(), 2, 2},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(c.path->knotIndex(c.i), c.expected) << c.i;

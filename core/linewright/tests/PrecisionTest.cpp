@@ -28,7 +28,8 @@ LP at(const CF &c, LD t)
 {
     const LD m = 1 - t;
     const LD b0 = m * m * m, b1 = 3 * m * m * t, b2 = 3 * m * t * t, b3 = t * t * t;
-    return {b0 * c.p0.x + b1 * c.p1.x + b2 * c.p2.x + b3 * c.p3.x, b0 * c.p0.y + b1 * c.p1.y + b2 * c.p2.y + b3 * c.p3.y};
+    return {b0 * c.p0.x + b1 * c.p1.x + b2 * c.p2.x + b3 * c.p3.x,
+            b0 * c.p0.y + b1 * c.p1.y + b2 * c.p2.y + b3 * c.p3.y};
 }
 
 LP derivative(const CF &c, LD t)
@@ -46,7 +47,10 @@ LP second(const CF &c, LD t)
             6 * m * (LD(c.p2.y) - 2 * LD(c.p1.y) + c.p0.y) + 6 * t * (LD(c.p3.y) - 2 * LD(c.p2.y) + c.p1.y)};
 }
 
-LD dist(const LP &a, const LP &b) { return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y)); }
+LD dist(const LP &a, const LP &b)
+{
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y));
+}
 
 std::vector<CF> randomSegments(int n, unsigned seed)
 {
@@ -125,7 +129,8 @@ LD lengthReference(const CF &c, LD a, LD b, LD fa, LD fm, LD fb, LD whole, int d
     const LD right = (b - m) / 6 * (fm + 4 * frm + fb);
     if (depth > 40 || std::abs(left + right - whole) < 1e-16L * (1 + std::abs(whole)))
         return left + right + (left + right - whole) / 15;
-    return lengthReference(c, a, m, fa, flm, fm, left, depth + 1) + lengthReference(c, m, b, fm, frm, fb, right, depth + 1);
+    return lengthReference(c, a, m, fa, flm, fm, left, depth + 1)
+           + lengthReference(c, m, b, fm, frm, fb, right, depth + 1);
 }
 
 LD referenceLength(const CF &c)

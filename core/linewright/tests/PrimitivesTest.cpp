@@ -1,14 +1,14 @@
 #include "shapes/ArcShape.h"
 #include "shapes/Circle.h"
 #include "shapes/Circle3.h"
-#include "shapes/Ellipse3.h"
 #include "shapes/Ellipse.h"
+#include "shapes/Ellipse3.h"
 #include "shapes/PathShape.h"
 #include "shapes/Polygon.h"
-#include "shapes/RoundRectangle.h"
-#include "shapes/Star.h"
 #include "shapes/Rectangle.h"
+#include "shapes/RoundRectangle.h"
 #include "shapes/Spiral.h"
+#include "shapes/Star.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
+#include "svg/SVGReader.h"
 #include "shapes/GroupShape.h"
 #include "shapes/Layer.h"
 #include "shapes/PathShape.h"
 #include "shapes/TextShape.h"
 #include "shapes/UVIslandClipper.h"
-#include "svg/SVGReader.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -34,7 +34,10 @@ public:
 IntrusivePointer<Scene> read(const QString &body, const QString &root = QStringLiteral("<svg>"))
 {
     Reader reader;
-    const QString doc = root.left(root.size() - 1) + QStringLiteral(" xmlns='http://www.w3.org/2000/svg' xmlns:lw='https://hueloom.invalid/xml/lw'>") + body + QStringLiteral("</svg>");
+    const QString doc
+        = root.left(root.size() - 1)
+          + QStringLiteral(" xmlns='http://www.w3.org/2000/svg' xmlns:lw='https://hueloom.invalid/xml/lw'>") + body
+          + QStringLiteral("</svg>");
     reader.addData(doc.toUtf8());
     return IntrusivePointer<Scene>(reader.readScene(false));
 }
@@ -163,8 +166,12 @@ TEST(SVGReaderTest, CurvesAndArcs)
 
 TEST(SVGReaderTest, HostilePathDataStaysBounded)
 {
-    const char *rows[] = {"M 1e308 1e308 L -1e308 2", "M 0 0 A 1e300 1e-300 1e300 9e99 -1 1e30 5",
-                          "M nan inf L .", "Q T t q 1 2", "M 0 0 A 5 5 0 2e99 1 10 10", "++--..eE,,,zzzZ"};
+    const char *rows[] = {"M 1e308 1e308 L -1e308 2",
+                          "M 0 0 A 1e300 1e-300 1e300 9e99 -1 1e30 5",
+                          "M nan inf L .",
+                          "Q T t q 1 2",
+                          "M 0 0 A 5 5 0 2e99 1 10 10",
+                          "++--..eE,,,zzzZ"};
     for (const char *d : rows) {
         SCOPED_TRACE(d);
         const IntrusivePointer<PathShape> s = path(QString::fromLatin1(d));
@@ -414,7 +421,8 @@ TEST(SVGReaderTest, RootSizeAndUnits)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.root);
-        const IntrusivePointer<Scene> scene = read(QStringLiteral("<rect x='10' width='1' height='1'/>"), QString::fromLatin1(row.root));
+        const IntrusivePointer<Scene> scene
+            = read(QStringLiteral("<rect x='10' width='1' height='1'/>"), QString::fromLatin1(row.root));
         EXPECT_EQ(scene->bounds(), row.bounds);
         EXPECT_NEAR(only(scene)->boundingBox().left(), row.rectX, 1e-4);
     }
@@ -435,11 +443,12 @@ TEST(SVGReaderTest, RootSizeAndUnits)
 
 TEST(SVGReaderTest, GradientsAndReferences)
 {
-    IntrusivePointer<Scene> scene = read(QStringLiteral(
-        "<defs><linearGradient id='g' x1='0' y1='0' x2='1' y2='0'>"
-        "<stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue' stop-opacity='0.5' style='stop-opacity:1'/>"
-        "</linearGradient></defs><rect width='10' height='10' fill='url(#g)'/>"
-        "<rect width='10' height='10' fill='url(#later)'/><radialGradient id='later'/>"));
+    IntrusivePointer<Scene> scene
+        = read(QStringLiteral("<defs><linearGradient id='g' x1='0' y1='0' x2='1' y2='0'>"
+                              "<stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue' "
+                              "stop-opacity='0.5' style='stop-opacity:1'/>"
+                              "</linearGradient></defs><rect width='10' height='10' fill='url(#g)'/>"
+                              "<rect width='10' height='10' fill='url(#later)'/><radialGradient id='later'/>"));
     ASSERT_EQ(scene->shape(0)->numShapes(), 2);
     const QBrush b = scene->shape(0)->shape(0)->brush();
     ASSERT_EQ(b.style(), Qt::LinearGradientPattern);
@@ -500,12 +509,11 @@ TEST(SVGReaderTest, BadInputNeverCrashes)
 TEST(SVGReaderTest, IslandMapsFromTheFile)
 {
     Reader reader;
-    reader.addData(QByteArray(
-        "<svg xmlns='http://www.w3.org/2000/svg' xmlns:lw='x'><g>"
-        "<path d='M 0 0 L 10 0 L 10 10 L 0 10 z'/><path d='M 20 0 L 30 0 L 30 10 L 20 10 z'/>"
-        "<lw:map path1='0' path2='1' s1='1' t1='1' s2='3' t2='3'/>"
-        "<lw:map path1='0' path2='9' s1='0' t1='0' s2='0' t2='0'/>"
-        "</g></svg>"));
+    reader.addData(QByteArray("<svg xmlns='http://www.w3.org/2000/svg' xmlns:lw='x'><g>"
+                              "<path d='M 0 0 L 10 0 L 10 10 L 0 10 z'/><path d='M 20 0 L 30 0 L 30 10 L 20 10 z'/>"
+                              "<lw:map path1='0' path2='1' s1='1' t1='1' s2='3' t2='3'/>"
+                              "<lw:map path1='0' path2='9' s1='0' t1='0' s2='0' t2='0'/>"
+                              "</g></svg>"));
     const IntrusivePointer<Scene> scene(reader.readScene(false));
     ASSERT_TRUE(reader.islandClipper());
     // One accepted edge (two records); the map naming a missing child is skipped.
@@ -515,8 +523,9 @@ TEST(SVGReaderTest, IslandMapsFromTheFile)
 TEST(SVGReaderTest, NumbersReadAsTheCLibraryReadsThem)
 {
     // The fast decimal path must give the same floats as strtod for every form.
-    const char *texts[] = {"0.1", "123.456", "-0.000123", "1e-3", "1E2", "9007199254740993", "1.5e22",
-                           "3e-25", "0.30000000000000004", "+7.", ".5", "123456789012345678901234", "4e38"};
+    const char *texts[] = {"0.1",    "123.456", "-0.000123",           "1e-3", "1E2", "9007199254740993",
+                           "1.5e22", "3e-25",   "0.30000000000000004", "+7.",  ".5",  "123456789012345678901234",
+                           "4e38"};
     for (const char *t : texts) {
         SCOPED_TRACE(t);
         const IntrusivePointer<PathShape> s = path(QStringLiteral("M %1 0").arg(QString::fromLatin1(t)));
@@ -534,7 +543,8 @@ TEST(SVGReaderTest, Fixtures)
     // which lies three levels above this executable.
     QFileInfo source(QString::fromUtf8(__FILE__));
     if (source.isRelative())
-        source = QFileInfo(QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../..")), source.filePath());
+        source
+            = QFileInfo(QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../../..")), source.filePath());
     const QDir dir(source.absoluteDir().filePath(QStringLiteral("svg")));
     struct Row
     {

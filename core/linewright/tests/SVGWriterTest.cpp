@@ -1,29 +1,29 @@
+#include "svg/SVGWriter.h"
 #include "shapes/ArcShape.h"
 #include "shapes/ArrayCloneShape.h"
+#include "shapes/BooleanGroup.h"
 #include "shapes/Circle.h"
 #include "shapes/Circle3.h"
-#include "shapes/Ellipse.h"
-#include "shapes/Ellipse3.h"
-#include "shapes/Polygon.h"
-#include "shapes/Rectangle.h"
-#include "shapes/RoundRectangle.h"
-#include "shapes/Spiral.h"
-#include "shapes/Star.h"
-#include "shapes/BooleanGroup.h"
-#include "shapes/CloneAlongPathShape.h"
 #include "shapes/ClipGroup.h"
 #include "shapes/ClipLayer.h"
+#include "shapes/CloneAlongPathShape.h"
+#include "shapes/Ellipse.h"
+#include "shapes/Ellipse3.h"
 #include "shapes/FactoryRegistry.h"
 #include "shapes/GroupShape.h"
 #include "shapes/MirrorGroupShape.h"
 #include "shapes/OffsetShape.h"
 #include "shapes/PathShape.h"
+#include "shapes/Polygon.h"
 #include "shapes/RadialArrayCloneShape.h"
+#include "shapes/Rectangle.h"
+#include "shapes/RoundRectangle.h"
+#include "shapes/Spiral.h"
+#include "shapes/Star.h"
 #include "shapes/SymmetryPath.h"
 #include "shapes/TextShape.h"
 #include "shapes/TransformGroupShape.h"
 #include "svg/SVGReader.h"
-#include "svg/SVGWriter.h"
 
 #include <QBuffer>
 #include <QLinearGradient>
@@ -109,7 +109,8 @@ TEST(SVGWriterTest, DocumentAndAttributes)
     // A further contour starts right after the previous one.
     IntrusivePointer<PathShape> two(PathShape::create(square(0, 0, 10)));
     two->addContour(square(20, 0, 5));
-    EXPECT_TRUE(write(sceneWith(two)).contains(QStringLiteral("d=\"M0,0 L10,0 L10,10 L0,10 L0,0 zM20,0 L25,0 L25,5 L20,5 L20,0 z\"")))
+    EXPECT_TRUE(write(sceneWith(two))
+                    .contains(QStringLiteral("d=\"M0,0 L10,0 L10,10 L0,10 L0,0 zM20,0 L25,0 L25,5 L20,5 L20,0 z\"")))
         << write(sceneWith(two)).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("lw:type=\"Path\"")));
     EXPECT_TRUE(text.contains(QStringLiteral("lw:visible=\"true\"")));
@@ -117,7 +118,8 @@ TEST(SVGWriterTest, DocumentAndAttributes)
 
     // Other transforms are matrices; a path shape outside any layer is not written.
     p->setTransform(QTransform().rotate(90));
-    EXPECT_TRUE(write(sceneWith(p)).contains(QStringLiteral("matrix(0.000000,1.000000,-1.000000,0.000000,0.000000,0.000000)")));
+    EXPECT_TRUE(
+        write(sceneWith(p)).contains(QStringLiteral("matrix(0.000000,1.000000,-1.000000,0.000000,0.000000,0.000000)")));
     IntrusivePointer<Scene> loose(Scene::create());
     loose->addShape(p);
     EXPECT_FALSE(write(loose).contains(QStringLiteral("<path")));
@@ -245,7 +247,8 @@ TEST(SVGWriterTest, GeneratedGroupsReadBackEqual)
     offset->setOffset(7.5);
     offset->setIterations(2);
     IntrusivePointer<SymmetryPath> symmetry(SymmetryPath::create());
-    IntrusivePointer<TransformGroupShape> step(TransformGroupShape::create(QTransform().translate(15, 2).rotate(10), 3));
+    IntrusivePointer<TransformGroupShape> step(
+        TransformGroupShape::create(QTransform().translate(15, 2).rotate(10), 3));
     IntrusivePointer<MirrorGroupShape> mirror(MirrorGroupShape::create(QPointF(50, 60), 30.0, 3));
     mirror->setTransform(QTransform::fromTranslate(5, 5));
     IntrusivePointer<ClipGroup> clip(ClipGroup::create());
@@ -269,7 +272,8 @@ TEST(SVGWriterTest, GeneratedGroupsReadBackEqual)
         outer->addShape(row.group);
         const IntrusivePointer<Scene> scene = sceneWith(outer);
         const QString text = write(scene);
-        EXPECT_TRUE(text.contains(QStringLiteral("lw:contents=\"true\"")) || !dynamic_cast<SmartGroup *>(row.group.data()));
+        EXPECT_TRUE(text.contains(QStringLiteral("lw:contents=\"true\""))
+                    || !dynamic_cast<SmartGroup *>(row.group.data()));
         const IntrusivePointer<Scene> back = readBack(text);
         const ShapeIP g = back->shape(0)->shape(0)->shape(0);
         ASSERT_TRUE(g);
@@ -372,10 +376,11 @@ TEST(SVGWriterTest, FlagsAndTextAndLooseShapes)
     buffer.open(QIODevice::WriteOnly);
     SVGWriter writer;
     writer.setDevice(&buffer);
-    writer.writeShapes(QVector<ShapeIP>{ShapeIP(PathShape::create(square(0, 0, 10))),
-                                        ShapeIP(PathShape::create(square(20, 5, 10)))});
+    writer.writeShapes(
+        QVector<ShapeIP>{ShapeIP(PathShape::create(square(0, 0, 10))), ShapeIP(PathShape::create(square(20, 5, 10)))});
     const QString loose = QString::fromUtf8(buffer.data());
-    EXPECT_TRUE(loose.contains(QRegularExpression(QStringLiteral("width=\"30(\\.0*\\d*)?\" height=\"15(\\.0*\\d*)?\""))))
+    EXPECT_TRUE(
+        loose.contains(QRegularExpression(QStringLiteral("width=\"30(\\.0*\\d*)?\" height=\"15(\\.0*\\d*)?\""))))
         << loose.toStdString();
     EXPECT_FALSE(loose.contains(QStringLiteral("viewBox")));
 
@@ -412,9 +417,9 @@ TEST(FactoryRegistryTest, CreatesByTypeName)
 TEST(SVGWriterTest, FilesFoundByFuzzingReadAndSaveStably)
 {
     // A group after a loose shape at the top level survives further saves.
-    const QString file = QStringLiteral(
-        "<svg xmlns='http://www.w3.org/2000/svg'><path d='M0,0 L10,0 L10,10 z'/>"
-        "<g id='later'><path d='M20,0 L30,0 L30,10 z'/><path d='M40,0 L50,0 L50,10 z'/></g></svg>");
+    const QString file
+        = QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg'><path d='M0,0 L10,0 L10,10 z'/>"
+                         "<g id='later'><path d='M20,0 L30,0 L30,10 z'/><path d='M40,0 L50,0 L50,10 z'/></g></svg>");
     const QString first = write(readBack(file));
     const QString second = write(readBack(first));
     EXPECT_EQ(first.count(QStringLiteral("<path")), 3) << first.toStdString();

@@ -35,7 +35,10 @@ IntrusivePointer<Path> square(float x, float y, float size)
     return p;
 }
 
-ShapeIP squareShape(float x, float y, float size) { return ShapeIP(PathShape::create(square(x, y, size))); }
+ShapeIP squareShape(float x, float y, float size)
+{
+    return ShapeIP(PathShape::create(square(x, y, size)));
+}
 
 // Boxes come from float geometry: compared to a few ulps.
 void expectRect(const QRectF &got, const QRectF &expected)
@@ -179,8 +182,14 @@ TEST(ShapeTest, HashesFollowTheLook)
         {"fill disabled", [](Style &s) { s.setFillEnabled(false); }},
         {"stroke disabled", [](Style &s) { s.setStrokeEnabled(false); }},
         {"stroke opacity", [](Style &s) { s.setStrokeOpacity(0.3f); }},
-        {"dashes", [](Style &s) { s.setDashPattern({2, 1}); }},
-        {"other dashes", [](Style &s) { s.setDashPattern({3, 1}); }},
+        {"dashes",
+         [](Style &s) {
+             s.setDashPattern({2, 1});
+         }},
+        {"other dashes",
+         [](Style &s) {
+             s.setDashPattern({3, 1});
+         }},
         {"miter limit", [](Style &s) { s.setMiterLimit(2.0f); }},
         {"non-scaling", [](Style &s) { s.setNonScalingStroke(true); }},
         {"brush matrix", [](Style &s) { s.transform(QTransform().scale(2, 2)); }},
@@ -431,7 +440,8 @@ TEST(PathShapeTest, PainterPathsContoursAndTransforms)
 
     // A hole under the odd-even rule is no hit; under non-zero it is, when both
     // contours run the same way round.
-    IntrusivePointer<PathShape> ring(PathShape::create(QVector<IntrusivePointer<Path>>{square(0, 0, 30), square(10, 10, 10)}));
+    IntrusivePointer<PathShape> ring(
+        PathShape::create(QVector<IntrusivePointer<Path>>{square(0, 0, 30), square(10, 10, 10)}));
     IntrusivePointer<Style> evenOdd(Style::create());
     evenOdd->setFillRule(Qt::OddEvenFill);
     ring->setStyle(evenOdd);

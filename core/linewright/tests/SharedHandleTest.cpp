@@ -8,7 +8,10 @@ using namespace Oberline::Linewright;
 
 namespace {
 
-int refs(const Path *p) { return p->ref.loadRelaxed(); }
+int refs(const Path *p)
+{
+    return p->ref.loadRelaxed();
+}
 
 // Counts destructions, to see the last handle delete its object.
 class Probe : public QSharedData
@@ -16,7 +19,8 @@ class Probe : public QSharedData
 public:
     explicit Probe(int *deaths)
         : m_deaths(deaths)
-    { }
+    {
+    }
     ~Probe() { ++*m_deaths; }
 
 private:

@@ -11,8 +11,7 @@ using namespace Oberline::Linewright;
 namespace {
 
 struct Counter : Receiver
-{
-};
+{ };
 
 } // namespace
 

@@ -11,8 +11,7 @@ namespace {
 
 // A plain connection for the untyped core.
 class Link : public ConnectionBase
-{
-};
+{ };
 
 struct Listener : Receiver
 {

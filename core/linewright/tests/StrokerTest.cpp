@@ -201,8 +201,8 @@ TEST(StrokerTest, FlatSquareAndRoundCaps)
 
     const QVector<IntrusivePointer<Path>> square = PathStroker(2, Qt::MiterJoin, Qt::SquareCap).createStroke(line);
     ASSERT_EQ(square.size(), 1);
-    expectPoints(knotPoints(*square[0]), {PF(0, 1), PF(10, 1), PF(11, 1), PF(11, -1), PF(10, -1), PF(0, -1),
-                                          PF(-1, -1), PF(-1, 1), PF(0, 1)});
+    expectPoints(knotPoints(*square[0]),
+                 {PF(0, 1), PF(10, 1), PF(11, 1), PF(11, -1), PF(10, -1), PF(0, -1), PF(-1, -1), PF(-1, 1), PF(0, 1)});
 
     const QVector<IntrusivePointer<Path>> round = PathStroker(2, Qt::MiterJoin, Qt::RoundCap).createStroke(line);
     ASSERT_EQ(round.size(), 1);

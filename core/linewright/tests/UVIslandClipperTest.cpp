@@ -1,6 +1,6 @@
+#include "shapes/UVIslandClipper.h"
 #include "shapes/ClipLayer.h"
 #include "shapes/PathShape.h"
-#include "shapes/UVIslandClipper.h"
 
 #include <QCoreApplication>
 #include <QImage>
@@ -51,7 +51,10 @@ struct Islands
     IntrusivePointer<PathShape> b;
 };
 
-ShapeIP shapeOf(const IntrusivePointer<Path> &p) { return ShapeIP(PathShape::create(p)); }
+ShapeIP shapeOf(const IntrusivePointer<Path> &p)
+{
+    return ShapeIP(PathShape::create(p));
+}
 
 } // namespace
 

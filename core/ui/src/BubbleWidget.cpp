@@ -235,8 +235,8 @@ void BubbleWidget::paintEvent(QPaintEvent *)
     QColor fill = palette().color(backgroundRole());
     fill.setAlphaF(0.9);
     painter.setBrush(QBrush(fill, Qt::SolidPattern));
-    painter.setPen(QPen(QBrush(palette().color(QPalette::Light), Qt::SolidPattern), _borderWidth,
-                        Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter.setPen(QPen(QBrush(palette().color(QPalette::Light), Qt::SolidPattern), _borderWidth, Qt::SolidLine,
+                        Qt::SquareCap, Qt::BevelJoin));
     painter.drawPath(bubblePath());
 }
 

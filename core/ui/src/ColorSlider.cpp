@@ -104,8 +104,8 @@ void ColorSlider::mouseMoveEvent(QMouseEvent *event)
 
 QLinearGradient ColorSlider::createGradient()
 {
-    QLinearGradient gradient = orientation() == Qt::Horizontal ? QLinearGradient(0, 0, width(), 0)
-                                                               : QLinearGradient(0, height(), 0, 0);
+    QLinearGradient gradient
+        = orientation() == Qt::Horizontal ? QLinearGradient(0, 0, width(), 0) : QLinearGradient(0, height(), 0, 0);
     for (int k = 0; k <= 5; ++k) {
         const double t = k * 0.2;
         const float v = static_cast<float>(positionToValue(t));

@@ -202,8 +202,7 @@ ColorWheel::Geometry ColorWheel::geometry(float atZoom) const
     g.outer = g.half - 2.0f;
     if (_displayMode == ValueRing)
         g.outer -= 16.0f * atZoom;
-    g.wheel = _displayMode == Compact ? 0.83f * g.outer : _displayMode == ValueRing ? g.outer
-                                                                                    : 0.9f * g.outer;
+    g.wheel = _displayMode == Compact ? 0.83f * g.outer : _displayMode == ValueRing ? g.outer : 0.9f * g.outer;
     g.cx = g.width / 2.0f + g.wheel * panX;
     g.cy = g.height / 2.0f + g.wheel * panY;
     g.band = g.outer - g.wheel;
@@ -596,8 +595,7 @@ void ColorWheel::paintEvent(QPaintEvent *)
     const float aMarker = std::max(a, 0.1f);
     const bool isLow = a < 0.1f;
     const float s = clampf(saturation, 0.0f, 1.0f);
-    const QColor &markerBrush = aMarker > 1.0f ? over : isLow ? low
-                                                              : white;
+    const QColor &markerBrush = aMarker > 1.0f ? over : isLow ? low : white;
 
     if (_displayMode == HueRingAndSquare) {
         painter.setPen(Qt::NoPen);

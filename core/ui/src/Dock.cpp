@@ -134,7 +134,8 @@ void Dock::addWidget(QWidget *page, bool makeCurrent, bool keep)
         _tabBar->setCurrentIndex(_stack->indexOf(page));
     } else {
         auto *placeHolder = dynamic_cast<DockPlaceHolder *>(found);
-        const int at = placeHolder && _stack->indexOf(placeHolder) >= 0 ? _stack->indexOf(placeHolder) : _stack->count();
+        const int at
+            = placeHolder && _stack->indexOf(placeHolder) >= 0 ? _stack->indexOf(placeHolder) : _stack->count();
         const int index = _stack->insertWidget(at, page);
         insertTab(index, page);
         if (makeCurrent)

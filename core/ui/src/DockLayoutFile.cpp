@@ -72,7 +72,8 @@ void writeSplitter(QXmlStreamWriter &xml, DockSplitter *splitter, QWidget *focus
         xml.writeStartElement(QStringLiteral("split"));
         xml.writeAttribute(QStringLiteral("size"), QString::number(sizes.value(i)));
         const QSizePolicy policy = child->sizePolicy();
-        const int stretch = splitter->orientation() == Qt::Horizontal ? policy.horizontalStretch() : policy.verticalStretch();
+        const int stretch
+            = splitter->orientation() == Qt::Horizontal ? policy.horizontalStretch() : policy.verticalStretch();
         if (stretch != 0)
             xml.writeAttribute(QStringLiteral("stretch"), QString::number(stretch));
         xml.writeEndElement();

@@ -102,7 +102,8 @@ protected:
 private:
     void saveLayoutIDs();
     void cycleDock(int direction);
-    QAction *makeAction(const QString &text, const QString &id, const QString &shortcut, void (DockMainWindow::*slot)());
+    QAction *makeAction(const QString &text, const QString &id, const QString &shortcut,
+                        void (DockMainWindow::*slot)());
 
     QList<DockWindow *> floating;
     QList<QString> layoutIDs;

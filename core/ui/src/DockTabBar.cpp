@@ -240,7 +240,8 @@ void DockTabBar::mouseReleaseEvent(QMouseEvent *event)
             if (destination) {
                 const int insertAt = destination == under ? state.insertIndex : -1;
                 const bool closeSource = destination != dock && dock->count() == 0 && Dock::isTopLevel(dock)
-                                         && dock->dockWindow() && static_cast<QWidget *>(dock->dockWindow()) != controller;
+                                         && dock->dockWindow()
+                                         && static_cast<QWidget *>(dock->dockWindow()) != controller;
                 destination->insertWidget(insertAt, page);
                 destination->setCurrentWidget(page);
                 if (closeSource)

@@ -107,8 +107,7 @@ QSize LogSlider::minimumSizeHint() const
 
 int LogSlider::tickPosition(double v, int offset, int length) const
 {
-    return static_cast<int>((calculateSliderValue(v) - minimum()) / static_cast<double>(maximum() - minimum())
-                            * length)
+    return static_cast<int>((calculateSliderValue(v) - minimum()) / static_cast<double>(maximum() - minimum()) * length)
            + offset;
 }
 
@@ -153,8 +152,7 @@ void LogSlider::drawTick(QPainter &painter, const QRect &groove, int position, b
         painter.drawLine(groove.right(), position, groove.right() + length, position);
 }
 
-void LogSlider::drawText(QPainter &painter, const QRect &area, int position, const QString &text,
-                         bool atStart) const
+void LogSlider::drawText(QPainter &painter, const QRect &area, int position, const QString &text, bool atStart) const
 {
     const Qt::Alignment align = (atStart ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignBottom;
     if (orientation() == Qt::Horizontal) {

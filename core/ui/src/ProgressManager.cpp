@@ -71,7 +71,8 @@ void ProgressManager::removeTask(TaskPrivate *record)
         if (QThread::currentThread() == window->thread())
             window->setAttribute(Qt::WA_MacAlwaysShowToolWindow, false);
         else
-            QMetaObject::invokeMethod(window, [window] { window->setAttribute(Qt::WA_MacAlwaysShowToolWindow, false); });
+            QMetaObject::invokeMethod(window,
+                                      [window] { window->setAttribute(Qt::WA_MacAlwaysShowToolWindow, false); });
     }
 }
 

@@ -159,8 +159,7 @@ void ProgressWidget::paintEvent(QPaintEvent *)
     QRect r = rect();
     if (_record->parent)
         r.setLeft(r.left() + 24);
-    const int buttonWidth = _cancelButton ? _cancelButton->width() : _pauseButton ? _pauseButton->width()
-                                                                                  : 75;
+    const int buttonWidth = _cancelButton ? _cancelButton->width() : _pauseButton ? _pauseButton->width() : 75;
     r.setRight(r.right() - buttonWidth);
     r.adjust(8, 6, -(bar->width() + 18), -7);
     const int w = r.width();

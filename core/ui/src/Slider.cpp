@@ -432,9 +432,7 @@ void Slider::paintLinearTicks(QPainter &painter, const QRect &ticks, const QRect
     const int spacing = static_cast<int>(step * scale);
     if (spacing < 1 || !std::isfinite(step))
         return;
-    const int labelEvery = spacing > 25 ? 1 : spacing > 12 ? 2
-                                          : spacing > 6    ? 5
-                                                           : 10;
+    const int labelEvery = spacing > 25 ? 1 : spacing > 12 ? 2 : spacing > 6 ? 5 : 10;
 
     // Stop half the minimum separation before the far end.
     const double farPixels = pixels - 1 - _minTickSeparation / 2.0;
@@ -521,9 +519,8 @@ void Slider::paintSquareTicks(QPainter &painter, const QRect &ticks, const QRect
         return;
     const int start = horizontal ? ticks.left() : ticks.bottom();
     const int end = horizontal ? ticks.right() : ticks.top();
-    auto nearEnd = [&](int c) {
-        return std::abs(c - start) < _minTickSeparation || std::abs(end - c) < _minTickSeparation;
-    };
+    auto nearEnd
+        = [&](int c) { return std::abs(c - start) < _minTickSeparation || std::abs(end - c) < _minTickSeparation; };
 
     QVector<QLine> lines;
     const double z = valueToPosition(0, false);
@@ -548,7 +545,8 @@ void Slider::paintSquareTicks(QPainter &painter, const QRect &ticks, const QRect
         const int top = static_cast<int>(std::floor(std::log10(extreme)));
         for (int e = ef; e <= top; ++e) {
             const double base = std::pow(10.0, e);
-            const double density = std::fabs(valueToPosition(10 * base, false) - valueToPosition(9 * base, false)) * pixels * 10;
+            const double density
+                = std::fabs(valueToPosition(10 * base, false) - valueToPosition(9 * base, false)) * pixels * 10;
             auto divisor = [density](double per) {
                 const double q = density / per;
                 return q < 2 ? 1 : std::clamp(static_cast<int>(q), 1, 10);

@@ -10,22 +10,17 @@ namespace Colour {
 namespace {
 
 const float kDecoding[5][4] = {
-    {1.5748f, -0.4681243f, -0.1873243f, 1.8556f},
-    {1.402f, -0.7141363f, -0.3441363f, 1.772f},
-    {1.5966f, -0.813202f, -0.391998f, 2.0184f},
-    {1.5883f, -0.813202f, -0.391998f, 2.0457f},
+    {1.5748f, -0.4681243f, -0.1873243f, 1.8556f}, {1.402f, -0.7141363f, -0.3441363f, 1.772f},
+    {1.5966f, -0.813202f, -0.391998f, 2.0184f},   {1.5883f, -0.813202f, -0.391998f, 2.0457f},
     {1.596f, -0.81511f, -0.37294f, 2.0472f},
 };
 
 const float kEncoding[5][9] = {
     {0.2126f, 0.7152f, 0.0722f, -0.1145721f, -0.3854279f, 0.5f, 0.5f, -0.4541529f, -0.04584709f},
     {0.299f, 0.587f, 0.114f, -0.1687359f, -0.3312641f, 0.5f, 0.5f, -0.4186876f, -0.08131241f},
-    {0.2989844f, 0.5870109f, 0.1140047f, -0.1481294f, -0.2908298f, 0.4389592f, 0.4390678f, -0.3676631f,
-     -0.07140467f},
-    {0.3005345f, 0.5869868f, 0.1124787f, -0.1469103f, -0.2869369f, 0.4338472f, 0.4403863f, -0.3695693f,
-     -0.07081703f},
-    {0.3016854f, 0.5907053f, 0.1076092f, -0.1473649f, -0.2885431f, 0.4359079f, 0.4375405f, -0.3701161f,
-     -0.06742434f},
+    {0.2989844f, 0.5870109f, 0.1140047f, -0.1481294f, -0.2908298f, 0.4389592f, 0.4390678f, -0.3676631f, -0.07140467f},
+    {0.3005345f, 0.5869868f, 0.1124787f, -0.1469103f, -0.2869369f, 0.4338472f, 0.4403863f, -0.3695693f, -0.07081703f},
+    {0.3016854f, 0.5907053f, 0.1076092f, -0.1473649f, -0.2885431f, 0.4359079f, 0.4375405f, -0.3701161f, -0.06742434f},
 };
 
 // Where one reader puts its pixels: decoded RGB, or the raw Y, Cb, Cr.
@@ -189,24 +184,24 @@ void ycbcr422VideoToRgb(const uint8_t *src, float *alpha, float *r, float *g, fl
                         const float *decode)
 {
     readPairs(
-        src, length, kChromaFirst, rgbOut(alpha, r, g, b, stride, decode),
-        [](uint8_t y) { return (y - 16) / 219.0f; }, [](uint8_t c) { return (c - 128) / 224.0f; });
+        src, length, kChromaFirst, rgbOut(alpha, r, g, b, stride, decode), [](uint8_t y) { return (y - 16) / 219.0f; },
+        [](uint8_t c) { return (c - 128) / 224.0f; });
 }
 
 void ycbcr422WideToRgb(const uint8_t *src, float *alpha, float *r, float *g, float *b, int stride, int length,
                        const float *decode)
 {
     readPairs(
-        src, length, kChromaFirst, rgbOut(alpha, r, g, b, stride, decode),
-        [](uint8_t y) { return (y - 16) / 218.0f; }, [](uint8_t c) { return (c - 128) / 255.0f; });
+        src, length, kChromaFirst, rgbOut(alpha, r, g, b, stride, decode), [](uint8_t y) { return (y - 16) / 218.0f; },
+        [](uint8_t c) { return (c - 128) / 255.0f; });
 }
 
 void ycbcr422LumaFirstToRgb(const uint8_t *src, float *alpha, float *r, float *g, float *b, int stride, int length,
                             const float *decode)
 {
     readPairs(
-        src, length, kLumaFirst, rgbOut(alpha, r, g, b, stride, decode),
-        [](uint8_t y) { return (y - 16) / 218.0f; }, [](uint8_t c) { return (c - 128) / 255.0f; });
+        src, length, kLumaFirst, rgbOut(alpha, r, g, b, stride, decode), [](uint8_t y) { return (y - 16) / 218.0f; },
+        [](uint8_t c) { return (c - 128) / 255.0f; });
 }
 
 void aycbcr4444ToRgb(const uint8_t *src, float *alpha, float *r, float *g, float *b, int stride, int count,
@@ -221,9 +216,8 @@ void ycbcra4444ToRgb(const uint8_t *src, float *alpha, float *r, float *g, float
                      const float *decode)
 {
     readQuads(
-        src, count, 3, 1, 0, 2, rgbOut(alpha, r, g, b, stride, decode),
-        [](uint8_t a) { return (a - 16) / 219.0f; }, [](uint8_t y) { return (y - 16) / 219.0f; },
-        [](uint8_t c) { return (c - 128) / 224.0f; });
+        src, count, 3, 1, 0, 2, rgbOut(alpha, r, g, b, stride, decode), [](uint8_t a) { return (a - 16) / 219.0f; },
+        [](uint8_t y) { return (y - 16) / 219.0f; }, [](uint8_t c) { return (c - 128) / 224.0f; });
 }
 
 void ycbcr422x16ToRgb(const uint16_t *src, float *alpha, float *r, float *g, float *b, int stride, int count,
@@ -238,9 +232,8 @@ void aycbcr4444x16ToRgb(const uint16_t *src, float *alpha, float *r, float *g, f
                         const float *decode)
 {
     readQuads(
-        src, count, 0, 1, 2, 3, rgbOut(alpha, r, g, b, stride, decode),
-        [](uint16_t a) { return a / 65535.0f; }, [](uint16_t y) { return (y - 4096) / 56064.0f; },
-        [](uint16_t c) { return (c - 32768) / 57344.0f; });
+        src, count, 0, 1, 2, 3, rgbOut(alpha, r, g, b, stride, decode), [](uint16_t a) { return a / 65535.0f; },
+        [](uint16_t y) { return (y - 4096) / 56064.0f; }, [](uint16_t c) { return (c - 32768) / 57344.0f; });
 }
 
 void ycbcr422x10ToRgb(const uint32_t *src, float *alpha, float *r, float *g, float *b, int stride, int count,
@@ -266,8 +259,7 @@ void aycbcr4444FloatToRgb(const float *src, float *alpha, float *r, float *g, fl
 {
     readQuads(
         src, count, 0, 1, 2, 3, rgbOut(alpha, r, g, b, stride, decode), [](float a) { return a; },
-        [](float y) { return y * 1.1643835f; },
-        [](float c) { return (c - 0.0627451f) / 0.8784314f - 0.502f; });
+        [](float y) { return y * 1.1643835f; }, [](float c) { return (c - 0.0627451f) / 0.8784314f - 0.502f; });
 }
 
 void ycbcr422Raw(const uint8_t *src, float *alpha, float *y, float *cb, float *cr, int stride, int length)
@@ -280,8 +272,8 @@ void ycbcr422Raw(const uint8_t *src, float *alpha, float *y, float *cb, float *c
 void ycbcr422RawScaled(const uint8_t *src, float *alpha, float *y, float *cb, float *cr, int stride, int length)
 {
     readPairs(
-        src, length, kChromaFirst, rawOut(alpha, y, cb, cr, stride),
-        [](uint8_t v) { return v * 0.003921569f; }, [](uint8_t c) { return c / 256.0f; });
+        src, length, kChromaFirst, rawOut(alpha, y, cb, cr, stride), [](uint8_t v) { return v * 0.003921569f; },
+        [](uint8_t c) { return c / 256.0f; });
 }
 
 void ycbcr422LumaFirstRaw(const uint8_t *src, float *alpha, float *y, float *cb, float *cr, int stride, int length)
@@ -322,8 +314,8 @@ void aycbcr444x10Raw(const uint32_t *src, float *alpha, float *y, float *cb, flo
 void ycbcr422x16Raw(const uint16_t *src, float *alpha, float *y, float *cb, float *cr, int stride, int count)
 {
     readPairs(
-        src, count * 2, kChromaFirst, rawOut(alpha, y, cb, cr, stride),
-        [](uint16_t v) { return v * 1.5259022e-5f; }, [](uint16_t c) { return c * 1.5258789e-5f; });
+        src, count * 2, kChromaFirst, rawOut(alpha, y, cb, cr, stride), [](uint16_t v) { return v * 1.5259022e-5f; },
+        [](uint16_t c) { return c * 1.5258789e-5f; });
 }
 
 void aycbcr4444x16Raw(const uint16_t *src, float *alpha, float *y, float *cb, float *cr, int stride, int count)
@@ -336,8 +328,8 @@ void aycbcr4444x16Raw(const uint16_t *src, float *alpha, float *y, float *cb, fl
 void aycbcr4444FloatRaw(const float *src, float *alpha, float *y, float *cb, float *cr, int stride, int count)
 {
     readQuads(
-        src, count, 0, 1, 2, 3, rawOut(alpha, y, cb, cr, stride), [](float a) { return a; },
-        [](float v) { return v; }, [](float c) { return c; });
+        src, count, 0, 1, 2, 3, rawOut(alpha, y, cb, cr, stride), [](float a) { return a; }, [](float v) { return v; },
+        [](float c) { return c; });
 }
 
 void rgbToAycbcr4444(const float *alpha, const float *r, const float *g, const float *b, int stride, uint8_t *dst,
@@ -416,8 +408,8 @@ void rgbToAycbcr444x10(const float *alpha, const float *r, const float *g, const
     }
 }
 
-void rgbToAycbcr4444x16(const float *alpha, const float *r, const float *g, const float *b, int stride,
-                        uint16_t *dst, int count, const float *encode)
+void rgbToAycbcr4444x16(const float *alpha, const float *r, const float *g, const float *b, int stride, uint16_t *dst,
+                        int count, const float *encode)
 {
     const float *m = matrixOr0(encode);
     for (int k = 0; k < count; ++k) {
@@ -425,10 +417,8 @@ void rgbToAycbcr4444x16(const float *alpha, const float *r, const float *g, cons
         uint16_t *p = dst + 4 * k;
         p[0] = static_cast<uint16_t>(alpha ? roundClamp(alpha[i] * 65535.0f, 0, 65535) : 65535);
         p[1] = static_cast<uint16_t>(roundClamp((dot(m, r[i], g[i], b[i]) * 219.0f + 16.0f) * 255.0f, 0, 65535));
-        p[2] = static_cast<uint16_t>(
-            roundClamp((dot(m + 3, r[i], g[i], b[i]) * 224.0f + 128.0f) * 255.0f, 0, 65535));
-        p[3] = static_cast<uint16_t>(
-            roundClamp((dot(m + 6, r[i], g[i], b[i]) * 224.0f + 128.0f) * 255.0f, 0, 65535));
+        p[2] = static_cast<uint16_t>(roundClamp((dot(m + 3, r[i], g[i], b[i]) * 224.0f + 128.0f) * 255.0f, 0, 65535));
+        p[3] = static_cast<uint16_t>(roundClamp((dot(m + 6, r[i], g[i], b[i]) * 224.0f + 128.0f) * 255.0f, 0, 65535));
     }
 }
 
@@ -461,8 +451,7 @@ void aycbcr4444FloatToRgbSet2(const float *src, float *alpha, float *r, float *g
     aycbcr4444FloatToRgb(src, alpha, r, g, b, stride, count, kDecoding[2]);
 }
 
-void ycbcr422LumaFirstToRgbSet2(const uint8_t *src, float *alpha, float *r, float *g, float *b, int stride,
-                                int length)
+void ycbcr422LumaFirstToRgbSet2(const uint8_t *src, float *alpha, float *r, float *g, float *b, int stride, int length)
 {
     ycbcr422LumaFirstToRgb(src, alpha, r, g, b, stride, length, kDecoding[2]);
 }

@@ -68,8 +68,8 @@ void rgbToYcbcr422x10(const float *r, const float *g, const float *b, int stride
                       const float *encode);
 void rgbToAycbcr444x10(const float *alpha, const float *r, const float *g, const float *b, int stride, uint32_t *dst,
                        int count, const float *encode);
-void rgbToAycbcr4444x16(const float *alpha, const float *r, const float *g, const float *b, int stride,
-                        uint16_t *dst, int count, const float *encode);
+void rgbToAycbcr4444x16(const float *alpha, const float *r, const float *g, const float *b, int stride, uint16_t *dst,
+                        int count, const float *encode);
 void rgbToAycbcr4444Float(const float *alpha, const float *r, const float *g, const float *b, int stride, float *dst,
                           int count, const float *encode);
 
@@ -77,8 +77,7 @@ void rgbToAycbcr4444Float(const float *alpha, const float *r, const float *g, co
 void ycbcr422VideoToRgbSet2(const uint8_t *src, float *alpha, float *r, float *g, float *b, int stride, int length);
 void aycbcr4444ToRgbSet2(const uint8_t *src, float *alpha, float *r, float *g, float *b, int stride, int count);
 void aycbcr4444FloatToRgbSet2(const float *src, float *alpha, float *r, float *g, float *b, int stride, int count);
-void ycbcr422LumaFirstToRgbSet2(const uint8_t *src, float *alpha, float *r, float *g, float *b, int stride,
-                                int length);
+void ycbcr422LumaFirstToRgbSet2(const uint8_t *src, float *alpha, float *r, float *g, float *b, int stride, int length);
 void ycbcr422WideToRgbSet3(const uint8_t *src, float *alpha, float *r, float *g, float *b, int stride, int length);
 void rgbToYcbcr4444Set1(const float *r, const float *g, const float *b, int stride, uint8_t *dst, int count);
 void rgbToYcbcr422Set1(const float *r, const float *g, const float *b, int stride, uint8_t *dst, int count);

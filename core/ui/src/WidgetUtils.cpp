@@ -100,8 +100,8 @@ void WidgetUtils::SetFloatingWindowStyle(QWidget *widget, QWidget *parent)
     Q_UNUSED(parent)
     if (!widget)
         return;
-    widget->setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                           | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+    widget->setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                           | Qt::WindowMaximizeButtonHint);
     widget->setAttribute(Qt::WA_MacAlwaysShowToolWindow);
 }
 

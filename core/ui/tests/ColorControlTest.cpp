@@ -112,7 +112,11 @@ TEST(ColorSlider, GroovesShowTheirComponent)
         {"hue", ColorUIConstants::Hue, {}, QColor(255, 0, 0), QColor(255, 0, 0)},
         {"value", ColorUIConstants::Value, {}, QColor(0, 0, 0), QColor(255, 255, 255)},
         {"temperature: warm to cool", ColorUIConstants::Temperature, {}, QColor(255, 128, 0), QColor(0, 128, 255)},
-        {"magenta-green: green to magenta", ColorUIConstants::MagentaGreen, {}, QColor(42, 255, 42), QColor(213, 0, 213)},
+        {"magenta-green: green to magenta",
+         ColorUIConstants::MagentaGreen,
+         {},
+         QColor(42, 255, 42),
+         QColor(213, 0, 213)},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
@@ -348,9 +352,9 @@ TEST(ColorControl, PanelScreenshot)
     }
     left->addLayout(grid);
     row->addLayout(left);
-    for (ColorSlider *slider : {control.createVerticalValueSlider(), control.createVerticalIntensitySlider(),
-                                control.createVerticalTemperatureSlider(),
-                                control.createVerticalMagentaGreenSlider()}) {
+    for (ColorSlider *slider :
+         {control.createVerticalValueSlider(), control.createVerticalIntensitySlider(),
+          control.createVerticalTemperatureSlider(), control.createVerticalMagentaGreenSlider()}) {
         slider->setMinimumWidth(28);
         row->addWidget(slider);
     }

@@ -1,5 +1,5 @@
-#include "ColorControl.h"
 #include "ColorWheel.h"
+#include "ColorControl.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -55,8 +55,8 @@ protected:
     }
     void notch(QPoint at, int steps)
     {
-        QWheelEvent event(QPointF(at), QPointF(wheel->mapToGlobal(at)), QPoint(), QPoint(0, 120 * steps),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(QPointF(at), QPointF(wheel->mapToGlobal(at)), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(wheel.get(), &event);
     }
 
@@ -324,8 +324,7 @@ TEST(ColorWheel, OddSizesAndValuesNeverCrash)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     for (QSize size : {QSize(0, 0), QSize(1, 1), QSize(3, 300)}) {
         SCOPED_TRACE(size.width());
-        for (ColorWheel::DisplayMode mode :
-             {ColorWheel::Wheel, ColorWheel::HueRingAndSquare, ColorWheel::ValueRing}) {
+        for (ColorWheel::DisplayMode mode : {ColorWheel::Wheel, ColorWheel::HueRingAndSquare, ColorWheel::ValueRing}) {
             ColorWheel wheel(nullptr, mode);
             wheel.resize(size);
             wheel.setHSV(nan, nan, nan);

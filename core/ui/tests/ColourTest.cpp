@@ -36,7 +36,8 @@ TEST(Color4, DefaultsToOpaqueBlackAndPacksClamped)
         {"clamped and truncated", Color4(1.5f, -0.2f, 0.5f, 1.0f), 0xFF007FFFu},
         {"black", Color4(), 0x000000FFu},
         {"not a number packs as 0", Color4(kNaN, 1.0f, kNaN, kNaN), 0x00FF0000u},
-        {"infinities", Color4(std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 0.999f, 0.0f),
+        {"infinities",
+         Color4(std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(), 0.999f, 0.0f),
          0xFF00FE00u},
     };
     for (const Case &row : cases) {

@@ -1,5 +1,5 @@
-#include "DisclosableWidget.h"
 #include "DisclosureButton.h"
+#include "DisclosableWidget.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

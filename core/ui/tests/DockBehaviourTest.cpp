@@ -278,7 +278,8 @@ TEST(DockLayout, WindowsAreFittedToTheScreensThereAre)
     const Case cases[] = {
         {"wholly outside: moved in", QRect(area.right() + 500, area.bottom() + 400, 300, 200), 0, false,
          QRect(area.right() - 299, area.bottom() - 199, 300, 200)},
-        {"above the area: moved down", QRect(100, area.top() - 50, 300, 200), 0, false, QRect(100, area.top(), 300, 200)},
+        {"above the area: moved down", QRect(100, area.top() - 50, 300, 200), 0, false,
+         QRect(100, area.top(), 300, 200)},
         {"wider and taller than the only screen", QRect(0, 0, area.width() + 400, area.height() + 300), 0, false,
          QRect(0, 0, area.width(), area.height())},
         {"a screen that is gone, saved full screen", QRect(10, 10, 300, 200), 3, true,
@@ -288,16 +289,17 @@ TEST(DockLayout, WindowsAreFittedToTheScreensThereAre)
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);
         DockMainWindow main;
-        const QByteArray document = QStringLiteral("<layout version=\"1.0\"><window x=\"0\" y=\"0\" w=\"500\" h=\"400\" "
-                                                   "screen=\"0\"/><window x=\"%1\" y=\"%2\" w=\"%3\" h=\"%4\" "
-                                                   "screen=\"%5\"%6/></layout>")
-                                        .arg(row.saved.x())
-                                        .arg(row.saved.y())
-                                        .arg(row.saved.width())
-                                        .arg(row.saved.height())
-                                        .arg(row.screen)
-                                        .arg(row.fullscreen ? QStringLiteral(" fullscreen=\"1\"") : QString())
-                                        .toUtf8();
+        const QByteArray document
+            = QStringLiteral("<layout version=\"1.0\"><window x=\"0\" y=\"0\" w=\"500\" h=\"400\" "
+                             "screen=\"0\"/><window x=\"%1\" y=\"%2\" w=\"%3\" h=\"%4\" "
+                             "screen=\"%5\"%6/></layout>")
+                  .arg(row.saved.x())
+                  .arg(row.saved.y())
+                  .arg(row.saved.width())
+                  .arg(row.saved.height())
+                  .arg(row.screen)
+                  .arg(row.fullscreen ? QStringLiteral(" fullscreen=\"1\"") : QString())
+                  .toUtf8();
         QBuffer buffer;
         buffer.setData(document);
         buffer.open(QIODevice::ReadOnly);

@@ -157,8 +157,8 @@ TEST_F(DockFixture, ThreeDockedPanelsAndOneFloating)
     CoreUITest::saveScreenshot(floatingWindow, QStringLiteral("DockFloatingWindow"));
     // Both windows as they stand on the screen.
     const QRect both = main->frameGeometry().united(floatingWindow->frameGeometry());
-    const QPixmap screen = QGuiApplication::primaryScreen()->grabWindow(0, both.x(), both.y(), both.width(),
-                                                                        both.height());
+    const QPixmap screen
+        = QGuiApplication::primaryScreen()->grabWindow(0, both.x(), both.y(), both.width(), both.height());
     EXPECT_TRUE(screen.save(QStringLiteral(HUELOOM_SCREENSHOT_DIR) + QStringLiteral("/DockScreen.png")));
 }
 
@@ -300,8 +300,8 @@ TEST_F(DockFixture, FocusActionsAndTheirShortcuts)
          "Ctrl+Shift+Alt+`", "Previous Pane"},
         {[](DockMainWindow *w) { return w->nextTabAction(); }, "oberline.application.focusNextTab", "Ctrl+Shift+]",
          "Next Tab"},
-        {[](DockMainWindow *w) { return w->prevTabAction(); }, "oberline.application.focusPreviousTab",
-         "Ctrl+Shift+[", "Previous Tab"},
+        {[](DockMainWindow *w) { return w->prevTabAction(); }, "oberline.application.focusPreviousTab", "Ctrl+Shift+[",
+         "Previous Tab"},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.id);
@@ -423,8 +423,8 @@ TEST_F(DockFixture, ClosesArePageVetoable)
 TEST_F(DockFixture, DumpedLayoutGoesToAPrivateFolder)
 {
     QStandardPaths::setTestModeEnabled(true);
-    const QString expected = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                             + QStringLiteral("/layout.xml");
+    const QString expected
+        = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/layout.xml");
     QFile::remove(expected);
     left->dumpLayout();
     QFile file(expected);

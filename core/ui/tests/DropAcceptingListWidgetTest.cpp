@@ -77,21 +77,29 @@ TEST(DropAcceptingListWidget, DeliversLocalPathsOfDroppedUrls)
         QList<QStringList> dropped;
     };
     const Case cases[] = {
-        {"two files and a web address", DropAcceptingListWidget::AcceptUrls, [] {
+        {"two files and a web address",
+         DropAcceptingListWidget::AcceptUrls,
+         [] {
              return urls({QUrl::fromLocalFile(QStringLiteral("/tmp/one.png")),
                           QUrl::fromLocalFile(QStringLiteral("/tmp/two words.jpl")),
                           QUrl(QStringLiteral("https://example.org/three.png"))});
          },
          true,
          {{QStringLiteral("/tmp/one.png"), QStringLiteral("/tmp/two words.jpl"), QString()}}},
-        {"plain text carries no URLs", DropAcceptingListWidget::AcceptUrls, [] {
+        {"plain text carries no URLs",
+         DropAcceptingListWidget::AcceptUrls,
+         [] {
              auto *mime = new QMimeData;
              mime->setText(QStringLiteral("hello"));
              return mime;
          },
          true,
          {}},
-        {"other flags accept the drag but deliver nothing", 2, [] { return urls({QUrl::fromLocalFile(QStringLiteral("/tmp/one.png"))}); }, true, {}},
+        {"other flags accept the drag but deliver nothing",
+         2,
+         [] { return urls({QUrl::fromLocalFile(QStringLiteral("/tmp/one.png"))}); },
+         true,
+         {}},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);

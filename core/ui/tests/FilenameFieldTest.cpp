@@ -30,7 +30,8 @@ void touch(const QString &path)
 void answerDialog(FilenameField &field, const QStringList &names)
 {
     QObject::connect(
-        &field, &FilenameField::fileDialogShown, &field, [names](QFileDialog *dialog) {
+        &field, &FilenameField::fileDialogShown, &field,
+        [names](QFileDialog *dialog) {
             dialog->setOption(QFileDialog::DontUseNativeDialog);
             QTimer::singleShot(0, dialog, [dialog, names] {
                 if (names.isEmpty()) {
@@ -126,7 +127,10 @@ TEST(FilenameField, DialogChoicesAndCancels)
     const Case cases[] = {
         {"cancelled", QFileDialog::AnyFile, {}, QString()},
         {"one existing file", QFileDialog::ExistingFile, {a}, a},
-        {"several files: the first is taken", QFileDialog::ExistingFiles, {QStringLiteral("a.txt"), QStringLiteral("b.txt")}, a},
+        {"several files: the first is taken",
+         QFileDialog::ExistingFiles,
+         {QStringLiteral("a.txt"), QStringLiteral("b.txt")},
+         a},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.name);

@@ -1,6 +1,6 @@
+#include "ProgressDialog.h"
 #include "AppSettings.h"
 #include "DialogProgressManager.h"
-#include "ProgressDialog.h"
 #include "ProgressTask.h"
 #include "ProgressWidget.h"
 #include "TestSupport.h"

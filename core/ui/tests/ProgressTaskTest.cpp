@@ -1,5 +1,5 @@
-#include "ProgressManager.h"
 #include "ProgressTask.h"
+#include "ProgressManager.h"
 
 #include <gtest/gtest.h>
 
@@ -112,8 +112,8 @@ TEST(ProgressManager, EveryChangeWakesAndRecordsKeepTheirState)
 {
     ProgressManager manager;
     QSignalSpy wakes(&manager, &ProgressManager::wake);
-    auto task = std::make_unique<CountingTask>(QStringLiteral("Export"), 100, ProgressTask::kProgressCallback,
-                                               nullptr, &manager);
+    auto task = std::make_unique<CountingTask>(QStringLiteral("Export"), 100, ProgressTask::kProgressCallback, nullptr,
+                                               &manager);
     EXPECT_EQ(wakes.count(), 1);
     TaskPrivate *record = recordAt(manager, 0);
     ASSERT_NE(record, nullptr);

@@ -1,5 +1,5 @@
-#include "FlatButton.h"
 #include "SearchField.h"
+#include "FlatButton.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

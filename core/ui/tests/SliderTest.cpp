@@ -1,5 +1,5 @@
-#include "LogSlider.h"
 #include "Slider.h"
+#include "LogSlider.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -372,11 +372,7 @@ TEST(LogSlider, RealValuesMapToDecadePositions)
         double readBack;
     };
     const Case cases[] = {
-        {5, 6, std::pow(10.0, 0.6)},
-        {0.5, -3, std::pow(10.0, -0.3)},
-        {1e6, 30, 1000},
-        {1e-9, -20, 0.01},
-        {1, 0, 1},
+        {5, 6, std::pow(10.0, 0.6)}, {0.5, -3, std::pow(10.0, -0.3)}, {1e6, 30, 1000}, {1e-9, -20, 0.01}, {1, 0, 1},
     };
     for (const Case &row : cases) {
         SCOPED_TRACE(row.real);

@@ -1,6 +1,6 @@
+#include "WidgetUtils.h"
 #include "FloatingWindowRegistry.h"
 #include "TestSupport.h"
-#include "WidgetUtils.h"
 
 #include <gtest/gtest.h>
 

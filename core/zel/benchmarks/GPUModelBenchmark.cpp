@@ -121,8 +121,8 @@ struct Scene
         // The grid spans -1.4 .. 1.4: about half of the instances lie outside the view.
         for (int i = 0; i < kInstances; ++i) {
             QMatrix4x4 place;
-            place.translate(-1.4f + 2.8f * float(i % kGrid) / (kGrid - 1), -1.4f + 2.8f * float(i / kGrid) / (kGrid - 1),
-                            0.0f);
+            place.translate(-1.4f + 2.8f * float(i % kGrid) / (kGrid - 1),
+                            -1.4f + 2.8f * float(i / kGrid) / (kGrid - 1), 0.0f);
             const int t = model.addTransform(-1, place);
             model.useTransform(handle, i, t);
             model.useBoundingBox(handle, i, 0);

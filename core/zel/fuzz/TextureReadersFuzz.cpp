@@ -28,8 +28,8 @@ RawMemory *copyOf(const std::uint8_t *data, size_t size)
 
 void describe(const TextureLoader &loader)
 {
-    volatile unsigned sink = loader.width() + loader.height() + loader.depth() + loader.arraySize()
-                             + loader.cubeFaces() + loader.mipmapLevels();
+    volatile unsigned sink = loader.width() + loader.height() + loader.depth() + loader.arraySize() + loader.cubeFaces()
+                             + loader.mipmapLevels();
     sink = sink + (loader.valid() ? 1u : 0u) + (loader.isCompressed() ? 1u : 0u);
     const unsigned entries = loader.numMetadataEntries();
     for (unsigned i = 0; i < entries; ++i) {

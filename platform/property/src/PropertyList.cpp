@@ -23,7 +23,10 @@ void TPropertyBase::bind(Getter getter, Setter setter)
     m_setter = std::move(setter);
 }
 
-QVariant TPropertyBase::get(const Properties *object) const { return m_getter && object ? m_getter(object) : QVariant(); }
+QVariant TPropertyBase::get(const Properties *object) const
+{
+    return m_getter && object ? m_getter(object) : QVariant();
+}
 
 void TPropertyBase::set(Properties *object, const QVariant &value) const
 {
@@ -186,10 +189,16 @@ void QtCapStyleProperty(Property *p)
 
 void QtJoinStyleProperty(Property *p)
 {
-    setValues(p, {{"Miter", Qt::MiterJoin}, {"Bevel", Qt::BevelJoin}, {"Round", Qt::RoundJoin}, {"SVG Miter", Qt::SvgMiterJoin}});
+    setValues(p, {{"Miter", Qt::MiterJoin},
+                  {"Bevel", Qt::BevelJoin},
+                  {"Round", Qt::RoundJoin},
+                  {"SVG Miter", Qt::SvgMiterJoin}});
 }
 
-void QtFillRuleProperty(Property *p) { setValues(p, {{"Even Odd", Qt::OddEvenFill}, {"Non Zero", Qt::WindingFill}}); }
+void QtFillRuleProperty(Property *p)
+{
+    setValues(p, {{"Even Odd", Qt::OddEvenFill}, {"Non Zero", Qt::WindingFill}});
+}
 
 void QtCompositionModeProperty(Property *p)
 {

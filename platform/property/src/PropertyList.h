@@ -113,12 +113,12 @@ struct PropertyTraitsBase
 template <typename T>
 struct PropertyTraits;
 
-#define OBERLINE_PROPERTY_TRAITS(T, TYPE)            \
-    template <>                                      \
-    struct PropertyTraits<T> : PropertyTraitsBase<T> \
-    {                                                \
-        static const char *type() { return TYPE; }   \
-        static void initialize(Property *) { }       \
+#define OBERLINE_PROPERTY_TRAITS(T, TYPE)                                                                              \
+    template <>                                                                                                        \
+    struct PropertyTraits<T> : PropertyTraitsBase<T>                                                                   \
+    {                                                                                                                  \
+        static const char *type() { return TYPE; }                                                                     \
+        static void initialize(Property *) { }                                                                         \
     };
 
 OBERLINE_PROPERTY_TRAITS(bool, kPropertyTypeBoolean)
@@ -172,8 +172,11 @@ TPropertyBase *makeProperty(const QString &internalName, const QString &displayN
                             S setter)
 {
     TPropertyBase *p = new TPropertyBase(internalName, displayName, type);
-    p->bind([getter](const Properties *o) { return PropertyTraits<V>::toVariant((static_cast<const C *>(o)->*getter)()); },
-            [setter](Properties *o, const QVariant &v) { (static_cast<C *>(o)->*setter)(PropertyTraits<V>::fromVariant(v)); });
+    p->bind(
+        [getter](const Properties *o) { return PropertyTraits<V>::toVariant((static_cast<const C *>(o)->*getter)()); },
+        [setter](Properties *o, const QVariant &v) {
+            (static_cast<C *>(o)->*setter)(PropertyTraits<V>::fromVariant(v));
+        });
     PropertyTraits<V>::initialize(p);
     return p;
 }

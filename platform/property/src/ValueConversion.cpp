@@ -10,7 +10,10 @@ namespace PropertyUI {
 namespace {
 
 // Shortest text that reads back to the same float.
-QString number(float value) { return QString::number(double(value), 'g', 9); }
+QString number(float value)
+{
+    return QString::number(double(value), 'g', 9);
+}
 
 template <std::size_t N>
 QString join(const std::array<float, N> &values)
@@ -48,37 +51,55 @@ T read(const QString &text, bool *ok, Make make)
 
 } // namespace
 
-QString QPointF_toString(const QPointF &v) { return join<2>({float(v.x()), float(v.y())}); }
+QString QPointF_toString(const QPointF &v)
+{
+    return join<2>({float(v.x()), float(v.y())});
+}
 QPointF QPointF_fromString(const QString &text, bool *ok)
 {
     return read<2, QPointF>(text, ok, [](const std::array<float, 2> &v) { return QPointF(v[0], v[1]); });
 }
 
-QString QSize_toString(const QSize &v) { return QStringLiteral("%1 %2").arg(v.width()).arg(v.height()); }
+QString QSize_toString(const QSize &v)
+{
+    return QStringLiteral("%1 %2").arg(v.width()).arg(v.height());
+}
 QSize QSize_fromString(const QString &text, bool *ok)
 {
     return read<2, QSize>(text, ok, [](const std::array<float, 2> &v) { return QSize(int(v[0]), int(v[1])); });
 }
 
-QString QSizeF_toString(const QSizeF &v) { return join<2>({float(v.width()), float(v.height())}); }
+QString QSizeF_toString(const QSizeF &v)
+{
+    return join<2>({float(v.width()), float(v.height())});
+}
 QSizeF QSizeF_fromString(const QString &text, bool *ok)
 {
     return read<2, QSizeF>(text, ok, [](const std::array<float, 2> &v) { return QSizeF(v[0], v[1]); });
 }
 
-QString QVector2D_toString(const QVector2D &v) { return join<2>({v.x(), v.y()}); }
+QString QVector2D_toString(const QVector2D &v)
+{
+    return join<2>({v.x(), v.y()});
+}
 QVector2D QVector2D_fromString(const QString &text, bool *ok)
 {
     return read<2, QVector2D>(text, ok, [](const std::array<float, 2> &v) { return QVector2D(v[0], v[1]); });
 }
 
-QString QVector3D_toString(const QVector3D &v) { return join<3>({v.x(), v.y(), v.z()}); }
+QString QVector3D_toString(const QVector3D &v)
+{
+    return join<3>({v.x(), v.y(), v.z()});
+}
 QVector3D QVector3D_fromString(const QString &text, bool *ok)
 {
     return read<3, QVector3D>(text, ok, [](const std::array<float, 3> &v) { return QVector3D(v[0], v[1], v[2]); });
 }
 
-QString QVector4D_toString(const QVector4D &v) { return join<4>({v.x(), v.y(), v.z(), v.w()}); }
+QString QVector4D_toString(const QVector4D &v)
+{
+    return join<4>({v.x(), v.y(), v.z(), v.w()});
+}
 QVector4D QVector4D_fromString(const QString &text, bool *ok)
 {
     return read<4, QVector4D>(text, ok,
@@ -105,7 +126,10 @@ QMatrix3x3 QMatrix3x3_fromString(const QString &text, bool *ok)
     });
 }
 
-QString TextureChoice_toString(const TextureChoice &value) { return value.fileName; }
+QString TextureChoice_toString(const TextureChoice &value)
+{
+    return value.fileName;
+}
 
 TextureChoice TextureChoice_fromString(const QString &text)
 {

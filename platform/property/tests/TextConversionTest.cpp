@@ -74,9 +74,19 @@ TEST(TextConversionTest, ReadsQtColourNamesAndRejectsTheRest)
     EXPECT_EQ(QColor_fromString(QStringLiteral(" red ")), QColor(Qt::red));
     EXPECT_EQ(QColor_fromString(QStringLiteral("RGBA64(65535, 0, 0, 65535)")), QColor(255, 0, 0));
 
-    const char *bad[] = {"", "invalid", "nonsense", "rgba64(1,2,3)", "rgba64(1,2,3,4,5)", "rgba64(65536,0,0,0)",
-                         "rgba64(-1,0,0,0)", "rgba64(a,b,c,d)", "hsva(36000,0,0,0)", "cmyka(1,2,3,4)",
-                         "rgbaf(0.1,0,0,1)" /* not a half */, "rgbaf(1,1,1,x)", "lab(1,2,3,4)"};
+    const char *bad[] = {"",
+                         "invalid",
+                         "nonsense",
+                         "rgba64(1,2,3)",
+                         "rgba64(1,2,3,4,5)",
+                         "rgba64(65536,0,0,0)",
+                         "rgba64(-1,0,0,0)",
+                         "rgba64(a,b,c,d)",
+                         "hsva(36000,0,0,0)",
+                         "cmyka(1,2,3,4)",
+                         "rgbaf(0.1,0,0,1)" /* not a half */,
+                         "rgbaf(1,1,1,x)",
+                         "lab(1,2,3,4)"};
     for (const char *text : bad)
         EXPECT_FALSE(QColor_fromString(QString::fromLatin1(text)).isValid()) << text;
 }
@@ -84,10 +94,10 @@ TEST(TextConversionTest, ReadsQtColourNamesAndRejectsTheRest)
 TEST(TextConversionTest, ExtendedChannelsAreCheckedAgainstTheWrittenNumber)
 {
     // Beyond the half's range (even beyond float's) or between two halves: not this form.
-    const char *notHalves[] = {"rgbaf(0, 2, 1e39, 1)", "rgbaf(1e300, 0, 0, 1)", "rgbaf(0, -1e300, 0, 1)",
-                               "rgbaf(65505, 0, 0, 1)", "rgbaf(65520, 0, 0, 1)", "rgbaf(1.00000001, 0, 0, 1)",
-                               "rgbaf(0.09997558594, 0, 0, 1)",
-                               "rgbaf(0, 0, 0, 0.99999999)", "rgbaf(nan, 0, 0, 1)"};
+    const char *notHalves[]
+        = {"rgbaf(0, 2, 1e39, 1)",          "rgbaf(1e300, 0, 0, 1)",      "rgbaf(0, -1e300, 0, 1)",
+           "rgbaf(65505, 0, 0, 1)",         "rgbaf(65520, 0, 0, 1)",      "rgbaf(1.00000001, 0, 0, 1)",
+           "rgbaf(0.09997558594, 0, 0, 1)", "rgbaf(0, 0, 0, 0.99999999)", "rgbaf(nan, 0, 0, 1)"};
     for (const char *text : notHalves)
         EXPECT_FALSE(QColor_fromString(QString::fromLatin1(text)).isValid()) << text;
 
@@ -96,7 +106,14 @@ TEST(TextConversionTest, ExtendedChannelsAreCheckedAgainstTheWrittenNumber)
         const char *text;
         double red;
     };
-    const Case halves[] = {{"rgbaf(65504, 0, 0, 1)", 65504.0}, {"rgbaf(-65504, 0, 0, 1)", -65504.0}, {"rgbaf(1, 0, 0, 1)", 1.0}, {"rgbaf(5.9604644775390625e-08, 0, 0, 1)", 5.9604644775390625e-08}, {"rgbaf(5.96046448e-08, 0, 0, 1)", 5.9604644775390625e-08} /* as written */, {"rgbaf(0.0999755859375, 0, 0, 1)", 0.0999755859375}, {"rgbaf(0.0999755859, 0, 0, 1)", 0.0999755859375} /* as written */, {"rgbaf(inf, 0, 0, 1)", HUGE_VAL}};
+    const Case halves[] = {{"rgbaf(65504, 0, 0, 1)", 65504.0},
+                           {"rgbaf(-65504, 0, 0, 1)", -65504.0},
+                           {"rgbaf(1, 0, 0, 1)", 1.0},
+                           {"rgbaf(5.9604644775390625e-08, 0, 0, 1)", 5.9604644775390625e-08},
+                           {"rgbaf(5.96046448e-08, 0, 0, 1)", 5.9604644775390625e-08} /* as written */,
+                           {"rgbaf(0.0999755859375, 0, 0, 1)", 0.0999755859375},
+                           {"rgbaf(0.0999755859, 0, 0, 1)", 0.0999755859375} /* as written */,
+                           {"rgbaf(inf, 0, 0, 1)", HUGE_VAL}};
     for (const Case &row : halves) {
         SCOPED_TRACE(row.text);
         const QColor color = QColor_fromString(QString::fromLatin1(row.text));

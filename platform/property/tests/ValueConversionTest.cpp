@@ -1,6 +1,6 @@
+#include "ValueConversion.h"
 #include "Property.h"
 #include "TextConversion.h"
-#include "ValueConversion.h"
 
 #include <gtest/gtest.h>
 

@@ -146,7 +146,8 @@ const QByteArray &sharedImageDocument(int sheets, int items, int variations)
             item->setSize(20.f, 20.f);
             item->localTransform()->setPosition(QVector2D(float(i % 100) * 30.f, float(i / 100) * 30.f));
             item->insertToParent(sheet.data(), -1, false);
-            if (const ImageItemStateSP state = sheet->workingVariation()->getStateFor<ImageItemState>(item.data(), false))
+            if (const ImageItemStateSP state
+                = sheet->workingVariation()->getStateFor<ImageItemState>(item.data(), false))
                 state->source()->setVariant(image);
         }
         for (int v = 0; v < variations; ++v)
@@ -205,7 +206,8 @@ void BM_SaveDocument(benchmark::State &state)
         benchmark::DoNotOptimize(writer.writeJson(nullptr));
     }
     state.counters["items"] = kSheets * kItemsPerSheet;
-    state.counters["per_item"] = benchmark::Counter(kSheets * kItemsPerSheet, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_item"] = benchmark::Counter(
+        kSheets * kItemsPerSheet, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_OpenDocument(benchmark::State &state)
@@ -224,7 +226,8 @@ void BM_OpenDocument(benchmark::State &state)
         state.ResumeTiming();
     }
     state.counters["bytes"] = f.bytes.size();
-    state.counters["per_item"] = benchmark::Counter(kSheets * kItemsPerSheet, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_item"] = benchmark::Counter(
+        kSheets * kItemsPerSheet, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_ParseSameBytes(benchmark::State &state)

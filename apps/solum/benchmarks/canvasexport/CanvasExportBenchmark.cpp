@@ -189,14 +189,14 @@ void BM_ExportFlat(benchmark::State &state)
     OpenGL::ScopedGLContext scope;
     for (auto _ : state) {
         QTemporaryDir folder;
-        const QString result = Export::Exporter().exportVariationsFlat(
-            scene().variations, 300, folder.path(), QStringLiteral("{Sheet}_{VariationIndex}"), QStringLiteral("png"),
-            90);
+        const QString result = Export::Exporter().exportVariationsFlat(scene().variations, 300, folder.path(),
+                                                                       QStringLiteral("{Sheet}_{VariationIndex}"),
+                                                                       QStringLiteral("png"), 90);
         if (!result.isEmpty())
             state.SkipWithError(result.toUtf8().constData());
     }
-    state.counters["perVariation_ms"] = benchmark::Counter(
-        double(state.iterations()) * kVariations, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["perVariation_ms"] = benchmark::Counter(double(state.iterations()) * kVariations,
+                                                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 } // namespace

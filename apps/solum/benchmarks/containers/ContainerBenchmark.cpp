@@ -56,7 +56,10 @@ const QByteArray &chunk()
     return bytes;
 }
 
-std::string entryName(int i) { return "Textures/" + std::to_string(i); }
+std::string entryName(int i)
+{
+    return "Textures/" + std::to_string(i);
+}
 
 // The settings a new container runs with, for the peer to copy.
 struct DatabaseSettings
@@ -164,7 +167,10 @@ private:
 };
 
 // The same calls on either kind.
-bool createStore(SolumtintIO &container, std::string &error) { return container.create(error); }
+bool createStore(SolumtintIO &container, std::string &error)
+{
+    return container.create(error);
+}
 bool createStore(PlainSqlite &peer, std::string &error)
 {
     error = "peer database failed";
@@ -176,7 +182,10 @@ void reopenForReading(SolumtintIO &container)
     container.close();
     container.open(error, true);
 }
-void reopenForReading(PlainSqlite &peer) { peer.open(SQLITE_OPEN_READONLY); }
+void reopenForReading(PlainSqlite &peer)
+{
+    peer.open(SQLITE_OPEN_READONLY);
+}
 bool add(SolumtintIO &container, const std::string &name, const char *data, int size)
 {
     std::string error;
@@ -273,11 +282,35 @@ void openLarge(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK_TEMPLATE(largeBlobs, SolumtintFile)->Name("Encrypted/write+read 200MB")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_TEMPLATE(largeBlobs, PlainContainer)->Name("ContainerNoCipher/write+read 200MB")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_TEMPLATE(largeBlobs, PlainSqlite)->Name("PlainSQLite/write+read 200MB")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_TEMPLATE(smallFiles, SolumtintFile)->Name("Encrypted/2000 x 512 B")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_TEMPLATE(smallFiles, PlainContainer)->Name("ContainerNoCipher/2000 x 512 B")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_TEMPLATE(smallFiles, PlainSqlite)->Name("PlainSQLite/2000 x 512 B")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_TEMPLATE(openLarge, SolumtintFile)->Name("Encrypted/open 200MB")->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_TEMPLATE(openLarge, PlainContainer)->Name("ContainerNoCipher/open 200MB")->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK_TEMPLATE(largeBlobs, SolumtintFile)
+    ->Name("Encrypted/write+read 200MB")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_TEMPLATE(largeBlobs, PlainContainer)
+    ->Name("ContainerNoCipher/write+read 200MB")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_TEMPLATE(largeBlobs, PlainSqlite)
+    ->Name("PlainSQLite/write+read 200MB")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_TEMPLATE(smallFiles, SolumtintFile)
+    ->Name("Encrypted/2000 x 512 B")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_TEMPLATE(smallFiles, PlainContainer)
+    ->Name("ContainerNoCipher/2000 x 512 B")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_TEMPLATE(smallFiles, PlainSqlite)
+    ->Name("PlainSQLite/2000 x 512 B")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_TEMPLATE(openLarge, SolumtintFile)
+    ->Name("Encrypted/open 200MB")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_TEMPLATE(openLarge, PlainContainer)
+    ->Name("ContainerNoCipher/open 200MB")
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

@@ -57,8 +57,8 @@ void OpenAndListByType(benchmark::State &state)
     const ResourceFilter images(ResourceType_Image, true);
     unsigned listed = 0;
     for (auto _ : state) {
-        RepositorySP repository(
-            qobject_cast<Repository *>(ResourceTypeInfo::createDetachedResource(ResourceType_Repository, nullptr).data()));
+        RepositorySP repository(qobject_cast<Repository *>(
+            ResourceTypeInfo::createDetachedResource(ResourceType_Repository, nullptr).data()));
         auto *provider = new DiskRepository();
         repository->setAsset(provider, false);
         repository->setStringIdentifier("Bench");

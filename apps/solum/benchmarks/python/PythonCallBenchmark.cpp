@@ -71,7 +71,8 @@ void runStatement(benchmark::State &state, const char *statement, long expected)
     PyEval_AcquireThread(s_state);
     PyObject *code = compile(statement);
     // The statement's answer, checked once against the native one.
-    PyObject *check = PyRun_String((QByteArray("check = ") + statement).constData(), Py_file_input, s_globals, s_globals);
+    PyObject *check
+        = PyRun_String((QByteArray("check = ") + statement).constData(), Py_file_input, s_globals, s_globals);
     if (!check || PyLong_AsLong(PyDict_GetItemString(s_globals, "check")) != expected) {
         PyErr_Print();
         state.SkipWithError("wrong answer");
@@ -89,8 +90,8 @@ void runStatement(benchmark::State &state, const char *statement, long expected)
     Py_DECREF(code);
     PyEval_ReleaseThread(s_state);
     state.SetItemsProcessed(state.iterations() * kLoop);
-    state.counters["ns_per_statement"] = benchmark::Counter(
-        double(state.iterations()) * kLoop, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_statement"] = benchmark::Counter(double(state.iterations()) * kLoop,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_PlainPythonCall(benchmark::State &state)

@@ -100,8 +100,8 @@ Sheet &sheet()
     QStringList joins;
     for (int i = 0; i < kItems; ++i) {
         const QString itemName = QStringLiteral("Item%1").arg(i);
-        const ResourceSP folder = addChild(instance->repository.data(), QStringLiteral("set%1").arg(i),
-                                           ResourceType_Directory);
+        const ResourceSP folder
+            = addChild(instance->repository.data(), QStringLiteral("set%1").arg(i), ResourceType_Directory);
         for (int c = 0; c < kChoices; ++c) {
             const bool kept = c >= kChoices - kKept[i];
             addChild(folder.data(), QStringLiteral("c%1%2.png").arg(c).arg(kept ? "keep" : "drop"), ResourceType_Image);
@@ -116,8 +116,8 @@ Sheet &sheet()
     }
     instance->sheet->workingVariation()->addMissingObjects();
     instance->itemRules.reset(ConditionParser::parse(itemRules));
-    instance->joinRule.reset(ConditionParser::parse(QStringLiteral("{ ") + joins.join(QStringLiteral(" and "))
-                                                    + QStringLiteral(" }")));
+    instance->joinRule.reset(
+        ConditionParser::parse(QStringLiteral("{ ") + joins.join(QStringLiteral(" and ")) + QStringLiteral(" }")));
     return *instance;
 }
 

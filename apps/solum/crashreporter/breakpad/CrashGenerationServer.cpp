@@ -169,7 +169,8 @@ bool CrashGenerationServer::Start()
     m_listenFd = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, m_socketPath.c_str(), m_socketPath.size() + 1);
-    if (m_listenFd < 0 || bind(m_listenFd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 || listen(m_listenFd, 8) != 0) {
+    if (m_listenFd < 0 || bind(m_listenFd, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0
+        || listen(m_listenFd, 8) != 0) {
         OBERLINE_LOG(Log::Error, "Crash-dump server: cannot listen on '" << m_socketPath << "': " << errorText());
         stop();
         return false;
@@ -301,7 +302,8 @@ void CrashGenerationServer::handleMessage(Client &client)
     if (got < 0)
         return;
     const size_t size = static_cast<size_t>(got);
-    const bool wellFormed = size >= sizeof(Protocol::MessageHeader) && message.header.magic == Protocol::kMagic && message.header.version == Protocol::kVersion && message.header.size == size;
+    const bool wellFormed = size >= sizeof(Protocol::MessageHeader) && message.header.magic == Protocol::kMagic
+                            && message.header.version == Protocol::kVersion && message.header.size == size;
 
     if (wellFormed && message.header.type == Protocol::DumpRequestMessage && size == sizeof(Protocol::DumpRequest)) {
         // The kernel's word on who the client is counts, not the message's.
@@ -314,8 +316,8 @@ void CrashGenerationServer::handleMessage(Client &client)
         // A connection asks for one crash; a few more are allowed for a client
         // that retries, not an endless stream of dumps.
         if (++client.dumps > kMaxDumpsPerConnection) {
-            OBERLINE_LOG(Log::Error, "Crash-dump server: refused more than " << kMaxDumpsPerConnection
-                                                                             << " dumps from process " << client.info.pid);
+            OBERLINE_LOG(Log::Error, "Crash-dump server: refused more than "
+                                         << kMaxDumpsPerConnection << " dumps from process " << client.info.pid);
             acknowledge(client.fd, false);
             return;
         }
@@ -334,15 +336,16 @@ void CrashGenerationServer::handleMessage(Client &client)
             std::string error;
             written = MinidumpWriter::write(message.dump, m_dumpPath, path, error);
             if (!written)
-                OBERLINE_LOG(Log::Error, "Crash-dump server: no minidump of process " << client.info.pid << ": "
-                                                                                      << error);
+                OBERLINE_LOG(Log::Error,
+                             "Crash-dump server: no minidump of process " << client.info.pid << ": " << error);
             else if (m_dumpCallback)
                 m_dumpCallback(m_dumpContext, &client.info, &path);
         }
         acknowledge(client.fd, written);
         return;
     }
-    if (wellFormed && message.header.type == Protocol::UploadRequestMessage && size == sizeof(Protocol::UploadRequest)) {
+    if (wellFormed && message.header.type == Protocol::UploadRequestMessage
+        && size == sizeof(Protocol::UploadRequest)) {
         if (m_uploadCallback)
             m_uploadCallback(m_uploadContext, message.upload.crashId);
         return;

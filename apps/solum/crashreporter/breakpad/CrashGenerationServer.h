@@ -29,8 +29,8 @@ public:
     using OnClientExitedCallback = void (*)(void *context, const ClientInfo *client);
     using OnClientUploadRequestCallback = void (*)(void *context, uint32_t crashId);
 
-    CrashGenerationServer(const std::string &pipeName, OnClientConnectedCallback connectCallback,
-                          void *connectContext, OnClientDumpRequestCallback dumpCallback, void *dumpContext,
+    CrashGenerationServer(const std::string &pipeName, OnClientConnectedCallback connectCallback, void *connectContext,
+                          OnClientDumpRequestCallback dumpCallback, void *dumpContext,
                           OnClientExitedCallback exitCallback, void *exitContext,
                           OnClientUploadRequestCallback uploadCallback, void *uploadContext, bool generateDumps,
                           const std::string &dumpPath);

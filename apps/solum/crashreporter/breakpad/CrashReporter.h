@@ -37,7 +37,8 @@ public:
             Exception exception;
             const std::string program = argc > 0 && argv && argv[0] ? argv[0] : "";
             exception << Base::ExceptionInfo<std::string>(
-                "UserMessage", "Incorrect number of arguments (" + std::to_string(argc) + " provided)\nShould be " + program + " <minidump destination directory> <interactive mode>");
+                "UserMessage", "Incorrect number of arguments (" + std::to_string(argc) + " provided)\nShould be "
+                                   + program + " <minidump destination directory> <interactive mode>");
             OBERLINE_THROW(exception);
         }
         const std::string line(87, '-');
@@ -55,16 +56,12 @@ public:
         OBERLINE_LOG(Log::Message, line);
         OBERLINE_LOG(Log::Message, "Creating CrashGenerationServer");
         ReporterState::reset();
-        m_server.reset(new CrashGenerationServer(pipeName, &onClientConnectedCallback, nullptr,
-                                                 &onClientDumpRequestCallback, m_callbackContext.get(),
-                                                 &onClientExitedCallback, nullptr, &onClientUploadRequestCallback,
-                                                 nullptr, true, folder));
+        m_server.reset(new CrashGenerationServer(
+            pipeName, &onClientConnectedCallback, nullptr, &onClientDumpRequestCallback, m_callbackContext.get(),
+            &onClientExitedCallback, nullptr, &onClientUploadRequestCallback, nullptr, true, folder));
     }
 
-    ~CrashReporter()
-    {
-        m_server.reset();
-    }
+    ~CrashReporter() { m_server.reset(); }
 
     CrashReporter(const CrashReporter &) = delete;
     CrashReporter &operator=(const CrashReporter &) = delete;

@@ -36,7 +36,8 @@ void appendFilePart(std::string &body, const std::string &boundary, const std::s
                     const std::string &path, const QByteArray &contents)
 {
     body += "--" + boundary + kLineEnd;
-    body += "Content-Disposition: form-data; name=\"" + partName + "\"; filename=\"" + HttpUpload::quotedFileName(path) + "\"" + kLineEnd;
+    body += "Content-Disposition: form-data; name=\"" + partName + "\"; filename=\"" + HttpUpload::quotedFileName(path)
+            + "\"" + kLineEnd;
     body += std::string("Content-Type: application/octet-stream") + kLineEnd;
     body += kLineEnd;
     body.append(contents.constData(), static_cast<size_t>(contents.size()));

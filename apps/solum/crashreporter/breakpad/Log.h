@@ -41,8 +41,8 @@ std::string headerText(Level level, std::time_t time);
 } // namespace Oberline
 
 // Writes one line at the level when the threshold lets it through.
-#define OBERLINE_LOG(level, text)                           \
-    do {                                                    \
-        if (::Oberline::Log::beginMessage(level))           \
-            ::Oberline::Log::stream() << text << std::endl; \
+#define OBERLINE_LOG(level, text)                                                                                      \
+    do {                                                                                                               \
+        if (::Oberline::Log::beginMessage(level))                                                                      \
+            ::Oberline::Log::stream() << text << std::endl;                                                            \
     } while (false)

@@ -20,13 +20,13 @@ std::string minidumpDirectory(const std::string &defaultDirectory)
         return defaultDirectory;
     }
     if (!Base::IsDirectory(path)) {
-        OBERLINE_LOG(Log::Error, "OB_CRASH_DUMP_PATH exists but is not a directory '"
-                                     << path << "'. Defaulting to '" << defaultDirectory << "'");
+        OBERLINE_LOG(Log::Error, "OB_CRASH_DUMP_PATH exists but is not a directory '" << path << "'. Defaulting to '"
+                                                                                      << defaultDirectory << "'");
         return defaultDirectory;
     }
     if (!Base::IsWritable(path)) {
-        OBERLINE_LOG(Log::Error, "OB_CRASH_DUMP_PATH exists but cannot be written to '"
-                                     << path << "'. Defaulting to '" << defaultDirectory << "'");
+        OBERLINE_LOG(Log::Error, "OB_CRASH_DUMP_PATH exists but cannot be written to '" << path << "'. Defaulting to '"
+                                                                                        << defaultDirectory << "'");
         return defaultDirectory;
     }
     return path;

@@ -35,8 +35,8 @@ MinidumpMetaData::Time MinidumpMetaData::updateStopTime()
 bool MinidumpMetaData::setFieldMetaDataItem(const std::string &name, const std::string &value)
 {
     if (isReservedName(name)) {
-        OBERLINE_LOG(Log::Warning, "WARNING: MinidumpMetaData::setFieldMetaDataItem() called with reserved name '"
-                                       << name << "'.");
+        OBERLINE_LOG(Log::Warning,
+                     "WARNING: MinidumpMetaData::setFieldMetaDataItem() called with reserved name '" << name << "'.");
         return false;
     }
     m_fields[name] = value;
@@ -46,8 +46,8 @@ bool MinidumpMetaData::setFieldMetaDataItem(const std::string &name, const std::
 bool MinidumpMetaData::setFileMetaDataItem(const std::string &name, const std::string &path)
 {
     if (isReservedName(name)) {
-        OBERLINE_LOG(Log::Warning, "WARNING: MinidumpMetaData::setFileMetaDataItem() called with reserved name '"
-                                       << name << "'.");
+        OBERLINE_LOG(Log::Warning,
+                     "WARNING: MinidumpMetaData::setFileMetaDataItem() called with reserved name '" << name << "'.");
         return false;
     }
     m_files[name] = path;
@@ -66,9 +66,9 @@ void MinidumpMetaData::removeFileMetaDataItem(const std::string &name)
 
 const std::vector<std::string> &MinidumpMetaData::reservedNames()
 {
-    static const std::vector<std::string> names = {"ObProductName", "ObProductVersion", "ObTargetOS",
-                                                   "ObBuildDateTime", "ObStartTime", "ObStopTime",
-                                                   "BreakpadVersion", "minidump-file"};
+    static const std::vector<std::string> names
+        = {"ObProductName", "ObProductVersion", "ObTargetOS",      "ObBuildDateTime",
+           "ObStartTime",   "ObStopTime",       "BreakpadVersion", "minidump-file"};
     return names;
 }
 

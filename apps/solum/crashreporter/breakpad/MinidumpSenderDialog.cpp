@@ -81,9 +81,9 @@ void MinidumpSenderDialog::buildWindow()
 {
     setModal(true);
     setWindowFlags(windowFlags() | Qt::WindowStaysOnTopHint);
-    setWindowTitle(QStringLiteral("%1 %2 Issue Reporter")
-                       .arg(QString::fromStdString(metaData.productName()),
-                            QString::fromStdString(metaData.productVersion())));
+    setWindowTitle(
+        QStringLiteral("%1 %2 Issue Reporter")
+            .arg(QString::fromStdString(metaData.productName()), QString::fromStdString(metaData.productVersion())));
 
     auto *mainLayout = new QVBoxLayout(this);
     auto *upperBox = new QGroupBox(this);

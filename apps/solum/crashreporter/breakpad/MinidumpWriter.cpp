@@ -304,7 +304,8 @@ void readStack(int memory, const std::vector<Mapping> &mappings, ThreadRecord &t
         if (sp < mapping.start || sp >= mapping.end)
             continue;
         const uint64_t start = std::max(mapping.start, sp > kRedZone ? sp - kRedZone : 0);
-        const size_t bytes = std::min(budget, static_cast<size_t>(std::min<uint64_t>(mapping.end - start, MinidumpWriter::kStackBytes)));
+        const size_t bytes = std::min(
+            budget, static_cast<size_t>(std::min<uint64_t>(mapping.end - start, MinidumpWriter::kStackBytes)));
         if (bytes > 0 && readMemory(memory, start, bytes, thread.stack)) {
             thread.stackStart = start;
             budget -= thread.stack.size();
@@ -331,7 +332,7 @@ uint32_t writeContext(Buffer &buffer, const Registers &r)
         buffer.put<uint16_t>(at + 56 + 2 * i, segments[i]);
     buffer.put<uint32_t>(at + 68, static_cast<uint32_t>(r.eflags));
     const uint64_t integers[] = {r.rax, r.rcx, r.rdx, r.rbx, r.rsp, r.rbp, r.rsi, r.rdi,
-                                 r.r8, r.r9, r.r10, r.r11, r.r12, r.r13, r.r14, r.r15};
+                                 r.r8,  r.r9,  r.r10, r.r11, r.r12, r.r13, r.r14, r.r15};
     for (int i = 0; i < 16; ++i)
         buffer.put<uint64_t>(at + 120 + 8 * i, integers[i]);
     buffer.put<uint64_t>(at + 248, r.rip);
@@ -418,7 +419,8 @@ void writeSystemInfo(Buffer &buffer, std::vector<Stream> &streams, const std::st
     char vendorBytes[12] = {};
     std::memcpy(vendorBytes, vendor.data(), std::min<size_t>(vendor.size(), sizeof vendorBytes));
     buffer.putBytes(at + 32, vendorBytes, sizeof vendorBytes);
-    const uint32_t version = buffer.appendString(std::string(names.sysname) + " " + names.release + " " + names.version + " " + names.machine);
+    const uint32_t version = buffer.appendString(std::string(names.sysname) + " " + names.release + " " + names.version
+                                                 + " " + names.machine);
     buffer.put<uint32_t>(at + 24, version);
     streams.push_back({SystemInfoStream, 56, at});
 }

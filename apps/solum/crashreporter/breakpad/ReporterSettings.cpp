@@ -39,8 +39,7 @@ int uploadTimeoutSeconds()
 
 QString supportAddress()
 {
-    return setting(QStringLiteral("report/supportAddress"), QString::fromLatin1(kDefaultSupportAddress))
-        .toString();
+    return setting(QStringLiteral("report/supportAddress"), QString::fromLatin1(kDefaultSupportAddress)).toString();
 }
 
 QByteArray bundleSignatureBlock()

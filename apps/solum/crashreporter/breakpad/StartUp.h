@@ -14,8 +14,7 @@ namespace Detail {
 inline void logException(const char *heading, const Base::Exception &exception)
 {
     if (Log::beginMessage(Log::Error))
-        Log::stream() << heading << "\n"
-                      << exception.reportText() << std::flush;
+        Log::stream() << heading << "\n" << exception.reportText() << std::flush;
 }
 } // namespace Detail
 

@@ -92,7 +92,10 @@ private:
 class SharedFolder
 {
 public:
-    SharedFolder() { m_valid = m_folder.isValid() && chmod(QFile::encodeName(m_folder.path()).constData(), 01777) == 0; }
+    SharedFolder()
+    {
+        m_valid = m_folder.isValid() && chmod(QFile::encodeName(m_folder.path()).constData(), 01777) == 0;
+    }
     bool isValid() const { return m_valid; }
     std::string path() const { return m_folder.path().toStdString(); }
 

@@ -127,8 +127,9 @@ TEST(CrashReporter, WrongArgumentCountThrowsWithTheUsage)
             CrashReporter<RecordingDialog> reporter(metadata(), arguments.count(), arguments.vector());
             ADD_FAILURE() << "no exception";
         } catch (const Exception &exception) {
-            EXPECT_EQ(exception.userMessage(), "Incorrect number of arguments (" + std::to_string(words.size()) + " provided)\nShould be /opt/reporter <minidump destination "
-                                                                                                                  "directory> <interactive mode>");
+            EXPECT_EQ(exception.userMessage(), "Incorrect number of arguments (" + std::to_string(words.size())
+                                                   + " provided)\nShould be /opt/reporter <minidump destination "
+                                                     "directory> <interactive mode>");
             EXPECT_NE(exception.decorationValue<std::string>("ThrowFile"), nullptr);
             EXPECT_NE(exception.decorationValue<int>("ThrowLine"), nullptr);
             EXPECT_NE(exception.decorationValue<std::string>("ThrowFunction"), nullptr);
@@ -145,7 +146,8 @@ TEST(CrashReporter, InteractiveModeIsReadLikeAtoi)
         const char *mode;
         bool interactive;
     };
-    const Row rows[] = {{"1", true}, {"01", true}, {" 1", true}, {"1x", true}, {"0", false}, {"2", false}, {"word", false}, {"", false}, {"-1", false}};
+    const Row rows[] = {{"1", true},  {"01", true},    {" 1", true}, {"1x", true}, {"0", false},
+                        {"2", false}, {"word", false}, {"", false},  {"-1", false}};
     CapturedLog log;
     for (const Row &row : rows) {
         SCOPED_TRACE(row.mode);

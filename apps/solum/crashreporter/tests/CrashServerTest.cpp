@@ -1,6 +1,6 @@
 #include "MinidumpReader.h"
-#include "breakpad/MinidumpWriter.h"
 #include "TestSupport.h"
+#include "breakpad/MinidumpWriter.h"
 
 #include "breakpad/CrashProtocol.h"
 
@@ -31,10 +31,7 @@ const char kPipeName[] = "Hueloom.2.2v3.BreakPad";
 class CrashServerTest : public ::testing::Test
 {
 protected:
-    CrashServerTest()
-    {
-        QDir(m_runtime.path()).mkdir("config");
-    }
+    CrashServerTest() { QDir(m_runtime.path()).mkdir("config"); }
 
     QString socketPath() const { return m_runtime.path() + "/hueloom-crash/" + kPipeName; }
 
@@ -55,7 +52,8 @@ protected:
     }
 
     // Starts the reporter and waits until it serves (or has ended).
-    std::unique_ptr<QProcess> startReporter(const QStringList &arguments, const QString &program = CRASHREPORTER_PROGRAM)
+    std::unique_ptr<QProcess> startReporter(const QStringList &arguments,
+                                            const QString &program = CRASHREPORTER_PROGRAM)
     {
         std::unique_ptr<QProcess> process(new QProcess);
         process->setProcessEnvironment(environment());
@@ -119,9 +117,9 @@ TEST_F(CrashServerTest, WrongArgumentCountsEndWithTheUsage)
         EXPECT_EQ(reporter->exitCode(), 255);
         EXPECT_EQ(count(output, "Caught a Oberline Breakpad exception:\n"), 1) << output.toStdString();
         EXPECT_EQ(count(output, QString("Incorrect number of arguments (%1 provided)\n").arg(row.count)), 2);
-        EXPECT_EQ(count(output, "Should be " CRASHREPORTER_PROGRAM
-                                " <minidump destination directory> <interactive mode>"),
-                  2);
+        EXPECT_EQ(
+            count(output, "Should be " CRASHREPORTER_PROGRAM " <minidump destination directory> <interactive mode>"),
+            2);
         EXPECT_EQ(count(output, "Threw exception of type Oberline::Breakpad::Exception"), 1);
         EXPECT_EQ(count(output, "breakpad/CrashReporter.h:"), 1);
         EXPECT_FALSE(QFile::exists(socketPath()));
@@ -136,7 +134,9 @@ TEST_F(CrashServerTest, CleanClientExitEndsTheReporterWithoutADump)
 {
     std::unique_ptr<QProcess> reporter = startReporter({m_dumps.path(), "0"});
     ASSERT_TRUE(QFile::exists(socketPath()));
-    EXPECT_EQ(QFileInfo(socketPath()).absoluteDir().entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size(), 2);
+    EXPECT_EQ(
+        QFileInfo(socketPath()).absoluteDir().entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System).size(),
+        2);
     struct stat status
     { };
     ASSERT_EQ(stat(QFile::encodeName(m_runtime.path() + "/hueloom-crash").constData(), &status), 0);
@@ -147,10 +147,10 @@ TEST_F(CrashServerTest, CleanClientExitEndsTheReporterWithoutADump)
     EXPECT_EQ(client->exitCode(), 0);
     const QString output = finish(*reporter);
     EXPECT_EQ(reporter->exitCode(), 0);
-    for (const char *line : {"Starting CrashGenerationServer...\n", "\tsuccess!\n",
-                             "Breakpad server onClientConnectedCallback\n", "Breakpad server onClientExitedCallback\n",
-                             "Exiting reporter since client has exited\n", "Received windows pump quit message\n",
-                             "CrashGenerationServer shutting down\n", "Exiting...0\n"}) {
+    for (const char *line :
+         {"Starting CrashGenerationServer...\n", "\tsuccess!\n", "Breakpad server onClientConnectedCallback\n",
+          "Breakpad server onClientExitedCallback\n", "Exiting reporter since client has exited\n",
+          "Received windows pump quit message\n", "CrashGenerationServer shutting down\n", "Exiting...0\n"}) {
         EXPECT_EQ(count(output, line), 1) << line << output.toStdString();
     }
     EXPECT_EQ(count(output, "Attempting minidump uploads"), 0);
@@ -253,7 +253,8 @@ TEST_F(CrashServerTest, OnlyTheExplicitZeroUploadsWithoutAsking)
                   }())
                       .exceptionCode(),
                   static_cast<uint32_t>(SIGABRT));
-        EXPECT_EQ(count(output, "is neither 1 nor 0: the minidump '" + folder.filePath(files[0]) + "' is kept and not uploaded."),
+        EXPECT_EQ(count(output, "is neither 1 nor 0: the minidump '" + folder.filePath(files[0])
+                                    + "' is kept and not uploaded."),
                   1)
             << output.toStdString();
     }
@@ -311,7 +312,11 @@ TEST_F(CrashServerTest, UnwritableDumpsLeaveNothingAndReportNothing)
     const Row rows[] = {
         {"missing folder", missing, CRASHREPORTER_PROGRAM, {missing, "0"}, "cannot create '"},
         // A file-size limit stands in for a full disk.
-        {"full disk", m_dumps.path(), "/bin/sh", {"-c", "ulimit -f 8; exec \"$0\" \"$@\"", CRASHREPORTER_PROGRAM, m_dumps.path(), "0"}, "cannot write '"},
+        {"full disk",
+         m_dumps.path(),
+         "/bin/sh",
+         {"-c", "ulimit -f 8; exec \"$0\" \"$@\"", CRASHREPORTER_PROGRAM, m_dumps.path(), "0"},
+         "cannot write '"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -335,9 +340,13 @@ TEST_F(CrashServerTest, OddClientsAreRefusedOrSurvived)
         int dumps;
         std::vector<std::string> logged;
     };
-    const std::string shortened = "ignored a malformed request of " + std::to_string(sizeof(Oberline::Breakpad::Protocol::DumpRequest) - 8);
+    const std::string shortened
+        = "ignored a malformed request of " + std::to_string(sizeof(Oberline::Breakpad::Protocol::DumpRequest) - 8);
     const Row rows[] = {
-        {"malformed", 0, {"ignored a malformed request of 8 bytes", shortened + " bytes", "refused a dump request for process 1 from process"}},
+        {"malformed",
+         0,
+         {"ignored a malformed request of 8 bytes", shortened + " bytes",
+          "refused a dump request for process 1 from process"}},
         {"dump-twice", 2, {}},
         {"upload-request", 0, {"Breakpad server onClientUploadRequestCallback", "\tcrash_id = 42\n"}},
     };
@@ -350,8 +359,7 @@ TEST_F(CrashServerTest, OddClientsAreRefusedOrSurvived)
         const QString output = finish(*reporter);
         EXPECT_EQ(reporter->exitCode(), 0);
         for (const std::string &line : row.logged)
-            EXPECT_EQ(count(output, QString::fromStdString(line)), 1) << line << "\n"
-                                                                      << output.toStdString();
+            EXPECT_EQ(count(output, QString::fromStdString(line)), 1) << line << "\n" << output.toStdString();
         const QStringList files = QDir(folder.path()).entryList({"*.dmp"}, QDir::Files, QDir::Time | QDir::Reversed);
         EXPECT_EQ(files.size(), row.dumps);
         if (row.dumps == 2) {
@@ -508,7 +516,8 @@ TEST_F(CrashServerTest, FloodOfConnectionsLeavesTheServerIdle)
 {
     if (!QFileInfo::exists("/usr/bin/prlimit"))
         GTEST_SKIP() << "needs prlimit to start the reporter with few descriptors";
-    std::unique_ptr<QProcess> reporter = startReporter({"--nofile=24:24", CRASHREPORTER_PROGRAM, m_dumps.path(), "2"}, "/usr/bin/prlimit");
+    std::unique_ptr<QProcess> reporter
+        = startReporter({"--nofile=24:24", CRASHREPORTER_PROGRAM, m_dumps.path(), "2"}, "/usr/bin/prlimit");
     ASSERT_TRUE(QFile::exists(socketPath()));
     const QByteArray path = QFile::encodeName(socketPath());
     sockaddr_un address{};

@@ -23,7 +23,8 @@ TEST(FileSystemUtilities, PathTextKeepsForwardSlashes)
         const char *folder;
         const char *name;
     };
-    const Row splits[] = {{"/a/b/c.txt", "/a/b/", "c.txt"}, {"name", "name", ""}, {"a/", "a/", ""}, {"a\\b", "a\\", "b"}, {"/", "/", ""}};
+    const Row splits[] = {
+        {"/a/b/c.txt", "/a/b/", "c.txt"}, {"name", "name", ""}, {"a/", "a/", ""}, {"a\\b", "a\\", "b"}, {"/", "/", ""}};
     for (const Row &row : splits) {
         SCOPED_TRACE(row.path);
         std::string folder;
@@ -42,7 +43,8 @@ TEST(FileSystemUtilities, PathTextKeepsForwardSlashes)
         int levels;
         const char *expected;
     };
-    const Parent parents[] = {{"/a/b/", 1, "/a/"}, {"/a/b/", 2, "/"}, {"/a/b/c", 1, "/a/"}, {"a/", 1, ""}, {"a/", 3, "../../"}, {"/", 1, "/"}};
+    const Parent parents[] = {{"/a/b/", 1, "/a/"}, {"/a/b/", 2, "/"},   {"/a/b/c", 1, "/a/"},
+                              {"a/", 1, ""},       {"a/", 3, "../../"}, {"/", 1, "/"}};
     for (const Parent &row : parents) {
         SCOPED_TRACE(std::string(row.path) + " " + std::to_string(row.levels));
         EXPECT_EQ(Base::ParentDirectory(row.path, row.levels), row.expected);
@@ -101,7 +103,8 @@ TEST(MinidumpDirectory, EnvironmentFolderWhenUsable)
         {"empty", std::string(), fallback,
          "OB_CRASH_DUMP_PATH exists but is not a directory ''. Defaulting to '" + fallback + "'\n"},
         {"below a file", plainFile + "/x", fallback,
-         "OB_CRASH_DUMP_PATH is set to non-existent and not creatable path '" + plainFile + "/x'. Defaulting to '" + fallback + "'\n"},
+         "OB_CRASH_DUMP_PATH is set to non-existent and not creatable path '" + plainFile + "/x'. Defaulting to '"
+             + fallback + "'\n"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -140,7 +143,8 @@ TEST(MinidumpDirectory, ReadOnlyFolderIsRefused)
     ScopedEnvironment variable("OB_CRASH_DUMP_PATH", readOnly);
     CapturedLog log;
     EXPECT_EQ(Oberline::Breakpad::minidumpDirectory("/fallback"), "/fallback");
-    EXPECT_EQ(log.count("OB_CRASH_DUMP_PATH exists but cannot be written to '" + readOnly + "'. Defaulting to '/fallback'\n"),
-              1)
+    EXPECT_EQ(
+        log.count("OB_CRASH_DUMP_PATH exists but cannot be written to '" + readOnly + "'. Defaulting to '/fallback'\n"),
+        1)
         << log.text();
 }

@@ -57,8 +57,9 @@ TEST(JsonReader, ReadsLenientText)
         {"null", true, QVariant()},
         {"\"\\x41\"", true, QString("41")},
         {"\"q\\\"b\\\\s\\/\\b\\f\\n\\r\\t\"", true, QString("q\"b\\s/\b\f\n\r\t")},
-        {"\"\\u00e9\\u0041\"", true, QString::fromUtf8("\xc3\xa9"
-                                                       "A")},
+        {"\"\\u00e9\\u0041\"", true,
+         QString::fromUtf8("\xc3\xa9"
+                           "A")},
         {"\"\\uzz12!\"", true, QString(QChar(0)) + "!"},
         {"12", true, u(12)},
         {"-3", true, s(-3)},
@@ -83,24 +84,15 @@ TEST(JsonReader, ReadsLenientText)
 TEST(JsonReader, RejectsMalformedText)
 {
     const char *rows[] = {
-        "",
-        "   ",
-        "\"abc",
-        "\"abc\\",
-        "\"\\u41\"",
-        "\"\\u4",
-        "[1, 2",
-        "{\"a\" 1",
-        "{\"a\" : }",
-        "{\"a\" 1 , \"b\"}",
-        "}",
-        "]",
-        ":",
-        ",",
-        "tru",
-        "nul",
-        "x",
-        "{\"a\":[1,{\"b\":\"c}]}",
+        "",           "   ",
+        "\"abc",      "\"abc\\",
+        "\"\\u41\"",  "\"\\u4",
+        "[1, 2",      "{\"a\" 1",
+        "{\"a\" : }", "{\"a\" 1 , \"b\"}",
+        "}",          "]",
+        ":",          ",",
+        "tru",        "nul",
+        "x",          "{\"a\":[1,{\"b\":\"c}]}",
     };
     for (const char *text : rows) {
         SCOPED_TRACE(text);
@@ -198,8 +190,7 @@ TEST(JsonWriter, OneUnwritableValueFailsTheWhole)
     const QVariant point = QPoint(1, 2);
     QVariantHash hash;
     hash.insert("p", point);
-    const QVariant rows[] = {point, QVariantList{1, point, 2}, QVariantMap{{"a", 1}, {"b", QVariantList{point}}},
-                             hash};
+    const QVariant rows[] = {point, QVariantList{1, point, 2}, QVariantMap{{"a", 1}, {"b", QVariantList{point}}}, hash};
     int row = 0;
     for (const QVariant &value : rows) {
         SCOPED_TRACE(row++);
@@ -229,8 +220,8 @@ QVariant randomValue(std::mt19937 &random, int depth)
     case 4:
         return QVariant(double(int(random() % 200000) - 100000) / 8.0 + 0.125);
     case 5: {
-        static const char16_t units[] = {u'a', u'"', u'\\', u'/', u'\n', u'\t', u'\r', u'\b', u'\f', 0x01, 0xe9,
-                                         0x20ac, u'{', u']', u':', u','};
+        static const char16_t units[]
+            = {u'a', u'"', u'\\', u'/', u'\n', u'\t', u'\r', u'\b', u'\f', 0x01, 0xe9, 0x20ac, u'{', u']', u':', u','};
         QString text;
         const int length = static_cast<int>(random() % 12);
         for (int i = 0; i < length; ++i)

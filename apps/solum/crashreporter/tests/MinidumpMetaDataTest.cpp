@@ -49,10 +49,12 @@ TEST(MinidumpMetaData, ReservedNamesAreRefusedWithAWarning)
         EXPECT_FALSE(metadata.setFileMetaDataItem(name, "/tmp/x"));
         EXPECT_TRUE(metadata.fieldMetaData().empty());
         EXPECT_TRUE(metadata.fileMetaData().empty());
-        EXPECT_EQ(log.count("] WARNING: MinidumpMetaData::setFieldMetaDataItem() called with reserved name '" + name + "'.\n"),
+        EXPECT_EQ(log.count("] WARNING: MinidumpMetaData::setFieldMetaDataItem() called with reserved name '" + name
+                            + "'.\n"),
                   1);
-        EXPECT_EQ(log.count("] WARNING: MinidumpMetaData::setFileMetaDataItem() called with reserved name '" + name + "'.\n"),
-                  1);
+        EXPECT_EQ(
+            log.count("] WARNING: MinidumpMetaData::setFileMetaDataItem() called with reserved name '" + name + "'.\n"),
+            1);
     }
     EXPECT_EQ(MinidumpMetaData::reservedNames().size(), 8u);
     EXPECT_TRUE(MinidumpMetaData::isReservedName("ObStopTime"));
@@ -78,7 +80,8 @@ TEST(MinidumpMetaData, ItemsAreStoredByExactName)
     EXPECT_TRUE(metadata.setFileMetaDataItem("Email", "/tmp/mail.txt"));
     EXPECT_TRUE(metadata.setFileMetaDataItem("NoPath", ""));
 
-    const MinidumpMetaData::Items fields = {{"Email", "second"}, {"Empty", ""}, {"obstoptime", "lower case is not reserved"}};
+    const MinidumpMetaData::Items fields
+        = {{"Email", "second"}, {"Empty", ""}, {"obstoptime", "lower case is not reserved"}};
     const MinidumpMetaData::Items files = {{"Email", "/tmp/mail.txt"}, {"NoPath", ""}};
     EXPECT_EQ(metadata.fieldMetaData(), fields);
     EXPECT_EQ(metadata.fileMetaData(), files);

@@ -21,9 +21,15 @@ namespace {
 
 const QByteArray kDumpBytes("MDMP\x93\xa7\0\0\r\n--not a boundary\r\n\xff", 30);
 
-const char *const kEnvironmentFields[] = {"OB_SESSION_ID", "OB_BREAKPAD_NONINTERACTIVE_METADATA",
+const char *const kEnvironmentFields[] = {"OB_SESSION_ID",
+                                          "OB_BREAKPAD_NONINTERACTIVE_METADATA",
                                           "OB_BREAKPAD_PATH_TO_MINIDUMP_LOG_FILE",
-                                          "BUILD_ID", "BUILD_NUMBER", "BUILD_TAG", "BUILD_URL", "JOB_NAME", "JOB_URL"};
+                                          "BUILD_ID",
+                                          "BUILD_NUMBER",
+                                          "BUILD_TAG",
+                                          "BUILD_URL",
+                                          "JOB_NAME",
+                                          "JOB_URL"};
 
 std::vector<QByteArray> partNames(const TestRequest &request)
 {
@@ -109,10 +115,10 @@ TEST_F(MinidumpUploadTest, PartsArriveInKeyOrderWithTheDumpAndFilesBehind)
     EXPECT_TRUE(request.headers.value("content-type").startsWith("multipart/form-data; boundary="));
     EXPECT_FALSE(request.headers.contains("cookie"));
 
-    const std::vector<QByteArray> expectedOrder = {
-        "BUILD_TAG", "BreakpadVersion", "Email", "JOB_NAME", "ObBuildDateTime",
-        "ObProductName", "ObProductVersion", "ObSessionID", "ObStartTime", "ObStopTime",
-        "ObTargetOS", "Zeta", "minidump-file", "AttachedScript"};
+    const std::vector<QByteArray> expectedOrder
+        = {"BUILD_TAG",        "BreakpadVersion", "Email",       "JOB_NAME",   "ObBuildDateTime", "ObProductName",
+           "ObProductVersion", "ObSessionID",     "ObStartTime", "ObStopTime", "ObTargetOS",      "Zeta",
+           "minidump-file",    "AttachedScript"};
     EXPECT_EQ(partNames(request), expectedOrder);
 
     const std::vector<TestPart> parts = request.parts();
@@ -140,7 +146,8 @@ TEST_F(MinidumpUploadTest, PartsArriveInKeyOrderWithTheDumpAndFilesBehind)
     EXPECT_EQ(script->fileName, "script.py");
     EXPECT_EQ(script->data, "print('x')\r\n");
     for (const TestPart &part : parts)
-        EXPECT_EQ(part.hasFileName, part.name == "minidump-file" || part.name == "AttachedScript") << part.name.constData();
+        EXPECT_EQ(part.hasFileName, part.name == "minidump-file" || part.name == "AttachedScript")
+            << part.name.constData();
 }
 
 TEST_F(MinidumpUploadTest, FileNameSentIsTheEscapedBaseName)
@@ -172,8 +179,20 @@ TEST_F(MinidumpUploadTest, FailuresAreNeverReportedAsSuccess)
     const char *const noErrors = "Invalid JSON response - no top-level \"errors\" list.";
     const QString refused = QStringLiteral("https://127.0.0.1:%1/submit").arg(closedPort());
     const Row rows[] = {
-        {"server error with an empty errors list", {{500, "{\"errors\":[]}", TestReply::Normal}}, {}, true, 500, 1, "Minidump upload failed with HTTP status 500."},
-        {"not found with an empty errors list", {{404, "{\"errors\":[]}", TestReply::Normal}}, {}, true, 404, 1, "Minidump upload failed with HTTP status 404."},
+        {"server error with an empty errors list",
+         {{500, "{\"errors\":[]}", TestReply::Normal}},
+         {},
+         true,
+         500,
+         1,
+         "Minidump upload failed with HTTP status 500."},
+        {"not found with an empty errors list",
+         {{404, "{\"errors\":[]}", TestReply::Normal}},
+         {},
+         true,
+         404,
+         1,
+         "Minidump upload failed with HTTP status 404."},
         {"time-out", {{200, "", TestReply::Hang}}, {}, true, 0, 1, parseFailure},
         {"refused connection", {}, refused, true, 0, 0, parseFailure},
         {"reply that is not JSON", {{200, "thanks", TestReply::Normal}}, {}, true, 200, 1, parseFailure},
@@ -189,12 +208,13 @@ TEST_F(MinidumpUploadTest, FailuresAreNeverReportedAsSuccess)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         m_server.setReplies(row.replies);
-        const QString address = row.address.isNull() ? m_server.url() : row.address.contains("%1") ? row.address.arg(m_server.port())
-                                                                                                   : row.address;
+        const QString address = row.address.isNull()         ? m_server.url()
+                                : row.address.contains("%1") ? row.address.arg(m_server.port())
+                                                             : row.address;
         ScopedEnvironment target("OB_BREAKPAD_UPLOAD_MINIDUMP_TO", address.toStdString());
-        ScopedEnvironment trust("CURL_CA_BUNDLE",
-                                row.caTrusted ? std::optional<std::string>(fixturePath("ca.pem").toStdString())
-                                              : std::nullopt);
+        ScopedEnvironment trust("CURL_CA_BUNDLE", row.caTrusted
+                                                      ? std::optional<std::string>(fixturePath("ca.pem").toStdString())
+                                                      : std::nullopt);
         CapturedLog log;
         const MinidumpUploadResult result = uploadMinidumpOnce(m_dumpPath, metadata());
         EXPECT_FALSE(result.success);

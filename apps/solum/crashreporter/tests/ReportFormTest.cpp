@@ -78,8 +78,8 @@ protected:
 TEST_F(ReportFormTest, EmptyFormSendsTheFixedItemsOnly)
 {
     const MinidumpMetaData &metadata = m_form.updated();
-    const MinidumpMetaData::Items fields = {
-        {"Description", ""}, {"Email", ""}, {"Reference", "8d2c6a4e-3f0b-4c1d-9e8a-7b6c5d4e3f2a"}};
+    const MinidumpMetaData::Items fields
+        = {{"Description", ""}, {"Email", ""}, {"Reference", "8d2c6a4e-3f0b-4c1d-9e8a-7b6c5d4e3f2a"}};
     EXPECT_EQ(metadata.fieldMetaData(), fields);
     EXPECT_EQ(metadata.fileMetaData(), (MinidumpMetaData::Items{{"AttachedScript", ""}}));
 }
@@ -88,8 +88,8 @@ TEST_F(ReportFormTest, FormLayoutAndVocabulary)
 {
     QFormLayout *layout = m_form.extraFieldsLayout;
     ASSERT_EQ(layout->rowCount(), 8);
-    const QStringList labels = {"Reference:", "Email:", "", "", "", "Features:", "Description (optional):",
-                                "Brismo Script:"};
+    const QStringList labels
+        = {"Reference:", "Email:", "", "", "", "Features:", "Description (optional):", "Brismo Script:"};
     for (int row = 0; row < layout->rowCount(); ++row) {
         SCOPED_TRACE(row);
         QLayoutItem *label = layout->itemAt(row, QFormLayout::LabelRole);

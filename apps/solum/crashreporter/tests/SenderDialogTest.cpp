@@ -145,8 +145,9 @@ TEST_F(SenderDialogTest, WindowShowsProductLogoDisclaimerAndButtons)
             logo = true;
             EXPECT_EQ(pixmap.size(), QSize(55, 55));
         }
-        if (label->text() == "This report is for development purposes only and you will not be contacted.\n"
-                             "For support, please contact help@example.invalid")
+        if (label->text()
+            == "This report is for development purposes only and you will not be contacted.\n"
+               "For support, please contact help@example.invalid")
             disclaimer = true;
     }
     EXPECT_TRUE(logo);
@@ -154,7 +155,8 @@ TEST_F(SenderDialogTest, WindowShowsProductLogoDisclaimerAndButtons)
     ASSERT_NE(dialog.button("Send"), nullptr);
     ASSERT_NE(dialog.button("Don't Send"), nullptr);
     ASSERT_NE(dialog.button("Save Report..."), nullptr);
-    EXPECT_EQ(dialog.button("Don't Send")->toolTip(), "Do not send the crash report to the Oberline. Closes the dialog.");
+    EXPECT_EQ(dialog.button("Don't Send")->toolTip(),
+              "Do not send the crash report to the Oberline. Closes the dialog.");
 }
 
 TEST_F(SenderDialogTest, BundleHoldsTheReportAndItsSignature)
@@ -163,9 +165,9 @@ TEST_F(SenderDialogTest, BundleHoldsTheReportAndItsSignature)
     const QVariantMap result = bundle(dialog);
     EXPECT_EQ(dialog.hookCalls, 1);
 
-    EXPECT_EQ(result.keys(), (QStringList{"ObBuildDateTime", "ObProductName", "ObProductVersion", "ObSessionID",
-                                          "ObStartTime", "ObStopTime", "ObTargetOS", "fields", "files", "minidump",
-                                          "sig"}));
+    EXPECT_EQ(result.keys(),
+              (QStringList{"ObBuildDateTime", "ObProductName", "ObProductVersion", "ObSessionID", "ObStartTime",
+                           "ObStopTime", "ObTargetOS", "fields", "files", "minidump", "sig"}));
     EXPECT_EQ(result.value("ObSessionID"), QVariant(QString("")));
     EXPECT_EQ(result.value("ObStartTime").toString().toStdString(), formatUtcTime(m_metadata.startTime()));
     const QVariantMap minidump = result.value("minidump").toMap();
@@ -183,8 +185,8 @@ TEST_F(SenderDialogTest, BundleHoldsTheReportAndItsSignature)
 
     // The recipe: the texts in order, the dump, the fields, the files, then the key block.
     QCryptographicHash digest(QCryptographicHash::Sha1);
-    for (const char *key : {"ObProductName", "ObProductVersion", "ObTargetOS", "ObBuildDateTime", "ObStartTime",
-                            "ObStopTime"})
+    for (const char *key :
+         {"ObProductName", "ObProductVersion", "ObTargetOS", "ObBuildDateTime", "ObStartTime", "ObStopTime"})
         digest.addData(result.value(key).toString().toUtf8());
     digest.addData("x.dmp");
     digest.addData(minidump.value("data").toString().toLatin1());
@@ -233,10 +235,12 @@ TEST_F(SenderDialogTest, SignatureFollowsEveryInput)
              m.removeFieldMetaDataItem("Email");
              m.setFieldMetaDataItem("Emai", "someone@example.invalid");
          }},
-        {"attached file", [this](MinidumpMetaData &m, std::string &) {
+        {"attached file",
+         [this](MinidumpMetaData &m, std::string &) {
              m.setFileMetaDataItem("Notes", writeFile("notes2.txt", "some notes"));
          }},
-        {"dump contents", [this](MinidumpMetaData &, std::string &dump) {
+        {"dump contents",
+         [this](MinidumpMetaData &, std::string &dump) {
              QDir(m_folder.path()).mkdir("other");
              dump = writeFile("other/x.dmp", "MDMP");
          }},

@@ -6,10 +6,10 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QFile>
+#include <QFileDialog>
 #include <QHash>
+#include <QLineEdit>
 #include <QSettings>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -35,7 +35,8 @@ void PrintTo(const QVariant &value, std::ostream *stream)
 {
     bool written = false;
     const QByteArray text = Oberline::Breakpad::Json::serialize(value, written);
-    *stream << (value.typeName() ? value.typeName() : "invalid") << " " << (written ? text.constData() : "(not writable)");
+    *stream << (value.typeName() ? value.typeName() : "invalid") << " "
+            << (written ? text.constData() : "(not writable)");
 }
 
 namespace CrashReporterTest {
@@ -225,7 +226,9 @@ private:
         if (reply.mode == TestReply::Hang)
             return;
         const int announced = reply.body.size() + (reply.mode == TestReply::ShortBody ? 10 : 0);
-        QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + " Test\r\n" + "Content-Type: application/json\r\nConnection: close\r\nContent-Length: " + QByteArray::number(announced) + "\r\n\r\n" + reply.body;
+        QByteArray answer = "HTTP/1.1 " + QByteArray::number(reply.status) + " Test\r\n"
+                            + "Content-Type: application/json\r\nConnection: close\r\nContent-Length: "
+                            + QByteArray::number(announced) + "\r\n\r\n" + reply.body;
         socket->write(answer);
         socket->disconnectFromHost();
     }

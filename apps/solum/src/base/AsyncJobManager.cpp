@@ -55,8 +55,8 @@ void AsyncJobManager::scheduleJob(const AsyncJobSP &job)
     std::unique_lock<std::mutex> lock(mutex);
     AsyncJob::Status const status = job->status();
     if (status == AsyncJob::Queued || status == AsyncJob::Running || status == AsyncJob::Finished) {
-        LOG4CPLUS_DEBUG(logger(),
-                        "Hueloom::AsyncJobManager::scheduleJob( " << job->name() << " ) - already scheduled or finished");
+        LOG4CPLUS_DEBUG(logger(), "Hueloom::AsyncJobManager::scheduleJob( " << job->name()
+                                                                            << " ) - already scheduled or finished");
         return;
     }
     LOG4CPLUS_DEBUG(logger(), "Hueloom::AsyncJobManager::scheduleJob( " << job->name() << " ) - scheduled");
@@ -98,7 +98,8 @@ void AsyncJobManager::waitForJobFinished(const AsyncJobSP &job)
     std::unique_lock<std::mutex> lock(mutex);
     AsyncJob::Status status = job->status();
     if (status == AsyncJob::Queued) {
-        LOG4CPLUS_DEBUG(logger(), "Hueloom::AsyncJobManager::waitForJobFinished( " << job->name() << " ) - moved to front");
+        LOG4CPLUS_DEBUG(logger(),
+                        "Hueloom::AsyncJobManager::waitForJobFinished( " << job->name() << " ) - moved to front");
         moveQueuedToFront(job);
     }
     while (status == AsyncJob::Queued || status == AsyncJob::Running) {

@@ -15,9 +15,7 @@
 namespace Hueloom {
 
 // The one worker thread that runs queued jobs, one at a time, in queue order.
-class AsyncJobManager : public QThread,
-                        public Singleton<AsyncJobManager>,
-                        public Oberline::Base::NonCopyable
+class AsyncJobManager : public QThread, public Singleton<AsyncJobManager>, public Oberline::Base::NonCopyable
 {
 public:
     AsyncJobManager();

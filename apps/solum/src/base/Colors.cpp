@@ -27,15 +27,13 @@ constexpr Matrix3 multiply(const Matrix3 &a, const Matrix3 &b)
 }
 
 // Published D65 matrices for sRGB and Adobe RGB (1998).
-constexpr Matrix3 kLinearSRgbToXyz{{{0.4124564f, 0.3575761f, 0.1804375f},
-                                    {0.2126729f, 0.7151522f, 0.0721750f},
-                                    {0.0193339f, 0.1191920f, 0.9503041f}}};
+constexpr Matrix3 kLinearSRgbToXyz{
+    {{0.4124564f, 0.3575761f, 0.1804375f}, {0.2126729f, 0.7151522f, 0.0721750f}, {0.0193339f, 0.1191920f, 0.9503041f}}};
 constexpr Matrix3 kXyzToLinearSRgb{{{3.2404542f, -1.5371385f, -0.4985314f},
                                     {-0.9692660f, 1.8760108f, 0.0415560f},
                                     {0.0556434f, -0.2040259f, 1.0572252f}}};
-constexpr Matrix3 kLinearAdobeRgbToXyz{{{0.5767309f, 0.1855540f, 0.1881852f},
-                                        {0.2973769f, 0.6273491f, 0.0752741f},
-                                        {0.0270343f, 0.0706872f, 0.9911085f}}};
+constexpr Matrix3 kLinearAdobeRgbToXyz{
+    {{0.5767309f, 0.1855540f, 0.1881852f}, {0.2973769f, 0.6273491f, 0.0752741f}, {0.0270343f, 0.0706872f, 0.9911085f}}};
 constexpr Matrix3 kXyzToLinearAdobeRgb{{{2.0413690f, -0.5649464f, -0.3446944f},
                                         {-0.9692660f, 1.8760108f, 0.0415560f},
                                         {0.0134474f, -0.1183897f, 1.0154096f}}};

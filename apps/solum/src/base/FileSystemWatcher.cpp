@@ -146,7 +146,8 @@ bool FileSystemWatcher::isWatched(const QString &path) const
 
 // Every waiting path below the changed folder, not just the first: with two
 // missing paths on one ancestor, the change may concern either of them.
-QList<QPair<QString, FileSystemWatcher::PathType>> FileSystemWatcher::findPathsForParentDir(const QString &changed) const
+QList<QPair<QString, FileSystemWatcher::PathType>>
+FileSystemWatcher::findPathsForParentDir(const QString &changed) const
 {
     QList<QPair<QString, PathType>> result;
     for (auto it = paths.constBegin(); it != paths.constEnd(); ++it) {

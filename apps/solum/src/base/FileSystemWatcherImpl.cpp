@@ -17,9 +17,9 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/stat.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Hueloom {
@@ -260,7 +260,8 @@ bool FileSystemWatcher::FileSystemWatcherImpl::claimFolder(DirectoryEntry &entry
     return true;
 }
 
-void FileSystemWatcher::FileSystemWatcherImpl::claimSubtree(DirectoryEntry &entry, const QString &folder, QStringList *found)
+void FileSystemWatcher::FileSystemWatcherImpl::claimSubtree(DirectoryEntry &entry, const QString &folder,
+                                                            QStringList *found)
 {
     if (!claimFolder(entry, folder)) {
         QByteArray s;
@@ -439,7 +440,8 @@ void FileSystemWatcher::FileSystemWatcherImpl::processEvent(int wd, quint32 mask
         QStringList found;
         if (isDir && action == RenamedOld)
             releaseBelow(*entry, changed);
-        else if (isDir && (action == Added || action == RenamedNew) && (changed == entry->path || mayDescend(*entry, changed)))
+        else if (isDir && (action == Added || action == RenamedNew)
+                 && (changed == entry->path || mayDescend(*entry, changed)))
             claimSubtree(*entry, changed, action == Added ? &found : nullptr);
 
         decode(*entry, changed, action);
@@ -449,7 +451,8 @@ void FileSystemWatcher::FileSystemWatcherImpl::processEvent(int wd, quint32 mask
     }
 }
 
-void FileSystemWatcher::FileSystemWatcherImpl::decode(const DirectoryEntry &entry, const QString &changed, Action action)
+void FileSystemWatcher::FileSystemWatcherImpl::decode(const DirectoryEntry &entry, const QString &changed,
+                                                      Action action)
 {
     QByteArray s;
     if (changed == entry.path) {

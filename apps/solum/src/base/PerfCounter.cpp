@@ -10,8 +10,8 @@ namespace Hueloom {
 
 log4cplus::Logger gPerformanceLogger = log4cplus::Logger::getInstance("Performance");
 
-PerfCounter::PerfCounter(const QString &id, const QString &name, Type type, const QString &units,
-                         double minDisplay, double maxDisplay, uint maxSamples)
+PerfCounter::PerfCounter(const QString &id, const QString &name, Type type, const QString &units, double minDisplay,
+                         double maxDisplay, uint maxSamples)
     : counterId(id)
     , counterName(name)
     , counterType(type)

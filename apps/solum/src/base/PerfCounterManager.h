@@ -15,9 +15,7 @@ namespace Hueloom {
 
 // Creates, finds and forgets counters by identifier and steps the per-tick
 // ones from its timer. It never owns or deletes a counter.
-class PerfCounterManager : public QObject,
-                           public Singleton<PerfCounterManager>,
-                           public Oberline::Base::NonCopyable
+class PerfCounterManager : public QObject, public Singleton<PerfCounterManager>, public Oberline::Base::NonCopyable
 {
     Q_OBJECT
     Q_PROPERTY(QStringList perfCounterIds READ perfCounterIds NOTIFY perfCountersChanged)

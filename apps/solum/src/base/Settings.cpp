@@ -70,16 +70,15 @@ Settings::Settings()
     const QColor color = variantToColor(settings.value(QLatin1String(SettingsNamesUI::kUnassignedMaterialColor)));
     m_unassignedMaterialColor = color.isValid() ? color : QColor(Qt::white);
 
-    m_highlightSwatches = readBool(settings, SettingsNamesUI::kHighlightSwatches,
-                                   SettingsNamesUI::kHighlightSwatchesDefault);
-    m_showRemoveSwatches = readBool(settings, SettingsNamesUI::kShowRemoveSwatches,
-                                    SettingsNamesUI::kShowRemoveSwatchesDefault);
-    m_showColorAssignments = readBool(settings, SettingsNamesUI::kShowColorAssignments,
-                                      SettingsNamesUI::kShowColorAssignmentsDefault);
-    m_showColorPicker = readBool(settings, SettingsNamesUI::kShowColorPicker,
-                                 SettingsNamesUI::kShowColorPickerDefault);
-    m_showMasterPalettes = readBool(settings, SettingsNamesUI::kShowMasterPalettes,
-                                    SettingsNamesUI::kShowMasterPalettesDefault);
+    m_highlightSwatches
+        = readBool(settings, SettingsNamesUI::kHighlightSwatches, SettingsNamesUI::kHighlightSwatchesDefault);
+    m_showRemoveSwatches
+        = readBool(settings, SettingsNamesUI::kShowRemoveSwatches, SettingsNamesUI::kShowRemoveSwatchesDefault);
+    m_showColorAssignments
+        = readBool(settings, SettingsNamesUI::kShowColorAssignments, SettingsNamesUI::kShowColorAssignmentsDefault);
+    m_showColorPicker = readBool(settings, SettingsNamesUI::kShowColorPicker, SettingsNamesUI::kShowColorPickerDefault);
+    m_showMasterPalettes
+        = readBool(settings, SettingsNamesUI::kShowMasterPalettes, SettingsNamesUI::kShowMasterPalettesDefault);
 
     m_displayColorSpace = Colors::colorSpaceFromString(
         readText(settings, SettingsNamesUI::kDisplayColorSpace, SettingsNamesUI::kDisplayColorSpaceDefault));
@@ -92,8 +91,8 @@ Settings::Settings()
     const uint level = settings.value(QLatin1String(SettingsNamesOpenGL::kSuperSamplingLevel)).toUInt(&ok);
     m_superSamplingLevel = ok ? level : SettingsNamesOpenGL::kSuperSamplingLevelDefault;
 
-    m_textureDisplayName = readText(settings, SettingsNamesUI::kTextureDisplayName,
-                                    SettingsNamesUI::kTextureDisplayNameDefault);
+    m_textureDisplayName
+        = readText(settings, SettingsNamesUI::kTextureDisplayName, SettingsNamesUI::kTextureDisplayNameDefault);
 }
 
 Settings::~Settings() = default;
@@ -122,11 +121,11 @@ void Settings::releaseResources()
     emit masterPaletteHandleChanged();
 }
 
-#define HUELOOM_SETTINGS_GETTER(type, name, field) \
-    type Settings::name() const                    \
-    {                                              \
-        QMutexLocker locker(&m_mutex);             \
-        return field;                              \
+#define HUELOOM_SETTINGS_GETTER(type, name, field)                                                                     \
+    type Settings::name() const                                                                                        \
+    {                                                                                                                  \
+        QMutexLocker locker(&m_mutex);                                                                                 \
+        return field;                                                                                                  \
     }
 
 HUELOOM_SETTINGS_GETTER(QColor, unassignedMaterialColor, m_unassignedMaterialColor)

@@ -26,18 +26,28 @@ namespace Hueloom {
 class Settings : public QObject, public Singleton<Settings>, public Oberline::Base::NonCopyable
 {
     Q_OBJECT
-    Q_PROPERTY(QColor unassignedMaterialColor READ unassignedMaterialColor WRITE setUnassignedMaterialColor NOTIFY unassignedMaterialColorChanged)
+    Q_PROPERTY(QColor unassignedMaterialColor READ unassignedMaterialColor WRITE setUnassignedMaterialColor NOTIFY
+                   unassignedMaterialColorChanged)
     Q_PROPERTY(bool highlightSwatches READ highlightSwatches WRITE setHighlightSwatches NOTIFY highlightSwatchesChanged)
-    Q_PROPERTY(bool showRemoveSwatches READ showRemoveSwatches WRITE setShowRemoveSwatches NOTIFY showRemoveSwatchesChanged)
-    Q_PROPERTY(bool showColorAssignments READ showColorAssignments WRITE setShowColorAssignments NOTIFY showColorAssignmentsChanged)
+    Q_PROPERTY(
+        bool showRemoveSwatches READ showRemoveSwatches WRITE setShowRemoveSwatches NOTIFY showRemoveSwatchesChanged)
+    Q_PROPERTY(bool showColorAssignments READ showColorAssignments WRITE setShowColorAssignments NOTIFY
+                   showColorAssignmentsChanged)
     Q_PROPERTY(bool showColorPicker READ showColorPicker WRITE setShowColorPicker NOTIFY showColorPickerChanged)
-    Q_PROPERTY(bool showMasterPalettes READ showMasterPalettes WRITE setShowMasterPalettes NOTIFY showMasterPalettesChanged)
-    Q_PROPERTY(Hueloom::Colors::ColorSpace displayColorSpace READ displayColorSpace WRITE setDisplayColorSpace NOTIFY displayColorSpaceChanged)
-    Q_PROPERTY(Hueloom::Colors::ColorSpace inputColorSpace READ inputColorSpace WRITE setInputColorSpace NOTIFY inputColorSpaceChanged)
-    Q_PROPERTY(bool inputColorAsInteger READ inputColorAsInteger WRITE setInputColorAsInteger NOTIFY inputColorAsIntegerChanged)
-    Q_PROPERTY(unsigned superSamplingLevel READ superSamplingLevel WRITE setSuperSamplingLevel NOTIFY superSamplingLevelChanged)
-    Q_PROPERTY(QString textureDisplayName READ textureDisplayName WRITE setTextureDisplayName NOTIFY textureDisplayNameChanged)
-    Q_PROPERTY(Hueloom::Brookhold::ResourceHandle masterPaletteHandle READ masterPaletteHandle WRITE setMasterPaletteHandle NOTIFY masterPaletteHandleChanged)
+    Q_PROPERTY(
+        bool showMasterPalettes READ showMasterPalettes WRITE setShowMasterPalettes NOTIFY showMasterPalettesChanged)
+    Q_PROPERTY(Hueloom::Colors::ColorSpace displayColorSpace READ displayColorSpace WRITE setDisplayColorSpace NOTIFY
+                   displayColorSpaceChanged)
+    Q_PROPERTY(Hueloom::Colors::ColorSpace inputColorSpace READ inputColorSpace WRITE setInputColorSpace NOTIFY
+                   inputColorSpaceChanged)
+    Q_PROPERTY(bool inputColorAsInteger READ inputColorAsInteger WRITE setInputColorAsInteger NOTIFY
+                   inputColorAsIntegerChanged)
+    Q_PROPERTY(unsigned superSamplingLevel READ superSamplingLevel WRITE setSuperSamplingLevel NOTIFY
+                   superSamplingLevelChanged)
+    Q_PROPERTY(
+        QString textureDisplayName READ textureDisplayName WRITE setTextureDisplayName NOTIFY textureDisplayNameChanged)
+    Q_PROPERTY(Hueloom::Brookhold::ResourceHandle masterPaletteHandle READ masterPaletteHandle WRITE
+                   setMasterPaletteHandle NOTIFY masterPaletteHandleChanged)
 
 public:
     // Reads every backed key; registers the instance.

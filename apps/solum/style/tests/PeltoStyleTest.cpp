@@ -13,13 +13,13 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
 #include <QStyleFactory>
 #include <QStyleOptionComboBox>
 #include <QStylePlugin>
 #include <QTabBar>
-#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -189,24 +189,15 @@ TEST(PeltoStyle, ResourcesComeWithThePlugin)
         QSize size;
     };
     const Row rows[] = {
-        {"DisclosureRight", {7, 7}},
-        {"DisclosureRightHover", {7, 7}},
-        {"DisclosureDown", {7, 7}},
-        {"DisclosureDownHover", {7, 7}},
-        {"SpinBoxLeftArrow", {4, 7}},
-        {"SpinBoxLeftArrowDisabled", {4, 7}},
-        {"SpinBoxRightArrow", {6, 9}},
-        {"SpinBoxRightArrowDisabled", {6, 9}},
-        {"DownArrow", {7, 4}},
-        {"CheckBoxOn", {10, 9}},
-        {"ScrollBarHandle", {6, 6}},
-        {"ScrollBarHandleHover", {6, 6}},
-        {"VLine", {20, 26}},
-        {"VLine_selected", {20, 26}},
-        {"MidBranch", {20, 26}},
-        {"MidBranch_selected", {20, 26}},
-        {"EndBranch", {20, 26}},
-        {"EndBranch_selected", {20, 26}},
+        {"DisclosureRight", {7, 7}},   {"DisclosureRightHover", {7, 7}},
+        {"DisclosureDown", {7, 7}},    {"DisclosureDownHover", {7, 7}},
+        {"SpinBoxLeftArrow", {4, 7}},  {"SpinBoxLeftArrowDisabled", {4, 7}},
+        {"SpinBoxRightArrow", {6, 9}}, {"SpinBoxRightArrowDisabled", {6, 9}},
+        {"DownArrow", {7, 4}},         {"CheckBoxOn", {10, 9}},
+        {"ScrollBarHandle", {6, 6}},   {"ScrollBarHandleHover", {6, 6}},
+        {"VLine", {20, 26}},           {"VLine_selected", {20, 26}},
+        {"MidBranch", {20, 26}},       {"MidBranch_selected", {20, 26}},
+        {"EndBranch", {20, 26}},       {"EndBranch_selected", {20, 26}},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);

@@ -85,8 +85,7 @@ public:
     {
         const int now = ++journal.running;
         int seen = journal.maxRunning;
-        while (now > seen && !journal.maxRunning.compare_exchange_weak(seen, now)) {
-        }
+        while (now > seen && !journal.maxRunning.compare_exchange_weak(seen, now)) { }
         journal.add(name().toStdString());
         cancelSeenAtStart = AsyncJobManager::Instance().isCancelRequested();
         started.open();

@@ -172,18 +172,9 @@ TEST(ColorsTest, ColorSpaceNames)
         ColorSpace space;
     };
     const Case cases[] = {
-        {"Linear", Linear},
-        {"sRGB", sRGB},
-        {"AdobeRGB", AdobeRGB},
-        {"srgb", Linear},
-        {"SRGB", Linear},
-        {"adobergb", Linear},
-        {"linear", Linear},
-        {"", Linear},
-        {" sRGB", Linear},
-        {"sRGB ", Linear},
-        {"1", Linear},
-        {"Adobe RGB", Linear},
+        {"Linear", Linear}, {"sRGB", sRGB},       {"AdobeRGB", AdobeRGB}, {"srgb", Linear},
+        {"SRGB", Linear},   {"adobergb", Linear}, {"linear", Linear},     {"", Linear},
+        {" sRGB", Linear},  {"sRGB ", Linear},    {"1", Linear},          {"Adobe RGB", Linear},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.space, colorSpaceFromString(QString::fromLatin1(c.text))) << '"' << c.text << '"';
@@ -275,15 +266,11 @@ TEST(ColorsTest, ParseColor)
         const char *red, *green, *blue;
     };
     const Case invalid[] = {
-        {"", "", ""},
-        {"", "1", "1"},
-        {"1", "", "1"},
-        {"1", "1", ""},
-        {"abc", "0x", ""},
+        {"", "", ""}, {"", "1", "1"}, {"1", "", "1"}, {"1", "1", ""}, {"abc", "0x", ""},
     };
     for (const Case &k : invalid)
-        EXPECT_FALSE(parseColor(QString::fromLatin1(k.red), QString::fromLatin1(k.green), QString::fromLatin1(k.blue))
-                         .isValid())
+        EXPECT_FALSE(
+            parseColor(QString::fromLatin1(k.red), QString::fromLatin1(k.green), QString::fromLatin1(k.blue)).isValid())
             << k.red << "," << k.green << "," << k.blue;
 
     // Unreadable channels are 0, the colour itself is valid and opaque.

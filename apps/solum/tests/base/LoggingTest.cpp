@@ -139,8 +139,9 @@ TEST_F(LoggingTest, FileBesideTheProgramWins)
     file.write("log4cplus.rootLogger=DEBUG, FILE\n"
                "log4cplus.appender.FILE=log4cplus::FileAppender\n"
                "log4cplus.appender.FILE.File="
-               + QFile::encodeName(logPath) + "\n"
-                                              "log4cplus.appender.FILE.ImmediateFlush=true\n");
+               + QFile::encodeName(logPath)
+               + "\n"
+                 "log4cplus.appender.FILE.ImmediateFlush=true\n");
     file.close();
 
     // A folder text that already ends in "/" works the same.

@@ -46,8 +46,7 @@ QStringList qdirListing(const QString &folder)
 }
 
 class DiskListingTest : public ManagerFixture
-{
-};
+{ };
 
 TEST_F(DiskListingTest, ListsWhatQDirListsWithLinksByTheirTargets)
 {
@@ -107,14 +106,16 @@ TEST_F(DiskListingTest, ListsWhatQDirListsWithLinksByTheirTargets)
 TEST_F(DiskListingTest, OddNamesAreListedAsTheyAreOnDisk)
 {
     const QString repo = root() + "/lib";
-    const QStringList names{"with space.tst", QString::fromUtf8("ünï çødé.tst"), "new\nline.tst", "..two-dots.tst",
-                            "trailing.", "x.tst.zip"};
+    const QStringList names{"with space.tst", QString::fromUtf8("ünï çødé.tst"),
+                            "new\nline.tst",  "..two-dots.tst",
+                            "trailing.",      "x.tst.zip"};
     for (const QString &name : names)
         ASSERT_TRUE(writeFile(repo + "/" + name, "x"));
     ASSERT_TRUE(QDir().mkpath(repo + "/" + QString::fromUtf8("földer")));
 
     RepositorySP repository = addDiskRepository("Lib", repo);
-    const QStringList expected = sorted({"with space.tst", QString::fromUtf8("ünï çødé.tst"), "new\nline.tst", QString::fromUtf8("földer")});
+    const QStringList expected
+        = sorted({"with space.tst", QString::fromUtf8("ünï çødé.tst"), "new\nline.tst", QString::fromUtf8("földer")});
     EXPECT_EQ(sorted(childNames(repository)), expected);
     EXPECT_EQ(qdirListing(repo), expected);
 }

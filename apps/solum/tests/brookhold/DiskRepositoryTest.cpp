@@ -31,8 +31,8 @@ protected:
 TEST_F(DiskRepositoryTest, MirrorsTheFolderAndMapsPathsToIdentifiers)
 {
     const QString repo = root() + "/lib";
-    const QStringList names{"a.tst", "sub/b.tst", "sub/deep/c.tst", "with space.tst",
-                            QString::fromUtf8("ünï çødé.tst"), "new\nline.tst"};
+    const QStringList names{
+        "a.tst", "sub/b.tst", "sub/deep/c.tst", "with space.tst", QString::fromUtf8("ünï çødé.tst"), "new\nline.tst"};
     for (const QString &name : names)
         ASSERT_TRUE(writeFile(repo + "/" + name, name.toUtf8()));
     ASSERT_TRUE(writeFile(repo + "/ignored.zip", "x"));
@@ -121,7 +121,8 @@ TEST_F(DiskRepositoryTest, RenameQueuesTheOldFileAndCommitRemovesIt)
     c->setStringIdentifier("c.tst");
 
     QString error;
-    EXPECT_EQ(repository->save(error, false, nullptr, Resource::SaveMode_Children), AssetLoader::Success) << error.toStdString();
+    EXPECT_EQ(repository->save(error, false, nullptr, Resource::SaveMode_Children), AssetLoader::Success)
+        << error.toStdString();
     EXPECT_TRUE(log.contains("Removing from disk: " + repo + "/a.tst"));
     EXPECT_FALSE(QFile::exists(repo + "/a.tst"));
     QFile b(repo + "/b.tst");

@@ -69,7 +69,11 @@ TEST_F(RepositoryManagerTest, DefinitionsRoundTrip)
         QSettings settings;
         settings.beginWriteArray("Brookholds");
         settings.setArrayIndex(0);
-        QJsonObject definition{{"name", "Designs"}, {"id", "designs"}, {"description", "Shared"}, {"enabled", false}, {"path", folder.path()}};
+        QJsonObject definition{{"name", "Designs"},
+                               {"id", "designs"},
+                               {"description", "Shared"},
+                               {"enabled", false},
+                               {"path", folder.path()}};
         settings.setValue("type", "disk");
         settings.setValue("json", QString::fromUtf8(QJsonDocument(definition).toJson(QJsonDocument::Compact)));
         settings.setArrayIndex(1);

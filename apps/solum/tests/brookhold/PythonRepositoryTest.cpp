@@ -9,8 +9,7 @@ using namespace ProviderTest;
 namespace {
 
 class PythonRepositoryTest : public ManagerFixture
-{
-};
+{ };
 
 TEST_F(PythonRepositoryTest, PythonEntriesLoadDisabledWithAReason)
 {

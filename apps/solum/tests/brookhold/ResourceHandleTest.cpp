@@ -127,9 +127,9 @@ TEST_F(HandleTest, AssignmentSignals)
     handle = ResourceHandle("/A/one.png");
     EXPECT_TRUE(log.isEmpty());
     handle = ResourceHandle("/A/two.png");
-    EXPECT_EQ(QStringList({"objectChanged:stringIdentifier", "objectChanged:resource", "resourceChanged",
-                           "assetChanged"}),
-              log);
+    EXPECT_EQ(
+        QStringList({"objectChanged:stringIdentifier", "objectChanged:resource", "resourceChanged", "assetChanged"}),
+        log);
     EXPECT_EQ(two.data(), handle.resource().data());
 }
 

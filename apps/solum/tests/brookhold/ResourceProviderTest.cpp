@@ -70,7 +70,8 @@ TEST_F(ProviderTest, DefinitionRoundTrip)
     EXPECT_FALSE(provider->loadRepository(QJsonObject{{"path", "/x"}})); // no name: refused untouched
     EXPECT_TRUE(provider->configuration().isEmpty());
 
-    const QJsonObject definition{{"name", "Library"}, {"description", "d"}, {"path", "/lib"}, {"type", "disk"}, {"depth", 3}};
+    const QJsonObject definition{
+        {"name", "Library"}, {"description", "d"}, {"path", "/lib"}, {"type", "disk"}, {"depth", 3}};
     EXPECT_TRUE(provider->loadRepository(definition));
     EXPECT_EQ(QString("Library"), repository->name());
     EXPECT_EQ(QString("Library"), repository->stringIdentifier()); // id defaults to the name

@@ -105,7 +105,8 @@ TEST_F(ResolutionTest, RelativeIdentifiers)
     EXPECT_EQ(QString("/file//a.png"), getRelativeStringIdentifier("/file//a.png", warm));
     EXPECT_EQ(QString("/Projects/x"), getRelativeStringIdentifier("/Projects/x", ResourceSP()));
     EXPECT_EQ(warm.data(), cool->findResourceByStringId("/Projects/Palettes/warm.jpl").data());
-    EXPECT_EQ(warm.data(), palettes->findResourceByStringId(getRelativeStringIdentifier(warm->absoluteStringId(), palettes)).data());
+    EXPECT_EQ(warm.data(),
+              palettes->findResourceByStringId(getRelativeStringIdentifier(warm->absoluteStringId(), palettes)).data());
 
     QList<QString> names;
     getValidStringIdentifiersToResource(warm, names, QString());

@@ -135,7 +135,8 @@ TEST_F(ResourceAssetTest, RenamingRulesAndStorage)
     EXPECT_EQ(QString("/R/c.png"), image->absoluteStringId());
 
     // The first naming of a fresh resource touches no storage.
-    ResourceSP fresh = ResourceTypeInfo::createDetachedResource(ResourceType_Image, static_cast<Repository *>(repository.data()));
+    ResourceSP fresh
+        = ResourceTypeInfo::createDetachedResource(ResourceType_Image, static_cast<Repository *>(repository.data()));
     fresh->setStringIdentifier("..");
     EXPECT_EQ(QString(""), fresh->stringIdentifier());
     fresh->setStringIdentifier("fresh.png");

@@ -21,14 +21,8 @@ TEST(StringIdentifiers, ParentOf)
         bool expected;
     };
     const Case cases[] = {
-        {"/a", "/a", true},
-        {"/a", "/a/b", true},
-        {"/a", "/ab", false},
-        {"/a/b", "/a", false},
-        {"", "/x", true},
-        {"", "", true},
-        {"", "x", false},
-        {"/A", "/a/b", false},
+        {"/a", "/a", true}, {"/a", "/a/b", true}, {"/a", "/ab", false}, {"/a/b", "/a", false},
+        {"", "/x", true},   {"", "", true},       {"", "x", false},     {"/A", "/a/b", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.expected, isStringIdentifierParentOf(c.parent, c.child)) << c.parent << " / " << c.child;
@@ -59,16 +53,8 @@ TEST(StringIdentifiers, PlainNames)
         bool expected;
     };
     const Case cases[] = {
-        {"a.png", true},
-        {"@x", true},
-        {"...", true},
-        {".hidden", true},
-        {"", false},
-        {".", false},
-        {"..", false},
-        {"a/b", false},
-        {"/a", false},
-        {"a/", false},
+        {"a.png", true}, {"@x", true},  {"...", true},  {".hidden", true}, {"", false},
+        {".", false},    {"..", false}, {"a/b", false}, {"/a", false},     {"a/", false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(c.expected, isPlainStringIdentifier(c.id)) << c.id;

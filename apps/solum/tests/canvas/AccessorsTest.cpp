@@ -40,8 +40,7 @@ TEST(ReadWriteContextTest, IdentifiersAreWrittenRelativeToDocumentThenProject)
 }
 
 class AccessorsTest : public CanvasFixture
-{
-};
+{ };
 
 TEST_F(AccessorsTest, DocumentResolutionSignalsRealChangesOnly)
 {

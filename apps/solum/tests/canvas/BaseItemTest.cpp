@@ -212,7 +212,8 @@ TEST_F(BaseItemTest, ReplaceResourceMovesBrookholdsBelowTheOldFolderOnly)
         SCOPED_TRACE(row.brookhold);
         BoxItemSP box = addBox(sheet.data());
         box->setBrookhold(ResourceHandle(QString::fromLatin1(row.brookhold)));
-        box->replaceResource(ResourceHandle(QString::fromLatin1(row.oldId)), ResourceHandle(QStringLiteral("/Repo/new")));
+        box->replaceResource(ResourceHandle(QString::fromLatin1(row.oldId)),
+                             ResourceHandle(QStringLiteral("/Repo/new")));
         EXPECT_EQ(box->brookhold().stringIdentifier(), QString::fromLatin1(row.expected));
     }
 }

@@ -166,8 +166,7 @@ TEST_F(ColorAssignmentTest, ReferenceIsStoredAsItsPalettePosition)
 
 TEST_F(ColorAssignmentTest, ShorterListClearsPointsBeyondItsEnd)
 {
-    assignment->setObjectSwatches(object.data(), {colored(Qt::red), colored(Qt::green), SwatchSP(),
-                                                  colored(Qt::blue)});
+    assignment->setObjectSwatches(object.data(), {colored(Qt::red), colored(Qt::green), SwatchSP(), colored(Qt::blue)});
     QSignalSpy changed(assignment.data(), &ColorAssignment::assignmentChanged);
     assignment->setObjectSwatches(object.data(), {colored(Qt::red)});
     ASSERT_EQ(changed.count(), 2);

@@ -41,8 +41,7 @@ public:
 using CloneableSP = ObjectPointer<CloneableObject>;
 
 class ObjectWithStateTest : public CanvasFixture
-{
-};
+{ };
 
 } // namespace
 

@@ -21,10 +21,7 @@ protected:
         seven = addVariation(sheet, 7, QStringLiteral("Seven"));
     }
 
-    BoxStateSP stateIn(Variation *variation, BaseItem *item)
-    {
-        return variation->getStateFor<BoxState>(item, false);
-    }
+    BoxStateSP stateIn(Variation *variation, BaseItem *item) { return variation->getStateFor<BoxState>(item, false); }
 
     BoxItemSP box;
     BoxItemSP other;
@@ -85,7 +82,8 @@ TEST_F(VariationTest, ReplacingAStateSignalsRemovalBeforeAddition)
         order << QStringLiteral("removed");
         lastRemoved = states;
     });
-    QObject::connect(seven.data(), &Variation::statesAdded, &listening, [&](const QSet<ObjectState *> &) { order << "added"; });
+    QObject::connect(seven.data(), &Variation::statesAdded, &listening,
+                     [&](const QSet<ObjectState *> &) { order << "added"; });
 
     seven->addState(old);
     EXPECT_TRUE(order.isEmpty());
@@ -274,7 +272,8 @@ TEST_F(VariationTest, PalettesFromTheBackupFolderAreNotKeptAsSelection)
 
 TEST_F(VariationTest, EffectiveColourResolvesIndicesInThePalette)
 {
-    const ResourceSP palette = addPalette(projectFolder, QStringLiteral("p.jpl"), {QColor::fromRgbF(1, 1, 1), QColor::fromRgbF(0.2, 0.6, 0.5)});
+    const ResourceSP palette = addPalette(projectFolder, QStringLiteral("p.jpl"),
+                                          {QColor::fromRgbF(1, 1, 1), QColor::fromRgbF(0.2, 0.6, 0.5)});
     seven->setSelectedPalette(ResourceHandle(palette));
     ColorAssignment *colors = seven->colorAssignment().data();
     const QColor fallback(Qt::magenta);
@@ -319,7 +318,8 @@ TEST_F(VariationTest, HighlightNotifiesTheOldIndexThenTheNew)
     // Declared last: its connections end before the captured locals go.
     QObject listening;
     QObject::connect(working, &Variation::highlightedSwatchIndexChanged, &listening, [&] {
-        order << QStringLiteral("box %1 other %2").arg(boxState->colorPoints.size()).arg(otherState->colorPoints.size());
+        order
+            << QStringLiteral("box %1 other %2").arg(boxState->colorPoints.size()).arg(otherState->colorPoints.size());
     });
 
     working->setHighlightedSwatchIndex(3);

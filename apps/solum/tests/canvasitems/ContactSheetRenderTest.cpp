@@ -358,9 +358,9 @@ TEST_F(ContactSheetRenderTest, AZoomedRequestDrawsEverythingAtThatScale)
         EXPECT_EQ(at(image, rect.left() * 0.5 + 2, rect.top() * 0.5 + 2), kCells[k]);
         EXPECT_EQ(at(image, rect.center().x() * 0.5, rect.center().y() * 0.5), kMark);
         EXPECT_EQ(at(image, rect.left() * 0.5 - 1, rect.center().y() * 0.5), kBorder);
-        const QRect label = QRectF(rect.left() * 0.5, (rect.bottom() + 5) * 0.5, rect.width() * 0.5,
-                                   params.lineSpacing * 0.5)
-                                .toRect();
+        const QRect label
+            = QRectF(rect.left() * 0.5, (rect.bottom() + 5) * 0.5, rect.width() * 0.5, params.lineSpacing * 0.5)
+                  .toRect();
         EXPECT_GT(countNear(image, label, kFont), 5);
     }
 }
@@ -418,8 +418,8 @@ TEST_F(ContactSheetRenderTest, AReadyMipmapDropsTheDrawnGridOnTheStatesThread)
         const ContactSheetItemSP listening(new ContactSheetItem(document.data()));
         listening->setSize(100.f, 100.f);
         listening->insertToParent(layoutSheet.data(), -1, false);
-        const ContactSheetItemStateSP listener =
-            layoutSheet->workingVariation()->getStateFor<ContactSheetItemState>(listening.data(), false);
+        const ContactSheetItemStateSP listener
+            = layoutSheet->workingVariation()->getStateFor<ContactSheetItemState>(listening.data(), false);
         ASSERT_TRUE(listener);
         QMatrix4x4 textureMatrix;
         ASSERT_TRUE(listener->texture(QMatrix4x4(), textureMatrix, OutputQualityExport).isValid());

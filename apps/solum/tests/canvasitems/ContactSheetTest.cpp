@@ -232,13 +232,12 @@ TEST_F(ContactSheetTest, FiveVariationsFillTwoColumnsOfThreeRowsWithNamesShownOr
             EXPECT_NEAR(rect.height(), size, 1e-2);
             EXPECT_NEAR(rect.x(), left + (k % 2) * (size + gx), 1e-2);
             EXPECT_NEAR(rect.y(), top + (k / 2) * (size + gy) + shift, 1e-2);
-            EXPECT_EQ(state->variationAtPosition(float(rect.center().x()), float(rect.center().y())),
-                      variations.at(k));
+            EXPECT_EQ(state->variationAtPosition(float(rect.center().x()), float(rect.center().y())), variations.at(k));
         }
         // The sixth cell of the grid stays empty.
         const QRectF last = state->variationRect(variations.at(4).data());
-        EXPECT_TRUE(state->variationAtPosition(float(last.center().x() + size + gx), float(last.center().y()))
-                        .isNull());
+        EXPECT_TRUE(
+            state->variationAtPosition(float(last.center().x() + size + gx), float(last.center().y())).isNull());
     }
 }
 

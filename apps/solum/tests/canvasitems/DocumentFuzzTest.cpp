@@ -78,8 +78,7 @@ QJsonValue mutate(const QJsonValue &value, std::mt19937 &random, int depth)
 }
 
 class DocumentFuzzTest : public ItemsFixture
-{
-};
+{ };
 
 TEST_F(DocumentFuzzTest, ReaderSurvivesDocumentsOfTheWrongShape)
 {

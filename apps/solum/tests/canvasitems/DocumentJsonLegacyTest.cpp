@@ -95,7 +95,8 @@ TEST_F(DocumentJsonLegacyTest, OlderVersionsAreConverted)
              EXPECT_TRUE(first->workingVariation()->getStateFor(body.data(), false)) << "material joins the sheet";
              for (const SheetItemSP &sheet : {first, second}) {
                  SCOPED_TRACE(sheet->identifier());
-                 EXPECT_EQ(sheet->workingVariation()->selectedPalette().stringIdentifier(), root() + QStringLiteral("/pal"));
+                 EXPECT_EQ(sheet->workingVariation()->selectedPalette().stringIdentifier(),
+                           root() + QStringLiteral("/pal"));
                  ASSERT_EQ(sheet->variations().size(), 1);
                  const VariationSP warm = sheet->variations().first();
                  EXPECT_EQ(warm->name(), QStringLiteral("Warm"));
@@ -104,8 +105,8 @@ TEST_F(DocumentJsonLegacyTest, OlderVersionsAreConverted)
                  ASSERT_TRUE(warm->colorAssignment());
                  EXPECT_EQ(warm->colorAssignment()->identifier(), 1);
              }
-             const auto *state = qobject_cast<BaseItemState *>(
-                 first->variations().first()->getStateFor(image, false).data());
+             const auto *state
+                 = qobject_cast<BaseItemState *>(first->variations().first()->getStateFor(image, false).data());
              ASSERT_NE(state, nullptr);
              EXPECT_EQ(state->source()->variant(false).stringIdentifier(), root() + QStringLiteral("/img/b.png"))
                  << "the look entry names a 3D item and is not applied to the image";
@@ -157,15 +158,15 @@ TEST_F(DocumentJsonLegacyTest, OlderVersionsAreConverted)
                 "tintColor":{"r":255,"g":0,"b":0,"a":255},
                 "materials":[{"materialId":0,"swatch":{"colorIndex":4}}],
                 "overrides":[{"partId":"body","materialId":0}]}]}])"))
-             + QLatin1Char(',')
-             + sheetRecord(10, QStringLiteral(R"(,"variations":[{"id":5,"name":"V","entries":[]}],
+             + QLatin1Char(',') + sheetRecord(10, QStringLiteral(R"(,"variations":[{"id":5,"name":"V","entries":[]}],
                 "children":[{"type":"Hueloom::Canvas::ContactSheetItem","id":11,"width":50,"height":50,
                 "localTransform":{},"fontColor":{"colorIndex":2},"referencedSheet":1,"referencedItem":3}])"))
              + QStringLiteral("]}"),
          [this](Document &read) {
              const SheetItemSP first = read.findSheetById(1);
              ASSERT_TRUE(first);
-             EXPECT_EQ(first->colorAssignments().size(), 1) << "a sheet without variations keeps only its working colours";
+             EXPECT_EQ(first->colorAssignments().size(), 1)
+                 << "a sheet without variations keeps only its working colours";
              ColorAssignment *working = first->workingColors();
              EXPECT_EQ(colorOf(working, first.data(), RenderedItem::TintColor), QColor(1, 2, 3));
              auto *image = qobject_cast<ImageItem *>(Operations::findItemWithId(read, 3));
@@ -186,9 +187,8 @@ TEST_F(DocumentJsonLegacyTest, OlderVersionsAreConverted)
              EXPECT_EQ(indexOf(kept.data(), contact, RenderedItem::FontColor), 2);
              EXPECT_EQ(indexOf(second->workingColors(), contact, RenderedItem::FontColor), 2);
              ASSERT_EQ(second->variations().size(), 1);
-             EXPECT_EQ(indexOf(second->variations().first()->colorAssignment().data(), contact,
-                               RenderedItem::FontColor),
-                       2);
+             EXPECT_EQ(
+                 indexOf(second->variations().first()->colorAssignment().data(), contact, RenderedItem::FontColor), 2);
          }},
         {"versions 0 and 2: an old material that no part takes is neither coloured nor kept",
          QStringLiteral(R"({"sheets":[)")
@@ -319,7 +319,8 @@ TEST_F(DocumentJsonLegacyTest, SelectedVariantsBelowLinkTargetsMoveBelowTheLink)
     // The image's source folder holds a link to a library elsewhere; older
     // files named the library's file itself.
     const ResourceSP images = addChild(projectFolder, QStringLiteral("images"), ResourceType_Directory);
-    const ResourceSP library = addChild(ResourceSP(repository.data()), QStringLiteral("Library"), ResourceType_Directory);
+    const ResourceSP library
+        = addChild(ResourceSP(repository.data()), QStringLiteral("Library"), ResourceType_Directory);
     addChild(library, QStringLiteral("a.png"), ResourceType_Image);
     const LinkSP link(new Link());
     link->setLinkTarget(library->absoluteStringId());
@@ -328,14 +329,15 @@ TEST_F(DocumentJsonLegacyTest, SelectedVariantsBelowLinkTargetsMoveBelowTheLink)
 
     for (int version : {4, 5}) {
         SCOPED_TRACE(version);
-        const QString json =
-            QStringLiteral(R"({"version":%1,"sheets":[)").arg(version)
-            + sheetRecord(1, QStringLiteral(R"(,"children":[{"type":"Hueloom::Canvas::ImageItem","id":3,)"
-                                            R"("brookhold":"%1","localTransform":{}}],)"
-                                            R"("workingVariation":{"id":-1,"entries":[{"ownerType":)"
-                                            R"("Hueloom::Canvas::ImageItem","ownerId":"3","variant":"%2"}]})")
-                                 .arg(images->absoluteStringId(), library->absoluteStringId() + QStringLiteral("/a.png")))
-            + QStringLiteral("]}");
+        const QString json
+            = QStringLiteral(R"({"version":%1,"sheets":[)").arg(version)
+              + sheetRecord(
+                  1, QStringLiteral(R"(,"children":[{"type":"Hueloom::Canvas::ImageItem","id":3,)"
+                                    R"("brookhold":"%1","localTransform":{}}],)"
+                                    R"("workingVariation":{"id":-1,"entries":[{"ownerType":)"
+                                    R"("Hueloom::Canvas::ImageItem","ownerId":"3","variant":"%2"}]})")
+                         .arg(images->absoluteStringId(), library->absoluteStringId() + QStringLiteral("/a.png")))
+              + QStringLiteral("]}");
         DocumentSP read;
         ASSERT_EQ(this->read(json, read), QString());
         const SheetItemSP sheetRead = read->findSheetById(1);

@@ -94,12 +94,12 @@ TEST_F(DocumentJsonLinkedTest, LinkedGroupsRoundTrip)
     EXPECT_EQ(record.value(QStringLiteral("linkedItems")).toArray(), (QJsonArray{3, 4, 12}));
     EXPECT_EQ(record.value(QStringLiteral("materials")).toArray().size(), 1);
     // Members leave their materials to the group; an unlinked item keeps its own.
-    const QJsonArray children = top.value(QStringLiteral("sheets")).toArray().first().toObject()
-                                    .value(QStringLiteral("children")).toArray();
+    const QJsonArray children
+        = top.value(QStringLiteral("sheets")).toArray().first().toObject().value(QStringLiteral("children")).toArray();
     ASSERT_EQ(children.size(), 2);
     EXPECT_FALSE(children.first().toObject().contains(QStringLiteral("materials")));
-    const QJsonArray otherChildren = top.value(QStringLiteral("sheets")).toArray().at(1).toObject()
-                                         .value(QStringLiteral("children")).toArray();
+    const QJsonArray otherChildren
+        = top.value(QStringLiteral("sheets")).toArray().at(1).toObject().value(QStringLiteral("children")).toArray();
     ASSERT_EQ(otherChildren.size(), 2);
     EXPECT_TRUE(otherChildren.at(1).toObject().contains(QStringLiteral("materials")));
 
@@ -126,7 +126,8 @@ TEST_F(DocumentJsonLinkedTest, LinkedGroupsRoundTrip)
 
     // Without groups there is no member at all.
     document->removeLinkedItemsGroup(group.data());
-    EXPECT_FALSE(QJsonDocument::fromJson(write(document.data())).object().contains(QStringLiteral("linkedItemsGroups")));
+    EXPECT_FALSE(
+        QJsonDocument::fromJson(write(document.data())).object().contains(QStringLiteral("linkedItemsGroups")));
 }
 
 TEST_F(DocumentJsonLinkedTest, GroupRecordsThatDoNotFit)
@@ -164,8 +165,9 @@ TEST_F(DocumentJsonLinkedTest, GroupRecordsThatDoNotFit)
              EXPECT_TRUE(read.linkedItemsGroups().at(1)->linkedItems().isEmpty());
          }},
         {"old groups colour their material on their members' sheets", 2,
-         QStringLiteral(R"([{"id":7,"linkedItems":[3,4],"materials":[{"materialId":0,"swatch":{"r":0,"g":0,"b":255,"a":255}}],)"
-                        R"("overrides":[{"partId":"body","materialId":0}]}])"),
+         QStringLiteral(
+             R"([{"id":7,"linkedItems":[3,4],"materials":[{"materialId":0,"swatch":{"r":0,"g":0,"b":255,"a":255}}],)"
+             R"("overrides":[{"partId":"body","materialId":0}]}])"),
          [](Document &read) {
              ASSERT_EQ(read.linkedItemsGroups().size(), 1);
              const LiveMaterialSP body = read.linkedItemsGroups().first()->materials().value(QStringLiteral("body"));
@@ -178,8 +180,9 @@ TEST_F(DocumentJsonLinkedTest, GroupRecordsThatDoNotFit)
              EXPECT_EQ(member->materialForPartId(QStringLiteral("body")), body);
          }},
         {"an old material that no part takes gets no colour", 2,
-         QStringLiteral(R"([{"id":7,"linkedItems":[3],"materials":[{"materialId":0,"swatch":{"r":0,"g":0,"b":255,"a":255}}],)"
-                        R"("overrides":[{"partId":"body","materialId":1}]}])"),
+         QStringLiteral(
+             R"([{"id":7,"linkedItems":[3],"materials":[{"materialId":0,"swatch":{"r":0,"g":0,"b":255,"a":255}}],)"
+             R"("overrides":[{"partId":"body","materialId":1}]}])"),
          [](Document &read) {
              ASSERT_EQ(read.linkedItemsGroups().size(), 1);
              EXPECT_TRUE(read.linkedItemsGroups().first()->materials().isEmpty());
@@ -189,9 +192,8 @@ TEST_F(DocumentJsonLinkedTest, GroupRecordsThatDoNotFit)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         DocumentSP read;
-        const QString json = QStringLiteral(R"({"version":%1,"linkedItemsGroups":%2,%3})")
-                                 .arg(row.version)
-                                 .arg(row.groups, sheets);
+        const QString json
+            = QStringLiteral(R"({"version":%1,"linkedItemsGroups":%2,%3})").arg(row.version).arg(row.groups, sheets);
         ASSERT_EQ(this->read(json.toUtf8(), read).toStdString(), std::string());
         row.check(*read);
         const QByteArray written = write(read.data());
@@ -256,8 +258,9 @@ TEST_F(DocumentJsonLinkedTest, SheetReferencesThatCannotHold)
         SCOPED_TRACE(row.name);
         QStringList records;
         for (int i = 0; i < 3; ++i) {
-            const QString reference =
-                row.references[i] == -1 ? QString() : QStringLiteral(R"(,"referencedSheet":%1)").arg(row.references[i]);
+            const QString reference = row.references[i] == -1
+                                          ? QString()
+                                          : QStringLiteral(R"(,"referencedSheet":%1)").arg(row.references[i]);
             records << QStringLiteral(R"({"type":"Hueloom::Canvas::SheetItem","id":%1,"width":100,"height":100,)"
                                       R"("localTransform":{}%2})")
                            .arg(i + 1)

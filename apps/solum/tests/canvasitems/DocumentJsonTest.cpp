@@ -1,9 +1,9 @@
 #include "ItemsTestSupport.h"
 
+#include "base/IProgressListener.h"
 #include "model/canvas/items/obcontactsheetitem.h"
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
-#include "base/IProgressListener.h"
 #include "model/canvas/obdocumentjson.h"
 #include "model/canvas/oboperations.h"
 
@@ -71,15 +71,22 @@ TEST_F(DocumentJsonTest, FaultsAreNamedExactly)
          QStringLiteral("Can't read sheet size.")},
         {"transform missing", QStringLiteral(R"({"sheets":[{"type":"Hueloom::Canvas::SheetItem","name":"S"}]})"),
          QStringLiteral("Invalid transform format of item: S")},
-        {"children null", QStringLiteral(R"({"version":5,"sheets":[)") + sheetAt.arg(1).arg(10).arg(QStringLiteral(R"(,"name":"S","children":null)")) + QStringLiteral("]}"),
+        {"children null",
+         QStringLiteral(R"({"version":5,"sheets":[)")
+             + sheetAt.arg(1).arg(10).arg(QStringLiteral(R"(,"name":"S","children":null)")) + QStringLiteral("]}"),
          QStringLiteral("Invalid children array's format of item: S")},
-        {"child a number", QStringLiteral(R"({"version":5,"sheets":[)") + sheetAt.arg(1).arg(10).arg(QStringLiteral(R"(,"name":"S","children":[1])")) + QStringLiteral("]}"),
+        {"child a number",
+         QStringLiteral(R"({"version":5,"sheets":[)")
+             + sheetAt.arg(1).arg(10).arg(QStringLiteral(R"(,"name":"S","children":[1])")) + QStringLiteral("]}"),
          QStringLiteral("Invalid child item's format of parent: S")},
-        {"duplicate sheet ids", QStringLiteral(R"({"version":5,"sheets":[)") + sheetAt.arg(2).arg(10).arg(QString()) + QLatin1Char(',') + sheetAt.arg(2).arg(10).arg(QString()) + QStringLiteral("]}"),
+        {"duplicate sheet ids",
+         QStringLiteral(R"({"version":5,"sheets":[)") + sheetAt.arg(2).arg(10).arg(QString()) + QLatin1Char(',')
+             + sheetAt.arg(2).arg(10).arg(QString()) + QStringLiteral("]}"),
          QStringLiteral("Invalid identifier number.")},
         {"duplicate colour assignment ids",
          QStringLiteral(R"({"version":5,"sheets":[)")
-             + sheetAt.arg(1).arg(10).arg(QStringLiteral(R"(,"colorAssignments":[{"id":2,"name":"A"},{"id":2,"name":"B"}])"))
+             + sheetAt.arg(1).arg(10).arg(
+                 QStringLiteral(R"(,"colorAssignments":[{"id":2,"name":"A"},{"id":2,"name":"B"}])"))
              + QStringLiteral("]}"),
          QStringLiteral("Invalid identifier number.")},
         {"working colours twice",
@@ -87,7 +94,9 @@ TEST_F(DocumentJsonTest, FaultsAreNamedExactly)
              + sheetAt.arg(1).arg(10).arg(QStringLiteral(R"(,"colorAssignments":[{"id":-1},{"id":-1}])"))
              + QStringLiteral("]}"),
          QStringLiteral("Invalid identifier number.")},
-        {"material number beyond the table", QStringLiteral(R"({"version":5,"sheets":[{"type":"Hueloom::Canvas::SheetItem","id":1,"width":10,"height":10,"localTransform":{},"children":[{"type":"Hueloom::Canvas::ImageItem","localTransform":{},"materials":[{"materialId":1e12}]}]}]})"),
+        {"material number beyond the table",
+         QStringLiteral(
+             R"({"version":5,"sheets":[{"type":"Hueloom::Canvas::SheetItem","id":1,"width":10,"height":10,"localTransform":{},"children":[{"type":"Hueloom::Canvas::ImageItem","localTransform":{},"materials":[{"materialId":1e12}]}]}]})"),
          QStringLiteral("Invalid identifier number.")},
         {"top-level group", QStringLiteral(R"({"sheets":[{"type":"Hueloom::Canvas::GroupItem","localTransform":{}}]})"),
          QStringLiteral("Invalid identifier number.")},
@@ -102,9 +111,10 @@ TEST_F(DocumentJsonTest, FaultsAreNamedExactly)
         EXPECT_EQ(read(row.json.toUtf8()), row.message);
     }
     EXPECT_FALSE(read("{\"sheets\": [").isEmpty()) << "a parse error";
-    const QString deepest = QStringLiteral(R"({"version":5,"sheets":[)")
-                            + sheetAt.arg(1).arg(10).arg(QStringLiteral(R"(,"colorAssignmentTree":)") + nestedFolders(256))
-                            + QStringLiteral("]}");
+    const QString deepest
+        = QStringLiteral(R"({"version":5,"sheets":[)")
+          + sheetAt.arg(1).arg(10).arg(QStringLiteral(R"(,"colorAssignmentTree":)") + nestedFolders(256))
+          + QStringLiteral("]}");
     EXPECT_EQ(read(deepest.toUtf8()), QString()) << "256 folders below the root are still read";
 }
 
@@ -138,10 +148,10 @@ TEST_F(DocumentJsonTest, VersionsAndDefaults)
 
 TEST_F(DocumentJsonTest, ModeNumbersOutsideTheirTypeGiveTheDefaults)
 {
-    const QString file = QStringLiteral(
-        R"({"version":5,"sheets":[{"type":"Hueloom::Canvas::SheetItem","id":1,"width":10,"height":10,)"
-        R"("localTransform":{},"children":[{"type":"Hueloom::Canvas::ContactSheetItem","id":2,)"
-        R"("localTransform":{},%1}]}]})");
+    const QString file
+        = QStringLiteral(R"({"version":5,"sheets":[{"type":"Hueloom::Canvas::SheetItem","id":1,"width":10,"height":10,)"
+                         R"("localTransform":{},"children":[{"type":"Hueloom::Canvas::ContactSheetItem","id":2,)"
+                         R"("localTransform":{},%1}]}]})");
     struct Row
     {
         const char *name;

@@ -34,8 +34,8 @@ const QByteArray kOneSheet = R"({"version":5,"sheets":[{"type":"Hueloom::Canvas:
 TEST_F(DocumentLoaderTest, LoadFailures)
 {
     const ResourceSP inProject = addChild(projectFolder, QStringLiteral("doc.hdm"), ResourceType_CanvasDocument);
-    const ResourceSP loose = addChild(ResourceSP(repository.data()), QStringLiteral("loose.hdm"),
-                                      ResourceType_CanvasDocument);
+    const ResourceSP loose
+        = addChild(ResourceSP(repository.data()), QStringLiteral("loose.hdm"), ResourceType_CanvasDocument);
     struct Row
     {
         const char *name;
@@ -91,13 +91,13 @@ TEST_F(DocumentLoaderTest, ACancelAtTheFirstCheckMakesNoDocument)
     } listener;
     // Outside a project: the cancel comes before the project is looked up,
     // so before any document could be made for it.
-    const ResourceSP loose = addChild(ResourceSP(repository.data()), QStringLiteral("loose.hdm"),
-                                      ResourceType_CanvasDocument);
+    const ResourceSP loose
+        = addChild(ResourceSP(repository.data()), QStringLiteral("loose.hdm"), ResourceType_CanvasDocument);
     AssetSP asset;
     QString error = QStringLiteral("untouched");
-    EXPECT_EQ(load(loose.data(), kOneSheet, QStringLiteral("/x/loose.hdm"), asset, error, QIODevice::ReadOnly,
-                   &listener),
-              AssetLoader::kErrorCancelled);
+    EXPECT_EQ(
+        load(loose.data(), kOneSheet, QStringLiteral("/x/loose.hdm"), asset, error, QIODevice::ReadOnly, &listener),
+        AssetLoader::kErrorCancelled);
     EXPECT_EQ(error, QStringLiteral("untouched"));
     EXPECT_EQ(listener.asked, 1);
     EXPECT_EQ(listener.maximum, 2);
@@ -139,10 +139,10 @@ TEST_F(DocumentLoaderTest, LoadsAndSavesThroughDevices)
 
 TEST_F(DocumentLoaderTest, SaveFailures)
 {
-    const ResourceSP document = addChild(projectFolder, QStringLiteral("doc.hdm"), ResourceType_CanvasDocument,
-                                         new Document(project.data()));
-    const ResourceSP other = addChild(projectFolder, QStringLiteral("other.hdm"), ResourceType_CanvasDocument,
-                                      new Asset());
+    const ResourceSP document
+        = addChild(projectFolder, QStringLiteral("doc.hdm"), ResourceType_CanvasDocument, new Document(project.data()));
+    const ResourceSP other
+        = addChild(projectFolder, QStringLiteral("other.hdm"), ResourceType_CanvasDocument, new Asset());
     struct Row
     {
         const char *name;

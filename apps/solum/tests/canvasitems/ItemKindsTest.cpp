@@ -1,10 +1,10 @@
 #include "ItemsTestSupport.h"
 
+#include "model/base/ObjectMutex.h"
 #include "model/base/Texture.h"
 #include "model/brookhold/DiskRepository.h"
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
-#include "model/base/ObjectMutex.h"
 #include "model/canvas/items/obmultipartitem.h"
 
 #include <QFile>
@@ -181,7 +181,10 @@ TEST_F(ItemKindsTest, UpdatingAVariationReplacesItByTheWorkingOne)
     const int middleId = middle->identifier();
 
     sheet->workingColors()->setObjectSwatch(item.data(), 0, blue.data());
-    sheet->workingVariation()->getStateFor<BaseItemState>(item.data(), false)->localTransform()->setPosition(QVector2D(10, 20));
+    sheet->workingVariation()
+        ->getStateFor<BaseItemState>(item.data(), false)
+        ->localTransform()
+        ->setPosition(QVector2D(10, 20));
 
     QSignalSpy removed(sheet.data(), &SheetItem::variationRemoved);
     QSignalSpy added(sheet.data(), &SheetItem::variationAdded);
@@ -344,7 +347,8 @@ TEST_F(ItemKindsTest, SwatchEditedInPlaceRecoloursItsPartsAndChangesTheDocument)
     ASSERT_TRUE(stored && storedIndex);
 
     QStringList reports;
-    const LockOrder::Reporter previous = LockOrder::setReporter([&reports](const QString &report) { reports.append(report); });
+    const LockOrder::Reporter previous
+        = LockOrder::setReporter([&reports](const QString &report) { reports.append(report); });
     LockOrder::forgetReports();
     QSignalSpy modified(document.data(), &Object::assetModified);
 
@@ -486,7 +490,8 @@ TEST_F(ImageItemTest, FilesThatCannotBeDecodedGiveInvalidItemsWithoutTextures)
         const ImageItemSP broken(new ImageItem(document.data()));
         broken->setBrookhold(ResourceHandle(file));
         broken->insertToParent(sheet.data(), -1, false);
-        const ImageItemStateSP brokenState = sheet->workingVariation()->getStateFor<ImageItemState>(broken.data(), false);
+        const ImageItemStateSP brokenState
+            = sheet->workingVariation()->getStateFor<ImageItemState>(broken.data(), false);
         ASSERT_TRUE(brokenState);
         if (row.validityFirst) {
             EXPECT_FALSE(brokenState->isItemValid());

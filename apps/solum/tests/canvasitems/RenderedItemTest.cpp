@@ -45,8 +45,7 @@ TEST_F(RenderedItemTest, TargetSizeFollowsFillAndDisplayModes)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        EXPECT_EQ(state->calculateTargetSize(RenderedItem::FillMode(row.fill), row.display, row.texture),
-                  row.expected);
+        EXPECT_EQ(state->calculateTargetSize(RenderedItem::FillMode(row.fill), row.display, row.texture), row.expected);
     }
 }
 

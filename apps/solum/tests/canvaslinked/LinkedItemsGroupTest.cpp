@@ -5,8 +5,7 @@
 namespace LinkedTest {
 
 class LinkedItemsGroupTest : public LinkedFixture
-{
-};
+{ };
 
 TEST_F(LinkedItemsGroupTest, MembersMergeTheirPartsAndThenShareEveryMaterial)
 {

@@ -572,9 +572,8 @@ TEST_F(LinkedSheetsTest, LinkUpdatesAreTraced)
     const QStringList messages = log.messages();
     const int header = messages.indexOf(QStringLiteral("Hueloom::Canvas::LinkedSheets::updateLinkedItems"));
     ASSERT_GE(header, 0);
-    EXPECT_EQ(messages.mid(header + 1, 4),
-              (QStringList{QStringLiteral("\tsrc:"), QStringLiteral("\t\tbox"), QStringLiteral("\tdst:"),
-                           QStringLiteral("\t\tbox")}));
+    EXPECT_EQ(messages.mid(header + 1, 4), (QStringList{QStringLiteral("\tsrc:"), QStringLiteral("\t\tbox"),
+                                                        QStringLiteral("\tdst:"), QStringLiteral("\t\tbox")}));
     EXPECT_TRUE(messages.contains(QStringLiteral("Hueloom::Canvas::LinkedSheets::copyAssignmentsForItem box -> box")));
 
     // Renaming to the same link again changes nothing.

@@ -55,8 +55,14 @@ public:
 
 using PartsItemSP = ObjectPointer<PartsItem>;
 
-inline QString left() { return QStringLiteral("left"); }
-inline QString right() { return QStringLiteral("right"); }
+inline QString left()
+{
+    return QStringLiteral("left");
+}
+inline QString right()
+{
+    return QStringLiteral("right");
+}
 
 class LinkedFixture : public CanvasFixture
 {

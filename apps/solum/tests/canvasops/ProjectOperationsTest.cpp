@@ -29,8 +29,8 @@ TEST_F(ProjectOperationsTest, AHandleWithoutResourceIsAnError)
 {
     ResourceHandle repositoryHandle;
     QString error;
-    EXPECT_FALSE(Operations::openProject(ResourceHandle(QStringLiteral("/Repo/Proj/Missing.hulm")), repositoryHandle,
-                                         error));
+    EXPECT_FALSE(
+        Operations::openProject(ResourceHandle(QStringLiteral("/Repo/Proj/Missing.hulm")), repositoryHandle, error));
     EXPECT_EQ(error, QStringLiteral("Invalid handle:\n    /Repo/Proj/Missing.hulm"));
 }
 
@@ -92,8 +92,8 @@ TEST_F(ProjectOperationsTest, OwningProjectIsFoundAtAnyDepthButNotForTheMarkerAb
     const ResourceSP documents = addChild(projectFolder, QStringLiteral("Documents"), ResourceType_Directory);
     const ResourceSP deep = addChild(documents, QStringLiteral("deep"), ResourceType_Directory);
     const ResourceSP doc = addChild(deep, QStringLiteral("a.hdm"), ResourceType_CanvasDocument);
-    const ResourceSP outside = addChild(ResourceSP(repository.data()), QStringLiteral("b.hdm"),
-                                        ResourceType_CanvasDocument);
+    const ResourceSP outside
+        = addChild(ResourceSP(repository.data()), QStringLiteral("b.hdm"), ResourceType_CanvasDocument);
     EXPECT_EQ(Operations::getOwningProject(doc.data()), project);
     EXPECT_EQ(Operations::getOwningProject(documents.data()), project);
     EXPECT_EQ(Operations::getOwningProject(outside.data()), ProjectSP());

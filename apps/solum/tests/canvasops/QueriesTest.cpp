@@ -5,8 +5,7 @@ using namespace OpsTest;
 namespace {
 
 class QueriesTest : public OpsFixture
-{
-};
+{ };
 
 TEST_F(QueriesTest, DocumentWalksGoSheetBySheetInPreOrder)
 {
@@ -20,9 +19,8 @@ TEST_F(QueriesTest, DocumentWalksGoSheetBySheetInPreOrder)
     inGroup->setName(QStringLiteral("twin"));
     onSecond->setName(QStringLiteral("twin"));
 
-    EXPECT_EQ(Operations::getAllItems(*document),
-              (QList<BaseItem *>{sheet.data(), group.data(), inGroup.data(), onFirst.data(), second.data(),
-                                 onSecond.data()}));
+    EXPECT_EQ(Operations::getAllItems(*document), (QList<BaseItem *>{sheet.data(), group.data(), inGroup.data(),
+                                                                     onFirst.data(), second.data(), onSecond.data()}));
     EXPECT_EQ(Operations::getAllItems(*group), (QList<BaseItem *>{group.data(), inGroup.data()}));
     EXPECT_EQ(Operations::countAllItems(*sheet), 4);
     EXPECT_EQ(Operations::countAllItems(*onSecond), 1);
@@ -111,11 +109,10 @@ TEST_F(QueriesTest, ObjectsAreNamedByIdAndTypeIncludingLiveMaterials)
 TEST_F(QueriesTest, ObjectsThatUseAResourceAreFoundThroughTheProject)
 {
     const ResourceSP folder = addChild(projectFolder, QStringLiteral("Documents"), ResourceType_Directory);
-    const ResourceSP documentResource = ResourceTypeInfo::createLoadedResource(
-        ResourceType_CanvasDocument, document.data(), QStringLiteral("a.hdm"), QStringLiteral("a.hdm"),
-        folder.data(), -1);
-    const ResourceSP images = addChild(ResourceSP(repository.data()), QStringLiteral("images"),
-                                       ResourceType_Directory);
+    const ResourceSP documentResource
+        = ResourceTypeInfo::createLoadedResource(ResourceType_CanvasDocument, document.data(), QStringLiteral("a.hdm"),
+                                                 QStringLiteral("a.hdm"), folder.data(), -1);
+    const ResourceSP images = addChild(ResourceSP(repository.data()), QStringLiteral("images"), ResourceType_Directory);
     const ResourceSP picture = addChild(images, QStringLiteral("p.png"), ResourceType_Image);
     const ResourceSP unused = addChild(images, QStringLiteral("q.png"), ResourceType_Image);
     const BoxItemSP user = addBox(sheet.data());

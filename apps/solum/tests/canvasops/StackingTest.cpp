@@ -5,8 +5,7 @@ using namespace OpsTest;
 namespace {
 
 class StackingTest : public OpsFixture
-{
-};
+{ };
 
 TEST_F(StackingTest, StepsSwapWithTheNearestSiblingAndClearItsSubtree)
 {
@@ -260,22 +259,36 @@ TEST_F(StackingTest, MovingNextToATargetPlacesItemsBesideOrInside)
         QStringList expected;
     } rows[] = {
         {"into the group at its bottom", {"c"}, "g", 0, Qt::AscendingOrder, {"a:", "g:", "c:g", "g1:g", "g2:g", "b:"}},
-        {"into the group, descending too", {"c"}, "g", 0, Qt::DescendingOrder,
+        {"into the group, descending too",
+         {"c"},
+         "g",
+         0,
+         Qt::DescendingOrder,
          {"a:", "g:", "c:g", "g1:g", "g2:g", "b:"}},
         {"above the group's subtree", {"c"}, "g", 1, Qt::AscendingOrder, {"a:", "g:", "g1:g", "g2:g", "c:", "b:"}},
         {"only the sign counts", {"c"}, "g", 7, Qt::AscendingOrder, {"a:", "g:", "g1:g", "g2:g", "c:", "b:"}},
         {"directly below", {"c"}, "g", -1, Qt::AscendingOrder, {"a:", "c:", "g:", "g1:g", "g2:g", "b:"}},
-        {"descending swaps above for below", {"c"}, "g", 1, Qt::DescendingOrder,
+        {"descending swaps above for below",
+         {"c"},
+         "g",
+         1,
+         Qt::DescendingOrder,
          {"a:", "c:", "g:", "g1:g", "g2:g", "b:"}},
         {"onto a plain item, ascending", {"a"}, "b", 0, Qt::AscendingOrder, {"g:", "g1:g", "g2:g", "b:", "a:", "c:"}},
-        {"onto a plain item, descending", {"c"}, "b", 0, Qt::DescendingOrder,
-         {"a:", "g:", "g1:g", "g2:g", "c:", "b:"}},
-        {"above a member joins its group", {"c"}, "g1", 1, Qt::AscendingOrder,
+        {"onto a plain item, descending", {"c"}, "b", 0, Qt::DescendingOrder, {"a:", "g:", "g1:g", "g2:g", "c:", "b:"}},
+        {"above a member joins its group",
+         {"c"},
+         "g1",
+         1,
+         Qt::AscendingOrder,
          {"a:", "g:", "g1:g", "c:g", "g2:g", "b:"}},
         {"out of a group below it", {"g2"}, "a", -1, Qt::AscendingOrder, {"g2:", "a:", "g:", "g1:g", "b:", "c:"}},
-        {"several keep their order", {"c", "a"}, "b", -1, Qt::AscendingOrder,
-         {"g:", "g1:g", "g2:g", "a:", "c:", "b:"}},
-        {"the target itself and its container stay", {"g", "g1"}, "g1", 1, Qt::AscendingOrder,
+        {"several keep their order", {"c", "a"}, "b", -1, Qt::AscendingOrder, {"g:", "g1:g", "g2:g", "a:", "c:", "b:"}},
+        {"the target itself and its container stay",
+         {"g", "g1"},
+         "g1",
+         1,
+         Qt::AscendingOrder,
          {"a:", "g:", "g1:g", "g2:g", "b:", "c:"}},
     };
     for (const Row &row : rows) {

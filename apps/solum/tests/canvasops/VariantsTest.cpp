@@ -40,8 +40,7 @@ protected:
 
 TEST_F(VariantsTest, LinksAreMadeOnceAndNamedAfterTheirTarget)
 {
-    const ResourceSP images = addChild(ResourceSP(repository.data()), QStringLiteral("images"),
-                                       ResourceType_Directory);
+    const ResourceSP images = addChild(ResourceSP(repository.data()), QStringLiteral("images"), ResourceType_Directory);
     addChild(images, QStringLiteral("photo.png"), ResourceType_Image, new Asset());
     const ResourceSP folder = addChild(projectFolder, QStringLiteral("variants"), ResourceType_Directory);
     const QString absolute = QStringLiteral("/Repo/images/photo.png");
@@ -74,9 +73,8 @@ TEST_F(VariantsTest, SamplesAndEmbeddedFoldersGetNumberedNames)
     const ResourceSP folder = addChild(projectFolder, QStringLiteral("samples"), ResourceType_Directory);
     for (int i = 0; i < 3; ++i)
         EXPECT_TRUE(Operations::createVariant(folder, ResourceType_Image, new Asset()));
-    EXPECT_EQ(childNames(folder),
-              (QStringList{QStringLiteral("Variant.png"), QStringLiteral("Variant (1).png"),
-                           QStringLiteral("Variant (2).png")}));
+    EXPECT_EQ(childNames(folder), (QStringList{QStringLiteral("Variant.png"), QStringLiteral("Variant (1).png"),
+                                               QStringLiteral("Variant (2).png")}));
     EXPECT_FALSE(Operations::createVariant(folder, ResourceType_Image, nullptr));
     EXPECT_EQ(folder->childResources().size(), 3);
 

@@ -74,7 +74,8 @@ TEST_F(ProjectTest, ProjectWithoutTargetIsTemporaryUntilItMoves)
     EXPECT_TRUE(QFileInfo(temporaryPath).isDir());
     Document *created = fresh->createDocument(QStringLiteral("Layout"));
     ASSERT_TRUE(created && created->owningResource());
-    EXPECT_TRUE(created->owningResource()->absoluteStringId().startsWith(folderHandle.stringIdentifier() + QStringLiteral("/Documents/")));
+    EXPECT_TRUE(created->owningResource()->absoluteStringId().startsWith(folderHandle.stringIdentifier()
+                                                                         + QStringLiteral("/Documents/")));
 
     // The files go to the chosen folder first; the move then only repoints.
     QTemporaryDir target;
@@ -189,7 +190,8 @@ TEST_F(ProjectTest, CopyWithoutPathLivesInANewTemporaryFolderWithTheSavedFiles)
 
 TEST_F(ProjectTest, ClonesFindTheirFoldersFromTheirOwnResource)
 {
-    const ResourceSP otherFolder = addChild(ResourceSP(repository.data()), QStringLiteral("Other"), ResourceType_Directory);
+    const ResourceSP otherFolder
+        = addChild(ResourceSP(repository.data()), QStringLiteral("Other"), ResourceType_Directory);
     const ResourceSP otherMarker = addChild(otherFolder, QStringLiteral("Marker"), ResourceType_CanvasProject);
     EXPECT_TRUE(project->assetsDirectory().resource());
     const ProjectSP copy(project->clone(otherMarker.data()));

@@ -145,11 +145,18 @@ TEST_F(RenderFixture, NewManagerHasItsDefaults)
     EXPECT_EQ(manager.outputQuality(), OutputQualityDraft);
     EXPECT_EQ(manager.outputColorSpace(), Colors::Linear);
     Oberline::Zel::Renderer &renderer = manager.engineRenderer();
-    const QStringList names = {"Hueloom_QRect_Viewport", "Hueloom_QRectF_TargetRect", "Hueloom_bool_BlendTarget",
-                               "Hueloom_QColor_BackgroundColor", "Hueloom_QMatrix4x4_ProjectionMatrix",
-                               "Hueloom_QMatrix4x4_CameraMatrix", "Hueloom_int_AntiAliasSampleSize",
-                               "Hueloom_float_OffSheetOpacity", "Hueloom_int_OutputQuality",
-                               "Hueloom_bool_RenderInvalidItems", "Hueloom_unsigned_FBO", "Hueloom_int_ColorSpace"};
+    const QStringList names = {"Hueloom_QRect_Viewport",
+                               "Hueloom_QRectF_TargetRect",
+                               "Hueloom_bool_BlendTarget",
+                               "Hueloom_QColor_BackgroundColor",
+                               "Hueloom_QMatrix4x4_ProjectionMatrix",
+                               "Hueloom_QMatrix4x4_CameraMatrix",
+                               "Hueloom_int_AntiAliasSampleSize",
+                               "Hueloom_float_OffSheetOpacity",
+                               "Hueloom_int_OutputQuality",
+                               "Hueloom_bool_RenderInvalidItems",
+                               "Hueloom_unsigned_FBO",
+                               "Hueloom_int_ColorSpace"};
     ASSERT_EQ(renderer.numParameters(), names.size());
     for (int i = 0; i < names.size(); ++i)
         EXPECT_EQ(renderer.findParameter(names.at(i)), i) << names.at(i).toStdString();
@@ -288,7 +295,8 @@ TEST_F(RenderFixture, OutlinesSkipHiddenItemsAndReuseTheirRecords)
 TEST_F(RenderFixture, ActiveProxyHoldsOneReferenceOnItsState)
 {
     sheet->workingVariation()->addMissingObjects();
-    const ObjectPointer<BaseItemState> state = sheet->workingVariation()->getStateFor<BaseItemState>(sheet.data(), false);
+    const ObjectPointer<BaseItemState> state
+        = sheet->workingVariation()->getStateFor<BaseItemState>(sheet.data(), false);
     ASSERT_TRUE(state);
     const auto before = state->numReferences();
     RenderManager manager;

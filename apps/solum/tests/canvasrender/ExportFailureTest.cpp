@@ -24,8 +24,7 @@ enum Mode
 
 const char *modeName(Mode mode)
 {
-    return mode == Flat ? "flat" : mode == Layered ? "layered"
-                                                   : "sources";
+    return mode == Flat ? "flat" : mode == Layered ? "layered" : "sources";
 }
 
 QString exportIn(const Exporter &exporter, Mode mode, const QList<VariationSP> &list, const QString &folder,
@@ -260,7 +259,8 @@ TEST_F(ExportFixture, SheetsWithoutAreaGiveTheWritersFailureAndNoFile)
     for (Mode mode : {Flat, Layered}) {
         SCOPED_TRACE(modeName(mode));
         QTemporaryDir out;
-        const QString result = exportIn(exporter, mode, list, out.path(), QStringLiteral("{Item}"), QStringLiteral("png"));
+        const QString result
+            = exportIn(exporter, mode, list, out.path(), QStringLiteral("{Item}"), QStringLiteral("png"));
         // Layered exports fail at the sheet's background.
         const QString name = mode == Flat ? QStringLiteral("{Item}") : QStringLiteral("Empty");
         EXPECT_EQ(result, writerFailure(mode, out.path() + QLatin1Char('/') + name + QStringLiteral(".png")));

@@ -142,8 +142,8 @@ TEST_F(ExportFixture, ExportsNameTheirErrorsAndCreateMissingFolders)
     // A failure after the folder was made takes the empty folder away again.
     const QString fresh = out.path() + QStringLiteral("/fresh/deeper");
     const SheetItemSP empty = namedSheet(QStringLiteral("Empty"), QSizeF(0, 10));
-    const QString failed = exportAll(exporter, 0, {VariationSP(empty->workingVariation())}, fresh,
-                                     QStringLiteral("png"));
+    const QString failed
+        = exportAll(exporter, 0, {VariationSP(empty->workingVariation())}, fresh, QStringLiteral("png"));
     EXPECT_TRUE(failed.startsWith(QStringLiteral("Writing \""))) << failed.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out.path() + QStringLiteral("/fresh")));
 }
@@ -175,10 +175,8 @@ TEST_F(ExportFixture, SymbolicLinksInTheFolderAreNotWrittenThrough)
         const char *extension;
         const char *target; // the file the export writes first
     } rows[] = {
-        {"flat", 0, "png", "A-{Item}.png"},
-        {"pdf", 0, "pdf", "{Variation}-{Item}.pdf"},
-        {"layered background", 1, "png", "A-S.png"},
-        {"layer", 1, "png", "A-one.png"},
+        {"flat", 0, "png", "A-{Item}.png"},          {"pdf", 0, "pdf", "{Variation}-{Item}.pdf"},
+        {"layered background", 1, "png", "A-S.png"}, {"layer", 1, "png", "A-one.png"},
         {"source", 2, "png", "A-one.png"},
     };
     for (const auto &row : rows) {

@@ -2,17 +2,17 @@
 
 #include "base/Colors.h"
 #include "base/IProgressListener.h"
+#include "io/parsers/Png.h"
+#include "io/writers/ImageWriter.h"
 #include "model/base/Texture.h"
 #include "model/base/VectorImage.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obrendereditem.h"
 #include "model/canvas/items/obrendereditemstate.h"
-#include "renderer/opengl/Texture.h"
 #include "renderer/canvas/obexporter.h"
-#include "renderer/opengl/ScopedGLContext.h"
-#include "io/parsers/Png.h"
-#include "io/writers/ImageWriter.h"
 #include "renderer/canvas/obimagerendermanager.h"
+#include "renderer/opengl/ScopedGLContext.h"
+#include "renderer/opengl/Texture.h"
 
 #include <QDir>
 #include <QFile>
@@ -34,9 +34,10 @@ using namespace ExportTest;
 namespace {
 
 // Two rectangles, "left" and "right", in black.
-const QByteArray kTwoParts = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
-                             "<rect id=\"left\" x=\"0\" y=\"0\" width=\"5\" height=\"10\" fill=\"#000000\"/>"
-                             "<rect id=\"right\" x=\"5\" y=\"0\" width=\"5\" height=\"10\" fill=\"#000000\"/></svg>";
+const QByteArray kTwoParts
+    = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
+      "<rect id=\"left\" x=\"0\" y=\"0\" width=\"5\" height=\"10\" fill=\"#000000\"/>"
+      "<rect id=\"right\" x=\"5\" y=\"0\" width=\"5\" height=\"10\" fill=\"#000000\"/></svg>";
 
 } // namespace
 
@@ -106,18 +107,18 @@ TEST_F(ExportFixture, EmptyListAndUnwritableFoldersFailFirst)
     // A directory where the file should go.
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("taken.png")));
     const QString path = folder.path() + QStringLiteral("/taken.png");
-    EXPECT_EQ(exporter.exportVariationsFlat(list, 300, folder.path(), QStringLiteral("taken"), QStringLiteral("png"),
-                                            90),
-              QStringLiteral("File name is not valid:\n   ") + path);
+    EXPECT_EQ(
+        exporter.exportVariationsFlat(list, 300, folder.path(), QStringLiteral("taken"), QStringLiteral("png"), 90),
+        QStringLiteral("File name is not valid:\n   ") + path);
 }
 
 TEST_F(ExportFixture, FlatNamesCountVariationsOverTheWholeList)
 {
     const SheetItemSP a = namedSheet(QStringLiteral("Front"), QSizeF(16, 8));
     const SheetItemSP b = namedSheet(QStringLiteral("Back"), QSizeF(8, 16));
-    const QList<VariationSP> list = {addVariation(a, 1, QStringLiteral("Red")), addVariation(a, 2, QStringLiteral("Blue")),
-                                     addVariation(b, 3, QStringLiteral("Red")),
-                                     addVariation(b, 4, QStringLiteral("Blue"))};
+    const QList<VariationSP> list
+        = {addVariation(a, 1, QStringLiteral("Red")), addVariation(a, 2, QStringLiteral("Blue")),
+           addVariation(b, 3, QStringLiteral("Red")), addVariation(b, 4, QStringLiteral("Blue"))};
     RecordingListener listener;
     EXPECT_EQ(exporter.exportVariationsFlat(list, 300, folder.path(), QStringLiteral("{Sheet}_{VariationIndex}"),
                                             QStringLiteral("png"), 90, &listener),
@@ -207,9 +208,9 @@ TEST_F(ExportFixture, LayersAreOneImagePerItemAndSourcesTheItemsOwnPixels)
     EXPECT_EQ(qAlpha(redLayer.pixel(10, 8)), 0) << "alone on a transparent background";
 
     QTemporaryDir sources;
-    EXPECT_EQ(exporter.exportVariationsSources(list, 72, sources.path(), QStringLiteral("{Item}"),
-                                               QStringLiteral("png"), 90),
-              QString());
+    EXPECT_EQ(
+        exporter.exportVariationsSources(list, 72, sources.path(), QStringLiteral("{Item}"), QStringLiteral("png"), 90),
+        QString());
     const QImage blueSource(sources.path() + QStringLiteral("/blue.png"));
     EXPECT_EQ(blueSource.size(), QSize(4, 3));
     EXPECT_EQ(blueSource.pixel(1, 1), 0xFF0000FFu);
@@ -223,11 +224,12 @@ TEST_F(ExportFixture, EachVariationExportsWithItsOwnPaletteColours)
     tinted->insertToParent(a.data(), -1, false);
     a->workingVariation()->addMissingObjects();
 
-    const QList<QColor> colours = {QColor::fromRgbF(0.8, 0.1, 0.1), QColor::fromRgbF(0.1, 0.5, 0.2),
-                                   QColor::fromRgbF(0.2, 0.2, 0.9)};
+    const QList<QColor> colours
+        = {QColor::fromRgbF(0.8, 0.1, 0.1), QColor::fromRgbF(0.1, 0.5, 0.2), QColor::fromRgbF(0.2, 0.2, 0.9)};
     QList<VariationSP> list;
     for (int i = 0; i < colours.size(); ++i) {
-        const ResourceSP palette = addPalette(projectFolder, QStringLiteral("p%1.jpl").arg(i), {QColor(Qt::black), colours.at(i)});
+        const ResourceSP palette
+            = addPalette(projectFolder, QStringLiteral("p%1.jpl").arg(i), {QColor(Qt::black), colours.at(i)});
         VariationSP variation = addVariation(a, i + 1, QStringLiteral("V%1").arg(i + 1));
         variation->addMissingObjects();
         variation->setSelectedPalette(Brookhold::ResourceHandle(palette));
@@ -257,11 +259,12 @@ TEST_F(ExportFixture, ImageItemsRenderTheirPicturesAndOnlyVectorArtworkBecomesSv
     const SheetItemSP a = namedSheet(QStringLiteral("Art"), QSizeF(20, 10));
     const ImageItemSP rasterItem = addImageItem(
         a, addPictures(QStringLiteral("pictures"), {solidImage(QSize(10, 10), 0xFF00FF00)}), QSizeF(10, 10));
-    const ImageItemSP vectorItem = addImageItem(a,
-                                                addArtwork(QStringLiteral("drawings"),
-                                                           "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
-                                                           "<rect id=\"square\" x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#0000ff\"/></svg>"),
-                                                QSizeF(10, 10), QPointF(10, 0));
+    const ImageItemSP vectorItem = addImageItem(
+        a,
+        addArtwork(QStringLiteral("drawings"),
+                   "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
+                   "<rect id=\"square\" x=\"0\" y=\"0\" width=\"10\" height=\"10\" fill=\"#0000ff\"/></svg>"),
+        QSizeF(10, 10), QPointF(10, 0));
     const ImageItemStateSP rasterState = stateOf(a->workingVariation(), rasterItem);
     const ImageItemStateSP vectorState = stateOf(a->workingVariation(), vectorItem);
     ASSERT_TRUE(rasterState && vectorState);
@@ -284,7 +287,8 @@ TEST_F(ExportFixture, ImageItemsRenderTheirPicturesAndOnlyVectorArtworkBecomesSv
     ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     EXPECT_TRUE(written.readAll().contains("fill=\"rgb(0,0,255)\""));
     EXPECT_EQ(exporter.exportImageToSvg(vectorState.data(), folder.path() + QStringLiteral("/no/such/dir/x.svg")),
-              QStringLiteral("Cannot open target file for writing:\n    ") + folder.path() + QStringLiteral("/no/such/dir/x.svg"));
+              QStringLiteral("Cannot open target file for writing:\n    ") + folder.path()
+                  + QStringLiteral("/no/such/dir/x.svg"));
 }
 
 TEST_F(ExportFixture, VectorArtworkPartsTakeTheirSwatches)
@@ -426,12 +430,11 @@ TEST_F(DepthFixture, RenderedSheetsAndLayersAreEightBitFiles)
     for (int layered = 0; layered < 2; ++layered) {
         SCOPED_TRACE(layered ? "layered" : "flat");
         QTemporaryDir out;
-        const QString result = layered ? exporter.exportVariationsLayered({variation}, 72, out.path(),
-                                                                          QStringLiteral("{Item}"),
-                                                                          QStringLiteral("png"), 90)
-                                       : exporter.exportVariationsFlat({variation}, 72, out.path(),
-                                                                       QStringLiteral("{Item}"),
-                                                                       QStringLiteral("png"), 90);
+        const QString result
+            = layered ? exporter.exportVariationsLayered({variation}, 72, out.path(), QStringLiteral("{Item}"),
+                                                         QStringLiteral("png"), 90)
+                      : exporter.exportVariationsFlat({variation}, 72, out.path(), QStringLiteral("{Item}"),
+                                                      QStringLiteral("png"), 90);
         ASSERT_EQ(result, QString());
         const QString name = layered ? QStringLiteral("/tint.png") : QStringLiteral("/{Item}.png");
         ImageUtils::TextureInfo info;
@@ -589,14 +592,15 @@ TEST_F(ExportFixture, SourcesOfHalfCoveredPixelsAreWrittenWithTheirStraightColou
 TEST_F(ExportFixture, PicturesAndArtworkPartsExportInEachVariationsPaletteColours)
 {
     const SheetItemSP a = namedSheet(QStringLiteral("Card"), QSizeF(20, 10));
-    const ImageItemSP picture = addImageItem(a, addPictures(QStringLiteral("pictures"), {solidImage(QSize(10, 10), 0xFF00FF00)}), QSizeF(10, 10));
+    const ImageItemSP picture = addImageItem(
+        a, addPictures(QStringLiteral("pictures"), {solidImage(QSize(10, 10), 0xFF00FF00)}), QSizeF(10, 10));
     const ImageItemSP parts = addImageItem(a, addArtwork(QStringLiteral("parts"), kTwoParts), QSizeF(10, 10));
 
     // Swatch 1 of each palette colours the left part, swatch 2 the right one.
-    const QList<QList<QColor>> palettes = {
-        {QColor(Qt::black), QColor::fromRgbF(0.8, 0.1, 0.1), QColor::fromRgbF(0.1, 0.6, 0.3)},
-        {QColor(Qt::black), QColor::fromRgbF(0.1, 0.5, 0.2), QColor::fromRgbF(0.7, 0.7, 0.1)},
-        {QColor(Qt::black), QColor::fromRgbF(0.2, 0.2, 0.9), QColor::fromRgbF(0.5, 0.05, 0.6)}};
+    const QList<QList<QColor>> palettes
+        = {{QColor(Qt::black), QColor::fromRgbF(0.8, 0.1, 0.1), QColor::fromRgbF(0.1, 0.6, 0.3)},
+           {QColor(Qt::black), QColor::fromRgbF(0.1, 0.5, 0.2), QColor::fromRgbF(0.7, 0.7, 0.1)},
+           {QColor(Qt::black), QColor::fromRgbF(0.2, 0.2, 0.9), QColor::fromRgbF(0.5, 0.05, 0.6)}};
     auto indexSwatch = [](int index) {
         SwatchSP swatch(new Swatch(QColor()));
         swatch->setIndex(index);
@@ -625,8 +629,9 @@ TEST_F(ExportFixture, PicturesAndArtworkPartsExportInEachVariationsPaletteColour
     }
 
     auto exportInto = [&](const QString &path) {
-        EXPECT_EQ(exporter.exportVariationsFlat(list, 72, path, QStringLiteral("{Variation}"), QStringLiteral("png"), 90),
-                  QString());
+        EXPECT_EQ(
+            exporter.exportVariationsFlat(list, 72, path, QStringLiteral("{Variation}"), QStringLiteral("png"), 90),
+            QString());
         QList<QImage> images;
         for (int i = 0; i < list.size(); ++i)
             images.append(QImage(path + QStringLiteral("/V%1.png").arg(i + 1)));

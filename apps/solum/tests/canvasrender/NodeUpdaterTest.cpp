@@ -102,8 +102,8 @@ protected:
         variations.insert(sheet.data(), sheet->workingVariation());
         QMatrix4x4 projection;
         projection.ortho(0, 100, 80, 0, -1000, 1000);
-        return synchronizer.synchronize(roots.isEmpty() ? QList<BaseItemSP>{BaseItemSP(sheet.data())} : roots,
-                                        nullptr, variations, QMatrix4x4(), projection, quality);
+        return synchronizer.synchronize(roots.isEmpty() ? QList<BaseItemSP>{BaseItemSP(sheet.data())} : roots, nullptr,
+                                        variations, QMatrix4x4(), projection, quality);
     }
 
     std::unique_ptr<OpenGL::ScopedGLContext> scope;
@@ -204,7 +204,8 @@ TEST_F(NodeFixture, HiddenAncestorsAndTheClipSquareHideNodes)
     EXPECT_FALSE(nodes.at(2)->visible) << "inside a hidden group";
     EXPECT_FALSE(nodes.at(3)->visible) << "left of the clip square";
     EXPECT_TRUE(nodes.at(4)->visible) << "straddling the border";
-    EXPECT_EQ(static_cast<SolidState *>(stateOf(left.data()).data())->requests, 0) << "culled before the texture request";
+    EXPECT_EQ(static_cast<SolidState *>(stateOf(left.data()).data())->requests, 0)
+        << "culled before the texture request";
 }
 
 TEST_F(NodeFixture, SingleItemModeDrawsAtFullOpacity)
@@ -236,8 +237,8 @@ TEST(RenderNodeUpdaterTest, FitMatrixMapsTheQuadOntoTheShownPart)
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        const QMatrix4x4 m = RenderNodeUpdater::textureFitMatrix(row.target, row.texture, row.fill, row.display,
-                                                                 row.align);
+        const QMatrix4x4 m
+            = RenderNodeUpdater::textureFitMatrix(row.target, row.texture, row.fill, row.display, row.align);
         EXPECT_FLOAT_EQ(m(0, 0), row.sx);
         EXPECT_FLOAT_EQ(m(1, 1), row.sy);
         EXPECT_FLOAT_EQ(m(0, 3), row.tx);

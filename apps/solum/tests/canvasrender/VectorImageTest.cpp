@@ -18,10 +18,11 @@ using namespace Hueloom;
 
 namespace {
 
-const QByteArray kArtwork = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\" viewBox=\"0 0 100 50\">"
-                            "<rect id=\"left\" x=\"0\" y=\"0\" width=\"50\" height=\"50\" fill=\"#ff0000\"/>"
-                            "<rect x=\"50\" y=\"0\" width=\"50\" height=\"50\" fill=\"#0000ff\"/>"
-                            "</svg>";
+const QByteArray kArtwork
+    = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\" viewBox=\"0 0 100 50\">"
+      "<rect id=\"left\" x=\"0\" y=\"0\" width=\"50\" height=\"50\" fill=\"#ff0000\"/>"
+      "<rect x=\"50\" y=\"0\" width=\"50\" height=\"50\" fill=\"#0000ff\"/>"
+      "</svg>";
 
 class VectorImageTest : public ::testing::Test
 {
@@ -95,12 +96,10 @@ TEST_F(VectorImageTest, RendersAreCachedByScaleAndHash)
 TEST_F(VectorImageTest, OverridesRecolourNamedAndNumberedParts)
 {
     QMatrix4x4 t;
-    const QMap<QString, QColor> overrides = {{QStringLiteral("left"), QColor(0, 255, 0)},
-                                             {QStringLiteral("3"), QColor(255, 255, 0)}};
-    const QImage pixels = image->frames(scaled(1.0f, 0.5f, 0), t, Oberline::Base::Hash(1), overrides)
-                              .first()
-                              ->texture()
-                              .toImage(false);
+    const QMap<QString, QColor> overrides
+        = {{QStringLiteral("left"), QColor(0, 255, 0)}, {QStringLiteral("3"), QColor(255, 255, 0)}};
+    const QImage pixels
+        = image->frames(scaled(1.0f, 0.5f, 0), t, Oberline::Base::Hash(1), overrides).first()->texture().toImage(false);
     ASSERT_FALSE(pixels.isNull());
     EXPECT_EQ(QColor(pixels.pixel(10, 25)).rgb(), qRgb(0, 255, 0));
     EXPECT_EQ(QColor(pixels.pixel(90, 25)).rgb(), qRgb(255, 255, 0));
@@ -188,7 +187,9 @@ TEST_F(VectorImageTest, RecolouredArtworkPaintsEachShapeOnceAsTheSceneDoes)
         QByteArray looksLike;
     } rows[] = {
         // Recoloured to the colours they have: the picture does not change.
-        {"same colours", {{QStringLiteral("a"), QColor(255, 0, 0)}, {QStringLiteral("under"), QColor(0, 0, 255)}}, halfOpaqueGroup("#ff0000")},
+        {"same colours",
+         {{QStringLiteral("a"), QColor(255, 0, 0)}, {QStringLiteral("under"), QColor(0, 0, 255)}},
+         halfOpaqueGroup("#ff0000")},
         {"a member recoloured", {{QStringLiteral("a"), QColor(0, 255, 0)}}, halfOpaqueGroup("#00ff00")},
     };
     int hash = 10;
@@ -229,10 +230,12 @@ TEST_F(VectorImageTest, ArtworkDeclaredHugeIsDrawnAtTheSizeItIsShown)
     const quint64 before = OpenGL::Texture::statistics().totalBytes;
     for (int i = 0; i < VectorImage::kMaxCachedImages; ++i) {
         QMatrix4x4 t;
-        const OpenGL::Texture texture = image->frames(scaled(toShown * (1.0f + 0.01f * float(i))), t, Oberline::Base::Hash(1),
-                                                      {{QStringLiteral("r"), QColor(0, 0, 255)}})
-                                            .first()
-                                            ->texture();
+        const OpenGL::Texture texture
+            = image
+                  ->frames(scaled(toShown * (1.0f + 0.01f * float(i))), t, Oberline::Base::Hash(1),
+                           {{QStringLiteral("r"), QColor(0, 0, 255)}})
+                  .first()
+                  ->texture();
         ASSERT_TRUE(texture.isValid());
         EXPECT_LE(texture.width(), 220);
     }

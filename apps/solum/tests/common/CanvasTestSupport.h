@@ -153,8 +153,8 @@ protected:
 
         projectFolder = addChild(ResourceSP(repository.data()), QStringLiteral("Proj"), ResourceType_Directory);
         project = ProjectSP(new Project());
-        projectResource = addChild(projectFolder, Project::kProjectFileName, ResourceType_CanvasProject,
-                                   project.data());
+        projectResource
+            = addChild(projectFolder, Project::kProjectFileName, ResourceType_CanvasProject, project.data());
         document = DocumentSP(new Document(project.data()));
         sheet = newSheet();
     }

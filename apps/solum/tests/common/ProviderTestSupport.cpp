@@ -16,9 +16,9 @@ int testType()
     static const int type = [] {
         if (ResourceTypeInfo::registeredResourceTypes().size() < 17)
             ResourceTypeInfo::registerBuiltInResourceTypes();
-        const int id = ResourceTypeInfo::registerResourceType(
-            QStringLiteral("testtext"), QStringLiteral("Test Text"), false,
-            QSharedPointer<AssetLoader>(new CountingTextLoader()), nullptr);
+        const int id
+            = ResourceTypeInfo::registerResourceType(QStringLiteral("testtext"), QStringLiteral("Test Text"), false,
+                                                     QSharedPointer<AssetLoader>(new CountingTextLoader()), nullptr);
         ResourceTypeInfo::registerResourceTypeFileExtension(id, QStringLiteral("tst"));
         return id;
     }();

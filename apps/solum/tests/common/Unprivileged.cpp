@@ -13,8 +13,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -125,8 +125,7 @@ void runUnprivileged(const std::function<void()> &cases)
     QString reason;
     const QString shared = makeSharedFolder(reason);
     if (shared.isEmpty()) {
-        ADD_FAILURE() << "cannot make a folder user " << kUnprivilegedId
-                      << " can write in: " << reason.toStdString();
+        ADD_FAILURE() << "cannot make a folder user " << kUnprivilegedId << " can write in: " << reason.toStdString();
         return;
     }
     {
@@ -136,7 +135,9 @@ void runUnprivileged(const std::function<void()> &cases)
         const QString cookie = QFile::decodeName(qgetenv("XAUTHORITY"));
         if (!cookie.isEmpty() && QFile::exists(cookie)) {
             const QString copy = shared + QStringLiteral("/Xauthority");
-            if (QFile::copy(cookie, copy) && QFile::setPermissions(copy, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
+            if (QFile::copy(cookie, copy)
+                && QFile::setPermissions(copy,
+                                         QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther))
                 authority.reset(new ScopedVariable("XAUTHORITY", copy));
         }
         // The child starts afresh and runs only this test up to here: no

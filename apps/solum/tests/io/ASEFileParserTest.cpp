@@ -31,8 +31,7 @@ public:
             m_stream << count;
     }
 
-    AseBuilder &color(const QString &name, const QByteArray &model, const QList<float> &values,
-                      quint16 nameUnits = 0)
+    AseBuilder &color(const QString &name, const QByteArray &model, const QList<float> &values, quint16 nameUnits = 0)
     {
         const QByteArray body = entryBody(name, model, values, nameUnits);
         m_stream << quint16(0x0001) << quint32(body.size());
@@ -228,8 +227,8 @@ TEST(ASEFileParserTest, BlocksAreSteppedOverByTheirLength)
     const QString longName(40000, QLatin1Char('n')); // an entry of about 80 KiB
     // Bytes that read as a colour entry if a parser looked inside the block.
     const QByteArray decoyBody = AseBuilder::entryBody("decoy", "Gray", {1});
-    const QByteArray decoy = QByteArray::fromHex("0001") + QByteArray::fromHex("000000")
-                             + char(decoyBody.size()) + decoyBody;
+    const QByteArray decoy
+        = QByteArray::fromHex("0001") + QByteArray::fromHex("000000") + char(decoyBody.size()) + decoyBody;
     // Placed where a reader stepping four bytes at a time would meet it.
     const QByteArray largeUnknown = QByteArray(70002, '\0') + decoy + QByteArray(3, '\0');
     const QByteArray padded = AseBuilder::entryBody("padded", "RGB ", {0, 1, 0}) + QByteArray(65536, 'x');
@@ -249,14 +248,18 @@ TEST(ASEFileParserTest, BlocksAreSteppedOverByTheirLength)
         {"group start of 64 KiB and more",
          AseBuilder().groupStart(longName).color("inside", "Gray", {1}).groupEnd().data(),
          {"inside"}},
-        {"entry longer than its fields", AseBuilder().block(0x0001, padded).color("after", "Gray", {1}).data(), {"padded", "after"}},
+        {"entry longer than its fields",
+         AseBuilder().block(0x0001, padded).color("after", "Gray", {1}).data(),
+         {"padded", "after"}},
         {"entry shorter than its fields",
          AseBuilder()
              .block(0x0001, AseBuilder::entryBody("short", "RGB ", {1, 1, 1}).left(20))
              .color("after", "Gray", {1})
              .data(),
          {"after"}},
-        {"entry with an unknown model", AseBuilder().color("hsv", "HSV ", {1, 0, 0}).color("after", "Gray", {1}).data(), {"after"}},
+        {"entry with an unknown model",
+         AseBuilder().color("hsv", "HSV ", {1, 0, 0}).color("after", "Gray", {1}).data(),
+         {"after"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,7 @@
+#include "model/brookhold/AssetLoader.h"
 #include "FileSizeLimit.h"
 #include "model/base/Asset.h"
 #include "model/base/Text.h"
-#include "model/brookhold/AssetLoader.h"
 #include "model/brookhold/Resource.h"
 
 #include <QDir>
@@ -66,14 +66,15 @@ TEST(AssetLoaderTest, LoadingWhatCannotBeOpenedFailsWithTheReadCode)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
-    for (const QString &name : {QStringLiteral("missing.file"), QStringLiteral("folder"),
-                                QStringLiteral("no such folder/missing.file")}) {
+    for (const QString &name :
+         {QStringLiteral("missing.file"), QStringLiteral("folder"), QStringLiteral("no such folder/missing.file")}) {
         const QString path = dir.path() + "/" + name;
         ScriptedLoader loader;
         TextSP previous(new Text);
         AssetSP asset(previous.data());
         QString error = "old text";
-        EXPECT_EQ(loader.loadResource(nullptr, path, asset, error, false, nullptr), AssetLoader::kErrorRead) << name.toStdString();
+        EXPECT_EQ(loader.loadResource(nullptr, path, asset, error, false, nullptr), AssetLoader::kErrorRead)
+            << name.toStdString();
         EXPECT_EQ(error, "Cannot open target file for reading:\n    " + path);
         EXPECT_EQ(loader.deviceLoads, 0) << name.toStdString();
         EXPECT_EQ(asset.data(), previous.data()) << name.toStdString();

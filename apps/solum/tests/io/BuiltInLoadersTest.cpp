@@ -66,9 +66,11 @@ TEST_F(BuiltInLoadersTest, EveryTypeWithAFileFormatHasItsOwnLoader)
         const char *name;
         bool (*isRightClass)(AssetLoader *);
     } cases[] = {
-        {ResourceType_Repository, "repository", [](AssetLoader *l) { return dynamic_cast<RepositoryLoader *>(l) != nullptr; }},
+        {ResourceType_Repository, "repository",
+         [](AssetLoader *l) { return dynamic_cast<RepositoryLoader *>(l) != nullptr; }},
         {ResourceType_Link, "link", [](AssetLoader *l) { return dynamic_cast<LinkLoader *>(l) != nullptr; }},
-        {ResourceType_Collection, "collection", [](AssetLoader *l) { return dynamic_cast<CollectionLoader *>(l) != nullptr; }},
+        {ResourceType_Collection, "collection",
+         [](AssetLoader *l) { return dynamic_cast<CollectionLoader *>(l) != nullptr; }},
         {ResourceType_Palette, "palette", [](AssetLoader *l) { return dynamic_cast<PaletteLoader *>(l) != nullptr; }},
         {ResourceType_Table, "table", [](AssetLoader *l) { return dynamic_cast<TableLoader *>(l) != nullptr; }},
         {ResourceType_Text, "text", [](AssetLoader *l) { return dynamic_cast<TextLoader *>(l) != nullptr; }},
@@ -93,11 +95,10 @@ TEST_F(BuiltInLoadersTest, DiskRepositoryReadsAndWritesTablesAndPalettes)
     ASSERT_TRUE(m_folder.isValid());
     const QString root = m_folder.path();
     ASSERT_TRUE(writeFile(root + "/sizes.csv", "#a,b\n1,2\n3,4\n"));
-    ASSERT_TRUE(writeFile(root + "/warm.jpl",
-                          "{\"sRGB\": false, \"swatches\": ["
-                          "{\"stringIdentifier\": \"Red\", \"hexValue\": \"#ff0000\"},"
-                          "{\"stringIdentifier\": \"Dark\", \"swatches\": ["
-                          "  {\"stringIdentifier\": \"Navy\", \"hexValue\": \"#000080\"}]}]}"));
+    ASSERT_TRUE(writeFile(root + "/warm.jpl", "{\"sRGB\": false, \"swatches\": ["
+                                              "{\"stringIdentifier\": \"Red\", \"hexValue\": \"#ff0000\"},"
+                                              "{\"stringIdentifier\": \"Dark\", \"swatches\": ["
+                                              "  {\"stringIdentifier\": \"Navy\", \"hexValue\": \"#000080\"}]}]}"));
     const RepositorySP repository = addDiskRepository(QStringLiteral("Lib"), root);
 
     // The table.

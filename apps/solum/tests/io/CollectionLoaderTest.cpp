@@ -128,8 +128,8 @@ TEST_F(CollectionLoaderTest, CollectionsWithoutParentNeedAbsoluteTargets)
     ASSERT_EQ(load("#name,filePath\nabs,/Repo/a.png\nrel,b.png\n"), AssetLoader::Success);
     save(QStringLiteral("/tmp/loose.hgr"), &result);
     EXPECT_EQ(result, AssetLoader::WrongAssetType);
-    EXPECT_EQ(error,
-              QStringLiteral("Only absolute paths are allowed within Collections that do not belong to any repository"));
+    EXPECT_EQ(error, QStringLiteral(
+                         "Only absolute paths are allowed within Collections that do not belong to any repository"));
 }
 
 TEST_F(CollectionLoaderTest, RefusedTargets)

@@ -180,8 +180,8 @@ TEST_F(PaletteLoaderTest, UnreadableFilesLeaveThePaletteAsItWas)
 
 TEST_F(PaletteLoaderTest, NamesFromTheFileStayInsideThePalette)
 {
-    const ResourceSP outside = addChild(ResourceSP(repository.data()), QStringLiteral("Important"),
-                                        ResourceType_Directory);
+    const ResourceSP outside
+        = addChild(ResourceSP(repository.data()), QStringLiteral("Important"), ResourceType_Directory);
     ASSERT_EQ(load("{\"swatches\": [{\"stringIdentifier\": \"/Repo/Important\", \"hexValue\": \"#ff0000\"},"
                    "{\"stringIdentifier\": \"..\", \"hexValue\": \"#ff0000\"},"
                    "{\"stringIdentifier\": \"a/b\", \"hexValue\": \"#ff0000\"},"
@@ -216,8 +216,7 @@ TEST_F(PaletteLoaderTest, CsvPalettes)
 
     // Header without "#", only the needed columns, "swatchName" in place of "name".
     resource = addChild(ResourceSP(repository.data()), QStringLiteral("q.hsw"), ResourceType_Palette);
-    ASSERT_EQ(load("r,g,b,swatchName\r\n0xff,0xff,0xff,White\r\n", QStringLiteral("/d/q.hsw")),
-              AssetLoader::Success);
+    ASSERT_EQ(load("r,g,b,swatchName\r\n0xff,0xff,0xff,White\r\n", QStringLiteral("/d/q.hsw")), AssetLoader::Success);
     EXPECT_EQ(tree(), QStringList{"White=#ffffffff"});
 
     const QByteArray saved = save(QStringLiteral("/d/q.hsw"));
@@ -226,8 +225,8 @@ TEST_F(PaletteLoaderTest, CsvPalettes)
 
 TEST_F(PaletteLoaderTest, SavingFollowsLinksAndSurvivesCycles)
 {
-    const ResourceSP elsewhere = addChild(ResourceSP(repository.data()), QStringLiteral("Other"),
-                                          ResourceType_Directory);
+    const ResourceSP elsewhere
+        = addChild(ResourceSP(repository.data()), QStringLiteral("Other"), ResourceType_Directory);
     addChild(elsewhere, QStringLiteral("Target"), ResourceType_Swatch, new Swatch(QColor(Qt::blue)));
     addChild(resource, QStringLiteral("Own"), ResourceType_Swatch, new Swatch(QColor(Qt::red)));
     const LinkSP toSwatch(new Link());
@@ -269,9 +268,9 @@ TEST_F(PaletteLoaderTest, SavingToAFileReplacesItOnlyOnSuccess)
     ASSERT_EQ(loader.loadResource(reread.data(), path, asset, error, false, nullptr), AssetLoader::Success);
     ASSERT_EQ(reread->childResources().size(), 1);
 
-    EXPECT_EQ(loader.saveResource(resource.data(), dir.filePath(QStringLiteral("deep/folder/p.bad")), error, false,
-                                  nullptr),
-              AssetLoader::WrongExtension);
+    EXPECT_EQ(
+        loader.saveResource(resource.data(), dir.filePath(QStringLiteral("deep/folder/p.bad")), error, false, nullptr),
+        AssetLoader::WrongExtension);
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("deep/folder/p.bad"))));
 }
 
@@ -381,7 +380,8 @@ TEST_F(PaletteLoaderTest, GoldenFilesLoadAndSaveAsTheirFormatsSay)
         AssetLoader::EErrors result = AssetLoader::WriteError;
         const QByteArray saved = save("/data/" + name, &result);
         ASSERT_EQ(result, AssetLoader::Success);
-        const QString written = "palette/" + QFileInfo(name).completeBaseName() + "-written." + QFileInfo(name).suffix();
+        const QString written
+            = "palette/" + QFileInfo(name).completeBaseName() + "-written." + QFileInfo(name).suffix();
         const QByteArray expected = TestSupport::readFixture(written);
         if (QFileInfo(name).suffix() == QLatin1String("jpl")) {
             // Key order and indentation are Qt's own; the document is what counts.

@@ -73,7 +73,8 @@ TEST_F(SmallLoadersTest, LinkFilesHoldTheTargetAsItIs)
     AssetLoader::EErrors result;
     const LinkSP link(new Link());
     link->setLinkTarget(QStringLiteral("../x.png"));
-    EXPECT_EQ(save(loader, link.data(), QStringLiteral("/d/l.link"), &result, ResourceType_Link), QByteArray("../x.png"));
+    EXPECT_EQ(save(loader, link.data(), QStringLiteral("/d/l.link"), &result, ResourceType_Link),
+              QByteArray("../x.png"));
     EXPECT_EQ(result, AssetLoader::Success);
     save(loader, new Text(), QStringLiteral("/d/l.link"), &result);
     EXPECT_EQ(result, AssetLoader::WrongAssetType);
@@ -241,8 +242,8 @@ TEST_F(SmallLoadersTest, RefusedWritesAreReported)
         {"repository", &repositories, disk.data(), "/d/r.repo", AssetLoader::WriteError},
     };
     for (const auto &c : cases) {
-        const ResourceSP resource = ResourceTypeInfo::createLoadedResource(ResourceType_Unknown, c.asset, "r", "r",
-                                                                           nullptr, -1);
+        const ResourceSP resource
+            = ResourceTypeInfo::createLoadedResource(ResourceType_Unknown, c.asset, "r", "r", nullptr, -1);
         RefusingDevice device;
         device.open(QIODevice::WriteOnly);
         error.clear();

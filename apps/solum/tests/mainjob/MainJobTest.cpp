@@ -138,7 +138,8 @@ TEST_F(MainJobTest, SampleIsBuiltSavedReopenedAndEveryVariationExported)
 {
     const RunResult sample = run({});
     ASSERT_EQ(sample.exitCode, 0) << sample.output.toStdString() << sample.errors.toStdString();
-    const QRegularExpressionMatch saved = QRegularExpression(QStringLiteral("Sample project saved in (.*)\n")).match(sample.output);
+    const QRegularExpressionMatch saved
+        = QRegularExpression(QStringLiteral("Sample project saved in (.*)\n")).match(sample.output);
     ASSERT_TRUE(saved.hasMatch()) << sample.output.toStdString();
     const QString folder = saved.captured(1);
     EXPECT_TRUE(folder.startsWith(temporary.path()));
@@ -230,7 +231,8 @@ TEST_F(MainJobTest, WrongPathsAndTypesGiveTheirMessagesThroughRunShAndThroughScr
                 EXPECT_EQ(failed.errors, row.runShError + QLatin1Char('\n'));
                 EXPECT_TRUE(printedImages(failed.output).isEmpty());
                 EXPECT_FALSE(QFileInfo::exists(output)) << "the named export folder is not made";
-                EXPECT_TRUE(QDir(temporary.path()).entryList({QStringLiteral("hueloom-export-*")}, QDir::AllEntries).isEmpty())
+                EXPECT_TRUE(
+                    QDir(temporary.path()).entryList({QStringLiteral("hueloom-export-*")}, QDir::AllEntries).isEmpty())
                     << "no temporary export folder is left";
             }
         }
@@ -276,8 +278,8 @@ TEST_F(MainJobTest, WithoutOpenGLTheRunnerSaysSoAndEndsWith320)
         QProcessEnvironment noDisplay = environment();
         noDisplay.remove(QStringLiteral("DISPLAY"));
         noDisplay.insert(QStringLiteral("QT_QPA_PLATFORM"), QString::fromLatin1(platform));
-        const RunResult result = runProgram(QStringLiteral(HUELOOM_SCRIPT_RUNNER),
-                                            {QStringLiteral(HUELOOM_SAMPLE_SCRIPT)}, noDisplay);
+        const RunResult result
+            = runProgram(QStringLiteral(HUELOOM_SCRIPT_RUNNER), {QStringLiteral(HUELOOM_SAMPLE_SCRIPT)}, noDisplay);
         EXPECT_EQ(result.exitCode, 320 % 256) << result.errors.toStdString();
         EXPECT_TRUE(result.errors.endsWith(
             QStringLiteral("OpenGL 3.2 is not supported by your display driver!\nPlease update your driver.\n")))
@@ -337,16 +339,16 @@ TEST_F(MainJobTest, RunShRunsAUsersScriptHeadless)
     QProcessEnvironment noDisplay = environment();
     noDisplay.remove(QStringLiteral("DISPLAY"));
     noDisplay.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    const RunResult result = runSh({QStringLiteral("--script"), path, QStringLiteral("a b"), QStringLiteral("c")},
-                                   noDisplay);
+    const RunResult result
+        = runSh({QStringLiteral("--script"), path, QStringLiteral("a b"), QStringLiteral("c")}, noDisplay);
     EXPECT_EQ(result.exitCode, 3) << result.errors.toStdString();
     EXPECT_TRUE(result.output.startsWith(QStringLiteral("arguments ['a b', 'c']\ndisplay True\n")))
         << result.output.toStdString();
     EXPECT_TRUE(result.output.contains(QStringLiteral("Help on module hueloom"))) << result.output.toStdString();
     EXPECT_TRUE(result.errors.isEmpty()) << result.errors.toStdString();
 
-    const RunResult missing = runSh({QStringLiteral("--script"), temporary.path() + QStringLiteral("/none.py")},
-                                    noDisplay);
+    const RunResult missing
+        = runSh({QStringLiteral("--script"), temporary.path() + QStringLiteral("/none.py")}, noDisplay);
     EXPECT_EQ(missing.exitCode, 2);
     EXPECT_EQ(missing.errors, QStringLiteral("No such script: %1/none.py\n").arg(temporary.path()));
 }

@@ -74,12 +74,13 @@ TEST_F(SwatchEditTest, ColourChangedInPlaceIsSavedAndSeenByTheNextProcess)
     const QString folder = buildSample();
     ASSERT_FALSE(folder.isEmpty());
 
-    const QString edit = script("edit.py", QStringLiteral("print('modified before', document.owningResource.isModified)\n"
-                                                          "swatch.color = hueloom.Color(0.0, 1.0, 0.25)\n"
-                                                          "print('modified after', document.owningResource.isModified)\n"
-                                                          "print('unknown part', state.call('setColorForPartId', 'nosuch', swatch))\n"
-                                                          "print('known part', state.call('setColorForPartId', 'badge', swatch))\n"
-                                                          "print('saved', repr(document.owningResource.call('save', False, 0)))\n"));
+    const QString edit
+        = script("edit.py", QStringLiteral("print('modified before', document.owningResource.isModified)\n"
+                                           "swatch.color = hueloom.Color(0.0, 1.0, 0.25)\n"
+                                           "print('modified after', document.owningResource.isModified)\n"
+                                           "print('unknown part', state.call('setColorForPartId', 'nosuch', swatch))\n"
+                                           "print('known part', state.call('setColorForPartId', 'badge', swatch))\n"
+                                           "print('saved', repr(document.owningResource.call('save', False, 0)))\n"));
     const QString edited = run(edit, {folder});
     EXPECT_TRUE(edited.contains(QStringLiteral("modified before False\n"))) << edited.toStdString();
     EXPECT_TRUE(edited.contains(QStringLiteral("modified after True\n"))) << edited.toStdString();
@@ -88,7 +89,8 @@ TEST_F(SwatchEditTest, ColourChangedInPlaceIsSavedAndSeenByTheNextProcess)
     EXPECT_TRUE(edited.contains(QStringLiteral("known part True\n"))) << edited.toStdString();
     EXPECT_TRUE(edited.contains(QStringLiteral("saved ''\n"))) << edited.toStdString();
 
-    const QString read = script("read.py", QStringLiteral("print('colour', tuple(round(c, 3) for c in swatch.color.rgba))\n"));
+    const QString read
+        = script("read.py", QStringLiteral("print('colour', tuple(round(c, 3) for c in swatch.color.rgba))\n"));
     const QString seen = run(read, {folder});
     EXPECT_TRUE(seen.contains(QStringLiteral("colour (0.0, 1.0, 0.251, 1.0)\n"))) << seen.toStdString();
 }

@@ -42,10 +42,8 @@ TEST_F(LinkTest, ResolvesTheThreeForms)
         const char *target;
         const char *resolved;
     } cases[] = {
-        {"/Repo/Images/a.png", "/Repo/Images/a.png"},
-        {"@Images/a.png", "/Repo/Images/a.png"},
-        {"../Images/a.png", "/Repo/Images/a.png"},
-        {"a.png", "/Repo/Links/a.png"},
+        {"/Repo/Images/a.png", "/Repo/Images/a.png"}, {"@Images/a.png", "/Repo/Images/a.png"},
+        {"../Images/a.png", "/Repo/Images/a.png"},    {"a.png", "/Repo/Links/a.png"},
         {"./sub//b.png", "/Repo/Links/sub/b.png"},
     };
     for (const auto &c : cases)

@@ -1,7 +1,7 @@
+#include "model/base/MemoryManager.h"
 #include "base/PerfCounter.h"
 #include "base/PerfCounterManager.h"
 #include "model/base/ManagedObject.h"
-#include "model/base/MemoryManager.h"
 #include "model/base/Object.h"
 #include "model/base/ObjectMutex.h"
 #include "model/base/Unloadable.h"

@@ -1,8 +1,8 @@
+#include "model/base/ObjectPointer.h"
 #include "model/base/HueloomManager.h"
 #include "model/base/ILockable.h"
 #include "model/base/INamed.h"
 #include "model/base/Object.h"
-#include "model/base/ObjectPointer.h"
 #include "model/base/RefCountedObject.h"
 #include "model/base/Singleton.h"
 
@@ -57,7 +57,9 @@ void recordRelease(Counted *object)
     ++g_releaseCalls;
     g_lastReleased = object;
 }
-void otherRelease(Counted *) { }
+void otherRelease(Counted *)
+{
+}
 
 class ObjectPointerTest : public ::testing::Test
 {

@@ -40,15 +40,15 @@ public:
         };
         for (const auto &move : moves) {
             const QString signal = QString::fromLatin1(move.second);
-            QObject::connect(object, move.first, object,
-                             [this, who, signal](Object *o, Object *oldParent, int oldIndex, Object *newParent,
-                                                 int newIndex) {
-                                 entries << QStringLiteral("%1:%2(%3,%4,%5,%6,%7)")
-                                                .arg(who, signal, nameOf(o), nameOf(oldParent))
-                                                .arg(oldIndex)
-                                                .arg(nameOf(newParent))
-                                                .arg(newIndex);
-                             });
+            QObject::connect(
+                object, move.first, object,
+                [this, who, signal](Object *o, Object *oldParent, int oldIndex, Object *newParent, int newIndex) {
+                    entries << QStringLiteral("%1:%2(%3,%4,%5,%6,%7)")
+                                   .arg(who, signal, nameOf(o), nameOf(oldParent))
+                                   .arg(oldIndex)
+                                   .arg(nameOf(newParent))
+                                   .arg(newIndex);
+                });
         }
         QObject::connect(object, &Object::childrenChanged, object, [this, who](Object *o) {
             entries << QStringLiteral("%1:childrenChanged(%2)").arg(who, nameOf(o));
@@ -61,8 +61,9 @@ public:
                          [this, who](const QString &property) {
                              entries << QStringLiteral("%1:objectChanged(%2)").arg(who, property);
                          });
-        QObject::connect(object, &Object::nameChanged, object,
-                         [this, who](Object *o) { entries << QStringLiteral("%1:nameChanged(%2)").arg(who, nameOf(o)); });
+        QObject::connect(object, &Object::nameChanged, object, [this, who](Object *o) {
+            entries << QStringLiteral("%1:nameChanged(%2)").arg(who, nameOf(o));
+        });
         QObject::connect(object, &Object::identifierChanged, object,
                          [this, who]() { entries << QStringLiteral("%1:identifierChanged").arg(who); });
         QObject::connect(object, &Object::generatedFromChanged, object,

@@ -25,8 +25,8 @@ protected:
         RepositoryFixture::SetUp();
         repository = addRepository(QStringLiteral("Repo"));
         palette = PaletteSP(new Palette());
-        paletteResource = addChild(ResourceSP(repository.data()), QStringLiteral("p.jpl"), ResourceType_Palette,
-                                   palette.data());
+        paletteResource
+            = addChild(ResourceSP(repository.data()), QStringLiteral("p.jpl"), ResourceType_Palette, palette.data());
         ASSERT_EQ(palette->owningResource(), paletteResource.data());
     }
 
@@ -149,7 +149,8 @@ TEST_F(PaletteTest, AddingSwatchesMakesNamesUnique)
 TEST_F(PaletteTest, PalettesCompareSwatchBySwatch)
 {
     const PaletteSP other(new Palette());
-    const ResourceSP otherResource = addChild(ResourceSP(repository.data()), QStringLiteral("q.jpl"), ResourceType_Palette, other.data());
+    const ResourceSP otherResource
+        = addChild(ResourceSP(repository.data()), QStringLiteral("q.jpl"), ResourceType_Palette, other.data());
     EXPECT_TRUE(PaletteHelpers::palettesEqual(palette.data(), other.data()));
     EXPECT_TRUE(PaletteHelpers::palettesEqual(palette.data(), palette.data()));
     EXPECT_FALSE(PaletteHelpers::palettesEqual(palette.data(), nullptr));

@@ -20,9 +20,18 @@ class Probe : public Object
 {
     Q_OBJECT
 public:
-    bool setWidth(float width) { return updateProperty<FuzzyCompare>(m_width, width, &Probe::widthChanged, QStringLiteral("width")); }
-    bool setExactWidth(float width) { return updateProperty(m_width, width, &Probe::widthChanged, QStringLiteral("width")); }
-    bool setLabel(const QString &label) { return updateProperty(m_label, label, &Probe::labelChanged, QStringLiteral("label"), this); }
+    bool setWidth(float width)
+    {
+        return updateProperty<FuzzyCompare>(m_width, width, &Probe::widthChanged, QStringLiteral("width"));
+    }
+    bool setExactWidth(float width)
+    {
+        return updateProperty(m_width, width, &Probe::widthChanged, QStringLiteral("width"));
+    }
+    bool setLabel(const QString &label)
+    {
+        return updateProperty(m_label, label, &Probe::labelChanged, QStringLiteral("label"), this);
+    }
 
     float width() const { return m_width; }
     QString label() const { return m_label; }
@@ -46,11 +55,11 @@ struct Recorder
             entries << QStringLiteral("widthChanged:%1").arg(probe->width());
             lockedDuringSignal = !lockableElsewhere(probe);
         });
-        QObject::connect(probe, &Probe::labelChanged, [this](Probe *sender) {
-            entries << QStringLiteral("labelChanged:%1").arg(sender->label());
-        });
-        QObject::connect(probe, qOverload<Object *, const QString &>(&Object::objectChanged),
-                         [this](Object *, const QString &name) { entries << QStringLiteral("objectChanged(object):") + name; });
+        QObject::connect(probe, &Probe::labelChanged,
+                         [this](Probe *sender) { entries << QStringLiteral("labelChanged:%1").arg(sender->label()); });
+        QObject::connect(
+            probe, qOverload<Object *, const QString &>(&Object::objectChanged),
+            [this](Object *, const QString &name) { entries << QStringLiteral("objectChanged(object):") + name; });
         QObject::connect(probe, qOverload<const QString &>(&Object::objectChanged),
                          [this](const QString &name) { entries << QStringLiteral("objectChanged:") + name; });
     }
@@ -78,8 +87,9 @@ TEST(PropertySetterTest, ChangeAssignsThenSignalsThenNotifiesUnderTheLock)
 
     EXPECT_TRUE(probe->setWidth(2.5f));
     EXPECT_FLOAT_EQ(probe->width(), 2.5f);
-    EXPECT_EQ(recorder.entries, (QStringList{QStringLiteral("widthChanged:2.5"), QStringLiteral("objectChanged(object):width"),
-                                             QStringLiteral("objectChanged:width")}));
+    EXPECT_EQ(recorder.entries,
+              (QStringList{QStringLiteral("widthChanged:2.5"), QStringLiteral("objectChanged(object):width"),
+                           QStringLiteral("objectChanged:width")}));
     EXPECT_TRUE(recorder.lockedDuringSignal);
 }
 
@@ -90,8 +100,9 @@ TEST(PropertySetterTest, SignalArgumentsReachTheChangeSignal)
     Recorder recorder(probe);
 
     EXPECT_TRUE(probe->setLabel(QStringLiteral("a")));
-    EXPECT_EQ(recorder.entries, (QStringList{QStringLiteral("labelChanged:a"), QStringLiteral("objectChanged(object):label"),
-                                             QStringLiteral("objectChanged:label")}));
+    EXPECT_EQ(recorder.entries,
+              (QStringList{QStringLiteral("labelChanged:a"), QStringLiteral("objectChanged(object):label"),
+                           QStringLiteral("objectChanged:label")}));
     recorder.entries.clear();
     EXPECT_FALSE(probe->setLabel(QStringLiteral("a")));
     EXPECT_TRUE(recorder.entries.isEmpty());

@@ -68,9 +68,8 @@ TEST(ReferenceSafetyTest, OnlyALivingObjectIsCountedFromARawLink)
     {
         bool promotedWhileDying = true;
         ProbeSP owner(new Probe(destroyed));
-        owner->whileDying = [&promotedWhileDying](Probe *dying) {
-            promotedWhileDying = bool(ProbeSP::fromLiving(dying));
-        };
+        owner->whileDying
+            = [&promotedWhileDying](Probe *dying) { promotedWhileDying = bool(ProbeSP::fromLiving(dying)); };
         owner.reset();
         EXPECT_FALSE(promotedWhileDying);
     }

@@ -64,16 +64,29 @@ TEST_F(SettingsTest, FreshStoreGivesTheDefaults)
 
 TEST_F(SettingsTest, NamesListHoldsTheKeysInOrder)
 {
-    const char *expected[] = {"ColorPicker/masterPalette", "defaultRenderFolder", "previousTextureImportPath",
-                              "warnAboutMaterialEditing", "autoSave/enabled", "autoSave/interval",
-                              "display/inputColorAsInteger", "display/highlightSwatches",
-                              "display/showRemoveSwatches", "display/showColorAssignments",
-                              "ColorPicker/showColorPicker", "ColorPicker/showMasterPalettes",
-                              "display/displayColorSpace", "display/inputColorSpace",
-                              "display/unassignedMaterialColor", "display/textureDisplayName",
-                              "textureReferencing/autoReload", "textureReferencing/deepCompare",
-                              "textureReferencing/enableOnImport", "textureCache/overrideSize",
-                              "textureCache/ramSizeMB", "textureCache/gpuSizeMB", "display/superSamplingLevel"};
+    const char *expected[] = {"ColorPicker/masterPalette",
+                              "defaultRenderFolder",
+                              "previousTextureImportPath",
+                              "warnAboutMaterialEditing",
+                              "autoSave/enabled",
+                              "autoSave/interval",
+                              "display/inputColorAsInteger",
+                              "display/highlightSwatches",
+                              "display/showRemoveSwatches",
+                              "display/showColorAssignments",
+                              "ColorPicker/showColorPicker",
+                              "ColorPicker/showMasterPalettes",
+                              "display/displayColorSpace",
+                              "display/inputColorSpace",
+                              "display/unassignedMaterialColor",
+                              "display/textureDisplayName",
+                              "textureReferencing/autoReload",
+                              "textureReferencing/deepCompare",
+                              "textureReferencing/enableOnImport",
+                              "textureCache/overrideSize",
+                              "textureCache/ramSizeMB",
+                              "textureCache/gpuSizeMB",
+                              "display/superSamplingLevel"};
     int count = 0;
     while (kSettingsNames[count])
         ++count;

@@ -102,7 +102,8 @@ TEST_F(SwatchReferenceTest, ProviderByHandleAndByObjectReplaceEachOther)
 {
     auto *provider = new TestProvider();
     provider->palette = ResourceHandle(first);
-    const ResourceSP providerResource = addChild(ResourceSP(repository.data()), QStringLiteral("variation"), ResourceType_Unknown, provider);
+    const ResourceSP providerResource
+        = addChild(ResourceSP(repository.data()), QStringLiteral("variation"), ResourceType_Unknown, provider);
 
     const SwatchReferenceSP reference(new SwatchReference());
     QSignalSpy changed(reference.data(), &SwatchReference::paletteProviderChanged);
@@ -163,9 +164,8 @@ TEST_F(SwatchReferenceTest, RenamingTheProvidersFolderUpdatesTheHandle)
     reference->replaceResource(ResourceHandle(QStringLiteral("/Repo/Other"), static_cast<Resource *>(nullptr)),
                                ResourceHandle(QStringLiteral("/Repo/Else"), static_cast<Resource *>(nullptr)));
     EXPECT_EQ(reference->paletteProvider().stringIdentifier(), QStringLiteral("/Repo/Variations/v1"));
-    reference->replaceResource(
-        ResourceHandle(QStringLiteral("/Repo/Variations"), static_cast<Resource *>(nullptr)),
-        ResourceHandle(QStringLiteral("/Repo/Looks"), static_cast<Resource *>(nullptr)));
+    reference->replaceResource(ResourceHandle(QStringLiteral("/Repo/Variations"), static_cast<Resource *>(nullptr)),
+                               ResourceHandle(QStringLiteral("/Repo/Looks"), static_cast<Resource *>(nullptr)));
     EXPECT_EQ(reference->paletteProvider().stringIdentifier(), QStringLiteral("/Repo/Looks/v1"));
 
     QList<Object *> users;

@@ -1,5 +1,5 @@
-#include "base/Settings.h"
 #include "model/base/Swatch.h"
+#include "base/Settings.h"
 
 #include "LibraryTestEnvironment.h"
 

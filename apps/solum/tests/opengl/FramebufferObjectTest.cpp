@@ -7,8 +7,7 @@ using OpenGL::FramebufferObject;
 namespace {
 
 class FramebufferObjectTest : public GLTest::GLFixture
-{
-};
+{ };
 
 } // namespace
 

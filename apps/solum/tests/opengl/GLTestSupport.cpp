@@ -37,7 +37,8 @@ public:
 
 GLEnvironment *environment()
 {
-    static GLEnvironment *instance = static_cast<GLEnvironment *>(::testing::AddGlobalTestEnvironment(new GLEnvironment));
+    static GLEnvironment *instance
+        = static_cast<GLEnvironment *>(::testing::AddGlobalTestEnvironment(new GLEnvironment));
     return instance;
 }
 
@@ -67,7 +68,9 @@ QImage patternImage(int width, int height)
     QImage image(width, height, QImage::Format_ARGB32);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x)
-            image.setPixel(x, y, qRgba((x * 37 + y * 11) & 0xff, (x * 5 + y * 53) & 0xff, (x * 17 + y * 3 + 7) & 0xff, 255 - ((x + y) & 0x3f)));
+            image.setPixel(x, y,
+                           qRgba((x * 37 + y * 11) & 0xff, (x * 5 + y * 53) & 0xff, (x * 17 + y * 3 + 7) & 0xff,
+                                 255 - ((x + y) & 0x3f)));
     }
     return image;
 }

@@ -81,7 +81,8 @@ TEST_F(ImageLoaderTest, AnimatedGifGivesOneNamedFramePerImage)
     Hueloom::AssetSP asset;
     QString error;
     CountingListener listener;
-    ASSERT_EQ(load(gif, QStringLiteral("/images/a.gif"), asset, error, &listener), AssetLoader::kNoError) << error.toStdString();
+    ASSERT_EQ(load(gif, QStringLiteral("/images/a.gif"), asset, error, &listener), AssetLoader::kNoError)
+        << error.toStdString();
     EXPECT_EQ(listener.maximum, 11);
     const Hueloom::ObjectPointer<Hueloom::Texture> texture(qobject_cast<Hueloom::Texture *>(asset.data()));
     ASSERT_TRUE(texture);
@@ -109,7 +110,8 @@ TEST_F(ImageLoaderTest, ContentDecidesTheFormatAndSavesKeepTheBytes)
     QString error;
     ASSERT_EQ(load(png, QStringLiteral("/images/named.jpg"), asset, error), AssetLoader::kNoError);
 
-    Hueloom::Brookhold::ResourceSP resource(new Hueloom::Brookhold::Resource(nullptr, Hueloom::Brookhold::ResourceType_Image));
+    Hueloom::Brookhold::ResourceSP resource(
+        new Hueloom::Brookhold::Resource(nullptr, Hueloom::Brookhold::ResourceType_Image));
     resource->setAsset(asset);
     QByteArray saved;
     QBuffer target(&saved);
@@ -127,9 +129,9 @@ TEST_F(ImageLoaderTest, ContentDecidesTheFormatAndSavesKeepTheBytes)
         QByteArray jpeg;
         QBuffer jpegTarget(&jpeg);
         jpegTarget.open(QIODevice::WriteOnly);
-        EXPECT_EQ(loader.saveResource(resource.data(), jpegTarget, QStringLiteral("/out/named.jpg"), error, false,
-                                      nullptr),
-                  AssetLoader::kNoError);
+        EXPECT_EQ(
+            loader.saveResource(resource.data(), jpegTarget, QStringLiteral("/out/named.jpg"), error, false, nullptr),
+            AssetLoader::kNoError);
         QBuffer jpegCheck(&jpeg);
         jpegCheck.open(QIODevice::ReadOnly);
         EXPECT_EQ(QImageReader(&jpegCheck).format(), QByteArray("jpeg"));
@@ -147,14 +149,14 @@ TEST_F(ImageLoaderTest, ContentDecidesTheFormatAndSavesKeepTheBytes)
     QByteArray unknown;
     QBuffer unknownTarget(&unknown);
     unknownTarget.open(QIODevice::WriteOnly);
-    EXPECT_EQ(loader.saveResource(resource.data(), unknownTarget, QStringLiteral("/out/named.nosuch"), error, false,
-                                  nullptr),
-              AssetLoader::kErrorFailed);
+    EXPECT_EQ(
+        loader.saveResource(resource.data(), unknownTarget, QStringLiteral("/out/named.nosuch"), error, false, nullptr),
+        AssetLoader::kErrorFailed);
     EXPECT_EQ(error, QStringLiteral("Error writing image to:\n    '/out/named.nosuch'"));
     EXPECT_TRUE(unknown.isEmpty());
-    EXPECT_EQ(loader.saveResource(resource.data(), unknownTarget, QStringLiteral("/out/named.svg"), error, false,
-                                  nullptr),
-              AssetLoader::kErrorWrongType);
+    EXPECT_EQ(
+        loader.saveResource(resource.data(), unknownTarget, QStringLiteral("/out/named.svg"), error, false, nullptr),
+        AssetLoader::kErrorWrongType);
 }
 
 TEST_F(ImageLoaderTest, FailuresReportTheirCodeAndLeaveTheAsset)
@@ -256,7 +258,8 @@ TEST_F(ImageLoaderTest, SvgFilesBecomeVectorImagesAndAreWrittenBackAsSvg)
     EXPECT_NE(qobject_cast<Hueloom::VectorImage *>(asset.data()), nullptr);
 
     ASSERT_EQ(load(svg, QStringLiteral("/art/logo.svg"), asset, error), AssetLoader::kNoError);
-    Hueloom::Brookhold::ResourceSP resource(new Hueloom::Brookhold::Resource(nullptr, Hueloom::Brookhold::ResourceType_Image));
+    Hueloom::Brookhold::ResourceSP resource(
+        new Hueloom::Brookhold::Resource(nullptr, Hueloom::Brookhold::ResourceType_Image));
     resource->setAsset(asset);
     QByteArray written;
     QBuffer target(&written);

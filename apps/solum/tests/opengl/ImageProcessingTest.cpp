@@ -16,8 +16,7 @@ using OpenGL::Texture;
 namespace {
 
 class ImageProcessingTest : public GLTest::GLFixture
-{
-};
+{ };
 
 // A half-float texture filled with one linear colour.
 Texture linearTexture(int width, int height, float r, float g, float b, float a)
@@ -80,8 +79,8 @@ TEST_F(ImageProcessingTest, SrgbEncodingKeepsAlpha)
         const char *label;
         float linear;
     };
-    for (const Row &row : {Row{"grey 0.5", 0.5f}, Row{"dark 0.001 on the linear segment", 0.001f},
-                           Row{"0.2", 0.2f}, Row{"white", 1.0f}}) {
+    for (const Row &row : {Row{"grey 0.5", 0.5f}, Row{"dark 0.001 on the linear segment", 0.001f}, Row{"0.2", 0.2f},
+                           Row{"white", 1.0f}}) {
         SCOPED_TRACE(row.label);
         ToColorSpaceImageProcessing processing(Hueloom::Colors::sRGB);
         const QImage image = processing.process(linearTexture(4, 4, row.linear, row.linear, row.linear, 0.5f), false);
@@ -144,8 +143,9 @@ TEST_F(ImageProcessingTest, ProgramsWithoutTheirUniformsAreRefused)
         const char *message;
     };
     const Row rows[] = {
-        {"no colour space", "uniform sampler2D uTexture; in vec2 vTextureCoord; out vec4 fragColor; void main() { "
-                            "fragColor = texture(uTexture, vTextureCoord); }",
+        {"no colour space",
+         "uniform sampler2D uTexture; in vec2 vTextureCoord; out vec4 fragColor; void main() { "
+         "fragColor = texture(uTexture, vTextureCoord); }",
          "Shader program has no required uniform called 'uColorSpace'"},
         {"no texture", "out vec4 fragColor; void main() { fragColor = vec4(1.0); }",
          "Shader program has no required uniform called 'uTexture'"},

@@ -146,7 +146,8 @@ TEST(ImageScaler, KernelTableHoldsLanczosFourAtFourThousandSamplesPerUnit)
 
 TEST(ImageScaler, ChannelsClampAndTruncate)
 {
-    const std::pair<float, int> rows[] = {{254.95f, 255}, {254.8f, 254}, {100.7f, 100}, {0.05f, 0}, {-3.0f, 0}, {300.0f, 255}, {0.1f, 0}, {0.2f, 0}, {1.0f, 1}};
+    const std::pair<float, int> rows[] = {{254.95f, 255}, {254.8f, 254}, {100.7f, 100}, {0.05f, 0}, {-3.0f, 0},
+                                          {300.0f, 255},  {0.1f, 0},     {0.2f, 0},     {1.0f, 1}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.first);
         EXPECT_EQ(int(ImageUtils::detail::clampChannel(row.first)), row.second);
@@ -173,10 +174,10 @@ TEST(ImageScaler, ResultsFollowTheFormulas)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.label);
         const QImage source = noise(row.source.width(), row.source.height(), 99);
-        const QImage scaled = ImageScaler::scaleQImageLanczos(source, row.target.width(), row.target.height(), nullptr,
-                                                              nullptr);
-        const QImage expected = reference(source, row.target.width(), row.target.height(),
-                                          row.lanczos ? &lanczosWeights : &areaWeights);
+        const QImage scaled
+            = ImageScaler::scaleQImageLanczos(source, row.target.width(), row.target.height(), nullptr, nullptr);
+        const QImage expected
+            = reference(source, row.target.width(), row.target.height(), row.lanczos ? &lanczosWeights : &areaWeights);
         EXPECT_EQ(differentBytes(expected, scaled), 0);
     }
     const QImage source = noise(40, 30, 5);
@@ -201,7 +202,8 @@ TEST(ImageScaler, CancelledAndEmptyScalingsGiveNullImages)
     // No division by zero for empty sources or targets.
     for (const QSize &target : {QSize(0, 10), QSize(10, 0), QSize(0, 0), QSize(-5, 20)}) {
         SCOPED_TRACE(target.width());
-        EXPECT_TRUE(ImageScaler::scaleQImageLanczos(source, target.width(), target.height(), nullptr, nullptr).isNull());
+        EXPECT_TRUE(
+            ImageScaler::scaleQImageLanczos(source, target.width(), target.height(), nullptr, nullptr).isNull());
         EXPECT_TRUE(ImageScaler::scaleQImageLinear(source, target.width(), target.height(), nullptr, nullptr).isNull());
         EXPECT_TRUE(ImageScaler::scaleQImage_slow(source, target.width(), target.height()).isNull());
     }

@@ -78,7 +78,8 @@ TEST_F(MipmapProviderTest, LevelsHalveDownToOnePixelFromTheFullImage)
     gl()->glPixelStorei(GL_PACK_ALIGNMENT, 4);
     gl()->glGetTexImage(GL_TEXTURE_2D, 3, GL_BGRA, GL_UNSIGNED_BYTE, level3.bits());
     gl()->glBindTexture(GL_TEXTURE_2D, 0);
-    const QImage expectedLevel3 = ImageUtils::ImageScaler::scaleQImageLanczos(image.mirrored(false, true), 125, 37, nullptr, nullptr);
+    const QImage expectedLevel3
+        = ImageUtils::ImageScaler::scaleQImageLanczos(image.mirrored(false, true), 125, 37, nullptr, nullptr);
     EXPECT_EQ(GLTest::differingPixels(expectedLevel3, level3), 0);
 }
 
@@ -88,8 +89,7 @@ TEST_F(MipmapProviderTest, WorkerGeneratesInQueueOrderAndSignalsReady)
     QObject receiver;
     QObject::connect(
         &MipmapProvider::Instance(), &MipmapProvider::mipmapReady, &receiver,
-        [&](const OpenGL::TextureDataSP &texture) { ready.push_back(texture->name()); },
-        Qt::QueuedConnection);
+        [&](const OpenGL::TextureDataSP &texture) { ready.push_back(texture->name()); }, Qt::QueuedConnection);
     Texture a(QStringLiteral("A"), GLTest::patternImage(64, 64), true);
     Texture b(QStringLiteral("B"), GLTest::patternImage(32, 32), true);
     Texture c(QStringLiteral("C"), GLTest::patternImage(16, 16), true);

@@ -1,12 +1,12 @@
-#include "GLTestSupport.h"
 #include "io/parsers/Png.h"
+#include "GLTestSupport.h"
 #include "io/writers/ImageWriter.h"
 #include "io/writers/Png.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QImage>
 #include <QImageReader>
-#include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -412,7 +412,11 @@ TEST(ImageWriter, WritesTheFormatTheExtensionNames)
         bool written;
         const char *format; // as the reader finds it from the content
     };
-    const Row rows[] = {{"a.png", true, "png"}, {"b.bmp", true, "bmp"}, {"c.jpg", true, "jpeg"}, {"d.nosuchformat", false, ""}, {"e", false, ""}};
+    const Row rows[] = {{"a.png", true, "png"},
+                        {"b.bmp", true, "bmp"},
+                        {"c.jpg", true, "jpeg"},
+                        {"d.nosuchformat", false, ""},
+                        {"e", false, ""}};
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         const QString path = folder.filePath(QString::fromLatin1(row.name));

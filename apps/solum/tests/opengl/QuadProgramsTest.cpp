@@ -146,7 +146,8 @@ TEST_F(QuadProgramsTest, ColoredQuadFillsAndOutlinesTheRectangle)
             for (int x = 0; x < width; ++x) {
                 const double cx = x + 0.5;
                 const double cy = (height - 1 - y) + 0.5; // image rows are top first
-                const bool inside = cx > filled.left() && cx < filled.right() && cy > filled.top() && cy < filled.bottom();
+                const bool inside
+                    = cx > filled.left() && cx < filled.right() && cy > filled.top() && cy < filled.bottom();
                 const QRgb pixel = image.pixel(x, y);
                 const bool coloured = qAlpha(pixel) == 255 && qRed(pixel) == 255 && qAbs(qGreen(pixel) - 128) <= 1;
                 wrong += inside != coloured ? 1 : 0;
@@ -184,22 +185,20 @@ TEST_F(QuadProgramsTest, FunctionShadersComputeTheirFormulas)
 
     const QVector4D colours[] = {
         {0.5f, 0.5f, 0.5f, 1.0f}, // grey: hue and saturation 0
-        {1.0f, 0.0f, 0.0f, 0.7f},
-        {0.2f, 0.6f, 0.4f, 0.3f},
-        {0.1f, 0.2f, 0.9f, 1.0f},
-        {0.9f, 0.3f, 0.8f, 0.0f},
-        {0.0f, 0.0f, 0.0f, 1.0f},
+        {1.0f, 0.0f, 0.0f, 0.7f}, {0.2f, 0.6f, 0.4f, 0.3f}, {0.1f, 0.2f, 0.9f, 1.0f},
+        {0.9f, 0.3f, 0.8f, 0.0f}, {0.0f, 0.0f, 0.0f, 1.0f},
     };
     for (const QVector4D &colour : colours) {
-        SCOPED_TRACE(QString("%1 %2 %3 %4").arg(colour.x()).arg(colour.y()).arg(colour.z()).arg(colour.w()).toStdString());
+        SCOPED_TRACE(
+            QString("%1 %2 %3 %4").arg(colour.x()).arg(colour.y()).arg(colour.z()).arg(colour.w()).toStdString());
         expectNear(rgbToHsv(colour), evaluate(hsvDeclarations, "rgb2hsv(uInput)", colour, hsv), kQtColourPrecision);
         expectNear(colour, evaluate(hsvDeclarations, "hsv2rgb(rgb2hsv(uInput))", colour, hsv));
         const float y = 0.2125f * colour.x() + 0.7154f * colour.y() + 0.0721f * colour.z();
-        expectNear(QVector4D(y, 0, 0, 1), evaluate("float luma(vec4 color);", "vec4(luma(uInput), 0.0, 0.0, 1.0)",
-                                                   colour, luma));
+        expectNear(QVector4D(y, 0, 0, 1),
+                   evaluate("float luma(vec4 color);", "vec4(luma(uInput), 0.0, 0.0, 1.0)", colour, luma));
         const QVector4D premultiplied(colour.toVector3D() * colour.w(), colour.w());
-        expectNear(premultiplied, evaluate("vec4 premultiply(vec4 color);", "premultiply(uInput)", colour,
-                                           premultiplication));
+        expectNear(premultiplied,
+                   evaluate("vec4 premultiply(vec4 color);", "premultiply(uInput)", colour, premultiplication));
     }
     expectNear(rgbToHsv(QVector4D(0.5f, 0.5f, 0.5f, 1.0f)), QVector4D(0.0f, 0.0f, 0.5f, 1.0f), kQtColourPrecision);
 
@@ -214,10 +213,8 @@ TEST_F(QuadProgramsTest, FunctionShadersComputeTheirFormulas)
 
     // Unpremultiplying divides by alpha, except where alpha is 0.
     const char *unpremultiplyDeclaration = "vec4 unpremultiply(vec4 color);";
-    expectNear(QVector4D(0.4f, 0.2f, 0.0f, 0.5f),
-               evaluate(unpremultiplyDeclaration, "unpremultiply(uInput)", QVector4D(0.2f, 0.1f, 0.0f, 0.5f),
-                        premultiplication));
-    expectNear(QVector4D(0.3f, 0.2f, 0.1f, 0.0f),
-               evaluate(unpremultiplyDeclaration, "unpremultiply(uInput)", QVector4D(0.3f, 0.2f, 0.1f, 0.0f),
-                        premultiplication));
+    expectNear(QVector4D(0.4f, 0.2f, 0.0f, 0.5f), evaluate(unpremultiplyDeclaration, "unpremultiply(uInput)",
+                                                           QVector4D(0.2f, 0.1f, 0.0f, 0.5f), premultiplication));
+    expectNear(QVector4D(0.3f, 0.2f, 0.1f, 0.0f), evaluate(unpremultiplyDeclaration, "unpremultiply(uInput)",
+                                                           QVector4D(0.3f, 0.2f, 0.1f, 0.0f), premultiplication));
 }

@@ -15,8 +15,7 @@ using OpenGL::ShaderProgram;
 namespace {
 
 class ShaderTest : public GLTest::GLFixture
-{
-};
+{ };
 
 const char kDefines[] = "#define lowp\n#define mediump\n#define highp\n";
 
@@ -99,8 +98,8 @@ TEST_F(ShaderTest, MissingFilesAreReportedAndNothingIsAdded)
     ASSERT_TRUE(tail.open(QIODevice::WriteOnly));
     tail.write("void main() { fragColor = vec4(1.0); }\n");
     tail.close();
-    program.addShadersFromFiles(Shader::Fragment, {head.fileName(), folder.filePath(QStringLiteral("gone.fsh")),
-                                                   tail.fileName()});
+    program.addShadersFromFiles(Shader::Fragment,
+                                {head.fileName(), folder.filePath(QStringLiteral("gone.fsh")), tail.fileName()});
     EXPECT_EQ(programLog.count("ShaderProgram::addShadersFromFiles(): Can't open shader file "
                                + folder.filePath(QStringLiteral("gone.fsh")).toStdString()),
               1);

@@ -14,8 +14,7 @@ using Hueloom::TextureFrameSP;
 namespace {
 
 class TextureAssetTest : public GLTest::GLFixture
-{
-};
+{ };
 
 OpenGL::Texture flatTexture(int width, int height, QRgb colour)
 {
@@ -28,7 +27,8 @@ OpenGL::Texture flatTexture(int width, int height, QRgb colour)
 
 TEST(TextureThumbnailSize, LongerSideIs128AndTheAspectStays)
 {
-    const std::pair<QSize, QSize> rows[] = {{{1024, 512}, {128, 64}}, {{100, 300}, {42, 128}}, {{128, 128}, {128, 128}}, {{3000, 1}, {128, 0}}, {{0, 10}, QSize()}, {{10, 0}, QSize()}};
+    const std::pair<QSize, QSize> rows[] = {{{1024, 512}, {128, 64}}, {{100, 300}, {42, 128}}, {{128, 128}, {128, 128}},
+                                            {{3000, 1}, {128, 0}},    {{0, 10}, QSize()},      {{10, 0}, QSize()}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.first.width());
         EXPECT_EQ(Hueloom::Texture::thumbnailSize(row.first.width(), row.first.height()), row.second);
@@ -80,7 +80,8 @@ TEST_F(TextureAssetTest, ThumbnailsShowTheTextureInTheDisplayColourSpace)
                            Row{"Linear decodes the curve but not alpha", Hueloom::Colors::Linear}}) {
         SCOPED_TRACE(row.label);
         Hueloom::Settings::Instance().setDisplayColorSpace(row.space);
-        const QImage image = texture->thumbnail().pixmap(QSize(128, 64)).toImage().convertToFormat(QImage::Format_ARGB32);
+        const QImage image
+            = texture->thumbnail().pixmap(QSize(128, 64)).toImage().convertToFormat(QImage::Format_ARGB32);
         ASSERT_EQ(image.size(), QSize(128, 64));
         const QRgb pixel = image.pixel(64, 32);
         auto decoded = [&](int value) {

@@ -45,8 +45,7 @@ quint64 physicalMemoryKB()
 }
 
 class TextureMemory : public GLTest::GLFixture
-{
-};
+{ };
 
 } // namespace
 

@@ -14,9 +14,9 @@
 #include <QRegularExpression>
 
 #include <atomic>
-#include <cstring>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -157,9 +157,8 @@ TEST_F(TextureTest, ImagesComeBackUnchangedFromGpuAndRam)
         const QImage expected = row.image.convertToFormat(QImage::Format_ARGB32);
         const bool premultipliedInput = row.image.format() == QImage::Format_ARGB32_Premultiplied;
         // The flag only labels the image; the stored values come back as they are.
-        const QImage stored = premultipliedInput
-                                  ? row.image.convertToFormat(QImage::Format_ARGB32_Premultiplied)
-                                  : expected;
+        const QImage stored
+            = premultipliedInput ? row.image.convertToFormat(QImage::Format_ARGB32_Premultiplied) : expected;
         QImage fromGpu = texture.toImage(premultipliedInput);
         EXPECT_EQ(GLTest::differingPixels(stored, fromGpu), 0);
 

@@ -72,8 +72,7 @@ TEST(BadInputTest, EveryFunctionRefusesWrongArgumentsWithItsOwnMessage)
         {"c.LinkedItemsGroup(s)", "TypeError: expected 1 argument of type Document, got SheetItem"},
         {"c.LinkedItemsGroup(None)",
          "TypeError: LinkedItemsGroup:__init__ - expected an object of type Document, got None"},
-        {"c.LinkedItemsGroup(document=d)",
-         "TypeError: LinkedItemsGroup:__init__() takes exactly 1 argument (0 given)"},
+        {"c.LinkedItemsGroup(document=d)", "TypeError: LinkedItemsGroup:__init__() takes exactly 1 argument (0 given)"},
         {"c.ObjectState(ow)", "TypeError: ObjectState:__init__() takes exactly 2 arguments (1 given)"},
         {"c.ObjectState(ow, v, v)", "TypeError: ObjectState:__init__() takes exactly 2 arguments (3 given)"},
         {"c.ObjectState(d, v)", "TypeError: expected 1 argument of type ObjectWithState, got Document"},
@@ -88,8 +87,8 @@ TEST(BadInputTest, EveryFunctionRefusesWrongArgumentsWithItsOwnMessage)
         {"c.Variation(s, s)", "TypeError: Variation:__init__() takes exactly 1 argument (2 given)"},
         {"c.BaseItemReference(s)", "TypeError: BaseItemReference:__init__() takes exactly 0 arguments (1 given)"},
         {"c.Transform()", "SystemError: <class 'Transform'> returned NULL without setting an exception"},
-        {"c.Project.openProject(3)",
-         "TypeError: expected 1 argument of type string, ResourceHandle, ResourceLocked or Resource (or derived), got int"},
+        {"c.Project.openProject(3)", "TypeError: expected 1 argument of type string, ResourceHandle, ResourceLocked or "
+                                     "Resource (or derived), got int"},
         {"c.Project.openProject(d)",
          "TypeError: expected 1 argument of type string, ResourceHandle, ResourceLocked or Resource (or derived), got "
          "Document"},
@@ -120,7 +119,8 @@ TEST(BadInputTest, EveryFunctionRefusesWrongArgumentsWithItsOwnMessage)
          "TypeError: ContactSheetItemState:__init__() takes exactly 2 arguments (3 given)"},
         {"c.ContactSheetItemState(cs, d)", "TypeError: expected 1 argument of type Variation, got Document"},
         {"c.ImageItem()", "TypeError: ImageItem:__init__() takes exactly 1 argument (0 given)"},
-        {"c.ImageItemState(c.ImageItem(d))", "TypeError: ImageItemState:__init__() takes exactly 2 arguments (1 given)"},
+        {"c.ImageItemState(c.ImageItem(d))",
+         "TypeError: ImageItemState:__init__() takes exactly 2 arguments (1 given)"},
         {"c.ImageItemState(g, v)", "TypeError: expected 1 argument of type ImageItem, got GroupItem"},
         {"c.LiveMaterial(3)", "TypeError: expected 1 argument of type Document, got int"},
         {"c.LiveMaterial()", "TypeError: LiveMaterial:__init__() takes exactly 1 argument (0 given)"},
@@ -128,8 +128,7 @@ TEST(BadInputTest, EveryFunctionRefusesWrongArgumentsWithItsOwnMessage)
         {"c.LiveMaterial(d, d)", "TypeError: LiveMaterial:__init__() takes exactly 1 argument (2 given)"},
         {"c.LiveMaterialState(ow, v)", "TypeError: expected 1 argument of type LiveMaterial, got ObjectWithState"},
         {"c.LiveMaterialState(m)", "TypeError: LiveMaterialState:__init__() takes exactly 2 arguments (1 given)"},
-        {"c.LiveMaterialState(m, v, v)",
-         "TypeError: LiveMaterialState:__init__() takes exactly 2 arguments (3 given)"},
+        {"c.LiveMaterialState(m, v, v)", "TypeError: LiveMaterialState:__init__() takes exactly 2 arguments (3 given)"},
         {"c.LiveMaterialState(m, None)",
          "TypeError: LiveMaterialState:__init__ - expected an object of type Variation, got None"},
         {"c.Exporter(1)", "TypeError: Exporter:__init__() takes exactly 0 arguments (1 given)"},
@@ -143,8 +142,8 @@ TEST(BadInputTest, EveryFunctionRefusesWrongArgumentsWithItsOwnMessage)
         {"c.SheetItemState(g, v)", "TypeError: expected 1 argument of type SheetItem, got GroupItem"},
         {"c.SheetItemState(s, v, 1)", "TypeError: SheetItemState:__init__() takes exactly 2 arguments (3 given)"},
         // Resource handles.
-        {"b.ResourceHandle(3)",
-         "TypeError: expected 1 argument of type string, ResourceHandle, ResourceLocked or Resource (or derived), got int"},
+        {"b.ResourceHandle(3)", "TypeError: expected 1 argument of type string, ResourceHandle, ResourceLocked or "
+                                "Resource (or derived), got int"},
         {"b.ResourceHandle(['/a'])",
          "TypeError: expected 1 argument of type string, ResourceHandle, ResourceLocked or Resource (or derived), got "
          "list"},

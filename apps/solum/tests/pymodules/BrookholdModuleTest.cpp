@@ -28,7 +28,8 @@ TEST(BrookholdModuleTest, HandlesAreMadeFromWhatTheConverterTakesAndKeepTheirOwn
         {"result = b.ResourceHandle('Repo/x').stringIdentifier", "'/Repo/x'"},
         {"result = b.ResourceHandle('/Repo/x').stringIdentifier", "'/Repo/x'"},
         // Text is UTF-8: characters beyond Latin-1 stay as written.
-        {"result = b.ResourceHandle('Repo/Caf\u00e9 \u03a9 \u20ac').stringIdentifier", "'/Repo/Caf\u00e9 \u03a9 \u20ac'"},
+        {"result = b.ResourceHandle('Repo/Caf\u00e9 \u03a9 \u20ac').stringIdentifier",
+         "'/Repo/Caf\u00e9 \u03a9 \u20ac'"},
         {"result = b.ResourceHandle('/Repo/\\udc80')",
          "TypeError: expected 1 argument of type string, ResourceHandle, ResourceLocked or Resource (or derived), got "
          "str"},
@@ -65,9 +66,10 @@ TEST(BrookholdModuleTest, HandlePropertiesCrossBothWaysAndAKeptHandleKeepsItsFol
     ASSERT_TRUE(item);
     EXPECT_TRUE(item->brookhold().resource()) << "the folder written before the set-up is listed";
     // A folder named in another script than Latin-1 is found by its name.
-    EXPECT_EQ(script.exec(QStringLiteral("f = b.ResourceHandle(h.stringIdentifier + '/Assets/\u0424\u043e\u0442\u043e')\n"
-                                         "result = f.name")),
-              QStringLiteral("'\u0424\u043e\u0442\u043e'"));
+    EXPECT_EQ(
+        script.exec(QStringLiteral("f = b.ResourceHandle(h.stringIdentifier + '/Assets/\u0424\u043e\u0442\u043e')\n"
+                                   "result = f.name")),
+        QStringLiteral("'\u0424\u043e\u0442\u043e'"));
     auto *folder = qobject_cast<Brookhold::ResourceHandle *>(script.object("f"));
     ASSERT_TRUE(folder);
     ASSERT_TRUE(folder->resource());
@@ -83,7 +85,8 @@ TEST(BrookholdModuleTest, HandlePropertiesCrossBothWaysAndAKeptHandleKeepsItsFol
     auto *project = qobject_cast<Canvas::Project *>(script.object("p"));
     ASSERT_TRUE(project);
     EXPECT_TRUE(project->projectDirectory().resource());
-    EXPECT_EQ(script.exec("del i, d, h, f\nresult = p.projectDirectory.stringIdentifier != ''"), QStringLiteral("True"));
+    EXPECT_EQ(script.exec("del i, d, h, f\nresult = p.projectDirectory.stringIdentifier != ''"),
+              QStringLiteral("True"));
     EXPECT_FALSE(project->projectDirectory().resource());
     EXPECT_EQ(script.exec("del p\nresult = 1"), QStringLiteral("1"));
 }

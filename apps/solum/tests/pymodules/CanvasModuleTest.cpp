@@ -7,10 +7,10 @@
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obproject.h"
 #include "model/canvas/obvariation.h"
-#include "renderer/canvas/obexporter.h"
 #include "python/base/PyVariant.h"
 #include "python/base/PythonEmbedding.h"
 #include "python/utils/PythonInterpreter.h"
+#include "renderer/canvas/obexporter.h"
 
 #include <gtest/gtest.h>
 
@@ -39,13 +39,15 @@ const char *kSheetScript = "p = canvas.Project()\n"
 TEST(CanvasModuleTest, ModuleHoldsTheTypesInRegistrationOrder)
 {
     PythonInterpreter interpreter;
-    EXPECT_EQ(run(interpreter, "import hueloom.canvas as c\nprint([n for n in c.__dict__ if not n.startswith('__')])"),
-              QStringLiteral("['Document', 'Project', 'ObjectState', 'ObjectWithState', 'EdgeAnchor', 'LinkedItemsGroup', "
-                             "'LiveMaterial', 'LiveMaterialState', 'Variation', 'Transform', 'BaseItemReference', 'BaseItem', 'BaseItemState', "
-                             "'RenderedItem', 'RenderedItemState', 'RenderedCachedItemState', 'MultiPartItem', "
-                             "'MultiPartItemState', 'ContactSheetItem', 'ContactSheetItemState', 'ImageItem', "
-                             "'ImageItemState', 'GroupItem', 'GroupItemState', 'SheetItem', 'SheetItemState', "
-                             "'Exporter']\n"));
+    EXPECT_EQ(
+        run(interpreter, "import hueloom.canvas as c\nprint([n for n in c.__dict__ if not n.startswith('__')])"),
+        QStringLiteral("['Document', 'Project', 'ObjectState', 'ObjectWithState', 'EdgeAnchor', 'LinkedItemsGroup', "
+                       "'LiveMaterial', 'LiveMaterialState', 'Variation', 'Transform', 'BaseItemReference', "
+                       "'BaseItem', 'BaseItemState', "
+                       "'RenderedItem', 'RenderedItemState', 'RenderedCachedItemState', 'MultiPartItem', "
+                       "'MultiPartItemState', 'ContactSheetItem', 'ContactSheetItemState', 'ImageItem', "
+                       "'ImageItemState', 'GroupItem', 'GroupItemState', 'SheetItem', 'SheetItemState', "
+                       "'Exporter']\n"));
     // Each type's base is the type of its class's base class.
     EXPECT_EQ(run(interpreter, "print([(n, t.__base__.__name__) for n, t in c.__dict__.items() if n in "
                                "('LiveMaterial', 'LiveMaterialState', 'ImageItem', 'ImageItemState', "
@@ -90,7 +92,8 @@ TEST(CanvasModuleTest, InstanceTestsFollowTheClassTree)
          "[True, True, True, True, True, True]"},
         {"s.localTransform", "canvas.Transform, hueloom.Object.__base__, hueloom.Object", "[True, True, False]"},
         {"v", "canvas.Variation, hueloom.Object, canvas.ObjectWithState", "[True, True, False]"},
-        {"canvas.LiveMaterial(d)", "canvas.LiveMaterial, canvas.ObjectWithState, canvas.BaseItem", "[True, True, False]"},
+        {"canvas.LiveMaterial(d)", "canvas.LiveMaterial, canvas.ObjectWithState, canvas.BaseItem",
+         "[True, True, False]"},
         {"canvas.ImageItem(d)", "canvas.ImageItem, canvas.MultiPartItem, canvas.RenderedItem, canvas.GroupItem",
          "[True, True, True, False]"},
         {"canvas.Exporter()", "hueloom.Object.__base__, hueloom.Object", "[True, False]"},
@@ -113,9 +116,10 @@ TEST(CanvasModuleTest, InstanceTestsFollowTheClassTree)
 TEST(CanvasModuleTest, ConstructedObjectsKnowTheirOwnersAndLiveWithTheirWrapper)
 {
     MainScript script;
-    EXPECT_EQ(script.exec(QString::fromLatin1(kSheetScript) + "st = canvas.RenderedItemState(s, v)\n"
-                                                              "result = (type(st).__name__, d.owningProject is not None, s.owningDocument is not None, "
-                                                              "v.owningSheet is not None, st.owningVariation is not None)"),
+    EXPECT_EQ(script.exec(QString::fromLatin1(kSheetScript)
+                          + "st = canvas.RenderedItemState(s, v)\n"
+                            "result = (type(st).__name__, d.owningProject is not None, s.owningDocument is not None, "
+                            "v.owningSheet is not None, st.owningVariation is not None)"),
               QStringLiteral("('RenderedItemState', True, True, True, True)"));
     auto *document = qobject_cast<Document *>(script.object("d"));
     auto *sheet = qobject_cast<SheetItem *>(script.object("s"));
@@ -178,7 +182,9 @@ TEST(CanvasModuleTest, ExporterWrappersHoldTheSingletonAsItStood)
         EXPECT_EQ(script.exec("canvas.Exporter(canvas.Project())"),
                   QStringLiteral("TypeError: Exporter:__init__() takes exactly 0 arguments (1 given)"));
         // Scripts reach the exporter's methods only through call.
-        EXPECT_EQ(script.exec("s = canvas.SheetItem(canvas.Document(canvas.Project()))\nresult = type(a.call('generateSheetVariations', s)).__name__"), QStringLiteral("'list'"));
+        EXPECT_EQ(script.exec("s = canvas.SheetItem(canvas.Document(canvas.Project()))\nresult = "
+                              "type(a.call('generateSheetVariations', s)).__name__"),
+                  QStringLiteral("'list'"));
         script.exec("del a, b");
     }
     EXPECT_EQ(Singleton<Export::Exporter>::InstancePtr(), exporter);
@@ -231,7 +237,8 @@ TEST(CanvasModuleTest, NativeValuesBecomeWrappersOfTheMostDerivedType)
             {"object with state pointer", QVariant::fromValue<ObjectWithState *>(sheet), "'SheetItem'"},
             {"base item pointer list", QVariant::fromValue(QList<BaseItem *>{sheet, group.data()}),
              "['SheetItem', 'GroupItem']"},
-            {"base item counted list", QVariant::fromValue(QList<BaseItemSP>{BaseItemSP(group.data())}), "['GroupItem']"},
+            {"base item counted list", QVariant::fromValue(QList<BaseItemSP>{BaseItemSP(group.data())}),
+             "['GroupItem']"},
             {"object state counted", QVariant::fromValue(ObjectStateSP(sheetState.data())), "'SheetItemState'"},
             {"empty pointer", QVariant::fromValue<BaseItem *>(nullptr), "'NoneType'"},
             {"transform", QVariant::fromValue<Transform *>(sheet->localTransform()), "'Transform'"},
@@ -242,8 +249,9 @@ TEST(CanvasModuleTest, NativeValuesBecomeWrappersOfTheMostDerivedType)
             ASSERT_NE(converted, nullptr);
             script.set("x", converted);
             Py_DECREF(converted);
-            EXPECT_EQ(script.exec("result = [type(e).__name__ for e in x] if isinstance(x, list) else type(x).__name__"),
-                      QString::fromLatin1(row.expected));
+            EXPECT_EQ(
+                script.exec("result = [type(e).__name__ for e in x] if isinstance(x, list) else type(x).__name__"),
+                QString::fromLatin1(row.expected));
         }
     }
     // Neither the wrappers nor the values kept a reference.
@@ -280,7 +288,8 @@ TEST(CanvasModuleTest, PythonListsBecomeNativeListsOfTheClassAlone)
 TEST(CanvasModuleTest, TransformWrappersBorrowTheItemsTransform)
 {
     MainScript script;
-    EXPECT_EQ(script.exec(QString::fromLatin1(kSheetScript) + "t = s.localTransform\nt.rotation = 30.0\nresult = s.localTransform.rotation"),
+    EXPECT_EQ(script.exec(QString::fromLatin1(kSheetScript)
+                          + "t = s.localTransform\nt.rotation = 30.0\nresult = s.localTransform.rotation"),
               QStringLiteral("30.0"));
     auto *sheet = qobject_cast<SheetItem *>(script.object("s"));
     ASSERT_NE(sheet, nullptr);
@@ -411,7 +420,8 @@ TEST(CanvasModuleTest, OpenProjectOfAFileThatFailsToLoadGivesTheReason)
     const Row rows[] = {
         {QStringLiteral("d.stringIdentifier + '/Documents/Broken.hdm'"),
          QStringLiteral("d.stringIdentifier + '/Documents'"), QStringLiteral("'unterminated array'")},
-        {QStringLiteral("d.stringIdentifier + '/Documents/List.hdm'"), QStringLiteral("d.stringIdentifier + '/Documents'"),
+        {QStringLiteral("d.stringIdentifier + '/Documents/List.hdm'"),
+         QStringLiteral("d.stringIdentifier + '/Documents'"),
          QStringLiteral("'Invalid Hueloom document data layout: Main JSON entity is not an object.'")},
         // A loose file: its folder, named beyond Latin-1, is mounted.
         {QStringLiteral("root + '/%1/photo.png'").arg(loose), QStringLiteral("'/temp/%1'").arg(loose),
@@ -420,11 +430,12 @@ TEST(CanvasModuleTest, OpenProjectOfAFileThatFailsToLoadGivesTheReason)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.open.toStdString());
-        EXPECT_EQ(script.exec(QStringLiteral("r = canvas.Project.openProject(%1)\n"
-                                             "result = sorted(r), r['project'], "
-                                             "r['projectDirectoryHandle'].stringIdentifier == %2, r['errorMessage']")
-                                  .arg(row.open, row.folder)),
-                  QStringLiteral("(['errorMessage', 'project', 'projectDirectoryHandle'], None, True, %1)").arg(row.error));
+        EXPECT_EQ(
+            script.exec(QStringLiteral("r = canvas.Project.openProject(%1)\n"
+                                       "result = sorted(r), r['project'], "
+                                       "r['projectDirectoryHandle'].stringIdentifier == %2, r['errorMessage']")
+                            .arg(row.open, row.folder)),
+            QStringLiteral("(['errorMessage', 'project', 'projectDirectoryHandle'], None, True, %1)").arg(row.error));
     }
     EXPECT_EQ(script.exec("del d, r\nresult = 1"), QStringLiteral("1"));
 }

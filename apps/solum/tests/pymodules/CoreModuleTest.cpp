@@ -1,9 +1,9 @@
 #include "ScriptSupport.h"
 
 #include "io/slx/XMLEffectReader.h"
-#include "model/slx/EffectRegistry.h"
 #include "model/base/Asset.h"
 #include "model/base/HueloomManager.h"
+#include "model/slx/EffectRegistry.h"
 #include "python/utils/PythonInterpreter.h"
 #include "renderer/canvas/obexporter.h"
 
@@ -25,7 +25,8 @@ TEST(CoreModuleTest, VersionAndBuildDate)
     PythonInterpreter interpreter;
     EXPECT_EQ(run(interpreter, "import hueloom\nprint(hueloom.version())"), QStringLiteral("(2, 2, 3, 159)\n"));
     const QString date = run(interpreter, "print(hueloom.builddate())").trimmed();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$")).match(date).hasMatch())
+    EXPECT_TRUE(
+        QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$")).match(date).hasMatch())
         << date.toStdString();
     EXPECT_EQ(run(interpreter, "print(hueloom.version.__doc__.splitlines()[0])"),
               QStringLiteral("version() -> tuple.\n"));
@@ -46,15 +47,17 @@ TEST(CoreModuleTest, ModulesExistInTheMainInterpreterAndInEveryInterpreterObject
                         "print(hueloom.canvas is hueloom.__dict__['canvas'], hueloom.utils.StdOutHook.__name__)";
     const QString expected = QStringLiteral(
         "['Asset', 'Color', 'HueloomManager', 'Link', 'Logger', 'Object', 'Palette', 'PropertyReference', 'Swatch', "
-        "'SwatchReference', 'Table', 'Text', 'Texture', 'VectorImage', 'brookhold', 'builddate', 'canvas', 'configureLogger', "
+        "'SwatchReference', 'Table', 'Text', 'Texture', 'VectorImage', 'brookhold', 'builddate', 'canvas', "
+        "'configureLogger', "
         "'load_effects', "
         "'manager', 'utils', 'version']\nTrue StdOutHook\n");
     EXPECT_EQ(run(first, names), expected);
     EXPECT_EQ(run(second, names), expected);
     // Bases as the class tree has them.
-    EXPECT_EQ(run(first, "print([t.__base__.__name__ for t in (hueloom.Object, hueloom.Asset, hueloom.Link, "
-                         "hueloom.Palette, hueloom.PropertyReference, hueloom.Swatch, hueloom.SwatchReference, "
-                         "hueloom.Table, hueloom.Text, hueloom.Texture, hueloom.VectorImage, hueloom.HueloomManager)])"),
+    EXPECT_EQ(run(first,
+                  "print([t.__base__.__name__ for t in (hueloom.Object, hueloom.Asset, hueloom.Link, "
+                  "hueloom.Palette, hueloom.PropertyReference, hueloom.Swatch, hueloom.SwatchReference, "
+                  "hueloom.Table, hueloom.Text, hueloom.Texture, hueloom.VectorImage, hueloom.HueloomManager)])"),
               QStringLiteral("['QObject', 'Object', 'Asset', 'Asset', 'Object', 'Asset', 'Swatch', 'Asset', 'Asset', "
                              "'Asset', 'Texture', 'QObject']\n"));
 }
@@ -104,7 +107,8 @@ TEST(CoreModuleTest, SwatchColourRefusesWhatIsNotAColourInRange)
         const char *error;
     };
     const Row rows[] = {
-        {"s.color = (1.0, 0.0, 0.0)", "TypeError: Error setting attribute: color expects a value of type QColor, got tuple"},
+        {"s.color = (1.0, 0.0, 0.0)",
+         "TypeError: Error setting attribute: color expects a value of type QColor, got tuple"},
         {"s.color = None", "TypeError: Error setting attribute: color expects a value of type QColor, got NoneType"},
         {"s.color = hueloom.Color(2.0, 0.0, 0.0)", "ValueError: Color component out of range (0 to 1): 2"},
         {"hueloom.Color(0.0, -0.5, 0.0)", "ValueError: Color component out of range (0 to 1): -0.5"},
@@ -147,8 +151,9 @@ TEST(CoreModuleTest, LoadEffectsReadsTheSfxAndXmlFilesOfAFolder)
               QStringLiteral("None"));
     EXPECT_EQ(registry->effects().size(), before + 31) << "the built-ins again and the folder's one effect";
     EXPECT_NE(registry->findEffect(QStringLiteral("One")), nullptr);
-    EXPECT_EQ(script.exec("result = hueloom.configureLogger(), hueloom.configureLogger('log4cplus.logger.Python.Base=WARN')"),
-              QStringLiteral("(None, None)"));
+    EXPECT_EQ(
+        script.exec("result = hueloom.configureLogger(), hueloom.configureLogger('log4cplus.logger.Python.Base=WARN')"),
+        QStringLiteral("(None, None)"));
 }
 
 TEST(CoreModuleTest, EffectReaderAcceptsOnlyEffectsDocuments)

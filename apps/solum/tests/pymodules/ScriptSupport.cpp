@@ -2,9 +2,9 @@
 
 #include "LibraryTestEnvironment.h"
 #include "model/base/HueloomManager.h"
-#include "renderer/canvas/obexporter.h"
 #include "python/base/PythonEmbedding.h"
 #include "python/utils/StdOutHook.h"
+#include "renderer/canvas/obexporter.h"
 
 #include <gtest/gtest.h>
 

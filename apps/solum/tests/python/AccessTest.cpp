@@ -8,8 +8,7 @@ TEST(AccessTest, PropertiesReadAndWriteThroughAttributes)
     Target target;
     target.setTitle(QStringLiteral("Été"));
     EXPECT_EQ(run("result = (t.title, t.flag, t.axis)", &target), QStringLiteral("('Été', False, (1.0, 2.0, 3.0))"));
-    EXPECT_EQ(run("t.title = 'Ω sheet'\nt.ratio = 0.1\nt.width = 2\nresult = t.ratio", &target),
-              QStringLiteral("0.1"));
+    EXPECT_EQ(run("t.title = 'Ω sheet'\nt.ratio = 0.1\nt.width = 2\nresult = t.ratio", &target), QStringLiteral("0.1"));
     EXPECT_EQ(target.title(), QStringLiteral("Ω sheet"));
     // A double property keeps the whole value.
     EXPECT_EQ(target.ratio(), 0.1);

@@ -53,7 +53,8 @@ TEST(EmbeddingTest, TwoThreadsRunScriptsWithTheirOwnThreadStates)
     std::atomic<int> failures{0};
     auto worker = [&](int seed) {
         for (int round = 0; round < 20; ++round) {
-            const QString result = run(QStringLiteral("result = sum(t.call('add', i, %1) for i in range(50))").arg(seed), &target);
+            const QString result
+                = run(QStringLiteral("result = sum(t.call('add', i, %1) for i in range(50))").arg(seed), &target);
             if (result != QString::number(50 * 49 / 2 + 50 * seed))
                 ++failures;
         }

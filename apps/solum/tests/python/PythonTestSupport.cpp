@@ -81,8 +81,8 @@ public:
         InitPython();
         ASSERT_TRUE(Py_IsInitialized());
         const ScopedPythonThread entered(mainThreadState());
-        s_objectType = new BorrowingType(Hueloom::Object::staticMetaObject, "ObjectT",
-                                         &PyQType::kPyQObjectTypeDefinition.type);
+        s_objectType
+            = new BorrowingType(Hueloom::Object::staticMetaObject, "ObjectT", &PyQType::kPyQObjectTypeDefinition.type);
         s_targetType = new BorrowingType(Target::staticMetaObject, "Target", &PyQType::kPyQObjectTypeDefinition.type);
         ASSERT_TRUE(s_objectType->ready());
         ASSERT_TRUE(s_targetType->ready());

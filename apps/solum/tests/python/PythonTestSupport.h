@@ -37,9 +37,12 @@ public:
     void setWidth(float width) { m_width = width; }
     bool flag() const { return m_flag; }
     void setFlag(bool flag) { m_flag = flag; }
-    QByteArray data() const { return QByteArray("\x00\xff"
-                                                "ab",
-                                                4); }
+    QByteArray data() const
+    {
+        return QByteArray("\x00\xff"
+                          "ab",
+                          4);
+    }
     QVector3D axis() const { return QVector3D(1, 2, 3); }
 
     Q_INVOKABLE int add(int a, int b) const { return a + b; }

@@ -28,7 +28,8 @@ using PyTRegistryBase = PyTypeBase<Registry, PyProvide_ByPointer<PyTRegistry>, P
 HUELOOM_PY_POINTER_TYPE(PyTRegistry, PyTRegistryBase);
 
 class PyTHandle;
-using PyTHandleBase = PyTypeBase<Brookhold::ResourceHandle, PyProvide_ByValue<PyTHandle>, PyConstructor_Create<PyTHandle>>;
+using PyTHandleBase
+    = PyTypeBase<Brookhold::ResourceHandle, PyProvide_ByValue<PyTHandle>, PyConstructor_Create<PyTHandle>>;
 HUELOOM_PY_POINTER_TYPE(PyTHandle, PyTHandleBase);
 using HandleConverter = PyTypeConverter<Brookhold::ResourceHandle, PyProvide_ByValue<PyTHandle>>;
 
@@ -41,8 +42,8 @@ protected:
     void SetUp() override
     {
         entered = new ScopedPythonThread(mainThreadState());
-        static PyModuleDef definition = {PyModuleDef_HEAD_INIT, "bound", nullptr, -1, nullptr,
-                                         nullptr, nullptr, nullptr, nullptr};
+        static PyModuleDef definition
+            = {PyModuleDef_HEAD_INIT, "bound", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
         module = PyModule_Create(&definition);
         ASSERT_NE(module, nullptr);
         EXPECT_EQ(PyType_register<PyTObject>(module, "Object"), 0);
@@ -95,7 +96,8 @@ protected:
 
 TEST_F(TypeTemplatesTest, ConstructedAssetsLiveAsLongAsTheirWrapper)
 {
-    EXPECT_EQ(exec("a = bound.Asset()\na.name = 'made in Python'\nresult = a.name"), QStringLiteral("'made in Python'"));
+    EXPECT_EQ(exec("a = bound.Asset()\na.name = 'made in Python'\nresult = a.name"),
+              QStringLiteral("'made in Python'"));
     PyObject *wrapper = PyDict_GetItemString(globals, "a");
     QPointer<Asset> asset(AssetConverter::pyTypeAsCType(wrapper));
     ASSERT_TRUE(asset);

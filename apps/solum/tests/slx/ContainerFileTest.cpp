@@ -259,9 +259,12 @@ TEST_F(ContainerFileTest, CreateAndOpenRefuseBadFilesWithoutTouchingThem)
     auto project5 = [](const std::string &p) { return std::unique_ptr<BaseIO>(new SolumtintFile(p)); };
     const QList<Case> cases = {
         {"another class's magic", [](const QString &p) { patch(p, 0, "QVLK"); }, project5, "Wrong Magic Number read."},
-        {"wrong magic for looks", [](const QString &) {}, [](const std::string &p) { return std::unique_ptr<BaseIO>(new LooksFile(p)); }, "Wrong Magic Number read."},
-        {"version 1", [](const QString &p) { patch(p, 8, bigEndian(1)); }, project5, "Loaded file is not readable by this version of the application."},
-        {"version 6", [](const QString &p) { patch(p, 8, bigEndian(6)); }, project5, "Loaded file is not readable by this version of the application."},
+        {"wrong magic for looks", [](const QString &) {},
+         [](const std::string &p) { return std::unique_ptr<BaseIO>(new LooksFile(p)); }, "Wrong Magic Number read."},
+        {"version 1", [](const QString &p) { patch(p, 8, bigEndian(1)); }, project5,
+         "Loaded file is not readable by this version of the application."},
+        {"version 6", [](const QString &p) { patch(p, 8, bigEndian(6)); }, project5,
+         "Loaded file is not readable by this version of the application."},
         {"cut in the header", [](const QString &p) { writeAll(p, readAll(p).left(10)); }, project5, "Read Failed."},
         {"empty file", [](const QString &p) { writeAll(p, QByteArray()); }, project5, "Wrong Magic Number read."},
         {"other key salt", [](const QString &p) { patch(p, 20, "zzzz"); }, project5, "Failed to decrypt data"},
@@ -355,9 +358,11 @@ TEST_F(ContainerFileTest, EncryptFromAPlainDatabaseMadeElsewhere)
     const QString plain = file("outside.db");
     {
         sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(plain.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr), SQLITE_OK);
-        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE files (id INTEGER PRIMARY KEY AUTOINCREMENT,path VARCHAR(256),data BLOB);"
-                                   "INSERT INTO files(path, data) VALUES('Project.xml', x'3c702f3e');",
+        ASSERT_EQ(sqlite3_open_v2(plain.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE files (id INTEGER PRIMARY KEY AUTOINCREMENT,path VARCHAR(256),data BLOB);"
+                               "INSERT INTO files(path, data) VALUES('Project.xml', x'3c702f3e');",
                                nullptr, nullptr, nullptr),
                   SQLITE_OK);
         sqlite3_close(db);
@@ -396,8 +401,8 @@ TEST_F(ContainerFileTest, ExtractionStaysInsideTheDestination)
     for (const Entry &entry : sampleEntries())
         EXPECT_EQ(readAll(out + "/" + QString::fromStdString(entry.path)), entry.data) << entry.path;
 
-    for (const std::string &hostile : {std::string("../escaped.txt"), std::string("/tmp/absolute.txt"),
-                                       std::string("Views/../../escaped2.txt")}) {
+    for (const std::string &hostile :
+         {std::string("../escaped.txt"), std::string("/tmp/absolute.txt"), std::string("Views/../../escaped2.txt")}) {
         SCOPED_TRACE(hostile);
         ASSERT_TRUE(container.addFile(error, hostile, "bad", 3)) << error;
         EXPECT_FALSE(container.extractFile(error, hostile, out.toStdString()));
@@ -568,7 +573,8 @@ TEST_F(ContainerFileTest, SchemasThisClassCannotUseAreRefusedOnOpening)
         {"files table at root page 0",
          "PRAGMA writable_schema=ON; UPDATE sqlite_master SET rootpage=0 WHERE name='files';", true},
         {"another table at root page 0",
-         "CREATE TABLE other(x); PRAGMA writable_schema=ON; UPDATE sqlite_master SET rootpage=0 WHERE name='other';", true},
+         "CREATE TABLE other(x); PRAGMA writable_schema=ON; UPDATE sqlite_master SET rootpage=0 WHERE name='other';",
+         true},
         {"root page past the end",
          "PRAGMA writable_schema=ON; UPDATE sqlite_master SET rootpage=100000 WHERE name='files';", true},
         {"files table on the index's page",
@@ -612,8 +618,8 @@ TEST_F(ContainerFileTest, ContainersWithoutThePathIndexOpenAndGetIt)
     const auto hasIndex = [&] {
         sqlite3 *db = openDirect(path, expectedKey(readAll(path), false));
         sqlite3_stmt *statement = nullptr;
-        sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name='files_path' AND type='index'", -1,
-                           &statement, nullptr);
+        sqlite3_prepare_v2(db, "SELECT 1 FROM sqlite_master WHERE name='files_path' AND type='index'", -1, &statement,
+                           nullptr);
         const bool found = sqlite3_step(statement) == SQLITE_ROW;
         sqlite3_finalize(statement);
         sqlite3_close(db);

@@ -84,8 +84,16 @@ TEST(EffectRegistryTest, BuiltInEffectsByIdentifierAndName)
 {
     readBuiltInEffects();
     EffectRegistry *registry = EffectRegistry::Instance();
-    const std::vector<std::tuple<const char *, const char *, int>> builtIns = {
-        {"noise", "Noise", 1}, {"backdrop", "Backdrop", 1}, {"bloom", "Bloom", 8}, {"color-correct", "Color Correct", 1}, {"defocus", "Defocus", 1}, {"denoise", "Denoise", 1}, {"image", "Image", 1}, {"lens", "Lens", 1}, {"tonemapping", "Tonemapping", 1}, {"vignette", "Vignette", 1}};
+    const std::vector<std::tuple<const char *, const char *, int>> builtIns = {{"noise", "Noise", 1},
+                                                                               {"backdrop", "Backdrop", 1},
+                                                                               {"bloom", "Bloom", 8},
+                                                                               {"color-correct", "Color Correct", 1},
+                                                                               {"defocus", "Defocus", 1},
+                                                                               {"denoise", "Denoise", 1},
+                                                                               {"image", "Image", 1},
+                                                                               {"lens", "Lens", 1},
+                                                                               {"tonemapping", "Tonemapping", 1},
+                                                                               {"vignette", "Vignette", 1}};
     for (const auto &[id, name, passes] : builtIns) {
         SCOPED_TRACE(id);
         EffectFactory *factory = registry->findEffect(QString::fromLatin1(id));
@@ -277,7 +285,9 @@ protected:
         m_gradient = QImage(kSize, kSize, QImage::Format_RGBA8888);
         for (int y = 0; y < kSize; ++y) {
             for (int x = 0; x < kSize; ++x)
-                m_gradient.setPixelColor(x, y, QColor::fromRgbF((x + 0.5) / kSize, (y + 0.5) / kSize, 0.2 + 0.6 * ((x * 7 + y * 3) % 11) / 10.0));
+                m_gradient.setPixelColor(
+                    x, y,
+                    QColor::fromRgbF((x + 0.5) / kSize, (y + 0.5) / kSize, 0.2 + 0.6 * ((x * 7 + y * 3) % 11) / 10.0));
         }
     }
     void TearDown() override { m_scope.reset(); }
@@ -417,8 +427,7 @@ TEST_F(EffectPassTest, BloomRunsItsEightPassesInOrder)
         for (int y = 0; y < kSize; ++y) {
             for (int x = 0; x < kSize; ++x) {
                 const QColor c = input.pixelColor(x, y);
-                blurred[y * kSize + x] = channel == 0 ? c.redF() : channel == 1 ? c.greenF()
-                                                                                : c.blueF();
+                blurred[y * kSize + x] = channel == 0 ? c.redF() : channel == 1 ? c.greenF() : c.blueF();
             }
         }
         const std::vector<double> original = blurred;
@@ -442,8 +451,7 @@ TEST_F(EffectPassTest, BloomRunsItsEightPassesInOrder)
         for (int y = 8; y < kSize - 8; ++y) {
             for (int x = 8; x < kSize - 8; ++x) {
                 const QColor out = output.pixelColor(x, y);
-                const int got = channel == 0 ? out.red() : channel == 1 ? out.green()
-                                                                        : out.blue();
+                const int got = channel == 0 ? out.red() : channel == 1 ? out.green() : out.blue();
                 const double expected = original[y * kSize + x] + blurred[y * kSize + x];
                 worst = std::max(worst, std::abs(got - int(std::lround(std::min(1.0, expected) * 255))));
             }
@@ -497,11 +505,12 @@ TEST_F(EffectPassTest, DepthUniformsAndImagesFromInsideTheProjectOnly)
     EXPECT_EQ(project->maxDepth(), 1.0f);
 
     QVector<BasicEffectDefinition *> read;
-    readText("<effects><effect id='picture' name='Picture'><parameter id='uPicture' type='string'/>"
-             "<pass><fragment-shader><![CDATA[uniform sampler2D uPicture; in vec2 vTextureCoord;"
-             "out vec4 fragColor; void main() { fragColor = texture(uPicture, vTextureCoord) + vec4(0.0, 0.0, 0.0, 1.0); }"
-             "]]></fragment-shader></pass></effect></effects>",
-             &read);
+    readText(
+        "<effects><effect id='picture' name='Picture'><parameter id='uPicture' type='string'/>"
+        "<pass><fragment-shader><![CDATA[uniform sampler2D uPicture; in vec2 vTextureCoord;"
+        "out vec4 fragColor; void main() { fragColor = texture(uPicture, vTextureCoord) + vec4(0.0, 0.0, 0.0, 1.0); }"
+        "]]></fragment-shader></pass></effect></effects>",
+        &read);
     for (const char *outside : {"/etc/hostname", "../outside.png", "a/../../outside.png"}) {
         SCOPED_TRACE(outside);
         BasicEffect picture(read.last());

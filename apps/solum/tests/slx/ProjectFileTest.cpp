@@ -185,14 +185,20 @@ TEST_F(ProjectCacheFileTest, CreateOpenAndTextureRows)
 
     // Tables as other readers expect them.
     sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(cache.path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, shiftedFileLayerName()), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open_v2(cache.path().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, shiftedFileLayerName()),
+              SQLITE_OK);
     sqlite3_stmt *statement = nullptr;
     sqlite3_prepare_v2(db, "SELECT key, value FROM Schema;", -1, &statement, nullptr);
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
     EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)), "version");
     EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(statement, 1)), "1");
     sqlite3_finalize(statement);
-    EXPECT_EQ(sqlite3_exec(db, "SELECT id, width, height, minX, maxX, minY, maxY, format, bitsPerPixel, rowBytes, data FROM TextureCache;", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(
+        sqlite3_exec(
+            db,
+            "SELECT id, width, height, minX, maxX, minY, maxY, format, bitsPerPixel, rowBytes, data FROM TextureCache;",
+            nullptr, nullptr, nullptr),
+        SQLITE_OK);
     sqlite3_close(db);
 }
 
@@ -209,7 +215,9 @@ TEST_F(ProjectCacheFileTest, OtherSchemaVersionIsReplaced)
     {
         ProjectCacheFile cache(project);
         sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(cache.path().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, shiftedFileLayerName()), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_open_v2(cache.path().toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, shiftedFileLayerName()),
+            SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(db, "UPDATE Schema SET value = '2';", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
         EXPECT_FALSE(cache.open());

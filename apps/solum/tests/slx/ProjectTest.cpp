@@ -1,7 +1,7 @@
-#include "base/Settings.h"
-#include "io/slx/SqlProjectFile.h"
-#include "io/slx/SolumtintFile.h"
 #include "model/slx/Project.h"
+#include "base/Settings.h"
+#include "io/slx/SolumtintFile.h"
+#include "io/slx/SqlProjectFile.h"
 
 #include "LibraryTestEnvironment.h"
 
@@ -273,8 +273,8 @@ TEST_F(ProjectTest, EffectiveLocksOfLightsAndParts)
     project->setLights({inside, outside});
     project->setLightGroups({group});
     auto *root = new LightTreeNode(QString(), true, LightSP(), {}, nullptr);
-    root->insertChild(0, new LightTreeNode(QStringLiteral("Group"), true, group,
-                                           {new LightTreeNode(inside, nullptr)}, nullptr));
+    root->insertChild(
+        0, new LightTreeNode(QStringLiteral("Group"), true, group, {new LightTreeNode(inside, nullptr)}, nullptr));
     root->insertChild(1, new LightTreeNode(outside, nullptr));
     project->setLightTree(root);
     group->setLocked(true);

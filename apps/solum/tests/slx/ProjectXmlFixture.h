@@ -208,10 +208,10 @@ struct RichProject
         p.workingLook()->copyFrom(*looks[1]);
 
         auto *lightRoot = new LightTreeNode(QStringLiteral("root"), true, LightSP(), {}, nullptr);
-        lightRoot->insertChild(0, new LightTreeNode(QStringLiteral("Studio"), true, lightGroup,
-                                                    {new LightTreeNode(lights[0], nullptr),
-                                                     new LightTreeNode(lights[1], nullptr)},
-                                                    nullptr));
+        lightRoot->insertChild(
+            0,
+            new LightTreeNode(QStringLiteral("Studio"), true, lightGroup,
+                              {new LightTreeNode(lights[0], nullptr), new LightTreeNode(lights[1], nullptr)}, nullptr));
         p.setLightTree(lightRoot);
         auto *lookRoot = new LookTreeNode(QStringLiteral("root"), true, ObjectPointer<Asset>(), {}, nullptr);
         lookRoot->insertChild(0, new LookTreeNode(looks[0], nullptr));
@@ -279,8 +279,8 @@ inline QString valueText(const QVariant &value)
 
 inline QStringList propertyList(const QObject *object, const QStringList &ignored = {})
 {
-    static const QStringList always{QStringLiteral("thumbnail"), QStringLiteral("parent"),
-                                    QStringLiteral("children"), QStringLiteral("childIndex"),
+    static const QStringList always{QStringLiteral("thumbnail"),      QStringLiteral("parent"),
+                                    QStringLiteral("children"),       QStringLiteral("childIndex"),
                                     QStringLiteral("owningResource"), QStringLiteral("objectName"),
                                     QStringLiteral("wasUpgraded")};
     QStringList result;

@@ -15,9 +15,9 @@ TEST(SlxAssetTest, RenamingKeys)
         QString to;
         bool renamed;
     };
-    for (const Case &c : {Case{"to itself", "a", "a", false}, Case{"to empty", "a", "", false},
-                          Case{"absent key", "z", "c", false}, Case{"onto existing", "a", "b", false},
-                          Case{"plain", "a", "c", true}}) {
+    for (const Case &c :
+         {Case{"to itself", "a", "a", false}, Case{"to empty", "a", "", false}, Case{"absent key", "z", "c", false},
+          Case{"onto existing", "a", "b", false}, Case{"plain", "a", "c", true}}) {
         SCOPED_TRACE(c.name);
         SlxAsset asset;
         asset.setMetadata({{"a", 1}, {"b", 2}});

@@ -105,7 +105,8 @@ TEST_F(XMLProjectFileTest, ImportMatchesEqualObjectsAndRenumbersTheRest)
                                "<swatch id=\"9\" name=\"Navy\" r=\"1\" g=\"1\" b=\"0\"/></swatches>\n"
                                "<materials><material id=\"2\" name=\"Green\" textureID=\"7\" swatchID=\"4\"/>"
                                "<material id=\"1\" name=\"Blue\" textureID=\"5\"/></materials>\n"
-                               "<rules><part partID=\"1\"><materialChoice materialID=\"1\"/><materialChoice materialID=\"2\"/></part></rules>\n"
+                               "<rules><part partID=\"1\"><materialChoice materialID=\"1\"/><materialChoice "
+                               "materialID=\"2\"/></part></rules>\n"
                                "</project></solum>\n";
     {
         SqlProjectFile file(m_path);

@@ -31,8 +31,9 @@ protected:
     QTemporaryDir m_dir;
 };
 
-const QByteArray kAssetsHead = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solum>\n<project name=\"P\" width=\"1000\" "
-                               "height=\"600\">\n";
+const QByteArray kAssetsHead
+    = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<solum>\n<project name=\"P\" width=\"1000\" "
+      "height=\"600\">\n";
 const QByteArray kAssetsParts = "<parts>\n<part id=\"1\" name=\"One\"/>\n<part id=\"2\" name=\"Two\"/>\n</parts>\n"
                                 "<lights>\n<light id=\"31\" name=\"Sun\"/>\n</lights>\n";
 const QByteArray kAssetsTail = "</project>\n</solum>\n";
@@ -119,13 +120,17 @@ void expectSameLook(const Look &expected, const Look &actual)
     const auto partStates = [](const QVector<PartStateSP> &states) {
         QStringList texts;
         for (const PartStateSP &state : states)
-            texts << propertyList(state.data()).join(';') + QStringLiteral(" part=%1 material=%2").arg(state->part()->identifier()).arg(state->material() ? state->material()->identifier() : 0);
+            texts << propertyList(state.data()).join(';')
+                         + QStringLiteral(" part=%1 material=%2")
+                               .arg(state->part()->identifier())
+                               .arg(state->material() ? state->material()->identifier() : 0);
         return texts;
     };
     const auto lightStates = [](const QVector<LightStateSP> &states) {
         QStringList texts;
         for (const LightStateSP &state : states)
-            texts << propertyList(state.data()).join(';') + QStringLiteral(" light=%1").arg(state->light()->identifier());
+            texts << propertyList(state.data()).join(';')
+                         + QStringLiteral(" light=%1").arg(state->light()->identifier());
         return texts;
     };
     EXPECT_EQ(str(partStates(expected.partStates())), str(partStates(actual.partStates())));
@@ -229,7 +234,8 @@ TEST_F(XMLProjectReaderTest, ReadingErrorsHaveTheirExactTexts)
         {kDefaultAssets, "<?xml version=\"1.0\"?>\n<hueloom/>\n", "The file is not a Hueloom project file."},
         {kDefaultAssets, projectXml("<textures>\n<texture id=\"5\"/>\n<texture id=\"5\"/>\n</textures>\n"),
          "The projects contains multiple textures with the same ID (5)."},
-        {kDefaultAssets, projectXml("<textures>\n<texture id=\"105\"/>\n</textures>\n<decals>\n<decal id=\"5\"/>\n</decals>\n"),
+        {kDefaultAssets,
+         projectXml("<textures>\n<texture id=\"105\"/>\n</textures>\n<decals>\n<decal id=\"5\"/>\n</decals>\n"),
          "The projects contains multiple decals with the same ID (105)."},
         {kDefaultAssets, projectXml("<swatches>\n<swatch id=\"2\"/>\n<swatch id=\"2\"/>\n</swatches>\n"),
          "The projects contains multiple swatches with the same ID."},
@@ -241,18 +247,25 @@ TEST_F(XMLProjectReaderTest, ReadingErrorsHaveTheirExactTexts)
          "Material Red refers to decal 6, which is missing."},
         {kDefaultAssets, projectXml("<materials>\n<material id=\"1\" name=\"Red\" textureID=\"6\"/>\n</materials>\n"),
          "Material Red refers to decal 6, which is missing."},
-        {kDefaultAssets, projectXml("<looks>\n<look id=\"1\" name=\"L\">\n<parts>\n<part id=\"12\"/>\n</parts>\n</look>\n</looks>\n"),
+        {kDefaultAssets,
+         projectXml("<looks>\n<look id=\"1\" name=\"L\">\n<parts>\n<part id=\"12\"/>\n</parts>\n</look>\n</looks>\n"),
          "Look L refers to part 12, which is missing."},
         {kDefaultAssets,
          projectXml(material
-                    + "<looks>\n<look id=\"1\" name=\"L\">\n<parts>\n<part id=\"2\" materialID=\"4\"/>\n</parts>\n</look>\n</looks>\n"),
+                    + "<looks>\n<look id=\"1\" name=\"L\">\n<parts>\n<part id=\"2\" "
+                      "materialID=\"4\"/>\n</parts>\n</look>\n</looks>\n"),
          "Look L part Two refers to material 4, which is missing."},
-        {kDefaultAssets, projectXml("<looks>\n<look id=\"1\" name=\"L\">\n<lights>\n<light id=\"33\"/>\n</lights>\n</look>\n</looks>\n"),
+        {kDefaultAssets,
+         projectXml(
+             "<looks>\n<look id=\"1\" name=\"L\">\n<lights>\n<light id=\"33\"/>\n</lights>\n</look>\n</looks>\n"),
          "Look L refers to light 33, which is missing."},
-        {kDefaultAssets, projectXml("<rules>\n<part partID=\"44\"/>\n</rules>\n"), "Rule refers to part 44, which is missing."},
-        {kDefaultAssets, projectXml(material + "<rules>\n<part partID=\"1\">\n<materialChoice materialID=\"3\"/>\n</part>\n</rules>\n"),
+        {kDefaultAssets, projectXml("<rules>\n<part partID=\"44\"/>\n</rules>\n"),
+         "Rule refers to part 44, which is missing."},
+        {kDefaultAssets,
+         projectXml(material + "<rules>\n<part partID=\"1\">\n<materialChoice materialID=\"3\"/>\n</part>\n</rules>\n"),
          "Rule for part One refers to material 3, which is missing."},
-        {kDefaultAssets, projectXml("<rules>\n<light lightID=\"55\"/>\n</rules>\n"), "Rule refers to light 55, which is missing."},
+        {kDefaultAssets, projectXml("<rules>\n<light lightID=\"55\"/>\n</rules>\n"),
+         "Rule refers to light 55, which is missing."},
     };
     for (const auto &testCase : cases) {
         const ReadResult result = read(testCase.assets, testCase.project);
@@ -261,8 +274,9 @@ TEST_F(XMLProjectReaderTest, ReadingErrorsHaveTheirExactTexts)
     }
 
     // The step under way completes: the duplicate part is still stored.
-    const ReadResult duplicate = read(kAssetsHead + "<parts>\n<part id=\"7\" name=\"a\"/>\n<part id=\"7\" name=\"b\"/>\n</parts>\n" + kAssetsTail,
-                                      projectXml(""));
+    const ReadResult duplicate = read(
+        kAssetsHead + "<parts>\n<part id=\"7\" name=\"a\"/>\n<part id=\"7\" name=\"b\"/>\n</parts>\n" + kAssetsTail,
+        projectXml(""));
     EXPECT_EQ(duplicate.project->parts().size(), 2);
 
     ProjectSP withoutFile(new Project());
@@ -274,8 +288,9 @@ TEST_F(XMLProjectReaderTest, UnknownElementsAreSkippedWithAWarning)
 {
     HueloomTest::LogRecorder log("IO.Solum.Project.Reader");
     const QByteArray assets = kAssetsHead + "<gadgets>\n<gadget/>\n</gadgets>\n" + kAssetsParts + kAssetsTail;
-    const ReadResult result = read(assets, projectXml("<materials>\n<surprise>\n<inner/>\n</surprise>\n<material id=\"1\" name=\"Red\"/>\n"
-                                                      "</materials>\n<assets><project/></assets>\n"));
+    const ReadResult result
+        = read(assets, projectXml("<materials>\n<surprise>\n<inner/>\n</surprise>\n<material id=\"1\" name=\"Red\"/>\n"
+                                  "</materials>\n<assets><project/></assets>\n"));
     ASSERT_EQ(result.error, QXmlStreamReader::NoError) << result.message.toStdString();
     EXPECT_EQ(result.project->parts().size(), 2);
     ASSERT_EQ(result.project->materials().size(), 1);
@@ -312,8 +327,9 @@ TEST_F(XMLProjectReaderTest, DeepGroupTreesAreRefused)
 
     // A shallow tree still reads.
     const ReadResult shallow = read(
-        kDefaultAssets, projectXml("<partGroups>\n<part id=\"5\" name=\"G\"/>\n</partGroups>\n"
-                                   "<partTree><group name=\"G\" id=\"5\"><item id=\"2\"/></group><item id=\"1\"/></partTree>\n"));
+        kDefaultAssets,
+        projectXml("<partGroups>\n<part id=\"5\" name=\"G\"/>\n</partGroups>\n"
+                   "<partTree><group name=\"G\" id=\"5\"><item id=\"2\"/></group><item id=\"1\"/></partTree>\n"));
     ASSERT_EQ(shallow.error, QXmlStreamReader::NoError);
     EXPECT_EQ(treeDump(shallow.project->partTree().data()), QStringLiteral("0(5(2),1)"));
 }
@@ -374,7 +390,8 @@ TEST_F(XMLProjectReaderTest, SparseFilesGetTheDefaults)
     }
 
     // A width of 0 must not divide by zero.
-    const ReadResult noWidth = read("<?xml version=\"1.0\"?>\n<solum><project creatorVersion=\"2.1\"/></solum>\n", projectXml(""));
+    const ReadResult noWidth
+        = read("<?xml version=\"1.0\"?>\n<solum><project creatorVersion=\"2.1\"/></solum>\n", projectXml(""));
     ASSERT_EQ(noWidth.error, QXmlStreamReader::NoError);
     EXPECT_EQ(noWidth.project->size(), QSize(0, 0));
     EXPECT_EQ(noWidth.project->exporterVersion(), QStringLiteral("2.1"));
@@ -383,14 +400,15 @@ TEST_F(XMLProjectReaderTest, SparseFilesGetTheDefaults)
 
 TEST_F(XMLProjectReaderTest, AttributeForms)
 {
-    const QByteArray content = "<textures>\n<texture id=\"5\" filename=\"a.png\" reference=\"y\"/>\n<texture id=\"6\" reference=\"yes\"/>\n"
-                               "</textures>\n<decals>\n<decal id=\"3\" filename=\"d.png\"/>\n</decals>\n"
-                               "<materials>\n<material id=\"1\" name=\"M\" textureID=\"5\" textureWrappingModeS=\"7\" "
-                               "textureWrappingModeT=\"7\" textureTileX=\"2\" decalID=\"3\" decalScale=\"3\"/>\n"
-                               "<material id=\"2\" name=\"Plain\" r=\"0.5\"/>\n</materials>\n"
-                               "<filters>\n<filter name=\"F\">\n<effect type=\"vignette\" enabled=\"0\" uRadius=\"0.25\" name=\"x\"/>\n"
-                               "<effect type=\"no such effect\"/>\n</filter>\n</filters>\n"
-                               "<looks>\n<look id=\"3\" name=\"L\">\n<lights>\n<light id=\"31\"/>\n</lights>\n</look>\n</looks>\n";
+    const QByteArray content
+        = "<textures>\n<texture id=\"5\" filename=\"a.png\" reference=\"y\"/>\n<texture id=\"6\" reference=\"yes\"/>\n"
+          "</textures>\n<decals>\n<decal id=\"3\" filename=\"d.png\"/>\n</decals>\n"
+          "<materials>\n<material id=\"1\" name=\"M\" textureID=\"5\" textureWrappingModeS=\"7\" "
+          "textureWrappingModeT=\"7\" textureTileX=\"2\" decalID=\"3\" decalScale=\"3\"/>\n"
+          "<material id=\"2\" name=\"Plain\" r=\"0.5\"/>\n</materials>\n"
+          "<filters>\n<filter name=\"F\">\n<effect type=\"vignette\" enabled=\"0\" uRadius=\"0.25\" name=\"x\"/>\n"
+          "<effect type=\"no such effect\"/>\n</filter>\n</filters>\n"
+          "<looks>\n<look id=\"3\" name=\"L\">\n<lights>\n<light id=\"31\"/>\n</lights>\n</look>\n</looks>\n";
     const QByteArray assets = kAssetsHead
                               + "<parts>\n<part id=\"1\" transparency=\"0.25\"/>\n<part id=\"2\" transparency=\"0.25\" "
                                 "opacity=\"0.5\"/>\n</parts>\n<lights>\n<light id=\"31\"/>\n</lights>\n"
@@ -437,12 +455,13 @@ TEST_F(XMLProjectReaderTest, TreesResolveAgainstWhatWasRead)
 {
     HueloomTest::LogRecorder log("IO.Solum.Project.Reader");
     // Light-tree groups without light groups become light groups of every look.
-    const QByteArray content = "<partGroups>\n<part id=\"5\" name=\"Outer\"/>\n<part id=\"6\" name=\"Inner\"/>\n</partGroups>\n"
-                               "<partTree><group id=\"5\"><group id=\"6\"><group id=\"5\"/><item id=\"2\"/></group></group>"
-                               "<item id=\"9\"/></partTree>\n"
-                               "<lightTree><group name=\"Key\" visible=\"false\"><item id=\"31\"/><item id=\"77\"/>"
-                               "</group></lightTree>\n"
-                               "<looks>\n<look id=\"1\" name=\"L\"/>\n</looks>\n";
+    const QByteArray content
+        = "<partGroups>\n<part id=\"5\" name=\"Outer\"/>\n<part id=\"6\" name=\"Inner\"/>\n</partGroups>\n"
+          "<partTree><group id=\"5\"><group id=\"6\"><group id=\"5\"/><item id=\"2\"/></group></group>"
+          "<item id=\"9\"/></partTree>\n"
+          "<lightTree><group name=\"Key\" visible=\"false\"><item id=\"31\"/><item id=\"77\"/>"
+          "</group></lightTree>\n"
+          "<looks>\n<look id=\"1\" name=\"L\"/>\n</looks>\n";
     const ReadResult result = read(kDefaultAssets, projectXml(content));
     ASSERT_EQ(result.error, QXmlStreamReader::NoError) << result.message.toStdString();
     Project &project = *result.project;

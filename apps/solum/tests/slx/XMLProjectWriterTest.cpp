@@ -102,7 +102,9 @@ TEST(XMLProjectWriterTextTest, NumberAndColourForms)
     {
         double value;
         const char *text;
-    } numbers[] = {{0.5, "0.5"}, {1e-05, "1e-05"}, {1234567, "1.23457e+06"}, {1.0 / 3.0, "0.333333"}, {100000, "100000"}, {1e6, "1e+06"}, {0.0001, "0.0001"}, {-2.25, "-2.25"}, {0.75f, "0.75"}, {0, "0"}};
+    } numbers[]
+        = {{0.5, "0.5"},   {1e-05, "1e-05"},   {1234567, "1.23457e+06"}, {1.0 / 3.0, "0.333333"}, {100000, "100000"},
+           {1e6, "1e+06"}, {0.0001, "0.0001"}, {-2.25, "-2.25"},         {0.75f, "0.75"},         {0, "0"}};
     for (const auto &number : numbers)
         EXPECT_EQ(XMLProjectWriter::floatToString(number.value), QString::fromLatin1(number.text)) << number.text;
     EXPECT_EQ(XMLProjectWriter::colorChannelToString(QColor(128, 0, 255).redF()), QStringLiteral("0.502"));
@@ -160,13 +162,13 @@ TEST_F(XMLProjectWriterTest, ProjectSectionsInOrderWithTheirAttributes)
     RichProject fixture;
     const QVector<Element> all = elements(writeProjectXml(*fixture.project));
     EXPECT_EQ(childNames(all, QStringLiteral("solum/project")),
-              QStringList({"textures", "swatches", "materials", "materialTree", "partGroups", "partTree",
-                           "lightGroups", "lightTree", "filters", "looks", "lookTree", "rules"}));
+              QStringList({"textures", "swatches", "materials", "materialTree", "partGroups", "partTree", "lightGroups",
+                           "lightTree", "filters", "looks", "lookTree", "rules"}));
 
     const QVector<Element> textures = withPath(all, QStringLiteral("solum/project/textures/texture"));
     ASSERT_EQ(textures.size(), 2); // texture 0 is left out
-    EXPECT_EQ(textures[0].attributeNames(), QStringList({"id", "name", "ident", "generatedFrom", "filename",
-                                                         "fullFilepath", "reference"}));
+    EXPECT_EQ(textures[0].attributeNames(),
+              QStringList({"id", "name", "ident", "generatedFrom", "filename", "fullFilepath", "reference"}));
     EXPECT_EQ(textures[0].attribute("reference"), QStringLiteral("N"));
     EXPECT_EQ(textures[1].attribute("reference"), QStringLiteral("Y"));
     EXPECT_EQ(textures[1].attribute("fullFilepath"), QStringLiteral("/images/logo.png"));
@@ -195,8 +197,8 @@ TEST_F(XMLProjectWriterTest, ProjectSectionsInOrderWithTheirAttributes)
     EXPECT_FALSE(red.attributes.hasAttribute(QStringLiteral("clonedFromID")));
     const Element &blue = materials[1];
     // Without a texture a set-up writes nothing at all.
-    EXPECT_EQ(blue.attributeNames(), QStringList({"id", "name", "ident", "generatedFrom", "clonedFromID", "r", "g",
-                                                  "b", "overrideReflectivity", "swatchID", "swatchEditable"}));
+    EXPECT_EQ(blue.attributeNames(), QStringList({"id", "name", "ident", "generatedFrom", "clonedFromID", "r", "g", "b",
+                                                  "overrideReflectivity", "swatchID", "swatchEditable"}));
     EXPECT_EQ(blue.attribute("swatchID"), QStringLiteral("4"));
 
     const QVector<Element> groups = withPath(all, QStringLiteral("solum/project/partGroups/part"));
@@ -251,8 +253,7 @@ TEST_F(XMLProjectWriterTest, ProjectSectionsInOrderWithTheirAttributes)
     EXPECT_EQ(rules[0].attribute("partID"), QStringLiteral("1"));
     EXPECT_EQ(rules[1].attributeNames(), QStringList({"partID", "locked"}));
     EXPECT_EQ(withPath(all, QStringLiteral("solum/project/rules/part/materialChoice")).size(), 2);
-    EXPECT_EQ(withPath(all, QStringLiteral("solum/project/rules/light"))[0].attribute("lightID"),
-              QStringLiteral("32"));
+    EXPECT_EQ(withPath(all, QStringLiteral("solum/project/rules/light"))[0].attribute("lightID"), QStringLiteral("32"));
 }
 
 TEST_F(XMLProjectWriterTest, AssetsDocument)
@@ -261,10 +262,10 @@ TEST_F(XMLProjectWriterTest, AssetsDocument)
     const QVector<Element> all = elements(writeAssetsXml(*fixture.project));
     const QVector<Element> project = withPath(all, QStringLiteral("solum/project"));
     ASSERT_EQ(project.size(), 1);
-    EXPECT_EQ(project[0].attributeNames(),
-              QStringList({"name", "creator", "creatorVersion", "creationDate", "exporter", "exportedFrom",
-                           "exporterVersion", "pxqName", "width", "height", "reflectionsEnabled", "texturesEnabled",
-                           "locked", "maxDepth"}));
+    EXPECT_EQ(
+        project[0].attributeNames(),
+        QStringList({"name", "creator", "creatorVersion", "creationDate", "exporter", "exportedFrom", "exporterVersion",
+                     "pxqName", "width", "height", "reflectionsEnabled", "texturesEnabled", "locked", "maxDepth"}));
     EXPECT_EQ(project[0].attribute("reflectionsEnabled"), QStringLiteral("0"));
     EXPECT_EQ(project[0].attribute("texturesEnabled"), QStringLiteral("1"));
     EXPECT_EQ(project[0].attribute("maxDepth"), QStringLiteral("12.5"));
@@ -287,8 +288,8 @@ TEST_F(XMLProjectWriterTest, AssetsDocument)
     EXPECT_EQ(parts[0].attributeNames(),
               QStringList({"id", "name", "ident", "generatedFrom", "textureRotate", "textureScale"}));
     EXPECT_EQ(parts[0].attribute("textureRotate"), QStringLiteral("1e-05"));
-    EXPECT_EQ(parts[1].attributeNames(), QStringList({"id", "name", "ident", "generatedFrom", "transparency",
-                                                      "hidden", "textureTileX", "textureTileY"}));
+    EXPECT_EQ(parts[1].attributeNames(), QStringList({"id", "name", "ident", "generatedFrom", "transparency", "hidden",
+                                                      "textureTileX", "textureTileY"}));
     EXPECT_EQ(parts[1].attribute("transparency"), QStringLiteral("0.75"));
     EXPECT_EQ(parts[2].attributeNames(), QStringList({"id", "name", "ident", "generatedFrom", "locked",
                                                       "textureProjectionTypeIndex", "textureUVMapName"}));
@@ -296,15 +297,16 @@ TEST_F(XMLProjectWriterTest, AssetsDocument)
 
     const QVector<Element> lights = withPath(all, QStringLiteral("solum/project/lights/light"));
     ASSERT_EQ(lights.size(), 2);
-    EXPECT_EQ(lights[1].attributeNames(), QStringList({"id", "name", "ident", "generatedFrom", "groupIdents", "locked"}));
+    EXPECT_EQ(lights[1].attributeNames(),
+              QStringList({"id", "name", "ident", "generatedFrom", "groupIdents", "locked"}));
 }
 
 TEST_F(XMLProjectWriterTest, OnlyLooksAndTheExportVariant)
 {
     RichProject fixture;
     Project &project = *fixture.project;
-    QVector<Element> looks = withPath(elements(writeProjectXml(project, {fixture.looks[1]})),
-                                      QStringLiteral("solum/project/looks/look"));
+    QVector<Element> looks
+        = withPath(elements(writeProjectXml(project, {fixture.looks[1]})), QStringLiteral("solum/project/looks/look"));
     ASSERT_EQ(looks.size(), 2);
     EXPECT_EQ(looks[0].attribute("id"), QStringLiteral("0"));
     EXPECT_EQ(looks[1].attribute("name"), QStringLiteral("Evening"));
@@ -346,8 +348,8 @@ TEST_F(XMLProjectWriterTest, ProgressStepsMatchTheCount)
 
     // The count leaves out the working look and every look's group states.
     int uncounted = project.workingLook()->partStates().size() + project.workingLook()->partGroupStates().size()
-                    + project.workingLook()->lightStates().size()
-                    + project.workingLook()->lightGroupStates().size() + 1;
+                    + project.workingLook()->lightStates().size() + project.workingLook()->lightGroupStates().size()
+                    + 1;
     for (const LookSP &look : project.looks())
         uncounted += look->partGroupStates().size() + look->lightGroupStates().size();
     EXPECT_EQ(listener.steps, writer.calculateProgressSteps(false, true) + uncounted);

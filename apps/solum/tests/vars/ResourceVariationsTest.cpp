@@ -198,8 +198,9 @@ TEST_F(VariationsFixture, EachStateGivesOneChoiceAndEmptySourcesNone)
     EXPECT_EQ(combinations(list, {item.data(), unresolved.data()}), (QStringList{"x1.png,<none>", "x2.png,<none>"}));
 
     // Choices over 3D projects count as one in the progress total only.
-    const BoxItemSP projects = itemOver(folderOf(QStringLiteral("projects"), {"p1", "p2", "p3", "p4"}, ResourceType_Slx),
-                                        ResourceFilter(ResourceType_Slx, true));
+    const BoxItemSP projects
+        = itemOver(folderOf(QStringLiteral("projects"), {"p1", "p2", "p3", "p4"}, ResourceType_Slx),
+                   ResourceFilter(ResourceType_Slx, true));
     variations.init(sheet, QList<BaseItem *>{item.data(), projects.data()}, false);
     EXPECT_EQ(variations.numberOfAllVariations(), 2);
     EXPECT_EQ(variations.produceVariations(false, -1, nullptr).size(), 8);

@@ -13,7 +13,8 @@ protected:
     void SetUp() override
     {
         RulesFixture::SetUp();
-        logo = namedItem(QStringLiteral("Logo"), textFolder(QStringLiteral("logos"), {{"big", "120"}, {"small", "80"}}));
+        logo
+            = namedItem(QStringLiteral("Logo"), textFolder(QStringLiteral("logos"), {{"big", "120"}, {"small", "80"}}));
         title = namedItem(QStringLiteral("Title"), textFolder(QStringLiteral("titles"), {{"t", "Red Apple"}}));
         zero = namedItem(QStringLiteral("Zero"), textFolder(QStringLiteral("zeros"), {{"z", "0"}}));
         odd = namedItem(QStringLiteral("Odd"), textFolder(QStringLiteral("odds"), {{"nan", "nan"}, {"huge", "1e39"}}));

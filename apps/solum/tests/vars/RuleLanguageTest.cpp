@@ -112,15 +112,9 @@ TEST(RuleLanguage, OperatorTableGivesAssociativityAndPrecedence)
         int precedence;
     };
     const Row table[] = {
-        {ConditionParser::String, 0, 0},
-        {ConditionParser::Number, 0, 0},
-        {ConditionParser::Word, 0, 0},
-        {ConditionParser::Equal, 1, 9},
-        {ConditionParser::Greater, 1, 8},
-        {ConditionParser::Lesser, 1, 8},
-        {ConditionParser::Not, 2, 3},
-        {ConditionParser::And, 1, 13},
-        {ConditionParser::Or, 1, 14},
+        {ConditionParser::String, 0, 0},   {ConditionParser::Number, 0, 0},  {ConditionParser::Word, 0, 0},
+        {ConditionParser::Equal, 1, 9},    {ConditionParser::Greater, 1, 8}, {ConditionParser::Lesser, 1, 8},
+        {ConditionParser::Not, 2, 3},      {ConditionParser::And, 1, 13},    {ConditionParser::Or, 1, 14},
         {ConditionParser::Contains, 1, 9},
     };
     for (const Row &row : table) {
@@ -237,7 +231,8 @@ TEST(RuleLanguage, TextsRoundTripExactly)
     EXPECT_EQ(unordered->toString(), QStringLiteral("B { y = 2 }\na { z = 3 }\nb { x = 1 }\n"));
     // A name the language cannot hold is written anyway and fails to parse back.
     VariationRuleSet spaced;
-    spaced.addFilterExpression(QStringLiteral("My Logo"), new ExpressionRoot(new ResourceExpression("My Logo", "x", true)));
+    spaced.addFilterExpression(QStringLiteral("My Logo"),
+                               new ExpressionRoot(new ResourceExpression("My Logo", "x", true)));
     EXPECT_EQ(spaced.toString(), QStringLiteral("My Logo { x }\n"));
     EXPECT_EQ(errorOf(spaced.toString()), QStringLiteral("Brace expected!"));
 }
@@ -288,9 +283,8 @@ TEST(RuleLanguage, EveryErrorHasItsText)
 TEST(RuleLanguage, HostileTextsGiveErrorsNotCrashes)
 {
     const int deep = 10000;
-    const QString parentheses
-        = QStringLiteral("{ ") + QString(deep, QLatin1Char('(')) + QStringLiteral("a.b") + QString(deep, QLatin1Char(')'))
-          + QStringLiteral(" }");
+    const QString parentheses = QStringLiteral("{ ") + QString(deep, QLatin1Char('(')) + QStringLiteral("a.b")
+                                + QString(deep, QLatin1Char(')')) + QStringLiteral(" }");
     EXPECT_EQ(errorOf(parentheses), QStringLiteral("Expression is nested too deeply!"));
     QString negations = QStringLiteral("{ ");
     for (int i = 0; i < deep; ++i)

@@ -147,7 +147,8 @@ TEST(RuleSetAsset, RowEditsChangeTheRuleSetAndTheTextFollows)
     rows[1].setPropertyName(QStringLiteral("width"));
     EXPECT_EQ(asset->filterText(), before) << "rows change the rule set, not yet the text";
     emit asset->filterChanged();
-    EXPECT_EQ(asset->filterText(), QStringLiteral("Logo { not (width = 7) and not (b < 2) }\n{\n  A.x = 1 and B.y = 2\n}"));
+    EXPECT_EQ(asset->filterText(),
+              QStringLiteral("Logo { not (width = 7) and not (b < 2) }\n{\n  A.x = 1 and B.y = 2\n}"));
     EXPECT_NE(asset->hash(), hashBefore);
     rows[1].setOperator(QStringLiteral("="));
     emit asset->filterChanged();
@@ -160,9 +161,10 @@ TEST(RuleSetAsset, RowEditsChangeTheRuleSetAndTheTextFollows)
     EXPECT_EQ(added.at(1).at(0).toInt(), 3);
     asset->addJoinRow();
     emit asset->filterChanged();
-    EXPECT_EQ(asset->filterText(),
-              QStringLiteral("Logo { width = 7 and not (b < 2) and name contains \"\" }\nNew { name contains \"\" }\n{\n"
-                             "  A.x = 1 and B.y = 2 or item1.name contains \"\" and item2.width > 0\n}"));
+    EXPECT_EQ(
+        asset->filterText(),
+        QStringLiteral("Logo { width = 7 and not (b < 2) and name contains \"\" }\nNew { name contains \"\" }\n{\n"
+                       "  A.x = 1 and B.y = 2 or item1.name contains \"\" and item2.width > 0\n}"));
 
     // Rows removed: the item's only condition takes its filter with it.
     QSignalSpy removed(asset.data(), &VariationFilterAsset::filterRowRemoved);
@@ -263,7 +265,8 @@ TEST_F(RuleSetFileTest, LoaderReadsMarksAndReportsRefusals)
     EXPECT_EQ(error, QStringLiteral("Target is not writeable:\n    '/d/r.rules'"));
     QBuffer sink;
     sink.open(QIODevice::WriteOnly);
-    const ResourceSP notRules = ResourceTypeInfo::createLoadedResource(ResourceType_Text, new Text(), "t", "t", nullptr, -1);
+    const ResourceSP notRules
+        = ResourceTypeInfo::createLoadedResource(ResourceType_Text, new Text(), "t", "t", nullptr, -1);
     EXPECT_EQ(loader.saveResource(notRules.data(), sink, QStringLiteral("/d/r.rules"), error, false, nullptr),
               AssetLoader::WrongAssetType);
     EXPECT_EQ(error, QStringLiteral("Resource asset is not a rule-set:\n    '/d/r.rules'"));

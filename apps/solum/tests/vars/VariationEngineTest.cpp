@@ -69,12 +69,31 @@ TEST(VariationEngine, EnumeratesEveryCombinationThatNoFilterExcludes)
         QList<QVector<int>> expected;
     };
     const QList<Case> cases = {
-        {"exclusive one position", VariationSpec(3, 3), {Filter(false, new FixedFunc({1}))}, {{0, 0}, {0, 1}, {0, 2}, {2, 0}, {2, 1}, {2, 2}}},
-        {"inclusive two positions", VariationSpec(2, 3), {Filter(true, new FixedFunc({0}), new FixedFunc({2}))}, {{0, 2}}},
-        {"inclusive empty restricts nothing", VariationSpec(2, 2), {Filter(true, new FixedFunc({}))}, {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
-        {"longer than the spec never applies", VariationSpec(2), {Filter(true, new FixedFunc({0}), new FixedFunc({0}), new FixedFunc({0}))}, {{0}, {1}}},
-        {"inclusive sets intersect, exclusive ones are removed", VariationSpec(4), {Filter(true, new FixedFunc({0, 1, 2})), Filter(true, new FixedFunc({1, 2, 3})), Filter(false, new FixedFunc({2}))}, {{1}}},
-        {"a missing callback names nothing", VariationSpec(2, 2), {Filter(false, nullptr, new FixedFunc({0}))}, {{0, 1}, {1, 1}}},
+        {"exclusive one position",
+         VariationSpec(3, 3),
+         {Filter(false, new FixedFunc({1}))},
+         {{0, 0}, {0, 1}, {0, 2}, {2, 0}, {2, 1}, {2, 2}}},
+        {"inclusive two positions",
+         VariationSpec(2, 3),
+         {Filter(true, new FixedFunc({0}), new FixedFunc({2}))},
+         {{0, 2}}},
+        {"inclusive empty restricts nothing",
+         VariationSpec(2, 2),
+         {Filter(true, new FixedFunc({}))},
+         {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
+        {"longer than the spec never applies",
+         VariationSpec(2),
+         {Filter(true, new FixedFunc({0}), new FixedFunc({0}), new FixedFunc({0}))},
+         {{0}, {1}}},
+        {"inclusive sets intersect, exclusive ones are removed",
+         VariationSpec(4),
+         {Filter(true, new FixedFunc({0, 1, 2})), Filter(true, new FixedFunc({1, 2, 3})),
+          Filter(false, new FixedFunc({2}))},
+         {{1}}},
+        {"a missing callback names nothing",
+         VariationSpec(2, 2),
+         {Filter(false, nullptr, new FixedFunc({0}))},
+         {{0, 1}, {1, 1}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -66,14 +66,14 @@ void reportAssertion(const char *file, int line, const char *condition, const ch
     emitLine(Level::Critical, file, line, message);
 }
 
-#define ZEL_DEFINE_LOG(fn, level)                                \
-    void fn(const char *file, int line, const char *format, ...) \
-    {                                                            \
-        va_list args;                                            \
-        va_start(args, format);                                  \
-        const QByteArray message = vformat(format, args);        \
-        va_end(args);                                            \
-        emitLine(level, file, line, message);                    \
+#define ZEL_DEFINE_LOG(fn, level)                                                                                      \
+    void fn(const char *file, int line, const char *format, ...)                                                       \
+    {                                                                                                                  \
+        va_list args;                                                                                                  \
+        va_start(args, format);                                                                                        \
+        const QByteArray message = vformat(format, args);                                                              \
+        va_end(args);                                                                                                  \
+        emitLine(level, file, line, message);                                                                          \
     }
 
 ZEL_DEFINE_LOG(logCritical, Level::Critical)

@@ -38,7 +38,7 @@ void logDebug(const char *file, int line, const char *format, ...)
 } // namespace Oberline
 
 // Evaluates to the condition's truth; logs the report when it is false.
-#define ZEL_CHECK(cond, ...) \
+#define ZEL_CHECK(cond, ...)                                                                                           \
     ((cond) ? true : (::Oberline::Zel::reportAssertion(__FILE__, __LINE__, #cond, __VA_ARGS__), false))
 
 #define ZEL_LOG_CRITICAL(...) ::Oberline::Zel::logCritical(__FILE__, __LINE__, __VA_ARGS__)

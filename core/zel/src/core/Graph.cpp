@@ -695,7 +695,8 @@ int Graph::addEdgeByName(int srcNode, const QString &srcOutputName, int dstNode,
 
 int Graph::addDownEdge(int parentInput, int childNode, int childInput)
 {
-    if (!ZEL_CHECK(isValidInput(childNode, childInput), "Child input %d of node %d is not valid", childInput, childNode))
+    if (!ZEL_CHECK(isValidInput(childNode, childInput), "Child input %d of node %d is not valid", childInput,
+                   childNode))
         return kInvalidEdgeRef;
     const int parent = d->nodes[childNode].parent;
     if (!ZEL_CHECK(isValidInput(parent, parentInput), "Parent input %d of node %d is not valid", parentInput, parent))
@@ -727,7 +728,8 @@ int Graph::addDownEdgeByName(const QString &parentInputName, int childNode, cons
     if (!ZEL_CHECK(isValidInput(parentNode(childNode), findInput(parentNode(childNode), parentInputName)),
                    "Parent '%s' Child '%s'", parentName.constData(), childName.constData()))
         return kInvalidEdgeRef;
-    return addDownEdge(findInput(parentNode(childNode), parentInputName), childNode, findInput(childNode, childInputName));
+    return addDownEdge(findInput(parentNode(childNode), parentInputName), childNode,
+                       findInput(childNode, childInputName));
 }
 
 int Graph::addUpEdge(int parentOutput, int childNode, int childOutput)
@@ -965,8 +967,8 @@ bool Graph::walkThroughGroups(int &node, int &port, bool isInput) const
         const EdgeRecord *e = d->edge(record->source);
         if (!e || e->removed)
             break;
-        const bool throughGroup = isInput ? d->parentOf(e->destNode) == e->sourceNode
-                                          : d->parentOf(e->sourceNode) == e->destNode;
+        const bool throughGroup
+            = isInput ? d->parentOf(e->destNode) == e->sourceNode : d->parentOf(e->sourceNode) == e->destNode;
         if (!throughGroup)
             break;
         node = e->sourceNode;
@@ -1051,7 +1053,8 @@ void dumpAsGraphviz(const Graph *graph)
                 if (seen.contains(v))
                     continue;
                 seen.insert(v);
-                line(QStringLiteral("  ") + dq + graph->nodeName(b) + dq + QStringLiteral(" -> ") + dq + graph->nodeName(v) + dq + QLatin1Char(';'));
+                line(QStringLiteral("  ") + dq + graph->nodeName(b) + dq + QStringLiteral(" -> ") + dq
+                     + graph->nodeName(v) + dq + QLatin1Char(';'));
             }
         }
     }

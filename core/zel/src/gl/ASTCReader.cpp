@@ -68,7 +68,8 @@ ASTCReader::ASTCReader(Memory *memory, const QString &name)
     }
     std::memcpy(d->header, head, kHeaderBytes);
     memory->release(head);
-    const quint32 magic = quint32(d->header[0]) | (quint32(d->header[1]) << 8) | (quint32(d->header[2]) << 16) | (quint32(d->header[3]) << 24);
+    const quint32 magic = quint32(d->header[0]) | (quint32(d->header[1]) << 8) | (quint32(d->header[2]) << 16)
+                          | (quint32(d->header[3]) << 24);
     if (magic != kMagic) {
         d->valid = false;
         return;
@@ -113,20 +114,10 @@ unsigned ASTCReader::formatForBlock(unsigned blockWidth, unsigned blockHeight, b
         unsigned w, h, rgba, srgb;
     };
     static const Row rows[] = {
-        {4, 4, 0x93B0, 0x93D0},
-        {5, 4, 0x93B1, 0x93D1},
-        {5, 5, 0x93B2, 0x93D2},
-        {6, 5, 0x93B3, 0x93D3},
-        {6, 6, 0x93B4, 0x93D4},
-        {8, 5, 0x93B5, 0x93D5},
-        {8, 6, 0x93B6, 0x93D6},
-        {8, 8, 0x93B7, 0x93D7},
-        {10, 5, 0x93B8, 0x93D8},
-        {10, 6, 0x93B9, 0x93D9},
-        {10, 8, 0x93BA, 0x93DA},
-        {10, 10, 0x93BB, 0x93DB},
-        {12, 10, 0x93BC, 0x93DC},
-        {12, 12, 0x93BD, 0x93DD},
+        {4, 4, 0x93B0, 0x93D0},   {5, 4, 0x93B1, 0x93D1},   {5, 5, 0x93B2, 0x93D2},  {6, 5, 0x93B3, 0x93D3},
+        {6, 6, 0x93B4, 0x93D4},   {8, 5, 0x93B5, 0x93D5},   {8, 6, 0x93B6, 0x93D6},  {8, 8, 0x93B7, 0x93D7},
+        {10, 5, 0x93B8, 0x93D8},  {10, 6, 0x93B9, 0x93D9},  {10, 8, 0x93BA, 0x93DA}, {10, 10, 0x93BB, 0x93DB},
+        {12, 10, 0x93BC, 0x93DC}, {12, 12, 0x93BD, 0x93DD},
     };
     for (const Row &row : rows)
         if (row.w == blockWidth && row.h == blockHeight)

@@ -326,7 +326,8 @@ Array2DTextureManager::SlotLayerData Array2DTextureManager::findSlotLayer(const 
     return SlotLayerData();
 }
 
-bool Array2DTextureManager::searchForSimilarSlot(const SlotFormat &format, SlotData *&slot, int &index, SlotData *exclude)
+bool Array2DTextureManager::searchForSimilarSlot(const SlotFormat &format, SlotData *&slot, int &index,
+                                                 SlotData *exclude)
 {
     int best = -1, bestDistance = 0;
     for (int i = 0; i < _slots.size(); ++i) {
@@ -502,9 +503,9 @@ bool Array2DTextureManager::blitTokenToTextureSlot(const TextureToken &token)
                                        level, entry.layer);
         zgl::glReadBuffer(GL_COLOR_ATTACHMENT0);
         zgl::glDrawBuffer(GL_COLOR_ATTACHMENT0);
-        zgl::glBlitFramebuffer(0, 0, layerSize(level - 1, slot->format.width), layerSize(level - 1, slot->format.height),
-                               0, 0, layerSize(level, slot->format.width), layerSize(level, slot->format.height),
-                               GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        zgl::glBlitFramebuffer(0, 0, layerSize(level - 1, slot->format.width),
+                               layerSize(level - 1, slot->format.height), 0, 0, layerSize(level, slot->format.width),
+                               layerSize(level, slot->format.height), GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
     zgl::glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     zgl::glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -43,18 +43,27 @@ bool BindlessTextureManager::isSupported()
 BindlessTextureManager::BindlessTextureManager()
 {
     if (hasGLExtension("GL_ARB_bindless_texture")) {
-        _gl.getTextureHandle = reinterpret_cast<quint64 (*)(unsigned)>(getGLProcAddress("glGetTextureHandleARB", false));
-        _gl.makeTextureHandleResident = reinterpret_cast<void (*)(quint64)>(getGLProcAddress("glMakeTextureHandleResidentARB", false));
-        _gl.makeTextureHandleNonResident = reinterpret_cast<void (*)(quint64)>(getGLProcAddress("glMakeTextureHandleNonResidentARB", false));
-        _gl.uniformHandleui64v = reinterpret_cast<void (*)(int, int, const quint64 *)>(getGLProcAddress("glUniformHandleui64vARB", false));
-        _gl.isTextureHandleResident = reinterpret_cast<unsigned char (*)(quint64)>(getGLProcAddress("glIsTextureHandleResidentARB", false));
+        _gl.getTextureHandle
+            = reinterpret_cast<quint64 (*)(unsigned)>(getGLProcAddress("glGetTextureHandleARB", false));
+        _gl.makeTextureHandleResident
+            = reinterpret_cast<void (*)(quint64)>(getGLProcAddress("glMakeTextureHandleResidentARB", false));
+        _gl.makeTextureHandleNonResident
+            = reinterpret_cast<void (*)(quint64)>(getGLProcAddress("glMakeTextureHandleNonResidentARB", false));
+        _gl.uniformHandleui64v
+            = reinterpret_cast<void (*)(int, int, const quint64 *)>(getGLProcAddress("glUniformHandleui64vARB", false));
+        _gl.isTextureHandleResident
+            = reinterpret_cast<unsigned char (*)(quint64)>(getGLProcAddress("glIsTextureHandleResidentARB", false));
         _hasARB = true;
     } else if (hasGLExtension("GL_NV_bindless_texture")) {
         _gl.getTextureHandle = reinterpret_cast<quint64 (*)(unsigned)>(getGLProcAddress("glGetTextureHandleNV", false));
-        _gl.makeTextureHandleResident = reinterpret_cast<void (*)(quint64)>(getGLProcAddress("glMakeTextureHandleResidentNV", false));
-        _gl.makeTextureHandleNonResident = reinterpret_cast<void (*)(quint64)>(getGLProcAddress("glMakeTextureHandleNonResidentNV", false));
-        _gl.uniformHandleui64v = reinterpret_cast<void (*)(int, int, const quint64 *)>(getGLProcAddress("glUniformHandleui64vNV", false));
-        _gl.isTextureHandleResident = reinterpret_cast<unsigned char (*)(quint64)>(getGLProcAddress("glIsTextureHandleResidentNV", false));
+        _gl.makeTextureHandleResident
+            = reinterpret_cast<void (*)(quint64)>(getGLProcAddress("glMakeTextureHandleResidentNV", false));
+        _gl.makeTextureHandleNonResident
+            = reinterpret_cast<void (*)(quint64)>(getGLProcAddress("glMakeTextureHandleNonResidentNV", false));
+        _gl.uniformHandleui64v
+            = reinterpret_cast<void (*)(int, int, const quint64 *)>(getGLProcAddress("glUniformHandleui64vNV", false));
+        _gl.isTextureHandleResident
+            = reinterpret_cast<unsigned char (*)(quint64)>(getGLProcAddress("glIsTextureHandleResidentNV", false));
         _hasNV = true;
     } else {
         ZEL_CHECK(false, "No known bindless texture support detected. You should not be using this TextureManager");

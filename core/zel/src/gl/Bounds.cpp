@@ -149,7 +149,7 @@ QVector<Plane> Bounds::planes() const
 {
     const QVector<QVector3D> c = corners();
     return {Plane(QVector3D(0, 0, -1), c[3]), Plane(QVector3D(0, 0, 1), c[7]), Plane(QVector3D(-1, 0, 0), c[2]),
-            Plane(QVector3D(0, 1, 0), c[3]), Plane(QVector3D(1, 0, 0), c[1]), Plane(QVector3D(0, -1, 0), c[0])};
+            Plane(QVector3D(0, 1, 0), c[3]),  Plane(QVector3D(1, 0, 0), c[1]), Plane(QVector3D(0, -1, 0), c[0])};
 }
 
 QVector<QVector3D> Bounds::frustrumClipped(const QVector<Plane> &clipPlanes, const QVector<QVector3D> &frustum) const
@@ -164,8 +164,8 @@ QVector<QVector3D> Bounds::frustrumClipped(const QVector<Plane> &clipPlanes, con
 
 bool Bounds::isInside(const float *p) const
 {
-    return !(p[0] < m_lower.x() || p[1] < m_lower.y() || p[2] < m_lower.z() || p[0] > m_upper.x()
-             || p[1] > m_upper.y() || p[2] > m_upper.z());
+    return !(p[0] < m_lower.x() || p[1] < m_lower.y() || p[2] < m_lower.z() || p[0] > m_upper.x() || p[1] > m_upper.y()
+             || p[2] > m_upper.z());
 }
 
 bool Bounds::isInside(const QVector3D &point) const

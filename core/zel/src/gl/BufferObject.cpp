@@ -161,7 +161,8 @@ bool BufferObject::rebind(BufferObject *bufferObjectBound, bool force)
         if (!ZEL_CHECK(0u != bufferObjectBound->_boBountTarget, "Bound Buffer Object is not already bound to target %d",
                        int(bufferObjectBound->_boBountTarget)))
             return false;
-        if (!ZEL_CHECK(_target == bufferObjectBound->_boBountTarget, "Bound Buffer Object target %d is not the same target %d",
+        if (!ZEL_CHECK(_target == bufferObjectBound->_boBountTarget,
+                       "Bound Buffer Object target %d is not the same target %d",
                        int(bufferObjectBound->_boBountTarget), int(_target)))
             return false;
         if (!ZEL_CHECK(_useBindBufferRange == bufferObjectBound->_useBindBufferRange,

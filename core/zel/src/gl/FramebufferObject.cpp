@@ -116,9 +116,10 @@ bool FramebufferObject::attach(Texture *texture, unsigned attachmentPoint, int l
         return false;
     const unsigned target = texture->target();
     if (isLayeredTarget(target)) {
-        ZEL_CHECK(false,
-                  "Texture Target 0x%X is not supported by FramebufferObject::attach() use FramebufferObject::attach3D()",
-                  target);
+        ZEL_CHECK(
+            false,
+            "Texture Target 0x%X is not supported by FramebufferObject::attach() use FramebufferObject::attach3D()",
+            target);
         return false;
     }
     const unsigned textureTarget = target == GL_TEXTURE_2D_MULTISAMPLE ? GL_TEXTURE_2D_MULTISAMPLE : GL_TEXTURE_2D;
@@ -137,9 +138,10 @@ bool FramebufferObject::attachLayers(Texture *texture, unsigned attachmentPoint,
     if (!ZEL_CHECK(nullptr != texture, "Texture is NULL on attach"))
         return false;
     if (!isLayeredTarget(texture->target())) {
-        ZEL_CHECK(false,
-                  "Texture Target 0x%X is not supported by FramebufferObject::attachLayer() use FramebufferObject::attach()",
-                  texture->target());
+        ZEL_CHECK(
+            false,
+            "Texture Target 0x%X is not supported by FramebufferObject::attachLayer() use FramebufferObject::attach()",
+            texture->target());
         return false;
     }
     zgl::glFramebufferTexture(GL_FRAMEBUFFER, attachmentPoint, texture->textureID(), level);
@@ -178,9 +180,10 @@ bool FramebufferObject::attachUpdate(Texture *texture, unsigned attachmentPoint,
     if (held && held.data() == texture && _attachmentLevels.value(attachmentPoint) == level)
         return true;
     if (isLayeredTarget(texture->target())) {
-        ZEL_CHECK(false,
-                  "Texture Target 0x%X is not supported by FramebufferObject::attach() use FramebufferObject::attach3D()",
-                  texture->target());
+        ZEL_CHECK(
+            false,
+            "Texture Target 0x%X is not supported by FramebufferObject::attach() use FramebufferObject::attach3D()",
+            texture->target());
         return false;
     }
     zgl::glFramebufferTexture(GL_FRAMEBUFFER, attachmentPoint, texture->textureID(), level);

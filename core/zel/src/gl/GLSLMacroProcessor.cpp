@@ -98,8 +98,8 @@ QString GLSLMacroProcessor::process(const QString &source, GLSLMacroProcessor *p
     return processText(source, processor, expansion, true);
 }
 
-QString GLSLMacroProcessor::processText(const QString &source, GLSLMacroProcessor *processor,
-                                        Expansion &expansion, bool topLevel)
+QString GLSLMacroProcessor::processText(const QString &source, GLSLMacroProcessor *processor, Expansion &expansion,
+                                        bool topLevel)
 {
     const bool hasDefines = processor && !processor->_defines.isEmpty();
     if (!hasDefines && !source.contains(kMacroDirective) && !source.contains(kIncludeDirective)
@@ -175,8 +175,7 @@ void GLSLMacroProcessor::processLineInclude(QString &line, QRegExp &pattern, GLS
         return;
     }
     if (!isSafeIncludeName(name)) {
-        ZEL_LOG_WARNING("Include file '%s' must be a relative name inside the include folders",
-                        qUtf8Printable(name));
+        ZEL_LOG_WARNING("Include file '%s' must be a relative name inside the include folders", qUtf8Printable(name));
         return;
     }
 
@@ -226,8 +225,8 @@ void GLSLMacroProcessor::expandNested(QString &line, const QString &text, const 
         return;
     }
     if (expansion.active.size() >= kMaxNesting) {
-        ZEL_LOG_CRITICAL("The %s '%s' is nested deeper than %d levels (%s ...); the line is left unexpanded",
-                         kind, qUtf8Printable(name), kMaxNesting,
+        ZEL_LOG_CRITICAL("The %s '%s' is nested deeper than %d levels (%s ...); the line is left unexpanded", kind,
+                         qUtf8Printable(name), kMaxNesting,
                          qUtf8Printable(QStringList(expansion.shown.mid(0, 4)).join(QStringLiteral(" -> "))));
         return;
     }

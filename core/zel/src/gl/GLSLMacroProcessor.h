@@ -48,8 +48,7 @@ private:
 
     static QString processText(const QString &source, GLSLMacroProcessor *processor, Expansion &expansion,
                                bool topLevel);
-    static void processLineMacro(QString &line, QRegExp &pattern, GLSLMacroProcessor *processor,
-                                 Expansion &expansion);
+    static void processLineMacro(QString &line, QRegExp &pattern, GLSLMacroProcessor *processor, Expansion &expansion);
     static void processLineInclude(QString &line, QRegExp &pattern, GLSLMacroProcessor *processor,
                                    Expansion &expansion);
     static void processLineMaterial(QString &line, QRegExp &pattern, GLSLMacroProcessor *processor,

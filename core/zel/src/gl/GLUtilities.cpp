@@ -133,7 +133,8 @@ int drainErrors(const char *file, int line)
     int reported = 0;
     GLenum code = zgl::glGetError();
     while (code != GL_NO_ERROR && reported < 10) {
-        qWarning("[%s:%d] glError: 0x%X '%s' caught", Oberline::Zel::sourceFileName(file), line, code, glErrorName(code));
+        qWarning("[%s:%d] glError: 0x%X '%s' caught", Oberline::Zel::sourceFileName(file), line, code,
+                 glErrorName(code));
         ++reported;
         code = zgl::glGetError();
     }
@@ -178,12 +179,14 @@ bool openGlVersionSupported(int major, int minor)
 
 bool initializeGLDebugging()
 {
-    auto control = reinterpret_cast<PFNGLDEBUGMESSAGECONTROLARBPROC>(zgl::resolveGLFunction("glDebugMessageControlARB"));
+    auto control
+        = reinterpret_cast<PFNGLDEBUGMESSAGECONTROLARBPROC>(zgl::resolveGLFunction("glDebugMessageControlARB"));
     if (!control) {
         ZEL_LOG_DEBUG("Failed to obtain '%s'", "glDebugMessageControlARB");
         return false;
     }
-    auto callback = reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKARBPROC>(zgl::resolveGLFunction("glDebugMessageCallbackARB"));
+    auto callback
+        = reinterpret_cast<PFNGLDEBUGMESSAGECALLBACKARBPROC>(zgl::resolveGLFunction("glDebugMessageCallbackARB"));
     if (!callback) {
         ZEL_LOG_DEBUG("Failed to obtain '%s'", "glDebugMessageCallbackARB");
         return false;

@@ -567,8 +567,8 @@ void GPUModel::orderByDistance(const Drawable &drawable, const QMatrix4x4 &matri
         commands[i] = keyed.at(i).second;
 }
 
-bool GPUModel::drawMesh(int position, Bound &bound, ShaderProgram *program, TextureManager *textureManager,
-                        int winding, const QMatrix4x4 *matrix, QVector<int> commands)
+bool GPUModel::drawMesh(int position, Bound &bound, ShaderProgram *program, TextureManager *textureManager, int winding,
+                        const QMatrix4x4 *matrix, QVector<int> commands)
 {
     const Drawable &drawable = _drawables.at(position);
     QVector<int> second;
@@ -581,8 +581,8 @@ bool GPUModel::drawMesh(int position, Bound &bound, ShaderProgram *program, Text
             if ((placed && !isVisible(t)) || drawable.commandCulled.at(j))
                 continue;
             if (winding == WindingCounterClockwise || winding == WindingClockwise) {
-                const int orientation = (placed && _transformMirrored.at(t)) ? int(WindingClockwise)
-                                                                             : int(WindingCounterClockwise);
+                const int orientation
+                    = (placed && _transformMirrored.at(t)) ? int(WindingClockwise) : int(WindingCounterClockwise);
                 (orientation == winding ? commands : second).append(j);
             } else {
                 commands.append(j);

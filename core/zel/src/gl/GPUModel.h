@@ -144,8 +144,7 @@ public:
     QVector<InstanceRef> objectInstances(const QString &name) const;
     QStringList materialNames() const;
     QStringList objectNames() const;
-    void setMaterialProperty(const QString &materialName, const QString &propertyName, const void *data,
-                             quint64 bytes);
+    void setMaterialProperty(const QString &materialName, const QString &propertyName, const void *data, quint64 bytes);
     void setObjectProperty(const QString &objectName, const QString &propertyName, const void *data, quint64 bytes);
 
     // Transforms.

@@ -305,8 +305,7 @@ Texture *HDRReader::load(const TextureFileInfo &info)
     auto *texture = new Texture(GL_TEXTURE_2D, GL_RGB16F, w, h, 0, nullptr);
     GLint alignment = 4;
     zgl::glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
-    while (zgl::glGetError() != GL_NO_ERROR) {
-    }
+    while (zgl::glGetError() != GL_NO_ERROR) { }
     GLenum error = GL_NO_ERROR;
     {
         AutoBinder binder(texture);

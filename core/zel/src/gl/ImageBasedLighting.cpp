@@ -131,9 +131,8 @@ Texture *CreatePreintegratedBRDFTable(int width, int height, unsigned int numLOD
 {
     GLint viewport[4] = {};
     zgl::glGetIntegerv(GL_VIEWPORT, viewport);
-    std::unique_ptr<ShaderProgram> program(buildProgram("preintegratedBRDFTableVS.glslc",
-                                                        "preintegratedBRDFTableFS.glslc", model,
-                                                        "preintegratedBRDFTable"));
+    std::unique_ptr<ShaderProgram> program(buildProgram(
+        "preintegratedBRDFTableVS.glslc", "preintegratedBRDFTableFS.glslc", model, "preintegratedBRDFTable"));
     if (!program)
         return nullptr;
     AutoBinder programBinder(program.get());

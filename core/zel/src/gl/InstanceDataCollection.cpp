@@ -152,8 +152,8 @@ QSharedPointer<UniformBufferObject> InstanceDataCollection::getUniformBufferObje
             _intTextureBuffer = makeView(GL_RGBA32I);
             _floatTextureBuffer = makeView(GL_RGBA32F);
         }
-        _uniformBufferObject = device->newUniformBuffer(QStringLiteral("u_") + _plan->name() + QStringLiteral("Uniform"),
-                                                        buffer);
+        _uniformBufferObject
+            = device->newUniformBuffer(QStringLiteral("u_") + _plan->name() + QStringLiteral("Uniform"), buffer);
         _dirty = true;
     }
     if (_dirty && _uniformBufferObject) {

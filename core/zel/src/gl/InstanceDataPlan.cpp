@@ -51,7 +51,10 @@ bool isVec3(quint32 type)
            || type == InstanceDataPlan::eVec3;
 }
 
-QString prefixOf(quint32 type) { return kTypes[type].floatSampler ? QStringLiteral("mediump ") : QString(); }
+QString prefixOf(quint32 type)
+{
+    return kTypes[type].floatSampler ? QStringLiteral("mediump ") : QString();
+}
 
 QString swizzle(quint32 type, int component)
 {
@@ -92,29 +95,52 @@ void InstanceDataPlan::addMember(DataType type, const QString &name)
     _dataTypes.insert(name, quint32(type));
 }
 
-bool InstanceDataPlan::contains(const QString &name) const { return _dataSizes.contains(name); }
-QString InstanceDataPlan::name() const { return _name; }
-QString InstanceDataPlan::glslh() const { return _glslh; }
-QString InstanceDataPlan::glslc() const { return _glslc; }
-quint64 InstanceDataPlan::dataSize(const QString &name) const { return _dataSizes.value(name, 0); }
+bool InstanceDataPlan::contains(const QString &name) const
+{
+    return _dataSizes.contains(name);
+}
+QString InstanceDataPlan::name() const
+{
+    return _name;
+}
+QString InstanceDataPlan::glslh() const
+{
+    return _glslh;
+}
+QString InstanceDataPlan::glslc() const
+{
+    return _glslc;
+}
+quint64 InstanceDataPlan::dataSize(const QString &name) const
+{
+    return _dataSizes.value(name, 0);
+}
 
 InstanceDataPlan::DataType InstanceDataPlan::dataType(const QString &name) const
 {
     return DataType(_dataTypes.value(name, eTexture));
 }
 
-int InstanceDataPlan::offset(const QString &name) const { return _offsets.value(name, 0); }
-QStringList InstanceDataPlan::memberNames() const { return _offsets.keys(); }
+int InstanceDataPlan::offset(const QString &name) const
+{
+    return _offsets.value(name, 0);
+}
+QStringList InstanceDataPlan::memberNames() const
+{
+    return _offsets.keys();
+}
 
 void InstanceDataPlan::setArraySize(quint64 size)
 {
-    ZEL_CHECK(false == _finalised, "InstanceDataPlan::setArraySize() can only be called before the plan has been finalised");
+    ZEL_CHECK(false == _finalised,
+              "InstanceDataPlan::setArraySize() can only be called before the plan has been finalised");
     _arraySize = size;
 }
 
 void InstanceDataPlan::setMechanism(MechanismType mechanism)
 {
-    ZEL_CHECK(false == _finalised, "InstanceDataPlan::setMechanism() can only be called before the plan has been finalised");
+    ZEL_CHECK(false == _finalised,
+              "InstanceDataPlan::setMechanism() can only be called before the plan has been finalised");
     _mechanism = mechanism;
 }
 
@@ -123,8 +149,9 @@ void InstanceDataPlan::readLimits()
     const QByteArray name = _name.toUtf8();
     if (_mechanism == eUniformBuffer) {
         if (!zgl::glGetIntegerv) {
-            ZEL_LOG_WARNING("OpenGL has not been initialised. No way it obtain correct maximum InstanceData table size for '%s'",
-                            name.constData());
+            ZEL_LOG_WARNING(
+                "OpenGL has not been initialised. No way it obtain correct maximum InstanceData table size for '%s'",
+                name.constData());
             return;
         }
         GLint limit = 0;
@@ -140,8 +167,9 @@ void InstanceDataPlan::readLimits()
     if (zgl::glGetIntegerv)
         zgl::glGetIntegerv(GL_MAX_TEXTURE_BUFFER_SIZE, &texels);
     else
-        ZEL_LOG_WARNING("OpenGL has not been initialised. No way it obtain correct maximum InstanceData table size for '%s'",
-                        name.constData());
+        ZEL_LOG_WARNING(
+            "OpenGL has not been initialised. No way it obtain correct maximum InstanceData table size for '%s'",
+            name.constData());
     if (_totalDataSize != 0)
         _arraySizeMax = quint64(texels) * 16 / _totalDataSize;
     ZEL_LOG_DEBUG("txt: size %4d max %4d plan '%s'", int(_arraySize), int(_arraySizeMax), name.constData());
@@ -180,8 +208,8 @@ void InstanceDataPlan::finalise()
                 const int component = int((offset / 4) % 4);
                 const QString prefix = prefixOf(type);
                 const QString declared = QString::fromLatin1(kTypes[type].declared);
-                structBody += QStringLiteral("  ") + prefix + QString::fromLatin1(kTypes[type].storage) + QLatin1Char(' ')
-                              + member + QStringLiteral(";\n");
+                structBody += QStringLiteral("  ") + prefix + QString::fromLatin1(kTypes[type].storage)
+                              + QLatin1Char(' ') + member + QStringLiteral(";\n");
                 const QString getter = accessorName(member);
 
                 QString body;
@@ -192,23 +220,27 @@ void InstanceDataPlan::finalise()
                     const QString sampler = kTypes[type].floatSampler ? _samplerFName : _samplerIName;
                     const QString w = swizzle(type, component);
                     auto texel = [&](int r) {
-                        return QStringLiteral(", int( (Index * TABLE_ENTRY_PIXEL_SIZE_%1) + uint(%2) )").arg(_name).arg(r);
+                        return QStringLiteral(", int( (Index * TABLE_ENTRY_PIXEL_SIZE_%1) + uint(%2) )")
+                            .arg(_name)
+                            .arg(r);
                     };
                     auto matrixTexel = [&](int r) {
-                        return QStringLiteral(", int( ((Index) * TABLE_ENTRY_PIXEL_SIZE_%1) + uint(%2) )").arg(_name).arg(r);
+                        return QStringLiteral(", int( ((Index) * TABLE_ENTRY_PIXEL_SIZE_%1) + uint(%2) )")
+                            .arg(_name)
+                            .arg(r);
                     };
                     if (type == eMat4) {
-                        body = QStringLiteral("return mat4(texelFetch( ") + sampler + matrixTexel(row) + QLatin1Char(')') + w
-                               + QStringLiteral(",\n");
-                        body += QStringLiteral("            texelFetch( ") + sampler + matrixTexel(row + 1) + QLatin1Char(')')
-                                + w + QStringLiteral(",\n");
-                        body += QStringLiteral("            texelFetch( ") + sampler + matrixTexel(row + 2) + QLatin1Char(')')
-                                + w + QStringLiteral(",\n");
-                        body += QStringLiteral("            texelFetch( ") + sampler + matrixTexel(row + 3) + QLatin1Char(')')
-                                + w + QStringLiteral(");\n");
+                        body = QStringLiteral("return mat4(texelFetch( ") + sampler + matrixTexel(row)
+                               + QLatin1Char(')') + w + QStringLiteral(",\n");
+                        body += QStringLiteral("            texelFetch( ") + sampler + matrixTexel(row + 1)
+                                + QLatin1Char(')') + w + QStringLiteral(",\n");
+                        body += QStringLiteral("            texelFetch( ") + sampler + matrixTexel(row + 2)
+                                + QLatin1Char(')') + w + QStringLiteral(",\n");
+                        body += QStringLiteral("            texelFetch( ") + sampler + matrixTexel(row + 3)
+                                + QLatin1Char(')') + w + QStringLiteral(");\n");
                     } else if (type == eTexture) {
-                        body = QStringLiteral("return %1(texelFetch( ").arg(declared) + sampler + texel(row) + QLatin1Char(')')
-                               + w + QStringLiteral(");");
+                        body = QStringLiteral("return %1(texelFetch( ").arg(declared) + sampler + texel(row)
+                               + QLatin1Char(')') + w + QStringLiteral(");");
                     } else {
                         body = QStringLiteral("return texelFetch( ") + sampler + texel(row) + QLatin1Char(')') + w
                                + QLatin1Char(';');
@@ -218,8 +250,8 @@ void InstanceDataPlan::finalise()
                              + QStringLiteral(" }")
                              + QStringLiteral(" // off %1 %2 (%3:%4)").arg(bytes).arg(offset).arg(row).arg(component)
                              + QLatin1Char('\n');
-                accessors += prefix + declared + QLatin1Char(' ') + getter + QStringLiteral("(void)       { return ") + getter
-                             + QStringLiteral("( uint(getDrawID())); }\n");
+                accessors += prefix + declared + QLatin1Char(' ') + getter + QStringLiteral("(void)       { return ")
+                             + getter + QStringLiteral("( uint(getDrawID())); }\n");
                 accessors += QLatin1Char('\n');
                 header += prefix + declared + QLatin1Char(' ') + getter + QStringLiteral("(void);\n");
                 header += prefix + declared + QLatin1Char(' ') + getter + QStringLiteral("( uint Index);\n");
@@ -267,8 +299,8 @@ void InstanceDataPlan::finalise()
     } else if (!structBody.isEmpty()) {
         code += QStringLiteral("struct ") + _name + QStringLiteral("\n{\n") + structBody + QStringLiteral("\n};\n\n");
         code += QStringLiteral("layout (std140) uniform u_") + _name + QStringLiteral("Uniform{\n");
-        code += QStringLiteral("  ") + _name + QLatin1Char(' ') + _name + QStringLiteral("s[") + QString::number(_arraySize)
-                + QStringLiteral("];\n};\n\n");
+        code += QStringLiteral("  ") + _name + QLatin1Char(' ') + _name + QStringLiteral("s[")
+                + QString::number(_arraySize) + QStringLiteral("];\n};\n\n");
     }
     code += accessors;
     header += QStringLiteral("#endif // ") + guard + QLatin1Char('\n');
@@ -296,9 +328,10 @@ void InstanceDataPlan::assertShaderProgram(const ShaderProgram *program) const
         zgl::glGetActiveUniformBlockiv(id, GLuint(index), GL_UNIFORM_BLOCK_DATA_SIZE, &blockSize);
         const int arraySize = int(_arraySize);
         const int totalDataSize = int(_totalDataSize);
-        ZEL_CHECK(int(_arraySize * _totalDataSize) == blockSize,
-                  "CPP (%d * %d = %d) and GLSL (%d) disagree on the size of the instance data buffer. Check alignment code",
-                  arraySize, totalDataSize, arraySize * totalDataSize, blockSize);
+        ZEL_CHECK(
+            int(_arraySize * _totalDataSize) == blockSize,
+            "CPP (%d * %d = %d) and GLSL (%d) disagree on the size of the instance data buffer. Check alignment code",
+            arraySize, totalDataSize, arraySize * totalDataSize, blockSize);
     }
 }
 

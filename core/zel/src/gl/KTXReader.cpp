@@ -437,8 +437,7 @@ Texture *KTXReader::load(const TextureFileInfo &info)
     GLint alignment = 4;
     zgl::glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
     // Errors left by earlier work must not count against this file.
-    while (zgl::glGetError() != GL_NO_ERROR) {
-    }
+    while (zgl::glGetError() != GL_NO_ERROR) { }
     if (success) {
         AutoBinder binder(texture);
         success = binder.isBound();
@@ -502,7 +501,8 @@ Texture *KTXReader::load(const TextureFileInfo &info)
         if (success && storedLevels == 0) {
             zgl::glGenerateMipmap(target);
             success = zgl::glGetError() == GL_NO_ERROR;
-            ZEL_LOG_WARNING("%s", "Generating Mipmaps. For increased loading performance, include these in the .ktx file.");
+            ZEL_LOG_WARNING("%s",
+                            "Generating Mipmaps. For increased loading performance, include these in the .ktx file.");
         }
     }
     if (success && !info.keepAsStored) {

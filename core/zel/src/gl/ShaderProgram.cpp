@@ -97,11 +97,14 @@ ShaderProgram::ShaderProgram(QObject *parent)
     _parallelCompile = hasGLExtension("GL_ARB_parallel_shader_compile");
     if (!s_glGetProgramBinary) {
         if (hasGLExtension("GL_ARB_get_program_binary")) {
-            s_glGetProgramBinary = reinterpret_cast<PFNGLGETPROGRAMBINARYPROC>(getGLProcAddress("glGetProgramBinary", false));
+            s_glGetProgramBinary
+                = reinterpret_cast<PFNGLGETPROGRAMBINARYPROC>(getGLProcAddress("glGetProgramBinary", false));
             s_glProgramBinary = reinterpret_cast<PFNGLPROGRAMBINARYPROC>(getGLProcAddress("glProgramBinary", false));
-            s_glProgramParameteri = reinterpret_cast<PFNGLPROGRAMPARAMETERIPROC>(getGLProcAddress("glProgramParameteri", false));
+            s_glProgramParameteri
+                = reinterpret_cast<PFNGLPROGRAMPARAMETERIPROC>(getGLProcAddress("glProgramParameteri", false));
         } else if (hasGLExtension("GL_OES_get_program_binary")) {
-            s_glGetProgramBinary = reinterpret_cast<PFNGLGETPROGRAMBINARYPROC>(getGLProcAddress("glGetProgramBinaryOES", false));
+            s_glGetProgramBinary
+                = reinterpret_cast<PFNGLGETPROGRAMBINARYPROC>(getGLProcAddress("glGetProgramBinaryOES", false));
             s_glProgramBinary = reinterpret_cast<PFNGLPROGRAMBINARYPROC>(getGLProcAddress("glProgramBinaryOES", false));
         }
     }

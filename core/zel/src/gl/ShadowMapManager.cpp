@@ -105,7 +105,8 @@ void ShadowMapManager::setup(GLSLMacroProcessor *processor)
     if (!processor)
         return;
     processor->addDefine(QStringLiteral("SHADOW_MAP_MANAGER_USE_VARIANCE_MAPS"), QStringLiteral("1"));
-    processor->addDefine(QStringLiteral("SHADOW_MAP_MANAGER_INFO_ARRAY_SIZE"), QString::number(kShadowMapInfoArraySizeMax));
+    processor->addDefine(QStringLiteral("SHADOW_MAP_MANAGER_INFO_ARRAY_SIZE"),
+                         QString::number(kShadowMapInfoArraySizeMax));
     processor->addDefine(QStringLiteral("SHADOW_MAP_MANAGER_TRANSFORM_ARRAY_SIZE"),
                          QString::number(kShadowMapTransformArraySizeMax));
 }
@@ -177,7 +178,8 @@ void ShadowMapManager::setupSextant()
         QVector3D centre;
         QVector3D up;
     };
-    const View views[6] = {{{-1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {-1, 0, 0}}, {{0, -1, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}}};
+    const View views[6] = {{{-1, 0, 0}, {0, 1, 0}}, {{1, 0, 0}, {0, 1, 0}}, {{0, 1, 0}, {-1, 0, 0}},
+                           {{0, -1, 0}, {1, 0, 0}}, {{0, 0, 1}, {0, 1, 0}}, {{0, 0, -1}, {0, 1, 0}}};
     // 91 degrees, so that neighbouring sextants overlap and leave no seam.
     QMatrix4x4 perspective;
     perspective.perspective(91.0f, 1.0f, 0.1f, 100.0f);
@@ -251,7 +253,8 @@ bool ShadowMapManager::processLights(const QVariant &lights, RenderData &renderD
             break;
         case Light::Spot: {
             QMatrix4x4 perspective;
-            perspective.perspective(float(double(light->spotCutoff()) * 360.0 / 3.14159265358979323846), 1.0f, 0.1f, 100.0f);
+            perspective.perspective(float(double(light->spotCutoff()) * 360.0 / 3.14159265358979323846), 1.0f, 0.1f,
+                                    100.0f);
             add(perspective * toLight);
             break;
         }

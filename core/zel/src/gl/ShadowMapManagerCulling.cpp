@@ -27,7 +27,10 @@ Bounds transformedBounds(const QMatrix4x4 &matrix, const QVector<QVector3D> &poi
     return Bounds(mapped);
 }
 
-QVector3D footOf(const Plane &plane) { return plane.normal * plane.constant; }
+QVector3D footOf(const Plane &plane)
+{
+    return plane.normal * plane.constant;
+}
 
 QVector3D nearestScenePoint(const Plane &a, const Plane &b, const QVector<QVector3D> &points)
 {
@@ -59,14 +62,19 @@ QVector3D intersectThreePlanes(const Plane &x, const Plane &y, const Plane &z)
     return q + t * u;
 }
 
-const QVector3D kNdcCorners[8] = {{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}};
+const QVector3D kNdcCorners[8]
+    = {{-1, -1, -1}, {1, -1, -1}, {-1, 1, -1}, {1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {-1, 1, 1}, {1, 1, 1}};
 
 // An extent that cannot divide by zero, for degenerate boxes.
-float extent(float low, float high) { return std::max(high - low, 1e-6f); }
+float extent(float low, float high)
+{
+    return std::max(high - low, 1e-6f);
+}
 
 } // namespace
 
-QVector<QVector3D> ShadowMapManagerCulling::getWorldFrustrumPoints(const QMatrix4x4 &projection, const QMatrix4x4 &camera)
+QVector<QVector3D> ShadowMapManagerCulling::getWorldFrustrumPoints(const QMatrix4x4 &projection,
+                                                                   const QMatrix4x4 &camera)
 {
     const QMatrix4x4 inverseProjection = projection.inverted();
     const QMatrix4x4 inverseCamera = camera.inverted();
@@ -184,7 +192,8 @@ bool ShadowMapManagerCulling::processLightDirectional(ShadowMapManager::RenderDa
 
         // Every caster under the level's footprint, however far behind it.
         const Bounds footprint(QVector3D(lo.x(), lo.y(), -1e20f), hi);
-        const QVector<QVector3D> casters = transformedBounds(worldToLight, casterPoints).frustrumClipped(footprint.planes(), footprint.corners());
+        const QVector<QVector3D> casters
+            = transformedBounds(worldToLight, casterPoints).frustrumClipped(footprint.planes(), footprint.corners());
         const float zMin = casters.isEmpty() ? lo.z() : Bounds(casters).boxLowerBounds().z();
 
         // Centred first, then pulled in by 0.99, so that every level keeps its

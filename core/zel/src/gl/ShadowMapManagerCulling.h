@@ -26,8 +26,8 @@ public:
     bool setupScene(const ShadowMapManager::SceneBox *sceneBox);
     bool setupPost();
     bool processLightDirectional(ShadowMapManager::RenderData &renderData,
-                                 ShadowMapManager::RenderData::ProjectorInfo &info, const ShadowMapManager::Light *light,
-                                 bool &changed);
+                                 ShadowMapManager::RenderData::ProjectorInfo &info,
+                                 const ShadowMapManager::Light *light, bool &changed);
 
     const QVector<QVector3D> &visible() const { return visiblePoints; }
     const QVector<Plane> &frustumPlanes() const { return cameraFrustumPlanes; }

@@ -1,14 +1,14 @@
 #include "gl/TextureManager.h"
 
 #include "core/Assert.h"
-#include "gl/BindlessTextureManager.h"
-#include "gl/SamplerTextureManager.h"
 #include "gl/AutoBinder.h"
+#include "gl/BindlessTextureManager.h"
 #include "gl/GLFunctions.h"
+#include "gl/SamplerTextureManager.h"
 #include "gl/Texture.h"
-#include "gl/TextureSlots.h"
 #include "gl/TextureIO.h"
 #include "gl/TexturePool.h"
+#include "gl/TextureSlots.h"
 
 #include <QDebug>
 #include <QDir>

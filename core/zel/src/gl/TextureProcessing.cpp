@@ -119,7 +119,7 @@ Texture *WritableCopyOfTexture(Texture *source, unsigned int internalFormat, int
     int width = 0, height = 0;
     GLint parameters[6] = {};
     const GLenum names[6] = {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER, GL_TEXTURE_WRAP_S,
-                             GL_TEXTURE_WRAP_T, GL_TEXTURE_BASE_LEVEL, GL_TEXTURE_MAX_LEVEL};
+                             GL_TEXTURE_WRAP_T,     GL_TEXTURE_BASE_LEVEL, GL_TEXTURE_MAX_LEVEL};
     {
         AutoBinder binder(source);
         if (!binder.isBound())

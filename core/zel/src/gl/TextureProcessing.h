@@ -22,8 +22,7 @@ Texture *WritableCopyOfTexture(Texture *source, unsigned int internalFormat, int
 ShaderProgram *MakeTextureShaderFromString(const QString &fragmentSource);
 ShaderProgram *MakeTextureShaderFromFile(const QString &fileName);
 // Draws the source through the program into level 0 of the target.
-void ProcessTexture(ShaderProgram *program, const QHash<QString, QVariant> &uniforms, Texture *source,
-                    Texture *target);
+void ProcessTexture(ShaderProgram *program, const QHash<QString, QVariant> &uniforms, Texture *source, Texture *target);
 
 // Each replaces a 2D texture by its converted copy and answers whether it did.
 bool SrgbToLinear(Texture *&texture);

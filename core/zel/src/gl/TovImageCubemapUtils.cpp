@@ -37,12 +37,8 @@ namespace {
 
 // Columns of the normal matrix of each face, +X, -X, +Y, -Y, +Z, -Z.
 const float kFaceColumns[6][9] = {
-    {1, 0, 0, 0, 0, -1, 0, -1, 0},
-    {-1, 0, 0, 0, 0, 1, 0, -1, 0},
-    {0, 1, 0, 1, 0, 0, 0, 0, 1},
-    {0, -1, 0, 1, 0, 0, 0, 0, -1},
-    {0, 0, 1, 1, 0, 0, 0, -1, 0},
-    {0, 0, -1, -1, 0, 0, 0, -1, 0},
+    {1, 0, 0, 0, 0, -1, 0, -1, 0}, {-1, 0, 0, 0, 0, 1, 0, -1, 0}, {0, 1, 0, 1, 0, 0, 0, 0, 1},
+    {0, -1, 0, 1, 0, 0, 0, 0, -1}, {0, 0, 1, 1, 0, 0, 0, -1, 0},  {0, 0, -1, -1, 0, 0, 0, -1, 0},
 };
 
 const float kMarkers[6][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 0}, {0, 1, 1}, {1, 0, 1}};
@@ -55,8 +51,18 @@ const int kCrossCells[2][6][2] = {
 
 // The two rows of the direction-to-(u, v) matrix of each face; -Z differs by layout.
 const float kCrossRows[2][6][6] = {
-    {{0, 0, -1, 0, -1, 0}, {0, 0, 1, 0, -1, 0}, {1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, -1}, {1, 0, 0, 0, -1, 0}, {-1, 0, 0, 0, -1, 0}},
-    {{0, 0, -1, 0, -1, 0}, {0, 0, 1, 0, -1, 0}, {1, 0, 0, 0, 0, 1}, {1, 0, 0, 0, 0, -1}, {1, 0, 0, 0, -1, 0}, {1, 0, 0, 0, 1, 0}},
+    {{0, 0, -1, 0, -1, 0},
+     {0, 0, 1, 0, -1, 0},
+     {1, 0, 0, 0, 0, 1},
+     {1, 0, 0, 0, 0, -1},
+     {1, 0, 0, 0, -1, 0},
+     {-1, 0, 0, 0, -1, 0}},
+    {{0, 0, -1, 0, -1, 0},
+     {0, 0, 1, 0, -1, 0},
+     {1, 0, 0, 0, 0, 1},
+     {1, 0, 0, 0, 0, -1},
+     {1, 0, 0, 0, -1, 0},
+     {1, 0, 0, 0, 1, 0}},
 };
 
 QMatrix3x3 faceMatrix(int face)
@@ -339,8 +345,8 @@ bool TovRenderCubemap_Cross::prepareFace(int face)
     const int column = kCrossCells[_layout][face][0];
     const int row = kCrossCells[_layout][face][1];
     // Columns (sx a0, sy b0), (sx a1, sy b1), (sx a2, sy b2), ((2c + 1) sx, (2r + 1) sy).
-    const float values[8] = {sx * a[0], sx * a[1], sx * a[2], (2 * column + 1) * sx,
-                             sy * b[0], sy * b[1], sy * b[2], (2 * row + 1) * sy};
+    const float values[8]
+        = {sx * a[0], sx * a[1], sx * a[2], (2 * column + 1) * sx, sy * b[0], sy * b[1], sy * b[2], (2 * row + 1) * sy};
     const QMatrix4x2 matrix(values);
     _program->setUniform(QStringLiteral("u_TovNormalToUvMatrix"), QVariant::fromValue(matrix));
     return TovRenderCubemapBaseTexture::prepareFace(face);
@@ -478,7 +484,8 @@ Texture *createGLCubemapBlurFromGLCubemap(Texture *cubemap, unsigned int target,
     Texture *result = nullptr;
     {
         TovRenderCubemap_Blur renderer;
-        result = filtered(renderer, cubemap, target, size, layers, "[ !! ] Unable to create cubemap blur from cubemap.");
+        result
+            = filtered(renderer, cubemap, target, size, layers, "[ !! ] Unable to create cubemap blur from cubemap.");
     }
     zgl::glFlush();
     return result;
@@ -491,7 +498,8 @@ Texture *createGLCubemapNDotLFromGLCubemap(Texture *cubemap, unsigned int target
     {
         TovRenderCubemap_NDotL renderer;
         renderer.setLevelPower(levelPower);
-        result = filtered(renderer, cubemap, target, size, layers, "[ !! ] Unable to create cubemap NDotL from cubemap.");
+        result
+            = filtered(renderer, cubemap, target, size, layers, "[ !! ] Unable to create cubemap NDotL from cubemap.");
     }
     zgl::glFlush();
     return result;

@@ -66,7 +66,8 @@ UBOContextData &contextData()
     for (int i = 0; i < record->_maxUniformBufferBindings; ++i)
         record->_freeUniformBlockBindings.insert(i);
     record->_bufferPerBinding.fill(0, record->_maxUniformBufferBindings);
-    record->_glBindBuffersBase = reinterpret_cast<PFNGLBINDBUFFERSBASEPROC>(getGLProcAddress("glBindBuffersBase", false));
+    record->_glBindBuffersBase
+        = reinterpret_cast<PFNGLBINDBUFFERSBASEPROC>(getGLProcAddress("glBindBuffersBase", false));
     UBOContextData &data = *record;
     table.records.emplace(key, std::move(record));
     // A context made later at the same address starts with all points free.

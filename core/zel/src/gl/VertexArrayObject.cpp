@@ -313,8 +313,8 @@ bool VertexArrayObject::enableArray(const QString &name, int attributeIndex)
 
 unsigned long long VertexArrayObject::memoryEstimateCPU() const
 {
-    unsigned long long total = sizeof(VertexArrayObject)
-                               + sizeof(AttributeData) * static_cast<unsigned long long>(_attributesData.size());
+    unsigned long long total
+        = sizeof(VertexArrayObject) + sizeof(AttributeData) * static_cast<unsigned long long>(_attributesData.size());
     for (auto it = _attributesData.constBegin(); it != _attributesData.constEnd(); ++it) {
         total += static_cast<unsigned long long>(it.key().length());
         if (it->_bufferObject)

@@ -80,7 +80,8 @@ void BlendRenderPass::start(RenderCallbacks *)
     const int modeIndex = findInput(kBlendMode);
     const int brightnessIndex = findInput(kBrightness);
     const int frameIndex = findOutput(kFrame);
-    if (viewportIndex == kNoPort || frameAIndex == kNoPort || frameBIndex == kNoPort || modeIndex == kNoPort || brightnessIndex == kNoPort || frameIndex == kNoPort)
+    if (viewportIndex == kNoPort || frameAIndex == kNoPort || frameBIndex == kNoPort || modeIndex == kNoPort
+        || brightnessIndex == kNoPort || frameIndex == kNoPort)
         return;
 
     const QRect viewport = portRect(_inputs[viewportIndex].value);

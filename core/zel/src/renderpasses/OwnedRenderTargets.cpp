@@ -10,8 +10,8 @@ namespace Zel {
 
 namespace {
 
-void remakeOne(FramebufferObject &framebuffer, unsigned attachmentPoint, unsigned internalFormat, int width,
-               int height, unsigned dataFormat, unsigned dataType)
+void remakeOne(FramebufferObject &framebuffer, unsigned attachmentPoint, unsigned internalFormat, int width, int height,
+               unsigned dataFormat, unsigned dataType)
 {
     if (framebuffer.hasAttachment(attachmentPoint))
         delete framebuffer.detach(attachmentPoint);
@@ -37,8 +37,7 @@ void remakeRenderTargets(FramebufferObject &framebuffer, const RenderTargetList 
         remakeOne(framebuffer, GL_COLOR_ATTACHMENT0 + unsigned(i), targets[i].second, width, height, GL_BGRA,
                   colourDataType);
     if (withDepth)
-        remakeOne(framebuffer, GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT32F, width, height, GL_DEPTH_COMPONENT,
-                  GL_FLOAT);
+        remakeOne(framebuffer, GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT32F, width, height, GL_DEPTH_COMPONENT, GL_FLOAT);
 }
 
 void deleteRenderTargets(FramebufferObject &framebuffer)

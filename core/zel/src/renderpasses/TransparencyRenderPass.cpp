@@ -30,8 +30,8 @@ enum Inputs
 };
 
 const RenderTargetList kOpaqueTargets = {{QStringLiteral("out_FragColor"), GL_RGBA32F}};
-const RenderTargetList kAccumulationTargets = {{QStringLiteral("out_FragColor"), GL_RGBA32F},
-                                               {QStringLiteral("out_FragColor"), GL_R32F}};
+const RenderTargetList kAccumulationTargets
+    = {{QStringLiteral("out_FragColor"), GL_RGBA32F}, {QStringLiteral("out_FragColor"), GL_R32F}};
 
 void setMatrices(ShaderProgram *program, const QMatrix4x4 &projection, const QMatrix4x4 &camera)
 {

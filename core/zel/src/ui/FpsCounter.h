@@ -1,9 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QObject>
 #include <QPointer>
-#include <QElapsedTimer>
 
 namespace Oberline {
 namespace Zel {

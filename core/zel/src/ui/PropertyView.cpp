@@ -76,8 +76,7 @@ QWidget *PropertyView::createEditor(QObject *object, const QString &name, const 
     if (type == QMetaType::Int || type == QMetaType::UInt) {
         auto *box = new QSpinBox(this);
         box->setRange(type == QMetaType::Int ? INT_MIN : 0, INT_MAX);
-        box->setValue(type == QMetaType::Int ? value.toInt()
-                                             : static_cast<int>(qMin<uint>(value.toUInt(), INT_MAX)));
+        box->setValue(type == QMetaType::Int ? value.toInt() : static_cast<int>(qMin<uint>(value.toUInt(), INT_MAX)));
         return box;
     }
     if (type == QMetaType::Double || type == QMetaType::Float) {

@@ -1,5 +1,5 @@
-#include "core/Assert.h"
 #include "core/Graph.h"
+#include "core/Assert.h"
 
 #include "MessageCapture.h"
 
@@ -286,9 +286,15 @@ TEST(ZelGraph, ConnectDownAndUpByNameMirrorEachOther)
         for (int i = 0; i < g.numEdgesGlobal(); ++i) {
             const int e = g.getEdgeGlobal(i);
             if (down && g.isDownEdge(e))
-                edges << QString("%1>%2:%3").arg(g.edgeSourceIndex(e)).arg(g.nodeName(g.edgeDestNode(e))).arg(g.edgeDestIndex(e));
+                edges << QString("%1>%2:%3")
+                             .arg(g.edgeSourceIndex(e))
+                             .arg(g.nodeName(g.edgeDestNode(e)))
+                             .arg(g.edgeDestIndex(e));
             else if (!down && g.isUpEdge(e))
-                edges << QString("%1>%2:%3").arg(g.edgeDestIndex(e)).arg(g.nodeName(g.edgeSourceNode(e))).arg(g.edgeSourceIndex(e));
+                edges << QString("%1>%2:%3")
+                             .arg(g.edgeDestIndex(e))
+                             .arg(g.nodeName(g.edgeSourceNode(e)))
+                             .arg(g.edgeSourceIndex(e));
         }
         const QStringList expected = down ? QStringList{"2>F:0", "0>C:0", "2>C:1"} : QStringList{"2>F:0", "0>C:0"};
         EXPECT_EQ(edges, expected);

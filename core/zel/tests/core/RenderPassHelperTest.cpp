@@ -1,5 +1,5 @@
-#include "core/FrameTimer.h"
 #include "core/RenderPassHelper.h"
+#include "core/FrameTimer.h"
 
 #include <gtest/gtest.h>
 

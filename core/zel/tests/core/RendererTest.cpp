@@ -1,7 +1,7 @@
+#include "core/Renderer.h"
 #include "core/Graph.h"
 #include "core/RenderCallbacks.h"
 #include "core/RenderPassHelper.h"
-#include "core/Renderer.h"
 
 #include "MessageCapture.h"
 

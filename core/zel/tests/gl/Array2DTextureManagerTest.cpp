@@ -109,12 +109,13 @@ TEST_F(Array2DManagers, ShadersSampleTheirLayers)
     program->setMacroProcessor(&processor);
     program->setFragDataLocations({QStringLiteral("out_FragColor")});
     program->addShaderFromFile(GL_VERTEX_SHADER, QStringLiteral("passthroughVS.glslc"));
-    program->addShader(GL_FRAGMENT_SHADER,
-                       QStringLiteral("#version 150\n#include \"TextureManager.glslh\"\n"
-                                      "uniform uvec2 u_Left;\nuniform uvec2 u_Right;\n"
-                                      "in vec2 vo_TexCoord;\nout vec4 out_FragColor;\n"
-                                      "void main() { out_FragColor = managedTexture(vo_TexCoord.x < 0.5 ? u_Left : u_Right, "
-                                      "vec2(0.5)); }\n"));
+    program->addShader(
+        GL_FRAGMENT_SHADER,
+        QStringLiteral("#version 150\n#include \"TextureManager.glslh\"\n"
+                       "uniform uvec2 u_Left;\nuniform uvec2 u_Right;\n"
+                       "in vec2 vo_TexCoord;\nout vec4 out_FragColor;\n"
+                       "void main() { out_FragColor = managedTexture(vo_TexCoord.x < 0.5 ? u_Left : u_Right, "
+                       "vec2(0.5)); }\n"));
     program->addShaderFromFile(GL_FRAGMENT_SHADER, manager.getShaderFile());
     ASSERT_TRUE(program->compile()) << program->log().toStdString();
     ASSERT_TRUE(program->link()) << program->log().toStdString();

@@ -32,7 +32,8 @@ TEST(BoundsTest, BoxesFromPointsAndCorners)
     EXPECT_FALSE(inverted.isInside(QVector3D(1.5f, 0.5f, 0.5f)));
 
     const QVector<QVector3D> corners = Bounds(QVector3D(0, 0, 0), QVector3D(1, 2, 3)).corners();
-    const QVector<QVector3D> expected = {{0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {1, 2, 0}, {0, 0, 3}, {1, 0, 3}, {0, 2, 3}, {1, 2, 3}};
+    const QVector<QVector3D> expected
+        = {{0, 0, 0}, {1, 0, 0}, {0, 2, 0}, {1, 2, 0}, {0, 0, 3}, {1, 0, 3}, {0, 2, 3}, {1, 2, 3}};
     EXPECT_EQ(corners, expected);
 
     const QVector<Plane> planes = Bounds(QVector3D(1, 2, 3), QVector3D(4, 5, 6)).planes();

@@ -118,8 +118,8 @@ TEST_F(BufferObjects, BrokenPreconditionsAreReportedAndRefused)
               1)
         << capture.dump().toStdString();
     EXPECT_FALSE(buffer.subUpload(values, 1, -1));
-    EXPECT_EQ(capture.count(QtCriticalMsg, "[ !! ] Assertion 'offset >= 0' failed: Buffer Object offset -1 is negative"),
-              1)
+    EXPECT_EQ(
+        capture.count(QtCriticalMsg, "[ !! ] Assertion 'offset >= 0' failed: Buffer Object offset -1 is negative"), 1)
         << capture.dump().toStdString();
     EXPECT_EQ(capture.count(QtCriticalMsg, "Buffer Object is not large enough to hold data"), 1);
     EXPECT_EQ(readBack(buffer, 3), (QVector<float>{1, 2, 3}));

@@ -86,7 +86,8 @@ TEST_F(Cubemaps, CrossCellsLandOnTheirFaces)
         }
         return {0, 0, 0};
     });
-    std::unique_ptr<Texture> cube(createGLCubemapFromTexture(cross.get(), Cross, GL_TEXTURE_CUBE_MAP, ColorSpaceLinear));
+    std::unique_ptr<Texture> cube(
+        createGLCubemapFromTexture(cross.get(), Cross, GL_TEXTURE_CUBE_MAP, ColorSpaceLinear));
     ASSERT_TRUE(cube);
     AutoBinder binder(cube.get());
     EXPECT_EQ(cube->width(0), 256);
@@ -106,7 +107,8 @@ TEST_F(Cubemaps, VerticalCrossTurnsMinusZRound)
             return x % 256 < 128 ? Colour{255, 0, 0} : Colour{0, 0, 255};
         return {0, 0, 0};
     });
-    std::unique_ptr<Texture> cube(createGLCubemapFromTexture(cross.get(), Cross, GL_TEXTURE_CUBE_MAP, ColorSpaceLinear));
+    std::unique_ptr<Texture> cube(
+        createGLCubemapFromTexture(cross.get(), Cross, GL_TEXTURE_CUBE_MAP, ColorSpaceLinear));
     ASSERT_TRUE(cube);
     // (u, v) = (-s, -t): the face's left side shows the cell's right side.
     EXPECT_EQ(faceTexel(*cube, 5, 32, 128), (Colour{0, 0, 255}));
@@ -130,7 +132,9 @@ TEST_F(Cubemaps, NonCrossPicturesAreRefused)
 TEST_F(Cubemaps, PanoramasMapTheirRowsToUpAndDown)
 {
     // Texture rows of the first half are the sky (red), the rest ground (blue).
-    std::unique_ptr<Texture> panorama = picture(1024, 512, [](int, int y) { return y < 256 ? Colour{255, 0, 0} : Colour{0, 0, 255}; });
+    std::unique_ptr<Texture> panorama = picture(1024, 512, [](int, int y) {
+        return y < 256 ? Colour{255, 0, 0} : Colour{0, 0, 255};
+    });
     std::unique_ptr<Texture> cube(
         createGLCubemapFromTexture(panorama.get(), LatLong, GL_TEXTURE_CUBE_MAP, ColorSpaceLinear));
     ASSERT_TRUE(cube);
@@ -143,7 +147,8 @@ TEST_F(Cubemaps, PanoramasMapTheirRowsToUpAndDown)
 TEST_F(Cubemaps, FiltersKeepAConstantEnvironment)
 {
     std::unique_ptr<Texture> cross = picture(64, 48, [](int, int) { return Colour{51, 102, 204}; });
-    std::unique_ptr<Texture> cube(createGLCubemapFromTexture(cross.get(), Cross, GL_TEXTURE_CUBE_MAP, ColorSpaceLinear));
+    std::unique_ptr<Texture> cube(
+        createGLCubemapFromTexture(cross.get(), Cross, GL_TEXTURE_CUBE_MAP, ColorSpaceLinear));
     ASSERT_TRUE(cube);
     if (!hasGLExtension("GL_ARB_texture_cube_map_array"))
         GTEST_SKIP() << "no cube-map arrays";

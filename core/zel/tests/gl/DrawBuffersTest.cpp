@@ -82,8 +82,8 @@ QSharedPointer<DrawBuffers> quadStrip(QVector<unsigned short> indices)
 QVector<unsigned short> quadIndices(int q)
 {
     const unsigned short b = static_cast<unsigned short>(4 * q);
-    return {b, static_cast<unsigned short>(b + 1), static_cast<unsigned short>(b + 2), b,
-            static_cast<unsigned short>(b + 2), static_cast<unsigned short>(b + 3)};
+    return {b, static_cast<unsigned short>(b + 1), static_cast<unsigned short>(b + 2),
+            b, static_cast<unsigned short>(b + 2), static_cast<unsigned short>(b + 3)};
 }
 
 } // namespace
@@ -185,10 +185,11 @@ TEST_F(DrawBundles, PlainIndexedAndArrayDrawsAreCounted)
     DrawBuffers::getAndResetTotalDrawIndices();
     {
         ColorTarget target(2, 2);
-        std::unique_ptr<ShaderProgram> quadProgram = program("#version 150\nin vec3 va_Vertex;\nin vec2 va_TexCoord;\nout vec2 vo_TexCoord;\n"
-                                                             "void main() { vo_TexCoord = va_TexCoord; gl_Position = vec4(va_Vertex, 1.0); }\n",
-                                                             "#version 150\nin vec2 vo_TexCoord;\nout vec4 out_FragColor;\n"
-                                                             "void main() { out_FragColor = vec4(vo_TexCoord, 0.5, 1.0); }\n");
+        std::unique_ptr<ShaderProgram> quadProgram
+            = program("#version 150\nin vec3 va_Vertex;\nin vec2 va_TexCoord;\nout vec2 vo_TexCoord;\n"
+                      "void main() { vo_TexCoord = va_TexCoord; gl_Position = vec4(va_Vertex, 1.0); }\n",
+                      "#version 150\nin vec2 vo_TexCoord;\nout vec4 out_FragColor;\n"
+                      "void main() { out_FragColor = vec4(vo_TexCoord, 0.5, 1.0); }\n");
         ASSERT_TRUE(quadProgram->isLinked()) << quadProgram->log().toStdString();
         AutoBinder programBinder(quadProgram.get());
         AutoBinder bundleBinder(quad.data());
@@ -308,10 +309,11 @@ using Framebuffers = GLFixture;
 
 TEST_F(Framebuffers, SeveralDrawBuffersReceiveTheirOutputs)
 {
-    const char *fragment = "#version 150\n"
-                           "out vec4 out_First;\n"
-                           "out vec4 out_Second;\n"
-                           "void main() { out_First = vec4(1.0, 0.5, 0.0, 1.0); out_Second = vec4(0.0, 0.25, 1.0, 0.5); }\n";
+    const char *fragment
+        = "#version 150\n"
+          "out vec4 out_First;\n"
+          "out vec4 out_Second;\n"
+          "void main() { out_First = vec4(1.0, 0.5, 0.0, 1.0); out_Second = vec4(0.0, 0.25, 1.0, 0.5); }\n";
     auto p = std::make_unique<ShaderProgram>();
     p->setFragDataLocations({QStringLiteral("out_First"), QStringLiteral("out_Second")});
     p->addShader(GL_VERTEX_SHADER, QStringLiteral("#version 150\nin vec3 va_Vertex;\n"

@@ -112,11 +112,12 @@ using GLSLLibrary = GLFixture;
 
 TEST_F(GLSLLibrary, EveryBuiltInFileIsThere)
 {
-    for (const char *name : {":/GLSL/src/passthroughVS.glslc", ":/GLSL/src/ZelUtilities.glslc",
-                             ":/GLSL/src/VisibilityBuffer.glslc", ":/GLSL/src/FXAA.glslc", ":/GLSL/src/noise2D.glslc",
-                             ":/GLSL/include/DrawElementsIndirectCommand.glslh", ":/GLSL/include/ZelUtilities.glslh",
-                             ":/GLSL/include/ShaderBitEncoding.glslh", ":/GLSL/include/VisibilityBuffer.glslh",
-                             ":/GLSL/include/FXAA.glslh", ":/GLSL/include/SMAA.glslh", ":/GLSL/include/noise2D.glslh"}) {
+    for (const char *name :
+         {":/GLSL/src/passthroughVS.glslc", ":/GLSL/src/ZelUtilities.glslc", ":/GLSL/src/VisibilityBuffer.glslc",
+          ":/GLSL/src/FXAA.glslc", ":/GLSL/src/noise2D.glslc", ":/GLSL/include/DrawElementsIndirectCommand.glslh",
+          ":/GLSL/include/ZelUtilities.glslh", ":/GLSL/include/ShaderBitEncoding.glslh",
+          ":/GLSL/include/VisibilityBuffer.glslh", ":/GLSL/include/FXAA.glslh", ":/GLSL/include/SMAA.glslh",
+          ":/GLSL/include/noise2D.glslh"}) {
         SCOPED_TRACE(name);
         const QString text = builtIn(QString::fromLatin1(name));
         EXPECT_FALSE(text.isEmpty());
@@ -128,26 +129,28 @@ TEST_F(GLSLLibrary, EveryBuiltInFileIsThere)
 
 TEST_F(GLSLLibrary, UtilitiesMatchTheirFormulas)
 {
-    const QString fragment = QStringLiteral(
-        "#version 150\n"
-        "#include \"ZelUtilities.glslh\"\n"
-        "#include \"ZelUtilities.glslh\"\n" // the guard makes a second inclusion harmless
-        "uniform sampler2D u_Src;\n"
-        "in vec2 vo_TexCoord;\n"
-        "out vec4 out_FragColor;\n"
-        "void main() {\n"
-        "  int x = int(gl_FragCoord.x);\n"
-        "  if (x == 0) out_FragColor = vec4(directionToLatLong(vec3(1.0, 0.0, 0.0)), directionToLatLong(vec3(0.0, 0.0, -1.0)));\n"
-        "  else if (x == 1) out_FragColor = vec4(directionToLatLong_Pelto(vec3(1.0, 0.0, 0.0)), directionToLatLong(vec3(0.0, 1.0, 0.0)));\n"
-        "  else if (x == 2) out_FragColor = gammaCorrect(vec4(0.25, 0.25, 0.25, 0.5), 0.5);\n"
-        "  else if (x == 3) out_FragColor = vec4(mat3Rotation(mat4(2.0))[0], float(getDrawID()));\n"
-        "  else out_FragColor = vec4(gammaCorrect(vec3(0.25), 2.0), 0.0);\n"
-        "}\n");
+    const QString fragment
+        = QStringLiteral("#version 150\n"
+                         "#include \"ZelUtilities.glslh\"\n"
+                         "#include \"ZelUtilities.glslh\"\n" // the guard makes a second inclusion harmless
+                         "uniform sampler2D u_Src;\n"
+                         "in vec2 vo_TexCoord;\n"
+                         "out vec4 out_FragColor;\n"
+                         "void main() {\n"
+                         "  int x = int(gl_FragCoord.x);\n"
+                         "  if (x == 0) out_FragColor = vec4(directionToLatLong(vec3(1.0, 0.0, 0.0)), "
+                         "directionToLatLong(vec3(0.0, 0.0, -1.0)));\n"
+                         "  else if (x == 1) out_FragColor = vec4(directionToLatLong_Pelto(vec3(1.0, 0.0, 0.0)), "
+                         "directionToLatLong(vec3(0.0, 1.0, 0.0)));\n"
+                         "  else if (x == 2) out_FragColor = gammaCorrect(vec4(0.25, 0.25, 0.25, 0.5), 0.5);\n"
+                         "  else if (x == 3) out_FragColor = vec4(mat3Rotation(mat4(2.0))[0], float(getDrawID()));\n"
+                         "  else out_FragColor = vec4(gammaCorrect(vec3(0.25), 2.0), 0.0);\n"
+                         "}\n");
     std::unique_ptr<ShaderProgram> program = libraryProgram(fragment, {QStringLiteral("ZelUtilities.glslc")});
     ASSERT_TRUE(program);
     const std::vector<float> out = drawWithID(*program, 5, 1, 7);
-    const float expected[20] = {0.5f, 0.5f, 0.25f, 0.5f, 0.75f, 0.5f, 0.5f, 1.0f, 0.0625f, 0.0625f,
-                                0.0625f, 0.5f, 0.5f, 0.0f, 0.0f, 7.0f, 0.5f, 0.5f, 0.5f, 0.0f};
+    const float expected[20] = {0.5f,    0.5f, 0.25f, 0.5f, 0.75f, 0.5f, 0.5f, 1.0f, 0.0625f, 0.0625f,
+                                0.0625f, 0.5f, 0.5f,  0.0f, 0.0f,  7.0f, 0.5f, 0.5f, 0.5f,    0.0f};
     for (int i = 0; i < 20; ++i) {
         SCOPED_TRACE(i);
         EXPECT_NEAR(out[size_t(i)], expected[i], 1e-4);
@@ -158,18 +161,18 @@ TEST_F(GLSLLibrary, LobeSamplersHaveTheirOwnFunctions)
 {
     // Pixel x samples at xi = (0.1 + 0.2 x, 0.9 - 0.2 x) with roughness 0.2 + 0.15 x;
     // even rows give the GGX lobe, odd rows the Blinn-Phong lobe.
-    const QString fragment = QStringLiteral(
-        "#version 150\n"
-        "#include \"ImportanceSample.glslh\"\n"
-        "out vec4 out_FragColor;\n"
-        "void main() {\n"
-        "  float x = floor(gl_FragCoord.x);\n"
-        "  vec2 xi = vec2(0.1 + 0.2 * x, 0.9 - 0.2 * x);\n"
-        "  float roughness = 0.2 + 0.15 * x;\n"
-        "  vec3 d = int(gl_FragCoord.y) == 0 ? importanceSampleGGX(xi, roughness)\n"
-        "                                     : importanceSampleBlinnPhong(xi, roughness);\n"
-        "  out_FragColor = vec4(d, 0.0);\n"
-        "}\n");
+    const QString fragment
+        = QStringLiteral("#version 150\n"
+                         "#include \"ImportanceSample.glslh\"\n"
+                         "out vec4 out_FragColor;\n"
+                         "void main() {\n"
+                         "  float x = floor(gl_FragCoord.x);\n"
+                         "  vec2 xi = vec2(0.1 + 0.2 * x, 0.9 - 0.2 * x);\n"
+                         "  float roughness = 0.2 + 0.15 * x;\n"
+                         "  vec3 d = int(gl_FragCoord.y) == 0 ? importanceSampleGGX(xi, roughness)\n"
+                         "                                     : importanceSampleBlinnPhong(xi, roughness);\n"
+                         "  out_FragColor = vec4(d, 0.0);\n"
+                         "}\n");
     std::unique_ptr<ShaderProgram> program = libraryProgram(fragment, {QStringLiteral("ImportanceSample.glslc")});
     ASSERT_TRUE(program);
     const int w = 5;
@@ -245,15 +248,16 @@ TEST_F(GLSLLibrary, BitPatternsRoundTripOnBothPaths)
 
 TEST_F(GLSLLibrary, NoiseIsBoundedSmoothAndRepeatable)
 {
-    const QString fragment = QStringLiteral("#version 150\n"
-                                            "#include \"noise2D.glslh\"\n"
-                                            "uniform sampler2D u_Src;\n"
-                                            "in vec2 vo_TexCoord;\n"
-                                            "out vec4 out_FragColor;\n"
-                                            "void main() {\n"
-                                            "  vec2 p = gl_FragCoord.xy * 0.37;\n"
-                                            "  out_FragColor = vec4(snoise(p), snoise(p + vec2(0.001, 0.0)), snoise(p), 0.0);\n"
-                                            "}\n");
+    const QString fragment
+        = QStringLiteral("#version 150\n"
+                         "#include \"noise2D.glslh\"\n"
+                         "uniform sampler2D u_Src;\n"
+                         "in vec2 vo_TexCoord;\n"
+                         "out vec4 out_FragColor;\n"
+                         "void main() {\n"
+                         "  vec2 p = gl_FragCoord.xy * 0.37;\n"
+                         "  out_FragColor = vec4(snoise(p), snoise(p + vec2(0.001, 0.0)), snoise(p), 0.0);\n"
+                         "}\n");
     std::unique_ptr<ShaderProgram> program = libraryProgram(fragment, {QStringLiteral("noise2D.glslc")});
     ASSERT_TRUE(program);
     std::unique_ptr<Texture> source = floatTexture(32, 32);

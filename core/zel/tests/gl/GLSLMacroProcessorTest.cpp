@@ -394,5 +394,6 @@ TEST_F(GLSLMacroProcessorFiles, ExpandedTextGetsNoSecondDefineBlock)
 
     const QString out = GLSLMacroProcessor::process(
         "#version 150\n#include \"versioned.glslh\"\n#macro VERSIONED x\nvoid main(){}", &processor);
-    EXPECT_EQ(str(out), "#version 150\n#define A 1\n#version 150\nfloat v;\n\n#version 330\nfloat m;\n\nvoid main(){}\n");
+    EXPECT_EQ(str(out),
+              "#version 150\n#define A 1\n#version 150\nfloat v;\n\n#version 330\nfloat m;\n\nvoid main(){}\n");
 }

@@ -20,8 +20,7 @@ protected:
     {
         ASSERT_TRUE(gl.isValid()) << "no OpenGL 3.2 core context";
         ASSERT_TRUE(initializeGLFunctions());
-        while (zgl::glGetError() != GL_NO_ERROR) {
-        }
+        while (zgl::glGetError() != GL_NO_ERROR) { }
     }
 
     HueloomTest::TestGLContext gl;
@@ -74,11 +73,11 @@ inline int expectedByte(double v)
     return int(v * 255.0 + 0.5);
 }
 
-#define EXPECT_PIXEL_NEAR(actual, r, g, b, a)    \
-    do {                                         \
-        const std::array<int, 4> px_ = (actual); \
-        EXPECT_NEAR(px_[0], (r), 1) << "red";    \
-        EXPECT_NEAR(px_[1], (g), 1) << "green";  \
-        EXPECT_NEAR(px_[2], (b), 1) << "blue";   \
-        EXPECT_NEAR(px_[3], (a), 1) << "alpha";  \
+#define EXPECT_PIXEL_NEAR(actual, r, g, b, a)                                                                          \
+    do {                                                                                                               \
+        const std::array<int, 4> px_ = (actual);                                                                       \
+        EXPECT_NEAR(px_[0], (r), 1) << "red";                                                                          \
+        EXPECT_NEAR(px_[1], (g), 1) << "green";                                                                        \
+        EXPECT_NEAR(px_[2], (b), 1) << "blue";                                                                         \
+        EXPECT_NEAR(px_[3], (a), 1) << "alpha";                                                                        \
     } while (0)

@@ -33,7 +33,8 @@ QString anyListedExtensionWithoutPrefix()
     GLint count = 0;
     zgl::glGetIntegerv(GL_NUM_EXTENSIONS, &count);
     for (GLint i = 0; i < count; ++i) {
-        const QString name = QString::fromLatin1(reinterpret_cast<const char *>(zgl::glGetStringi(GL_EXTENSIONS, GLuint(i))));
+        const QString name
+            = QString::fromLatin1(reinterpret_cast<const char *>(zgl::glGetStringi(GL_EXTENSIONS, GLuint(i))));
         if (name.startsWith(QStringLiteral("GL_")))
             return name.mid(3);
     }

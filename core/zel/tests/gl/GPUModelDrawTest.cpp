@@ -1,8 +1,8 @@
 // GPU models drawn on a real driver: each instance where its transform puts
 // it, face culling per instance, stencil per material, distance order, and the
 // GL state a draw leaves behind. Pixels are read back.
-#include "GPUModelTestSupport.h"
 #include "GLTestSupport.h"
+#include "GPUModelTestSupport.h"
 
 #include "../MessageCapture.h"
 #include "gl/AutoBinder.h"
@@ -142,8 +142,7 @@ const QVector4D kBlue(0, 0, 1, 1);
 } // namespace
 
 class GPUModelDraw : public GLFixture
-{
-};
+{ };
 
 TEST_F(GPUModelDraw, TwoInstancesDrawAtTheirTransforms)
 {

@@ -162,8 +162,9 @@ TEST(GPUModelTransforms, IgnoringParentRotationKeepsScaleAndPositionAcrossUpdate
     expectNear(model.localTransform(child), local);
 
     // A second update through the parent neither compounds the scale nor loses the offset.
-    model.setLocalTransform(parent, translation(0, 10, 0) * rotationZ(90) * QMatrix4x4(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1),
-                            false);
+    model.setLocalTransform(
+        parent, translation(0, 10, 0) * rotationZ(90) * QMatrix4x4(2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 1),
+        false);
     model.updateTransforms();
     expected = translation(0, 12, 0) * rotationZ(30);
     expected.scale(2.0f);
@@ -183,10 +184,8 @@ TEST(GPUModelTransforms, VisibilityOfAHierarchy)
         bool rootVisible, middleVisible, leafVisible;
     };
     const Case cases[] = {
-        {"all visible", 1, 1, 1, true, true, true},
-        {"own commands hidden", 1, 2, 1, true, false, true},
-        {"subtree hidden", 1, 3, 1, true, false, false},
-        {"root subtree hidden", 3, 1, 1, false, false, false},
+        {"all visible", 1, 1, 1, true, true, true},       {"own commands hidden", 1, 2, 1, true, false, true},
+        {"subtree hidden", 1, 3, 1, true, false, false},  {"root subtree hidden", 3, 1, 1, false, false, false},
         {"other values show", 7, 0, 1, true, true, true},
     };
     for (const Case &c : cases) {

@@ -110,7 +110,8 @@ TEST_F(ImageBasedLighting, BrdfTableHoldsTheLevelOfEachRoughness)
         EXPECT_NEAR(texels[size_t(x * 3 + 2)], 4.0f, 1e-3) << "roughness 0.5 of 8 levels";
         EXPECT_GE(texels[size_t(x * 3)], 0.0f);
         EXPECT_LE(texels[size_t(x * 3)], 1.05f);
-        EXPECT_LE(texels[size_t(x * 3 + 1)], texels[size_t(x * 3)] + 1e-3) << "the Fresnel part is a share of the first";
+        EXPECT_LE(texels[size_t(x * 3 + 1)], texels[size_t(x * 3)] + 1e-3)
+            << "the Fresnel part is a share of the first";
     }
     // Grazing views reflect less than head-on ones under GGX at this roughness.
     EXPECT_LT(texels[0] + texels[1], texels[9] + texels[10]);

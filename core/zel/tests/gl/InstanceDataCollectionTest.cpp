@@ -1,7 +1,7 @@
 // Collections of records on a real driver: what reaches the GPU buffer, when
 // it is uploaded again, and which tokens go to the texture manager.
-#include "GPUModelTestSupport.h"
 #include "GLTestSupport.h"
+#include "GPUModelTestSupport.h"
 
 #include "../MessageCapture.h"
 #include "gl/BufferObject.h"
@@ -64,8 +64,7 @@ QList<InstanceData> threeMaterials()
 } // namespace
 
 class InstanceDataCollectionGL : public GLFixture
-{
-};
+{ };
 
 TEST_F(InstanceDataCollectionGL, RecordsReachTheBufferAndTokensAreGatheredOncePerUpdate)
 {
@@ -140,7 +139,8 @@ TEST_F(InstanceDataCollectionGL, WithoutACurrentContextBindFailsAndALaterBindCre
 TEST_F(InstanceDataCollectionGL, TooManyRecordsAreReportedAndKept)
 {
     InstanceDataPlan *plan = materialPlan();
-    const QList<InstanceData> list = QVector<InstanceData>(151, InstanceData(QStringLiteral("ZelTestMaterial"))).toList();
+    const QList<InstanceData> list
+        = QVector<InstanceData>(151, InstanceData(QStringLiteral("ZelTestMaterial"))).toList();
     const QByteArray bytes(151 * 96, '\0');
     struct Case
     {

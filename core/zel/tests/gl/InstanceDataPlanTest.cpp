@@ -44,7 +44,9 @@ TEST(InstanceDataPlanTest, MaterialLayoutAndTexts)
     InstanceDataRegistry::Instance().registerPlan(plan);
 
     EXPECT_EQ(plan->totalDataSize(), 96u);
-    const QList<QPair<QString, int>> offsets = {{"Kd", 0}, {"Ks", 16}, {"Ke", 32}, {"map_Ns", 48}, {"map_Kd", 56}, {"map_Ks", 64}, {"map_Ke", 72}, {"Ns", 80}, {"d", 84}};
+    const QList<QPair<QString, int>> offsets
+        = {{"Kd", 0},      {"Ks", 16},     {"Ke", 32}, {"map_Ns", 48}, {"map_Kd", 56},
+           {"map_Ks", 64}, {"map_Ke", 72}, {"Ns", 80}, {"d", 84}};
     for (const auto &row : offsets) {
         SCOPED_TRACE(row.first.toStdString());
         EXPECT_EQ(plan->offset(row.first), row.second);
@@ -64,10 +66,12 @@ TEST(InstanceDataPlanTest, MaterialLayoutAndTexts)
     EXPECT_TRUE(code.contains("  mediump vec4 Kd;\n"));
     EXPECT_TRUE(code.contains("  float _dummy92;\n"));
     EXPECT_TRUE(code.contains("layout (std140) uniform u_OBJMaterialUniform{\n  OBJMaterial OBJMaterials[150];\n};\n"));
-    EXPECT_TRUE(code.contains("mediump vec3 getKd(uint Index) { return OBJMaterials[ Index].Kd.rgb; } // off 16 0 (0:0)\n"
-                              "mediump vec3 getKd(void)       { return getKd( uint(getDrawID())); }\n"))
+    EXPECT_TRUE(
+        code.contains("mediump vec3 getKd(uint Index) { return OBJMaterials[ Index].Kd.rgb; } // off 16 0 (0:0)\n"
+                      "mediump vec3 getKd(void)       { return getKd( uint(getDrawID())); }\n"))
         << code.toStdString();
-    EXPECT_TRUE(code.contains("ZelTextureToken getMap_Kd(uint Index) { return OBJMaterials[ Index].map_Kd; } // off 8 56 (3:2)\n"));
+    EXPECT_TRUE(code.contains(
+        "ZelTextureToken getMap_Kd(uint Index) { return OBJMaterials[ Index].map_Kd; } // off 8 56 (3:2)\n"));
 
     // Without loaded entry points the limits stay and a warning says so, unless
     // a context loaded them earlier in this process.
@@ -97,11 +101,15 @@ TEST(InstanceDataPlanTest, OrderPaddingAndTheTextureBufferForm)
     EXPECT_EQ(plan->totalDataSize(), 96u);
 
     const QString code = plan->glslc();
-    EXPECT_TRUE(code.contains("uniform  samplerBuffer u_fZelTestTexelsSampler;\nuniform isamplerBuffer u_iZelTestTexelsSampler;\n"
-                              "#define TABLE_ENTRY_PIXEL_SIZE_ZelTestTexels uint(6)\n"));
-    EXPECT_TRUE(code.contains("texelFetch( u_fZelTestTexelsSampler, int( (Index * TABLE_ENTRY_PIXEL_SIZE_ZelTestTexels) + uint(4) )).xyzw;"));
-    EXPECT_TRUE(code.contains("return mat4(texelFetch( u_fZelTestTexelsSampler, int( ((Index) * TABLE_ENTRY_PIXEL_SIZE_ZelTestTexels) + uint(0) )),\n"));
-    EXPECT_TRUE(code.contains("u_iZelTestTexelsSampler, int( (Index * TABLE_ENTRY_PIXEL_SIZE_ZelTestTexels) + uint(5) )).ERROR;"))
+    EXPECT_TRUE(code.contains(
+        "uniform  samplerBuffer u_fZelTestTexelsSampler;\nuniform isamplerBuffer u_iZelTestTexelsSampler;\n"
+        "#define TABLE_ENTRY_PIXEL_SIZE_ZelTestTexels uint(6)\n"));
+    EXPECT_TRUE(code.contains(
+        "texelFetch( u_fZelTestTexelsSampler, int( (Index * TABLE_ENTRY_PIXEL_SIZE_ZelTestTexels) + uint(4) )).xyzw;"));
+    EXPECT_TRUE(code.contains("return mat4(texelFetch( u_fZelTestTexelsSampler, int( ((Index) * "
+                              "TABLE_ENTRY_PIXEL_SIZE_ZelTestTexels) + uint(0) )),\n"));
+    EXPECT_TRUE(code.contains(
+        "u_iZelTestTexelsSampler, int( (Index * TABLE_ENTRY_PIXEL_SIZE_ZelTestTexels) + uint(5) )).ERROR;"))
         << "a bvec4 away from component 0 cannot be read";
 
     // Members whose sizes do not add up to a multiple of 4 still end padded.
@@ -113,8 +121,7 @@ TEST(InstanceDataPlanTest, OrderPaddingAndTheTextureBufferForm)
 }
 
 class InstanceDataPlanGLTest : public GLFixture
-{
-};
+{ };
 
 TEST_F(InstanceDataPlanGLTest, ProgramsAgreeWithTheLayout)
 {
@@ -128,7 +135,9 @@ TEST_F(InstanceDataPlanGLTest, ProgramsAgreeWithTheLayout)
     QString code = info->glslc();
     code.replace("#include \"ZelUtilities.glslh\"", "int getDrawID() { return gl_InstanceID; }");
     Oberline::Zel::ShaderProgram program;
-    program.addShader(GL_VERTEX_SHADER, code + "\nin vec4 position;\nvoid main() { gl_Position = getModelMatrix() * getModelNormalMatrix(0u) * position; }\n");
+    program.addShader(GL_VERTEX_SHADER, code
+                                            + "\nin vec4 position;\nvoid main() { gl_Position = getModelMatrix() * "
+                                              "getModelNormalMatrix(0u) * position; }\n");
     program.addShader(GL_FRAGMENT_SHADER, "#version 150\nout vec4 colour;\nvoid main() { colour = vec4(1.0); }\n");
     ASSERT_TRUE(program.link());
 

@@ -31,8 +31,8 @@ TEST(InstanceDataRegistry, UnknownPlansAreNullWithAWarning)
     ASSERT_EQ(log.messages().size(), 1) << log.dump().toStdString();
     EXPECT_EQ(log.messages()[0].type, QtWarningMsg);
     EXPECT_TRUE(log.messages()[0].text.startsWith(QStringLiteral("[InstanceDataRegistry.cpp:")));
-    EXPECT_TRUE(log.messages()[0].text.endsWith(
-        QStringLiteral("] InstanceDataRegistry::getPlan() : Specified instanceData plan does not exist : ZelTestMissing")))
+    EXPECT_TRUE(log.messages()[0].text.endsWith(QStringLiteral(
+        "] InstanceDataRegistry::getPlan() : Specified instanceData plan does not exist : ZelTestMissing")))
         << log.dump().toStdString();
     // Every lookup of a missing plan is reported, not just the first.
     EXPECT_EQ(InstanceDataRegistry::Instance().getPlan(QStringLiteral("ZelTestMissing")), nullptr);

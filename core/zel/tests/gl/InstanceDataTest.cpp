@@ -1,7 +1,7 @@
 // Single records of a plan: what each write touches, what is reported, and
 // which texture tokens a record remembers.
-#include "GPUModelTestSupport.h"
 #include "GLTestSupport.h"
+#include "GPUModelTestSupport.h"
 
 #include "../MessageCapture.h"
 #include "gl/InstanceData.h"
@@ -140,8 +140,7 @@ TEST(InstanceData, WritesReachingOutsideTheRecordAreRefused)
 }
 
 class InstanceDataGL : public GLFixture
-{
-};
+{ };
 
 TEST_F(InstanceDataGL, TexturesStoreTheirTokenAndEveryTokenIsRemembered)
 {

@@ -120,8 +120,9 @@ TEST_F(ShaderPrograms, LinkFailureReportsEveryStage)
 {
     MessageCapture capture;
     // The fragment stage calls a function that no stage defines.
-    std::unique_ptr<ShaderProgram> program = linkedProgram(kQuadVertex, "#version 150\nvec4 missing();\nout vec4 out_FragColor;\n"
-                                                                        "void main() { out_FragColor = missing(); }\n");
+    std::unique_ptr<ShaderProgram> program
+        = linkedProgram(kQuadVertex, "#version 150\nvec4 missing();\nout vec4 out_FragColor;\n"
+                                     "void main() { out_FragColor = missing(); }\n");
     EXPECT_FALSE(program->isLinked());
     const QStringList lines = capture.lines(QtWarningMsg);
     EXPECT_TRUE(lines.contains(QStringLiteral("Failed to link GL shader"))) << capture.dump().toStdString();
@@ -166,21 +167,22 @@ TEST_F(ShaderPrograms, UniformsAskedBeforeLinkingAreFoundAfterwards)
 
 TEST_F(ShaderPrograms, VariantSettersReachTheProgram)
 {
-    const char *fragment = "#version 150\n"
-                           "uniform int u_Int;\n"
-                           "uniform uint u_UInt;\n"
-                           "uniform float u_Float;\n"
-                           "uniform vec2 u_Vec2;\n"
-                           "uniform vec3 u_Vec3;\n"
-                           "uniform vec4 u_Vec4;\n"
-                           "uniform mat3 u_Mat3;\n"
-                           "uniform mat4 u_Mat4;\n"
-                           "uniform mat4x2 u_Mat4x2;\n"
-                           "out vec4 out_FragColor;\n"
-                           "void main() {\n"
-                           "  out_FragColor = vec4(float(u_Int) + float(u_UInt) + u_Float) + vec4(u_Vec2, 0.0, 0.0)\n"
-                           "    + vec4(u_Vec3, 0.0) + u_Vec4 + vec4(u_Mat3[0], 0.0) + u_Mat4[0] + vec4(u_Mat4x2[3], 0.0, 0.0);\n"
-                           "}\n";
+    const char *fragment
+        = "#version 150\n"
+          "uniform int u_Int;\n"
+          "uniform uint u_UInt;\n"
+          "uniform float u_Float;\n"
+          "uniform vec2 u_Vec2;\n"
+          "uniform vec3 u_Vec3;\n"
+          "uniform vec4 u_Vec4;\n"
+          "uniform mat3 u_Mat3;\n"
+          "uniform mat4 u_Mat4;\n"
+          "uniform mat4x2 u_Mat4x2;\n"
+          "out vec4 out_FragColor;\n"
+          "void main() {\n"
+          "  out_FragColor = vec4(float(u_Int) + float(u_UInt) + u_Float) + vec4(u_Vec2, 0.0, 0.0)\n"
+          "    + vec4(u_Vec3, 0.0) + u_Vec4 + vec4(u_Mat3[0], 0.0) + u_Mat4[0] + vec4(u_Mat4x2[3], 0.0, 0.0);\n"
+          "}\n";
     std::unique_ptr<ShaderProgram> program = linkedProgram(kQuadVertex, fragment);
     ASSERT_TRUE(program->isLinked()) << program->log().toStdString();
     AutoBinder binder(program.get());

@@ -49,7 +49,10 @@ std::vector<std::pair<int, int>> infos(const RenderData &data, int n)
     return out;
 }
 
-QMatrix4x4 toMatrix(const RenderData::Transform &t) { return QMatrix4x4(t.values).transposed(); }
+QMatrix4x4 toMatrix(const RenderData::Transform &t)
+{
+    return QMatrix4x4(t.values).transposed();
+}
 
 QVector3D project(const QMatrix4x4 &m, const QVector3D &p)
 {
@@ -76,7 +79,8 @@ TEST(ShadowMapManagerTest, LightsGetConsecutiveProjections)
     lights.add(Light::Spot)->setShadowCaster(false);
     lights.add(Light::Spot);
     EXPECT_TRUE(ShadowMapManager::processLights(lights.variant(), data));
-    EXPECT_EQ(infos(data, 7), (std::vector<std::pair<int, int>>{{6, 0}, {1, 6}, {1, 7}, {0, 8}, {0, 8}, {1, 8}, {0, 0}}));
+    EXPECT_EQ(infos(data, 7),
+              (std::vector<std::pair<int, int>>{{6, 0}, {1, 6}, {1, 7}, {0, 8}, {0, 8}, {1, 8}, {0, 0}}));
     EXPECT_EQ(data.projectorCount, 9);
     EXPECT_EQ(data.lightCount, 6);
 
@@ -99,7 +103,8 @@ TEST(ShadowMapManagerTest, LimitsOfLightsAndLayers)
         points.add(Light::Point);
     RenderData data;
     ShadowMapManager::processLights(points.variant(), data);
-    EXPECT_EQ(infos(data, 7), (std::vector<std::pair<int, int>>{{6, 0}, {6, 6}, {6, 12}, {6, 18}, {6, 24}, {2, 30}, {0, 32}}));
+    EXPECT_EQ(infos(data, 7),
+              (std::vector<std::pair<int, int>>{{6, 0}, {6, 6}, {6, 12}, {6, 18}, {6, 24}, {2, 30}, {0, 32}}));
     EXPECT_EQ(data.projectorCount, 32);
 
     Lights many;
@@ -109,7 +114,8 @@ TEST(ShadowMapManagerTest, LimitsOfLightsAndLayers)
     RenderData more;
     ShadowMapManager::processLights(many.variant(), more);
     EXPECT_EQ(more.lightCount, 32);
-    EXPECT_FALSE(log.lines(QtDebugMsg).filter("More lights 33 than shadow projection supports 32. Ignoring top most.").isEmpty())
+    EXPECT_FALSE(
+        log.lines(QtDebugMsg).filter("More lights 33 than shadow projection supports 32. Ignoring top most.").isEmpty())
         << log.dump().toStdString();
 
     // Something that is no light is reported and skipped.
@@ -210,8 +216,7 @@ TEST(ShadowMapManagerTest, FrustumPlanesPointOutwards)
 }
 
 class ShadowMapManagerGLTest : public GLFixture
-{
-};
+{ };
 
 TEST_F(ShadowMapManagerGLTest, BindUploadsTheShaderData)
 {
@@ -249,9 +254,9 @@ TEST_F(ShadowMapManagerGLTest, BindUploadsTheShaderData)
     ShaderProgram program;
     program.addShader(GL_VERTEX_SHADER, "#version 150\nin vec4 position;\nvoid main() { gl_Position = position; }\n");
     program.addShader(GL_FRAGMENT_SHADER, GLSLMacroProcessor::process(QString::fromUtf8(file.readAll()), &processor));
-    program.addShader(GL_FRAGMENT_SHADER,
-                      "#version 150\n#include \"ShadowMapManager.glslh\"\nout vec4 colour;\n"
-                      "void main() { colour = vec4(shadowMapGetVisibility(0u, vec3(0.0)), shadowMapGetDebug(vec2(0.5)).x, 0.0, 1.0); }\n");
+    program.addShader(GL_FRAGMENT_SHADER, "#version 150\n#include \"ShadowMapManager.glslh\"\nout vec4 colour;\n"
+                                          "void main() { colour = vec4(shadowMapGetVisibility(0u, vec3(0.0)), "
+                                          "shadowMapGetDebug(vec2(0.5)).x, 0.0, 1.0); }\n");
     program.setMacroProcessor(&processor);
     ASSERT_TRUE(program.link()) << log.dump().toStdString();
 

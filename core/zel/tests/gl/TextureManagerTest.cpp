@@ -122,8 +122,9 @@ TEST_F(TextureManagers, DeletingMoreTokensThanReservedIsReported)
     EXPECT_EQ(manager.maxToken().token, 3u);
     MessageCapture capture;
     manager.deleteToken(TextureToken(7));
-    EXPECT_EQ(capture.count(QtCriticalMsg, "[ !! ] Assertion 'token.token < this->_maxToken.token' failed: Delete token "
-                                           "7 but only 3 reserved!"),
+    EXPECT_EQ(capture.count(QtCriticalMsg,
+                            "[ !! ] Assertion 'token.token < this->_maxToken.token' failed: Delete token "
+                            "7 but only 3 reserved!"),
               1);
 }
 
@@ -209,12 +210,13 @@ TEST_F(TextureManagers, SamplerSlotsCountBindsAndDrawsSampleByToken)
     program->setMacroProcessor(&processor);
     program->setFragDataLocations({QStringLiteral("out_FragColor")});
     program->addShaderFromFile(GL_VERTEX_SHADER, QStringLiteral("passthroughVS.glslc"));
-    program->addShader(GL_FRAGMENT_SHADER,
-                       QStringLiteral("#version 150\n#include \"TextureManager.glslh\"\n"
-                                      "uniform uvec2 u_Left;\nuniform uvec2 u_Right;\n"
-                                      "in vec2 vo_TexCoord;\nout vec4 out_FragColor;\n"
-                                      "void main() { out_FragColor = managedTexture(vo_TexCoord.x < 0.5 ? u_Left : u_Right, "
-                                      "vec2(0.5)); }\n"));
+    program->addShader(
+        GL_FRAGMENT_SHADER,
+        QStringLiteral("#version 150\n#include \"TextureManager.glslh\"\n"
+                       "uniform uvec2 u_Left;\nuniform uvec2 u_Right;\n"
+                       "in vec2 vo_TexCoord;\nout vec4 out_FragColor;\n"
+                       "void main() { out_FragColor = managedTexture(vo_TexCoord.x < 0.5 ? u_Left : u_Right, "
+                       "vec2(0.5)); }\n"));
     program->addShaderFromFile(GL_FRAGMENT_SHADER, manager.getShaderFile());
     ASSERT_TRUE(program->compile()) << program->log().toStdString();
     ASSERT_TRUE(program->link()) << program->log().toStdString();
@@ -248,8 +250,9 @@ TEST_F(TextureManagers, TooManySlotsAreReported)
     manager.bind(tokens);
     MessageCapture capture;
     manager.bind(static_cast<ShaderProgram *>(nullptr));
-    EXPECT_EQ(capture.count(QtWarningMsg, "Requesting 3 texture slots but only 2 available. Rendering will be incorrect!"),
-              1);
+    EXPECT_EQ(
+        capture.count(QtWarningMsg, "Requesting 3 texture slots but only 2 available. Rendering will be incorrect!"),
+        1);
     manager.unbind(static_cast<ShaderProgram *>(nullptr));
     manager.unbind(tokens);
 }

@@ -62,8 +62,7 @@ KTX twoByTwo()
 
 std::unique_ptr<TextureLoader> identify(const QByteArray &bytes, const QString &name = QStringLiteral("test"))
 {
-    return std::unique_ptr<TextureLoader>(
-        IdentifyTextureFromMemory(handOver(bytes), quint64(bytes.size()), name));
+    return std::unique_ptr<TextureLoader>(IdentifyTextureFromMemory(handOver(bytes), quint64(bytes.size()), name));
 }
 
 Texture *loadBytes(const QByteArray &bytes, const TextureFileInfo &info = TextureFileInfo())
@@ -402,7 +401,10 @@ TEST_F(TextureReaders, HdrTexelsDecodeAndRowsFollowTheSign)
     // Six flat pixels, 3 wide and 2 high; the first is (128, 64, 32, 129).
     QByteArray pixels;
     for (int i = 0; i < 6; ++i)
-        pixels.append(char(i == 0 ? 128 : 10 * i)).append(char(i == 0 ? 64 : 0)).append(char(i == 0 ? 32 : 0)).append(char(129));
+        pixels.append(char(i == 0 ? 128 : 10 * i))
+            .append(char(i == 0 ? 64 : 0))
+            .append(char(i == 0 ? 32 : 0))
+            .append(char(129));
     struct Row
     {
         const char *resolution;
@@ -461,7 +463,12 @@ TEST(HdrScanlines, RunLengthAndFlatRowsDecodeTheSame)
         rle.append(char(i));
     for (int channel = 1; channel < 4; ++channel) {
         const char value = channel == 3 ? char(136) : char(7 * channel);
-        rle.append(char(128 + 100)).append(value).append(char(128 + 100)).append(value).append(char(128 + 100)).append(value);
+        rle.append(char(128 + 100))
+            .append(value)
+            .append(char(128 + 100))
+            .append(value)
+            .append(char(128 + 100))
+            .append(value);
     }
     QByteArray flat;
     for (int x = 0; x < width; ++x)
@@ -494,8 +501,8 @@ TEST(HdrScanlines, OldRunsRepeatThePreviousPixel)
     const QByteArray a = quad(200, 10, 10, 129), b = quad(10, 200, 10, 130), c = quad(10, 10, 200, 131);
     // Row 0: a and 299 repeats (43 + 1 x 256); row 1: b, 9 repeats, c, 289 repeats
     // (33 + 256); row 2 opens with repeats of the last pixel of row 1.
-    const QByteArray runs = a + repeat(43) + repeat(1) + b + repeat(9) + c + repeat(33) + repeat(1) + repeat(44)
-                            + repeat(1);
+    const QByteArray runs
+        = a + repeat(43) + repeat(1) + b + repeat(9) + c + repeat(33) + repeat(1) + repeat(44) + repeat(1);
     QByteArray flat;
     for (int x = 0; x < width; ++x)
         flat.append(a);
@@ -526,7 +533,8 @@ TEST(HdrScanlines, BadRowsAreReportedAndNothingOverflows)
     ASSERT_TRUE(reader.valid());
     MessageCapture capture;
     EXPECT_EQ(reader.decode().size(), 900u);
-    EXPECT_EQ(capture.count(QtWarningMsg, "Bad scanline: RLE run starting at 254 ends at 381, but width is only 300"), 1)
+    EXPECT_EQ(capture.count(QtWarningMsg, "Bad scanline: RLE run starting at 254 ends at 381, but width is only 300"),
+              1)
         << capture.dump().toStdString();
 
     QByteArray wrongWidth;
@@ -564,7 +572,8 @@ TEST(HdrHeaders, OnlyWellFormedHeadersAreValid)
         // Declared sizes the bytes cannot hold are refused before anything is allocated.
         {"8192 x 8192 in a few bytes", hdr("-Y 8192 +X 8192", pixel + QByteArray(8, '\x01'), ""), false},
         {"8192 x 8192 without pixels", hdr("-Y 8192 +X 8192", QByteArray(), ""), false},
-        {"rows of repeats only", hdr("-Y 2 +X 300", pixel + QByteArray("\x01\x01\x01\x2b\x01\x01\x01\x01", 8).repeated(2)), true},
+        {"rows of repeats only",
+         hdr("-Y 2 +X 300", pixel + QByteArray("\x01\x01\x01\x2b\x01\x01\x01\x01", 8).repeated(2)), true},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
@@ -596,8 +605,8 @@ TEST(AstcHeaders, SizesBlocksAndFormatsAreChecked)
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        const QByteArray bytes = astcHeader(row.bx, row.by, row.bz, row.x, row.y, row.z)
-                                 + QByteArray(row.blocks * 16, '\0');
+        const QByteArray bytes
+            = astcHeader(row.bx, row.by, row.bz, row.x, row.y, row.z) + QByteArray(row.blocks * 16, '\0');
         ASTCReader reader(new RawMemory(handOver(bytes), quint64(bytes.size())), QStringLiteral("a"));
         EXPECT_EQ(reader.valid(), row.valid);
     }

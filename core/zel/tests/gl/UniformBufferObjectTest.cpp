@@ -70,8 +70,8 @@ TEST_F(UniformBuffers, BlockDataReachesTheDraw)
     QSharedPointer<VertexArrayObject> vao = OpenGLDeviceContext::current()->newVAO();
     QSharedPointer<BufferObject> corners = OpenGLDeviceContext::current()->newBuffer();
     corners->setTarget(GL_ARRAY_BUFFER);
-    ASSERT_TRUE(vao->upload(QStringLiteral("va_Vertex"), corners, QVector<float>{-1, -1, 3, -1, -1, 3}, 2,
-                            GL_STATIC_DRAW));
+    ASSERT_TRUE(
+        vao->upload(QStringLiteral("va_Vertex"), corners, QVector<float>{-1, -1, 3, -1, -1, 3}, 2, GL_STATIC_DRAW));
     {
         AutoBinder programBinder(program.get());
         AutoBinder uboBinder(ubo);
@@ -94,7 +94,8 @@ TEST_F(UniformBuffers, WrappersOfOneBufferShareAPointUntilBothUnbind)
     auto device = OpenGLDeviceContext::current();
     QSharedPointer<UniformBufferObject> a = device->newUniformBuffer(QStringLiteral("u_A"), data);
     QSharedPointer<UniformBufferObject> b = device->newUniformBuffer(QStringLiteral("u_B"), data);
-    QSharedPointer<UniformBufferObject> other = device->newUniformBuffer(QStringLiteral("u_C"), uniformData({5, 6, 7, 8}));
+    QSharedPointer<UniformBufferObject> other
+        = device->newUniformBuffer(QStringLiteral("u_C"), uniformData({5, 6, 7, 8}));
 
     ASSERT_TRUE(a->bind(nullptr));
     ASSERT_TRUE(b->bind(nullptr));
@@ -117,7 +118,8 @@ TEST_F(UniformBuffers, WrappersOfOneBufferShareAPointUntilBothUnbind)
     EXPECT_EQ(capture.messages().size(), 0);
 
     // The freed point is the lowest free one again.
-    QSharedPointer<UniformBufferObject> next = device->newUniformBuffer(QStringLiteral("u_D"), uniformData({0, 0, 0, 0}));
+    QSharedPointer<UniformBufferObject> next
+        = device->newUniformBuffer(QStringLiteral("u_D"), uniformData({0, 0, 0, 0}));
     ASSERT_TRUE(next->bind(nullptr));
     EXPECT_EQ(next->uniformBlockBinding(), 0);
     next->unbind(nullptr);
@@ -131,7 +133,8 @@ TEST_F(UniformBuffers, ProgramsKeepAPreferredFreePoint)
     const int block = program->getUniformBlockIndex(QStringLiteral("u_ColourBlock"));
     ASSERT_GE(block, 0);
     program->setUniformBlockBinding(unsigned(block), 5);
-    QSharedPointer<UniformBufferObject> ubo = OpenGLDeviceContext::current()->newUniformBuffer(QStringLiteral("u_ColourBlock"), uniformData({1, 1, 1, 1}));
+    QSharedPointer<UniformBufferObject> ubo
+        = OpenGLDeviceContext::current()->newUniformBuffer(QStringLiteral("u_ColourBlock"), uniformData({1, 1, 1, 1}));
     ASSERT_TRUE(ubo->bind(program.get()));
     EXPECT_EQ(ubo->uniformBlockBinding(), 5);
     EXPECT_EQ(program->getUniformBlockBinding(unsigned(block)), 5u);
@@ -153,7 +156,8 @@ TEST_F(UniformBuffers, RunningOutOfPointsIsRefused)
         held.push_back(device->newUniformBuffer(QStringLiteral("u_X"), uniformData({float(i), 0, 0, 0})));
         ASSERT_TRUE(held.back()->bind(nullptr)) << i;
     }
-    QSharedPointer<UniformBufferObject> extra = device->newUniformBuffer(QStringLiteral("u_X"), uniformData({1, 0, 0, 0}));
+    QSharedPointer<UniformBufferObject> extra
+        = device->newUniformBuffer(QStringLiteral("u_X"), uniformData({1, 0, 0, 0}));
     MessageCapture capture;
     EXPECT_FALSE(extra->bind(nullptr));
     EXPECT_EQ(capture.count(QtWarningMsg, "There is no available uniformBlockBindings"), 1);
@@ -183,7 +187,8 @@ TEST_F(UniformBuffers, BatchedBindsReachGLAtFlush)
         EXPECT_EQ(bufferAtPoint(i), GLint(ubos[size_t(i)]->bufferObject()->getBO())) << i;
 
     // After the flush binds go straight to GL again.
-    QSharedPointer<UniformBufferObject> later = device->newUniformBuffer(QStringLiteral("u_Later"), uniformData({1, 2, 3, 4}));
+    QSharedPointer<UniformBufferObject> later
+        = device->newUniformBuffer(QStringLiteral("u_Later"), uniformData({1, 2, 3, 4}));
     ASSERT_TRUE(later->bind(nullptr));
     EXPECT_EQ(bufferAtPoint(3), GLint(later->bufferObject()->getBO()));
     later->unbind(nullptr);

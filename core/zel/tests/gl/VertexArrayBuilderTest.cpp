@@ -44,27 +44,48 @@ TEST(VertexArrayBuilder, ShortCallsAreFilledWithZeros)
     };
     const Case cases[] = {
         {"glColor3f on 4 components",
-         [](VertexArrayBuilder &b) { b.setColorSpec(4, 1); b.glColor3f(1, 0, 0); },
+         [](VertexArrayBuilder &b) {
+             b.setColorSpec(4, 1);
+             b.glColor3f(1, 0, 0);
+         },
          [](const VertexArrayBuilder &b) -> const QVector<float> & { return b.getColorData(); },
          {1, 0, 0, 0}},
         {"glColor4f on 4 components",
-         [](VertexArrayBuilder &b) { b.setColorSpec(4, 1); b.glColor4f(0.25f, 0.5f, 0.75f, 1); },
+         [](VertexArrayBuilder &b) {
+             b.setColorSpec(4, 1);
+             b.glColor4f(0.25f, 0.5f, 0.75f, 1);
+         },
          [](const VertexArrayBuilder &b) -> const QVector<float> & { return b.getColorData(); },
          {0.25f, 0.5f, 0.75f, 1}},
         {"glVertex2f on 3 components",
-         [](VertexArrayBuilder &b) { b.setVertexSpec(3, 2); b.glVertex2f(4, 5); b.glVertex3f(1, 2, 3); },
+         [](VertexArrayBuilder &b) {
+             b.setVertexSpec(3, 2);
+             b.glVertex2f(4, 5);
+             b.glVertex3f(1, 2, 3);
+         },
          [](const VertexArrayBuilder &b) -> const QVector<float> & { return b.getVertexData(); },
          {4, 5, 0, 1, 2, 3}},
         {"glTexCoord1f on 2 components",
-         [](VertexArrayBuilder &b) { b.setTexCoordSpec(2, 1); b.glTexCoord1f(7); b.glTexCoord2f(8, 9); },
+         [](VertexArrayBuilder &b) {
+             b.setTexCoordSpec(2, 1);
+             b.glTexCoord1f(7);
+             b.glTexCoord2f(8, 9);
+         },
          [](const VertexArrayBuilder &b) -> const QVector<float> & { return b.getTexCoordData(); },
          {7, 0, 8, 9}},
         {"glNormal3f on 4 components",
-         [](VertexArrayBuilder &b) { b.setNormalSpec(4, 1); b.glNormal3f(0, 0, 1); },
+         [](VertexArrayBuilder &b) {
+             b.setNormalSpec(4, 1);
+             b.glNormal3f(0, 0, 1);
+         },
          [](const VertexArrayBuilder &b) -> const QVector<float> & { return b.getNormalData(); },
          {0, 0, 1, 0}},
         {"glVertexAttrib2f on 3 components",
-         [](VertexArrayBuilder &b) { b.setVertexAttribSpec(5, 3, 2); b.glVertexAttrib2f(5, 1, 2); b.glVertexAttrib3f(5, 3, 4, 5); },
+         [](VertexArrayBuilder &b) {
+             b.setVertexAttribSpec(5, 3, 2);
+             b.glVertexAttrib2f(5, 1, 2);
+             b.glVertexAttrib3f(5, 3, 4, 5);
+         },
          [](const VertexArrayBuilder &b) -> const QVector<float> & { return b.getVertexAttribData(5); },
          {1, 2, 0, 3, 4, 5}},
     };
@@ -73,8 +94,7 @@ TEST(VertexArrayBuilder, ShortCallsAreFilledWithZeros)
         VertexArrayBuilder builder;
         c.fill(builder);
         EXPECT_EQ(values(c.data(builder)), c.expected) << c.what;
-        EXPECT_TRUE(log.messages().isEmpty()) << c.what << "\n"
-                                              << log.dump().toStdString();
+        EXPECT_TRUE(log.messages().isEmpty()) << c.what << "\n" << log.dump().toStdString();
     }
 }
 
@@ -92,8 +112,8 @@ TEST(VertexArrayBuilderStorage, OverlongPushesAreReportedAndKept)
     log.clear();
     EXPECT_EQ(storage.getSize(), 1);
     ASSERT_EQ(criticalCount(log), 1) << log.dump().toStdString();
-    EXPECT_TRUE(log.messages()[0].text.endsWith(
-        assertion("0 == (this->_data.size() \\% this->_componentCount)", "Component Count and array Size do not match.")));
+    EXPECT_TRUE(log.messages()[0].text.endsWith(assertion("0 == (this->_data.size() \\% this->_componentCount)",
+                                                          "Component Count and array Size do not match.")));
 
     // Twelve values are four whole vertices again.
     storage.pushData(5, 6, 7, 8);
@@ -121,8 +141,8 @@ TEST(VertexArrayBuilderStorage, PushesBeforeTheSpecAreReportedTwiceAndKept)
     MessageCapture log;
     VertexArrayBuilderStorage storage;
     storage.pushData(0.5f);
-    EXPECT_EQ(log.count(QtCriticalMsg, assertion("0 != this->_componentCount",
-                                                 "Component Count must be setup before data is pushed")),
+    EXPECT_EQ(log.count(QtCriticalMsg,
+                        assertion("0 != this->_componentCount", "Component Count must be setup before data is pushed")),
               1);
     EXPECT_EQ(log.count(QtCriticalMsg, assertion("1 <= this->_componentCount",
                                                  "Component Count is not large enough for the sdata being pushed")),
@@ -218,14 +238,14 @@ TEST(VertexArrayBuilder, VertexCountReportsMismatchedStreams)
     MessageCapture log;
     EXPECT_EQ(builder.getVertexCount(), 6);
     EXPECT_EQ(criticalCount(log), 2) << log.dump().toStdString();
-    EXPECT_EQ(log.count(QtCriticalMsg,
-                        assertion("this->_color.getComponentCount() == 0 || count == this->_color.getSize()",
-                                  "Color count must match vertex count")),
-              1);
-    EXPECT_EQ(log.count(QtCriticalMsg,
-                        assertion("this->_normal.getComponentCount() == 0 || count == this->_normal.getSize()",
-                                  "Normal count must match vertex count")),
-              1);
+    EXPECT_EQ(
+        log.count(QtCriticalMsg, assertion("this->_color.getComponentCount() == 0 || count == this->_color.getSize()",
+                                           "Color count must match vertex count")),
+        1);
+    EXPECT_EQ(
+        log.count(QtCriticalMsg, assertion("this->_normal.getComponentCount() == 0 || count == this->_normal.getSize()",
+                                           "Normal count must match vertex count")),
+        1);
     EXPECT_EQ(log.count(QtCriticalMsg, QStringLiteral("TexCoord count must match vertex count")), 0);
 
     builder.glTexCoord2f(0, 0);

@@ -147,10 +147,10 @@ QVector4D reference(int mode, const QVector4D &S, const QVector4D &D)
 }
 
 // Premultiplied pixel pairs chosen to reach both branches of the per-channel modes.
-const std::vector<QVector4D> kSources = {
-    {0.1f, 0.3f, 0.45f, 0.5f}, {0.6f, 0.2f, 0.7f, 0.75f}, {0.0f, 0.9f, 0.25f, 1.0f}, {0.05f, 0.1f, 0.2f, 0.25f}};
-const std::vector<QVector4D> kDestinations = {
-    {0.2f, 0.05f, 0.4f, 0.8f}, {0.3f, 0.45f, 0.1f, 0.5f}, {0.6f, 0.7f, 0.9f, 1.0f}, {0.5f, 0.125f, 0.3f, 0.6f}};
+const std::vector<QVector4D> kSources
+    = {{0.1f, 0.3f, 0.45f, 0.5f}, {0.6f, 0.2f, 0.7f, 0.75f}, {0.0f, 0.9f, 0.25f, 1.0f}, {0.05f, 0.1f, 0.2f, 0.25f}};
+const std::vector<QVector4D> kDestinations
+    = {{0.2f, 0.05f, 0.4f, 0.8f}, {0.3f, 0.45f, 0.1f, 0.5f}, {0.6f, 0.7f, 0.9f, 1.0f}, {0.5f, 0.125f, 0.3f, 0.6f}};
 
 struct BlendRun
 {

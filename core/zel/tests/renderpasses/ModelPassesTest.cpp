@@ -123,8 +123,8 @@ DrawBuffers *unitCube()
             n[axis] = sign;
             u[(axis + 1) % 3] = 1.0f;
             v[(axis + 2) % 3] = 1.0f;
-            const QVector3D corners[4] = {0.5f * (n - u - v), 0.5f * (n + u - v), 0.5f * (n + u + v),
-                                          0.5f * (n - u + v)};
+            const QVector3D corners[4]
+                = {0.5f * (n - u - v), 0.5f * (n + u - v), 0.5f * (n + u + v), 0.5f * (n - u + v)};
             for (int c : {0, 1, 2, 0, 2, 3}) {
                 positions << corners[c].x() << corners[c].y() << corners[c].z();
                 normals << n.x() << n.y() << n.z();
@@ -247,7 +247,8 @@ TEST_F(ModelPassesTest, MaterialGBufferAndItsResolve)
     ASSERT_EQ(frame.size(), 8u);
     const QVector3D N(0, 0, 1), L = QVector3D(1, 1, 1).normalized();
     const QVector3D H = (L + QVector3D(0, 0, 1)).normalized();
-    const QVector3D expected = std::max(0.0f, QVector3D::dotProduct(N, L)) * kKd + std::pow(std::max(0.0f, QVector3D::dotProduct(N, H)), kNs) * kKs;
+    const QVector3D expected = std::max(0.0f, QVector3D::dotProduct(N, L)) * kKd
+                               + std::pow(std::max(0.0f, QVector3D::dotProduct(N, H)), kNs) * kKs;
     for (const QVector4D &pixel : frame)
         EXPECT_RGBA_NEAR(pixel, QVector4D(expected, kD), 1.5 / 255.0);
 }
@@ -349,7 +350,8 @@ TEST_F(ModelPassesTest, ForwardAndDeferredLightACubeAlike)
     const QVector3D N = (camera * placement).mapVector(QVector3D(0, 0, 1)).normalized();
     const QVector3D L = QVector3D(1, 1, 1).normalized();
     const QVector3D H = (L + QVector3D(0, 0, 1)).normalized();
-    const QVector3D lit = std::max(0.0f, QVector3D::dotProduct(N, L)) * kKd + std::pow(std::max(0.0f, QVector3D::dotProduct(N, H)), kNs) * kKs;
+    const QVector3D lit = std::max(0.0f, QVector3D::dotProduct(N, L)) * kKd
+                          + std::pow(std::max(0.0f, QVector3D::dotProduct(N, H)), kNs) * kKs;
     EXPECT_RGBA_NEAR(forwardCentre, deferredCentre, 2.0 / 255.0);
     EXPECT_RGBA_NEAR(forwardCentre, QVector4D(lit, kD), 2.0 / 255.0);
     // The corner misses the cube and keeps the clear colour.
@@ -403,7 +405,8 @@ QVector3D litFacing(const QVector3D &kd)
 {
     const QVector3D N(0, 0, 1), L = QVector3D(1, 1, 1).normalized();
     const QVector3D H = (L + N).normalized();
-    return std::max(0.0f, QVector3D::dotProduct(N, L)) * kd + std::pow(std::max(0.0f, QVector3D::dotProduct(N, H)), 4.0f) * QVector3D(0.2f, 0.2f, 0.2f);
+    return std::max(0.0f, QVector3D::dotProduct(N, L)) * kd
+           + std::pow(std::max(0.0f, QVector3D::dotProduct(N, H)), 4.0f) * QVector3D(0.2f, 0.2f, 0.2f);
 }
 
 QVector4D transparencyFrame(GPUModel &model)

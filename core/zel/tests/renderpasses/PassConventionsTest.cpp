@@ -2,10 +2,10 @@
 // textures are handed to consumers.
 #include "RenderPassTestSupport.h"
 
+#include "gl/AutoBinder.h"
 #include "gl/DrawBuffers.h"
 #include "gl/FramebufferObject.h"
 #include "gl/TextureManager.h"
-#include "gl/AutoBinder.h"
 #include "renderpasses/PooledTextures.h"
 #include "renderpasses/PortValues.h"
 

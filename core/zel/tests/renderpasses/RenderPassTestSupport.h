@@ -25,8 +25,7 @@ protected:
         static HueloomTest::TestGLContext *context = new HueloomTest::TestGLContext;
         ASSERT_TRUE(context->isValid()) << "no OpenGL 3.2 core context";
         ASSERT_TRUE(initializeGLFunctions());
-        while (zgl::glGetError() != GL_NO_ERROR) {
-        }
+        while (zgl::glGetError() != GL_NO_ERROR) { }
     }
 };
 
@@ -52,10 +51,10 @@ inline std::vector<QVector4D> readTexture(Oberline::Zel::Texture *texture)
     return pixels;
 }
 
-#define EXPECT_RGBA_NEAR(actual, expected, tolerance)                       \
-    do {                                                                    \
-        const QVector4D a_ = (actual);                                      \
-        const QVector4D e_ = (expected);                                    \
-        for (int c_ = 0; c_ < 4; ++c_)                                      \
-            EXPECT_NEAR(a_[c_], e_[c_], (tolerance)) << "component " << c_; \
+#define EXPECT_RGBA_NEAR(actual, expected, tolerance)                                                                  \
+    do {                                                                                                               \
+        const QVector4D a_ = (actual);                                                                                 \
+        const QVector4D e_ = (expected);                                                                               \
+        for (int c_ = 0; c_ < 4; ++c_)                                                                                 \
+            EXPECT_NEAR(a_[c_], e_[c_], (tolerance)) << "component " << c_;                                            \
     } while (0)

@@ -126,7 +126,8 @@ TEST_F(ShaderRenderPassTest, AShaderThatFailsToCompileFailsTheFrameWithItsLog)
     MessageCapture capture;
     Renderer renderer;
     auto *pass = new ShaderRenderPass;
-    pass->setFragmentShaderSource(QStringLiteral("#version 150\nout vec4 o_Output;\nvoid main() { o_Output = nope; }\n"));
+    pass->setFragmentShaderSource(
+        QStringLiteral("#version 150\nout vec4 o_Output;\nvoid main() { o_Output = nope; }\n"));
     pass->addOutput(QStringLiteral("Zel_ZelTexture*_Output"));
     const int out = renderer.addOutput(QStringLiteral("image"));
     const int node = renderer.addPass(QStringLiteral("broken"), pass, Graph::kRootNodeRef);
@@ -157,13 +158,16 @@ TEST_F(ShaderRenderPassTest, ConnectingAPortThePassDoesNotHaveFailsWhenTheGraphI
     const int a = renderer.addPass(QStringLiteral("a"), source, Graph::kRootNodeRef);
     const int b = renderer.addPass(QStringLiteral("b"), sink, Graph::kRootNodeRef);
     Graph *graph = renderer.getGraph();
-    EXPECT_EQ(graph->addEdgeByName(a, QStringLiteral("Zel_ZelTexture*_Output"), b, QStringLiteral("Zel_ZelTexture*_Missing")),
-              Graph::kInvalidEdgeRef);
-    EXPECT_EQ(graph->addEdgeByName(a, QStringLiteral("Zel_ZelTexture*_Nothing"), b, QStringLiteral("Zel_ZelTexture*_Input")),
-              Graph::kInvalidEdgeRef);
+    EXPECT_EQ(
+        graph->addEdgeByName(a, QStringLiteral("Zel_ZelTexture*_Output"), b, QStringLiteral("Zel_ZelTexture*_Missing")),
+        Graph::kInvalidEdgeRef);
+    EXPECT_EQ(
+        graph->addEdgeByName(a, QStringLiteral("Zel_ZelTexture*_Nothing"), b, QStringLiteral("Zel_ZelTexture*_Input")),
+        Graph::kInvalidEdgeRef);
     EXPECT_EQ(capture.count(QtCriticalMsg, QStringLiteral("is not valid")), 2);
-    EXPECT_NE(graph->addEdgeByName(a, QStringLiteral("Zel_ZelTexture*_Output"), b, QStringLiteral("Zel_ZelTexture*_Input")),
-              Graph::kInvalidEdgeRef);
+    EXPECT_NE(
+        graph->addEdgeByName(a, QStringLiteral("Zel_ZelTexture*_Output"), b, QStringLiteral("Zel_ZelTexture*_Input")),
+        Graph::kInvalidEdgeRef);
 }
 
 // Inputs the program does not use, values of no uniform type and an empty or

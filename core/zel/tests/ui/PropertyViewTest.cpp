@@ -62,9 +62,16 @@ TEST(PropertyView, EditorsByValueType)
     object.setProperty("list", QVariantList{1, 2});
     PropertyView view(&object);
 
-    const char *expected[] = {"QCheckBox", "QSpinBox", "QSpinBox", "QDoubleSpinBox", "QDoubleSpinBox",
-                              "Oberline::Zel::Vector4DWidget", "QSpinBox", "Oberline::Zel::Slider",
-                              "Oberline::Zel::Slider", "QLabel"};
+    const char *expected[] = {"QCheckBox",
+                              "QSpinBox",
+                              "QSpinBox",
+                              "QDoubleSpinBox",
+                              "QDoubleSpinBox",
+                              "Oberline::Zel::Vector4DWidget",
+                              "QSpinBox",
+                              "Oberline::Zel::Slider",
+                              "Oberline::Zel::Slider",
+                              "QLabel"};
     for (int i = 0; i < 10; ++i) {
         SCOPED_TRACE(i);
         QWidget *editor = editorAt(view, i);
@@ -186,7 +193,8 @@ TEST(PropertyBridge, UnsupportedEditorsAndTypesAreReported)
     EXPECT_EQ(announced.count(), 1);
     QStringList lines = capture.lines(QtCriticalMsg);
     ASSERT_EQ(lines.size(), 1);
-    EXPECT_TRUE(lines[0].endsWith("] PropertyBridge::onClicked() does not yet support type : int")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].endsWith("] PropertyBridge::onClicked() does not yet support type : int"))
+        << lines[0].toStdString();
     EXPECT_TRUE(lines[0].startsWith("[PropertyBridge.cpp:"));
 
     capture.clear();

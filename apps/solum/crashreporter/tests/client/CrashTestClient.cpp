@@ -160,7 +160,8 @@ int main(int argc, char **argv)
             return 6;
         const int kept = dup(fd);
         const std::string number = std::to_string(kept);
-        execl(argument.c_str(), argument.c_str(), "dump-on-fd", pipe.c_str(), number.c_str(), static_cast<char *>(nullptr));
+        execl(argument.c_str(), argument.c_str(), "dump-on-fd", pipe.c_str(), number.c_str(),
+              static_cast<char *>(nullptr));
         return 5;
     } else if (mode == "dump-twice") {
         for (int i = 0; i < 2; ++i) {

@@ -78,8 +78,7 @@ AssetLoader::EErrors CollectionLoader::loadAsCSV(Resource *resource, QIODevice &
     }
     const ObjectPointer<Collection> collection(new Collection());
 
-    Parsers::CSVFileParser parser(&device, QLatin1Char(','), QLatin1Char('"'), QStringLiteral("\n"),
-                                  QLatin1Char('#'));
+    Parsers::CSVFileParser parser(&device, QLatin1Char(','), QLatin1Char('"'), QStringLiteral("\n"), QLatin1Char('#'));
     QStringList header = parser.readRow(Parsers::CSVFileParser::CommentRow);
     if (header.isEmpty())
         header = parser.readRow(Parsers::CSVFileParser::DataRow);
@@ -112,8 +111,8 @@ AssetLoader::EErrors CollectionLoader::loadAsCSV(Resource *resource, QIODevice &
             continue;
         }
         const QString leaf = getLeafResourceStringIdentifier(name);
-        const ResourceSP folder = parentPart.isEmpty() ? ResourceSP(resource)
-                                                       : resource->createSubDirectory(parentPart, false);
+        const ResourceSP folder
+            = parentPart.isEmpty() ? ResourceSP(resource) : resource->createSubDirectory(parentPart, false);
         if (!leaf.isEmpty() && folder) {
             const LinkSP link(new Link());
             link->setLinkTarget(filePath);
@@ -122,8 +121,7 @@ AssetLoader::EErrors CollectionLoader::loadAsCSV(Resource *resource, QIODevice &
             if (const ResourceSP existing = childLinkByStringId(folder.data(), leaf))
                 existing->setAsset(link.data(), false);
             else
-                ResourceTypeInfo::createLoadedResource(ResourceType_Link, link.data(), leaf, leaf, folder.data(),
-                                                       -1);
+                ResourceTypeInfo::createLoadedResource(ResourceType_Link, link.data(), leaf, leaf, folder.data(), -1);
         }
         names.insert(name);
     }
@@ -193,8 +191,7 @@ AssetLoader::EErrors CollectionLoader::saveAsCSV(Resource *resource, QIODevice &
                 const QString targetFolder = getParentResourceStringIdentifier(inside);
                 const QString ownFolder = getParentResourceStringIdentifier(resource->repositoryStringId());
                 if (targetFolder != ownFolder) {
-                    parentPrefix = QDir(QLatin1Char('/') + targetFolder)
-                                       .relativeFilePath(QLatin1Char('/') + ownFolder);
+                    parentPrefix = QDir(QLatin1Char('/') + targetFolder).relativeFilePath(QLatin1Char('/') + ownFolder);
                     if (!parentPrefix.isEmpty() && !parentPrefix.endsWith(QLatin1Char('/')))
                         parentPrefix += QLatin1Char('/');
                 }
@@ -248,9 +245,9 @@ AssetLoader::EErrors CollectionLoader::saveAsCSV_Directory(Resource *directory, 
             writer.endRow();
             continue;
         }
-        const EErrors result = saveAsCSV_Directory(child.data(), entryName + QLatin1Char('/'), absoluteMode,
-                                                   repositoryPrefix, parentPrefix, upPrefix + QStringLiteral("../"),
-                                                   error, writer);
+        const EErrors result
+            = saveAsCSV_Directory(child.data(), entryName + QLatin1Char('/'), absoluteMode, repositoryPrefix,
+                                  parentPrefix, upPrefix + QStringLiteral("../"), error, writer);
         if (result != Success)
             return result;
     }

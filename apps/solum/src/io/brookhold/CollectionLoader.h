@@ -20,8 +20,8 @@ public:
 
     EErrors loadResource(Resource *resource, QIODevice &device, const QString &path, ObjectPointer<Asset> &asset,
                          QString &error, bool interactive, IProgressListener *listener) override;
-    EErrors saveResource(Resource *resource, QIODevice &device, const QString &path, QString &error,
-                         bool interactive, IProgressListener *listener) override;
+    EErrors saveResource(Resource *resource, QIODevice &device, const QString &path, QString &error, bool interactive,
+                         IProgressListener *listener) override;
 
     static EErrors loadAsCSV(Resource *resource, QIODevice &device, ObjectPointer<Asset> &asset, QString &error);
     static EErrors saveAsCSV(Resource *resource, QIODevice &device, const QString &path, QString &error);

@@ -23,9 +23,9 @@ QString tr(const char *text)
 
 FilterLoader::~FilterLoader() = default;
 
-Brookhold::AssetLoader::EErrors FilterLoader::loadResource(Brookhold::Resource *resource, QIODevice &device, const QString &path,
-                                                           ObjectPointer<Asset> &asset, QString &error, bool,
-                                                           IProgressListener *)
+Brookhold::AssetLoader::EErrors FilterLoader::loadResource(Brookhold::Resource *resource, QIODevice &device,
+                                                           const QString &path, ObjectPointer<Asset> &asset,
+                                                           QString &error, bool, IProgressListener *)
 {
     if (!device.isReadable()) {
         error = tr("Target is not readable:\n    '%1'").arg(path);
@@ -50,8 +50,9 @@ Brookhold::AssetLoader::EErrors FilterLoader::loadResource(Brookhold::Resource *
     return kNoError;
 }
 
-Brookhold::AssetLoader::EErrors FilterLoader::saveResource(Brookhold::Resource *resource, QIODevice &device, const QString &path,
-                                                           QString &error, bool, IProgressListener *)
+Brookhold::AssetLoader::EErrors FilterLoader::saveResource(Brookhold::Resource *resource, QIODevice &device,
+                                                           const QString &path, QString &error, bool,
+                                                           IProgressListener *)
 {
     if (!device.isWritable()) {
         error = tr("Target is not writeable:\n    '%1'").arg(path);

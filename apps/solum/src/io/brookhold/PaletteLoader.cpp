@@ -128,8 +128,7 @@ void csvDirectory(Resource *resource, const QString &category, Writers::CSVFileW
                 PaletteLoader::saveAsCSV_Swatch(*swatch, category, writer);
         }
         const QString childId = child->stringIdentifier();
-        csvDirectory(target.data(), category.isEmpty() ? childId : category + QLatin1Char('/') + childId, writer,
-                     path);
+        csvDirectory(target.data(), category.isEmpty() ? childId : category + QLatin1Char('/') + childId, writer, path);
     }
     path.remove(resource);
 }
@@ -157,8 +156,8 @@ QColor PaletteLoader::colorFromHexValue(const QString &hexValue)
     } else if (count > 16) {
         return QColor();
     }
-    return QColor::fromRgba64(quint16(value & 0xffff), quint16((value >> 16) & 0xffff),
-                              quint16((value >> 32) & 0xffff), quint16((value >> 48) & 0xffff));
+    return QColor::fromRgba64(quint16(value & 0xffff), quint16((value >> 16) & 0xffff), quint16((value >> 32) & 0xffff),
+                              quint16((value >> 48) & 0xffff));
 }
 
 QString PaletteLoader::hexValueFromColor(const QColor &color)
@@ -166,8 +165,8 @@ QString PaletteLoader::hexValueFromColor(const QColor &color)
     if (!color.isValid())
         return QStringLiteral("invalid");
     const QRgba64 rgba = color.rgba64();
-    const quint64 value = (quint64(rgba.alpha()) << 48) | (quint64(rgba.blue()) << 32)
-                          | (quint64(rgba.green()) << 16) | quint64(rgba.red());
+    const quint64 value = (quint64(rgba.alpha()) << 48) | (quint64(rgba.blue()) << 32) | (quint64(rgba.green()) << 16)
+                          | quint64(rgba.red());
     return QLatin1Char('#') + QString::number(value, 16).rightJustified(16, QLatin1Char('0'));
 }
 
@@ -194,15 +193,16 @@ AssetLoader::EErrors PaletteLoader::loadResource(Resource *resource, QIODevice &
     // A file that cannot be read must not replace the palette: a later save
     // would write the empty palette over the user's file.
     QString message;
-    const PaletteSP palette = format == Format::Json ? loadAsJSON(resource, device, message) : loadAsCSV(resource, device, path, message);
+    const PaletteSP palette
+        = format == Format::Json ? loadAsJSON(resource, device, message) : loadAsCSV(resource, device, path, message);
     if (!palette) {
         error = message;
         LOG4CPLUS_ERROR(logger(), kLoadFunction << "(): " << error);
         return ParseError;
     }
     asset = palette;
-    LOG4CPLUS_TRACE(logger(), kLoadFunction << "(): '" << path
-                                            << (format == Format::Json ? "' - JPL end" : "' - HSW end"));
+    LOG4CPLUS_TRACE(logger(),
+                    kLoadFunction << "(): '" << path << (format == Format::Json ? "' - JPL end" : "' - HSW end"));
     return Success;
 }
 
@@ -297,8 +297,7 @@ void PaletteLoader::loadJsonObject(const ResourceSP &folder, const QString &pref
 
 PaletteSP PaletteLoader::loadAsCSV(Resource *resource, QIODevice &device, const QString &path, QString &error)
 {
-    Parsers::CSVFileParser parser(&device, QLatin1Char(','), QLatin1Char('"'), QStringLiteral("\n"),
-                                  QLatin1Char('#'));
+    Parsers::CSVFileParser parser(&device, QLatin1Char(','), QLatin1Char('"'), QStringLiteral("\n"), QLatin1Char('#'));
     QStringList header = parser.readRow(Parsers::CSVFileParser::CommentRow);
     if (header.isEmpty())
         header = parser.readRow(Parsers::CSVFileParser::DataRow);
@@ -337,8 +336,8 @@ PaletteSP PaletteLoader::loadAsCSV(Resource *resource, QIODevice &device, const 
         if (!isPlainStringIdentifier(swatchName) || !isPlainPath(rowCategory))
             continue;
         if (stringIdentifierDepth(rowCategory) > kMaxStoredFolderDepth) {
-            LOG4CPLUS_WARN(logger(), "Palette row skipped: its category is deeper than " << kMaxStoredFolderDepth
-                                                                                         << " levels");
+            LOG4CPLUS_WARN(logger(),
+                           "Palette row skipped: its category is deeper than " << kMaxStoredFolderDepth << " levels");
             continue;
         }
         if (first || rowCategory != previousCategory) {
@@ -376,8 +375,8 @@ AssetLoader::EErrors PaletteLoader::saveResource(Resource *resource, QIODevice &
         error = tr("Cannot save null resource.");
         return WrongAssetType;
     }
-    const EErrors result = format == Format::Json ? saveAsJSON(resource, device, error)
-                                                  : saveAsCSV(resource, device, error);
+    const EErrors result
+        = format == Format::Json ? saveAsJSON(resource, device, error) : saveAsCSV(resource, device, error);
     if (result == WriteError)
         error = tr("Target is not writeable:\n    '%1'").arg(path);
     return result;

@@ -50,8 +50,7 @@ AssetLoader::EErrors TableLoader::loadResource(Resource *, QIODevice &device, co
 
 void TableLoader::loadAsCSV(const ObjectPointer<Table> &table, QIODevice &device)
 {
-    Parsers::CSVFileParser parser(&device, QLatin1Char(','), QLatin1Char('"'), QStringLiteral("\n"),
-                                  QLatin1Char('#'));
+    Parsers::CSVFileParser parser(&device, QLatin1Char(','), QLatin1Char('"'), QStringLiteral("\n"), QLatin1Char('#'));
     const QStringList names = parser.readRow(Parsers::CSVFileParser::CommentRow);
     QList<QStringList> rows;
     for (;;) {

@@ -16,8 +16,8 @@ public:
 
     EErrors loadResource(Resource *resource, QIODevice &device, const QString &path, ObjectPointer<Asset> &asset,
                          QString &error, bool interactive, IProgressListener *listener) override;
-    EErrors saveResource(Resource *resource, QIODevice &device, const QString &path, QString &error,
-                         bool interactive, IProgressListener *listener) override;
+    EErrors saveResource(Resource *resource, QIODevice &device, const QString &path, QString &error, bool interactive,
+                         IProgressListener *listener) override;
     QIcon loadThumbnail(const Resource *resource, const QString &path) override;
     QIcon loadThumbnail(const Resource *resource, QIODevice &device, const QString &path) override;
 

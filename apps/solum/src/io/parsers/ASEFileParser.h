@@ -26,7 +26,8 @@ public:
     Data(const QString &name, int kind)
         : name(name)
         , kind(kind)
-    { }
+    {
+    }
     virtual ~Data();
 
     QString name;
@@ -39,7 +40,8 @@ public:
     StubSwatch(const QString &name, const QColor &color)
         : Data(name, KindSwatch)
         , color(color)
-    { }
+    {
+    }
 
     QColor color; // linear RGB, alpha 1
 };
@@ -50,7 +52,8 @@ class StubSection : public Data
 public:
     explicit StubSection(const QString &name)
         : Data(name, KindSection)
-    { }
+    {
+    }
     ~StubSection() override;
 
     QList<Data *> children; // owned
@@ -78,7 +81,8 @@ public:
     Chunk(quint32 tag, quint32 length)
         : tag(tag)
         , length(length)
-    { }
+    {
+    }
     virtual ~Chunk();
     virtual Data *toData() const { return nullptr; }
 
@@ -98,7 +102,8 @@ class ChunkType
 public:
     explicit ChunkType(quint32 tag)
         : tag(tag)
-    { }
+    {
+    }
     virtual ~ChunkType();
     // Reads the fields of one block from a stream that holds that block only
     // (it may end early when the block is longer than its fields need).
@@ -113,7 +118,8 @@ class TChunkType : public ChunkType
 public:
     explicit TChunkType(quint32 tag)
         : ChunkType(tag)
-    { }
+    {
+    }
     Chunk *create(QDataStream &block, quint32 length) const override { return T::read(tag, length, block); }
 };
 

@@ -5,8 +5,7 @@
 namespace Hueloom {
 namespace Parsers {
 
-CSVFileParser::CSVFileParser(QIODevice *device, QChar separator, QChar quote, const QString &lineBreak,
-                             QChar comment)
+CSVFileParser::CSVFileParser(QIODevice *device, QChar separator, QChar quote, const QString &lineBreak, QChar comment)
     : m_stream(device)
     , m_separator(separator)
     , m_quote(quote)

@@ -49,11 +49,26 @@ void BaseIO::close()
         m_impl->close();
 }
 
-bool BaseIO::isOpen() const { return m_impl->db != nullptr; }
-bool BaseIO::isReadOnly() const { return m_impl->isReadOnly(); }
-quint32 BaseIO::magic() const { return m_impl->magic(); }
-std::string BaseIO::path() const { return m_impl->path; }
-sqlite3 *BaseIO::database() const { return m_impl->db; }
+bool BaseIO::isOpen() const
+{
+    return m_impl->db != nullptr;
+}
+bool BaseIO::isReadOnly() const
+{
+    return m_impl->isReadOnly();
+}
+quint32 BaseIO::magic() const
+{
+    return m_impl->magic();
+}
+std::string BaseIO::path() const
+{
+    return m_impl->path;
+}
+sqlite3 *BaseIO::database() const
+{
+    return m_impl->db;
+}
 
 quint32 BaseIO::version() const
 {

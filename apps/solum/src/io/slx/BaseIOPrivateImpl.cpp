@@ -22,7 +22,10 @@ namespace Solum {
 
 namespace {
 
-QString qPath(const std::string &path) { return QString::fromStdString(path); }
+QString qPath(const std::string &path)
+{
+    return QString::fromStdString(path);
+}
 
 bool readBigEndian(QFile &file, quint32 &value)
 {
@@ -33,7 +36,10 @@ bool readBigEndian(QFile &file, quint32 &value)
     return true;
 }
 
-bool readRaw(QFile &file, char *out, int size) { return file.read(out, size) == size; }
+bool readRaw(QFile &file, char *out, int size)
+{
+    return file.read(out, size) == size;
+}
 
 void appendBigEndian(QByteArray &out, quint32 value)
 {
@@ -120,10 +126,22 @@ quint32 BaseIOPrivateImpl::magicFromLetters(const char *letters)
     return value;
 }
 
-std::string BaseIOPrivateImpl::cipherName() const { return "aes-256-cbc"; }
-quint32 BaseIOPrivateImpl::currentVersion() const { return 5; }
-bool BaseIOPrivateImpl::canReadVersion(quint32 version) const { return version != 1; }
-bool BaseIOPrivateImpl::magicInKey() const { return true; }
+std::string BaseIOPrivateImpl::cipherName() const
+{
+    return "aes-256-cbc";
+}
+quint32 BaseIOPrivateImpl::currentVersion() const
+{
+    return 5;
+}
+bool BaseIOPrivateImpl::canReadVersion(quint32 version) const
+{
+    return version != 1;
+}
+bool BaseIOPrivateImpl::magicInKey() const
+{
+    return true;
+}
 
 bool BaseIOPrivateImpl::isReadOnly() const
 {
@@ -171,8 +189,8 @@ QByteArray BaseIOPrivateImpl::containerKey() const
         salt.append(header.magic, 4);
     QByteArray key(32, '\0');
     PKCS5_PBKDF2_HMAC_SHA1(header.keySalt, int(sizeof header.keySalt),
-                           reinterpret_cast<const unsigned char *>(salt.constData()), salt.size(), 8,
-                           key.size(), reinterpret_cast<unsigned char *>(key.data()));
+                           reinterpret_cast<const unsigned char *>(salt.constData()), salt.size(), 8, key.size(),
+                           reinterpret_cast<unsigned char *>(key.data()));
     return key;
 }
 

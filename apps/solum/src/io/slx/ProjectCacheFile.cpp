@@ -25,8 +25,10 @@ QReadWriteLock &cacheLock()
 
 bool createTables(sqlite3 *db)
 {
-    for (const char *sql : {"CREATE TABLE TextureCache (id INTEGER NOT NULL,width INTEGER,height INTEGER,minX INTEGER,maxX INTEGER,minY INTEGER,maxY INTEGER,format INTEGER,bitsPerPixel INTEGER,rowBytes INTEGER,data BLOB,PRIMARY KEY(id));",
-                            "CREATE TABLE Schema (key TEXT,value TEXT);"}) {
+    for (const char *sql :
+         {"CREATE TABLE TextureCache (id INTEGER NOT NULL,width INTEGER,height INTEGER,minX INTEGER,maxX INTEGER,minY "
+          "INTEGER,maxY INTEGER,format INTEGER,bitsPerPixel INTEGER,rowBytes INTEGER,data BLOB,PRIMARY KEY(id));",
+          "CREATE TABLE Schema (key TEXT,value TEXT);"}) {
         Statement statement(db, sql);
         if (!statement.isValid() || statement.step() != SQLITE_DONE)
             return false;
@@ -42,7 +44,8 @@ QString ProjectCacheFile::cacheFolder()
     // Decoded textures of encrypted projects: a folder of the user's own,
     // never the shared temporary folder.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QLatin1Char('/')
-                           + QCoreApplication::organizationDomain() + QLatin1Char('.') + QCoreApplication::applicationName();
+                           + QCoreApplication::organizationDomain() + QLatin1Char('.')
+                           + QCoreApplication::applicationName();
     QDir().mkpath(folder);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return folder;
@@ -59,8 +62,14 @@ ProjectCacheFile::ProjectCacheFile(const QString &projectPath, QObject *parent)
 
 ProjectCacheFile::~ProjectCacheFile() = default;
 
-QString ProjectCacheFile::path() const { return m_path; }
-bool ProjectCacheFile::isOpen() const { return m_cache->isOpen(); }
+QString ProjectCacheFile::path() const
+{
+    return m_path;
+}
+bool ProjectCacheFile::isOpen() const
+{
+    return m_cache->isOpen();
+}
 
 bool ProjectCacheFile::open()
 {
@@ -112,8 +121,8 @@ bool ProjectCacheFile::textureExists(quint64 key) const
            && statement.step() == SQLITE_ROW;
 }
 
-bool ProjectCacheFile::readTextureCache(quint64 key, int &width, int &height, int &minX, int &maxX, int &minY, int &maxY,
-                                        int &format, int &bitsPerPixel, quint64 &rowBytes, bool &noData,
+bool ProjectCacheFile::readTextureCache(quint64 key, int &width, int &height, int &minX, int &maxX, int &minY,
+                                        int &maxY, int &format, int &bitsPerPixel, quint64 &rowBytes, bool &noData,
                                         QByteArray &data) const
 {
     if (!m_cache->isOpen())

@@ -31,8 +31,8 @@ public:
     bool create();
 
     bool textureExists(quint64 key) const;
-    bool readTextureCache(quint64 key, int &width, int &height, int &minX, int &maxX, int &minY, int &maxY,
-                          int &format, int &bitsPerPixel, quint64 &rowBytes, bool &noData, QByteArray &data) const;
+    bool readTextureCache(quint64 key, int &width, int &height, int &minX, int &maxX, int &minY, int &maxY, int &format,
+                          int &bitsPerPixel, quint64 &rowBytes, bool &noData, QByteArray &data) const;
     bool writeTextureCache(quint64 key, int width, int height, int minX, int maxX, int minY, int maxY, int format,
                            int bitsPerPixel, quint64 rowBytes, bool noData, const QByteArray &data);
 

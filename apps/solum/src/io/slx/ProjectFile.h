@@ -28,8 +28,10 @@ public:
     virtual QString path() const = 0;
     virtual QByteArray readFile(const QString &archivePath) const = 0;
     virtual bool writeFile(const QString &archivePath, const QByteArray &data) = 0;
-    virtual QByteArray readPartPass(ObjectPointer<Asset> part, ObjectPointer<Asset> view, int frame, const QString &pass) const = 0;
-    virtual QByteArray readLightPass(ObjectPointer<Asset> light, ObjectPointer<Asset> view, int frame, const QString &pass) const = 0;
+    virtual QByteArray readPartPass(ObjectPointer<Asset> part, ObjectPointer<Asset> view, int frame,
+                                    const QString &pass) const = 0;
+    virtual QByteArray readLightPass(ObjectPointer<Asset> light, ObjectPointer<Asset> view, int frame,
+                                     const QString &pass) const = 0;
     virtual QByteArray readProjectPass(ObjectPointer<Asset> view, int frame, const QString &pass) const = 0;
     virtual QByteArray readTexture(const Object *texture) const = 0;
     virtual bool writeTexture(ObjectPointer<Object> texture, const QByteArray &data) = 0;

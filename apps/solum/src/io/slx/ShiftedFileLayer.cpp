@@ -22,7 +22,10 @@ struct ShiftedFile
     sqlite3_file *real;
 };
 
-sqlite3_file *realOf(sqlite3_file *file) { return reinterpret_cast<ShiftedFile *>(file)->real; }
+sqlite3_file *realOf(sqlite3_file *file)
+{
+    return reinterpret_cast<ShiftedFile *>(file)->real;
+}
 
 int fileClose(sqlite3_file *file)
 {
@@ -115,18 +118,54 @@ int layerOpen(sqlite3_vfs *, const char *name, sqlite3_file *file, int flags, in
     return rc;
 }
 
-int layerDelete(sqlite3_vfs *, const char *name, int syncDir) { return g_base->xDelete(g_base, name, syncDir); }
-int layerAccess(sqlite3_vfs *, const char *name, int flags, int *out) { return g_base->xAccess(g_base, name, flags, out); }
-int layerFullPathname(sqlite3_vfs *, const char *name, int size, char *out) { return g_base->xFullPathname(g_base, name, size, out); }
-void *layerDlOpen(sqlite3_vfs *, const char *name) { return g_base->xDlOpen(g_base, name); }
-void layerDlError(sqlite3_vfs *, int size, char *out) { g_base->xDlError(g_base, size, out); }
-void (*layerDlSym(sqlite3_vfs *, void *handle, const char *symbol))(void) { return g_base->xDlSym(g_base, handle, symbol); }
-void layerDlClose(sqlite3_vfs *, void *handle) { g_base->xDlClose(g_base, handle); }
-int layerRandomness(sqlite3_vfs *, int size, char *out) { return g_base->xRandomness(g_base, size, out); }
-int layerSleep(sqlite3_vfs *, int micro) { return g_base->xSleep(g_base, micro); }
-int layerCurrentTime(sqlite3_vfs *, double *out) { return g_base->xCurrentTime(g_base, out); }
-int layerGetLastError(sqlite3_vfs *, int size, char *out) { return g_base->xGetLastError ? g_base->xGetLastError(g_base, size, out) : 0; }
-int layerCurrentTimeInt64(sqlite3_vfs *, sqlite3_int64 *out) { return g_base->xCurrentTimeInt64(g_base, out); }
+int layerDelete(sqlite3_vfs *, const char *name, int syncDir)
+{
+    return g_base->xDelete(g_base, name, syncDir);
+}
+int layerAccess(sqlite3_vfs *, const char *name, int flags, int *out)
+{
+    return g_base->xAccess(g_base, name, flags, out);
+}
+int layerFullPathname(sqlite3_vfs *, const char *name, int size, char *out)
+{
+    return g_base->xFullPathname(g_base, name, size, out);
+}
+void *layerDlOpen(sqlite3_vfs *, const char *name)
+{
+    return g_base->xDlOpen(g_base, name);
+}
+void layerDlError(sqlite3_vfs *, int size, char *out)
+{
+    g_base->xDlError(g_base, size, out);
+}
+void (*layerDlSym(sqlite3_vfs *, void *handle, const char *symbol))(void)
+{
+    return g_base->xDlSym(g_base, handle, symbol);
+}
+void layerDlClose(sqlite3_vfs *, void *handle)
+{
+    g_base->xDlClose(g_base, handle);
+}
+int layerRandomness(sqlite3_vfs *, int size, char *out)
+{
+    return g_base->xRandomness(g_base, size, out);
+}
+int layerSleep(sqlite3_vfs *, int micro)
+{
+    return g_base->xSleep(g_base, micro);
+}
+int layerCurrentTime(sqlite3_vfs *, double *out)
+{
+    return g_base->xCurrentTime(g_base, out);
+}
+int layerGetLastError(sqlite3_vfs *, int size, char *out)
+{
+    return g_base->xGetLastError ? g_base->xGetLastError(g_base, size, out) : 0;
+}
+int layerCurrentTimeInt64(sqlite3_vfs *, sqlite3_int64 *out)
+{
+    return g_base->xCurrentTimeInt64(g_base, out);
+}
 
 void registerLayer()
 {

@@ -70,7 +70,8 @@ bool SolumtintIOPrivateImpl::create(std::string &error)
 {
     if (!createEmpty(error))
         return false;
-    if (execStatements(db, "CREATE TABLE files (id INTEGER PRIMARY KEY AUTOINCREMENT,path VARCHAR(256),data BLOB)") != SQLITE_OK
+    if (execStatements(db, "CREATE TABLE files (id INTEGER PRIMARY KEY AUTOINCREMENT,path VARCHAR(256),data BLOB)")
+            != SQLITE_OK
         || execStatements(db, kCreatePathIndex) != SQLITE_OK) {
         error = "Failed to create files table";
         close();
@@ -124,7 +125,8 @@ bool SolumtintIOPrivateImpl::addFile(std::string &error, const std::string &path
     }
     const std::string stored = normalised(path);
     // One statement: the path look-up and the insert.
-    Statement statement(db, "INSERT INTO files(path, data) SELECT ?1, ?2 WHERE NOT EXISTS (SELECT 1 FROM files WHERE path = ?1)");
+    Statement statement(
+        db, "INSERT INTO files(path, data) SELECT ?1, ?2 WHERE NOT EXISTS (SELECT 1 FROM files WHERE path = ?1)");
     if (!statement.isValid()) {
         error = "Failed to add file (Step 1). Archive path: " + stored;
         return false;
@@ -148,7 +150,8 @@ bool SolumtintIOPrivateImpl::addFile(std::string &error, const std::string &path
     return true;
 }
 
-bool SolumtintIOPrivateImpl::addFileFromDisk(std::string &error, const std::string &diskPath, const std::string &archivePath)
+bool SolumtintIOPrivateImpl::addFileFromDisk(std::string &error, const std::string &diskPath,
+                                             const std::string &archivePath)
 {
     if (!db) {
         error = kNotOpen;
@@ -264,7 +267,8 @@ bool SolumtintIOPrivateImpl::findRow(std::string &error, const std::string &path
     return true;
 }
 
-qint64 SolumtintIOPrivateImpl::readFile(std::string &error, const std::string &path, char *buffer, qint64 capacity) const
+qint64 SolumtintIOPrivateImpl::readFile(std::string &error, const std::string &path, char *buffer,
+                                        qint64 capacity) const
 {
     if (!db) {
         error = kNotOpen;
@@ -436,7 +440,8 @@ bool SolumtintIOPrivateImpl::decryptToFile(std::string &error, const std::string
     // The output is a plain database on the default file layer, so it needs
     // no header stripped afterwards.
     sqlite3 *output = nullptr;
-    if (sqlite3_open_v2(outputPath.c_str(), &output, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(outputPath.c_str(), &output, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
         sqlite3_close_v2(output);
         error = "Failed to create output file";
         return false;
@@ -545,21 +550,63 @@ SolumtintIO::SolumtintIO(SolumtintIOPrivateImpl *impl)
 
 SolumtintIO::~SolumtintIO() = default;
 
-SolumtintIOPrivateImpl *SolumtintIO::impl() const { return static_cast<SolumtintIOPrivateImpl *>(m_impl); }
+SolumtintIOPrivateImpl *SolumtintIO::impl() const
+{
+    return static_cast<SolumtintIOPrivateImpl *>(m_impl);
+}
 
-bool SolumtintIO::addFile(std::string &error, const std::string &path, const char *data, qint32 size) { return impl()->addFile(error, path, data, size); }
-bool SolumtintIO::addFileFromDisk(std::string &error, const std::string &diskPath, const std::string &archivePath) { return impl()->addFileFromDisk(error, diskPath, archivePath); }
-bool SolumtintIO::removeFile(std::string &error, const std::string &path) { return impl()->removeFile(error, path); }
-bool SolumtintIO::updateFile(std::string &error, const std::string &path, const char *data, qint32 size) { return impl()->updateFile(error, path, data, size); }
-bool SolumtintIO::fileExists(const std::string &path) const { return impl()->fileExists(path); }
-qint64 SolumtintIO::fileSize(const std::string &path) const { return impl()->fileSize(path); }
-qint64 SolumtintIO::readFile(std::string &error, const std::string &path, char *buffer, qint64 capacity) const { return impl()->readFile(error, path, buffer, capacity); }
-bool SolumtintIO::readWholeFile(std::string &error, const std::string &path, QByteArray &data) const { return impl()->readWholeFile(error, path, data); }
-bool SolumtintIO::extractFile(std::string &error, const std::string &path, const std::string &folder) const { return impl()->extractFile(error, path, folder); }
-bool SolumtintIO::listFiles(std::string &error, std::vector<std::string> &list) const { return impl()->listFiles(error, list); }
-bool SolumtintIO::extractAll(std::string &error, const std::string &folder) const { return impl()->extractAll(error, folder); }
-bool SolumtintIO::decryptToFile(std::string &error, const std::string &outputPath) const { return impl()->decryptToFile(error, outputPath); }
-bool SolumtintIO::encryptFromFile(std::string &error, const std::string &inputPath) { return impl()->encryptFromFile(error, inputPath); }
+bool SolumtintIO::addFile(std::string &error, const std::string &path, const char *data, qint32 size)
+{
+    return impl()->addFile(error, path, data, size);
+}
+bool SolumtintIO::addFileFromDisk(std::string &error, const std::string &diskPath, const std::string &archivePath)
+{
+    return impl()->addFileFromDisk(error, diskPath, archivePath);
+}
+bool SolumtintIO::removeFile(std::string &error, const std::string &path)
+{
+    return impl()->removeFile(error, path);
+}
+bool SolumtintIO::updateFile(std::string &error, const std::string &path, const char *data, qint32 size)
+{
+    return impl()->updateFile(error, path, data, size);
+}
+bool SolumtintIO::fileExists(const std::string &path) const
+{
+    return impl()->fileExists(path);
+}
+qint64 SolumtintIO::fileSize(const std::string &path) const
+{
+    return impl()->fileSize(path);
+}
+qint64 SolumtintIO::readFile(std::string &error, const std::string &path, char *buffer, qint64 capacity) const
+{
+    return impl()->readFile(error, path, buffer, capacity);
+}
+bool SolumtintIO::readWholeFile(std::string &error, const std::string &path, QByteArray &data) const
+{
+    return impl()->readWholeFile(error, path, data);
+}
+bool SolumtintIO::extractFile(std::string &error, const std::string &path, const std::string &folder) const
+{
+    return impl()->extractFile(error, path, folder);
+}
+bool SolumtintIO::listFiles(std::string &error, std::vector<std::string> &list) const
+{
+    return impl()->listFiles(error, list);
+}
+bool SolumtintIO::extractAll(std::string &error, const std::string &folder) const
+{
+    return impl()->extractAll(error, folder);
+}
+bool SolumtintIO::decryptToFile(std::string &error, const std::string &outputPath) const
+{
+    return impl()->decryptToFile(error, outputPath);
+}
+bool SolumtintIO::encryptFromFile(std::string &error, const std::string &inputPath)
+{
+    return impl()->encryptFromFile(error, inputPath);
+}
 
 } // namespace Solum
 } // namespace Hueloom

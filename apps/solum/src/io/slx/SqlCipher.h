@@ -12,9 +12,15 @@ namespace Solum {
 // Statements wait for another connection's lock through the connection's
 // busy time-out (setBusyTimeout) and answer SQLITE_BUSY after it; retrying
 // at once would spin at full CPU for as long as the other side holds it.
-inline int stepStatement(sqlite3_stmt *statement) { return sqlite3_step(statement); }
+inline int stepStatement(sqlite3_stmt *statement)
+{
+    return sqlite3_step(statement);
+}
 
-inline int execStatements(sqlite3 *db, const char *sql) { return sqlite3_exec(db, sql, nullptr, nullptr, nullptr); }
+inline int execStatements(sqlite3 *db, const char *sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+}
 
 // The containers' busy time-out (a setting) on a connection.
 void setBusyTimeout(sqlite3 *db);

@@ -36,7 +36,10 @@ std::unique_ptr<SolumtintIO> containerFor(const QString &path)
     return std::make_unique<SolumtintFile>(utf8);
 }
 
-QString frameText(int frame) { return QStringLiteral("%1").arg(frame, 4, 10, QLatin1Char('0')); }
+QString frameText(int frame)
+{
+    return QStringLiteral("%1").arg(frame, 4, 10, QLatin1Char('0'));
+}
 
 } // namespace
 
@@ -57,7 +60,10 @@ bool SqlProjectFile::open(QString *error, bool readOnly)
     return opened;
 }
 
-QString SqlProjectFile::path() const { return QString::fromStdString(m_container->path()); }
+QString SqlProjectFile::path() const
+{
+    return QString::fromStdString(m_container->path());
+}
 
 QByteArray SqlProjectFile::readFile(const QString &archivePath) const
 {
@@ -85,7 +91,8 @@ bool SqlProjectFile::writeFile(const QString &archivePath, const QByteArray &dat
            || m_container->addFile(message, name, data.constData(), data.size());
 }
 
-QByteArray SqlProjectFile::readPartPass(ObjectPointer<Asset> part, ObjectPointer<Asset> view, int frame, const QString &pass) const
+QByteArray SqlProjectFile::readPartPass(ObjectPointer<Asset> part, ObjectPointer<Asset> view, int frame,
+                                        const QString &pass) const
 {
     if (!part || !view)
         return QByteArray();
@@ -94,7 +101,8 @@ QByteArray SqlProjectFile::readPartPass(ObjectPointer<Asset> part, ObjectPointer
                     + QStringLiteral(".png"));
 }
 
-QByteArray SqlProjectFile::readLightPass(ObjectPointer<Asset> light, ObjectPointer<Asset> view, int frame, const QString &pass) const
+QByteArray SqlProjectFile::readLightPass(ObjectPointer<Asset> light, ObjectPointer<Asset> view, int frame,
+                                         const QString &pass) const
 {
     if (!light || !view)
         return QByteArray();
@@ -135,11 +143,26 @@ quint32 SqlProjectFile::readMagic() const
     return magic;
 }
 
-qint32 SqlProjectFile::version() const { return qint32(m_container->version()); }
-qint32 SqlProjectFile::currentVersion() const { return 5; }
-bool SqlProjectFile::isReadOnly() const { return m_container->isReadOnly(); }
-bool SqlProjectFile::isOpen() const { return m_container && m_container->isOpen(); }
-bool SqlProjectFile::convert(const QString &, int) { return false; }
+qint32 SqlProjectFile::version() const
+{
+    return qint32(m_container->version());
+}
+qint32 SqlProjectFile::currentVersion() const
+{
+    return 5;
+}
+bool SqlProjectFile::isReadOnly() const
+{
+    return m_container->isReadOnly();
+}
+bool SqlProjectFile::isOpen() const
+{
+    return m_container && m_container->isOpen();
+}
+bool SqlProjectFile::convert(const QString &, int)
+{
+    return false;
+}
 
 bool SqlProjectFile::upgrade(std::string &error, const std::string &targetPath)
 {

@@ -25,8 +25,10 @@ public:
     QString path() const override;
     QByteArray readFile(const QString &archivePath) const override;
     bool writeFile(const QString &archivePath, const QByteArray &data) override;
-    QByteArray readPartPass(ObjectPointer<Asset> part, ObjectPointer<Asset> view, int frame, const QString &pass) const override;
-    QByteArray readLightPass(ObjectPointer<Asset> light, ObjectPointer<Asset> view, int frame, const QString &pass) const override;
+    QByteArray readPartPass(ObjectPointer<Asset> part, ObjectPointer<Asset> view, int frame,
+                            const QString &pass) const override;
+    QByteArray readLightPass(ObjectPointer<Asset> light, ObjectPointer<Asset> view, int frame,
+                             const QString &pass) const override;
     QByteArray readProjectPass(ObjectPointer<Asset> view, int frame, const QString &pass) const override;
     QByteArray readTexture(const Object *texture) const override;
     bool writeTexture(ObjectPointer<Object> texture, const QByteArray &data) override;

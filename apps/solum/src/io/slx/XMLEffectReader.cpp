@@ -36,7 +36,8 @@ XMLEffectReader::~XMLEffectReader() = default;
 int XMLEffectReader::readFolder(const QString &folder, const QStringList &patterns)
 {
     int count = 0;
-    const QFileInfoList entries = QDir(folder).entryInfoList(patterns, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList entries
+        = QDir(folder).entryInfoList(patterns, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
         QFile file(entry.filePath());
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -180,7 +181,8 @@ void XMLEffectReader::readUnknownElement()
     int depth = 0;
     do {
         if (isStartElement()) {
-            LOG4CPLUS_WARN(logger(), "Line : " << lineNumber() << " Unknown element: " << name().toString().toStdString());
+            LOG4CPLUS_WARN(logger(),
+                           "Line : " << lineNumber() << " Unknown element: " << name().toString().toStdString());
             if (++depth > kMaxDepth) {
                 raiseError(QCoreApplication::translate("XMLEffectReader", "Elements are nested too deeply."));
                 return;

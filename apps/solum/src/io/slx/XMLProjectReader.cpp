@@ -175,8 +175,8 @@ void XMLProjectReader::readUnknownElement()
     while (!atEnd()) {
         if (isStartElement()) {
             if (logger().isEnabledFor(log4cplus::WARN_LOG_LEVEL)) {
-                LOG4CPLUS_WARN(logger(), "Line: " << lineNumber()
-                                                  << " Unknown element: " << name().toString().toStdString());
+                LOG4CPLUS_WARN(logger(),
+                               "Line: " << lineNumber() << " Unknown element: " << name().toString().toStdString());
             }
             ++depth;
         } else if (isEndElement()) {
@@ -572,8 +572,8 @@ QVector<TextureSP> XMLProjectReader::readTextures()
             texture->setFilename(attr(attributes, QStringLiteral("filename")));
         if (has(attributes, QStringLiteral("fullFilepath")))
             texture->setFullFilePath(attr(attributes, QStringLiteral("fullFilepath")));
-        texture->setReferenced(attr(attributes, QStringLiteral("reference")).compare(QLatin1String("Y"), Qt::CaseInsensitive)
-                               == 0);
+        texture->setReferenced(
+            attr(attributes, QStringLiteral("reference")).compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0);
         readBase(*texture, attributes);
         placeTexture(texture, false, result);
         readElementEnd();
@@ -708,9 +708,8 @@ QVector<MaterialSP> XMLProjectReader::readMaterials()
                 // The colour is taken over; the material is not linked to the swatch.
                 material->setColor(swatch->color());
             } else {
-                raiseError(tr("Material %1 refers to swatch %2, which is missing.")
-                               .arg(material->name())
-                               .arg(swatchId));
+                raiseError(
+                    tr("Material %1 refers to swatch %2, which is missing.").arg(material->name()).arg(swatchId));
             }
         }
         if (m_importing && id > 0) {
@@ -762,8 +761,8 @@ void XMLProjectReader::readTextureSetup(const QXmlStreamAttributes &attributes, 
     setup.setTint(GetColorFromAttributes(attributes, name("Tint"), 1.0f));
     setup.setVeshColorBase(GetColorFromAttributes(attributes, name("VeshColorBase"), 1.0f));
     const auto scaleAxis = [&](const char *axis) {
-        for (const QString &candidate : {name("Scale") + QLatin1String(axis), name("Tile") + QLatin1String(axis),
-                                         name("Scale")}) {
+        for (const QString &candidate :
+             {name("Scale") + QLatin1String(axis), name("Tile") + QLatin1String(axis), name("Scale")}) {
             if (has(attributes, candidate))
                 return toFloat(attributes, candidate, 1.0f);
         }
@@ -778,7 +777,8 @@ void XMLProjectReader::readTextureSetup(const QXmlStreamAttributes &attributes, 
     if (translation != setup.translation())
         setup.setTranslation(translation);
     setup.setWrappingModeS(TextureSetup::WrappingMode(toInt(attributes, name("WrappingModeS"), int(wrapping))));
-    setup.setWrappingModeT(TextureSetup::WrappingMode(qMin(toInt(attributes, name("WrappingModeT"), int(wrapping)), 2)));
+    setup.setWrappingModeT(
+        TextureSetup::WrappingMode(qMin(toInt(attributes, name("WrappingModeT"), int(wrapping)), 2)));
 }
 
 QColor XMLProjectReader::GetColorFromAttributes(const QXmlStreamAttributes &attributes, float channelDefault)
@@ -1215,9 +1215,8 @@ void XMLProjectReader::readPartRule(const QMap<int, PartSP> &table)
                     part->setMaterials(materials);
                 }
             } else {
-                raiseError(tr("Rule for part %1 refers to material %2, which is missing.")
-                               .arg(part->name())
-                               .arg(materialId));
+                raiseError(
+                    tr("Rule for part %1 refers to material %2, which is missing.").arg(part->name()).arg(materialId));
             }
         }
         readElementEnd();
@@ -1279,7 +1278,8 @@ void XMLProjectReader::readEffect(const FilterSP &filter)
 {
     const QXmlStreamAttributes attributes = this->attributes();
     if (has(attributes, QStringLiteral("type"))) {
-        if (const EffectSP effect = EffectRegistry::Instance()->createEffect(attr(attributes, QStringLiteral("type")))) {
+        if (const EffectSP effect
+            = EffectRegistry::Instance()->createEffect(attr(attributes, QStringLiteral("type")))) {
             for (const QXmlStreamAttribute &attribute : attributes) {
                 QString property = attribute.name().toString();
                 if (property == QLatin1String("name"))
@@ -1326,8 +1326,7 @@ void XMLProjectReader::readSingleLook(ProjectSP project, LookSP look)
 
 // ---- group trees ----
 
-void XMLProjectReader::readTree(Part *parent, const QList<PartSP> &items, const QList<PartGroupSP> &groups,
-                                int depth)
+void XMLProjectReader::readTree(Part *parent, const QList<PartSP> &items, const QList<PartGroupSP> &groups, int depth)
 {
     if (tooDeep(depth))
         return;

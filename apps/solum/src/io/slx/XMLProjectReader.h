@@ -74,7 +74,8 @@ private:
     SwatchSP readSwatch();
     QVector<MaterialSP> readMaterials();
     void readTextureSetup(const QXmlStreamAttributes &attributes, const QString &prefix, Material &material,
-                          TextureSetup &setup, TextureSetup::BlendingMode blending, TextureSetup::WrappingMode wrapping);
+                          TextureSetup &setup, TextureSetup::BlendingMode blending,
+                          TextureSetup::WrappingMode wrapping);
     void readFilters();
     void readFilter(QVector<FilterSP> &filters);
     void readEffect(const FilterSP &filter);

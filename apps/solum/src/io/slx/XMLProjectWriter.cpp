@@ -684,10 +684,12 @@ void XMLProjectWriter::writeTextures(const QVector<TextureSP> &textures, const Q
 void XMLProjectWriter::writeColor(const QString &prefix, const QColor &color)
 {
     const bool bare = prefix.isEmpty();
-    m_writer->writeAttribute(bare ? QStringLiteral("r") : prefix + QStringLiteral("R"), colorChannelToString(color.redF()));
+    m_writer->writeAttribute(bare ? QStringLiteral("r") : prefix + QStringLiteral("R"),
+                             colorChannelToString(color.redF()));
     m_writer->writeAttribute(bare ? QStringLiteral("g") : prefix + QStringLiteral("G"),
                              colorChannelToString(color.greenF()));
-    m_writer->writeAttribute(bare ? QStringLiteral("b") : prefix + QStringLiteral("B"), colorChannelToString(color.blueF()));
+    m_writer->writeAttribute(bare ? QStringLiteral("b") : prefix + QStringLiteral("B"),
+                             colorChannelToString(color.blueF()));
 }
 
 void XMLProjectWriter::writeMetadata(const QVariantMap &metadata)

@@ -55,7 +55,8 @@ bool writeFrom(WriteState &state, png_rw_ptr writeFunction, void *ioPointer, Ima
         png_set_swap(state.png);
     state.rows.resize(info.height);
     for (quint32 i = 0; i < info.height; ++i)
-        state.rows[i] = info.pixels.get() + (flipVertically ? quint64(info.height - 1 - i) : quint64(i)) * info.bytesPerLine;
+        state.rows[i]
+            = info.pixels.get() + (flipVertically ? quint64(info.height - 1 - i) : quint64(i)) * info.bytesPerLine;
     png_write_image(state.png, state.rows.data());
     png_write_end(state.png, nullptr);
     return true;

@@ -115,7 +115,8 @@ bool Asset::wasUpgraded() const
 
 void Asset::setStringIdentifier(const QString &stringIdentifier)
 {
-    updateProperty(m_stringIdentifier, stringIdentifier, &Asset::stringIdentifierChanged, QStringLiteral("stringIdentifier"));
+    updateProperty(m_stringIdentifier, stringIdentifier, &Asset::stringIdentifierChanged,
+                   QStringLiteral("stringIdentifier"));
 }
 
 void Asset::setWasUpgraded(bool wasUpgraded)

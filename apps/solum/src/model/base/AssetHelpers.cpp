@@ -126,8 +126,7 @@ QString AssetHelpers::uniqueName(const QStringList &existing, const QString &bas
     }
 }
 
-QString AssetHelpers::duplicateName(const QStringList &existing, const QString &sourceName,
-                                   const QString &nameTemplate)
+QString AssetHelpers::duplicateName(const QStringList &existing, const QString &sourceName, const QString &nameTemplate)
 {
     static const QRegularExpression copyNumber(QStringLiteral(" copy [0-9]+$"));
     QString base = sourceName;

@@ -14,7 +14,8 @@ namespace Hueloom {
 namespace {
 
 const char kVersionUrlVariable[] = "ObProductVerUrl";
-const char kDefaultVersionUrl[] = "https://versions.hueloom.invalid/api/products/by-f2-code/hulm/current-version-number/";
+const char kDefaultVersionUrl[]
+    = "https://versions.hueloom.invalid/api/products/by-f2-code/hulm/current-version-number/";
 const qint64 kMaxReplyBytes = 128;
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "model/base/MemoryManager.h"
 
-#include "model/base/ObjectMutex.h"
 #include "base/Logging.h"
 #include "model/base/INamed.h"
+#include "model/base/ObjectMutex.h"
 #include "model/base/ObjectPointer.h"
 #include "model/base/RefCountedObject.h"
 
@@ -341,8 +341,8 @@ void MemoryManager::forgetObject(ManagedObject &object)
     m_ramInUse -= qint64(object.m_reportedRam);
     m_gpuInUse -= qint64(object.m_reportedGpu);
     if (logger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL))
-        logChange("Hueloom::MemoryManager::forgetObject", -qint64(object.m_reportedRam),
-                  -qint64(object.m_reportedGpu), object.name());
+        logChange("Hueloom::MemoryManager::forgetObject", -qint64(object.m_reportedRam), -qint64(object.m_reportedGpu),
+                  object.name());
     sampleCounters(true, true);
     object.m_reportedRam = 0;
     object.m_reportedGpu = 0;
@@ -406,12 +406,12 @@ void MemoryManager::sampleCounters(bool ram, bool gpu)
 
 void MemoryManager::logChange(const char *operation, qint64 ramDelta, qint64 gpuDelta, const QString &name) const
 {
-    const QString line = QString::asprintf("%s: Objects: count: %3d (locked: %3d) size: RAM: %4lld"
-                                           "MB GPU: %4lldMB | delta: RAM: %4lldKB GPU: %4lldKB ",
-                                           operation, int(m_locked.size() + m_unlocked.size()),
-                                           int(m_locked.size()), (long long)(quint64(m_ramInUse) >> 20),
-                                           (long long)(quint64(m_gpuInUse) >> 20), (long long)(ramDelta / 1024),
-                                           (long long)(gpuDelta / 1024));
+    const QString line
+        = QString::asprintf("%s: Objects: count: %3d (locked: %3d) size: RAM: %4lld"
+                            "MB GPU: %4lldMB | delta: RAM: %4lldKB GPU: %4lldKB ",
+                            operation, int(m_locked.size() + m_unlocked.size()), int(m_locked.size()),
+                            (long long)(quint64(m_ramInUse) >> 20), (long long)(quint64(m_gpuInUse) >> 20),
+                            (long long)(ramDelta / 1024), (long long)(gpuDelta / 1024));
     LOG4CPLUS_TRACE(logger(), line.toLocal8Bit().constData() << name.toLocal8Bit().constData());
 }
 

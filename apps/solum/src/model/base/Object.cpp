@@ -48,11 +48,15 @@ const SignalIndexes &signalIndexes()
         result.identifierChanged = QMetaMethod::fromSignal(&Object::identifierChanged).methodIndex();
         result.thumbnailChanged = QMetaMethod::fromSignal(&Object::thumbnailChanged).methodIndex();
         result.objectChanged = QMetaMethod::fromSignal(static_cast<Changed2>(&Object::objectChanged)).methodIndex();
-        result.aboutToBeMoved = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectAboutToBeMoved)).methodIndex();
-        result.childAboutToBeMoved = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectChildAboutToBeMoved)).methodIndex();
+        result.aboutToBeMoved
+            = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectAboutToBeMoved)).methodIndex();
+        result.childAboutToBeMoved
+            = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectChildAboutToBeMoved)).methodIndex();
         result.moved = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectMoved)).methodIndex();
-        result.childMoved = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectChildMoved)).methodIndex();
-        result.parentMoved = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectParentMoved)).methodIndex();
+        result.childMoved
+            = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectChildMoved)).methodIndex();
+        result.parentMoved
+            = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectParentMoved)).methodIndex();
         return result;
     }();
     return indexes;

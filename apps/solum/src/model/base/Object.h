@@ -142,10 +142,10 @@ signals:
                               Hueloom::Object *newParent, int newIndex);
     void objectChildAboutToBeMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
                                    Hueloom::Object *newParent, int newIndex);
-    void objectMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
-                     Hueloom::Object *newParent, int newIndex);
-    void objectChildMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
-                          Hueloom::Object *newParent, int newIndex);
+    void objectMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex, Hueloom::Object *newParent,
+                     int newIndex);
+    void objectChildMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex, Hueloom::Object *newParent,
+                          int newIndex);
     void objectParentMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
                            Hueloom::Object *newParent, int newIndex);
     void childrenChanged(Hueloom::Object *object);

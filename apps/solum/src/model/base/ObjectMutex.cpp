@@ -333,8 +333,7 @@ void willLock(const void *lock)
                          + QStringLiteral(" while holding ") + describeLocked(g.names, held.lock, true)
                          + QStringLiteral(" closes the cycle ") + describeChain(g, chain, state)
                          + QStringLiteral(" before ") + describeLocked(g.names, lock, false)
-                         + QStringLiteral(". This thread: ") + joinStack(now) + QStringLiteral("; earlier: ")
-                         + earlier;
+                         + QStringLiteral(". This thread: ") + joinStack(now) + QStringLiteral("; earlier: ") + earlier;
             }
             reporter = g.reporter;
             break;

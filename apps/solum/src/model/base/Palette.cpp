@@ -31,8 +31,7 @@ void Palette::connectToResource(Brookhold::Resource *resource)
     using Changed = void (Object::*)(Object *, const QString &);
     m_changedConnection = connect(
         resource, static_cast<Changed>(&Object::objectChanged), this,
-        [this](Object *object, const QString &property) { onResourceChanged(object, property); },
-        Qt::DirectConnection);
+        [this](Object *object, const QString &property) { onResourceChanged(object, property); }, Qt::DirectConnection);
     m_childMovedConnection = connect(
         resource, &Object::objectChildMoved, this, [this]() { notifySwatchesChanged(); }, Qt::DirectConnection);
 }

@@ -40,8 +40,8 @@ void PaletteHelpers::addSwatch(Palette &palette, const QColor &color, const QStr
 {
     const SwatchSP swatch(new Swatch(color));
     const ObjectSP parent(palette.owningResource());
-    Brookhold::ResourceTypeInfo::createResource(parent, Brookhold::ResourceType_Swatch, swatch.data(), name, true,
-                                                true, -1, false);
+    Brookhold::ResourceTypeInfo::createResource(parent, Brookhold::ResourceType_Swatch, swatch.data(), name, true, true,
+                                                -1, false);
 }
 
 void PaletteHelpers::addUniqueSwatch(Palette &palette, const QColor &color, const QString &name)
@@ -86,8 +86,8 @@ void PaletteHelpers::subnodesFromASEData(const Brookhold::ResourceHandle &parent
             const auto *entry = static_cast<const Parsers::ASE::StubSwatch *>(node);
             const SwatchSP swatch(new Swatch());
             swatch->setColor(entry->color);
-            Brookhold::ResourceTypeInfo::createResource(parentResource, Brookhold::ResourceType_Swatch,
-                                                        swatch.data(), entry->name, true, true, -1, false);
+            Brookhold::ResourceTypeInfo::createResource(parentResource, Brookhold::ResourceType_Swatch, swatch.data(),
+                                                        entry->name, true, true, -1, false);
         } else if (node->kind == Parsers::ASE::Data::KindSection) {
             const auto *section = static_cast<const Parsers::ASE::StubSection *>(node);
             const Brookhold::ResourceSP folder = Brookhold::ResourceTypeInfo::createResource(

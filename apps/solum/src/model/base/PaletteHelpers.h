@@ -39,8 +39,7 @@ public:
     PaletteHelpers() = delete;
 
 private:
-    static void subnodesFromASEData(const Brookhold::ResourceHandle &parent,
-                                    const QList<Parsers::ASE::Data *> &nodes);
+    static void subnodesFromASEData(const Brookhold::ResourceHandle &parent, const QList<Parsers::ASE::Data *> &nodes);
 };
 
 } // namespace Hueloom

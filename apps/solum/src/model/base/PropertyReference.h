@@ -20,7 +20,8 @@ class PropertyReference : public Object
     Q_PROPERTY(QString trackedObjectFullName READ trackedObjectFullName NOTIFY trackedObjectChanged)
     Q_PROPERTY(QString trackedObjectName READ trackedObjectName NOTIFY trackedObjectChanged)
     Q_PROPERTY(Hueloom::ObjectSP trackedObject READ trackedObject WRITE setTrackedObject NOTIFY trackedObjectChanged)
-    Q_PROPERTY(Hueloom::Object *trackedObjectPtr READ trackedObjectPtr WRITE setTrackedObjectPtr NOTIFY trackedObjectChanged)
+    Q_PROPERTY(
+        Hueloom::Object *trackedObjectPtr READ trackedObjectPtr WRITE setTrackedObjectPtr NOTIFY trackedObjectChanged)
     Q_PROPERTY(QString trackedProperty READ trackedProperty WRITE setTrackedProperty NOTIFY trackedPropertyChanged)
     Q_PROPERTY(QVariant currentValue READ currentValue WRITE setCurrentValue NOTIFY currentValueChanged)
 

@@ -37,8 +37,8 @@ void SwatchReference::setUp()
             Qt::DirectConnection);
     connect(&m_variant, &Brookhold::Variant::brookholdChanged, this, &SwatchReference::notifyBrookholdChanged,
             Qt::DirectConnection);
-    connect(&m_variant, &Brookhold::Variant::variantIndexChanged, this,
-            &SwatchReference::notifyVariantIndexChanged, Qt::DirectConnection);
+    connect(&m_variant, &Brookhold::Variant::variantIndexChanged, this, &SwatchReference::notifyVariantIndexChanged,
+            Qt::DirectConnection);
     connect(this, &SwatchReference::paletteProviderChanged, this, &Object::assetModified, Qt::DirectConnection);
     connect(this, &SwatchReference::brookholdChanged, this, &Object::assetModified, Qt::DirectConnection);
     connect(this, &SwatchReference::variantIndexChanged, this, &Object::assetModified, Qt::DirectConnection);
@@ -224,8 +224,7 @@ void SwatchReference::collectObjectsThatUseResourceHandle(const Brookhold::Resou
                                                           QList<Object *> &result)
 {
     ObjectMutexLocker locker(mutex());
-    if ((providerUses(handle.stringIdentifier()) || m_variant.isUsingResourceHandle(handle))
-        && !result.contains(this))
+    if ((providerUses(handle.stringIdentifier()) || m_variant.isUsingResourceHandle(handle)) && !result.contains(this))
         result.append(this);
 }
 

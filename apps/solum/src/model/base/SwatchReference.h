@@ -15,8 +15,10 @@ namespace Hueloom {
 class SwatchReference : public Swatch
 {
     Q_OBJECT
-    Q_PROPERTY(Hueloom::Brookhold::ResourceHandle paletteProvider READ paletteProvider WRITE setPaletteProvider NOTIFY paletteProviderChanged)
-    Q_PROPERTY(QObject *paletteProviderObject READ paletteProviderObject WRITE setPaletteProviderObject NOTIFY paletteProviderChanged)
+    Q_PROPERTY(Hueloom::Brookhold::ResourceHandle paletteProvider READ paletteProvider WRITE setPaletteProvider NOTIFY
+                   paletteProviderChanged)
+    Q_PROPERTY(QObject *paletteProviderObject READ paletteProviderObject WRITE setPaletteProviderObject NOTIFY
+                   paletteProviderChanged)
     Q_PROPERTY(Hueloom::Brookhold::ResourceHandle brookhold READ brookhold WRITE setBrookhold NOTIFY brookholdChanged)
     Q_PROPERTY(Hueloom::Brookhold::ResourceHandle variant READ variant NOTIFY variantChanged)
     Q_PROPERTY(int variantIndex READ variantIndex WRITE setVariantIndex NOTIFY variantIndexChanged)

@@ -1,8 +1,8 @@
 #include "model/base/Texture.h"
 
+#include "base/Settings.h"
 #include "model/base/MemoryManager.h"
 #include "model/base/ObjectMutex.h"
-#include "base/Settings.h"
 #include "renderer/opengl/FramebufferObject.h"
 #include "renderer/opengl/GLFunctions.h"
 #include "renderer/opengl/ScopedGLContext.h"
@@ -39,7 +39,8 @@ OpenGL::ShaderProgram *thumbnailProgram()
     if (!program) {
         program = new OpenGL::ShaderProgram();
         program->addShaderFromSourceFile(OpenGL::Shader::Vertex, QStringLiteral(":/Shaders/Default.vsh"));
-        program->addShaderFromSourceFile(OpenGL::Shader::Fragment, QStringLiteral(":/Shaders/ColorSpaceFromLinear.fsh"));
+        program->addShaderFromSourceFile(OpenGL::Shader::Fragment,
+                                         QStringLiteral(":/Shaders/ColorSpaceFromLinear.fsh"));
         program->addShaderFromSourceFile(OpenGL::Shader::Fragment, QStringLiteral(":/Shaders/ColorSpaceToLinear.fsh"));
         program->addShaderFromSourceFile(OpenGL::Shader::Fragment, QStringLiteral(":/Shaders/TextureThumbnail.fsh"));
         program->link();

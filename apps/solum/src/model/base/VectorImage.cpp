@@ -37,19 +37,20 @@ log4cplus::Logger &logger()
 }
 
 // Depth-first pre-order with the scene as 0; stops when visit answers true.
-bool walkNumbered(const IntrusivePointer<Shape> &root, const std::function<bool(const IntrusivePointer<Shape> &, int)> &visit)
+bool walkNumbered(const IntrusivePointer<Shape> &root,
+                  const std::function<bool(const IntrusivePointer<Shape> &, int)> &visit)
 {
     int counter = 0;
-    std::function<bool(const IntrusivePointer<Shape> &, int)> walk = [&](const IntrusivePointer<Shape> &shape,
-                                                                         int number) {
-        if (visit(shape, number))
-            return true;
-        for (const IntrusivePointer<Shape> &member : shape->shapes()) {
-            if (walk(member, ++counter))
-                return true;
-        }
-        return false;
-    };
+    std::function<bool(const IntrusivePointer<Shape> &, int)> walk
+        = [&](const IntrusivePointer<Shape> &shape, int number) {
+              if (visit(shape, number))
+                  return true;
+              for (const IntrusivePointer<Shape> &member : shape->shapes()) {
+                  if (walk(member, ++counter))
+                      return true;
+              }
+              return false;
+          };
     return walk(root, 0);
 }
 
@@ -297,11 +298,10 @@ QList<TextureFrameSP> VectorImage::render(const QMatrix4x4 &matrix, QMatrix4x4 &
         }
     }
     if (logger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL)) {
-        LOG4CPLUS_TRACE(logger(), "Hueloom::VectorImage::frames" << (reuse ? "() reuse:  " : "() redraw: ")
-                                                                 << name().toLocal8Bit().constData() << " scale ( "
-                                                                 << renderMatrix.column(0).length() << ", "
-                                                                 << renderMatrix.column(1).length()
-                                                                 << " ) cached items: " << m_cache.size());
+        LOG4CPLUS_TRACE(logger(), "Hueloom::VectorImage::frames"
+                                      << (reuse ? "() reuse:  " : "() redraw: ") << name().toLocal8Bit().constData()
+                                      << " scale ( " << renderMatrix.column(0).length() << ", "
+                                      << renderMatrix.column(1).length() << " ) cached items: " << m_cache.size());
     }
     return {TextureFrameSP(new TextureFrame(entry.texture, 0))};
 }

@@ -12,8 +12,8 @@
 #include <QImage>
 #include <QList>
 #include <QMap>
-#include <QPair>
 #include <QMatrix4x4>
+#include <QPair>
 #include <QSize>
 #include <list>
 
@@ -106,8 +106,8 @@ private:
     void updatePartIndexMap() const;
     void paintShapeIndex(QPainter &painter,
                          Oberline::Linewright::IntrusivePointer<Oberline::Linewright::Shape> shape) const;
-    QList<TextureFrameSP> render(const QMatrix4x4 &matrix, QMatrix4x4 &textureMatrix,
-                                 const Oberline::Base::Hash &hash, const QMap<QString, QColor> *overrides) const;
+    QList<TextureFrameSP> render(const QMatrix4x4 &matrix, QMatrix4x4 &textureMatrix, const Oberline::Base::Hash &hash,
+                                 const QMap<QString, QColor> *overrides) const;
     void clearRenders();
 
     QByteArray m_svg;

@@ -57,8 +57,9 @@ public:
     // Opens the file read-only and reads it through the device form.
     virtual EErrors loadResource(Resource *resource, const QString &path, ObjectPointer<Asset> &asset, QString &error,
                                  bool interactive, IProgressListener *listener);
-    virtual EErrors loadResource(Resource *resource, QIODevice &device, const QString &path, ObjectPointer<Asset> &asset,
-                                 QString &error, bool interactive, IProgressListener *listener)
+    virtual EErrors loadResource(Resource *resource, QIODevice &device, const QString &path,
+                                 ObjectPointer<Asset> &asset, QString &error, bool interactive,
+                                 IProgressListener *listener)
         = 0;
     // Creates the folder, writes through a save file and replaces the target
     // only when the device form succeeded and the file was written in full.

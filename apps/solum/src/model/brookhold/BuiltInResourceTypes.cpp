@@ -51,7 +51,8 @@ void ResourceTypeInfo::registerBuiltInResourceTypes()
          &make<CanvasDocumentLoader>},
         {ResourceType_CanvasProject, "project", QT_TRANSLATE_NOOP("QObject", "Project"), false, nullptr,
          &make<CanvasProjectLoader>},
-        {ResourceType_Collection, "collection", QT_TRANSLATE_NOOP("QObject", "Collection"), true, nullptr, &make<CollectionLoader>},
+        {ResourceType_Collection, "collection", QT_TRANSLATE_NOOP("QObject", "Collection"), true, nullptr,
+         &make<CollectionLoader>},
         {ResourceType_Slx, "slx", QT_TRANSLATE_NOOP("QObject", "SLX Project"), true, nullptr, nullptr},
         {ResourceType_SlxLook, "slxLook", QT_TRANSLATE_NOOP("QObject", "SLX Look"), false, nullptr, nullptr},
         {ResourceType_SlxPart, "slxPart", QT_TRANSLATE_NOOP("QObject", "SLX Part"), false, nullptr, nullptr},
@@ -68,10 +69,9 @@ void ResourceTypeInfo::registerBuiltInResourceTypes()
     if (s_types.size() < s_highestId + 1)
         s_types.resize(s_highestId + 1);
     for (const BuiltIn &builtIn : builtIns) {
-        ResourceTypeInfo info(builtIn.id, QString::fromLatin1(builtIn.typeId), QCoreApplication::tr(builtIn.name),
-                              builtIn.isContainer,
-                              QSharedPointer<AssetLoader>(builtIn.loader ? builtIn.loader() : nullptr),
-                              builtIn.factory);
+        ResourceTypeInfo info(
+            builtIn.id, QString::fromLatin1(builtIn.typeId), QCoreApplication::tr(builtIn.name), builtIn.isContainer,
+            QSharedPointer<AssetLoader>(builtIn.loader ? builtIn.loader() : nullptr), builtIn.factory);
         info.skipChildrenOnClone = builtIn.id == ResourceType_Slx;
         s_types[builtIn.id] = info;
     }
@@ -83,30 +83,14 @@ void ResourceTypeInfo::registerBuiltInResourceTypes()
         int type;
         const char *extension;
     } extensions[] = {
-        {ResourceType_Repository, "repo"},
-        {ResourceType_Link, "link"},
-        {ResourceType_CanvasDocument, "hdm"},
-        {ResourceType_CanvasProject, "hulm"},
-        {ResourceType_Collection, "hgr"},
-        {ResourceType_Slx, "slx"},
-        {ResourceType_Font, "ttf"},
-        {ResourceType_Font, "otf"},
-        {ResourceType_Image, "png"},
-        {ResourceType_Image, "bmp"},
-        {ResourceType_Image, "gif"},
-        {ResourceType_Image, "jpeg"},
-        {ResourceType_Image, "jpg"},
-        {ResourceType_Image, "tga"},
-        {ResourceType_Image, "tif"},
-        {ResourceType_Image, "tiff"},
-        {ResourceType_Image, "svg"},
-        {ResourceType_Palette, "jpl"},
-        {ResourceType_Palette, "hsw"},
-        {ResourceType_RuleSet, "rules"},
-        {ResourceType_Table, "csv"},
-        {ResourceType_Text, "htm"},
-        {ResourceType_Text, "html"},
-        {ResourceType_Text, "txt"},
+        {ResourceType_Repository, "repo"},    {ResourceType_Link, "link"},      {ResourceType_CanvasDocument, "hdm"},
+        {ResourceType_CanvasProject, "hulm"}, {ResourceType_Collection, "hgr"}, {ResourceType_Slx, "slx"},
+        {ResourceType_Font, "ttf"},           {ResourceType_Font, "otf"},       {ResourceType_Image, "png"},
+        {ResourceType_Image, "bmp"},          {ResourceType_Image, "gif"},      {ResourceType_Image, "jpeg"},
+        {ResourceType_Image, "jpg"},          {ResourceType_Image, "tga"},      {ResourceType_Image, "tif"},
+        {ResourceType_Image, "tiff"},         {ResourceType_Image, "svg"},      {ResourceType_Palette, "jpl"},
+        {ResourceType_Palette, "hsw"},        {ResourceType_RuleSet, "rules"},  {ResourceType_Table, "csv"},
+        {ResourceType_Text, "htm"},           {ResourceType_Text, "html"},      {ResourceType_Text, "txt"},
     };
     for (const auto &entry : extensions)
         registerResourceTypeFileExtension(entry.type, QString::fromLatin1(entry.extension));

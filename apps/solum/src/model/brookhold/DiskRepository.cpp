@@ -119,15 +119,13 @@ void listFolder(const QString &directory, std::vector<FolderEntry> &folders, std
             if (::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
                 continue;
             symLink = S_ISLNK(status.st_mode);
-            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG
-                                                                              : DT_UNKNOWN;
+            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
         }
         if (symLink) {
             struct stat status;
             if (::fstatat(fd, name, &status, 0) != 0)
                 continue;
-            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG
-                                                                              : DT_UNKNOWN;
+            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
         }
         if (type == DT_DIR)
             folders.push_back(FolderEntry{decodeFileName(name, asciiIsIdentity), symLink});
@@ -493,9 +491,9 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
                 continue;
             }
             changed = true;
-            LOG4CPLUS_TRACE(logger(), "Removed:  " << m_directoryPath << "/" << child->repositoryStringId()
-                                                   << " type: "
-                                                   << ResourceTypeInfo::getResourceTypeInfo(child->resourceType()).name);
+            LOG4CPLUS_TRACE(logger(),
+                            "Removed:  " << m_directoryPath << "/" << child->repositoryStringId() << " type: "
+                                         << ResourceTypeInfo::getResourceTypeInfo(child->resourceType()).name);
             if (!child->isModified()) {
                 ++m_synchronising;
                 child->removeFromParent();
@@ -591,8 +589,8 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
         if (type == ResourceType_Link)
             LOG4CPLUS_TRACE(logger(), "New link: " << fullPath() << " to: " << linkTarget);
         else
-            LOG4CPLUS_TRACE(logger(), "New file: " << fullPath() << " type: "
-                                                   << ResourceTypeInfo::getResourceTypeInfo(type).name);
+            LOG4CPLUS_TRACE(logger(), "New file: " << fullPath()
+                                                   << " type: " << ResourceTypeInfo::getResourceTypeInfo(type).name);
         resource->insertToParent(&parent, -1, false);
         changed = true;
     }
@@ -695,9 +693,8 @@ bool DiskRepository::applyConfiguration()
     m_previousDirectoryPath = m_directoryPath;
     QString path = toSlashes(configuration().value(QStringLiteral("path")));
     if (path.isEmpty()) {
-        LOG4CPLUS_ERROR(logger(),
-                        kClass << "applyConfiguration"
-                               << "(): expected non-empty 'path' configuration key not found");
+        LOG4CPLUS_ERROR(logger(), kClass << "applyConfiguration"
+                                         << "(): expected non-empty 'path' configuration key not found");
         return false;
     }
     m_directoryPath = QDir::cleanPath(path);

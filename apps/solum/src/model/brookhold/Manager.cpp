@@ -203,14 +203,15 @@ bool Manager::loadRepository(QSettings &settings)
             const QVariant value = settings.value(key);
             const QString asText = value.toString();
             if (value.type() == QVariant::Bool || asText == QLatin1String("true") || asText == QLatin1String("false"))
-                definition.insert(key, value.type() == QVariant::Bool ? value.toBool() : asText == QLatin1String("true"));
+                definition.insert(key,
+                                  value.type() == QVariant::Bool ? value.toBool() : asText == QLatin1String("true"));
             else
                 definition.insert(key, asText);
         }
     }
     provider->loadRepository(definition);
-    LOG4CPLUS_DEBUG(logger(), method << "(): loaded repository '" << repository->name() << "' of type '" << type
-                                     << "'");
+    LOG4CPLUS_DEBUG(logger(),
+                    method << "(): loaded repository '" << repository->name() << "' of type '" << type << "'");
     locker.unlock();
     repository->insertToParent(this, -1, false);
     return true;
@@ -426,7 +427,8 @@ void Manager::onObjectChanged(Object *object, const QString &property)
             {
                 ObjectMutexLocker locker(mutex());
                 // Still dangling under the same identifier, and not busy: claim it.
-                claimed = m_danglingHandles.value(handle) == handleId && m_danglingHandles.contains(handle) && tryLockObjectMutex(handle->m_mutex);
+                claimed = m_danglingHandles.value(handle) == handleId && m_danglingHandles.contains(handle)
+                          && tryLockObjectMutex(handle->m_mutex);
                 if (claimed)
                     m_danglingHandles.remove(handle);
             }

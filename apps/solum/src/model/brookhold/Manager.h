@@ -5,9 +5,9 @@
 #include "model/base/Singleton.h"
 #include "model/brookhold/Repository.h"
 
+#include <QHash>
 #include <QList>
 #include <QMutex>
-#include <QHash>
 #include <QSet>
 #include <QSettings>
 #include <QString>

@@ -1,8 +1,8 @@
 #include "model/brookhold/Resource.h"
 
-#include "model/base/ObjectMutex.h"
 #include "base/Logging.h"
 #include "model/base/MemoryManager.h"
+#include "model/base/ObjectMutex.h"
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/Repository.h"
 #include "model/brookhold/ResourceHandle.h"
@@ -70,14 +70,19 @@ const ResourceMethodIndexes &resourceMethodIndexes()
         ResourceMethodIndexes result;
         result.assetChanged = QMetaMethod::fromSignal(&Resource::assetChanged).methodIndex();
         result.objectMoved = QMetaMethod::fromSignal(static_cast<Signal5>(&Object::objectMoved)).methodIndex();
-        result.objectParentMoved = QMetaMethod::fromSignal(static_cast<Signal5>(&Object::objectParentMoved)).methodIndex();
-        result.objectAboutToBeMoved = QMetaMethod::fromSignal(static_cast<Signal5>(&Object::objectAboutToBeMoved)).methodIndex();
+        result.objectParentMoved
+            = QMetaMethod::fromSignal(static_cast<Signal5>(&Object::objectParentMoved)).methodIndex();
+        result.objectAboutToBeMoved
+            = QMetaMethod::fromSignal(static_cast<Signal5>(&Object::objectAboutToBeMoved)).methodIndex();
         result.referenceTargetChanged = QMetaMethod::fromSignal(&Resource::referenceTargetChanged).methodIndex();
         result.onAssetChanged = meta.indexOfSlot("onAssetChanged()");
         result.onParentChanged = meta.indexOfSlot("onParentChanged()");
-        result.onObjectAboutToBeMoved = meta.indexOfSlot(
-            "onObjectAboutToBeMoved(Hueloom::Object*,Hueloom::Object*,int,Hueloom::Object*,int)");
-        result.valid = result.assetChanged >= 0 && result.objectMoved >= 0 && result.objectParentMoved >= 0 && result.objectAboutToBeMoved >= 0 && result.referenceTargetChanged >= 0 && result.onAssetChanged >= 0 && result.onParentChanged >= 0 && result.onObjectAboutToBeMoved >= 0;
+        result.onObjectAboutToBeMoved
+            = meta.indexOfSlot("onObjectAboutToBeMoved(Hueloom::Object*,Hueloom::Object*,int,Hueloom::Object*,int)");
+        result.valid = result.assetChanged >= 0 && result.objectMoved >= 0 && result.objectParentMoved >= 0
+                       && result.objectAboutToBeMoved >= 0 && result.referenceTargetChanged >= 0
+                       && result.onAssetChanged >= 0 && result.onParentChanged >= 0
+                       && result.onObjectAboutToBeMoved >= 0;
         return result;
     }();
     return indexes;
@@ -181,8 +186,8 @@ void Resource::setUp()
     if (m_resourceType == ResourceType_Link) {
         m_directTargetHandle.reset(new ResourceHandle());
         connect(this, &Resource::assetChanged, this, &Resource::updateDirectTarget, Qt::DirectConnection);
-        connect(m_directTargetHandle.get(), &ResourceHandle::objectAppeared, this,
-                &Resource::onReferenceTargetAppeared, Qt::DirectConnection);
+        connect(m_directTargetHandle.get(), &ResourceHandle::objectAppeared, this, &Resource::onReferenceTargetAppeared,
+                Qt::DirectConnection);
     }
     const ResourceMethodIndexes &index = resourceMethodIndexes();
     if (!index.valid) {
@@ -208,7 +213,8 @@ const DependentTable &resourceDependentProperties()
         {QStringLiteral("asset"),
          {QStringLiteral("assetPtr"), QStringLiteral("finalAsset"), QStringLiteral("finalAssetPtr"),
           QStringLiteral("loadTime")}},
-        {QStringLiteral("stringIdentifier"), {QStringLiteral("repositoryStringId"), QStringLiteral("absoluteStringId")}},
+        {QStringLiteral("stringIdentifier"),
+         {QStringLiteral("repositoryStringId"), QStringLiteral("absoluteStringId")}},
         {QStringLiteral("repositoryStringId"), {QStringLiteral("absoluteStringId")}},
     };
     return table;
@@ -272,7 +278,8 @@ std::uint32_t Resource::decReferences()
         repository = m_repository;
     }
     Manager *manager = Manager::InstancePtr();
-    const bool loose = manager && repository && static_cast<Resource *>(repository) == manager->temporaryRepositoryPtr() && hasParent();
+    const bool loose = manager && repository && static_cast<Resource *>(repository) == manager->temporaryRepositoryPtr()
+                       && hasParent();
     if (loose)
         removeFromParent();
     return RefCountedObject::decReferences();
@@ -305,7 +312,9 @@ void Resource::markUnloadable(bool unloadable) const
         Unloadable::markUnloadable(false);
         return;
     }
-    bool offer = !m_isModified && m_resourceType != ResourceType_Link && m_resourceType != ResourceType_Repository && m_asset && m_asset->numReferences() - std::uint32_t(m_asset->pendingUnloadOffers()) == 1 && m_repository && !m_repository->isEmbeddedRepository();
+    bool offer = !m_isModified && m_resourceType != ResourceType_Link && m_resourceType != ResourceType_Repository
+                 && m_asset && m_asset->numReferences() - std::uint32_t(m_asset->pendingUnloadOffers()) == 1
+                 && m_repository && !m_repository->isEmbeddedRepository();
     if (offer && isEmbeddedRepository())
         offer = !isWatchingForSubresourcesWithEmbeddedData() && !areChildResourcesInUse();
     if (offer)
@@ -343,7 +352,8 @@ AssetSP Resource::asset(QString &error, bool interactive, IProgressListener *lis
 
     LOG4CPLUS_DEBUG(logger(), "Loading '" << absoluteStringId() << "'");
     AssetSP loaded;
-    const AssetLoader::EErrors result = static_cast<Repository *>(repository.data())->loadAsset(*this, loaded, error, interactive, listener);
+    const AssetLoader::EErrors result
+        = static_cast<Repository *>(repository.data())->loadAsset(*this, loaded, error, interactive, listener);
 
     ObjectMutexLocker locker(mutex());
     const bool wasModified = m_isModified;
@@ -785,13 +795,13 @@ void Resource::setStringIdentifier(const QString &stringIdentifier)
         return;
     const char *const method = "Hueloom::Brookhold::Resource::setStringIdentifier";
     if (stringIdentifier.isEmpty()) {
-        LOG4CPLUS_ERROR(logger(), method << "(): '" << absoluteStringId()
-                                         << "' cannot change stringIdentifier to empty value");
+        LOG4CPLUS_ERROR(logger(),
+                        method << "(): '" << absoluteStringId() << "' cannot change stringIdentifier to empty value");
         return;
     }
     if (stringIdentifier.contains(QLatin1Char('/'))) {
-        LOG4CPLUS_ERROR(logger(), method << "(): '" << absoluteStringId()
-                                         << "' string identifier cannot contain '/' character");
+        LOG4CPLUS_ERROR(logger(),
+                        method << "(): '" << absoluteStringId() << "' string identifier cannot contain '/' character");
         return;
     }
     // "." and ".." would name this resource's parent or itself wherever they
@@ -814,8 +824,8 @@ void Resource::setStringIdentifier(const QString &stringIdentifier)
 
     ResourceSP repository = livingResource(m_repository);
     if (!old.isEmpty()) {
-        LOG4CPLUS_DEBUG(logger(), method << "(): '" << absoluteStringId() << "' changing to '" << stringIdentifier
-                                         << "'");
+        LOG4CPLUS_DEBUG(logger(),
+                        method << "(): '" << absoluteStringId() << "' changing to '" << stringIdentifier << "'");
         if (repository) {
             asset();
             static_cast<Repository *>(repository.data())->removeAsset(*this);
@@ -949,8 +959,7 @@ void Resource::watchChildIndex() const
 {
     std::call_once(m_childIndexWatched, [this]() {
         auto *self = const_cast<Resource *>(this);
-        connect(self, &Object::objectChildAboutToBeMoved, self, &Resource::onChildAboutToBeMoved,
-                Qt::DirectConnection);
+        connect(self, &Object::objectChildAboutToBeMoved, self, &Resource::onChildAboutToBeMoved, Qt::DirectConnection);
         connect(self, &Object::objectChildMoved, self, &Resource::onChildAboutToBeMoved, Qt::DirectConnection);
         connect(self, &Object::childrenChanged, self, &Resource::onChildrenChanged, Qt::DirectConnection);
     });
@@ -1064,12 +1073,13 @@ AssetLoader::EErrors Resource::saveAs(const QString &filePath, QString &error, b
         // Child files stay inside the target folder.
         if (!isPlainStringIdentifier(identifier)) {
             LOG4CPLUS_ERROR(logger(), "Hueloom::Brookhold::Resource::saveAs"
-                                          << "(): skipping child '" << identifier
-                                          << "' of '" << absoluteStringId() << "'");
+                                          << "(): skipping child '" << identifier << "' of '" << absoluteStringId()
+                                          << "'");
             continue;
         }
-        const AssetLoader::EErrors result = child->saveAs(filePath + QLatin1Char('/') + identifier, error, interactive,
-                                                          listener, child->isRepository() ? SaveMode_Root : SaveMode_Tree);
+        const AssetLoader::EErrors result
+            = child->saveAs(filePath + QLatin1Char('/') + identifier, error, interactive, listener,
+                            child->isRepository() ? SaveMode_Root : SaveMode_Tree);
         if (result != AssetLoader::Success)
             return result;
     }
@@ -1137,8 +1147,7 @@ ResourceSP Resource::referenceFinalTarget() const
     if (!first)
         return current;
     QSet<const Resource *> seen{this};
-    for (ResourceSP next = first; next && !seen.contains(next.data());
-         next = current->referenceDirectTarget()) {
+    for (ResourceSP next = first; next && !seen.contains(next.data()); next = current->referenceDirectTarget()) {
         seen.insert(next.data());
         current = next;
     }

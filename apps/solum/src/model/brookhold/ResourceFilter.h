@@ -19,9 +19,11 @@ class Resource;
 class ResourceFilter : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QList<Hueloom::Brookhold::ResourceType> resourceTypes READ resourceTypes WRITE setResourceTypes NOTIFY resourceTypesChanged)
+    Q_PROPERTY(QList<Hueloom::Brookhold::ResourceType> resourceTypes READ resourceTypes WRITE setResourceTypes NOTIFY
+                   resourceTypesChanged)
     Q_PROPERTY(QList<int> resourceTypesInt READ resourceTypes WRITE setResourceTypes NOTIFY resourceTypesChanged)
-    Q_PROPERTY(bool invertResourceType READ invertResourceType WRITE setInvertResourceType NOTIFY invertResourceTypeChanged)
+    Q_PROPERTY(
+        bool invertResourceType READ invertResourceType WRITE setInvertResourceType NOTIFY invertResourceTypeChanged)
     Q_PROPERTY(bool showEmbedded READ showEmbedded WRITE setShowEmbedded NOTIFY showEmbeddedChanged)
     Q_PROPERTY(bool showLinked READ showLinked WRITE setShowLinked NOTIFY showLinkedChanged)
     Q_PROPERTY(bool showBrokenLinks READ showBrokenLinks WRITE setShowBrokenLinks NOTIFY showBrokenLinksChanged)

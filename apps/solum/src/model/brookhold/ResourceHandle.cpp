@@ -1,7 +1,7 @@
 #include "model/brookhold/ResourceHandle.h"
 
-#include "model/base/ObjectMutex.h"
 #include "base/Logging.h"
+#include "model/base/ObjectMutex.h"
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/StringIdentifiers.h"
 
@@ -142,8 +142,8 @@ void ResourceHandle::bindToResource()
         m_connections[n++]
             = connect(resource, &Resource::assetChanged, this, &ResourceHandle::assetChanged, Qt::DirectConnection);
         if (m_isWeak)
-            m_connections[n++] = connect(resource, &QObject::destroyed, this,
-                                         &ResourceHandle::onBoundResourceDestroyed, Qt::DirectConnection);
+            m_connections[n++] = connect(resource, &QObject::destroyed, this, &ResourceHandle::onBoundResourceDestroyed,
+                                         Qt::DirectConnection);
         if (manager)
             manager->addActiveResourceHandle(*this);
     } else if (!m_stringIdentifier.isEmpty()) {

@@ -78,8 +78,8 @@ signals:
     void objectChanged(Hueloom::Object *object, const QString &property);
     void objectMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex, Hueloom::Object *newParent,
                      int newIndex);
-    void objectChildMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
-                          Hueloom::Object *newParent, int newIndex);
+    void objectChildMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex, Hueloom::Object *newParent,
+                          int newIndex);
     void referenceTargetChanged(Hueloom::Brookhold::Resource *resource, Hueloom::Brookhold::Resource *oldTarget);
     void resourceChanged(Hueloom::Brookhold::ResourceHandle *handle);
 

@@ -36,7 +36,8 @@ template <typename Sender, typename... Args>
 void relayFromTarget(Resource *target, Resource *link, void (Sender::*signal)(Args...))
 {
     QObject::connect(
-        target, signal, link, [link, signal](Args... args) {
+        target, signal, link,
+        [link, signal](Args... args) {
             if (tRelayingLinks.contains(link))
                 return;
             tRelayingLinks.insert(link);
@@ -83,7 +84,9 @@ void Resource::updateDirectTarget()
                 LOG4CPLUS_WARN(logger(), "Hueloom::Brookhold::Resource::updateDirectTarget"
                                              << "(): " << m_assetErrorMessage);
             } else {
-                m_assetErrorMessage = tr("Cannot find linked target from:\n %1\nto:\n %2'\nVanished or not connected yet!").arg(self, text);
+                m_assetErrorMessage
+                    = tr("Cannot find linked target from:\n %1\nto:\n %2'\nVanished or not connected yet!")
+                          .arg(self, text);
                 LOG4CPLUS_DEBUG(logger(), "Hueloom::Brookhold::Resource::updateDirectTarget"
                                               << "(): " << m_assetErrorMessage);
             }
@@ -179,8 +182,9 @@ void Resource::onReferencedResourceMoved(Object *object, Object *oldParent, int,
         Resource *target = m_boundDirectTarget;
         if (!target || (object != target && !target->isChildOfRecurent(object)))
             return;
-        m_assetErrorMessage = tr("Cannot find linked target from:\n %1\nto:\n %2'\nTarget object has just been removed!")
-                                  .arg(absoluteStringId(), m_appliedLinkTarget);
+        m_assetErrorMessage
+            = tr("Cannot find linked target from:\n %1\nto:\n %2'\nTarget object has just been removed!")
+                  .arg(absoluteStringId(), m_appliedLinkTarget);
     }
     unbindFromDirectTarget(true);
     if (movedAlong)

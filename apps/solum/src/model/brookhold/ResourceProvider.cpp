@@ -22,9 +22,9 @@ log4cplus::Logger logger()
 
 } // namespace
 
-const QStringList ResourceProvider::kBuildInConfigurationKeys = {
-    QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("id"), QStringLiteral("description"),
-    QStringLiteral("enabled")};
+const QStringList ResourceProvider::kBuildInConfigurationKeys
+    = {QStringLiteral("type"), QStringLiteral("name"), QStringLiteral("id"), QStringLiteral("description"),
+       QStringLiteral("enabled")};
 
 ResourceProvider::ResourceProvider(Resource *owningResource)
     : Asset(owningResource)

@@ -30,8 +30,10 @@ class ResourceProvider : public Asset
     Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY descriptionChanged)
     Q_PROPERTY(bool isEnabled READ isEnabled WRITE setEnabled NOTIFY statusChanged)
     Q_PROPERTY(Status status READ status NOTIFY statusChanged)
-    Q_PROPERTY(QMap<QString, QString> configuration READ configuration WRITE setConfigurationProperty NOTIFY configurationChanged)
-    Q_PROPERTY(QVariantList configurationVariant READ configurationVariant WRITE setConfigurationVariant NOTIFY configurationChanged)
+    Q_PROPERTY(QMap<QString, QString> configuration READ configuration WRITE setConfigurationProperty NOTIFY
+                   configurationChanged)
+    Q_PROPERTY(QVariantList configurationVariant READ configurationVariant WRITE setConfigurationVariant NOTIFY
+                   configurationChanged)
 
 public:
     enum Status

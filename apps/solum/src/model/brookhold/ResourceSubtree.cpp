@@ -212,9 +212,9 @@ void Resource::cloneChildrenFrom(Resource *source, bool followLinks, bool nameIs
         AssetSP copy;
         if (asset)
             copy = asset->clone(nullptr);
-        const ResourceSP created = ResourceTypeInfo::createResource(
-            ObjectSP(this), child->resourceType(), copy.data(), child->stringIdentifier(), true, nameIsJustHint, -1,
-            false);
+        const ResourceSP created
+            = ResourceTypeInfo::createResource(ObjectSP(this), child->resourceType(), copy.data(),
+                                               child->stringIdentifier(), true, nameIsJustHint, -1, false);
         if (created && !(created->isRepository() && !created->isEmbeddedRepository()))
             created->cloneChildrenFrom(child.data(), followLinks, true);
     }

@@ -191,7 +191,8 @@ ResourceSP ResourceTypeInfo::createResource(const ObjectPointer<Object> &parent,
             // creations under one parent cannot pick the same identifier.
             if (!parentHold)
                 parentHold.emplace(parent->mutex());
-            identifier = AssetHelpers::uniqueFileName(AssetHelpers::childStringIdentifiers(parent.data()), base, suffix);
+            identifier
+                = AssetHelpers::uniqueFileName(AssetHelpers::childStringIdentifiers(parent.data()), base, suffix);
         } else {
             identifier = base + suffix;
         }

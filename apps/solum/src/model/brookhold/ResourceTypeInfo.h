@@ -77,8 +77,8 @@ public:
     static int getResourceTypeByFilesystemPath(const QString &path);
 
     static ResourceSP createDetachedResource(int type, Repository *repository);
-    static ResourceSP createLoadedResource(int type, Asset *asset, const QString &stringIdentifier,
-                                           const QString &name, Object *parent, int index);
+    static ResourceSP createLoadedResource(int type, Asset *asset, const QString &stringIdentifier, const QString &name,
+                                           Object *parent, int index);
     static ResourceSP createResource(const ObjectPointer<Object> &parent, int type, Asset *asset, const QString &name,
                                      bool markModified, bool uniqueFileName, int index, bool parentLocked);
 

@@ -99,9 +99,9 @@ ResourceSP TemporaryRepository::openTemporaryResource(const QString &path)
         provider->setDirectoryPath(fullPath, true);
         provider->setEnabled(true);
     } else {
-        resource = ResourceTypeInfo::createResource(ObjectSP(),
-                                                    ResourceTypeInfo::getResourceTypeByFileExtension(fullPath),
-                                                    nullptr, info.fileName(), false, true, -1, false);
+        resource
+            = ResourceTypeInfo::createResource(ObjectSP(), ResourceTypeInfo::getResourceTypeByFileExtension(fullPath),
+                                               nullptr, info.fileName(), false, true, -1, false);
     }
     resource->setName(fullPath);
     resource->setIdentifier(1);

@@ -132,8 +132,7 @@ void BaseItemReference::setTrackedVariation(Variation *variation)
     m_variation = variation;
     if (variation) {
         connect(variation, &Variation::statesAdded, this, &BaseItemReference::onStatesAdded, Qt::DirectConnection);
-        connect(variation, &Variation::statesRemoved, this, &BaseItemReference::onStatesRemoved,
-                Qt::DirectConnection);
+        connect(variation, &Variation::statesRemoved, this, &BaseItemReference::onStatesRemoved, Qt::DirectConnection);
     }
     updateTrackedItem();
     emit trackedItemChanged();

@@ -49,8 +49,8 @@ protected slots:
     void updateTrackedItem();
     virtual void onStatesAdded(const QSet<Hueloom::Canvas::ObjectState *> &states);
     virtual void onStatesRemoved(const QSet<Hueloom::Canvas::ObjectState *> &states);
-    void onBaseItemMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
-                         Hueloom::Object *newParent, int newIndex);
+    void onBaseItemMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex, Hueloom::Object *newParent,
+                         int newIndex);
 
 protected:
     void getActualTrackedObjectAndProperty(ObjectSP &object, QString &property) override;

@@ -31,8 +31,8 @@ ObjectPointer<SheetItemState> workingState(SheetItem &sheet)
     return working ? working->getStateFor<SheetItemState>(&sheet, false) : ObjectPointer<SheetItemState>();
 }
 
-QVector2D pushedPosition(const QRectF &pusher, SheetItem &pusherSheet, const QRectF &pushedBox, const QVector2D &current,
-                         SheetItem &pushed, bool infiniteCanvas)
+QVector2D pushedPosition(const QRectF &pusher, SheetItem &pusherSheet, const QRectF &pushedBox,
+                         const QVector2D &current, SheetItem &pushed, bool infiniteCanvas)
 {
     // The pushed sheet goes right when its top is above the pusher's middle,
     // otherwise down; on a finite canvas, past the row's end it starts a new
@@ -230,7 +230,8 @@ bool Document::adjustVariationBasedOnRuleset() const
 
 void Document::setAdjustVariationBasedOnRuleset(bool adjust)
 {
-    updateProperty(m_adjustVariationBasedOnRuleset, adjust, &Document::adjustVariationBasedOnRulesetChanged, QStringLiteral("adjustVariationBasedOnRuleset"));
+    updateProperty(m_adjustVariationBasedOnRuleset, adjust, &Document::adjustVariationBasedOnRulesetChanged,
+                   QStringLiteral("adjustVariationBasedOnRuleset"));
 }
 
 int Document::fileVersion() const

@@ -55,8 +55,7 @@ public:
     Document *clone(Brookhold::Resource *owningResource) const override;
     void replaceResource(const Brookhold::ResourceHandle &oldResourceHandle,
                          const Brookhold::ResourceHandle &newResourceHandle) override;
-    virtual void collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle,
-                                                     QList<Object *> &objects);
+    virtual void collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle, QList<Object *> &objects);
     virtual void collectResourcesUsedByObject(QList<Brookhold::ResourceHandle> &handles);
     virtual void collectVariants(QList<Brookhold::VariantOwnership> &variants, bool onlyBroken);
 

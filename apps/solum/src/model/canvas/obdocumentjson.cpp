@@ -3,8 +3,8 @@
 #include "base/IProgressListener.h"
 #include "model/base/Swatch.h"
 #include "model/brookhold/Resource.h"
-#include "model/canvas/items/obcontactsheetitem.h"
 #include "model/canvas/items/obbaseitemstate.h"
+#include "model/canvas/items/obcontactsheetitem.h"
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obsheetitem.h"
@@ -12,8 +12,8 @@
 #include "model/canvas/oblinkeditemsgroup.h"
 #include "model/canvas/oblinkedsheets.h"
 #include "model/canvas/oblivematerial.h"
-#include "model/canvas/obpreorderiterator.h"
 #include "model/canvas/oboperations.h"
+#include "model/canvas/obpreorderiterator.h"
 #include "model/canvas/obproject.h"
 
 #include <QHash>
@@ -139,8 +139,7 @@ QHash<const LiveMaterial *, QString> materialNames(SheetItem &sheet)
 // The stored name of an object within a sheet: its class and identifier;
 // a live material is named by the first item of the sheet holding it and
 // its first part key there ("itemId,key"), as materialNames lists them.
-bool objectIdAndType(Object *object, const QHash<const LiveMaterial *, QString> &materials, QString &type,
-                     QString &id)
+bool objectIdAndType(Object *object, const QHash<const LiveMaterial *, QString> &materials, QString &type, QString &id)
 {
     if (auto *item = qobject_cast<BaseItem *>(object)) {
         type = item->objectType();
@@ -212,8 +211,8 @@ void writeMaterials(const ReadWriteContext &context, const MultiPartItem::Materi
 
 // A material of an older file carried its colour itself ("swatch") and, in
 // the oldest files, joined the working variation of every sheet using it.
-void convertOldMaterial(const ReadWriteContext &context, const QList<SheetItem *> &sheets,
-                        LiveMaterial &material, const QJsonObject &record)
+void convertOldMaterial(const ReadWriteContext &context, const QList<SheetItem *> &sheets, LiveMaterial &material,
+                        const QJsonObject &record)
 {
     if (context.version <= 2) {
         const SwatchSP swatch = readSwatch(record.value(QStringLiteral("swatch")));
@@ -434,8 +433,8 @@ void DocumentReader::readItemMembers(BaseItem &item, const QJsonObject &json)
         if (json.contains(QStringLiteral("borderWidth")))
             contact->setBorderWidth(float(json.value(QStringLiteral("borderWidth")).toDouble()));
         // Older files named the referenced item as if it were always a sheet.
-        const QString referenced = m_context.version <= 3 ? QStringLiteral("referencedSheet")
-                                                          : QStringLiteral("referencedItem");
+        const QString referenced
+            = m_context.version <= 3 ? QStringLiteral("referencedSheet") : QStringLiteral("referencedItem");
         contact->setReferencedItemId(json.value(referenced).toInt(0));
         contact->setCropToAlpha(json.value(QStringLiteral("cropToAlpha")).toBool(true));
         contact->setNumColumns(uint(std::max(0, json.value(QStringLiteral("numColumns")).toInt(0))));
@@ -483,7 +482,8 @@ void DocumentReader::readEnvelope(BaseItem &item, const QJsonObject &record)
     if (m_context.version <= 0) {
         // The oldest files stored the item's source as a variant record.
         const ObjectPointer<SheetItem> sheet = item.owningSheet();
-        const ObjectPointer<BaseItemState> state = sheet ? sheet->workingVariation()->addObject<BaseItemState>(&item) : ObjectPointer<BaseItemState>();
+        const ObjectPointer<BaseItemState> state
+            = sheet ? sheet->workingVariation()->addObject<BaseItemState>(&item) : ObjectPointer<BaseItemState>();
         if (state && state->source()) {
             readVariant(*state->source(), record.value(QStringLiteral("source")));
             item.setBrookhold(state->source()->brookhold());
@@ -544,7 +544,8 @@ Object *DocumentReader::objectByIdAndType(SheetItem &sheet, const QString &type,
         return nullptr;
     if (id.contains(QLatin1Char(','))) {
         auto *multiPart = qobject_cast<MultiPartItem *>(found);
-        const LiveMaterialSP material = multiPart ? multiPart->materialForPartId(id.section(QLatin1Char(','), 1)) : LiveMaterialSP();
+        const LiveMaterialSP material
+            = multiPart ? multiPart->materialForPartId(id.section(QLatin1Char(','), 1)) : LiveMaterialSP();
         return material && material->objectType() == type ? material.data() : nullptr;
     }
     return found->objectType() == type ? found : nullptr;
@@ -559,8 +560,8 @@ BaseItem *DocumentReader::readItem(const QJsonObject &record, Object *parent)
         throw JSONInvalidFormatException(QStringLiteral("Invalid format of an item's type."));
     BaseItem *created = createItem(type.toString(), m_document.data());
     if (!created)
-        throw JSONInvalidFormatException(QStringLiteral("Cannot create item (invalid item's type): '")
-                                         + type.toString() + QLatin1Char('\''));
+        throw JSONInvalidFormatException(QStringLiteral("Cannot create item (invalid item's type): '") + type.toString()
+                                         + QLatin1Char('\''));
     const BaseItemSP item(created);
     readHeader(*item, record);
     // The states a sheet's items bring are announced once, when the sheet is
@@ -647,7 +648,8 @@ void DocumentReader::readTree(Object &node, SheetItem &sheet, const QJsonObject 
             folder->insertToParent(&node, -1, false);
             continue;
         }
-        const ColorAssignmentSP leaf = sheet.findColorAssignmentById(child.value(QStringLiteral("identifier")).toInt(0));
+        const ColorAssignmentSP leaf
+            = sheet.findColorAssignmentById(child.value(QStringLiteral("identifier")).toInt(0));
         // The working colours never join the tree.
         if (!leaf || leaf.data() == sheet.workingColors())
             continue;
@@ -665,7 +667,8 @@ void DocumentReader::readVariation(Variation &variation, SheetItem &sheet, const
     variation.setPalettes(m_context.readResource(record.value(QStringLiteral("selectedPalette"))),
                           m_context.readResource(record.value(QStringLiteral("backupPalette"))));
     if (variation.identifier() != Variation::kWorkingVariationId) {
-        ColorAssignmentSP assignment = sheet.findColorAssignmentById(record.value(QStringLiteral("colorAssignmentId")).toInt(1));
+        ColorAssignmentSP assignment
+            = sheet.findColorAssignmentById(record.value(QStringLiteral("colorAssignmentId")).toInt(1));
         // Every variation needs an assignment: an unknown one falls back to
         // the working colours, which addVariation stores as its own copy.
         if (!assignment)

@@ -41,8 +41,7 @@ void EdgeAnchor::connectSignals()
     connect(this, &EdgeAnchor::offsetChanged, this, &EdgeAnchor::calculateItemConstraints, Qt::DirectConnection);
     if (Variation *variation = m_workingVariation.data()) {
         connect(variation, &Variation::statesAdded, this, &EdgeAnchor::variationStatesAdded, Qt::DirectConnection);
-        connect(variation, &Variation::statesRemoved, this, &EdgeAnchor::variationStatesRemoved,
-                Qt::DirectConnection);
+        connect(variation, &Variation::statesRemoved, this, &EdgeAnchor::variationStatesRemoved, Qt::DirectConnection);
     }
 }
 
@@ -133,7 +132,8 @@ void EdgeAnchor::connectTargetItemState()
 {
     Variation *variation = m_workingVariation.data();
     BaseItem *target = m_targetItem.data();
-    const ObjectPointer<BaseItemState> state = (variation && target) ? variation->getStateFor<BaseItemState>(target, false) : ObjectPointer<BaseItemState>();
+    const ObjectPointer<BaseItemState> state
+        = (variation && target) ? variation->getStateFor<BaseItemState>(target, false) : ObjectPointer<BaseItemState>();
     if (state == m_targetState)
         return;
     disconnectTargetItemState();

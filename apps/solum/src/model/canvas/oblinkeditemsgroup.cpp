@@ -311,8 +311,8 @@ void LinkedItemsGroup::copyMaterialsToItem(const MaterialMap &materials, MultiPa
     }
     const bool withSheets = sourceSheet && targetSheet;
     const bool sameSheet = sourceSheet == targetSheet;
-    const QList<ColorAssignmentSP> sourceAssignments =
-        withSheets ? sourceSheet->colorAssignments() : QList<ColorAssignmentSP>();
+    const QList<ColorAssignmentSP> sourceAssignments
+        = withSheets ? sourceSheet->colorAssignments() : QList<ColorAssignmentSP>();
     Document *document = item->owningDocument();
     QHash<LiveMaterial *, LiveMaterialSP> copies;
     PendingStates pending;
@@ -327,8 +327,8 @@ void LinkedItemsGroup::copyMaterialsToItem(const MaterialMap &materials, MultiPa
             copies.insert(original, copy);
             if (withSheets) {
                 for (const ColorAssignmentSP &assignment : sourceAssignments) {
-                    const ColorAssignmentSP target =
-                        sameSheet ? assignment : targetSheet->findColorAssignmentByName(assignment->name());
+                    const ColorAssignmentSP target
+                        = sameSheet ? assignment : targetSheet->findColorAssignmentByName(assignment->name());
                     if (target)
                         target->setObjectSwatches(copy.data(), assignment->getObjectSwatches(original));
                 }
@@ -337,8 +337,8 @@ void LinkedItemsGroup::copyMaterialsToItem(const MaterialMap &materials, MultiPa
                 for (const VariationSP &variation : sourceSheet->variations()) {
                     // A variation without a namesake on the target sheet has
                     // nowhere to carry its states to.
-                    const VariationSP target =
-                        sameSheet ? variation : targetSheet->findVariationByName(variation->name());
+                    const VariationSP target
+                        = sameSheet ? variation : targetSheet->findVariationByName(variation->name());
                     if (target)
                         carryVariationChoices(original, copy.data(), variation.data(), target.data(), pending);
                 }

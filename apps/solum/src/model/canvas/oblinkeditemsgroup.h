@@ -22,8 +22,8 @@ class SheetItem;
 class LinkedItemsGroup : public Object
 {
     Q_OBJECT
-    Q_PROPERTY(QList<Hueloom::Canvas::MultiPartItem *> linkedItems READ linkedItems WRITE setItems NOTIFY
-                   linkedItemsChanged)
+    Q_PROPERTY(
+        QList<Hueloom::Canvas::MultiPartItem *> linkedItems READ linkedItems WRITE setItems NOTIFY linkedItemsChanged)
     Q_PROPERTY(QList<QObject *> linkedItemsObj READ linkedItemsObj NOTIFY linkedItemsChanged)
 
 public:

@@ -138,15 +138,17 @@ void mimicColorAssignmentTreeMoved(Object *object, SheetItem &from, SheetItem &t
                                   << " " << local(object) << " to sheet: " << local(&to));
     Object *toRoot = to.colorAssignmentsRoot().data();
     const bool isAssignment = qobject_cast<ColorAssignment *>(object);
-    const ColorAssignmentSP assignment = isAssignment ? to.findColorAssignmentByName(object->name())
-                                                      : ColorAssignmentSP();
+    const ColorAssignmentSP assignment
+        = isAssignment ? to.findColorAssignmentByName(object->name()) : ColorAssignmentSP();
     if (isAssignment && !assignment)
         return;
     // Already in place: the echo of a move the mirroring made itself.
     const QList<int> newParentPath = treePath(newParent);
     if (Object *placed = treeNodeAt(toRoot, newParentPath)) {
         const ObjectSP there = placed->childObject(newIndex);
-        if (there && (isAssignment ? there == ObjectSP(assignment.data()) : !qobject_cast<ColorAssignment *>(there.data()) && there->name() == object->name()))
+        if (there
+            && (isAssignment ? there == ObjectSP(assignment.data())
+                             : !qobject_cast<ColorAssignment *>(there.data()) && there->name() == object->name()))
             return;
     }
     // The source tree already has its new shape, the target still the old
@@ -173,8 +175,7 @@ void mimicColorAssignmentTreeMoved(Object *object, SheetItem &from, SheetItem &t
     if (oldParent) {
         if (Object *mirroredOld = treeNodeAt(toRoot, oldParentPath)) {
             const ObjectSP candidate = mirroredOld->childObject(oldIndex);
-            if (candidate && !qobject_cast<ColorAssignment *>(candidate.data())
-                && candidate->name() == object->name())
+            if (candidate && !qobject_cast<ColorAssignment *>(candidate.data()) && candidate->name() == object->name())
                 node = candidate.data();
         }
     }
@@ -209,8 +210,8 @@ void mimicColorAssignmentTreeRemoved(Object *oldParent, int oldIndex, Object *ob
         node->removeFromParent();
 }
 
-void mimicColorAssignmentChange(SheetItem &from, SheetItem &to, ColorAssignment *assignment, Object *object,
-                                uint point, const SwatchSP &newSwatch)
+void mimicColorAssignmentChange(SheetItem &from, SheetItem &to, ColorAssignment *assignment, Object *object, uint point,
+                                const SwatchSP &newSwatch)
 {
     if (!assignment || !object)
         return;
@@ -663,8 +664,7 @@ void LinkedSheets::onObjectChanged(Direction direction, Object *object, const QS
         mimicObjectChange(object, property, *from, *to);
 }
 
-void LinkedSheets::mimicObjectChange(Object *object, const QString &property, SheetItem &fromSheet,
-                                     SheetItem &toSheet)
+void LinkedSheets::mimicObjectChange(Object *object, const QString &property, SheetItem &fromSheet, SheetItem &toSheet)
 {
     if (!object)
         return;
@@ -713,9 +713,8 @@ void LinkedSheets::mimicObjectChange(Object *object, const QString &property, Sh
         LiveMaterial *material = state->liveMaterial();
         if (material && isObjectLinked(material, toSheet)) {
             LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::LinkedSheets::mimicObjectChange"
-                                          << " sheet: " << local(&fromSheet)
-                                          << " mat: " << static_cast<void *>(state) << " property: "
-                                          << local(property));
+                                          << " sheet: " << local(&fromSheet) << " mat: " << static_cast<void *>(state)
+                                          << " property: " << local(property));
             mimicMaterialStateToSheet(state, toSheet);
         }
     }
@@ -1190,8 +1189,7 @@ void LinkedSheets::copyAssignmentsForItem(SheetItem *fromSheet, BaseItem *fromIt
             if (fromMaterials.value(it.key()))
                 continue;
             LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::LinkedSheets::copyAssignmentsForItem"
-                                          << " " << local(fromItem) << " remove material for part "
-                                          << local(it.key()));
+                                          << " " << local(fromItem) << " remove material for part " << local(it.key()));
             toParts->setMaterialForPartId(it.key(), LiveMaterialSP());
         }
         QSet<LiveMaterial *> handled;
@@ -1205,7 +1203,8 @@ void LinkedSheets::copyAssignmentsForItem(SheetItem *fromSheet, BaseItem *fromIt
                     toAssignments.at(i)->setObjectSwatches(material,
                                                            fromAssignments.at(i)->getObjectSwatches(material));
                 for (int i = fromVariations.size() - 1; i >= 0; --i) {
-                    const LiveMaterialStateSP state = fromVariations.at(i)->getStateFor<LiveMaterialState>(material, false);
+                    const LiveMaterialStateSP state
+                        = fromVariations.at(i)->getStateFor<LiveMaterialState>(material, false);
                     if (state)
                         mimicMaterialStateToSheet(state.data(), *toSheet);
                 }

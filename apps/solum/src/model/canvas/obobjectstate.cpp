@@ -38,16 +38,36 @@ bool ObjectState::equals(const ObjectState *) const
     return true;
 }
 
-void ObjectState::read(const ReadWriteContext &, const QJsonObject &) { }
-void ObjectState::write(const ReadWriteContext &, QJsonObject &) { }
-void ObjectState::releaseCachedContent() { }
-void ObjectState::collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &, QList<Object *> &) { }
-void ObjectState::collectResourcesUsedByObject(QList<Brookhold::ResourceHandle> &) { }
-void ObjectState::collectVariants(QList<Brookhold::VariantOwnership> &, bool) { }
-void ObjectState::replaceResource(const Brookhold::ResourceHandle &, const Brookhold::ResourceHandle &) { }
-void ObjectState::colorChanged(uint) { }
-void ObjectState::compoundOperationFinished() { }
-void ObjectState::finalizeClone(const ObjectState &) { }
+void ObjectState::read(const ReadWriteContext &, const QJsonObject &)
+{
+}
+void ObjectState::write(const ReadWriteContext &, QJsonObject &)
+{
+}
+void ObjectState::releaseCachedContent()
+{
+}
+void ObjectState::collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &, QList<Object *> &)
+{
+}
+void ObjectState::collectResourcesUsedByObject(QList<Brookhold::ResourceHandle> &)
+{
+}
+void ObjectState::collectVariants(QList<Brookhold::VariantOwnership> &, bool)
+{
+}
+void ObjectState::replaceResource(const Brookhold::ResourceHandle &, const Brookhold::ResourceHandle &)
+{
+}
+void ObjectState::colorChanged(uint)
+{
+}
+void ObjectState::compoundOperationFinished()
+{
+}
+void ObjectState::finalizeClone(const ObjectState &)
+{
+}
 
 ObjectWithState *ObjectState::owningObject() const
 {

@@ -38,8 +38,7 @@ public:
     virtual void read(const ReadWriteContext &context, const QJsonObject &json);
     virtual void write(const ReadWriteContext &context, QJsonObject &json);
     virtual void releaseCachedContent();
-    virtual void collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle,
-                                                     QList<Object *> &objects);
+    virtual void collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle, QList<Object *> &objects);
     virtual void collectResourcesUsedByObject(QList<Brookhold::ResourceHandle> &handles);
     virtual void collectVariants(QList<Brookhold::VariantOwnership> &variants, bool onlyBroken);
     virtual void replaceResource(const Brookhold::ResourceHandle &oldResourceHandle,

@@ -98,7 +98,8 @@ void ObjectWithState::collectObjectsThatUseResourceHandle(const Brookhold::Resou
                                                           QList<Object *> &objects)
 {
     ObjectMutexLocker locker(mutex());
-    if (Brookhold::isStringIdentifierParentOf(handle.stringIdentifier(), m_embeddedSource.stringIdentifier()) && !objects.contains(this))
+    if (Brookhold::isStringIdentifierParentOf(handle.stringIdentifier(), m_embeddedSource.stringIdentifier())
+        && !objects.contains(this))
         objects.append(this);
 }
 

@@ -30,8 +30,7 @@ public:
     ~ObjectWithState() override;
 
     Q_INVOKABLE virtual Hueloom::Canvas::ObjectState *createState(Hueloom::Canvas::Variation *owningVariation);
-    virtual void collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle,
-                                                     QList<Object *> &objects);
+    virtual void collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle, QList<Object *> &objects);
     virtual void collectResourcesUsedByObject(QList<Brookhold::ResourceHandle> &handles);
     Q_INVOKABLE virtual void replaceResource(const Hueloom::Brookhold::ResourceHandle &oldResourceHandle,
                                              const Hueloom::Brookhold::ResourceHandle &newResourceHandle);

@@ -6,10 +6,10 @@
 #include "model/brookhold/DiskRepository.h"
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/Repository.h"
-#include "model/brookhold/ResourceLocked.h"
-#include "model/brookhold/TemporaryRepository.h"
 #include "model/brookhold/ResourceFilter.h"
+#include "model/brookhold/ResourceLocked.h"
 #include "model/brookhold/StringIdentifiers.h"
+#include "model/brookhold/TemporaryRepository.h"
 #include "model/canvas/items/obbaseitem.h"
 #include "model/canvas/items/obbaseitemstate.h"
 #include "model/canvas/items/obgroupitem.h"
@@ -20,8 +20,8 @@
 #include "model/canvas/obcolorassignment.h"
 #include "model/canvas/obcomparisons.h"
 #include "model/canvas/obdocument.h"
-#include "model/canvas/obproject.h"
 #include "model/canvas/obpreorderiterator.h"
+#include "model/canvas/obproject.h"
 #include "model/canvas/obvariation.h"
 
 #include <QCoreApplication>
@@ -57,7 +57,8 @@ ProjectSP Operations::openProject(const Brookhold::ResourceHandle &handle, Brook
         const QFileInfo file(path);
         const QFileInfo folder(file.absolutePath());
         auto *disk = new Brookhold::DiskRepository();
-        const Brookhold::ResourceSP wrapper = temporary->createNewResource(folder.fileName(), Brookhold::ResourceType_Repository, disk);
+        const Brookhold::ResourceSP wrapper
+            = temporary->createNewResource(folder.fileName(), Brookhold::ResourceType_Repository, disk);
         repositoryHandle.copyFrom(Brookhold::ResourceHandle(wrapper), false);
         wrapper->setName(folder.fileName());
         disk->setDirectoryPath(file.absolutePath(), true);
@@ -154,8 +155,8 @@ Brookhold::ResourceSP Operations::createVariant(const Brookhold::ResourceSP &par
     auto *link = new Link();
     link->setLinkTarget(Brookhold::getRelativeStringIdentifier(referenceStringIdentifier, parent));
     return Brookhold::ResourceTypeInfo::createResource(ObjectSP(parent), Brookhold::ResourceType_Link, link,
-                                                       QFileInfo(referenceStringIdentifier).fileName(), true, true,
-                                                       -1, false);
+                                                       QFileInfo(referenceStringIdentifier).fileName(), true, true, -1,
+                                                       false);
 }
 
 Brookhold::ResourceSP Operations::createVariant(const Brookhold::ResourceSP &parent, int type, Asset *asset)
@@ -221,8 +222,7 @@ Brookhold::ResourceHandle Operations::addBrookholdVariant(BaseItem &item, Asset 
     return sampleVariant(item, item.brookhold(), AssetSP(asset));
 }
 
-Brookhold::ResourceHandle Operations::addEmbeddedSourceVariant(BaseItem &item,
-                                                               const QString &referenceStringIdentifier)
+Brookhold::ResourceHandle Operations::addEmbeddedSourceVariant(BaseItem &item, const QString &referenceStringIdentifier)
 {
     ObjectMutexLocker locker(item.mutex());
     const Brookhold::ResourceHandle folder = item.embeddedSourceEnsureExists();
@@ -256,7 +256,8 @@ VariationSP Operations::deepCloneVariation(const Variation &variation, const QSt
     const AssetSP asset = copy->asset();
     if (!qobject_cast<Palette *>(asset.data()))
         copy->setAsset(new Palette(), false);
-    const QString id = AssetHelpers::uniqueFileName(AssetHelpers::childStringIdentifiers(palettes.data()), name, QStringLiteral(".jpl"));
+    const QString id = AssetHelpers::uniqueFileName(AssetHelpers::childStringIdentifiers(palettes.data()), name,
+                                                    QStringLiteral(".jpl"));
     copy->setStringIdentifier(id);
     copy->setName(id);
     copy->insertToParent(palettes.data(), -1, false);
@@ -310,7 +311,8 @@ bool Operations::isResourceHandleEditableForHandle(const Brookhold::ResourceHand
     const Brookhold::ResourceSP target = toBeEdited.resource();
     if (!owner || !target)
         return false;
-    const Brookhold::ResourceSP ownerRepository = qobject_cast<Brookhold::Repository *>(owner.data()) ? owner : owner->repository();
+    const Brookhold::ResourceSP ownerRepository
+        = qobject_cast<Brookhold::Repository *>(owner.data()) ? owner : owner->repository();
     Brookhold::ResourceSP repository = (children && target->isRepository()) ? target : target->repository();
     while (repository) {
         if (repository == ownerRepository)
@@ -340,8 +342,8 @@ bool Operations::isResourceHandleAssetEditableForHandle(const Brookhold::Resourc
     const Brookhold::ResourceSP resource = toBeEdited.resource();
     if (!resource)
         return false;
-    return isResourceHandleEditableForHandle(whoWantsToEdit, Brookhold::ResourceHandle(resource->referenceFinalTarget()),
-                                             false);
+    return isResourceHandleEditableForHandle(whoWantsToEdit,
+                                             Brookhold::ResourceHandle(resource->referenceFinalTarget()), false);
 }
 
 Brookhold::ResourceHandle Operations::projectDirectoryOf(const BaseItem &item)
@@ -372,8 +374,7 @@ bool Operations::isResourceHandleAssetEditableForItem(const BaseItem &item, cons
     return isAssetEditable(item, handle, false);
 }
 
-bool Operations::areResourceHandleChildrenEditableForItem(const BaseItem &item,
-                                                          const Brookhold::ResourceHandle &handle)
+bool Operations::areResourceHandleChildrenEditableForItem(const BaseItem &item, const Brookhold::ResourceHandle &handle)
 {
     return isAssetEditable(item, handle, true);
 }
@@ -749,7 +750,8 @@ bool Operations::canSelect(const QMatrix4x4 &camera, RenderedItem &item, Rendere
         const qreal w = size.width();
         const qreal h = size.height();
         const qreal r = h / w;
-        return t > x || t > y || t > std::abs(w - x) || t > std::abs(h - y) || t > std::abs(y - r * x) || t > std::abs(h - y - r * x);
+        return t > x || t > y || t > std::abs(w - x) || t > std::abs(h - y) || t > std::abs(y - r * x)
+               || t > std::abs(h - y - r * x);
     }
     const QSize texSize = state.localTextureSize();
     const QMatrix4x4 toItem = state.calculateTextureToItemMatrix(texSize, item.alignMode());
@@ -779,7 +781,9 @@ bool Operations::canSelect(BaseItem &item, QRectF selectionRect)
     // Two opposite corners only: under rotation this is not the exact image
     // of the rectangle.
     const QVector4D a = inverse * QVector4D(float(selectionRect.x()), float(selectionRect.y()), 0.f, 1.f);
-    const QVector4D b = inverse * QVector4D(float(selectionRect.x() + selectionRect.width()), float(selectionRect.y() + selectionRect.height()), 0.f, 1.f);
+    const QVector4D b = inverse
+                        * QVector4D(float(selectionRect.x() + selectionRect.width()),
+                                    float(selectionRect.y() + selectionRect.height()), 0.f, 1.f);
     const QRectF local(QPointF(a.x(), a.y()), QPointF(b.x(), b.y()));
     return state->localBoundingBox().intersects(local);
 }
@@ -919,8 +923,8 @@ void Operations::moveNextTo(QList<BaseItem *> itemsToMove, BaseItem *targetItem,
 {
     if (!targetItem)
         return;
-    BaseItemSP container = (qobject_cast<GroupItem *>(targetItem) && direction == 0) ? BaseItemSP(targetItem)
-                                                                                     : targetItem->parentItem();
+    BaseItemSP container
+        = (qobject_cast<GroupItem *>(targetItem) && direction == 0) ? BaseItemSP(targetItem) : targetItem->parentItem();
     Document *document = targetItem->owningDocument();
     // A sheet has no parent to be placed beside in.
     if (!container || !document)
@@ -942,7 +946,8 @@ void Operations::moveNextTo(QList<BaseItem *> itemsToMove, BaseItem *targetItem,
         at = (container.data() == targetItem || order == Qt::AscendingOrder) ? t + 1 : t;
     } else if (direction > 0) {
         at = t + 1;
-        while (at >= 0 && at < all.size() && all.at(at)->isChildOfRecurent(container.data()) && all.at(at)->parentItem() != container)
+        while (at >= 0 && at < all.size() && all.at(at)->isChildOfRecurent(container.data())
+               && all.at(at)->parentItem() != container)
             ++at;
     }
 
@@ -974,7 +979,8 @@ void Operations::reparentItem(BaseItem &item, BaseItem &newParent, QMatrix4x4 ne
     QMatrix4x4 placement;
     if (keepPlacement) {
         if (const ObjectPointer<BaseItemState> state = workingState(item)) {
-            const QMatrix4x4 oldParentWorld = state->worldTransform()->transform() * state->localTransform()->invertedTransform();
+            const QMatrix4x4 oldParentWorld
+                = state->worldTransform()->transform() * state->localTransform()->invertedTransform();
             placement = newParentWorld.inverted() * oldParentWorld;
         }
     }
@@ -1001,7 +1007,8 @@ QRectF Operations::getBoundingBox(const QList<BaseItem *> &itemsObj, Variation *
     for (BaseItem *item : itemsObj) {
         if (!item)
             continue;
-        ObjectPointer<BaseItemState> state = variation ? variation->getStateFor<BaseItemState>(item, true) : workingState(*item);
+        ObjectPointer<BaseItemState> state
+            = variation ? variation->getStateFor<BaseItemState>(item, true) : workingState(*item);
         if (state)
             box = box | state->worldBoundingBox();
     }

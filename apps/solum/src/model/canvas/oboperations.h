@@ -114,8 +114,7 @@ public:
 
     // Linked item groups of the item's document (defined beside the groups).
     static LinkedItemsGroup *findLinkedItemsGroupForItem(const MultiPartItem &item);
-    static LinkedItemsGroup *findLinkedItemsGroupForMaterial(const Document &document,
-                                                             const LiveMaterialSP &material);
+    static LinkedItemsGroup *findLinkedItemsGroupForMaterial(const Document &document, const LiveMaterialSP &material);
 
     // Carry an object's swatches and states from one sheet to another:
     // working to working, then stored ones by name. Swatches are always
@@ -142,8 +141,7 @@ public:
     // An empty identifier makes a sample of the item's first accepted type.
     static Brookhold::ResourceHandle addBrookholdVariant(BaseItem &item, const QString &referenceStringIdentifier);
     static Brookhold::ResourceHandle addBrookholdVariant(BaseItem &item, Asset *asset = nullptr);
-    static Brookhold::ResourceHandle addEmbeddedSourceVariant(BaseItem &item,
-                                                              const QString &referenceStringIdentifier);
+    static Brookhold::ResourceHandle addEmbeddedSourceVariant(BaseItem &item, const QString &referenceStringIdentifier);
 
     // A copy of the variation with its own copy of the palette (in the
     // project's palettes folder) and of its colour assignment, named name and
@@ -164,8 +162,7 @@ public:
                                                          const Brookhold::ResourceHandle &toBeEdited);
     static bool isResourceHandleEditableForItem(const BaseItem &item, const Brookhold::ResourceHandle &handle);
     static bool isResourceHandleAssetEditableForItem(const BaseItem &item, const Brookhold::ResourceHandle &handle);
-    static bool areResourceHandleChildrenEditableForItem(const BaseItem &item,
-                                                         const Brookhold::ResourceHandle &handle);
+    static bool areResourceHandleChildrenEditableForItem(const BaseItem &item, const Brookhold::ResourceHandle &handle);
 
 private:
     static bool canSelect(const QMatrix4x4 &camera, RenderedItem &item, RenderedItemState &state, QPointF localPoint);

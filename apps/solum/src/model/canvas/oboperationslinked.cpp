@@ -18,8 +18,7 @@ LinkedItemsGroup *Operations::findLinkedItemsGroupForItem(const MultiPartItem &i
     return nullptr;
 }
 
-LinkedItemsGroup *Operations::findLinkedItemsGroupForMaterial(const Document &document,
-                                                              const LiveMaterialSP &material)
+LinkedItemsGroup *Operations::findLinkedItemsGroupForMaterial(const Document &document, const LiveMaterialSP &material)
 {
     if (!material)
         return nullptr;

@@ -140,8 +140,8 @@ Brookhold::ResourceHandle Project::initializeProject(const QString &name, const 
         return Brookhold::ResourceHandle();
 
     auto *repository = new Brookhold::DiskRepository();
-    const Brookhold::ResourceSP folder =
-        manager->temporaryRepository().createNewResource(name, Brookhold::ResourceType_Repository, repository);
+    const Brookhold::ResourceSP folder
+        = manager->temporaryRepository().createNewResource(name, Brookhold::ResourceType_Repository, repository);
     if (!folder)
         return Brookhold::ResourceHandle();
     folder->setName(name);
@@ -156,8 +156,8 @@ Brookhold::ResourceHandle Project::initializeProject(const QString &name, const 
         existing->setAsset(this, true);
     else
         Brookhold::ResourceTypeInfo::createResource(ObjectPointer<Object>(folder.data()),
-                                                    Brookhold::ResourceType_CanvasProject, this, kProjectFileName,
-                                                    true, false, -1, false);
+                                                    Brookhold::ResourceType_CanvasProject, this, kProjectFileName, true,
+                                                    false, -1, false);
     // A counted handle: a folder of the temporary repository that nobody but
     // the tree holds leaves the tree.
     return Brookhold::ResourceHandle(folder);
@@ -218,8 +218,7 @@ void Project::collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandl
     // question makes no folder.
     const QString directory = projectDirectory().stringIdentifier();
     if (!directory.isEmpty() && !handle.stringIdentifier().isEmpty() && !objects.contains(this)) {
-        static const char *const kFolders[] = {"Palettes", "Documents", "Assets", "Backup", "Repositories",
-                                               "Rulesets"};
+        static const char *const kFolders[] = {"Palettes", "Documents", "Assets", "Backup", "Repositories", "Rulesets"};
         for (const char *name : kFolders) {
             const QString folder = Brookhold::joinResourceStringIdentifiers(directory, QString::fromLatin1(name));
             if (Brookhold::isStringIdentifierParentOf(handle.stringIdentifier(), folder)) {
@@ -257,8 +256,8 @@ Document *Project::createDocument(const QString &name)
     const Brookhold::ResourceHandle folder = documentsDirectory();
     if (const Brookhold::ResourceSP parent = folder.resource())
         Brookhold::ResourceTypeInfo::createResource(ObjectPointer<Object>(parent.data()),
-                                                    Brookhold::ResourceType_CanvasDocument, document, name, true,
-                                                    true, -1, false);
+                                                    Brookhold::ResourceType_CanvasDocument, document, name, true, true,
+                                                    -1, false);
     // The resource holds the document from here on; without a folder the
     // caller takes the only reference.
     if (!document->owningResource())

@@ -267,7 +267,8 @@ void LocalTransform::updateComponent(Part part, const Value &value, void (Transf
 
 void LocalTransform::setRotation(float rotation)
 {
-    updateComponent(RotationPart{m_rotation, m_dirty}, rotation, &Transform::rotationChanged, QStringLiteral("rotation"));
+    updateComponent(RotationPart{m_rotation, m_dirty}, rotation, &Transform::rotationChanged,
+                    QStringLiteral("rotation"));
 }
 
 void LocalTransform::setPivot(const QVector2D &pivot)
@@ -343,7 +344,8 @@ void LocalTransform::applyTransform(const QMatrix4x4 &transform)
         // A zero scale leaves no direction to read the rotation from: the
         // stored rotation stays.
         if (scale.x() != 0.0f && scale.y() != 0.0f) {
-            const float rotation = std::atan2(composed(0, 1) / scale.y(), composed(0, 0) / scale.x()) * -kRadiansToDegrees;
+            const float rotation
+                = std::atan2(composed(0, 1) / scale.y(), composed(0, 0) / scale.x()) * -kRadiansToDegrees;
             if (!fuzzyEqual(rotation, m_rotation)) {
                 m_rotation = rotation;
                 rotationChanged = true;
@@ -444,8 +446,8 @@ QMatrix4x4 WorldTransform::calculateTransform() const
 // the value into the parent's space first.
 void WorldTransform::setRotation(float rotation)
 {
-    m_local.setRotation(m_handle.isRoot() ? rotation
-                                          : rotationOfMatrix(m_handle.parentInvertedTransform() * rotationMatrix(rotation)));
+    m_local.setRotation(
+        m_handle.isRoot() ? rotation : rotationOfMatrix(m_handle.parentInvertedTransform() * rotationMatrix(rotation)));
 }
 
 float WorldTransform::rotation() const
@@ -472,9 +474,10 @@ QVector2D WorldTransform::pivot() const
 
 void WorldTransform::setPosition(const QVector2D &position)
 {
-    m_local.setPosition(m_handle.isRoot()
-                            ? position
-                            : m_handle.parentTransform().inverted().map(QVector3D(position.x(), position.y(), 0.0f)).toVector2D());
+    m_local.setPosition(
+        m_handle.isRoot()
+            ? position
+            : m_handle.parentTransform().inverted().map(QVector3D(position.x(), position.y(), 0.0f)).toVector2D());
 }
 
 QVector2D WorldTransform::position() const
@@ -526,7 +529,8 @@ void WorldTransform::applyTransform(const QMatrix4x4 &transform)
         return;
     }
     const QMatrix4x4 parent = cachedParentTransform();
-    m_local.applyTransform(invertOrIdentity(parent, "Hueloom::Canvas::WorldTransform::applyTransform") * transform * parent);
+    m_local.applyTransform(invertOrIdentity(parent, "Hueloom::Canvas::WorldTransform::applyTransform") * transform
+                           * parent);
 }
 
 QMatrix4x4 WorldTransform::transform() const

@@ -114,8 +114,8 @@ private:
     void updateComponent(Part part, const Value &value, void (Transform::*changed)(), const QString &name);
     // Sets the pivot or the scale and moves the position so that the origin
     // keeps its place in the parent.
-    void setPreservingWorldOrigin(QVector3D LocalTransform::*part, const QVector2D &value,
-                                  void (Transform::*changed)(), const QString &name);
+    void setPreservingWorldOrigin(QVector3D LocalTransform::*part, const QVector2D &value, void (Transform::*changed)(),
+                                  const QString &name);
     // The caller holds the mutex.
     void calculateTransform() const;
     static QMatrix4x4 buildMatrix(const QVector3D &position, const QVector3D &pivot, float rotation,

@@ -300,8 +300,7 @@ void Variation::removeObject(const ObjectWithState *object)
         return;
     const QString name = debugName();
     LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Variation::removeObject"
-                                  << " variation: " << name << " object: " << object->name() << " "
-                                  << address(object));
+                                  << " variation: " << name << " object: " << object->name() << " " << address(object));
     auto it = m_states.find(const_cast<ObjectWithState *>(object));
     if (it != m_states.end()) {
         const ObjectStateSP state = it.value();
@@ -323,8 +322,8 @@ void Variation::removeState(ObjectStateSP state)
     ObjectWithState *key = state->owningObject();
     const QString name = debugName();
     LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Variation::removeState"
-                                  << " variation: " << name << " state: " << (key ? key->name() : QString())
-                                  << " " << address(state.data()));
+                                  << " variation: " << name << " state: " << (key ? key->name() : QString()) << " "
+                                  << address(state.data()));
     auto it = m_states.find(key);
     if (it != m_states.end() && it.value() == state) {
         m_states.erase(it);
@@ -482,7 +481,8 @@ void Variation::setSelectedPalette(const Brookhold::ResourceHandle &palette)
     if (!palette.stringIdentifier().isEmpty() && identifier() != kWorkingVariationId) {
         createBackupPalette();
         const Brookhold::ResourceHandle folder = backupFolder();
-        if (!folder.stringIdentifier().isEmpty() && Brookhold::isStringIdentifierParentOf(folder.stringIdentifier(), m_selectedPalette.stringIdentifier()))
+        if (!folder.stringIdentifier().isEmpty()
+            && Brookhold::isStringIdentifierParentOf(folder.stringIdentifier(), m_selectedPalette.stringIdentifier()))
             m_selectedPalette.copyFrom(Brookhold::ResourceHandle(false), false);
     }
     locker.unlock();
@@ -494,7 +494,8 @@ void Variation::setPalettes(const Brookhold::ResourceHandle &selectedPalette,
                             const Brookhold::ResourceHandle &backupPalette)
 {
     ObjectMutexLocker locker(mutex());
-    if (m_selectedPalette.stringIdentifier() == selectedPalette.stringIdentifier() && m_backupPalette.stringIdentifier() == backupPalette.stringIdentifier())
+    if (m_selectedPalette.stringIdentifier() == selectedPalette.stringIdentifier()
+        && m_backupPalette.stringIdentifier() == backupPalette.stringIdentifier())
         return;
     m_selectedPalette.copyFrom(selectedPalette, false);
     m_backupPalette.copyFrom(backupPalette, false);
@@ -567,8 +568,8 @@ void Variation::onActivePaletteChanged()
         return;
     const QString name = debugName();
     LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Variation::onActivePaletteChanged"
-                                  << " variation: " << name << " palette: " << address(m_activePalette.data())
-                                  << " -> " << address(palette.data()));
+                                  << " variation: " << name << " palette: " << address(m_activePalette.data()) << " -> "
+                                  << address(palette.data()));
     if (m_activePalette)
         disconnect(m_activePalette.data(), &Palette::swatchesChanged, this, &Variation::onSwatchesChanged);
     m_activePalette = palette;
@@ -616,8 +617,8 @@ void Variation::setColorAssignment(const ColorAssignmentSP &assignment)
     if (m_colorAssignment) {
         connect(m_colorAssignment.data(), &ColorAssignment::assignmentChanged, this,
                 &Variation::onColorAssignmentChanged, Qt::DirectConnection);
-        connect(m_colorAssignment.data(), &ColorAssignment::storedSwatchEdited, this,
-                &Variation::onStoredSwatchEdited, Qt::DirectConnection);
+        connect(m_colorAssignment.data(), &ColorAssignment::storedSwatchEdited, this, &Variation::onStoredSwatchEdited,
+                Qt::DirectConnection);
     }
 }
 
@@ -652,8 +653,8 @@ SwatchSP Variation::getEffectiveSwatch(Object *object, uint assignmentPoint) con
 QColor Variation::getEffectiveColor(Object *object, uint assignmentPoint, const QColor &defaultColor) const
 {
     ObjectMutexLocker locker(mutex());
-    const SwatchSP assigned = m_colorAssignment ? m_colorAssignment->getObjectSwatch(object, assignmentPoint)
-                                                : SwatchSP();
+    const SwatchSP assigned
+        = m_colorAssignment ? m_colorAssignment->getObjectSwatch(object, assignmentPoint) : SwatchSP();
     if (!assigned)
         return defaultColor;
     const int index = assigned->index();
@@ -689,16 +690,16 @@ void Variation::setHighlightedSwatchIndex(int index)
     notifyPropertyChanged(QStringLiteral("_highlightedSwatchIndex"));
 }
 
-void Variation::onColorAssignmentChanged(ColorAssignment *, Object *object, uint assignmentPoint,
-                                         SwatchSP oldSwatch, SwatchSP newSwatch)
+void Variation::onColorAssignmentChanged(ColorAssignment *, Object *object, uint assignmentPoint, SwatchSP oldSwatch,
+                                         SwatchSP newSwatch)
 {
     if (logger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL)) {
         const QString name = debugName();
         LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Variation::onColorAssignmentChanged"
-                                      << " variation: " << name << " object: "
-                                      << (object ? object->name() : QString()) << " " << address(object)
-                                      << " assignmentPoint: " << assignmentPoint << " swatch: "
-                                      << address(oldSwatch.data()) << " -> " << address(newSwatch.data()));
+                                      << " variation: " << name << " object: " << (object ? object->name() : QString())
+                                      << " " << address(object) << " assignmentPoint: " << assignmentPoint
+                                      << " swatch: " << address(oldSwatch.data()) << " -> "
+                                      << address(newSwatch.data()));
     }
     // Objects without a state here are ignored: no fallback to the working
     // variation.
@@ -815,7 +816,8 @@ bool Variation::variationEquals(const Variation *other) const
         return false;
     ObjectMutexLocker locker(mutex());
     ObjectMutexLocker otherLocker(other->mutex());
-    if (m_colorAssignment != other->m_colorAssignment && (!m_colorAssignment || !m_colorAssignment->assignmentsEquals(other->m_colorAssignment.data())))
+    if (m_colorAssignment != other->m_colorAssignment
+        && (!m_colorAssignment || !m_colorAssignment->assignmentsEquals(other->m_colorAssignment.data())))
         return false;
     if (m_states.size() != other->m_states.size())
         return false;
@@ -836,8 +838,7 @@ bool Variation::variationEquals(const Variation *other) const
     return true;
 }
 
-void Variation::collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle,
-                                                    QList<Object *> &objects)
+void Variation::collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle, QList<Object *> &objects)
 {
     ObjectMutexLocker locker(mutex());
     for (const ObjectStateSP &state : m_states) {
@@ -845,7 +846,10 @@ void Variation::collectObjectsThatUseResourceHandle(const Brookhold::ResourceHan
             state->collectObjectsThatUseResourceHandle(handle, objects);
     }
     const QString &id = handle.stringIdentifier();
-    const bool uses = (!m_selectedPalette.stringIdentifier().isEmpty() && Brookhold::isStringIdentifierParentOf(id, m_selectedPalette.stringIdentifier())) || (!m_backupPalette.stringIdentifier().isEmpty() && Brookhold::isStringIdentifierParentOf(id, m_backupPalette.stringIdentifier()));
+    const bool uses = (!m_selectedPalette.stringIdentifier().isEmpty()
+                       && Brookhold::isStringIdentifierParentOf(id, m_selectedPalette.stringIdentifier()))
+                      || (!m_backupPalette.stringIdentifier().isEmpty()
+                          && Brookhold::isStringIdentifierParentOf(id, m_backupPalette.stringIdentifier()));
     if (uses && !objects.contains(this))
         objects.append(this);
 }
@@ -888,10 +892,12 @@ void Variation::replaceResource(const Brookhold::ResourceHandle &oldResourceHand
     }
     const QString &oldId = oldResourceHandle.stringIdentifier();
     const QString &newId = newResourceHandle.stringIdentifier();
-    if (!m_selectedPalette.stringIdentifier().isEmpty() && Brookhold::isStringIdentifierParentOf(oldId, m_selectedPalette.stringIdentifier())) {
+    if (!m_selectedPalette.stringIdentifier().isEmpty()
+        && Brookhold::isStringIdentifierParentOf(oldId, m_selectedPalette.stringIdentifier())) {
         const Brookhold::ResourceHandle moved = m_selectedPalette.replaceParent(oldId, newId);
         setSelectedPalette(moved);
-    } else if (!m_backupPalette.stringIdentifier().isEmpty() && Brookhold::isStringIdentifierParentOf(oldId, m_backupPalette.stringIdentifier())) {
+    } else if (!m_backupPalette.stringIdentifier().isEmpty()
+               && Brookhold::isStringIdentifierParentOf(oldId, m_backupPalette.stringIdentifier())) {
         const QSignalBlocker blocker(&m_backupPalette);
         m_backupPalette.copyFrom(m_backupPalette.replaceParent(oldId, newId), false);
     }

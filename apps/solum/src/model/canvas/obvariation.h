@@ -31,8 +31,8 @@ class Variation : public Object, public PaletteProvider
     Q_PROPERTY(Hueloom::Brookhold::ResourceHandle selectedPalette READ selectedPalette WRITE setSelectedPalette NOTIFY
                    selectedPaletteChanged)
     Q_PROPERTY(Hueloom::Brookhold::ResourceHandle effectivePalette READ effectivePalette NOTIFY selectedPaletteChanged)
-    Q_PROPERTY(Hueloom::Canvas::ColorAssignmentSP colorAssignmentTemplate READ colorAssignment WRITE
-                   setColorAssignment NOTIFY colorAssignmentChanged)
+    Q_PROPERTY(Hueloom::Canvas::ColorAssignmentSP colorAssignmentTemplate READ colorAssignment WRITE setColorAssignment
+                   NOTIFY colorAssignmentChanged)
     Q_PROPERTY(int highlightedSwatchIndex READ highlightedSwatchIndex WRITE setHighlightedSwatchIndex NOTIFY
                    highlightedSwatchIndexChanged)
     Q_PROPERTY(bool isHidden READ isHidden WRITE setHidden NOTIFY isHiddenChanged)
@@ -45,8 +45,7 @@ public:
     ~Variation() override;
 
     virtual Variation *clone(SheetItem *sheet) const;
-    virtual void collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle,
-                                                     QList<Object *> &objects);
+    virtual void collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle, QList<Object *> &objects);
     virtual void collectResourcesUsedByObject(QList<Brookhold::ResourceHandle> &handles);
     virtual void collectVariants(QList<Brookhold::VariantOwnership> &variants, bool onlyBroken);
     virtual void replaceResource(const Brookhold::ResourceHandle &oldResourceHandle,

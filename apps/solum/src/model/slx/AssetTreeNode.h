@@ -139,9 +139,9 @@ public:
                 node->m_parent = this;
                 kept.append(node);
             } else if (node->m_isItem) {
-                LOG4CPLUS_WARN(gAssetTreeNodeLogger,
-                               "AssetTreeNode::insertRows: Ignoring duplicate insertion of item "
-                                   << static_cast<const void *>(node) << " named: " << node->name().toStdString());
+                LOG4CPLUS_WARN(gAssetTreeNodeLogger, "AssetTreeNode::insertRows: Ignoring duplicate insertion of item "
+                                                         << static_cast<const void *>(node)
+                                                         << " named: " << node->name().toStdString());
             } else {
                 kept.append(node);
             }

@@ -84,9 +84,10 @@ QString projectFilePath(const EffectContext &context)
 QString resolveImagePath(const EffectContext &context, const QString &value)
 {
     const QString cleaned = QDir::cleanPath(value);
-    if (value.isEmpty() || QDir::isAbsolutePath(value) || cleaned == QLatin1String("..") || cleaned.startsWith(QLatin1String("../"))) {
-        LOG4CPLUS_WARN(logger(), "BasicEffect::execute: refused image path outside the project: "
-                                     << value.toStdString());
+    if (value.isEmpty() || QDir::isAbsolutePath(value) || cleaned == QLatin1String("..")
+        || cleaned.startsWith(QLatin1String("../"))) {
+        LOG4CPLUS_WARN(logger(),
+                       "BasicEffect::execute: refused image path outside the project: " << value.toStdString());
         return QString();
     }
     const QString path = projectFilePath(context);

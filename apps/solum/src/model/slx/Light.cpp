@@ -174,7 +174,8 @@ bool LightState::operator==(const LightState &other) const
     if (this == &other)
         return true;
     // One state's lock at a time, whichever side asks.
-    return light().data() == other.light().data() && isEnabled() == other.isEnabled() && isMute() == other.isMute() && isSolo() == other.isSolo() && color() == other.color() && intensity() == other.intensity();
+    return light().data() == other.light().data() && isEnabled() == other.isEnabled() && isMute() == other.isMute()
+           && isSolo() == other.isSolo() && color() == other.color() && intensity() == other.intensity();
 }
 
 Oberline::Base::Hash LightState::hash() const

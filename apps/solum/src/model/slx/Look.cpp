@@ -115,8 +115,8 @@ Look::~Look()
 
 void Look::connectSelf()
 {
-    for (void (Look::*changed)() : {&Look::partStatesChanged, &Look::partGroupStatesChanged,
-                                    &Look::lightStatesChanged, &Look::lightGroupStatesChanged, &Look::filterChanged})
+    for (void (Look::*changed)() : {&Look::partStatesChanged, &Look::partGroupStatesChanged, &Look::lightStatesChanged,
+                                    &Look::lightGroupStatesChanged, &Look::filterChanged})
         connect(this, changed, this, &Object::assetModified);
 }
 
@@ -211,12 +211,14 @@ void Look::initFromProject()
 
 bool Look::equalsMinimal(const Look &other) const
 {
-    return filter().data() == other.filter().data() && sameStates(m_lightStates, other.lightStates()) && sameStates(m_lightGroupStates, other.lightGroupStates());
+    return filter().data() == other.filter().data() && sameStates(m_lightStates, other.lightStates())
+           && sameStates(m_lightGroupStates, other.lightGroupStates());
 }
 
 bool Look::operator==(const Look &other) const
 {
-    return equalsMinimal(other) && sameStates(m_partStates, other.partStates()) && sameStates(m_partGroupStates, other.partGroupStates());
+    return equalsMinimal(other) && sameStates(m_partStates, other.partStates())
+           && sameStates(m_partGroupStates, other.partGroupStates());
 }
 
 PartStateSP Look::stateForPart(const Part *part) const

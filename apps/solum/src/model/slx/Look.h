@@ -20,14 +20,14 @@ class Look : public Asset
 {
     Q_OBJECT
     Q_PROPERTY(bool isOriginalLook READ isOriginalLook)
-    Q_PROPERTY(QVector<Hueloom::Solum::PartStateSP> partStates READ partStates WRITE setPartStates NOTIFY
-                   partStatesChanged)
-    Q_PROPERTY(QVector<Hueloom::Solum::PartStateSP> partGroupStates READ partGroupStates WRITE setPartGroupStates
-                   NOTIFY partGroupStatesChanged)
+    Q_PROPERTY(
+        QVector<Hueloom::Solum::PartStateSP> partStates READ partStates WRITE setPartStates NOTIFY partStatesChanged)
+    Q_PROPERTY(QVector<Hueloom::Solum::PartStateSP> partGroupStates READ partGroupStates WRITE setPartGroupStates NOTIFY
+                   partGroupStatesChanged)
     Q_PROPERTY(QVector<Hueloom::Solum::LightStateSP> lightStates READ lightStates WRITE setLightStates NOTIFY
                    lightStatesChanged)
-    Q_PROPERTY(QVector<Hueloom::Solum::LightStateSP> lightGroupStates READ lightGroupStates WRITE
-                   setLightGroupStates NOTIFY lightGroupStatesChanged)
+    Q_PROPERTY(QVector<Hueloom::Solum::LightStateSP> lightGroupStates READ lightGroupStates WRITE setLightGroupStates
+                   NOTIFY lightGroupStatesChanged)
     Q_PROPERTY(Hueloom::Solum::FilterSP filter READ filter WRITE setFilter NOTIFY filterChanged)
 
 public:

@@ -55,8 +55,8 @@ bool hasUsableTexture(const TextureSetup &setup)
     return texture && !texture->isNullTexture() && texture->texture().isValid();
 }
 
-void setLayerUniforms(QOpenGLFunctions_3_2_Core *gl, OpenGL::ShaderProgram *program, const QString &layer,
-                      int unit, const TextureSetup &setup, const OpenGL::Texture &texture)
+void setLayerUniforms(QOpenGLFunctions_3_2_Core *gl, OpenGL::ShaderProgram *program, const QString &layer, int unit,
+                      const TextureSetup &setup, const OpenGL::Texture &texture)
 {
     texture.bind(unit, GL_LINEAR);
     gl->glTexParameteri(texture.target(), GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -134,8 +134,8 @@ void Material::setUp()
 {
     addDependentProperties(QStringLiteral("swatch"), {QStringLiteral("swatchPtr")});
     if (Settings *settings = Settings::InstancePtr())
-        connect(settings, &Settings::unassignedMaterialColorChanged, this,
-                &Material::onUnassignedMaterialColorChanged, Qt::DirectConnection);
+        connect(settings, &Settings::unassignedMaterialColorChanged, this, &Material::onUnassignedMaterialColorChanged,
+                Qt::DirectConnection);
     connect(this, &Material::colorChanged, this, &Material::notifyEffectiveColorChanged, Qt::DirectConnection);
     connect(this, &Material::swatchChanged, this, &Material::notifyEffectiveColorChanged, Qt::DirectConnection);
     connect(this, &Material::effectiveColorChanged, this, &Object::assetModified, Qt::DirectConnection);
@@ -304,8 +304,10 @@ QIcon Material::thumbnail() const
 
     const TextureSetupSP textureLayer = textureSetup();
     const TextureSetupSP decalLayer = decalSetup();
-    const OpenGL::Texture texture = hasUsableTexture(*textureLayer) ? textureLayer->texture()->texture() : OpenGL::Texture::WhiteTexture();
-    const OpenGL::Texture decal = hasUsableTexture(*decalLayer) ? decalLayer->texture()->texture() : OpenGL::Texture::TransparentTexture();
+    const OpenGL::Texture texture
+        = hasUsableTexture(*textureLayer) ? textureLayer->texture()->texture() : OpenGL::Texture::WhiteTexture();
+    const OpenGL::Texture decal
+        = hasUsableTexture(*decalLayer) ? decalLayer->texture()->texture() : OpenGL::Texture::TransparentTexture();
 
     program->bind();
     program->setUniformValue("uDiffuse", GLfloat(diffuse()));

@@ -36,11 +36,10 @@ Part::~Part() = default;
 void Part::connectSelf()
 {
     connect(this, &Object::identifierChanged, this, &Part::uniqueIdChanged, Qt::DirectConnection);
-    for (void (Part::*changed)() :
-         {&Part::isHiddenChanged, &Part::isLockedChanged, &Part::opacityChanged,
-          &Part::textureProjectionTypeIndexChanged, &Part::textureRotateChanged, &Part::textureScaleChanged,
-          &Part::textureTileXChanged, &Part::textureTileYChanged, &Part::textureUVMapNameChanged,
-          &Part::materialsChanged})
+    for (void (Part::*changed)() : {&Part::isHiddenChanged, &Part::isLockedChanged, &Part::opacityChanged,
+                                    &Part::textureProjectionTypeIndexChanged, &Part::textureRotateChanged,
+                                    &Part::textureScaleChanged, &Part::textureTileXChanged, &Part::textureTileYChanged,
+                                    &Part::textureUVMapNameChanged, &Part::materialsChanged})
         connect(this, changed, this, &Object::assetModified, Qt::DirectConnection);
 }
 
@@ -141,8 +140,7 @@ void Part::setLocked(bool locked)
 
 void Part::setLockedEffective(bool locked)
 {
-    updateProperty(m_isLockedEffective, locked, &Part::isLockedEffectiveChanged,
-                   QStringLiteral("isLockedEffective"));
+    updateProperty(m_isLockedEffective, locked, &Part::isLockedEffectiveChanged, QStringLiteral("isLockedEffective"));
 }
 
 void Part::setOpacity(float opacity)

@@ -27,16 +27,14 @@ class Part : public SlxAsset
     Q_PROPERTY(bool isLocked READ isLocked WRITE setLocked NOTIFY isLockedChanged)
     Q_PROPERTY(bool isLockedEffective READ isLockedEffective NOTIFY isLockedEffectiveChanged)
     Q_PROPERTY(float opacity READ opacity WRITE setOpacity NOTIFY opacityChanged)
-    Q_PROPERTY(int textureProjectionTypeIndex READ textureProjectionTypeIndex WRITE setTextureProjectionTypeIndex
-                   NOTIFY textureProjectionTypeIndexChanged)
+    Q_PROPERTY(int textureProjectionTypeIndex READ textureProjectionTypeIndex WRITE setTextureProjectionTypeIndex NOTIFY
+                   textureProjectionTypeIndexChanged)
     Q_PROPERTY(float textureRotate READ textureRotate WRITE setTextureRotate NOTIFY textureRotateChanged)
     Q_PROPERTY(float textureScale READ textureScale WRITE setTextureScale NOTIFY textureScaleChanged)
     Q_PROPERTY(float textureTileX READ textureTileX WRITE setTextureTileX NOTIFY textureTileXChanged)
     Q_PROPERTY(float textureTileY READ textureTileY WRITE setTextureTileY NOTIFY textureTileYChanged)
-    Q_PROPERTY(QString textureUVMapName READ textureUVMapName WRITE setTextureUVMapName NOTIFY
-                   textureUVMapNameChanged)
-    Q_PROPERTY(QVector<Hueloom::Solum::MaterialSP> materials READ materials WRITE setMaterials NOTIFY
-                   materialsChanged)
+    Q_PROPERTY(QString textureUVMapName READ textureUVMapName WRITE setTextureUVMapName NOTIFY textureUVMapNameChanged)
+    Q_PROPERTY(QVector<Hueloom::Solum::MaterialSP> materials READ materials WRITE setMaterials NOTIFY materialsChanged)
     Q_PROPERTY(Hueloom::Solum::Project *owningProject READ owningProject CONSTANT)
 
 public:

@@ -67,8 +67,7 @@ PartState::PartState(const PartState &other, Look *look)
         carry(m_effectiveMaterial);
     }
     if (m_effectiveMaterial)
-        connect(m_effectiveMaterial.data(), &Material::effectiveColorChanged, this,
-                &PartState::effectiveColorChanged);
+        connect(m_effectiveMaterial.data(), &Material::effectiveColorChanged, this, &PartState::effectiveColorChanged);
 }
 
 PartState::~PartState()
@@ -147,8 +146,7 @@ void PartState::setEffectiveMaterial(const MaterialSP &material)
         disconnect(m_effectiveMaterial.data(), nullptr, this, nullptr);
     m_effectiveMaterial = material;
     if (m_effectiveMaterial)
-        connect(m_effectiveMaterial.data(), &Material::effectiveColorChanged, this,
-                &PartState::effectiveColorChanged);
+        connect(m_effectiveMaterial.data(), &Material::effectiveColorChanged, this, &PartState::effectiveColorChanged);
     emit effectiveMaterialChanged();
 }
 
@@ -174,7 +172,8 @@ bool PartState::operator==(const PartState &other) const
 {
     if (this == &other)
         return true;
-    return part().data() == other.part().data() && isEnabled() == other.isEnabled() && isMute() == other.isMute() && isSolo() == other.isSolo() && materialPtr() == other.materialPtr();
+    return part().data() == other.part().data() && isEnabled() == other.isEnabled() && isMute() == other.isMute()
+           && isSolo() == other.isSolo() && materialPtr() == other.materialPtr();
 }
 
 Oberline::Base::Hash PartState::hash() const

@@ -1,7 +1,7 @@
 #include "model/slx/Project.h"
 
-#include "io/slx/SqlProjectFile.h"
 #include "base/IProgressListener.h"
+#include "io/slx/SqlProjectFile.h"
 #include "model/base/AssetHelpers.h"
 #include "model/base/ObjectMutex.h"
 #include "model/brookhold/Resource.h"
@@ -120,8 +120,7 @@ Project::Project(const Project &other, Brookhold::Resource *resource)
         }
         if (!error.isEmpty()) {
             LOG4CPLUS_ERROR(logger(), "Hueloom::Solum::Project::Project"
-                                          << "():" << __LINE__ << ": "
-                                          << error.toStdString());
+                                          << "():" << __LINE__ << ": " << error.toStdString());
         }
     }
 
@@ -793,8 +792,7 @@ QStringList Project::getAllMetaKeysNotIn(SlxAsset *slxAsset) const
 void Project::updateEffectiveLights()
 {
     if (m_lightTree) {
-        const std::function<void(const LightTreeNode *, bool)> visit = [&](const LightTreeNode *node,
-                                                                           bool inherited) {
+        const std::function<void(const LightTreeNode *, bool)> visit = [&](const LightTreeNode *node, bool inherited) {
             const LightSP light = node->isItem() ? node->item() : node->group();
             if (light) {
                 inherited = inherited || light->isLocked();

@@ -45,8 +45,8 @@ class Project : public SlxAsset
     Q_PROPERTY(QRect rect READ rect NOTIFY sizeChanged)
     Q_PROPERTY(float maxDepth READ maxDepth NOTIFY maxDepthChanged)
     Q_PROPERTY(bool isDepthInverted READ isDepthInverted NOTIFY maxDepthChanged)
-    Q_PROPERTY(bool reflectionsEnabled READ reflectionsEnabled WRITE setReflectionsEnabled NOTIFY
-                   reflectionsEnabledChanged)
+    Q_PROPERTY(
+        bool reflectionsEnabled READ reflectionsEnabled WRITE setReflectionsEnabled NOTIFY reflectionsEnabledChanged)
     Q_PROPERTY(bool texturesEnabled READ texturesEnabled WRITE setTexturesEnabled NOTIFY texturesEnabledChanged)
     Q_PROPERTY(QString projectFilePath READ projectFilePath NOTIFY projectFileChanged)
     Q_PROPERTY(QString projectFileDir READ projectPath NOTIFY projectFileChanged)
@@ -61,19 +61,18 @@ class Project : public SlxAsset
     Q_PROPERTY(QVector<Hueloom::Solum::LookSP> minimalLooks READ minimalLooks NOTIFY looksChanged)
     Q_PROPERTY(Hueloom::Solum::PartGroupSP partTree READ partTree CONSTANT)
     Q_PROPERTY(QList<Hueloom::Solum::PartSP> parts READ parts WRITE setParts NOTIFY partsChanged)
-    Q_PROPERTY(QList<Hueloom::Solum::PartGroupSP> partGroups READ partGroups WRITE setPartGroups NOTIFY
-                   partGroupsChanged)
+    Q_PROPERTY(
+        QList<Hueloom::Solum::PartGroupSP> partGroups READ partGroups WRITE setPartGroups NOTIFY partGroupsChanged)
     Q_PROPERTY(QVector<Hueloom::Solum::LightSP> lights READ lights WRITE setLights NOTIFY lightsChanged)
-    Q_PROPERTY(QVector<Hueloom::Solum::LightSP> lightGroups READ lightGroups WRITE setLightGroups NOTIFY
-                   lightGroupsChanged)
-    Q_PROPERTY(QVector<Hueloom::Solum::MaterialSP> materials READ materials WRITE setMaterials NOTIFY
-                   materialsChanged)
+    Q_PROPERTY(
+        QVector<Hueloom::Solum::LightSP> lightGroups READ lightGroups WRITE setLightGroups NOTIFY lightGroupsChanged)
+    Q_PROPERTY(QVector<Hueloom::Solum::MaterialSP> materials READ materials WRITE setMaterials NOTIFY materialsChanged)
     Q_PROPERTY(QVector<Hueloom::TextureSP> textures READ textures WRITE setTextures NOTIFY texturesChanged)
     Q_PROPERTY(QVector<Hueloom::SwatchSP> swatches READ swatches WRITE setSwatches NOTIFY swatchesChanged)
     Q_PROPERTY(QVector<Hueloom::Solum::FilterSP> filters READ filters WRITE setFilters NOTIFY filtersChanged)
     Q_PROPERTY(QVector<Hueloom::Solum::ViewSP> views READ views WRITE setViews NOTIFY viewsChanged)
-    Q_PROPERTY(QVector<Hueloom::Solum::RenderSettingsSP> renderPresets READ renderPresets WRITE setRenderPresets
-                   NOTIFY renderPresetsChanged)
+    Q_PROPERTY(QVector<Hueloom::Solum::RenderSettingsSP> renderPresets READ renderPresets WRITE setRenderPresets NOTIFY
+                   renderPresetsChanged)
 
 public:
     explicit Project(Brookhold::Resource *resource = nullptr);

@@ -78,14 +78,12 @@ void RenderSettings::setFileName(const QString &fileName)
 
 void RenderSettings::setViewSelection(ViewSelection selection)
 {
-    updateProperty(m_viewSelection, selection, &RenderSettings::viewSelectionChanged,
-                   QStringLiteral("viewSelection"));
+    updateProperty(m_viewSelection, selection, &RenderSettings::viewSelectionChanged, QStringLiteral("viewSelection"));
 }
 
 void RenderSettings::setLookSelection(LookSelection selection)
 {
-    updateProperty(m_lookSelection, selection, &RenderSettings::lookSelectionChanged,
-                   QStringLiteral("lookSelection"));
+    updateProperty(m_lookSelection, selection, &RenderSettings::lookSelectionChanged, QStringLiteral("lookSelection"));
 }
 
 void RenderSettings::setFilterSelection(FilterSelection selection)

@@ -23,21 +23,17 @@ class RenderSettings : public Asset
     Q_PROPERTY(QString fileName READ fileName WRITE setFileName NOTIFY fileNameChanged)
     Q_PROPERTY(ViewSelection viewSelection READ viewSelection WRITE setViewSelection NOTIFY viewSelectionChanged)
     Q_PROPERTY(LookSelection lookSelection READ lookSelection WRITE setLookSelection NOTIFY lookSelectionChanged)
-    Q_PROPERTY(FilterSelection filterSelection READ filterSelection WRITE setFilterSelection NOTIFY
-                   filterSelectionChanged)
-    Q_PROPERTY(FrameSelection frameSelection READ frameSelection WRITE setFrameSelection NOTIFY
-                   frameSelectionChanged)
+    Q_PROPERTY(
+        FilterSelection filterSelection READ filterSelection WRITE setFilterSelection NOTIFY filterSelectionChanged)
+    Q_PROPERTY(FrameSelection frameSelection READ frameSelection WRITE setFrameSelection NOTIFY frameSelectionChanged)
     Q_PROPERTY(OutputType outputType READ outputType WRITE setOutputType NOTIFY outputTypeChanged)
     Q_PROPERTY(QBitArray utilityPassSelection READ utilityPassSelection WRITE setUtilityPassSelection NOTIFY
                    utilityPassSelectionChanged)
-    Q_PROPERTY(bool renderLockedParts READ renderLockedParts WRITE setRenderLockedParts NOTIFY
-                   renderLockedPartsChanged)
-    Q_PROPERTY(bool embedAlphaChannel READ embedAlphaChannel WRITE setEmbedAlphaChannel NOTIFY
-                   embedAlphaChannelChanged)
-    Q_PROPERTY(bool renderDiffuseOnly READ renderDiffuseOnly WRITE setRenderDiffuseOnly NOTIFY
-                   renderDiffuseOnlyChanged)
-    Q_PROPERTY(Oberline::PropertyUI::ImageFormatDesc imageFormat READ imageFormatDesc WRITE setImageFormatDesc
-                   NOTIFY imageFormatChanged STORED false)
+    Q_PROPERTY(bool renderLockedParts READ renderLockedParts WRITE setRenderLockedParts NOTIFY renderLockedPartsChanged)
+    Q_PROPERTY(bool embedAlphaChannel READ embedAlphaChannel WRITE setEmbedAlphaChannel NOTIFY embedAlphaChannelChanged)
+    Q_PROPERTY(bool renderDiffuseOnly READ renderDiffuseOnly WRITE setRenderDiffuseOnly NOTIFY renderDiffuseOnlyChanged)
+    Q_PROPERTY(Oberline::PropertyUI::ImageFormatDesc imageFormat READ imageFormatDesc WRITE setImageFormatDesc NOTIFY
+                   imageFormatChanged STORED false)
 
 public:
     enum Size

@@ -96,8 +96,8 @@ ReferencingState TextureReferenceManager::_currentStateFor(ObjectPointer<Texture
         LOG4CPLUS_DEBUG(logger(), "Dsk Texture Hash: " << diskHash.toHex().toStdString());
         state = storedHash == diskHash ? kReferenceUpToDate : kReferenceModified;
     } else if (!m_fileStates.contains(path)) {
-        LOG4CPLUS_ERROR(logger(), "Pre-condition violation: Could not find previous file state for: "
-                                      << path.toStdString());
+        LOG4CPLUS_ERROR(logger(),
+                        "Pre-condition violation: Could not find previous file state for: " << path.toStdString());
         return kReferenceMissing;
     }
     _updateState(path, state, modified);

@@ -60,19 +60,58 @@ TextureSP TextureSetup::texture() const
     return m_texture;
 }
 
-TextureSetup::BlendingMode TextureSetup::blendingMode() const { return m_blendingMode; }
-bool TextureSetup::invert() const { return m_invert; }
-bool TextureSetup::unpremultiplied() const { return m_unpremultiplied; }
-float TextureSetup::opacity() const { return m_opacity; }
-QColor TextureSetup::tint() const { return m_tint; }
-QColor TextureSetup::veshColorBase() const { return m_veshColorBase; }
-QVector2D TextureSetup::scale() const { return m_scale; }
-float TextureSetup::rotation() const { return m_rotation; }
-QVector2D TextureSetup::translation() const { return m_translation; }
-TextureSetup::WrappingMode TextureSetup::wrappingModeS() const { return m_wrappingS; }
-TextureSetup::WrappingMode TextureSetup::wrappingModeT() const { return m_wrappingT; }
-bool TextureSetup::animate() const { return m_animate; }
-float TextureSetup::framesPercent() const { return m_framesPercent; }
+TextureSetup::BlendingMode TextureSetup::blendingMode() const
+{
+    return m_blendingMode;
+}
+bool TextureSetup::invert() const
+{
+    return m_invert;
+}
+bool TextureSetup::unpremultiplied() const
+{
+    return m_unpremultiplied;
+}
+float TextureSetup::opacity() const
+{
+    return m_opacity;
+}
+QColor TextureSetup::tint() const
+{
+    return m_tint;
+}
+QColor TextureSetup::veshColorBase() const
+{
+    return m_veshColorBase;
+}
+QVector2D TextureSetup::scale() const
+{
+    return m_scale;
+}
+float TextureSetup::rotation() const
+{
+    return m_rotation;
+}
+QVector2D TextureSetup::translation() const
+{
+    return m_translation;
+}
+TextureSetup::WrappingMode TextureSetup::wrappingModeS() const
+{
+    return m_wrappingS;
+}
+TextureSetup::WrappingMode TextureSetup::wrappingModeT() const
+{
+    return m_wrappingT;
+}
+bool TextureSetup::animate() const
+{
+    return m_animate;
+}
+float TextureSetup::framesPercent() const
+{
+    return m_framesPercent;
+}
 
 int TextureSetup::frameIdx() const
 {

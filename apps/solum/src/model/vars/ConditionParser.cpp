@@ -13,16 +13,7 @@ namespace Hueloom {
 namespace Vars {
 
 const ConditionParser::OperatorInfo ConditionParser::kOperatorInfo[10] = {
-    {0, 0},
-    {0, 0},
-    {0, 0},
-    {1, 9},
-    {1, 8},
-    {1, 8},
-    {2, 3},
-    {1, 13},
-    {1, 14},
-    {1, 9},
+    {0, 0}, {0, 0}, {0, 0}, {1, 9}, {1, 8}, {1, 8}, {2, 3}, {1, 13}, {1, 14}, {1, 9},
 };
 
 namespace {
@@ -257,8 +248,7 @@ QList<ConditionParser::Token> ConditionParser::tokenize(const QString &input)
                 ++end;
             tokens.append({Number, text.mid(i, end - i)});
         } else if (c.isLetter()) {
-            while (end < n
-                   && (text.at(end).isLetter() || text.at(end).isDigit() || text.at(end) == QLatin1Char('.')))
+            while (end < n && (text.at(end).isLetter() || text.at(end).isDigit() || text.at(end) == QLatin1Char('.')))
                 ++end;
             const QString word = text.mid(i, end - i);
             const QString lowered = word.toLower();

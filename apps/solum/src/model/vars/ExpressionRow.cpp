@@ -191,8 +191,7 @@ void ExpressionRow::setOperator(const QString &op)
         emit operatorChanged();
         return;
     }
-    const FilterExpressionSP node
-        = wanted->negated ? FilterExpressionSP(new NotExpression(replacement)) : replacement;
+    const FilterExpressionSP node = wanted->negated ? FilterExpressionSP(new NotExpression(replacement)) : replacement;
     const FilterExpressionSP old = m_expression;
     replaceInParent(old.data(), node);
     m_expression = node;

@@ -249,10 +249,10 @@ QVariant BinaryExpression::rightValue(const Canvas::Variation &variation)
     return m_right ? m_right->eval(variation) : QVariant();
 }
 
-#define HUELOOM_BINARY_EQ(Class)                                                \
-    bool Class::eq(const FilterExpression *other) const                         \
-    {                                                                           \
-        return other && typeid(*other) == typeid(Class) && sameOperands(other); \
+#define HUELOOM_BINARY_EQ(Class)                                                                                       \
+    bool Class::eq(const FilterExpression *other) const                                                                \
+    {                                                                                                                  \
+        return other && typeid(*other) == typeid(Class) && sameOperands(other);                                        \
     }
 
 HUELOOM_BINARY_EQ(LesserThanExpression)

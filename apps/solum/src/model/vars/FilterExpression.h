@@ -205,21 +205,21 @@ private:
     QString m_token;
 };
 
-#define HUELOOM_BINARY_EXPRESSION(Class, Precedence, Token)                    \
-    class Class : public BinaryExpression                                      \
-    {                                                                          \
-    public:                                                                    \
-        Class()                                                                \
-            : BinaryExpression(Precedence, QStringLiteral(Token))              \
-        {                                                                      \
-        }                                                                      \
-        Class(FilterExpression *left, FilterExpression *right)                 \
-            : BinaryExpression(Precedence, QStringLiteral(Token), left, right) \
-        {                                                                      \
-        }                                                                      \
-        Class(const Class &other) = default;                                   \
-        QVariant eval(const Canvas::Variation &variation) override;            \
-        bool eq(const FilterExpression *other) const override;                 \
+#define HUELOOM_BINARY_EXPRESSION(Class, Precedence, Token)                                                            \
+    class Class : public BinaryExpression                                                                              \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        Class()                                                                                                        \
+            : BinaryExpression(Precedence, QStringLiteral(Token))                                                      \
+        {                                                                                                              \
+        }                                                                                                              \
+        Class(FilterExpression *left, FilterExpression *right)                                                         \
+            : BinaryExpression(Precedence, QStringLiteral(Token), left, right)                                         \
+        {                                                                                                              \
+        }                                                                                                              \
+        Class(const Class &other) = default;                                                                           \
+        QVariant eval(const Canvas::Variation &variation) override;                                                    \
+        bool eq(const FilterExpression *other) const override;                                                         \
     };
 
 HUELOOM_BINARY_EXPRESSION(LesserThanExpression, 8, "<")

@@ -168,8 +168,7 @@ void VariationFilterAsset::removeFilterExpressionRow(int row)
     if (dynamic_cast<ExpressionRoot *>(parent)) {
         m_ruleSet->removeFilterExpression(m_filterRowItemNames.value(row));
     } else if (auto *conjunction = dynamic_cast<AndExpression *>(parent)) {
-        const FilterExpressionSP other
-            = conjunction->left() == condition ? conjunction->right() : conjunction->left();
+        const FilterExpressionSP other = conjunction->left() == condition ? conjunction->right() : conjunction->left();
         FilterExpression *above = conjunction->parent();
         if (auto *root = dynamic_cast<ExpressionRoot *>(above))
             root->setExpression(other);
@@ -184,8 +183,9 @@ void VariationFilterAsset::addJoinRow()
     VariationRuleSet &ruleSet = ensureRuleSet();
     auto *left = new ContainsExpression(new ResourceExpression(QStringLiteral("item1"), QStringLiteral("name"), false),
                                         new StringLiteralExpression(QString()));
-    auto *right = new GreaterThanExpression(
-        new ResourceExpression(QStringLiteral("item2"), QStringLiteral("width"), false), new NumberLiteralExpression(0));
+    auto *right
+        = new GreaterThanExpression(new ResourceExpression(QStringLiteral("item2"), QStringLiteral("width"), false),
+                                    new NumberLiteralExpression(0));
     auto *conjunction = new AndExpression(left, right);
     const FilterExpressionSP held(conjunction);
     auto *root = dynamic_cast<ExpressionRoot *>(ruleSet.joinExpression().data());

@@ -60,8 +60,8 @@ bool VariationRuleSet::testVariation(const Canvas::Variation &variation) const
     return value.isValid() && value.toBool();
 }
 
-QSet<Brookhold::ResourceHandle> VariationRuleSet::filteredResources(
-    Canvas::BaseItem &item, const QSet<Brookhold::ResourceHandle> &candidates) const
+QSet<Brookhold::ResourceHandle>
+VariationRuleSet::filteredResources(Canvas::BaseItem &item, const QSet<Brookhold::ResourceHandle> &candidates) const
 {
     const FilterExpressionSP filter = m_filterExpressions.value(item.name());
     if (!filter)

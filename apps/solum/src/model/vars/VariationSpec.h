@@ -10,8 +10,8 @@ class VariationSpec
 {
 public:
     // Counts in order up to the first negative one.
-    explicit VariationSpec(int c0 = -1, int c1 = -1, int c2 = -1, int c3 = -1, int c4 = -1, int c5 = -1,
-                           int c6 = -1, int c7 = -1, int c8 = -1, int c9 = -1);
+    explicit VariationSpec(int c0 = -1, int c1 = -1, int c2 = -1, int c3 = -1, int c4 = -1, int c5 = -1, int c6 = -1,
+                           int c7 = -1, int c8 = -1, int c9 = -1);
 
     // The unfiltered number of combinations, wrapping in 32 bits.
     int allVariants() const;

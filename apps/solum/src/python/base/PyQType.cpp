@@ -3,8 +3,8 @@
 #include "model/base/Object.h"
 #include "model/base/ObjectMutex.h"
 #include "model/base/RefCountedObject.h"
-#include "python/base/PythonEmbedding.h"
 #include "python/base/PyVariant.h"
+#include "python/base/PythonEmbedding.h"
 
 #include <QHash>
 #include <QList>
@@ -214,12 +214,13 @@ const MethodInfo *findMethod(const QMetaObject *meta, const char *name, int coun
     return info;
 }
 
-PyMethodDef s_methods[] = {
-    {"call", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&PyQType::call)), METH_VARARGS,
-     "self.call( method_name, arguments, ... ) -> return value.\n\n    Calls selected RTTI method of given object.\n    "},
-    {"rttiInfo", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&PyQType::rttiInfo)), METH_NOARGS,
-     "self.rttiInfo() -> string list.\n\n    Returns list of available RTTI method calls for this object.\n    "},
-    {nullptr, nullptr, 0, nullptr}};
+PyMethodDef s_methods[]
+    = {{"call", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&PyQType::call)), METH_VARARGS,
+        "self.call( method_name, arguments, ... ) -> return value.\n\n    Calls selected RTTI method of given "
+        "object.\n    "},
+       {"rttiInfo", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&PyQType::rttiInfo)), METH_NOARGS,
+        "self.rttiInfo() -> string list.\n\n    Returns list of available RTTI method calls for this object.\n    "},
+       {nullptr, nullptr, 0, nullptr}};
 
 } // namespace
 
@@ -401,7 +402,8 @@ int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
 {
     // Python's own assignment succeeds only for a name the type knows or in
     // an instance's dictionary.
-    if (!PyUnicode_Check(name) || _PyType_Lookup(Py_TYPE(self), name) || _PyObject_GetDictPtr(reinterpret_cast<PyObject *>(self))) {
+    if (!PyUnicode_Check(name) || _PyType_Lookup(Py_TYPE(self), name)
+        || _PyObject_GetDictPtr(reinterpret_cast<PyObject *>(self))) {
         if (PyObject_GenericSetAttr(reinterpret_cast<PyObject *>(self), name, value) == 0)
             return 0;
         PyErr_Clear();
@@ -527,7 +529,8 @@ PyObject *PyQType::call(PyQObject *self, PyObject *args)
         } else {
             valueType = values[i].isValid() ? values[i].typeName() : nullptr;
             if (!conversionFailed && valueType) {
-                if (valueId == QMetaType::Int && typeId != 0 && (QMetaType::typeFlags(typeId) & QMetaType::IsEnumeration))
+                if (valueId == QMetaType::Int && typeId != 0
+                    && (QMetaType::typeFlags(typeId) & QMetaType::IsEnumeration))
                     accepted = true;
                 else if (bareName == valueType)
                     accepted = true;
@@ -653,7 +656,8 @@ PyObject *PyQType::rttiInfo(PyQObject *self, PyObject *)
                 break;
             }
             const QByteArray returnType = method.typeName();
-            QByteArray line = kind + (returnType.isEmpty() ? QByteArray("void ") : returnType + " ") + method.methodSignature() + " // ";
+            QByteArray line = kind + (returnType.isEmpty() ? QByteArray("void ") : returnType + " ")
+                              + method.methodSignature() + " // ";
             for (const QByteArray &parameter : method.parameterNames())
                 line += parameter + ", ";
             append(line);

@@ -17,8 +17,7 @@ class PyQType;
 // held by plain pointer, a guard that notices the object's end.
 struct PyQObject
 {
-    PyObject_HEAD
-        QObject *object;
+    PyObject_HEAD QObject *object;
     QPointer<QObject> *guard;
 };
 

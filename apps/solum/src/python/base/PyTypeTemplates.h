@@ -108,10 +108,7 @@ public:
 
     static PyTypeObject *type() { return &kPyTypeDefinition.type; }
 
-    static int isInstance(PyObject *object)
-    {
-        return object && PyObject_TypeCheck(object, type()) ? 1 : 0;
-    }
+    static int isInstance(PyObject *object) { return object && PyObject_TypeCheck(object, type()) ? 1 : 0; }
 
     static T *pyTypeAsCType(PyObject *object)
     {
@@ -549,30 +546,30 @@ int PyType_register(PyObject *module, const char *name)
 
 // The two macros a bound type's descriptor uses: the counted form with all
 // conversions, the pointer form alone.
-#define HUELOOM_PY_COUNTED_TYPE(PyX, TemplateBase)                                         \
-    class PyX : public TemplateBase,                                                       \
-                public ::Hueloom::Python::PyCountedForms<typename TemplateBase::Wrapped,   \
-                                                         typename TemplateBase::Converter> \
-    {                                                                                      \
-    public:                                                                                \
-        static void fillType(const char *name)                                             \
-        {                                                                                  \
-            TemplateBase::fill(TemplateBase::getBaseTypeDefinition(), new PyX(), name,     \
-                               &::Hueloom::Python::PyType_FromVariant<PyX>,                \
-                               &::Hueloom::Python::PyType_ToVariant<PyX>);                 \
-        }                                                                                  \
+#define HUELOOM_PY_COUNTED_TYPE(PyX, TemplateBase)                                                                     \
+    class PyX                                                                                                          \
+        : public TemplateBase,                                                                                         \
+          public ::Hueloom::Python::PyCountedForms<typename TemplateBase::Wrapped, typename TemplateBase::Converter>   \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        static void fillType(const char *name)                                                                         \
+        {                                                                                                              \
+            TemplateBase::fill(TemplateBase::getBaseTypeDefinition(), new PyX(), name,                                 \
+                               &::Hueloom::Python::PyType_FromVariant<PyX>,                                            \
+                               &::Hueloom::Python::PyType_ToVariant<PyX>);                                             \
+        }                                                                                                              \
     }
 
-#define HUELOOM_PY_POINTER_TYPE(PyX, TemplateBase)                                         \
-    class PyX : public TemplateBase,                                                       \
-                public ::Hueloom::Python::PyPointerForms<typename TemplateBase::Wrapped,   \
-                                                         typename TemplateBase::Converter> \
-    {                                                                                      \
-    public:                                                                                \
-        static void fillType(const char *name)                                             \
-        {                                                                                  \
-            TemplateBase::fill(TemplateBase::getBaseTypeDefinition(), new PyX(), name,     \
-                               &::Hueloom::Python::PyType_FromVariant<PyX>,                \
-                               &::Hueloom::Python::PyType_ToVariant<PyX>);                 \
-        }                                                                                  \
+#define HUELOOM_PY_POINTER_TYPE(PyX, TemplateBase)                                                                     \
+    class PyX                                                                                                          \
+        : public TemplateBase,                                                                                         \
+          public ::Hueloom::Python::PyPointerForms<typename TemplateBase::Wrapped, typename TemplateBase::Converter>   \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        static void fillType(const char *name)                                                                         \
+        {                                                                                                              \
+            TemplateBase::fill(TemplateBase::getBaseTypeDefinition(), new PyX(), name,                                 \
+                               &::Hueloom::Python::PyType_FromVariant<PyX>,                                            \
+                               &::Hueloom::Python::PyType_ToVariant<PyX>);                                             \
+        }                                                                                                              \
     }

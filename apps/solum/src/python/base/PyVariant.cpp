@@ -6,18 +6,18 @@
 #include "python/base/PyQType.h"
 
 #include <QBuffer>
-#include <QSequentialIterable>
-#include <cstring>
 #include <QIcon>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointF>
+#include <QSequentialIterable>
 #include <QSet>
 #include <QSize>
 #include <QSizeF>
 #include <QVector2D>
 #include <QVector3D>
 #include <QVector4D>
+#include <cstring>
 
 namespace Hueloom {
 namespace Python {
@@ -26,8 +26,7 @@ namespace {
 
 struct PyColorObject
 {
-    PyObject_HEAD
-        QColor color;
+    PyObject_HEAD QColor color;
 };
 
 PyTypeObject s_colorType;

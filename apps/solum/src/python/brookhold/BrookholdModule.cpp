@@ -9,8 +9,8 @@ namespace Python {
 
 namespace {
 
-PyModuleDef s_definition = {PyModuleDef_HEAD_INIT, "hueloom.brookhold", nullptr, -1, nullptr,
-                            nullptr, nullptr, nullptr, nullptr};
+PyModuleDef s_definition
+    = {PyModuleDef_HEAD_INIT, "hueloom.brookhold", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 } // namespace
 

@@ -22,8 +22,8 @@ struct PyResourceHandle_Constructor
     static int init(PyObject *self, PyObject *args, PyObject *kwargs);
 };
 
-using PyResourceHandleBase =
-    PyTypeBase<ResourceHandle, PyProvide_ByValue<PyResourceHandle>, PyResourceHandle_Constructor, PyQType_Methods>;
+using PyResourceHandleBase
+    = PyTypeBase<ResourceHandle, PyProvide_ByValue<PyResourceHandle>, PyResourceHandle_Constructor, PyQType_Methods>;
 
 // Held by value: each wrapper owns its own copy of the handle, so a script
 // that keeps the wrapper keeps the resource bound.

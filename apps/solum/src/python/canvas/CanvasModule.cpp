@@ -44,14 +44,14 @@ PyObject *openProject(PyObject *, PyObject *args)
     return result;
 }
 
-PyMethodDef s_projectMethods[] = {
-    {"openProject", &openProject, METH_VARARGS | METH_STATIC,
-     "self.openProject( ResourceHandle ) -> { 'project': Project, 'projectDirectoryHandle': ResourceHandle, "
-     "'errorMessage': string }\n\n    Returns structure with loaded project.\n    "},
-    {nullptr, nullptr, 0, nullptr}};
+PyMethodDef s_projectMethods[]
+    = {{"openProject", &openProject, METH_VARARGS | METH_STATIC,
+        "self.openProject( ResourceHandle ) -> { 'project': Project, 'projectDirectoryHandle': ResourceHandle, "
+        "'errorMessage': string }\n\n    Returns structure with loaded project.\n    "},
+       {nullptr, nullptr, 0, nullptr}};
 
-PyModuleDef s_definition = {PyModuleDef_HEAD_INIT, "hueloom.canvas", nullptr, -1, nullptr,
-                            nullptr, nullptr, nullptr, nullptr};
+PyModuleDef s_definition
+    = {PyModuleDef_HEAD_INIT, "hueloom.canvas", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
 
 } // namespace
 

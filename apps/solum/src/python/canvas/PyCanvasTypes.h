@@ -66,9 +66,10 @@ struct PyProject_Methods
 };
 
 // Model types.
-using PyDocumentBase = PyTypeDerived<Document, PyAsset, PyProvide_BySP<PyDocument>,
-                                     PyHlObject_1ArgConstructor<PyDocument, PyProject>>;
-using PyProjectBase = PyTypeDerived<Project, PyAsset, PyProvide_BySP<PyProject>, PyHlObject_Constructor<PyProject>, PyProject_Methods>;
+using PyDocumentBase
+    = PyTypeDerived<Document, PyAsset, PyProvide_BySP<PyDocument>, PyHlObject_1ArgConstructor<PyDocument, PyProject>>;
+using PyProjectBase
+    = PyTypeDerived<Project, PyAsset, PyProvide_BySP<PyProject>, PyHlObject_Constructor<PyProject>, PyProject_Methods>;
 HUELOOM_PY_MODEL_TYPE(PyProject, PyProjectBase);
 HUELOOM_PY_MODEL_TYPE(PyDocument, PyDocumentBase);
 
@@ -95,7 +96,8 @@ using PyLinkedItemsGroupBase = PyTypeDerived<LinkedItemsGroup, PyHlObject, PyPro
                                              PyHlObject_1ArgConstructor<PyLinkedItemsGroup, PyDocument>>;
 HUELOOM_PY_MODEL_TYPE(PyLinkedItemsGroup, PyLinkedItemsGroupBase);
 
-using PyRenderedItemBase = PyTypeDerived<RenderedItem, PyBaseItem, PyProvide_BySP<PyRenderedItem>, PyConstructor_Abstract>;
+using PyRenderedItemBase
+    = PyTypeDerived<RenderedItem, PyBaseItem, PyProvide_BySP<PyRenderedItem>, PyConstructor_Abstract>;
 HUELOOM_PY_MODEL_TYPE(PyRenderedItem, PyRenderedItemBase);
 
 using PyGroupItemBase = PyTypeDerived<GroupItem, PyRenderedItem, PyProvide_BySP<PyGroupItem>,
@@ -110,7 +112,8 @@ using PyVariationBase = PyTypeDerived<Variation, PyHlObject, PyProvide_BySP<PyVa
                                       PyHlObject_1ArgConstructor<PyVariation, PySheetItem>>;
 HUELOOM_PY_MODEL_TYPE(PyVariation, PyVariationBase);
 
-using PyTransformBase = PyTypeBase<Transform, PyProvide_ByPointer<PyTransform>, PyConstructor_Abstract, PyQType_Methods>;
+using PyTransformBase
+    = PyTypeBase<Transform, PyProvide_ByPointer<PyTransform>, PyConstructor_Abstract, PyQType_Methods>;
 
 // A transform belongs to its item or state, which scripts may let go while
 // they still hold the transform: its wrappers are emptied when it is
@@ -124,38 +127,46 @@ public:
     static void fillType(const char *name);
 };
 
-using PyBaseItemReferenceBase = PyTypeDerived<BaseItemReference, PyPropertyReference, PyProvide_BySP<PyBaseItemReference>,
-                                              PyHlObject_Constructor<PyBaseItemReference>>;
+using PyBaseItemReferenceBase
+    = PyTypeDerived<BaseItemReference, PyPropertyReference, PyProvide_BySP<PyBaseItemReference>,
+                    PyHlObject_Constructor<PyBaseItemReference>>;
 HUELOOM_PY_MODEL_TYPE(PyBaseItemReference, PyBaseItemReferenceBase);
 
 // Item and state types.
-using PyLiveMaterialStateBase = PyTypeDerived<LiveMaterialState, PyObjectState, PyProvide_BySP<PyLiveMaterialState>,
-                                              PyHlObject_Owner_And_Variation_Constructor<PyLiveMaterialState, PyLiveMaterial>>;
+using PyLiveMaterialStateBase
+    = PyTypeDerived<LiveMaterialState, PyObjectState, PyProvide_BySP<PyLiveMaterialState>,
+                    PyHlObject_Owner_And_Variation_Constructor<PyLiveMaterialState, PyLiveMaterial>>;
 HUELOOM_PY_MODEL_TYPE(PyLiveMaterialState, PyLiveMaterialStateBase);
 
-using PyBaseItemStateBase = PyTypeDerived<BaseItemState, PyObjectState, PyProvide_BySP<PyBaseItemState>, PyConstructor_Abstract>;
+using PyBaseItemStateBase
+    = PyTypeDerived<BaseItemState, PyObjectState, PyProvide_BySP<PyBaseItemState>, PyConstructor_Abstract>;
 HUELOOM_PY_MODEL_TYPE(PyBaseItemState, PyBaseItemStateBase);
 
-using PyRenderedItemStateBase = PyTypeDerived<RenderedItemState, PyBaseItemState, PyProvide_BySP<PyRenderedItemState>,
-                                              PyHlObject_Owner_And_Variation_Constructor<PyRenderedItemState, PyRenderedItem>>;
+using PyRenderedItemStateBase
+    = PyTypeDerived<RenderedItemState, PyBaseItemState, PyProvide_BySP<PyRenderedItemState>,
+                    PyHlObject_Owner_And_Variation_Constructor<PyRenderedItemState, PyRenderedItem>>;
 HUELOOM_PY_MODEL_TYPE(PyRenderedItemState, PyRenderedItemStateBase);
 
-using PyRenderedCachedItemStateBase = PyTypeDerived<RenderedCachedItemState, PyRenderedItemState, PyProvide_BySP<PyRenderedCachedItemState>,
-                                                    PyHlObject_Owner_And_Variation_Constructor<PyRenderedCachedItemState, PyRenderedItem>>;
+using PyRenderedCachedItemStateBase
+    = PyTypeDerived<RenderedCachedItemState, PyRenderedItemState, PyProvide_BySP<PyRenderedCachedItemState>,
+                    PyHlObject_Owner_And_Variation_Constructor<PyRenderedCachedItemState, PyRenderedItem>>;
 HUELOOM_PY_MODEL_TYPE(PyRenderedCachedItemState, PyRenderedCachedItemStateBase);
 
-using PyMultiPartItemBase = PyTypeDerived<MultiPartItem, PyRenderedItem, PyProvide_BySP<PyMultiPartItem>, PyConstructor_Abstract>;
+using PyMultiPartItemBase
+    = PyTypeDerived<MultiPartItem, PyRenderedItem, PyProvide_BySP<PyMultiPartItem>, PyConstructor_Abstract>;
 HUELOOM_PY_MODEL_TYPE(PyMultiPartItem, PyMultiPartItemBase);
 
-using PyMultiPartItemStateBase = PyTypeDerived<MultiPartItemState, PyRenderedItemState, PyProvide_BySP<PyMultiPartItemState>, PyConstructor_Abstract>;
+using PyMultiPartItemStateBase = PyTypeDerived<MultiPartItemState, PyRenderedItemState,
+                                               PyProvide_BySP<PyMultiPartItemState>, PyConstructor_Abstract>;
 HUELOOM_PY_MODEL_TYPE(PyMultiPartItemState, PyMultiPartItemStateBase);
 
 using PyContactSheetItemBase = PyTypeDerived<ContactSheetItem, PyRenderedItem, PyProvide_BySP<PyContactSheetItem>,
                                              PyHlObject_1ArgConstructor<PyContactSheetItem, PyDocument>>;
 HUELOOM_PY_MODEL_TYPE(PyContactSheetItem, PyContactSheetItemBase);
 
-using PyContactSheetItemStateBase = PyTypeDerived<ContactSheetItemState, PyRenderedCachedItemState, PyProvide_BySP<PyContactSheetItemState>,
-                                                  PyHlObject_Owner_And_Variation_Constructor<PyContactSheetItemState, PyContactSheetItem>>;
+using PyContactSheetItemStateBase
+    = PyTypeDerived<ContactSheetItemState, PyRenderedCachedItemState, PyProvide_BySP<PyContactSheetItemState>,
+                    PyHlObject_Owner_And_Variation_Constructor<PyContactSheetItemState, PyContactSheetItem>>;
 HUELOOM_PY_MODEL_TYPE(PyContactSheetItemState, PyContactSheetItemStateBase);
 
 using PyImageItemBase = PyTypeDerived<ImageItem, PyMultiPartItem, PyProvide_BySP<PyImageItem>,

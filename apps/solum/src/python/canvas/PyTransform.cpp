@@ -71,8 +71,7 @@ void PyTransform::dealloc(PyObject *self)
 
 void PyTransform::fillType(const char *name)
 {
-    fill(getBaseTypeDefinition(), new PyTransform(), name, &PyTransform::fromVariant,
-         &PyType_ToVariant<PyTransform>);
+    fill(getBaseTypeDefinition(), new PyTransform(), name, &PyTransform::fromVariant, &PyType_ToVariant<PyTransform>);
     Converter::kPyTypeDefinition.type.tp_dealloc = &PyTransform::dealloc;
 }
 

@@ -59,18 +59,19 @@ PyObject *configureLogger(PyObject *, PyObject *args)
     Py_RETURN_NONE;
 }
 
-PyMethodDef s_functions[] = {
-    {"version", &version, METH_NOARGS,
-     "version() -> tuple.\n\nReturns the version of the library as a tuple containing (major(int), minor(int), "
-     "release(int), build(int)).\n"},
-    {"builddate", &builddate, METH_NOARGS, "builddate() -> string.\n\nReturns the builddate of the library as a string.\n"},
-    {"load_effects", &loadEffects, METH_VARARGS, "load_effects(path) -> None.\n\nLoad effect plugins from path.\n"},
-    {"configureLogger", &configureLogger, METH_VARARGS,
-     "configureLogger(configuration) -> None.\n\nConfigure logger.\n"},
-    {nullptr, nullptr, 0, nullptr}};
+PyMethodDef s_functions[]
+    = {{"version", &version, METH_NOARGS,
+        "version() -> tuple.\n\nReturns the version of the library as a tuple containing (major(int), minor(int), "
+        "release(int), build(int)).\n"},
+       {"builddate", &builddate, METH_NOARGS,
+        "builddate() -> string.\n\nReturns the builddate of the library as a string.\n"},
+       {"load_effects", &loadEffects, METH_VARARGS, "load_effects(path) -> None.\n\nLoad effect plugins from path.\n"},
+       {"configureLogger", &configureLogger, METH_VARARGS,
+        "configureLogger(configuration) -> None.\n\nConfigure logger.\n"},
+       {nullptr, nullptr, 0, nullptr}};
 
-PyModuleDef s_definition = {PyModuleDef_HEAD_INIT, "hueloom", nullptr, -1, s_functions,
-                            nullptr, nullptr, nullptr, nullptr};
+PyModuleDef s_definition
+    = {PyModuleDef_HEAD_INIT, "hueloom", nullptr, -1, s_functions, nullptr, nullptr, nullptr, nullptr};
 
 } // namespace
 

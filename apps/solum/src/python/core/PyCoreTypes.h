@@ -34,7 +34,8 @@ class PyTexture;
 class PyVectorImage;
 class PyHueloomManager;
 
-using PyHlObjectBase = PyTypeBase<Object, PyProvide_BySP<PyHlObject>, PyHlObject_Constructor<PyHlObject>, PyQType_Methods>;
+using PyHlObjectBase
+    = PyTypeBase<Object, PyProvide_BySP<PyHlObject>, PyHlObject_Constructor<PyHlObject>, PyQType_Methods>;
 HUELOOM_PY_MODEL_TYPE(PyHlObject, PyHlObjectBase);
 
 using PyAssetBase = PyTypeDerived<Asset, PyHlObject, PyProvide_BySP<PyAsset>, PyHlObject_Constructor<PyAsset>>;
@@ -66,7 +67,8 @@ HUELOOM_PY_MODEL_TYPE(PyText, PyTextBase);
 using PyTextureBase = PyTypeDerived<Texture, PyAsset, PyProvide_BySP<PyTexture>, PyHlObject_Constructor<PyTexture>>;
 HUELOOM_PY_MODEL_TYPE(PyTexture, PyTextureBase);
 
-using PyVectorImageBase = PyTypeDerived<VectorImage, PyTexture, PyProvide_BySP<PyVectorImage>, PyHlObject_Constructor<PyVectorImage>>;
+using PyVectorImageBase
+    = PyTypeDerived<VectorImage, PyTexture, PyProvide_BySP<PyVectorImage>, PyHlObject_Constructor<PyVectorImage>>;
 HUELOOM_PY_MODEL_TYPE(PyVectorImage, PyVectorImageBase);
 
 using PyHueloomManagerBase = PyTypeBase<HueloomManager, PyProvide_ByPointer<PyHueloomManager>,

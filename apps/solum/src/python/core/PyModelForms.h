@@ -114,17 +114,17 @@ struct PyModelForms
 } // namespace Python
 } // namespace Hueloom
 
-#define HUELOOM_PY_MODEL_TYPE(PyX, TemplateBase)                                         \
-    class PyX : public TemplateBase,                                                     \
-                public ::Hueloom::Python::PyModelForms<typename TemplateBase::Wrapped,   \
-                                                       typename TemplateBase::Converter> \
-    {                                                                                    \
-    public:                                                                              \
-        static void fillType(const char *name)                                           \
-        {                                                                                \
-            PyX::registerMetaTypes();                                                    \
-            TemplateBase::fill(TemplateBase::getBaseTypeDefinition(), new PyX(), name,   \
-                               &::Hueloom::Python::PyType_FromVariant<PyX>,              \
-                               &::Hueloom::Python::PyType_ToVariant<PyX>);               \
-        }                                                                                \
+#define HUELOOM_PY_MODEL_TYPE(PyX, TemplateBase)                                                                       \
+    class PyX                                                                                                          \
+        : public TemplateBase,                                                                                         \
+          public ::Hueloom::Python::PyModelForms<typename TemplateBase::Wrapped, typename TemplateBase::Converter>     \
+    {                                                                                                                  \
+    public:                                                                                                            \
+        static void fillType(const char *name)                                                                         \
+        {                                                                                                              \
+            PyX::registerMetaTypes();                                                                                  \
+            TemplateBase::fill(TemplateBase::getBaseTypeDefinition(), new PyX(), name,                                 \
+                               &::Hueloom::Python::PyType_FromVariant<PyX>,                                            \
+                               &::Hueloom::Python::PyType_ToVariant<PyX>);                                             \
+        }                                                                                                              \
     }

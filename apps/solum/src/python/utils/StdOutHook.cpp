@@ -68,17 +68,19 @@ PyObject *hookFlush(PyObject *, PyObject *)
     Py_RETURN_NONE;
 }
 
-PyMethodDef s_hookMethods[] = {
-    {"write", &hookWrite, METH_VARARGS, "self.write( string ) -> None.\n\n    Appends string to StdOutHook data.\n    "},
-    {"flush", &hookFlush, METH_NOARGS, "self.flush() -> None.\n\n    Nothing to flush: the hook keeps no buffer.\n    "},
-    {nullptr, nullptr, 0, nullptr}};
+PyMethodDef s_hookMethods[] = {{"write", &hookWrite, METH_VARARGS,
+                                "self.write( string ) -> None.\n\n    Appends string to StdOutHook data.\n    "},
+                               {"flush", &hookFlush, METH_NOARGS,
+                                "self.flush() -> None.\n\n    Nothing to flush: the hook keeps no buffer.\n    "},
+                               {nullptr, nullptr, 0, nullptr}};
 
 struct PyStdOutHook_Methods
 {
     static PyMethodDef *methods() { return s_hookMethods; }
 };
 
-using PyStdOutHookBase = PyTypeBase<StdOutHook, PyProvide_ByPointer<PyStdOutHook>, PyConstructor_Create<PyStdOutHook>, PyStdOutHook_Methods>;
+using PyStdOutHookBase = PyTypeBase<StdOutHook, PyProvide_ByPointer<PyStdOutHook>, PyConstructor_Create<PyStdOutHook>,
+                                    PyStdOutHook_Methods>;
 
 class PyStdOutHook : public PyStdOutHookBase
 {
@@ -123,8 +125,8 @@ PyObject *newHookWrapper(StdOutHook *hook)
 
 void InitModule()
 {
-    static PyModuleDef definition = {PyModuleDef_HEAD_INIT, "hueloom.utils", nullptr, -1, nullptr,
-                                     nullptr, nullptr, nullptr, nullptr};
+    static PyModuleDef definition
+        = {PyModuleDef_HEAD_INIT, "hueloom.utils", nullptr, -1, nullptr, nullptr, nullptr, nullptr, nullptr};
     PyObject *module = PyModule_Create2(&definition, PYTHON_API_VERSION);
     if (!module)
         return;

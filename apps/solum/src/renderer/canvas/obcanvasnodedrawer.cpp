@@ -24,34 +24,36 @@ const float kQuadTexCoords[4][2] = {{0, 1}, {0, 0}, {1, 0}, {1, 1}};
 const unsigned short kQuadIndices[4] = {0, 1, 2, 3};
 const unsigned short kCrossIndices[12] = {0, 1, 1, 3, 3, 2, 2, 0, 0, 3, 1, 2};
 
-const char *const kPlainVertex = "in vec3 va_Vertex;\n"
-                                 "uniform mat4 u_ProjectionMatrix;\n"
-                                 "uniform mat4 u_LocalToViewMatrix;\n"
-                                 "uniform mat4 u_ModelToLocalMatrix;\n"
-                                 "void main(void) {\n"
-                                 "    gl_Position = u_ProjectionMatrix * u_LocalToViewMatrix * u_ModelToLocalMatrix * vec4(va_Vertex, 1.0);\n"
-                                 "}\n";
+const char *const kPlainVertex
+    = "in vec3 va_Vertex;\n"
+      "uniform mat4 u_ProjectionMatrix;\n"
+      "uniform mat4 u_LocalToViewMatrix;\n"
+      "uniform mat4 u_ModelToLocalMatrix;\n"
+      "void main(void) {\n"
+      "    gl_Position = u_ProjectionMatrix * u_LocalToViewMatrix * u_ModelToLocalMatrix * vec4(va_Vertex, 1.0);\n"
+      "}\n";
 
 const char *const kTintFragment = "uniform vec4 u_Tint;\n"
                                   "out vec4 out_FragColor;\n"
                                   "void main(void) { out_FragColor = u_Tint; }\n";
 
-const char *const kRotatingVertex = "in vec3 va_Vertex;\n"
-                                    "in vec2 va_TexCoord;\n"
-                                    "uniform mat4 u_ProjectionMatrix;\n"
-                                    "uniform mat4 u_LocalToViewMatrix;\n"
-                                    "uniform mat4 u_ModelToLocalMatrix;\n"
-                                    "uniform mat4 u_TextureMatrix;\n"
-                                    "uniform float u_Time;\n"
-                                    "out vec2 vo_TexCoord;\n"
-                                    "void main(void) {\n"
-                                    "    float c = cos(u_Time);\n"
-                                    "    float s = sin(u_Time);\n"
-                                    "    vec2 d = va_Vertex.xy - vec2(0.5);\n"
-                                    "    vec3 p = vec3(c * d.x - s * d.y + 0.5, s * d.x + c * d.y + 0.5, 0.0);\n"
-                                    "    gl_Position = u_ProjectionMatrix * u_LocalToViewMatrix * u_ModelToLocalMatrix * vec4(p, 1.0);\n"
-                                    "    vo_TexCoord = (u_TextureMatrix * vec4(va_TexCoord, 0.0, 1.0)).st;\n"
-                                    "}\n";
+const char *const kRotatingVertex
+    = "in vec3 va_Vertex;\n"
+      "in vec2 va_TexCoord;\n"
+      "uniform mat4 u_ProjectionMatrix;\n"
+      "uniform mat4 u_LocalToViewMatrix;\n"
+      "uniform mat4 u_ModelToLocalMatrix;\n"
+      "uniform mat4 u_TextureMatrix;\n"
+      "uniform float u_Time;\n"
+      "out vec2 vo_TexCoord;\n"
+      "void main(void) {\n"
+      "    float c = cos(u_Time);\n"
+      "    float s = sin(u_Time);\n"
+      "    vec2 d = va_Vertex.xy - vec2(0.5);\n"
+      "    vec3 p = vec3(c * d.x - s * d.y + 0.5, s * d.x + c * d.y + 0.5, 0.0);\n"
+      "    gl_Position = u_ProjectionMatrix * u_LocalToViewMatrix * u_ModelToLocalMatrix * vec4(p, 1.0);\n"
+      "    vo_TexCoord = (u_TextureMatrix * vec4(va_TexCoord, 0.0, 1.0)).st;\n"
+      "}\n";
 
 const char *const kLoadingFragment = "uniform sampler2D u_Image;\n"
                                      "uniform vec4 u_Tint;\n"
@@ -95,19 +97,18 @@ QString CanvasNodeDrawer::colorFunctions(bool fromSRgb, bool toSRgb)
 
 QString CanvasNodeDrawer::texturedVertexSource()
 {
-    return versioned(QString(),
-                     "in vec3 va_Vertex;\n"
-                     "in vec2 va_TexCoord;\n"
-                     "uniform mat4 u_ProjectionMatrix;\n"
-                     "uniform mat4 u_LocalToViewMatrix;\n"
-                     "uniform mat4 u_ModelToLocalMatrix;\n"
-                     "uniform mat4 u_TextureMatrix;\n"
-                     "out vec2 vo_TexCoord;\n"
-                     "void main(void) {\n"
-                     "    gl_Position = u_ProjectionMatrix * u_LocalToViewMatrix * u_ModelToLocalMatrix"
-                     " * vec4(va_Vertex, 1.0);\n"
-                     "    vo_TexCoord = (u_TextureMatrix * vec4(va_TexCoord, 0.0, 1.0)).st;\n"
-                     "}\n");
+    return versioned(QString(), "in vec3 va_Vertex;\n"
+                                "in vec2 va_TexCoord;\n"
+                                "uniform mat4 u_ProjectionMatrix;\n"
+                                "uniform mat4 u_LocalToViewMatrix;\n"
+                                "uniform mat4 u_ModelToLocalMatrix;\n"
+                                "uniform mat4 u_TextureMatrix;\n"
+                                "out vec2 vo_TexCoord;\n"
+                                "void main(void) {\n"
+                                "    gl_Position = u_ProjectionMatrix * u_LocalToViewMatrix * u_ModelToLocalMatrix"
+                                " * vec4(va_Vertex, 1.0);\n"
+                                "    vo_TexCoord = (u_TextureMatrix * vec4(va_TexCoord, 0.0, 1.0)).st;\n"
+                                "}\n");
 }
 
 QString CanvasNodeDrawer::imageFragmentSource()
@@ -216,10 +217,10 @@ CanvasNodeDrawer::~CanvasNodeDrawer() = default;
 
 void CanvasNodeDrawer::createPrograms()
 {
-    m_imageProgram.reset(RenderManager::createAndInitializeProgram(texturedVertexSource(), imageFragmentSource(),
-                                                                   QString()));
-    m_textProgram.reset(RenderManager::createAndInitializeProgram(texturedVertexSource(), textFragmentSource(),
-                                                                  QString()));
+    m_imageProgram.reset(
+        RenderManager::createAndInitializeProgram(texturedVertexSource(), imageFragmentSource(), QString()));
+    m_textProgram.reset(
+        RenderManager::createAndInitializeProgram(texturedVertexSource(), textFragmentSource(), QString()));
     m_invalidProgram.reset(RenderManager::createAndInitializeProgram(versioned(QString(), kPlainVertex),
                                                                      versioned(QString(), kTintFragment), QString()));
     m_loadingProgram.reset(RenderManager::createAndInitializeProgram(
@@ -332,8 +333,8 @@ void CanvasNodeDrawer::drawNode(RenderNode &node)
                         texture = reduced;
                 }
             }
-            needsScaling = sizing.turned || sizing.screenWidth != texture.width()
-                           || sizing.screenHeight != texture.height();
+            needsScaling
+                = sizing.turned || sizing.screenWidth != texture.width() || sizing.screenHeight != texture.height();
         }
         texture.bind(0, GL_NEAREST);
     }

@@ -206,7 +206,8 @@ void CanvasRenderPass::recreateAttachments()
 void CanvasRenderPass::createAttachment(unsigned attachment, unsigned format, int bytesPerSample)
 {
     auto *texture = new Oberline::Zel::Texture();
-    const quint64 bytes = quint64(m_frameWidth) * quint64(m_frameHeight) * quint64(m_sampleCount) * quint64(bytesPerSample);
+    const quint64 bytes
+        = quint64(m_frameWidth) * quint64(m_frameHeight) * quint64(m_sampleCount) * quint64(bytesPerSample);
     OpenGL::Texture::reserveGpuMemory(bytes);
     m_reservedGpuBytes += bytes;
     if (m_sampleCount < 2) {

@@ -27,9 +27,9 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -132,7 +132,8 @@ QImage straightImageOf(const OpenGL::Texture &texture, bool linear, bool premult
             if (linear)
                 c = Colors::Float::linearToSRgb(c);
             if (wide)
-                reinterpret_cast<QRgba64 *>(line)[x] = QRgba64::fromRgba64(toSample(c.r), toSample(c.g), toSample(c.b), toSample(c.a));
+                reinterpret_cast<QRgba64 *>(line)[x]
+                    = QRgba64::fromRgba64(toSample(c.r), toSample(c.g), toSample(c.b), toSample(c.a));
             else
                 reinterpret_cast<QRgb *>(line)[x] = qRgba(toByte(c.r), toByte(c.g), toByte(c.b), toByte(c.a));
         }
@@ -397,7 +398,8 @@ public:
 
     static QString writeFailure(const QString &path, bool wholeSheet)
     {
-        return (wholeSheet ? tr("Writing \"%1\" failed with unknown error.\n") : tr("Writing \"%1\" failed for unknown reason.\n"))
+        return (wholeSheet ? tr("Writing \"%1\" failed with unknown error.\n")
+                           : tr("Writing \"%1\" failed for unknown reason.\n"))
             .arg(path);
     }
 
@@ -668,8 +670,8 @@ QString Exporter::exportVariationsLayered(const QList<VariationSP> &variations, 
             if (tint.isValid() && tint.alpha() > 0) {
                 QImage background(sheetPixels(sheet), QImage::Format_ARGB32);
                 background.fill(Colors::linearColorToSRgb(tint));
-                result = session.writeImage(background, session.pathFor(sheet, sheetIndex, sheet, sheetIndex, variation, i + 1),
-                                            false, false);
+                result = session.writeImage(
+                    background, session.pathFor(sheet, sheetIndex, sheet, sheetIndex, variation, i + 1), false, false);
                 if (!result.isEmpty())
                     break;
             }
@@ -744,7 +746,8 @@ QString Exporter::exportVariationsSources(const QList<VariationSP> &variations, 
                 break;
             }
             QMatrix4x4 textureMatrix;
-            const OpenGL::Texture texture = state->texture(state->worldTransform()->transform(), textureMatrix, OutputQualityExport);
+            const OpenGL::Texture texture
+                = state->texture(state->worldTransform()->transform(), textureMatrix, OutputQualityExport);
             if (texture.isValid()) {
                 // The files are straight alpha; item content may hold colour
                 // times alpha.
@@ -759,8 +762,8 @@ QString Exporter::exportVariationsSources(const QList<VariationSP> &variations, 
                                           : texture.toImage(false);
                 else
                     image = toSRgb.process(texture, false);
-                result = session.writeImage(image, session.pathFor(sheet, sheetIndex, item, itemIndex, variation, i + 1),
-                                            false);
+                result = session.writeImage(
+                    image, session.pathFor(sheet, sheetIndex, item, itemIndex, variation, i + 1), false);
                 if (!result.isEmpty())
                     break;
             }

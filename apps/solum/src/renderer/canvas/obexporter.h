@@ -62,10 +62,10 @@ public:
                                                 const QString &extension, int quality,
                                                 Hueloom::IProgressListener *listener = nullptr) const;
     Q_INVOKABLE QString exportImageToSvg(Hueloom::Canvas::ImageItemState *itemState, const QString &filePath) const;
-    Q_INVOKABLE QList<Hueloom::Canvas::VariationSP> generateSheetVariations(
-        Hueloom::Canvas::SheetItem *sheet, Hueloom::IProgressListener *listener = nullptr) const;
-    Q_INVOKABLE QList<Hueloom::Canvas::VariationSP> generateFilteredVariations(
-        Hueloom::Canvas::SheetItem *sheet, Hueloom::IProgressListener *listener = nullptr) const;
+    Q_INVOKABLE QList<Hueloom::Canvas::VariationSP>
+    generateSheetVariations(Hueloom::Canvas::SheetItem *sheet, Hueloom::IProgressListener *listener = nullptr) const;
+    Q_INVOKABLE QList<Hueloom::Canvas::VariationSP>
+    generateFilteredVariations(Hueloom::Canvas::SheetItem *sheet, Hueloom::IProgressListener *listener = nullptr) const;
 
     static float convertDotsPerInchToDotsPerMeter(float dpi);
 

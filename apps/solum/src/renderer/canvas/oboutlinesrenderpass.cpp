@@ -42,10 +42,12 @@ bool fuzzyEqual(double a, double b)
 
 } // namespace
 
-const char *const OutlinesRenderPass::kVertexSource = "#version 150\nin vec3 va_Vertex; uniform mat4 u_ModelToLocalMatrix; uniform mat4 u_LocalToViewMatrix; "
-                                                      "uniform mat4 u_ProjectionMatrix; void main( void ) { gl_Position = u_ProjectionMatrix * u_LocalToViewMatrix * "
-                                                      "u_ModelToLocalMatrix * vec4( va_Vertex, 1.0 ); }";
-const char *const OutlinesRenderPass::kFragmentSource = "#version 150\nout vec4 out_FragColor; uniform vec4 u_Color; void main( void ) { out_FragColor = u_Color; }";
+const char *const OutlinesRenderPass::kVertexSource
+    = "#version 150\nin vec3 va_Vertex; uniform mat4 u_ModelToLocalMatrix; uniform mat4 u_LocalToViewMatrix; "
+      "uniform mat4 u_ProjectionMatrix; void main( void ) { gl_Position = u_ProjectionMatrix * u_LocalToViewMatrix * "
+      "u_ModelToLocalMatrix * vec4( va_Vertex, 1.0 ); }";
+const char *const OutlinesRenderPass::kFragmentSource
+    = "#version 150\nout vec4 out_FragColor; uniform vec4 u_Color; void main( void ) { out_FragColor = u_Color; }";
 
 OutlinesRenderPass::OutlinesRenderPass()
 {
@@ -227,8 +229,8 @@ QString TextureToFboRenderPass::fragmentSource(bool multisampled)
 QMatrix4x4 TextureToFboRenderPass::placementMatrix(const QRect &viewport, const QRectF &target)
 {
     const QRectF view(viewport);
-    if (fuzzyEqual(view.x(), target.x()) && fuzzyEqual(view.y(), target.y())
-        && fuzzyEqual(view.width(), target.width()) && fuzzyEqual(view.height(), target.height()))
+    if (fuzzyEqual(view.x(), target.x()) && fuzzyEqual(view.y(), target.y()) && fuzzyEqual(view.width(), target.width())
+        && fuzzyEqual(view.height(), target.height()))
         return QMatrix4x4();
     const float vw = float(viewport.width());
     const float vh = float(viewport.height());

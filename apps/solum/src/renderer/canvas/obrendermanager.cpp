@@ -49,90 +49,93 @@ unsigned int largestPowerOfTwoNotAbove(quint64 value)
     return power;
 }
 
-const char *const kRectVertex = "#version 150\n"
-                                "in vec3 va_Vertex;\n"
-                                "in vec2 va_TexCoord;\n"
-                                "uniform mat4 u_ProjectionMatrix;\n"
-                                "uniform mat4 u_LocalToViewMatrix;\n"
-                                "uniform mat4 u_ModelToLocalMatrix;\n"
-                                "uniform mat4 u_TextureMatrix;\n"
-                                "out vec2 vo_TexCoord;\n"
-                                "void main(void) {\n"
-                                "    gl_Position = u_ProjectionMatrix * u_LocalToViewMatrix * u_ModelToLocalMatrix * vec4(va_Vertex, 1.0);\n"
-                                "    vo_TexCoord = (u_TextureMatrix * vec4(va_TexCoord, 0.0, 1.0)).st;\n"
-                                "}\n";
+const char *const kRectVertex
+    = "#version 150\n"
+      "in vec3 va_Vertex;\n"
+      "in vec2 va_TexCoord;\n"
+      "uniform mat4 u_ProjectionMatrix;\n"
+      "uniform mat4 u_LocalToViewMatrix;\n"
+      "uniform mat4 u_ModelToLocalMatrix;\n"
+      "uniform mat4 u_TextureMatrix;\n"
+      "out vec2 vo_TexCoord;\n"
+      "void main(void) {\n"
+      "    gl_Position = u_ProjectionMatrix * u_LocalToViewMatrix * u_ModelToLocalMatrix * vec4(va_Vertex, 1.0);\n"
+      "    vo_TexCoord = (u_TextureMatrix * vec4(va_TexCoord, 0.0, 1.0)).st;\n"
+      "}\n";
 
 const char *const kFilledFragment = "#version 150\n"
                                     "uniform vec4 u_Tint;\n"
                                     "out vec4 out_FragColor;\n"
                                     "void main(void) { out_FragColor = u_Tint; }\n";
 
-const char *const kTexturedFragment = "#version 150\n"
-                                      "uniform sampler2D u_Image;\n"
-                                      "uniform vec4 u_Tint;\n"
-                                      "in vec2 vo_TexCoord;\n"
-                                      "out vec4 out_FragColor;\n"
-                                      "void main(void) {\n"
-                                      "    vec4 c = texture(u_Image, vo_TexCoord) * u_Tint;\n"
-                                      "    c.a = c.a < 0.04045 / 12.92 ? c.a * 12.92 : 1.055 * pow(c.a, 1.0 / 2.4) - 0.055;\n"
-                                      "    out_FragColor = c;\n"
-                                      "}\n";
+const char *const kTexturedFragment
+    = "#version 150\n"
+      "uniform sampler2D u_Image;\n"
+      "uniform vec4 u_Tint;\n"
+      "in vec2 vo_TexCoord;\n"
+      "out vec4 out_FragColor;\n"
+      "void main(void) {\n"
+      "    vec4 c = texture(u_Image, vo_TexCoord) * u_Tint;\n"
+      "    c.a = c.a < 0.04045 / 12.92 ? c.a * 12.92 : 1.055 * pow(c.a, 1.0 / 2.4) - 0.055;\n"
+      "    out_FragColor = c;\n"
+      "}\n";
 
 const char *const kLineVertex = "#version 150\n"
                                 "in vec3 va_Vertex;\n"
                                 "uniform mat4 u_ModelToLocalMatrix;\n"
                                 "void main(void) { gl_Position = u_ModelToLocalMatrix * vec4(va_Vertex, 1.0); }\n";
 
-const char *const kLineGeometry = "#version 150\n"
-                                  "layout(lines) in;\n"
-                                  "layout(triangle_strip, max_vertices = 4) out;\n"
-                                  "uniform mat4 u_LocalToViewMatrix;\n"
-                                  "uniform mat4 u_ProjectionMatrix;\n"
-                                  "uniform float u_LineHWidth;\n"
-                                  "out vec3 fa_VecFromA;\n"
-                                  "out vec3 fa_LineDirection;\n"
-                                  "out vec3 fa_LineNormal;\n"
-                                  "out float fa_LineLength;\n"
-                                  "out float fa_LineCWidth;\n"
-                                  "out float fa_LineSWidth;\n"
-                                  "void emitCorner(vec4 p, vec4 a, vec3 direction, vec3 normal, float len, float capWidth, float sideWidth) {\n"
-                                  "    fa_VecFromA = p.xyz - a.xyz;\n"
-                                  "    fa_LineDirection = direction;\n"
-                                  "    fa_LineNormal = normal;\n"
-                                  "    fa_LineLength = len;\n"
-                                  "    fa_LineCWidth = capWidth;\n"
-                                  "    fa_LineSWidth = sideWidth;\n"
-                                  "    gl_Position = u_ProjectionMatrix * p;\n"
-                                  "    EmitVertex();\n"
-                                  "}\n"
-                                  "void main(void) {\n"
-                                  "    vec4 A = gl_in[0].gl_Position;\n"
-                                  "    vec4 B = gl_in[1].gl_Position;\n"
-                                  "    vec4 cup = vec4(normalize(B.xyz - A.xyz) * u_LineHWidth, 0.0);\n"
-                                  "    vec4 side = vec4(-cup.y, cup.x, 0.0, 0.0);\n"
-                                  "    vec4 pA = u_LocalToViewMatrix * A;\n"
-                                  "    vec4 pB = u_LocalToViewMatrix * B;\n"
-                                  "    cup = u_LocalToViewMatrix * cup;\n"
-                                  "    side = u_LocalToViewMatrix * side;\n"
-                                  "    float capWidth = length(cup.xyz);\n"
-                                  "    float sideWidth = length(side.xyz);\n"
-                                  "    pA.xy = floor(pA.xy) + fract(sideWidth);\n"
-                                  "    pB.xy = floor(pB.xy) + fract(sideWidth);\n"
-                                  "    float len = length((pB - pA).xyz);\n"
-                                  "    vec3 direction = (pB - pA).xyz / len;\n"
-                                  "    vec3 normal = side.xyz / sideWidth;\n"
-                                  "    if (sideWidth < 1.0)\n"
-                                  "        side.xyz = normal;\n"
-                                  "    if (capWidth < 1.0)\n"
-                                  "        cup.xyz = cup.xyz / capWidth * 0.5;\n"
-                                  "    else\n"
-                                  "        cup = cup - (cup / capWidth) * 0.5;\n"
-                                  "    emitCorner(pA - side - cup, pA, direction, normal, len, capWidth, sideWidth);\n"
-                                  "    emitCorner(pA + side - cup, pA, direction, normal, len, capWidth, sideWidth);\n"
-                                  "    emitCorner(pB - side + cup, pA, direction, normal, len, capWidth, sideWidth);\n"
-                                  "    emitCorner(pB + side + cup, pA, direction, normal, len, capWidth, sideWidth);\n"
-                                  "    EndPrimitive();\n"
-                                  "}\n";
+const char *const kLineGeometry
+    = "#version 150\n"
+      "layout(lines) in;\n"
+      "layout(triangle_strip, max_vertices = 4) out;\n"
+      "uniform mat4 u_LocalToViewMatrix;\n"
+      "uniform mat4 u_ProjectionMatrix;\n"
+      "uniform float u_LineHWidth;\n"
+      "out vec3 fa_VecFromA;\n"
+      "out vec3 fa_LineDirection;\n"
+      "out vec3 fa_LineNormal;\n"
+      "out float fa_LineLength;\n"
+      "out float fa_LineCWidth;\n"
+      "out float fa_LineSWidth;\n"
+      "void emitCorner(vec4 p, vec4 a, vec3 direction, vec3 normal, float len, float capWidth, float sideWidth) {\n"
+      "    fa_VecFromA = p.xyz - a.xyz;\n"
+      "    fa_LineDirection = direction;\n"
+      "    fa_LineNormal = normal;\n"
+      "    fa_LineLength = len;\n"
+      "    fa_LineCWidth = capWidth;\n"
+      "    fa_LineSWidth = sideWidth;\n"
+      "    gl_Position = u_ProjectionMatrix * p;\n"
+      "    EmitVertex();\n"
+      "}\n"
+      "void main(void) {\n"
+      "    vec4 A = gl_in[0].gl_Position;\n"
+      "    vec4 B = gl_in[1].gl_Position;\n"
+      "    vec4 cup = vec4(normalize(B.xyz - A.xyz) * u_LineHWidth, 0.0);\n"
+      "    vec4 side = vec4(-cup.y, cup.x, 0.0, 0.0);\n"
+      "    vec4 pA = u_LocalToViewMatrix * A;\n"
+      "    vec4 pB = u_LocalToViewMatrix * B;\n"
+      "    cup = u_LocalToViewMatrix * cup;\n"
+      "    side = u_LocalToViewMatrix * side;\n"
+      "    float capWidth = length(cup.xyz);\n"
+      "    float sideWidth = length(side.xyz);\n"
+      "    pA.xy = floor(pA.xy) + fract(sideWidth);\n"
+      "    pB.xy = floor(pB.xy) + fract(sideWidth);\n"
+      "    float len = length((pB - pA).xyz);\n"
+      "    vec3 direction = (pB - pA).xyz / len;\n"
+      "    vec3 normal = side.xyz / sideWidth;\n"
+      "    if (sideWidth < 1.0)\n"
+      "        side.xyz = normal;\n"
+      "    if (capWidth < 1.0)\n"
+      "        cup.xyz = cup.xyz / capWidth * 0.5;\n"
+      "    else\n"
+      "        cup = cup - (cup / capWidth) * 0.5;\n"
+      "    emitCorner(pA - side - cup, pA, direction, normal, len, capWidth, sideWidth);\n"
+      "    emitCorner(pA + side - cup, pA, direction, normal, len, capWidth, sideWidth);\n"
+      "    emitCorner(pB - side + cup, pA, direction, normal, len, capWidth, sideWidth);\n"
+      "    emitCorner(pB + side + cup, pA, direction, normal, len, capWidth, sideWidth);\n"
+      "    EndPrimitive();\n"
+      "}\n";
 
 const char *const kLineFragment = "#version 150\n"
                                   "uniform vec4 u_Tint;\n"
@@ -184,16 +187,22 @@ void RenderManager::addParameters()
     m_parameters[ParamViewport] = m_renderer.addParameter(QStringLiteral("Hueloom_QRect_Viewport"), m_viewport);
     m_parameters[ParamTargetRect] = m_renderer.addParameter(QStringLiteral("Hueloom_QRectF_TargetRect"), m_targetRect);
     m_parameters[ParamBlendTarget] = m_renderer.addParameter(QStringLiteral("Hueloom_bool_BlendTarget"), m_blendTarget);
-    m_parameters[ParamBackgroundColor] = m_renderer.addParameter(QStringLiteral("Hueloom_QColor_BackgroundColor"), m_backgroundColor);
-    m_parameters[ParamProjection] = m_renderer.addParameter(QStringLiteral("Hueloom_QMatrix4x4_ProjectionMatrix"),
-                                                            QVariant());
+    m_parameters[ParamBackgroundColor]
+        = m_renderer.addParameter(QStringLiteral("Hueloom_QColor_BackgroundColor"), m_backgroundColor);
+    m_parameters[ParamProjection]
+        = m_renderer.addParameter(QStringLiteral("Hueloom_QMatrix4x4_ProjectionMatrix"), QVariant());
     m_parameters[ParamCamera] = m_renderer.addParameter(QStringLiteral("Hueloom_QMatrix4x4_CameraMatrix"), QVariant());
-    m_parameters[ParamSampleSize] = m_renderer.addParameter(QStringLiteral("Hueloom_int_AntiAliasSampleSize"), m_effectiveSampleSize);
-    m_parameters[ParamOffSheetOpacity] = m_renderer.addParameter(QStringLiteral("Hueloom_float_OffSheetOpacity"), m_offSheetOpacity);
-    m_parameters[ParamOutputQuality] = m_renderer.addParameter(QStringLiteral("Hueloom_int_OutputQuality"), int(m_outputQuality));
-    m_parameters[ParamRenderInvalidItems] = m_renderer.addParameter(QStringLiteral("Hueloom_bool_RenderInvalidItems"), m_renderInvalidItems);
+    m_parameters[ParamSampleSize]
+        = m_renderer.addParameter(QStringLiteral("Hueloom_int_AntiAliasSampleSize"), m_effectiveSampleSize);
+    m_parameters[ParamOffSheetOpacity]
+        = m_renderer.addParameter(QStringLiteral("Hueloom_float_OffSheetOpacity"), m_offSheetOpacity);
+    m_parameters[ParamOutputQuality]
+        = m_renderer.addParameter(QStringLiteral("Hueloom_int_OutputQuality"), int(m_outputQuality));
+    m_parameters[ParamRenderInvalidItems]
+        = m_renderer.addParameter(QStringLiteral("Hueloom_bool_RenderInvalidItems"), m_renderInvalidItems);
     m_parameters[ParamFBO] = m_renderer.addParameter(QStringLiteral("Hueloom_unsigned_FBO"), 0);
-    m_parameters[ParamColorSpace] = m_renderer.addParameter(QStringLiteral("Hueloom_int_ColorSpace"), int(m_outputColorSpace));
+    m_parameters[ParamColorSpace]
+        = m_renderer.addParameter(QStringLiteral("Hueloom_int_ColorSpace"), int(m_outputColorSpace));
 }
 
 void RenderManager::setParameter(int index, const QVariant &value)
@@ -217,7 +226,8 @@ void RenderManager::create(bool canvasIsTarget)
     const int outlinesNode = m_renderer.addPass(kOutlinesRenderPassName, m_outlinesPass, Graph::kRootNodeRef);
     graph->connectDownByName(outlinesNode);
     graph->connectByName(m_renderer.findPass(kCanvasRenderPassName), outlinesNode);
-    const int targetNode = m_renderer.addPass(kTextureToFboRenderPassName, new TextureToFboRenderPass(), Graph::kRootNodeRef);
+    const int targetNode
+        = m_renderer.addPass(kTextureToFboRenderPassName, new TextureToFboRenderPass(), Graph::kRootNodeRef);
     m_renderer.setTarget(targetNode);
     graph->connectDownByName(targetNode);
     graph->connectByName(outlinesNode, targetNode);
@@ -408,8 +418,8 @@ void RenderManager::updateEffectiveSampleSize()
     const quint64 freeBytes = reserved < budget ? budget - reserved : 0;
     unsigned int samples;
     // A frame without area needs no memory: the request stands.
-    const quint64 fitting = frameBytes == 0 ? quint64(m_requestedSampleSize)
-                                            : std::max<quint64>(1, 3 * freeBytes / (4 * frameBytes));
+    const quint64 fitting
+        = frameBytes == 0 ? quint64(m_requestedSampleSize) : std::max<quint64>(1, 3 * freeBytes / (4 * frameBytes));
     if (fitting < m_requestedSampleSize) {
         samples = largestPowerOfTwoNotAbove(fitting);
         LOG4CPLUS_WARN(logger(), "Limiting sampling size to " << samples
@@ -500,8 +510,7 @@ void RenderManager::resetGLState()
 
 Oberline::Zel::DrawBuffers *RenderManager::createAndInitializeDrawBuffer(const unsigned short *indices, int indexCount,
                                                                          const float (*vertices)[2], int vertexCount,
-                                                                         const float (*texCoords)[2],
-                                                                         int texCoordCount)
+                                                                         const float (*texCoords)[2], int texCoordCount)
 {
     QSharedPointer<Oberline::Zel::OpenGLDeviceContext> device = Oberline::Zel::OpenGLDeviceContext::current();
     auto *buffers = new Oberline::Zel::DrawBuffers();
@@ -581,9 +590,8 @@ Oberline::Zel::ShaderProgram *RenderManager::filledProgram()
 Oberline::Zel::ShaderProgram *RenderManager::smoothLineProgramInstance()
 {
     if (!m_smoothLineProgram)
-        m_smoothLineProgram.reset(createAndInitializeProgram(QString::fromLatin1(kLineVertex),
-                                                             QString::fromLatin1(kLineFragment),
-                                                             QString::fromLatin1(kLineGeometry)));
+        m_smoothLineProgram.reset(createAndInitializeProgram(
+            QString::fromLatin1(kLineVertex), QString::fromLatin1(kLineFragment), QString::fromLatin1(kLineGeometry)));
     return m_smoothLineProgram.get();
 }
 
@@ -606,7 +614,8 @@ void RenderManager::drawSmoothLines(float width, const QColor &color, Oberline::
 void RenderManager::drawSmoothLine(float x1, float y1, float x2, float y2, float width, const QColor &color)
 {
     const float vertices[2][2] = {{x1, y1}, {x2, y2}};
-    std::unique_ptr<Oberline::Zel::DrawBuffers> lines(createAndInitializeDrawBuffer(nullptr, 0, vertices, 2, nullptr, 0));
+    std::unique_ptr<Oberline::Zel::DrawBuffers> lines(
+        createAndInitializeDrawBuffer(nullptr, 0, vertices, 2, nullptr, 0));
     lines->setPrimitiveType(GL_LINE_STRIP);
     drawSmoothLines(width, color, lines.get());
 }
@@ -614,7 +623,8 @@ void RenderManager::drawSmoothLine(float x1, float y1, float x2, float y2, float
 void RenderManager::drawFrameRect(float x, float y, float width, float height, float lineWidth, const QColor &color)
 {
     const float vertices[4][2] = {{x, y}, {x + width, y}, {x + width, y + height}, {x, y + height}};
-    std::unique_ptr<Oberline::Zel::DrawBuffers> lines(createAndInitializeDrawBuffer(nullptr, 0, vertices, 4, nullptr, 0));
+    std::unique_ptr<Oberline::Zel::DrawBuffers> lines(
+        createAndInitializeDrawBuffer(nullptr, 0, vertices, 4, nullptr, 0));
     lines->setPrimitiveType(GL_LINE_LOOP);
     drawSmoothLines(lineWidth, color, lines.get());
 }

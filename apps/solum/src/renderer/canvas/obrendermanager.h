@@ -114,8 +114,7 @@ public:
     static void resetGLState();
     static Oberline::Zel::DrawBuffers *createAndInitializeDrawBuffer(const unsigned short *indices, int indexCount,
                                                                      const float (*vertices)[2], int vertexCount,
-                                                                     const float (*texCoords)[2],
-                                                                     int texCoordCount);
+                                                                     const float (*texCoords)[2], int texCoordCount);
     static Oberline::Zel::ShaderProgram *createAndInitializeProgram(const QString &vertexSource,
                                                                     const QString &fragmentSource,
                                                                     const QString &geometrySource);

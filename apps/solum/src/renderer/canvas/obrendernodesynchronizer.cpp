@@ -1,9 +1,9 @@
 #include "renderer/canvas/obrendernodesynchronizer.h"
 
+#include "base/Logging.h"
 #include "base/PerfCounter.h"
 #include "base/PerfCounterManager.h"
 #include "base/PerfCounterStepScope.h"
-#include "base/Logging.h"
 #include "base/PerfCounterTimedScope.h"
 #include "base/PerfCounterTimedScopeWarn.h"
 #include "model/canvas/items/obbaseitem.h"
@@ -68,8 +68,8 @@ bool hiddenWithAncestors(const BaseItem *item)
 
 } // namespace
 
-RenderNodeUpdater::RenderNodeUpdater(const BaseItemProxy *proxy, const QMatrix4x4 &camera,
-                                     const QMatrix4x4 &projection, int outputQuality, bool singleItemMode)
+RenderNodeUpdater::RenderNodeUpdater(const BaseItemProxy *proxy, const QMatrix4x4 &camera, const QMatrix4x4 &projection,
+                                     int outputQuality, bool singleItemMode)
     : proxy(proxy)
     , camera(camera)
     , projection(projection)
@@ -200,7 +200,8 @@ void RenderNodeUpdater::update(RenderedItemState *state, RenderNode *target)
     target->height = targetSize.height();
     target->depth = state->worldTransform()->zIndex();
     target->localToView = localToView;
-    target->textureMatrix = outputMatrix * textureFitMatrix(targetSize, QSizeF(textureSize), fillMode, displayMode, alignMode);
+    target->textureMatrix
+        = outputMatrix * textureFitMatrix(targetSize, QSizeF(textureSize), fillMode, displayMode, alignMode);
     LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::RenderNodeUpdater::update"
                                   << "() will render: " << item->name());
     if (PerfCounter *rendered = counters().renderedItems)
@@ -286,17 +287,18 @@ RenderNodeSynchronizer::RenderNodeSynchronizer()
     }
 }
 
-const std::vector<RenderNode *> &RenderNodeSynchronizer::synchronize(
-    const QList<BaseItemSP> &items, const BaseItemProxy *proxy, const QMap<SheetItem *, Variation *> &sheetVariations,
-    const QMatrix4x4 &camera, const QMatrix4x4 &projection, int outputQuality)
+const std::vector<RenderNode *> &
+RenderNodeSynchronizer::synchronize(const QList<BaseItemSP> &items, const BaseItemProxy *proxy,
+                                    const QMap<SheetItem *, Variation *> &sheetVariations, const QMatrix4x4 &camera,
+                                    const QMatrix4x4 &projection, int outputQuality)
 {
     const Counters &c = counters();
     std::unique_ptr<PerfCounterTimedScope> syncScope;
     if (c.sync)
         syncScope = std::make_unique<PerfCounterTimedScope>(c.sync, true);
     std::vector<std::unique_ptr<PerfCounterStepScope>> steps;
-    for (PerfCounter *step : {c.texture, c.renderedItems, c.slxItemTexture, c.imageItemTexture, c.cachedItemTexture,
-                              c.cachedItemRedraws}) {
+    for (PerfCounter *step :
+         {c.texture, c.renderedItems, c.slxItemTexture, c.imageItemTexture, c.cachedItemTexture, c.cachedItemRedraws}) {
         if (step)
             steps.push_back(std::make_unique<PerfCounterStepScope>(step));
     }

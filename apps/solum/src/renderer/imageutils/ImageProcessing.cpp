@@ -56,8 +56,8 @@ QImage ImageProcessing::process(OpenGL::Texture texture, bool premultiplied)
 
     const QSize size = texture.size();
     if (!framebuffer || framebuffer->size() != size)
-        framebuffer = std::make_unique<OpenGL::FramebufferObject>(QStringLiteral("ImageProcessing"), size,
-                                                                  GL_TEXTURE_2D);
+        framebuffer
+            = std::make_unique<OpenGL::FramebufferObject>(QStringLiteral("ImageProcessing"), size, GL_TEXTURE_2D);
     framebuffer->bind();
     program->bind();
     texture.bind(0, GL_LINEAR);

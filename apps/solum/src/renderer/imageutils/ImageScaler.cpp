@@ -120,8 +120,8 @@ struct Taps
 };
 
 // Polls the cancel callback once per output index; false when cancelled.
-bool lanczosTaps(const float *table, int outputs, int inputs, int radius, float step, CancelCallback cancel,
-                 void *user, std::vector<Taps> &taps)
+bool lanczosTaps(const float *table, int outputs, int inputs, int radius, float step, CancelCallback cancel, void *user,
+                 std::vector<Taps> &taps)
 {
     const float scale = float(outputs) / float(inputs);
     taps.resize(size_t(outputs));
@@ -404,7 +404,9 @@ QImage ImageScaler::scaleQImage_slow(const QImage &source, int width, int height
             }
             if (total == 0.0)
                 total = 1.0;
-            result.setPixel(i, j, qRgba(clampTruncated(sum[0] / total), clampTruncated(sum[1] / total), clampTruncated(sum[2] / total), clampTruncated(sum[3] / total)));
+            result.setPixel(i, j,
+                            qRgba(clampTruncated(sum[0] / total), clampTruncated(sum[1] / total),
+                                  clampTruncated(sum[2] / total), clampTruncated(sum[3] / total)));
         }
     }
     return result;

@@ -157,8 +157,7 @@ void ContextProvider::innerRegisterContext(QThread *thread, Context context, boo
     }
     if (watch)
         connect(
-            thread, &QObject::destroyed, this, [this, thread]() { threadDestroyed(thread); },
-            Qt::DirectConnection);
+            thread, &QObject::destroyed, this, [this, thread]() { threadDestroyed(thread); }, Qt::DirectConnection);
 
     QMutexLocker locker(&mutex);
     contexts.insert(thread, context);

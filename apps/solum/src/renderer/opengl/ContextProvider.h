@@ -38,9 +38,7 @@ public:
 
 // Hands out one GL context per thread, each sharing objects with the global
 // share context, and remembers which one is a thread's default.
-class ContextProvider : public QObject,
-                        public Hueloom::Singleton<ContextProvider>,
-                        public Oberline::Base::NonCopyable
+class ContextProvider : public QObject, public Hueloom::Singleton<ContextProvider>, public Oberline::Base::NonCopyable
 {
     Q_OBJECT
 

@@ -34,8 +34,8 @@ void DrawColoredQuadProgram::execute(unsigned mode, QMatrix4x4 matrix, const QVe
     const double y = rect.y();
     const double right = rect.x() + rect.width();
     const double top = rect.y() + rect.height();
-    const GLfloat corners[8] = {GLfloat(x), GLfloat(y), GLfloat(x), GLfloat(top),
-                                GLfloat(right), GLfloat(top), GLfloat(right), GLfloat(y)};
+    const GLfloat corners[8]
+        = {GLfloat(x), GLfloat(y), GLfloat(x), GLfloat(top), GLfloat(right), GLfloat(top), GLfloat(right), GLfloat(y)};
 
     GLuint vertexArray = 0;
     GLuint buffer = 0;

@@ -40,8 +40,8 @@ FramebufferObject::FramebufferObject(const QString &name, const QSize &size, Att
 {
 }
 
-FramebufferObject::FramebufferObject(const QString &name, int width, int height, Attachment attachment,
-                                     unsigned target, unsigned internalFormat)
+FramebufferObject::FramebufferObject(const QString &name, int width, int height, Attachment attachment, unsigned target,
+                                     unsigned internalFormat)
     : name(name)
 {
     create(name, width, height, attachment, target, internalFormat);

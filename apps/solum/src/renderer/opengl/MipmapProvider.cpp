@@ -2,10 +2,10 @@
 
 #include "model/base/ObjectMutex.h"
 
+#include "renderer/imageutils/ImageScaler.h"
 #include "renderer/opengl/ContextProvider.h"
 #include "renderer/opengl/GLFunctions.h"
 #include "renderer/opengl/ScopedGLContext.h"
-#include "renderer/imageutils/ImageScaler.h"
 
 #include "base/Logging.h"
 
@@ -157,8 +157,8 @@ void MipmapProvider::run()
             if (!createMipmaps(job)) {
                 // Not left generating: the next request may try again.
                 job->setMipmapState(MipmapStateNone);
-                LOG4CPLUS_TRACE(logger(), "OpenGL::MipmapProvider::run( " << job->name()
-                                                                          << " ) - generation interrupted");
+                LOG4CPLUS_TRACE(logger(),
+                                "OpenGL::MipmapProvider::run( " << job->name() << " ) - generation interrupted");
             }
         }
         QMutexLocker locker(&jobMutex);

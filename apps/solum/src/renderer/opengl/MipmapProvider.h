@@ -17,9 +17,7 @@ namespace OpenGL {
 // Builds the smaller levels of textures on a thread of its own, each level
 // from the full-resolution pixels, and uploads them one after the other so
 // each is usable as soon as it is on the GPU.
-class MipmapProvider : public QThread,
-                       public Hueloom::Singleton<MipmapProvider>,
-                       public Oberline::Base::NonCopyable
+class MipmapProvider : public QThread, public Hueloom::Singleton<MipmapProvider>, public Oberline::Base::NonCopyable
 {
     Q_OBJECT
 

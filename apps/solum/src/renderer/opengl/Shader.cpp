@@ -163,8 +163,7 @@ bool Shader::compile()
         LOG4CPLUS_ERROR(logger(), "Shader::compile(" << typeName(type) << "): " << compileLog);
     else
         LOG4CPLUS_ERROR(logger(), "Shader::compile(" << typeName(type) << ")[" << objectName() << "]: " << compileLog);
-    LOG4CPLUS_ERROR(logger(), "Source code:\n"
-                                  << QString::fromLatin1(sourceCode()));
+    LOG4CPLUS_ERROR(logger(), "Source code:\n" << QString::fromLatin1(sourceCode()));
     return false;
 }
 

@@ -593,9 +593,9 @@ void ShaderProgram::setUniformValue(int location, const QTransform &value)
 {
     if (location == -1)
         return;
-    const GLfloat matrix[9] = {GLfloat(value.m11()), GLfloat(value.m12()), GLfloat(value.m13()),
-                               GLfloat(value.m21()), GLfloat(value.m22()), GLfloat(value.m23()),
-                               GLfloat(value.m31()), GLfloat(value.m32()), GLfloat(value.m33())};
+    const GLfloat matrix[9]
+        = {GLfloat(value.m11()), GLfloat(value.m12()), GLfloat(value.m13()), GLfloat(value.m21()), GLfloat(value.m22()),
+           GLfloat(value.m23()), GLfloat(value.m31()), GLfloat(value.m32()), GLfloat(value.m33())};
     glFunctions()->glUniformMatrix3fv(location, 1, GL_FALSE, matrix);
 }
 

@@ -178,7 +178,8 @@ public:
 
 private:
     bool init();
-    void drawQuadVertices(const GLfloat positions[8], const GLfloat textureCoordinates[8], const QMatrix4x4 &projection);
+    void drawQuadVertices(const GLfloat positions[8], const GLfloat textureCoordinates[8],
+                          const QMatrix4x4 &projection);
 
     unsigned id = 0;
     bool inited = false;

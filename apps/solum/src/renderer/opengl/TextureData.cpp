@@ -151,8 +151,7 @@ TextureGlobals &textureGlobals()
 void subtractSaturating(std::atomic<quint64> &counter, quint64 amount)
 {
     quint64 current = counter.load();
-    while (!counter.compare_exchange_weak(current, current > amount ? current - amount : 0)) {
-    }
+    while (!counter.compare_exchange_weak(current, current > amount ? current - amount : 0)) { }
 }
 
 std::unique_ptr<QTemporaryFile> createSwapFile()
@@ -537,8 +536,8 @@ void TextureData::loadDataToRam(bool publish)
     if (bytes == 0)
         return;
     if (bytes > kMaxRamCopyBytes) {
-        LOG4CPLUS_WARN(logger(), "OpenGL::TextureData::loadDataToRam: " << textureName << " is too large for a RAM copy ("
-                                                                        << bytes << " bytes)");
+        LOG4CPLUS_WARN(logger(), "OpenGL::TextureData::loadDataToRam: "
+                                     << textureName << " is too large for a RAM copy (" << bytes << " bytes)");
         return;
     }
     QByteArray copy;
@@ -579,11 +578,13 @@ void TextureData::releaseRam()
         // Without a complete paging file the RAM copy is all there is: keep it.
         std::unique_ptr<QTemporaryFile> file = detail::createSwapFile();
         if (!file) {
-            LOG4CPLUS_WARN(logger(), "OpenGL::TextureData::releaseRam: cannot create a paging file for " << textureName);
+            LOG4CPLUS_WARN(logger(),
+                           "OpenGL::TextureData::releaseRam: cannot create a paging file for " << textureName);
             return;
         }
         if (file->write(ramData) != ramData.size() || !file->flush()) {
-            LOG4CPLUS_WARN(logger(), "OpenGL::TextureData::releaseRam: cannot write the paging file of " << textureName);
+            LOG4CPLUS_WARN(logger(),
+                           "OpenGL::TextureData::releaseRam: cannot write the paging file of " << textureName);
             return;
         }
         textureGlobals().swapBytes += quint64(file->size());

@@ -54,8 +54,8 @@ int TextureManager::textureCost(const Texture &texture)
         return 1;
     // 64-bit: a texture above 2 GiB must not come out cheap.
     const QRect window = texture.dataWindow();
-    const quint64 bytes = quint64(qMax(0, window.width())) * quint64(qMax(0, window.height()))
-                          * quint64(texture.bytesPerPixel());
+    const quint64 bytes
+        = quint64(qMax(0, window.width())) * quint64(qMax(0, window.height())) * quint64(texture.bytesPerPixel());
     return int(qMin<quint64>(bytes / 256u + 1u, quint64(INT_MAX)));
 }
 
@@ -67,19 +67,17 @@ void TextureManager::insertTextureToCache(const TextureRecipe &recipe)
         if (*existing == recipe)
             LOG4CPLUS_TRACE(logger(), "TextureRecipe already in cache: " << textureName(recipe.texture));
         else
-            LOG4CPLUS_WARN(logger(), "We have different textures with same hash: " << textureName(recipe.texture)
-                                                                                   << " and "
-                                                                                   << textureName(existing->texture));
+            LOG4CPLUS_WARN(logger(), "We have different textures with same hash: "
+                                         << textureName(recipe.texture) << " and " << textureName(existing->texture));
     }
     const int cost = textureCost(recipe.texture);
     changing = true;
     cache.insert(hash, recipe.clone(), cost);
     finishCacheChange();
     if (logger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL)) {
-        LOG4CPLUS_TRACE(logger(), "Cache size: " << cache.count() << " ("
-                                                 << (quint64(cache.totalCost()) * 256u >> 20) << "MB) < "
-                                                 << textureName(recipe.texture) << " width: " << recipe.texture.width()
-                                                 << " height: " << recipe.texture.height());
+        LOG4CPLUS_TRACE(logger(), "Cache size: " << cache.count() << " (" << (quint64(cache.totalCost()) * 256u >> 20)
+                                                 << "MB) < " << textureName(recipe.texture) << " width: "
+                                                 << recipe.texture.width() << " height: " << recipe.texture.height());
     }
 }
 
@@ -91,8 +89,8 @@ Texture TextureManager::cachedTexture(const TextureRecipe &recipe)
     if (!entry)
         return Texture();
     if (*entry != recipe) {
-        LOG4CPLUS_WARN(logger(), "We have different textures with same hash: other texture name: "
-                                     << textureName(entry->texture));
+        LOG4CPLUS_WARN(
+            logger(), "We have different textures with same hash: other texture name: " << textureName(entry->texture));
         return Texture();
     }
     return entry->texture;

@@ -18,8 +18,7 @@ namespace {
 QString rewritten(const QString &text)
 {
     try {
-        const std::unique_ptr<Hueloom::Vars::VariationRuleSet> parsed(
-            Hueloom::Vars::ConditionParser::parse(text));
+        const std::unique_ptr<Hueloom::Vars::VariationRuleSet> parsed(Hueloom::Vars::ConditionParser::parse(text));
         return parsed ? parsed->toString() : QString();
     } catch (const std::logic_error &) {
     } catch (const char *) {

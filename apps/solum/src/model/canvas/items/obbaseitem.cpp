@@ -216,12 +216,13 @@ QList<EdgeAnchorSP> BaseItem::edgeAnchorSPs() const
     return m_edgeAnchors;
 }
 
-void BaseItem::collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle,
-                                                   QList<Object *> &objects)
+void BaseItem::collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle, QList<Object *> &objects)
 {
     ObjectMutexLocker locker(mutex());
     ObjectWithState::collectObjectsThatUseResourceHandle(handle, objects);
-    if (!m_brookhold.stringIdentifier().isEmpty() && Brookhold::isStringIdentifierParentOf(handle.stringIdentifier(), m_brookhold.stringIdentifier()) && !objects.contains(this))
+    if (!m_brookhold.stringIdentifier().isEmpty()
+        && Brookhold::isStringIdentifierParentOf(handle.stringIdentifier(), m_brookhold.stringIdentifier())
+        && !objects.contains(this))
         objects.append(this);
     if (const ObjectPointer<SheetItem> sheet = owningSheet()) {
         for (const ObjectStateSP &state : Operations::getStatesFor(*sheet, this))
@@ -254,7 +255,8 @@ void BaseItem::replaceResource(const Brookhold::ResourceHandle &oldHandle, const
         for (const ObjectStateSP &state : Operations::getStatesFor(*sheet, this))
             state->replaceResource(oldHandle, newHandle);
     }
-    if (!m_brookhold.stringIdentifier().isEmpty() && Brookhold::isStringIdentifierParentOf(oldHandle.stringIdentifier(), m_brookhold.stringIdentifier()))
+    if (!m_brookhold.stringIdentifier().isEmpty()
+        && Brookhold::isStringIdentifierParentOf(oldHandle.stringIdentifier(), m_brookhold.stringIdentifier()))
         setBrookhold(m_brookhold.replaceParent(oldHandle.stringIdentifier(), newHandle.stringIdentifier()));
 }
 
@@ -289,7 +291,8 @@ void BaseItem::cloneStatesFrom(const BaseItem &source, SheetItem *targetSheet)
     const bool sameSheet = sourceSheet == targetSheet;
 
     for (const ColorAssignmentSP &assignment : targetSheet->colorAssignments()) {
-        const ColorAssignmentSP from = sameSheet ? assignment : sourceSheet->findColorAssignmentByName(assignment->name());
+        const ColorAssignmentSP from
+            = sameSheet ? assignment : sourceSheet->findColorAssignmentByName(assignment->name());
         if (from)
             assignment->setObjectSwatches(this, from->getObjectSwatches(&source));
     }

@@ -250,9 +250,8 @@ void BaseItemState::notifyTextureChanged()
         BaseItem *item = owningItem();
         Variation *variation = owningVariation();
         LOG4CPLUS_TRACE(logger(), "notifyTextureChanged(): item: "
-                                      << (item ? item->name() : QString()) << " id: "
-                                      << (item ? item->identifier() : 0) << " variation: "
-                                      << (variation ? variation->name() : QString()));
+                                      << (item ? item->name() : QString()) << " id: " << (item ? item->identifier() : 0)
+                                      << " variation: " << (variation ? variation->name() : QString()));
     }
     emit textureChanged();
 }

@@ -98,7 +98,8 @@ private:
 
 } // namespace
 
-const char *const ContactSheetItem::kDefaultFontFamily = "'Helvetica Neue', Helvetica, Arial, 'Lucida Grande', sans-serif";
+const char *const ContactSheetItem::kDefaultFontFamily
+    = "'Helvetica Neue', Helvetica, Arial, 'Lucida Grande', sans-serif";
 
 ContactSheetItem::ContactSheetItem(Document *document)
     : RenderedItem(Brookhold::ResourceFilter(QList<int>(), false), document)
@@ -370,7 +371,8 @@ ContactSheetItem::NamePlacement ContactSheetItem::namePlacement() const
 
 void ContactSheetItem::setNamePlacement(NamePlacement placement)
 {
-    updateProperty(m_namePlacement, placement, &ContactSheetItem::namePlacementChanged, QStringLiteral("namePlacement"));
+    updateProperty(m_namePlacement, placement, &ContactSheetItem::namePlacementChanged,
+                   QStringLiteral("namePlacement"));
 }
 
 QRectF ContactSheetItemState::RenderParams::imageRect(int k) const
@@ -429,9 +431,9 @@ void ContactSheetItemState::makeConnections()
                             &ContactSheetItem::namePlacementChanged})
             connect(item, signal, this, &ContactSheetItemState::requestRepaint, Qt::DirectConnection);
     }
-    for (auto signal : {&ContactSheetItemState::effectiveFontColorChanged,
-                        &ContactSheetItemState::effectiveBorderColorChanged,
-                        &ContactSheetItemState::effectiveBackColorChanged})
+    for (auto signal :
+         {&ContactSheetItemState::effectiveFontColorChanged, &ContactSheetItemState::effectiveBorderColorChanged,
+          &ContactSheetItemState::effectiveBackColorChanged})
         connect(this, signal, this, &ContactSheetItemState::requestRepaint, Qt::DirectConnection);
     connect(this, &RenderedItemState::sizeChanged, this, &ContactSheetItemState::requestRepaint, Qt::DirectConnection);
     // Cells drawn before a texture's smaller levels were ready are drawn again
@@ -499,7 +501,9 @@ void ContactSheetItemState::colorChanged(uint assignmentPoint)
         ObjectMutexLocker locker(mutex());
         Variation *variation = owningVariation();
         const QColor fallback = assignmentPoint == RenderedItem::BackColor ? QColor(0, 0, 0, 0) : QColor(0, 0, 0, 255);
-        const QColor color = variation && owningItem() ? variation->getEffectiveColor(owningItem(), assignmentPoint, fallback) : fallback;
+        const QColor color = variation && owningItem()
+                                 ? variation->getEffectiveColor(owningItem(), assignmentPoint, fallback)
+                                 : fallback;
         QColor &stored = assignmentPoint == RenderedItem::FontColor
                              ? m_fontColor
                              : (assignmentPoint == RenderedItem::BorderColor ? m_borderColor : m_backColor);
@@ -638,8 +642,8 @@ bool ContactSheetItemState::fillRenderParams(RenderParams &params, const QSize &
     if (rows < 1 && columns >= 1) {
         rows = (n - 1) / columns + 1;
     } else if (rows < 1) {
-        rows = bestRowCount(n, params.width, params.height, params.boxWidth, params.boxHeight, params.gapX,
-                            params.gapY);
+        rows
+            = bestRowCount(n, params.width, params.height, params.boxWidth, params.boxHeight, params.gapX, params.gapY);
         columns = (n - 1) / rows + 1;
     } else if (columns < 1) {
         columns = (n - 1) / rows + 1;
@@ -750,10 +754,10 @@ OpenGL::Texture ContactSheetItemState::texture(const QMatrix4x4 &matrix, QMatrix
 bool ContactSheetItemState::renderTextureGL(OpenGL::FramebufferObject &target, const QMatrix4x4 &matrix,
                                             const QSize &size, OutputQuality quality)
 {
-    static PerfCounter *counter = PerfCounterManager::InstancePtr()
-                                      ? PerfCounterManager::Instance().findPerfCounter(
-                                          QStringLiteral("ContactSheetItemRender"))
-                                      : nullptr;
+    static PerfCounter *counter
+        = PerfCounterManager::InstancePtr()
+              ? PerfCounterManager::Instance().findPerfCounter(QStringLiteral("ContactSheetItemRender"))
+              : nullptr;
     PerfCounterTimedScope timed(counter);
     ContactSheetItem *item = owningItem();
     if (stateLogger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL)) {
@@ -809,8 +813,8 @@ bool ContactSheetItemState::renderTextureGL(OpenGL::FramebufferObject &target, c
     // The texture is read as alpha-multiplied, as the cells, frames and
     // labels blended over it come out.
     const float backAlpha = float(back.alphaF());
-    gl->glClearColor(float(back.redF()) * backAlpha, float(back.greenF()) * backAlpha,
-                     float(back.blueF()) * backAlpha, backAlpha);
+    gl->glClearColor(float(back.redF()) * backAlpha, float(back.greenF()) * backAlpha, float(back.blueF()) * backAlpha,
+                     backAlpha);
     gl->glClear(GL_COLOR_BUFFER_BIT);
     target.release();
 
@@ -824,8 +828,8 @@ bool ContactSheetItemState::renderTextureGL(OpenGL::FramebufferObject &target, c
     QMatrix4x4 labelTextureMatrix;
     if (labelBox.width() > 0 && labelBox.height() > 0)
         VectorImage::calculateRenderMatrix(labelBox, matrix, labelMatrix, labelPixels, labelTextureMatrix);
-    const bool drawLabels = labelPixels.width() >= 1 && labelPixels.height() >= 1
-                            && params.namePlacement != ContactSheetItem::HideName;
+    const bool drawLabels
+        = labelPixels.width() >= 1 && labelPixels.height() >= 1 && params.namePlacement != ContactSheetItem::HideName;
 
     const int cells = std::min(params.variations.size(), params.columns * params.rows);
     QVector<QMatrix4x4> frames;
@@ -858,8 +862,8 @@ bool ContactSheetItemState::renderTextureGL(OpenGL::FramebufferObject &target, c
             if (!text.isEmpty()) {
                 labelImage.fill(Qt::transparent);
                 const qreal advance = params.fontMetrics.horizontalAdvance(text);
-                const qreal baseline = (labelBox.height() - params.fontMetrics.height()) * 0.5
-                                       + params.fontMetrics.ascent();
+                const qreal baseline
+                    = (labelBox.height() - params.fontMetrics.height()) * 0.5 + params.fontMetrics.ascent();
                 TextEngine::drawText(*painter, QPointF((labelBox.width() - advance) * 0.5, baseline), text);
                 const double top = params.namePlacement == ContactSheetItem::ShowNameAbove
                                        ? image.y() - lineSpacing - bw

@@ -22,9 +22,10 @@ namespace {
 
 PerfCounter *imageTextureCounter()
 {
-    static PerfCounter *counter = PerfCounterManager::InstancePtr()
-                                      ? PerfCounterManager::Instance().findPerfCounter(QStringLiteral("ImageItemTexture"))
-                                      : nullptr;
+    static PerfCounter *counter
+        = PerfCounterManager::InstancePtr()
+              ? PerfCounterManager::Instance().findPerfCounter(QStringLiteral("ImageItemTexture"))
+              : nullptr;
     return counter;
 }
 

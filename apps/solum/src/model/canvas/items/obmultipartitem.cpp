@@ -64,7 +64,8 @@ MultiPartItem::MultiPartItem(const MultiPartItem &other, Document *document)
     // group and shares its materials. A copy for another document must not:
     // it would join the source document's group and push its materials onto
     // the originals; that document's own copy of the group takes it in.
-    LinkedItemsGroup *group = document && other.owningDocument() == document ? Operations::findLinkedItemsGroupForItem(other) : nullptr;
+    LinkedItemsGroup *group
+        = document && other.owningDocument() == document ? Operations::findLinkedItemsGroupForItem(other) : nullptr;
     if (group) {
         m_materials = other.materials();
         for (LiveMaterial *material : distinctMaterials(m_materials))
@@ -108,8 +109,7 @@ MultiPartItem::~MultiPartItem()
 
 void MultiPartItem::makeConnections()
 {
-    connect(this, &MultiPartItem::materialsChanged, this, &MultiPartItem::notifyMaterialsChanged,
-            Qt::DirectConnection);
+    connect(this, &MultiPartItem::materialsChanged, this, &MultiPartItem::notifyMaterialsChanged, Qt::DirectConnection);
     connect(this, &Object::objectAboutToBeMoved, this, &MultiPartItem::onObjectAboutToBeMoved, Qt::DirectConnection);
 }
 
@@ -143,7 +143,8 @@ void MultiPartItem::finalizeClone(const BaseItem &source, SheetItem *targetSheet
         for (const ColorAssignmentSP &target : targetSheet->colorAssignments()) {
             if (target->hasObjectSwatchesAssigned(it.value().data()))
                 continue;
-            const ColorAssignmentSP from = targetSheet == sourceSheet.data() ? target : sourceSheet->findColorAssignmentByName(target->name());
+            const ColorAssignmentSP from
+                = targetSheet == sourceSheet.data() ? target : sourceSheet->findColorAssignmentByName(target->name());
             if (from)
                 target->setObjectSwatches(it.value().data(), from->getObjectSwatches(sourceMaterial.data()));
         }
@@ -219,8 +220,7 @@ void MultiPartItem::removeMaterialSwatches(LiveMaterial *material, SheetItem *sh
 
 void MultiPartItem::disconnectFromMaterial(LiveMaterial *material, SheetItem *sheet)
 {
-    disconnect(material, qOverload<const QString &>(&Object::objectChanged), this,
-               &MultiPartItem::onMaterialChanged);
+    disconnect(material, qOverload<const QString &>(&Object::objectChanged), this, &MultiPartItem::onMaterialChanged);
     disconnect(material, &LiveMaterial::materialContentChanged, this, &MultiPartItem::notifyMaterialsContentChanged);
     material->removeOwner(this);
     removeMaterialSwatches(material, sheet);
@@ -346,7 +346,8 @@ MultiPartItemState::MultiPartItemState(const MultiPartItemState &other, MultiPar
         if (variation)
             state = variation->getStateFor<LiveMaterialState>(material.data(), false);
         if (!state)
-            state = LiveMaterialStateSP(qobject_cast<LiveMaterialState *>(it.value()->clone(material.data(), variation)));
+            state
+                = LiveMaterialStateSP(qobject_cast<LiveMaterialState *>(it.value()->clone(material.data(), variation)));
         if (!state)
             continue;
         m_materialStates.insert(it.key(), state);
@@ -366,8 +367,7 @@ void MultiPartItemState::makeConnections()
 {
     if (Variation *variation = owningVariation()) {
         connect(variation, &Variation::statesAdded, this, &MultiPartItemState::onStatesAdded, Qt::DirectConnection);
-        connect(variation, &Variation::statesRemoved, this, &MultiPartItemState::onStatesRemoved,
-                Qt::DirectConnection);
+        connect(variation, &Variation::statesRemoved, this, &MultiPartItemState::onStatesRemoved, Qt::DirectConnection);
     }
 }
 
@@ -398,8 +398,8 @@ QMap<QString, Solum::MaterialSP> MultiPartItemState::materialOverrides() const
 
 void MultiPartItemState::connectToMaterialState(LiveMaterialState *state)
 {
-    connect(state, qOverload<const QString &>(&Object::objectChanged), this,
-            &MultiPartItemState::materialsNeedRedraw, Qt::DirectConnection);
+    connect(state, qOverload<const QString &>(&Object::objectChanged), this, &MultiPartItemState::materialsNeedRedraw,
+            Qt::DirectConnection);
     connect(state, &LiveMaterialState::materialChanged, this, &MultiPartItemState::materialsNeedRedraw,
             Qt::DirectConnection);
 }
@@ -478,8 +478,8 @@ void MultiPartItemState::onStatesAdded(const QSet<ObjectState *> &states)
     if (self) {
         m_itemConnections << connect(item, &Object::objectMoved, this, &MultiPartItemState::onItemParentChanged,
                                      Qt::DirectConnection);
-        m_itemConnections << connect(item, &Object::objectParentMoved, this,
-                                     &MultiPartItemState::onItemParentChanged, Qt::DirectConnection);
+        m_itemConnections << connect(item, &Object::objectParentMoved, this, &MultiPartItemState::onItemParentChanged,
+                                     Qt::DirectConnection);
         m_itemConnections << connect(item, &MultiPartItem::materialsChanged, this,
                                      &MultiPartItemState::updateMaterialStates, Qt::DirectConnection);
         updateMaterialStates();

@@ -9,8 +9,8 @@
 #include "renderer/opengl/ScopedGLContext.h"
 
 #include <QOpenGLContext>
-#include <QScopedValueRollback>
 #include <QOpenGLFunctions>
+#include <QScopedValueRollback>
 
 #include <log4cplus/logger.h>
 #include <log4cplus/loggingmacros.h>
@@ -188,9 +188,8 @@ RenderedCachedItemState::CachedTexture &RenderedCachedItemState::getCachedTextur
     entry.identity = identity;
     m_cache.append(entry);
     LOG4CPLUS_DEBUG(logger(), "Hueloom::Canvas::RenderedCachedItemState::getCachedTexture"
-                                  << "() redraw: " << itemName.toStdString() << " scale ( "
-                                  << matrix.column(0).length() << ", " << matrix.column(1).length()
-                                  << " ) cached items: " << m_cache.size());
+                                  << "() redraw: " << itemName.toStdString() << " scale ( " << matrix.column(0).length()
+                                  << ", " << matrix.column(1).length() << " ) cached items: " << m_cache.size());
     return m_cache.last();
 }
 

@@ -2,8 +2,8 @@
 
 #include "model/base/Swatch.h"
 #include "model/canvas/items/obbaseitemstate.h"
-#include "model/canvas/items/obrendereditem.h"
 #include "model/canvas/items/oboutputquality.h"
+#include "model/canvas/items/obrendereditem.h"
 #include "renderer/opengl/Texture.h"
 
 #include <QColor>

@@ -2,9 +2,9 @@
 
 #include "model/base/AssetHelpers.h"
 #include "model/base/ObjectMutex.h"
+#include "model/canvas/items/obmultipartitem.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/oblinkedsheets.h"
-#include "model/canvas/items/obmultipartitem.h"
 #include "model/canvas/oboperations.h"
 
 #include <log4cplus/logger.h>
@@ -61,8 +61,7 @@ SheetItem::SheetItem(const SheetItem &other, Document *document)
         const ColorAssignmentSP copy(new ColorAssignment());
         copy->setName(source->name());
         copy->setIdentifier(source->identifier());
-        addColorAssignmentUnconstrained(copy.data(), -1,
-                                        source->identifier() != ColorAssignment::kWorkingAssignmentId);
+        addColorAssignmentUnconstrained(copy.data(), -1, source->identifier() != ColorAssignment::kWorkingAssignmentId);
     }
     if (Variation *otherWorking = other.workingVariation())
         m_workingVariation = otherWorking->clone(this);
@@ -206,8 +205,7 @@ ObjectState *SheetItem::createState(Variation *owningVariation)
     return new SheetItemState(this, owningVariation);
 }
 
-void SheetItem::collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle,
-                                                    QList<Object *> &objects)
+void SheetItem::collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle, QList<Object *> &objects)
 {
     ObjectMutexLocker locker(mutex());
     BaseItem::collectObjectsThatUseResourceHandle(handle, objects);
@@ -261,7 +259,8 @@ bool SheetItem::areThumbnailsDirty() const
 
 void SheetItem::setThumbnailsDirty(bool dirty)
 {
-    updateProperty(m_areThumbnailsDirty, dirty, &SheetItem::areThumbnailsDirtyChanged, QStringLiteral("areThumbnailsDirty"));
+    updateProperty(m_areThumbnailsDirty, dirty, &SheetItem::areThumbnailsDirtyChanged,
+                   QStringLiteral("areThumbnailsDirty"));
 }
 
 bool SheetItem::isSelectingVariation() const
@@ -597,8 +596,7 @@ void SheetItem::selectVariation(const VariationSP &variation)
     if (variation && !m_variations.contains(variation))
         return;
     if (m_selectedVariation)
-        disconnect(m_selectedVariation.data(), &Object::nameChanged, this,
-                   &SheetItem::onSelectedVariationNameChanged);
+        disconnect(m_selectedVariation.data(), &Object::nameChanged, this, &SheetItem::onSelectedVariationNameChanged);
     m_isSelectingVariation = true;
     m_selectedVariation = variation;
     if (variation) {

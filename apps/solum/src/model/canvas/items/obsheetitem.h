@@ -22,8 +22,8 @@ class SheetItem : public GroupItem
 {
     Q_OBJECT
     Q_PROPERTY(bool transparent READ transparent WRITE setTransparent NOTIFY transparentChanged)
-    Q_PROPERTY(QList<Hueloom::Canvas::ColorAssignmentSP> colorAssignments READ colorAssignments NOTIFY
-                   colorAssignmentsChanged)
+    Q_PROPERTY(
+        QList<Hueloom::Canvas::ColorAssignmentSP> colorAssignments READ colorAssignments NOTIFY colorAssignmentsChanged)
     Q_PROPERTY(QList<QObject *> colorAssignmentsObj READ colorAssignmentsObj NOTIFY colorAssignmentsChanged)
     Q_PROPERTY(Hueloom::ObjectSP colorAssignmentsRoot READ colorAssignmentsRoot CONSTANT)
     Q_PROPERTY(Hueloom::Object *colorAssignmentsRootObj READ colorAssignmentsRootObj CONSTANT)
@@ -33,14 +33,14 @@ class SheetItem : public GroupItem
     Q_PROPERTY(Hueloom::Canvas::Variation *workingVariation READ workingVariation CONSTANT)
     Q_PROPERTY(Hueloom::Canvas::VariationSP selectedVariation READ selectedVariation WRITE selectVariation NOTIFY
                    selectedVariationChanged)
-    Q_PROPERTY(Hueloom::Canvas::Variation *selectedVariationPtr READ selectedVariationPtr WRITE
-                   selectVariationPtr NOTIFY selectedVariationChanged)
+    Q_PROPERTY(Hueloom::Canvas::Variation *selectedVariationPtr READ selectedVariationPtr WRITE selectVariationPtr
+                   NOTIFY selectedVariationChanged)
     Q_PROPERTY(int selectedVariationIndex READ selectedVariationIndex WRITE selectVariationByIndex NOTIFY
                    selectedVariationChanged)
-    Q_PROPERTY(int selectedVariationId READ selectedVariationId WRITE selectVariationById NOTIFY
-                   selectedVariationChanged)
-    Q_PROPERTY(Hueloom::Canvas::LinkedSheets *linkedSheet READ linkedSheetPtr WRITE setLinkedSheet NOTIFY
-                   linkedSheetChanged)
+    Q_PROPERTY(
+        int selectedVariationId READ selectedVariationId WRITE selectVariationById NOTIFY selectedVariationChanged)
+    Q_PROPERTY(
+        Hueloom::Canvas::LinkedSheets *linkedSheet READ linkedSheetPtr WRITE setLinkedSheet NOTIFY linkedSheetChanged)
 
 public:
     explicit SheetItem(Document *document);

@@ -70,8 +70,7 @@ bool hasNvidiaMemoryInfo()
 
 void clearGLErrors(QOpenGLFunctions_3_2_Core *gl)
 {
-    for (int i = 0; i < 16 && gl->glGetError() != GL_NO_ERROR; ++i) {
-    }
+    for (int i = 0; i < 16 && gl->glGetError() != GL_NO_ERROR; ++i) { }
 }
 
 quint64 sizeFromDriverKB()
@@ -88,9 +87,9 @@ quint64 sizeFromDriverKB()
         gl->glGetIntegerv(kTotalAvailableMemoryNVX, &total);
         gl->glGetIntegerv(kCurrentAvailableVideoMemoryNVX, &available);
         clearGLErrors(gl);
-        LOG4CPLUS_DEBUG(logger(), "Memory profile (nVIDIA): total dedicated: " << dedicated / 1024 << "MB total available: "
-                                                                               << total / 1024 << "MB free: "
-                                                                               << available / 1024 << "MB");
+        LOG4CPLUS_DEBUG(logger(), "Memory profile (nVIDIA): total dedicated: "
+                                      << dedicated / 1024 << "MB total available: " << total / 1024
+                                      << "MB free: " << available / 1024 << "MB");
         if (dedicated > 0)
             return detail::gpuSizeKBFromDriverKB(dedicated);
     } else {
@@ -104,10 +103,10 @@ quint64 sizeFromDriverKB()
     clearGLErrors(gl);
     if (failed)
         return 0;
-    LOG4CPLUS_DEBUG(logger(), "Memory profile (ATI): total free: " << freeMemory[0] / 1024 << "MB largest free: "
-                                                                   << freeMemory[1] / 1024 << "MB total aux: "
-                                                                   << freeMemory[2] / 1024 << "MB largest aux: "
-                                                                   << freeMemory[3] / 1024 << "MB");
+    LOG4CPLUS_DEBUG(logger(), "Memory profile (ATI): total free: "
+                                  << freeMemory[0] / 1024 << "MB largest free: " << freeMemory[1] / 1024
+                                  << "MB total aux: " << freeMemory[2] / 1024
+                                  << "MB largest aux: " << freeMemory[3] / 1024 << "MB");
     if (freeMemory[0] >= 1)
         return detail::gpuSizeKBFromDriverKB(freeMemory[0]);
     return 0;
@@ -133,7 +132,8 @@ quint64 getTextureMemoryGpuSizeKB(const QSettings &settings)
 {
     if (const quint64 fromEnvironment = sizeFromEnvironmentKB("HUELOOM_TEXTURE_GPU_CACHE_SIZE_MB"))
         return fromEnvironment;
-    if (const quint64 fromSettings = sizeFromSettingsKB(settings, Hueloom::SettingsNamesOpenGL::kTextureMemoryGPUSizeMB))
+    if (const quint64 fromSettings
+        = sizeFromSettingsKB(settings, Hueloom::SettingsNamesOpenGL::kTextureMemoryGPUSizeMB))
         return fromSettings;
     if (const quint64 fromDriver = sizeFromDriverKB())
         return fromDriver;
@@ -144,7 +144,8 @@ quint64 getTextureMemoryRamSizeKB(const QSettings &settings)
 {
     if (const quint64 fromEnvironment = sizeFromEnvironmentKB("HUELOOM_TEXTURE_RAM_CACHE_SIZE_MB"))
         return fromEnvironment;
-    if (const quint64 fromSettings = sizeFromSettingsKB(settings, Hueloom::SettingsNamesOpenGL::kTextureMemoryRAMSizeMB))
+    if (const quint64 fromSettings
+        = sizeFromSettingsKB(settings, Hueloom::SettingsNamesOpenGL::kTextureMemoryRAMSizeMB))
         return fromSettings;
     uint64_t physical = 0;
     uint64_t virtualTotal = 0;
