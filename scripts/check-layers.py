@@ -49,7 +49,7 @@ EXCEPTIONS = [
     ("model/base/PaletteHelpers.cpp", "io/parsers/ASEFileParser.h", "palette helpers import ASE files"),
     ("model/brookhold/BuiltInResourceTypes.cpp", "io/brookhold/*Loader.h",
      "the built-in resource types register their loaders"),
-    ("model/slx/Project.cpp", "io/slx/SqlProjectFile.h", "a 3D project opens its own container file"),
+    ("model/slx/Project.cpp", "io/slx/*", "a 3D project opens, copies and auto-saves its own container file"),
     ("model/slx/TextureReferenceManager.cpp", "io/slx/ProjectFile.h",
      "referenced textures are compared with their copies in the project file"),
     ("model/canvas/items/obcontactsheetitem.cpp", "renderer/canvas/*",

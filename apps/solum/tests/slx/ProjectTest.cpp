@@ -12,6 +12,10 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 using namespace Hueloom;
 using namespace Hueloom::Solum;
 
@@ -343,4 +347,46 @@ TEST_F(ProjectTest, CopiesAreIndependentAndImportCopiesShare)
     EXPECT_EQ(import->textures().size(), 1) << "its own null texture only";
     import->materials().at(0)->setColor(Qt::green);
     EXPECT_EQ(material->color(), QColor(Qt::green));
+}
+
+// The auto-save copy: a container beside the project file holding exactly
+// the two documents, replacing an older copy of that name.
+TEST_F(ProjectTest, AutoSaveCopyHoldsTheTwoDocuments)
+{
+    const ProjectSP project(new Project());
+    EXPECT_FALSE(project->saveToTmpFile()) << "no file, no copy";
+    const QString path = QDir(m_dir.path()).filePath(QStringLiteral("auto.slx"));
+    {
+        SolumtintFile container(path.toStdString());
+        std::string created;
+        ASSERT_TRUE(container.create(created)) << created;
+        container.close();
+    }
+    QString error;
+    ASSERT_TRUE(project->open(path, error, false)) << error.toStdString();
+    addParts(*project, 2);
+    const QString temporary = path + QStringLiteral("~tmp");
+    {
+        QFile stale(temporary);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("an older copy");
+    }
+    ASSERT_TRUE(project->saveToTmpFile());
+    SolumtintFile copy(temporary.toStdString());
+    std::string opened;
+    ASSERT_TRUE(copy.open(opened, true)) << opened;
+    std::vector<std::string> files;
+    ASSERT_TRUE(copy.listFiles(opened, files));
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"Assets.xml", "Project.xml"}));
+    QByteArray projectXml;
+    QByteArray assetsXml;
+    ASSERT_TRUE(copy.readWholeFile(opened, "Project.xml", projectXml));
+    ASSERT_TRUE(copy.readWholeFile(opened, "Assets.xml", assetsXml));
+    EXPECT_TRUE(projectXml.contains("<project") && assetsXml.contains("<project"));
+    EXPECT_TRUE((projectXml + assetsXml).contains("Part 2")) << "the parts are written";
+    copy.close();
+    EXPECT_TRUE(project->removeTmpFile());
+    EXPECT_FALSE(QFile::exists(temporary));
+    EXPECT_FALSE(project->removeTmpFile());
 }

@@ -1,7 +1,9 @@
 #include "model/slx/Project.h"
 
 #include "base/IProgressListener.h"
+#include "io/slx/SolumtintFile.h"
 #include "io/slx/SqlProjectFile.h"
+#include "io/slx/XMLProjectWriter.h"
 #include "model/base/AssetHelpers.h"
 #include "model/base/ObjectMutex.h"
 #include "model/brookhold/Resource.h"
@@ -16,6 +18,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <functional>
 
 namespace Hueloom {
 namespace Solum {
@@ -349,6 +352,33 @@ bool Project::isReadOnly() const
 QObject *Project::projectFileObject() const
 {
     return m_projectFile;
+}
+
+bool Project::saveToTmpFile()
+{
+    const QString path = projectFilePath();
+    if (path.isEmpty())
+        return false;
+    const QString temporary = path + QStringLiteral("~tmp");
+    removeTmpFile();
+    SolumtintFile container(temporary.toStdString());
+    std::string error;
+    if (!container.create(error)) {
+        LOG4CPLUS_ERROR(logger(), "Hueloom::Solum::Project::saveToTmpFile: " << error);
+        return false;
+    }
+    const auto add = [&](const char *name, const std::function<void(QIODevice *)> &write) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        write(&buffer);
+        if (!container.addFile(error, name, bytes.constData(), bytes.size()))
+            LOG4CPLUS_ERROR(logger(), "Hueloom::Solum::Project::saveToTmpFile: " << error);
+    };
+    add("Project.xml", [this](QIODevice *device) { XMLProjectWriter(this).writeProject(device, false, nullptr); });
+    add("Assets.xml", [this](QIODevice *device) { XMLProjectWriter(this).writeAssets(device, nullptr); });
+    container.close();
+    return true;
 }
 
 bool Project::removeTmpFile()

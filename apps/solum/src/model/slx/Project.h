@@ -134,7 +134,9 @@ public:
     bool isReadOnly() const;
     bool isTemporaryFile() const { return m_isTemporaryFile; }
     void setIsTemporaryFile(bool temporary) { m_isTemporaryFile = temporary; }
-    // Removes the auto-save copy beside the project file ("~tmp" appended).
+    // The auto-save copy beside the project file ("~tmp" appended): a new
+    // container holding Project.xml and Assets.xml, textures left out.
+    bool saveToTmpFile();
     bool removeTmpFile();
 
     ViewSP currentView();
