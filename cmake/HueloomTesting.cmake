@@ -1,8 +1,9 @@
-# hueloom_add_gtest(<name> SOURCES <files...> LIBS <targets...> [MAIN plain|core|gui|widgets] [SERIAL])
+# hueloom_add_gtest(<name> SOURCES <files...> LIBS <targets...> [MAIN plain|core|gui|widgets|own] [SERIAL])
 #   plain: GoogleTest's own main, no Qt application object
 #   core:  a QCoreApplication exists while the tests run (event loops, timers, threads)
 #   gui:   a QGuiApplication exists (GL contexts, images with fonts)
 #   widgets: a QApplication exists (widget tests)
+#   own:   the sources define main themselves
 #   SERIAL: the tests never run beside others (they need the X server's keyboard focus)
 function(hueloom_add_gtest name)
   cmake_parse_arguments(T "SERIAL" "MAIN" "SOURCES;LIBS" ${ARGN})
@@ -19,6 +20,8 @@ function(hueloom_add_gtest name)
     target_link_libraries(${name} PRIVATE HueloomTestMainCore)
   elseif(T_MAIN STREQUAL "gui")
     target_link_libraries(${name} PRIVATE HueloomTestMainGui)
+  elseif(T_MAIN STREQUAL "own")
+    # The sources bring their own main.
   elseif(T_MAIN STREQUAL "widgets")
     target_link_libraries(${name} PRIVATE HueloomTestMainWidgets)
   else()
