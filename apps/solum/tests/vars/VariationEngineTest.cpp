@@ -81,7 +81,7 @@ TEST(VariationEngine, EnumeratesEveryCombinationThatNoFilterExcludes)
          VariationSpec(2, 2),
          {Filter(true, new FixedFunc({}))},
          {{0, 0}, {0, 1}, {1, 0}, {1, 1}}},
-        {"longer than the spec never applies",
+        {"longer than the positions never applies",
          VariationSpec(2),
          {Filter(true, new FixedFunc({0}), new FixedFunc({0}), new FixedFunc({0}))},
          {{0}, {1}}},

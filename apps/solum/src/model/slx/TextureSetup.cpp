@@ -180,47 +180,35 @@ void TextureSetup::setWrappingModeT(WrappingMode mode)
     updateProperty(m_wrappingT, mode, &TextureSetup::wrappingTChanged, QStringLiteral("wrappingModeT"));
 }
 
+// The setters of what decides the frames: the shared setter sequence with
+// the signals after the lock, the animation rebuilt before they go out.
+template <typename Member, typename Value>
+void TextureSetup::setAnimationInput(Member &member, const Value &value, void (TextureSetup::*changed)(),
+                                     const QString &name)
+{
+    setLockedProperty<ExactCompare, SignalsAt::AfterUnlock>(mutex(), member, value, [&] {
+        updateAnimation();
+        emit(this->*changed)();
+        notifyBarePropertyChanged(name);
+        if (changed == &TextureSetup::textureChanged)
+            emit isTextureAnimatedChanged();
+        emit assetModified();
+    });
+}
+
 void TextureSetup::setTexture(const TextureSP &texture)
 {
-    {
-        ObjectMutexLocker locker(mutex());
-        if (m_texture.data() == texture.data())
-            return;
-        m_texture = texture;
-    }
-    updateAnimation();
-    emit textureChanged();
-    notifyPropertyChanged(QStringLiteral("_texture"));
-    emit isTextureAnimatedChanged();
-    emit assetModified();
+    setAnimationInput(m_texture, texture, &TextureSetup::textureChanged, QStringLiteral("texture"));
 }
 
 void TextureSetup::setAnimate(bool animate)
 {
-    {
-        ObjectMutexLocker locker(mutex());
-        if (m_animate == animate)
-            return;
-        m_animate = animate;
-    }
-    updateAnimation();
-    emit animateChanged();
-    notifyPropertyChanged(QStringLiteral("_animate"));
-    emit assetModified();
+    setAnimationInput(m_animate, animate, &TextureSetup::animateChanged, QStringLiteral("animate"));
 }
 
 void TextureSetup::setFramesPercent(float percent)
 {
-    {
-        ObjectMutexLocker locker(mutex());
-        if (m_framesPercent == percent)
-            return;
-        m_framesPercent = percent;
-    }
-    updateAnimation();
-    emit framesPercentChanged();
-    notifyPropertyChanged(QStringLiteral("_framesPercent"));
-    emit assetModified();
+    setAnimationInput(m_framesPercent, percent, &TextureSetup::framesPercentChanged, QStringLiteral("framesPercent"));
 }
 
 void TextureSetup::updateAnimation()

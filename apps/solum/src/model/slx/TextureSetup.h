@@ -123,6 +123,8 @@ signals:
 private:
     void connectSelf();
     void updateAnimation();
+    template <typename Member, typename Value>
+    void setAnimationInput(Member &member, const Value &value, void (TextureSetup::*changed)(), const QString &name);
 
     TextureSP m_texture;
     BlendingMode m_blendingMode = BlendingMultiplied;

@@ -27,7 +27,7 @@ public:
     const QList<Filter> &filters() const { return m_filters; }
 
     // Every combination that extends the prefix (of length depth) and that
-    // no filter excludes; none for a spec without positions.
+    // no filter excludes; none for a VariationSpec without positions.
     QSet<QVector<int>> produceVariants(const VariationSpec &spec, int depth, const QVector<int> &prefix) const;
     // One new variation of the sheet per surviving combination of its items
     // that resolve to a resource; the variations are not entered into the
