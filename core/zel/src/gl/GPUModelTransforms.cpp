@@ -18,7 +18,6 @@ const QString kInverseModelMatrix = QStringLiteral("InverseModelMatrix");
 const QString kModelNormalMatrix = QStringLiteral("ModelNormalMatrix");
 
 constexpr quint64 kMatrixBytes = 16 * sizeof(float);
-constexpr quint64 kNormalMatrixBytes = 9 * sizeof(float);
 
 int userHandle(quint64 user)
 {
@@ -172,6 +171,13 @@ QMatrix4x4 GPUModel::updateTransform(int t)
     _transformMirrored[t] = isMirrored(world);
 
     const QMatrix4x4 inverse = world.inverted();
+    // The member is a mat4 in every plan that has it: the 3 x 3 normal matrix in
+    // its upper left, so shaders can use it on (normal, 1) as on (normal, 0).
+    QMatrix4x4 normal4x4;
+    const QMatrix3x3 &normal3x3 = _normalTransforms.at(t);
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 3; ++row)
+            normal4x4(row, column) = normal3x3(row, column);
     for (quint64 user : _transformUsers.at(t)) {
         Drawable *drawable = userDrawable(user);
         InstanceDataCollection *objectData = drawable ? drawable->objectData : nullptr;
@@ -184,7 +190,7 @@ QMatrix4x4 GPUModel::updateTransform(int t)
         objectData->set(instance, kModelMatrix, world.constData(), kMatrixBytes);
         objectData->set(instance, kInverseModelMatrix, inverse.constData(), kMatrixBytes);
         if (objectData->plan() && objectData->plan()->contains(kModelNormalMatrix))
-            objectData->set(instance, kModelNormalMatrix, _normalTransforms.at(t).constData(), kNormalMatrixBytes);
+            objectData->set(instance, kModelNormalMatrix, normal4x4.constData(), kMatrixBytes);
     }
     return world;
 }

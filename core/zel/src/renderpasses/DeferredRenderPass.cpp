@@ -45,47 +45,6 @@ DeferredRenderPass::DeferredRenderPass()
     addOutput(QStringLiteral("Zel_ZelTexture*_Frame"));
 }
 
-// A copy makes its own target, program and fallback on its first frame, so
-// neither destructor frees what the other still uses.
-DeferredRenderPass::DeferredRenderPass(const DeferredRenderPass &other)
-    : RenderPassHelper(other)
-{
-    for (Port &output : _outputs)
-        output.value = QVariant();
-}
-
-DeferredRenderPass &DeferredRenderPass::operator=(const DeferredRenderPass &other)
-{
-    if (this == &other)
-        return *this;
-    RenderPassHelper::operator=(other);
-    for (Port &output : _outputs)
-        output.value = QVariant();
-    releaseGL();
-    return *this;
-}
-
-DeferredRenderPass::~DeferredRenderPass()
-{
-    releaseGL();
-}
-
-void DeferredRenderPass::releaseGL()
-{
-    if (_framebuffer)
-        deleteRenderTargets(*_framebuffer);
-    delete _framebuffer;
-    _framebuffer = nullptr;
-    delete _program;
-    _program = nullptr;
-    delete _fallback;
-    _fallback = nullptr;
-    _quad.reset();
-    _width = 0;
-    _height = 0;
-    _programFailed = false;
-}
-
 void DeferredRenderPass::start(RenderCallbacks *)
 {
     const QRect viewport = portRect(_inputs[Viewport].value);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/RenderPassHelper.h"
+#include "renderpasses/OwnedGLRenderPass.h"
 
 #include <QSharedPointer>
 
@@ -14,26 +14,12 @@ class Texture;
 
 // Shades a G-buffer's normals and depth with one fixed point light at world
 // (100, 100, 100) into an 8-bit colour target of its own.
-class DeferredRenderPass : public RenderPassHelper
+class DeferredRenderPass : public OwnedGLRenderPass
 {
 public:
     DeferredRenderPass();
-    DeferredRenderPass(const DeferredRenderPass &other);
-    DeferredRenderPass &operator=(const DeferredRenderPass &other);
-    ~DeferredRenderPass() override;
 
     void start(RenderCallbacks *callbacks) override;
-
-private:
-    void releaseGL();
-
-    FramebufferObject *_framebuffer = nullptr;
-    ShaderProgram *_program = nullptr;
-    QSharedPointer<DrawBuffers> _quad;
-    Texture *_fallback = nullptr;
-    int _width = 0;
-    int _height = 0;
-    bool _programFailed = false;
 };
 
 } // namespace Zel

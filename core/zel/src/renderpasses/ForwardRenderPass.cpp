@@ -39,42 +39,6 @@ ForwardRenderPass::ForwardRenderPass()
     addOutput(QStringLiteral("Zel_ZelTexture*_Id"));
 }
 
-// Targets and programs belong to one pass each: a copy makes its own on its first frame.
-ForwardRenderPass::ForwardRenderPass(const ForwardRenderPass &other)
-    : RenderPassHelper(other)
-{
-    for (Port &output : _outputs)
-        output.value = QVariant();
-}
-
-ForwardRenderPass &ForwardRenderPass::operator=(const ForwardRenderPass &other)
-{
-    if (this == &other)
-        return *this;
-    RenderPassHelper::operator=(other);
-    for (Port &output : _outputs)
-        output.value = QVariant();
-    releaseGL();
-    return *this;
-}
-
-ForwardRenderPass::~ForwardRenderPass()
-{
-    releaseGL();
-}
-
-void ForwardRenderPass::releaseGL()
-{
-    if (_framebuffer)
-        deleteRenderTargets(*_framebuffer);
-    delete _framebuffer;
-    _framebuffer = nullptr;
-    delete _program;
-    _program = nullptr;
-    _width = 0;
-    _height = 0;
-}
-
 void ForwardRenderPass::setShaderProgram(ShaderProgram *program)
 {
     if (program == _program)

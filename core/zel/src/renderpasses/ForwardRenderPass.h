@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/RenderPassHelper.h"
+#include "renderpasses/OwnedGLRenderPass.h"
 #include "renderpasses/OwnedRenderTargets.h"
 
 namespace Oberline {
@@ -12,13 +12,10 @@ class ShaderProgram;
 // Draws a GPU model lit directly by the library's fixed directional light
 // (Blinn-Phong) into a colour and a primitive-number target of its own.
 // Its program needs the instance-data plans "InstanceInfo" and "OBJMaterial".
-class ForwardRenderPass : public RenderPassHelper
+class ForwardRenderPass : public OwnedGLRenderPass
 {
 public:
     ForwardRenderPass();
-    ForwardRenderPass(const ForwardRenderPass &other);
-    ForwardRenderPass &operator=(const ForwardRenderPass &other);
-    ~ForwardRenderPass() override;
 
     // The pass draws with this program and deletes it; it builds its own only while it holds none.
     void setShaderProgram(ShaderProgram *program);
@@ -27,12 +24,6 @@ public:
 
 private:
     bool buildProgram();
-    void releaseGL();
-
-    FramebufferObject *_framebuffer = nullptr;
-    ShaderProgram *_program = nullptr;
-    int _width = 0;
-    int _height = 0;
 };
 
 } // namespace Zel

@@ -45,46 +45,6 @@ ModelDeferredPass::ModelDeferredPass()
     addOutput(QStringLiteral("Zel_ZelTexture*_Frame"));
 }
 
-// A copy makes its own target, program and fallback on its first frame.
-ModelDeferredPass::ModelDeferredPass(const ModelDeferredPass &other)
-    : RenderPassHelper(other)
-{
-    for (Port &output : _outputs)
-        output.value = QVariant();
-}
-
-ModelDeferredPass &ModelDeferredPass::operator=(const ModelDeferredPass &other)
-{
-    if (this == &other)
-        return *this;
-    RenderPassHelper::operator=(other);
-    for (Port &output : _outputs)
-        output.value = QVariant();
-    releaseGL();
-    return *this;
-}
-
-ModelDeferredPass::~ModelDeferredPass()
-{
-    releaseGL();
-}
-
-void ModelDeferredPass::releaseGL()
-{
-    if (_framebuffer)
-        deleteRenderTargets(*_framebuffer);
-    delete _framebuffer;
-    _framebuffer = nullptr;
-    delete _program;
-    _program = nullptr;
-    delete _fallback;
-    _fallback = nullptr;
-    _quad.reset();
-    _width = 0;
-    _height = 0;
-    _programFailed = false;
-}
-
 void ModelDeferredPass::start(RenderCallbacks *)
 {
     const QRect viewport = portRect(_inputs[Viewport].value);

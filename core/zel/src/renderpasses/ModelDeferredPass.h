@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/RenderPassHelper.h"
+#include "renderpasses/OwnedGLRenderPass.h"
 
 #include <QSharedPointer>
 
@@ -14,26 +14,12 @@ class Texture;
 
 // Resolves a material G-buffer with one camera-space directional light
 // (Blinn-Phong) into an 8-bit colour target of its own.
-class ModelDeferredPass : public RenderPassHelper
+class ModelDeferredPass : public OwnedGLRenderPass
 {
 public:
     ModelDeferredPass();
-    ModelDeferredPass(const ModelDeferredPass &other);
-    ModelDeferredPass &operator=(const ModelDeferredPass &other);
-    ~ModelDeferredPass() override;
 
     void start(RenderCallbacks *callbacks) override;
-
-private:
-    void releaseGL();
-
-    FramebufferObject *_framebuffer = nullptr;
-    ShaderProgram *_program = nullptr;
-    QSharedPointer<DrawBuffers> _quad;
-    Texture *_fallback = nullptr;
-    int _width = 0;
-    int _height = 0;
-    bool _programFailed = false;
 };
 
 } // namespace Zel

@@ -57,29 +57,28 @@ TransparencyRenderPass::TransparencyRenderPass()
 
 // Targets and programs belong to one pass each: a copy makes its own on its first frame.
 TransparencyRenderPass::TransparencyRenderPass(const TransparencyRenderPass &other)
-    : RenderPassHelper(other)
+    : OwnedGLRenderPass(other)
 {
-    for (Port &output : _outputs)
-        output.value = QVariant();
 }
 
 TransparencyRenderPass &TransparencyRenderPass::operator=(const TransparencyRenderPass &other)
 {
-    if (this == &other)
-        return *this;
-    RenderPassHelper::operator=(other);
-    for (Port &output : _outputs)
-        output.value = QVariant();
-    releaseGL();
+    OwnedGLRenderPass::operator=(other);
     return *this;
 }
 
 TransparencyRenderPass::~TransparencyRenderPass()
 {
-    releaseGL();
+    releaseOwnGL();
 }
 
 void TransparencyRenderPass::releaseGL()
+{
+    releaseOwnGL();
+    OwnedGLRenderPass::releaseGL();
+}
+
+void TransparencyRenderPass::releaseOwnGL()
 {
     if (_accumulation) {
         // The depth target is the opaque framebuffer's: let go of it before deleting the rest.
@@ -89,21 +88,12 @@ void TransparencyRenderPass::releaseGL()
         }
         deleteRenderTargets(*_accumulation);
     }
-    if (_opaque)
-        deleteRenderTargets(*_opaque);
     delete _accumulation;
     _accumulation = nullptr;
-    delete _opaque;
-    _opaque = nullptr;
-    delete _opaqueProgram;
-    _opaqueProgram = nullptr;
     delete _accumulationProgram;
     _accumulationProgram = nullptr;
     delete _compositeProgram;
     _compositeProgram = nullptr;
-    _quad.reset();
-    _width = -1;
-    _height = -1;
     _compositeFailed = false;
 }
 
@@ -114,9 +104,9 @@ void TransparencyRenderPass::remakeTargets(int width, int height)
         if (_accumulation->hasAttachment(GL_DEPTH_ATTACHMENT))
             _accumulation->detach(GL_DEPTH_ATTACHMENT);
     }
-    remakeRenderTargets(*_opaque, kOpaqueTargets, true, width, height, GL_FLOAT);
+    remakeRenderTargets(*_framebuffer, kOpaqueTargets, true, width, height, GL_FLOAT);
     remakeRenderTargets(*_accumulation, kAccumulationTargets, false, width, height, GL_FLOAT);
-    Texture *depth = attachedTarget(*_opaque, GL_DEPTH_ATTACHMENT);
+    Texture *depth = attachedTarget(*_framebuffer, GL_DEPTH_ATTACHMENT);
     if (depth) {
         AutoBinder binder(_accumulation);
         _accumulation->attach(depth, GL_DEPTH_ATTACHMENT, 0);
@@ -155,8 +145,8 @@ void TransparencyRenderPass::start(RenderCallbacks *)
     const QMatrix4x4 camera = _inputs[CameraMatrix].value.value<QMatrix4x4>();
     GPUModel *model = portGPUModel(_inputs[Geometry].value);
 
-    if (!_opaque)
-        _opaque = new FramebufferObject(nullptr);
+    if (!_framebuffer)
+        _framebuffer = new FramebufferObject(nullptr);
     if (!_accumulation)
         _accumulation = new FramebufferObject(nullptr);
     if (width != _width || height != _height) {
@@ -165,8 +155,8 @@ void TransparencyRenderPass::start(RenderCallbacks *)
         remakeTargets(width, height);
     }
 
-    if (!_opaqueProgram)
-        _opaqueProgram = buildModelProgram(renderPassSource(QStringLiteral("transparencyOpaqueFS.glsl")));
+    if (!_program)
+        _program = buildModelProgram(renderPassSource(QStringLiteral("transparencyOpaqueFS.glsl")));
     if (!_accumulationProgram)
         _accumulationProgram = buildModelProgram(renderPassSource(QStringLiteral("transparencyAccumFS.glsl")));
     if (!_compositeProgram && !_compositeFailed) {
@@ -177,7 +167,7 @@ void TransparencyRenderPass::start(RenderCallbacks *)
                                      renderPassSource(QStringLiteral("transparencyCompositeFS.glsl")));
         _compositeFailed = !buildRenderPassProgram(*_compositeProgram, "TransparencyRenderPass");
     }
-    const bool ready = _opaqueProgram && _accumulationProgram && !_compositeFailed;
+    const bool ready = _program && _accumulationProgram && !_compositeFailed;
     if (!ready)
         setErrorCode(0xFFFFFFFFu);
     if (ready && !_quad) {
@@ -190,14 +180,14 @@ void TransparencyRenderPass::start(RenderCallbacks *)
         // The targets are the viewport's size; an earlier pass's viewport is no guide.
         zgl::glViewport(0, 0, width, height);
         {
-            AutoBinder binder(_opaque);
-            _opaque->setDrawBuffers();
+            AutoBinder binder(_framebuffer);
+            _framebuffer->setDrawBuffers();
             zgl::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             if (model && ready) {
                 AutoEnabler depthTest(GL_DEPTH_TEST);
-                AutoBinder programBinder(_opaqueProgram);
-                setMatrices(_opaqueProgram, projection, camera);
-                model->draw(_opaqueProgram, 0, 0, WindingNone, false);
+                AutoBinder programBinder(_program);
+                setMatrices(_program, projection, camera);
+                model->draw(_program, 0, 0, WindingNone, false);
             }
         }
         {
@@ -223,8 +213,8 @@ void TransparencyRenderPass::start(RenderCallbacks *)
             AutoEnabler blend(GL_BLEND);
             // average * (1 - revealage) + opaque * revealage; the composite writes the revealage as alpha.
             zgl::glBlendFunc(GL_ONE_MINUS_SRC_ALPHA, GL_SRC_ALPHA);
-            AutoBinder binder(_opaque);
-            _opaque->setDrawBuffers();
+            AutoBinder binder(_framebuffer);
+            _framebuffer->setDrawBuffers();
             AutoBinder programBinder(_compositeProgram);
             Texture *accumulated = attachedTarget(*_accumulation, GL_COLOR_ATTACHMENT0);
             Texture *weights = attachedTarget(*_accumulation, GL_COLOR_ATTACHMENT1);
@@ -237,8 +227,8 @@ void TransparencyRenderPass::start(RenderCallbacks *)
         }
     }
 
-    _outputs[0].value = textureValue(attachedTarget(*_opaque, GL_COLOR_ATTACHMENT0));
-    _outputs[1].value = textureValue(attachedTarget(*_opaque, GL_DEPTH_ATTACHMENT));
+    _outputs[0].value = textureValue(attachedTarget(*_framebuffer, GL_COLOR_ATTACHMENT0));
+    _outputs[1].value = textureValue(attachedTarget(*_framebuffer, GL_DEPTH_ATTACHMENT));
 }
 
 } // namespace Zel

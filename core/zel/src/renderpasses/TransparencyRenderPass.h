@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/RenderPassHelper.h"
+#include "renderpasses/OwnedGLRenderPass.h"
 
 #include <QSharedPointer>
 
@@ -15,7 +15,7 @@ class ShaderProgram;
 // fragments first, the others accumulated with a depth weight on premultiplied
 // colours, then resolved over the opaque image. Lit by the library's fixed light.
 // Its programs need the instance-data plans "InstanceInfo" and "OBJMaterial".
-class TransparencyRenderPass : public RenderPassHelper
+class TransparencyRenderPass : public OwnedGLRenderPass
 {
 public:
     TransparencyRenderPass();
@@ -26,18 +26,15 @@ public:
     void start(RenderCallbacks *callbacks) override;
 
 private:
-    void releaseGL();
+    void releaseGL() override;
+    void releaseOwnGL();
     void remakeTargets(int width, int height);
     ShaderProgram *buildModelProgram(const QString &fragmentSource);
 
-    FramebufferObject *_opaque = nullptr;
+    // The opaque stage draws into the base's framebuffer with the base's program.
     FramebufferObject *_accumulation = nullptr;
-    ShaderProgram *_opaqueProgram = nullptr;
     ShaderProgram *_accumulationProgram = nullptr;
     ShaderProgram *_compositeProgram = nullptr;
-    QSharedPointer<DrawBuffers> _quad;
-    int _width = -1;
-    int _height = -1;
     bool _compositeFailed = false;
 };
 

@@ -289,3 +289,30 @@ TEST(GPUModelLights, LightsAreCopiedWithTheirType)
     light.typeWord = 7ull << 61 | 12345;
     EXPECT_EQ(light.getLightType(), 7);
 }
+
+// The member is a mat4: the normal matrix sits in its upper left and the rest is
+// the identity's, so a shader reading all 16 floats gets the right normals.
+TEST(GPUModelTransforms, TheNormalMatrixFillsTheWholeFourByFourMember)
+{
+    static InstanceDataPlan *plan = [] {
+        auto *made = new InstanceDataPlan(QStringLiteral("ZelTestObjectWithNormals"));
+        made->addMember(InstanceDataPlan::eMat4, QStringLiteral("ModelMatrix"));
+        made->addMember(InstanceDataPlan::eMat4, QStringLiteral("ModelNormalMatrix"));
+        InstanceDataRegistry::Instance().registerPlan(made);
+        return made;
+    }();
+    auto *objectData = new InstanceDataCollection(plan, 1);
+    GPUModel model;
+    const int handle = model.add(commandBuffers(1), 1, nullptr, objectData, 0);
+    QMatrix4x4 world = translation(3, -2, 7);
+    world.rotate(30.0f, 1.0f, 2.0f, 0.5f);
+    world.scale(2.0f, 0.5f, 3.0f);
+    const int t = model.addTransform(-1, world);
+    model.useTransform(handle, 0, t);
+    ASSERT_TRUE(model.updateTransforms());
+
+    QMatrix4x4 expected = world.inverted().transposed();
+    expected.setColumn(3, QVector4D(0, 0, 0, 1));
+    expected.setRow(3, QVector4D(0, 0, 0, 1));
+    expectNear(matrixOf(*objectData, 0, "ModelNormalMatrix"), expected);
+}

@@ -165,10 +165,6 @@ struct Scene
         model.setLocalTransform(t, placement, false);
         // The model's owner brings world transforms up to date before drawing.
         model.updateTransforms();
-        // The transform table writes a 3 x 3 normal matrix (9 floats) into this 4 x 4
-        // member; the pass under test needs the whole matrix.
-        const QMatrix4x4 normalMatrix = placement.inverted().transposed();
-        objects->set(0, QStringLiteral("ModelNormalMatrix"), normalMatrix.constData(), sizeof(float) * 16);
     }
 };
 
