@@ -99,7 +99,12 @@ TEST_F(ResolutionTest, AtWithoutRepositoryResolvesBelowTheResourceItself)
 
 TEST_F(ResolutionTest, RelativeIdentifiers)
 {
-    EXPECT_EQ(QString("@Palettes/warm.jpl"), getRelativeStringIdentifier("/Projects/Palettes/warm.jpl", warm));
+    // A palette is an embedded repository: identifiers relative to it are
+    // anchored at the palette itself.
+    EXPECT_EQ(QString("/Projects/Palettes/warm.jpl"), getRelativeStringIdentifier("/Projects/Palettes/warm.jpl", warm));
+    EXPECT_EQ(QString("@Red"), getRelativeStringIdentifier("/Projects/Palettes/warm.jpl/Red", warm));
+    EXPECT_EQ(QString("@Palettes/warm.jpl"),
+              getRelativeStringIdentifier("/Projects/Palettes/warm.jpl", ResourceSP(projects.data())));
     EXPECT_EQ(QString("/Library/cool.jpl"), getRelativeStringIdentifier("/Library/cool.jpl", warm));
     EXPECT_EQ(QString("@Palettes"), getRelativeStringIdentifier("/Projects/Palettes", ResourceSP(projects.data())));
     EXPECT_EQ(QString("/file//a.png"), getRelativeStringIdentifier("/file//a.png", warm));

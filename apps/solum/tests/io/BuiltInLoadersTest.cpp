@@ -1,6 +1,10 @@
 #include "RepositoryFixture.h"
 
+#include "io/brookhold/CanvasDocumentLoader.h"
+#include "io/brookhold/CanvasProjectLoader.h"
 #include "io/brookhold/CollectionLoader.h"
+#include "io/brookhold/FilterLoader.h"
+#include "io/brookhold/ImageLoader.h"
 #include "io/brookhold/LinkLoader.h"
 #include "io/brookhold/PaletteLoader.h"
 #include "io/brookhold/RepositoryLoader.h"
@@ -86,6 +90,141 @@ TEST_F(BuiltInLoadersTest, EveryTypeWithAFileFormatHasItsOwnLoader)
     // Types that only group resources have no file format.
     EXPECT_TRUE(ResourceTypeInfo::getResourceTypeInfo(ResourceType_Directory).loader.isNull());
     EXPECT_TRUE(ResourceTypeInfo::getResourceTypeInfo(ResourceType_Swatch).loader.isNull());
+}
+
+// Every row of the built-in table: key, display name, container flag, loader,
+// resource factory and extensions.
+TEST_F(BuiltInLoadersTest, BuiltInTableRows)
+{
+    using IsLoader = bool (*)(AssetLoader *);
+    const IsLoader none = [](AssetLoader *l) { return l == nullptr; };
+    enum Factory
+    {
+        NoFactory,
+        RepositoryFactory,
+        EmbeddedFactory
+    };
+    const struct
+    {
+        int id;
+        const char *key;
+        const char *name;
+        bool container;
+        IsLoader loader;
+        Factory factory;
+        QStringList extensions;
+    } rows[] = {
+        {0, "unknown", "Unknown", false, none, NoFactory, {}},
+        {1,
+         "repository",
+         "Repository",
+         false,
+         [](AssetLoader *l) { return dynamic_cast<RepositoryLoader *>(l) != nullptr; },
+         RepositoryFactory,
+         {"repo"}},
+        {2, "directory", "Directory", false, none, NoFactory, {}},
+        {3,
+         "link",
+         "Link",
+         false,
+         [](AssetLoader *l) { return dynamic_cast<LinkLoader *>(l) != nullptr; },
+         NoFactory,
+         {"link"}},
+        {4,
+         "document",
+         "Document",
+         false,
+         [](AssetLoader *l) { return dynamic_cast<CanvasDocumentLoader *>(l) != nullptr; },
+         NoFactory,
+         {"hdm"}},
+        {5,
+         "project",
+         "Project",
+         false,
+         [](AssetLoader *l) { return dynamic_cast<CanvasProjectLoader *>(l) != nullptr; },
+         NoFactory,
+         {"hulm"}},
+        {6,
+         "collection",
+         "Collection",
+         true,
+         [](AssetLoader *l) { return dynamic_cast<CollectionLoader *>(l) != nullptr; },
+         EmbeddedFactory,
+         {"hgr"}},
+        // The 3D project types get their loader with the 3D project reader.
+        {7, "slx", "SLX Project", true, nullptr, EmbeddedFactory, {"slx"}},
+        {8, "slxLook", "SLX Look", false, nullptr, NoFactory, {}},
+        {9, "slxPart", "SLX Part", false, none, NoFactory, {}},
+        {10, "font", "Font", false, none, NoFactory, {"ttf", "otf"}},
+        {11,
+         "image",
+         "Image",
+         false,
+         [](AssetLoader *l) { return dynamic_cast<ImageLoader *>(l) != nullptr; },
+         NoFactory,
+         {"png", "bmp", "gif", "jpeg", "jpg", "tga", "tif", "tiff", "svg"}},
+        {12,
+         "palette",
+         "Palette",
+         true,
+         [](AssetLoader *l) { return dynamic_cast<PaletteLoader *>(l) != nullptr; },
+         EmbeddedFactory,
+         {"jpl", "hsw"}},
+        {13,
+         "ruleset",
+         "Rule Set",
+         false,
+         [](AssetLoader *l) { return dynamic_cast<Hueloom::Vars::FilterLoader *>(l) != nullptr; },
+         NoFactory,
+         {"rules"}},
+        {14, "swatch", "Swatch", false, none, NoFactory, {}},
+        {15,
+         "table",
+         "Table",
+         false,
+         [](AssetLoader *l) { return dynamic_cast<TableLoader *>(l) != nullptr; },
+         NoFactory,
+         {"csv"}},
+        {16,
+         "text",
+         "Text",
+         false,
+         [](AssetLoader *l) { return dynamic_cast<TextLoader *>(l) != nullptr; },
+         NoFactory,
+         {"htm", "html", "txt"}},
+    };
+    for (const auto &row : rows) {
+        const ResourceTypeInfo &info = ResourceTypeInfo::getResourceTypeInfo(row.id);
+        EXPECT_EQ(info.id, row.id) << row.key;
+        EXPECT_EQ(info.typeId, QString::fromLatin1(row.key)) << row.key;
+        EXPECT_EQ(info.name, QString::fromLatin1(row.name)) << row.key;
+        EXPECT_EQ(info.isContainer, row.container) << row.key;
+        EXPECT_EQ(info.skipChildrenOnClone, row.id == ResourceType_Slx) << row.key;
+        if (row.loader) {
+            EXPECT_TRUE(row.loader(info.loader.data())) << row.key;
+        }
+        EXPECT_EQ(info.fileExtensions, row.extensions) << row.key;
+        for (const QString &extension : row.extensions) {
+            EXPECT_EQ(ResourceTypeInfo::getResourceTypeByFileExtension("/a/b/x." + extension.toUpper()), row.id);
+            EXPECT_EQ(ResourceTypeInfo::getResourceTypeByFileExtension(extension), row.id);
+        }
+        const ResourceSP made = ResourceTypeInfo::createDetachedResource(row.id, nullptr);
+        ASSERT_TRUE(made) << row.key;
+        EXPECT_EQ(made->resourceType(), row.id);
+        EXPECT_EQ(made->isEmbeddedRepository(), row.factory == EmbeddedFactory) << row.key;
+        EXPECT_EQ(made->isRepository(), row.factory != NoFactory) << row.key;
+    }
+    EXPECT_EQ(ResourceTypeInfo::getResourceTypeByFileExtension("photo.JPG"), ResourceType_Image);
+    EXPECT_EQ(ResourceTypeInfo::getResourceTypeByFileExtension("archive.zip"), ResourceType_Unknown);
+    EXPECT_EQ(ResourceTypeInfo::getResourceTypeById("ImAgE"), ResourceType_Image);
+    EXPECT_EQ(ResourceTypeInfo::getResourceTypeById(QCoreApplication::tr("Image")), ResourceType_Image);
+
+    // An image named with a foreign suffix is saved as the type's first one.
+    const RepositorySP repository = addDiskRepository(QStringLiteral("Lib"), m_folder.path());
+    const ResourceSP odd = ResourceTypeInfo::createResource(ObjectSP(repository.data()), ResourceType_Image, nullptr,
+                                                            "sample.xyz", false, true, -1, false);
+    ASSERT_TRUE(odd);
+    EXPECT_EQ(odd->stringIdentifier(), QStringLiteral("sample.png"));
 }
 
 // The path a user takes: files in a watched folder become resources whose

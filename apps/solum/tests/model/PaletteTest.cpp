@@ -142,7 +142,8 @@ TEST_F(PaletteTest, AddingSwatchesMakesNamesUnique)
     EXPECT_EQ(swatchNames(), (QStringList{"Swatch", "Swatch (1)"}));
     const QList<ResourceSP> children = paletteResource->childResources();
     ASSERT_EQ(children.size(), 2);
-    EXPECT_TRUE(children.at(1)->isModified());
+    // Swatches are stored in the palette: a new one marks the palette modified.
+    EXPECT_TRUE(paletteResource->isModified());
     EXPECT_EQ(qobject_cast<Swatch *>(children.at(1)->assetPtr())->color(), QColor(Qt::green));
 }
 

@@ -18,7 +18,8 @@ ASEFileWriter::ASEFileWriter(Brookhold::Resource *palette)
     if (!palette)
         return;
     QList<Brookhold::ResourceHandle> handles;
-    palette->getFilteredResources(Brookhold::ResourceFilter(Brookhold::ResourceType_Swatch, false), handles);
+    // A palette is an embedded repository: its own swatches are inside it.
+    palette->getFilteredResources(Brookhold::ResourceFilter(Brookhold::ResourceType_Swatch, true), handles);
     m_swatchCount = handles.size();
     for (const Brookhold::ResourceHandle &handle : handles) {
         const AssetSP asset = handle.finalAsset();

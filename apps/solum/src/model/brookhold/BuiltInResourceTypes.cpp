@@ -11,6 +11,7 @@
 #include "io/brookhold/TableLoader.h"
 #include "io/brookhold/TextLoader.h"
 #include "model/brookhold/AssetLoader.h"
+#include "model/brookhold/EmbeddedRepository.h"
 #include "model/brookhold/Repository.h"
 
 #include <QCoreApplication>
@@ -51,14 +52,16 @@ void ResourceTypeInfo::registerBuiltInResourceTypes()
          &make<CanvasDocumentLoader>},
         {ResourceType_CanvasProject, "project", QT_TRANSLATE_NOOP("QObject", "Project"), false, nullptr,
          &make<CanvasProjectLoader>},
-        {ResourceType_Collection, "collection", QT_TRANSLATE_NOOP("QObject", "Collection"), true, nullptr,
-         &make<CollectionLoader>},
-        {ResourceType_Slx, "slx", QT_TRANSLATE_NOOP("QObject", "SLX Project"), true, nullptr, nullptr},
+        {ResourceType_Collection, "collection", QT_TRANSLATE_NOOP("QObject", "Collection"), true,
+         &EmbeddedRepository::resourceFactory, &make<CollectionLoader>},
+        {ResourceType_Slx, "slx", QT_TRANSLATE_NOOP("QObject", "SLX Project"), true,
+         &EmbeddedRepository::resourceFactory, nullptr},
         {ResourceType_SlxLook, "slxLook", QT_TRANSLATE_NOOP("QObject", "SLX Look"), false, nullptr, nullptr},
         {ResourceType_SlxPart, "slxPart", QT_TRANSLATE_NOOP("QObject", "SLX Part"), false, nullptr, nullptr},
         {ResourceType_Font, "font", QT_TRANSLATE_NOOP("QObject", "Font"), false, nullptr, nullptr},
         {ResourceType_Image, "image", QT_TRANSLATE_NOOP("QObject", "Image"), false, nullptr, &make<ImageLoader>},
-        {ResourceType_Palette, "palette", QT_TRANSLATE_NOOP("QObject", "Palette"), true, nullptr, &make<PaletteLoader>},
+        {ResourceType_Palette, "palette", QT_TRANSLATE_NOOP("QObject", "Palette"), true,
+         &EmbeddedRepository::resourceFactory, &make<PaletteLoader>},
         {ResourceType_RuleSet, "ruleset", QT_TRANSLATE_NOOP("QObject", "Rule Set"), false, nullptr,
          &make<Vars::FilterLoader>},
         {ResourceType_Swatch, "swatch", QT_TRANSLATE_NOOP("QObject", "Swatch"), false, nullptr, nullptr},

@@ -6,7 +6,9 @@
 #include "io/slx/XMLProjectWriter.h"
 #include "model/base/AssetHelpers.h"
 #include "model/base/ObjectMutex.h"
+#include "model/base/Palette.h"
 #include "model/brookhold/Resource.h"
+#include "model/brookhold/ResourceTypeInfo.h"
 
 #include <log4cplus/logger.h>
 #include <log4cplus/loggingmacros.h>
@@ -851,10 +853,136 @@ void Project::updateEffectiveParts()
     }
 }
 
+namespace {
+
+// The child of `parent` named `key` holding `asset` as a resource of `type`;
+// made when missing, replaced when of another type.
+Brookhold::ResourceSP ensureEmbeddedChild(Project *project, Brookhold::Resource *parent, const QString &key,
+                                          const QString &displayName, int type, Asset *asset)
+{
+    Brookhold::ResourceSP found;
+    for (const Brookhold::ResourceSP &child : parent->childResources()) {
+        if (child && child->stringIdentifier() == key) {
+            found = child;
+            break;
+        }
+    }
+    if (found && found->resourceType() != type) {
+        found->removeFromParent();
+        found.reset();
+    }
+    // An asset that another resource holds stays with it.
+    if (asset && asset->owningResource() && asset->owningResource() != found.data())
+        asset = nullptr;
+    if (found) {
+        found->setName(displayName);
+        AssetSP old = found->asset();
+        if (!found->isLoaded() || old.data() != asset) {
+            if (old)
+                QObject::disconnect(old.data(), &Object::nameChanged, project, &Project::updateEmbeddedRepository);
+            if (asset)
+                QObject::connect(asset, &Object::nameChanged, project, &Project::updateEmbeddedRepository,
+                                 Qt::UniqueConnection);
+            found->setAsset(asset, false);
+        }
+        return found;
+    }
+    if (asset)
+        QObject::connect(asset, &Object::nameChanged, project, &Project::updateEmbeddedRepository,
+                         Qt::UniqueConnection);
+    return Brookhold::ResourceTypeInfo::createLoadedResource(type, asset, key, displayName, parent, -1);
+}
+
+template <typename List>
+void mirrorEmbeddedChildren(Project *project, Brookhold::Resource *folder, int type, const List &assets)
+{
+    QSet<QString> keys;
+    for (const auto &asset : assets)
+        keys.insert(QString::number(asset->identifier()));
+    for (const Brookhold::ResourceSP &child : folder->childResources()) {
+        if (child && !keys.contains(child->stringIdentifier()))
+            child->removeFromParent();
+    }
+    for (const auto &asset : assets)
+        ensureEmbeddedChild(project, folder, QString::number(asset->identifier()), asset->name(), type, asset.data());
+}
+
+void mirrorPartTree(Project *project, Brookhold::Resource *resource, const Object &group)
+{
+    const QList<ObjectSP> children = group.childObjects();
+    QSet<QString> keys;
+    for (const ObjectSP &child : children) {
+        if (auto *part = qobject_cast<Part *>(child.data()))
+            keys.insert(part->uniqueId());
+    }
+    for (const Brookhold::ResourceSP &child : resource->childResources()) {
+        if (child && !keys.contains(child->stringIdentifier()))
+            child->removeFromParent();
+    }
+    for (const ObjectSP &child : children) {
+        auto *part = qobject_cast<Part *>(child.data());
+        if (!part)
+            continue;
+        const Brookhold::ResourceSP made = ensureEmbeddedChild(project, resource, part->uniqueId(), part->name(),
+                                                               Brookhold::ResourceType_SlxPart, part);
+        mirrorPartTree(project, made.data(), *part);
+    }
+}
+
+} // namespace
+
 void Project::updateEmbeddedRepository()
 {
-    // The embedded repository of 3D projects lists these lists' objects; it
-    // is rebuilt from them when it exists.
+    ObjectMutexLocker locker(mutex());
+    // The tree below the repository is built under the project's lock.
+    LockOrder::Exception exception("a 3D project fills its embedded repository under its own lock");
+    Brookhold::Resource *repository = owningResource();
+    if (!repository) {
+        const auto detach = [](Asset *asset) {
+            if (asset && asset->owningResource())
+                asset->owningResource()->setAsset(static_cast<Asset *>(nullptr), false);
+        };
+        for (const LookSP &look : m_looks)
+            detach(look.data());
+        for (const LookSP &look : m_minimalLooks)
+            detach(look.data());
+        for (const PartSP &part : m_parts)
+            detach(part.data());
+        for (const PartGroupSP &group : m_partGroups)
+            detach(group.data());
+        for (const SwatchSP &swatch : m_swatches)
+            detach(swatch.data());
+        for (const SwatchSP &swatch : m_originalLookSwatches)
+            detach(swatch.data());
+        for (const TextureSP &texture : m_textures)
+            detach(texture.data());
+        return;
+    }
+    if (!repository->isEmbeddedRepository())
+        return;
+
+    using namespace Brookhold;
+    const ResourceSP looks
+        = ensureEmbeddedChild(this, repository, QStringLiteral("Looks"), tr("Looks"), ResourceType_Directory, nullptr);
+    mirrorEmbeddedChildren(this, looks.data(), ResourceType_SlxLook, m_looks);
+    const ResourceSP minimalLooks = ensureEmbeddedChild(this, repository, QStringLiteral("Minimal Looks"),
+                                                        tr("Minimal Looks"), ResourceType_Directory, nullptr);
+    mirrorEmbeddedChildren(this, minimalLooks.data(), ResourceType_SlxLook, m_minimalLooks);
+    const ResourceSP parts
+        = ensureEmbeddedChild(this, repository, QStringLiteral("Parts"), tr("Parts"), ResourceType_Directory, nullptr);
+    if (m_partTree)
+        mirrorPartTree(this, parts.data(), *m_partTree);
+    const ResourceSP palettes = ensureEmbeddedChild(this, repository, QStringLiteral("Palettes"), tr("Palettes"),
+                                                    ResourceType_Directory, nullptr);
+    const ResourceSP swatches = ensureEmbeddedChild(this, palettes.data(), QStringLiteral("Swatches"), tr("Swatches"),
+                                                    ResourceType_Palette, new Palette());
+    mirrorEmbeddedChildren(this, swatches.data(), ResourceType_Swatch, m_swatches);
+    const ResourceSP original = ensureEmbeddedChild(this, palettes.data(), QStringLiteral("Original"), tr("Original"),
+                                                    ResourceType_Palette, new Palette());
+    mirrorEmbeddedChildren(this, original.data(), ResourceType_Swatch, m_originalLookSwatches);
+    const ResourceSP textures = ensureEmbeddedChild(this, repository, QStringLiteral("Textures"), tr("Textures"),
+                                                    ResourceType_Directory, nullptr);
+    mirrorEmbeddedChildren(this, textures.data(), ResourceType_Image, m_textures.mid(1));
 }
 
 void Project::setOwningResource(Brookhold::Resource *resource)
