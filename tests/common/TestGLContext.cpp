@@ -4,7 +4,7 @@
 
 namespace HueloomTest {
 
-TestGLContext::TestGLContext()
+TestGLContext::TestGLContext(QOpenGLContext *shareWith)
 {
     QSurfaceFormat format;
     format.setVersion(3, 2);
@@ -17,6 +17,8 @@ TestGLContext::TestGLContext()
 
     m_context = std::make_unique<QOpenGLContext>();
     m_context->setFormat(format);
+    if (shareWith)
+        m_context->setShareContext(shareWith);
     if (!m_context->create())
         return;
     const QSurfaceFormat actual = m_context->format();

@@ -10,10 +10,13 @@ namespace HueloomTest {
 class TestGLContext
 {
 public:
-    TestGLContext();
+    // Shares textures and buffers with shareWith when one is given.
+    explicit TestGLContext(QOpenGLContext *shareWith = nullptr);
     ~TestGLContext();
 
     bool isValid() const { return m_valid; }
+    // Makes the context current again after another one was.
+    bool makeCurrent() { return m_valid && m_context->makeCurrent(m_surface.get()); }
     QOpenGLContext *context() const { return m_context.get(); }
 
 private:

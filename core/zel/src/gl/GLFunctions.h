@@ -200,6 +200,7 @@
     X(PFNGLTEXSTORAGE2DPROC, glTexStorage2D)                                                                           \
     X(PFNGLTEXSTORAGE3DPROC, glTexStorage3D)                                                                           \
     X(PFNGLMEMORYBARRIERPROC, glMemoryBarrier)                                                                         \
+    X(PFNGLBINDIMAGETEXTUREPROC, glBindImageTexture)                                                                   \
     X(PFNGLMULTIDRAWELEMENTSINDIRECTPROC, glMultiDrawElementsIndirect)                                                 \
     X(PFNGLMULTIDRAWARRAYSINDIRECTPROC, glMultiDrawArraysIndirect)                                                     \
     X(PFNGLBINDBUFFERSBASEPROC, glBindBuffersBase)                                                                     \

@@ -1,5 +1,6 @@
 // The model pipeline on real GL: a GPU model drawn into the material G-buffer
 // and resolved with the fixed directional light, against values computed here.
+#include "ModelTestScene.h"
 #include "RenderPassTestSupport.h"
 
 #include "MessageCapture.h"
@@ -25,6 +26,7 @@
 #include <cmath>
 
 using namespace Oberline::Zel;
+using namespace ModelTestScene;
 
 namespace {
 
@@ -43,129 +45,6 @@ enum ModelOutputs
     NormalOut,
     DepthOut,
     IdOut
-};
-
-// The layouts the model library registers under these names.
-void registerModelPlans()
-{
-    InstanceDataRegistry &registry = InstanceDataRegistry::Instance();
-    static bool done = false;
-    if (done)
-        return;
-    done = true;
-    auto *info = new InstanceDataPlan(QStringLiteral("InstanceInfo"));
-    info->addMember(InstanceDataPlan::eMat4, QStringLiteral("ModelMatrix"));
-    info->addMember(InstanceDataPlan::eMat4, QStringLiteral("ModelNormalMatrix"));
-    registry.registerPlan(info);
-    auto *material = new InstanceDataPlan(QStringLiteral("OBJMaterial"));
-    material->addMember(InstanceDataPlan::eFloat, QStringLiteral("Ns"));
-    material->addMember(InstanceDataPlan::eFloat, QStringLiteral("d"));
-    material->addMember(InstanceDataPlan::eVec3, QStringLiteral("Kd"));
-    material->addMember(InstanceDataPlan::eVec3, QStringLiteral("Ks"));
-    material->addMember(InstanceDataPlan::eVec3, QStringLiteral("Ke"));
-    material->addMember(InstanceDataPlan::eTexture, QStringLiteral("map_Ns"));
-    material->addMember(InstanceDataPlan::eTexture, QStringLiteral("map_Kd"));
-    material->addMember(InstanceDataPlan::eTexture, QStringLiteral("map_Ks"));
-    material->addMember(InstanceDataPlan::eTexture, QStringLiteral("map_Ke"));
-    registry.registerPlan(material);
-}
-
-// An indexed bundle of the given vertices drawn by one command.
-DrawBuffers *bundleOf(const QVector<float> &positions, const QVector<float> &coords, const QVector<float> &normals)
-{
-    QSharedPointer<OpenGLDeviceContext> context = OpenGLDeviceContext::current();
-    QSharedPointer<VertexArrayObject> vao = context->newVAO();
-    const struct
-    {
-        const char *name;
-        const QVector<float> &data;
-        int size;
-    } arrays[] = {{"va_Vertex", positions, 3}, {"va_TexCoord", coords, 2}, {"va_Normal", normals, 3}};
-    for (const auto &array : arrays) {
-        QSharedPointer<BufferObject> buffer = context->newBuffer();
-        buffer->setTarget(GL_ARRAY_BUFFER);
-        vao->upload(QString::fromLatin1(array.name), buffer, array.data, array.size, GL_STATIC_DRAW);
-    }
-    QVector<unsigned> indices;
-    for (unsigned i = 0; i < unsigned(positions.size() / 3); ++i)
-        indices << i;
-    QSharedPointer<BufferObject> index = context->newBuffer();
-    index->setTarget(GL_ELEMENT_ARRAY_BUFFER);
-    {
-        AutoBinder binder(index.data());
-        index->uploadGLuintData(indices.constData(), indices.size(), GL_STATIC_DRAW);
-    }
-    auto *bundle = new DrawBuffers;
-    bundle->setVAO(vao);
-    bundle->setPrimitiveType(GL_TRIANGLES);
-    bundle->setIndexedDraw(index, indices.size(), GL_UNSIGNED_INT);
-    DrawElementsIndirectCommand command;
-    command.count = unsigned(indices.size());
-    command.instanceCount = 1;
-    bundle->setDrawElementsIndirectCommands(&command, 1);
-    return bundle;
-}
-
-// A full-frame quad at z = 0 facing +z.
-DrawBuffers *frameQuad()
-{
-    return bundleOf({-1, -1, 0, 1, -1, 0, 1, 1, 0, -1, -1, 0, 1, 1, 0, -1, 1, 0}, {0, 0, 1, 0, 1, 1, 0, 0, 1, 1, 0, 1},
-                    {0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1, 0, 0, 1});
-}
-
-// A unit cube around the origin, two triangles a face, face normals.
-DrawBuffers *unitCube()
-{
-    QVector<float> positions, coords, normals;
-    for (int axis = 0; axis < 3; ++axis)
-        for (float sign : {-1.0f, 1.0f}) {
-            QVector3D n, u, v;
-            n[axis] = sign;
-            u[(axis + 1) % 3] = 1.0f;
-            v[(axis + 2) % 3] = 1.0f;
-            const QVector3D corners[4]
-                = {0.5f * (n - u - v), 0.5f * (n + u - v), 0.5f * (n + u + v), 0.5f * (n - u + v)};
-            for (int c : {0, 1, 2, 0, 2, 3}) {
-                positions << corners[c].x() << corners[c].y() << corners[c].z();
-                normals << n.x() << n.y() << n.z();
-                coords << 0.5f << 0.5f;
-            }
-        }
-    return bundleOf(positions, coords, normals);
-}
-
-const QVector3D kKd(0.8f, 0.4f, 0.2f);
-const QVector3D kKs(0.1f, 0.2f, 0.3f);
-const float kNs = 8.0f;
-const float kD = 0.75f;
-
-// One drawable: the quad with a material whose diffuse map is opaque white on
-// the left half and transparent white on the right.
-struct Scene
-{
-    GPUModel model;
-    std::unique_ptr<Texture> diffuseMap;
-
-    explicit Scene(DrawBuffers *geometry = frameQuad(), const QMatrix4x4 &placement = QMatrix4x4(),
-                   bool whiteMap = false)
-    {
-        diffuseMap = makeRowTexture({{1, 1, 1, 1}, {1, 1, 1, whiteMap ? 1.0f : 0.0f}});
-        InstanceData material(QStringLiteral("OBJMaterial"));
-        material.set(QStringLiteral("Kd"), &kKd, sizeof(float) * 3);
-        material.set(QStringLiteral("Ks"), &kKs, sizeof(float) * 3);
-        material.set(QStringLiteral("Ns"), &kNs, sizeof kNs);
-        material.set(QStringLiteral("d"), &kD, sizeof kD);
-        material.setTexture(QStringLiteral("map_Kd"), diffuseMap.get());
-        material.setTexture(QStringLiteral("map_Ks"), TextureManager::Instance().textureForColor(Qt::white));
-        auto *materials = new InstanceDataCollection(QStringLiteral("OBJMaterial"), {material});
-        auto *objects = new InstanceDataCollection(InstanceDataRegistry::Instance().getPlan("InstanceInfo"), 1);
-        const int handle = model.add(geometry, 1, materials, objects, 0);
-        const int t = model.addTransform(-1, QMatrix4x4());
-        model.useTransform(handle, 0, t);
-        model.setLocalTransform(t, placement, false);
-        // The model's owner brings world transforms up to date before drawing.
-        model.updateTransforms();
-    }
 };
 
 struct GBuffer

@@ -19,10 +19,16 @@
 class RenderPassFixture : public ::testing::Test
 {
 protected:
+    // Never destroyed: pooled textures made in it stay valid for later tests.
+    static HueloomTest::TestGLContext *sharedContext()
+    {
+        static HueloomTest::TestGLContext *context = new HueloomTest::TestGLContext;
+        return context;
+    }
+
     void SetUp() override
     {
-        // Never destroyed: pooled textures made in it stay valid for later tests.
-        static HueloomTest::TestGLContext *context = new HueloomTest::TestGLContext;
+        HueloomTest::TestGLContext *context = sharedContext();
         ASSERT_TRUE(context->isValid()) << "no OpenGL 3.2 core context";
         ASSERT_TRUE(initializeGLFunctions());
         while (zgl::glGetError() != GL_NO_ERROR) { }
