@@ -9,6 +9,7 @@
 #include "model/base/Palette.h"
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceTypeInfo.h"
+#include "renderer/slx/ProjectTextureManager.h"
 
 #include <log4cplus/logger.h>
 #include <log4cplus/loggingmacros.h>
@@ -294,6 +295,24 @@ float Project::calculateMaxDepth()
     if (m_maxDepth == 0.0f)
         m_maxDepth = 1.0f;
     return m_maxDepth;
+}
+
+OpenGL::Texture Project::loadTexture(ViewSP view, int frame, const QString &name) const
+{
+    ObjectMutexLocker locker(mutex());
+    return ProjectTextureManager::Instance()->loadTexture(this, view, frame, name);
+}
+
+OpenGL::Texture Project::loadTexture(PartSP part, ViewSP view, int frame, const QString &name) const
+{
+    ObjectMutexLocker locker(mutex());
+    return ProjectTextureManager::Instance()->loadTexture(this, part, view, frame, name);
+}
+
+OpenGL::Texture Project::loadTexture(LightSP light, ViewSP view, int frame, const QString &name) const
+{
+    ObjectMutexLocker locker(mutex());
+    return ProjectTextureManager::Instance()->loadTexture(this, light, view, frame, name);
 }
 
 float Project::maxDepthEnsureValid()

@@ -189,6 +189,12 @@ public:
     void setLightTree(LightTreeNode *tree);
     void setMaterialTree(MaterialTreeNode *tree);
 
+    // A pre-rendered pass of the view, a part or a light, through the
+    // project texture manager; a pass the project lacks has no data.
+    OpenGL::Texture loadTexture(ViewSP view, int frame, const QString &name) const;
+    OpenGL::Texture loadTexture(PartSP part, ViewSP view, int frame, const QString &name) const;
+    OpenGL::Texture loadTexture(LightSP light, ViewSP view, int frame, const QString &name) const;
+
     const OpenGL::Texture &mergedPartsUVTexture() const { return m_mergedPartsUVTexture; }
     void setMergedPartsUVTexture(const OpenGL::Texture &texture) { m_mergedPartsUVTexture = texture; }
 

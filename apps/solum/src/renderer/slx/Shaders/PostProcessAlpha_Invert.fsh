@@ -1,0 +1,1 @@
+float postProcessAlpha(float alpha) { return 1.0 - alpha; }
