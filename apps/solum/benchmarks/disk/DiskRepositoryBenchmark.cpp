@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <memory>
 
 using namespace Hueloom::Brookhold;
@@ -51,6 +52,16 @@ QString treeRoot()
     return root;
 }
 
+// The allocator merges the many small blocks a teardown frees only at the
+// next large allocation, which would charge that part of the teardown to the
+// next opening: one large allocation here lets it happen while untimed.
+void settleFreedBlocks()
+{
+    void *block = std::malloc(64 * 1024);
+    benchmark::DoNotOptimize(block);
+    std::free(block);
+}
+
 void OpenAndListByType(benchmark::State &state)
 {
     const QString root = treeRoot();
@@ -69,6 +80,7 @@ void OpenAndListByType(benchmark::State &state)
         // Tearing the tree down is not part of opening it.
         state.PauseTiming();
         repository.reset();
+        settleFreedBlocks();
         state.ResumeTiming();
     }
     state.counters["images"] = listed;

@@ -200,6 +200,44 @@ TEST_F(DiskRepositoryTest, WatcherFollowsFoldersCreatedAndFilesDeletedOutside)
                              5000);
 }
 
+TEST_F(DiskRepositoryTest, NewFolderArrivesWithItsWholeSubtreeInOneAnnouncement)
+{
+    const QString repo = root() + "/lib";
+    ASSERT_TRUE(QDir().mkpath(repo));
+    RepositorySP repository = addDiskRepository("Lib", repo);
+
+    // What each announcement of a new child of the repository finds below it
+    // at that moment.
+    QStringList seen;
+    const ResourceFilter files(testType(), true);
+    QObject::connect(repository.data(), &Object::objectChildMoved, repository.data(),
+                     [&](Object *object, Object *, int, Object *newParent, int) {
+                         auto *resource = qobject_cast<Resource *>(object);
+                         if (!resource || newParent != repository.data())
+                             return;
+                         const ResourceSP deepest = resource->findResourceByStringId("deep/deeper/four.tst");
+                         seen << QStringLiteral("%1:%2:%3")
+                                     .arg(resource->stringIdentifier())
+                                     .arg(resource->countFilteredResources(files))
+                                     .arg(deepest && deepest->repository() == ResourceSP(repository) ? "known" : "-");
+                     });
+
+    // Made elsewhere and moved in, so that the watcher sees the whole tree at once.
+    const QString staging = root() + "/staging";
+    for (const char *name : {"one.tst", "two.tst", "deep/three.tst", "deep/deeper/four.tst"})
+        ASSERT_TRUE(writeFile(staging + "/" + name, name));
+    ASSERT_TRUE(QDir().rename(staging, repo + "/new"));
+    QTRY_VERIFY_WITH_TIMEOUT(repository->findResourceByPath(repo + "/new/deep/deeper/four.tst"), 5000);
+
+    EXPECT_EQ(seen, (QStringList{"new:4:known"}));
+    const ResourceSP folder = repository->findResourceByPath(repo + "/new");
+    // Folders first, then files, each in the order of the listing.
+    ASSERT_EQ(childNames(folder).size(), 3);
+    EXPECT_EQ(childNames(folder).first(), "deep");
+    EXPECT_EQ(repository->findResourceByPath(repo + "/new/deep/deeper/four.tst")->absoluteStringId(),
+              "/Lib/new/deep/deeper/four.tst");
+}
+
 TEST_F(DiskRepositoryTest, FoldersListedWhenConnectingAreWatched)
 {
     // The repository's own listing claims the folders for the watcher: every

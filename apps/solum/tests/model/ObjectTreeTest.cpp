@@ -244,6 +244,84 @@ TEST_F(ObjectTreeTest, InsertingARootAppendsAndReportsInOrder)
     EXPECT_EQ(d->numReferences(), 2u);
 }
 
+TEST_F(ObjectTreeTest, BatchInsertPlacesChildrenInOrderAndAnnouncesTheBatchOnce)
+{
+    ObjectSP x(makeNamed(QStringLiteral("x")));
+    ObjectSP y(makeNamed(QStringLiteral("y")));
+    log.watch(x.data());
+    log.watch(y.data());
+    EXPECT_EQ(root->insertChildren({x, y}, 1), 2);
+    EXPECT_EQ(log.take(), (QStringList{
+                              "x:objectAboutToBeMoved(x,null,-1,root,1)",
+                              "root:objectChildAboutToBeMoved(x,null,-1,root,1)",
+                              "y:objectAboutToBeMoved(y,null,-1,root,2)",
+                              "root:objectChildAboutToBeMoved(y,null,-1,root,2)",
+                              "x:objectMoved(x,null,-1,root,1)",
+                              "root:objectChildMoved(x,null,-1,root,1)",
+                              "y:objectMoved(y,null,-1,root,2)",
+                              "root:objectChildMoved(y,null,-1,root,2)",
+                              "root:childrenChanged(root)",
+                          }));
+    EXPECT_EQ(childNames(root), (QStringList{"a", "x", "y", "b", "c"}));
+    EXPECT_EQ(x->parentObject(), root);
+    EXPECT_EQ(y->childIndex(), 2);
+    EXPECT_EQ(x->numReferences(), 2u);
+
+    // Bubbling is wired as for a single insertion, and -1 appends.
+    y->setIdentifier(3);
+    EXPECT_TRUE(log.take().contains(QStringLiteral("root:objectChanged(y,identifier)")));
+    ObjectSP z(makeNamed(QStringLiteral("z")));
+    EXPECT_EQ(root->insertChildren({z}), 1);
+    EXPECT_EQ(childNames(root), (QStringList{"a", "x", "y", "b", "c", "z"}));
+    EXPECT_EQ(root->insertChildren({ObjectSP(makeNamed(QStringLiteral("w")))}, 99), 1);
+    EXPECT_EQ(childNames(root).last(), QStringLiteral("w"));
+}
+
+TEST_F(ObjectTreeTest, BatchInsertLeavesOutWhatCannotComeIn)
+{
+    ObjectSP grandchild = watchedGrandchild(a);
+    ObjectSP x(makeNamed(QStringLiteral("x")));
+    log.watch(x.data());
+    // Null, a child of another parent, the target itself, two of its
+    // ancestors, and one new object listed twice.
+    EXPECT_EQ(grandchild->insertChildren({ObjectSP(), b, grandchild, a, root, x, x}), 1);
+    EXPECT_EQ(childNames(grandchild), (QStringList{"x"}));
+    EXPECT_EQ(childNames(root), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(b->parentObject(), root);
+    const QStringList entries = log.take();
+    EXPECT_EQ(entries.count(QStringLiteral("x:objectMoved(x,null,-1,g,0)")), 1);
+    EXPECT_EQ(entries.filter(QStringLiteral("(b,")).size(), 0);
+    EXPECT_EQ(root->insertChildren({}), 0);
+    EXPECT_TRUE(log.take().isEmpty());
+}
+
+TEST_F(ObjectTreeTest, BatchIntoAWatchedFolderReachesEveryAncestorAndFollowsLaterMoves)
+{
+    ObjectSP folder = watchedGrandchild(a);
+    ObjectSP x(makeNamed(QStringLiteral("x")));
+    ObjectSP y(makeNamed(QStringLiteral("y")));
+    log.watch(x.data());
+    log.watch(y.data());
+    EXPECT_EQ(folder->insertChildren({x, y}), 2);
+    const QStringList entries = log.take();
+    for (const char *ancestor : {"g", "a", "root"}) {
+        SCOPED_TRACE(ancestor);
+        EXPECT_TRUE(entries.contains(QStringLiteral("%1:objectChildMoved(x,null,-1,g,0)").arg(ancestor)));
+        EXPECT_TRUE(entries.contains(QStringLiteral("%1:objectChildMoved(y,null,-1,g,1)").arg(ancestor)));
+    }
+    EXPECT_EQ(entries.filter(QStringLiteral("childrenChanged")), (QStringList{"g:childrenChanged(g)"}));
+
+    // The batch's children follow when their folder's branch moves.
+    a->insertToParent(c.data(), -1);
+    const QStringList moved = log.take();
+    for (const char *child : {"x", "y"}) {
+        SCOPED_TRACE(child);
+        EXPECT_TRUE(moved.contains(QStringLiteral("%1:objectAboutToBeMoved(a,root,0,c,0)").arg(child)));
+        EXPECT_TRUE(moved.contains(QStringLiteral("%1:objectParentMoved(a,root,0,c,0)").arg(child)));
+    }
+    EXPECT_TRUE(x->isChildOfRecurent(c.data()));
+}
+
 TEST_F(ObjectTreeTest, MovingFirstChildToTheEndReportsIndexTwo)
 {
     a->insertToParent(root.data(), -1);

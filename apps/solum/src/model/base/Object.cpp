@@ -1,6 +1,7 @@
 #include "model/base/Object.h"
 
 #include <QMetaMethod>
+#include <QVector>
 
 #include <log4cplus/logger.h>
 #include <log4cplus/loggingmacros.h>
@@ -537,6 +538,66 @@ void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
     LOG4CPLUS_TRACE(objectLogger(), "Hueloom::Object::insertToParent - END");
 
     oldParent.reset();
+}
+
+int Object::insertChildren(const QList<ObjectSP> &children, int index)
+{
+    // This object's ancestors, once: none of them may become its child.
+    QVector<const Object *> ancestors{this};
+    for (ObjectSP current = parentObject(); current; current = current->parentObject())
+        ancestors.append(current.data());
+
+    QVector<Object *> batch;
+    batch.reserve(children.size());
+    for (const ObjectSP &child : children) {
+        if (!child || ancestors.contains(child.data()))
+            continue;
+        ObjectMutexLocker locker(child->m_mutex);
+        // Being moved also covers a child listed twice.
+        if (child->m_parent || child->m_beingMoved)
+            continue;
+        child->m_beingMoved = true;
+        batch.append(child.data());
+    }
+    if (batch.isEmpty())
+        return 0;
+
+    {
+        ObjectMutexLocker locker(m_mutex);
+        if (index < 0 || index > m_children.size())
+            index = m_children.size();
+    }
+
+    LOG4CPLUS_TRACE(objectLogger(), "Hueloom::Object::insertChildren " << batch.size() << " into "
+                                                                       << m_name.toLocal8Bit().constData() << " "
+                                                                       << static_cast<const void *>(this));
+
+    for (int i = 0; i < batch.size(); ++i) {
+        emit batch.at(i)->objectAboutToBeMoved(batch.at(i), nullptr, -1, this, index + i);
+        emit objectChildAboutToBeMoved(batch.at(i), nullptr, -1, this, index + i);
+    }
+
+    {
+        ObjectMutexLocker locker(m_mutex);
+        // A listener may have changed the children meanwhile.
+        index = qMin(index, m_children.size());
+        m_children.reserve(m_children.size() + batch.size());
+        for (int i = 0; i < batch.size(); ++i)
+            m_children.insert(index + i, ObjectSP(batch.at(i)));
+    }
+    for (Object *child : qAsConst(batch)) {
+        ObjectMutexLocker locker(child->m_mutex);
+        child->m_parent = this;
+        child->connectBubbledSignals(this);
+    }
+
+    for (int i = 0; i < batch.size(); ++i) {
+        Object *child = batch.at(i);
+        child->m_beingMoved = false;
+        emit child->objectMoved(child, nullptr, -1, this, index + i);
+    }
+    emit childrenChanged(this);
+    return batch.size();
 }
 
 void Object::removeFromParent()

@@ -128,6 +128,15 @@ public:
 
     Q_INVOKABLE void insertToParent(Hueloom::Object *parent, int index, bool unlockParentTwice = false);
     Q_INVOKABLE void addToParent(Hueloom::Object *parent, bool unlockParentTwice = false);
+    // Inserts objects that have no parent as consecutive children from
+    // index (-1 appends), in the given order, with one round of this
+    // object's lock and one childrenChanged for the whole batch. Each child
+    // still hears its own objectAboutToBeMoved and objectMoved, and this
+    // object and its ancestors objectChildAboutToBeMoved and objectChildMoved
+    // for each child, as insertToParent announces them. Objects that have a
+    // parent, are being moved, or are this object or one of its ancestors
+    // are left out. Returns how many were inserted.
+    int insertChildren(const QList<ObjectSP> &children, int index = -1);
     Q_INVOKABLE void removeFromParent();
     Q_INVOKABLE void removeChildren();
 

@@ -18,11 +18,13 @@
 
 #include <algorithm>
 #include <ctime>
+#include <memory>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Hueloom {
 namespace Brookhold {
@@ -101,41 +103,58 @@ bool localeReadsAsciiAsIs()
 // entries, symbolic links by their target's kind, no broken links, no
 // devices, pipes or sockets. The entry types come with the listing, so only
 // links and file systems that do not report a type cost a status call.
+// The entries are read straight into one buffer per thread: opendir's own
+// 32 KiB buffer, taken and given back for every folder, made the allocator
+// sweep its freed small blocks each time.
 void listFolder(const QString &directory, std::vector<FolderEntry> &folders, std::vector<FolderEntry> &files)
 {
-    DIR *dir = ::opendir(QFile::encodeName(directory).constData());
-    if (!dir)
+    const int fd = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
         return;
+    constexpr size_t kBufferSize = 32768;
+    thread_local std::unique_ptr<char[]> buffer(new char[kBufferSize]);
     const bool asciiIsIdentity = localeReadsAsciiAsIs();
-    const int fd = ::dirfd(dir);
-    while (const struct dirent *entry = ::readdir(dir)) {
-        const char *name = entry->d_name;
-        if (name[0] == '.')
-            continue;
-        unsigned char type = entry->d_type;
-        bool symLink = type == DT_LNK;
-        if (type == DT_UNKNOWN) {
-            struct stat status;
-            if (::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+    for (;;) {
+        const ssize_t length = ::getdents64(fd, buffer.get(), kBufferSize);
+        if (length <= 0)
+            break;
+        for (ssize_t offset = 0; offset < length;) {
+            const auto *entry = reinterpret_cast<const struct dirent64 *>(buffer.get() + offset);
+            offset += entry->d_reclen;
+            const char *name = entry->d_name;
+            if (name[0] == '.')
                 continue;
-            symLink = S_ISLNK(status.st_mode);
-            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
+            unsigned char type = entry->d_type;
+            bool symLink = type == DT_LNK;
+            if (type == DT_UNKNOWN) {
+                struct stat status;
+                if (::fstatat(fd, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue;
+                symLink = S_ISLNK(status.st_mode);
+                type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
+            }
+            if (symLink) {
+                struct stat status;
+                if (::fstatat(fd, name, &status, 0) != 0)
+                    continue;
+                type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
+            }
+            if (type == DT_DIR)
+                folders.push_back(FolderEntry{decodeFileName(name, asciiIsIdentity), symLink});
+            else if (type == DT_REG)
+                files.push_back(FolderEntry{decodeFileName(name, asciiIsIdentity), symLink});
         }
-        if (symLink) {
-            struct stat status;
-            if (::fstatat(fd, name, &status, 0) != 0)
-                continue;
-            type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
-        }
-        if (type == DT_DIR)
-            folders.push_back(FolderEntry{decodeFileName(name, asciiIsIdentity), symLink});
-        else if (type == DT_REG)
-            files.push_back(FolderEntry{decodeFileName(name, asciiIsIdentity), symLink});
     }
-    ::closedir(dir);
+    ::close(fd);
 }
 
 } // namespace
+
+struct DiskRepository::Listing
+{
+    std::vector<FolderEntry> folders;
+    std::vector<FolderEntry> files;
+};
 
 DiskRepository::DiskRepository(Resource *owningResource)
     : ResourceProvider(owningResource)
@@ -412,7 +431,7 @@ bool DiskRepository::isFileRemovalScheduled(const QString &absolutePath, const Q
 }
 
 bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, const QString &stringIdPrefix,
-                                    bool recurseIntoExisting)
+                                    bool recurseIntoExisting, bool assembling)
 {
     const bool atRoot = stringIdPrefix.isEmpty();
     Resource *owner = owningResource();
@@ -461,8 +480,15 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
     // Watched before it is listed: what appears after the listing is reported.
     if (m_watcher && !atRoot)
         m_watcher->watchListedFolder(directory);
-    std::vector<FolderEntry> folders;
-    std::vector<FolderEntry> files;
+    const size_t depth = size_t(m_visiting.size() - 1);
+    if (m_listings.size() <= depth)
+        m_listings.resize(depth + 1);
+    if (!m_listings[depth])
+        m_listings[depth].reset(new Listing());
+    std::vector<FolderEntry> &folders = m_listings[depth]->folders;
+    std::vector<FolderEntry> &files = m_listings[depth]->files;
+    folders.clear();
+    files.clear();
     listFolder(directory, folders, files);
     const QString idPrefix = atRoot ? QString() : stringIdPrefix + QLatin1Char('/');
     const QString pathPrefix = directory + QLatin1Char('/');
@@ -524,6 +550,18 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
         }
         return ResourceTypeInfo::createLoadedResource(type, asset, name, name, nullptr, -1);
     };
+    // New entries enter the parent in one batch, folders first, each new
+    // folder with its whole subtree: the tree announces a folder once, and
+    // not every file again for every folder above it that is still being
+    // put together.
+    QList<ObjectSP> fresh;
+    struct NewFolder
+    {
+        ResourceSP resource;
+        QString path;
+        QString id;
+    };
+    std::vector<NewFolder> toAssemble;
     for (const FolderEntry &folder : folders) {
         const QString &name = folder.name;
         const QString path = pathPrefix + name;
@@ -540,10 +578,17 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
             } else {
                 resource = createEntry(ResourceType_Directory, name, QString());
                 LOG4CPLUS_TRACE(logger(), "New dir:  " << path);
-                if (mayDescendInto(path))
-                    buildHierarchy(*resource, path, id, true);
+                if (mayDescendInto(path)) {
+                    // Below a folder that is itself being put together, a
+                    // new folder is filled once it has its place: its files
+                    // then hear of their parents' move once.
+                    if (assembling)
+                        toAssemble.push_back(NewFolder{resource, path, id});
+                    else
+                        buildHierarchy(*resource, path, id, true, true);
+                }
             }
-            resource->insertToParent(&parent, -1, false);
+            fresh.append(resource);
             changed = true;
         } else if (linkTarget.isEmpty() && recurseIntoExisting && existing->resourceType() == ResourceType_Directory
                    && mayDescendInto(path)) {
@@ -591,9 +636,14 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
         else
             LOG4CPLUS_TRACE(logger(), "New file: " << fullPath()
                                                    << " type: " << ResourceTypeInfo::getResourceTypeInfo(type).name);
-        resource->insertToParent(&parent, -1, false);
+        fresh.append(resource);
         changed = true;
     }
+
+    if (!fresh.isEmpty())
+        parent.insertChildren(fresh);
+    for (const NewFolder &folder : toAssemble)
+        buildHierarchy(*folder.resource, folder.path, folder.id, true, true);
 
     m_visiting.remove(canonical);
     return changed;

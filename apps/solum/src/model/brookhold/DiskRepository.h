@@ -8,6 +8,7 @@
 
 #include <list>
 #include <memory>
+#include <vector>
 
 namespace Hueloom {
 class FileSystemWatcher;
@@ -71,10 +72,12 @@ private:
         QString key;
         qint64 time = 0;
     };
+    struct Listing;
 
     void setDirectoryPathProperty(const QString &path) { setDirectoryPath(path, true); }
+    // assembling: parent is a new folder that is not yet in the tree.
     bool buildHierarchy(Resource &parent, const QString &directory, const QString &stringIdPrefix,
-                        bool recurseIntoExisting);
+                        bool recurseIntoExisting, bool assembling = false);
     qint64 findRemovalDateFor(const QString &stringId) const;
     bool isFileRemovalScheduled(const QString &absolutePath, const QString &stringId) const;
     bool mayDescendInto(const QString &folder);
@@ -99,6 +102,9 @@ private:
     // Canonical folders on the path of the running synchronisation, so that a
     // symbolic link back up the tree is not followed for ever.
     QSet<QString> m_visiting;
+    // One listing per depth of the running synchronisation, kept from folder
+    // to folder so that its buffers are reused.
+    std::vector<std::unique_ptr<Listing>> m_listings;
     // The folder limit and what the running synchronisation has used of it.
     int m_folderLimit = 0;
     int m_listedFolders = 0;
