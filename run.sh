@@ -6,11 +6,22 @@
 #   ./run.sh path/to/Project.hulm   exports the variations of that project (or of the folder holding it)
 #   ./run.sh --script path/to/script.py [arguments...]
 #                                   runs a script of your own the same way
+#   ./run.sh --app [arguments...]   starts the program HueloomApp (files to open, options)
 # The sample script prints where the images are.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
 runner="$HUELOOM_BUILD/apps/solum/runner/HueloomScriptRunner"
+if [ "${1:-}" = "--app" ]; then
+    shift
+    export QT_QPA_PLATFORM="${QT_QPA_PLATFORM:-xcb}"
+    # Without a display the program gets an X server of its own, which
+    # nobody sees: useful for "-no-gui" and for trying it in a container.
+    if [ -n "${DISPLAY:-}" ]; then
+        exec "$HUELOOM_BUILD/HueloomApp" "$@"
+    fi
+    exec "$HUELOOM_ROOT/scripts/with-xvfb.sh" "$HUELOOM_BUILD/HueloomApp" "$@"
+fi
 script="$HUELOOM_ROOT/apps/solum/scripts/sample_main_job.py"
 if [ "${1:-}" = "--script" ]; then
     if [ $# -lt 2 ]; then

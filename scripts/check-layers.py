@@ -36,6 +36,8 @@ LAYERS = [
     ("input and output", ["io"]),
     ("canvas renderer", ["renderer/canvas"]),
     ("scripting", ["python"]),
+    # The program above the library: start-up, application shell, QML bridge.
+    ("application", ["main", "ui"]),
 ]
 
 # (including file, included files as a glob, why)

@@ -1,0 +1,414 @@
+#include "Startup.h"
+
+#include "base/AsyncJobManager.h"
+#include "base/LibraryStartup.h"
+#include "base/Logging.h"
+#include "base/PerfCounterManager.h"
+#include "base/Settings.h"
+#include "model/base/HueloomManager.h"
+#include "model/base/MemoryManager.h"
+#include "model/brookhold/Manager.h"
+#include "model/brookhold/ResourceTypeInfo.h"
+#include "python/base/PythonEmbedding.h"
+#include "renderer/canvas/obexporter.h"
+#include "renderer/opengl/ContextProvider.h"
+#include "renderer/opengl/GLFunctions.h"
+#include "renderer/opengl/MipmapProvider.h"
+#include "renderer/opengl/ScopedGLContext.h"
+#include "renderer/opengl/Texture.h"
+#include "renderer/opengl/TextureManager.h"
+#include "ui/application/ApplicationController.h"
+#include "ui/application/ApplicationInstance.h"
+#include "ui/application/PresenceMarker.h"
+#include "ui/application/QmlManager.h"
+#include "ui/models/obrecentfiles.h"
+
+#include <Library.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QSettings>
+#include <QSocketNotifier>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QSurfaceFormat>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace Hueloom {
+namespace Main {
+
+const char *const kProductVersion = "2.23.159";
+const char *const kShortVersion = "2.23";
+const char *const kQmlFolderOption = "--qml-folder";
+
+namespace {
+
+const char kOpenGLMessage[] = QT_TRANSLATE_NOOP("QApplication", "OpenGL 3.2 is not supported by your display driver!\n"
+                                                                "Please update your driver.");
+
+bool s_allowDiskQml = false;
+int s_signalPipe[2] = {-1, -1};
+
+log4cplus::Logger mainLogger()
+{
+    static const log4cplus::Logger logger = log4cplus::Logger::getInstance("main");
+    return logger;
+}
+
+// The creation and destruction order of the singletons, for whoever reads
+// the log at DEBUG.
+void trace(const char *verb, const char *name)
+{
+    const log4cplus::Logger logger = mainLogger();
+    if (logger.isEnabledFor(log4cplus::DEBUG_LOG_LEVEL))
+        LOG4CPLUS_DEBUG(logger, verb << " " << name);
+}
+
+template <typename T>
+void create(const char *name)
+{
+    trace("Creating", name);
+    T::CreateSingleton();
+}
+
+template <typename T>
+void destroy(const char *name)
+{
+    trace("Destroying", name);
+    T::DestroySingleton();
+}
+
+void onTerminationSignal(int)
+{
+    const char byte = 1;
+    if (s_signalPipe[1] >= 0 && ::write(s_signalPipe[1], &byte, 1) < 0) {
+        // Nothing to do in a signal handler.
+    }
+}
+
+// A session that ends sends SIGTERM: the program then quits as through its
+// quit action, closing its windows and destroying everything in order.
+std::unique_ptr<QSocketNotifier> installTerminationHandler(UI::ApplicationController *controller)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s_signalPipe) != 0)
+        return nullptr;
+    auto notifier = std::make_unique<QSocketNotifier>(s_signalPipe[0], QSocketNotifier::Read);
+    QObject::connect(notifier.get(), &QSocketNotifier::activated, controller, [controller]() {
+        char byte = 0;
+        if (::read(s_signalPipe[0], &byte, 1) > 0) {
+            LOG4CPLUS_INFO(mainLogger(), "Quitting on request of the system");
+            controller->quit();
+        }
+    });
+    struct sigaction action;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = &onTerminationSignal;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGTERM, &action, nullptr);
+    sigaction(SIGINT, &action, nullptr);
+    return notifier;
+}
+
+void removeTerminationHandler()
+{
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
+    for (int &fd : s_signalPipe) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+}
+
+bool hasArgument(int argc, char **argv, const char *option)
+{
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], option) == 0)
+            return true;
+    return false;
+}
+
+// The program's own view of its arguments: UTF-8 texts that live as long
+// as the process.
+std::vector<char *> &argumentVector()
+{
+    static std::vector<char *> vector;
+    return vector;
+}
+
+char **convertArguments(int argc, char **argv)
+{
+    std::vector<char *> &vector = argumentVector();
+    for (int i = 0; i < argc; ++i) {
+        const QString text = QString::fromLocal8Bit(argv[i]);
+        QByteArray bytes = text.toUtf8();
+        if (bytes.isEmpty() && argv[i][0] != '\0')
+            bytes = "[UTF-16 to UTF-8 conversion error]";
+        vector.push_back(strdup(bytes.constData()));
+    }
+    vector.push_back(nullptr);
+    return vector.data();
+}
+
+// The folder of the executable as it was called, resolved against the
+// working folder at start.
+std::string calledFolder(const char *argv0)
+{
+    const QString called = QString::fromUtf8(argv0 ? argv0 : "");
+    QString folder = QFileInfo(called).absolutePath();
+    if (!called.contains(QLatin1Char('/')))
+        folder = QFileInfo(Oberline::UI::ApplicationFilePath(argv0)).absolutePath();
+    return QFile::encodeName(QDir(folder).absolutePath()).toStdString();
+}
+
+bool proveOpenGL()
+{
+    OpenGL::ContextProvider::Instance().createContext(nullptr);
+    const OpenGL::ScopedGLContext context;
+    return OpenGL::glFunctions() != nullptr;
+}
+
+} // namespace
+
+void qtMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    static const log4cplus::Logger logger = log4cplus::Logger::getInstance("UI.Qt");
+    const QByteArray text = message.toLocal8Bit();
+    switch (type) {
+    case QtDebugMsg:
+        if (text != "XmbTextListToTextProperty result code -2" && logger.isEnabledFor(log4cplus::DEBUG_LOG_LEVEL))
+            logger.forcedLog(log4cplus::DEBUG_LOG_LEVEL, text.constData());
+        break;
+    case QtWarningMsg:
+        if (text != "libpng warning: iCCP: known incorrect sRGB profile"
+            && logger.isEnabledFor(log4cplus::WARN_LOG_LEVEL))
+            logger.forcedLog(log4cplus::WARN_LOG_LEVEL, text.constData());
+        break;
+    default:
+        if (logger.isEnabledFor(log4cplus::ERROR_LOG_LEVEL))
+            logger.forcedLog(log4cplus::ERROR_LOG_LEVEL, text.constData());
+        break;
+    }
+}
+
+bool handOverToRunningInstance(UI::ApplicationInstance &guard, int argc, char **argv)
+{
+    if (guard.start())
+        return true;
+    QStringList paths;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromUtf8(argv[i]);
+        if (argument == QLatin1String("--force-run"))
+            return true;
+        // Options are this process's own: only files go to the running one.
+        if (argument.startsWith(QLatin1Char('-'))) {
+            if (argument == QLatin1String("-test"))
+                ++i;
+            continue;
+        }
+        const QString path = QFileInfo(argument).absoluteFilePath();
+        if (!paths.contains(path))
+            paths.append(path);
+    }
+    bool handedOver = true;
+    if (paths.isEmpty()) {
+        handedOver = guard.wake();
+    } else {
+        for (const QString &path : paths) {
+            try {
+                if (!guard.send(path))
+                    handedOver = false;
+            } catch (const std::invalid_argument &) {
+                LOG4CPLUS_ERROR(mainLogger(), "Cannot send file: " << path);
+            }
+        }
+    }
+    if (!handedOver) {
+        // The running instance did not answer in time: start beside it
+        // rather than drop the files.
+        LOG4CPLUS_ERROR(mainLogger(), "The running instance did not take the command line; starting another one");
+        return true;
+    }
+    return false;
+}
+
+int run(UI::ApplicationController *controller, int argc, char **argv)
+{
+    // From here on a request to end, also one during start-up, is answered
+    // once the event loop runs.
+    std::unique_ptr<QSocketNotifier> termination = installTerminationHandler(controller);
+    create<Settings>("Hueloom::Settings");
+    create<PerfCounterManager>("Hueloom::PerfCounterManager");
+    registerSharedPerfCounters();
+    create<HueloomManager>("Hueloom::HueloomManager");
+    create<AsyncJobManager>("Hueloom::AsyncJobManager");
+    create<MemoryManager>("Hueloom::MemoryManager");
+    create<OpenGL::TextureManager>("OpenGL::TextureManager");
+    create<RecentFiles>("Hueloom::RecentFiles");
+    trace("Creating", "QmlManager");
+    auto *qmlManager = new QmlManager(s_allowDiskQml);
+    create<OpenGL::MipmapProvider>("OpenGL::MipmapProvider");
+    create<Canvas::Export::Exporter>("Hueloom::Canvas::Export::Exporter");
+    trace("Registering", "the built-in resource types");
+    Brookhold::ResourceTypeInfo::registerBuiltInResourceTypes();
+    create<Brookhold::Manager>("Hueloom::Brookhold::Manager");
+    trace("Starting", "Python");
+    Python::SetModulePath(QCoreApplication::applicationDirPath());
+    Python::InitPython();
+    Brookhold::Manager::Instance().load();
+    controller->initialise(argc, argv);
+    OpenGL::initTextureInspector();
+    Settings::Instance().initializeResources();
+    controller->started();
+
+    const int result = QApplication::exec();
+    LOG4CPLUS_INFO(mainLogger(), "Shutting down");
+    controller->quit();
+    termination.reset();
+    removeTerminationHandler();
+    Settings::Instance().releaseResources();
+
+    destroy<RecentFiles>("Hueloom::RecentFiles");
+    trace("Destroying", "QmlManager");
+    delete qmlManager;
+    {
+        // What Python and the repositories free last may hold GL objects.
+        const OpenGL::ScopedGLContext context;
+        destroy<Brookhold::Manager>("Hueloom::Brookhold::Manager");
+        trace("Finalising", "Python");
+        Python::CleanupPython();
+        destroy<OpenGL::MipmapProvider>("OpenGL::MipmapProvider");
+        destroy<Canvas::Export::Exporter>("Hueloom::Canvas::Export::Exporter");
+        destroy<OpenGL::TextureManager>("OpenGL::TextureManager");
+        destroy<MemoryManager>("Hueloom::MemoryManager");
+        destroy<AsyncJobManager>("Hueloom::AsyncJobManager");
+    }
+    destroy<OpenGL::ContextProvider>("OpenGL::ContextProvider");
+    destroy<HueloomManager>("Hueloom::HueloomManager");
+    destroy<PerfCounterManager>("Hueloom::PerfCounterManager");
+    destroy<Settings>("Hueloom::Settings");
+    return result;
+}
+
+int main(int argc, char **argvIn)
+{
+    char **argv = convertArguments(argc, argvIn);
+    const QString shortVersion = QString::fromLatin1(kShortVersion);
+    const UI::PresenceMarker presence(QStringLiteral("Hueloom") + shortVersion);
+    const UI::PresenceMarker globalPresence(QStringLiteral("Global\\Hueloom") + shortVersion);
+    qputenv("QT_QUICK_CONTROLS_IGNORE_TOUCH_SCREEN", "1");
+    qInstallMessageHandler(&qtMessageHandler);
+    // The meta types register themselves as their classes load.
+    init_oberline_logger(calledFolder(argv[0]));
+
+    const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty())
+        QDir::setCurrent(documents.first());
+
+    const bool showGui = !hasArgument(argc, argv, "-no-gui");
+    s_allowDiskQml = hasArgument(argc, argv, kQmlFolderOption);
+
+    auto guard
+        = std::make_unique<UI::ApplicationInstance>(QStringLiteral("Hueloom") + QString::fromLatin1(kProductVersion));
+    if (!handOverToRunningInstance(*guard, argc, argv))
+        return 0;
+
+    Initialise();
+    const QString applicationFolder = Oberline::UI::ApplicationDirPath(argv[0]);
+    // The style comes from "qtplugins" beside the program; Qt's own plug-ins
+    // (the platform among them) stay where the system keeps them.
+    QCoreApplication::setLibraryPaths(QStringList{applicationFolder + QStringLiteral("/qtplugins"),
+                                                  QLibraryInfo::location(QLibraryInfo::PluginsPath)});
+    static const log4cplus::Logger qtLogger = log4cplus::Logger::getInstance("UI.Qt");
+    if (qtLogger.isEnabledFor(log4cplus::TRACE_LOG_LEVEL)) {
+        LOG4CPLUS_TRACE(qtLogger, "Plugins path: " << QLibraryInfo::location(QLibraryInfo::PluginsPath));
+        LOG4CPLUS_TRACE(qtLogger, "Library paths: ");
+        for (const QString &path : QCoreApplication::libraryPaths())
+            LOG4CPLUS_TRACE(qtLogger, "  " << path);
+    }
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
+    // The renderers' and the QML windows' contexts share their objects, in
+    // the renderers' format.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setVersion(3, 2);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
+    QSurfaceFormat::setDefaultFormat(format);
+    if (QStyle *style = QStyleFactory::create(QStringLiteral("pelto")))
+        QApplication::setStyle(style);
+    else
+        LOG4CPLUS_WARN(mainLogger(), "The style pelto is missing from " << applicationFolder << "/qtplugins");
+
+    int result = 0;
+    {
+        QApplication application(argc, argv);
+        QCoreApplication::setOrganizationName(QStringLiteral("The Oberline"));
+        QCoreApplication::setOrganizationDomain(QStringLiteral("com.theoberline"));
+        QCoreApplication::setApplicationName(QStringLiteral("Hueloom"));
+        QGuiApplication::setQuitOnLastWindowClosed(false);
+        {
+            const QSettings settings;
+            if (settings.status() != QSettings::NoError)
+                LOG4CPLUS_WARN(mainLogger(), "The settings file " << settings.fileName()
+                                                                  << " could not be read; its values are not used");
+        }
+        Oberline::UI::Initialise();
+        QDir::setSearchPaths(QStringLiteral("cursors"), QStringList(QStringLiteral(":/Resources/Cursors")));
+        QDir::setSearchPaths(QStringLiteral("icons"),
+                             QStringList{QStringLiteral(":/Resources/Icons"), QStringLiteral(":/Resources/Images")});
+        QDir::setSearchPaths(QStringLiteral("style"), QStringList(QStringLiteral(":/Resources/Style")));
+        QApplication::style()->polish(&application);
+        application.setWindowIcon(QIcon(QStringLiteral("icons:Hueloom.png")));
+
+        create<OpenGL::ContextProvider>("OpenGL::ContextProvider");
+        if (!proveOpenGL()) {
+            const QString message = QApplication::tr(kOpenGLMessage);
+            LOG4CPLUS_ERROR(mainLogger(), message);
+            if (showGui) {
+                QMessageBox box(QMessageBox::Critical, QApplication::tr("Error"), message);
+                box.exec();
+            } else {
+                std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+            }
+            std::fflush(stderr);
+            std::exit(kNoOpenGLExitCode);
+        }
+
+        auto *controller = new UI::ApplicationController();
+        try {
+            result = run(controller, argc, argv);
+        } catch (const std::exception &error) {
+            const QString message = QStringLiteral("The program could not start: ") + QString::fromUtf8(error.what());
+            LOG4CPLUS_FATAL(mainLogger(), message);
+            std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+            if (showGui)
+                QMessageBox::critical(nullptr, QApplication::tr("Error"), message);
+            result = 1;
+        }
+        Destroy();
+    }
+    guard.reset();
+    trace("Stopped", "the single-instance guard");
+    return result;
+}
+
+} // namespace Main
+} // namespace Hueloom

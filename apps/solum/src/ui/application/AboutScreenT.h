@@ -1,0 +1,58 @@
+#pragma once
+
+#include "model/base/Version.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QPixmap>
+#include <QRect>
+#include <QString>
+
+namespace Hueloom {
+namespace About {
+
+// The text colour of the splash and about screens.
+inline QColor textColor()
+{
+    return QColor(69, 188, 237);
+}
+
+// "Version 2.2v3  (159)  <build date and time>".
+QString versionLabel();
+QString copyrightLine();
+
+// A picture with the version label and the copyright line at its lower right.
+template <typename Base>
+class AboutScreenT : public Base
+{
+public:
+    template <typename... Args>
+    explicit AboutScreenT(Args &&...args)
+        : Base(std::forward<Args>(args)...)
+        , m_picture(QStringLiteral("icons:Splash.jpg"))
+    {
+    }
+
+    const QPixmap &picture() const { return m_picture; }
+
+protected:
+    void drawTexts(QPainter &painter)
+    {
+        m_font = QFont(QStringLiteral("Cachet Std Book"));
+        m_font.setStyleStrategy(QFont::PreferDefault);
+        m_font.setPixelSize(10);
+        painter.setFont(m_font);
+        painter.setPen(textColor());
+        m_font.setPixelSize(9);
+        painter.setFont(m_font);
+        painter.drawText(QRect(QPoint(0, 0), QPoint(672, 334)), Qt::AlignRight | Qt::AlignBottom, versionLabel());
+        painter.drawText(QRect(QPoint(0, 0), QPoint(672, 344)), Qt::AlignRight | Qt::AlignBottom, copyrightLine());
+    }
+
+    QPixmap m_picture;
+    QFont m_font;
+};
+
+} // namespace About
+} // namespace Hueloom

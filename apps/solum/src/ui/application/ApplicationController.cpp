@@ -1,0 +1,499 @@
+#include "ApplicationController.h"
+
+#include "AboutScreen.h"
+#include "QmlManager.h"
+#include "ScreenGeometry.h"
+#include "SplashScreen.h"
+#include "base/IProgressListener.h"
+#include "base/Logging.h"
+#include "base/SettingsNames.h"
+#include "io/slx/XMLEffectReader.h"
+#include "model/brookhold/Manager.h"
+#include "model/brookhold/Resource.h"
+#include "model/brookhold/ResourceTypeInfo.h"
+#include "ui/canvas/WindowController.h"
+#include "ui/models/obrecentfiles.h"
+
+#include <DialogProgressManager.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileOpenEvent>
+#include <QFocusEvent>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+
+namespace Hueloom {
+namespace UI {
+
+std::atomic<ApplicationController *> ApplicationController::s_instance{nullptr};
+
+namespace {
+
+log4cplus::Logger logger()
+{
+    static const log4cplus::Logger instance = log4cplus::Logger::getInstance("UI.ApplicationController");
+    return instance;
+}
+
+// Paths being opened right now, so a nested request for the same one returns
+// at once.
+QStringList &pathsBeingOpened()
+{
+    static QStringList paths;
+    return paths;
+}
+
+QString firstDocumentsLocation()
+{
+    const QStringList locations = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
+    return locations.isEmpty() ? QString() : locations.first();
+}
+
+} // namespace
+
+QMessageBox::StandardButton askAreYouSure(const QString &text, QMessageBox::StandardButtons buttons,
+                                          QMessageBox::StandardButton defaultButton)
+{
+    QMessageBox box(QMessageBox::Question, QCoreApplication::translate("QObject", "Are You Sure?"), text, buttons);
+    box.setDefaultButton(defaultButton);
+    return QMessageBox::StandardButton(box.exec());
+}
+
+ApplicationController::ApplicationController()
+    : m_actionConnections(&m_actionManager)
+{
+    s_instance = this;
+    m_lastFolder = firstDocumentsLocation();
+    if (QCoreApplication *application = QCoreApplication::instance())
+        application->installEventFilter(this);
+}
+
+ApplicationController::~ApplicationController()
+{
+    delete m_splash;
+    m_splash = nullptr;
+    // The instance stays set: the process ends with it.
+}
+
+ApplicationController *ApplicationController::instance()
+{
+    return s_instance;
+}
+
+QList<QWidget *> ApplicationController::windows() const
+{
+    return QList<QWidget *>(m_windows.begin(), m_windows.end());
+}
+
+void ApplicationController::initialise(int argc, char **argv)
+{
+    if (QmlManager *manager = QmlManager::instance())
+        connect(manager->engine(), &QQmlEngine::quit, this, &ApplicationController::quit);
+    m_started = false;
+    m_showGui = true;
+
+    const QString executable = argc > 0 ? QString::fromUtf8(argv[0]) : QString();
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromUtf8(argv[i]);
+        if (!argument.startsWith(QLatin1Char('-'))) {
+            m_filesToOpen.append(QDir::fromNativeSeparators(argument));
+        } else if (argument == QLatin1String("-test")) {
+            if (i + 1 < argc)
+                ++i;
+        } else if (argument == QLatin1String("-no-gui")) {
+            m_showGui = false;
+        } else if (argument == QLatin1String("--force-run")) {
+            // Read by the single-instance guard.
+        } else {
+            LOG4CPLUS_WARN(logger(), executable << ": Unknown argument '" << argument << "'");
+        }
+    }
+
+    // The arguments come first so that "-no-gui" also keeps the defaults'
+    // warning out of a message box.
+    loadDefaults();
+
+    m_splash = nullptr;
+    if (m_showGui) {
+        m_splash = new About::SplashScreen();
+        const int screen = QSettings().value(QStringLiteral("startupScreen"), -1).toInt();
+        const QRect available = availableScreenGeometry(screen);
+        m_splash->move(available.left() + (available.width() - m_splash->width()) / 2,
+                       available.top() + (available.height() - m_splash->height()) / 2);
+        m_splash->show();
+        m_splash->startDisplayTimer();
+        QCoreApplication::processEvents();
+        LOG4CPLUS_DEBUG(logger(), "Showing the splash screen");
+    }
+
+    new Oberline::UI::DialogProgressManager(nullptr);
+
+    if (m_showGui)
+        addSampleContent();
+    if (m_showGui) {
+        if (RecentFiles *recent = RecentFiles::InstancePtr())
+            connect(recent, &RecentFiles::openRecentFile, this, &ApplicationController::openFile);
+        createActions();
+    }
+    m_actionConnections.connectNamedAction(QLatin1String(Actions::kApplicationAbout), SLOT(about()));
+    m_actionConnections.connectNamedAction(QLatin1String(Actions::kApplicationOpen), SLOT(open()));
+    m_actionConnections.connectNamedAction(QLatin1String(Actions::kApplicationQuit), SLOT(quit()));
+    loadEffects();
+}
+
+void ApplicationController::loadDefaults()
+{
+    const QString path = QCoreApplication::applicationDirPath() + QStringLiteral("/Resources/hueloomDefaults.ini");
+    if (QFileInfo::exists(path)) {
+        m_defaults = new QSettings(path, QSettings::IniFormat, this);
+    } else {
+        const QString text = tr("The default application configuration file could not be loaded. Resetting "
+                                "preferences to defaults will have no effect.");
+        LOG4CPLUS_WARN(logger(), text << " (" << path << ")");
+        if (m_showGui)
+            QMessageBox::critical(nullptr, tr("Warning"), text, QMessageBox::Ok);
+        m_defaults = nullptr;
+        return;
+    }
+    QSettings settings;
+    for (const char *const *name = kSettingsNames; *name; ++name) {
+        const QString key = QString::fromLatin1(*name);
+        // A key the defaults file lacks is left out rather than stored as an
+        // invalid value, which readers would take for a real one.
+        if (!settings.contains(key) && m_defaults->contains(key))
+            settings.setValue(key, m_defaults->value(key));
+    }
+}
+
+void ApplicationController::addSampleContent()
+{
+    QSettings settings;
+    const QVariant add = settings.value(QStringLiteral("addSampleContent"));
+    if (add.isValid() && !add.toBool())
+        return;
+    if (RecentFiles *recent = RecentFiles::InstancePtr()) {
+        recent->clearRecentFiles();
+        const QDir resources(QCoreApplication::applicationDirPath() + QStringLiteral("/Resources"));
+        for (const QFileInfo &info :
+             resources.entryInfoList(QStringList(QStringLiteral("*.slx")), QDir::NoFilter, QDir::NoSort))
+            recent->addRecentFile(info.filePath());
+    }
+    settings.setValue(QStringLiteral("addSampleContent"), false);
+}
+
+void ApplicationController::createActions()
+{
+    struct Entry
+    {
+        const char *id;
+        const char *text;
+        const char *shortcut;
+    };
+    static const Entry entries[] = {
+        {Actions::kApplicationAbout, QT_TR_NOOP("About Hueloom..."), nullptr},
+        {Actions::kApplicationOpen, QT_TR_NOOP("Open..."), "Ctrl+O"},
+        {Actions::kApplicationQuit, QT_TR_NOOP("Quit"), "Ctrl+Q"},
+        {Actions::kApplicationPreferences, QT_TR_NOOP("Preferences..."), "Ctrl+,"},
+        {Actions::kProjectSave, QT_TR_NOOP("Save"), "Ctrl+S"},
+        {Actions::kProjectSaveAs, QT_TR_NOOP("Save As..."), "Ctrl+Shift+S"},
+        {Actions::kProjectClose, QT_TR_NOOP("Close"), "Ctrl+W"},
+        {Actions::kFileRevert, QT_TR_NOOP("Revert to Saved..."), nullptr},
+        {Actions::kEditCut, QT_TR_NOOP("Cut"), "Ctrl+X"},
+        {Actions::kEditCopy, QT_TR_NOOP("Copy"), "Ctrl+C"},
+        {Actions::kEditPaste, QT_TR_NOOP("Paste"), "Ctrl+V"},
+        {Actions::kEditDelete, QT_TR_NOOP("Delete"), "Backspace"},
+        {Actions::kEditDuplicate, QT_TR_NOOP("Duplicate"), "Ctrl+D"},
+        {Actions::kEditSelectAll, QT_TR_NOOP("Select All"), "Ctrl+A"},
+        {Actions::kEditSelectNone, QT_TR_NOOP("Select None"), "Ctrl+Shift+A"},
+        {Actions::kApplicationFullscreen, QT_TR_NOOP("Fullscreen"), "Ctrl+Shift+F"},
+    };
+    for (const Entry &entry : entries)
+        m_actionManager.createAction(QLatin1String(entry.id), tr(entry.text), entry.shortcut);
+}
+
+void ApplicationController::loadEffects()
+{
+    const QStringList folders
+        = {QStringLiteral(":/Effects"), QCoreApplication::applicationDirPath() + QStringLiteral("/Resources/Effects")};
+    for (const QString &folder : folders) {
+        const QDir dir(folder);
+        for (const QFileInfo &info :
+             dir.entryInfoList(QStringList(QStringLiteral("*.sfx")), QDir::NoFilter, QDir::NoSort)) {
+            QFile file(info.filePath());
+            if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+                continue;
+            Solum::XMLEffectReader reader;
+            reader.setDevice(&file);
+            reader.readEffects();
+        }
+    }
+}
+
+void ApplicationController::setTargetActive(bool active)
+{
+    m_actionConnections.connectTo(active ? this : nullptr);
+}
+
+void ApplicationController::started()
+{
+    m_started = true;
+    finishedStartup();
+}
+
+void ApplicationController::finishedStartup()
+{
+    if (m_splash && m_splash->isVisible()) {
+        for (;;) {
+            const qint64 remaining = 2000 - m_splash->elapsed();
+            if (remaining <= 50)
+                break;
+            QCoreApplication::processEvents();
+            QThread::msleep(50);
+        }
+    }
+    if (m_showGui) {
+        bool opened = false;
+        const QStringList files = m_filesToOpen;
+        m_filesToOpen.clear();
+        for (const QString &file : files)
+            opened = openFile(file) || opened;
+        QSettings().value(QStringLiteral("showStartupDialog"), 1).toInt();
+        if (!opened)
+            showCanvasWindow(Brookhold::ResourceHandle());
+    } else {
+        // Without a GUI the files are still opened, but no window is asked for.
+        const QStringList files = m_filesToOpen;
+        m_filesToOpen.clear();
+        for (const QString &file : files)
+            openFile(file);
+    }
+    delete m_splash;
+    m_splash = nullptr;
+}
+
+void ApplicationController::showCanvasWindow(const Brookhold::ResourceHandle &rh)
+{
+    QmlManager *manager = QmlManager::instance();
+    if (!manager)
+        return;
+    if (Canvas::UI::WindowController *window = manager->canvasWindow()) {
+        window->activateWindow();
+        window->raise();
+        emit window->loadProject(rh);
+        return;
+    }
+    manager->openCanvasWindow(rh);
+}
+
+void ApplicationController::showBrookholdBrowser(const Brookhold::ResourceHandle &rh)
+{
+    if (QmlManager *manager = QmlManager::instance())
+        manager->openRepositoryBrowser(rh);
+}
+
+void ApplicationController::showPaletteManagerWindow(const Brookhold::ResourceHandle &rh)
+{
+    if (QmlManager *manager = QmlManager::instance())
+        manager->openPaletteManager(rh);
+}
+
+void ApplicationController::showCollectionManagerWindow(const Brookhold::ResourceHandle &rh)
+{
+    if (QmlManager *manager = QmlManager::instance())
+        manager->openCollectionManager(rh);
+}
+
+void ApplicationController::about()
+{
+    About::AboutScreen screen(m_lastActiveWindow);
+    screen.prepareCopyrightWindow();
+    screen.exec();
+}
+
+void ApplicationController::newFile()
+{
+}
+
+bool ApplicationController::open()
+{
+    const QString path
+        = QFileDialog::getOpenFileName(nullptr, tr("Open Project File"), m_lastFolder,
+                                       tr("Solumtint files (*.slx)") + QStringLiteral(";;") + tr("All files (*.*)"));
+    if (path.isEmpty())
+        return false;
+    m_lastFolder = QFileInfo(path).absolutePath();
+    return openFile(path);
+}
+
+bool ApplicationController::openFile(const QString &path)
+{
+    QString error;
+    const QFileInfo info(path);
+    if (!info.exists())
+        error = QApplication::tr("File doesn't exist.");
+    else if (!info.isReadable())
+        error = QApplication::tr("File is not readable - check the permissions.");
+    else if (info.isDir())
+        error = QApplication::tr("File is a folder.");
+
+    if (error.isEmpty()) {
+        {
+            QMutexLocker locker(&m_openingLock);
+            if (pathsBeingOpened().contains(path))
+                return true;
+            pathsBeingOpened().append(path);
+        }
+        const bool result = openResourceFile(path, error);
+        {
+            QMutexLocker locker(&m_openingLock);
+            pathsBeingOpened().removeAll(path);
+        }
+        if (error.isEmpty())
+            return result;
+    }
+
+    const QString message = QStringLiteral("Can't open project %1\n%2").arg(path, error);
+    LOG4CPLUS_ERROR(logger(), message);
+    if (m_showGui) {
+        if (m_splash)
+            m_splash->finish(nullptr);
+        QMessageBox::critical(nullptr, tr("Error"), message, QMessageBox::Ok);
+    }
+    return false;
+}
+
+bool ApplicationController::openResourceFile(const QString &path, QString &error)
+{
+    std::unique_ptr<IProgressListener> listener(
+        IProgressListener::kDefaultFactory ? IProgressListener::kDefaultFactory(tr("Loading"), path) : nullptr);
+    Brookhold::Manager *manager = Brookhold::Manager::InstancePtr();
+    const Brookhold::ResourceSP resource = manager ? manager->findResourceByPath(path, true) : Brookhold::ResourceSP();
+    if (!resource) {
+        error = tr("File not found:\n    %1").arg(path);
+        return false;
+    }
+    const Brookhold::ResourceSP target = resource->referenceFinalTarget();
+    const Brookhold::ResourceTypeInfo::Editor editor
+        = target ? Brookhold::ResourceTypeInfo::getResourceTypeInfo(target->resourceType()).editor : nullptr;
+    if (!editor) {
+        error = tr("No editor is known for file:\n    %1").arg(path);
+        return false;
+    }
+    return editor(Brookhold::ResourceHandle(target), error);
+}
+
+void ApplicationController::quit()
+{
+    if (m_quitting)
+        return;
+    m_quitting = true;
+    const std::vector<QWidget *> windows = m_windows;
+    for (QWidget *window : windows) {
+        if (window->close())
+            window->deleteLater();
+        else
+            m_quitting = false;
+    }
+    if (m_quitting)
+        QCoreApplication::exit(m_exitCode);
+}
+
+void ApplicationController::reportWindowFailure(const QString &message)
+{
+    LOG4CPLUS_ERROR(logger(), message);
+    if (m_windows.empty())
+        m_exitCode = 1;
+    if (m_showGui)
+        QMessageBox::critical(nullptr, tr("Error"), message, QMessageBox::Ok);
+    else
+        fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+void ApplicationController::showDocumentation()
+{
+}
+
+void ApplicationController::showWebSite()
+{
+}
+
+void ApplicationController::runTest(const QString &)
+{
+}
+
+void ApplicationController::addWindow(QWidget *window)
+{
+    if (!window)
+        return;
+    m_windows.push_back(window);
+    connect(window, &QObject::destroyed, this, &ApplicationController::windowDestroyed, Qt::UniqueConnection);
+    emit windowAdded(window);
+}
+
+void ApplicationController::removeWindow(QWidget *window)
+{
+    auto it = std::find(m_windows.begin(), m_windows.end(), window);
+    if (it == m_windows.end())
+        return;
+    m_windows.erase(it);
+    emit windowRemoved(window);
+}
+
+void ApplicationController::windowDestroyed(QObject *window)
+{
+    // The object is half destroyed: compare pointers only.
+    QWidget *widget = nullptr;
+    for (QWidget *w : m_windows)
+        if (static_cast<QObject *>(w) == window)
+            widget = w;
+    removeWindow(widget);
+    if (m_windows.empty() && !m_quitting)
+        quit();
+}
+
+bool ApplicationController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FileOpen) {
+        const QString file = static_cast<QFileOpenEvent *>(event)->file();
+        if (m_started)
+            openFile(file);
+        else
+            m_filesToOpen.append(file);
+        return true;
+    }
+    if (event->type() == QEvent::FocusIn) {
+        const auto reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason == Qt::ActiveWindowFocusReason) {
+            m_lastActiveWindow = QApplication::activeWindow();
+            return false;
+        }
+        if (reason == Qt::OtherFocusReason && watched == this) {
+            QWidget *target = nullptr;
+            if (m_lastActiveWindow
+                && std::find(m_windows.begin(), m_windows.end(), m_lastActiveWindow.data()) != m_windows.end())
+                target = m_lastActiveWindow;
+            else if (!m_windows.empty())
+                target = m_windows.front();
+            if (target) {
+                target->show();
+                target->raise();
+                target->activateWindow();
+            }
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+} // namespace UI
+} // namespace Hueloom

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "ActionConnectionList.h"
+#include "ActionManager.h"
+#include "IActionTarget.h"
+#include "model/brookhold/ResourceHandle.h"
+
+#include <QMessageBox>
+#include <QMutex>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+
+#include <atomic>
+#include <vector>
+
+class QSettings;
+
+namespace Hueloom {
+namespace About {
+class SplashScreen;
+}
+namespace UI {
+
+// "Are You Sure?" with the given text and buttons, run modally.
+QMessageBox::StandardButton askAreYouSure(const QString &text, QMessageBox::StandardButtons buttons,
+                                          QMessageBox::StandardButton defaultButton);
+
+// The one application-wide controller: reads the command line, shows the
+// splash screen, makes the standard actions, opens files, keeps the list of
+// top-level windows and decides when the application quits.
+class ApplicationController : public QObject, public IActionTarget
+{
+    Q_OBJECT
+public:
+    ApplicationController();
+    ~ApplicationController() override;
+
+    static ApplicationController *instance();
+
+    void initialise(int argc, char **argv);
+    void started();
+
+    bool openResourceFile(const QString &path, QString &error);
+
+    void setTargetActive(bool active) override;
+
+    ActionManager *actionManager() { return &m_actionManager; }
+    bool showGui() const { return m_showGui; }
+    bool hasStarted() const { return m_started; }
+    QStringList filesToOpen() const { return m_filesToOpen; }
+    QList<QWidget *> windows() const;
+    QWidget *lastActiveWindow() const { return m_lastActiveWindow; }
+    QSettings *defaults() const { return m_defaults; }
+    // The code the event loop ends with: 1 once the first window could not
+    // be shown.
+    int exitCode() const { return m_exitCode; }
+    void reportWindowFailure(const QString &message);
+
+public slots:
+    void about();
+    void newFile();
+    bool open();
+    bool openFile(const QString &path);
+    void quit();
+    void showDocumentation();
+    void showWebSite();
+    void finishedStartup();
+    void runTest(const QString &test);
+    void addWindow(QWidget *window);
+    void removeWindow(QWidget *window);
+    void showCanvasWindow(const Hueloom::Brookhold::ResourceHandle &rh);
+    void showBrookholdBrowser(const Hueloom::Brookhold::ResourceHandle &rh);
+    void showPaletteManagerWindow(const Hueloom::Brookhold::ResourceHandle &rh);
+    void showCollectionManagerWindow(const Hueloom::Brookhold::ResourceHandle &rh);
+    void windowDestroyed(QObject *window);
+
+signals:
+    void windowAdded(QWidget *window);
+    void windowRemoved(QWidget *window);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void loadDefaults();
+    void addSampleContent();
+    void createActions();
+    void loadEffects();
+    void showError(const QString &message);
+
+    bool m_quitting = false;
+    bool m_showGui = true;
+    bool m_started = false;
+    QString m_lastFolder;
+    std::vector<QWidget *> m_windows;
+    QStringList m_filesToOpen;
+    About::SplashScreen *m_splash = nullptr;
+    QSettings *m_defaults = nullptr;
+    QPointer<QWidget> m_lastActiveWindow;
+    ActionManager m_actionManager;
+    ActionConnectionList m_actionConnections;
+    QMutex m_openingLock;
+    QMutex m_projectsLock;
+    int m_exitCode = 0;
+
+    static std::atomic<ApplicationController *> s_instance;
+};
+
+} // namespace UI
+} // namespace Hueloom

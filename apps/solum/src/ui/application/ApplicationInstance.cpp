@@ -1,0 +1,379 @@
+#include "ApplicationInstance.h"
+
+#include "ApplicationController.h"
+#include "base/Logging.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileOpenEvent>
+#include <QFocusEvent>
+#include <QStandardPaths>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace Hueloom {
+namespace UI {
+
+namespace {
+
+log4cplus::Logger logger()
+{
+    static const log4cplus::Logger instance = log4cplus::Logger::getInstance("UI.ApplicationInstance");
+    return instance;
+}
+
+void logError(const QString &text)
+{
+    const log4cplus::Logger log = logger();
+    if (log.isEnabledFor(log4cplus::ERROR_LOG_LEVEL))
+        LOG4CPLUS_ERROR(log, text);
+}
+
+QString errnoText(int error)
+{
+    char buffer[256] = {0};
+    const char *text = strerror_r(error, buffer, sizeof buffer);
+    return QString::fromLocal8Bit(text);
+}
+
+bool fillAddress(const QString &path, sockaddr_un &address)
+{
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    const QByteArray bytes = QFile::encodeName(path);
+    if (bytes.size() >= int(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
+    return true;
+}
+
+bool readAll(int fd, char *data, int length)
+{
+    int done = 0;
+    while (done < length) {
+        const ssize_t n = ::read(fd, data + done, size_t(length - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += int(n);
+    }
+    return true;
+}
+
+bool writeAll(int fd, const char *data, int length)
+{
+    int done = 0;
+    while (done < length) {
+        const ssize_t n = ::send(fd, data + done, size_t(length - done), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += int(n);
+    }
+    return true;
+}
+
+void setTimeouts(int fd, int milliseconds)
+{
+    timeval tv;
+    tv.tv_sec = milliseconds / 1000;
+    tv.tv_usec = (milliseconds % 1000) * 1000;
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+
+ApplicationInstanceThread::ApplicationInstanceThread(ApplicationInstance *owner, int listenFd)
+    : m_owner(owner)
+    , m_listenFd(listenFd)
+{
+    setObjectName(QStringLiteral("ApplicationInstance"));
+    if (::pipe2(m_stopPipe, O_CLOEXEC) != 0)
+        m_stopPipe[0] = m_stopPipe[1] = -1;
+}
+
+ApplicationInstanceThread::~ApplicationInstanceThread()
+{
+    release();
+    wait();
+    if (m_listenFd >= 0)
+        ::close(m_listenFd);
+    for (int fd : m_stopPipe)
+        if (fd >= 0)
+            ::close(fd);
+}
+
+void ApplicationInstanceThread::release()
+{
+    if (m_released.exchange(true))
+        return;
+    if (m_stopPipe[1] >= 0) {
+        const char byte = 0;
+        while (::write(m_stopPipe[1], &byte, 1) < 0 && errno == EINTR) { }
+    }
+}
+
+void ApplicationInstanceThread::run()
+{
+    Q_UNUSED(m_owner);
+    std::vector<QByteArray> pending;
+    const uid_t self = ::geteuid();
+    for (;;) {
+        // Held messages go out as soon as their receiver exists.
+        if (!pending.empty()) {
+            if (QObject *receiver = ApplicationController::instance()) {
+                for (const QByteArray &message : pending) {
+                    if (QEvent *event = ApplicationInstance::eventForMessage(message.constData(), message.size()))
+                        QCoreApplication::postEvent(receiver, event, Qt::NormalEventPriority);
+                }
+                pending.clear();
+            }
+        }
+        pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
+        const int ready = ::poll(fds, m_stopPipe[0] >= 0 ? 2 : 1, pending.empty() ? 1000 : 100);
+        if (m_released)
+            return;
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            logError(QStringLiteral("Some serious problem with IPC queue: ") + errnoText(errno));
+            return;
+        }
+        if (ready == 0 || !(fds[0].revents & POLLIN))
+            continue;
+        const int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (client < 0)
+            continue;
+        ucred credentials;
+        socklen_t size = sizeof credentials;
+        if (getsockopt(client, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 || credentials.uid != self) {
+            const log4cplus::Logger log = logger();
+            if (log.isEnabledFor(log4cplus::WARN_LOG_LEVEL))
+                LOG4CPLUS_WARN(log, "Refused a hand-over from another user (uid "
+                                        << (size == sizeof credentials ? long(credentials.uid) : -1L) << ")");
+            ::close(client);
+            continue;
+        }
+        setTimeouts(client, 2000);
+        QByteArray message(ApplicationInstance::kSlotSize, '\0');
+        if (readAll(client, message.data(), message.size())) {
+            pending.push_back(message);
+            const char ack = 1;
+            writeAll(client, &ack, 1);
+        }
+        ::close(client);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+ApplicationInstance::ApplicationInstance(const QString &key)
+    : m_key(key)
+{
+}
+
+ApplicationInstance::~ApplicationInstance()
+{
+    const bool first = m_thread != nullptr;
+    if (m_thread) {
+        m_thread->release();
+        m_thread->wait();
+        delete m_thread;
+        m_thread = nullptr;
+    }
+    if (first)
+        ::unlink(QFile::encodeName(socketPath()).constData());
+    if (m_lockFd >= 0)
+        ::close(m_lockFd);
+}
+
+QString ApplicationInstance::folder() const
+{
+    QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (base.isEmpty())
+        base = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return base + QLatin1Char('/') + m_key;
+}
+
+QString ApplicationInstance::socketPath() const
+{
+    return folder() + QStringLiteral("/instance.socket");
+}
+
+bool ApplicationInstance::prepareFolder(QString &error) const
+{
+    const QByteArray path = QFile::encodeName(folder());
+    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST) {
+        error = QStringLiteral("Cannot create ") + folder() + QStringLiteral(": ") + errnoText(errno);
+        return false;
+    }
+    struct stat info;
+    if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid()) {
+        error = folder() + QStringLiteral(" is not a folder of this user");
+        return false;
+    }
+    if ((info.st_mode & 0777) != 0700 && ::chmod(path.constData(), 0700) != 0) {
+        error = QStringLiteral("Cannot make ") + folder() + QStringLiteral(" private: ") + errnoText(errno);
+        return false;
+    }
+    return true;
+}
+
+bool ApplicationInstance::start()
+{
+    QString error;
+    if (!prepareFolder(error)) {
+        logError(QStringLiteral("Cannot create IPC queue: ") + error);
+        return false;
+    }
+    const QByteArray lockPath = QFile::encodeName(folder() + QStringLiteral("/instance.lock"));
+    m_lockFd = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (m_lockFd < 0) {
+        logError(QStringLiteral("Cannot create IPC queue: ") + errnoText(errno));
+        return false;
+    }
+    if (::flock(m_lockFd, LOCK_EX | LOCK_NB) != 0) {
+        const int reason = errno;
+        ::close(m_lockFd);
+        m_lockFd = -1;
+        if (reason != EWOULDBLOCK)
+            logError(QStringLiteral("Cannot create IPC queue: ") + errnoText(reason));
+        return false;
+    }
+
+    // The lock says no one else listens: a socket left by a crashed instance
+    // is stale.
+    const QByteArray socketName = QFile::encodeName(socketPath());
+    ::unlink(socketName.constData());
+    sockaddr_un address;
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0 || !fillAddress(socketPath(), address)
+        || ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || ::chmod(socketName.constData(), 0600) != 0 || ::listen(fd, 8) != 0) {
+        logError(QStringLiteral("Cannot create IPC queue: ") + errnoText(errno));
+        if (fd >= 0)
+            ::close(fd);
+        // Still the first instance: later ones find the lock taken.
+        return true;
+    }
+    delete m_thread;
+    m_thread = new ApplicationInstanceThread(this, fd);
+    m_thread->start();
+    m_thread->setPriority(QThread::LowPriority);
+    return true;
+}
+
+QByteArray ApplicationInstance::buildMessage(MessageKind kind, const QString &path)
+{
+    QByteArray message(kSlotSize, '\0');
+    const quint32 value = quint32(kind);
+    for (int i = 0; i < 4; ++i)
+        message[i] = char((value >> (8 * i)) & 0xff);
+    if (kind == OpenFile) {
+        for (int i = 0; i < path.size(); ++i) {
+            const ushort unit = path.at(i).unicode();
+            message[4 + 2 * i] = char(unit & 0xff);
+            message[5 + 2 * i] = char(unit >> 8);
+        }
+    }
+    return message;
+}
+
+QEvent *ApplicationInstance::eventForMessage(const char *message, int length)
+{
+    if (length < kSlotSize)
+        return nullptr;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(message);
+    const quint32 kind = quint32(bytes[0]) | quint32(bytes[1]) << 8 | quint32(bytes[2]) << 16 | quint32(bytes[3]) << 24;
+    if (kind == OpenFile) {
+        QString path;
+        for (int i = 0; i < kTextUnits; ++i) {
+            const ushort unit = ushort(bytes[4 + 2 * i] | bytes[5 + 2 * i] << 8);
+            if (!unit)
+                break;
+            path.append(QChar(unit));
+        }
+        return new QFileOpenEvent(QDir::fromNativeSeparators(path));
+    }
+    if (kind == Focus)
+        return new QFocusEvent(QEvent::FocusIn, Qt::OtherFocusReason);
+    return nullptr;
+}
+
+bool ApplicationInstance::write(const QByteArray &message, QString &error)
+{
+    sockaddr_un address;
+    if (!fillAddress(socketPath(), address)) {
+        error = QStringLiteral("the socket path is too long");
+        return false;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    // The running instance may still be starting, or busy: retry, but not
+    // for ever.
+    for (;;) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0) {
+            error = errnoText(errno);
+            return false;
+        }
+        const qint64 remaining = qMax<qint64>(100, m_sendTimeLimit - timer.elapsed());
+        setTimeouts(fd, int(qMin<qint64>(remaining, 5000)));
+        if (::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0) {
+            char ack = 0;
+            const bool done = writeAll(fd, message.constData(), message.size()) && readAll(fd, &ack, 1) && ack == 1;
+            const int reason = errno;
+            ::close(fd);
+            if (done)
+                return true;
+            error = QStringLiteral("the running instance did not take the message (") + errnoText(reason)
+                    + QLatin1Char(')');
+        } else {
+            error = errnoText(errno);
+            ::close(fd);
+        }
+        if (timer.elapsed() >= m_sendTimeLimit)
+            return false;
+        QThread::msleep(100);
+    }
+}
+
+bool ApplicationInstance::send(const QString &path)
+{
+    if (path.size() + 1 > kTextUnits)
+        throw std::invalid_argument("File name is too long");
+    QString error;
+    if (write(buildMessage(OpenFile, path), error))
+        return true;
+    logError(QStringLiteral("Sending of ") + path + QStringLiteral(" was unsuccessful because of error: ") + error);
+    return false;
+}
+
+bool ApplicationInstance::wake()
+{
+    QString error;
+    if (write(buildMessage(Focus, QString()), error))
+        return true;
+    logError(QStringLiteral("Sending of focus event was unsuccessful because of error: ") + error);
+    return false;
+}
+
+} // namespace UI
+} // namespace Hueloom

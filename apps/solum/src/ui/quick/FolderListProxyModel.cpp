@@ -1,0 +1,44 @@
+#include "FolderListProxyModel.h"
+
+#include <QFileInfo>
+
+FolderListProxyModel::FolderListProxyModel(QObject *parent)
+    : QSortFilterProxyModel(parent)
+{
+}
+
+FolderListProxyModel::~FolderListProxyModel() = default;
+
+void FolderListProxyModel::setResourceFilter(Hueloom::Brookhold::ResourceFilter *filter)
+{
+    if (filter == m_resourceFilter.data())
+        return;
+    if (m_resourceFilter)
+        disconnect(m_resourceFilter.data(), &Hueloom::Brookhold::ResourceFilter::filterChanged, this,
+                   &FolderListProxyModel::invalidate);
+    m_resourceFilter = filter;
+    if (filter)
+        connect(filter, &Hueloom::Brookhold::ResourceFilter::filterChanged, this, &FolderListProxyModel::invalidate);
+    invalidate();
+}
+
+QVariant FolderListProxyModel::data(const QModelIndex &index, int role) const
+{
+    if (role == FileNameSortRole) {
+        const bool isDir = QSortFilterProxyModel::data(index, FileIsDirRole).toBool();
+        return QString(isDir ? QStringLiteral("d") : QStringLiteral("f"))
+               + QSortFilterProxyModel::data(index, FileNameRole).toString();
+    }
+    return QSortFilterProxyModel::data(index, role);
+}
+
+bool FolderListProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const
+{
+    if (m_resourceFilter && sourceModel()) {
+        const QString path
+            = sourceModel()->data(sourceModel()->index(sourceRow, 0, sourceParent), FilePathRole).toString();
+        if (!QFileInfo(path).isDir() && !m_resourceFilter->acceptsFile(path))
+            return false;
+    }
+    return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
+}

@@ -1,0 +1,173 @@
+#include "AppProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QPixmap>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSet>
+#include <QThread>
+
+namespace AppRun {
+
+AppFolder::AppFolder(bool copyProgram)
+{
+    const QString root = m_dir.path();
+    QDir().mkpath(root + QStringLiteral("/home/Documents"));
+    QDir().mkpath(root + QStringLiteral("/config"));
+    QDir().mkpath(root + QStringLiteral("/runtime"));
+    QFile::setPermissions(root + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    m_program = root + QStringLiteral("/HueloomApp");
+    if (copyProgram)
+        QFile::copy(QStringLiteral(HUELOOM_APP_PATH), m_program);
+    else
+        QFile::link(QStringLiteral(HUELOOM_APP_PATH), m_program);
+    QFile config(root + QStringLiteral("/logger.properties"));
+    if (config.open(QIODevice::WriteOnly)) {
+        config.write("log4cplus.rootLogger=DEBUG, FILE\n"
+                     "log4cplus.logger.UI.ActionManager=INFO\n"
+                     "log4cplus.appender.FILE=log4cplus::FileAppender\n"
+                     "log4cplus.appender.FILE.File="
+                     + QFile::encodeName(logPath())
+                     + "\n"
+                       "log4cplus.appender.FILE.ImmediateFlush=true\n"
+                       "log4cplus.appender.FILE.Append=true\n"
+                       "log4cplus.appender.FILE.layout=log4cplus::PatternLayout\n"
+                       "log4cplus.appender.FILE.layout.ConversionPattern=%-5p %c - %m%n\n");
+    }
+}
+
+void AppFolder::addBuildFolders(bool withResources)
+{
+    const QString build = QFileInfo(QStringLiteral(HUELOOM_APP_PATH)).absolutePath();
+    QFile::link(build + QStringLiteral("/qtplugins"), path() + QStringLiteral("/qtplugins"));
+    if (withResources) {
+        QDir().mkpath(path() + QStringLiteral("/Resources"));
+        QFile::copy(build + QStringLiteral("/Resources/hueloomDefaults.ini"),
+                    path() + QStringLiteral("/Resources/hueloomDefaults.ini"));
+    }
+}
+
+QProcessEnvironment AppFolder::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), path() + QStringLiteral("/home"));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path() + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path() + QStringLiteral("/runtime"));
+    environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+    environment.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
+    return environment;
+}
+
+QString AppFolder::log() const
+{
+    QFile file(logPath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromLocal8Bit(file.readAll());
+}
+
+static QStringList mainLines(const QString &log, const QString &verb)
+{
+    QStringList names;
+    const QRegularExpression line(QStringLiteral("^DEBUG main - ") + verb + QStringLiteral(" (.+)$"),
+                                  QRegularExpression::MultilineOption);
+    auto it = line.globalMatch(log);
+    while (it.hasNext())
+        names.append(it.next().captured(1));
+    return names;
+}
+
+QStringList AppFolder::created() const
+{
+    return mainLines(log(), QStringLiteral("Creating"));
+}
+
+QStringList AppFolder::destroyed() const
+{
+    return mainLines(log(), QStringLiteral("Destroying"));
+}
+
+AppProcess::AppProcess(const AppFolder &folder, const QStringList &arguments, const QProcessEnvironment &extra)
+    : m_folder(folder)
+{
+    QProcessEnvironment environment = folder.environment();
+    for (const QString &key : extra.keys())
+        environment.insert(key, extra.value(key));
+    m_process.setProcessEnvironment(environment);
+    m_process.setWorkingDirectory(folder.path());
+    m_process.start(folder.program(), arguments);
+    m_process.waitForStarted(10000);
+}
+
+AppProcess::~AppProcess()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+}
+
+bool AppProcess::waitForLog(const QString &text, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < milliseconds) {
+        if (m_folder.log().contains(text))
+            return true;
+        if (m_process.state() == QProcess::NotRunning)
+            return m_folder.log().contains(text);
+        m_process.waitForFinished(50);
+        QCoreApplication::processEvents();
+    }
+    return false;
+}
+
+int AppProcess::quit(int milliseconds)
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.terminate();
+        if (!m_process.waitForFinished(milliseconds))
+            return -1;
+    }
+    return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -2;
+}
+
+QString AppProcess::standardError()
+{
+    m_stderr += m_process.readAllStandardError();
+    return QString::fromLocal8Bit(m_stderr);
+}
+
+QImage grabScreen()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->grabWindow(0).toImage() : QImage();
+}
+
+QString saveScreenshot(const QImage &image, const QString &name)
+{
+    const QString folder = QStringLiteral(HUELOOM_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
+    image.save(path);
+    return path;
+}
+
+int distinctColours(const QImage &image, const QRect &region)
+{
+    QSet<QRgb> colours;
+    const QRect r = region.intersected(image.rect());
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2)
+            colours.insert(image.pixel(x, y));
+    return colours.size();
+}
+
+} // namespace AppRun

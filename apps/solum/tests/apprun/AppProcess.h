@@ -1,0 +1,85 @@
+#pragma once
+
+// Runs the real program in a private home, settings and runtime folder, with
+// a logger configuration that writes everything at DEBUG to a file.
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <ostream>
+
+// Readable failure messages.
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList &list, std::ostream *os)
+{
+    *os << "[" << list.join(QStringLiteral(", ")).toStdString() << "]";
+}
+
+namespace AppRun {
+
+// A folder that holds what the program finds beside itself when it is called
+// through a link there (its log configuration), and its private folders.
+class AppFolder
+{
+public:
+    // copyProgram: a real copy of the program, so that "Resources", "qml" and
+    // "qtplugins" beside it are the test's own (none unless added).
+    explicit AppFolder(bool copyProgram = false);
+
+    QString path() const { return m_dir.path(); }
+    QString program() const { return m_program; }
+    QString logPath() const { return m_dir.path() + QStringLiteral("/app.log"); }
+    QString documents() const { return m_dir.path() + QStringLiteral("/home/Documents"); }
+    QString settingsFile() const { return m_dir.path() + QStringLiteral("/config/The Oberline/Hueloom.conf"); }
+    QProcessEnvironment environment() const;
+    QString log() const;
+    // The "main" lines "Creating X" / "Destroying X" in log order.
+    QStringList created() const;
+    QStringList destroyed() const;
+    // Links "qtplugins" and copies "Resources" of the build next to a copied
+    // program.
+    void addBuildFolders(bool withResources);
+
+private:
+    QTemporaryDir m_dir;
+    QString m_program;
+};
+
+// One run of the program.
+class AppProcess
+{
+public:
+    AppProcess(const AppFolder &folder, const QStringList &arguments,
+               const QProcessEnvironment &extra = QProcessEnvironment());
+    ~AppProcess();
+
+    QProcess &process() { return m_process; }
+    // Waits until the log holds the text; false after the time limit.
+    bool waitForLog(const QString &text, int milliseconds = 60000);
+    // Asks the program to quit as the system does (SIGTERM) and waits.
+    int quit(int milliseconds = 60000);
+    QString standardError();
+
+private:
+    const AppFolder &m_folder;
+    QProcess m_process;
+    QByteArray m_stderr;
+};
+
+// The whole screen of the tests' X server.
+QImage grabScreen();
+// Saves into the build folder's screenshot folder; returns the path.
+QString saveScreenshot(const QImage &image, const QString &name);
+// Whether the region holds more than a handful of colours (a drawn window,
+// not an empty or black one).
+int distinctColours(const QImage &image, const QRect &region);
+
+} // namespace AppRun

@@ -1,0 +1,245 @@
+// The real program, started as a user starts it, under the tests' X server.
+#include "AppProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <algorithm>
+
+#include <sys/stat.h>
+
+using namespace AppRun;
+
+namespace {
+
+const QString kWindowShown = QStringLiteral("First frame of qrc:/QML/Hueloom/Canvas/Window.qml");
+
+// The singletons in the order the program creates them.
+const QStringList kCreationOrder = {
+    "OpenGL::ContextProvider",
+    "Hueloom::Settings",
+    "Hueloom::PerfCounterManager",
+    "Hueloom::HueloomManager",
+    "Hueloom::AsyncJobManager",
+    "Hueloom::MemoryManager",
+    "OpenGL::TextureManager",
+    "Hueloom::RecentFiles",
+    "QmlManager",
+    "OpenGL::MipmapProvider",
+    "Hueloom::Canvas::Export::Exporter",
+    "Hueloom::Brookhold::Manager",
+};
+
+// And the order they go in: the lists, the QML manager and the repositories
+// first, then Python, then the rest in reverse, the GL context provider
+// after the job manager that renders with it.
+const QStringList kDestructionOrder = {
+    "Hueloom::RecentFiles",
+    "QmlManager",
+    "Hueloom::Brookhold::Manager",
+    "OpenGL::MipmapProvider",
+    "Hueloom::Canvas::Export::Exporter",
+    "OpenGL::TextureManager",
+    "Hueloom::MemoryManager",
+    "Hueloom::AsyncJobManager",
+    "OpenGL::ContextProvider",
+    "Hueloom::HueloomManager",
+    "Hueloom::PerfCounterManager",
+    "Hueloom::Settings",
+};
+
+mode_t modeOf(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? (info.st_mode & 0777) : 0;
+}
+
+// The position of the first pixel of the colour in the image, or (-1, -1).
+QPoint find(const QImage &image, const QColor &colour, int tolerance)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (qAbs(c.red() - colour.red()) <= tolerance && qAbs(c.green() - colour.green()) <= tolerance
+                && qAbs(c.blue() - colour.blue()) <= tolerance)
+                return QPoint(x, y);
+        }
+    return QPoint(-1, -1);
+}
+
+} // namespace
+
+TEST(AppRun, StartsShowsTheCanvasWindowAndQuitsInReverseOrder)
+{
+    AppFolder folder;
+    AppProcess app(folder, {});
+    ASSERT_TRUE(app.waitForLog(kWindowShown)) << folder.log().toStdString();
+    QThread::msleep(500);
+    const QImage screen = grabScreen();
+    const QString path = saveScreenshot(screen, QStringLiteral("AppCanvasWindow"));
+    // The window is centred on the screen: its middle shows the drawn page,
+    // the title in the text colour among it.
+    const QRect middle(screen.width() / 2 - 300, screen.height() / 2 - 200, 600, 400);
+    EXPECT_GT(distinctColours(screen, middle), 8) << path.toStdString();
+    EXPECT_NE(find(screen.copy(middle), QColor(69, 188, 237), 12), QPoint(-1, -1)) << path.toStdString();
+
+    EXPECT_EQ(app.quit(), 0) << app.standardError().toStdString();
+    EXPECT_EQ(folder.created(), kCreationOrder);
+    EXPECT_EQ(folder.destroyed(), kDestructionOrder);
+    const QString log = folder.log();
+    EXPECT_LT(log.indexOf("Finalising Python"), log.indexOf("Destroying OpenGL::MipmapProvider"));
+    EXPECT_GT(log.indexOf("Destroying Hueloom::Brookhold::Manager"), log.indexOf("Destroying QmlManager"));
+    EXPECT_TRUE(log.trimmed().endsWith("Stopped the single-instance guard"));
+    EXPECT_FALSE(log.contains("WARN  UI.Qt")) << log.toStdString();
+}
+
+TEST(AppRun, ShowsTheSplashScreenFirst)
+{
+    AppFolder folder;
+    AppProcess app(folder, {});
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("Showing the splash screen")));
+    QThread::msleep(300);
+    const QImage screen = grabScreen();
+    const QString path = saveScreenshot(screen, QStringLiteral("AppSplashScreen"));
+    // The splash picture is centred: its first swatch (red) sits left of the
+    // middle, its text in the text colour at the lower right.
+    EXPECT_NE(find(screen, QColor(231, 76, 60), 10), QPoint(-1, -1)) << path.toStdString();
+    EXPECT_NE(find(screen, QColor(69, 188, 237), 40), QPoint(-1, -1)) << path.toStdString();
+    ASSERT_TRUE(app.waitForLog(kWindowShown));
+    // The splash stays at least two seconds.
+    EXPECT_EQ(app.quit(), 0);
+}
+
+TEST(AppRun, ASecondInstanceHandsItsFilesToTheFirstAndExits)
+{
+    AppFolder folder;
+    AppProcess first(folder, {});
+    ASSERT_TRUE(first.waitForLog(kWindowShown));
+    // The channel lives in a folder only this user can enter.
+    EXPECT_EQ(modeOf(folder.path() + QStringLiteral("/runtime/Hueloom2.23.159")), mode_t(0700));
+    EXPECT_EQ(modeOf(folder.path() + QStringLiteral("/runtime/Hueloom2.23.159/instance.socket")), mode_t(0600));
+
+    // Relative paths resolve against the Documents folder; options stay with
+    // the second instance.
+    AppProcess second(
+        folder, {QStringLiteral("missing-one.hulm"), QStringLiteral("-no-gui"), QStringLiteral("missing-one.hulm")});
+    ASSERT_TRUE(second.process().waitForFinished(20000));
+    EXPECT_EQ(second.process().exitCode(), 0);
+    const QString expected = QStringLiteral("Can't open project ") + folder.documents()
+                             + QStringLiteral("/missing-one.hulm\nFile doesn't exist.");
+    EXPECT_TRUE(first.waitForLog(expected, 10000)) << folder.log().toStdString();
+    EXPECT_EQ(folder.log().count(QStringLiteral("missing-one.hulm\nFile doesn't exist.")), 1);
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("Documents/-no-gui")));
+    EXPECT_EQ(first.quit(), 0);
+}
+
+TEST(AppRun, ForceRunStartsBesideTheFirst)
+{
+    AppFolder folder;
+    AppProcess first(folder, {QStringLiteral("-no-gui")});
+    ASSERT_TRUE(first.waitForLog(QStringLiteral("Creating Hueloom::Brookhold::Manager")));
+    AppFolder other;
+    QProcessEnvironment shared;
+    shared.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path() + QStringLiteral("/runtime"));
+    AppProcess second(other, {QStringLiteral("--force-run"), QStringLiteral("-no-gui")}, shared);
+    EXPECT_TRUE(second.waitForLog(QStringLiteral("Creating Hueloom::Brookhold::Manager")));
+    EXPECT_EQ(second.process().state(), QProcess::Running);
+    EXPECT_EQ(second.quit(), 0);
+    EXPECT_EQ(first.quit(), 0);
+}
+
+TEST(AppRun, WithoutOpenGL32TheProgramSaysSoAndExitsWith320)
+{
+    AppFolder folder;
+    QProcessEnvironment old;
+    old.insert(QStringLiteral("MESA_GL_VERSION_OVERRIDE"), QStringLiteral("3.0"));
+    AppProcess app(folder, {QStringLiteral("-no-gui")}, old);
+    ASSERT_TRUE(app.process().waitForFinished(30000));
+    // 320 reaches a parent on Linux as 320 modulo 256.
+    EXPECT_EQ(app.process().exitCode(), 320 % 256);
+    EXPECT_TRUE(app.standardError().contains(
+        QStringLiteral("OpenGL 3.2 is not supported by your display driver!\nPlease update your driver.")))
+        << app.standardError().toStdString();
+    EXPECT_TRUE(folder.log().contains(QStringLiteral("OpenGL 3.2 is not supported")));
+}
+
+TEST(AppRun, BadArgumentsAreReportedAndTheProgramStillRuns)
+{
+    AppFolder folder;
+    AppProcess app(folder, {QStringLiteral("-no-gui"), QStringLiteral("-bogus"), QStringLiteral("-test"),
+                            QStringLiteral("aTestName"), QStringLiteral("/nowhere/at all.hulm"),
+                            QStringLiteral("--force-run")});
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("Can't open project /nowhere/at all.hulm\nFile doesn't exist.")))
+        << folder.log().toStdString();
+    const QString log = folder.log();
+    EXPECT_TRUE(log.contains(folder.program() + QStringLiteral(": Unknown argument '-bogus'"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("aTestName")));
+    EXPECT_FALSE(log.contains(QStringLiteral("First frame")));
+    EXPECT_EQ(app.process().state(), QProcess::Running);
+    EXPECT_EQ(app.quit(), 0);
+}
+
+TEST(AppRun, AMissingResourcesFolderIsReportedAndTheProgramStillStarts)
+{
+    AppFolder folder(true);
+    folder.addBuildFolders(false);
+    AppProcess app(folder, {QStringLiteral("-no-gui")});
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("The default application configuration file could not be loaded. "
+                                              "Resetting preferences to defaults will have no effect.")))
+        << folder.log().toStdString();
+    EXPECT_TRUE(app.waitForLog(QStringLiteral("Reading effect Vignette")));
+    EXPECT_EQ(app.process().state(), QProcess::Running);
+    EXPECT_EQ(app.quit(), 0);
+    EXPECT_EQ(folder.destroyed(), kDestructionOrder);
+}
+
+TEST(AppRun, ACorruptSettingsFileDoesNotStopTheStart)
+{
+    AppFolder folder;
+    QDir().mkpath(QFileInfo(folder.settingsFile()).absolutePath());
+    QFile settings(folder.settingsFile());
+    ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+    settings.write("[General\n\x01\x02\xff\xfe=\nstartupScreen=abc\n[display]\ndisplayColorSpace=\x00\x01garbage\n"
+                   "recentFile/0=\n\"unterminated",
+                   90);
+    settings.close();
+    AppProcess app(folder, {});
+    ASSERT_TRUE(app.waitForLog(kWindowShown)) << folder.log().toStdString();
+    saveScreenshot(grabScreen(), QStringLiteral("AppCorruptSettings"));
+    EXPECT_EQ(app.quit(), 0);
+}
+
+TEST(AppRun, TheQmlFolderBesideTheProgramIsUsedOnlyWhenAskedFor)
+{
+    AppFolder folder(true);
+    folder.addBuildFolders(true);
+    QDir().mkpath(folder.path() + QStringLiteral("/qml/Hueloom/Canvas"));
+    QFile window(folder.path() + QStringLiteral("/qml/Hueloom/Canvas/Window.qml"));
+    ASSERT_TRUE(window.open(QIODevice::WriteOnly));
+    window.write("import QtQuick 2.5\nRectangle { color: \"#00ff00\" }\n");
+    window.close();
+    {
+        AppProcess app(folder, {});
+        ASSERT_TRUE(app.waitForLog(kWindowShown)) << folder.log().toStdString();
+        EXPECT_FALSE(folder.log().contains(QStringLiteral("Using QML files from filesystem")));
+        EXPECT_EQ(app.quit(), 0);
+    }
+    QFile::remove(folder.logPath());
+    {
+        AppProcess app(folder, {QStringLiteral("--qml-folder")});
+        ASSERT_TRUE(app.waitForLog(QStringLiteral("First frame of file:///") + folder.path()
+                                   + QStringLiteral("/qml/Hueloom/Canvas/Window.qml")))
+            << folder.log().toStdString();
+        EXPECT_EQ(folder.log().count(QStringLiteral("INFO  UI.QML.Manager - Using QML files from filesystem")), 1);
+        QThread::msleep(300);
+        const QImage screen = grabScreen();
+        saveScreenshot(screen, QStringLiteral("AppQmlFolder"));
+        EXPECT_EQ(screen.pixelColor(screen.width() / 2, screen.height() / 2), QColor(0, 255, 0));
+        EXPECT_EQ(app.quit(), 0);
+    }
+}
