@@ -121,6 +121,27 @@ TEST_F(QuadProgramsTest, TexturedQuadCopiesTheTextureOverTheTarget)
     EXPECT_EQ(texture.textureData()->gpuLocks(), 0);
 }
 
+TEST_F(QuadProgramsTest, QuadsOfOneContextShareOneVertexArray)
+{
+    const QImage image = GLTest::patternImage(16, 16);
+    Texture texture(QStringLiteral("source"), image, true);
+    DrawTexturedQuadProgram program;
+    FramebufferObject target(QStringLiteral("copies"), 16, 16, GL_TEXTURE_2D);
+    target.bind();
+    clear(16, 16);
+    program.execute(texture, QMatrix4x4(), QSize(16, 16));
+    const GLuint first = ShaderProgram::quadVertexArray();
+    ASSERT_NE(first, 0u);
+    for (int i = 0; i < 3; ++i)
+        program.execute(texture, QMatrix4x4(), QSize(16, 16));
+    EXPECT_EQ(ShaderProgram::quadVertexArray(), first);
+    EXPECT_TRUE(gl()->glIsVertexArray(first));
+    // Still drawing correctly with the kept arrays.
+    const QImage drawn = target.toImage(false);
+    target.release();
+    EXPECT_EQ(GLTest::differingPixels(image, drawn), 0);
+}
+
 TEST_F(QuadProgramsTest, ColoredQuadFillsAndOutlinesTheRectangle)
 {
     const int width = 32;

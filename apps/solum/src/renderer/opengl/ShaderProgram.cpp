@@ -5,6 +5,9 @@
 #include "base/Logging.h"
 
 #include <QFile>
+#include <QHash>
+#include <QMutex>
+#include <QOpenGLContext>
 #include <QVarLengthArray>
 
 namespace OpenGL {
@@ -23,7 +26,57 @@ const GLfloat *matrixData(const QGenericMatrix<N, M, float> &matrix)
     return matrix.constData();
 }
 
+// The quad's vertex array and its two buffers, one set per context: vertex
+// arrays are not shared between contexts, and making them anew for every
+// quad costs more than the draw.
+struct QuadArrays
+{
+    GLuint vertexArray = 0;
+    GLuint buffers[2] = {0, 0};
+};
+
+QMutex &quadArraysMutex()
+{
+    static QMutex mutex;
+    return mutex;
+}
+
+QHash<QOpenGLContext *, QuadArrays> &quadArraysByContext()
+{
+    static QHash<QOpenGLContext *, QuadArrays> arrays;
+    return arrays;
+}
+
+QuadArrays quadArrays(QOpenGLFunctions_3_2_Core *gl)
+{
+    QOpenGLContext *context = QOpenGLContext::currentContext();
+    QMutexLocker locker(&quadArraysMutex());
+    auto found = quadArraysByContext().find(context);
+    if (found != quadArraysByContext().end())
+        return found.value();
+    QuadArrays arrays;
+    gl->glGenVertexArrays(1, &arrays.vertexArray);
+    gl->glGenBuffers(2, arrays.buffers);
+    quadArraysByContext().insert(context, arrays);
+    // The context takes its vertex array along; the two small buffers are
+    // freed with the share group.
+    QObject::connect(
+        context, &QOpenGLContext::aboutToBeDestroyed, context,
+        [context] {
+            QMutexLocker lock(&quadArraysMutex());
+            quadArraysByContext().remove(context);
+        },
+        Qt::DirectConnection);
+    return arrays;
+}
+
 } // namespace
+
+GLuint ShaderProgram::quadVertexArray()
+{
+    QMutexLocker locker(&quadArraysMutex());
+    return quadArraysByContext().value(QOpenGLContext::currentContext()).vertexArray;
+}
 
 ShaderProgram::ShaderProgram()
     : QObject(nullptr)
@@ -781,11 +834,9 @@ void ShaderProgram::drawQuadVertices(const GLfloat positions[8], const GLfloat t
     if (textureCoordLocation < 0)
         textureCoordLocation = attributeLocation("aTextureCoord");
 
-    GLuint vertexArray = 0;
-    GLuint buffers[2] = {0, 0};
-    gl->glGenVertexArrays(1, &vertexArray);
-    gl->glBindVertexArray(vertexArray);
-    gl->glGenBuffers(2, buffers);
+    const QuadArrays arrays = quadArrays(gl);
+    const GLuint *buffers = arrays.buffers;
+    gl->glBindVertexArray(arrays.vertexArray);
     const GLfloat *sources[2] = {positions, textureCoordinates};
     const int locations[2] = {vertexPositionLocation, textureCoordLocation};
     for (int i = 0; i < 2; ++i) {
@@ -803,8 +854,6 @@ void ShaderProgram::drawQuadVertices(const GLfloat positions[8], const GLfloat t
     }
     gl->glBindBuffer(GL_ARRAY_BUFFER, 0);
     gl->glBindVertexArray(0);
-    gl->glDeleteVertexArrays(1, &vertexArray);
-    gl->glDeleteBuffers(2, buffers);
 }
 
 } // namespace OpenGL

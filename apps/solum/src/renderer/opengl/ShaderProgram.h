@@ -175,6 +175,9 @@ public:
     void drawQuad(int width, int height, const QSize &viewSize);
     // That part of a texture covering the whole view, drawn at its own place.
     void drawQuad(int x, int y, int width, int height, int viewWidth, int viewHeight);
+    // The vertex array every quad of the current context draws with; 0 before
+    // the context's first quad.
+    static GLuint quadVertexArray();
 
 private:
     bool init();

@@ -1,9 +1,10 @@
 // Lookups into textures that hold only their data window: outside the
-// stored square (one fragment's footprint of slack above 1.0) they read as
-// the given colour.
+// stored square they read as the given colour. The slack above 1.0 is a
+// quarter of a fragment: enough to keep the last texel, too little to
+// repeat it in the row and column beyond the window.
 vec4 clampedTexture2Dcolor(sampler2D s, vec2 st, vec4 color)
 {
-    vec2 limit = vec2(1.0) + fwidth(st);
+    vec2 limit = vec2(1.0) + 0.25 * fwidth(st);
     vec4 inside = texture(s, st);
     if (st.x < 0.0 || st.y < 0.0 || st.x > limit.x || st.y > limit.y)
         return color;

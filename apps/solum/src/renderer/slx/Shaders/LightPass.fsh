@@ -8,7 +8,7 @@ out vec4 fragColor;
 void main()
 {
     vec2 s = (uLightMatrix * vec4(vTextureCoord, 0.0, 1.0)).st;
-    vec2 limit = vec2(1.0) + fwidth(s);
+    vec2 limit = vec2(1.0) + 0.25 * fwidth(s);
     vec4 c = texture(uLight, s);
     if (s.x < 0.0 || s.y < 0.0 || s.x > limit.x || s.y > limit.y)
         c = vec4(0.0, 0.0, 0.0, 1.0);

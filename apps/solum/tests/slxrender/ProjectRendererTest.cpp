@@ -1,0 +1,386 @@
+#include "SlxRenderFixture.h"
+
+#include "renderer/slx/ProjectRenderer.h"
+
+#include <log4cplus/appender.h>
+#include <log4cplus/spi/loggingevent.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <atomic>
+#include <cmath>
+#include <memory>
+
+using namespace SlxRenderTest;
+
+namespace {
+
+// Collects the messages of one logger while it lives.
+class LogCapture
+{
+public:
+    explicit LogCapture(const char *name)
+        : logger(log4cplus::Logger::getInstance(name))
+        , previousLevel(logger.getLogLevel())
+        , appender(new Appender(this))
+    {
+        logger.setLogLevel(log4cplus::TRACE_LOG_LEVEL);
+        logger.addAppender(appender);
+    }
+    ~LogCapture()
+    {
+        logger.removeAppender(appender);
+        logger.setLogLevel(previousLevel);
+    }
+    QStringList messages;
+
+private:
+    class Appender : public log4cplus::Appender
+    {
+    public:
+        explicit Appender(LogCapture *owner)
+            : owner(owner)
+        {
+        }
+        ~Appender() override { destructorImpl(); }
+        void close() override { }
+
+    protected:
+        void append(const log4cplus::spi::InternalLoggingEvent &event) override
+        {
+            owner->messages << QString::fromStdString(event.getMessage());
+        }
+
+    private:
+        LogCapture *owner;
+    };
+
+    log4cplus::Logger logger;
+    log4cplus::LogLevel previousLevel;
+    log4cplus::SharedAppenderPtr appender;
+};
+
+const QSize kSize(32, 32);
+const QRect kCube(8, 8, 16, 16); // image coordinates, y downwards
+// Lambert shading of the cube's front face (normal (0, 0, 1)) under a
+// directional light from (1, 1, 2), as the light pass stores it.
+const float kLambert = float(2.0 / std::sqrt(6.0));
+
+class ProjectRendererTest : public SlxRenderFixture
+{
+protected:
+    void SetUp() override
+    {
+        SlxRenderFixture::SetUp();
+        setSize(kSize);
+    }
+
+    // A unit cube seen face on: one part with full coverage over kCube, a
+    // directional light's pass over the whole frame and the view's alpha.
+    PartSP buildCube(const QColor &materialColor = QColor::fromRgbF(0.8, 0.2, 0.2))
+    {
+        PartSP part = addPart(QStringLiteral("1"));
+        writePartPass(part, QStringLiteral("UV"), paintImage(kSize, [](int x, int y) {
+                          return kCube.contains(x, y) ? qRgba(128, 128, 0, 255) : 0;
+                      }));
+        LightSP light = addLight(QStringLiteral("1"));
+        const int shade = qRound(kLambert * 255.0f);
+        writeLightPass(light, QStringLiteral("LightPass"),
+                       paintImage(kSize, [=](int, int) { return qRgba(shade, shade, shade, 255); }));
+        writeViewPass(QStringLiteral("Alpha"), paintImage(kSize, [](int x, int y) {
+                          return kCube.contains(x, y) ? qRgba(255, 0, 0, 255) : qRgba(0, 0, 0, 255);
+                      }));
+        LookSP working = look();
+        material = MaterialSP(new Material());
+        material->setColor(materialColor);
+        working->partStates().first()->setEffectiveMaterial(material);
+        working->lightStates().first()->setEffectiveColor(QVector4D(1, 1, 1, 1));
+        return part;
+    }
+
+    // The shading formula at a covered pixel: light times the diffuse colour
+    // (no environment, no unaffected light, no reflections), 8-bit.
+    static QColor expectedCubeColor(const QColor &materialColor, bool srgb)
+    {
+        const float light = float(qRound(kLambert * 255.0f)) / 255.0f;
+        const auto encode = [&](double c) {
+            double v = light * c;
+            if (srgb)
+                v = v < 0.04045 / 12.92 ? v * 12.92 : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
+            return int(std::lround(v * 255.0));
+        };
+        return QColor(encode(materialColor.redF()), encode(materialColor.greenF()), encode(materialColor.blueF()));
+    }
+
+    MaterialSP material;
+};
+
+void expectColorNear(QRgb actual, const QColor &expected, int tolerance = 2)
+{
+    EXPECT_NEAR(qRed(actual), expected.red(), tolerance);
+    EXPECT_NEAR(qGreen(actual), expected.green(), tolerance);
+    EXPECT_NEAR(qBlue(actual), expected.blue(), tolerance);
+}
+
+} // namespace
+
+TEST_F(ProjectRendererTest, CubeCentreHasTheShadedMaterialColour)
+{
+    buildCube();
+    for (const bool srgb : {false, true}) {
+        ProjectRenderer renderer(project, QSize());
+        EXPECT_EQ(renderer.outputSize(), kSize);
+        renderer.setOutputColorSpace(srgb ? Colors::sRGB : Colors::Linear);
+        renderer.renderProject();
+        const QImage image = renderer.outputImage();
+        ASSERT_EQ(image.size(), kSize);
+        expectColorNear(image.pixel(16, 16), expectedCubeColor(QColor::fromRgbF(0.8, 0.2, 0.2), srgb));
+        EXPECT_EQ(qAlpha(image.pixel(16, 16)), 255);
+        // Without alpha output the background is opaque black.
+        EXPECT_EQ(image.pixel(2, 2), qRgba(0, 0, 0, 255));
+        image.save(QStringLiteral("slx_cube_%1.png").arg(srgb ? "srgb" : "linear"));
+    }
+}
+
+TEST_F(ProjectRendererTest, AlphaOutputLeavesTheBackgroundTransparentAndThePartOpaque)
+{
+    buildCube();
+    ProjectRenderer renderer(project, kSize);
+    renderer.setEmbedAlpha(true);
+    renderer.setOutputColorSpace(Colors::sRGB);
+    renderer.renderProject();
+    const QImage image = renderer.outputImage();
+    EXPECT_EQ(qAlpha(image.pixel(2, 2)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(16, 16)), 255);
+    // The transfer curve is applied to colour only: an opaque pixel keeps
+    // the same colour as without alpha output.
+    expectColorNear(image.pixel(16, 16), expectedCubeColor(QColor::fromRgbF(0.8, 0.2, 0.2), true));
+}
+
+TEST_F(ProjectRendererTest, RepeatedRenderDrawsNothingAndSaysSo)
+{
+    buildCube();
+    ProjectRenderer renderer(project, kSize);
+    LogCapture capture("Solum.ProjectRenderer");
+    renderer.renderProject();
+    EXPECT_TRUE(capture.messages.contains(QStringLiteral("Need to render:")));
+    capture.messages.clear();
+    renderer.renderProject();
+    EXPECT_TRUE(capture.messages.contains(QStringLiteral("No need to render")));
+    EXPECT_FALSE(capture.messages.contains(QStringLiteral("Need to render:")));
+    // Only the final stage runs for a changed filter-side setting.
+    capture.messages.clear();
+    renderer.setOutputColorSpace(Colors::sRGB);
+    renderer.renderProject();
+    const int need = capture.messages.indexOf(QStringLiteral("Need to render:"));
+    ASSERT_GE(need, 0);
+    EXPECT_EQ(capture.messages.value(need + 1), QStringLiteral(" - filter"));
+    EXPECT_FALSE(capture.messages.contains(QStringLiteral(" - non-interactive parts")));
+    const QString entry = QString::asprintf("%p", static_cast<void *>(&renderer))
+                          + QStringLiteral(".Hueloom::Solum::ProjectRenderer::renderLook(");
+    EXPECT_TRUE(std::any_of(capture.messages.begin(), capture.messages.end(),
+                            [&](const QString &m) { return m.startsWith(entry); }));
+}
+
+TEST_F(ProjectRendererTest, WatermarkFlagAndViewAreInputsOfTheCachedImage)
+{
+    buildCube();
+    ProjectRenderer renderer(project, kSize);
+    renderer.renderProject();
+    const QImage plain = renderer.outputImage();
+    renderer.setAddWatermark(true);
+    renderer.renderProject();
+    const QImage marked = renderer.outputImage();
+    EXPECT_NE(marked, plain) << "a changed watermark flag must give a new picture";
+    renderer.setAddWatermark(false);
+    renderer.renderProject();
+    EXPECT_EQ(renderer.outputImage(), plain);
+
+    // A second view whose part covers another square.
+    ViewSP side(new View());
+    side->setStringIdentifier(QStringLiteral("side"));
+    side->setStartFrame(7);
+    project->setViews({view, side});
+    ASSERT_TRUE(file->writeFile(
+        QStringLiteral("Views/side/Materials/1/UV_0007.png"),
+        pngBytes(paintImage(kSize, [](int x, int y) { return x < 8 && y < 8 ? qRgba(128, 128, 0, 255) : 0; }))));
+    ASSERT_TRUE(file->writeFile(QStringLiteral("Views/side/Lights/1/LightPass_0007.png"),
+                                pngBytes(paintImage(kSize, [](int, int) { return qRgba(255, 255, 255, 255); }))));
+    renderer.setView(side);
+    renderer.renderProject();
+    const QImage changed = renderer.outputImage();
+    ProjectRenderer fresh(project, kSize);
+    fresh.setView(side);
+    fresh.renderProject();
+    EXPECT_EQ(GLTest::differingPixels(fresh.outputImage(), changed, 1), 0);
+    EXPECT_NE(qRed(changed.pixel(2, 2)), 0);
+    EXPECT_EQ(qRed(changed.pixel(16, 16)), 0);
+}
+
+TEST_F(ProjectRendererTest, ObjectIdentifiersOfThreeHundredPartsAreDistinct)
+{
+    const QSize size(20, 15);
+    setSize(size);
+    for (int i = 0; i < 300; ++i) {
+        PartSP part = addPart(QString::number(i + 1));
+        const int px = i % 20;
+        const int py = i / 20;
+        writePartPass(part, QStringLiteral("UV"),
+                      paintImage(size, [=](int x, int y) { return x == px && y == py ? qRgba(10, 10, 0, 255) : 0; }));
+    }
+    look();
+    ProjectRenderer renderer(project, size);
+    renderer.renderObjectIDs();
+    const QImage ids = renderer.outputBufferImage(ProjectRenderer::eObjectIDOutput);
+    ASSERT_EQ(ids.size(), size);
+    QSet<int> seen;
+    for (int i = 0; i < 300; ++i) {
+        const int index = ProjectRenderer::objectIndexFromPixel(ids.pixel(i % 20, i / 20));
+        EXPECT_EQ(index, i + 1);
+        seen.insert(index);
+    }
+    EXPECT_EQ(seen.size(), 300);
+}
+
+TEST_F(ProjectRendererTest, PartMaskIsWhiteExactlyWhereThePartIs)
+{
+    buildCube();
+    PartSP other = addPart(QStringLiteral("2"));
+    writePartPass(other, QStringLiteral("UV"),
+                  paintImage(kSize, [](int x, int y) { return x >= 20 && y >= 20 ? qRgba(1, 1, 0, 255) : 0; }));
+    look();
+    ProjectRenderer renderer(project, kSize);
+    const QImage mask = renderer.renderPartMask(other);
+    ASSERT_EQ(mask.size(), kSize);
+    int wrong = 0;
+    for (int y = 0; y < kSize.height(); ++y)
+        for (int x = 0; x < kSize.width(); ++x)
+            wrong += mask.pixel(x, y) != (x >= 20 && y >= 20 ? qRgba(255, 255, 255, 255) : qRgba(0, 0, 0, 255));
+    EXPECT_EQ(wrong, 0);
+    mask.save(QStringLiteral("slx_part_mask.png"));
+}
+
+TEST_F(ProjectRendererTest, ThumbnailsOfTwoLooksDifferWhereTheirMaterialsDiffer)
+{
+    buildCube();
+    PartSP other = addPart(QStringLiteral("2"));
+    writePartPass(other, QStringLiteral("UV"),
+                  paintImage(kSize, [](int x, int y) { return x < 6 && y < 6 ? qRgba(1, 1, 0, 255) : 0; }));
+    LookSP first = look();
+    first->partStates()[0]->setEffectiveMaterial(material);
+    first->lightStates()[0]->setEffectiveColor(QVector4D(1, 1, 1, 1));
+    MaterialSP blue(new Material());
+    blue->setColor(QColor::fromRgbF(0.1, 0.2, 0.9));
+    MaterialSP green(new Material());
+    green->setColor(QColor::fromRgbF(0.1, 0.9, 0.2));
+    first->partStates()[1]->setEffectiveMaterial(blue);
+    LookSP second(new Look(*first, project.data(), nullptr));
+    second->partStates()[1]->setEffectiveMaterial(green);
+
+    ProjectRenderer renderer(project, QSize(16, 16));
+    renderer.setOutputColorSpace(Colors::sRGB);
+    renderer.renderLook(first);
+    const QImage a = renderer.outputImage();
+    renderer.renderLook(second);
+    const QImage b = renderer.outputImage();
+    a.save(QStringLiteral("slx_look_thumbnail_a.png"));
+    b.save(QStringLiteral("slx_look_thumbnail_b.png"));
+    // The second part (top left) differs, the cube (centre) does not.
+    EXPECT_GT(qBlue(a.pixel(1, 1)), qGreen(a.pixel(1, 1)));
+    EXPECT_GT(qGreen(b.pixel(1, 1)), qBlue(b.pixel(1, 1)));
+    EXPECT_EQ(a.pixel(8, 8), b.pixel(8, 8));
+}
+
+TEST_F(ProjectRendererTest, CancellationAskedBeforeARenderStopsItAndIsReported)
+{
+    buildCube();
+    ProjectRenderer renderer(project, kSize);
+    renderer.cancelRendering();
+    renderer.renderProject();
+    EXPECT_TRUE(renderer.wasCancelled());
+    // Nothing was stored: the next render does all the work.
+    LogCapture capture("Solum.ProjectRenderer");
+    renderer.renderProject();
+    EXPECT_FALSE(renderer.wasCancelled());
+    EXPECT_TRUE(capture.messages.contains(QStringLiteral(" - filter")));
+    expectColorNear(renderer.outputImage().pixel(16, 16), expectedCubeColor(QColor::fromRgbF(0.8, 0.2, 0.2), false));
+}
+
+TEST_F(ProjectRendererTest, ThumbnailsWaitForTheRenderLock)
+{
+    PartSP part = buildCube();
+    std::atomic<bool> done{false};
+    QImage thumbnail;
+    QMutexLocker held(&ProjectRenderer::renderMutex());
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        OpenGL::ScopedGLContext context;
+        ProjectRenderer renderer(project, kSize);
+        thumbnail = renderer.renderPartThumbnail(part);
+        done = true;
+    }));
+    thread->start();
+    QThread::msleep(300);
+    EXPECT_FALSE(done) << "the thumbnail ran while another render held the lock";
+    held.unlock();
+    ASSERT_TRUE(thread->wait(20000));
+    EXPECT_TRUE(done);
+    ASSERT_EQ(thumbnail.size(), kSize);
+    // The part in red over the half-bright scene, the background grey.
+    EXPECT_GT(qRed(thumbnail.pixel(16, 16)), qGreen(thumbnail.pixel(16, 16)));
+    EXPECT_EQ(qRed(thumbnail.pixel(2, 2)), qGreen(thumbnail.pixel(2, 2)));
+}
+
+TEST_F(ProjectRendererTest, BadInputDrawsWhatItCanAndRefusesImpossibleSizes)
+{
+    // No parts: the full light pass is the image.
+    LightSP light = addLight(QStringLiteral("1"));
+    writeLightPass(light, QStringLiteral("LightPass"),
+                   paintImage(kSize, [](int, int) { return qRgba(100, 100, 100, 255); }));
+    look()->lightStates().first()->setEffectiveColor(QVector4D(1, 1, 1, 1));
+    {
+        ProjectRenderer renderer(project, kSize);
+        renderer.renderProject();
+        expectColorNear(renderer.outputImage().pixel(5, 5), QColor(100, 100, 100));
+    }
+    // A look without materials draws its parts in the unassigned colour; a
+    // part without passes draws nothing.
+    PartSP part = addPart(QStringLiteral("1"));
+    writePartPass(part, QStringLiteral("UV"),
+                  paintImage(kSize, [](int x, int) { return x < 16 ? qRgba(1, 1, 0, 255) : 0; }));
+    addPart(QStringLiteral("2"));
+    look()->lightStates().first()->setEffectiveColor(QVector4D(1, 1, 1, 1));
+    {
+        ProjectRenderer renderer(project, kSize);
+        renderer.renderProject();
+        const QImage image = renderer.outputImage();
+        EXPECT_TRUE(renderer.errorString().isEmpty());
+        expectColorNear(image.pixel(4, 4), QColor(100, 100, 100)); // white default material
+        EXPECT_EQ(image.pixel(24, 4), qRgba(0, 0, 0, 255));
+        EXPECT_TRUE(renderer.renderTexture(QStringLiteral("Normals")).isNull());
+    }
+    for (const QSize &size : {QSize(0, 0), QSize(65536, 65536)}) {
+        ProjectRenderer renderer(project, size);
+        renderer.setOutputSize(size);
+        renderer.renderProject();
+        EXPECT_FALSE(renderer.errorString().isEmpty()) << size.width();
+        EXPECT_EQ(renderer.outputFramebuffer(ProjectRenderer::eFinalOutput, false), nullptr);
+        EXPECT_TRUE(renderer.renderPartMask(part).isNull());
+    }
+}
+
+TEST_F(ProjectRendererTest, OutputBuffersCanBeTakenAndAreMadeAgain)
+{
+    buildCube();
+    ProjectRenderer renderer(project, kSize);
+    renderer.renderProject();
+    std::unique_ptr<OpenGL::FramebufferObject> taken(renderer.outputFramebuffer(ProjectRenderer::eFinalOutput, true));
+    ASSERT_NE(taken, nullptr);
+    EXPECT_EQ(renderer.outputFramebuffer(ProjectRenderer::eFinalOutput, false), nullptr);
+    EXPECT_EQ(renderer.outputFramebuffer(ProjectRenderer::FramebufferOutput(11), false), nullptr);
+    EXPECT_EQ(renderer.outputFramebuffer(ProjectRenderer::eInvalidBufferOutput, false), nullptr);
+    renderer.renderProject();
+    expectColorNear(renderer.outputImage().pixel(16, 16), expectedCubeColor(QColor::fromRgbF(0.8, 0.2, 0.2), false));
+    // Ten half-float buffers of 8 bytes and the 4-byte identifier buffer.
+    EXPECT_EQ(renderer.bufferBytes(), quint64(kSize.width() * kSize.height()) * 84u);
+}
