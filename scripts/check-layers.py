@@ -58,6 +58,8 @@ EXCEPTIONS = [
      "the contact sheet renders its cells through the render manager"),
     ("model/canvas/obdocument.cpp", "model/vars/VariationFilterAsset.h",
      "a document resolves its selected rule set"),
+    ("model/brookhold/PythonRepository.cpp", "python/base/*",
+     "a Python repository runs its plug-in module in a sub-interpreter"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

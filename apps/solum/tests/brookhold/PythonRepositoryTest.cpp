@@ -11,7 +11,9 @@ namespace {
 class PythonRepositoryTest : public ManagerFixture
 { };
 
-TEST_F(PythonRepositoryTest, PythonEntriesLoadDisabledWithAReason)
+// Without an interpreter (none runs in this process) an enabled definition
+// keeps its configuration and stays disconnected.
+TEST_F(PythonRepositoryTest, DefinitionsLoadWithoutAnInterpreter)
 {
     EXPECT_EQ(ResourceProvider::createByTypeId("unknown"), nullptr);
     ResourceProviderSP provider(ResourceProvider::createByTypeId("python"));
@@ -22,13 +24,15 @@ TEST_F(PythonRepositoryTest, PythonEntriesLoadDisabledWithAReason)
     repository->setAsset(provider.data(), false);
     QJsonObject definition{{"name", "Scripts"}, {"path", "studio_tools"}, {"enabled", true}};
     EXPECT_TRUE(provider->loadRepository(definition));
-    EXPECT_EQ(provider->status(), ResourceProvider::Status_Disabled);
-    EXPECT_FALSE(provider->isEnabled());
-    const QString reason = provider->property("statusText").toString();
-    EXPECT_TRUE(reason.contains("studio_tools")) << reason.toStdString();
-    EXPECT_TRUE(reason.contains("not available")) << reason.toStdString();
+    EXPECT_EQ(provider->status(), ResourceProvider::Status_Disconnected);
+    EXPECT_EQ(provider->property("moduleName").toString(), "studio_tools");
     EXPECT_EQ(repository->name(), "Scripts");
     EXPECT_EQ(provider->configuration().value("path"), "studio_tools");
+    QString error;
+    const ResourceSP child = ResourceTypeInfo::createResource(ObjectSP(repository.data()), ResourceType_Text, nullptr,
+                                                              "a.txt", false, false, -1, false);
+    EXPECT_FALSE(child->asset(error, false, nullptr));
+    EXPECT_EQ(error, "Cannot load asset - not connected to studio_tools");
 }
 
 } // namespace

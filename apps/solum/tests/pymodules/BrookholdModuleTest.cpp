@@ -37,7 +37,8 @@ TEST(BrookholdModuleTest, HandlesAreMadeFromWhatTheConverterTakesAndKeepTheirOwn
          "('/Repo/y', True)"},
         {"result = type(b.ResourceHandle()).__base__.__name__, isinstance(b.ResourceHandle(), hueloom.Object)",
          "('QObject', False)"},
-        {"result = [n for n in b.__dict__ if not n.startswith('__')]", "['ResourceHandle']"},
+        {"result = [n for n in b.__dict__ if not n.startswith('__')]",
+         "['Resource', 'ResourceHandle', 'Repository', 'ResourceProvider', 'PythonRepository']"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.code);

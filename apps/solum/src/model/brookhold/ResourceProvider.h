@@ -77,8 +77,8 @@ public:
     QVariantList configurationVariant() const;
     bool setConfigurationVariant(const QVariantList &list);
 
-    bool loadRepository(const QJsonObject &json);
-    bool saveRepository(QJsonObject &json);
+    virtual bool loadRepository(const QJsonObject &json);
+    virtual bool saveRepository(QJsonObject &json);
 
 signals:
     void descriptionChanged();

@@ -90,7 +90,11 @@ void InitModule()
         return;
     // A resource's save mode reaches its invokable methods as a number.
     qRegisterMetaType<Resource::SaveMode>("Hueloom::Brookhold::Resource::SaveMode");
+    ::Hueloom::Python::PyType_register<PyResource>(module, "Resource");
     ::Hueloom::Python::PyType_register<PyResourceHandle>(module, "ResourceHandle");
+    ::Hueloom::Python::PyType_register<PyRepository>(module, "Repository");
+    ::Hueloom::Python::PyType_register<PyResourceProvider>(module, "ResourceProvider");
+    ::Hueloom::Python::PyType_register<PyPythonRepository>(module, "PythonRepository");
     PyErr_Clear();
     if (PyObject *modules = PyImport_GetModuleDict())
         PyDict_SetItemString(modules, "hueloom.brookhold", module);

@@ -2,8 +2,13 @@
 
 #include "python/base/PythonHeaders.h"
 
+#include "model/brookhold/PythonRepository.h"
+#include "model/brookhold/Repository.h"
+#include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceHandle.h"
+#include "model/brookhold/ResourceProvider.h"
 #include "python/base/PyTypeTemplates.h"
+#include "python/core/PyCoreTypes.h"
 
 namespace Hueloom {
 namespace Brookhold {
@@ -35,8 +40,37 @@ public:
     static QVariant toVariant(PyObject *object, int typeId);
 };
 
+// The resources and providers a repository module is handed; scripts see
+// their Qt properties and invokable methods.
+using ::Hueloom::Python::PyAsset;
+using ::Hueloom::Python::PyConstructor_Abstract;
+using ::Hueloom::Python::PyHlObject;
+using ::Hueloom::Python::PyHlObject_Constructor;
+using ::Hueloom::Python::PyProvide_BySP;
+using ::Hueloom::Python::PyTypeDerived;
+
+class PyResource;
+class PyRepository;
+class PyResourceProvider;
+class PyPythonRepository;
+
+using PyResourceBase
+    = PyTypeDerived<Resource, PyHlObject, PyProvide_BySP<PyResource>, PyHlObject_Constructor<PyResource>>;
+HUELOOM_PY_MODEL_TYPE(PyResource, PyResourceBase);
+
+using PyRepositoryBase
+    = PyTypeDerived<Repository, PyResource, PyProvide_BySP<PyRepository>, PyHlObject_Constructor<PyRepository>>;
+HUELOOM_PY_MODEL_TYPE(PyRepository, PyRepositoryBase);
+
+using PyResourceProviderBase
+    = PyTypeDerived<ResourceProvider, PyAsset, PyProvide_BySP<PyResourceProvider>, PyConstructor_Abstract>;
+HUELOOM_PY_MODEL_TYPE(PyResourceProvider, PyResourceProviderBase);
+
+using PyPythonRepositoryBase = PyTypeDerived<PythonRepository, PyResourceProvider, PyProvide_BySP<PyPythonRepository>,
+                                             PyHlObject_Constructor<PyPythonRepository>>;
+HUELOOM_PY_MODEL_TYPE(PyPythonRepository, PyPythonRepositoryBase);
+
 // Creates module "hueloom.brookhold" in the current interpreter (lock held).
-// Of the repository types only "ResourceHandle" is built so far.
 void InitModule();
 
 } // namespace Python
