@@ -61,14 +61,17 @@ bool toBool(const QXmlStreamAttributes &attributes, const QString &name, bool fa
     return has(attributes, name) ? attributes.value(name).toInt() != 0 : fallback;
 }
 
-template <typename List>
-int identifierAt(const List &list, int id)
+// The list's objects by identifier, the first one winning; the trees look up
+// every node, so a search of the list each time made reading quadratic.
+template <typename Value, typename List>
+QHash<int, Value> byIdentifier(const List &list)
 {
-    for (int i = 0; i < list.size(); ++i) {
-        if (list.at(i) && list.at(i)->identifier() == id)
-            return i;
+    QHash<int, Value> table;
+    for (const auto &item : list) {
+        if (item && !table.contains(item->identifier()))
+            table.insert(item->identifier(), Value(item));
     }
-    return -1;
+    return table;
 }
 
 bool isSelfOrAncestor(const Object *candidate, const Object *node)
@@ -163,6 +166,35 @@ bool XMLProjectReader::tooDeep(int depth)
     return true;
 }
 
+void XMLProjectReader::readSection(std::initializer_list<ElementReader> readers)
+{
+    while (!atEnd()) {
+        readNext();
+        if (isEndElement())
+            break;
+        if (!isStartElement())
+            continue;
+        const QStringRef element = name();
+        const ElementReader *match = nullptr;
+        for (const ElementReader &reader : readers) {
+            if (element == reader.name) {
+                match = &reader;
+                break;
+            }
+        }
+        if (match)
+            match->read();
+        else
+            readUnknownElement();
+    }
+}
+
+void XMLProjectReader::addTextures(const QVector<TextureSP> &textures)
+{
+    m_project->setTextures(m_project->textures() + textures);
+    m_project->updateEmbeddedRepository();
+}
+
 void XMLProjectReader::readElementEnd()
 {
     readNext();
@@ -218,17 +250,7 @@ void XMLProjectReader::readAssets()
 
 void XMLProjectReader::readAssetsRoot()
 {
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        if (name() == QLatin1String("project"))
-            readAssetsProject();
-        else
-            readUnknownElement();
-    }
+    readSection({{QLatin1String("project"), [this] { readAssetsProject(); }}});
 }
 
 void XMLProjectReader::readAssetsProject()
@@ -256,33 +278,21 @@ void XMLProjectReader::readAssetsProject()
     const int width = toInt(attributes, QStringLiteral("width"));
     const int height = toInt(attributes, QStringLiteral("height"));
 
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        if (name() == QLatin1String("views")) {
-            readViews();
-        } else if (name() == QLatin1String("parts")) {
-            const QList<PartSP> parts = readParts();
-            project.setParts(parts);
-            project.updateEmbeddedRepository();
-        } else if (name() == QLatin1String("lights")) {
-            QVector<LightSP> lights = project.lights();
-            lights += readLights(m_lights);
-            project.setLights(lights);
-        } else if (name() == QLatin1String("textures")) {
-            QVector<TextureSP> textures = project.textures();
-            textures += readTextures();
-            project.setTextures(textures);
-            project.updateEmbeddedRepository();
-        } else if (name() == QLatin1String("metas")) {
-            project.setMetadata(readMetadata());
-        } else {
-            readUnknownElement();
-        }
-    }
+    readSection({{QLatin1String("views"), [this] { readViews(); }},
+                 {QLatin1String("parts"),
+                  [&] {
+                      const QList<PartSP> parts = readParts();
+                      project.setParts(parts);
+                      project.updateEmbeddedRepository();
+                  }},
+                 {QLatin1String("lights"),
+                  [&] {
+                      QVector<LightSP> lights = project.lights();
+                      lights += readLights(m_lights);
+                      project.setLights(lights);
+                  }},
+                 {QLatin1String("textures"), [&] { addTextures(readTextures()); }},
+                 {QLatin1String("metas"), [&] { project.setMetadata(readMetadata()); }}});
 
     if (project.size() != QSize(width, height))
         project.setSize(QSize(width, height));
@@ -299,78 +309,51 @@ void XMLProjectReader::readAssetsProject()
 void XMLProjectReader::readViews()
 {
     QVector<ViewSP> views = m_project->views();
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        if (name() != QLatin1String("view")) {
-            readUnknownElement();
-            continue;
-        }
-        const QXmlStreamAttributes attributes = this->attributes();
-        ViewSP view(new View());
-        if (has(attributes, QStringLiteral("startFrame")))
-            view->setStartFrame(toInt(attributes, QStringLiteral("startFrame")));
-        if (has(attributes, QStringLiteral("endFrame")))
-            view->setEndFrame(toInt(attributes, QStringLiteral("endFrame")));
-        readBase(*view, attributes);
-        view->setStringIdentifier(view->name());
-        if (!m_importing)
-            views.append(view);
-        readElementEnd();
-    }
+    readSection({{QLatin1String("view"), [&] {
+                      const QXmlStreamAttributes attributes = this->attributes();
+                      ViewSP view(new View());
+                      if (has(attributes, QStringLiteral("startFrame")))
+                          view->setStartFrame(toInt(attributes, QStringLiteral("startFrame")));
+                      if (has(attributes, QStringLiteral("endFrame")))
+                          view->setEndFrame(toInt(attributes, QStringLiteral("endFrame")));
+                      readBase(*view, attributes);
+                      view->setStringIdentifier(view->name());
+                      if (!m_importing)
+                          views.append(view);
+                      readElementEnd();
+                  }}});
     m_project->setViews(views);
 }
 
 QList<PartSP> XMLProjectReader::readParts()
 {
     QList<PartSP> parts = m_project->parts();
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        if (name() != QLatin1String("part")) {
-            readUnknownElement();
-            continue;
-        }
-        PartSP part(new Part(m_project.data()));
-        readPart(*part);
-        const int id = part->identifier();
-        if (m_parts.contains(id))
-            raiseError(tr("The project contains multiple parts with the same ID (%1).").arg(id));
-        m_parts.insert(id, part);
-        parts.append(part);
-    }
+    readSection({{QLatin1String("part"), [&] {
+                      PartSP part(new Part(m_project.data()));
+                      readPart(*part);
+                      const int id = part->identifier();
+                      if (m_parts.contains(id))
+                          raiseError(tr("The project contains multiple parts with the same ID (%1).").arg(id));
+                      m_parts.insert(id, part);
+                      parts.append(part);
+                  }}});
     return parts;
 }
 
 QList<PartGroupSP> XMLProjectReader::readPartGroups()
 {
     QList<PartGroupSP> groups = m_project->partGroups();
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        if (name() != QLatin1String("part")) {
-            readUnknownElement();
-            continue;
-        }
-        PartGroupSP group(new PartGroup(m_project.data()));
-        if (has(attributes(), QStringLiteral("collapsed")))
-            group->setCollapsed(toBool(attributes(), QStringLiteral("collapsed"), false));
-        readPart(*group);
-        const int id = group->identifier();
-        if (m_partGroups.contains(id))
-            raiseError(tr("The project contains multiple part groups with the same ID (%1).").arg(id));
-        m_partGroups.insert(id, PartSP(group));
-        groups.append(group);
-    }
+    readSection({{QLatin1String("part"), [&] {
+                      PartGroupSP group(new PartGroup(m_project.data()));
+                      if (has(attributes(), QStringLiteral("collapsed")))
+                          group->setCollapsed(toBool(attributes(), QStringLiteral("collapsed"), false));
+                      readPart(*group);
+                      const int id = group->identifier();
+                      if (m_partGroups.contains(id))
+                          raiseError(tr("The project contains multiple part groups with the same ID (%1).").arg(id));
+                      m_partGroups.insert(id, PartSP(group));
+                      groups.append(group);
+                  }}});
     return groups;
 }
 
@@ -403,30 +386,21 @@ void XMLProjectReader::readPart(Part &part)
 QVector<LightSP> XMLProjectReader::readLights(QMap<int, LightSP> &table)
 {
     QVector<LightSP> lights;
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        if (name() != QLatin1String("light")) {
-            readUnknownElement();
-            continue;
-        }
-        const QXmlStreamAttributes attributes = this->attributes();
-        LightSP light(new Light());
-        light->setGroupIdents(attr(attributes, QStringLiteral("groupIdents")));
-        if (has(attributes, QStringLiteral("locked")))
-            light->setLocked(toBool(attributes, QStringLiteral("locked"), false));
-        if (has(attributes, QStringLiteral("hidden")))
-            light->setHidden(toBool(attributes, QStringLiteral("hidden"), false));
-        readSlxAsset(*light);
-        const int id = light->identifier();
-        if (table.contains(id))
-            raiseError(tr("The projects contains multiple lights with the same ID (%1).").arg(id));
-        table.insert(id, light);
-        lights.append(light);
-    }
+    readSection({{QLatin1String("light"), [&] {
+                      const QXmlStreamAttributes attributes = this->attributes();
+                      LightSP light(new Light());
+                      light->setGroupIdents(attr(attributes, QStringLiteral("groupIdents")));
+                      if (has(attributes, QStringLiteral("locked")))
+                          light->setLocked(toBool(attributes, QStringLiteral("locked"), false));
+                      if (has(attributes, QStringLiteral("hidden")))
+                          light->setHidden(toBool(attributes, QStringLiteral("hidden"), false));
+                      readSlxAsset(*light);
+                      const int id = light->identifier();
+                      if (table.contains(id))
+                          raiseError(tr("The projects contains multiple lights with the same ID (%1).").arg(id));
+                      table.insert(id, light);
+                      lights.append(light);
+                  }}});
     return lights;
 }
 
@@ -447,37 +421,19 @@ void XMLProjectReader::readBase(Object &object, const QXmlStreamAttributes &attr
 void XMLProjectReader::readSlxAsset(SlxAsset &asset)
 {
     readBase(asset, attributes());
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        if (name() == QLatin1String("metas"))
-            asset.setMetadata(readMetadata());
-        else
-            readUnknownElement();
-    }
+    readSection({{QLatin1String("metas"), [&] { asset.setMetadata(readMetadata()); }}});
 }
 
 QVariantMap XMLProjectReader::readMetadata()
 {
     QVariantMap metadata;
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        if (name() != QLatin1String("meta")) {
-            readUnknownElement();
-            continue;
-        }
-        const QXmlStreamAttributes attributes = this->attributes();
-        if (has(attributes, QStringLiteral("name")))
-            metadata.insert(attr(attributes, QStringLiteral("name")), attr(attributes, QStringLiteral("value")));
-        readElementEnd();
-    }
+    readSection({{QLatin1String("meta"), [&] {
+                      const QXmlStreamAttributes attributes = this->attributes();
+                      if (has(attributes, QStringLiteral("name")))
+                          metadata.insert(attr(attributes, QStringLiteral("name")),
+                                          attr(attributes, QStringLiteral("value")));
+                      readElementEnd();
+                  }}});
     return metadata;
 }
 
@@ -556,76 +512,50 @@ bool XMLProjectReader::existsInProject(const SwatchSP &swatch, int *identifier) 
 QVector<TextureSP> XMLProjectReader::readTextures()
 {
     QVector<TextureSP> result;
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        if (name() != QLatin1String("texture")) {
-            readUnknownElement();
-            continue;
-        }
-        const QXmlStreamAttributes attributes = this->attributes();
-        TextureSP texture(new Texture());
-        if (has(attributes, QStringLiteral("filename")))
-            texture->setFilename(attr(attributes, QStringLiteral("filename")));
-        if (has(attributes, QStringLiteral("fullFilepath")))
-            texture->setFullFilePath(attr(attributes, QStringLiteral("fullFilepath")));
-        texture->setReferenced(
-            attr(attributes, QStringLiteral("reference")).compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0);
-        readBase(*texture, attributes);
-        placeTexture(texture, false, result);
-        readElementEnd();
-    }
+    readSection({{QLatin1String("texture"), [&] {
+                      const QXmlStreamAttributes attributes = this->attributes();
+                      TextureSP texture(new Texture());
+                      if (has(attributes, QStringLiteral("filename")))
+                          texture->setFilename(attr(attributes, QStringLiteral("filename")));
+                      if (has(attributes, QStringLiteral("fullFilepath")))
+                          texture->setFullFilePath(attr(attributes, QStringLiteral("fullFilepath")));
+                      texture->setReferenced(
+                          attr(attributes, QStringLiteral("reference")).compare(QLatin1String("Y"), Qt::CaseInsensitive)
+                          == 0);
+                      readBase(*texture, attributes);
+                      placeTexture(texture, false, result);
+                      readElementEnd();
+                  }}});
     return result;
 }
 
 QVector<TextureSP> XMLProjectReader::readDecals()
 {
     QVector<TextureSP> result;
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        if (name() != QLatin1String("decal")) {
-            readUnknownElement();
-            continue;
-        }
-        const QXmlStreamAttributes attributes = this->attributes();
-        TextureSP texture(new Texture());
-        if (has(attributes, QStringLiteral("filename")))
-            texture->setFilename(attr(attributes, QStringLiteral("filename")));
-        if (has(attributes, QStringLiteral("fullFilepath")))
-            texture->setFullFilePath(attr(attributes, QStringLiteral("fullFilepath")));
-        m_decalsSeen = true;
-        readBase(*texture, attributes);
-        // Decals share the textures' numbers, 100 above their own.
-        texture->setIdentifier(texture->identifier() + 100);
-        placeTexture(texture, true, result);
-        readElementEnd();
-    }
+    readSection({{QLatin1String("decal"), [&] {
+                      const QXmlStreamAttributes attributes = this->attributes();
+                      TextureSP texture(new Texture());
+                      if (has(attributes, QStringLiteral("filename")))
+                          texture->setFilename(attr(attributes, QStringLiteral("filename")));
+                      if (has(attributes, QStringLiteral("fullFilepath")))
+                          texture->setFullFilePath(attr(attributes, QStringLiteral("fullFilepath")));
+                      m_decalsSeen = true;
+                      readBase(*texture, attributes);
+                      // Decals share the textures' numbers, 100 above their own.
+                      texture->setIdentifier(texture->identifier() + 100);
+                      placeTexture(texture, true, result);
+                      readElementEnd();
+                  }}});
     return result;
 }
 
 QVector<SwatchSP> XMLProjectReader::readSwatches()
 {
     QVector<SwatchSP> result;
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        if (name() != QLatin1String("swatch")) {
-            readUnknownElement();
-            continue;
-        }
-        if (SwatchSP swatch = readSwatch())
-            result.append(swatch);
-    }
+    readSection({{QLatin1String("swatch"), [&] {
+                      if (SwatchSP swatch = readSwatch())
+                          result.append(swatch);
+                  }}});
     return result;
 }
 
@@ -674,67 +604,59 @@ SwatchSP XMLProjectReader::readSwatch()
 QVector<MaterialSP> XMLProjectReader::readMaterials()
 {
     QVector<MaterialSP> result;
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        if (name() != QLatin1String("material")) {
-            readUnknownElement();
-            continue;
-        }
-        const QXmlStreamAttributes attributes = this->attributes();
-        MaterialSP material(new Material());
-        readBase(*material, attributes);
-        const int id = material->identifier();
-        if (m_importing ? m_materialRemap.contains(id) && m_materials.contains(m_materialRemap.value(id))
-                        : m_materials.contains(id))
-            raiseError(tr("The projects contains multiple materials with the same ID."));
-        material->setColor(GetColorFromAttributes(attributes, 0.0f));
-        material->setClonedFromID(toInt(attributes, QStringLiteral("clonedFromID")));
-        material->setSwatchEditable(toBool(attributes, QStringLiteral("swatchEditable"), false));
-        material->setOverrideReflectivity(toBool(attributes, QStringLiteral("overrideReflectivity"), false));
-        material->setReflectivity(toFloat(attributes, QStringLiteral("reflectivity"), 1.0f));
-        material->setDiffuse(toFloat(attributes, QStringLiteral("diffuse"), 1.0f));
-        readTextureSetup(attributes, QStringLiteral("texture"), *material, *material->textureSetup(),
-                         TextureSetup::BlendingMultiplied, TextureSetup::WrappingRepeat);
-        readTextureSetup(attributes, QStringLiteral("decal"), *material, *material->decalSetup(),
-                         TextureSetup::BlendingNormal, TextureSetup::WrappingNone);
-        const int swatchId = toInt(attributes, QStringLiteral("swatchID"));
-        if (swatchId != 0) {
-            const SwatchSP swatch = m_swatches.value(m_importing ? m_swatchRemap.value(swatchId) : swatchId);
-            if (swatch) {
-                // The colour is taken over; the material is not linked to the swatch.
-                material->setColor(swatch->color());
-            } else {
-                raiseError(
-                    tr("Material %1 refers to swatch %2, which is missing.").arg(material->name()).arg(swatchId));
-            }
-        }
-        if (m_importing && id > 0) {
-            int existing = 0;
-            if (existsInProject(material, &existing)) {
-                m_materialRemap.insert(id, existing);
-            } else {
-                int free = id;
-                while (m_materials.contains(free))
-                    ++free;
-                m_materialRemap.insert(id, free);
-                material->setIdentifier(free);
-                m_materials.insert(free, material);
-                result.append(material);
-            }
-            QStringList names;
-            for (const MaterialSP &known : m_project->materials())
-                names << known->name();
-            material->setName(AssetHelpers::uniqueImportName(names, material->name()));
-        } else {
-            m_materials.insert(id, material);
-            result.append(material);
-        }
-        readElementEnd();
-    }
+    readSection(
+        {{QLatin1String("material"), [&] {
+              const QXmlStreamAttributes attributes = this->attributes();
+              MaterialSP material(new Material());
+              readBase(*material, attributes);
+              const int id = material->identifier();
+              if (m_importing ? m_materialRemap.contains(id) && m_materials.contains(m_materialRemap.value(id))
+                              : m_materials.contains(id))
+                  raiseError(tr("The projects contains multiple materials with the same ID."));
+              material->setColor(GetColorFromAttributes(attributes, 0.0f));
+              material->setClonedFromID(toInt(attributes, QStringLiteral("clonedFromID")));
+              material->setSwatchEditable(toBool(attributes, QStringLiteral("swatchEditable"), false));
+              material->setOverrideReflectivity(toBool(attributes, QStringLiteral("overrideReflectivity"), false));
+              material->setReflectivity(toFloat(attributes, QStringLiteral("reflectivity"), 1.0f));
+              material->setDiffuse(toFloat(attributes, QStringLiteral("diffuse"), 1.0f));
+              readTextureSetup(attributes, QStringLiteral("texture"), *material, *material->textureSetup(),
+                               TextureSetup::BlendingMultiplied, TextureSetup::WrappingRepeat);
+              readTextureSetup(attributes, QStringLiteral("decal"), *material, *material->decalSetup(),
+                               TextureSetup::BlendingNormal, TextureSetup::WrappingNone);
+              const int swatchId = toInt(attributes, QStringLiteral("swatchID"));
+              if (swatchId != 0) {
+                  const SwatchSP swatch = m_swatches.value(m_importing ? m_swatchRemap.value(swatchId) : swatchId);
+                  if (swatch) {
+                      // The colour is taken over; the material is not linked to the swatch.
+                      material->setColor(swatch->color());
+                  } else {
+                      raiseError(
+                          tr("Material %1 refers to swatch %2, which is missing.").arg(material->name()).arg(swatchId));
+                  }
+              }
+              if (m_importing && id > 0) {
+                  int existing = 0;
+                  if (existsInProject(material, &existing)) {
+                      m_materialRemap.insert(id, existing);
+                  } else {
+                      int free = id;
+                      while (m_materials.contains(free))
+                          ++free;
+                      m_materialRemap.insert(id, free);
+                      material->setIdentifier(free);
+                      m_materials.insert(free, material);
+                      result.append(material);
+                  }
+                  QStringList names;
+                  for (const MaterialSP &known : m_project->materials())
+                      names << known->name();
+                  material->setName(AssetHelpers::uniqueImportName(names, material->name()));
+              } else {
+                  m_materials.insert(id, material);
+                  result.append(material);
+              }
+              readElementEnd();
+          }}});
     return result;
 }
 
@@ -893,17 +815,7 @@ void XMLProjectReader::readProject()
 
 void XMLProjectReader::readProjectRoot()
 {
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        if (name() == QLatin1String("project"))
-            readProjectProject();
-        else
-            readUnknownElement();
-    }
+    readSection({{QLatin1String("project"), [this] { readProjectProject(); }}});
 }
 
 void XMLProjectReader::readProjectProject()
@@ -912,58 +824,54 @@ void XMLProjectReader::readProjectProject()
     if (!m_importing)
         fillTablesFromProject();
 
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        const QStringRef element = name();
-        if (element == QLatin1String("textures")) {
-            QVector<TextureSP> textures = project.textures();
-            textures += readTextures();
-            project.setTextures(textures);
-            project.updateEmbeddedRepository();
-        } else if (element == QLatin1String("materials")) {
-            const QVector<MaterialSP> materials = readMaterials();
-            project.setMaterials(m_importing ? project.materials() + materials : materials);
-        } else if (element == QLatin1String("materialTree") && !m_importing) {
-            project.setMaterialTree(readAssetTree<MaterialTreeNode>(project.materials(), QVector<MaterialSP>()));
-        } else if (element == QLatin1String("lookTree")) {
-            project.setLookTree(readAssetTree<LookTreeNode>(project.looks(), QVector<LookSP>()));
-        } else if (element == QLatin1String("lightTree")) {
-            project.setLightTree(readAssetTree<LightTreeNode>(project.lights(), project.lightGroups()));
-        } else if (element == QLatin1String("partTree")) {
-            readTree(project.partTree().data(), project.parts(), project.partGroups(), 1);
-        } else if (element == QLatin1String("decals")) {
-            QVector<TextureSP> textures = project.textures();
-            textures += readDecals();
-            project.setTextures(textures);
-            project.updateEmbeddedRepository();
-        } else if (element == QLatin1String("swatches")) {
-            const QVector<SwatchSP> swatches = readSwatches();
-            project.setSwatches(m_importing ? project.swatches() + swatches : swatches);
-            project.updateEmbeddedRepository();
-        } else if (element == QLatin1String("looks")) {
-            readLooks();
-        } else if (element == QLatin1String("partGroups")) {
-            const QList<PartGroupSP> groups = readPartGroups();
-            project.setPartGroups(groups);
-            project.updateEmbeddedRepository();
-        } else if (element == QLatin1String("lightGroups")) {
-            QVector<LightSP> groups = project.lightGroups();
-            groups += readLights(m_lightGroups);
-            project.setLightGroups(groups);
-        } else if (element == QLatin1String("rules")) {
-            readRules();
-        } else if (element == QLatin1String("filters")) {
-            readFilters();
-        } else if (element == QLatin1String("views")) {
-            readViews();
-        } else {
-            readUnknownElement();
-        }
-    }
+    readSection({{QLatin1String("textures"), [&] { addTextures(readTextures()); }},
+                 {QLatin1String("materials"),
+                  [&] {
+                      const QVector<MaterialSP> materials = readMaterials();
+                      project.setMaterials(m_importing ? project.materials() + materials : materials);
+                  }},
+                 {QLatin1String("materialTree"),
+                  [&] {
+                      // An import keeps the current project's material tree.
+                      if (m_importing)
+                          readUnknownElement();
+                      else
+                          project.setMaterialTree(
+                              readAssetTree<MaterialTreeNode>(project.materials(), QVector<MaterialSP>()));
+                  }},
+                 {QLatin1String("lookTree"),
+                  [&] { project.setLookTree(readAssetTree<LookTreeNode>(project.looks(), QVector<LookSP>())); }},
+                 {QLatin1String("lightTree"),
+                  [&] { project.setLightTree(readAssetTree<LightTreeNode>(project.lights(), project.lightGroups())); }},
+                 {QLatin1String("partTree"),
+                  [&] {
+                      const QHash<int, PartSP> items = byIdentifier<PartSP>(project.parts());
+                      const QHash<int, PartSP> groups = byIdentifier<PartSP>(project.partGroups());
+                      readTree(project.partTree().data(), items, groups, 1);
+                  }},
+                 {QLatin1String("decals"), [&] { addTextures(readDecals()); }},
+                 {QLatin1String("swatches"),
+                  [&] {
+                      const QVector<SwatchSP> swatches = readSwatches();
+                      project.setSwatches(m_importing ? project.swatches() + swatches : swatches);
+                      project.updateEmbeddedRepository();
+                  }},
+                 {QLatin1String("looks"), [this] { readLooks(); }},
+                 {QLatin1String("partGroups"),
+                  [&] {
+                      const QList<PartGroupSP> groups = readPartGroups();
+                      project.setPartGroups(groups);
+                      project.updateEmbeddedRepository();
+                  }},
+                 {QLatin1String("lightGroups"),
+                  [&] {
+                      QVector<LightSP> groups = project.lightGroups();
+                      groups += readLights(m_lightGroups);
+                      project.setLightGroups(groups);
+                  }},
+                 {QLatin1String("rules"), [this] { readRules(); }},
+                 {QLatin1String("filters"), [this] { readFilters(); }},
+                 {QLatin1String("views"), [this] { readViews(); }}});
 
     const PartGroupSP root = project.partTree();
     if (root && root->childParts().isEmpty()) {
@@ -1019,25 +927,16 @@ void XMLProjectReader::createLightGroupsFromTree()
 void XMLProjectReader::readLooks()
 {
     QVector<LookSP> looks = m_project->looks();
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        if (name() != QLatin1String("look")) {
-            readUnknownElement();
-            continue;
-        }
-        LookSP look(new Look(m_project.data()));
-        readLook(look);
-        if (look->identifier() == Look::kWorkingLookID && look->name() == Look::kWorkingLookName) {
-            m_project->workingLook()->copyFrom(*look);
-            m_workingLookRead = true;
-        } else {
-            looks.append(look);
-        }
-    }
+    readSection({{QLatin1String("look"), [&] {
+                      LookSP look(new Look(m_project.data()));
+                      readLook(look);
+                      if (look->identifier() == Look::kWorkingLookID && look->name() == Look::kWorkingLookName) {
+                          m_project->workingLook()->copyFrom(*look);
+                          m_workingLookRead = true;
+                      } else {
+                          looks.append(look);
+                      }
+                  }}});
     m_project->setLooks(looks);
 }
 
@@ -1049,135 +948,99 @@ void XMLProjectReader::readLook(const LookSP &look)
     if (has(attributes, QStringLiteral("id")))
         look->setIdentifier(toInt(attributes, QStringLiteral("id")));
     look->setFilter(m_project->filters().value(0));
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        const QStringRef element = name();
-        if (element == QLatin1String("parts")) {
-            QVector<PartStateSP> states = look->partStates();
-            readLookParts(look, states, m_parts);
-            look->setPartStates(states);
-        } else if (element == QLatin1String("partGroups")) {
-            QVector<PartStateSP> states = look->partGroupStates();
-            readLookParts(look, states, m_partGroups);
-            look->setPartGroupStates(states);
-        } else if (element == QLatin1String("lights")) {
-            QVector<LightStateSP> states = look->lightStates();
-            readLookLights(look, states, m_lights);
-            look->setLightStates(states);
-        } else if (element == QLatin1String("lightGroups")) {
-            QVector<LightStateSP> states = look->lightGroupStates();
-            readLookLights(look, states, m_lightGroups);
-            look->setLightGroupStates(states);
-        } else {
-            readUnknownElement();
-        }
-    }
+    readSection({{QLatin1String("parts"),
+                  [&] {
+                      QVector<PartStateSP> states = look->partStates();
+                      readLookParts(look, states, m_parts);
+                      look->setPartStates(states);
+                  }},
+                 {QLatin1String("partGroups"),
+                  [&] {
+                      QVector<PartStateSP> states = look->partGroupStates();
+                      readLookParts(look, states, m_partGroups);
+                      look->setPartGroupStates(states);
+                  }},
+                 {QLatin1String("lights"),
+                  [&] {
+                      QVector<LightStateSP> states = look->lightStates();
+                      readLookLights(look, states, m_lights);
+                      look->setLightStates(states);
+                  }},
+                 {QLatin1String("lightGroups"), [&] {
+                      QVector<LightStateSP> states = look->lightGroupStates();
+                      readLookLights(look, states, m_lightGroups);
+                      look->setLightGroupStates(states);
+                  }}});
     look->updateEffectiveColors();
 }
 
 void XMLProjectReader::readLookParts(const LookSP &look, QVector<PartStateSP> &states, QMap<int, PartSP> &table)
 {
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        if (name() != QLatin1String("part")) {
-            readUnknownElement();
-            continue;
-        }
-        const QXmlStreamAttributes attributes = this->attributes();
-        if (has(attributes, QStringLiteral("id"))) {
-            const int id = toInt(attributes, QStringLiteral("id"));
-            const PartSP part = table.value(id);
-            if (!part) {
-                raiseError(tr("Look %1 refers to part %2, which is missing.").arg(look->name()).arg(id));
-            } else {
-                PartStateSP state(new PartState(part, look.data()));
-                if (has(attributes, QStringLiteral("mute")))
-                    state->setMute(toBool(attributes, QStringLiteral("mute"), false));
-                if (has(attributes, QStringLiteral("solo")))
-                    state->setSolo(toBool(attributes, QStringLiteral("solo"), false));
-                const int materialId = toInt(attributes, QStringLiteral("materialID"));
-                if (materialId != 0) {
-                    if (const MaterialSP material = m_materials.value(materialId)) {
-                        state->setMaterial(material);
-                    } else {
-                        raiseError(tr("Look %1 part %2 refers to material %3, which is missing.")
-                                       .arg(look->name(), part->name())
-                                       .arg(materialId));
-                    }
-                }
-                if (has(attributes, QStringLiteral("generatedFrom")))
-                    state->setGeneratedFrom(attr(attributes, QStringLiteral("generatedFrom")));
-                states.append(state);
-            }
-        }
-        readElementEnd();
-    }
+    readSection({{QLatin1String("part"), [&] {
+                      const QXmlStreamAttributes attributes = this->attributes();
+                      if (has(attributes, QStringLiteral("id"))) {
+                          const int id = toInt(attributes, QStringLiteral("id"));
+                          const PartSP part = table.value(id);
+                          if (!part) {
+                              raiseError(tr("Look %1 refers to part %2, which is missing.").arg(look->name()).arg(id));
+                          } else {
+                              PartStateSP state(new PartState(part, look.data()));
+                              if (has(attributes, QStringLiteral("mute")))
+                                  state->setMute(toBool(attributes, QStringLiteral("mute"), false));
+                              if (has(attributes, QStringLiteral("solo")))
+                                  state->setSolo(toBool(attributes, QStringLiteral("solo"), false));
+                              const int materialId = toInt(attributes, QStringLiteral("materialID"));
+                              if (materialId != 0) {
+                                  if (const MaterialSP material = m_materials.value(materialId)) {
+                                      state->setMaterial(material);
+                                  } else {
+                                      raiseError(tr("Look %1 part %2 refers to material %3, which is missing.")
+                                                     .arg(look->name(), part->name())
+                                                     .arg(materialId));
+                                  }
+                              }
+                              if (has(attributes, QStringLiteral("generatedFrom")))
+                                  state->setGeneratedFrom(attr(attributes, QStringLiteral("generatedFrom")));
+                              states.append(state);
+                          }
+                      }
+                      readElementEnd();
+                  }}});
 }
 
 void XMLProjectReader::readLookLights(const LookSP &look, QVector<LightStateSP> &states, QMap<int, LightSP> &table)
 {
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        if (name() != QLatin1String("light")) {
-            readUnknownElement();
-            continue;
-        }
-        const QXmlStreamAttributes attributes = this->attributes();
-        if (has(attributes, QStringLiteral("id"))) {
-            const int id = toInt(attributes, QStringLiteral("id"));
-            const LightSP light = table.value(id);
-            if (!light) {
-                raiseError(tr("Look %1 refers to light %2, which is missing.").arg(look->name()).arg(id));
-            } else {
-                LightStateSP state(new LightState(light, look.data()));
-                if (has(attributes, QStringLiteral("mute")))
-                    state->setMute(toBool(attributes, QStringLiteral("mute"), false));
-                if (has(attributes, QStringLiteral("solo")))
-                    state->setSolo(toBool(attributes, QStringLiteral("solo"), false));
-                if (has(attributes, QStringLiteral("intensity")))
-                    state->setIntensity(toFloat(attributes, QStringLiteral("intensity"), 1.0f));
-                state->setColor(GetColorFromAttributes(attributes, 0.0f));
-                if (has(attributes, QStringLiteral("generatedFrom")))
-                    state->setGeneratedFrom(attr(attributes, QStringLiteral("generatedFrom")));
-                states.append(state);
-            }
-        }
-        readElementEnd();
-    }
+    readSection({{QLatin1String("light"), [&] {
+                      const QXmlStreamAttributes attributes = this->attributes();
+                      if (has(attributes, QStringLiteral("id"))) {
+                          const int id = toInt(attributes, QStringLiteral("id"));
+                          const LightSP light = table.value(id);
+                          if (!light) {
+                              raiseError(tr("Look %1 refers to light %2, which is missing.").arg(look->name()).arg(id));
+                          } else {
+                              LightStateSP state(new LightState(light, look.data()));
+                              if (has(attributes, QStringLiteral("mute")))
+                                  state->setMute(toBool(attributes, QStringLiteral("mute"), false));
+                              if (has(attributes, QStringLiteral("solo")))
+                                  state->setSolo(toBool(attributes, QStringLiteral("solo"), false));
+                              if (has(attributes, QStringLiteral("intensity")))
+                                  state->setIntensity(toFloat(attributes, QStringLiteral("intensity"), 1.0f));
+                              state->setColor(GetColorFromAttributes(attributes, 0.0f));
+                              if (has(attributes, QStringLiteral("generatedFrom")))
+                                  state->setGeneratedFrom(attr(attributes, QStringLiteral("generatedFrom")));
+                              states.append(state);
+                          }
+                      }
+                      readElementEnd();
+                  }}});
 }
 
 void XMLProjectReader::readRules()
 {
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        const QStringRef element = name();
-        if (element == QLatin1String("part"))
-            readPartRule(m_parts);
-        else if (element == QLatin1String("partGroup"))
-            readPartRule(m_partGroups);
-        else if (element == QLatin1String("light"))
-            readLightRule(m_lights);
-        else if (element == QLatin1String("lightGroup"))
-            readLightRule(m_lightGroups);
-        else
-            readUnknownElement();
-    }
+    readSection({{QLatin1String("part"), [this] { readPartRule(m_parts); }},
+                 {QLatin1String("partGroup"), [this] { readPartRule(m_partGroups); }},
+                 {QLatin1String("light"), [this] { readLightRule(m_lights); }},
+                 {QLatin1String("lightGroup"), [this] { readLightRule(m_lightGroups); }}});
 }
 
 void XMLProjectReader::readPartRule(const QMap<int, PartSP> &table)
@@ -1194,33 +1057,25 @@ void XMLProjectReader::readPartRule(const QMap<int, PartSP> &table)
             raiseError(tr("Rule refers to part %1, which is missing.").arg(id));
         }
     }
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        if (name() != QLatin1String("materialChoice")) {
-            readUnknownElement();
-            continue;
-        }
-        const QXmlStreamAttributes choice = this->attributes();
-        if (part && has(choice, QStringLiteral("materialID"))) {
-            const int materialId = toInt(choice, QStringLiteral("materialID"));
-            const int target = m_importing ? m_materialRemap.value(materialId) : materialId;
-            if (const MaterialSP material = m_materials.value(target)) {
-                if (!part->materials().contains(material)) {
-                    QVector<MaterialSP> materials = part->materials();
-                    materials.append(material);
-                    part->setMaterials(materials);
-                }
-            } else {
-                raiseError(
-                    tr("Rule for part %1 refers to material %2, which is missing.").arg(part->name()).arg(materialId));
-            }
-        }
-        readElementEnd();
-    }
+    readSection({{QLatin1String("materialChoice"), [&] {
+                      const QXmlStreamAttributes choice = this->attributes();
+                      if (part && has(choice, QStringLiteral("materialID"))) {
+                          const int materialId = toInt(choice, QStringLiteral("materialID"));
+                          const int target = m_importing ? m_materialRemap.value(materialId) : materialId;
+                          if (const MaterialSP material = m_materials.value(target)) {
+                              if (!part->materials().contains(material)) {
+                                  QVector<MaterialSP> materials = part->materials();
+                                  materials.append(material);
+                                  part->setMaterials(materials);
+                              }
+                          } else {
+                              raiseError(tr("Rule for part %1 refers to material %2, which is missing.")
+                                             .arg(part->name())
+                                             .arg(materialId));
+                          }
+                      }
+                      readElementEnd();
+                  }}});
 }
 
 void XMLProjectReader::readLightRule(const QMap<int, LightSP> &table)
@@ -1241,17 +1096,7 @@ void XMLProjectReader::readLightRule(const QMap<int, LightSP> &table)
 void XMLProjectReader::readFilters()
 {
     QVector<FilterSP> filters = m_project->filters();
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        if (name() == QLatin1String("filter"))
-            readFilter(filters);
-        else
-            readUnknownElement();
-    }
+    readSection({{QLatin1String("filter"), [&] { readFilter(filters); }}});
     m_project->setFilters(filters);
 }
 
@@ -1260,17 +1105,7 @@ void XMLProjectReader::readFilter(QVector<FilterSP> &filters)
     FilterSP filter(new Filter());
     if (has(attributes(), QStringLiteral("name")))
         filter->setName(attr(attributes(), QStringLiteral("name")));
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        if (name() == QLatin1String("effect"))
-            readEffect(filter);
-        else
-            readUnknownElement();
-    }
+    readSection({{QLatin1String("effect"), [&] { readEffect(filter); }}});
     filters.append(filter);
 }
 
@@ -1310,64 +1145,48 @@ void XMLProjectReader::readSingleLook(ProjectSP project, LookSP look)
         for (const SwatchSP &swatch : m_project->swatches())
             m_swatches.insert(swatch->identifier(), swatch);
     }
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
-        if (name() == QLatin1String("look"))
-            readLook(look);
-        else
-            readUnknownElement();
-    }
+    readSection({{QLatin1String("look"), [&] { readLook(look); }}});
     m_project.reset();
 }
 
 // ---- group trees ----
 
-void XMLProjectReader::readTree(Part *parent, const QList<PartSP> &items, const QList<PartGroupSP> &groups, int depth)
+void XMLProjectReader::readTree(Part *parent, const QHash<int, PartSP> &items, const QHash<int, PartSP> &groups,
+                                int depth)
 {
     if (tooDeep(depth))
         return;
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            return;
-        if (!isStartElement())
-            continue;
+    const auto readItem = [&] {
         const int id = attributes().value(QLatin1String("id")).toInt();
-        if (name() == QLatin1String("group")) {
-            const int at = identifierAt(groups, id);
-            Part *group = at >= 0 ? groups.at(at).data() : nullptr;
-            // A group placed inside itself would close a cycle: treated as missing.
-            if (group && parent && isSelfOrAncestor(group, parent))
-                group = nullptr;
-            if (group && parent) {
-                group->insertToParent(parent, -1);
-            } else if (!group && logger().isEnabledFor(log4cplus::ERROR_LOG_LEVEL)) {
-                LOG4CPLUS_ERROR(logger(), "Hueloom::Solum::XMLProjectReader::readTree"
-                                              << "():" << __LINE__ << ": Error in the project.xml file! Group with id "
-                                              << id << " doesn't exist!");
-            }
-            readTree(group, items, groups, depth + 1);
-            if (hasError())
-                return;
-        } else if (name() == QLatin1String("item") || name() == QLatin1String("material")) {
-            const int at = identifierAt(items, id);
-            if (at >= 0) {
-                if (parent)
-                    items.at(at)->insertToParent(parent, -1);
-            } else if (logger().isEnabledFor(log4cplus::ERROR_LOG_LEVEL)) {
-                LOG4CPLUS_ERROR(logger(), "Hueloom::Solum::XMLProjectReader::readTree"
-                                              << "():" << __LINE__ << ": Error in the project.xml file! Item with id "
-                                              << id << " doesn't exist!");
-            }
-            readElementEnd();
-        } else {
-            readUnknownElement();
+        if (const PartSP item = items.value(id)) {
+            if (parent)
+                item->insertToParent(parent, -1);
+        } else if (logger().isEnabledFor(log4cplus::ERROR_LOG_LEVEL)) {
+            LOG4CPLUS_ERROR(logger(), "Hueloom::Solum::XMLProjectReader::readTree"
+                                          << "():" << __LINE__ << ": Error in the project.xml file! Item with id " << id
+                                          << " doesn't exist!");
         }
-    }
+        readElementEnd();
+    };
+    readSection({{QLatin1String("group"),
+                  [&] {
+                      const int id = attributes().value(QLatin1String("id")).toInt();
+                      Part *group = groups.value(id).data();
+                      // A group placed inside itself would close a cycle: treated as missing.
+                      if (group && parent && isSelfOrAncestor(group, parent))
+                          group = nullptr;
+                      if (group && parent) {
+                          group->insertToParent(parent, -1);
+                      } else if (!group && logger().isEnabledFor(log4cplus::ERROR_LOG_LEVEL)) {
+                          LOG4CPLUS_ERROR(logger(), "Hueloom::Solum::XMLProjectReader::readTree"
+                                                        << "():" << __LINE__
+                                                        << ": Error in the project.xml file! Group with id " << id
+                                                        << " doesn't exist!");
+                      }
+                      readTree(group, items, groups, depth + 1);
+                  }},
+                 {QLatin1String("item"), readItem},
+                 {QLatin1String("material"), readItem}});
 }
 
 template <typename Node, typename ItemList, typename GroupList>
@@ -1376,43 +1195,38 @@ QVector<Node *> XMLProjectReader::readTreeGroup(const ItemList &items, const Gro
     QVector<Node *> result;
     if (tooDeep(depth))
         return result;
-    while (!atEnd()) {
-        readNext();
-        if (isEndElement())
-            break;
-        if (!isStartElement())
-            continue;
+    const auto readItem = [&] {
         const int id = attributes().value(QLatin1String("id")).toInt();
-        if (name() == QLatin1String("group")) {
-            const QString groupName = attributes().value(QLatin1String("name")).toString();
-            const bool visible = attributes().value(QLatin1String("visible")) != QLatin1String("0");
-            const QVector<Node *> children = readTreeGroup<Node>(items, groups, depth + 1);
-            const int at = identifierAt(groups, id);
-            typename Node::GroupPointer group;
-            if (at >= 0)
-                group = typename Node::GroupPointer(groups.at(at));
-            result.append(new Node(groupName, visible, group, children, nullptr));
-        } else if (name() == QLatin1String("item") || name() == QLatin1String("material")) {
-            const int at = identifierAt(items, id);
-            if (at >= 0) {
-                result.append(new Node(typename Node::ItemPointer(items.at(at)), nullptr));
-            } else if (logger().isEnabledFor(log4cplus::ERROR_LOG_LEVEL)) {
-                LOG4CPLUS_ERROR(logger(), "Hueloom::Solum::XMLProjectReader::readTreeGroup"
-                                              << "():" << __LINE__ << ": Error in the project.xml file! Item with id "
-                                              << id << " doesn't exist!");
-            }
-            readElementEnd();
-        } else {
-            readUnknownElement();
+        if (const auto item = items.value(id)) {
+            result.append(new Node(typename Node::ItemPointer(item), nullptr));
+        } else if (logger().isEnabledFor(log4cplus::ERROR_LOG_LEVEL)) {
+            LOG4CPLUS_ERROR(logger(), "Hueloom::Solum::XMLProjectReader::readTreeGroup"
+                                          << "():" << __LINE__ << ": Error in the project.xml file! Item with id " << id
+                                          << " doesn't exist!");
         }
-    }
+        readElementEnd();
+    };
+    readSection({{QLatin1String("group"),
+                  [&] {
+                      const int id = attributes().value(QLatin1String("id")).toInt();
+                      const QString groupName = attributes().value(QLatin1String("name")).toString();
+                      const bool visible = attributes().value(QLatin1String("visible")) != QLatin1String("0");
+                      const QVector<Node *> children = readTreeGroup<Node>(items, groups, depth + 1);
+                      typename Node::GroupPointer group;
+                      if (const auto found = groups.value(id))
+                          group = typename Node::GroupPointer(found);
+                      result.append(new Node(groupName, visible, group, children, nullptr));
+                  }},
+                 {QLatin1String("item"), readItem},
+                 {QLatin1String("material"), readItem}});
     return result;
 }
 
 template <typename Node, typename ItemList, typename GroupList>
 Node *XMLProjectReader::readAssetTree(const ItemList &items, const GroupList &groups)
 {
-    const QVector<Node *> level = readTreeGroup<Node>(items, groups, 1);
+    const QVector<Node *> level = readTreeGroup<Node>(byIdentifier<typename ItemList::value_type>(items),
+                                                      byIdentifier<typename GroupList::value_type>(groups), 1);
     return new Node(QStringLiteral("root"), true, typename Node::GroupPointer(), level, nullptr);
 }
 

@@ -12,10 +12,14 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QColor>
+#include <QHash>
 #include <QMap>
 #include <QVariantMap>
 #include <QVector>
 #include <QXmlStreamReader>
+
+#include <functional>
+#include <initializer_list>
 
 namespace Hueloom {
 namespace Solum {
@@ -86,11 +90,22 @@ private:
     void readRules();
     void readPartRule(const QMap<int, PartSP> &table);
     void readLightRule(const QMap<int, LightSP> &table);
-    void readTree(Part *parent, const QList<PartSP> &items, const QList<PartGroupSP> &groups, int depth);
-    template <typename Node, typename ItemList, typename GroupList>
-    QVector<Node *> readTreeGroup(const ItemList &items, const GroupList &groups, int depth);
+    void readTree(Part *parent, const QHash<int, PartSP> &items, const QHash<int, PartSP> &groups, int depth);
+    template <typename Node, typename ItemTable, typename GroupTable>
+    QVector<Node *> readTreeGroup(const ItemTable &items, const GroupTable &groups, int depth);
     template <typename Node, typename ItemList, typename GroupList>
     Node *readAssetTree(const ItemList &items, const GroupList &groups);
+    // One kind of child element of a section and what reads it: called at the
+    // child's start element, it reads to the child's end.
+    struct ElementReader
+    {
+        QLatin1String name;
+        std::function<void()> read;
+    };
+    // Reads the current element's children up to its end: each one the table
+    // names goes to its reader, any other is skipped with a warning.
+    void readSection(std::initializer_list<ElementReader> readers);
+    void addTextures(const QVector<TextureSP> &textures);
     void readUnknownElement();
     // Reads the one token that must end an empty element.
     void readElementEnd();

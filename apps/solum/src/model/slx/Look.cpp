@@ -4,6 +4,11 @@
 #include "model/base/ObjectMutex.h"
 #include "model/slx/Project.h"
 
+#include <QHash>
+
+#include <functional>
+#include <initializer_list>
+
 
 namespace Hueloom {
 namespace Solum {
@@ -53,10 +58,28 @@ bool lightQuery(const Look &look, const LightStateSP &state, bool (LightState::*
     return false;
 }
 
-void walkLightColors(const Look &look, const LightTreeNode *node, QVector4D color)
+// The look's states by the object they belong to, the first one winning as
+// in stateForPart and stateForLight; the walks below look up every node, and
+// a linear search each time made them quadratic in the project's size.
+template <typename State, typename Key>
+QHash<const Key *, State> statesByOwner(std::initializer_list<const QVector<State> *> lists,
+                                        const std::function<const Key *(const State &)> &owner)
+{
+    QHash<const Key *, State> table;
+    for (const QVector<State> *states : lists) {
+        for (const State &state : *states) {
+            const Key *key = owner(state);
+            if (!table.contains(key))
+                table.insert(key, state);
+        }
+    }
+    return table;
+}
+
+void walkLightColors(const QHash<const Light *, LightStateSP> &states, const LightTreeNode *node, QVector4D color)
 {
     const LightSP light = node->isItem() ? node->item() : node->group();
-    if (const LightStateSP state = look.stateForLight(light.data())) {
+    if (const LightStateSP state = states.value(light.data())) {
         const QColor c = state->color();
         const float intensity = state->intensity();
         color = QVector4D(color.x() * float(c.redF()) * intensity, color.y() * float(c.greenF()) * intensity,
@@ -64,12 +87,12 @@ void walkLightColors(const Look &look, const LightTreeNode *node, QVector4D colo
         state->setEffectiveColor(color);
     }
     for (const LightTreeNode *child : node->children())
-        walkLightColors(look, child, color);
+        walkLightColors(states, child, color);
 }
 
-void walkMaterials(const Look &look, const PartSP &part, MaterialSP inherited)
+void walkMaterials(const QHash<const Part *, PartStateSP> &states, const PartSP &part, MaterialSP inherited)
 {
-    if (const PartStateSP state = look.stateForPart(part.data())) {
+    if (const PartStateSP state = states.value(part.data())) {
         if (inherited) {
             state->setEffectiveMaterial(inherited);
         } else {
@@ -80,7 +103,7 @@ void walkMaterials(const Look &look, const PartSP &part, MaterialSP inherited)
         }
     }
     for (const PartSP &child : part->childParts())
-        walkMaterials(look, child, inherited);
+        walkMaterials(states, child, inherited);
 }
 
 } // namespace
@@ -277,7 +300,9 @@ void Look::updateEffectiveColors()
 {
     LightTreeNode *tree = m_owningProject ? m_owningProject->lightTree() : nullptr;
     if (tree) {
-        walkLightColors(*this, tree, QVector4D(1.0f, 1.0f, 1.0f, 1.0f));
+        const auto states = statesByOwner<LightStateSP, Light>(
+            {&m_lightStates, &m_lightGroupStates}, [](const LightStateSP &state) { return state->light().data(); });
+        walkLightColors(states, tree, QVector4D(1.0f, 1.0f, 1.0f, 1.0f));
     } else {
         for (const LightStateSP &state : m_lightStates) {
             const QColor c = state->color();
@@ -292,8 +317,11 @@ void Look::updateEffectiveColors()
 
 void Look::updateEffectiveMaterials()
 {
-    if (m_owningProject && m_owningProject->partTree())
-        walkMaterials(*this, PartSP(m_owningProject->partTree()), MaterialSP());
+    if (m_owningProject && m_owningProject->partTree()) {
+        const auto states = statesByOwner<PartStateSP, Part>(
+            {&m_partStates, &m_partGroupStates}, [](const PartStateSP &state) { return state->part().data(); });
+        walkMaterials(states, PartSP(m_owningProject->partTree()), MaterialSP());
+    }
     notifyPropertyChanged(QStringLiteral("_partStates"));
     notifyPropertyChanged(QStringLiteral("_partGroupStates"));
 }
