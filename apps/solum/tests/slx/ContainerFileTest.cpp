@@ -483,6 +483,22 @@ TEST_F(ContainerFileTest, UpgradeRewritesDefocusEffectsOfOldProjects)
     EXPECT_EQ(error, "Failed to upgrade Looks file");
 }
 
+TEST_F(ContainerFileTest, UpgradeKeepsTheOldVersionWhenTheContentCannotBeConverted)
+{
+    // A version 3 header in front of a database that does not decrypt.
+    const QString path = makeProject("broken.slx");
+    patch(path, 8, bigEndian(3));
+    patch(path, 200, QByteArray(64, 'x'));
+    SolumtintFile container(path.toStdString());
+    std::string error;
+    EXPECT_FALSE(container.upgrade(error, std::string()));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(container.isOpen());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.read(12).mid(8), bigEndian(3));
+}
+
 TEST_F(ContainerFileTest, ConvertCopiesIntoAnotherClass)
 {
     const QString path = makeProject("a.slx");

@@ -3,6 +3,7 @@
 #include "io/slx/SolumtintFile.h"
 #include "io/slx/SqlProjectFile.h"
 
+#include "FileSizeLimit.h"
 #include "LibraryTestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -389,4 +390,43 @@ TEST_F(ProjectTest, AutoSaveCopyHoldsTheTwoDocuments)
     EXPECT_TRUE(project->removeTmpFile());
     EXPECT_FALSE(QFile::exists(temporary));
     EXPECT_FALSE(project->removeTmpFile());
+}
+
+// A copy that cannot be written whole leaves the older copy as it was and is
+// no success. The lowered file size limit stays in a child process.
+TEST_F(ProjectTest, AutoSaveCopyThatDoesNotFitKeepsTheOlderCopy)
+{
+    const QString path = QDir(m_dir.path()).filePath(QStringLiteral("full.slx"));
+    {
+        SolumtintFile container(path.toStdString());
+        std::string created;
+        ASSERT_TRUE(container.create(created)) << created;
+    }
+    const QString temporary = path + QStringLiteral("~tmp");
+    {
+        QFile stale(temporary);
+        ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+        stale.write("an older copy");
+    }
+    EXPECT_EXIT(
+        {
+            const ProjectSP project(new Project());
+            QString error;
+            if (!project->open(path, error, false))
+                std::_Exit(3);
+            addParts(*project, 400);
+            bool saved;
+            {
+                TestSupport::FileSizeLimit limit(16384);
+                if (!limit.isValid())
+                    std::_Exit(4);
+                saved = project->saveToTmpFile();
+            }
+            QFile copy(temporary);
+            const QByteArray kept = copy.open(QIODevice::ReadOnly) ? copy.readAll() : QByteArray();
+            const bool leftover = QFile::exists(temporary + QStringLiteral(".new"));
+            std::fprintf(stderr, "saved %d, kept '%s', leftover %d\n", int(saved), kept.constData(), int(leftover));
+            std::_Exit(!saved && kept == "an older copy" && !leftover ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "saved 0, kept 'an older copy', leftover 0");
 }

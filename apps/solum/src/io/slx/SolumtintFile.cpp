@@ -71,17 +71,22 @@ public:
             return false;
         }
         if (read.version <= 3) {
-            std::string openError;
-            if (open(openError, false)) {
-                const qint64 size = fileSize("Project.xml");
-                QByteArray text(int(size), '\0');
-                if (size > 0 && readFile(openError, "Project.xml", text.data(), size) == size) {
-                    const QByteArray upgraded = upgradeDefocusEffects(text);
-                    if (upgraded != text)
-                        updateFile(openError, "Project.xml", upgraded.constData(), upgraded.size());
-                }
+            // The new version number says the content has been converted: a
+            // container whose content cannot be converted keeps its old one.
+            if (!open(error, false))
+                return false;
+            const qint64 size = fileSize("Project.xml");
+            QByteArray text(int(qMax<qint64>(size, 0)), '\0');
+            if (size > 0 && readFile(error, "Project.xml", text.data(), size) != size) {
                 close();
+                return false;
             }
+            const QByteArray upgraded = upgradeDefocusEffects(text);
+            if (upgraded != text && !updateFile(error, "Project.xml", upgraded.constData(), upgraded.size())) {
+                close();
+                return false;
+            }
+            close();
         }
         path = targetPath;
         QFile file(QString::fromStdString(path));

@@ -21,6 +21,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace Hueloom {
@@ -381,25 +382,35 @@ bool Project::saveToTmpFile()
     if (path.isEmpty())
         return false;
     const QString temporary = path + QStringLiteral("~tmp");
-    removeTmpFile();
-    SolumtintFile container(temporary.toStdString());
-    std::string error;
-    if (!container.create(error)) {
-        LOG4CPLUS_ERROR(logger(), "Hueloom::Solum::Project::saveToTmpFile: " << error);
-        return false;
-    }
-    const auto add = [&](const char *name, const std::function<void(QIODevice *)> &write) {
-        QByteArray bytes;
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        write(&buffer);
-        if (!container.addFile(error, name, bytes.constData(), bytes.size()))
+    // The new copy is written whole under a name of its own and only then
+    // takes the place of the old one, so a failed write keeps the old copy.
+    const QString partial = temporary + QStringLiteral(".new");
+    QFile::remove(partial);
+    bool written = false;
+    {
+        SolumtintFile container(partial.toStdString());
+        std::string error;
+        written = container.create(error);
+        const auto add = [&](const char *name, const std::function<void(QIODevice *)> &write) {
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            write(&buffer);
+            written = written && container.addFile(error, name, bytes.constData(), bytes.size());
+        };
+        add("Project.xml", [this](QIODevice *device) { XMLProjectWriter(this).writeProject(device, false, nullptr); });
+        add("Assets.xml", [this](QIODevice *device) { XMLProjectWriter(this).writeAssets(device, nullptr); });
+        container.close();
+        if (!written)
             LOG4CPLUS_ERROR(logger(), "Hueloom::Solum::Project::saveToTmpFile: " << error);
-    };
-    add("Project.xml", [this](QIODevice *device) { XMLProjectWriter(this).writeProject(device, false, nullptr); });
-    add("Assets.xml", [this](QIODevice *device) { XMLProjectWriter(this).writeAssets(device, nullptr); });
-    container.close();
-    return true;
+    }
+    if (written && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(temporary).constData()) != 0) {
+        LOG4CPLUS_ERROR(logger(), "Hueloom::Solum::Project::saveToTmpFile: cannot replace " << temporary.toStdString());
+        written = false;
+    }
+    if (!written)
+        QFile::remove(partial);
+    return written;
 }
 
 bool Project::removeTmpFile()

@@ -19,6 +19,8 @@
 #include <QSize>
 #include <QVector>
 
+#include <string>
+
 namespace Hueloom {
 
 class IProgressListener;
@@ -26,6 +28,13 @@ class IProgressListener;
 namespace Solum {
 
 class ProjectFile;
+
+// The container kind a look export writes.
+enum IOTarget
+{
+    Looks = 0,
+    ShowdeckLooks = 1
+};
 
 // A 3D product project: its part tree and the lists of parts, groups,
 // lights, materials, textures, swatches, filters, views, render presets and
@@ -138,6 +147,22 @@ public:
     // container holding Project.xml and Assets.xml, textures left out.
     bool saveToTmpFile();
     bool removeTmpFile();
+
+    // The project file's version against the current one.
+    bool isLegacyVersion() const;
+    bool isFutureVersion() const;
+    // Brings the project file (or a copy of it at another path) to the
+    // current version; the container is closed afterwards.
+    bool upgradeFile(std::string &errorText, const std::string &targetPath);
+    bool convertFile(const QString &targetPath, int magic);
+
+    // Writes the given looks (all when empty) with the project description
+    // and the looks' textures into a new look file at the path; a file
+    // already there is replaced only by a complete one.
+    bool exportLooks(const QString &path, IOTarget target, IProgressListener *listener, QVector<LookSP> looks);
+    // Reads a look or project file into an import copy of this project bound
+    // to this project's objects; null with a message when it does not fit.
+    ObjectPointer<Project> importProject(const QString &path, QString &errorText);
 
     ViewSP currentView();
     void setCurrentView(const ViewSP &view);
