@@ -52,6 +52,8 @@ EXCEPTIONS = [
     ("model/brookhold/BuiltInResourceTypes.cpp", "io/brookhold/*Loader.h",
      "the built-in resource types register their loaders"),
     ("model/slx/Project.cpp", "io/slx/*", "a 3D project opens, copies and auto-saves its own container file"),
+    ("model/slx/ProjectImport.cpp", "io/slx/*",
+     "a 3D project exports its looks into look containers and imports them through the project reader"),
     ("model/slx/TextureReferenceManager.cpp", "io/slx/ProjectFile.h",
      "referenced textures are compared with their copies in the project file"),
     ("model/canvas/items/obcontactsheetitem.cpp", "renderer/canvas/*",
