@@ -8,6 +8,7 @@
 #include "io/brookhold/LinkLoader.h"
 #include "io/brookhold/PaletteLoader.h"
 #include "io/brookhold/RepositoryLoader.h"
+#include "io/brookhold/SlxLoader.h"
 #include "io/brookhold/TableLoader.h"
 #include "io/brookhold/TextLoader.h"
 #include "model/brookhold/AssetLoader.h"
@@ -55,8 +56,8 @@ void ResourceTypeInfo::registerBuiltInResourceTypes()
         {ResourceType_Collection, "collection", QT_TRANSLATE_NOOP("QObject", "Collection"), true,
          &EmbeddedRepository::resourceFactory, &make<CollectionLoader>},
         {ResourceType_Slx, "slx", QT_TRANSLATE_NOOP("QObject", "SLX Project"), true,
-         &EmbeddedRepository::resourceFactory, nullptr},
-        {ResourceType_SlxLook, "slxLook", QT_TRANSLATE_NOOP("QObject", "SLX Look"), false, nullptr, nullptr},
+         &EmbeddedRepository::resourceFactory, &make<SlxLoader>},
+        {ResourceType_SlxLook, "slxLook", QT_TRANSLATE_NOOP("QObject", "SLX Look"), false, nullptr, &make<SlxLoader>},
         {ResourceType_SlxPart, "slxPart", QT_TRANSLATE_NOOP("QObject", "SLX Part"), false, nullptr, nullptr},
         {ResourceType_Font, "font", QT_TRANSLATE_NOOP("QObject", "Font"), false, nullptr, nullptr},
         {ResourceType_Image, "image", QT_TRANSLATE_NOOP("QObject", "Image"), false, nullptr, &make<ImageLoader>},

@@ -1,0 +1,335 @@
+#include "ProviderTestSupport.h"
+
+#include "io/brookhold/SlxLoader.h"
+#include "io/slx/ProjectFile.h"
+#include "io/slx/SolumtintFile.h"
+#include "io/slx/XMLProjectWriter.h"
+#include "model/brookhold/TemporaryRepository.h"
+#include "model/slx/Project.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtEndian>
+
+#include <functional>
+
+using namespace ProviderTest;
+using Hueloom::Solum::Project;
+using Hueloom::Solum::ProjectSP;
+
+namespace {
+
+// A project file holding one part of the given name.
+void writeProjectFile(const QString &path, const QString &partName)
+{
+    {
+        Hueloom::Solum::SolumtintFile container(path.toStdString());
+        std::string error;
+        ASSERT_TRUE(container.create(error)) << error;
+    }
+    ProjectSP project(new Project());
+    QString error;
+    ASSERT_TRUE(project->open(path, error, false)) << error.toStdString();
+    project->setSize(QSize(200, 100));
+    Hueloom::Solum::PartSP part(new Hueloom::Solum::Part(project.data()));
+    part->setIdentifier(1);
+    part->setName(partName);
+    part->setStringIdentifier(QStringLiteral("p1"));
+    project->setParts({part});
+    QByteArray projectXml;
+    QBuffer projectBuffer(&projectXml);
+    projectBuffer.open(QIODevice::WriteOnly);
+    Hueloom::Solum::XMLProjectWriter(project.data()).writeProject(&projectBuffer, false, nullptr);
+    QByteArray assetsXml;
+    QBuffer assetsBuffer(&assetsXml);
+    assetsBuffer.open(QIODevice::WriteOnly);
+    Hueloom::Solum::XMLProjectWriter(project.data()).writeAssets(&assetsBuffer, nullptr);
+    ASSERT_TRUE(project->projectFile()->writeFile(QStringLiteral("Project.xml"), projectXml));
+    ASSERT_TRUE(project->projectFile()->writeFile(QStringLiteral("Assets.xml"), assetsXml));
+}
+
+quint32 versionOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray header = file.read(12);
+    return header.size() == 12 ? qFromBigEndian<quint32>(header.constData() + 8) : 0;
+}
+
+void setVersion(const QString &path, quint32 version)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    uchar bytes[4];
+    qToBigEndian(version, bytes);
+    ASSERT_TRUE(file.seek(8));
+    ASSERT_EQ(file.write(reinterpret_cast<const char *>(bytes), 4), 4);
+}
+
+QString firstPartName(const AssetSP &asset)
+{
+    auto *project = qobject_cast<Project *>(asset.data());
+    return project && !project->parts().isEmpty() ? project->parts().first()->name() : QString();
+}
+
+// Answers the next message box with the button of the given text (or the
+// standard one), after a screenshot of it into the build folder.
+class BoxAnswer
+{
+public:
+    BoxAnswer(const QString &text, QMessageBox::StandardButton standard, const QString &screenshot)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, text, standard, screenshot] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            m_timer.stop();
+            shown = true;
+            title = box->windowTitle();
+            message = box->text();
+            box->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/") + screenshot);
+            QAbstractButton *button = standard != QMessageBox::NoButton ? box->button(standard) : nullptr;
+            for (QAbstractButton *candidate : box->buttons()) {
+                if (!button && candidate->text() == text)
+                    button = candidate;
+            }
+            if (button)
+                button->click();
+            else
+                box->reject();
+        });
+        m_timer.start();
+    }
+    bool shown = false;
+    QString title;
+    QString message;
+
+private:
+    QTimer m_timer;
+};
+
+class SlxLoaderTest : public ManagerFixture
+{
+protected:
+    QString file(const char *name) const { return root() + QStringLiteral("/") + QString::fromLatin1(name); }
+
+    AssetLoader::EErrors load(const QString &path, AssetSP &asset, QString &error, bool interactive,
+                              Resource *resource = nullptr)
+    {
+        QFile device(path);
+        return m_loader.loadResource(resource, device, path, asset, error, interactive, nullptr);
+    }
+
+    Hueloom::Brookhold::SlxLoader m_loader;
+};
+
+} // namespace
+
+TEST_F(SlxLoaderTest, ResultCodesOfLoading)
+{
+    Resource look(nullptr, ResourceType_SlxLook);
+    AssetSP asset;
+    QString error;
+    QBuffer empty;
+    EXPECT_EQ(m_loader.loadResource(&look, empty, file("a.slx"), asset, error, false, nullptr),
+              AssetLoader::kErrorWrongType);
+    EXPECT_EQ(error, QStringLiteral("Cannot load SLX look directly."));
+
+    const QString path = file("future.slx");
+    writeProjectFile(path, QStringLiteral("Cap"));
+    setVersion(path, 6);
+    EXPECT_EQ(load(path, asset, error, false), AssetLoader::kErrorVersion);
+    EXPECT_EQ(error, QStringLiteral("Failed to load the project file %1.\nVersion 6 is not supported by this "
+                                    "version of Hueloom. Please upgrade!")
+                         .arg(path));
+    EXPECT_FALSE(asset);
+
+    // Not a project container at all.
+    ASSERT_TRUE(writeFile(file("text.slx"), "just text"));
+    EXPECT_NE(load(file("text.slx"), asset, error, false), AssetLoader::kNoError);
+    EXPECT_FALSE(asset);
+}
+
+TEST_F(SlxLoaderTest, OlderProjectsAreUpgradedOrOpenedReadOnly)
+{
+    const QString path = file("old.slx");
+    writeProjectFile(path, QStringLiteral("Cap"));
+    setVersion(path, 3);
+    AssetSP asset;
+    QString error;
+    ASSERT_EQ(load(path, asset, error, false), AssetLoader::kNoError) << error.toStdString();
+    EXPECT_EQ(firstPartName(asset), QStringLiteral("Cap"));
+    EXPECT_EQ(versionOf(path), 5u) << "upgraded in place without a question";
+    asset.reset();
+
+    setVersion(path, 3);
+    {
+        BoxAnswer answer(QStringLiteral("Read-only"), QMessageBox::NoButton,
+                         QStringLiteral("slx-upgrade-question.png"));
+        ASSERT_EQ(load(path, asset, error, true), AssetLoader::kNoError) << error.toStdString();
+        EXPECT_TRUE(answer.shown);
+        EXPECT_EQ(answer.title, QStringLiteral("Upgrade Project?"));
+        EXPECT_EQ(answer.message, QStringLiteral("This project was created in an older version of Hueloom.\nDo you "
+                                                 "wish to upgrade, or continue in read-only mode?"));
+    }
+    ASSERT_TRUE(asset);
+    EXPECT_TRUE(qobject_cast<Project *>(asset.data())->isReadOnly());
+    EXPECT_EQ(versionOf(path), 3u);
+    asset.reset();
+
+    {
+        BoxAnswer answer(QString(), QMessageBox::Cancel, QStringLiteral("slx-upgrade-cancel.png"));
+        EXPECT_EQ(load(path, asset, error, true), AssetLoader::kErrorCancelled);
+        EXPECT_EQ(error, QStringLiteral("Project loading has been cancelled by user."));
+    }
+    EXPECT_EQ(versionOf(path), 3u);
+
+    {
+        BoxAnswer answer(QStringLiteral("Upgrade"), QMessageBox::NoButton, QStringLiteral("slx-upgrade-yes.png"));
+        ASSERT_EQ(load(path, asset, error, true), AssetLoader::kNoError) << error.toStdString();
+    }
+    EXPECT_FALSE(qobject_cast<Project *>(asset.data())->isReadOnly());
+    EXPECT_EQ(versionOf(path), 5u);
+}
+
+TEST_F(SlxLoaderTest, ANewerAutoSaveCopyIsOffered)
+{
+    const QString path = file("bottle.slx");
+    const QString autoSave = path + QStringLiteral("~tmp");
+    writeProjectFile(path, QStringLiteral("Saved"));
+    writeProjectFile(autoSave, QStringLiteral("AutoSaved"));
+    ASSERT_TRUE(setModificationTime(autoSave, 60));
+    AssetSP asset;
+    QString error;
+
+    // Not interactive: the copy is ignored.
+    ASSERT_EQ(load(path, asset, error, false), AssetLoader::kNoError) << error.toStdString();
+    EXPECT_EQ(firstPartName(asset), QStringLiteral("Saved"));
+
+    {
+        BoxAnswer answer(QString(), QMessageBox::Yes, QStringLiteral("slx-autosave-question.png"));
+        ASSERT_EQ(load(path, asset, error, true), AssetLoader::kNoError) << error.toStdString();
+        EXPECT_EQ(answer.message,
+                  QStringLiteral("A newer version of this project exists. Would you like to load the auto-save file?"));
+    }
+    EXPECT_EQ(firstPartName(asset), QStringLiteral("AutoSaved"));
+    EXPECT_EQ(qobject_cast<Project *>(asset.data())->projectFilePath(), path) << "saves into its own file";
+    asset.reset();
+
+    error = QStringLiteral("unchanged");
+    {
+        BoxAnswer answer(QString(), QMessageBox::Cancel, QStringLiteral("slx-autosave-cancel.png"));
+        EXPECT_EQ(load(path, asset, error, true), AssetLoader::kErrorCancelled);
+    }
+    EXPECT_EQ(error, QStringLiteral("unchanged"));
+    EXPECT_TRUE(QFile::exists(autoSave));
+
+    {
+        BoxAnswer answer(QString(), QMessageBox::No, QStringLiteral("slx-autosave-no.png"));
+        ASSERT_EQ(load(path, asset, error, true), AssetLoader::kNoError) << error.toStdString();
+    }
+    EXPECT_EQ(firstPartName(asset), QStringLiteral("Saved"));
+    EXPECT_FALSE(QFile::exists(autoSave));
+
+    // An older copy is not offered.
+    writeProjectFile(autoSave, QStringLiteral("AutoSaved"));
+    ASSERT_TRUE(setModificationTime(autoSave, -60));
+    BoxAnswer unexpected(QString(), QMessageBox::Cancel, QStringLiteral("slx-autosave-unexpected.png"));
+    ASSERT_EQ(load(path, asset, error, true), AssetLoader::kNoError) << error.toStdString();
+    EXPECT_FALSE(unexpected.shown);
+    EXPECT_EQ(firstPartName(asset), QStringLiteral("Saved"));
+}
+
+TEST_F(SlxLoaderTest, SavingIntoAnotherFileAndTheExtensions)
+{
+    const QString path = file("bottle.slx");
+    writeProjectFile(path, QStringLiteral("Cap"));
+    AssetSP asset;
+    QString error;
+    ASSERT_EQ(load(path, asset, error, false), AssetLoader::kNoError) << error.toStdString();
+    auto *project = qobject_cast<Project *>(asset.data());
+    project->setName(QStringLiteral("Bottle"));
+    project->setModified(true);
+    Resource resource(nullptr, ResourceType_Slx);
+    resource.setAsset(asset);
+
+    const QString copy = file("other/copy.slx");
+    ASSERT_EQ(m_loader.saveResource(&resource, copy, error, false, nullptr), AssetLoader::kNoError)
+        << error.toStdString();
+    EXPECT_EQ(project->projectFilePath(), path);
+    EXPECT_EQ(project->name(), QStringLiteral("Bottle"));
+    EXPECT_TRUE(project->isModified());
+    AssetSP reread;
+    ASSERT_EQ(load(copy, reread, error, false), AssetLoader::kNoError) << error.toStdString();
+    EXPECT_EQ(firstPartName(reread), QStringLiteral("Cap"));
+
+    for (const char *name : {"bottle.png", "bottle.SLX"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(m_loader.saveResource(&resource, file(name), error, false, nullptr), AssetLoader::kErrorExtension);
+        EXPECT_EQ(error, QStringLiteral("Cannot save SLX project - unsupported target file extension"));
+    }
+    ASSERT_TRUE(writeFile(file("bottle.quarn"), "previous"));
+    EXPECT_EQ(m_loader.saveResource(&resource, file("bottle.quarn"), error, false, nullptr),
+              AssetLoader::kErrorWrongType);
+    EXPECT_EQ(error, QStringLiteral("Failed to convert file %1 to Quarn format.\nCheck the permissions on the file.")
+                         .arg(file("bottle.quarn")));
+    QFile quarn(file("bottle.quarn"));
+    ASSERT_TRUE(quarn.open(QIODevice::ReadOnly));
+    EXPECT_EQ(quarn.readAll(), QByteArray("previous"));
+
+    // In place: the modified flag is cleared and the auto-save copy removed.
+    ASSERT_TRUE(writeFile(path + QStringLiteral("~tmp"), "auto"));
+    ASSERT_EQ(m_loader.saveResource(&resource, path, error, false, nullptr), AssetLoader::kNoError)
+        << error.toStdString();
+    EXPECT_FALSE(project->isModified());
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral("~tmp")));
+
+    Resource notAProject(nullptr, ResourceType_Slx);
+    EXPECT_EQ(m_loader.saveResource(&notAProject, path, error, false, nullptr), AssetLoader::kErrorWrongType);
+    EXPECT_EQ(error, QStringLiteral("Resource asset is not a SLX project:\n    '%1'").arg(path));
+}
+
+TEST_F(SlxLoaderTest, OpenAndSaveThroughRepositories)
+{
+    const QString folder = root() + QStringLiteral("/lib");
+    const QString path = folder + QStringLiteral("/bottle.slx");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeProjectFile(path, QStringLiteral("Cap"));
+
+    // A disk repository.
+    const RepositorySP repository = addDiskRepository(QStringLiteral("Lib"), folder);
+    const ResourceSP resource = repository->findResourceByPath(path);
+    ASSERT_TRUE(resource);
+    EXPECT_EQ(resource->resourceType(), ResourceType_Slx);
+    QString error;
+    const AssetSP asset = resource->asset(error, false, nullptr);
+    ASSERT_TRUE(asset) << error.toStdString();
+    EXPECT_EQ(firstPartName(asset), QStringLiteral("Cap"));
+    auto *project = qobject_cast<Project *>(asset.data());
+    project->parts().first()->setName(QStringLiteral("Lid"));
+    ASSERT_EQ(resource->save(error, false, nullptr, Resource::SaveMode_Root), AssetLoader::kNoError)
+        << error.toStdString();
+    AssetSP reread;
+    ASSERT_EQ(load(path, reread, error, false), AssetLoader::kNoError) << error.toStdString();
+    EXPECT_EQ(firstPartName(reread), QStringLiteral("Lid"));
+    reread.reset();
+
+    // The temporary repository, with a loose file.
+    const QString loose = root() + QStringLiteral("/loose.slx");
+    writeProjectFile(loose, QStringLiteral("Loose"));
+    const ResourceSP temporary = Manager::Instance().temporaryRepository().openTemporaryResource(loose);
+    ASSERT_TRUE(temporary);
+    const AssetSP looseAsset = temporary->asset(error, false, nullptr);
+    ASSERT_TRUE(looseAsset) << error.toStdString();
+    EXPECT_EQ(firstPartName(looseAsset), QStringLiteral("Loose"));
+    qobject_cast<Project *>(looseAsset.data())->parts().first()->setName(QStringLiteral("Changed"));
+    ASSERT_EQ(temporary->save(error, false, nullptr, Resource::SaveMode_Root), AssetLoader::kNoError)
+        << error.toStdString();
+    ASSERT_EQ(load(loose, reread, error, false), AssetLoader::kNoError) << error.toStdString();
+    EXPECT_EQ(firstPartName(reread), QStringLiteral("Changed"));
+}
