@@ -1,11 +1,15 @@
 #include "SlxRenderFixture.h"
 
+#include "model/slx/RenderSettings.h"
 #include "renderer/slx/ProjectRenderer.h"
+#include "renderer/slx/RenderedImageWriter.h"
 
 #include <log4cplus/appender.h>
 #include <log4cplus/spi/loggingevent.h>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImageReader>
 #include <QThread>
 
 #include <atomic>
@@ -383,4 +387,43 @@ TEST_F(ProjectRendererTest, OutputBuffersCanBeTakenAndAreMadeAgain)
     expectColorNear(renderer.outputImage().pixel(16, 16), expectedCubeColor(QColor::fromRgbF(0.8, 0.2, 0.2), false));
     // Ten half-float buffers of 8 bytes and the 4-byte identifier buffer.
     EXPECT_EQ(renderer.bufferBytes(), quint64(kSize.width() * kSize.height()) * 84u);
+}
+
+TEST_F(ProjectRendererTest, RenderSettingsSizeFormatAndCompressionReachTheFile)
+{
+    buildCube();
+    RenderSettings settings;
+    ProjectRenderer renderer(project, settings.size());
+    renderer.setOutputColorSpace(Colors::sRGB);
+    renderer.renderProject();
+    const QImage image = renderer.outputImage();
+    QString error;
+    const QString path = folder.filePath(QStringLiteral("look.png"));
+    ASSERT_TRUE(writeRenderedImage(image, settings, path, error)) << error.toStdString();
+    QImageReader reader(path);
+    EXPECT_EQ(reader.format(), QByteArray("png"));
+    EXPECT_EQ(reader.size(), QSize(1280, 1080));
+    const QImage written = reader.read();
+    expectColorNear(written.pixel(640, 540), expectedCubeColor(QColor::fromRgbF(0.8, 0.2, 0.2), true));
+
+    // The compression rate reaches the encoder; another format and size too.
+    const auto fileSize = [&](int rate) {
+        settings.setCompressionRate(rate);
+        const QString ratePath = folder.filePath(QStringLiteral("rate%1.png").arg(rate));
+        EXPECT_TRUE(writeRenderedImage(image, settings, ratePath, error));
+        return QFileInfo(ratePath).size();
+    };
+    EXPECT_GT(fileSize(0), fileSize(100));
+    settings.setImageFormat(QStringLiteral("jpg"));
+    settings.setSize(QSize(64, 54));
+    const QString jpeg = folder.filePath(QStringLiteral("look.jpg"));
+    ASSERT_TRUE(writeRenderedImage(image, settings, jpeg, error));
+    QImageReader jpegReader(jpeg);
+    EXPECT_EQ(jpegReader.format(), QByteArray("jpeg"));
+    EXPECT_EQ(jpegReader.size(), QSize(64, 54));
+    // An unknown format writes nothing and says why.
+    settings.setImageFormat(QStringLiteral("nonsense"));
+    EXPECT_FALSE(writeRenderedImage(image, settings, folder.filePath(QStringLiteral("x.nonsense")), error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("x.nonsense"))));
 }

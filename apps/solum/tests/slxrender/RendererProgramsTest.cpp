@@ -195,3 +195,40 @@ TEST_F(RendererProgramsTest, AlphaPassesStripPremultiplyAndEmbed)
     const OpenGL::Texture alpha = solid(QColor(64, 0, 0, 255), size);
     expectNear(drawAndRead(size, 0, 0, [&] { embed.execute(color, alpha, size); }), QVector4D(1, h, 0, 64.0f / 255.0f));
 }
+
+TEST_F(RendererProgramsTest, EditorOverlaysFillTheHighlightedPartOrIndex)
+{
+    const QSize size(8, 8);
+    // Index 300 (0, 1, 44) in the left half, 7 in the right half.
+    QImage map(size, QImage::Format_ARGB32);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            map.setPixel(x, y, x < 4 ? qRgba(0, 1, 44, 255) : qRgba(0, 0, 7, 255));
+    const OpenGL::Texture index(QStringLiteral("index"), map, true);
+    IndexHighlightProgram highlight;
+    const QVector4D fill(0.25f, 0.5f, 0.75f, 1.0f);
+    const QVector4D stroke(1, 0, 0, 1);
+    const auto drawIndex = [&] { highlight.execute(index, QMatrix4x4(), fill, stroke, size, size, 300); };
+    expectNear(drawAndRead(size, 1, 4, drawIndex), fill);
+    expectNear(drawAndRead(size, 6, 4, drawIndex), QVector4D(0, 0, 0, 0));
+    // The border between the two indices is stroked.
+    expectNear(drawAndRead(size, 3, 4, drawIndex), stroke);
+
+    // A part covering the whole frame, no lens distortion: filled inside.
+    ObjectHighlightProgram object;
+    const OpenGL::Texture uv = solid(QColor(0, 0, 0, 255), size);
+    expectNear(drawAndRead(size, 4, 4,
+                           [&] {
+                               object.execute(uv, OpenGL::Texture::TransparentTexture(), QMatrix4x4(), fill, stroke,
+                                              1.0f, size, 0.0f);
+                           }),
+               fill);
+
+    // The nearest colour conversion of the editor's texture view.
+    DrawTextureProgram nearest(false);
+    const OpenGL::Texture grey = solid(QColor(128, 128, 128, 255), size);
+    const float g = 128.0f / 255.0f;
+    const float encoded = 1.055f * std::pow(g, 1.0f / 2.4f) - 0.055f;
+    expectNear(drawAndRead(size, 2, 2, [&] { nearest.execute(grey, QMatrix4x4(), size, Hueloom::Colors::sRGB); }),
+               QVector4D(encoded, encoded, encoded, 1.0f), 0.003f);
+}

@@ -1,5 +1,7 @@
 #include "model/slx/Project.h"
 
+#include "base/AsyncJob.h"
+#include "base/AsyncJobManager.h"
 #include "base/IProgressListener.h"
 #include "io/slx/SolumtintFile.h"
 #include "io/slx/SqlProjectFile.h"
@@ -9,16 +11,21 @@
 #include "model/base/Palette.h"
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceTypeInfo.h"
+#include "renderer/opengl/ScopedGLContext.h"
+#include "renderer/slx/ProjectRenderer.h"
 #include "renderer/slx/ProjectTextureManager.h"
 
 #include <log4cplus/logger.h>
 #include <log4cplus/loggingmacros.h>
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+
+#include <qfloat16.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -166,6 +173,9 @@ Project::~Project()
         setProjectFile(nullptr);
         QFile::remove(path);
     }
+    if (m_loadJob && AsyncJobManager::InstancePtr())
+        m_loadJob->unscheduleJob();
+    m_loadJob = ObjectPointer<AsyncJob>();
     // The trees point at the lists' objects: they go first.
     delete m_lookTree;
     delete m_lightTree;
@@ -291,10 +301,25 @@ void Project::setModified(bool modified)
 
 float Project::calculateMaxDepth()
 {
-    // Measuring the depth image needs the project's texture manager; until
-    // it has measured, depth runs from 0 to 1.
-    if (m_maxDepth == 0.0f)
-        m_maxDepth = 1.0f;
+    if (m_maxDepth != 0.0f)
+        return m_maxDepth;
+    ImageUtils::TextureInfo info;
+    float largest = 1.0f;
+    if (ProjectTextureManager::Instance()->loadTextureInfo(this, ObjectPointer<Asset>(), ViewSP(), -1,
+                                                           QStringLiteral("Depth"), info, false)
+        && info.halfFloat && info.bitDepth == 16 && info.pixels) {
+        const int sampleBytes = 2 * info.channels;
+        for (quint32 y = 0; y < info.height; ++y) {
+            const unsigned char *row = info.pixels.get() + quint64(y) * info.bytesPerLine;
+            for (quint32 x = 0; x < info.width; ++x) {
+                float value = 0.0f;
+                qFloatFromFloat16(&value, reinterpret_cast<const qfloat16 *>(row + quint64(x) * quint64(sampleBytes)),
+                                  1);
+                largest = std::max(largest, value);
+            }
+        }
+    }
+    m_maxDepth = largest;
     return m_maxDepth;
 }
 
@@ -314,6 +339,178 @@ OpenGL::Texture Project::loadTexture(LightSP light, ViewSP view, int frame, cons
 {
     ObjectMutexLocker locker(mutex());
     return ProjectTextureManager::Instance()->loadTexture(this, light, view, frame, name);
+}
+
+// Loads what a render of the current view and frame needs, on the job
+// worker; holds the project while it exists.
+class Project::LoadTexturesJob : public AsyncJob
+{
+public:
+    LoadTexturesJob(const ObjectPointer<Project> &project, int stepCount)
+        : AsyncJob(QStringLiteral("SLX textures load for ") + project->name())
+        , m_project(project)
+        , m_stepCount(stepCount)
+    {
+    }
+
+    bool doWork() override
+    {
+        IProgressListener *listener = nullptr;
+        if (IProgressListener::kDefaultFactory) {
+            listener = IProgressListener::kDefaultFactory(QCoreApplication::translate("Project", "Loading textures"),
+                                                          name());
+            if (listener) {
+                listener->setMaximum(m_stepCount);
+                listener->setCancellable(false);
+            }
+        }
+        QStringList errors;
+        bool done = m_project->initializeTexturesForFrame(errors, listener);
+        if (done)
+            done = m_project->initializeTextures(errors, listener);
+        delete listener;
+        return done;
+    }
+
+private:
+    ObjectPointer<Project> m_project;
+    int m_stepCount;
+};
+
+bool Project::initializeTexturesForRendering(bool wait, IProgressListener *listener)
+{
+    Q_UNUSED(listener);
+    ObjectPointer<AsyncJob> job;
+    {
+        ObjectMutexLocker locker(mutex());
+        job = m_loadJob;
+        if (!job) {
+            ProjectTextureManager *manager = ProjectTextureManager::Instance();
+            int steps = m_generalTexturesInitialized ? 0 : manager->countInitialisationGeneralSteps(this);
+            if (m_texturesFrame != m_currentFrame || m_texturesView.data() != currentView().data())
+                steps += manager->countInitialisationStepsForFrame(this);
+            if (steps == 0)
+                return true;
+            job = ObjectPointer<AsyncJob>(new LoadTexturesJob(ObjectPointer<Project>(this), steps));
+            connect(job.data(), &AsyncJob::statusChanged, this, &Project::onAsyncJobStatusChanged,
+                    Qt::DirectConnection);
+            m_loadJob = job;
+        }
+    }
+    if (!AsyncJobManager::InstancePtr()) {
+        // No worker (tools and tests without one): load here and now.
+        if (job->status() == AsyncJob::Idle) {
+            job->setStatus(AsyncJob::Running);
+            job->setStatus(job->doWork() ? AsyncJob::Finished : AsyncJob::Interrupted);
+        }
+        return job->status() == AsyncJob::Finished;
+    }
+    if (job->status() == AsyncJob::Idle)
+        job->scheduleJob();
+    if (!wait)
+        return false;
+    job->waitForJobFinished();
+    return job->status() == AsyncJob::Finished;
+}
+
+bool Project::isAsyncLoadInProgress() const
+{
+    ObjectMutexLocker locker(mutex());
+    return bool(m_loadJob);
+}
+
+void Project::onAsyncJobStatusChanged(AsyncJob *job)
+{
+    const AsyncJob::Status status = job->status();
+    if (status != AsyncJob::Finished && status != AsyncJob::Interrupted && status != AsyncJob::Idle)
+        return;
+    {
+        ObjectMutexLocker locker(mutex());
+        if (m_loadJob.data() != job)
+            return;
+        m_loadJob = ObjectPointer<AsyncJob>();
+    }
+    emit asyncLoadFinished();
+}
+
+bool Project::initializeTexturesForFrame(QStringList &errors, IProgressListener *listener)
+{
+    const ViewSP view = currentView();
+    const int frame = currentFrame();
+    if (m_texturesFrame == frame && m_texturesView.data() == view.data())
+        return true;
+    if (!ProjectTextureManager::Instance()->initializeTexturesForFrame(this, errors, listener))
+        return false;
+    ObjectMutexLocker locker(mutex());
+    m_texturesFrame = frame;
+    m_texturesView = view;
+    return true;
+}
+
+bool Project::initializeTextures(QStringList &errors, IProgressListener *listener)
+{
+    if (m_generalTexturesInitialized)
+        return true;
+    if (!ProjectTextureManager::Instance()->initializeTextures(this, errors, listener))
+        return false;
+    m_generalTexturesInitialized = true;
+    return true;
+}
+
+QImage Project::objectIDImage()
+{
+    if (!m_objectIDImage.isNull())
+        return m_objectIDImage;
+    if (!initializeTexturesForRendering(false, nullptr))
+        return QImage();
+    OpenGL::ScopedGLContext context;
+    // Not counted: the renderer lives only within this call.
+    ProjectRenderer renderer(ProjectSP(this, [](Project *) {}), size());
+    renderer.renderObjectIDs();
+    m_objectIDImage = renderer.outputBufferImage(ProjectRenderer::eObjectIDOutput);
+    return m_objectIDImage;
+}
+
+PartSP Project::partAtPoint(const QVector2D &imagePos, const Filter *filter)
+{
+    const QSize frame = size();
+    if (imagePos.x() < 0.0f || imagePos.y() < 0.0f || imagePos.x() > float(frame.width() - 1)
+        || imagePos.y() > float(frame.height() - 1))
+        return PartSP();
+    QVector2D point = imagePos;
+    if (filter)
+        point = filter->applyLensDistortionToPoint(point, frame);
+    const QImage ids = objectIDImage();
+    if (ids.isNull() || !ids.valid(int(point.x()), int(point.y())))
+        return PartSP();
+    const int index = ProjectRenderer::objectIndexFromPixel(ids.pixel(int(point.x()), int(point.y())));
+    if (index == 0 || index > m_parts.size())
+        return PartSP();
+    return findEffectivePartById(index - 1);
+}
+
+PartSP Project::partAtPoint(const QVector2D &imagePos, const Look *look)
+{
+    const FilterSP filter = look ? look->filter() : FilterSP();
+    return partAtPoint(imagePos, filter.data());
+}
+
+QRect Project::alphaMapBounds()
+{
+    if (!m_alphaMapBounds.isNull())
+        return m_alphaMapBounds;
+    ImageUtils::TextureInfo info;
+    if (ProjectTextureManager::Instance()->loadTextureInfo(this, ObjectPointer<Asset>(), ViewSP(), -1,
+                                                           QStringLiteral("Alpha"), info, true)) {
+        // The decoded rows run bottom first: the lowest stored row is the
+        // image's bottom edge.
+        const int height = int(info.height);
+        m_alphaMapBounds
+            = QRect(QPoint(info.left, height - 1 - info.bottom), QPoint(info.right, height - 1 - info.top));
+    } else {
+        m_alphaMapBounds = QRect(QPoint(0, 0), QPoint(m_size.width() - 1, m_size.height() - 1));
+    }
+    return m_alphaMapBounds;
 }
 
 float Project::maxDepthEnsureValid()

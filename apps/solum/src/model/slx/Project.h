@@ -13,16 +13,19 @@
 #include "model/slx/View.h"
 #include "renderer/opengl/Texture.h"
 
+#include <QImage>
 #include <QList>
 #include <QRect>
 #include <QSet>
 #include <QSize>
+#include <QVector2D>
 #include <QVector>
 
 #include <string>
 
 namespace Hueloom {
 
+class AsyncJob;
 class IProgressListener;
 
 namespace Solum {
@@ -220,6 +223,24 @@ public:
     OpenGL::Texture loadTexture(PartSP part, ViewSP view, int frame, const QString &name) const;
     OpenGL::Texture loadTexture(LightSP light, ViewSP view, int frame, const QString &name) const;
 
+    // True when every texture the current view and frame need is loaded.
+    // Otherwise queues one loading job (at most one is pending) and, with
+    // wait, answers whether that job finished; without, answers false.
+    bool initializeTexturesForRendering(bool wait, IProgressListener *listener);
+    bool isAsyncLoadInProgress() const;
+
+    // The object-identifier image of the working look at the project's
+    // size, made once; null while the textures are still loading.
+    QImage objectIDImage();
+    // The part shown at a point in render pixels (image coordinates), with
+    // the filter's lens distortion; null where no part is.
+    Q_INVOKABLE Hueloom::Solum::PartSP partAtPoint(const QVector2D &imagePos,
+                                                   const Hueloom::Solum::Filter *filter = nullptr);
+    Q_INVOKABLE Hueloom::Solum::PartSP partAtPoint(const QVector2D &imagePos, const Hueloom::Solum::Look *look);
+    // The bounds of the visible pixels of the view's alpha pass, in image
+    // coordinates; the whole frame without one. Computed once.
+    QRect alphaMapBounds();
+
     const OpenGL::Texture &mergedPartsUVTexture() const { return m_mergedPartsUVTexture; }
     void setMergedPartsUVTexture(const OpenGL::Texture &texture) { m_mergedPartsUVTexture = texture; }
 
@@ -283,7 +304,13 @@ signals:
     void viewsChanged();
     void renderPresetsChanged();
 
+private slots:
+    void onAsyncJobStatusChanged(Hueloom::AsyncJob *job);
+
 private:
+    class LoadTexturesJob;
+    bool initializeTextures(QStringList &errors, IProgressListener *listener);
+    bool initializeTexturesForFrame(QStringList &errors, IProgressListener *listener);
     void setUp();
     QObject *projectFileObject() const;
     void updateMinimalLooks();
@@ -327,6 +354,12 @@ private:
     QVector<RenderSettingsSP> m_renderPresets;
     QSet<TextureSP> m_deletedTextures;
     OpenGL::Texture m_mergedPartsUVTexture;
+    bool m_generalTexturesInitialized = false;
+    ViewSP m_texturesView;
+    int m_texturesFrame = -1;
+    ObjectPointer<AsyncJob> m_loadJob;
+    QImage m_objectIDImage;
+    QRect m_alphaMapBounds;
 };
 
 using ProjectSP = ObjectPointer<Project>;
