@@ -150,8 +150,8 @@ TEST(ObjectPropertyTest, SettersEmitOnlyOnChangeAndInTheUniformOrder)
         QStringList expected;
     };
     const Case cases[] = {
-        // assetModified comes from the change signal's self-connection, made
-        // before the log's, so it shows first.
+        // assetModified reaches its listeners before the change signal's
+        // own listeners hear of the change.
         {"name",
          [](Object *o) { o->setName(QStringLiteral("renamed")); },
          {"o:assetModified", "o:nameChanged(renamed)", "o:objectChanged(renamed,name)", "o:objectChanged(name)"}},
@@ -504,7 +504,7 @@ TEST(ObjectCopyTest, CopyTakesNameIdentifierAndThumbnailButNoTree)
     EXPECT_FALSE(copy->hasChildren());
     ObjectSP held(copy);
 
-    // Self-connections exist on the copy as well.
+    // A copy announces its changes as well.
     int modified = 0;
     QObject::connect(copy, &Object::assetModified, copy, [&]() { ++modified; });
     copy->setName(QStringLiteral("changed"));

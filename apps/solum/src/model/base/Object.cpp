@@ -25,10 +25,6 @@ using ObjectSignal5 = void (Object::*)(Object *, Object *, int, Object *, int);
 // a tree of many thousand objects makes a dozen connections per object.
 struct SignalIndexes
 {
-    int assetModified;
-    int generatedFromChanged;
-    int nameChanged;
-    int identifierChanged;
     int thumbnailChanged;
     int objectChanged;
     int aboutToBeMoved;
@@ -43,10 +39,6 @@ const SignalIndexes &signalIndexes()
     static const SignalIndexes indexes = [] {
         using Changed2 = void (Object::*)(Object *, const QString &);
         SignalIndexes result;
-        result.assetModified = QMetaMethod::fromSignal(&Object::assetModified).methodIndex();
-        result.generatedFromChanged = QMetaMethod::fromSignal(&Object::generatedFromChanged).methodIndex();
-        result.nameChanged = QMetaMethod::fromSignal(&Object::nameChanged).methodIndex();
-        result.identifierChanged = QMetaMethod::fromSignal(&Object::identifierChanged).methodIndex();
         result.thumbnailChanged = QMetaMethod::fromSignal(&Object::thumbnailChanged).methodIndex();
         result.objectChanged = QMetaMethod::fromSignal(static_cast<Changed2>(&Object::objectChanged)).methodIndex();
         result.aboutToBeMoved
@@ -80,7 +72,6 @@ QString describeObject(const void *owner)
 Object::Object()
 {
     LockOrder::name(&m_mutex, this, &describeObject, &objectKind);
-    connectSelf();
 }
 
 Object::Object(const Object &other)
@@ -98,15 +89,6 @@ Object::Object(const Object &other)
         m_thumbnail = other.m_thumbnail;
         m_thumbnailHash = other.m_thumbnailHash;
     }
-    connectSelf();
-}
-
-void Object::connectSelf()
-{
-    const SignalIndexes &index = signalIndexes();
-    QMetaObject::connect(this, index.generatedFromChanged, this, index.assetModified, Qt::DirectConnection);
-    QMetaObject::connect(this, index.identifierChanged, this, index.assetModified, Qt::DirectConnection);
-    QMetaObject::connect(this, index.nameChanged, this, index.assetModified, Qt::DirectConnection);
 }
 
 const Object &Object::operator=(const Object &other)
@@ -130,7 +112,9 @@ const Object &Object::operator=(const Object &other)
         m_thumbnail = thumbnail;
         m_thumbnailHash = thumbnailHash;
     }
+    emit assetModified();
     emit nameChanged(this);
+    emit assetModified();
     emit identifierChanged();
     emit thumbnailChanged(this);
     return *this;
@@ -363,6 +347,10 @@ void Object::setName(const QString &name)
         return;
     m_name = name;
     QObject::setObjectName(name);
+    // Emitted here, and first, rather than through a self-connection of each
+    // change signal: that is three connections less for every object of a
+    // tree of many thousand.
+    emit assetModified();
     emit nameChanged(this);
     static const QString bare = QStringLiteral("name");
     notifyBarePropertyChanged(bare);
@@ -370,12 +358,20 @@ void Object::setName(const QString &name)
 
 void Object::setIdentifier(int identifier)
 {
-    updateProperty(m_identifier, identifier, &Object::identifierChanged, QStringLiteral("identifier"));
+    setLockedProperty<ExactCompare, SignalsAt::UnderLock>(m_mutex, m_identifier, identifier, [this] {
+        emit assetModified();
+        emit identifierChanged();
+        notifyBarePropertyChanged(QStringLiteral("identifier"));
+    });
 }
 
 void Object::setGeneratedFrom(const QString &generatedFrom)
 {
-    updateProperty(m_generatedFrom, generatedFrom, &Object::generatedFromChanged, QStringLiteral("generatedFrom"));
+    setLockedProperty<ExactCompare, SignalsAt::UnderLock>(m_mutex, m_generatedFrom, generatedFrom, [this] {
+        emit assetModified();
+        emit generatedFromChanged();
+        notifyBarePropertyChanged(QStringLiteral("generatedFrom"));
+    });
 }
 
 void Object::setThumbnail(const QIcon &icon, const Oberline::Base::Hash &hash)

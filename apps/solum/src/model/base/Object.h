@@ -195,7 +195,6 @@ private:
 
     QList<QObject *> children() const;
     Object *parentObjectRaw() const;
-    void connectSelf();
     // A counting pointer to the parent, or null when there is none or it is
     // dying. The caller holds this object's mutex.
     ObjectSP livingParentLocked() const;

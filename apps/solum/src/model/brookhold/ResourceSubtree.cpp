@@ -27,9 +27,11 @@ typedef std::function<bool(Resource *resource, const QString &stringId)> Visitor
 
 // Pre-order walk of the accepted resources; the visitor returns false to stop.
 // Targets already on the path are not entered again: two links that point
-// into each other's folders would otherwise be followed for ever.
+// into each other's folders would otherwise be followed for ever. Without
+// withIds the visitor gets no identifiers: counting a tree of many thousand
+// resources builds no path for each of them.
 bool walkFiltered(Resource *resource, const ResourceFilter &filter, const QString &stringId, const Visitor &visit,
-                  QSet<const Resource *> &path)
+                  QSet<const Resource *> &path, bool withIds)
 {
     if (resource->isBeingMoved())
         return true;
@@ -44,10 +46,12 @@ bool walkFiltered(Resource *resource, const ResourceFilter &filter, const QStrin
         target->asset();
     path.insert(target.data());
     bool go = true;
+    const QString noId;
     for (const ResourceSP &child : target->childResources()) {
         if (!child)
             continue;
-        if (!walkFiltered(child.data(), filter, stringId + QLatin1Char('/') + child->stringIdentifier(), visit, path)) {
+        const QString childId = withIds ? stringId + QLatin1Char('/') + child->stringIdentifier() : noId;
+        if (!walkFiltered(child.data(), filter, childId, visit, path, withIds)) {
             go = false;
             break;
         }
@@ -56,10 +60,11 @@ bool walkFiltered(Resource *resource, const ResourceFilter &filter, const QStrin
     return go;
 }
 
-bool walkFiltered(Resource *resource, const ResourceFilter &filter, const QString &stringId, const Visitor &visit)
+bool walkFiltered(Resource *resource, const ResourceFilter &filter, const QString &stringId, const Visitor &visit,
+                  bool withIds = true)
 {
     QSet<const Resource *> path;
-    return walkFiltered(resource, filter, stringId, visit, path);
+    return walkFiltered(resource, filter, stringId, visit, path, withIds);
 }
 
 } // namespace
@@ -81,10 +86,11 @@ void Resource::getFilteredResources(const ResourceFilter &filter, const QString 
 unsigned Resource::countFilteredResources(const ResourceFilter &filter)
 {
     unsigned count = 0;
-    walkFiltered(this, filter, absoluteStringId(), [&count](Resource *, const QString &) {
+    const auto counter = [&count](Resource *, const QString &) {
         ++count;
         return true;
-    });
+    };
+    walkFiltered(this, filter, QString(), counter, false);
     return count;
 }
 
