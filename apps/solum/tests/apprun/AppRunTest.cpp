@@ -243,3 +243,20 @@ TEST(AppRun, TheQmlFolderBesideTheProgramIsUsedOnlyWhenAskedFor)
         EXPECT_EQ(app.quit(), 0);
     }
 }
+
+TEST(AppRun, AWindowThatCannotShowSaysWhyAndEndsTheProgramWithAnError)
+{
+    AppFolder folder(true);
+    folder.addBuildFolders(true);
+    QDir().mkpath(folder.path() + QStringLiteral("/qml/Hueloom/Canvas"));
+    QFile window(folder.path() + QStringLiteral("/qml/Hueloom/Canvas/Window.qml"));
+    ASSERT_TRUE(window.open(QIODevice::WriteOnly));
+    window.write("import QtQuick 2.5\nRectangle { notAProperty: 1 }\n");
+    window.close();
+    AppProcess app(folder, {QStringLiteral("--qml-folder")});
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("Cannot show the window file:///"))) << folder.log().toStdString();
+    EXPECT_TRUE(folder.log().contains(QStringLiteral("notAProperty")));
+    // The message box stays until the user (here: the system) ends it; the
+    // program then ends with an error instead of running on without a window.
+    EXPECT_EQ(app.quit(), 1);
+}

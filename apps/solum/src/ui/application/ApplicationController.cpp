@@ -82,7 +82,10 @@ ApplicationController::~ApplicationController()
 {
     delete m_splash;
     m_splash = nullptr;
-    // The instance stays set: the process ends with it.
+    // The listener thread reads the instance: it must never see a
+    // destroyed one.
+    ApplicationController *self = this;
+    s_instance.compare_exchange_strong(self, nullptr);
 }
 
 ApplicationController *ApplicationController::instance()
@@ -404,8 +407,14 @@ void ApplicationController::quit()
         else
             m_quitting = false;
     }
-    if (m_quitting)
+    if (m_quitting) {
         QCoreApplication::exit(m_exitCode);
+        // A quit during start-up (a message box's loop) must also end the
+        // main loop, which has not started yet.
+        const int code = m_exitCode;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [code]() { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+    }
 }
 
 void ApplicationController::reportWindowFailure(const QString &message)

@@ -22,14 +22,25 @@ void FolderListProxyModel::setResourceFilter(Hueloom::Brookhold::ResourceFilter 
     invalidate();
 }
 
+QString FolderListProxyModel::sortKey(const QModelIndex &sourceIndex) const
+{
+    const bool isDir = sourceIndex.data(FileIsDirRole).toBool();
+    return QString(isDir ? QStringLiteral("d") : QStringLiteral("f")) + sourceIndex.data(FileNameRole).toString();
+}
+
 QVariant FolderListProxyModel::data(const QModelIndex &index, int role) const
 {
-    if (role == FileNameSortRole) {
-        const bool isDir = QSortFilterProxyModel::data(index, FileIsDirRole).toBool();
-        return QString(isDir ? QStringLiteral("d") : QStringLiteral("f"))
-               + QSortFilterProxyModel::data(index, FileNameRole).toString();
-    }
+    if (role == FileNameSortRole)
+        return sortKey(mapToSource(index));
     return QSortFilterProxyModel::data(index, role);
+}
+
+bool FolderListProxyModel::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    // The sort role is this proxy's own: the source model does not know it.
+    if (sortRole() == FileNameSortRole)
+        return sortKey(left) < sortKey(right);
+    return QSortFilterProxyModel::lessThan(left, right);
 }
 
 bool FolderListProxyModel::filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const

@@ -37,7 +37,10 @@ public:
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
 
 private:
+    QString sortKey(const QModelIndex &sourceIndex) const;
+
     QPointer<Hueloom::Brookhold::ResourceFilter> m_resourceFilter;
 };

@@ -1,0 +1,65 @@
+// One QApplication for the run, with the program's names and settings in a
+// folder of the run's own; QML warnings are collected so a test can fail on
+// them.
+#include "AppTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QMutex>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+namespace AppTest {
+
+namespace {
+QMutex s_mutex;
+QStringList s_warnings;
+QtMessageHandler s_previous = nullptr;
+
+void collect(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg || type == QtCriticalMsg) {
+        QMutexLocker locker(&s_mutex);
+        s_warnings.append(message);
+    }
+    if (s_previous)
+        s_previous(type, context, message);
+}
+} // namespace
+
+QStringList takeWarnings()
+{
+    QMutexLocker locker(&s_mutex);
+    const QStringList warnings = s_warnings;
+    s_warnings.clear();
+    return warnings;
+}
+
+} // namespace AppTest
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    QTemporaryDir settings;
+    QCoreApplication::setOrganizationName(QStringLiteral("HueloomTest"));
+    QCoreApplication::setOrganizationDomain(QStringLiteral("test.hueloom"));
+    QCoreApplication::setApplicationName(QStringLiteral("HueloomAppTest"));
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    QDir::setSearchPaths(QStringLiteral("icons"),
+                         QStringList{QStringLiteral(":/Resources/Icons"), QStringLiteral(":/Resources/Images")});
+    AppTest::s_previous = qInstallMessageHandler(&AppTest::collect);
+    const int result = RUN_ALL_TESTS();
+    qInstallMessageHandler(nullptr);
+    return result;
+}

@@ -1,0 +1,190 @@
+// The QML side: modules and types as registered, the source of the QML
+// files, the canvas window in its window controller.
+#include "AppTestSupport.h"
+
+#include "LogRecorder.h"
+#include "ui/application/QmlManager.h"
+#include "ui/canvas/WindowController.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWidget>
+#include <QSet>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// Compiles and creates a QML text; the errors and warnings come back.
+struct Loaded
+{
+    std::unique_ptr<QObject> object;
+    QStringList errors;
+};
+
+Loaded load(QQmlEngine *engine, const QByteArray &source)
+{
+    AppTest::takeWarnings();
+    QQmlComponent component(engine);
+    component.setData(source, QUrl(QStringLiteral("qrc:/QML/Test.qml")));
+    Loaded loaded;
+    loaded.object.reset(component.create());
+    for (const QQmlError &error : component.errors())
+        loaded.errors.append(error.description());
+    loaded.errors.append(AppTest::takeWarnings());
+    return loaded;
+}
+
+} // namespace
+
+TEST(QmlManager, ReadsTheResourcesUnlessAskedForTheFolder)
+{
+    HueloomTest::LogRecorder log("UI.QML.Manager");
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/qml/Hueloom/Canvas");
+    QDir().mkpath(folder);
+    QFile window(folder + QStringLiteral("/Window.qml"));
+    ASSERT_TRUE(window.open(QIODevice::WriteOnly));
+    window.write("import QtQuick 2.5\nItem {}\n");
+    window.close();
+    {
+        // A folder beside the program alone does not change the source.
+        QmlManager manager;
+        EXPECT_TRUE(manager.useResources());
+        EXPECT_EQ(manager.baseUrl(), QStringLiteral("qrc:/QML/"));
+        EXPECT_EQ(manager.diskBaseUrl(),
+                  QStringLiteral("file:///") + QCoreApplication::applicationDirPath() + QStringLiteral("/qml/"));
+        const QStringList paths = manager.engine()->importPathList();
+        EXPECT_LT(paths.indexOf(QStringLiteral("qrc:/QML")),
+                  paths.indexOf(QCoreApplication::applicationDirPath() + QStringLiteral("/qml")));
+        EXPECT_EQ(QmlManager::instance(), &manager);
+    }
+    EXPECT_EQ(QmlManager::instance(), nullptr);
+    EXPECT_TRUE(log.messages().isEmpty());
+    {
+        QmlManager manager(true);
+        EXPECT_FALSE(manager.useResources());
+        EXPECT_EQ(manager.baseUrl(), manager.diskBaseUrl());
+        EXPECT_FALSE(manager.engine()->importPathList().contains(QStringLiteral("qrc:/QML")));
+    }
+    EXPECT_EQ(log.messages(), QStringList(QStringLiteral("Using QML files from filesystem")));
+    QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/qml")).removeRecursively();
+    {
+        // Asked for, but without the canvas window there: the resources.
+        QmlManager manager(true);
+        EXPECT_TRUE(manager.useResources());
+    }
+}
+
+TEST(QmlManager, ModulesLoadWithTheirSingletonsAndWithoutWarnings)
+{
+    AppTest::LibrarySingletons library;
+    QmlManager manager;
+    const Loaded loaded = load(manager.engine(), R"(
+import QtQuick 2.5
+import QtQuick.Controls 1.4
+import QtQuick.Dialogs 1.2
+import Qt.labs.settings 1.0
+import Hueloom 2.0
+import Hueloom.Controls 2.0
+import Hueloom.UI 2.0
+import Hueloom.Base 2.0
+import Hueloom.Model 2.0
+import Hueloom.Model.Solum 2.0
+import Hueloom.Brookhold 2.0
+Item {
+    property string base: HueloomHelper.qmlPathSlashed()
+    property string joined: BrookholdHelper.joinStringIdentifiers("", "a")
+    property bool fuzzy: QtHelper.pointFuzzyEquals(Qt.point(0, 0), Qt.point(0, 0))
+    property color accent: Style.accentColor
+    property int yes: QPlatformDialogHelper.Yes
+    property var filter: ResourceFilter { showEmbedded: false }
+    PerfCounterGraph { perfCounterId: "none" }
+    ShortcutOverrideItem { overrideShortcuts: true }
+    PythonInterpreter { id: python }
+}
+)");
+    ASSERT_TRUE(loaded.object) << loaded.errors.join('\n').toStdString();
+    EXPECT_TRUE(loaded.errors.isEmpty()) << loaded.errors.join('\n').toStdString();
+    EXPECT_EQ(loaded.object->property("base").toString(), QStringLiteral("qrc:/QML/"));
+    EXPECT_EQ(loaded.object->property("joined").toString(), QStringLiteral("/a"));
+    EXPECT_TRUE(loaded.object->property("fuzzy").toBool());
+    EXPECT_EQ(loaded.object->property("accent").value<QColor>(), QColor(69, 188, 237));
+    EXPECT_EQ(loaded.object->property("yes").toInt(), 0x00004000);
+
+    // Two windows of the engine share one helper.
+    const Loaded second = load(manager.engine(), "import QtQuick 2.5\nimport Hueloom 2.0\n"
+                                                 "Item { property var helper: HueloomHelper }\n");
+    const Loaded third = load(manager.engine(), "import QtQuick 2.5\nimport Hueloom 2.0\n"
+                                                "Item { property var helper: HueloomHelper }\n");
+    ASSERT_TRUE(second.object && third.object);
+    EXPECT_EQ(second.object->property("helper").value<QObject *>(),
+              third.object->property("helper").value<QObject *>());
+}
+
+TEST(QmlManager, UncreatableTypesAndOldVersionsAreRefusedWithTheirReasons)
+{
+    QmlManager manager;
+    struct Case
+    {
+        const char *import;
+        const char *type;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"Hueloom.Model.Solum", "Look", "Cannot create Look directly."},
+        {"Hueloom.Model", "Asset", "Cannot create Asset directly. Use repository browser instead."},
+        {"Hueloom.Model", "SheetItem", "Cannot create items directly. Use CanvasHelper to create new items."},
+        {"Hueloom.Brookhold", "ResourceHandle",
+         "Cannot create ResourceHandle directly. Use repository browser instead."},
+        {"Hueloom.UI", "FolderListProxyModel",
+         "Cannot create FolderListProxyModel directly. Use QtHelper methods instead."},
+        {"Hueloom", "QPlatformDialogHelper", "Cannot create QPlatformDialogHelper. It is for its enums only."},
+    };
+    for (const Case &c : cases) {
+        const QByteArray source
+            = QByteArray("import QtQuick 2.5\nimport ") + c.import + " 2.0\nItem { " + c.type + " {} }\n";
+        const Loaded loaded = load(manager.engine(), source);
+        EXPECT_FALSE(loaded.object) << c.type;
+        EXPECT_TRUE(loaded.errors.join('\n').contains(QString::fromUtf8(c.reason)))
+            << c.type << ": " << loaded.errors.join('\n').toStdString();
+    }
+    // Asset lives in Hueloom.Model, not Hueloom.Brookhold.
+    EXPECT_FALSE(load(manager.engine(), "import QtQuick 2.5\nimport Hueloom.Brookhold 2.0\nItem { Asset {} }\n")
+                     .errors.join('\n')
+                     .contains(QStringLiteral("Cannot create Asset")));
+    const Loaded old = load(manager.engine(), "import QtQuick 2.5\nimport Hueloom 1.0\nItem {}\n");
+    EXPECT_FALSE(old.object);
+}
+
+TEST(QmlManager, TheCanvasWindowShowsItsQmlInAWindowController)
+{
+    AppTest::LibrarySingletons library;
+    QmlManager manager;
+    AppTest::takeWarnings();
+    manager.openCanvasWindow(Hueloom::Brookhold::ResourceHandle());
+    Hueloom::Canvas::UI::WindowController *window = manager.canvasWindow();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->rootObject(), nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QTest::qWait(200);
+    EXPECT_TRUE(AppTest::takeWarnings().isEmpty());
+    EXPECT_EQ(window->size(), QSize(1280, 720));
+    const QImage image = window->quickWidget()->grabFramebuffer();
+    const QString path = AppTest::saveScreenshot(image, QStringLiteral("CanvasWindow"));
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 3)
+        for (int x = 0; x < image.width(); x += 3)
+            colours.insert(image.pixel(x, y));
+    EXPECT_GT(colours.size(), 8) << path.toStdString();
+    EXPECT_EQ(image.pixelColor(5, 5), QColor(0x2b, 0x2b, 0x2b)) << path.toStdString();
+    // Closing deletes the window; the manager then has none.
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(manager.canvasWindow(), nullptr);
+}

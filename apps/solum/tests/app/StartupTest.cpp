@@ -1,0 +1,56 @@
+// The message handler and the recent-files list the start-up creates.
+#include "AppTestSupport.h"
+
+#include "LogRecorder.h"
+#include "main/Startup.h"
+#include "ui/models/obrecentfiles.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+TEST(Startup, QtMessagesGoToTheirLevelsWithoutTheTwoKnownNoises)
+{
+    HueloomTest::LogRecorder log("UI.Qt");
+    const QMessageLogContext context;
+    Hueloom::Main::qtMessageHandler(QtWarningMsg, context,
+                                    QStringLiteral("libpng warning: iCCP: known incorrect sRGB profile"));
+    Hueloom::Main::qtMessageHandler(QtDebugMsg, context, QStringLiteral("XmbTextListToTextProperty result code -2"));
+    Hueloom::Main::qtMessageHandler(QtWarningMsg, context, QStringLiteral("a warning"));
+    Hueloom::Main::qtMessageHandler(QtDebugMsg, context, QStringLiteral("a debug line"));
+    Hueloom::Main::qtMessageHandler(QtCriticalMsg, context, QStringLiteral("critical"));
+    Hueloom::Main::qtMessageHandler(QtInfoMsg, context, QStringLiteral("info"));
+    EXPECT_EQ(log.messages(log4cplus::WARN_LOG_LEVEL), QStringList(QStringLiteral("a warning")));
+    EXPECT_EQ(log.messages(log4cplus::DEBUG_LOG_LEVEL), QStringList(QStringLiteral("a debug line")));
+    EXPECT_EQ(log.messages(log4cplus::ERROR_LOG_LEVEL), (QStringList{"critical", "info"}));
+}
+
+TEST(Startup, RecentFilesKeepTenCanvasProjectsMostRecentFirst)
+{
+    AppTest::LibrarySingletons library;
+    Hueloom::RecentFiles &recent = Hueloom::RecentFiles::Instance();
+    recent.clearRecentFiles();
+    QSignalSpy changed(&recent, &Hueloom::RecentFiles::recentFilesChanged);
+    recent.addRecentFile(QStringLiteral("/p/a.slx"));
+    EXPECT_EQ(changed.count(), 0);
+    for (int i = 0; i < 11; ++i)
+        recent.addRecentFile(QStringLiteral("/p/%1.hulm").arg(i));
+    QFile thumbnail(Hueloom::RecentFiles::thumbnailPath(QStringLiteral("/p/1.hulm")));
+    ASSERT_TRUE(thumbnail.open(QIODevice::WriteOnly));
+    thumbnail.close();
+    recent.addRecentFile(QStringLiteral("/p/5.hulm"));
+    recent.addRecentFile(QStringLiteral("/p/11.hulm"));
+    const QStringList files = recent.recentFiles();
+    ASSERT_EQ(files.size(), 10);
+    EXPECT_EQ(files.first(), QStringLiteral("/p/11.hulm"));
+    EXPECT_EQ(files.at(1), QStringLiteral("/p/5.hulm"));
+    EXPECT_FALSE(files.contains(QStringLiteral("/p/1.hulm")));
+    EXPECT_FALSE(QFile::exists(thumbnail.fileName()));
+    EXPECT_EQ(QSettings().value(QStringLiteral("recentFile/0")).toString(), QStringLiteral("/p/11.hulm"));
+    recent.removeRecentFile(QStringLiteral("/p/11.hulm"));
+    recent.clearRecentFiles();
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("recentFile/0")));
+}
