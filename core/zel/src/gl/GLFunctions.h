@@ -28,6 +28,12 @@
     X(decltype(&::glGetTexParameterfv), glGetTexParameterfv)                                                           \
     X(decltype(&::glGetTexLevelParameteriv), glGetTexLevelParameteriv)                                                 \
     X(decltype(&::glGetTexImage), glGetTexImage)                                                                       \
+    X(decltype(&::glStencilFunc), glStencilFunc)                                                                       \
+    X(decltype(&::glStencilOp), glStencilOp)                                                                           \
+    X(decltype(&::glStencilMask), glStencilMask)                                                                       \
+    X(decltype(&::glClearStencil), glClearStencil)                                                                     \
+    X(PFNGLBLENDEQUATIONSEPARATEPROC, glBlendEquationSeparate)                                                         \
+    X(PFNGLBLENDCOLORPROC, glBlendColor)                                                                               \
     X(decltype(&::glPixelStorei), glPixelStorei)                                                                       \
     X(decltype(&::glViewport), glViewport)                                                                             \
     X(decltype(&::glClear), glClear)                                                                                   \

@@ -143,6 +143,8 @@ void GBufferRenderPass::start(RenderCallbacks *)
     if (hasTargets && !_programFailed) {
         AutoBinder framebufferBinder(_framebuffer);
         _framebuffer->setDrawBuffers();
+        // An earlier pass may have left depth writes off; the clear needs them.
+        zgl::glDepthMask(GL_TRUE);
         zgl::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (!geometry.isEmpty()) {
             zgl::glEnable(GL_DEPTH_TEST);

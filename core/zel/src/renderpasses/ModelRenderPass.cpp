@@ -168,6 +168,8 @@ void ModelRenderPass::start(RenderCallbacks *)
         // The targets are the viewport's size; an earlier pass's viewport is no guide.
         zgl::glViewport(0, 0, width, height);
         zgl::glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        // An earlier pass may have left depth writes off; the clear needs them.
+        zgl::glDepthMask(GL_TRUE);
         zgl::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (model && _program) {
             zgl::glEnable(GL_DEPTH_TEST);

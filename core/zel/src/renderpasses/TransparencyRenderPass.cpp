@@ -182,6 +182,8 @@ void TransparencyRenderPass::start(RenderCallbacks *)
         {
             AutoBinder binder(_framebuffer);
             _framebuffer->setDrawBuffers();
+            // An earlier pass may have left depth writes off; the clear needs them.
+            zgl::glDepthMask(GL_TRUE);
             zgl::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             if (model && ready) {
                 AutoEnabler depthTest(GL_DEPTH_TEST);

@@ -249,6 +249,7 @@ void VisibilityBufferRenderPass::start(RenderCallbacks *)
             const GLuint zeros[4] = {0, 0, 0, 0};
             zgl::glClearBufferuiv(GL_COLOR, 0, zeros);
             zgl::glClearBufferuiv(GL_COLOR, 1, zeros);
+            zgl::glDepthMask(GL_TRUE);
             zgl::glClear(GL_DEPTH_BUFFER_BIT);
         }
         if (model && _program && !_programFailed) {

@@ -202,6 +202,8 @@ TEST_F(ModelPassesTest, ForwardAndDeferredLightACubeAlike)
     forward.setInput(Camera, camera);
     forward.setInput(Geometry, QVariant::fromValue(&scene.model));
     zgl::glDisable(GL_DEPTH_TEST);
+    // Depth writes left off by an earlier pass must not keep the clear from working.
+    zgl::glDepthMask(GL_FALSE);
     forward.start(nullptr);
     ASSERT_EQ(forward.errorCode(), 0u);
     EXPECT_FALSE(zgl::glIsEnabled(GL_DEPTH_TEST)) << "the caller's depth-test state is restored";
@@ -212,6 +214,7 @@ TEST_F(ModelPassesTest, ForwardAndDeferredLightACubeAlike)
     gbuffer.setInput(Projection, projection);
     gbuffer.setInput(Camera, camera);
     gbuffer.setInput(Geometry, QVariant::fromValue(&scene.model));
+    zgl::glDepthMask(GL_FALSE);
     gbuffer.start(nullptr);
     ModelDeferredPass resolve;
     resolve.setInput(0, QRect(0, 0, size, size));
