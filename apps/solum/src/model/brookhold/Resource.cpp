@@ -9,6 +9,7 @@
 #include "model/brookhold/ResourceLocked.h"
 #include "model/brookhold/StringIdentifiers.h"
 #include "model/brookhold/TemporaryRepository.h"
+#include "model/brookhold/ThumbnailProvider.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -298,11 +299,26 @@ Oberline::Base::Hash Resource::thumbnailHash() const
 
 QIcon Resource::thumbnail() const
 {
+    bool dirty = false;
     {
         ObjectMutexLocker locker(mutex());
+        dirty = m_thumbnailDirty;
         m_thumbnailDirty = false;
     }
-    return Object::thumbnail();
+    ThumbnailProvider *provider = ThumbnailProvider::InstancePtr();
+    if (!dirty || !provider)
+        return Object::thumbnail();
+    const ResourceSP self(const_cast<Resource *>(this));
+    const QIcon icon = provider->provideThumbnailFor(self);
+    // An answer from the loaded asset itself is not stored: ask again next
+    // time, so that a later change of the asset shows.
+    const ResourceSP target = referenceFinalTarget();
+    const Resource *final = target ? target.data() : this;
+    if (final->isLoaded() && final->resourceType() != ResourceType_Directory) {
+        ObjectMutexLocker locker(mutex());
+        m_thumbnailDirty = true;
+    }
+    return icon;
 }
 
 void Resource::markUnloadable(bool unloadable) const

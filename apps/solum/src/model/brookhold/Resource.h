@@ -200,6 +200,7 @@ private slots:
 private:
     friend class Manager;
     friend class Repository;
+    friend class ThumbnailLoaderThread;
 
     void setUp();
     void connectAsset(Asset *asset, bool loading);

@@ -1,0 +1,119 @@
+#include "model/brookhold/ThumbnailLoaderThread.h"
+
+#include "model/base/ObjectMutex.h"
+#include "model/brookhold/Manager.h"
+#include "model/brookhold/Repository.h"
+#include "model/brookhold/Resource.h"
+#include "model/brookhold/ResourceTypeInfo.h"
+#include "model/brookhold/StringIdentifiers.h"
+#include "renderer/opengl/ScopedGLContext.h"
+
+#include <QFileIconProvider>
+#include <QMutexLocker>
+
+#include <sys/prctl.h>
+
+namespace Hueloom {
+namespace Brookhold {
+
+ThumbnailLoaderThread::ThumbnailLoaderThread() = default;
+
+ThumbnailLoaderThread::~ThumbnailLoaderThread() = default;
+
+void ThumbnailLoaderThread::enqueue(const QString &stringId)
+{
+    QMutexLocker locker(&m_requestQueueMutex);
+    if (!m_requestQueue.contains(stringId))
+        m_requestQueue.append(stringId);
+    m_requestQueueCondition.wakeOne();
+}
+
+QString ThumbnailLoaderThread::takeFirst()
+{
+    QMutexLocker locker(&m_requestQueueMutex);
+    while (m_requestQueue.isEmpty())
+        m_requestQueueCondition.wait(&m_requestQueueMutex);
+    return m_requestQueue.takeFirst();
+}
+
+void ThumbnailLoaderThread::removeFirstOccurrence(const QString &stringId)
+{
+    QMutexLocker locker(&m_requestQueueMutex);
+    m_requestQueue.removeOne(stringId);
+}
+
+QString ThumbnailLoaderThread::currentRequest() const
+{
+    QMutexLocker locker(&m_currentRequestMutex);
+    return m_currentRequest;
+}
+
+QIcon ThumbnailLoaderThread::genericIcon(const Resource &resource)
+{
+    const OpenGL::ScopedGLContext context;
+    QFileIconProvider icons;
+    if (resource.isRepository())
+        return icons.icon(QFileIconProvider::Drive);
+    if (resource.resourceType() == ResourceType_Directory)
+        return icons.icon(QFileIconProvider::Folder);
+    return icons.icon(resource.hasChildren() ? QFileIconProvider::Folder : QFileIconProvider::File);
+}
+
+void ThumbnailLoaderThread::run()
+{
+    // Named for the tools that list a process's threads.
+    prctl(PR_SET_NAME, objectName().left(15).toLocal8Bit().constData());
+    while (!isInterruptionRequested()) {
+        const QString request = takeFirst();
+        {
+            QMutexLocker locker(&m_currentRequestMutex);
+            m_currentRequest = request;
+        }
+        if (!request.isNull() && !isInterruptionRequested())
+            process(request);
+        QMutexLocker locker(&m_currentRequestMutex);
+        m_currentRequest = QString();
+    }
+}
+
+void ThumbnailLoaderThread::process(const QString &stringId)
+{
+    if (isStringIdentifierAFilesystemPath(stringId)) {
+        const QString path = stringIdentifierToFilesystemPath(stringId);
+        if (ResourceTypeInfo::getResourceTypeByFilesystemPath(path) != ResourceType_Image)
+            return;
+        const ResourceTypeInfo &info = ResourceTypeInfo::getResourceTypeInfo(ResourceType_Image);
+        if (!info.loader)
+            return;
+        emit fileThumbnailReady(path, info.loader->loadThumbnail(nullptr, path));
+        return;
+    }
+    Manager *manager = Manager::InstancePtr();
+    const ResourceSP resource = manager ? manager->findResourceByStringId(stringId) : ResourceSP();
+    if (!resource)
+        return;
+    ResourceSP target = resource->referenceFinalTarget();
+    if (!target)
+        target = resource;
+    QIcon icon;
+    if (target->isLoaded()) {
+        if (const AssetSP asset = target->asset())
+            icon = asset->thumbnail();
+    }
+    if (icon.isNull()) {
+        const ResourceSP repository = target->repository();
+        if (auto *owner = qobject_cast<Repository *>(repository.data()))
+            icon = owner->loadThumbnail(*target);
+    }
+    if (icon.isNull())
+        icon = genericIcon(*target);
+    {
+        // What is stored now is this state's picture.
+        ObjectMutexLocker locker(resource->mutex());
+        resource->m_thumbnailDirty = false;
+    }
+    resource->setThumbnail(icon, Oberline::Base::Hash());
+}
+
+} // namespace Brookhold
+} // namespace Hueloom

@@ -1,0 +1,247 @@
+#include "model/brookhold/ThumbnailProvider.h"
+#include "LibraryTestEnvironment.h"
+#include "model/base/Asset.h"
+#include "model/brookhold/Manager.h"
+#include "model/brookhold/Repository.h"
+#include "model/brookhold/Resource.h"
+#include "model/brookhold/ResourceProvider.h"
+#include "model/brookhold/ResourceTypeInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <atomic>
+#include <memory>
+
+using namespace Hueloom;
+using namespace Hueloom::Brookhold;
+
+namespace {
+
+QIcon filled(const QColor &color)
+{
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(color);
+    return QIcon(QPixmap::fromImage(image));
+}
+
+QColor colorOf(const QIcon &icon)
+{
+    return icon.isNull() ? QColor() : QColor(icon.pixmap(QSize(8, 8)).toImage().pixel(2, 2));
+}
+
+// A provider whose thumbnails are of the colour set last; it serves no assets.
+class ColourProvider : public ResourceProvider
+{
+public:
+    QString typeId() const override { return QStringLiteral("colour"); }
+    QString getStringIdForPath(const QString &) override { return QString(); }
+    ResourceSP findResourceByPath(const QString &) override { return ResourceSP(); }
+    std::atomic<QRgb> colour{qRgb(255, 0, 0)};
+
+protected:
+    AssetLoader::EErrors loadAsset(Resource &, AssetSP &, QString &error, bool, IProgressListener *) override
+    {
+        error = QStringLiteral("nothing stored");
+        return AssetLoader::EErrors(-1);
+    }
+    AssetLoader::EErrors saveAsset(Resource &, QString &, bool, IProgressListener *) override
+    {
+        return AssetLoader::Success;
+    }
+    QIcon loadThumbnail(const Resource &) override { return filled(QColor(colour.load())); }
+    void createAsset(Resource &) override { }
+    void removeAsset(Resource &) override { }
+    void commitChildRemovals(const QString &) override { }
+};
+
+// Signals may come before the wait starts: counts, not single waits.
+bool waitForCount(QSignalSpy &spy, int count)
+{
+    for (int i = 0; i < 100 && spy.count() < count; ++i)
+        spy.wait(50);
+    return spy.count() >= count;
+}
+
+int workerThreadsNow()
+{
+    int count = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "ThumbnailProvid")
+            ++count;
+    }
+    return count;
+}
+
+// The worker names itself once it runs.
+int workerThreads(int expected)
+{
+    for (int i = 0; i < 200 && workerThreadsNow() != expected; ++i)
+        QTest::qWait(10);
+    return workerThreadsNow();
+}
+
+class ThumbnailProviderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_settings.isValid());
+        ASSERT_TRUE(m_cache.isValid());
+        qputenv("XDG_CACHE_HOME", m_cache.path().toUtf8());
+        LibraryTest::useIsolatedSettings(m_settings, QStringLiteral("ThumbnailTest"));
+        LibraryTest::registerBuiltInTypesOnce();
+        LibraryTest::createSingletons(true);
+        ThumbnailProvider::CreateSingleton();
+    }
+    void TearDown() override
+    {
+        ThumbnailProvider::DestroySingleton();
+        LibraryTest::destroySingletons(true);
+    }
+
+    ThumbnailProvider &provider() { return ThumbnailProvider::Instance(); }
+
+    QString writeImage(const QString &name, const QColor &color)
+    {
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(color);
+        const QString path = m_files.path() + QLatin1Char('/') + name;
+        EXPECT_TRUE(image.save(path, "PNG"));
+        return path;
+    }
+
+    QTemporaryDir m_settings;
+    QTemporaryDir m_cache;
+    QTemporaryDir m_files;
+};
+
+} // namespace
+
+TEST_F(ThumbnailProviderTest, OneWorkerThreadThatEndsWithTheProvider)
+{
+    EXPECT_EQ(workerThreads(1), 1);
+    // Ending with requests queued ends the worker after its current one.
+    for (int i = 0; i < 20; ++i)
+        provider().provideThumbnailFor(writeImage(QStringLiteral("q%1.png").arg(i), Qt::gray));
+    ThumbnailProvider::DestroySingleton();
+    EXPECT_EQ(workerThreadsNow(), 0);
+    ThumbnailProvider::CreateSingleton();
+    EXPECT_EQ(workerThreads(1), 1);
+}
+
+// At most 100 file thumbnails are kept; the 101st drops the one used least
+// recently, and a cached one is answered without asking the worker.
+TEST_F(ThumbnailProviderTest, FileCacheKeepsTheHundredMostRecentlyUsed)
+{
+    QSignalSpy ready(&provider(), &ThumbnailProvider::fileThumbnailReady);
+    QStringList paths;
+    for (int i = 0; i <= 100; ++i)
+        paths << writeImage(QStringLiteral("image%1.png").arg(i), QColor(i, 0, 255 - i));
+    for (int i = 0; i < 100; ++i) {
+        const QIcon first = provider().provideThumbnailFor(paths[i]);
+        EXPECT_FALSE(first.isNull());
+    }
+    ASSERT_TRUE(waitForCount(ready, 100)) << ready.count();
+    ASSERT_EQ(ready.count(), 100);
+    EXPECT_EQ(provider().fileThumbnailCacheSize(), 100);
+    EXPECT_EQ(colorOf(ready.at(0).at(1).value<QIcon>()), QColor(0, 0, 255));
+
+    // Using the first one makes the second the least recently used.
+    EXPECT_EQ(colorOf(provider().provideThumbnailFor(paths[0])), QColor(0, 0, 255));
+    provider().provideThumbnailFor(paths[100]);
+    ASSERT_TRUE(waitForCount(ready, 101));
+    EXPECT_EQ(ready.count(), 101);
+    EXPECT_EQ(provider().fileThumbnailCacheSize(), 100);
+    EXPECT_TRUE(provider().isFileThumbnailCached(paths[0]));
+    EXPECT_TRUE(provider().isFileThumbnailCached(paths[100]));
+    EXPECT_FALSE(provider().isFileThumbnailCached(paths[1]));
+    QTest::qWait(100);
+    EXPECT_EQ(ready.count(), 101) << "nothing more was queued";
+
+    // A text file is worked on but gets no thumbnail.
+    QFile text(m_files.path() + "/notes.txt");
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("plain");
+    text.close();
+    provider().provideThumbnailFor(text.fileName());
+    EXPECT_FALSE(ready.wait(300));
+}
+
+// Thumbnails are kept on disk in a folder only the user may enter, named so
+// that nothing of the file's path appears there; a later provider answers
+// from them until the file changes.
+TEST_F(ThumbnailProviderTest, StoredThumbnailsLiveInThePrivateCacheFolder)
+{
+    const QString path = writeImage(QStringLiteral("stored.png"), QColor(10, 200, 30));
+    {
+        QSignalSpy ready(&provider(), &ThumbnailProvider::fileThumbnailReady);
+        provider().provideThumbnailFor(path);
+        ASSERT_TRUE(waitForCount(ready, 1));
+    }
+    const QString folder = ThumbnailProvider::cacheFolder();
+    EXPECT_TRUE(folder.startsWith(m_cache.path()));
+    const QFileDevice::Permissions all = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                         | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
+                                         | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    EXPECT_EQ(QFileInfo(folder).permissions() & all,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    const QStringList stored = QDir(folder).entryList(QDir::Files);
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_FALSE(stored.first().contains("stored"));
+    EXPECT_EQ(QFileInfo(folder + "/" + stored.first()).permissions() & all,
+              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+
+    ThumbnailProvider::DestroySingleton();
+    ThumbnailProvider::CreateSingleton();
+    QSignalSpy ready(&provider(), &ThumbnailProvider::fileThumbnailReady);
+    EXPECT_EQ(colorOf(provider().provideThumbnailFor(path)), QColor(10, 200, 30));
+    EXPECT_FALSE(ready.wait(300)) << "answered from the stored thumbnail";
+}
+
+// A resource whose picture changes gets the new one: a request made after
+// the change is answered from the changed state.
+TEST_F(ThumbnailProviderTest, ResourceGetsTheNewPictureAfterAChange)
+{
+    RepositorySP repository(new Repository());
+    auto *colours = new ColourProvider();
+    repository->setAsset(colours, false);
+    repository->setStringIdentifier(QStringLiteral("Colours"));
+    repository->insertToParent(&Manager::Instance(), -1, false);
+    const ResourceSP resource = ResourceTypeInfo::createResource(ObjectSP(repository.data()), ResourceType_Image,
+                                                                 nullptr, "swatch.png", false, false, -1, false);
+    ASSERT_TRUE(resource);
+
+    // Not loaded: a generic icon at once, the repository's thumbnail later.
+    QSignalSpy changed(resource.data(), &Object::thumbnailChanged);
+    const QIcon first = provider().provideThumbnailFor(resource);
+    EXPECT_FALSE(first.isNull());
+    ASSERT_TRUE(waitForCount(changed, 1));
+    EXPECT_EQ(colorOf(resource->thumbnail()), QColor(255, 0, 0));
+
+    colours->colour = qRgb(0, 0, 255);
+    provider().provideThumbnailFor(resource);
+    ASSERT_TRUE(waitForCount(changed, 2));
+    EXPECT_EQ(colorOf(resource->thumbnail()), QColor(0, 0, 255));
+
+    // Loaded with a thumbnail of its own: that one, at once, and after a
+    // change of the asset's picture the new one.
+    const AssetSP asset(new Asset());
+    asset->setThumbnail(filled(Qt::green));
+    resource->setAsset(asset.data(), false);
+    EXPECT_EQ(colorOf(provider().provideThumbnailFor(resource)), QColor(Qt::green));
+    asset->setThumbnail(filled(Qt::yellow));
+    EXPECT_EQ(colorOf(resource->thumbnail()), QColor(Qt::yellow));
+    asset->setThumbnail(filled(Qt::cyan));
+    EXPECT_EQ(colorOf(resource->thumbnail()), QColor(Qt::cyan));
+    repository->removeFromParent();
+}
