@@ -4,6 +4,7 @@
 #include "model/brookhold/TemporaryRepository.h"
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/obconsolidator.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obproject.h"
 #include "model/canvas/obvariation.h"
@@ -47,15 +48,15 @@ TEST(CanvasModuleTest, ModuleHoldsTheTypesInRegistrationOrder)
                        "'RenderedItem', 'RenderedItemState', 'RenderedCachedItemState', 'MultiPartItem', "
                        "'MultiPartItemState', 'ContactSheetItem', 'ContactSheetItemState', 'ImageItem', "
                        "'ImageItemState', 'GroupItem', 'GroupItemState', 'SheetItem', 'SheetItemState', "
-                       "'Exporter']\n"));
+                       "'Consolidator', 'Exporter']\n"));
     // Each type's base is the type of its class's base class.
     EXPECT_EQ(run(interpreter, "print([(n, t.__base__.__name__) for n, t in c.__dict__.items() if n in "
                                "('LiveMaterial', 'LiveMaterialState', 'ImageItem', 'ImageItemState', "
-                               "'ContactSheetItemState', 'GroupItemState', 'Exporter')])"),
+                               "'ContactSheetItemState', 'GroupItemState', 'Consolidator', 'Exporter')])"),
               QStringLiteral("[('LiveMaterial', 'ObjectWithState'), ('LiveMaterialState', 'ObjectState'), "
                              "('ContactSheetItemState', 'RenderedCachedItemState'), ('ImageItem', 'MultiPartItem'), "
                              "('ImageItemState', 'MultiPartItemState'), ('GroupItemState', "
-                             "'RenderedCachedItemState'), ('Exporter', 'QObject')]\n"));
+                             "'RenderedCachedItemState'), ('Consolidator', 'QObject'), ('Exporter', 'QObject')]\n"));
 }
 
 TEST(CanvasModuleTest, InterpreterVariablesOfTheViewAreWrappersOfTheirType)
@@ -97,6 +98,7 @@ TEST(CanvasModuleTest, InstanceTestsFollowTheClassTree)
         {"canvas.ImageItem(d)", "canvas.ImageItem, canvas.MultiPartItem, canvas.RenderedItem, canvas.GroupItem",
          "[True, True, True, False]"},
         {"canvas.Exporter()", "hueloom.Object.__base__, hueloom.Object", "[True, False]"},
+        {"canvas.Consolidator()", "hueloom.Object.__base__, hueloom.Object", "[True, False]"},
         {"canvas.BaseItemReference()", "canvas.BaseItemReference, hueloom.PropertyReference, hueloom.Object",
          "[True, True, True]"},
         {"canvas.SheetItemState(s, v)",
@@ -188,6 +190,28 @@ TEST(CanvasModuleTest, ExporterWrappersHoldTheSingletonAsItStood)
         script.exec("del a, b");
     }
     EXPECT_EQ(Singleton<Export::Exporter>::InstancePtr(), exporter);
+}
+
+TEST(CanvasModuleTest, ConsolidatorWrappersHoldTheSingleton)
+{
+    auto *consolidator = Singleton<Hueloom::Canvas::Consolidator>::InstancePtr();
+    ASSERT_NE(consolidator, nullptr);
+    {
+        MainScript script;
+        script.exec("a = canvas.Consolidator()\nb = canvas.Consolidator()");
+        EXPECT_EQ(script.object("a"), consolidator);
+        EXPECT_EQ(script.object("b"), consolidator);
+        EXPECT_EQ(script.exec("result = a is b"), QStringLiteral("False"));
+        EXPECT_EQ(script.exec("canvas.Consolidator(1)"),
+                  QStringLiteral("TypeError: Consolidator:__init__() takes exactly 0 arguments (1 given)"));
+        // Scripts reach consolidate through call; the message comes back with the path.
+        EXPECT_EQ(script.exec("import shutil, tempfile\nt = tempfile.mkdtemp()\n"
+                              "r = a.call('consolidate', canvas.Project(), t + '/copy', False, [], 0, '')\n"
+                              "shutil.rmtree(t)\nresult = r == (t + '/copy/Project.hulm', '')"),
+                  QStringLiteral("True"));
+        script.exec("del a, b");
+    }
+    EXPECT_EQ(Singleton<Hueloom::Canvas::Consolidator>::InstancePtr(), consolidator);
 }
 
 TEST(CanvasModuleTest, InitAgainReplacesTheHeldObjectOnlyWhenTheArgumentsAreGood)

@@ -2,6 +2,7 @@
 
 #include "LibraryTestEnvironment.h"
 #include "model/base/HueloomManager.h"
+#include "model/canvas/obconsolidator.h"
 #include "python/base/PythonEmbedding.h"
 #include "python/utils/StdOutHook.h"
 #include "renderer/canvas/obexporter.h"
@@ -29,6 +30,7 @@ public:
         LibraryTest::createSingletons(true);
         Singleton<HueloomManager>::CreateSingleton();
         Singleton<Canvas::Export::Exporter>::CreateSingleton();
+        Singleton<Canvas::Consolidator>::CreateSingleton();
         Python::SetModulePath(QStringLiteral("/hueloom-test/app"));
         Python::InitPython();
         ASSERT_TRUE(Python::MainInterpreterThreadState() != nullptr);
@@ -36,6 +38,7 @@ public:
     void TearDown() override
     {
         Python::CleanupPython();
+        Singleton<Canvas::Consolidator>::DestroySingleton();
         Singleton<Canvas::Export::Exporter>::DestroySingleton();
         Singleton<HueloomManager>::DestroySingleton();
         LibraryTest::destroySingletons(true);

@@ -1,8 +1,10 @@
+#include "FileSizeLimit.h"
 #include "ProviderTestSupport.h"
 
 #include "io/brookhold/SlxLoader.h"
 #include "io/slx/ProjectFile.h"
 #include "io/slx/SolumtintFile.h"
+#include "io/slx/SqlProjectFile.h"
 #include "io/slx/XMLProjectWriter.h"
 #include "model/brookhold/TemporaryRepository.h"
 #include "model/slx/Project.h"
@@ -332,4 +334,85 @@ TEST_F(SlxLoaderTest, OpenAndSaveThroughRepositories)
         << error.toStdString();
     ASSERT_EQ(load(loose, reread, error, false), AssetLoader::kNoError) << error.toStdString();
     EXPECT_EQ(firstPartName(reread), QStringLiteral("Changed"));
+}
+
+// A save into another file that cannot be completed leaves the file that was
+// there and no cut project under its name. The lowered file size limit stays
+// in a child process.
+TEST_F(SlxLoaderTest, ASaveThatDoesNotFitKeepsTheOldTarget)
+{
+    const QString path = file("bottle.slx");
+    writeProjectFile(path, QStringLiteral("Cap"));
+    const QString copy = file("copy.slx");
+    ASSERT_TRUE(writeFile(copy, "previous"));
+    EXPECT_EXIT(
+        {
+            AssetSP asset;
+            QString error;
+            if (load(path, asset, error, false) != AssetLoader::kNoError)
+                std::_Exit(3);
+            auto *project = qobject_cast<Project *>(asset.data());
+            QList<Hueloom::Solum::PartSP> parts;
+            for (int i = 0; i < 2000; ++i) {
+                Hueloom::Solum::PartSP part(new Hueloom::Solum::Part(project));
+                part->setIdentifier(i + 1);
+                part->setName(QStringLiteral("A part with a long name, number %1").arg(i));
+                parts << part;
+            }
+            project->setParts(parts);
+            Resource resource(nullptr, ResourceType_Slx);
+            resource.setAsset(asset);
+            AssetLoader::EErrors saved;
+            {
+                TestSupport::FileSizeLimit limit(QFileInfo(path).size() + 8192);
+                if (!limit.isValid())
+                    std::_Exit(4);
+                saved = m_loader.saveResource(&resource, copy, error, false, nullptr);
+            }
+            QFile kept(copy);
+            const QByteArray content = kept.open(QIODevice::ReadOnly) ? kept.readAll() : QByteArray();
+            const bool leftover = QFile::exists(copy + QStringLiteral(".part"));
+            std::fprintf(stderr, "saved %d, kept '%s', leftover %d, bound %d\n", int(saved), content.constData(),
+                         int(leftover), int(project->projectFilePath() == path));
+            std::_Exit(saved != AssetLoader::kNoError && content == "previous" && !leftover ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "saved -5, kept 'previous', leftover 0, bound 1");
+}
+
+TEST_F(SlxLoaderTest, ContainersWithoutTheDocumentsAndThumbnails)
+{
+    // A project container without Project.xml and Assets.xml.
+    const QString path = file("empty.slx");
+    {
+        Hueloom::Solum::SolumtintFile container(path.toStdString());
+        std::string error;
+        ASSERT_TRUE(container.create(error)) << error;
+    }
+    AssetSP asset;
+    QString error;
+    EXPECT_EQ(load(path, asset, error, false), AssetLoader::kErrorFailed);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("<b>Can't read the project file</b><p>An error occurred reading the "
+                                                "file <b>%1</b>\nLine ")
+                                     .arg(path)))
+        << error.toStdString();
+    EXPECT_FALSE(asset);
+
+    // No thumbnail stored, no file: a null icon either way.
+    Resource resource(nullptr, ResourceType_Slx);
+    EXPECT_TRUE(m_loader.loadThumbnail(&resource, path).isNull());
+    EXPECT_TRUE(m_loader.loadThumbnail(&resource, file("missing.slx")).isNull());
+    {
+        Hueloom::Solum::SqlProjectFile stored(path);
+        ASSERT_TRUE(stored.open(nullptr, false));
+        QImage image(8, 4, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(image.save(&buffer, "png"));
+        ASSERT_TRUE(stored.writeFile(QStringLiteral("thumbnail.png"), png));
+    }
+    const QIcon icon = m_loader.loadThumbnail(&resource, path);
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes().value(0), QSize(8, 4));
 }

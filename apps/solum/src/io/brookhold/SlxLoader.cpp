@@ -24,6 +24,7 @@
 #include <QPushButton>
 #include <QTemporaryFile>
 
+#include <cstdio>
 #include <memory>
 
 namespace Hueloom {
@@ -260,9 +261,13 @@ AssetLoader::EErrors SlxLoader::saveResource(Resource *resource, QIODevice &devi
                        && project->projectFile()->readMagic() == Solum::BaseIOPrivateImpl::magicFromLetters("SQRN");
     const QString suffix = repository ? QString() : QFileInfo(path).suffix();
 
+    // A copy is written whole under a name of its own and takes the target's
+    // name only when it is complete: a failed save leaves no cut project, and
+    // an older file of that name stays until then.
+    const QString partial = target + QStringLiteral(".part");
     const auto copyToTarget = [&]() {
-        QFile::remove(target);
-        if (!QFile::copy(ownPath, target)) {
+        QFile::remove(partial);
+        if (!QFile::copy(ownPath, partial)) {
             error = tr("Can't write the file %1\nCheck the permissions on the folder.").arg(target);
             return false;
         }
@@ -298,7 +303,8 @@ AssetLoader::EErrors SlxLoader::saveResource(Resource *resource, QIODevice &devi
         const QString name = project->name();
         const bool modified = project->isModified();
         QString openError;
-        if (!project->open(target, openError, false)) {
+        if (!project->open(partial, openError, false)) {
+            QFile::remove(partial);
             error = openError;
             QString backError;
             if (!project->open(ownPath, backError, false))
@@ -312,6 +318,12 @@ AssetLoader::EErrors SlxLoader::saveResource(Resource *resource, QIODevice &devi
         QString backError;
         if (!project->open(ownPath, backError, false))
             error += QStringLiteral("\n") + kFatal + QStringLiteral("\n") + backError;
+        if (result == kNoError
+            && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
+            error = tr("Can't write the file %1\nCheck the permissions on the folder.").arg(target);
+            result = kErrorWrite;
+        }
+        QFile::remove(partial);
     }
     if (!repository || result != kNoError)
         return result;

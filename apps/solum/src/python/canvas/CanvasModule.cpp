@@ -77,6 +77,11 @@ void ItemTypes_register(PyObject *module)
     PyType_register<PyGroupItemState>(module, "GroupItemState");
     PyType_register<PySheetItem>(module, "SheetItem");
     PyType_register<PySheetItemState>(module, "SheetItemState");
+    qRegisterMetaType<Consolidator *>();
+    // The argument types of consolidate, so that call can convert them.
+    qRegisterMetaType<QList<int>>("QList<int>");
+    qRegisterMetaType<Consolidator::Mode>("Hueloom::Canvas::Consolidator::Mode");
+    PyType_register<PyConsolidator>(module, "Consolidator");
     qRegisterMetaType<Export::Exporter *>();
     PyType_register<PyExporter>(module, "Exporter");
     PyErr_Clear();

@@ -15,6 +15,7 @@
 #include "model/canvas/items/obrendereditemstate.h"
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/obbaseitemreference.h"
+#include "model/canvas/obconsolidator.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obedgeanchor.h"
 #include "model/canvas/oblinkeditemsgroup.h"
@@ -58,6 +59,7 @@ class PyGroupItem;
 class PyGroupItemState;
 class PySheetItem;
 class PySheetItemState;
+class PyConsolidator;
 class PyExporter;
 
 struct PyProject_Methods
@@ -184,6 +186,10 @@ HUELOOM_PY_MODEL_TYPE(PyGroupItemState, PyGroupItemStateBase);
 using PySheetItemStateBase = PyTypeDerived<SheetItemState, PyGroupItemState, PyProvide_BySP<PySheetItemState>,
                                            PyHlObject_Owner_And_Variation_Constructor<PySheetItemState, PySheetItem>>;
 HUELOOM_PY_MODEL_TYPE(PySheetItemState, PySheetItemStateBase);
+
+using PyConsolidatorBase = PyTypeBase<Consolidator, PyProvide_ByPointer<PyConsolidator>,
+                                      PySingleton_Constructor<PyConsolidator>, PyQType_Methods>;
+HUELOOM_PY_POINTER_TYPE(PyConsolidator, PyConsolidatorBase);
 
 using PyExporterBase = PyTypeBase<Export::Exporter, PyProvide_ByPointer<PyExporter>,
                                   PySingleton_Constructor<PyExporter>, PyQType_Methods>;
