@@ -922,7 +922,13 @@ void Graph::connectToParentByName(int node, bool isInput)
     const int count = isInput ? numInputs(node) : numOutputs(node);
     for (int i = 0; i < count; ++i) {
         const PortRecord *own = d->port(node, isInput, i);
-        if (own->source != kInvalidEdgeRef)
+        // An input already fed is left alone. An output's source is the
+        // child feeding it from inside a group, which says nothing about
+        // its parent: it is left alone only when it already feeds a parent output.
+        if (isInput && own->source != kInvalidEdgeRef)
+            continue;
+        if (!isInput
+            && std::any_of(own->destinations.begin(), own->destinations.end(), [this](int e) { return isUpEdge(e); }))
             continue;
         const QString name = own->name;
         const int parentCount = isInput ? numInputs(parent) : numOutputs(parent);

@@ -301,6 +301,28 @@ TEST(ZelGraph, ConnectDownAndUpByNameMirrorEachOther)
     }
 }
 
+// A group output fed from inside the group still ties to the parent's output
+// of its name.
+TEST(ZelGraph, ConnectUpByNameTiesAGroupOutputFedFromInside)
+{
+    Graph g;
+    const int rootOut = g.addOutput(Graph::kRootNodeRef, "image", -1);
+    const int grp = g.addNode("G", 0, 0, Graph::kRootNodeRef);
+    g.addOutput(grp, "image", -1);
+    const int child = g.addNode("C", 0, 0, grp);
+    g.addOutput(child, "image", -1);
+    g.connectUpByName(child);
+    g.connectUpByName(grp);
+    int node = Graph::kRootNodeRef;
+    int port = rootOut;
+    ASSERT_TRUE(g.walkDown(node, port));
+    EXPECT_EQ(node, child) << "the walk goes through the group to its child";
+    // Tying again adds nothing.
+    const int edges = g.numEdgesGlobal();
+    g.connectUpByName(grp);
+    EXPECT_EQ(g.numEdgesGlobal(), edges);
+}
+
 TEST(ZelGraph, RemoveEdgeUnlinksBothPorts)
 {
     Graph g;
