@@ -1,14 +1,12 @@
 // Feeds arbitrary bytes to the graph reader twice: as a registration pass and
-// as a build pass into a renderer (no GL: passes are made, never run). Node
-// types an input registers are dropped again after it.
+// as a build pass into a renderer (no GL: passes are made, never run), with
+// a copy of the built-in catalogue that goes with the input.
 #include "core/Renderer.h"
-#include "shaders/NodeFactory.h"
 #include "shaders/NodeRegistry.h"
 #include "shaders/XMLGraphReader.h"
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QSet>
 #include <QtGlobal>
 
 #include <cstdint>
@@ -23,7 +21,6 @@ void quiet(QtMsgType, const QMessageLogContext &, const QString &)
 }
 
 NodeRegistry *s_registry = nullptr;
-QSet<NodeFactory *> s_builtIn;
 
 } // namespace
 
@@ -33,8 +30,6 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     // The catalogue's scan lines would only slow the run.
     std::freopen("/dev/null", "w", stdout);
     s_registry = new NodeRegistry;
-    for (NodeFactory *factory : s_registry->nodes())
-        s_builtIn.insert(factory);
     return 0;
 }
 
@@ -57,8 +52,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, size_t size)
         reader.setDevice(&buffer);
         reader.readNodes();
     }
-    for (NodeFactory *factory : registry.nodes())
-        if (!s_builtIn.contains(factory))
-            delete factory;
     return 0;
 }

@@ -44,6 +44,12 @@ void NodeRegistry::registerNode(NodeFactory *factory)
         _nodes.insert(factory->identifier(), factory);
 }
 
+void NodeRegistry::adoptNode(NodeFactory *factory)
+{
+    _adopted.append(QSharedPointer<NodeFactory>(factory));
+    registerNode(factory);
+}
+
 NodeFactory *NodeRegistry::findNode(const QString &identifier) const
 {
     return _nodes.value(identifier, nullptr);

@@ -2,7 +2,9 @@
 
 #include <QList>
 #include <QMap>
+#include <QSharedPointer>
 #include <QString>
+#include <QVector>
 
 namespace Oberline {
 namespace Zel {
@@ -10,7 +12,8 @@ namespace Zel {
 class NodeFactory;
 
 // The catalogue of node types and of the GLSL functions their shaders include.
-// It does not own the factories: copies share them.
+// Factories registered by callers stay theirs; those made from node files are
+// kept alive, replaced or not, until the last copy of the registry goes.
 class NodeRegistry
 {
 public:
@@ -29,7 +32,12 @@ public:
     QList<NodeFactory *> nodes() const;
 
 private:
+    friend class XMLGraphReader;
+    // Registers a factory made from a node file and keeps it.
+    void adoptNode(NodeFactory *factory);
+
     QMap<QString, NodeFactory *> _nodes;
+    QVector<QSharedPointer<NodeFactory>> _adopted;
     QMap<QString, QString> _functions;
 };
 

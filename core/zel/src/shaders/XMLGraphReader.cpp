@@ -72,8 +72,8 @@ void XMLGraphReader::registerNodes(const QString &filePath)
     while (nextTopLevelElement()) {
         if (is(*this, "group") || is(*this, "render-pass")) {
             if (_registry)
-                _registry->registerNode(new XMLNodeFactory(attribute("id"), attribute("name"), attribute("description"),
-                                                           filePath, _registry));
+                _registry->adoptNode(new XMLNodeFactory(attribute("id"), attribute("name"), attribute("description"),
+                                                        filePath, _registry));
             return;
         }
         if (is(*this, "function")) {
