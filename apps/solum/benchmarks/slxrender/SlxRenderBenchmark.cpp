@@ -152,13 +152,16 @@ void BM_RenderLook1280x1080With200Parts(benchmark::State &state)
     renderer.renderLook(bench.looks.first());
     finish();
     int i = 0;
+    QElapsedTimer timer;
+    qint64 nanoseconds = 0;
     for (auto _ : state) {
         renderer.setRenderOptions(++i % 2 ? -1 : (-1 & ~ProjectRenderer::eWatermarkOption));
+        timer.start();
         renderer.renderLook(bench.looks.first());
         finish();
+        nanoseconds += timer.nsecsElapsed();
     }
-    state.counters["ms_per_frame"] = benchmark::Counter(double(state.iterations()) * 1e-3,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_frame"] = double(nanoseconds) * 1e-6 / double(state.iterations());
     state.counters["gpu_bytes_per_pixel"] = double(renderer.bufferBytes()) / double(kFrame.width() * kFrame.height());
 }
 BENCHMARK(BM_RenderLook1280x1080With200Parts)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -169,14 +172,17 @@ void BM_TwentyLookThumbnails(benchmark::State &state)
     BenchProject &bench = benchProject();
     ProjectRenderer renderer(bench.project, QSize(128, 108));
     renderer.setOutputColorSpace(Colors::sRGB);
+    QElapsedTimer timer;
+    qint64 nanoseconds = 0;
     for (auto _ : state) {
+        timer.start();
         for (const LookSP &look : bench.looks) {
             renderer.renderLook(look);
             benchmark::DoNotOptimize(renderer.outputImage());
         }
+        nanoseconds += timer.nsecsElapsed();
     }
-    state.counters["ms_per_thumbnail"] = benchmark::Counter(double(state.iterations()) * kLooks * 1e-3,
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ms_per_thumbnail"] = double(nanoseconds) * 1e-6 / double(state.iterations() * kLooks);
     state.counters["gpu_bytes_per_pixel"] = double(renderer.bufferBytes()) / double(128 * 108);
 }
 BENCHMARK(BM_TwentyLookThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -427,3 +427,19 @@ TEST_F(ProjectRendererTest, RenderSettingsSizeFormatAndCompressionReachTheFile)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("x.nonsense"))));
 }
+
+TEST_F(ProjectRendererTest, LightThumbnailIsThePassTimesTheLightColour)
+{
+    setSize(kSize);
+    LightSP light = addLight(QStringLiteral("3"));
+    writeLightPass(light, QStringLiteral("LightPass"),
+                   paintImage(kSize, [](int x, int y) { return x < 16 && y < 16 ? qRgba(200, 100, 50, 255) : 0; }));
+    look()->lightStates().first()->setEffectiveColor(QVector4D(0.5f, 1.0f, 2.0f, 1.0f));
+    ProjectRenderer renderer(project, kSize);
+    const QImage thumbnail = renderer.renderLightThumbnail(light);
+    ASSERT_EQ(thumbnail.size(), kSize);
+    expectColorNear(thumbnail.pixel(4, 4), QColor(100, 100, 100));
+    // Opaque black outside the pass's data window.
+    EXPECT_EQ(thumbnail.pixel(24, 24), qRgba(0, 0, 0, 255));
+    thumbnail.save(QStringLiteral("slx_light_thumbnail.png"));
+}
