@@ -34,6 +34,7 @@ LAYERS = [
     ("canvas model", ["model/canvas"]),
     ("variations", ["model/vars"]),
     ("input and output", ["io"]),
+    ("3D project renderer", ["renderer/slx"]),
     ("canvas renderer", ["renderer/canvas"]),
     ("scripting", ["python"]),
     # The program above the library: start-up, application shell, QML bridge.
@@ -52,6 +53,8 @@ EXCEPTIONS = [
     ("model/brookhold/BuiltInResourceTypes.cpp", "io/brookhold/*Loader.h",
      "the built-in resource types register their loaders"),
     ("model/slx/Project.cpp", "io/slx/*", "a 3D project opens, copies and auto-saves its own container file"),
+    ("model/slx/Project.cpp", "renderer/slx/*",
+     "a 3D project loads its passes through the project texture manager and renders its object identifiers"),
     ("model/slx/ProjectImport.cpp", "io/slx/*",
      "a 3D project exports its looks into look containers and imports them through the project reader"),
     ("model/slx/TextureReferenceManager.cpp", "io/slx/ProjectFile.h",
