@@ -97,6 +97,8 @@ import Hueloom.Base 2.0
 import Hueloom.Model 2.0
 import Hueloom.Model.Solum 2.0
 import Hueloom.Brookhold 2.0
+import Hueloom.Canvas 2.0
+import Hueloom.Solum 2.0
 Item {
     property string base: HueloomHelper.qmlPathSlashed()
     property string joined: BrookholdHelper.joinStringIdentifiers("", "a")

@@ -61,6 +61,10 @@ const char kItemsReason[] = "Cannot create items directly. Use CanvasHelper to c
 void QmlManager::registerTypes()
 {
     using namespace Hueloom;
+    // Every module imports at 2.0, also one whose types are still to come.
+    for (const char *uri : {"Hueloom", "Hueloom.Controls", "Hueloom.UI", "Hueloom.Base", "Hueloom.Model",
+                            "Hueloom.Model.Solum", "Hueloom.Brookhold", "Hueloom.Canvas", "Hueloom.Solum"})
+        qmlRegisterModule(uri, 2, 0);
     qmlRegisterType<Quick::PerfCounterGraph>("Hueloom.Controls", 2, 0, "PerfCounterGraph");
     qmlRegisterType<Quick::ShortcutOverrideItem>("Hueloom.Controls", 2, 0, "ShortcutOverrideItem");
     qmlRegisterType<Python::Utils::PythonInterpreter>("Hueloom", 2, 0, "PythonInterpreter");
