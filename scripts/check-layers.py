@@ -36,6 +36,8 @@ LAYERS = [
     ("input and output", ["io"]),
     ("3D project renderer", ["renderer/slx"]),
     ("canvas renderer", ["renderer/canvas"]),
+    # Names every model type to Qt, so it sits above all of them.
+    ("meta types", ["model/MetaTypes.h", "model/MetaTypes.cpp"]),
     ("scripting", ["python"]),
     # The program above the library: start-up, application shell, QML bridge.
     ("application", ["main", "ui"]),

@@ -5,10 +5,12 @@
 #include "base/Logging.h"
 #include "base/PerfCounterManager.h"
 #include "base/Settings.h"
+#include "model/MetaTypes.h"
 #include "model/base/HueloomManager.h"
 #include "model/base/MemoryManager.h"
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/ResourceTypeInfo.h"
+#include "model/brookhold/ThumbnailProvider.h"
 #include "python/base/PythonEmbedding.h"
 #include "renderer/canvas/obexporter.h"
 #include "renderer/opengl/ContextProvider.h"
@@ -268,6 +270,7 @@ int run(UI::ApplicationController *controller, int argc, char **argv)
     trace("Registering", "the built-in resource types");
     Brookhold::ResourceTypeInfo::registerBuiltInResourceTypes();
     create<Brookhold::Manager>("Hueloom::Brookhold::Manager");
+    create<Brookhold::ThumbnailProvider>("Hueloom::Brookhold::ThumbnailProvider");
     trace("Starting", "Python");
     Python::SetModulePath(QCoreApplication::applicationDirPath());
     Python::InitPython();
@@ -290,6 +293,7 @@ int run(UI::ApplicationController *controller, int argc, char **argv)
     {
         // What Python and the repositories free last may hold GL objects.
         const OpenGL::ScopedGLContext context;
+        destroy<Brookhold::ThumbnailProvider>("Hueloom::Brookhold::ThumbnailProvider");
         destroy<Brookhold::Manager>("Hueloom::Brookhold::Manager");
         trace("Finalising", "Python");
         Python::CleanupPython();
@@ -314,7 +318,7 @@ int main(int argc, char **argvIn)
     const UI::PresenceMarker globalPresence(QStringLiteral("Global\\Hueloom") + shortVersion);
     qputenv("QT_QUICK_CONTROLS_IGNORE_TOUCH_SCREEN", "1");
     qInstallMessageHandler(&qtMessageHandler);
-    // The meta types register themselves as their classes load.
+    Hueloom::registerMetaTypes();
     init_oberline_logger(calledFolder(argv[0]));
 
     const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);

@@ -33,6 +33,7 @@ const QStringList kCreationOrder = {
     "OpenGL::MipmapProvider",
     "Hueloom::Canvas::Export::Exporter",
     "Hueloom::Brookhold::Manager",
+    "Hueloom::Brookhold::ThumbnailProvider",
 };
 
 // And the order they go in: the lists, the QML manager and the repositories
@@ -41,6 +42,7 @@ const QStringList kCreationOrder = {
 const QStringList kDestructionOrder = {
     "Hueloom::RecentFiles",
     "QmlManager",
+    "Hueloom::Brookhold::ThumbnailProvider",
     "Hueloom::Brookhold::Manager",
     "OpenGL::MipmapProvider",
     "Hueloom::Canvas::Export::Exporter",
