@@ -1,0 +1,249 @@
+#include "ui/canvas/ChangeTracker.h"
+
+#include "ui/canvas/UndoCommands.h"
+
+#include <QMetaObject>
+#include <QMetaProperty>
+
+#include <log4cplus/logger.h>
+#include <log4cplus/loggingmacros.h>
+
+#include <stdexcept>
+
+namespace Hueloom {
+namespace Canvas {
+namespace UI {
+
+namespace {
+
+log4cplus::Logger &logger()
+{
+    static log4cplus::Logger instance = log4cplus::Logger::getInstance("Undo.ChangeTracker");
+    return instance;
+}
+
+QVariant readProperty(const QObject *object, const QString &name)
+{
+    return object->property(name.toLatin1().constData());
+}
+
+bool isWritable(const QObject *object, const QString &name)
+{
+    const QMetaObject *meta = object->metaObject();
+    const int index = meta->indexOfProperty(name.toLatin1().constData());
+    return index >= 0 && meta->property(index).isWritable();
+}
+
+void addReference(QObject *object)
+{
+    if (auto *counted = qobject_cast<Object *>(object))
+        counted->incReferences();
+}
+
+void releaseReference(QObject *object)
+{
+    if (auto *counted = qobject_cast<Object *>(object))
+        counted->decReferences();
+}
+
+} // namespace
+
+ChangeTracker::ChangeTracker(const TrackablePropertyTable *table)
+    : m_table(table)
+{
+}
+
+ChangeTracker::~ChangeTracker()
+{
+    for (auto it = m_tracked.constBegin(); it != m_tracked.constEnd(); ++it) {
+        QObject *object = it.value()->object.data();
+        if (object) {
+            LOG4CPLUS_WARN(logger(), "Object '" << object->objectName().toLocal8Bit().constData() << "' "
+                                                << object->metaObject()->className() << " hasn't been unregistered");
+        } else {
+            LOG4CPLUS_WARN(logger(), "Object '" << static_cast<const void *>(it.key())
+                                                << "' (DESTROYED) hasn't been unregistered");
+        }
+        LOG4CPLUS_WARN(logger(), "    compile ChangeTracker with its debug mode enabled for details");
+    }
+    m_pending.reset();
+    m_tracked.clear();
+}
+
+const TrackablePropertyList *ChangeTracker::listOf(const QObject *object) const
+{
+    if (!m_table)
+        return nullptr;
+    for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass())
+        if (const TrackablePropertyList *list = trackablePropertiesOf(*m_table, QString::fromLatin1(meta->className())))
+            return list;
+    return nullptr;
+}
+
+void ChangeTracker::registerObject(QObject *object, QObject *parent)
+{
+    if (!object)
+        return;
+    if (const auto it = m_tracked.constFind(object); it != m_tracked.constEnd()) {
+        ++it.value()->registrationCount;
+        return;
+    }
+    const TrackablePropertyList *list = listOf(object);
+    if (!list || object->metaObject()->indexOfSignal("objectChanged(QString)") < 0)
+        return;
+
+    addReference(object);
+    auto record = QSharedPointer<TrackedObject>::create();
+    record->object = object;
+    // Stored before the properties are read, so that an object reached again
+    // through its own values counts a registration instead of recursing.
+    m_tracked.insert(object, record);
+    for (const TrackableProperty &entry : *list) {
+        const QVariant value = readProperty(object, entry.name);
+        record->snapshot.insert(entry.name, value);
+        if (QObject *held = objectOfValue(value))
+            registerObject(held, object);
+    }
+    connect(object, SIGNAL(objectChanged(QString)), this, SLOT(onObjectChanged(QString)));
+    Q_UNUSED(parent)
+}
+
+void ChangeTracker::unregisterObject(QObject *object, QObject *parent)
+{
+    Q_UNUSED(parent)
+    const auto it = m_tracked.find(object);
+    if (!object || it == m_tracked.end())
+        return;
+    const QSharedPointer<TrackedObject> record = it.value();
+    if (--record->registrationCount > 0)
+        return;
+    disconnect(object, nullptr, this, nullptr);
+    m_tracked.erase(it);
+    if (record->interactiveNesting > 0)
+        --m_interactiveCount;
+    if (const TrackablePropertyList *list = listOf(object))
+        for (const TrackableProperty &entry : *list)
+            if (QObject *held = objectOfValue(record->snapshot.value(entry.name)))
+                unregisterObject(held, object);
+    releaseReference(object);
+}
+
+QList<QObject *> ChangeTracker::heldObjects(QObject *object) const
+{
+    QList<QObject *> held;
+    const TrackablePropertyList *list = listOf(object);
+    if (!list)
+        return held;
+    const QMetaObject *meta = object->metaObject();
+    for (const TrackableProperty &entry : *list) {
+        const int index = meta->indexOfProperty(entry.name.toLatin1().constData());
+        if (index < 0 || meta->property(index).userType() < QMetaType::User)
+            continue;
+        if (QObject *value = objectOfValue(readProperty(object, entry.name)))
+            held.append(value);
+    }
+    return held;
+}
+
+void ChangeTracker::startInteractiveChange(QObject *object, int commandId)
+{
+    if (!object)
+        return;
+    QList<QObject *> objects{object};
+    objects += heldObjects(object);
+    for (QObject *each : qAsConst(objects)) {
+        const QSharedPointer<TrackedObject> record = m_tracked.value(each);
+        if (!record)
+            continue;
+        if (record->interactiveNesting++ == 0)
+            ++m_interactiveCount;
+        record->commandId = commandId;
+    }
+}
+
+void ChangeTracker::stopInteractiveChange(QObject *object)
+{
+    if (!object)
+        return;
+    QList<QObject *> objects{object};
+    objects += heldObjects(object);
+    for (QObject *each : qAsConst(objects)) {
+        const QSharedPointer<TrackedObject> record = m_tracked.value(each);
+        if (!record)
+            continue;
+        if (record->interactiveNesting == 0)
+            throw std::runtime_error("Tracked object has interactive mode off already.");
+        if (--record->interactiveNesting == 0) {
+            --m_interactiveCount;
+            record->commandId = -1;
+        }
+    }
+}
+
+bool ChangeTracker::setTrackingBlocked(bool blocked)
+{
+    const bool previous = m_trackingBlocked;
+    m_trackingBlocked = blocked;
+    return previous;
+}
+
+QUndoCommand *ChangeTracker::takePendingCommand()
+{
+    return m_pending.release();
+}
+
+void ChangeTracker::onObjectChanged(const QString &property)
+{
+    QObject *changed = sender();
+    const QSharedPointer<TrackedObject> record = m_tracked.value(changed);
+    // Thrown inside a Qt slot: the exception must not leave it.
+    if (!record) {
+        LOG4CPLUS_ERROR(logger(), "Cannot find tracked object.");
+        return;
+    }
+    const TrackablePropertyList *list = listOf(changed);
+    if (!list)
+        return;
+    const bool multi = m_interactiveCount > 1;
+    const TrackableProperty &entry = findTrackableProperty(*list, property);
+    if (!entry.name.isEmpty())
+        handle(*record, changed, entry, multi);
+    if (auto *object = qobject_cast<Object *>(changed)) {
+        for (const QString &dependent : object->getDependentProperties(property)) {
+            const TrackableProperty &dependentEntry = findTrackableProperty(*list, dependent);
+            if (!dependentEntry.name.isEmpty())
+                handle(*record, changed, dependentEntry, multi);
+        }
+    }
+}
+
+void ChangeTracker::handle(TrackedObject &record, QObject *sender, const TrackableProperty &entry, bool multi)
+{
+    const QVariant oldValue = record.snapshot.value(entry.name);
+    const QVariant newValue = readProperty(sender, entry.name);
+    if (oldValue == newValue)
+        return;
+    if (entry.trackOnly == 0 && !m_trackingBlocked && isWritable(sender, entry.name)) {
+        const bool autoSaveBlocked = m_autoSaveBlock > 0;
+        if (multi)
+            m_pending.reset(new MultiObjectPropertyChangeCommand(record.commandId, sender, entry.name, oldValue,
+                                                                 newValue, entry.label, autoSaveBlocked));
+        else
+            m_pending.reset(new PropertyChangeCommand(record.commandId, sender, entry.name, oldValue, newValue,
+                                                      entry.label, autoSaveBlocked));
+        emit commandGenerated();
+    }
+    QObject *oldObject = objectOfValue(oldValue);
+    QObject *newObject = objectOfValue(newValue);
+    if (oldObject != newObject) {
+        if (oldObject)
+            unregisterObject(oldObject, sender);
+        if (newObject)
+            registerObject(newObject, sender);
+    }
+    record.snapshot.insert(entry.name, newValue);
+}
+
+} // namespace UI
+} // namespace Canvas
+} // namespace Hueloom

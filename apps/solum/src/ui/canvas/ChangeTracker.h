@@ -1,0 +1,80 @@
+#pragma once
+
+#include "model/base/Object.h"
+#include "ui/canvas/TrackableProperty.h"
+
+#include <QHash>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QSharedPointer>
+#include <QVariant>
+
+#include <memory>
+
+class QUndoCommand;
+
+namespace Hueloom {
+namespace Canvas {
+namespace UI {
+
+// Watches the trackable properties of registered objects and turns each
+// change into an undo command, which it hands over through
+// commandGenerated(); the undo stack takes it at once.
+class ChangeTracker : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ChangeTracker(const TrackablePropertyTable *table);
+    ~ChangeTracker() override;
+
+    void registerObject(QObject *object, QObject *parent);
+    void unregisterObject(QObject *object, QObject *parent);
+
+    void startInteractiveChange(QObject *object, int commandId);
+    // Throws std::runtime_error when the object's interactive mode is off.
+    void stopInteractiveChange(QObject *object);
+
+    void disableSlxAutoSave() { ++m_autoSaveBlock; }
+    void enableSlxAutoSave() { --m_autoSaveBlock; }
+    bool isSlxAutoSaveBlocked() const { return m_autoSaveBlock > 0; }
+
+    bool setTrackingBlocked(bool blocked);
+    bool isTrackingBlocked() const { return m_trackingBlocked; }
+
+    QUndoCommand *takePendingCommand();
+    bool isTracked(QObject *object) const { return m_tracked.contains(object); }
+    int interactiveCount() const { return m_interactiveCount; }
+
+signals:
+    void commandGenerated();
+
+private slots:
+    void onObjectChanged(const QString &property);
+
+private:
+    struct TrackedObject
+    {
+        QPointer<QObject> object;
+        QHash<QString, QVariant> snapshot;
+        int interactiveNesting = 0;
+        int commandId = -1;
+        int registrationCount = 1;
+    };
+
+    const TrackablePropertyList *listOf(const QObject *object) const;
+    QList<QObject *> heldObjects(QObject *object) const;
+    void handle(TrackedObject &record, QObject *sender, const TrackableProperty &entry, bool multi);
+
+    const TrackablePropertyTable *m_table;
+    QMap<QObject *, QSharedPointer<TrackedObject>> m_tracked;
+    std::unique_ptr<QUndoCommand> m_pending;
+    int m_interactiveCount = 0;
+    int m_autoSaveBlock = 0;
+    bool m_trackingBlocked = false;
+};
+
+} // namespace UI
+} // namespace Canvas
+} // namespace Hueloom
