@@ -239,22 +239,25 @@ void ObjectTreeModel::onRootAppeared()
         // parent's lock held while a child's is taken would invert the
         // model's order.
         const ObjectSP held(m_root.data());
-        m_rootNode = createNode(nullptr, m_root.data());
+        m_rootNode = createRootNode(m_root.data());
         populate(m_rootNode);
     }
-    if (m_root) {
-        Object *rootObject = m_root.data();
-        connect(rootObject, qOverload<Object *, const QString &>(&Object::objectChanged), this,
-                &ObjectTreeModel::onObjectChanged);
-        connect(rootObject, &Object::objectMoved, this, &ObjectTreeModel::onRootMoved);
-        connect(rootObject, &Object::objectParentMoved, this, &ObjectTreeModel::onRootMoved);
-        connect(rootObject, &Object::objectChildMoved, this, &ObjectTreeModel::onChildMoved);
-    }
+    if (m_root)
+        connectRootSignals(m_root.data());
     if (!m_rootNode->children.isEmpty()) {
         // The nodes exist already; views only hear of them.
         beginInsertRows(QModelIndex(), 0, m_rootNode->children.size() - 1);
         endInsertRows();
     }
+}
+
+void ObjectTreeModel::connectRootSignals(Object *root)
+{
+    connect(root, qOverload<Object *, const QString &>(&Object::objectChanged), this,
+            &ObjectTreeModel::onObjectChanged);
+    connect(root, &Object::objectMoved, this, &ObjectTreeModel::onRootMoved);
+    connect(root, &Object::objectParentMoved, this, &ObjectTreeModel::onRootMoved);
+    connect(root, &Object::objectChildMoved, this, &ObjectTreeModel::onChildMoved);
 }
 
 void ObjectTreeModel::onRootDisappeared()

@@ -73,6 +73,8 @@ protected:
     virtual void collectIndexes(Object *object, const QList<int> &path, QSet<QModelIndex> &indexes) const;
     virtual void populate(Node *node);
     virtual Node *createNode(Node *parent, Object *object);
+    virtual Node *createRootNode(Object *root) { return createNode(nullptr, root); }
+    virtual void connectRootSignals(Object *root);
     virtual void childAdded(Object *child, Object *parent, int index);
     virtual void childRemoved(Object *child, Object *parent, int index);
 
