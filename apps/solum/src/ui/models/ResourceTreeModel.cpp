@@ -1,13 +1,12 @@
 #include "ui/models/ResourceTreeModel.h"
 
-#include "model/brookhold/DiskRepository.h"
+#include "ui/models/ResourceRoleValues.h"
+
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/Repository.h"
 #include "model/brookhold/Resource.h"
-#include "model/brookhold/ResourceProvider.h"
 #include "model/brookhold/ResourceTypeInfo.h"
 #include "model/brookhold/StringIdentifiers.h"
-#include "model/brookhold/TemporaryRepository.h"
 
 #include <QFileInfo>
 #include <QIcon>
@@ -31,11 +30,6 @@ ObjectSP listedObject(Object *object)
         return target ? ObjectSP(target.data()) : ObjectSP(object);
     }
     return ObjectSP(object);
-}
-
-QString shortText(const QString &name)
-{
-    return getLeafResourceStringIdentifier(name).replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
 }
 
 } // namespace
@@ -79,55 +73,23 @@ QHash<int, QByteArray> ResourceTreeModel::roleNames() const
 
 QString ResourceTreeModel::stateText(Resource *resource) const
 {
-    const ResourceSP target = resource->referenceFinalTarget();
-    if (target && qobject_cast<Repository *>(target.data())) {
-        if (auto *provider = qobject_cast<ResourceProvider *>(target->asset().data())) {
-            switch (provider->status()) {
-            case ResourceProvider::Status_Disabled:
-                return tr("Disabled");
-            case ResourceProvider::Status_Disconnected:
-                return tr("Disconnected");
-            case ResourceProvider::Status_Connecting:
-                return tr("Connecting");
-            case ResourceProvider::Status_Connected:
-                return tr("Connected");
-            }
-        }
-    }
-    return resource->isLoaded() ? tr("Loaded") : QString();
+    return ResourceRoleValues::stateText(*resource, "Hueloom::Brookhold::ResourceTreeModel");
 }
 
 QString ResourceTreeModel::typeText(Resource *resource) const
 {
-    const ResourceSP target = resource->referenceFinalTarget();
-    QString text = ResourceTypeInfo::getResourceTypeInfo(target ? target->resourceType() : ResourceType_Unknown).name;
-    if (resource->resourceType() == ResourceType_Link)
-        text += tr(" (Reference)");
-    return text;
+    return ResourceRoleValues::typeText(*resource, "Hueloom::Brookhold::ResourceTreeModel");
 }
 
 QString ResourceTreeModel::targetName(Resource *resource) const
 {
-    const ResourceSP target = resource->referenceFinalTarget();
-    if (!target)
-        return QString();
-    if (target->resourceType() == ResourceType_Repository)
-        if (auto *disk = qobject_cast<DiskRepository *>(target->asset().data()))
-            return disk->directoryPath();
-    if (Manager::InstancePtr() && target->parentObject().data() == &Manager::Instance().temporaryRepository())
-        return target->name();
-    return target->absoluteStringId();
+    return ResourceRoleValues::targetName(*resource);
 }
 
 bool ResourceTreeModel::isBroken(Resource *resource) const
 {
     m_objectUnderTest = resource;
-    const ResourceSP target = resource->referenceFinalTarget();
-    bool broken = false;
-    if (auto *repository = qobject_cast<Repository *>(target.data()))
-        broken = repository->isMisconfigured();
-    else
-        broken = target && target->resourceType() == ResourceType_Link;
+    const bool broken = ResourceRoleValues::isBroken(*resource);
     m_objectUnderTest = nullptr;
     return broken;
 }
@@ -162,9 +124,9 @@ QVariant ResourceTreeModel::data(const QModelIndex &index, int role) const
     case TargetNameRole:
         return resource ? targetName(resource) : QString();
     case ShortNameRole:
-        return resource ? shortText(resource->name()) : tr("None");
+        return resource ? ResourceRoleValues::shortText(resource->name()) : tr("None");
     case ShortTargetNameRole:
-        return resource ? shortText(targetName(resource)) : tr("None");
+        return resource ? ResourceRoleValues::shortText(targetName(resource)) : tr("None");
     case HandleRole:
         return QVariant::fromValue(static_cast<ResourceHandle>(boundHandle(node)));
     case HandlePtrRole:
