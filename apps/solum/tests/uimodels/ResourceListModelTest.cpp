@@ -158,3 +158,55 @@ TEST_F(ResourceListModelTest, TheFilterKeepsFoldersOfAcceptedResourcesAndMapsHan
     filter.setFilterWildcard("*IMG*");
     EXPECT_EQ(column(filter), QStringList({"img"}));
 }
+
+// ---- the recursive and the multi-root lists
+
+#include "ui/models/ResourceListModelMulti.h"
+#include "ui/models/ResourceListModelRecursive.h"
+
+TEST_F(ResourceListModelTest, TheRecursiveListExpandsLinksToOutsideFoldersOnce)
+{
+    const RepositorySP other = addPlainRepository("O");
+    const ResourceSP outside = other->createSubDirectory("shared", false);
+    make(outside, ResourceType_Image, "s.png");
+    const ResourceSP folder = repository->createSubDirectory("work", false);
+    const ResourceSP first = makeLink(folder, "first", "/O/shared");
+    makeLink(folder, "second", "/O/shared");
+    const ResourceSP sub = folder->createSubDirectory("sub", false);
+    makeLink(folder, "inside", "/R/work/sub");
+
+    ResourceListModelRecursive model(ResourceHandle(folder.data()), false, false);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(column(model), QStringList({"work", "first", "s.png", "second", "sub", "inside"}));
+    EXPECT_EQ(model.entryOf(model.index(0, 0))->descendantCount, 5);
+
+    // Moving a resource into a folder of the list puts it at its sibling place.
+    const ResourceSP moved = make(repository, ResourceType_Image, "m.png");
+    moved->insertToParent(sub.data(), -1, false);
+    EXPECT_EQ(column(model), QStringList({"work", "first", "s.png", "second", "sub", "m.png", "inside"}));
+    EXPECT_EQ(model.entryOf(model.index(0, 0))->descendantCount, 6);
+    EXPECT_EQ(model.entryOf(model.index(4, 0))->descendantCount, 1);
+
+    // Removing the expanded link lets the second one expand.
+    first->removeFromParent();
+    EXPECT_EQ(column(model), QStringList({"work", "second", "s.png", "sub", "m.png", "inside"}));
+
+    moved->removeFromParent();
+    EXPECT_EQ(column(model), QStringList({"work", "second", "s.png", "sub", "inside"}));
+    EXPECT_EQ(model.entryOf(model.index(0, 0))->descendantCount, 4);
+}
+
+TEST_F(ResourceListModelTest, TheMultiRootListKeepsEachBlockAtItsOffset)
+{
+    const ResourceSP palettes = childNamed(repository, "pal");
+    ResourceHandle first(images.data()), second(links.data()), third(palettes.data());
+    ResourceListModelMulti model({&first, &second, &third}, true);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    EXPECT_EQ(column(model), QStringList({"", "a.png", "two.dots.png", "toA", "toNothing", "p.hsw"}));
+    make(links, ResourceType_Image, "late.png");
+    EXPECT_EQ(column(model), QStringList({"", "a.png", "two.dots.png", "toA", "toNothing", "late.png", "p.hsw"}));
+    a->removeFromParent();
+    EXPECT_EQ(column(model), QStringList({"", "two.dots.png", "toA", "toNothing", "late.png", "p.hsw"}));
+    links->removeFromParent();
+    EXPECT_EQ(column(model), QStringList({"", "two.dots.png", "p.hsw"}));
+}

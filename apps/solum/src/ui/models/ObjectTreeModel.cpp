@@ -67,7 +67,9 @@ QModelIndex ObjectTreeModel::indexOf(const Node *node) const
 QModelIndex ObjectTreeModel::index(int row, int column, const QModelIndex &parent) const
 {
     Node *parentNode = nodeOf(parent);
-    if (!m_root || !parentNode || row < 0 || column < 0 || row >= parentNode->children.size())
+    // Only the first column has children.
+    if (!m_root || !parentNode || row < 0 || column < 0 || column >= columnCount(parent) || parent.column() > 0
+        || row >= parentNode->children.size())
         return QModelIndex();
     return createIndex(row, column, parentNode->children.at(row));
 }

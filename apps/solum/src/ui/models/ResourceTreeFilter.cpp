@@ -20,7 +20,9 @@ ResourceTreeFilter::ResourceTreeFilter(QObject *parent)
     : TreeFilterProxyModel(parent)
     , m_filter(new ResourceFilter(QList<int>(), true, this))
 {
-    connect(this, &QAbstractItemModel::rowsInserted, this, &ResourceTreeFilter::invalidate);
+    // New rows can make a folder acceptable. Queued: the proxy announces
+    // rows while it walks its own mappings, which invalidate() frees.
+    connect(this, &QAbstractItemModel::rowsInserted, this, &ResourceTreeFilter::invalidate, Qt::QueuedConnection);
     connect(m_filter, &ResourceFilter::resourceTypesChanged, this, &ResourceTreeFilter::invalidate);
     connect(m_filter, &ResourceFilter::showEmbeddedChanged, this, &ResourceTreeFilter::invalidate);
     connect(m_filter, &ResourceFilter::showLinkedChanged, this, &ResourceTreeFilter::invalidate);
