@@ -29,6 +29,11 @@
 #include "model/slx/PartState.h"
 #include "model/slx/TextureSetup.h"
 #include "python/utils/PythonInterpreter.h"
+#include "ui/canvas/OperationsAdapter.h"
+#include "ui/canvas/UndoStack.h"
+#include "ui/models/CanvasTreeModel.h"
+#include "ui/models/ObjectTreeModel.h"
+#include "ui/models/ResourceListModel.h"
 #include "ui/quick/BrookholdHelper.h"
 #include "ui/quick/FolderListProxyModel.h"
 #include "ui/quick/HueloomHelper.h"
@@ -119,6 +124,17 @@ void QmlManager::registerTypes()
     uncreatable<Brookhold::Variant>("Hueloom.Brookhold", "Variant", "Cannot create Variant directly.");
     uncreatable<FolderListProxyModel>("Hueloom.UI", "FolderListProxyModel",
                                       "Cannot create FolderListProxyModel directly. Use QtHelper methods instead.");
+    uncreatable<Canvas::UI::UndoStack>(
+        "Hueloom.UI", "UndoStack",
+        "Cannot create UndoStack directly. Use CanvasController.undoStack function instead.");
+    uncreatable<ObjectTreeModel>("Hueloom.UI", "ObjectTreeModel", "Cannot create ObjectTreeModel directly.");
+    uncreatable<Canvas::CanvasTreeModel>(
+        "Hueloom.UI", "CanvasTreeModel",
+        "Cannot create CanvasTreeModel directly. Use CanvasViewport::itemsModel property instead.");
+    uncreatable<Brookhold::ResourceListModel>("Hueloom.UI", "ResourceListModel",
+                                              "Cannot create ResourceListModel directly.");
+    qmlRegisterSingletonType<Canvas::UI::OperationsAdapter>("Hueloom.Model", 2, 0, "Operations",
+                                                            &provide<Canvas::UI::OperationsAdapter>);
     uncreatable<QPlatformDialogHelper>("Hueloom", "QPlatformDialogHelper",
                                        "Cannot create QPlatformDialogHelper. It is for its enums only.");
     qmlRegisterSingletonType<Quick::QtHelper>("Hueloom", 2, 0, "QtHelper", &provide<Quick::QtHelper>);

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 
 FolderListProxyModel::FolderListProxyModel(QObject *parent)
-    : QSortFilterProxyModel(parent)
+    : ObSortFilterProxyModel(parent)
 {
 }
 

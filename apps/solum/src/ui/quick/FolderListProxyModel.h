@@ -2,12 +2,12 @@
 
 #include "model/brookhold/ResourceFilter.h"
 
+#include "ui/models/ObSortFilterProxyModel.h"
 #include <QPointer>
-#include <QSortFilterProxyModel>
 
 // A proxy over a folder listing that hides the files a resource filter does
 // not accept and sorts folders before files.
-class FolderListProxyModel : public QSortFilterProxyModel
+class FolderListProxyModel : public ObSortFilterProxyModel
 {
     Q_OBJECT
     Q_PROPERTY(Hueloom::Brookhold::ResourceFilter *resourceFilter READ resourceFilter WRITE setResourceFilter)
