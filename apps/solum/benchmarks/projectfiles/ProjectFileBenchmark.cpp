@@ -2,7 +2,7 @@
 // textures, against a plain QXmlStreamReader pass over the same Project.xml
 // and Assets.xml. The figure is the ratio of the plain pass's time to the
 // project reader's (reading at least half as fast gives 0.5 or more); the
-// counters give milliseconds per part.
+// per_part counters give the time per part.
 #include "base/Settings.h"
 #include "io/slx/ProjectFile.h"
 #include "io/slx/SolumtintFile.h"
@@ -138,12 +138,11 @@ const Documents &documents()
     return built;
 }
 
-// Milliseconds per part: the rate counter inverted gives seconds per
-// iteration, scaled to milliseconds and divided among the parts.
+// The time per part: the iteration's time divided among the parts.
 void reportPerPart(benchmark::State &state)
 {
-    state.counters["ms_per_part"] = benchmark::Counter(double(state.iterations()) * kParts / 1000.0,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_part"]
+        = benchmark::Counter(kParts, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // What any reader has to do at the least: every token, every attribute's text.

@@ -301,6 +301,34 @@ TEST_F(XMLProjectReaderTest, UnknownElementsAreSkippedWithAWarning)
                                "Line: 10 Unknown element: assets", "Line: 10 Unknown element: project"})));
 }
 
+// Elements the files write empty may hold a line break or a child in a file
+// written by hand; the elements after them in the section are still read.
+TEST_F(XMLProjectReaderTest, ElementsWithContentKeepTheRestOfTheirSection)
+{
+    const QByteArray assets = kAssetsHead
+                              + "<views>\n<view id=\"1\" name=\"Front\">\n</view>\n"
+                                "<view id=\"2\" name=\"Side\"/>\n</views>\n"
+                              + kAssetsParts + kAssetsTail;
+    const ReadResult result = read(
+        assets, projectXml("<textures>\n<texture id=\"5\" name=\"wood\">\n<note/>\n</texture>\n"
+                           "<texture id=\"6\" name=\"logo\"/>\n</textures>\n"
+                           "<materials>\n<material id=\"1\" name=\"Red\" textureID=\"6\">\n</material>\n"
+                           "<material id=\"2\" name=\"Blue\"/>\n</materials>\n"
+                           "<looks>\n<look id=\"1\" name=\"L\">\n<parts>\n<part id=\"1\" materialID=\"1\">\n</part>\n"
+                           "<part id=\"2\" materialID=\"2\"/>\n</parts>\n</look>\n</looks>\n"));
+    ASSERT_EQ(result.error, QXmlStreamReader::NoError) << result.message.toStdString();
+    const Project &project = *result.project;
+    ASSERT_EQ(project.views().size(), 2);
+    EXPECT_EQ(project.views()[1]->name(), QStringLiteral("Side"));
+    ASSERT_EQ(project.textures().size(), 3) << "the null texture and both read";
+    EXPECT_EQ(project.textures()[2]->name(), QStringLiteral("logo"));
+    ASSERT_EQ(project.materials().size(), 2);
+    EXPECT_EQ(project.materials()[0]->textureSetup()->texture(), project.textures()[2]);
+    ASSERT_EQ(project.looks().size(), 1);
+    ASSERT_EQ(project.looks()[0]->partStates().size(), 2);
+    EXPECT_EQ(project.looks()[0]->partStates()[1]->material(), project.materials()[1]);
+}
+
 TEST_F(XMLProjectReaderTest, DeepGroupTreesAreRefused)
 {
     const int depth = 10000;

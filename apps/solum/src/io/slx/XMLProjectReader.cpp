@@ -197,7 +197,9 @@ void XMLProjectReader::addTextures(const QVector<TextureSP> &textures)
 
 void XMLProjectReader::readElementEnd()
 {
-    readNext();
+    // Written files have these elements empty, but a line break or a child
+    // inside one must not be taken for its end: that ended the whole section.
+    skipCurrentElement();
 }
 
 void XMLProjectReader::readUnknownElement()

@@ -107,7 +107,7 @@ private:
     void readSection(std::initializer_list<ElementReader> readers);
     void addTextures(const QVector<TextureSP> &textures);
     void readUnknownElement();
-    // Reads the one token that must end an empty element.
+    // Reads to the end of an element whose content is not read.
     void readElementEnd();
     void placeTexture(const TextureSP &texture, bool decal, QVector<TextureSP> &result);
     void createLightGroupsFromTree();
