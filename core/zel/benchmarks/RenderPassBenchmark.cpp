@@ -8,6 +8,7 @@
 #include "gl/AutoBinder.h"
 #include "gl/BufferObject.h"
 #include "gl/DrawBuffers.h"
+#include "gl/FramebufferObject.h"
 #include "gl/GLFunctions.h"
 #include "gl/GLUtilities.h"
 #include "gl/GPUModel.h"
@@ -18,14 +19,36 @@
 #include "gl/Texture.h"
 #include "gl/TextureManager.h"
 #include "gl/VertexArrayObject.h"
+#include "renderpasses/BackgroundImageRenderPass.h"
+#include "renderpasses/BlurAndCombineRenderPass.h"
+#include "renderpasses/CameraJitterPass.h"
+#include "renderpasses/CameraSpaceZBufferRenderPass.h"
+#include "renderpasses/CubemapLoaderRenderPass.h"
+#include "renderpasses/DepthOfFieldRenderPass.h"
+#include "renderpasses/FastApproximateAntiAliasingRenderPass.h"
 #include "renderpasses/ForwardRenderPass.h"
+#include "renderpasses/GaussianBlurRenderPass.h"
+#include "renderpasses/GradientRenderPass.h"
+#include "renderpasses/LuminanceAverageRenderPass.h"
 #include "renderpasses/ModelDeferredPass.h"
 #include "renderpasses/ModelRenderPass.h"
 #include "renderpasses/PortValues.h"
+#include "renderpasses/ScalableAmbientObscuranceRenderPass.h"
+#include "renderpasses/SkyboxRenderPass.h"
+#include "renderpasses/StencilBlurAndBlendRenderPass.h"
+#include "renderpasses/TemporalAARenderPass.h"
+#include "renderpasses/TextureToScreenRenderPass.h"
+#include "renderpasses/VisibilityBufferRenderPass.h"
+#include "renderpasses/VisibilityDeferredRenderPass.h"
+#include "renderpasses/VisibilitySortRenderPass.h"
+#include "renderpasses/WireframeRenderPass.h"
 
+#include <QColor>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMatrix4x4>
 #include <QRect>
+#include <QTemporaryDir>
 #include <QVector3D>
 
 #include <benchmark/benchmark.h>
@@ -252,5 +275,335 @@ void BM_DeferredFrame(benchmark::State &state)
     state.counters["resolveTargetMiB"] = textureMiB(portTexture(resolve.output(0)));
 }
 BENCHMARK(BM_DeferredFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+// Each image pass of the library on a 1920 x 1080 viewport, fed a noise frame,
+// its depth and ids; ms per frame with glFinish.
+namespace {
+
+struct ImageInputs
+{
+    ImageInputs()
+    {
+        std::vector<float> colour(size_t(kWidth) * kHeight * 4);
+        std::vector<float> depth(size_t(kWidth) * kHeight);
+        unsigned seed = 12345u;
+        for (size_t i = 0; i < depth.size(); ++i) {
+            for (int c = 0; c < 4; ++c) {
+                seed = seed * 1664525u + 1013904223u;
+                colour[i * 4 + size_t(c)] = float(seed >> 8) / float(1u << 24);
+            }
+            colour[i * 4 + 3] = 1.0f;
+            depth[i] = 0.5f + 0.4f * float(i % kWidth) / kWidth;
+        }
+        frame.create2D(GL_TEXTURE_2D, GL_RGBA32F, kWidth, kHeight);
+        {
+            AutoBinder binder(&frame);
+            zgl::glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_RGBA, GL_FLOAT, colour.data());
+        }
+        depthTexture.create2D(GL_TEXTURE_2D, GL_DEPTH_COMPONENT32F, kWidth, kHeight);
+        {
+            AutoBinder binder(&depthTexture);
+            zgl::glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kWidth, kHeight, GL_DEPTH_COMPONENT, GL_FLOAT, depth.data());
+        }
+        target.create2D(GL_TEXTURE_2D, GL_RGBA8, kWidth, kHeight);
+    }
+    Texture frame;
+    Texture depthTexture;
+    Texture target;
+};
+
+ImageInputs &imageInputs()
+{
+    scene();
+    static ImageInputs inputs;
+    return inputs;
+}
+
+// Runs the pass once outside the timing (programs and targets), then per frame;
+// a pooled output goes back to the pool each frame.
+void runPass(benchmark::State &state, RenderPass &pass, bool pooledOutput = true)
+{
+    if (!scene().ok) {
+        state.SkipWithError("no GL 3.2 context");
+        return;
+    }
+    if (pass.numOutputs() > 0)
+        pass.setNumOutputUsers(0, pooledOutput ? 1 : 0);
+    const auto frame = [&] {
+        pass.setErrorCode(0);
+        pass.start(nullptr);
+        if (pooledOutput && pass.numOutputs() > 0)
+            TextureManager::Instance().releaseTempTextureRef(portTexture(pass.output(0)), 1);
+        zgl::glFinish();
+    };
+    frame();
+    for (auto _ : state)
+        frame();
+    if (pass.errorCode() != 0)
+        state.SkipWithError("the pass failed its frame");
+}
+
+QVariant frameValue()
+{
+    return textureValue(&imageInputs().frame);
+}
+
+const QRect kViewport(0, 0, kWidth, kHeight);
+
+} // namespace
+
+namespace {
+
+void BM_GradientPass(benchmark::State &state)
+{
+    GradientRenderPass pass;
+    pass.setInput(0, kViewport);
+    pass.setInput(1, pass.defaultValue(1));
+    pass.setInput(2, pass.defaultValue(2));
+    runPass(state, pass, false);
+}
+BENCHMARK(BM_GradientPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TextureToScreenBlit(benchmark::State &state)
+{
+    TextureToScreenRenderPass pass;
+    pass.setInput(0, kViewport);
+    pass.setInput(1, frameValue());
+    pass.setInput(4, textureValue(&imageInputs().target));
+    runPass(state, pass, false);
+}
+BENCHMARK(BM_TextureToScreenBlit)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TextureToScreenSuperSampled(benchmark::State &state)
+{
+    // A 1920 x 1080 frame reduced into a 960 x 540 target.
+    FramebufferObject window;
+    {
+        AutoBinder binder(&window);
+        window.attach(&imageInputs().target, GL_COLOR_ATTACHMENT0, 0);
+    }
+    TextureToScreenRenderPass pass;
+    pass.setInput(0, QRect(0, 0, kWidth / 2, kHeight / 2));
+    pass.setInput(1, frameValue());
+    pass.setInput(2, true);
+    {
+        AutoBinder binder(&window);
+        runPass(state, pass, false);
+    }
+    AutoBinder binder(&window);
+    window.detach(GL_COLOR_ATTACHMENT0);
+}
+BENCHMARK(BM_TextureToScreenSuperSampled)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LuminanceAveragePass(benchmark::State &state)
+{
+    LuminanceAverageRenderPass pass;
+    pass.setInput(0, kViewport);
+    pass.setInput(1, frameValue());
+    runPass(state, pass, false);
+}
+BENCHMARK(BM_LuminanceAveragePass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GaussianBlurPass(benchmark::State &state)
+{
+    GaussianBlurRenderPass pass;
+    pass.setInput(0, kViewport);
+    pass.setInput(1, frameValue());
+    pass.setInput(2, pass.defaultValue(2));
+    pass.setInput(3, pass.defaultValue(3));
+    pass.setInput(5, pass.defaultValue(5));
+    runPass(state, pass);
+}
+BENCHMARK(BM_GaussianBlurPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BlurAndCombinePass(benchmark::State &state)
+{
+    BlurAndCombineRenderPass pass;
+    pass.setInput(0, kViewport);
+    pass.setInput(1, frameValue());
+    pass.setInput(2, 2.0f);
+    pass.setInput(3, 0.5f);
+    pass.setInput(4, 0.5f);
+    pass.setInput(5, frameValue());
+    runPass(state, pass);
+}
+BENCHMARK(BM_BlurAndCombinePass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_StencilBlurAndBlendPass(benchmark::State &state)
+{
+    StencilBlurAndBlendRenderPass pass;
+    pass.setInput(0, kViewport);
+    pass.setInput(1, frameValue());
+    pass.setInput(2, 2.0f);
+    pass.setInput(3, frameValue());
+    runPass(state, pass);
+}
+BENCHMARK(BM_StencilBlurAndBlendPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_TemporalAAPass(benchmark::State &state)
+{
+    TemporalAARenderPass pass;
+    pass.setInput(0, kViewport);
+    pass.setInput(1, frameValue());
+    pass.setInput(4, false);
+    pass.setInput(5, 1.0f);
+    pass.setInput(6, true);
+    runPass(state, pass);
+}
+BENCHMARK(BM_TemporalAAPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CameraJitterPass(benchmark::State &state)
+{
+    CameraJitterPass pass;
+    pass.setInput(0, kViewport);
+    pass.setInput(1, scene().projection);
+    pass.setInput(3, false);
+    pass.setInput(4, 1);
+    for (auto _ : state)
+        pass.start(nullptr);
+}
+BENCHMARK(BM_CameraJitterPass)->Unit(benchmark::kMicrosecond);
+
+void BM_SkyboxCubemapPass(benchmark::State &state)
+{
+    // Six generated faces written to a temporary folder and loaded once.
+    QTemporaryDir folder;
+    CubemapLoaderRenderPass loader;
+    for (int face = 0; face < 6; ++face) {
+        QImage image(256, 256, QImage::Format_ARGB32);
+        image.fill(QColor::fromHsv(face * 60, 200, 220));
+        const QString path = folder.filePath(QStringLiteral("face%1.png").arg(face));
+        image.save(path);
+        loader.setInput(face, path);
+    }
+    loader.start(nullptr);
+    SkyboxRenderPass pass;
+    pass.setInput(0, kViewport);
+    pass.setInput(1, scene().projection);
+    pass.setInput(2, scene().camera);
+    pass.setInput(3, loader.output(0));
+    runPass(state, pass);
+}
+BENCHMARK(BM_SkyboxCubemapPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BackgroundImagePass(benchmark::State &state)
+{
+    QTemporaryDir folder;
+    QImage image(1024, 512, QImage::Format_ARGB32);
+    image.fill(QColor(90, 120, 200));
+    const QString path = folder.filePath(QStringLiteral("background.png"));
+    image.save(path);
+    BackgroundImageRenderPass pass;
+    pass.setInput(0, kViewport);
+    pass.setInput(1, frameValue());
+    pass.setInput(3, path);
+    pass.setInput(4, path);
+    pass.setInput(5, 0.5f);
+    pass.setInput(6, 0.5f);
+    pass.setInput(7, frameValue());
+    pass.setInput(8, 2);
+    pass.setInput(9, 0.5f);
+    runPass(state, pass);
+}
+BENCHMARK(BM_BackgroundImagePass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_WireframePass(benchmark::State &state)
+{
+    WireframeRenderPass pass;
+    pass.setInput(0, kViewport);
+    pass.setInput(1, frameValue());
+    pass.setInput(2, QColor(255, 255, 255));
+    runPass(state, pass);
+}
+BENCHMARK(BM_WireframePass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FxaaPass(benchmark::State &state)
+{
+    FastApproximateAntiAliasingRenderPass pass;
+    pass.setInput(0, kViewport);
+    pass.setInput(1, frameValue());
+    for (int i = 2; i < 6; ++i)
+        pass.setInput(i, pass.defaultValue(i));
+    runPass(state, pass);
+}
+BENCHMARK(BM_FxaaPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CameraSpacePositionPass(benchmark::State &state)
+{
+    CameraSpaceZBufferRenderPass pass;
+    pass.setInput(0, kViewport);
+    pass.setInput(1, textureValue(&imageInputs().depthTexture));
+    pass.setInput(2, scene().projection);
+    runPass(state, pass);
+}
+BENCHMARK(BM_CameraSpacePositionPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AmbientObscurancePass(benchmark::State &state)
+{
+    ScalableAmbientObscuranceRenderPass pass;
+    pass.setInput(0, kViewport);
+    pass.setInput(1, scene().projection);
+    pass.setInput(2, scene().camera);
+    pass.setInput(3, 1.0f);
+    pass.setInput(4, 60.0f);
+    pass.setInput(5, textureValue(&imageInputs().depthTexture));
+    for (int i : {6, 7, 8, 11, 12, 13, 14})
+        pass.setInput(i, pass.defaultValue(i));
+    runPass(state, pass);
+}
+BENCHMARK(BM_AmbientObscurancePass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The visibility passes over the 1,000-cube scene.
+void BM_VisibilityBufferSortDeferred(benchmark::State &state)
+{
+    Scene &s = scene();
+    if (!s.ok) {
+        state.SkipWithError("no GL 3.2 context");
+        return;
+    }
+    VisibilityBufferRenderPass buffer;
+    s.feed(buffer);
+    buffer.setInput(3, QVariant::fromValue(&s.model));
+    VisibilitySortRenderPass sort;
+    sort.setInput(0, kViewport);
+    VisibilityDeferredRenderPass shade;
+    s.feed(shade);
+    shade.setInput(6, QVariant::fromValue(&s.model));
+    const auto frame = [&] {
+        zgl::glViewport(0, 0, kWidth, kHeight);
+        buffer.start(nullptr);
+        for (int i = 0; i < 3; ++i)
+            sort.setInput(1 + i, buffer.output(i));
+        sort.start(nullptr);
+        for (int i = 0; i < 3; ++i)
+            shade.setInput(3 + i, sort.output(i));
+        shade.start(nullptr);
+        zgl::glFinish();
+    };
+    frame();
+    for (auto _ : state)
+        frame();
+    state.counters["gl4"] = buffer.isGL4Mode() ? 1 : 0;
+}
+BENCHMARK(BM_VisibilityBufferSortDeferred)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+namespace {
+
+void BM_DepthOfFieldPass(benchmark::State &state)
+{
+    DepthOfFieldRenderPass pass;
+    pass.setInput(0, kViewport);
+    pass.setInput(1, frameValue());
+    pass.setInput(2, textureValue(&imageInputs().depthTexture));
+    pass.setInput(3, 5.0f);
+    pass.setInput(4, 50.0f);
+    pass.setInput(5, 2.0f);
+    runPass(state, pass, false);
+}
+BENCHMARK(BM_DepthOfFieldPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
