@@ -34,6 +34,8 @@
 #include "renderpasses/ModelRenderPass.h"
 #include "renderpasses/PortValues.h"
 #include "renderpasses/ScalableAmbientObscuranceRenderPass.h"
+#include "renderpasses/ShadowMapRenderPass.h"
+#include "renderpasses/ShadowMapRenderPass2.h"
 #include "renderpasses/SkyboxRenderPass.h"
 #include "renderpasses/StencilBlurAndBlendRenderPass.h"
 #include "renderpasses/TemporalAARenderPass.h"
@@ -48,6 +50,7 @@
 #include <QImage>
 #include <QMatrix4x4>
 #include <QRect>
+#include <QSize>
 #include <QTemporaryDir>
 #include <QVector3D>
 
@@ -605,5 +608,59 @@ void BM_DepthOfFieldPass(benchmark::State &state)
     runPass(state, pass, false);
 }
 BENCHMARK(BM_DepthOfFieldPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+namespace {
+
+// Two spot lights over the 1,000 cubes, 1024 x 1024 layers.
+template <typename Pass>
+void runShadowPass(benchmark::State &state, int lightsInput, int filterInput, int sizeInput)
+{
+    Scene &s = scene();
+    if (!s.ok) {
+        state.SkipWithError("no GL 3.2 context");
+        return;
+    }
+    std::vector<std::unique_ptr<ShadowMapLight>> lights;
+    QVariantList list;
+    for (const QVector3D &position : {QVector3D(0, 12, 0), QVector3D(6, 12, 3)}) {
+        auto light = std::make_unique<ShadowMapLight>();
+        light->setType(ShadowMapLight::Spot);
+        light->setSpotCutoff(0.6f);
+        QMatrix4x4 transform;
+        transform.translate(position);
+        transform.rotate(-90.0f, 1, 0, 0);
+        light->setTransform(transform);
+        list << QVariant::fromValue(static_cast<QObject *>(light.get()));
+        lights.push_back(std::move(light));
+    }
+    Pass pass;
+    pass.setInstanceDataPlanName(QStringLiteral("InstanceInfo"));
+    pass.setInput(0, QVariant::fromValue(&s.model));
+    pass.setInput(lightsInput, list);
+    pass.setInput(filterInput, pass.defaultValue(filterInput));
+    pass.setInput(sizeInput, QSize(1024, 1024));
+    const auto frame = [&] {
+        pass.start(nullptr);
+        zgl::glFinish();
+    };
+    frame();
+    for (auto _ : state)
+        frame();
+}
+
+void BM_ShadowMapPass(benchmark::State &state)
+{
+    runShadowPass<ShadowMapRenderPass>(state, 2, 7, 8);
+}
+BENCHMARK(BM_ShadowMapPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Redrawn every frame: the dirty flag is left unconnected.
+void BM_LayeredShadowMapPass(benchmark::State &state)
+{
+    runShadowPass<ShadowMapRenderPass2>(state, 2, 8, 9);
+}
+BENCHMARK(BM_LayeredShadowMapPass)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "core/RenderPassHelper.h"
+#include "gl/ShadowMapManager.h"
+
+#include <QMap>
+#include <QSet>
+#include <QSize>
+#include <QString>
+
+namespace Oberline {
+namespace Zel {
+
+class DrawBuffers;
+class FramebufferObject;
+class GLSLMacroProcessor;
+class ShaderProgram;
+class Texture;
+
+// Variance shadow maps of all shadow-casting lights: the model drawn once per
+// light projection into its layer of an array of depth moments, then filtered.
+class ShadowMapRenderPass : public RenderPassHelper
+{
+public:
+    enum FilterType
+    {
+        NoFilter = 0,
+        GaussianFilter = 1,
+        EdgeAwareGaussianFilter = 2,
+        BoxFilter = 3
+    };
+
+    ShadowMapRenderPass();
+    ~ShadowMapRenderPass() override;
+
+    virtual void setInstanceDataPlanName(const QString &name);
+
+    void start(RenderCallbacks *callbacks) override;
+    void teardownContextData(RenderCallbacks *callbacks) override;
+
+    const ShadowMapManager::RenderData &renderData() const { return _renderData; }
+
+private:
+    ShadowMapRenderPass(const ShadowMapRenderPass &) = delete;
+    ShadowMapRenderPass &operator=(const ShadowMapRenderPass &) = delete;
+
+    bool buildProgram();
+    Texture *_gaussBlurShadowMapArray(const QSize &size, FilterType type, int passes);
+
+    QString _planName = QStringLiteral("PeltoInstance");
+    GLSLMacroProcessor *_macroProcessor = nullptr;
+    ShadowMapManager::RenderData _renderData;
+    FramebufferObject *_framebuffer = nullptr;
+    Texture *_depthTexture = nullptr;
+    Texture *_momentArray = nullptr;
+    Texture *_blurTarget = nullptr;
+    ShaderProgram *_program = nullptr;
+    bool _programFailed = false;
+    QMap<int, ShaderProgram *> _blurPrograms;
+    QSet<int> _failedBlurPrograms;
+    DrawBuffers *_blurQuad = nullptr;
+    int _layers = -1;
+    QSize _size;
+};
+
+} // namespace Zel
+} // namespace Oberline
