@@ -238,6 +238,24 @@ TEST_F(DiskRepositoryTest, NewFolderArrivesWithItsWholeSubtreeInOneAnnouncement)
               "/Lib/new/deep/deeper/four.tst");
 }
 
+TEST_F(DiskRepositoryTest, FolderLimitCountsEveryFolderOfANewTreeAsItIsListed)
+{
+    const QString repo = root() + "/lib";
+    ASSERT_TRUE(QDir().mkpath(repo));
+    RepositorySP repository = addDiskRepository("Lib", repo);
+    // The outside change lists the root, "new" and one of its two folders.
+    provider(repository)->setFolderLimit(3);
+    const QString staging = root() + "/staging";
+    ASSERT_TRUE(writeFile(staging + "/a/x.tst", "x"));
+    ASSERT_TRUE(writeFile(staging + "/b/y.tst", "y"));
+    ASSERT_TRUE(QDir().rename(staging, repo + "/new"));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        repository->findResourceByPath(repo + "/new/a") && repository->findResourceByPath(repo + "/new/b"), 5000);
+    const bool x = bool(repository->findResourceByPath(repo + "/new/a/x.tst"));
+    const bool y = bool(repository->findResourceByPath(repo + "/new/b/y.tst"));
+    EXPECT_NE(x, y) << "exactly one of the two folders is listed";
+}
+
 TEST_F(DiskRepositoryTest, FoldersListedWhenConnectingAreWatched)
 {
     // The repository's own listing claims the folders for the watcher: every

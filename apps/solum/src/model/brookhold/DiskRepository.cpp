@@ -578,15 +578,14 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
             } else {
                 resource = createEntry(ResourceType_Directory, name, QString());
                 LOG4CPLUS_TRACE(logger(), "New dir:  " << path);
-                if (mayDescendInto(path)) {
-                    // Below a folder that is itself being put together, a
-                    // new folder is filled once it has its place: its files
-                    // then hear of their parents' move once.
-                    if (assembling)
-                        toAssemble.push_back(NewFolder{resource, path, id});
-                    else
-                        buildHierarchy(*resource, path, id, true, true);
-                }
+                // Below a folder that is itself being put together, a new
+                // folder is filled once it has its place: its files then hear
+                // of their parents' move once. The folder limit is asked
+                // right before each folder is listed, as the listing goes.
+                if (assembling)
+                    toAssemble.push_back(NewFolder{resource, path, id});
+                else if (mayDescendInto(path))
+                    buildHierarchy(*resource, path, id, true, true);
             }
             fresh.append(resource);
             changed = true;
@@ -642,8 +641,10 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
 
     if (!fresh.isEmpty())
         parent.insertChildren(fresh);
-    for (const NewFolder &folder : toAssemble)
-        buildHierarchy(*folder.resource, folder.path, folder.id, true, true);
+    for (const NewFolder &folder : toAssemble) {
+        if (mayDescendInto(folder.path))
+            buildHierarchy(*folder.resource, folder.path, folder.id, true, true);
+    }
 
     m_visiting.remove(canonical);
     return changed;
