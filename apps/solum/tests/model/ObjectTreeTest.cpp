@@ -387,6 +387,21 @@ TEST_F(ObjectTreeTest, MovingAnObjectWithDescendantsTellsThemBeforeAndAfter)
     EXPECT_EQ(entries.count(QStringLiteral("root:objectChildAboutToBeMoved(a,root,0,root,2)")), 2);
 }
 
+TEST_F(ObjectTreeTest, ObjectsThatLeftNoLongerHearTheirOldParentMove)
+{
+    ObjectSP other(makeNamed(QStringLiteral("other")));
+    b->insertToParent(other.data(), 0);
+    c->removeFromParent();
+    log.take();
+
+    ObjectSP top(makeNamed(QStringLiteral("top")));
+    root->insertToParent(top.data(), 0);
+    const QStringList entries = log.take();
+    EXPECT_TRUE(entries.contains(QStringLiteral("a:objectAboutToBeMoved(root,null,-1,top,0)")));
+    EXPECT_TRUE(entries.contains(QStringLiteral("a:objectParentMoved(root,null,-1,top,0)")));
+    EXPECT_TRUE(entries.filter(QRegExp(QStringLiteral("^[bc]:"))).isEmpty()) << entries.join('\n').toStdString();
+}
+
 TEST_F(ObjectTreeTest, RemovingFromParentDetachesAndReports)
 {
     b->removeFromParent();

@@ -455,6 +455,14 @@ void Object::connectBubbledSignals(QObject *parentObject)
     QMetaObject::connect(this, index.thumbnailChanged, parent, index.thumbnailChanged, Qt::AutoConnection);
 }
 
+void Object::disconnectParentMoves(Object *parent)
+{
+    const SignalIndexes &index = signalIndexes();
+    QMetaObject::disconnect(parent, index.aboutToBeMoved, this, index.aboutToBeMoved);
+    QMetaObject::disconnect(parent, index.moved, this, index.parentMoved);
+    QMetaObject::disconnect(parent, index.parentMoved, this, index.parentMoved);
+}
+
 void Object::addToParent(Object *parent, bool unlockParentTwice)
 {
     insertToParent(parent, -1, unlockParentTwice);
@@ -498,8 +506,10 @@ void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
 
     if (oldParent) {
         ObjectMutexLocker oldParentLocker(oldParent->m_mutex);
-        if (!sameParent)
+        if (!sameParent) {
             QObject::disconnect(this, nullptr, oldParent.data(), nullptr);
+            disconnectParentMoves(oldParent.data());
+        }
         ObjectSP self(this);
         const int at = oldParent->indexOfChildLocked(this);
         if (at >= 0)
@@ -617,6 +627,7 @@ void Object::removeFromParent()
     incReferences();
 
     QObject::disconnect(this, nullptr, oldParent, nullptr);
+    disconnectParentMoves(oldParent);
     {
         ObjectSP self(this);
         if (oldIndex >= 0)

@@ -199,6 +199,8 @@ private:
     // dying. The caller holds this object's mutex.
     ObjectSP livingParentLocked() const;
     int indexOfChildLocked(const Object *child) const;
+    // The parent's moves no longer reach this object, which is leaving it.
+    void disconnectParentMoves(Object *parent);
 
     mutable QMutex m_mutex{QMutex::Recursive};
     int m_identifier = 0;
