@@ -8,6 +8,7 @@
 #include "io/brookhold/LinkLoader.h"
 #include "io/brookhold/PaletteLoader.h"
 #include "io/brookhold/RepositoryLoader.h"
+#include "io/brookhold/SlxLoader.h"
 #include "io/brookhold/TableLoader.h"
 #include "io/brookhold/TextLoader.h"
 #include "model/base/Palette.h"
@@ -151,9 +152,20 @@ TEST_F(BuiltInLoadersTest, BuiltInTableRows)
          [](AssetLoader *l) { return dynamic_cast<CollectionLoader *>(l) != nullptr; },
          EmbeddedFactory,
          {"hgr"}},
-        // The 3D project types get their loader with the 3D project reader.
-        {7, "slx", "SLX Project", true, nullptr, EmbeddedFactory, {"slx"}},
-        {8, "slxLook", "SLX Look", false, nullptr, NoFactory, {}},
+        {7,
+         "slx",
+         "SLX Project",
+         true,
+         [](AssetLoader *l) { return dynamic_cast<SlxLoader *>(l) != nullptr; },
+         EmbeddedFactory,
+         {"slx"}},
+        {8,
+         "slxLook",
+         "SLX Look",
+         false,
+         [](AssetLoader *l) { return dynamic_cast<SlxLoader *>(l) != nullptr; },
+         NoFactory,
+         {}},
         {9, "slxPart", "SLX Part", false, none, NoFactory, {}},
         {10, "font", "Font", false, none, NoFactory, {"ttf", "otf"}},
         {11,
@@ -214,6 +226,9 @@ TEST_F(BuiltInLoadersTest, BuiltInTableRows)
         EXPECT_EQ(made->isEmbeddedRepository(), row.factory == EmbeddedFactory) << row.key;
         EXPECT_EQ(made->isRepository(), row.factory != NoFactory) << row.key;
     }
+    // The project and its looks each have a loader of their own.
+    EXPECT_NE(ResourceTypeInfo::getResourceTypeInfo(ResourceType_Slx).loader.data(),
+              ResourceTypeInfo::getResourceTypeInfo(ResourceType_SlxLook).loader.data());
     EXPECT_EQ(ResourceTypeInfo::getResourceTypeByFileExtension("photo.JPG"), ResourceType_Image);
     EXPECT_EQ(ResourceTypeInfo::getResourceTypeByFileExtension("archive.zip"), ResourceType_Unknown);
     EXPECT_EQ(ResourceTypeInfo::getResourceTypeById("ImAgE"), ResourceType_Image);
