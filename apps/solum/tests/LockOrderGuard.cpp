@@ -1,8 +1,7 @@
 // Linked into every test executable of the library. Each lock-order report
-// is printed, with the test it came from; with HUELOOM_LOCK_ORDER_FAIL set,
-// a report fails that test, or the whole run when no test was running.
-// (Off by default while the model still takes the pairs listed in Object.h
-// both ways.)
+// is printed, with the test it came from, and fails that test, or the whole
+// run when no test was running. The pairs the model takes both ways on
+// purpose are listed, with their reasons, in ObjectMutex.cpp.
 #include "model/base/ObjectMutex.h"
 
 #include <gtest/gtest.h>
@@ -10,16 +9,9 @@
 #include <QStringList>
 
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
 
 namespace {
-
-bool failing()
-{
-    static const bool on = std::getenv("HUELOOM_LOCK_ORDER_FAIL") != nullptr;
-    return on;
-}
 
 std::mutex &outsideMutex()
 {
@@ -40,8 +32,6 @@ void onReport(const QString &report)
     std::fprintf(
         stderr, "%s%s%s\n", test ? test->test_suite_name() : "", test ? "." : "",
         (test ? QString::fromUtf8(test->name()) + QStringLiteral(": ") + report : report).toUtf8().constData());
-    if (!failing())
-        return;
     if (test) {
         ADD_FAILURE() << report.toStdString();
         return;

@@ -3,7 +3,10 @@
 #include "model/base/SwatchReference.h"
 #include "model/canvas/obcolorassignment.h"
 
+#include "model/base/ObjectMutex.h"
+
 #include <QSignalSpy>
+#include <QStringList>
 
 #include <atomic>
 #include <thread>
@@ -290,4 +293,49 @@ TEST_F(ColorAssignmentTest, AssignedCopyKeepsHearingItsSwatches)
     managed->setIndex(3);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(target->maxSwatchIndexInUse(), 3);
+}
+
+// A receiver that locks an object which elsewhere is locked before the
+// assignment: a signal sent under the assignment's lock inverts the two.
+TEST_F(ColorAssignmentTest, ChangesAreAnnouncedWithItsLockLetGo)
+{
+    const struct Row
+    {
+        const char *name;
+        void (*change)(ColorAssignment &assignment, Object *object);
+    } rows[] = {
+        {"one point", [](ColorAssignment &a, Object *o) { a.setObjectSwatch(o, 0, colored(Qt::red).data()); }},
+        {"a list",
+         [](ColorAssignment &a, Object *o) {
+             a.setObjectSwatches(o, {colored(Qt::red), colored(Qt::blue)});
+         }},
+        {"removed",
+         [](ColorAssignment &a, Object *o) {
+             const SwatchSP kept = colored(Qt::red);
+             {
+                 const QSignalBlocker quiet(&a);
+                 a.setObjectSwatch(o, 0, kept.data());
+             }
+             a.removeObjectSwatches(o);
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const ColorAssignmentSP fresh(new ColorAssignment());
+        QStringList reports;
+        const LockOrder::Reporter previous
+            = LockOrder::setReporter([&reports](const QString &report) { reports.append(report); });
+        LockOrder::forgetReports();
+        {
+            ObjectMutexLocker otherLocker(other->mutex());
+            ObjectMutexLocker assignmentLocker(fresh->mutex());
+        }
+        QObject::connect(fresh.data(), &ColorAssignment::assignmentChanged,
+                         [this](ColorAssignment *, Object *, uint, SwatchSP, SwatchSP) {
+                             ObjectMutexLocker locker(other->mutex());
+                         });
+        row.change(*fresh, object.data());
+        LockOrder::setReporter(previous);
+        EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+    }
 }

@@ -2,7 +2,10 @@
 
 #include "model/canvas/obvariation.h"
 
+#include "model/base/ObjectMutex.h"
+
 #include <QSignalSpy>
+#include <QStringList>
 
 using namespace CanvasTest;
 
@@ -27,6 +30,24 @@ protected:
     BoxItemSP other;
     Variation *working = nullptr;
     VariationSP seven;
+};
+
+// Collects the lock-order reports while it lives.
+class ReportCollector
+{
+public:
+    ReportCollector()
+        : m_previous(LockOrder::setReporter([this](const QString &report) { m_reports.append(report); }))
+    {
+        LockOrder::forgetReports();
+    }
+    ~ReportCollector() { LockOrder::setReporter(m_previous); }
+    QString text() const { return m_reports.join('\n'); }
+    bool isEmpty() const { return m_reports.isEmpty(); }
+
+private:
+    QStringList m_reports;
+    LockOrder::Reporter m_previous;
 };
 
 SwatchSP indexed(int index)
@@ -165,6 +186,49 @@ TEST_F(VariationTest, HeldAdditionsAreAnnouncedTogetherWhenTheLastHoldEnds)
     // Without a hold each addition is announced at once.
     fresh->addObject(third.data());
     EXPECT_EQ(added.count(), 2);
+}
+
+// A listener that locks an object which elsewhere is locked before the
+// variation: an announcement under the variation's lock inverts the two.
+TEST_F(VariationTest, StatesAreAnnouncedWithTheVariationsLockLetGo)
+{
+    const struct Row
+    {
+        const char *name;
+        void (*change)(Variation &variation, BoxItem *box);
+    } rows[] = {
+        {"added", [](Variation &variation, BoxItem *box) { variation.addObject(box); }},
+        {"added in a hold",
+         [](Variation &variation, BoxItem *box) {
+             const StatesAddedHold hold(&variation);
+             variation.addObject(box);
+         }},
+        {"replaced",
+         [](Variation &variation, BoxItem *box) {
+             variation.addObject(box);
+             variation.addState(ObjectStateSP(box->createState(&variation)));
+         }},
+        {"removed",
+         [](Variation &variation, BoxItem *box) {
+             variation.addObject(box);
+             variation.removeObject(box);
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const VariationSP fresh(new Variation(sheet.data()));
+        const ObjectSP probe(new Object);
+        ReportCollector collector;
+        {
+            ObjectMutexLocker probeLocker(probe->mutex());
+            ObjectMutexLocker variationLocker(fresh->mutex());
+        }
+        const auto lockProbe = [&probe](const QSet<ObjectState *> &) { ObjectMutexLocker locker(probe->mutex()); };
+        QObject::connect(fresh.data(), &Variation::statesAdded, lockProbe);
+        QObject::connect(fresh.data(), &Variation::statesRemoved, lockProbe);
+        row.change(*fresh, box.data());
+        EXPECT_TRUE(collector.isEmpty()) << collector.text().toStdString();
+    }
 }
 
 TEST_F(VariationTest, CompoundListenersRunOnlyWhenTheOutermostOperationEnds)

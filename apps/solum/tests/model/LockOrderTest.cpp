@@ -201,30 +201,72 @@ TEST(LockOrderTest, DISABLED_InversionForTheGuard)
     takeInOrder(locks.second, locks.first);
 }
 
-TEST(LockOrderTest, TheTestGuardPrintsEveryReportAndFailsTheTestWhenAsked)
+TEST(LockOrderTest, TheTestGuardPrintsEveryReportAndFailsTheTest)
+{
+    QProcess child;
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=LockOrderTest.DISABLED_InversionForTheGuard"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString output = QString::fromUtf8(child.readAll());
+    EXPECT_TRUE(output.contains(QStringLiteral("LockOrderTest.DISABLED_InversionForTheGuard: Lock order "
+                                               "inversion: taking first lock while holding second lock")))
+        << output.toStdString();
+    EXPECT_EQ(child.exitCode(), 1) << output.toStdString();
+}
+
+TEST(LockOrderTest, AllowedPairsAreNotReported)
 {
     const struct Row
     {
         const char *name;
-        bool failing;
-    } rows[] = {{"printed only", false}, {"failing the test", true}};
+        const char *first;
+        const char *second;
+        bool reported;
+    } rows[] = {
+        {"an allowed pair of fixed names", "resource handle", "resource handle", false},
+        {"any other pair", "first lock", "second lock", true},
+    };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.remove(QStringLiteral("HUELOOM_LOCK_ORDER_FAIL"));
-        if (row.failing)
-            environment.insert(QStringLiteral("HUELOOM_LOCK_ORDER_FAIL"), QStringLiteral("1"));
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=LockOrderTest.DISABLED_InversionForTheGuard"),
-                     QStringLiteral("--gtest_also_run_disabled_tests")});
-        ASSERT_TRUE(child.waitForFinished(60000));
-        const QString output = QString::fromUtf8(child.readAll());
-        EXPECT_TRUE(output.contains(QStringLiteral("LockOrderTest.DISABLED_InversionForTheGuard: Lock order "
-                                                   "inversion: taking first lock while holding second lock")))
-            << output.toStdString();
-        EXPECT_EQ(child.exitCode(), row.failing ? 1 : 0) << output.toStdString();
+        QMutex first{QMutex::Recursive}, second{QMutex::Recursive};
+        LockOrder::name(&first, row.first);
+        LockOrder::name(&second, row.second);
+        ReportCollector collector;
+        takeInOrder(first, second);
+        takeInOrder(second, first);
+        EXPECT_EQ(collector.reports().size(), row.reported ? 1 : 0) << collector.reports().join('\n').toStdString();
+        LockOrder::forget(&first);
+        LockOrder::forget(&second);
+    }
+}
+
+// A receiver that locks another object, which elsewhere is locked before the
+// sender: a signal sent under the sender's lock inverts the two.
+TEST(LockOrderTest, ObjectSettersSignalWithTheLockLetGo)
+{
+    const struct Row
+    {
+        const char *name;
+        void (*change)(Object &object);
+    } rows[] = {
+        {"name", [](Object &object) { object.setName(QStringLiteral("renamed")); }},
+        {"identifier", [](Object &object) { object.setIdentifier(7); }},
+        {"property by name", [](Object &object) { object.setProperty(QStringLiteral("name"), QStringLiteral("x")); }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const ObjectSP sender(new Object);
+        const ObjectSP other(new Object);
+        ReportCollector collector;
+        {
+            ObjectMutexLocker otherLocker(other->mutex());
+            ObjectMutexLocker senderLocker(sender->mutex());
+        }
+        QObject::connect(sender.data(), qOverload<Object *, const QString &>(&Object::objectChanged),
+                         [&other](Object *, const QString &) { ObjectMutexLocker locker(other->mutex()); });
+        row.change(*sender);
+        EXPECT_TRUE(collector.reports().isEmpty()) << collector.reports().join('\n').toStdString();
     }
 }

@@ -47,6 +47,7 @@ public:
         if (m_color == color)
             return;
         m_color = color;
+        locker.unlock();
         emit colorChanged();
         notifyPropertyChanged(QStringLiteral("_color"));
     }
@@ -56,6 +57,7 @@ public:
         if (m_size == size)
             return;
         m_size = size;
+        locker.unlock();
         emit sizeChanged();
         notifyPropertyChanged(QStringLiteral("_size"));
     }
@@ -65,6 +67,7 @@ public:
         if (m_inner == inner)
             return;
         m_inner = inner;
+        locker.unlock();
         emit innerChanged();
         notifyPropertyChanged(QStringLiteral("_inner"));
     }

@@ -79,7 +79,7 @@ struct Recorder
     bool lockedDuringSignal = false;
 };
 
-TEST(PropertySetterTest, ChangeAssignsThenSignalsThenNotifiesUnderTheLock)
+TEST(PropertySetterTest, ChangeAssignsThenSignalsThenNotifiesWithTheLockLetGo)
 {
     ObjectSP holder(new Probe);
     auto *probe = static_cast<Probe *>(holder.data());
@@ -90,7 +90,9 @@ TEST(PropertySetterTest, ChangeAssignsThenSignalsThenNotifiesUnderTheLock)
     EXPECT_EQ(recorder.entries,
               (QStringList{QStringLiteral("widthChanged:2.5"), QStringLiteral("objectChanged(object):width"),
                            QStringLiteral("objectChanged:width")}));
-    EXPECT_TRUE(recorder.lockedDuringSignal);
+    // Receivers lock other objects, so the signal never goes out under
+    // this one's lock.
+    EXPECT_FALSE(recorder.lockedDuringSignal);
 }
 
 TEST(PropertySetterTest, SignalArgumentsReachTheChangeSignal)

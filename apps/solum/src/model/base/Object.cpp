@@ -7,6 +7,7 @@
 #include <log4cplus/loggingmacros.h>
 
 #include <cstdint>
+#include <cstring>
 
 namespace Hueloom {
 
@@ -60,6 +61,15 @@ const char *objectKind(const void *owner)
     return static_cast<const Object *>(owner)->metaObject()->className();
 }
 
+bool objectInherits(const void *owner, const char *className)
+{
+    for (const QMetaObject *meta = static_cast<const Object *>(owner)->metaObject(); meta; meta = meta->superClass()) {
+        if (std::strcmp(meta->className(), className) == 0)
+            return true;
+    }
+    return false;
+}
+
 QString describeObject(const void *owner)
 {
     const auto *object = static_cast<const Object *>(owner);
@@ -71,7 +81,7 @@ QString describeObject(const void *owner)
 
 Object::Object()
 {
-    LockOrder::name(&m_mutex, this, &describeObject, &objectKind);
+    LockOrder::name(&m_mutex, this, &describeObject, &objectKind, &objectInherits);
 }
 
 Object::Object(const Object &other)
@@ -79,7 +89,7 @@ Object::Object(const Object &other)
     , INamed()
     , RefCountedObject()
 {
-    LockOrder::name(&m_mutex, this, &describeObject, &objectKind);
+    LockOrder::name(&m_mutex, this, &describeObject, &objectKind, &objectInherits);
     m_generatedFrom = other.generatedFrom();
     {
         ObjectMutexLocker locker(other.m_mutex);
@@ -133,6 +143,9 @@ Object::~Object()
     for (const ObjectSP &child : qAsConst(m_children))
         children.append(child.data());
     for (Object *child : qAsConst(children)) {
+        // Whatever the destroying thread holds, no other thread can reach
+        // this object any more to take the same locks the other way round.
+        LockOrder::Exception exception("a dying object lets its children go");
         ObjectMutexLocker locker(child->m_mutex);
         if (child->numReferences() > 1) {
             // Someone else keeps the child: detach it properly.
@@ -318,7 +331,8 @@ QVariant Object::property(const QString &name) const
 
 bool Object::setProperty(const QString &name, const QVariant &value)
 {
-    ObjectMutexLocker locker(m_mutex);
+    // Not under this object's lock: the setter locks for itself and
+    // announces the change once it has let go.
     return QObject::setProperty(name.toLocal8Bit().constData(), value);
 }
 
@@ -347,6 +361,7 @@ void Object::setName(const QString &name)
         return;
     m_name = name;
     QObject::setObjectName(name);
+    locker.unlock();
     // Emitted here, and first, rather than through a self-connection of each
     // change signal: that is three connections less for every object of a
     // tree of many thousand.
@@ -358,7 +373,7 @@ void Object::setName(const QString &name)
 
 void Object::setIdentifier(int identifier)
 {
-    setLockedProperty<ExactCompare, SignalsAt::UnderLock>(m_mutex, m_identifier, identifier, [this] {
+    setLockedProperty<ExactCompare, SignalsAt::AfterUnlock>(m_mutex, m_identifier, identifier, [this] {
         emit assetModified();
         emit identifierChanged();
         notifyBarePropertyChanged(QStringLiteral("identifier"));
@@ -367,7 +382,7 @@ void Object::setIdentifier(int identifier)
 
 void Object::setGeneratedFrom(const QString &generatedFrom)
 {
-    setLockedProperty<ExactCompare, SignalsAt::UnderLock>(m_mutex, m_generatedFrom, generatedFrom, [this] {
+    setLockedProperty<ExactCompare, SignalsAt::AfterUnlock>(m_mutex, m_generatedFrom, generatedFrom, [this] {
         emit assetModified();
         emit generatedFromChanged();
         notifyBarePropertyChanged(QStringLiteral("generatedFrom"));
@@ -471,10 +486,14 @@ void Object::addToParent(Object *parent, bool unlockParentTwice)
 void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
 {
     ObjectSP oldParent;
-    ObjectMutexLocker locker(m_mutex);
     // A null parent, a move already under way, or a parent inside our own
-    // subtree (which would make the tree a cycle) are ignored.
-    if (!parent || m_beingMoved || parent == this || parent->isChildOfRecurent(this))
+    // subtree (which would make the tree a cycle) are ignored. The new
+    // parent's ancestors are walked before this object is locked: when it
+    // lies inside our subtree they are our own descendants.
+    if (!parent || parent == this || parent->isChildOfRecurent(this))
+        return;
+    ObjectMutexLocker locker(m_mutex);
+    if (m_beingMoved)
         return;
 
     oldParent = livingParentLocked();

@@ -38,15 +38,19 @@
 // Locks are held by scoped lockers (ObjectMutexLocker, ObjectLocked); an
 // early unlock() is for letting go before emitting or calling out.
 //
+// Signals go out once the sender's lock is let go: receivers lock their own
+// objects, ancestors among them.
+//
 // Known exceptions, each marked by a LockOrder::Exception scope:
 // - Manager::load and onRepositoryAdded take the parent before the child;
 // - finalAsset, setStringIdentifier and saveAs hold a resource's lock while
 //   its asset loads (and so take the asset's after it);
-// - createResource reads children under the parent's lock.
-// The checker also reports orders the model has always had and that no scope
-// marks: a resource and its asset, and a handle and its resource, are locked
-// both ways round, and signals emitted under a lock reach ancestors that lock
-// their children.
+// - createResource reads children under the parent's lock;
+// - a dying object locks its children.
+// The pairs of kinds the model still takes both ways round (a resource and
+// its asset, a handle and its resource, the item tree and the states) are
+// listed with their reasons in LockOrder's allowed pairs (ObjectMutex.cpp);
+// any other inversion fails the tests.
 
 namespace Hueloom {
 
@@ -172,16 +176,18 @@ protected:
     void addDependentProperties(const QString &property, const QSet<QString> &dependents);
 
     // The setter sequence of a notified property: under this object's lock,
-    // compare (ExactCompare or FuzzyCompare), assign, emit `changed` with
-    // `signalArguments`, then notify the property as
-    // notifyPropertyChanged("_" + name) would. Returns whether it changed.
+    // compare (ExactCompare or FuzzyCompare) and assign; once the lock is let
+    // go, emit `changed` with `signalArguments`, then notify the property as
+    // notifyPropertyChanged("_" + name) would. Receivers lock their own
+    // objects, ancestors among them, so the signals never go out under this
+    // object's lock. Returns whether it changed.
     //     updateProperty<FuzzyCompare>(m_width, width, &Item::widthChanged, QStringLiteral("width"));
     template <typename Compare = ExactCompare, typename Owner, typename Member, typename Value,
               typename... SignalParameters, typename... SignalArguments>
     bool updateProperty(Member &&member, const Value &value, void (Owner::*changed)(SignalParameters...),
                         const QString &name, SignalArguments &&...signalArguments)
     {
-        return setLockedProperty<Compare, SignalsAt::UnderLock>(m_mutex, std::forward<Member>(member), value, [&] {
+        return setLockedProperty<Compare, SignalsAt::AfterUnlock>(m_mutex, std::forward<Member>(member), value, [&] {
             emit(static_cast<Owner *>(this)->*changed)(std::forward<SignalArguments>(signalArguments)...);
             notifyBarePropertyChanged(name);
         });

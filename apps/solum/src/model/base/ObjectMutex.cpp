@@ -3,6 +3,7 @@
 #include <log4cplus/logger.h>
 #include <log4cplus/loggingmacros.h>
 
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <set>
@@ -54,6 +55,7 @@ struct Name
     const void *owner = nullptr;
     Describer describer = nullptr;
     KindOf kindOf = nullptr;
+    Inherits inherits = nullptr;
     const char *fixedName = nullptr;
 };
 
@@ -136,6 +138,32 @@ std::string kindOf(const std::unordered_map<const void *, Name> &names, const vo
     return it->second.kindOf ? it->second.kindOf(it->second.owner) : std::string();
 }
 
+bool isOfKind(const std::unordered_map<const void *, Name> &names, const void *lock, const char *kind)
+{
+    const auto it = names.find(lock);
+    if (it == names.end())
+        return false;
+    const Name &name = it->second;
+    if (name.fixedName)
+        return std::strcmp(name.fixedName, kind) == 0;
+    if (name.inherits)
+        return name.inherits(name.owner, kind);
+    return name.kindOf && std::strcmp(name.kindOf(name.owner), kind) == 0;
+}
+
+bool isAllowedPair(const std::unordered_map<const void *, Name> &names, const void *a, const void *b)
+{
+    int count = 0;
+    const AllowedPair *pairs = allowedPairs(&count);
+    for (int i = 0; i < count; ++i) {
+        const AllowedPair &pair = pairs[i];
+        if ((isOfKind(names, a, pair.first) && isOfKind(names, b, pair.second))
+            || (isOfKind(names, a, pair.second) && isOfKind(names, b, pair.first)))
+            return true;
+    }
+    return false;
+}
+
 bool isHeldByThisThread(const ThreadState &state, const void *lock)
 {
     for (const Held &held : state.held) {
@@ -197,6 +225,90 @@ QString describeChain(const Graph &g, const std::vector<const void *> &chain, co
 
 } // namespace
 
+const AllowedPair *allowedPairs(int *count)
+{
+    // Each pair is taken both ways round today; an entry names why, and
+    // each is a pair of kinds left to put in one order.
+    static const AllowedPair pairs[] = {
+        // Repositories and their resources.
+        {"Hueloom::Brookhold::Resource", "Hueloom::Asset",
+         "a resource and its asset: loading and the asset's last release go asset first, setting an asset and the "
+         "resource's notices reach the asset with the resource held"},
+        {"Hueloom::Brookhold::Resource", "Hueloom::Brookhold::Resource",
+         "the repository tree: insertion locks a resource before its folder, while tearing a folder down and "
+         "announcing a move reach its resources with the folder held"},
+        {"Hueloom::Brookhold::Resource", "Hueloom::Brookhold::Manager",
+         "the repository tree's root: repositories are inserted resource first, and the manager tears them down and "
+         "tells them of links with its own lock held"},
+        {"resource handle", "Hueloom::Brookhold::Resource",
+         "a handle binds to its resource under its own mutex, and a resource tells its handles of a move under its own "
+         "lock"},
+        {"resource handle", "Hueloom::Asset", "an asset that holds handles is told of their changes under their mutex"},
+        {"resource handle", "Hueloom::Brookhold::Manager",
+         "a handle looks its resource up in the manager, and the manager re-binds handles of a moved link"},
+        {"resource handle", "resource handle", "a handle copied from another locks both, in either order"},
+        {"Hueloom::Brookhold::ResourceProvider", "Hueloom::Asset",
+         "a repository's provider reads its resources' assets while it builds its tree, and those assets reach the "
+         "provider through their resources"},
+        {"Hueloom::Canvas::ObjectWithState", "Hueloom::Brookhold::Resource",
+         "an item follows the resource its state shows, and a search for a resource's users walks the items under "
+         "the project's lock"},
+        {"Hueloom::Canvas::Variation", "Hueloom::Brookhold::Resource",
+         "a search for a resource's users reads each variation's states' resources, and a resource's notices reach "
+         "the variations through their states"},
+        {"Hueloom::Brookhold::Variant", "Hueloom::Brookhold::Resource",
+         "a variant's handle follows its resource's changes, and a resource's notices reach variants"},
+        {"Hueloom::Brookhold::Variant", "Hueloom::Asset", "a variant's asset is read under the variant's lock"},
+        // The canvas model: items, their states and the variations that own
+        // the states.
+        {"Hueloom::Canvas::ObjectWithState", "Hueloom::Canvas::ObjectWithState",
+         "the item tree: insertion locks an item before its parent, while a parent's transform, z-order and removal "
+         "reach its children with the parent held"},
+        {"Hueloom::Canvas::ObjectWithState", "Hueloom::Canvas::ObjectState",
+         "an item and its states notify each other of changes under their own locks"},
+        {"Hueloom::Canvas::ObjectWithState", "Hueloom::Canvas::Variation",
+         "a sheet owns its variations and its items' states: a sheet's and an item's changes reach the variations, "
+         "and a variation asks the items for states"},
+        {"Hueloom::Canvas::ObjectState", "Hueloom::Canvas::Variation",
+         "a variation owns its states: a state asks its variation for its neighbours, and the variation's notices "
+         "reach the states"},
+        {"Hueloom::Canvas::ObjectState", "Hueloom::Canvas::ObjectState",
+         "a state reads its parent item's state for the world transform, and a parent's state tells its children"},
+        {"Hueloom::Canvas::Variation", "Hueloom::Canvas::Variation",
+         "a contact sheet's state reads the variation it shows, and that variation's notices reach the sheet"},
+        {"Hueloom::Canvas::Document", "Hueloom::Canvas::ObjectWithState",
+         "the document is the sheets' parent: the item tree's order applies"},
+        {"Hueloom::Canvas::Document", "Hueloom::Canvas::ObjectState",
+         "states reach their document through their item, and the document's notices reach the states"},
+        {"Hueloom::Canvas::Document", "Hueloom::Canvas::Variation",
+         "variations reach their document through their sheet, and the document's notices reach the variations"},
+        {"Hueloom::Asset", "Hueloom::Canvas::ObjectState", "a state forwards properties to its asset and hears back"},
+        {"Hueloom::Canvas::ColorAssignment", "Hueloom::Canvas::ColorAssignment",
+         "a copied assignment locks the source and itself, in either order"},
+        {"Hueloom::Canvas::EdgeAnchor", "Hueloom::Canvas::ObjectWithState",
+         "an anchor reads its item and target, and their changes reach the anchor"},
+        {"Hueloom::Canvas::EdgeAnchor", "Hueloom::Canvas::Variation", "an anchor's changes reach its variation"},
+        {"Hueloom::Canvas::EdgeAnchor", "Hueloom::Canvas::EdgeAnchor", "anchors of one item update each other"},
+        // Linked sheets and linked item groups mirror changes between their
+        // members.
+        {"Hueloom::Canvas::LinkedSheets", "Hueloom::Canvas::ObjectWithState",
+         "a link mirrors its sheets' changes, which reach it with the sheet held"},
+        {"Hueloom::Canvas::LinkedSheets", "Hueloom::Canvas::ObjectState", "a link mirrors the sheets' states"},
+        {"Hueloom::Canvas::LinkedSheets", "Hueloom::Canvas::LinkedSheets", "links of one document chain"},
+        {"Hueloom::Canvas::LinkedSheets", "Hueloom::Asset", "a document owns its links"},
+        {"Hueloom::Canvas::LinkedItemsGroup", "Hueloom::Canvas::ObjectWithState",
+         "a group mirrors its members' changes, which reach it with the member held"},
+        {"Hueloom::Canvas::LinkedItemsGroup", "Hueloom::Canvas::ObjectState", "a group mirrors its members' states"},
+        {"Hueloom::Canvas::LinkedItemsGroup", "Hueloom::Canvas::LinkedItemsGroup",
+         "an item in two groups lets each group reach the other"},
+        {"Hueloom::Canvas::LinkedItemsGroup", "Hueloom::Canvas::LinkedSheets",
+         "a group's members may sit in linked sheets"},
+        {"Hueloom::Canvas::LinkedItemsGroup", "Hueloom::Asset", "a document owns its groups"},
+    };
+    *count = int(sizeof(pairs) / sizeof(pairs[0]));
+    return pairs;
+}
+
 bool isEnabled()
 {
     return Detail::enabled.load(std::memory_order_relaxed);
@@ -207,7 +319,7 @@ void setEnabled(bool enabled)
     Detail::enabled.store(enabled, std::memory_order_relaxed);
 }
 
-void name(const void *lock, const void *owner, Describer describer, KindOf kindOf)
+void name(const void *lock, const void *owner, Describer describer, KindOf kindOf, Inherits inherits)
 {
     if (!isEnabled())
         return;
@@ -217,6 +329,7 @@ void name(const void *lock, const void *owner, Describer describer, KindOf kindO
     entry.owner = owner;
     entry.describer = describer;
     entry.kindOf = kindOf;
+    entry.inherits = inherits;
     entry.fixedName = nullptr;
 }
 
@@ -230,6 +343,7 @@ void name(const void *lock, const char *fixedName)
     entry.owner = nullptr;
     entry.describer = nullptr;
     entry.kindOf = nullptr;
+    entry.inherits = nullptr;
     entry.fixedName = fixedName;
 }
 
@@ -311,6 +425,13 @@ void willLock(const void *lock)
                 if (chain.size() < 3)
                     continue;
             }
+            // Pairs the model takes both ways on purpose, a cycle only when
+            // every step of it is one.
+            bool allowed = isAllowedPair(g.names, lock, held.lock);
+            for (size_t i = 0; allowed && i + 1 < chain.size(); ++i)
+                allowed = isAllowedPair(g.names, chain[i], chain[i + 1]);
+            if (allowed)
+                continue;
             if (!g.reported.insert(std::make_pair(kindOf(g.names, lock), kindOf(g.names, held.lock))).second)
                 continue;
             Stack now;

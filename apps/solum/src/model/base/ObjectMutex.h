@@ -30,6 +30,8 @@ namespace LockOrder {
 // (a class name) groups the reports.
 using Describer = QString (*)(const void *owner);
 using KindOf = const char *(*)(const void *owner);
+// Whether the owner is of the named class or derives from it.
+using Inherits = bool (*)(const void *owner, const char *className);
 // Receives each inversion's report; the default logs it at error level.
 using Reporter = std::function<void(const QString &report)>;
 
@@ -39,7 +41,7 @@ void setEnabled(bool enabled);
 // Only named locks are checked: a lock unknown to the checker (or forgotten)
 // is held but never compared, so a freed lock's address reused by another
 // lock never inherits its pairs.
-void name(const void *lock, const void *owner, Describer describer, KindOf kindOf);
+void name(const void *lock, const void *owner, Describer describer, KindOf kindOf, Inherits inherits = nullptr);
 void name(const void *lock, const char *fixedName);
 void forget(const void *lock);
 
@@ -59,6 +61,17 @@ public:
 private:
     const void *m_lock;
 };
+
+// The pairs of kinds the model takes both ways round on purpose, each with
+// its reason; an inversion or cycle made only of such pairs is not
+// reported. A kind is a class (matching its subclasses) or a fixed name.
+struct AllowedPair
+{
+    const char *first;
+    const char *second;
+    const char *reason;
+};
+const AllowedPair *allowedPairs(int *count);
 
 Reporter setReporter(Reporter reporter);
 // Lets every kind of inversion be reported again.

@@ -48,8 +48,8 @@ struct FuzzyCompare
     }
 };
 
-// Whether a setter's signals go out while it still holds the lock (the model
-// objects' habit) or once it has let go (the transforms').
+// Whether a setter's signals go out while it still holds the lock or once it
+// has let go (the model's setters).
 enum class SignalsAt
 {
     UnderLock,

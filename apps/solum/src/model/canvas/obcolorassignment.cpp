@@ -197,8 +197,9 @@ void ColorAssignment::setObjectSwatches(Object *object, const QList<SwatchSP> &s
         invalidateCache();
     if (list.isEmpty())
         m_assignments.remove(object);
-    // Receivers run inside the lock; they query this assignment on the same
-    // thread, which the recursive lock allows.
+    // Receivers lock the variation and the states, which lock this
+    // assignment the other way round: announce once let go.
+    locker.unlock();
     for (const Change &change : changes) {
         emit assignmentChanged(this, object, change.point, change.oldSwatch, change.newSwatch);
         emit colorChanged(object, change.point, change.newSwatch.data());
@@ -222,6 +223,7 @@ void ColorAssignment::removeObjectSwatches(Object *object)
     }
     m_assignments.remove(object);
     invalidateCache();
+    locker.unlock();
     for (const Change &change : changes) {
         emit assignmentChanged(this, object, change.point, change.oldSwatch, SwatchSP());
         emit colorChanged(object, change.point, nullptr);

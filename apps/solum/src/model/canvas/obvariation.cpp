@@ -194,19 +194,30 @@ void Variation::setHidden(bool hidden)
 
 ObjectStateSP Variation::addObject(ObjectWithState *object)
 {
-    ObjectMutexLocker locker(mutex());
     if (!object)
         return ObjectStateSP();
-    const auto it = m_states.constFind(object);
+    ObjectMutexLocker locker(mutex());
+    auto it = m_states.constFind(object);
     if (it != m_states.constEnd())
         return it.value();
+    // A new state locks its object, which is locked before this variation
+    // elsewhere: it is made with the lock let go, and dropped if another
+    // one came meanwhile.
+    locker.unlock();
     const ObjectStateSP state(object->createState(this));
+    locker.relock();
+    it = m_states.constFind(object);
+    if (it != m_states.constEnd())
+        return it.value();
     m_states.insert(object, state);
     // An object without a state class of its own keeps an empty entry;
     // listeners are told only of real states.
     if (state) {
         connectToState(state.data());
-        announceStateAdded(state.data());
+        const bool held = holdStateAdded(state.data());
+        locker.unlock();
+        if (!held)
+            emit statesAdded(rawSet(state.data()));
         emit objectChanged(state.data(), QString());
         emit redrawNeeded();
     }
@@ -231,11 +242,15 @@ void Variation::addState(ObjectStateSP state)
         if (old) {
             disconnectFromState(old.data());
             m_heldStatesAdded.remove(old.data());
-            emit statesRemoved(rawSet(old.data()));
         }
     }
     connectToState(state.data());
-    announceStateAdded(state.data());
+    const bool held = holdStateAdded(state.data());
+    locker.unlock();
+    if (old)
+        emit statesRemoved(rawSet(old.data()));
+    if (!held)
+        emit statesAdded(rawSet(state.data()));
     emit objectChanged(state.data(), QString());
     emit redrawNeeded();
 }
@@ -278,11 +293,14 @@ void Variation::addStates(const QSet<ObjectStateSP> &states)
     }
     if (!removed.isEmpty())
         m_heldStatesAdded.subtract(removed);
+    const bool held = m_statesAddedHold > 0;
+    if (held)
+        m_heldStatesAdded.unite(added);
+    // Listeners lock the states, which lock this variation first.
+    locker.unlock();
     emit statesRemoved(removed);
     if (!added.isEmpty()) {
-        if (m_statesAddedHold > 0)
-            m_heldStatesAdded.unite(added);
-        else
+        if (!held)
             emit statesAdded(added);
         for (ObjectState *state : addedInOrder)
             emit objectChanged(state, QString());
@@ -307,6 +325,7 @@ void Variation::removeObject(const ObjectWithState *object)
         m_states.erase(it);
         disconnectFromState(state.data());
         m_heldStatesAdded.remove(state.data());
+        locker.unlock();
         emit statesRemoved(rawSet(state.data()));
         emit redrawNeeded();
     }
@@ -329,6 +348,7 @@ void Variation::removeState(ObjectStateSP state)
         m_states.erase(it);
         disconnectFromState(state.data());
         m_heldStatesAdded.remove(state.data());
+        locker.unlock();
         emit statesRemoved(rawSet(state.data()));
         emit redrawNeeded();
     }
@@ -360,6 +380,7 @@ void Variation::removeStates(const QSet<ObjectStateSP> &states)
     }
     if (!removed.isEmpty()) {
         m_heldStatesAdded.subtract(removed);
+        locker.unlock();
         emit statesRemoved(removed);
         emit redrawNeeded();
     }
@@ -751,10 +772,16 @@ void Variation::notifyPaletteColorChanged(int index)
 
 void Variation::announceStateAdded(ObjectState *state)
 {
-    if (m_statesAddedHold > 0)
-        m_heldStatesAdded.insert(state);
-    else
+    if (!holdStateAdded(state))
         emit statesAdded(rawSet(state));
+}
+
+bool Variation::holdStateAdded(ObjectState *state)
+{
+    if (m_statesAddedHold == 0)
+        return false;
+    m_heldStatesAdded.insert(state);
+    return true;
 }
 
 void Variation::holdStatesAdded()
@@ -770,6 +797,8 @@ void Variation::releaseStatesAdded()
         return;
     QSet<ObjectState *> held;
     held.swap(m_heldStatesAdded);
+    // Listeners lock the states, which lock this variation first.
+    locker.unlock();
     if (!held.isEmpty())
         emit statesAdded(held);
 }

@@ -148,6 +148,9 @@ private:
     void cloneStateIfNotExists(const ObjectStateSP &state, ObjectWithState *object);
     // The caller holds the mutex.
     void announceStateAdded(ObjectState *state);
+    // Keeps the state for the announcement when the hold ends; false when
+    // nothing holds them and the caller announces it, once let go.
+    bool holdStateAdded(ObjectState *state);
     PaletteSP effectivePaletteAsset() const;
     Brookhold::ResourceHandle backupFolder() const;
 
