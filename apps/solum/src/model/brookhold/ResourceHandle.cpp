@@ -191,7 +191,24 @@ ResourceHandle &ResourceHandle::copyFrom(const ResourceHandle &other, bool weak)
         identifier = other.m_stringIdentifier;
         resource = living(other.m_boundResource);
     }
+    return assign(identifier, resource, weak);
+}
 
+ResourceSP ResourceHandle::findResource(const QString &normalisedIdentifier)
+{
+    if (normalisedIdentifier.isEmpty())
+        return ResourceSP();
+    Manager *manager = Manager::InstancePtr();
+    return manager ? manager->findResourceByStringId(normalisedIdentifier) : ResourceSP();
+}
+
+ResourceHandle &ResourceHandle::assignFound(const QString &normalisedIdentifier, const ResourceSP &found)
+{
+    return assign(normalisedIdentifier, found, false);
+}
+
+ResourceHandle &ResourceHandle::assign(const QString &identifier, const ResourceSP &resource, bool weak)
+{
     ResourceLocked locked(resource);
     ObjectMutexLocker locker(m_mutex);
     if (m_boundResource && (m_boundResource == resource.data() || m_stringIdentifier == identifier)) {

@@ -48,6 +48,13 @@ public:
 
     ResourceHandle &operator=(const ResourceHandle &other) { return copyFrom(other, false); }
     ResourceHandle &copyFrom(const ResourceHandle &other, bool weak);
+    // What ResourceHandle(stringIdentifier) would hold, in two steps that
+    // make no such handle (it would bind to the resource and let go of it
+    // again): the identifier's resource, found while no lock is held, then
+    // assigned with it.
+    static QString normalisedIdentifier(const QString &stringIdentifier) { return normalised(stringIdentifier); }
+    static ResourceSP findResource(const QString &normalisedIdentifier);
+    ResourceHandle &assignFound(const QString &normalisedIdentifier, const ResourceSP &found);
 
     bool operator==(const ResourceHandle &other) const { return m_stringIdentifier == other.m_stringIdentifier; }
     bool operator!=(const ResourceHandle &other) const { return m_stringIdentifier != other.m_stringIdentifier; }
@@ -97,6 +104,7 @@ private:
     static QString normalised(const QString &stringIdentifier);
     QString stringIdentifierCopy() const;
     void construct(Resource *resource);
+    ResourceHandle &assign(const QString &identifier, const ResourceSP &resource, bool weak);
     // The caller holds m_mutex (and the resource locked, when there is one).
     void bindToResource();
     void unbindFromResource();

@@ -45,27 +45,43 @@ Variant::~Variant()
 
 void Variant::setUp()
 {
-    const QSet<QString> derived{QStringLiteral("variantType"), QStringLiteral("variantTypeInt"),
-                                QStringLiteral("variantCount"), QStringLiteral("effectiveVariantIndex")};
-    QSet<QString> withVariant = derived;
-    withVariant.insert(QStringLiteral("variant"));
+    // Every item state holds a variant: the sets are made once and shared.
+    static const QSet<QString> derived{QStringLiteral("variantType"), QStringLiteral("variantTypeInt"),
+                                       QStringLiteral("variantCount"), QStringLiteral("effectiveVariantIndex")};
+    static const QSet<QString> withVariant = QSet<QString>(derived) << QStringLiteral("variant");
+    static const QSet<QString> withTypes = QSet<QString>(withVariant) << QStringLiteral("resourceTypesInt");
     addDependentProperties(QStringLiteral("variant"), derived);
     addDependentProperties(QStringLiteral("variantIndex"), withVariant);
     addDependentProperties(QStringLiteral("browseEmbedded"), withVariant);
-    QSet<QString> withTypes = withVariant;
-    withTypes.insert(QStringLiteral("resourceTypesInt"));
     addDependentProperties(QStringLiteral("resourceTypes"), withTypes);
 
-    for (ResourceHandle *handle : {&m_variant, &m_brookhold}) {
-        connect(handle, &ResourceHandle::objectAppeared, this, &Variant::variantChanged, Qt::DirectConnection);
-        connect(handle, &ResourceHandle::objectAppeared, this, &Variant::notifyVariantChanged, Qt::DirectConnection);
-        connect(handle, &ResourceHandle::objectRemoved, this, &Variant::variantChanged, Qt::DirectConnection);
-        connect(handle, &ResourceHandle::objectRemoved, this, &Variant::notifyVariantChanged, Qt::DirectConnection);
-    }
+    connectHandle(m_variant);
+    connect(&m_filter, &ResourceFilter::showEmbeddedChanged, this, &Variant::notifyBrowseEmbeddedChanged,
+            Qt::DirectConnection);
+    connect(&m_filter, &ResourceFilter::resourceTypesChanged, this, &Variant::notifyResourceTypesChanged,
+            Qt::DirectConnection);
+}
+
+void Variant::connectHandle(ResourceHandle &handle)
+{
+    connect(&handle, &ResourceHandle::objectAppeared, this, &Variant::variantChanged, Qt::DirectConnection);
+    connect(&handle, &ResourceHandle::objectAppeared, this, &Variant::notifyVariantChanged, Qt::DirectConnection);
+    connect(&handle, &ResourceHandle::objectRemoved, this, &Variant::variantChanged, Qt::DirectConnection);
+    connect(&handle, &ResourceHandle::objectRemoved, this, &Variant::notifyVariantChanged, Qt::DirectConnection);
+}
+
+// An empty source never binds and so never signals: most variants (those of
+// items without a source) never connect to it.
+void Variant::connectSource()
+{
+    if (m_sourceConnected)
+        return;
+    m_sourceConnected = true;
+    connectHandle(m_brookhold);
     connect(&m_brookhold, &ResourceHandle::objectAppeared, this, &Variant::startTrackingEmbeddedResources,
             Qt::DirectConnection);
-    // Connected by member pointer: every item state holds a variant, and a
-    // connection by signature costs a lookup of both names each time.
+    // Connected by member pointer: a connection by signature costs a lookup
+    // of both names each time.
     const auto handleChanged = qOverload<Object *, const QString &>(&ResourceHandle::objectChanged);
     connect(&m_brookhold, handleChanged, this, &Variant::onObjectChanged, Qt::DirectConnection);
     connect(&m_brookhold, handleChanged, this, qOverload<Object *, const QString &>(&Object::objectChanged),
@@ -73,10 +89,6 @@ void Variant::setUp()
     connect(&m_brookhold, &ResourceHandle::objectMoved, this, &Variant::onObjectMoved, Qt::DirectConnection);
     connect(&m_brookhold, &ResourceHandle::objectChildMoved, this, &Variant::onObjectMoved, Qt::DirectConnection);
     connect(&m_brookhold, &ResourceHandle::referenceTargetChanged, this, &Variant::onReferenceTargetChanged,
-            Qt::DirectConnection);
-    connect(&m_filter, &ResourceFilter::showEmbeddedChanged, this, &Variant::notifyBrowseEmbeddedChanged,
-            Qt::DirectConnection);
-    connect(&m_filter, &ResourceFilter::resourceTypesChanged, this, &Variant::notifyResourceTypesChanged,
             Qt::DirectConnection);
 }
 
@@ -209,6 +221,16 @@ ResourceHandle Variant::variant(bool clampToLast)
     return result;
 }
 
+ResourceSP Variant::variantResource()
+{
+    {
+        ObjectMutexLocker locker(mutex());
+        if (!m_variant.stringIdentifier().isEmpty() || m_variantIndex < 0)
+            return m_variant.resource();
+    }
+    return variant(false).resource();
+}
+
 int Variant::variantType()
 {
     const ResourceSP resource = variant(false).resource();
@@ -326,6 +348,9 @@ void Variant::setBrookhold(const ResourceHandle &handle)
     stopTrackingEmbeddedResources();
     ObjectMutexLocker locker(mutex());
     const bool indexed = m_variantIndex >= 0;
+    // Before the handle binds, so that its first signals are heard.
+    if (!handle.stringIdentifier().isEmpty())
+        connectSource();
     m_brookhold.copyFrom(handle, false);
     bool emptied = false;
     const QString sourceId = m_brookhold.stringIdentifier();
@@ -356,6 +381,31 @@ void Variant::setVariant(const ResourceHandle &handle)
         return;
     m_variantIndex = -1;
     m_variant = handle;
+    resetCache();
+    locker.unlock();
+    emit variantIndexChanged();
+    emit variantChanged();
+    notifyPropertyChanged("_variantIndex");
+}
+
+void Variant::setVariantIdentifier(const QString &stringIdentifier)
+{
+    const QString id = ResourceHandle::normalisedIdentifier(stringIdentifier);
+    {
+        ObjectMutexLocker locker(mutex());
+        if (id == m_variant.stringIdentifier() && m_variantIndex == -1)
+            return;
+    }
+    // Found before this variant is locked, as a handle made for it would be.
+    const ResourceSP found = ResourceHandle::findResource(id);
+    ObjectMutexLocker locker(mutex());
+    if (id == m_variant.stringIdentifier() && m_variantIndex == -1)
+        return;
+    const QString sourceId = m_brookhold.stringIdentifier();
+    if (!id.isEmpty() && !sourceId.isEmpty() && !isStringIdentifierParentOf(sourceId, id))
+        return;
+    m_variantIndex = -1;
+    m_variant.assignFound(id, found);
     resetCache();
     locker.unlock();
     emit variantIndexChanged();

@@ -50,6 +50,9 @@ public:
     // The chosen resource; an index beyond the candidates gives an empty
     // handle unless clampToLast asks for the last candidate.
     ResourceHandle variant(bool clampToLast);
+    // The chosen resource itself, read without copying the chosen handle
+    // (a copy binds to the resource and lets go of it again).
+    ResourceSP variantResource();
     int variantType();
     int variantCount();
     int effectiveVariantIndex();
@@ -60,6 +63,9 @@ public:
 
     void setBrookhold(const ResourceHandle &handle);
     void setVariant(const ResourceHandle &handle);
+    // The same as setVariant(ResourceHandle(stringIdentifier)), without
+    // making that handle.
+    void setVariantIdentifier(const QString &stringIdentifier);
     void setVariantIndex(int index);
     void setResourceTypes(const QList<int> &types);
     void setBrowseEmbedded(bool on);
@@ -86,6 +92,8 @@ private slots:
 
 private:
     void setUp();
+    void connectHandle(ResourceHandle &handle);
+    void connectSource();
     void resetCache()
     {
         m_cachedIsValid = 2;
@@ -98,6 +106,9 @@ private:
     QString variantIdentifier();
 
     ResourceHandle m_brookhold;
+    // Whether m_brookhold's signals are connected (once it first names a
+    // source); guarded by the mutex.
+    bool m_sourceConnected = false;
     int m_variantIndex = 0;
     ResourceHandle m_variant;
     bool m_isResolvingVariant = false;

@@ -64,10 +64,12 @@ void ReadWriteContext::readSelectedVariant(Brookhold::Variant &variant, const QS
         variant.setVariantIndex(index);
         return;
     }
-    Brookhold::ResourceHandle chosen = readResource(json.value(key));
-    if (version <= 4)
-        chosen = belowLinks(variant, chosen);
-    variant.setVariant(chosen);
+    if (version > 4) {
+        const QString stored = json.value(key).toString();
+        variant.setVariantIdentifier(stored.isEmpty() ? QString() : absoluteStringIdentifier(stored));
+        return;
+    }
+    variant.setVariant(belowLinks(variant, readResource(json.value(key))));
 }
 
 Brookhold::ResourceHandle ReadWriteContext::belowLinks(Brookhold::Variant &variant,

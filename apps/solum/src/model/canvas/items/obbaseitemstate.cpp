@@ -105,10 +105,11 @@ BaseItemState::~BaseItemState() = default;
 
 void BaseItemState::registerDependentProperties()
 {
-    QSet<QString> dependents = getDependentProperties(QStringLiteral("asset"));
-    dependents << QStringLiteral("assetPtr") << QStringLiteral("variant") << QStringLiteral("variantIndex")
-               << QStringLiteral("variantCount");
-    addDependentProperties(QStringLiteral("asset"), dependents);
+    // Shared by every state that adds nothing of its own.
+    static const QSet<QString> added{QStringLiteral("assetPtr"), QStringLiteral("variant"),
+                                     QStringLiteral("variantIndex"), QStringLiteral("variantCount")};
+    const QSet<QString> existing = getDependentProperties(QStringLiteral("asset"));
+    addDependentProperties(QStringLiteral("asset"), existing.isEmpty() ? added : existing + added);
 }
 
 void BaseItemState::makeConnections()
@@ -165,7 +166,7 @@ AssetSP BaseItemState::asset() const
     ObjectMutexLocker locker(mutex());
     if (m_cachedAsset && m_cachedAsset->owningResource())
         return m_cachedAsset;
-    const Brookhold::ResourceSP resource = variant().resource();
+    const Brookhold::ResourceSP resource = m_source->variantResource();
     if (resource) {
         const Brookhold::ResourceSP target = resource->referenceFinalTarget();
         m_cachedAsset = (target ? target : resource)->asset();
