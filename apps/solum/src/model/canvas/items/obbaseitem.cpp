@@ -99,6 +99,12 @@ Brookhold::ResourceHandle BaseItem::brookhold() const
     return m_brookhold;
 }
 
+bool BaseItem::hasBrookhold() const
+{
+    ObjectMutexLocker locker(mutex());
+    return !m_brookhold.stringIdentifier().isEmpty();
+}
+
 void BaseItem::setBrookhold(const Brookhold::ResourceHandle &handle)
 {
     ObjectMutexLocker locker(mutex());

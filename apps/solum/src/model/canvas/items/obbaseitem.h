@@ -62,6 +62,8 @@ public:
     Brookhold::ResourceFilter *filterPtr() { return &m_filter; }
 
     Brookhold::ResourceHandle brookhold() const;
+    // Whether the item names a source, asked without copying its handle.
+    bool hasBrookhold() const;
     void setBrookhold(const Brookhold::ResourceHandle &handle);
     bool isBrookholdEditable() const;
     bool isLocked() const;

@@ -83,7 +83,8 @@ BaseItemState::BaseItemState(BaseItem *item, Variation *variation)
     , m_localTransform(transformOf(item))
     , m_worldTransform(m_localTransform, m_parentTransformHandle)
 {
-    if (item)
+    // A new variant has no source: only an item's own source is copied in.
+    if (item && item->hasBrookhold())
         m_source->setBrookhold(item->brookhold());
     registerDependentProperties();
     makeConnections();
