@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -38,7 +39,13 @@ TEST(Startup, RecentFilesKeepTenCanvasProjectsMostRecentFirst)
     EXPECT_EQ(changed.count(), 0);
     for (int i = 0; i < 11; ++i)
         recent.addRecentFile(QStringLiteral("/p/%1.hulm").arg(i));
-    QFile thumbnail(Hueloom::RecentFiles::thumbnailPath(QStringLiteral("/p/1.hulm")));
+    // The thumbnails are kept in a cache folder of this user only.
+    const QString thumbnailPath = Hueloom::RecentFiles::thumbnailPath(QStringLiteral("/p/1.hulm"));
+    EXPECT_TRUE(thumbnailPath.startsWith(QString::fromLocal8Bit(qgetenv("XDG_CACHE_HOME")) + QLatin1Char('/')))
+        << thumbnailPath.toStdString();
+    EXPECT_EQ(QFileInfo(QFileInfo(thumbnailPath).absolutePath()).permissions() & 0x0077, 0)
+        << "the group and others reach the folder";
+    QFile thumbnail(thumbnailPath);
     ASSERT_TRUE(thumbnail.open(QIODevice::WriteOnly));
     thumbnail.close();
     recent.addRecentFile(QStringLiteral("/p/5.hulm"));

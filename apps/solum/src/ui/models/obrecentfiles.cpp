@@ -12,6 +12,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace Hueloom {
 
@@ -46,11 +47,17 @@ RecentFiles::~RecentFiles()
 
 QString RecentFiles::thumbnailPath(const QString &file)
 {
-    const QString folder = QDir::tempPath() + QCoreApplication::organizationDomain() + QLatin1Char('.')
-                           + QCoreApplication::applicationName();
-    if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
-        static const log4cplus::Logger logger = log4cplus::Logger::getInstance("UI.RecentFiles");
-        LOG4CPLUS_ERROR(logger, "Can't create thumbnail cache folder: " << folder);
+    // A cache of this user only: a folder named beside the shared temporary
+    // folder would be the same for every user (and lie outside it).
+    const QString folder
+        = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/RecentThumbnails");
+    if (!QDir(folder).exists()) {
+        if (!QDir().mkpath(folder)) {
+            static const log4cplus::Logger logger = log4cplus::Logger::getInstance("UI.RecentFiles");
+            LOG4CPLUS_ERROR(logger, "Can't create thumbnail cache folder: " << folder);
+        } else {
+            QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        }
     }
     Oberline::Base::Hash hash;
     hash << file;
