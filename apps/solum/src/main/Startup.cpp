@@ -22,6 +22,7 @@
 #include "ui/application/ApplicationController.h"
 #include "ui/application/ApplicationInstance.h"
 #include "ui/application/PresenceMarker.h"
+#include "ui/application/ProgressListener.h"
 #include "ui/application/QmlManager.h"
 #include "ui/models/obrecentfiles.h"
 
@@ -319,6 +320,7 @@ int main(int argc, char **argvIn)
     qputenv("QT_QUICK_CONTROLS_IGNORE_TOUCH_SCREEN", "1");
     qInstallMessageHandler(&qtMessageHandler);
     Hueloom::registerMetaTypes();
+    Hueloom::IProgressListener::kDefaultFactory = &Hueloom::UI::createProgressListener;
     init_oberline_logger(calledFolder(argv[0]));
 
     const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
