@@ -256,6 +256,22 @@ const AllowedPair *allowedPairs(int *count)
         {"Hueloom::Canvas::Variation", "Hueloom::Brookhold::Resource",
          "a search for a resource's users reads each variation's states' resources, and a resource's notices reach "
          "the variations through their states"},
+        {"Hueloom::Canvas::ObjectState", "Hueloom::Brookhold::Resource",
+         "a state follows the resource its variant shows, and redirecting references sets a state's resource while "
+         "the resource is held"},
+        {"Hueloom::Asset", "Hueloom::Canvas::ObjectWithState",
+         "an asset an item shows reaches the item through its resource, and the item reads the asset under its lock"},
+        {"resource handle", "Hueloom::Canvas::ObjectWithState",
+         "an item's handles tell it of their resource's changes, and the item assigns them under its lock"},
+        {"resource handle", "Hueloom::Canvas::ObjectState",
+         "a state's handles tell it of their resource's changes, and the state assigns them under its lock"},
+        {"resource handle", "Hueloom::Canvas::Variation",
+         "a variation's states assign their handles with the variation held, and the handles' notices reach the "
+         "variation through its states"},
+        {"resource handle", "Hueloom::Brookhold::Variant",
+         "a variant's handles tell it of their resource's changes, and the variant assigns them under its lock"},
+        {"Hueloom::Brookhold::Variant", "Hueloom::Canvas::ObjectState",
+         "a state's variant tells the state of its changes, and the state sets its variant under its lock"},
         {"Hueloom::Brookhold::Variant", "Hueloom::Brookhold::Resource",
          "a variant's handle follows its resource's changes, and a resource's notices reach variants"},
         {"Hueloom::Brookhold::Variant", "Hueloom::Asset", "a variant's asset is read under the variant's lock"},
