@@ -1,0 +1,411 @@
+#include "ui/slx/ProjectController.h"
+
+#include "base/IProgressListener.h"
+#include "base/Settings.h"
+#include "base/SettingsNames.h"
+#include "io/slx/ProjectFile.h"
+#include "model/base/Version.h"
+#include "model/brookhold/Resource.h"
+#include "model/slx/RenderSettings.h"
+#include "model/slx/TextureReferenceManager.h"
+#include "renderer/opengl/ScopedGLContext.h"
+#include "renderer/slx/ProjectRenderer.h"
+#include "ui/slx/UndoSetObjectProperties.h"
+
+#include <QBuffer>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QTimerEvent>
+
+namespace Hueloom {
+namespace Solum {
+namespace UI {
+
+ProjectController::ProjectController()
+    : m_undoStack(new QUndoStack(this))
+    , m_lightThumbnailTimer(new QTimer(this))
+{
+    if (Settings *settings = Settings::InstancePtr()) {
+        connect(settings, &Settings::displayColorSpaceChanged, this, &ProjectController::renderProject);
+        connect(settings, &Settings::displayColorSpaceChanged, this, &ProjectController::delayedUpdateLightThumbnails);
+    }
+}
+
+ProjectController::~ProjectController()
+{
+    {
+        OpenGL::ScopedGLContext context;
+        delete m_renderer;
+        m_renderer = nullptr;
+    }
+    if (m_project && m_project->owningResource() && m_project->isModified()) {
+        // Edits that were not saved are taken back on the loaded project.
+        undoAll();
+        for (const LookSP &look : m_project->looks())
+            look->setThumbnail(QIcon());
+        for (const LookSP &look : m_project->minimalLooks())
+            look->setThumbnail(QIcon());
+        if (LookSP working = m_project->workingLook())
+            working->setThumbnail(QIcon());
+    }
+    deleteModels();
+    m_referenceManager.reset();
+    m_pendingLooks.clear();
+    m_selectedLooks.clear();
+    m_project.reset();
+    m_projectHandle = Brookhold::ResourceHandle();
+}
+
+int &ProjectController::mergeIdCounter()
+{
+    static int counter = 0;
+    return counter;
+}
+
+bool ProjectController::openProject(ProjectSP project, Hueloom::Canvas::SlxItemState *itemState,
+                                    Hueloom::IProgressListener *listener)
+{
+    if (m_project && m_project->owningResource() && m_project->isModified())
+        m_project->owningResource()->notifyChangedByRepository(true);
+    deleteModels();
+    if (m_project != project)
+        m_project = project;
+    m_itemState = itemState;
+    if (!m_project)
+        return false;
+    m_projectHandle = Brookhold::ResourceHandle(m_project->owningResource());
+
+    OpenGL::ScopedGLContext context;
+    emit loadingTextures(true);
+    if (m_project->initializeTexturesForRendering(true, listener))
+        emit loadingTextures(false);
+
+    const QSize size = m_project->size();
+    const int height = size.width() > 0 ? 360 * size.height() / size.width() : 360;
+    auto *renderer = new ProjectRenderer(m_project, QSize(360, height));
+    delete m_renderer;
+    m_renderer = renderer;
+    if (Settings *settings = Settings::InstancePtr())
+        m_renderer->setOutputColorSpace(settings->displayColorSpace());
+    m_renderer->setLook(m_project->workingLook());
+    if (!IProgressListener::CheckAndProgress(listener, 1))
+        return false;
+
+    for (const LightSP &light : m_project->lights()) {
+        light->setThumbnail(m_renderer->renderLightThumbnail(light));
+        if (!IProgressListener::CheckAndProgress(listener, 1))
+            return false;
+    }
+
+    const QVector<LookSP> looks = m_project->looks();
+    for (int i = 0; i < looks.size(); ++i) {
+        const LookSP &look = looks[i];
+        if (look->thumbnail().isNull()) {
+            m_renderer->setFilter(look->filter());
+            m_renderer->renderLook(look);
+            const QImage image = m_renderer->outputImage();
+            look->setThumbnail(image);
+            ProjectFile *file = m_project->projectFile();
+            if (i == 0 && file && file->readFile(QStringLiteral("thumbnail.png")).isNull()) {
+                QByteArray bytes;
+                QBuffer buffer(&bytes);
+                buffer.open(QIODevice::WriteOnly);
+                image.save(&buffer, "PNG");
+                file->writeFile(QStringLiteral("thumbnail.png"), bytes);
+            }
+        }
+        if (!IProgressListener::CheckAndProgress(listener, 1))
+            return false;
+    }
+
+    m_renderPresetModel = new QStandardItemModel();
+    for (const RenderSettingsSP &preset : m_project->renderPresets()) {
+        auto *item = new QStandardItem(preset->thumbnail(), preset->name());
+        item->setData(QVariant::fromValue(preset), Qt::UserRole);
+        m_renderPresetModel->appendRow(item);
+    }
+
+    m_editMode = kEditMode;
+    m_project->setLocked(false);
+    emit editModeChanged(kEditMode);
+
+    connect(this, &ProjectController::lightPropertyChanged, this, &ProjectController::delayedUpdateLightThumbnails,
+            Qt::UniqueConnection);
+    m_lightThumbnailTimer->setSingleShot(true);
+    connect(m_lightThumbnailTimer, &QTimer::timeout, this, &ProjectController::updateLightThumbnails,
+            Qt::UniqueConnection);
+
+    m_project->setCreator(QStringLiteral("Hueloom"));
+    m_project->setCreatorVersion(QStringLiteral("%1.%2%3 %4")
+                                     .arg(kVersionMajor, 0, 10)
+                                     .arg(kVersionMinor, 0, 10)
+                                     .arg(kVersionRelease, 0, 10)
+                                     .arg(kVersionBuildNumber, 0, 10));
+    m_project->setModified(false);
+    m_undoStack->setClean();
+
+    m_referenceManager.reset(new TextureReferenceManager(m_project));
+    for (const TextureSP &texture : m_project->textures())
+        if (texture->isReferenced())
+            m_referenceManager->addTexture(texture);
+    connect(m_referenceManager.data(), &TextureReferenceManager::textureReferenceStateChanged, this,
+            [this](const TextureSP &, ReferencingState) {
+                emit textureListChanged();
+                renderProject();
+            });
+    connect(m_referenceManager.data(), &TextureReferenceManager::textureReloaded, this, [this](const TextureSP &) {
+        emit textureListChanged();
+        renderProject();
+    });
+
+    updateLightThumbnails();
+    updateAutoSave();
+    return IProgressListener::CheckAndProgress(listener, 1);
+}
+
+void ProjectController::undoAll()
+{
+    while (m_undoStack->canUndo())
+        m_undoStack->undo();
+    m_undoStack->clear();
+    if (m_project)
+        m_project->setModified(false);
+}
+
+void ProjectController::markSaved()
+{
+    if (m_project)
+        m_projectHandle = Brookhold::ResourceHandle(m_project->owningResource());
+    m_undoStack->setClean();
+    emit projectChanged();
+}
+
+bool ProjectController::hasUnsavedChanges() const
+{
+    return !m_undoStack->isClean() || (m_project && m_project->isModified());
+}
+
+bool ProjectController::updateAutoSave()
+{
+    QSettings settings;
+    const bool enabled = settings.value(QLatin1String(SettingsNamesUI::kAutoSaveEnabled)).toBool();
+    const int interval = settings.value(QLatin1String(SettingsNamesUI::kAutoSaveInterval)).toInt();
+    if (m_autoSaveTimer != -1) {
+        killTimer(m_autoSaveTimer);
+        m_autoSaveTimer = -1;
+    }
+    if (enabled && interval >= 1 && m_project && !m_project->isReadOnly()) {
+        m_autoSaveTimer = startTimer(interval * 1000, Qt::CoarseTimer);
+        return true;
+    }
+    return false;
+}
+
+void ProjectController::applyEditMode(Mode mode)
+{
+    m_editMode = mode;
+    if (m_project)
+        m_project->setLocked(mode == kLockedMode);
+    emit editModeChanged(mode);
+}
+
+void ProjectController::setPropertyAndNotify(ObjectSP object, const QString &name, QVariant value)
+{
+    if (!object)
+        return;
+    object->setProperty(name.toUtf8().constData(), value);
+    if (m_project)
+        m_project->handleLooksChange();
+    emit propertyChanged(object, name);
+}
+
+void ProjectController::refreshParts(int flags)
+{
+    if (!m_project)
+        return;
+    LookSP working = m_project->workingLook();
+    if (flags & 1)
+        m_project->updateEffectiveParts();
+    if ((flags & 2) && working)
+        working->updateEnabledState();
+    if ((flags & 4) && !(flags & 16)) {
+        for (const PartGroupSP &group : m_project->partGroups()) {
+            group->setTextureUV(OpenGL::Texture());
+            group->setTextureRefrShading(OpenGL::Texture());
+            group->setThumbnail(QIcon());
+        }
+    }
+    if ((flags & (4 | 8)) && working)
+        working->updateEffectiveMaterials();
+    renderProject();
+    if (flags & 2)
+        emit partPropertyChanged();
+    if (flags & 1)
+        emit partLockChanged();
+}
+
+void ProjectController::applyLookToWorkingLook(LookSP look)
+{
+    if (!m_project)
+        return;
+    LookSP working = m_project->workingLook();
+    if (look == working)
+        return;
+    if (look) {
+        working->copyFrom(*look);
+        working->updateEnabledState();
+        working->updateEffectiveColors();
+        renderProject();
+        emit lightPropertyChanged();
+        refreshParts(8);
+    }
+    m_lightThumbnailTimer->stop();
+    updateLightThumbnails();
+    emit lookChanged(look);
+}
+
+void ProjectController::notifyLightPropertyChanged()
+{
+    emit lightPropertyChanged();
+}
+
+void ProjectController::deleteModels()
+{
+    delete m_renderPresetModel;
+    m_renderPresetModel = nullptr;
+}
+
+void ProjectController::renderProject()
+{
+    if (m_project) {
+        m_project->setModified(true);
+        for (const LookSP &look : m_project->looks())
+            if (look->thumbnailHash() != look->hash())
+                m_pendingLooks.insert(look);
+    }
+    if (!m_pendingLooks.isEmpty()) {
+        if (m_thumbnailTimer != -1)
+            killTimer(m_thumbnailTimer);
+        m_thumbnailTimer = startTimer(250, Qt::CoarseTimer);
+    }
+    emit projectChanged();
+}
+
+void ProjectController::frameChanged()
+{
+    if (!m_project)
+        return;
+    emit loadingTextures(true);
+    if (m_project->initializeTexturesForRendering(true, nullptr))
+        emit loadingTextures(false);
+    renderProject();
+}
+
+void ProjectController::delayedUpdateLightThumbnails()
+{
+    m_lightThumbnailTimer->start(100);
+}
+
+void ProjectController::updatePartThumbnails()
+{
+    if (!m_renderer || !m_project)
+        return;
+    m_renderer->setLook(m_project->workingLook());
+    if (Settings *settings = Settings::InstancePtr())
+        m_renderer->setOutputColorSpace(settings->displayColorSpace());
+    OpenGL::ScopedGLContext context;
+    if (!m_project->lights().isEmpty()) {
+        for (const PartSP &part : m_project->parts())
+            part->setThumbnail(m_renderer->renderPartThumbnail(part));
+        for (const PartGroupSP &group : m_project->partGroups())
+            if (group->isCollapsed())
+                group->setThumbnail(m_renderer->renderPartThumbnail(group));
+    }
+    emit partThumbnailsChanged();
+}
+
+void ProjectController::updateLightThumbnails()
+{
+    if (!m_renderer || !m_project)
+        return;
+    LookSP working = m_project->workingLook();
+    m_renderer->setLook(working);
+    if (Settings *settings = Settings::InstancePtr())
+        m_renderer->setOutputColorSpace(settings->displayColorSpace());
+    {
+        OpenGL::ScopedGLContext context;
+        for (const LightStateSP &state : working->lightStates()) {
+            LightSP light = state->light();
+            if (!light)
+                continue;
+            const Oberline::Base::Hash hash = state->hash();
+            if (hash != light->thumbnailHash())
+                light->setThumbnail(m_renderer->renderLightThumbnail(light), hash);
+        }
+    }
+    emit lightThumbnailsChanged();
+}
+
+void ProjectController::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() == m_thumbnailTimer && m_thumbnailTimer != -1) {
+        killTimer(m_thumbnailTimer);
+        m_thumbnailTimer = -1;
+        renderNextPendingLook();
+        if (!m_pendingLooks.isEmpty())
+            m_thumbnailTimer = startTimer(10, Qt::CoarseTimer);
+    } else if (event->timerId() == m_autoSaveTimer && m_autoSaveTimer != -1) {
+        if (hasUnsavedChanges() && m_project)
+            m_project->saveToTmpFile();
+    }
+}
+
+void ProjectController::renderNextPendingLook()
+{
+    if (m_pendingLooks.isEmpty())
+        return;
+    LookSP look = *m_pendingLooks.begin();
+    m_pendingLooks.erase(m_pendingLooks.begin());
+    if (!m_renderer || !look)
+        return;
+    OpenGL::ScopedGLContext context;
+    if (Settings *settings = Settings::InstancePtr())
+        m_renderer->setOutputColorSpace(settings->displayColorSpace());
+    m_renderer->setFilter(look->filter());
+    m_renderer->renderLook(look);
+    look->setThumbnail(m_renderer->outputImage());
+    emit thumbnailChanged(look);
+}
+
+void ProjectController::setPartProperty(const QVector<ObjectPointer<PartState>> &states, const QString &property,
+                                        const QString &label, const QVariant &value, bool merge, QUndoCommand *parent)
+{
+    if (!merge)
+        ++mergeIdCounter();
+    auto *command = new UndoSetPartProperties(this, states, property, label, value, parent, mergeIdCounter());
+    if (!parent)
+        m_undoStack->push(command);
+}
+
+void ProjectController::setLightProperty(const QVector<ObjectPointer<LightState>> &states, const QString &property,
+                                         const QString &label, const QVariant &value, bool merge)
+{
+    if (!merge)
+        ++mergeIdCounter();
+    m_undoStack->push(new UndoSetLightProperties(this, states, property, label, value, mergeIdCounter()));
+}
+
+void ProjectController::setObjectProperty(const QVector<ObjectPointer<Object>> &objects, const QString &property,
+                                          const QString &label, const QVariant &value, bool merge, QUndoCommand *parent)
+{
+    if (!merge)
+        ++mergeIdCounter();
+    auto *command = new UndoSetObjectProperties(this, objects, property, label, value, parent, mergeIdCounter());
+    if (!parent)
+        m_undoStack->push(command);
+}
+
+} // namespace UI
+} // namespace Solum
+} // namespace Hueloom

@@ -1,0 +1,134 @@
+#pragma once
+
+#include "model/brookhold/ResourceHandle.h"
+#include "model/slx/Filter.h"
+#include "model/slx/Light.h"
+#include "model/slx/Look.h"
+#include "model/slx/Material.h"
+#include "model/slx/Part.h"
+#include "model/slx/PartState.h"
+#include "model/slx/Project.h"
+
+#include <QModelIndexList>
+#include <QObject>
+#include <QSet>
+#include <QSharedPointer>
+#include <QUndoStack>
+#include <QVector>
+
+class QStandardItemModel;
+class QTimer;
+
+namespace Hueloom {
+class IProgressListener;
+namespace Canvas {
+class SlxItemState;
+}
+namespace Solum {
+class ProjectRenderer;
+class TextureReferenceManager;
+
+namespace UI {
+
+enum Mode : int
+{
+    kEditMode = 2,
+    kLockedMode = 3
+};
+
+// The editing back-end of one open 3D project: its undo stack, its
+// thumbnail renderer and timers, and auto-save.
+class ProjectController : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QUndoStack *undoStack READ undoStack CONSTANT)
+
+public:
+    ProjectController();
+    ~ProjectController() override;
+
+    bool openProject(ProjectSP project, Hueloom::Canvas::SlxItemState *itemState, Hueloom::IProgressListener *listener);
+
+    ProjectSP project() const { return m_project; }
+    const Brookhold::ResourceHandle &projectHandle() const { return m_projectHandle; }
+    Hueloom::Canvas::SlxItemState *itemState() const { return m_itemState; }
+    QUndoStack *undoStack() const { return m_undoStack; }
+    QStandardItemModel *renderPresetModel() const { return m_renderPresetModel; }
+    ProjectRenderer *renderer() const { return m_renderer; }
+    QSharedPointer<TextureReferenceManager> textureReferenceManager() const { return m_referenceManager; }
+    Mode editMode() const { return m_editMode; }
+    QVector<LookSP> selectedLooks() const { return m_selectedLooks; }
+
+    void undoAll();
+    void markSaved();
+    bool hasUnsavedChanges() const;
+    bool updateAutoSave();
+    void applyEditMode(Mode mode);
+    void setPropertyAndNotify(ObjectSP object, const QString &name, QVariant value);
+    void refreshParts(int flags);
+    void applyLookToWorkingLook(LookSP look);
+    void notifyLightPropertyChanged();
+    void deleteModels();
+
+    // Undoable property changes; merge continues the id of the last push.
+    void setPartProperty(const QVector<ObjectPointer<PartState>> &states, const QString &property, const QString &label,
+                         const QVariant &value, bool merge = false, QUndoCommand *parent = nullptr);
+    void setLightProperty(const QVector<ObjectPointer<LightState>> &states, const QString &property,
+                          const QString &label, const QVariant &value, bool merge = false);
+    void setObjectProperty(const QVector<ObjectPointer<Object>> &objects, const QString &property, const QString &label,
+                           const QVariant &value, bool merge = false, QUndoCommand *parent = nullptr);
+
+    // Shared by the property commands and the removal commands.
+    static int &mergeIdCounter();
+
+signals:
+    void projectChanged();
+    void filterChanged(Hueloom::Solum::FilterSP filter);
+    void thumbnailChanged(Hueloom::Solum::MaterialSP material);
+    void thumbnailChanged(Hueloom::SwatchSP swatch);
+    void thumbnailChanged(Hueloom::TextureSP texture);
+    void thumbnailChanged(Hueloom::Solum::LookSP look);
+    void lookChanged(Hueloom::Solum::LookSP look);
+    void loadingTextures(bool loading);
+    void validMaterialsChanged(Hueloom::Solum::PartSP part);
+    void propertyChanged(Hueloom::ObjectSP object, QString property);
+    void lightThumbnailsChanged();
+    void lightPropertyChanged();
+    void lightLockChanged();
+    void partThumbnailsChanged();
+    void partPropertyChanged();
+    void partLockChanged();
+    void editModeChanged(Hueloom::Solum::UI::Mode mode);
+    void textureListChanged();
+
+public slots:
+    void renderProject();
+    void frameChanged();
+    void delayedUpdateLightThumbnails();
+    void updatePartThumbnails();
+    void updateLightThumbnails();
+
+protected:
+    void timerEvent(QTimerEvent *event) override;
+
+private:
+    void renderNextPendingLook();
+
+    Brookhold::ResourceHandle m_projectHandle;
+    ProjectSP m_project;
+    Hueloom::Canvas::SlxItemState *m_itemState = nullptr;
+    QUndoStack *m_undoStack = nullptr;
+    QStandardItemModel *m_renderPresetModel = nullptr;
+    QVector<LookSP> m_selectedLooks;
+    ProjectRenderer *m_renderer = nullptr;
+    int m_thumbnailTimer = -1;
+    int m_autoSaveTimer = -1;
+    QSet<LookSP> m_pendingLooks;
+    Mode m_editMode = Mode(0);
+    QSharedPointer<TextureReferenceManager> m_referenceManager;
+    QTimer *m_lightThumbnailTimer = nullptr;
+};
+
+} // namespace UI
+} // namespace Solum
+} // namespace Hueloom
