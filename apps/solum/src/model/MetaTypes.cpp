@@ -37,6 +37,7 @@
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/obbaseitemreference.h"
 #include "model/canvas/obcolorassignment.h"
+#include "model/canvas/obconsolidator.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obedgeanchor.h"
 #include "model/canvas/oblinkeditemsgroup.h"
@@ -182,6 +183,7 @@ void registerMetaTypes()
         pointerFamily<SheetItemState>("Hueloom::Canvas::SheetItemStateSP");
         pointerFamily<Variation>("Hueloom::Canvas::VariationSP");
         qRegisterMetaType<EdgeAnchor::Edge>("Hueloom::Canvas::EdgeAnchor::Edge");
+        qRegisterMetaType<Consolidator::Mode>("Hueloom::Canvas::Consolidator::Mode");
         qRegisterMetaType<RenderedItem::ColorAssignmentPoint>("Hueloom::Canvas::RenderedItem::ColorAssignmentPoint");
         container<QList<LiveMaterialSP>>("QList<Hueloom::Canvas::LiveMaterialSP>");
         container<QList<SheetItemSP>>("QList<Hueloom::Canvas::SheetItemSP>");

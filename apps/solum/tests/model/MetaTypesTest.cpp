@@ -78,6 +78,7 @@ TEST(MetaTypesTest, EveryModelTypeIsRegisteredOnce)
         "Hueloom::Canvas::SheetItemStateSP",
         "Hueloom::Canvas::VariationSP",
         "Hueloom::Canvas::EdgeAnchor::Edge",
+        "Hueloom::Canvas::Consolidator::Mode",
         "Hueloom::Canvas::RenderedItem::ColorAssignmentPoint",
         "QList<Hueloom::Canvas::LiveMaterialSP>",
         "QList<Hueloom::Canvas::SheetItemSP>",
