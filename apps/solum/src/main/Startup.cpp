@@ -11,6 +11,7 @@
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/ResourceTypeInfo.h"
 #include "model/brookhold/ThumbnailProvider.h"
+#include "model/canvas/obconsolidator.h"
 #include "python/base/PythonEmbedding.h"
 #include "renderer/canvas/obexporter.h"
 #include "renderer/opengl/ContextProvider.h"
@@ -268,6 +269,7 @@ int run(UI::ApplicationController *controller, int argc, char **argv)
     auto *qmlManager = new QmlManager(s_allowDiskQml);
     create<OpenGL::MipmapProvider>("OpenGL::MipmapProvider");
     create<Canvas::Export::Exporter>("Hueloom::Canvas::Export::Exporter");
+    create<Canvas::Consolidator>("Hueloom::Canvas::Consolidator");
     trace("Registering", "the built-in resource types");
     Brookhold::ResourceTypeInfo::registerBuiltInResourceTypes();
     create<Brookhold::Manager>("Hueloom::Brookhold::Manager");
@@ -288,6 +290,7 @@ int run(UI::ApplicationController *controller, int argc, char **argv)
     removeTerminationHandler();
     Settings::Instance().releaseResources();
 
+    destroy<Canvas::Consolidator>("Hueloom::Canvas::Consolidator");
     destroy<RecentFiles>("Hueloom::RecentFiles");
     trace("Destroying", "QmlManager");
     delete qmlManager;

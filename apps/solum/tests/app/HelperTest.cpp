@@ -5,8 +5,17 @@
 #include "model/base/Swatch.h"
 #include "model/base/SwatchReference.h"
 #include "model/brookhold/Manager.h"
+#include "model/brookhold/ThumbnailProvider.h"
+#include "ui/models/ObSortFilterProxyModel.h"
+#include "ui/models/ObjectTreeModel.h"
+#include "ui/models/ResourceListFilter.h"
+#include "ui/models/ResourceListModelMulti.h"
+#include "ui/models/ResourceTreeFilter.h"
+#include "ui/models/ResourceTreeModel.h"
+#include "ui/models/TreeFilterProxyModel.h"
 #include "ui/models/obrecentfiles.h"
 #include "ui/quick/BrookholdHelper.h"
+#include "ui/quick/FolderListProxyModel.h"
 #include "ui/quick/HueloomHelper.h"
 #include "ui/quick/QtHelper.h"
 
@@ -14,9 +23,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QStandardPaths>
+#include <QStringListModel>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -258,4 +270,117 @@ TEST_F(Helpers, RedirectLookUpReadsOnly302AndEndsInTime)
     timer.start();
     EXPECT_EQ(helper.getRedirectUrl(url), QUrl());
     EXPECT_LT(timer.elapsed(), 3000);
+}
+
+TEST_F(Helpers, EmbeddedFileFiltersNameOnlyTypesThatHoldResources)
+{
+    Hueloom::Brookhold::Quick::Helper helper;
+    EXPECT_EQ(helper.getEmbeddedResourcesFileFilters(),
+              (QStringList{"All embedded resources (*.hgr *.slx *.jpl *.hsw)", "Collection files (*.hgr)",
+                           "SLX Project files (*.slx)", "Palette files (*.jpl *.hsw)"}));
+}
+
+TEST_F(Helpers, QtHelperProxiesAndObjectTreesOverModels)
+{
+    Hueloom::Quick::QtHelper helper;
+    QStringListModel source(QStringList{"b", "a"});
+    struct Case
+    {
+        const char *name;
+        QObject *(Hueloom::Quick::QtHelper::*create)(QObject *);
+        bool (*isRightKind)(QObject *);
+    };
+    const Case cases[] = {
+        {"sort", &Hueloom::Quick::QtHelper::createSortFilterProxyForModel,
+         [](QObject *o) { return dynamic_cast<ObSortFilterProxyModel *>(o) != nullptr; }},
+        {"tree", &Hueloom::Quick::QtHelper::createTreeFilterProxyForModel,
+         [](QObject *o) { return dynamic_cast<Hueloom::TreeFilterProxyModel *>(o) != nullptr; }},
+        {"folder", &Hueloom::Quick::QtHelper::createFolderListProxyForModel,
+         [](QObject *o) { return dynamic_cast<FolderListProxyModel *>(o) != nullptr; }},
+    };
+    for (const Case &c : cases) {
+        std::unique_ptr<QObject> proxy((helper.*c.create)(&source));
+        auto *model = qobject_cast<QSortFilterProxyModel *>(proxy.get());
+        ASSERT_TRUE(model) << c.name;
+        EXPECT_TRUE(c.isRightKind(proxy.get())) << c.name;
+        EXPECT_EQ(model->sourceModel(), &source) << c.name;
+        EXPECT_EQ(model->rowCount(), 2) << c.name;
+        EXPECT_EQ(proxy->parent(), nullptr) << c.name;
+        // Anything that is no item model leaves the proxy without source.
+        std::unique_ptr<QObject> empty((helper.*c.create)(&helper));
+        EXPECT_EQ(qobject_cast<QSortFilterProxyModel *>(empty.get())->sourceModel(), nullptr) << c.name;
+    }
+
+    Hueloom::ObjectSP root(new Hueloom::Object());
+    Hueloom::ObjectSP child(new Hueloom::Swatch(QColor(Qt::red)));
+    child->addToParent(root.get());
+    std::unique_ptr<QObject> tree(helper.createObjectTreeModel(root.get()));
+    auto *treeModel = qobject_cast<Hueloom::ObjectTreeModel *>(tree.get());
+    ASSERT_TRUE(treeModel);
+    EXPECT_EQ(treeModel->root(), root.get());
+    EXPECT_EQ(treeModel->rowCount(), 1);
+    tree.reset();
+    // The model does not take the root along.
+    EXPECT_EQ(root->childObjects().size(), 1);
+}
+
+TEST_F(Helpers, QtHelperHandsOutFileThumbnailsAndRelaysTheLateOnes)
+{
+    QTemporaryDir cache;
+    qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
+    {
+        // Without the provider there is nothing to ask.
+        Hueloom::Quick::QtHelper helper;
+        EXPECT_TRUE(helper.iconForLocalFile(dir.filePath("none.png")).isNull());
+    }
+    Hueloom::Brookhold::ThumbnailProvider::CreateSingleton();
+    {
+        Hueloom::Quick::QtHelper helper;
+        QSignalSpy ready(&helper, &Hueloom::Quick::QtHelper::fileThumbnailReady);
+        QImage image(16, 16, QImage::Format_ARGB32);
+        image.fill(QColor(10, 200, 30));
+        const QString path = dir.filePath("green.png");
+        ASSERT_TRUE(image.save(path, "PNG"));
+        helper.iconForLocalFile(path);
+        for (int i = 0; i < 100 && ready.isEmpty(); ++i)
+            ready.wait(50);
+        ASSERT_FALSE(ready.isEmpty());
+        EXPECT_EQ(ready.first().at(0).toString(), path);
+        const QIcon late = ready.first().at(1).value<QIcon>();
+        EXPECT_FALSE(late.isNull());
+        // Now the provider has it and answers at once.
+        const QImage now = helper.iconForLocalFile(path).pixmap(16, 16).toImage();
+        ASSERT_FALSE(now.isNull());
+        EXPECT_EQ(now.pixelColor(now.width() / 2, now.height() / 2), QColor(10, 200, 30));
+    }
+    Hueloom::Brookhold::ThumbnailProvider::DestroySingleton();
+    qunsetenv("XDG_CACHE_HOME");
+}
+
+TEST_F(Helpers, ResourceModelsOverSeveralRootsAndTrees)
+{
+    Hueloom::Brookhold::Quick::Helper helper;
+    std::unique_ptr<Hueloom::Brookhold::ResourceFilter> filter(helper.createResourceFilterPtr());
+    std::unique_ptr<Hueloom::Brookhold::ResourceHandle> root(
+        helper.createResourceHandlePtr(helper.stringIdentifierFromFilesystemPath(dir.path())));
+    EXPECT_EQ(helper.createResourceListModelMulti({root.get()}, nullptr), nullptr);
+    EXPECT_EQ(helper.createResourceTreeModel(root.get(), nullptr), nullptr);
+    EXPECT_EQ(helper.createResourceTreeModel(nullptr, filter.get()), nullptr);
+
+    std::unique_ptr<QObject> multi(helper.createResourceListModelMulti({root.get(), &helper}, filter.get(), true));
+    auto *list = qobject_cast<Hueloom::Brookhold::ResourceListFilter *>(multi.get());
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(qobject_cast<Hueloom::Brookhold::ResourceListModelMulti *>(list->sourceModel()));
+    EXPECT_EQ(list->sourceModel()->parent(), list);
+    // The proxy keeps a copy of the filter, not the caller's object.
+    EXPECT_NE(list->resourceFilter(), filter.get());
+    EXPECT_EQ(*list->resourceFilter(), *filter);
+    filter->setShowEmbedded(!filter->showEmbedded());
+    EXPECT_NE(*list->resourceFilter(), *filter);
+
+    std::unique_ptr<QObject> tree(helper.createResourceTreeModel(root.get(), filter.get()));
+    auto *treeFilter = qobject_cast<Hueloom::Brookhold::ResourceTreeFilter *>(tree.get());
+    ASSERT_TRUE(treeFilter);
+    EXPECT_TRUE(qobject_cast<Hueloom::Brookhold::ResourceTreeModel *>(treeFilter->sourceModel()));
+    EXPECT_EQ(*treeFilter->resourceFilter(), *filter);
 }

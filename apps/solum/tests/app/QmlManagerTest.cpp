@@ -105,6 +105,8 @@ Item {
     property bool fuzzy: QtHelper.pointFuzzyEquals(Qt.point(0, 0), Qt.point(0, 0))
     property color accent: Style.accentColor
     property int yes: QPlatformDialogHelper.Yes
+    property int mode: Consolidator.ConsolidateRepositories
+    property var operations: Operations
     property var filter: ResourceFilter { showEmbedded: false }
     PerfCounterGraph { perfCounterId: "none" }
     ShortcutOverrideItem { overrideShortcuts: true }
@@ -118,6 +120,8 @@ Item {
     EXPECT_TRUE(loaded.object->property("fuzzy").toBool());
     EXPECT_EQ(loaded.object->property("accent").value<QColor>(), QColor(69, 188, 237));
     EXPECT_EQ(loaded.object->property("yes").toInt(), 0x00004000);
+    EXPECT_EQ(loaded.object->property("mode").toInt(), 2);
+    EXPECT_TRUE(loaded.object->property("operations").value<QObject *>());
 
     // Two windows of the engine share one helper.
     const Loaded second = load(manager.engine(), "import QtQuick 2.5\nimport Hueloom 2.0\n"
@@ -147,6 +151,9 @@ TEST(QmlManager, UncreatableTypesAndOldVersionsAreRefusedWithTheirReasons)
         {"Hueloom.UI", "FolderListProxyModel",
          "Cannot create FolderListProxyModel directly. Use QtHelper methods instead."},
         {"Hueloom", "QPlatformDialogHelper", "Cannot create QPlatformDialogHelper. It is for its enums only."},
+        {"Hueloom.Model", "Consolidator", "Cannot create Consolidator directly. Use CanvasController instead."},
+        {"Hueloom.UI", "ResourceListModel",
+         "Cannot create ResourceListModel directly. Use BrookholdHelper methods instead."},
     };
     for (const Case &c : cases) {
         const QByteArray source

@@ -32,14 +32,16 @@ const QStringList kCreationOrder = {
     "QmlManager",
     "OpenGL::MipmapProvider",
     "Hueloom::Canvas::Export::Exporter",
+    "Hueloom::Canvas::Consolidator",
     "Hueloom::Brookhold::Manager",
     "Hueloom::Brookhold::ThumbnailProvider",
 };
 
-// And the order they go in: the lists, the QML manager and the repositories
+// And the order they go in: the consolidator, the lists, the QML manager and the repositories
 // first, then Python, then the rest in reverse, the GL context provider
 // after the job manager that renders with it.
 const QStringList kDestructionOrder = {
+    "Hueloom::Canvas::Consolidator",
     "Hueloom::RecentFiles",
     "QmlManager",
     "Hueloom::Brookhold::ThumbnailProvider",

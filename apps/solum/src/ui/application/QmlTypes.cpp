@@ -19,6 +19,7 @@
 #include "model/canvas/items/obmultipartitem.h"
 #include "model/canvas/items/obrendereditem.h"
 #include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/obconsolidator.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obedgeanchor.h"
 #include "model/canvas/oblinkeditemsgroup.h"
@@ -76,6 +77,8 @@ void QmlManager::registerTypes()
     uncreatable<Texture>("Hueloom.Base", "Texture", "Cannot create Texture directly.");
     uncreatable<ObjectLocked>("Hueloom.Base", "ObjectLocked",
                               "Cannot create ObjectLocked directly. Use object API instead.");
+    uncreatable<Canvas::Consolidator>("Hueloom.Model", "Consolidator",
+                                      "Cannot create Consolidator directly. Use CanvasController instead.");
     uncreatable<Canvas::BaseItem>("Hueloom.Model", "BaseItem", kItemsReason);
     uncreatable<Canvas::ContactSheetItem>("Hueloom.Model", "ContactSheetItem", kItemsReason);
     uncreatable<Canvas::ImageItem>("Hueloom.Model", "ImageItem", kItemsReason);
@@ -131,8 +134,9 @@ void QmlManager::registerTypes()
     uncreatable<Canvas::CanvasTreeModel>(
         "Hueloom.UI", "CanvasTreeModel",
         "Cannot create CanvasTreeModel directly. Use CanvasViewport::itemsModel property instead.");
-    uncreatable<Brookhold::ResourceListModel>("Hueloom.UI", "ResourceListModel",
-                                              "Cannot create ResourceListModel directly.");
+    uncreatable<Brookhold::ResourceListModel>(
+        "Hueloom.UI", "ResourceListModel",
+        "Cannot create ResourceListModel directly. Use BrookholdHelper methods instead.");
     qmlRegisterSingletonType<Canvas::UI::OperationsAdapter>("Hueloom.Model", 2, 0, "Operations",
                                                             &provide<Canvas::UI::OperationsAdapter>);
     uncreatable<QPlatformDialogHelper>("Hueloom", "QPlatformDialogHelper",

@@ -8,6 +8,10 @@
 #include "model/brookhold/ResourceLocked.h"
 #include "model/brookhold/ResourceProvider.h"
 #include "model/brookhold/StringIdentifiers.h"
+#include "ui/models/ResourceListFilter.h"
+#include "ui/models/ResourceListModelMulti.h"
+#include "ui/models/ResourceTreeFilter.h"
+#include "ui/models/ResourceTreeModel.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -150,6 +154,34 @@ QVariantList Helper::resourceTypeModel()
         }
     }
     return m_resourceTypeModel;
+}
+
+QObject *Helper::createResourceListModelMulti(const QList<QObject *> &roots, ResourceFilter *filter,
+                                              bool shouldCreateModelWithNullItem)
+{
+    if (!filter)
+        return nullptr;
+    QList<ResourceHandle *> handles;
+    for (QObject *root : roots)
+        if (auto *handle = qobject_cast<ResourceHandle *>(root))
+            handles.append(handle);
+    auto *proxy = new ResourceListFilter();
+    auto *model = new ResourceListModelMulti(handles, shouldCreateModelWithNullItem, proxy);
+    // A copy: later changes of the caller's filter do not reach the proxy.
+    *proxy->resourceFilter() = *filter;
+    proxy->setSourceModel(model);
+    return proxy;
+}
+
+QObject *Helper::createResourceTreeModel(ResourceHandle *root, ResourceFilter *filter)
+{
+    if (!root || !filter)
+        return nullptr;
+    auto *proxy = new ResourceTreeFilter();
+    auto *model = new ResourceTreeModel(*root, proxy);
+    *proxy->resourceFilter() = *filter;
+    proxy->setSourceModel(model);
+    return proxy;
 }
 
 ResourceSP Helper::createResource(ResourceHandle *parentHandle, int resourceType, Asset *asset,
@@ -467,12 +499,12 @@ int Helper::getResourceTypeIntByFileExtension(const QString &fileName) const
     return ResourceTypeInfo::getResourceTypeByFileExtension(fileName);
 }
 
-QStringList Helper::getAllResourcesFileFilters() const
+QStringList Helper::fileFilters(const QString &allText, bool onlyEmbeddable) const
 {
     QStringList filters;
     QStringList all;
     for (const ResourceTypeInfo &info : ResourceTypeInfo::registeredResourceTypes()) {
-        if (info.fileExtensions.isEmpty())
+        if (info.fileExtensions.isEmpty() || (onlyEmbeddable && !info.isContainer))
             continue;
         const QStringList extensions(info.fileExtensions);
         filters.append(tr("%1 files").arg(info.name) + QStringLiteral(" (*.") + extensions.join(QStringLiteral(" *."))
@@ -480,9 +512,20 @@ QStringList Helper::getAllResourcesFileFilters() const
         all.append(extensions);
     }
     if (!all.isEmpty())
-        filters.prepend(tr("All resources") + QStringLiteral(" (*.") + all.join(QStringLiteral(" *."))
-                        + QLatin1Char(')'));
+        filters.prepend(allText + QStringLiteral(" (*.") + all.join(QStringLiteral(" *.")) + QLatin1Char(')'));
     return filters;
+}
+
+QStringList Helper::getAllResourcesFileFilters() const
+{
+    return fileFilters(tr("All resources"), false);
+}
+
+// The types whose resources hold resources of their own: those are the
+// ones a resource can be embedded in.
+QStringList Helper::getEmbeddedResourcesFileFilters() const
+{
+    return fileFilters(tr("All embedded resources"), true);
 }
 
 bool Helper::isFavouriteLocation(const QString &absoluteStringIdentifier) const

@@ -44,6 +44,11 @@ public:
     QList<QObject *> filesystemLocationsP() const;
     QVariantList resourceTypeModel();
 
+    Q_INVOKABLE QObject *createResourceListModelMulti(const QList<QObject *> &roots,
+                                                      Hueloom::Brookhold::ResourceFilter *filter,
+                                                      bool shouldCreateModelWithNullItem = false);
+    Q_INVOKABLE QObject *createResourceTreeModel(Hueloom::Brookhold::ResourceHandle *root,
+                                                 Hueloom::Brookhold::ResourceFilter *filter);
     Q_INVOKABLE Hueloom::Brookhold::ResourceSP createResource(Hueloom::Brookhold::ResourceHandle *parentHandle,
                                                               int resourceType, Hueloom::Asset *asset,
                                                               const QString &assetName, bool markModified,
@@ -112,6 +117,7 @@ public:
     Q_INVOKABLE int getResourceTypeByFileExtension(const QString &fileName) const;
     Q_INVOKABLE int getResourceTypeIntByFileExtension(const QString &fileName) const;
     Q_INVOKABLE QStringList getAllResourcesFileFilters() const;
+    Q_INVOKABLE QStringList getEmbeddedResourcesFileFilters() const;
     Q_INVOKABLE bool isFavouriteLocation(const QString &absoluteStringIdentifier) const;
     Q_INVOKABLE void addFavouriteLocation(const QString &absoluteStringIdentifier);
     Q_INVOKABLE void removeFavouriteLocation(const QString &absoluteStringIdentifier);
@@ -126,6 +132,7 @@ signals:
 private:
     Link *makeLink(const QString &name, const QString &target);
     void dropLink(Link *link);
+    QStringList fileFilters(const QString &allText, bool onlyEmbeddable) const;
     void saveFavourites() const;
     void saveFilesystemLocations() const;
 

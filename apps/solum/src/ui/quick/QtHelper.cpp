@@ -2,6 +2,10 @@
 
 #include "FolderListProxyModel.h"
 #include "base/Logging.h"
+#include "model/brookhold/ThumbnailProvider.h"
+#include "ui/models/ObSortFilterProxyModel.h"
+#include "ui/models/ObjectTreeModel.h"
+#include "ui/models/TreeFilterProxyModel.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -56,6 +60,8 @@ QtHelper::QtHelper(QObject *parent)
 {
     m_fonts.append(QString());
     m_fonts.append(m_fontDatabase.families());
+    if (Brookhold::ThumbnailProvider *provider = Brookhold::ThumbnailProvider::InstancePtr())
+        connect(provider, &Brookhold::ThumbnailProvider::fileThumbnailReady, this, &QtHelper::fileThumbnailReady);
 }
 
 QtHelper::~QtHelper() = default;
@@ -168,12 +174,43 @@ QString QtHelper::globalResourcesDirPath() const
     return QCoreApplication::applicationDirPath() + QStringLiteral("/Resources");
 }
 
-QObject *QtHelper::createFolderListProxyForModel(QObject *model)
+namespace {
+
+template <typename Proxy>
+QObject *proxyOver(QObject *model)
 {
-    auto *proxy = new FolderListProxyModel();
+    auto *proxy = new Proxy();
     if (auto *itemModel = qobject_cast<QAbstractItemModel *>(model))
         proxy->setSourceModel(itemModel);
     return proxy;
+}
+
+} // namespace
+
+QIcon QtHelper::iconForLocalFile(const QString &filePath) const
+{
+    Brookhold::ThumbnailProvider *provider = Brookhold::ThumbnailProvider::InstancePtr();
+    return provider ? provider->provideThumbnailFor(filePath) : QIcon();
+}
+
+QObject *QtHelper::createSortFilterProxyForModel(QObject *model)
+{
+    return proxyOver<ObSortFilterProxyModel>(model);
+}
+
+QObject *QtHelper::createTreeFilterProxyForModel(QObject *model)
+{
+    return proxyOver<TreeFilterProxyModel>(model);
+}
+
+QObject *QtHelper::createFolderListProxyForModel(QObject *model)
+{
+    return proxyOver<FolderListProxyModel>(model);
+}
+
+QObject *QtHelper::createObjectTreeModel(Object *root)
+{
+    return new ObjectTreeModel(root, false);
 }
 
 bool QtHelper::isShiftKeyDown() const

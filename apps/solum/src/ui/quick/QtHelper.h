@@ -20,6 +20,8 @@ class QQuickItem;
 class QWidget;
 
 namespace Hueloom {
+class Object;
+
 namespace Quick {
 
 // The QML singleton "QtHelper": what Qt Quick lacks of ownership control,
@@ -74,7 +76,11 @@ public:
     Q_INVOKABLE QString fileResolve(const QString &fileName) const;
     Q_INVOKABLE QString globalResourcesDirPath() const;
     Q_INVOKABLE QIcon createEmptyIcon() const { return QIcon(); }
+    Q_INVOKABLE QIcon iconForLocalFile(const QString &filePath) const;
+    Q_INVOKABLE QObject *createSortFilterProxyForModel(QObject *model);
+    Q_INVOKABLE QObject *createTreeFilterProxyForModel(QObject *model);
     Q_INVOKABLE QObject *createFolderListProxyForModel(QObject *model);
+    Q_INVOKABLE QObject *createObjectTreeModel(Hueloom::Object *root);
     Q_INVOKABLE bool isShiftKeyDown() const;
     Q_INVOKABLE bool isCtrlKeyDown() const;
     Q_INVOKABLE bool isAltKeyDown() const;
