@@ -257,7 +257,9 @@ TEST_F(SlxLoaderTest, SavingIntoAnotherFileAndTheExtensions)
     auto *project = qobject_cast<Project *>(asset.data());
     project->setName(QStringLiteral("Bottle"));
     project->setModified(true);
-    Resource resource(nullptr, ResourceType_Slx);
+    // Counted: the thumbnail renderer holds the project's resource while it lives.
+    const ObjectPointer<Resource> held(new Resource(nullptr, ResourceType_Slx));
+    Resource &resource = *held;
     resource.setAsset(asset);
 
     const QString copy = file("other/copy.slx");
@@ -269,6 +271,11 @@ TEST_F(SlxLoaderTest, SavingIntoAnotherFileAndTheExtensions)
     AssetSP reread;
     ASSERT_EQ(load(copy, reread, error, false), AssetLoader::kNoError) << error.toStdString();
     EXPECT_EQ(firstPartName(reread), QStringLiteral("Cap"));
+    {
+        Hueloom::Solum::SqlProjectFile saved(copy);
+        ASSERT_TRUE(saved.open(nullptr, true));
+        EXPECT_EQ(QImage::fromData(saved.readFile(QStringLiteral("thumbnail.png")), "png").size(), QSize(360, 180));
+    }
 
     for (const char *name : {"bottle.png", "bottle.SLX"}) {
         SCOPED_TRACE(name);
@@ -360,7 +367,8 @@ TEST_F(SlxLoaderTest, ASaveThatDoesNotFitKeepsTheOldTarget)
                 parts << part;
             }
             project->setParts(parts);
-            Resource resource(nullptr, ResourceType_Slx);
+            const ObjectPointer<Resource> held(new Resource(nullptr, ResourceType_Slx));
+            Resource &resource = *held;
             resource.setAsset(asset);
             AssetLoader::EErrors saved;
             {

@@ -10,7 +10,10 @@
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceTypeInfo.h"
 #include "model/brookhold/StringIdentifiers.h"
+#include "model/slx/Look.h"
 #include "model/slx/Project.h"
+#include "renderer/opengl/ScopedGLContext.h"
+#include "renderer/slx/ProjectRenderer.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -38,6 +41,25 @@ QString tr(const char *text)
 }
 
 const QString kTmpSuffix = QStringLiteral("~tmp");
+const int kLookThumbnailWidth = 128;
+const int kSavedThumbnailWidth = 360;
+
+// Renders a look at the given width, the height keeping the project's aspect
+// ratio. A project without a size has no image to scale, so it gets none.
+QImage renderLookImage(Solum::Project &project, const Solum::LookSP &look, int width)
+{
+    const QSize projectSize = project.size();
+    if (!look || projectSize.width() <= 0 || projectSize.height() <= 0)
+        return QImage();
+    OpenGL::ScopedGLContext context;
+    // Not counted: the renderer lives only within this call.
+    Solum::ProjectRenderer renderer(Solum::ProjectSP(&project, [](Solum::Project *) {}),
+                                    QSize(width, projectSize.height() * width / projectSize.width()));
+    renderer.setOutputColorSpace(Colors::sRGB);
+    renderer.setFilter(look->filter());
+    renderer.renderLook(look);
+    return renderer.outputImage();
+}
 constexpr qint64 kCopyChunk = 1048576;
 
 bool isRepositoryPath(const QString &path)
@@ -208,7 +230,18 @@ AssetLoader::EErrors SlxLoader::writeProject(Solum::Project &project, QString &e
     }
     if (listener)
         listener->advance(1);
-    // The thumbnail needs the project renderer, which is not part of this library yet.
+    {
+        const QImage thumbnail = renderLookImage(project, project.workingLook(), kSavedThumbnailWidth);
+        QByteArray thumbnailBytes;
+        QBuffer thumbnailBuffer(&thumbnailBytes);
+        if (!thumbnailBuffer.open(QIODevice::WriteOnly)) {
+            error = tr("Can't open thumbnail save buffer in memory - OOM?");
+            return kErrorFailed;
+        }
+        // The thumbnail is only a preview: a project whose thumbnail cannot be stored is still saved.
+        if (!thumbnail.isNull() && thumbnail.save(&thumbnailBuffer, "PNG"))
+            file->writeFile(QStringLiteral("thumbnail.png"), thumbnailBytes);
+    }
     if (listener)
         listener->advance(1);
     project.setModified(false);
@@ -346,20 +379,28 @@ QIcon SlxLoader::loadThumbnail(const Resource *resource, const QString &path)
         if (asset && !asset->thumbnail().isNull())
             return asset->thumbnail();
     }
-    // A look's thumbnail is rendered, which needs the project renderer.
-    if (resource && resource->resourceType() == ResourceType_SlxLook)
-        return QIcon();
-    const QFileInfo info(path);
-    if (!info.exists() || !info.isReadable())
-        return QIcon();
-    QByteArray bytes;
-    {
-        Solum::SqlProjectFile file(path);
-        if (!file.open(nullptr, true))
+    QImage image;
+    if (resource && resource->resourceType() == ResourceType_SlxLook) {
+        const AssetSP asset = const_cast<Resource *>(resource)->asset();
+        const Solum::LookSP look(qobject_cast<Solum::Look *>(asset.data()));
+        Solum::Project *project = look ? look->owningProject() : nullptr;
+        if (!project)
             return QIcon();
-        bytes = file.readFile(QStringLiteral("thumbnail.png"));
+        project->initializeTexturesForRendering(true, nullptr);
+        image = renderLookImage(*project, look, kLookThumbnailWidth);
+    } else {
+        const QFileInfo info(path);
+        if (!info.exists() || !info.isReadable())
+            return QIcon();
+        QByteArray bytes;
+        {
+            Solum::SqlProjectFile file(path);
+            if (!file.open(nullptr, true))
+                return QIcon();
+            bytes = file.readFile(QStringLiteral("thumbnail.png"));
+        }
+        image = QImage::fromData(bytes, "png");
     }
-    const QImage image = QImage::fromData(bytes, "png");
     if (image.isNull())
         return QIcon();
     QIcon icon;
