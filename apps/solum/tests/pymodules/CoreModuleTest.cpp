@@ -50,7 +50,7 @@ TEST(CoreModuleTest, ModulesExistInTheMainInterpreterAndInEveryInterpreterObject
         "'SwatchReference', 'Table', 'Text', 'Texture', 'VectorImage', 'brookhold', 'builddate', 'canvas', "
         "'configureLogger', "
         "'load_effects', "
-        "'manager', 'utils', 'version']\nTrue StdOutHook\n");
+        "'manager', 'slx', 'utils', 'version']\nTrue StdOutHook\n");
     EXPECT_EQ(run(first, names), expected);
     EXPECT_EQ(run(second, names), expected);
     // Bases as the class tree has them.

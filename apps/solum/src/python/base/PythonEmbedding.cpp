@@ -6,6 +6,7 @@
 #include "python/base/PyVariant.h"
 #include "python/brookhold/PyBrookholdTypes.h"
 #include "python/canvas/PyCanvasTypes.h"
+#include "python/slx/PySlxTypes.h"
 #include "python/core/PyCoreTypes.h"
 #include "python/utils/StdOutHook.h"
 
@@ -69,6 +70,7 @@ void InitModules()
     InitModule();
     Utils::InitModule();
     Canvas::Python::InitModule();
+    Solum::Python::InitModule();
     Brookhold::Python::InitModule();
 
     PyObject *sysPath = PySys_GetObject("path");

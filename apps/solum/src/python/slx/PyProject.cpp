@@ -1,0 +1,220 @@
+#include "python/slx/PySlxTypes.h"
+
+#include "model/base/AssetHelpers.h"
+#include "model/base/Texture.h"
+#include "model/brookhold/Manager.h"
+#include "model/brookhold/Resource.h"
+#include "python/base/PythonEmbedding.h"
+#include "renderer/opengl/ScopedGLContext.h"
+#include "renderer/opengl/Texture.h"
+
+#include <QImage>
+#include <QImageReader>
+#include <QSet>
+
+namespace Hueloom {
+namespace Solum {
+namespace Python {
+
+namespace {
+
+// The project a method was called on, with a reference for the call.
+ProjectSP projectOf(PyObject *self)
+{
+    return ProjectSP(PyProject::Converter::pyTypeAsCType(self));
+}
+
+PyObject *refuseClosed()
+{
+    PyErr_SetString(PyExc_RuntimeError, "The project is not open");
+    return nullptr;
+}
+
+// Hands a new object to Python and gives the local reference back without
+// the lock, as every release of a model object from Python does.
+template <typename T>
+PyObject *handOver(ObjectPointer<T> &object)
+{
+    PyObject *result = object ? PyObject_FromQObject(object.data()) : nullptr;
+    const ScopedPythonRelease released;
+    object.reset();
+    return result;
+}
+
+PyObject *createRenderer(PyObject *self, PyObject *args)
+{
+    int width = 0;
+    int height = 0;
+    if (!PyArg_ParseTuple(args, "ii:create_renderer", &width, &height))
+        return nullptr;
+    ProjectSP project = projectOf(self);
+    if (!project)
+        return refuseClosed();
+    ObjectPointer<ProjectRenderer> renderer;
+    {
+        // Loading the textures waits for the job worker, which may want the lock.
+        const ScopedPythonRelease released;
+        OpenGL::ScopedGLContext context;
+        project->initializeTexturesForRendering(true, nullptr);
+        renderer = ObjectPointer<ProjectRenderer>(new ProjectRenderer(project, QSize(width, height)));
+        renderer->setOutputColorSpace(Colors::sRGB);
+        project.reset();
+    }
+    return handOver(renderer);
+}
+
+PyObject *createLook(PyObject *self, PyObject *)
+{
+    ProjectSP project = projectOf(self);
+    if (!project)
+        return refuseClosed();
+    LookSP look;
+    {
+        const ScopedPythonRelease released;
+        look = project->createLook();
+        project.reset();
+    }
+    return handOver(look);
+}
+
+PyObject *createTexture(PyObject *self, PyObject *args)
+{
+    const char *path = nullptr;
+    if (!PyArg_ParseTuple(args, "s:create_texture", &path))
+        return nullptr;
+    ProjectSP project = projectOf(self);
+    if (!project)
+        return refuseClosed();
+    const QString file = QString::fromUtf8(path);
+    QString failure;
+    TextureSP texture;
+    {
+        const ScopedPythonRelease released;
+        QImageReader reader(file);
+        const QImage image = reader.read();
+        if (image.isNull()) {
+            failure = QStringLiteral("create_texture - cannot read the image %1: %2").arg(file, reader.errorString());
+        } else {
+            texture = TextureSP(new Texture(nullptr));
+            texture->setFilename(file);
+            QStringList names;
+            QSet<int> identifiers;
+            for (const TextureSP &existing : project->textures()) {
+                names << existing->name();
+                ObjectMutexLocker locker(existing->mutex());
+                identifiers.insert(existing->identifier());
+            }
+            texture->setName(AssetHelpers::uniqueName(names, QStringLiteral("Texture")));
+            texture->setIdentifier(AssetHelpers::uniqueIdentifier(identifiers));
+            OpenGL::ScopedGLContext context;
+            const OpenGL::Texture gpu(texture->name(), image, true);
+            if (gpu.isNull()) {
+                failure = QStringLiteral("create_texture - cannot make a GL texture of %1").arg(file);
+                texture.reset();
+            } else {
+                texture->setTexture(gpu);
+                QVector<TextureSP> textures = project->textures();
+                textures.append(texture);
+                project->setTextures(textures);
+            }
+        }
+        project.reset();
+    }
+    if (!texture) {
+        PyErr_SetString(PyExc_IOError, failure.toUtf8().constData());
+        return nullptr;
+    }
+    return handOver(texture);
+}
+
+PyObject *importProject(PyObject *self, PyObject *args)
+{
+    const char *path = nullptr;
+    if (!PyArg_ParseTuple(args, "z:import_project", &path))
+        return nullptr;
+    ProjectSP project = projectOf(self);
+    if (!project)
+        return refuseClosed();
+    QString error;
+    ProjectSP imported;
+    {
+        const ScopedPythonRelease released;
+        imported = project->importProject(path ? QString::fromUtf8(path) : QString(), error);
+        project.reset();
+    }
+    if (!imported) {
+        PyErr_SetString(PyExc_RuntimeError, error.toUtf8().constData());
+        return nullptr;
+    }
+    return handOver(imported);
+}
+
+PyMethodDef s_methods[]
+    = {{"create_renderer", &createRenderer, METH_VARARGS,
+        "self.create_renderer() -> ProjectRenderer.\n\n  Returns a new renderer for the project.\n  "},
+       {"create_look", &createLook, METH_NOARGS,
+        "self.create_look() -> Look.\n\n  Returns a new look in the project.\n  "},
+       {"create_texture", &createTexture, METH_VARARGS,
+        "self.create_texture(path) -> Texture.\n\n  Returns a new texture in the project. path should point to a PNG "
+        "file.\n  "},
+       {"import_project", &importProject, METH_VARARGS,
+        "self.import_project(pathToLKD) -> Project.\n\n  Returns a new project imported from LKD file or null on "
+        "error.\n  "},
+       {nullptr, nullptr, 0, nullptr}};
+
+} // namespace
+
+PyMethodDef *PyProject_Operations::methods()
+{
+    return s_methods;
+}
+
+int PyProject_Operations::init(PyObject *self, PyObject *args, PyObject *)
+{
+    const char *path = nullptr;
+    if (!PyArg_ParseTuple(args, "s:Project:__init__", &path))
+        return -1;
+    const QString file = QString::fromUtf8(path);
+    QString error;
+    bool found = false;
+    ProjectSP project;
+    {
+        // The resource's lock may be held by a thread that waits for Python.
+        const ScopedPythonRelease released;
+        OpenGL::ScopedGLContext context;
+        Brookhold::ResourceSP resource = Brookhold::Manager::InstancePtr()
+                                             ? Brookhold::Manager::Instance().findResourceByPath(file, true)
+                                             : Brookhold::ResourceSP();
+        if (resource) {
+            found = true;
+            const AssetSP asset = resource->asset(error, false, nullptr);
+            project = ProjectSP(qobject_cast<Project *>(asset.data()));
+        }
+    }
+    if (!found) {
+        PyErr_Format(PyExc_TypeError, "SLX project loading failed! File not found:\n  %s", path);
+        return -1;
+    }
+    if (!project) {
+        if (error.isEmpty())
+            PyErr_SetString(PyExc_TypeError, "SLX project loading failed!\n  Unknown error.");
+        else
+            PyErr_Format(PyExc_TypeError, "SLX project loading failed!\n%s", error.toUtf8().constData());
+        return -1;
+    }
+    auto *wrapper = reinterpret_cast<PyQObject *>(self);
+    PyHlObject_Reset(wrapper);
+    // The wrapper's reference alone keeps the project: once it goes, the
+    // resource may let the project go too.
+    wrapper->object = project.data();
+    project->incReferences();
+    {
+        const ScopedPythonRelease released;
+        project.reset();
+    }
+    return 0;
+}
+
+} // namespace Python
+} // namespace Solum
+} // namespace Hueloom

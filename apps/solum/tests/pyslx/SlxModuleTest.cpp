@@ -1,0 +1,360 @@
+#include "ScriptSupport.h"
+
+#include "io/slx/SolumtintFile.h"
+#include "io/slx/SqlProjectFile.h"
+#include "io/slx/XMLProjectWriter.h"
+#include "model/brookhold/Manager.h"
+#include "model/brookhold/TemporaryRepository.h"
+#include "model/slx/Light.h"
+#include "model/slx/Look.h"
+#include "model/slx/Material.h"
+#include "model/slx/Part.h"
+#include "model/slx/PartState.h"
+#include "model/slx/Project.h"
+#include "model/slx/View.h"
+#include "python/utils/PythonInterpreter.h"
+#include "renderer/opengl/ContextProvider.h"
+#include "renderer/opengl/ScopedGLContext.h"
+#include "renderer/opengl/TextureManager.h"
+#include "renderer/slx/ProjectRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace ScriptTest;
+using namespace Hueloom;
+using namespace Hueloom::Solum;
+using Hueloom::Python::Utils::PythonInterpreter;
+
+namespace {
+
+const QSize kSize(40, 20);
+const QRect kPart(10, 5, 20, 10);
+
+QByteArray pngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QImage paint(const std::function<QRgb(int, int)> &colour)
+{
+    QImage image(kSize, QImage::Format_ARGB32);
+    for (int y = 0; y < kSize.height(); ++y)
+        for (int x = 0; x < kSize.width(); ++x)
+            image.setPixel(x, y, colour(x, y));
+    return image;
+}
+
+// A project file as the model writes it: one red part lit by one light, with
+// the passes of frame 7 of its view "front".
+void writeSampleProject(const QString &path)
+{
+    {
+        SolumtintFile container(path.toStdString());
+        std::string error;
+        ASSERT_TRUE(container.create(error)) << error;
+    }
+    ProjectSP project(new Project());
+    QString error;
+    ASSERT_TRUE(project->open(path, error, false)) << error.toStdString();
+    project->setSize(kSize);
+    ViewSP view(new View());
+    view->setStringIdentifier(QStringLiteral("front"));
+    view->setName(QStringLiteral("front"));
+    view->setStartFrame(7);
+    view->setEndFrame(7);
+    project->setViews({view});
+    project->setCurrentView(view);
+    project->setCurrentFrame(7);
+    project->setReflectionsEnabled(false);
+    PartSP part(new Part(project.data()));
+    part->setStringIdentifier(QStringLiteral("1"));
+    part->setIdentifier(1);
+    part->setName(QStringLiteral("Body"));
+    project->setParts({part});
+    LightSP light(new Light());
+    light->setStringIdentifier(QStringLiteral("1"));
+    light->setName(QStringLiteral("Key"));
+    project->setLights({light});
+    MaterialSP material(new Material());
+    material->setIdentifier(1);
+    material->setName(QStringLiteral("Red"));
+    material->setColor(QColor::fromRgbF(0.8, 0.2, 0.2));
+    project->setMaterials({material});
+    LookSP look = project->workingLook();
+    look->initFromProject();
+    look->partStates().first()->setMaterial(material);
+    look->lightStates().first()->setColor(QColor(Qt::white));
+    ProjectFile *file = project->projectFile();
+    const QString frame = QStringLiteral("_0007.png");
+    ASSERT_TRUE(file->writeFile(QStringLiteral("Views/front/Materials/1/UV") + frame, pngBytes(paint([](int x, int y) {
+                                    return kPart.contains(x, y) ? qRgba(128, 128, 0, 255) : 0;
+                                }))));
+    ASSERT_TRUE(file->writeFile(QStringLiteral("Views/front/Lights/1/LightPass") + frame,
+                                pngBytes(paint([](int, int) { return qRgba(200, 200, 200, 255); }))));
+    ASSERT_TRUE(
+        file->writeFile(QStringLiteral("Views/front/ProjectPasses/Alpha") + frame, pngBytes(paint([](int x, int y) {
+                            return kPart.contains(x, y) ? qRgba(255, 0, 0, 255) : qRgba(0, 0, 0, 255);
+                        }))));
+    QByteArray projectXml;
+    QBuffer projectBuffer(&projectXml);
+    projectBuffer.open(QIODevice::WriteOnly);
+    XMLProjectWriter(project.data()).writeProject(&projectBuffer, false, nullptr);
+    QByteArray assetsXml;
+    QBuffer assetsBuffer(&assetsXml);
+    assetsBuffer.open(QIODevice::WriteOnly);
+    XMLProjectWriter(project.data()).writeAssets(&assetsBuffer, nullptr);
+    ASSERT_TRUE(file->writeFile(QStringLiteral("Project.xml"), projectXml));
+    ASSERT_TRUE(file->writeFile(QStringLiteral("Assets.xml"), assetsXml));
+}
+
+QString quoted(const QString &path)
+{
+    return QStringLiteral("'") + path + QStringLiteral("'");
+}
+
+class SlxModuleTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        // Scripts render in the thread's own context, which the provider makes.
+        if (!OpenGL::ContextProvider::InstancePtr())
+            OpenGL::ContextProvider::CreateSingleton();
+        if (!OpenGL::TextureManager::InstancePtr())
+            OpenGL::TextureManager::CreateSingleton();
+        ASSERT_TRUE(folder.isValid());
+        path = folder.filePath(QStringLiteral("sample.slx"));
+        writeSampleProject(path);
+        run(interpreter, QStringLiteral("import hueloom\nimport hueloom.slx as slx\n"));
+    }
+
+    std::string exec(const QString &code) { return lastLine(run(interpreter, code)).toStdString(); }
+
+    QTemporaryDir folder;
+    QString path;
+    PythonInterpreter interpreter;
+};
+
+} // namespace
+
+TEST_F(SlxModuleTest, ModuleHoldsTheThirteenTypesInTheirTree)
+{
+    EXPECT_EQ(exec("print([n for n in dir(slx) if not n.startswith('__')])"),
+              std::string("['Effect', 'Filter', 'Light', 'LightState', 'Look', 'Material', 'Part', 'PartState', "
+                          "'Project', 'ProjectRenderer', 'RenderSettings', 'SlxAsset', 'View']"));
+    EXPECT_EQ(exec("print(slx.__doc__, slx.SlxAsset.__doc__, slx.View.__name__)"), std::string("None SlxAsset View"));
+    // Loops rather than comprehensions: a script's names live in its locals.
+    EXPECT_EQ(exec("s = []\nfor t in (slx.Light, slx.Part, slx.Project): s.append(issubclass(t, slx.SlxAsset))\n"
+                   "a = []\nfor t in (slx.Effect, slx.Filter, slx.Material, slx.Look, slx.RenderSettings, slx.View,"
+                   " slx.LightState, slx.PartState, slx.ProjectRenderer): a.append(issubclass(t, hueloom.Asset))\n"
+                   "print(s, a)"),
+              std::string("[True, True, True] [True, True, True, True, True, True, False, False, False]"));
+    EXPECT_EQ(exec("o = []\nfor t in (slx.LightState, slx.PartState, slx.ProjectRenderer):"
+                   " o.append(issubclass(t, hueloom.Object))\n"
+                   "print(o, hasattr(slx.Project, 'create_texture'), hasattr(slx.View, 'call'))"),
+              std::string("[True, True, True] True True"));
+    EXPECT_EQ(exec("class Mine(slx.View): pass\nprint(type(Mine()).__name__)"), std::string("Mine"));
+}
+
+// Every constructor and method, called wrongly, raises its own error and
+// leaves the interpreter usable.
+TEST_F(SlxModuleTest, BadInputRaisesTheErrorOfEachCall)
+{
+    ASSERT_EQ(run(interpreter, QStringLiteral("p = slx.Project(%1)\nl = p.create_look()\nlt = slx.Light()\n"
+                                              "pt = slx.Part(None)\nr = p.create_renderer(40, 20)\n")
+                                   .arg(quoted(path))),
+              QString());
+    struct Row
+    {
+        const char *call;
+        QString error;
+    };
+    const QString longId(300, QLatin1Char('x'));
+    const Row rows[] = {
+        {"slx.View(1)", "TypeError: View:__init__() takes exactly 0 arguments (1 given)"},
+        {"slx.Material(None)", "TypeError: Material:__init__() takes exactly 0 arguments (1 given)"},
+        {"slx.Look()", "TypeError: Look:__init__() takes exactly 1 argument (0 given)"},
+        {"slx.Look(pt)", "TypeError: expected 1 argument of type Project, got Part"},
+        {"slx.Part(1)", "TypeError: expected 1 argument of type Project, got int"},
+        {"slx.Effect(1)", "TypeError: Effect:__init__() argument 1 must be str, not int"},
+        {"slx.Effect('nosuch')", "RuntimeError: Unknown Effect nosuch"},
+        {"slx.LightState(lt)",
+         "TypeError: LightState:__init__ - to many arguments given (1 - expected 2 (Light, Look))"},
+        {"slx.LightState(lt, l, 1)",
+         "TypeError: LightState:__init__ - to many arguments given (3 - expected 2 (Light, Look))"},
+        {"slx.LightState(l, lt)", "TypeError: LightState:__init__ - argument 1 should be Light, got Look"},
+        {"slx.LightState(lt, None)", "TypeError: LightState:__init__ - argument 2 should be Look, got NoneType"},
+        {"slx.PartState(pt, look=l)",
+         "TypeError: PartState:__init__ - to many arguments given (1 - expected 2 (Part, Look))"},
+        {"slx.PartState(lt, l)", "TypeError: PartState:__init__ - argument 1 should be Part, got Light"},
+        {"slx.Project()", "TypeError: Project:__init__() takes exactly 1 argument (0 given)"},
+        {"slx.Project(1)", "TypeError: Project:__init__() argument 1 must be str, not int"},
+        {"slx.Project('/no/such')", "  /no/such"},
+        {"p.create_renderer()", "TypeError: create_renderer() takes exactly 2 arguments (0 given)"},
+        {"p.create_renderer('a', 1)", "TypeError: 'str' object cannot be interpreted as an integer"},
+        {"p.create_look(1)", "TypeError: Project.create_look() takes no arguments (1 given)"},
+        {"p.create_texture(1)", "TypeError: create_texture() argument 1 must be str, not int"},
+        {"p.import_project(1)", "TypeError: import_project() argument 1 must be str or None, not int"},
+        {"p.import_project(None)", "RuntimeError: Cannot import, invalid file name!"},
+        {"slx.ProjectRenderer(p, 10)", "TypeError: __init__() missing required argument 'height' (pos 3)"},
+        {"slx.ProjectRenderer(l, 10, 10)", "TypeError: expected 1 argument of type Project, got Look"},
+        {"r.render(pt)", "TypeError: expected 1 argument of type Look, got Part"},
+        {"r.render(None, 1)", "TypeError: render() argument 2 must be str, not int"},
+        {"r.set_project(l)", "TypeError: expected 1 argument of type Project, got Look"},
+        {"r.set_project()", "TypeError: set_project() takes exactly 1 argument (0 given)"},
+        {"r.set_filter(p)", "TypeError: expected 1 argument of type Filter, got Project"},
+        {"r.set_output_size(1)", "TypeError: set_output_size() takes exactly 2 arguments (1 given)"},
+        {"r.set_watermark_image(3)", "TypeError: set_watermark_image() argument 1 must be str or None, not int"},
+        {"r.render_thumbnail(l, 'png', 80, 1)", "TypeError: renderThumbnail() takes at most 3 arguments (4 given)"},
+        {"r.render_utility('a')", "TypeError: 'str' object cannot be interpreted as an integer"},
+        {"r.render_part_mask(l)", "TypeError: expected 1 argument of type Part, got Look"},
+        {"r.render_object_ids(1)", "TypeError: ProjectRenderer.render_object_ids() takes no arguments (1 given)"},
+        {"r.was_cancelled(1)", "TypeError: ProjectRenderer.was_cancelled() takes no arguments (1 given)"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.call);
+        EXPECT_EQ(exec(QString::fromLatin1(row.call)), row.error.toStdString());
+    }
+    EXPECT_EQ(exec(QStringLiteral("slx.Effect('%1')").arg(longId)),
+              (QStringLiteral("RuntimeError: Unknown Effect ") + longId.left(200)).toStdString());
+    EXPECT_EQ(exec("print('still usable')"), std::string("still usable"));
+}
+
+TEST_F(SlxModuleTest, ProjectsOpenByPathAndSayWhyNot)
+{
+    const QString missing = run(interpreter, "slx.Project('/no/such')");
+    EXPECT_TRUE(missing.contains(QStringLiteral("TypeError: SLX project loading failed! File not found:\n  /no/such")))
+        << missing.toStdString();
+    const QString image = folder.filePath(QStringLiteral("picture.png"));
+    ASSERT_TRUE(QImage(4, 4, QImage::Format_ARGB32).save(image));
+    EXPECT_EQ(exec(QStringLiteral("slx.Project(%1)").arg(quoted(image))), std::string("  Unknown error."));
+    EXPECT_EQ(exec(QStringLiteral("p = slx.Project(%1, other=1)\nprint(type(p).__name__, [x.name for x in p.parts])")
+                       .arg(quoted(path))),
+              std::string("Project ['Body']"));
+}
+
+// The wrapper's reference is the script's only hold on the project: once it
+// goes, the temporary resource opened for the file goes too.
+TEST_F(SlxModuleTest, AProjectIsReleasedWithItsWrapper)
+{
+    Brookhold::TemporaryRepository &temporary = Brookhold::Manager::Instance().temporaryRepository();
+    const int before = temporary.childResources().size();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(exec(QStringLiteral("p = slx.Project(%1)\nprint(len(p.parts))").arg(quoted(path))), std::string("1"));
+        EXPECT_EQ(exec("del p\nprint('gone')"), std::string("gone"));
+        EXPECT_EQ(temporary.childResources().size(), before);
+    }
+}
+
+TEST_F(SlxModuleTest, TexturesAreNamedInTurnAndAnUnreadableImageIsRefused)
+{
+    const QString image = folder.filePath(QStringLiteral("swatch.png"));
+    QImage pixels(4, 4, QImage::Format_ARGB32);
+    pixels.fill(Qt::green);
+    ASSERT_TRUE(pixels.save(image));
+    EXPECT_EQ(exec(QStringLiteral("p = slx.Project(%1)\nn = len(p.textures)\n"
+                                  "a = p.create_texture(%2)\nb = p.create_texture(%2)\n"
+                                  "print(a.name, b.name, b.identifier - a.identifier, len(p.textures) - n)")
+                       .arg(quoted(path), quoted(image))),
+              std::string("Texture 1 Texture 2 1 2"));
+    const QString output
+        = run(interpreter, QStringLiteral("p.create_texture(%1)").arg(quoted(folder.filePath("none.png"))));
+    EXPECT_TRUE(lastLine(output).startsWith(QStringLiteral("OSError: create_texture - cannot read the image ")))
+        << output.toStdString();
+    EXPECT_EQ(exec("print(len(p.textures) - n)"), std::string("2"));
+}
+
+TEST_F(SlxModuleTest, RendersAreImageFilesOfTheRequestedSize)
+{
+    EXPECT_EQ(exec(QStringLiteral("p = slx.Project(%1)\nr = p.create_renderer(64, 32)\ndata = r.render()\n"
+                                  "print(type(data).__name__, data[:4] == b'\\x89PNG')")
+                       .arg(quoted(path))),
+              std::string("bytes True"));
+    run(interpreter, QStringLiteral("open(%1, 'wb').write(data)\n"
+                                    "open(%2, 'wb').write(r.render(p.create_look(), 'jpg', 90))\n"
+                                    "open(%3, 'wb').write(r.render_thumbnail(p.parts[0]))\n")
+                         .arg(quoted(folder.filePath("render.png")), quoted(folder.filePath("look.jpg")),
+                              quoted(folder.filePath("part.png"))));
+    const QImage rendered(folder.filePath(QStringLiteral("render.png")));
+    ASSERT_EQ(rendered.size(), QSize(64, 32));
+    rendered.save(QStringLiteral("pyslx_render.png"));
+    // The bytes are the renderer's own image of the project.
+    {
+        const Brookhold::ResourceSP resource = Brookhold::Manager::Instance().findResourceByPath(path, true);
+        ASSERT_TRUE(resource);
+        QString error;
+        const ProjectSP project(qobject_cast<Project *>(resource->asset(error, false, nullptr).data()));
+        ASSERT_TRUE(project);
+        OpenGL::ScopedGLContext context;
+        ProjectRenderer native(project, QSize(64, 32));
+        native.setOutputColorSpace(Colors::sRGB);
+        native.renderProject();
+        const QImage expected = native.outputImage();
+        EXPECT_EQ(rendered.pixel(32, 16), expected.pixel(32, 16));
+        EXPECT_EQ(rendered.pixel(2, 2), expected.pixel(2, 2));
+        EXPECT_NE(rendered.pixel(32, 16), rendered.pixel(2, 2));
+    }
+    EXPECT_EQ(QImage(folder.filePath(QStringLiteral("look.jpg"))).size(), QSize(64, 32));
+    EXPECT_EQ(QImage(folder.filePath(QStringLiteral("part.png"))).size(), QSize(64, 32));
+    EXPECT_EQ(exec("print(len(slx.ProjectRenderer(None, 100, 100).render()), r.was_cancelled())"),
+              std::string("0 False"));
+    // A refused render raises: the bytes of the earlier render never come back as new.
+    EXPECT_EQ(exec("r.set_output_size(0, 0)\nr.render()"),
+              std::string("RuntimeError: Output size 0x0 is not supported"));
+    EXPECT_EQ(exec("r.render_thumbnail()"), std::string("RuntimeError: Output size 0x0 is not supported"));
+    EXPECT_EQ(exec("r.set_output_size(40, 20)\nprint(len(r.render()) > 0)"), std::string("True"));
+}
+
+// A script changes a material of one look and saves; another process opens
+// the saved file and sees the change.
+TEST_F(SlxModuleTest, ASavedChangeIsSeenByAnotherProcess)
+{
+    // The repository module has no manager yet: the script is handed the
+    // resource that its Project(path) finds.
+    const Brookhold::ResourceSP resource = Brookhold::Manager::Instance().findResourceByPath(path, true);
+    ASSERT_TRUE(resource);
+    interpreter.addVariable(QStringLiteral("resource"), QVariant::fromValue(resource));
+    EXPECT_EQ(exec(QStringLiteral("p = slx.Project(%1)\nm = p.workingLook.partStates[0].material\n"
+                                  "m.color = hueloom.Color(0.1, 0.3, 0.9)\np.isModified = True\n"
+                                  "print(resource.isModified, repr(resource.call('save', False, 0)))")
+                       .arg(quoted(path))),
+              std::string("True ''"));
+    QProcess reader;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HUELOOM_PYSLX_REOPEN"), path);
+    reader.setProcessEnvironment(environment);
+    reader.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--gtest_filter=SlxModuleReopen.*"), QStringLiteral("--gtest_brief=1")});
+    ASSERT_TRUE(reader.waitForFinished(120000));
+    const QString output = QString::fromUtf8(reader.readAllStandardOutput());
+    EXPECT_EQ(reader.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains(QStringLiteral("reopened colour 0.1 0.3 0.9"))) << output.toStdString();
+}
+
+// Run by the test above as a second process.
+TEST(SlxModuleReopen, PrintsTheColourOfTheSavedMaterial)
+{
+    const QString path = qEnvironmentVariable("HUELOOM_PYSLX_REOPEN");
+    if (path.isEmpty())
+        GTEST_SKIP() << "only run as the second process of ASavedChangeIsSeenByAnotherProcess";
+    PythonInterpreter interpreter;
+    const QString output
+        = run(interpreter, QStringLiteral("import hueloom.slx as slx\np = slx.Project('%1')\n"
+                                          "c = p.workingLook.partStates[0].material.color\n"
+                                          "print('reopened colour', round(c.r, 2), round(c.g, 2), round(c.b, 2))")
+                               .arg(path));
+    std::printf("%s\n", output.toUtf8().constData());
+    EXPECT_TRUE(output.startsWith(QStringLiteral("reopened colour"))) << output.toStdString();
+}
