@@ -37,6 +37,10 @@ QmlManager::QmlManager(bool allowDiskQml)
 {
     s_instance = this;
     initResources();
+    // The shared scripts read their text files beside them (qrc or the qml
+    // folder) with XMLHttpRequest; keep that allowed without the warning.
+    if (!qEnvironmentVariableIsSet("QML_XHR_ALLOW_FILE_READ"))
+        qputenv("QML_XHR_ALLOW_FILE_READ", "1");
     m_engine = new QQmlEngine();
     m_useResources = true;
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/qml");
