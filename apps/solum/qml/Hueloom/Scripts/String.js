@@ -23,5 +23,9 @@ define("toFloatLocal", function (suffix) {
     var text = String(this);
     if (suffix !== undefined && suffix.length > 0 && text.endsWith(suffix))
         text = text.substring(0, text.length - suffix.length);
-    return Number.fromLocaleString(Qt.locale(), text);
+    try {
+        return Number.fromLocaleString(Qt.locale(), text);
+    } catch (e) {
+        return NaN;
+    }
 });

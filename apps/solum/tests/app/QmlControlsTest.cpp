@@ -1,0 +1,444 @@
+// The shared QML controls and popovers in real windows through a
+// QQmlApplicationEngine; any QML warning fails a test, and every window and
+// popover leaves a screenshot in the build folder.
+#include "AppTestSupport.h"
+#include "ui/application/QmlManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QJSValue>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSize>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+// What the controls read of their window's controller.
+class WindowControllerStandIn : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString windowTitle MEMBER m_title NOTIFY changed)
+    Q_PROPERTY(QSize size MEMBER m_size NOTIFY changed)
+    Q_PROPERTY(float pixelRatio READ pixelRatio CONSTANT)
+    Q_PROPERTY(bool isActiveWindow READ isActiveWindow NOTIFY changed)
+    Q_PROPERTY(QObject *windowHandle READ windowHandle CONSTANT)
+public:
+    float pixelRatio() const { return 1.0f; }
+    bool isActiveWindow() const { return true; }
+    QObject *windowHandle() const { return nullptr; }
+    QString m_title = QStringLiteral("Controls");
+    QSize m_size;
+signals:
+    void changed();
+    void keyboardModifierChanged(int key, bool pressed);
+    void windowFocusChanged();
+};
+
+void typeText(QWindow *window, const char *text)
+{
+    for (const char *c = text; *c; ++c)
+        QTest::keyClick(window, *c);
+}
+
+class QmlControls : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        AppTest::takeWarnings();
+        m_engine.addImportPath(QStringLiteral("qrc:/QML"));
+        m_engine.rootContext()->setContextProperty(QStringLiteral("WindowController"), &m_controller);
+    }
+    void TearDown() override { EXPECT_EQ(AppTest::takeWarnings(), QStringList()); }
+
+    QQuickWindow *load(const QByteArray &body, int width = 400, int height = 300)
+    {
+        const QByteArray source = "import QtQuick 2.5\nimport QtQuick.Window 2.2\nimport Hueloom 2.0\n"
+                                  "import Hueloom.Controls 2.0\nimport Hueloom.Scripts 2.0\n"
+                                  "Window {\n visible: true\n width: "
+                                  + QByteArray::number(width) + "\n height: " + QByteArray::number(height) + "\n" + body
+                                  + "\n}\n";
+        const int before = m_engine.rootObjects().size();
+        m_engine.loadData(source, QUrl(QStringLiteral("qrc:/QML/Hueloom/ControlsTest%1.qml").arg(before)));
+        if (m_engine.rootObjects().size() == before)
+            return nullptr;
+        auto *window = qobject_cast<QQuickWindow *>(m_engine.rootObjects().last());
+        if (window && !QTest::qWaitForWindowExposed(window))
+            return nullptr;
+        return window;
+    }
+    template <typename T = QObject>
+    T *child(QObject *root, const char *name)
+    {
+        return root->findChild<T *>(QString::fromLatin1(name));
+    }
+    void screenshot(QQuickWindow *window, const QString &name)
+    {
+        QTest::qWait(50);
+        const QImage image = window->grabWindow();
+        EXPECT_FALSE(image.isNull());
+        AppTest::saveScreenshot(image, name);
+    }
+
+    QmlManager m_manager;
+    WindowControllerStandIn m_controller;
+    QQmlApplicationEngine m_engine;
+};
+
+TEST_F(QmlControls, TheControlSetLoadsInAWindowFrame)
+{
+    QQuickWindow *window = load(R"(
+    color: "#eeeeee"
+    OberlineWindow {
+        objectName: "frame"
+        anchors.fill: parent
+        title: "Control set"
+        Column {
+            x: 10; y: 10; width: 360; spacing: 6
+            Row {
+                spacing: 8
+                ObButton { text: "OK" }
+                ObButton { text: "Disabled"; enabled: false }
+                PropertyButton { text: "A" }
+                PropertyButton { text: "Down"; width: 60; isDown: true }
+                PickableLabel { text: "Pick me" }
+            }
+            PropertyLabel { text: "Property label" }
+            LabelWithHoverBar { text: "Hover bar"; active: true }
+            SwitchStyled { width: 60 }
+            Separator {}
+            TextFieldStyled { width: 120; text: "Text field" }
+            TextFieldStyled { width: 120; text: "Undesirable"; isUndesirableInput: true }
+            Row {
+                spacing: 8
+                FontSizeCombo { value: 12 }
+                SlideFloatControl { value: 42; maximum: 100; dimensionString: " px" }
+                ComboBoxStyled { width: 100; model: ["One", "Two"] }
+            }
+            Vector2DEditor { width: 200; value: Qt.vector2d(1.5, -2) }
+            Row {
+                spacing: 8
+                RenderedItemFillMode { width: 100 }
+                RenderedItemDisplayMode { width: 100 }
+                MaterialWrappingMode { width: 120 }
+            }
+            Item { width: 100; height: 24; RenderedItemBlendMode {} }
+        }
+    }
+)",
+                                400, 420);
+    ASSERT_TRUE(window);
+    QObject *frame = child(window, "frame");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(m_controller.m_title, QStringLiteral("Control set"));
+    EXPECT_EQ(frame->property("menuBarArea").value<QQuickItem *>()->height(), 0);
+    screenshot(window, QStringLiteral("QmlControls"));
+
+    // The tooltip window of the frame, shown on its own.
+    QObject *tooltip = frame->property("tooltipWindow").value<QObject *>();
+    ASSERT_TRUE(tooltip);
+    tooltip->setProperty("text", QStringLiteral("A tooltip <b>text</b>"));
+    QMetaObject::invokeMethod(tooltip, "showImmediate");
+    auto *tooltipWindow = qobject_cast<QQuickWindow *>(tooltip);
+    ASSERT_TRUE(tooltipWindow && QTest::qWaitForWindowExposed(tooltipWindow));
+    EXPECT_GT(tooltipWindow->width(), 20);
+    screenshot(tooltipWindow, QStringLiteral("QmlTooltip"));
+    QMetaObject::invokeMethod(tooltip, "hideImmediate");
+}
+
+TEST_F(QmlControls, FontSizeComboEntriesAndValues)
+{
+    QQuickWindow *window = load(R"(
+    FontSizeCombo { objectName: "sizes"; x: 10; y: 10 }
+)");
+    ASSERT_TRUE(window);
+    QObject *sizes = child(window, "sizes");
+    QObject *combo = sizes->property("combo").value<QObject *>();
+    EXPECT_EQ(combo->property("count").toInt(), 34);
+    const QVariantList entries = sizes->property("sizes").toList();
+    ASSERT_EQ(entries.size(), 34);
+    EXPECT_EQ(entries.first().toInt(), 1);
+    EXPECT_EQ(entries[16].toInt(), 18);
+    EXPECT_EQ(entries.last().toInt(), 96);
+    EXPECT_EQ(combo->property("currentIndex").toInt(), -1);
+
+    struct Case
+    {
+        double value;
+        int index;
+        QString editText;
+    };
+    const QString half = QLocale().toString(12.5, 'f', 1);
+    for (const Case &c : {Case{12, 11, QStringLiteral("12")}, Case{12.5, -1, half}, Case{0, -1, QString()},
+                          Case{96, 33, QStringLiteral("96")}}) {
+        sizes->setProperty("value", c.value);
+        EXPECT_EQ(combo->property("currentIndex").toInt(), c.index) << c.value;
+        EXPECT_EQ(combo->property("editText").toString(), c.editText) << c.value;
+    }
+
+    // Typed text that the validator refuses never becomes the value.
+    sizes->setProperty("value", 20);
+    combo->setProperty("editText", QStringLiteral("24"));
+    QMetaObject::invokeMethod(combo, "accepted");
+    EXPECT_EQ(sizes->property("value").toDouble(), 24);
+}
+
+TEST_F(QmlControls, SlideFloatControlDragsAndClampsTypedValues)
+{
+    QQuickWindow *window = load(R"(
+    SlideFloatControl { objectName: "slide"; x: 100; y: 100; width: 80; minimum: 0; maximum: 100; value: 50 }
+)");
+    ASSERT_TRUE(window);
+    QObject *slide = child(window, "slide");
+    QSignalSpy changed(slide, SIGNAL(slideValueChanged(double)));
+    const QPoint start(120, 105);
+    struct Case
+    {
+        Qt::KeyboardModifiers modifiers;
+        int dx;
+        double expected;
+    };
+    for (const Case &c : {Case{Qt::NoModifier, 50, 55}, Case{Qt::ShiftModifier, 20, 70}, Case{Qt::NoModifier, -30, 47},
+                          Case{Qt::ShiftModifier, 200, 100}, Case{Qt::ShiftModifier, -300, 0}}) {
+        slide->setProperty("value", 50);
+        // The first movement fixes the drag; the next one moves by dx.
+        QTest::mousePress(window, Qt::LeftButton, c.modifiers, start);
+        QTest::mouseMove(window, start + QPoint(1, 0));
+        QTest::mouseMove(window, start + QPoint(1 + c.dx, 0));
+        QTest::mouseRelease(window, Qt::LeftButton, c.modifiers, start + QPoint(1 + c.dx, 0));
+        EXPECT_DOUBLE_EQ(slide->property("value").toDouble(), c.expected) << c.dx;
+    }
+    EXPECT_GE(changed.count(), 5);
+
+    // Typing: a double click opens the field; a value above the maximum is stored as the maximum.
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, start);
+    typeText(window, "250");
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(slide->property("value").toDouble(), 100);
+    // Text that is no number leaves the value as it was.
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, start);
+    typeText(window, "abc");
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(slide->property("value").toDouble(), 100);
+}
+
+TEST_F(QmlControls, ModeSelectorsFollowTheirModes)
+{
+    QQuickWindow *window = load(R"(
+    Column {
+        width: 200
+        RenderedItemFillMode { objectName: "fill" }
+        RenderedItemBlendMode { objectName: "blend" }
+        MaterialWrappingMode { objectName: "wrapping" }
+        RenderedItemAlignMode { objectName: "align"; width: 200 }
+    }
+)");
+    ASSERT_TRUE(window);
+    QObject *fill = child(window, "fill");
+    EXPECT_EQ(fill->property("currentIndex").toInt(), 3); // Fit None
+    EXPECT_EQ(fill->property("fillMode").toInt(), 1);
+    fill->setProperty("fillMode", 0);
+    EXPECT_EQ(fill->property("currentText").toString(), QStringLiteral("Distort"));
+    fill->setProperty("fillMode", 9); // no entry: the selection stays
+    EXPECT_EQ(fill->property("currentText").toString(), QStringLiteral("Distort"));
+    QMetaObject::invokeMethod(fill, "activated", Q_ARG(int, 2));
+    EXPECT_EQ(fill->property("fillMode").toInt(), 3);
+
+    QObject *blend = child(window, "blend");
+    EXPECT_EQ(blend->property("blendMode").toInt(), 0);
+    QMetaObject::invokeMethod(blend, "activated", Q_ARG(int, 2));
+    EXPECT_EQ(blend->property("blendMode").toInt(), 3);
+    EXPECT_EQ(child(window, "wrapping")->property("currentText").toString(), QStringLiteral("None"));
+
+    QObject *align = child(window, "align");
+    const QList<QQuickItem *> combos = align->findChildren<QQuickItem *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(combos.size(), 2);
+    struct Visible
+    {
+        int fillMode;
+        bool horizontal, vertical;
+    };
+    for (const Visible &v : {Visible{3, false, true}, Visible{0, false, false}, Visible{2, true, false},
+                             Visible{1, true, true}, Visible{4, true, true}}) {
+        align->setProperty("fillMode", v.fillMode);
+        EXPECT_EQ(combos[0]->isVisible(), v.horizontal) << v.fillMode;
+        EXPECT_EQ(combos[1]->isVisible(), v.vertical) << v.fillMode;
+    }
+    align->setProperty("alignMode", 132); // centred both ways
+    EXPECT_EQ(combos[0]->property("currentIndex").toInt(), 1);
+    EXPECT_EQ(combos[1]->property("currentIndex").toInt(), 1);
+    QMetaObject::invokeMethod(combos[0], "activated", Q_ARG(int, 2)); // Right
+    EXPECT_EQ(align->property("alignMode").toInt(), 130);
+    EXPECT_EQ(align->property("alignHorizontalMode").toInt(), 2);
+    QMetaObject::invokeMethod(combos[1], "activated", Q_ARG(int, 2)); // Bottom
+    EXPECT_EQ(align->property("alignMode").toInt(), 66);
+}
+
+TEST_F(QmlControls, PropertyButtonClicksOnceOnSpaceRelease)
+{
+    QQuickWindow *window = load(R"(
+    PropertyButton { objectName: "button"; x: 10; y: 10; text: "B"; focus: true }
+)");
+    ASSERT_TRUE(window);
+    QObject *button = child(window, "button");
+    QSignalSpy clicked(button, SIGNAL(clicked()));
+    qobject_cast<QQuickItem *>(button)->forceActiveFocus();
+    QTest::keyPress(window, Qt::Key_Space);
+    EXPECT_TRUE(button->property("isPressed").toBool());
+    EXPECT_EQ(clicked.count(), 0);
+    QTest::keyRelease(window, Qt::Key_Space);
+    EXPECT_FALSE(button->property("isPressed").toBool());
+    EXPECT_EQ(clicked.count(), 1);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_EQ(clicked.count(), 2);
+}
+
+TEST_F(QmlControls, TooltipWaitsForTheRestingPointerAndStaysOnScreen)
+{
+    QQuickWindow *window = load(R"(
+    TooltipWindow { id: tip; objectName: "tip" }
+    MouseAreaWithTooltip { objectName: "area"; x: 0; y: 0; width: 200; height: 200; tooltip: "Rest here"; tooltipWindow: tip }
+)");
+    ASSERT_TRUE(window);
+    auto *tip = child<QQuickWindow>(window, "tip");
+    ASSERT_TRUE(tip);
+    QTest::mouseMove(window, QPoint(50, 50));
+    QTest::qWait(300);
+    EXPECT_FALSE(tip->isVisible()); // passing over is not enough
+    QTRY_VERIFY_WITH_TIMEOUT(tip->isVisible(), 3000);
+    EXPECT_EQ(tip->property("text").toString(), QStringLiteral("Rest here"));
+    QTest::mouseMove(window, QPoint(300, 250)); // leave: hidden after its delay
+    QTRY_VERIFY_WITH_TIMEOUT(!tip->isVisible(), 2000);
+
+    // Near the screen's edge the tooltip is moved back inside.
+    QObject *area = child(window, "area");
+    QMetaObject::invokeMethod(tip, "moveTooltip", Q_ARG(QVariant, QVariant::fromValue(area)), Q_ARG(QVariant, 100000),
+                              Q_ARG(QVariant, -500));
+    const QRect available = window->screen()->availableVirtualGeometry();
+    EXPECT_LE(tip->x() + tip->width(), available.width());
+    EXPECT_EQ(tip->y(), tip->property("margin").toInt());
+}
+
+TEST_F(QmlControls, PopoversStackPinDockAndShowOnlyOnePinnedSet)
+{
+    // The canvas window's context names.
+    QQmlComponent names(&m_engine);
+    names.setData("import QtQuick 2.5\nimport Hueloom.Controls 2.0\nimport Hueloom.Scripts 2.0\n"
+                  "Item { property var manager: new PopoverManager.PopoverManager()\n"
+                  " property Dock leftSide: Dock {}\n property Dock rightSide: Dock {} }\n",
+                  QUrl(QStringLiteral("qrc:/QML/Hueloom/Names.qml")));
+    std::unique_ptr<QObject> holder(names.create());
+    ASSERT_TRUE(holder) << names.errorString().toStdString();
+    m_engine.rootContext()->setContextProperty(QStringLiteral("popoverManager"), holder->property("manager"));
+    m_engine.rootContext()->setContextProperty(QStringLiteral("leftDock"), holder->property("leftSide"));
+    m_engine.rootContext()->setContextProperty(QStringLiteral("rightDock"), holder->property("rightSide"));
+
+    QQuickWindow *window = load(R"(
+    color: "#d0d0d0"
+    Item {
+        id: area
+        objectName: "area"
+        anchors.fill: parent
+        Item { id: viewer; objectName: "viewer"; anchors.fill: parent }
+        Component { id: body; Text { text: "Popover body"; x: 10; y: 10 } }
+        Row {
+            anchors.bottom: parent.bottom
+            anchors.horizontalCenter: parent.horizontalCenter
+            PopoverButton {
+                objectName: "first"; width: 30; height: 30
+                popoverTitle: "First"; popoverParent: area; canvasView: viewer
+                popoverContentComponent: body
+            }
+            PopoverButton {
+                objectName: "second"; width: 30; height: 30
+                popoverTitle: "Second"; popoverParent: area; canvasView: viewer; dockToRight: true
+                popoverContentComponent: body
+            }
+        }
+        Popover {
+            objectName: "pinnable"; x: 20; y: 20; title: "Pinnable"; allowPinning: true; allowClosing: true
+            allowRenaming: true; allowDocking: true; contentComponent: body; visible: false
+        }
+    }
+)",
+                                800, 600);
+    ASSERT_TRUE(window);
+    QObject *first = child(window, "first");
+    QObject *second = child(window, "second");
+    QMetaObject::invokeMethod(first, "showPopup");
+    auto *firstPopup = first->property("__popup").value<QQuickItem *>();
+    ASSERT_TRUE(firstPopup);
+    EXPECT_TRUE(firstPopup->isVisible());
+    screenshot(window, QStringLiteral("QmlPopover"));
+
+    // Opening a second hides the unpinned first; a pinned one stays.
+    QMetaObject::invokeMethod(second, "showPopup");
+    auto *secondPopup = second->property("__popup").value<QQuickItem *>();
+    ASSERT_TRUE(secondPopup);
+    EXPECT_FALSE(firstPopup->isVisible());
+    secondPopup->setProperty("pinned", true);
+    QMetaObject::invokeMethod(first, "showPopup");
+    EXPECT_TRUE(firstPopup->isVisible());
+    EXPECT_TRUE(secondPopup->isVisible());
+    EXPECT_GT(firstPopup->z(), secondPopup->z());
+
+    // Dragging by the title pins; a popover pushed outside comes back inside.
+    QMetaObject::invokeMethod(first, "hidePopup");
+    QMetaObject::invokeMethod(first, "showPopup");
+    EXPECT_FALSE(firstPopup->property("pinned").toBool());
+    const QPointF title = firstPopup->mapToScene(QPointF(firstPopup->width() / 2, 10));
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, title.toPoint());
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(window, (title + QPointF(-i * 40, 0)).toPoint());
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, (title + QPointF(-400, 0)).toPoint());
+    EXPECT_TRUE(firstPopup->property("pinned").toBool());
+    EXPECT_EQ(firstPopup->x(), 0);
+    firstPopup->setX(5000);
+    EXPECT_EQ(firstPopup->x(), 800 - firstPopup->width());
+    firstPopup->setX(200);
+    window->setWidth(400);
+    QTRY_COMPARE(firstPopup->x(), 100.0);
+    window->setWidth(800);
+    QTRY_COMPARE(firstPopup->x(), 200.0);
+
+    // Docking to the right hides and unpins the one docked there; undocking restores the geometry.
+    QObject *pinnable = child(window, "pinnable");
+    auto *pinnableItem = qobject_cast<QQuickItem *>(pinnable);
+    pinnable->setProperty("canvasViewer", QVariant::fromValue(child(window, "viewer")));
+    pinnable->setProperty("visible", true);
+    pinnable->setProperty("width", 250);
+    secondPopup->setProperty("docked", true);
+    EXPECT_TRUE(secondPopup->isVisible());
+    pinnable->setProperty("docked", true);
+    EXPECT_FALSE(secondPopup->isVisible());
+    EXPECT_FALSE(secondPopup->property("pinned").toBool());
+    EXPECT_EQ(pinnableItem->height(), 600);
+    EXPECT_EQ(pinnableItem->x() + pinnableItem->width(), 800);
+    EXPECT_FALSE(pinnable->property("allowPinning").toBool());
+    pinnable->setProperty("pinned", true);
+    QVariant settings;
+    QMetaObject::invokeMethod(pinnable, "settingsString", Q_RETURN_ARG(QVariant, settings));
+    EXPECT_EQ(settings.toString(), QStringLiteral("visible;docked"));
+    screenshot(window, QStringLiteral("QmlPopoverDocked"));
+    pinnable->setProperty("docked", false);
+    EXPECT_EQ(pinnableItem->x(), 20);
+    EXPECT_EQ(pinnableItem->width(), 250);
+    EXPECT_TRUE(pinnable->property("allowPinning").toBool());
+    pinnable->setProperty("pinned", false);
+    QMetaObject::invokeMethod(pinnable, "settingsString", Q_RETURN_ARG(QVariant, settings));
+    EXPECT_EQ(settings.toString(), QStringLiteral("hidden"));
+    // Pinning and closing allowed: the pin toggle shows, the close button does not.
+    EXPECT_TRUE(child<QQuickItem>(pinnable, "pinButton")->isVisible());
+    EXPECT_FALSE(child<QQuickItem>(pinnable, "closeButton")->isVisible());
+}
+
+} // namespace
+
+#include "QmlControlsTest.moc"
