@@ -2,6 +2,7 @@
 // QQmlApplicationEngine; any QML warning fails a test, and every window and
 // popover leaves a screenshot in the build folder.
 #include "AppTestSupport.h"
+#include "python/base/PythonEmbedding.h"
 #include "ui/application/QmlManager.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QSize>
 #include <QTest>
@@ -33,6 +35,8 @@ public:
     float pixelRatio() const { return 1.0f; }
     bool isActiveWindow() const { return true; }
     QObject *windowHandle() const { return nullptr; }
+    Q_INVOKABLE void reject() { ++m_rejected; }
+    int m_rejected = 0;
     QString m_title = QStringLiteral("Controls");
     QSize m_size;
 signals:
@@ -437,6 +441,50 @@ TEST_F(QmlControls, PopoversStackPinDockAndShowOnlyOnePinnedSet)
     // Pinning and closing allowed: the pin toggle shows, the close button does not.
     EXPECT_TRUE(child<QQuickItem>(pinnable, "pinButton")->isVisible());
     EXPECT_FALSE(child<QQuickItem>(pinnable, "closeButton")->isVisible());
+}
+
+TEST_F(QmlControls, ScriptEditorRunsScriptsAndShowsTheirOutput)
+{
+    static const bool started = [] {
+        Hueloom::Python::InitPython();
+        return true;
+    }();
+    ASSERT_TRUE(started);
+    m_engine.rootContext()->setContextProperty(QStringLiteral("Arguments"), QVariantMap());
+    QQuickWindow *window = load(R"(
+    Loader { objectName: "loader"; anchors.fill: parent; source: "qrc:/QML/Hueloom/PythonEditor/PythonWindow.qml" }
+)",
+                                600, 400);
+    ASSERT_TRUE(window);
+    QObject *editor = child<QQuickItem>(window, "loader")->property("item").value<QObject *>();
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(m_controller.m_title, QStringLiteral("Script Editor"));
+    QObject *code = child(editor, "codeArea");
+    QObject *output = child(editor, "outputArea");
+    ASSERT_TRUE(code && output);
+
+    code->setProperty("text", QStringLiteral("values = [i * i for i in range(4)]\nprint('squares', values)\n"));
+    QMetaObject::invokeMethod(editor, "run");
+    EXPECT_EQ(output->property("text").toString(), QStringLiteral("squares [0, 1, 4, 9]\n"));
+    // Variables live on between runs; a raising script shows the traceback's last line and the editor stays usable.
+    code->setProperty("text", QStringLiteral("print(len(values))\nraise ValueError('no such colour')\n"));
+    QMetaObject::invokeMethod(editor, "run");
+    const QString text = output->property("text").toString();
+    EXPECT_TRUE(text.contains(QStringLiteral("4\nTraceback"))) << text.toStdString();
+    EXPECT_TRUE(text.trimmed().endsWith(QStringLiteral("ValueError: no such colour"))) << text.toStdString();
+    screenshot(window, QStringLiteral("QmlScriptEditor"));
+    code->setProperty("text", QStringLiteral("print(undefined_name"));
+    QMetaObject::invokeMethod(editor, "run");
+    EXPECT_TRUE(
+        output->property("text").toString().trimmed().endsWith(QStringLiteral("SyntaxError: '(' was never closed")))
+        << output->property("text").toString().toStdString();
+    QQuickItem *clear = child<QQuickItem>(editor, "clearButton");
+    const QPointF centre = clear->mapToScene(QPointF(clear->width() / 2, clear->height() / 2));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    EXPECT_EQ(output->property("text").toString(), QString());
+    // The code is kept for the next time.
+    QTRY_COMPARE_WITH_TIMEOUT(QSettings().value(QStringLiteral("ScriptEditor/code")).toString(),
+                              QStringLiteral("print(undefined_name"), 3000);
 }
 
 } // namespace
