@@ -1,4 +1,7 @@
 #include "Startup.h"
+#include "Property.h"
+#include "PropertyEditorRegistry.h"
+#include "ui/property/ColorPropertyEditorSRGB.h"
 
 #include "base/AsyncJobManager.h"
 #include "base/LibraryStartup.h"
@@ -380,6 +383,10 @@ int main(int argc, char **argvIn)
                                                                   << " could not be read; its values are not used");
         }
         Oberline::UI::Initialise();
+        Oberline::PropertyUI::PropertyEditorPanel::InitialiseRegistry();
+        Oberline::PropertyUI::PropertyEditorRegistry::Instance()->registerPropertyEditor(
+            QString::fromLatin1(Oberline::PropertyUI::kPropertyTypeColor),
+            &PropertyUI::ColorPropertyEditorSRGB::create);
         QDir::setSearchPaths(QStringLiteral("cursors"), QStringList(QStringLiteral(":/Resources/Cursors")));
         QDir::setSearchPaths(QStringLiteral("icons"),
                              QStringList{QStringLiteral(":/Resources/Icons"), QStringLiteral(":/Resources/Images")});

@@ -1,0 +1,35 @@
+#include "PropertyEditorRegistry.h"
+
+#include "ColorPropertyEditor.h"
+#include "Property.h"
+
+namespace Oberline {
+namespace PropertyUI {
+
+PropertyEditorRegistry *PropertyEditorRegistry::Instance()
+{
+    static PropertyEditorRegistry registry;
+    return &registry;
+}
+
+void PropertyEditorRegistry::registerPropertyEditor(const QString &type, const PropertyEditorFactory &factory)
+{
+    m_factories.insert(type, factory);
+}
+
+PropertyEditor *PropertyEditorRegistry::createPropertyEditor(Property *property) const
+{
+    if (!property)
+        return nullptr;
+    const auto found = m_factories.constFind(property->type());
+    return found == m_factories.constEnd() ? nullptr : (*found)(property);
+}
+
+void PropertyEditorPanel::InitialiseRegistry()
+{
+    PropertyEditorRegistry::Instance()->registerPropertyEditor(
+        QString::fromLatin1(kPropertyTypeColor), [](Property *property) { return new ColorPropertyEditor(property); });
+}
+
+} // namespace PropertyUI
+} // namespace Oberline
