@@ -264,6 +264,12 @@ TEST_F(Helpers, RedirectLookUpReadsOnly302AndEndsInTime)
     EXPECT_EQ(helper.getRedirectUrl(url), QUrl(QStringLiteral("https://example.invalid/today")));
     answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
     EXPECT_EQ(helper.getRedirectUrl(url), QUrl());
+    // A Location that is not an https address is never handed on.
+    for (const char *location :
+         {"file:///etc/passwd", "javascript:alert(1)", "/elsewhere", "http://example.invalid/", "https://"}) {
+        answer = QByteArray("HTTP/1.1 302 Found\r\nLocation: ") + location + "\r\nContent-Length: 0\r\n\r\n";
+        EXPECT_EQ(helper.getRedirectUrl(url), QUrl()) << location;
+    }
     answerAtAll = false;
     helper.setRedirectTimeLimit(300);
     QElapsedTimer timer;

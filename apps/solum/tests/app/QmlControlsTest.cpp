@@ -443,6 +443,37 @@ TEST_F(QmlControls, PopoversStackPinDockAndShowOnlyOnePinnedSet)
     EXPECT_FALSE(child<QQuickItem>(pinnable, "closeButton")->isVisible());
 }
 
+TEST_F(QmlControls, ScrollbarShowsOnlyForTallContentAndChangeableTextEditsInPlace)
+{
+    QQuickWindow *window = load(R"(
+    Flickable { id: shortView; objectName: "shortView"; x: 0; y: 0; width: 100; height: 100; contentHeight: 50 }
+    Scrollbar { objectName: "shortBar"; flickable: shortView }
+    Flickable { id: tallView; objectName: "tallView"; x: 150; y: 0; width: 100; height: 100; contentHeight: 400 }
+    Scrollbar { objectName: "tallBar"; flickable: tallView; doNotHideOnExit: true }
+    ChangeableText { objectName: "changeable"; x: 10; y: 150; width: 150; height: 24; text: "Sheet 1" }
+)");
+    ASSERT_TRUE(window);
+    EXPECT_FALSE(child<QQuickItem>(window, "shortBar")->isVisible());
+    EXPECT_TRUE(child<QQuickItem>(window, "tallBar")->isVisible());
+    // Scrolling the view moves the handle's place; pressing the groove's end scrolls to the end.
+    child(window, "tallView")->setProperty("contentY", 300);
+    auto *bar = child<QQuickItem>(window, "tallBar");
+    const QPointF bottom = bar->mapToScene(QPointF(bar->width() / 2, bar->height() - 3));
+    child(window, "tallView")->setProperty("contentY", 0);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, bottom.toPoint());
+    EXPECT_NEAR(child(window, "tallView")->property("contentY").toReal(), 300, 1);
+
+    QObject *changeable = child(window, "changeable");
+    QSignalSpy modified(changeable, SIGNAL(textModified(QString)));
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(30, 160));
+    EXPECT_TRUE(changeable->property("editing").toBool());
+    typeText(window, "Cover");
+    QTest::keyClick(window, Qt::Key_Return);
+    ASSERT_EQ(modified.count(), 1);
+    EXPECT_EQ(modified.first().first().toString(), QStringLiteral("Cover"));
+    EXPECT_FALSE(changeable->property("editing").toBool());
+}
+
 TEST_F(QmlControls, ScriptEditorRunsScriptsAndShowsTheirOutput)
 {
     static const bool started = [] {

@@ -363,12 +363,13 @@ QString QtHelper::directoryDialog(QWidget *parent, const QString &title, const Q
 
 QUrl QtHelper::getRedirectUrl(const QUrl &url)
 {
-    auto *manager = new QNetworkAccessManager(this);
+    QNetworkAccessManager manager;
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    QNetworkReply *reply = manager->get(request);
+    // The reply belongs to the manager, which goes at the end of the call.
+    QNetworkReply *reply = manager.get(request);
     QEventLoop loop;
-    connect(manager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
+    connect(&manager, &QNetworkAccessManager::finished, &loop, &QEventLoop::quit);
     // An address that never answers must not hold the caller for ever.
     QTimer::singleShot(m_redirectTimeLimit, &loop, &QEventLoop::quit);
     if (!reply->isFinished())
@@ -380,9 +381,15 @@ QUrl QtHelper::getRedirectUrl(const QUrl &url)
     }
     if (reply->error() != QNetworkReply::NoError)
         return QUrl();
-    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() == 302)
-        return reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl();
-    return QUrl();
+    if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 302)
+        return QUrl();
+    // The answer comes from outside: only an https address is handed on.
+    const QUrl target = url.resolved(reply->attribute(QNetworkRequest::RedirectionTargetAttribute).toUrl());
+    if (!target.isValid() || target.scheme() != QLatin1String("https") || target.host().isEmpty()) {
+        LOG4CPLUS_WARN(logger(), "Ignoring the redirect of " << url.toString() << " to " << target.toString());
+        return QUrl();
+    }
+    return target;
 }
 
 QFont QtHelper::tooltipFont() const
