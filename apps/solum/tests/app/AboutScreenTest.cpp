@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QTest>
 #include <QWidget>
 
@@ -87,4 +88,11 @@ TEST(AboutScreens, TheAboutBoxIsCentredClosesOnAClickAndItsCopyrightWindowCovers
     parent.setGeometry(desktop.right() - 100, 100, 600, 400);
     AboutScreen over(&parent);
     EXPECT_EQ(over.pos().x(), desktop.width() - over.picture().width());
+}
+
+TEST(AboutScreens, TheScreensDrawWithTheBundledFont)
+{
+    const QString family = Hueloom::About::screenFontFamily();
+    ASSERT_FALSE(family.isEmpty());
+    EXPECT_EQ(QFontInfo(QFont(family)).family(), family);
 }

@@ -3,6 +3,7 @@
 #include "ScreenGeometry.h"
 
 #include <QApplication>
+#include <QFontDatabase>
 #include <QPainter>
 #include <QSettings>
 
@@ -17,6 +18,16 @@ QString versionLabel()
         .arg(kVersionRelease)
         .arg(kVersionBuildNumber)
         .arg(QString::fromLatin1(kVersionBuildDateTime));
+}
+
+QString screenFontFamily()
+{
+    static const QString family = [] {
+        const int id = QFontDatabase::addApplicationFont(QStringLiteral(":/Resources/Fonts/HueloomSans.ttf"));
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        return families.isEmpty() ? QString() : families.first();
+    }();
+    return family;
 }
 
 QString copyrightLine()

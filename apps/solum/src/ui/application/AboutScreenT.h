@@ -21,6 +21,9 @@ inline QColor textColor()
 // "Version 2.2v3  (159)  <build date and time>".
 QString versionLabel();
 QString copyrightLine();
+// The family of the font bundled with the program (a free font under its
+// own licence, Resources/Fonts/HueloomSans-LICENSE.txt), loaded on first use.
+QString screenFontFamily();
 
 // A picture with the version label and the copyright line at its lower right.
 template <typename Base>
@@ -39,7 +42,7 @@ public:
 protected:
     void drawTexts(QPainter &painter)
     {
-        m_font = QFont(QStringLiteral("Cachet Std Book"));
+        m_font = QFont(screenFontFamily());
         m_font.setStyleStrategy(QFont::PreferDefault);
         m_font.setPixelSize(10);
         painter.setFont(m_font);

@@ -1,6 +1,5 @@
 #include "SplashScreen.h"
 
-#include <QFontDatabase>
 
 namespace Hueloom {
 namespace About {
@@ -9,8 +8,7 @@ SplashScreen::SplashScreen()
     : AboutScreenT<QSplashScreen>(QPixmap())
 {
     setPixmap(m_picture);
-    // Absent from the resources, the family falls back to Qt's default.
-    QFontDatabase::addApplicationFont(QStringLiteral(":/qrc/fonts/CachetStd-Book.otf"));
+    screenFontFamily();
 }
 
 void SplashScreen::drawContents(QPainter *painter)
