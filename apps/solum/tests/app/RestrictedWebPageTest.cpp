@@ -1,11 +1,16 @@
 // Web pages of the program's HTML windows: one https address inside, only the
 // user's clicks on https links outside, everything else refused.
 #include "AppTestSupport.h"
+#include "ui/application/QmlManager.h"
 #include "ui/canvas/RestrictedWebEnginePage.h"
+#include "ui/canvas/WindowController.h"
 
 #include <gtest/gtest.h>
 
 #include <QDesktopServices>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
@@ -102,6 +107,37 @@ TEST_F(RestrictedWebPage, AViewRefusesAnyOtherAddress)
     view.show();
     QTest::qWait(200);
     AppTest::saveScreenshot(view.grab().toImage(), QStringLiteral("RestrictedWebPage"));
+}
+
+TEST_F(RestrictedWebPage, TheWindowControllersWebWindowShowsOnceLoadedAndFollowsNoLink)
+{
+    QmlManager manager;
+    AppTest::takeWarnings();
+    auto *controller = new Hueloom::Canvas::UI::WindowController(
+        nullptr, QUrl(manager.baseUrl() + QStringLiteral("Hueloom/Dialogs/LegalWindow.qml")), QVariantMap(), false,
+        false);
+    const QString address = QStringLiteral("https://help.example.invalid/");
+    controller->openHTMLWindow(address);
+    QMainWindow *html = controller->htmlWindow();
+    const QStringList warnings = AppTest::takeWarnings().filter(QStringLiteral("qml"), Qt::CaseInsensitive);
+    EXPECT_EQ(warnings, QStringList());
+    ASSERT_TRUE(html);
+    auto *view = qobject_cast<QWebEngineView *>(html->centralWidget());
+    ASSERT_TRUE(view);
+    auto *page = qobject_cast<RestrictedWebEnginePage *>(view->page());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->allowedUrl(), QUrl(address));
+    EXPECT_EQ(view->contextMenuPolicy(), Qt::NoContextMenu);
+    EXPECT_FALSE(html->isVisible());
+    // The address does not resolve here; the window shows when loading ends either way.
+    QTRY_VERIFY_WITH_TIMEOUT(html->isVisible(), 30000);
+    EXPECT_EQ(html->size(), QSize(800, 600));
+    EXPECT_EQ(html->geometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
+    EXPECT_TRUE(m_browser.opened.isEmpty());
+    AppTest::saveScreenshot(html->grab().toImage(), QStringLiteral("HtmlWindow"));
+    controller->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(AppTest::takeWarnings().filter(QStringLiteral("qml"), Qt::CaseInsensitive), QStringList());
 }
 
 } // namespace

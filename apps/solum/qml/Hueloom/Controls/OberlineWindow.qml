@@ -6,7 +6,7 @@ import Hueloom 2.0
 // the window's one tooltip.
 Item {
     id: root
-    property string title: WindowController.windowTitle
+    property string title: WindowController ? WindowController.windowTitle : ""
     property var menuBar: null
     readonly property alias menuBarArea: menuBarArea
     readonly property alias statusBarArea: statusBarArea
@@ -18,9 +18,10 @@ Item {
     property real initialHeight: height
     readonly property alias tooltipWindow: tooltipWindow
 
-    onTitleChanged: WindowController.windowTitle = title
-    onInitialWidthChanged: WindowController.size = Qt.size(initialWidth, initialHeight)
-    onInitialHeightChanged: WindowController.size = Qt.size(initialWidth, initialHeight)
+    // The controller is gone already while the window is torn down.
+    onTitleChanged: if (WindowController) WindowController.windowTitle = title
+    onInitialWidthChanged: if (WindowController) WindowController.size = Qt.size(initialWidth, initialHeight)
+    onInitialHeightChanged: if (WindowController) WindowController.size = Qt.size(initialWidth, initialHeight)
     onStatusBarChanged: if (statusBar) statusBar.parent = statusBarArea
     onMenuBarChanged: {
         if (menuBar && !menuBar.__isNative && menuBar.__contentItem) {
@@ -31,11 +32,12 @@ Item {
     Binding {
         target: Style
         property: "pixelRatio"
-        value: WindowController.pixelRatio
+        value: WindowController ? WindowController.pixelRatio : 1.0
     }
     Connections {
         target: WindowController
-        function onIsActiveWindowChanged() {
+        ignoreUnknownSignals: true
+        function onWindowFocusChanged() {
             if (!WindowController.isActiveWindow)
                 tooltipWindow.hideDelayed();
         }

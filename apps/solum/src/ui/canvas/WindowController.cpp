@@ -1,4 +1,5 @@
 #include "WindowController.h"
+#include "RestrictedWebEnginePage.h"
 
 #include "base/Logging.h"
 #include "base/PerfCounterManager.h"
@@ -10,14 +11,17 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMainWindow>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QScreen>
 #include <QSettings>
+#include <QWebEngineView>
 #include <QWindow>
 
 namespace Hueloom {
@@ -160,6 +164,34 @@ void WindowController::openAboutWindow()
 {
     if (auto *controller = Hueloom::UI::ApplicationController::instance())
         controller->about();
+}
+
+void WindowController::openHTMLWindow(const QString &url)
+{
+    m_htmlWindow = new QMainWindow(this);
+    auto *view = new QWebEngineView(m_htmlWindow);
+    auto *page = new RestrictedWebEnginePage(view, QUrl(url));
+    view->setPage(page);
+    view->load(QUrl(url));
+    view->setContextMenuPolicy(Qt::NoContextMenu);
+    m_htmlWindow->setCentralWidget(view);
+    connect(view, &QWebEngineView::loadFinished, this, &WindowController::onHTMLWindowLoaded);
+}
+
+QMainWindow *WindowController::htmlWindow() const
+{
+    return m_htmlWindow.data();
+}
+
+void WindowController::onHTMLWindowLoaded()
+{
+    if (!m_htmlWindow)
+        return;
+    QRect geometry(0, 0, 800, 600);
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        geometry.moveCenter(screen->availableGeometry().center());
+    m_htmlWindow->setGeometry(geometry);
+    m_htmlWindow->show();
 }
 
 void WindowController::accept()

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+class QMainWindow;
 class QQmlContext;
 class QQuickWidget;
 class QQuickWindow;
@@ -48,6 +49,10 @@ public:
     Q_INVOKABLE void accept() override;
     Q_INVOKABLE void reject() override;
     Q_INVOKABLE void setWindowCloseDisable(bool value) { m_closeDisabled = value; }
+    // A web window on the https address; it shows once the page has loaded
+    // and follows no link itself.
+    Q_INVOKABLE void openHTMLWindow(const QString &url);
+    QMainWindow *htmlWindow() const;
 
 signals:
     void dpiChanged();
@@ -64,6 +69,7 @@ protected:
 
 private slots:
     void onComponentStatusChanged(QQmlComponent::Status status);
+    void onHTMLWindowLoaded();
 
 private:
     void reportError(QQmlComponent *component);
@@ -73,6 +79,7 @@ private:
     QQmlComponent *m_component = nullptr;
     QObject *m_root = nullptr;
     QVariantMap m_resultObject;
+    QPointer<QMainWindow> m_htmlWindow;
     bool m_closeDisabled = false;
     bool m_modal = false;
     bool m_failed = false;
