@@ -94,6 +94,12 @@ public:
         if (!m_isItem)
             m_group = std::move(group);
     }
+    // Gives an item node the object it arranges; group nodes keep theirs.
+    void setItem(ItemPtr item)
+    {
+        if (m_isItem)
+            m_item = std::move(item);
+    }
     bool isItem() const { return m_isItem; }
     Object *object() const { return m_isItem ? static_cast<Object *>(m_item.data()) : m_group.data(); }
 

@@ -10,6 +10,9 @@
 #include "model/slx/TextureReferenceManager.h"
 #include "renderer/opengl/ScopedGLContext.h"
 #include "renderer/slx/ProjectRenderer.h"
+#include "ui/slx/LightModel.h"
+#include "ui/slx/LooksObjectModel.h"
+#include "ui/slx/MaterialModelDataProvider.h"
 #include "ui/slx/UndoSetObjectProperties.h"
 
 #include <QBuffer>
@@ -98,6 +101,28 @@ bool ProjectController::openProject(ProjectSP project, Hueloom::Canvas::SlxItemS
             return false;
     }
 
+    if (LightTreeNode *tree = m_project->lightTree()) {
+        m_lightModel = new LightModel(tree, new LightModelDataProvider(m_project), this,
+                                      QStringLiteral("application/x.hueloom.lights"));
+    } else {
+        m_lightModel = new LightModel(new LightModelDataProvider(m_project), this,
+                                      QStringLiteral("application/x.hueloom.lights"));
+        m_lightModel->setOwnsRoot(false);
+        m_project->setLightTree(m_lightModel->root());
+        for (const LookSP &look : m_project->looks())
+            look->setLightGroupStates({});
+        m_project->workingLook()->setLightGroupStates({});
+    }
+    if (MaterialTreeNode *tree = m_project->materialTree()) {
+        m_materialModel = new MaterialTreeModel(tree, new MaterialModelDataProvider(m_project), this,
+                                                QStringLiteral("application/x.hueloom.materials"));
+    } else {
+        m_materialModel = new MaterialTreeModel(new MaterialModelDataProvider(m_project), this,
+                                                QStringLiteral("application/x.hueloom.materials"));
+        m_materialModel->setOwnsRoot(false);
+        m_project->setMaterialTree(m_materialModel->root());
+    }
+
     const QVector<LookSP> looks = m_project->looks();
     for (int i = 0; i < looks.size(); ++i) {
         const LookSP &look = looks[i];
@@ -117,6 +142,14 @@ bool ProjectController::openProject(ProjectSP project, Hueloom::Canvas::SlxItemS
         }
         if (!IProgressListener::CheckAndProgress(listener, 1))
             return false;
+    }
+
+    if (LookTreeNode *tree = m_project->lookTree()) {
+        m_lookModel = new LooksObjectModel(tree, new LookModelDataProvider(m_project), this);
+    } else {
+        m_lookModel = new LooksObjectModel(new LookModelDataProvider(m_project), this);
+        m_lookModel->setOwnsRoot(false);
+        m_project->setLookTree(m_lookModel->root());
     }
 
     m_renderPresetModel = new QStandardItemModel();
@@ -270,8 +303,19 @@ void ProjectController::notifyLightPropertyChanged()
     emit lightPropertyChanged();
 }
 
+void ProjectController::onLooksSelectionChanged(QModelIndexList list)
+{
+    m_selectedLooks = m_lookModel ? m_lookModel->itemsForIndexes(list) : QVector<LookSP>();
+}
+
 void ProjectController::deleteModels()
 {
+    delete m_lookModel;
+    m_lookModel = nullptr;
+    delete m_lightModel;
+    m_lightModel = nullptr;
+    delete m_materialModel;
+    m_materialModel = nullptr;
     delete m_renderPresetModel;
     m_renderPresetModel = nullptr;
 }

@@ -21,6 +21,8 @@ class QTimer;
 
 namespace Hueloom {
 class IProgressListener;
+template <typename ItemPointer, typename GroupPointer>
+class AssetTreeModel;
 namespace Canvas {
 class SlxItemState;
 }
@@ -29,6 +31,10 @@ class ProjectRenderer;
 class TextureReferenceManager;
 
 namespace UI {
+
+class LightModel;
+class LooksObjectModel;
+using MaterialTreeModel = AssetTreeModel<MaterialSP, AssetSP>;
 
 enum Mode : int
 {
@@ -53,6 +59,9 @@ public:
     const Brookhold::ResourceHandle &projectHandle() const { return m_projectHandle; }
     Hueloom::Canvas::SlxItemState *itemState() const { return m_itemState; }
     QUndoStack *undoStack() const { return m_undoStack; }
+    LooksObjectModel *lookModel() const { return m_lookModel; }
+    LightModel *lightModel() const { return m_lightModel; }
+    MaterialTreeModel *materialModel() const { return m_materialModel; }
     QStandardItemModel *renderPresetModel() const { return m_renderPresetModel; }
     ProjectRenderer *renderer() const { return m_renderer; }
     QSharedPointer<TextureReferenceManager> textureReferenceManager() const { return m_referenceManager; }
@@ -107,6 +116,7 @@ public slots:
     void delayedUpdateLightThumbnails();
     void updatePartThumbnails();
     void updateLightThumbnails();
+    void onLooksSelectionChanged(QModelIndexList list);
 
 protected:
     void timerEvent(QTimerEvent *event) override;
@@ -118,6 +128,9 @@ private:
     ProjectSP m_project;
     Hueloom::Canvas::SlxItemState *m_itemState = nullptr;
     QUndoStack *m_undoStack = nullptr;
+    LooksObjectModel *m_lookModel = nullptr;
+    LightModel *m_lightModel = nullptr;
+    MaterialTreeModel *m_materialModel = nullptr;
     QStandardItemModel *m_renderPresetModel = nullptr;
     QVector<LookSP> m_selectedLooks;
     ProjectRenderer *m_renderer = nullptr;
