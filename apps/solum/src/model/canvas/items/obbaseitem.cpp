@@ -86,7 +86,11 @@ BaseItemSP BaseItem::parentItem() const
 QList<BaseItemSP> BaseItem::childrenItems() const
 {
     QList<BaseItemSP> items;
-    for (const ObjectSP &child : childObjects()) {
+    // Read through a const list: a loop over the returned copy itself would
+    // detach it from the children list and copy every entry.
+    const QList<ObjectSP> children = childObjects();
+    items.reserve(children.size());
+    for (const ObjectSP &child : children) {
         if (auto *item = qobject_cast<BaseItem *>(child.data()))
             items.append(BaseItemSP(item));
     }
