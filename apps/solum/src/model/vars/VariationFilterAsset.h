@@ -37,7 +37,7 @@ public:
     QString parseError() const;
 
     VariationRuleSet *ruleSet() const override { return m_ruleSet.data(); }
-    QList<ExpressionRow> filterRows() const { return m_filterRows; }
+    const QList<ExpressionRow> &filterRows() const { return m_filterRows; }
     const QList<QPair<ExpressionRow, ExpressionRow>> &joinRows() const { return m_joinRows; }
     QString itemNameForFilterRow(int row) const { return m_filterRowItemNames.value(row); }
 

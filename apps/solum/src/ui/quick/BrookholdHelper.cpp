@@ -1,5 +1,13 @@
 #include "BrookholdHelper.h"
 
+#include "ui/models/ResourceListFilter.h"
+#include "ui/models/ResourceListModelMulti.h"
+#include "ui/models/ResourceListModelRecursive.h"
+#include "ui/models/ResourceListModelSimple.h"
+#include "ui/models/ResourceListRulesetFilter.h"
+#include "ui/models/ResourceTreeFilter.h"
+#include "ui/models/ResourceTreeModel.h"
+
 #include "model/base/AssetHelpers.h"
 #include "model/base/Link.h"
 #include "model/brookhold/DiskRepository.h"
@@ -636,6 +644,48 @@ QStringList Helper::getAssetPropertyList(const ResourceHandle &handle) const
     for (int i = 0; i < meta->propertyCount(); ++i)
         names.append(QString::fromLatin1(meta->property(i).name()));
     return names;
+}
+
+QObject *Helper::createResourceListModel(ResourceHandle *root, ResourceFilter *filter, bool recursive,
+                                         bool variantFilter, bool shouldCreateModelWithNullItem)
+{
+    if (!root || !filter)
+        return nullptr;
+    ResourceListFilter *proxy = variantFilter ? new ResourceListRulesetFilter() : new ResourceListFilter();
+    ResourceListModel *model
+        = recursive ? static_cast<ResourceListModel *>(
+              new ResourceListModelRecursive(*root, filter->showEmbedded(), shouldCreateModelWithNullItem, proxy))
+                    : new ResourceListModelSimple(*root, false, shouldCreateModelWithNullItem, proxy);
+    *proxy->resourceFilter() = *filter;
+    proxy->setSourceModel(model);
+    return proxy;
+}
+
+QObject *Helper::createResourceListModelMulti(const QList<QObject *> &roots, ResourceFilter *filter,
+                                              bool shouldCreateModelWithNullItem)
+{
+    if (!filter)
+        return nullptr;
+    QList<ResourceHandle *> handles;
+    for (QObject *root : roots)
+        if (auto *handle = qobject_cast<ResourceHandle *>(root))
+            handles.append(handle);
+    auto *proxy = new ResourceListFilter();
+    auto *model = new ResourceListModelMulti(handles, shouldCreateModelWithNullItem, proxy);
+    *proxy->resourceFilter() = *filter;
+    proxy->setSourceModel(model);
+    return proxy;
+}
+
+QObject *Helper::createResourceTreeModel(ResourceHandle *root, ResourceFilter *filter)
+{
+    if (!root || !filter)
+        return nullptr;
+    auto *proxy = new ResourceTreeFilter();
+    auto *model = new ResourceTreeModel(*root, proxy);
+    *proxy->resourceFilter() = *filter;
+    proxy->setSourceModel(model);
+    return proxy;
 }
 
 } // namespace Quick

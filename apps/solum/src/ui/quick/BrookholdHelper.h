@@ -123,6 +123,16 @@ public:
     Q_INVOKABLE void removeFavouriteLocation(const QString &absoluteStringIdentifier);
     Q_INVOKABLE void fillFilesystemLocationsWithDefaults();
     Q_INVOKABLE QStringList getAssetPropertyList(const Hueloom::Brookhold::ResourceHandle &handle) const;
+    // Filtered list and tree models; the caller owns the proxy, which owns
+    // the model. Null when the root or the filter is null.
+    Q_INVOKABLE QObject *createResourceListModel(Hueloom::Brookhold::ResourceHandle *root,
+                                                 Hueloom::Brookhold::ResourceFilter *filter, bool recursive,
+                                                 bool variantFilter, bool shouldCreateModelWithNullItem = false);
+    Q_INVOKABLE QObject *createResourceListModelMulti(const QList<QObject *> &roots,
+                                                      Hueloom::Brookhold::ResourceFilter *filter,
+                                                      bool shouldCreateModelWithNullItem = false);
+    Q_INVOKABLE QObject *createResourceTreeModel(Hueloom::Brookhold::ResourceHandle *root,
+                                                 Hueloom::Brookhold::ResourceFilter *filter);
 
 signals:
     void repositoriesChanged();

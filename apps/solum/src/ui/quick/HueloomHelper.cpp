@@ -12,6 +12,7 @@
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceTypeInfo.h"
 #include "model/brookhold/StringIdentifiers.h"
+#include "model/canvas/items/obbaseitem.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obproject.h"
 #include "model/vars/VariationFilterAsset.h"
@@ -19,6 +20,7 @@
 #include "renderer/canvas/obtextengine.h"
 #include "renderer/opengl/TextureManager.h"
 #include "ui/application/QmlManager.h"
+#include "ui/models/RuleListModels.h"
 #include "ui/models/obrecentfiles.h"
 
 #include <QFileInfo>
@@ -356,6 +358,24 @@ void Helper::clearTextureCache()
 {
     if (OpenGL::TextureManager *manager = OpenGL::TextureManager::InstancePtr())
         manager->clearTextureCache();
+}
+
+QObject *Helper::createVariationFilterListModelForItem(Canvas::BaseItem *baseItem)
+{
+    auto *proxy = new Vars::FilterListModelForItem(baseItem);
+    auto *source = new Vars::FilterListModel(baseItem ? baseItem->owningDocument() : nullptr, proxy);
+    proxy->setSourceModel(source);
+    return proxy;
+}
+
+QObject *Helper::createVariationFilterListModelForDocument(Canvas::Document *document)
+{
+    return new Vars::FilterListModel(document);
+}
+
+QObject *Helper::createVariationJoinListModel(Canvas::Document *document)
+{
+    return new Vars::JoinListModel(document);
 }
 
 } // namespace Quick

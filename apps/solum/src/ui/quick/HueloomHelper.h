@@ -18,8 +18,9 @@ namespace Brookhold {
 class Resource;
 }
 namespace Canvas {
+class BaseItem;
 class Document;
-}
+} // namespace Canvas
 namespace Vars {
 class VariationFilterAsset;
 }
@@ -96,6 +97,9 @@ public:
     Q_INVOKABLE QString hmltToPlainText(const QString &html) const;
     Q_INVOKABLE QList<QObject *> orderByHierarchyIndex(const QList<QObject *> &objects) const;
     Q_INVOKABLE void clearTextureCache();
+    Q_INVOKABLE QObject *createVariationFilterListModelForItem(Hueloom::Canvas::BaseItem *baseItem);
+    Q_INVOKABLE QObject *createVariationFilterListModelForDocument(Hueloom::Canvas::Document *document);
+    Q_INVOKABLE QObject *createVariationJoinListModel(Hueloom::Canvas::Document *document);
 
     // Whether a recent entry names something that still exists.
     static bool isValidRecentEntry(const QString &entry);
