@@ -65,8 +65,42 @@ bool ResourceListFilter::filterAcceptsRow(int sourceRow, const QModelIndex &sour
         return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
     const QModelIndex index = model->index(sourceRow, 0, sourceParent);
     const ResourceListModel::Entry *entry = model->entryOf(index);
-    return acceptsObject(entry ? entry->object : nullptr)
-           && QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
+    return acceptsObject(entry ? entry->object : nullptr) && nameMatches(sourceRow, sourceParent);
+}
+
+void ResourceListFilter::setFilterWildcard(const QString &pattern)
+{
+    // The views type "*" + text + "*": a plain search for the text, which
+    // the general wildcard matcher does many times slower on big folders.
+    m_plainTextSet = false;
+    if (pattern.size() >= 2 && pattern.startsWith(QLatin1Char('*')) && pattern.endsWith(QLatin1Char('*'))) {
+        const QString inner = pattern.mid(1, pattern.size() - 2);
+        m_plainTextSet = !inner.contains(QLatin1Char('*')) && !inner.contains(QLatin1Char('?'))
+                         && !inner.contains(QLatin1Char('[')) && !inner.contains(QLatin1Char('\\'));
+        m_plainText = inner;
+    }
+    QSortFilterProxyModel::setFilterWildcard(pattern);
+}
+
+void ResourceListFilter::setFilterFixedString(const QString &pattern)
+{
+    m_plainTextSet = false;
+    QSortFilterProxyModel::setFilterFixedString(pattern);
+}
+
+void ResourceListFilter::setFilterRegExp(const QString &pattern)
+{
+    m_plainTextSet = false;
+    QSortFilterProxyModel::setFilterRegExp(pattern);
+}
+
+bool ResourceListFilter::nameMatches(int sourceRow, const QModelIndex &sourceParent) const
+{
+    if (m_plainTextSet && filterKeyColumn() == 0) {
+        const QString name = sourceModel()->index(sourceRow, 0, sourceParent).data(filterRole()).toString();
+        return name.contains(m_plainText, filterCaseSensitivity());
+    }
+    return QSortFilterProxyModel::filterAcceptsRow(sourceRow, sourceParent);
 }
 
 ResourceHandle ResourceListFilter::handleFromIndex(int index) const

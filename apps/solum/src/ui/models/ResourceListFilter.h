@@ -32,6 +32,13 @@ public:
     Q_INVOKABLE int indexOf(const Hueloom::Brookhold::ResourceHandle &handle) const;
     Q_INVOKABLE int indexOf(Hueloom::Brookhold::ResourceHandle *handle) const;
 
+public slots:
+    // Hide the base's slots, which QML calls, so that a typed "*text*" is
+    // searched as plain text; C++ callers go through this class too.
+    void setFilterWildcard(const QString &pattern);
+    void setFilterFixedString(const QString &pattern);
+    void setFilterRegExp(const QString &pattern);
+
 signals:
     void showDirectoriesChanged();
     void showUnknownTypeChanged();
@@ -40,9 +47,12 @@ protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
     ResourceListModel *listModel() const;
     bool acceptsObject(QObject *object) const;
+    bool nameMatches(int sourceRow, const QModelIndex &sourceParent) const;
 
 private:
     ResourceFilter *m_filter;
+    QString m_plainText;
+    bool m_plainTextSet = false;
     bool m_showDirectories = false;
     bool m_showUnknownType = false;
 };

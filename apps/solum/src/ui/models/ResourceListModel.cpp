@@ -114,6 +114,7 @@ void ResourceListModel::setEntryIdentifier(Entry *entry, const QString &stringId
         m_byIdentifier.remove(entry->stringIdentifier, entry);
     entry->stringIdentifier = stringIdentifier;
     entry->handle = ResourceHandleWeak();
+    entry->nameSortKey = QString();
     if (listed)
         m_byIdentifier.insert(stringIdentifier, entry);
 }
@@ -258,6 +259,8 @@ QVariant ResourceListModel::data(const QModelIndex &index, int role) const
             return QVariant();
         }
     }
+    if (role == NameSortRole && !entry->nameSortKey.isNull())
+        return entry->nameSortKey;
     const ResourceSP target = resource->referenceFinalTarget();
     const int targetType = target ? target->resourceType() : ResourceType_Unknown;
     auto sortKey = [&](const QString &text) {
@@ -319,7 +322,9 @@ QVariant ResourceListModel::data(const QModelIndex &index, int role) const
     case AssetErrorMessageRole:
         return resource->finalAssetErrorMessage();
     case NameSortRole:
-        return sortKey(resource->name());
+        if (entry->nameSortKey.isNull())
+            entry->nameSortKey = sortKey(resource->name());
+        return entry->nameSortKey;
     case TargetNameSortRole:
         return sortKey(ResourceRoleValues::targetName(*resource));
     case TypeSortRole:
@@ -395,6 +400,7 @@ void ResourceListModel::onResourceChanged(Object *object, const QString &)
     setEntryIdentifier(entry, entry->parent
                                   ? entry->parent->stringIdentifier + QLatin1Char('/') + resource->stringIdentifier()
                                   : resource->absoluteStringId());
+    entry->nameSortKey = QString();
     if (row >= 0 && object != m_objectUnderTest) {
         const QModelIndex changed = createIndex(row, 0, entry);
         emit dataChanged(changed, changed);

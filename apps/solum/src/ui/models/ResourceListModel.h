@@ -58,6 +58,8 @@ public:
         int descendantCount = 0;
         ResourceHandleWeak handle;
         int row = -1; // kept by the model
+        // Sorting asks for the key at every comparison; made once per change.
+        QString nameSortKey;
     };
 
     ResourceListModel(const ResourceHandle &root, bool watchEmbeddedData, bool showNullItem, QObject *parent = nullptr);

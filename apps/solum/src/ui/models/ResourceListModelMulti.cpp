@@ -204,6 +204,7 @@ void ResourceListModelMulti::onResourceChanged(Object *object, const QString &)
     if (row < 0 || !resource)
         return;
     setEntryIdentifier(m_rows.at(row), resource->absoluteStringId());
+    m_rows.at(row)->nameSortKey = QString();
     if (object != m_objectUnderTest) {
         const QModelIndex changed = index(row, 0);
         emit dataChanged(changed, changed);
