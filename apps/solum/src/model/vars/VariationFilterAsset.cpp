@@ -87,6 +87,8 @@ void VariationFilterAsset::setFilterText(const QString &text)
         return;
     m_filterText = text;
     m_pendingRuleSet = parsed;
+    // Whoever hears of the new rules may lock documents and items.
+    locker.unlock();
     emit textChanged();
     notifyPropertyChanged(QStringLiteral("_filterText"));
 }
@@ -115,7 +117,9 @@ void VariationFilterAsset::onFilterTextChanged()
         }
     }
     m_updatingFromText = true;
+    locker.unlock();
     emit filterChanged();
+    ObjectMutexLocker again(mutex());
     m_updatingFromText = false;
 }
 
