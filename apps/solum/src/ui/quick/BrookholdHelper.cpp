@@ -661,33 +661,6 @@ QObject *Helper::createResourceListModel(ResourceHandle *root, ResourceFilter *f
     return proxy;
 }
 
-QObject *Helper::createResourceListModelMulti(const QList<QObject *> &roots, ResourceFilter *filter,
-                                              bool shouldCreateModelWithNullItem)
-{
-    if (!filter)
-        return nullptr;
-    QList<ResourceHandle *> handles;
-    for (QObject *root : roots)
-        if (auto *handle = qobject_cast<ResourceHandle *>(root))
-            handles.append(handle);
-    auto *proxy = new ResourceListFilter();
-    auto *model = new ResourceListModelMulti(handles, shouldCreateModelWithNullItem, proxy);
-    *proxy->resourceFilter() = *filter;
-    proxy->setSourceModel(model);
-    return proxy;
-}
-
-QObject *Helper::createResourceTreeModel(ResourceHandle *root, ResourceFilter *filter)
-{
-    if (!root || !filter)
-        return nullptr;
-    auto *proxy = new ResourceTreeFilter();
-    auto *model = new ResourceTreeModel(*root, proxy);
-    *proxy->resourceFilter() = *filter;
-    proxy->setSourceModel(model);
-    return proxy;
-}
-
 } // namespace Quick
 } // namespace Brookhold
 } // namespace Hueloom

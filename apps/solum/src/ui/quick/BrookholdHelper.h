@@ -128,11 +128,6 @@ public:
     Q_INVOKABLE QObject *createResourceListModel(Hueloom::Brookhold::ResourceHandle *root,
                                                  Hueloom::Brookhold::ResourceFilter *filter, bool recursive,
                                                  bool variantFilter, bool shouldCreateModelWithNullItem = false);
-    Q_INVOKABLE QObject *createResourceListModelMulti(const QList<QObject *> &roots,
-                                                      Hueloom::Brookhold::ResourceFilter *filter,
-                                                      bool shouldCreateModelWithNullItem = false);
-    Q_INVOKABLE QObject *createResourceTreeModel(Hueloom::Brookhold::ResourceHandle *root,
-                                                 Hueloom::Brookhold::ResourceFilter *filter);
 
 signals:
     void repositoriesChanged();
