@@ -3,6 +3,7 @@
 #include "io/slx/SolumtintFile.h"
 #include "io/slx/SqlProjectFile.h"
 #include "io/slx/XMLProjectWriter.h"
+#include "model/base/ObjectLocked.h"
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/TemporaryRepository.h"
 #include "model/slx/Light.h"
@@ -12,6 +13,7 @@
 #include "model/slx/PartState.h"
 #include "model/slx/Project.h"
 #include "model/slx/View.h"
+#include "python/base/PythonEmbedding.h"
 #include "python/utils/PythonInterpreter.h"
 #include "renderer/opengl/ContextProvider.h"
 #include "renderer/opengl/ScopedGLContext.h"
@@ -23,9 +25,15 @@
 #include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+#include <memory>
 
 using namespace ScriptTest;
 using namespace Hueloom;
@@ -56,8 +64,9 @@ QImage paint(const std::function<QRgb(int, int)> &colour)
 }
 
 // A project file as the model writes it: one red part lit by one light, with
-// the passes of frame 7 of its view "front".
-void writeSampleProject(const QString &path)
+// the passes of frame 7 of its view "front"; with looks, three looks that
+// give the part a material of their own.
+void writeSampleProject(const QString &path, bool withLooks = false)
 {
     {
         SolumtintFile container(path.toStdString());
@@ -95,6 +104,31 @@ void writeSampleProject(const QString &path)
     look->initFromProject();
     look->partStates().first()->setMaterial(material);
     look->lightStates().first()->setColor(QColor(Qt::white));
+    if (withLooks) {
+        const struct
+        {
+            const char *name;
+            QColor colour;
+        } variants[] = {{"Coral", QColor::fromRgbF(0.9, 0.3, 0.2)},
+                        {"Meadow", QColor::fromRgbF(0.2, 0.7, 0.2)},
+                        {"Ocean", QColor::fromRgbF(0.1, 0.3, 0.9)}};
+        QVector<MaterialSP> materials = project->materials();
+        QVector<LookSP> looks;
+        int identifier = 2;
+        for (const auto &variant : variants) {
+            MaterialSP own(new Material());
+            own->setIdentifier(identifier++);
+            own->setName(QString::fromLatin1(variant.name));
+            own->setColor(variant.colour);
+            materials << own;
+            project->setMaterials(materials);
+            LookSP made = project->createLook();
+            made->setName(QString::fromLatin1(variant.name));
+            made->partStates().first()->setMaterial(own);
+            looks << made;
+            project->setLooks(looks);
+        }
+    }
     ProjectFile *file = project->projectFile();
     const QString frame = QStringLiteral("_0007.png");
     ASSERT_TRUE(file->writeFile(QStringLiteral("Views/front/Materials/1/UV") + frame, pngBytes(paint([](int x, int y) {
@@ -357,4 +391,77 @@ TEST(SlxModuleReopen, PrintsTheColourOfTheSavedMaterial)
                                .arg(path));
     std::printf("%s\n", output.toUtf8().constData());
     EXPECT_TRUE(output.startsWith(QStringLiteral("reopened colour"))) << output.toStdString();
+}
+
+// Run with HUELOOM_PYSLX_WRITE_SAMPLE=path to make the sample project of the
+// looks script (apps/solum/scripts/samples/sample_looks.slx).
+TEST(SlxModuleSample, WritesTheSampleProject)
+{
+    const QString path = qEnvironmentVariable("HUELOOM_PYSLX_WRITE_SAMPLE");
+    if (path.isEmpty())
+        GTEST_SKIP() << "only run to write the sample project";
+    QFile::remove(path);
+    writeSampleProject(path, true);
+}
+
+// The sample script renders every look of a project into its own file.
+TEST_F(SlxModuleTest, TheLooksSampleRendersEveryLook)
+{
+    const QString samples = QStringLiteral(HUELOOM_TEST_DATA_DIR "/../../scripts");
+    const QString script = samples + QStringLiteral("/sample_3d_looks.py");
+    ASSERT_TRUE(QFile::exists(script));
+    const QString mine = folder.filePath(QStringLiteral("looks.slx"));
+    writeSampleProject(mine, true);
+    for (const QString &project : {mine, samples + QStringLiteral("/samples/sample_looks.slx")}) {
+        SCOPED_TRACE(project.toStdString());
+        const QString out = folder.filePath(QStringLiteral("out-") + QFileInfo(project).baseName());
+        EXPECT_EQ(exec(QStringLiteral("import runpy\ng = runpy.run_path(%1)\nprint('exit', g['run']([%2, %3]))")
+                           .arg(quoted(script), quoted(project), quoted(out))),
+                  std::string("exit 0"));
+        QList<QRgb> centres;
+        for (const char *name : {"Coral", "Meadow", "Ocean"}) {
+            const QImage image(out + QStringLiteral("/") + QString::fromLatin1(name) + QStringLiteral(".png"));
+            EXPECT_EQ(image.size(), kSize) << name;
+            centres << image.pixel(kPart.center());
+        }
+        ASSERT_EQ(centres.size(), 3);
+        EXPECT_NE(centres[0], centres[1]);
+        EXPECT_NE(centres[1], centres[2]);
+    }
+    EXPECT_EQ(exec(QStringLiteral("import runpy\ng = runpy.run_path(%1)\nprint('exit', g['run'](['/no/such.slx']))")
+                       .arg(quoted(script))),
+              std::string("exit 1"));
+}
+
+// A thread that holds the project's resource and then needs the interpreter
+// must not deadlock with a script opening that project.
+TEST_F(SlxModuleTest, OpeningLetsTheInterpreterGoWhileTheResourceIsBusy)
+{
+    const Brookhold::ResourceSP resource = Brookhold::Manager::Instance().findResourceByPath(path, true);
+    ASSERT_TRUE(resource);
+    std::atomic<bool> locked{false};
+    std::atomic<bool> enteredPython{false};
+    std::atomic<bool> timedOut{false};
+    std::unique_ptr<QThread> holder(QThread::create([&] {
+        ObjectLocked held(resource.data());
+        locked = true;
+        QThread::msleep(300);
+        std::unique_ptr<QThread> needsPython(QThread::create([&] {
+            const Python::ScopedPythonThread entered(Python::MainInterpreterThreadState());
+            enteredPython = true;
+        }));
+        needsPython->start();
+        // Let go after a while in any case, so a deadlock ends as a failure.
+        if (!needsPython->wait(5000))
+            timedOut = true;
+        held.release();
+        needsPython->wait();
+    }));
+    holder->start();
+    while (!locked)
+        QThread::msleep(5);
+    EXPECT_EQ(exec(QStringLiteral("p = slx.Project(%1)\nprint(len(p.parts))").arg(quoted(path))), std::string("1"));
+    ASSERT_TRUE(holder->wait(20000));
+    EXPECT_FALSE(timedOut) << "the script held the interpreter while it waited for the resource";
+    EXPECT_TRUE(enteredPython);
 }
