@@ -465,3 +465,20 @@ TEST_F(SlxModuleTest, OpeningLetsTheInterpreterGoWhileTheResourceIsBusy)
     EXPECT_FALSE(timedOut) << "the script held the interpreter while it waited for the resource";
     EXPECT_TRUE(enteredPython);
 }
+
+// Looks and parts a script keeps outlive their project: they no longer name
+// it, and the renderer refuses them instead of reading what is gone.
+TEST_F(SlxModuleTest, ObjectsKeptAfterTheirProjectClosedAreRefused)
+{
+    EXPECT_EQ(exec(QStringLiteral("p = slx.Project(%1)\npt = p.parts[0]\nl = p.create_look()\n"
+                                  "print(pt.owningProject is not None)")
+                       .arg(quoted(path))),
+              std::string("True"));
+    EXPECT_EQ(exec("del p\nprint(pt.owningProject, pt.name, len(l.partStates))"), std::string("None Body 1"));
+    EXPECT_EQ(exec("r = slx.ProjectRenderer(None, 10, 10)\nr.render(l)"),
+              std::string("RuntimeError: render - the look belongs to no open project"));
+    EXPECT_EQ(exec("r.render_thumbnail(pt)"),
+              std::string("RuntimeError: renderThumbnail - the part belongs to no open project"));
+    EXPECT_EQ(exec("r.render_thumbnail(l)"),
+              std::string("RuntimeError: renderThumbnail - the look belongs to no open project"));
+}

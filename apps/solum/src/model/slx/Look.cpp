@@ -371,5 +371,10 @@ LookSP Look::getOriginalLook(const QVector<LookSP> &looks)
     return LookSP();
 }
 
+Project *Look::owningProject() const
+{
+    return m_owningProject.data();
+}
+
 } // namespace Solum
 } // namespace Hueloom

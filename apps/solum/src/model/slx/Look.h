@@ -4,6 +4,7 @@
 #include "model/slx/Light.h"
 #include "model/slx/PartState.h"
 
+#include <QPointer>
 #include <QVector>
 
 namespace Hueloom {
@@ -43,7 +44,7 @@ public:
 
     Look *clone(Brookhold::Resource *resource) const override;
 
-    Project *owningProject() const { return m_owningProject; }
+    Project *owningProject() const;
     bool isOriginalLook() const { return identifier() == kOriginalLookID; }
 
     const QVector<PartStateSP> &partStates() const { return m_partStates; }
@@ -101,7 +102,8 @@ signals:
 private:
     void connectSelf();
 
-    Project *m_owningProject = nullptr;
+    // Guarded: a look may outlive its project (scripts hold looks).
+    QPointer<Project> m_owningProject;
     QVector<PartStateSP> m_partStates;
     QVector<PartStateSP> m_partGroupStates;
     QVector<LightStateSP> m_lightStates;

@@ -1,6 +1,7 @@
 #include "model/slx/Part.h"
 
 #include "model/base/ObjectMutex.h"
+#include "model/slx/Project.h"
 
 namespace Hueloom {
 namespace Solum {
@@ -250,6 +251,11 @@ void PartGroup::getLeafOrCollapsed(QList<PartSP> &list)
 void PartGroup::setCollapsed(bool collapsed)
 {
     updateProperty(m_isCollapsed, collapsed, &PartGroup::isCollapsedChanged, QStringLiteral("isCollapsed"));
+}
+
+Project *Part::owningProject() const
+{
+    return m_owningProject.data();
 }
 
 } // namespace Solum

@@ -5,6 +5,7 @@
 #include "renderer/opengl/Texture.h"
 
 #include <QList>
+#include <QPointer>
 #include <QString>
 #include <QVector>
 
@@ -60,7 +61,7 @@ public:
     // Passes the locked flag down the tree; no signals.
     void updateEffectiveProperties(bool parentLocked);
 
-    Project *owningProject() const { return m_owningProject; }
+    Project *owningProject() const;
     bool isHidden() const { return m_isHidden; }
     bool isLocked() const { return m_isLocked; }
     bool isLockedEffective() const { return m_isLockedEffective; }
@@ -102,7 +103,8 @@ signals:
 private:
     void connectSelf();
 
-    Project *m_owningProject = nullptr;
+    // Guarded: a part may outlive its project (scripts hold parts).
+    QPointer<Project> m_owningProject;
     QVector<MaterialSP> m_materials;
     bool m_isLockedEffective = false;
     bool m_isLocked = false;

@@ -56,6 +56,16 @@ QImage drawnImage(ProjectRenderer &renderer)
     return renderer.outputImage();
 }
 
+// A look or part kept by a script after its project was closed has nothing
+// left to draw from: refused rather than drawn from a project that is gone.
+bool refuseOrphan(const char *method, const char *kind, const QObject *object, const Project *project)
+{
+    if (!object || project)
+        return false;
+    PyErr_Format(PyExc_RuntimeError, "%s - the %s belongs to no open project", method, kind);
+    return true;
+}
+
 // Gives the call's references back with the lock released.
 template <typename... T>
 void releaseAll(T &...objects)
@@ -74,6 +84,8 @@ PyObject *render(PyObject *self, PyObject *args, PyObject *kwds)
     int output = 0;
     if (!PyArg_ParseTupleAndKeywords(args, kwds, "|O&siii:render", const_cast<char **>(keywords),
                                      &PyLook::Converter::argParser, &look, &format, &quality, &passes, &output))
+        return nullptr;
+    if (refuseOrphan("render", "look", look.data(), look ? look->owningProject() : nullptr))
         return nullptr;
     RendererSP renderer = rendererOf(self);
     if (!renderer)
@@ -227,6 +239,9 @@ PyObject *renderThumbnail(PyObject *self, PyObject *args, PyObject *kwds)
     LookSP look(PyLook::Converter::pyTypeAsCType(object));
     PartSP part(PyPart::Converter::pyTypeAsCType(object));
     LightSP light(PyLight::Converter::pyTypeAsCType(object));
+    if (refuseOrphan("renderThumbnail", "look", look.data(), look ? look->owningProject() : nullptr)
+        || refuseOrphan("renderThumbnail", "part", part.data(), part ? part->owningProject() : nullptr))
+        return nullptr;
     QImage image;
     {
         const ScopedPythonRelease released;
