@@ -57,6 +57,8 @@ EXCEPTIONS = [
     ("model/slx/Project.cpp", "io/slx/*", "a 3D project opens, copies and auto-saves its own container file"),
     ("model/slx/Project.cpp", "renderer/slx/*",
      "a 3D project loads its passes through the project texture manager and renders its object identifiers"),
+    ("io/brookhold/SlxLoader.cpp", "renderer/slx/ProjectRenderer.h",
+     "the 3D project loader renders the thumbnail it stores on save and the thumbnails of looks"),
     ("model/slx/ProjectImport.cpp", "io/slx/*",
      "a 3D project exports its looks into look containers and imports them through the project reader"),
     ("model/slx/TextureReferenceManager.cpp", "io/slx/ProjectFile.h",
