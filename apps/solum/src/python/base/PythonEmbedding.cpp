@@ -6,8 +6,8 @@
 #include "python/base/PyVariant.h"
 #include "python/brookhold/PyBrookholdTypes.h"
 #include "python/canvas/PyCanvasTypes.h"
-#include "python/slx/PySlxTypes.h"
 #include "python/core/PyCoreTypes.h"
+#include "python/slx/PySlxTypes.h"
 #include "python/utils/StdOutHook.h"
 
 #include <QMutex>
