@@ -1,3 +1,4 @@
+#include "ModelTesterFindings.h"
 #include "SlxRenderFixture.h"
 
 #include "ui/slx/LightModel.h"
@@ -16,22 +17,7 @@ namespace {
 
 using namespace SlxRenderTest;
 
-// The model tester's findings. The trees answer 47 for the root so views
-// accept drops on empty space, which the tester's convention (drop flag
-// alone) does not foresee; every other finding fails the test.
-QStringList &testerFindings()
-{
-    static QStringList findings;
-    return findings;
-}
-
-void collectFindings(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    if (message.contains(QLatin1String("FAIL!"))
-        && !message.contains(QLatin1String("flags == Qt::ItemIsDropEnabled || flags == 0")))
-        testerFindings().append(message);
-}
-
+using namespace SlxEditTest;
 using Hueloom::Solum::UI::LightModel;
 using Hueloom::Solum::UI::LooksObjectModel;
 using Hueloom::Solum::UI::MaterialTreeModel;

@@ -87,6 +87,14 @@ public:
     void setObjectProperty(const QVector<ObjectPointer<Object>> &objects, const QString &property, const QString &label,
                            const QVariant &value, bool merge = false, QUndoCommand *parent = nullptr);
 
+    // Tree edits with undo; defined with the tree commands.
+    template <typename ItemPointer, typename GroupPointer>
+    void addTreeGroup(AssetTreeModel<ItemPointer, GroupPointer> *model, const QModelIndexList &indexes,
+                      const QString &text, const QString &name, GroupPointer group);
+    template <typename ItemPointer, typename GroupPointer>
+    void removeTreeItems(AssetTreeModel<ItemPointer, GroupPointer> *model, const QModelIndexList &indexes,
+                         const QString &text);
+
     // Shared by the property commands and the removal commands.
     static int &mergeIdCounter();
 
