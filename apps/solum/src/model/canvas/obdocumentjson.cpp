@@ -8,6 +8,8 @@
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/items/obslxitem.h"
+#include "model/canvas/items/obslxitemstate.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/oblinkeditemsgroup.h"
 #include "model/canvas/oblinkedsheets.h"
@@ -281,6 +283,8 @@ BaseItem *createItem(const QString &type, Document *document)
         return new ImageItem(document);
     if (type == QLatin1String("Hueloom::Canvas::SheetItem"))
         return new SheetItem(document);
+    if (type == QLatin1String("Hueloom::Canvas::SlxItem") || type == QLatin1String("Hueloom::Canvas::SlxLookItem"))
+        return new SlxItem(document);
     // 3D, palette, table and text items come with their own classes.
     return nullptr;
 }
@@ -372,6 +376,13 @@ void writeItemMembers(const ReadWriteContext &context, BaseItem &item, QJsonObje
         const ObjectPointer<LinkedSheets> linked = sheet->linkedSheet();
         if (linked && linked->referencedSheetId() != -1)
             json.insert(QStringLiteral("referencedSheet"), linked->referencedSheetId());
+    } else if (auto *slx = qobject_cast<SlxItem *>(&item)) {
+        writeRenderedMembers(*slx, json);
+        if (!Operations::findLinkedItemsGroupForItem(*slx))
+            writeMaterials(context, slx->materials(), json);
+        json.insert(QStringLiteral("useAlphaChannel"), slx->useAlphaChannel());
+        json.insert(QStringLiteral("useMinimalLooks"), slx->useMinimalLooks());
+        json.insert(QStringLiteral("useFlatColors"), slx->useFlatColors());
     } else if (auto *image = qobject_cast<ImageItem *>(&item)) {
         json.insert(QStringLiteral("allowAnimation"), image->allowAnimation());
         json.insert(QStringLiteral("framesPercent"), double(image->framesPercent()));
@@ -462,6 +473,17 @@ void DocumentReader::readItemMembers(BaseItem &item, const QJsonObject &json)
         sheet->setSize(float(truncatedInt(width.toDouble())), float(truncatedInt(height.toDouble())));
         sheet->setTransparent(json.value(QStringLiteral("transparent")).toBool(false));
         readOldSwatch(m_context, *sheet, RenderedItem::TintColor, json.value(QStringLiteral("color")));
+    } else if (auto *slx = qobject_cast<SlxItem *>(&item)) {
+        readRenderedMembers(m_context, *slx, json);
+        QList<SheetItem *> sheets;
+        if (SheetItem *sheet = slx->owningSheetPtr())
+            sheets << sheet;
+        const MultiPartItem::MaterialMap materials = readMaterials(m_context, sheets, json);
+        if (!materials.isEmpty())
+            slx->setMaterials(materials);
+        slx->setUseAlphaChannel(json.value(QStringLiteral("useAlphaChannel")).toBool(true));
+        slx->setUseMinimalLooks(json.value(QStringLiteral("useMinimalLooks")).toBool(false));
+        slx->setUseFlatColors(json.value(QStringLiteral("useFlatColors")).toBool(false));
     } else if (auto *image = qobject_cast<ImageItem *>(&item)) {
         image->setAllowAnimation(json.value(QStringLiteral("allowAnimation")).toBool(true));
         image->setFramesPercent(float(json.value(QStringLiteral("framesPercent")).toDouble(0.0)));
@@ -703,10 +725,12 @@ void DocumentReader::readVariation(Variation &variation, SheetItem &sheet, const
             continue;
         if (m_context.version >= 1) {
             state->read(m_context, entry);
-        } else if (!lookEntry) {
-            // Look entries belong to 3D items, which this reader does not create.
-            if (auto *itemState = qobject_cast<BaseItemState *>(state.data()))
-                itemState->source()->setVariant(m_context.readResource(entry.value(QStringLiteral("variant"))));
+        } else if (lookEntry) {
+            // The oldest files keep a 3D item's look as an entry of its own.
+            if (auto *slxState = qobject_cast<SlxItemState *>(state.data()))
+                slxState->looks()->setVariant(m_context.readResource(entry.value(QStringLiteral("variant"))));
+        } else if (auto *itemState = qobject_cast<BaseItemState *>(state.data())) {
+            itemState->source()->setVariant(m_context.readResource(entry.value(QStringLiteral("variant"))));
         }
     }
     variation.endCompoundOperation();

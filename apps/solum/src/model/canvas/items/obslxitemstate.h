@@ -1,0 +1,141 @@
+#pragma once
+
+#include "model/base/Table.h"
+#include "model/brookhold/ResourceFilterRule.h"
+#include "model/canvas/items/obslxitem.h"
+#include "model/slx/Look.h"
+#include "model/slx/Part.h"
+#include "model/slx/Project.h"
+#include "renderer/opengl/TextureRecipe.h"
+
+namespace Hueloom {
+namespace Canvas {
+
+namespace Private {
+
+// Offers either the ordinary looks of a project or its minimal looks.
+class SlxItemFilterRule : public Brookhold::ResourceFilterRule
+{
+public:
+    explicit SlxItemFilterRule(bool minimalLooks)
+        : minimalLooks(minimalLooks)
+    {
+    }
+    ~SlxItemFilterRule() override;
+    Brookhold::ResourceFilterRule *clone() const override;
+    bool accepts(Brookhold::Resource *resource) override;
+
+    bool minimalLooks = false;
+};
+
+} // namespace Private
+
+// The cache key of a rendered look: equal recipes share one texture across
+// states, variations and documents.
+struct SlxProjectRecipe : public OpenGL::TextureRecipe
+{
+    SlxProjectRecipe() = default;
+    SlxProjectRecipe(const SlxProjectRecipe &other) = default;
+    SlxProjectRecipe &operator=(const SlxProjectRecipe &other) = default;
+    ~SlxProjectRecipe() override = default;
+
+    OpenGL::TextureRecipe *clone() const override { return new SlxProjectRecipe(*this); }
+    quint64 getHash() const override;
+    bool operator==(const OpenGL::TextureRecipe &other) const override;
+
+    Solum::ProjectSP project;
+    Solum::LookSP look;
+    QSize outputSize = QSize(-1, -1);
+    bool useAlphaChannel = false;
+    int framebufferOutput = 0;
+    int renderOutput = 0;
+    quint64 materialOverridesHash = 0;
+};
+
+class SlxItemState : public MultiPartItemState
+{
+    Q_OBJECT
+    Q_PROPERTY(Hueloom::Solum::ProjectSP project READ getSolumProject NOTIFY projectChanged)
+    Q_PROPERTY(Hueloom::Solum::LookSP look READ getSolumLook NOTIFY lookChanged)
+    Q_PROPERTY(Hueloom::Brookhold::Variant *looks READ looks CONSTANT)
+    Q_PROPERTY(Hueloom::TableSP table READ table NOTIFY tableChanged)
+    Q_PROPERTY(int partCount READ partCount NOTIFY projectChanged)
+    Q_PROPERTY(int lightCount READ lightCount NOTIFY projectChanged)
+
+public:
+    SlxItemState(SlxItem *item, Variation *variation);
+    SlxItemState(const SlxItemState &other, SlxItem *item, Variation *variation);
+    ~SlxItemState() override;
+
+    ObjectState *clone(ObjectWithState *owningObject, Variation *owningVariation) const override;
+    bool equals(const ObjectState *other) const override;
+    void read(const ReadWriteContext &context, const QJsonObject &json) override;
+    void write(const ReadWriteContext &context, QJsonObject &json) override;
+    void releaseCachedContent() override;
+    void collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle,
+                                             QList<Object *> &objects) override;
+    void collectResourcesUsedByObject(QList<Brookhold::ResourceHandle> &handles) override;
+    void collectVariants(QList<Brookhold::VariantOwnership> &variants, bool onlyBroken) override;
+    void replaceResource(const Brookhold::ResourceHandle &oldResourceHandle,
+                         const Brookhold::ResourceHandle &newResourceHandle) override;
+    void compoundOperationFinished() override;
+    SlxItem *owningItem() const override;
+    bool isLoading() const override;
+    OpenGL::Texture texture(const QMatrix4x4 &matrix, QMatrix4x4 &textureMatrix, OutputQuality quality) override;
+    QSize optimalSize() const override;
+    bool setColorForPartId(const QString &partId, Hueloom::Swatch *swatch) override;
+    QString partIdAtPoint(const QVector2D &itemPos) override;
+    bool hasPartId(const QString &partId) const override;
+
+    Solum::ProjectSP getSolumProject() const;
+    Solum::LookSP getSolumLook() const;
+    Brookhold::Variant *looks() const { return m_looks.data(); }
+    int partCount() const;
+    int lightCount() const;
+    TableSP table();
+    Q_INVOKABLE bool doesOriginalLookHaveNotDefaultMaterial() const;
+    Q_INVOKABLE Hueloom::Solum::PartSP partAtPoint(const QVector2D &itemPos);
+
+public slots:
+    void queueRedrawTexture();
+
+signals:
+    void projectChanged(Hueloom::Canvas::SlxItemState *state);
+    void lookChanged();
+    void tableChanged();
+
+protected:
+    void onAssetChanged() override;
+    void onStatesAdded(const QSet<Hueloom::Canvas::ObjectState *> &states) override;
+
+private slots:
+    void onMaterialsChanged();
+    void onSlxAssetChanged(Hueloom::Object *object, QString property);
+    void updateCurrentProject();
+    void updateCurrentLook();
+    void updateLooksFilter();
+    void notifyLooksChanged();
+    void notifyTableChanged();
+
+private:
+    void connectSignals();
+    void deleteProjectRenderer();
+    void updateLinkedItemsGroupLook();
+    QString logName() const;
+
+    QPointer<SlxItem> m_owningItem;
+    Brookhold::VariantSP m_looks;
+    Solum::LookSP m_look;
+    Solum::ProjectRenderer *m_fullSizeRenderer = nullptr;
+    Solum::ProjectRenderer *m_scaledRenderer = nullptr;
+    mutable bool m_isLoading = false;
+    mutable bool m_loadingCheckPending = false;
+    bool m_dirty = false;
+    bool m_materialsChangePending = false;
+    OpenGL::Texture m_cachedTexture;
+};
+
+using SlxItemStateSP = ObjectPointer<SlxItemState>;
+
+} // namespace Canvas
+} // namespace Hueloom

@@ -1,0 +1,385 @@
+#include "ExportTestSupport.h"
+
+#include "io/slx/SolumtintFile.h"
+#include "io/slx/SqlProjectFile.h"
+#include "model/base/Palette.h"
+#include "model/base/Swatch.h"
+#include "model/canvas/items/obslxitem.h"
+#include "model/canvas/items/obslxitemstate.h"
+#include "model/canvas/items/obvaluetotext.h"
+#include "model/canvas/obdocumentjson.h"
+#include "model/canvas/oboperations.h"
+#include "model/slx/Light.h"
+#include "model/slx/Look.h"
+#include "model/slx/Part.h"
+#include "model/slx/PartState.h"
+#include "model/slx/Project.h"
+#include "model/slx/View.h"
+#include "renderer/opengl/TextureManager.h"
+
+#include <QBuffer>
+#include <QSignalSpy>
+
+using namespace ExportTest;
+using Hueloom::Solum::LookSP;
+using Hueloom::Solum::PartSP;
+
+namespace {
+
+const QSize kSize(32, 16);
+
+QByteArray pngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+QImage paint(const std::function<QRgb(int, int)> &colour)
+{
+    QImage image(kSize, QImage::Format_ARGB32);
+    for (int y = 0; y < kSize.height(); ++y)
+        for (int x = 0; x < kSize.width(); ++x)
+            image.setPixel(x, y, colour(x, y));
+    return image;
+}
+
+// A 3D project in a real container: part 1 covers the left half of the
+// frame, part 2 the right half, lit evenly; three ordinary looks and one
+// minimal look.
+class SlxItemTest : public ExportFixture
+{
+protected:
+    void SetUp() override
+    {
+        ExportFixture::SetUp();
+        if (!OpenGL::TextureManager::InstancePtr())
+            OpenGL::TextureManager::CreateSingleton();
+        OpenGL::TextureManager::Instance().clearTextureCache();
+        ASSERT_TRUE(containerDir.isValid());
+        const QString path = containerDir.filePath(QStringLiteral("car.slx"));
+        {
+            Solum::SolumtintFile container(path.toStdString());
+            std::string error;
+            ASSERT_TRUE(container.create(error)) << error;
+        }
+        slx = Solum::ProjectSP(new Solum::Project());
+        auto *file = new Solum::SqlProjectFile(path);
+        QString error;
+        ASSERT_TRUE(file->open(&error, false)) << error.toStdString();
+        slx->setProjectFile(file);
+        slx->setSize(kSize);
+        const Solum::ViewSP view(new Solum::View());
+        view->setStringIdentifier(QStringLiteral("front"));
+        view->setStartFrame(0);
+        slx->setViews({view});
+        slx->setCurrentView(view);
+        slx->setCurrentFrame(0);
+        slx->setReflectionsEnabled(false);
+        QList<PartSP> parts;
+        for (int i = 1; i <= 2; ++i) {
+            PartSP part(new Solum::Part(slx.data()));
+            part->setIdentifier(i);
+            part->setStringIdentifier(QString::number(i));
+            part->setName(i == 1 ? QStringLiteral("Door") : QStringLiteral("Roof"));
+            part->insertToParent(slx->partTree().data(), -1);
+            parts << part;
+            const bool left = i == 1;
+            write(QStringLiteral("Views/front/Materials/%1/UV_0000.png").arg(i),
+                  paint([left](int x, int) { return (x < kSize.width() / 2) == left ? qRgba(128, 128, 0, 255) : 0u; }));
+        }
+        parts[0]->setMetadata({{QStringLiteral("weight"), 0.5}});
+        parts[1]->setMetadata({{QStringLiteral("maker"), QStringLiteral("Acme")}});
+        slx->setParts(parts);
+        Solum::LightSP light(new Solum::Light());
+        light->setStringIdentifier(QStringLiteral("1"));
+        slx->setLights({light});
+        write(QStringLiteral("Views/front/Lights/1/LightPass_0000.png"),
+              paint([](int, int) { return qRgba(255, 255, 255, 255); }));
+        write(QStringLiteral("Views/front/ProjectPasses/Alpha_0000.png"),
+              paint([](int, int) { return qRgba(255, 0, 0, 255); }));
+        const LookSP working = slx->workingLook();
+        working->initFromProject();
+        working->lightStates().first()->setEffectiveColor(QVector4D(1, 1, 1, 1));
+        QVector<LookSP> looks;
+        for (const int id : {1, 2, 3}) {
+            LookSP look = slx->createLook();
+            look->setIdentifier(id);
+            look->setName(QStringLiteral("Look %1").arg(id));
+            looks << look;
+        }
+        slx->setLooks(looks);
+
+        models = addChild(projectFolder, QStringLiteral("models"), ResourceType_Directory);
+        slxResource = addChild(models, QStringLiteral("car.slx"), ResourceType_Slx, slx.data());
+        colours = addPalette(projectFolder, QStringLiteral("colours"), {Qt::red, Qt::green, Qt::blue});
+    }
+
+    void write(const QString &entry, const QImage &image)
+    {
+        ASSERT_TRUE(slx->projectFile()->writeFile(entry, pngBytes(image)));
+    }
+
+    Swatch *swatch(int index) const
+    {
+        return qobject_cast<Swatch *>(colours->childResources().at(index)->asset().data());
+    }
+
+    SlxItemSP addSlxItem(const SheetItemSP &onSheet)
+    {
+        SlxItemSP item(new SlxItem(document.data()));
+        item->setName(QStringLiteral("car"));
+        item->setBrookhold(ResourceHandle(models));
+        item->setSize(QSizeF(kSize));
+        item->insertToParent(onSheet.data(), -1, false);
+        onSheet->workingVariation()->addMissingObjects();
+        return item;
+    }
+
+    static SlxItemStateSP stateOf(Variation *variation, const SlxItemSP &item)
+    {
+        return variation->getStateFor<SlxItemState>(item.data(), false);
+    }
+
+    QTemporaryDir containerDir;
+    Solum::ProjectSP slx;
+    ResourceSP models;
+    ResourceSP slxResource;
+    ResourceSP colours;
+};
+
+} // namespace
+
+TEST_F(SlxItemTest, LookRuleSeparatesOrdinaryAndMinimalLooks)
+{
+    const LookSP last(new Solum::Look(slx.data()));
+    last->setIdentifier(9999);
+    const LookSP minimal(new Solum::Look(slx.data()));
+    minimal->setIdentifier(10000);
+    const ResourceSP lastResource = addChild(projectFolder, QStringLiteral("last"), ResourceType_SlxLook, last.data());
+    const ResourceSP minimalResource
+        = addChild(projectFolder, QStringLiteral("minimal"), ResourceType_SlxLook, minimal.data());
+    const struct
+    {
+        const char *name;
+        Resource *resource;
+        bool ordinary, minimal;
+    } rows[] = {
+        {"identifier 9999", lastResource.data(), true, false},
+        {"identifier 10000", minimalResource.data(), false, true},
+        {"not a look", colours.data(), false, false},
+        {"no resource", nullptr, false, false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(Private::SlxItemFilterRule(false).accepts(row.resource), row.ordinary);
+        EXPECT_EQ(Private::SlxItemFilterRule(true).accepts(row.resource), row.minimal);
+        std::unique_ptr<Brookhold::ResourceFilterRule> copy(Private::SlxItemFilterRule(true).clone());
+        EXPECT_EQ(copy->accepts(row.resource), row.minimal);
+    }
+}
+
+TEST_F(SlxItemTest, ValuesBecomeDisplayText)
+{
+    ValueTextOptions options;
+    options.numbersPrecision = 2;
+    ValueTextOptions hide = options;
+    hide.hideFileExtension = true;
+    const ResourceHandleWeak handle(slxResource);
+    const struct
+    {
+        const char *name;
+        QVariant value;
+        ValueTextOptions options;
+        QString text;
+    } rows[] = {
+        {"double", QVariant(0.5), options, QStringLiteral("0.50")},
+        {"float", QVariant(1.25f), options, QStringLiteral("1.25")},
+        {"integer", QVariant(7), options, QStringLiteral("7")},
+        {"text", QVariant(QStringLiteral("Acme")), options, QStringLiteral("Acme")},
+        {"invalid", QVariant(), options, QString()},
+        {"object", QVariant::fromValue(ObjectSP(slx.data())), options, slx->name()},
+        {"null object", QVariant::fromValue(ObjectSP()), options, QString()},
+        {"handle", QVariant::fromValue(handle), options, QStringLiteral("car.slx")},
+        {"handle without extension", QVariant::fromValue(handle), hide, QStringLiteral("car")},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        EXPECT_EQ(valueToText(row.value, row.options), row.text);
+    }
+}
+
+TEST_F(SlxItemTest, ItemFlagsAndFlatColours)
+{
+    const SlxItemSP item(new SlxItem(document.data()));
+    EXPECT_TRUE(item->useAlphaChannel());
+    EXPECT_FALSE(item->useMinimalLooks());
+    EXPECT_FALSE(item->useFlatColors());
+    QSignalSpy renderOutput(item.data(), &SlxItem::renderOutputChanged);
+    item->setUseFlatColors(true);
+    EXPECT_EQ(item->renderOutput(), Solum::ProjectRenderer::eDiffuseRenderOutput);
+    EXPECT_EQ(renderOutput.count(), 1);
+    item->setRenderOutput(Solum::ProjectRenderer::eNormalsRenderOutput);
+    EXPECT_FALSE(item->useFlatColors());
+    item->setUseAlphaChannel(false);
+    item->setUseMinimalLooks(true);
+    const SlxItemSP copy(item->clone(document.data(), nullptr));
+    EXPECT_EQ(copy->renderOutput(), Solum::ProjectRenderer::eNormalsRenderOutput);
+    EXPECT_FALSE(copy->useAlphaChannel());
+    EXPECT_TRUE(copy->useMinimalLooks());
+}
+
+TEST_F(SlxItemTest, StateFollowsTheProjectAndItsLooks)
+{
+    const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(kSize));
+    const SlxItemSP item = addSlxItem(card);
+    const SlxItemStateSP state = stateOf(card->workingVariation(), item);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->getSolumProject().data(), slx.data());
+    ASSERT_TRUE(state->getSolumLook());
+    EXPECT_EQ(state->getSolumLook()->identifier(), 1);
+    EXPECT_EQ(state->partCount(), 2);
+    EXPECT_EQ(state->lightCount(), 1);
+    EXPECT_EQ(state->optimalSize(), kSize);
+    // The looks in the project's order.
+    EXPECT_EQ(state->looks()->variantCount(), 3);
+    state->looks()->setVariantIndex(2);
+    EXPECT_EQ(state->getSolumLook()->identifier(), 3);
+    // Hit testing answers the part's unique id; outside the frame nothing.
+    EXPECT_EQ(state->partIdAtPoint(QVector2D(4, 8)), QStringLiteral("1"));
+    EXPECT_EQ(state->partIdAtPoint(QVector2D(28, 8)), QStringLiteral("2"));
+    EXPECT_EQ(state->partIdAtPoint(QVector2D(-5, 8)), QString());
+    // Unknown parts change nothing.
+    EXPECT_FALSE(state->setColorForPartId(QStringLiteral("77"), swatch(0)));
+    EXPECT_TRUE(item->materials().isEmpty());
+}
+
+TEST_F(SlxItemTest, PartsTableListsSwatchColourTextureAndMetadata)
+{
+    const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(kSize));
+    const SlxItemSP item = addSlxItem(card);
+    const SlxItemStateSP state = stateOf(card->workingVariation(), item);
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(state->setColorForPartId(QStringLiteral("1"), swatch(0)));
+    const TableSP table = state->table();
+    const QStringList columns = table->columnNames();
+    ASSERT_EQ(columns.size(), 6);
+    EXPECT_EQ(columns.mid(0, 3), (QStringList{"Part Name", "Swatch Name", "Color"}));
+    EXPECT_EQ(QSet<QString>(columns.begin() + 4, columns.end()), (QSet<QString>{"weight", "maker"}));
+    const int weight = columns.indexOf(QStringLiteral("weight"));
+    const int maker = columns.indexOf(QStringLiteral("maker"));
+    ASSERT_EQ(table->rowCount(), 2);
+    const QStringList door = table->row(0);
+    EXPECT_EQ(door.at(0), QStringLiteral("Door"));
+    EXPECT_EQ(door.at(1), QStringLiteral("s0"));
+    EXPECT_EQ(door.at(2), QStringLiteral("#ff0000"));
+    EXPECT_EQ(door.at(3), QString());
+    EXPECT_EQ(door.at(weight), QStringLiteral("0.50"));
+    EXPECT_EQ(door.at(maker), QString());
+    const QStringList roof = table->row(1);
+    EXPECT_EQ(roof.at(0), QStringLiteral("Roof"));
+    EXPECT_EQ(roof.at(1), QStringLiteral("[no swatch]"));
+    EXPECT_EQ(roof.at(maker), QStringLiteral("Acme"));
+    // Hidden parts give neither rows nor columns.
+    slx->parts().at(1)->setHidden(true);
+    const TableSP fewer = state->table();
+    EXPECT_EQ(fewer->rowCount(), 1);
+    EXPECT_EQ(fewer->columnNames().size(), 5);
+}
+
+TEST_F(SlxItemTest, VariationsExportTheirOwnPartColoursAndOnlyThere)
+{
+    const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(kSize));
+    const SlxItemSP item = addSlxItem(card);
+    const VariationSP first = addVariation(card, 1, QStringLiteral("first"));
+    const VariationSP second = addVariation(card, 2, QStringLiteral("second"));
+    for (const VariationSP &variation : {first, second}) {
+        const ColorAssignmentSP colours(new ColorAssignment());
+        colours->setName(variation->name());
+        card->addColorAssignment(colours.data(), -1, true);
+        variation->setColorAssignment(colours);
+        variation->addMissingObjects();
+        const SlxItemStateSP state = stateOf(variation.data(), item);
+        ASSERT_TRUE(state);
+        ASSERT_TRUE(state->setColorForPartId(QStringLiteral("1"), swatch(0)));
+        ASSERT_TRUE(state->setColorForPartId(QStringLiteral("2"), swatch(variation == first ? 1 : 2)));
+    }
+    // Each variation's live material follows its own swatch.
+    const LiveMaterialSP roof = item->materialForPartId(QStringLiteral("2"));
+    ASSERT_TRUE(roof);
+    EXPECT_EQ(first->getStateFor<LiveMaterialState>(roof.data(), false)->effectiveColor(), QColor(Qt::green));
+    EXPECT_EQ(second->getStateFor<LiveMaterialState>(roof.data(), false)->effectiveColor(), QColor(Qt::blue));
+
+    ASSERT_EQ(exporter.exportVariationsFlat({first, second}, 72, folder.path(), QStringLiteral("{Variation}"),
+                                            QStringLiteral("png"), 90),
+              QString());
+    const QImage a = QImage(folder.filePath(QStringLiteral("first.png"))).convertToFormat(QImage::Format_ARGB32);
+    const QImage b = QImage(folder.filePath(QStringLiteral("second.png"))).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(a.size(), kSize);
+    ASSERT_EQ(b.size(), kSize);
+    a.save(QStringLiteral("slx_item_first.png"));
+    b.save(QStringLiteral("slx_item_second.png"));
+    int differing = 0;
+    for (int y = 0; y < kSize.height(); ++y) {
+        for (int x = 0; x < kSize.width(); ++x) {
+            if (x < kSize.width() / 2) {
+                EXPECT_EQ(a.pixel(x, y), b.pixel(x, y)) << x << "," << y;
+            } else if (a.pixel(x, y) != b.pixel(x, y)) {
+                ++differing;
+            }
+        }
+    }
+    EXPECT_EQ(differing, kSize.width() / 2 * kSize.height());
+    // Part 1 is red in both; part 2 green in one, blue in the other.
+    EXPECT_GT(qRed(a.pixel(4, 8)), 200);
+    EXPECT_LT(qGreen(a.pixel(4, 8)), 40);
+    EXPECT_GT(qGreen(a.pixel(28, 8)), 200);
+    EXPECT_GT(qBlue(b.pixel(28, 8)), 200);
+
+    // Changing one variation's swatch changes that variation's render only.
+    const SlxItemStateSP firstState = stateOf(first.data(), item);
+    const SlxItemStateSP secondState = stateOf(second.data(), item);
+    QMatrix4x4 textureMatrix;
+    const OpenGL::Texture before = secondState->texture(QMatrix4x4(), textureMatrix, OutputQualityDisplay);
+    ASSERT_TRUE(before.isValid());
+    firstState->setColorForPartId(QStringLiteral("2"), swatch(0));
+    EXPECT_EQ(secondState->texture(QMatrix4x4(), textureMatrix, OutputQualityDisplay), before);
+    EXPECT_EQ(first->getStateFor<LiveMaterialState>(roof.data(), false)->effectiveColor(), QColor(Qt::red));
+}
+
+TEST_F(SlxItemTest, DocumentJsonOfSlxItemsRoundTrips)
+{
+    sheet->setIdentifier(5);
+    sheet->setSize(QSizeF(kSize));
+    const SlxItemSP item = addSlxItem(sheet);
+    item->setIdentifier(6);
+    item->setUseFlatColors(true);
+    item->setUseAlphaChannel(false);
+    const SlxItemStateSP state = stateOf(sheet->workingVariation(), item);
+    ASSERT_TRUE(state);
+    state->looks()->setVariantIndex(1);
+    ASSERT_TRUE(state->setColorForPartId(QStringLiteral("2"), swatch(2)));
+    const VariationSP other(sheet->createAndAddVariation());
+    other->setName(QStringLiteral("Other"));
+    const SlxItemStateSP otherState = stateOf(other.data(), item);
+    ASSERT_TRUE(otherState);
+    ASSERT_TRUE(otherState->setColorForPartId(QStringLiteral("1"), swatch(1)));
+
+    // Reading renumbers the stacking order; saved in that form it reads back unchanged.
+    Operations::reindexDocumentZ(*document);
+    const QByteArray first = DocumentWriter(document.data()).writeJson(nullptr);
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_TRUE(first.contains("\"useFlatColors\": true"));
+    EXPECT_TRUE(first.contains("\"lookIndex\": 1"));
+
+    const DocumentSP copy(new Document(project.data()));
+    try {
+        DocumentReader(copy.data()).readJson(first);
+    } catch (const JSONException &failure) {
+        FAIL() << failure.message().toStdString();
+    }
+    const QByteArray second = DocumentWriter(copy.data()).writeJson(nullptr);
+    EXPECT_EQ(second.toStdString(), first.toStdString());
+}
