@@ -1,5 +1,6 @@
 #include "ExportTestSupport.h"
 
+#include "base/AsyncJobManager.h"
 #include "io/slx/SolumtintFile.h"
 #include "io/slx/SqlProjectFile.h"
 #include "model/base/Palette.h"
@@ -15,6 +16,7 @@
 #include "model/slx/PartState.h"
 #include "model/slx/Project.h"
 #include "model/slx/View.h"
+#include "model/vars/ResourceVariations.h"
 #include "renderer/opengl/TextureManager.h"
 
 #include <QBuffer>
@@ -382,4 +384,82 @@ TEST_F(SlxItemTest, DocumentJsonOfSlxItemsRoundTrips)
     }
     const QByteArray second = DocumentWriter(copy.data()).writeJson(nullptr);
     EXPECT_EQ(second.toStdString(), first.toStdString());
+}
+
+TEST_F(SlxItemTest, ResourceVariationsRangeOverTheLooksInTheProjectsOrder)
+{
+    const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(kSize));
+    const SlxItemSP item = addSlxItem(card);
+    const SlxItemStateSP working = stateOf(card->workingVariation(), item);
+    ASSERT_TRUE(working);
+    ASSERT_TRUE(working->setColorForPartId(QStringLiteral("1"), swatch(0)));
+
+    Vars::ResourceVariations variations;
+    variations.init(card, QList<BaseItem *>{item.data()}, false);
+    EXPECT_EQ(variations.numberOfAllVariations(), 3);
+    const QList<VariationSP> list = variations.produceVariations(false, -1, nullptr);
+    QStringList looks;
+    for (const VariationSP &variation : list) {
+        const SlxItemStateSP state = stateOf(variation.data(), item);
+        looks << (state && state->getSolumLook() ? state->getSolumLook()->name() : QStringLiteral("<none>"));
+    }
+    EXPECT_EQ(looks, (QStringList{"Look 1", "Look 2", "Look 3"}));
+    EXPECT_EQ(working->getSolumLook()->name(), QStringLiteral("Look 1"));
+}
+
+TEST_F(SlxItemTest, ExportsWaitForProjectTexturesAndNameWhatWasNotRendered)
+{
+    const bool ownManager = !AsyncJobManager::InstancePtr();
+    if (ownManager)
+        AsyncJobManager::CreateSingleton();
+    const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(kSize));
+    const SlxItemSP item = addSlxItem(card);
+    ASSERT_TRUE(stateOf(card->workingVariation(), item)->setColorForPartId(QStringLiteral("1"), swatch(0)));
+    const QList<VariationSP> list{VariationSP(card->workingVariation())};
+    const int previous = Exporter::loadingWaitLimit();
+
+    // Textures still loading when the wait ends: reported by name, no file.
+    Exporter::setLoadingWaitLimit(0);
+    QTemporaryDir stuck;
+    EXPECT_EQ(
+        exporter.exportVariationsFlat(list, 72, stuck.path(), QStringLiteral("{Sheet}"), QStringLiteral("png"), 90),
+        QStringLiteral("Rendering \"car\" failed: its content did not finish loading.\n"));
+    EXPECT_FALSE(QFile::exists(stuck.filePath(QStringLiteral("Card.png"))));
+
+    // Textures that arrive within the wait are rendered.
+    Exporter::setLoadingWaitLimit(10000);
+    EXPECT_EQ(
+        exporter.exportVariationsFlat(list, 72, folder.path(), QStringLiteral("{Sheet}"), QStringLiteral("png"), 90),
+        QString());
+    const QImage image(folder.filePath(QStringLiteral("Card.png")));
+    ASSERT_EQ(image.size(), kSize);
+    EXPECT_GT(qRed(image.pixel(4, 8)), 200);
+    Exporter::setLoadingWaitLimit(previous);
+    if (ownManager)
+        AsyncJobManager::DestroySingleton();
+}
+
+TEST_F(SlxItemTest, ItemsWithoutAProjectDrawNothingAndAnswerEmpty)
+{
+    const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(kSize));
+    SlxItemSP item(new SlxItem(document.data()));
+    item->setName(QStringLiteral("nothing"));
+    item->setBrookhold(ResourceHandle(QStringLiteral("/Repo/Proj/missing")));
+    item->setSize(QSizeF(kSize));
+    item->insertToParent(card.data(), -1, false);
+    card->workingVariation()->addMissingObjects();
+    const SlxItemStateSP state = stateOf(card->workingVariation(), item);
+    ASSERT_TRUE(state);
+    EXPECT_FALSE(state->getSolumProject());
+    EXPECT_FALSE(state->getSolumLook());
+    EXPECT_EQ(state->partCount(), 0);
+    EXPECT_EQ(state->optimalSize(), QSize(-1, -1));
+    EXPECT_EQ(state->partIdAtPoint(QVector2D(4, 8)), QString());
+    EXPECT_FALSE(state->setColorForPartId(QStringLiteral("1"), swatch(0)));
+    EXPECT_FALSE(state->doesOriginalLookHaveNotDefaultMaterial());
+    EXPECT_FALSE(state->isLoading());
+    EXPECT_EQ(state->table()->columnNames().size(), 4);
+    EXPECT_EQ(state->table()->rowCount(), 0);
+    QMatrix4x4 textureMatrix;
+    EXPECT_FALSE(state->texture(QMatrix4x4(), textureMatrix, OutputQualityExport).isValid());
 }

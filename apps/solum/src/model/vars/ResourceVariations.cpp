@@ -1,5 +1,8 @@
 #include "model/vars/ResourceVariations.h"
 
+#include "model/base/ObjectMutex.h"
+#include "model/canvas/items/obslxitemstate.h"
+
 #include "base/IProgressListener.h"
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceFilter.h"
@@ -52,6 +55,21 @@ void ResourceVariations::addChoice(Brookhold::Variant *variant, const ResourceHa
     m_choices.push_back(std::move(choice));
 }
 
+void ResourceVariations::addMaterialChoices(Canvas::LiveMaterialState &material)
+{
+    Brookhold::Variant *texture = nullptr;
+    Brookhold::Variant *decal = nullptr;
+    {
+        ObjectMutexLocker locker(material.mutex());
+        texture = material.textureSource();
+        decal = material.decalSource();
+    }
+    if (texture)
+        addChoice(texture, ResourceHandle(), true);
+    if (decal)
+        addChoice(decal, ResourceHandle(), true);
+}
+
 void ResourceVariations::init(const ObjectPointer<Canvas::SheetItem> &sheet, const QList<Canvas::BaseItem *> &objects,
                               bool withPalettes)
 {
@@ -89,13 +107,24 @@ void ResourceVariations::init(const ObjectPointer<Canvas::SheetItem> &sheet,
         if (!state || seen.contains(state.data()))
             continue;
         seen.insert(state.data());
-        // Live materials would offer their texture and decal sources; the
-        // material states here hold no such sources, so they give no choice.
-        if (qobject_cast<Canvas::LiveMaterialState *>(state.data()))
+        if (auto *material = qobject_cast<Canvas::LiveMaterialState *>(state.data())) {
+            addMaterialChoices(*material);
             continue;
+        }
         if (auto *itemState = qobject_cast<Canvas::BaseItemState *>(state.data())) {
             if (Brookhold::Variant *variant = itemState->source())
                 addChoice(variant, ResourceHandle(), false);
+            if (auto *slxState = qobject_cast<Canvas::SlxItemState *>(itemState)) {
+                // Looks come from the project the item's own variant offers.
+                addChoice(slxState->looks(), itemState->source()->brookhold(), false);
+                const Canvas::MultiPartItemState::MaterialStateMap materials = slxState->materialStates();
+                for (const Canvas::LiveMaterialStateSP &material : materials) {
+                    if (!material || seen.contains(material.data()))
+                        continue;
+                    seen.insert(material.data());
+                    addMaterialChoices(*material);
+                }
+            }
         }
     }
 }

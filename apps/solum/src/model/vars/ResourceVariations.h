@@ -15,6 +15,7 @@ class IProgressListener;
 namespace Canvas {
 class BaseItem;
 class Document;
+class LiveMaterialState;
 class ObjectWithState;
 class SheetItem;
 class Variation;
@@ -64,6 +65,7 @@ private:
 
     void clear();
     void addChoice(Brookhold::Variant *variant, const Brookhold::ResourceHandle &source, bool addEmptyChoice);
+    void addMaterialChoices(Canvas::LiveMaterialState &material);
     void createPaletteVariant();
     bool isVariationValid(const Canvas::Variation &variation) const;
     // The combinations from the present indices to the last, the present
