@@ -67,6 +67,8 @@ EXCEPTIONS = [
      "the contact sheet renders its cells through the render manager"),
     ("model/canvas/obdocument.cpp", "model/vars/VariationFilterAsset.h",
      "a document resolves its selected rule set"),
+    ("model/canvas/items/obslxitem.h", "renderer/slx/ProjectRenderer.h",
+     "a 3D item shows one of the project renderer's outputs, and its state renders through it"),
     ("model/brookhold/PythonRepository.cpp", "python/base/*",
      "a Python repository runs its plug-in module in a sub-interpreter"),
 ]
