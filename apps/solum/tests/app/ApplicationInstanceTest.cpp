@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileOpenEvent>
 #include <QFocusEvent>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 
@@ -207,6 +208,17 @@ TEST(ApplicationInstance, AHandOverThatNobodyTakesEndsInTime)
 
 TEST(ApplicationInstance, AnotherUserIsNotHeard)
 {
+    // A runtime folder of this test's own: parallel test runs share the
+    // usual one and put its rights back while this test has them opened.
+    QTemporaryDir runtime;
+    ASSERT_TRUE(runtime.isValid());
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    struct RestoreRuntime
+    {
+        QByteArray value;
+        ~RestoreRuntime() { qputenv("XDG_RUNTIME_DIR", value); }
+    } restoreRuntime{savedRuntime};
     const QString key = uniqueKey();
     ApplicationInstance first(key);
     ASSERT_TRUE(first.start());
