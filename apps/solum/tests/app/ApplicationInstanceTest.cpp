@@ -208,9 +208,10 @@ TEST(ApplicationInstance, AHandOverThatNobodyTakesEndsInTime)
 
 TEST(ApplicationInstance, AnotherUserIsNotHeard)
 {
-    // A runtime folder of this test's own: parallel test runs share the
-    // usual one and put its rights back while this test has them opened.
-    QTemporaryDir runtime;
+    // A runtime folder of this test's own, in a folder the other user can
+    // walk through: the test runner's temporary folder is private (0700),
+    // and parallel test runs put the shared folder's rights back meanwhile.
+    QTemporaryDir runtime(QStringLiteral("/tmp/hueloom-instance-XXXXXX"));
     ASSERT_TRUE(runtime.isValid());
     const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
