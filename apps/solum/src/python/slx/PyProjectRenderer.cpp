@@ -343,8 +343,8 @@ PyMethodDef s_methods[] = {
      " "},
     {"render_utility", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&renderUtility)),
      METH_VARARGS | METH_KEYWORDS,
-     "self.render_utility(output, format, quality) -> bytearray.\n\n  Utility render method with output "
-     "specification possibility.\n  "},
+     "self.render_utility(output, format, quality) -> bytearray.\n\n  Utility render method with a choice "
+     "of output.\n  "},
     {"render_part_mask", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&renderPartMask)),
      METH_VARARGS | METH_KEYWORDS,
      "self.renderPartMask(part) -> bytearray.\n\n  Renders the part mask and returns a PNG image.\n  "},
