@@ -1,11 +1,19 @@
 // The QML helper singletons, called as QML calls them.
 #include "AppTestSupport.h"
 
+#include "model/base/Link.h"
 #include "model/base/Palette.h"
 #include "model/base/Swatch.h"
 #include "model/base/SwatchReference.h"
 #include "model/brookhold/Manager.h"
+#include "model/brookhold/ResourceTypeInfo.h"
 #include "model/brookhold/ThumbnailProvider.h"
+#include "model/brookhold/Variant.h"
+#include "model/canvas/items/obimageitem.h"
+#include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/obdocument.h"
+#include "model/canvas/obproject.h"
+#include "model/canvas/obvariation.h"
 #include "ui/models/ObSortFilterProxyModel.h"
 #include "ui/models/ObjectTreeModel.h"
 #include "ui/models/ResourceListFilter.h"
@@ -389,4 +397,91 @@ TEST_F(Helpers, ResourceModelsOverSeveralRootsAndTrees)
     ASSERT_TRUE(treeFilter);
     EXPECT_TRUE(qobject_cast<Hueloom::Brookhold::ResourceTreeModel *>(treeFilter->sourceModel()));
     EXPECT_EQ(*treeFilter->resourceFilter(), *filter);
+}
+
+TEST_F(Helpers, BrokenAndUnusedResourcesOfACanvasProject)
+{
+    using namespace Hueloom::Brookhold;
+    using namespace Hueloom::Canvas;
+    Hueloom::Quick::Helper helper;
+    EXPECT_TRUE(helper.collectDanglingResources(nullptr).isEmpty());
+    EXPECT_TRUE(helper.collectBrokenResourcesAndVariants(nullptr).isEmpty());
+    EXPECT_TRUE(helper.collectBrokenVariants(nullptr).isEmpty());
+    helper.cleanUpUnusedAssets(nullptr);
+    helper.removeBrokenLinks(nullptr);
+
+    ProjectSP project(new Project());
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("Cleanup")));
+    ResourceHandle folder = project->initializeProject(QStringLiteral("Cleanup"), dir.filePath("Cleanup"));
+    ASSERT_TRUE(folder.resource());
+    const ResourceSP assets = project->assetsDirectory().resource();
+    ASSERT_TRUE(assets);
+    const auto create = [](const ResourceSP &parent, int type, Hueloom::Asset *asset, const char *name) {
+        return ResourceTypeInfo::createResource(Hueloom::ObjectPointer<Hueloom::Object>(parent.data()), type, asset,
+                                                QString::fromUtf8(name), true, false, -1, false);
+    };
+    const ResourceSP unused = create(assets, ResourceType_Palette, new Hueloom::Palette(), "unused.jpl");
+    const ResourceSP used = create(assets, ResourceType_Palette, new Hueloom::Palette(), "used.jpl");
+    const ResourceSP subFolder = create(assets, ResourceType_Directory, nullptr, "Old");
+    const ResourceSP nested = create(subFolder, ResourceType_Palette, new Hueloom::Palette(), "nested.jpl");
+    nested->markModified(false);
+    // Two links to nothing, and an item whose source names nothing.
+    auto *sharedTarget = new Hueloom::Link();
+    sharedTarget->setLinkTarget(QStringLiteral("/nowhere/gone.png"));
+    const ResourceSP sharedLink = create(folder.resource(), ResourceType_Link, sharedTarget, "shared.link");
+    auto *loneTarget = new Hueloom::Link();
+    loneTarget->setLinkTarget(QStringLiteral("/nowhere/lone.png"));
+    const ResourceSP loneLink = create(folder.resource(), ResourceType_Link, loneTarget, "lone.link");
+
+    Document *document = project->createDocument(QStringLiteral("Layout"));
+    ASSERT_TRUE(document);
+    SheetItemSP sheet(new SheetItem(document));
+    sheet->insertToParent(document, -1, false);
+    ImageItemSP shown(new ImageItem(document));
+    shown->setBrookhold(ResourceHandle(used));
+    shown->insertToParent(sheet.data(), -1, false);
+    ImageItemSP broken(new ImageItem(document));
+    broken->setBrookhold(ResourceHandle(QStringLiteral("/nowhere/gone.png")));
+    broken->insertToParent(sheet.data(), -1, false);
+    sheet->workingVariation()->addMissingObjects();
+
+    QStringList dangling;
+    for (QObject *object : helper.collectDanglingResources(project.data())) {
+        std::unique_ptr<QObject> owned(object);
+        dangling << qobject_cast<ResourceHandle *>(object)->stringIdentifier();
+    }
+    EXPECT_EQ(dangling, (QStringList{sharedLink->absoluteStringId(), loneLink->absoluteStringId()}));
+
+    const QVariantList variants = helper.collectBrokenVariants(project.data());
+    ASSERT_EQ(variants.size(), 1);
+    const QVariantMap entry = variants.first().toMap();
+    EXPECT_EQ(entry.value("owner").value<QObject *>(), sheet->workingVariation()->getStateFor(broken.data()).data());
+    auto *variant = qobject_cast<Variant *>(entry.value("variant").value<QObject *>());
+    ASSERT_TRUE(variant);
+    EXPECT_EQ(variant->brookhold().stringIdentifier(), QStringLiteral("/nowhere/gone.png"));
+    const QVariantMap both = helper.collectBrokenResourcesAndVariants(project.data());
+    EXPECT_EQ(both.value("variants").toList().size(), 1);
+    QStringList resources;
+    for (const QVariant &value : both.value("resources").toList()) {
+        std::unique_ptr<QObject> owned(value.value<QObject *>());
+        resources << qobject_cast<ResourceHandle *>(owned.get())->stringIdentifier();
+    }
+    EXPECT_EQ(resources, dangling);
+
+    helper.cleanUpUnusedAssets(project.data());
+    EXPECT_EQ(unused->parentResource(), ResourceSP());
+    EXPECT_EQ(subFolder->parentResource(), ResourceSP());
+    EXPECT_TRUE(nested->isModified());
+    EXPECT_EQ(used->parentResource(), assets);
+
+    helper.removeBrokenLinks(project.data());
+    EXPECT_EQ(sharedLink->parentResource(), ResourceSP());
+    EXPECT_EQ(loneLink->parentResource(), ResourceSP());
+    EXPECT_TRUE(helper.collectDanglingResources(project.data()).isEmpty());
+
+    broken = nullptr;
+    shown = nullptr;
+    sheet = nullptr;
+    folder = ResourceHandle();
+    project = nullptr;
 }

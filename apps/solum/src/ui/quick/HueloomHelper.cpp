@@ -12,6 +12,7 @@
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceTypeInfo.h"
 #include "model/brookhold/StringIdentifiers.h"
+#include "model/brookhold/Variant.h"
 #include "model/canvas/items/obbaseitem.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obproject.h"
@@ -25,6 +26,7 @@
 
 #include <QFileInfo>
 #include <QQmlEngine>
+#include <QSet>
 
 #include <algorithm>
 
@@ -303,6 +305,132 @@ void Helper::setObjectThumbnail(Object *object, const QIcon &thumbnail)
 {
     if (object)
         object->setThumbnail(thumbnail, Oberline::Base::Hash());
+}
+
+namespace {
+
+// Links that do not resolve and misconfigured repositories below the
+// project's folder, each once.
+QList<Brookhold::ResourceHandle> brokenResourcesOf(Canvas::Project &project)
+{
+    QList<Brookhold::ResourceHandle> list;
+    if (const Brookhold::ResourceSP folder = project.projectDirectory().resource())
+        folder->collectBrokenResources(list, false);
+    return list;
+}
+
+QList<Brookhold::VariantOwnership> brokenVariantsOf(Canvas::Project &project)
+{
+    QList<Brookhold::VariantOwnership> variants;
+    project.collectVariants(variants, true);
+    return variants;
+}
+
+QObject *handleForQml(const Brookhold::ResourceHandle &handle)
+{
+    auto *object = new Brookhold::ResourceHandle(handle);
+    QQmlEngine::setObjectOwnership(object, QQmlEngine::JavaScriptOwnership);
+    return object;
+}
+
+QVariantList variantList(const QList<Brookhold::VariantOwnership> &variants)
+{
+    QVariantList list;
+    for (const Brookhold::VariantOwnership &ownership : variants) {
+        if (!ownership.variant)
+            continue;
+        QVariantMap entry;
+        entry.insert(QStringLiteral("owner"), QVariant::fromValue<QObject *>(ownership.owner));
+        entry.insert(QStringLiteral("variant"), QVariant::fromValue<QObject *>(ownership.variant));
+        list.append(entry);
+    }
+    return list;
+}
+
+void markModifiedBelow(Brookhold::Resource &resource)
+{
+    for (const Brookhold::ResourceSP &child : resource.childResources()) {
+        if (!child)
+            continue;
+        child->markModified(true);
+        markModifiedBelow(*child);
+    }
+}
+
+} // namespace
+
+QList<QObject *> Helper::collectDanglingResources(Canvas::Project *project)
+{
+    QList<QObject *> result;
+    if (!project)
+        return result;
+    for (const Brookhold::ResourceHandle &handle : brokenResourcesOf(*project))
+        result.append(handleForQml(handle));
+    return result;
+}
+
+QVariantMap Helper::collectBrokenResourcesAndVariants(Canvas::Project *project)
+{
+    QVariantMap result;
+    if (!project)
+        return result;
+    const QList<Brookhold::VariantOwnership> variants = brokenVariantsOf(*project);
+    // What a broken variant names is reported with the variant only.
+    QSet<QString> referenced;
+    for (const Brookhold::VariantOwnership &ownership : variants) {
+        if (!ownership.variant)
+            continue;
+        referenced.insert(ownership.variant->brookhold().stringIdentifier());
+        referenced.insert(ownership.variant->variant(false).stringIdentifier());
+    }
+    QVariantList resources;
+    QSet<QString> listed;
+    for (const Brookhold::ResourceHandle &handle : brokenResourcesOf(*project)) {
+        const QString id = handle.stringIdentifier();
+        if (referenced.contains(id) || listed.contains(id))
+            continue;
+        listed.insert(id);
+        resources.append(QVariant::fromValue(handleForQml(handle)));
+    }
+    result.insert(QStringLiteral("variants"), variantList(variants));
+    result.insert(QStringLiteral("resources"), resources);
+    return result;
+}
+
+QVariantList Helper::collectBrokenVariants(Canvas::Project *project)
+{
+    return project ? variantList(brokenVariantsOf(*project)) : QVariantList();
+}
+
+void Helper::cleanUpUnusedAssets(Canvas::Project *project)
+{
+    if (!project)
+        return;
+    const Brookhold::ResourceSP assets = project->assetsDirectory().resource();
+    if (!assets)
+        return;
+    const QList<Brookhold::ResourceSP> children = assets->childResources();
+    for (const Brookhold::ResourceSP &child : children) {
+        if (!child)
+            continue;
+        QList<Object *> users;
+        project->collectObjectsThatUseResourceHandle(Brookhold::ResourceHandle(child), users);
+        if (!users.isEmpty())
+            continue;
+        child->removeFromParent();
+        markModifiedBelow(*child);
+    }
+}
+
+void Helper::removeBrokenLinks(Canvas::Project *project)
+{
+    if (!project)
+        return;
+    for (const Brookhold::ResourceHandle &handle : brokenResourcesOf(*project)) {
+        const Brookhold::ResourceSP resource = handle.resource();
+        if (resource && resource->resourceType() == Brookhold::ResourceType_Link)
+            resource->removeFromParent();
+    }
 }
 
 void Helper::initializeDocumentRuleSet(Canvas::Document *document)

@@ -9,6 +9,8 @@
 #include <QIcon>
 #include <QObject>
 #include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 
 namespace Hueloom {
 class Link;
@@ -20,6 +22,7 @@ class Resource;
 namespace Canvas {
 class BaseItem;
 class Document;
+class Project;
 } // namespace Canvas
 namespace Vars {
 class VariationFilterAsset;
@@ -92,8 +95,13 @@ public:
     Q_INVOKABLE void addRecentProject(const QString &filePath);
     Q_INVOKABLE void clearRecentProjects();
     Q_INVOKABLE void setObjectThumbnail(Hueloom::Object *object, const QIcon &thumbnail);
+    Q_INVOKABLE QList<QObject *> collectDanglingResources(Hueloom::Canvas::Project *project);
+    Q_INVOKABLE QVariantMap collectBrokenResourcesAndVariants(Hueloom::Canvas::Project *project);
+    Q_INVOKABLE QVariantList collectBrokenVariants(Hueloom::Canvas::Project *project);
     Q_INVOKABLE void initializeDocumentRuleSet(Hueloom::Canvas::Document *document);
     Q_INVOKABLE bool addNetworkConnection(const QString &networkResourcePath, QObject *givenWindowController = nullptr);
+    Q_INVOKABLE void cleanUpUnusedAssets(Hueloom::Canvas::Project *project);
+    Q_INVOKABLE void removeBrokenLinks(Hueloom::Canvas::Project *project);
     Q_INVOKABLE QString hmltToPlainText(const QString &html) const;
     Q_INVOKABLE QList<QObject *> orderByHierarchyIndex(const QList<QObject *> &objects) const;
     Q_INVOKABLE void clearTextureCache();
