@@ -134,7 +134,7 @@ TEST_F(ThumbnailProviderTest, OneWorkerThreadThatEndsWithTheProvider)
     for (int i = 0; i < 20; ++i)
         provider().provideThumbnailFor(writeImage(QStringLiteral("q%1.png").arg(i), Qt::gray));
     ThumbnailProvider::DestroySingleton();
-    EXPECT_EQ(workerThreadsNow(), 0);
+    EXPECT_EQ(workerThreads(0), 0); // the kernel drops a joined thread's entry a moment later
     ThumbnailProvider::CreateSingleton();
     EXPECT_EQ(workerThreads(1), 1);
 }

@@ -3,6 +3,7 @@
 #include "model/brookhold/PythonRepository.h"
 
 #include "base/Logging.h"
+#include "base/SaveFile.h"
 #include "model/brookhold/Repository.h"
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceTypeInfo.h"
@@ -16,7 +17,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSettings>
 #include <QThread>
 
@@ -113,12 +113,10 @@ QJsonObject readSecrets()
 
 bool writeSecrets(const QJsonObject &secrets)
 {
-    QSaveFile file(secretsFilePath());
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(QJsonDocument(secrets).toJson(QJsonDocument::Compact));
-    return file.commit();
+    const QByteArray bytes = QJsonDocument(secrets).toJson(QJsonDocument::Compact);
+    return saveFile(
+        secretsFilePath(), [&](QIODevice &file) { return file.write(bytes) == bytes.size(); }, nullptr,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 // Interrupts a call that runs for longer than the time-out: the module's

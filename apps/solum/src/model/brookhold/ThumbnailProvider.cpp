@@ -1,5 +1,6 @@
 #include "model/brookhold/ThumbnailProvider.h"
 
+#include "base/SaveFile.h"
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/StringIdentifiers.h"
 #include "renderer/opengl/ContextProvider.h"
@@ -12,7 +13,6 @@
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QPixmap>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 namespace Hueloom {
@@ -109,12 +109,10 @@ void ThumbnailProvider::catchFileThumbnail(QString filePath, QIcon thumbnail)
         m_fileThumbnailCache.insert(filePath, new QIcon(thumbnail), 1);
     const QList<QSize> sizes = thumbnail.availableSizes();
     if (!sizes.isEmpty()) {
-        QSaveFile file(storedThumbnailPath(filePath));
-        if (file.open(QIODevice::WriteOnly)) {
-            file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            thumbnail.pixmap(sizes.last()).save(&file, "PNG");
-            file.commit();
-        }
+        const QPixmap pixmap = thumbnail.pixmap(sizes.last());
+        saveFile(
+            storedThumbnailPath(filePath), [&](QIODevice &file) { return pixmap.save(&file, "PNG"); }, nullptr,
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
     emit fileThumbnailReady(filePath, thumbnail);
 }

@@ -1,9 +1,9 @@
 #include "renderer/slx/RenderedImageWriter.h"
 
+#include "base/SaveFile.h"
 #include "model/slx/RenderSettings.h"
 
 #include <QImageWriter>
-#include <QSaveFile>
 
 namespace Hueloom {
 namespace Solum {
@@ -19,25 +19,19 @@ bool writeRenderedImage(const QImage &image, const RenderSettings &settings, con
     const QImage scaled = size.isValid() && !size.isEmpty() && image.size() != size
                               ? image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
                               : image;
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly)) {
-        errorText = file.errorString();
-        return false;
-    }
-    QImageWriter writer(&file, settings.imageFormat().toLatin1());
     const int rate = qBound(0, settings.compressionRate(), 100);
-    writer.setQuality(100 - rate);
-    writer.setCompression(rate);
-    if (!writer.write(scaled)) {
-        errorText = writer.errorString();
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit()) {
-        errorText = file.errorString();
-        return false;
-    }
-    return true;
+    return saveFile(
+        filePath,
+        [&](QIODevice &file) {
+            QImageWriter writer(&file, settings.imageFormat().toLatin1());
+            writer.setQuality(100 - rate);
+            writer.setCompression(rate);
+            if (writer.write(scaled))
+                return true;
+            errorText = writer.errorString();
+            return false;
+        },
+        &errorText);
 }
 
 } // namespace Solum
