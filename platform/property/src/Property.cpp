@@ -15,11 +15,17 @@ const char *const kPropertyTypeColor = "vec4/color";
 const char *const kPropertyTypeTransform2D = "transform2D";
 const char *const kPropertyTypeTexture = "texture";
 const char *const kPropertyTypeString = "string";
+const char *const kPropertyTypeBeginGroup = "beginGroup";
+const char *const kPropertyTypeEndGroup = "endGroup";
+const char *const kPropertyTypeFilename = "filename";
+const char *const kPropertyTypeStaticText = "staticText";
 
 const char *const kPropertyHintFullWidth = "fullWidth";
 const char *const kPropertyHintShowSliders = "showSliders";
 const char *const kPropertyHintValues = "values";
 const char *const kPropertyHintDisplayValues = "displayValues";
+const char *const kPropertyHintEnabled = "enabled";
+const char *const kPropertyHintBoolHideLabel = "boolHideLabel";
 
 Property::Property(const QString &internalName, const QString &displayName, const QString &type)
     : m_internalName(internalName)
@@ -37,6 +43,15 @@ Property::Property(const QString &internalName, const QString &displayName, cons
     , m_maximum(maximum)
     , m_value(value)
 {
+}
+
+Property *EnumerationProperty(const QString &internalName, const QString &label, const QStringList &values,
+                              const QStringList &texts, const QString &)
+{
+    auto *property = new Property(internalName, label, QString::fromLatin1(kPropertyTypeEnumeration));
+    property->setHint(QString::fromLatin1(kPropertyHintValues), QVariant(values));
+    property->setHint(QString::fromLatin1(kPropertyHintDisplayValues), QVariant(texts));
+    return property;
 }
 
 } // namespace PropertyUI

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace Oberline {
@@ -21,12 +22,20 @@ extern const char *const kPropertyTypeColor;
 extern const char *const kPropertyTypeTransform2D;
 extern const char *const kPropertyTypeTexture;
 extern const char *const kPropertyTypeString;
+extern const char *const kPropertyTypeBeginGroup;
+extern const char *const kPropertyTypeEndGroup;
+extern const char *const kPropertyTypeFilename;
+extern const char *const kPropertyTypeStaticText;
 
 // Hint names that change how an editor shows a value.
 extern const char *const kPropertyHintFullWidth;
 extern const char *const kPropertyHintShowSliders;
 extern const char *const kPropertyHintValues;
 extern const char *const kPropertyHintDisplayValues;
+// false: the editor is shown disabled.
+extern const char *const kPropertyHintEnabled;
+// A check box carries the label as its own text.
+extern const char *const kPropertyHintBoolHideLabel;
 
 // A described value: internal and display names, a type text, an optional
 // range, a default and named hints for its editor.
@@ -43,6 +52,8 @@ public:
 
     QString internalName() const { return m_internalName; }
     QString displayName() const { return m_displayName; }
+    // The label, as users see it.
+    QString name() const { return m_displayName; }
     QString type() const { return m_type; }
     QVariant minimum() const { return m_minimum; }
     QVariant maximum() const { return m_maximum; }
@@ -52,17 +63,22 @@ public:
     QVariant defaultValue() const { return m_defaultValue; }
     void setDefaultValue(const QVariant &value) { m_defaultValue = value; }
 
-    void setRange(const QVariant &minimum, const QVariant &maximum)
+    Property *setRange(const QVariant &minimum, const QVariant &maximum)
     {
         m_minimum = minimum;
         m_maximum = maximum;
+        return this;
     }
     // Name, value pairs of an enumerated property.
     QList<QVariant> enumeration() const { return m_enumeration; }
     void setEnumeration(const QList<QVariant> &namesAndValues) { m_enumeration = namesAndValues; }
 
     QVariant hint(const QString &name) const { return m_hints.value(name); }
-    void setHint(const QString &name, const QVariant &value) { m_hints.insert(name, value); }
+    Property *setHint(const QString &name, const QVariant &value)
+    {
+        m_hints.insert(name, value);
+        return this;
+    }
 
 private:
     QString m_internalName;
@@ -75,6 +91,10 @@ private:
     QMap<QString, QVariant> m_hints;
     QList<QVariant> m_enumeration;
 };
+
+// An enumerated property: entry i of texts is shown for entry i of values.
+Property *EnumerationProperty(const QString &internalName, const QString &label, const QStringList &values,
+                              const QStringList &texts, const QString &extra);
 
 } // namespace PropertyUI
 } // namespace Oberline

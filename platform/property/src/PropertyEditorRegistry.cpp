@@ -1,6 +1,5 @@
 #include "PropertyEditorRegistry.h"
 
-#include "ColorPropertyEditor.h"
 #include "Property.h"
 
 namespace Oberline {
@@ -23,12 +22,6 @@ PropertyEditor *PropertyEditorRegistry::createPropertyEditor(Property *property)
         return nullptr;
     const auto found = m_factories.constFind(property->type());
     return found == m_factories.constEnd() ? nullptr : (*found)(property);
-}
-
-void PropertyEditorPanel::InitialiseRegistry()
-{
-    PropertyEditorRegistry::Instance()->registerPropertyEditor(
-        QString::fromLatin1(kPropertyTypeColor), [](Property *property) { return new ColorPropertyEditor(property); });
 }
 
 } // namespace PropertyUI

@@ -29,12 +29,5 @@ private:
     QHash<QString, PropertyEditorFactory> m_factories;
 };
 
-// The panel side of the registry: fills it with the library's own editors.
-class PropertyEditorPanel
-{
-public:
-    static void InitialiseRegistry();
-};
-
 } // namespace PropertyUI
 } // namespace Oberline

@@ -1,5 +1,6 @@
 #include "Startup.h"
 #include "Property.h"
+#include "PropertyEditorPanel.h"
 #include "PropertyEditorRegistry.h"
 #include "ui/property/ColorPropertyEditorSRGB.h"
 

@@ -6,6 +6,8 @@
 #include "ui/property/ColorPropertyEditorSRGB.h"
 
 #include "Property.h"
+#include "PropertyEditorDelegate.h"
+#include "PropertyEditorPanel.h"
 #include "PropertyEditorRegistry.h"
 
 #include <gtest/gtest.h>
@@ -120,3 +122,47 @@ TEST_F(ColorPropertyEditor, TheRegistryCreatesTheProgramsEditorOnceRegistered)
 }
 
 } // namespace
+
+namespace {
+
+// Keeps one colour and records what the panel hands back.
+class ColorDelegate : public Oberline::PropertyUI::IPropertyEditorDelegate
+{
+public:
+    void setValue(Property *, const QVariant &value, ChangeFlags) override
+    {
+        color = value.value<QColor>();
+        ++edits;
+    }
+    QVariant value(Property *) override { return QVariant::fromValue(color); }
+
+    QColor color = QColor::fromRgbF(0.2140, 0.2140, 0.2140);
+    int edits = 0;
+};
+
+} // namespace
+
+TEST_F(ColorPropertyEditor, ThePanelShowsTheRegisteredEditorAndPassesItsEditsOn)
+{
+    PropertyEditorRegistry::Instance()->registerPropertyEditor(
+        QString::fromLatin1(Oberline::PropertyUI::kPropertyTypeColor), &ColorPropertyEditorSRGB::create);
+    ColorDelegate delegate;
+    Oberline::PropertyUI::PropertyEditorPanel panel({&m_property}, &delegate, nullptr);
+    QWidget *editor = panel.editor(&m_property);
+    ASSERT_TRUE(editor);
+    const QList<QLineEdit *> channels = editor->findChildren<QLineEdit *>();
+    ASSERT_EQ(channels.size(), 4);
+    EXPECT_EQ(channels.at(0)->text(), QLocale().toString(0.5, 'f', 3)) << "shown in the input colour space";
+
+    channels.at(1)->setText(QLocale().toString(1.0, 'f', 3));
+    emit channels.at(1)->editingFinished();
+    EXPECT_EQ(delegate.edits, 1);
+    EXPECT_NEAR(delegate.color.greenF(), 1.0, 1e-4);
+    EXPECT_NEAR(delegate.color.redF(), 0.2140, 1e-3);
+
+    // Re-reading the value does not count as an edit.
+    delegate.color = QColor::fromRgbF(1, 1, 1);
+    panel.updateUI();
+    EXPECT_EQ(delegate.edits, 1);
+    EXPECT_EQ(channels.at(0)->text(), QLocale().toString(1.0, 'f', 3));
+}

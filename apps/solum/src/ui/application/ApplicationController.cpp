@@ -1,9 +1,12 @@
 #include "ApplicationController.h"
 
 #include "AboutScreen.h"
+#include "GeneralSettingsPage.h"
 #include "QmlManager.h"
 #include "ScreenGeometry.h"
+#include "SettingsDialog.h"
 #include "SplashScreen.h"
+#include "TextureSettingsPage.h"
 #include "base/IProgressListener.h"
 #include "base/Logging.h"
 #include "base/SettingsNames.h"
@@ -151,6 +154,7 @@ void ApplicationController::initialise(int argc, char **argv)
     m_actionConnections.connectNamedAction(QLatin1String(Actions::kApplicationAbout), SLOT(about()));
     m_actionConnections.connectNamedAction(QLatin1String(Actions::kApplicationOpen), SLOT(open()));
     m_actionConnections.connectNamedAction(QLatin1String(Actions::kApplicationQuit), SLOT(quit()));
+    m_actionConnections.connectNamedAction(QLatin1String(Actions::kApplicationPreferences), SLOT(preferences()));
     loadEffects();
 }
 
@@ -240,6 +244,14 @@ void ApplicationController::loadEffects()
             reader.readEffects();
         }
     }
+}
+
+void ApplicationController::preferences()
+{
+    SettingsDialog dialog(nullptr);
+    dialog.addPage(new GeneralSettingsPage(m_defaults), true, nullptr);
+    dialog.addPage(new TextureSettingsPage(m_defaults), true, nullptr);
+    dialog.exec();
 }
 
 void ApplicationController::setTargetActive(bool active)

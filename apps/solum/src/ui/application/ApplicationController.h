@@ -59,6 +59,7 @@ public:
 
 public slots:
     void about();
+    void preferences();
     void newFile();
     bool open();
     bool openFile(const QString &path);
