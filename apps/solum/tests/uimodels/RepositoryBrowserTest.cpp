@@ -5,6 +5,10 @@
 #include "ui/models/RepositoryBrowser.h"
 #include "ui/models/ResourceTreeFilter.h"
 
+#include <DialogProgressManager.h>
+#include <ProgressManager.h>
+#include <ProgressTask.h>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -13,8 +17,10 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QMutexLocker>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <functional>
@@ -138,6 +144,42 @@ TEST_F(RepositoryBrowserTest, ListsFiltersAndSavesUnderANameWithTheTypesExtensio
     QMetaObject::invokeMethod(&browser, "onLoadSelectedPressed");
     EXPECT_TRUE(reports.isEmpty());
     Q_UNUSED(pictures)
+}
+
+// The listener's first turn of the event loop runs the timer, so the names
+// are those of the tasks shown while the loop ran.
+TEST_F(RepositoryBrowserTest, LoadingAndSavingShowTheirProgressTasks)
+{
+    Oberline::UI::DialogProgressManager manager;
+    RepositoryBrowser browser(nullptr, QString(), QString(), ResourceHandle(repository.data()),
+                              QAbstractItemView::ExtendedSelection, QDialogButtonBox::NoButton, true,
+                              ResourceType_Unknown, true);
+    QAbstractItemModel &tree = *browser.treeView()->model();
+    ASSERT_TRUE(waitUntil([&] { return rowNamed(tree, "notes.txt").isValid(); }));
+    select(browser, {rowNamed(tree, "notes.txt")});
+    answer = root() + "/notes-copy.txt";
+    const struct
+    {
+        const char *slot;
+        const char *title;
+    } cases[] = {{"onLoadSelectedPressed", "Loading"},
+                 {"onSaveSelectedPressed", "Saving"},
+                 {"onSaveSelectedAsPressed", "Saving"}};
+    for (const auto &c : cases) {
+        QStringList shown;
+        QTimer::singleShot(0, [&] {
+            QMutexLocker locker(&manager.lock());
+            for (Oberline::UI::TaskPrivate *record : manager.tasks())
+                shown << record->name;
+        });
+        QMetaObject::invokeMethod(&browser, c.slot);
+        EXPECT_EQ(shown, QStringList(c.title)) << c.slot;
+        EXPECT_TRUE(reports.isEmpty()) << reports.join("\n").toStdString();
+        QCoreApplication::processEvents();
+        QMutexLocker locker(&manager.lock());
+        EXPECT_TRUE(manager.tasks().isEmpty()) << c.slot << ": the task ends with the loop";
+    }
+    EXPECT_TRUE(QFileInfo::exists(root() + "/notes-copy.txt"));
 }
 
 TEST_F(RepositoryBrowserTest, ButtonsEndTheDialogWithTheirValue)

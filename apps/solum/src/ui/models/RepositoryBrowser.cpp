@@ -2,6 +2,7 @@
 
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceTypeInfo.h"
+#include "ui/application/ProgressListener.h"
 #include "ui/models/ResourceTreeFilter.h"
 #include "ui/models/ResourceTreeModel.h"
 
@@ -190,17 +191,16 @@ void RepositoryBrowser::report(const QString &title, const QString &errors)
         errorReporter()(this, title, errors);
 }
 
-// Every selected resource is tried; the errors are shown together. The
-// progress window of long jobs belongs to the widget library's listener,
-// which the program does not have yet: these run without one.
+// Every selected resource is tried; the errors are shown together.
 void RepositoryBrowser::onLoadSelectedPressed()
 {
+    Hueloom::UI::ProgressListener listener(QStringLiteral("Loading"), QString());
     QString errors;
     const QList<ResourceHandle *> handles = selectedHandles();
     for (ResourceHandle *handle : handles) {
         QString error;
         if (const ResourceSP resource = handle->resource())
-            resource->finalAsset(error, true, nullptr); // only the loading counts
+            resource->finalAsset(error, true, &listener); // only the loading counts
         else
             error = tr("Resource %1 is not reachable").arg(handle->stringIdentifier());
         if (!error.isEmpty())
@@ -212,12 +212,13 @@ void RepositoryBrowser::onLoadSelectedPressed()
 
 void RepositoryBrowser::onSaveSelectedPressed()
 {
+    Hueloom::UI::ProgressListener listener(QStringLiteral("Saving"), QString());
     QString errors;
     const QList<ResourceHandle *> handles = selectedHandles();
     for (ResourceHandle *handle : handles) {
         QString error;
         if (const ResourceSP resource = handle->resource())
-            resource->save(error, true, nullptr, Resource::SaveMode_Tree);
+            resource->save(error, true, &listener, Resource::SaveMode_Tree);
         else
             error = tr("Resource %1 is not reachable").arg(handle->stringIdentifier());
         if (!error.isEmpty())
@@ -229,6 +230,7 @@ void RepositoryBrowser::onSaveSelectedPressed()
 
 void RepositoryBrowser::onSaveSelectedAsPressed()
 {
+    Hueloom::UI::ProgressListener listener(QStringLiteral("Saving"), QString());
     QString errors;
     const QList<ResourceHandle *> handles = selectedHandles();
     for (ResourceHandle *handle : handles) {
@@ -251,7 +253,7 @@ void RepositoryBrowser::onSaveSelectedAsPressed()
             continue;
         if (QFileInfo(path).suffix().isEmpty())
             path += QLatin1Char('.') + info.fileExtensions.first();
-        target->saveAs(path, error, true, nullptr, Resource::SaveMode_Tree);
+        target->saveAs(path, error, true, &listener, Resource::SaveMode_Tree);
         if (!error.isEmpty())
             errors += error + QLatin1Char('\n');
     }
