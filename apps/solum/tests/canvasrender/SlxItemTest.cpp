@@ -9,6 +9,7 @@
 #include "model/canvas/items/obslxitemstate.h"
 #include "model/canvas/items/obvaluetotext.h"
 #include "model/canvas/obdocumentjson.h"
+#include "model/canvas/oblivematerialreference.h"
 #include "model/canvas/oboperations.h"
 #include "model/slx/Light.h"
 #include "model/slx/Look.h"
@@ -462,4 +463,63 @@ TEST_F(SlxItemTest, ItemsWithoutAProjectDrawNothingAndAnswerEmpty)
     EXPECT_EQ(state->table()->rowCount(), 0);
     QMatrix4x4 textureMatrix;
     EXPECT_FALSE(state->texture(QMatrix4x4(), textureMatrix, OutputQualityExport).isValid());
+}
+
+TEST_F(SlxItemTest, LiveMaterialReferenceFollowsItsPartAcrossLooksAndVariations)
+{
+    const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(kSize));
+    card->setIdentifier(3);
+    const SlxItemSP item = addSlxItem(card);
+    item->setIdentifier(7);
+    const PartSP roof = slx->parts().at(1);
+    const QList<QColor> lookColours{Qt::blue, Qt::yellow};
+    for (int i = 0; i < lookColours.size(); ++i) {
+        const Solum::MaterialSP material(new Solum::Material());
+        material->setColor(lookColours.at(i));
+        slx->looks().at(i)->stateForPart(roof)->setEffectiveMaterial(material);
+    }
+    const SlxItemStateSP state = stateOf(card->workingVariation(), item);
+    ASSERT_TRUE(state);
+
+    const LiveMaterialReferenceSP reference(new LiveMaterialReference());
+    reference->setTrackedVariation(card->workingVariation());
+    reference->setTrackedItemPart(document.data(), 7, 2);
+    reference->setTrackedProperty(QStringLiteral("material.color"));
+    EXPECT_EQ(reference->trackedItem(), item.data());
+    EXPECT_EQ(reference->trackedObject().data(), roof.data());
+    EXPECT_EQ(reference->trackedObjectFullName(), QStringLiteral("car.Roof"));
+    EXPECT_EQ(reference->currentValue().value<QColor>(), QColor(Qt::blue));
+    // Without a live material the part's material comes from the look.
+    state->looks()->setVariantIndex(1);
+    EXPECT_EQ(reference->currentValue().value<QColor>(), QColor(Qt::yellow));
+    reference->setTrackedProperty(QStringLiteral("name"));
+    EXPECT_EQ(reference->currentValue().toString(), QStringLiteral("Roof"));
+
+    // With one, "state." reads the tracked variation's state of it.
+    ASSERT_TRUE(state->setColorForPartId(QStringLiteral("2"), swatch(1)));
+    const VariationSP other = addVariation(card, 1, QStringLiteral("other"));
+    const ColorAssignmentSP otherColours(new ColorAssignment());
+    otherColours->setName(QStringLiteral("other"));
+    card->addColorAssignment(otherColours.data(), -1, true);
+    other->setColorAssignment(otherColours);
+    other->addMissingObjects();
+    ASSERT_TRUE(stateOf(other.data(), item)->setColorForPartId(QStringLiteral("2"), swatch(2)));
+    reference->setTrackedProperty(QStringLiteral("state.effectiveSwatchName"));
+    EXPECT_EQ(reference->currentValue().toString(), QStringLiteral("s1"));
+    reference->setTrackedVariation(other.data());
+    EXPECT_EQ(reference->currentValue().toString(), QStringLiteral("s2"));
+
+    // A copy keeps item and part.
+    const LiveMaterialReferenceSP copy(reference->clone());
+    EXPECT_EQ(copy->trackedItemPartId(), 2);
+    EXPECT_EQ(copy->trackedItem(), item.data());
+
+    // An item that is not a 3D item, or a part number that names no part.
+    const LiveMaterialReferenceSP onSheet(new LiveMaterialReference());
+    onSheet->setTrackedVariation(card->workingVariation());
+    onSheet->setTrackedItemPart(document.data(), 3, 1);
+    EXPECT_EQ(onSheet->trackedItem(), nullptr);
+    EXPECT_FALSE(onSheet->trackedObject());
+    reference->setTrackedItemPartId(0);
+    EXPECT_FALSE(reference->trackedObject());
 }

@@ -44,17 +44,21 @@ TEST(CanvasModuleTest, ModuleHoldsTheTypesInRegistrationOrder)
         run(interpreter, "import hueloom.canvas as c\nprint([n for n in c.__dict__ if not n.startswith('__')])"),
         QStringLiteral("['Document', 'Project', 'ObjectState', 'ObjectWithState', 'EdgeAnchor', 'LinkedItemsGroup', "
                        "'LiveMaterial', 'LiveMaterialState', 'Variation', 'Transform', 'BaseItemReference', "
-                       "'BaseItem', 'BaseItemState', "
+                       "'LiveMaterialReference', 'BaseItem', 'BaseItemState', "
                        "'RenderedItem', 'RenderedItemState', 'RenderedCachedItemState', 'MultiPartItem', "
-                       "'MultiPartItemState', 'ContactSheetItem', 'ContactSheetItemState', 'ImageItem', "
+                       "'MultiPartItemState', 'ContactSheetItem', 'ContactSheetItemState', 'SlxItem', 'SlxItemState', "
+                       "'ImageItem', "
                        "'ImageItemState', 'GroupItem', 'GroupItemState', 'SheetItem', 'SheetItemState', "
                        "'Consolidator', 'Exporter']\n"));
     // Each type's base is the type of its class's base class.
     EXPECT_EQ(run(interpreter, "print([(n, t.__base__.__name__) for n, t in c.__dict__.items() if n in "
                                "('LiveMaterial', 'LiveMaterialState', 'ImageItem', 'ImageItemState', "
-                               "'ContactSheetItemState', 'GroupItemState', 'Consolidator', 'Exporter')])"),
+                               "'ContactSheetItemState', 'GroupItemState', 'Consolidator', 'Exporter', "
+                               "'LiveMaterialReference', 'SlxItem', 'SlxItemState')])"),
               QStringLiteral("[('LiveMaterial', 'ObjectWithState'), ('LiveMaterialState', 'ObjectState'), "
-                             "('ContactSheetItemState', 'RenderedCachedItemState'), ('ImageItem', 'MultiPartItem'), "
+                             "('LiveMaterialReference', 'BaseItemReference'), "
+                             "('ContactSheetItemState', 'RenderedCachedItemState'), ('SlxItem', 'MultiPartItem'), "
+                             "('SlxItemState', 'MultiPartItemState'), ('ImageItem', 'MultiPartItem'), "
                              "('ImageItemState', 'MultiPartItemState'), ('GroupItemState', "
                              "'RenderedCachedItemState'), ('Consolidator', 'QObject'), ('Exporter', 'QObject')]\n"));
 }

@@ -71,6 +71,8 @@ void ItemTypes_register(PyObject *module)
     PyType_register<PyMultiPartItemState>(module, "MultiPartItemState");
     PyType_register<PyContactSheetItem>(module, "ContactSheetItem");
     PyType_register<PyContactSheetItemState>(module, "ContactSheetItemState");
+    PyType_register<PySlxItem>(module, "SlxItem");
+    PyType_register<PySlxItemState>(module, "SlxItemState");
     PyType_register<PyImageItem>(module, "ImageItem");
     PyType_register<PyImageItemState>(module, "ImageItemState");
     PyType_register<PyGroupItem>(module, "GroupItem");
@@ -104,6 +106,7 @@ void InitModule()
     qRegisterMetaType<Transform *>();
     PyType_register<PyTransform>(module, "Transform");
     PyType_register<PyBaseItemReference>(module, "BaseItemReference");
+    PyType_register<PyLiveMaterialReference>(module, "LiveMaterialReference");
     PyErr_Clear();
     ItemTypes_register(module);
 

@@ -14,12 +14,14 @@
 #include "model/canvas/items/obrendereditem.h"
 #include "model/canvas/items/obrendereditemstate.h"
 #include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/items/obslxitemstate.h"
 #include "model/canvas/obbaseitemreference.h"
 #include "model/canvas/obconsolidator.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obedgeanchor.h"
 #include "model/canvas/oblinkeditemsgroup.h"
 #include "model/canvas/oblivematerial.h"
+#include "model/canvas/oblivematerialreference.h"
 #include "model/canvas/obobjectstate.h"
 #include "model/canvas/obobjectwithstate.h"
 #include "model/canvas/obproject.h"
@@ -44,6 +46,7 @@ class PyLiveMaterialState;
 class PyVariation;
 class PyTransform;
 class PyBaseItemReference;
+class PyLiveMaterialReference;
 class PyBaseItem;
 class PyBaseItemState;
 class PyRenderedItem;
@@ -53,6 +56,8 @@ class PyMultiPartItem;
 class PyMultiPartItemState;
 class PyContactSheetItem;
 class PyContactSheetItemState;
+class PySlxItem;
+class PySlxItemState;
 class PyImageItem;
 class PyImageItemState;
 class PyGroupItem;
@@ -134,6 +139,11 @@ using PyBaseItemReferenceBase
                     PyHlObject_Constructor<PyBaseItemReference>>;
 HUELOOM_PY_MODEL_TYPE(PyBaseItemReference, PyBaseItemReferenceBase);
 
+using PyLiveMaterialReferenceBase
+    = PyTypeDerived<LiveMaterialReference, PyBaseItemReference, PyProvide_BySP<PyLiveMaterialReference>,
+                    PyHlObject_Constructor<PyLiveMaterialReference>>;
+HUELOOM_PY_MODEL_TYPE(PyLiveMaterialReference, PyLiveMaterialReferenceBase);
+
 // Item and state types.
 using PyLiveMaterialStateBase
     = PyTypeDerived<LiveMaterialState, PyObjectState, PyProvide_BySP<PyLiveMaterialState>,
@@ -170,6 +180,14 @@ using PyContactSheetItemStateBase
     = PyTypeDerived<ContactSheetItemState, PyRenderedCachedItemState, PyProvide_BySP<PyContactSheetItemState>,
                     PyHlObject_Owner_And_Variation_Constructor<PyContactSheetItemState, PyContactSheetItem>>;
 HUELOOM_PY_MODEL_TYPE(PyContactSheetItemState, PyContactSheetItemStateBase);
+
+using PySlxItemBase = PyTypeDerived<SlxItem, PyMultiPartItem, PyProvide_BySP<PySlxItem>,
+                                    PyHlObject_1ArgConstructor<PySlxItem, PyDocument>>;
+HUELOOM_PY_MODEL_TYPE(PySlxItem, PySlxItemBase);
+
+using PySlxItemStateBase = PyTypeDerived<SlxItemState, PyMultiPartItemState, PyProvide_BySP<PySlxItemState>,
+                                         PyHlObject_Owner_And_Variation_Constructor<PySlxItemState, PySlxItem>>;
+HUELOOM_PY_MODEL_TYPE(PySlxItemState, PySlxItemStateBase);
 
 using PyImageItemBase = PyTypeDerived<ImageItem, PyMultiPartItem, PyProvide_BySP<PyImageItem>,
                                       PyHlObject_1ArgConstructor<PyImageItem, PyDocument>>;
