@@ -87,7 +87,7 @@ void PropertyReference::connectSelfSignals()
 
 PropertyReference *PropertyReference::clone() const
 {
-    ObjectMutexLocker locker(mutex());
+    // The copying constructor takes the lock itself.
     return new PropertyReference(*this);
 }
 
@@ -98,8 +98,8 @@ QString PropertyReference::trackedObjectFullName() const
 
 QString PropertyReference::trackedObjectName() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_trackedObject ? m_trackedObject->name() : QString();
+    const ObjectSP object = trackedObject();
+    return object ? object->name() : QString();
 }
 
 ObjectSP PropertyReference::trackedObject() const
@@ -134,8 +134,12 @@ bool PropertyReference::isValid() const
 
 bool PropertyReference::reResolve(const ObjectSP &start)
 {
+    // Resolving reaches other objects, so it runs without the lock.
     ObjectSP resolved = start;
-    getActualTrackedObjectAndProperty(resolved, m_actualTrackedProperty);
+    QString resolvedProperty;
+    getActualTrackedObjectAndProperty(resolved, resolvedProperty);
+    ObjectMutexLocker locker(mutex());
+    m_actualTrackedProperty = resolvedProperty;
     if (resolved == m_actualTrackedObject)
         return false;
     if (m_actualTrackedObject) {
@@ -152,12 +156,13 @@ bool PropertyReference::reResolve(const ObjectSP &start)
 
 void PropertyReference::setTrackedObject(const ObjectSP &object)
 {
-    ObjectMutexLocker locker(mutex());
-    if (object != m_trackedObject)
-        m_trackedObject = object;
+    {
+        ObjectMutexLocker locker(mutex());
+        if (object != m_trackedObject)
+            m_trackedObject = object;
+    }
     if (!reResolve(object))
         return;
-    locker.unlock();
     updateCurrentValue(QString());
     emit trackedObjectChanged();
     notifyPropertyChanged(QStringLiteral("_trackedObject"));
@@ -170,12 +175,15 @@ void PropertyReference::setTrackedObjectPtr(Object *object)
 
 void PropertyReference::setTrackedProperty(const QString &property)
 {
-    ObjectMutexLocker locker(mutex());
-    if (property == m_trackedProperty)
-        return;
-    m_trackedProperty = property;
-    reResolve(m_actualTrackedObject);
-    locker.unlock();
+    ObjectSP actual;
+    {
+        ObjectMutexLocker locker(mutex());
+        if (property == m_trackedProperty)
+            return;
+        m_trackedProperty = property;
+        actual = m_actualTrackedObject;
+    }
+    reResolve(actual);
     updateCurrentValue(QString());
     emit trackedPropertyChanged();
     notifyPropertyChanged(QStringLiteral("_trackedProperty"));
@@ -188,12 +196,20 @@ void PropertyReference::updateCurrentValue()
 
 void PropertyReference::updateCurrentValue(const QString &property)
 {
-    ObjectMutexLocker locker(mutex());
-    const bool refresh = !m_actualTrackedObject || property.isEmpty()
-                         || m_actualTrackedObject->isDependentProperty(property, m_actualTrackedProperty);
+    // The reference's lock comes after the tracked object's (whose changes
+    // reach it with that object held), so the value is read without it.
+    ObjectSP object;
+    QString actualProperty;
+    {
+        ObjectMutexLocker locker(mutex());
+        object = m_actualTrackedObject;
+        actualProperty = m_actualTrackedProperty;
+    }
+    const bool refresh = !object || property.isEmpty() || object->isDependentProperty(property, actualProperty);
     if (!refresh)
         return;
-    const QVariant value = getPropertyValue(m_actualTrackedObject, m_actualTrackedProperty);
+    const QVariant value = getPropertyValue(object, actualProperty);
+    ObjectMutexLocker locker(mutex());
     if (value == m_currentValue)
         return;
     if (QObject *old = notifyingObject(m_currentValue))
@@ -216,6 +232,7 @@ QVariant PropertyReference::getPropertyValue(const ObjectSP &object, const QStri
 
 void PropertyReference::getActualTrackedObjectAndProperty(ObjectSP &object, QString &property)
 {
+    ObjectMutexLocker locker(mutex());
     object = m_trackedObject;
     property = m_trackedProperty;
 }

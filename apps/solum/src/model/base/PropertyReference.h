@@ -13,6 +13,8 @@ using PropertyReferenceSP = ObjectPointer<PropertyReference>;
 // Mirrors one named property of another model object as currentValue and
 // writes values back into it. Subclasses may resolve a different actual
 // object (an item's state, for example) than the one they were given.
+// Its lock comes after every lock of the objects it follows: it never calls
+// out while holding it.
 class PropertyReference : public Object
 {
     Q_OBJECT
@@ -66,7 +68,7 @@ protected:
 private:
     void connectSelfSignals();
     // Resolves the actual object from the given starting object; returns
-    // whether it changed. The caller holds the lock.
+    // whether it changed. The caller does not hold the lock.
     bool reResolve(const ObjectSP &start);
 
     ObjectSP m_trackedObject;

@@ -47,7 +47,7 @@ void BaseItemReference::setUp()
 
 BaseItemReference *BaseItemReference::clone() const
 {
-    ObjectMutexLocker locker(mutex());
+    // The copying constructor takes the lock itself.
     return new BaseItemReference(*this);
 }
 
@@ -76,12 +76,13 @@ Variation *BaseItemReference::trackedVariation() const
 
 ObjectSP BaseItemReference::connectToDocument()
 {
-    Document *document = m_document.data();
+    // Called without the lock: finding the item locks the document's items.
+    Document *document = trackedItemDocument();
     if (!document)
         return ObjectSP();
     connect(document, &Object::objectChildMoved, this, &BaseItemReference::onBaseItemMoved,
             Qt::ConnectionType(Qt::DirectConnection | Qt::UniqueConnection));
-    return ObjectSP(Operations::findItemWithId(*document, m_itemId));
+    return ObjectSP(Operations::findItemWithId(*document, trackedItemId()));
 }
 
 void BaseItemReference::disconnectFromDocument()
@@ -98,8 +99,8 @@ void BaseItemReference::setTrackedItem(Document *document, int itemId)
     disconnectFromDocument();
     m_document = document;
     m_itemId = itemId;
-    const ObjectSP item = connectToDocument();
     locker.unlock();
+    const ObjectSP item = connectToDocument();
     setTrackedItem(item);
     emit trackedItemChanged();
     notifyPropertyChanged(QStringLiteral("_trackedItemDocument"));
@@ -134,6 +135,7 @@ void BaseItemReference::setTrackedVariation(Variation *variation)
         connect(variation, &Variation::statesAdded, this, &BaseItemReference::onStatesAdded, Qt::DirectConnection);
         connect(variation, &Variation::statesRemoved, this, &BaseItemReference::onStatesRemoved, Qt::DirectConnection);
     }
+    locker.unlock();
     updateTrackedItem();
     emit trackedItemChanged();
     notifyPropertyChanged(QStringLiteral("_trackedVariation"));
@@ -141,12 +143,10 @@ void BaseItemReference::setTrackedVariation(Variation *variation)
 
 void BaseItemReference::updateTrackedItem()
 {
-    ObjectMutexLocker locker(mutex());
-    Document *document = m_document.data();
+    Document *document = trackedItemDocument();
     if (!document)
         return;
-    BaseItem *item = Operations::findItemWithId(*document, m_itemId);
-    locker.unlock();
+    BaseItem *item = Operations::findItemWithId(*document, trackedItemId());
     if (item)
         setTrackedItem(ObjectSP(item));
 }
@@ -188,14 +188,13 @@ void BaseItemReference::onStatesRemoved(const QSet<ObjectState *> &states)
 
 void BaseItemReference::onBaseItemMoved(Object *object, Object *, int, Object *newParent, int)
 {
-    ObjectMutexLocker locker(mutex());
     auto *moved = qobject_cast<BaseItem *>(object);
     if (!moved)
         return;
-    BaseItem *item = moved->identifier() == m_itemId ? moved : Operations::findItemWithId(*moved, m_itemId);
+    const int itemId = trackedItemId();
+    BaseItem *item = moved->identifier() == itemId ? moved : Operations::findItemWithId(*moved, itemId);
     if (!item)
         return;
-    locker.unlock();
     // An item that left the tree is not tracked until it returns.
     setTrackedItem(newParent ? ObjectSP(item) : ObjectSP());
 }

@@ -35,12 +35,24 @@ LiveMaterialReference &LiveMaterialReference::operator=(const LiveMaterialRefere
         return *this;
     BaseItemReference::setTrackedItem(other.trackedItemDocument(), other.trackedItemId());
     setTrackedVariation(other.trackedVariation());
+    // One reference's lock at a time: two references copied both ways
+    // round must not wait for each other.
+    ObjectSP slxItem;
+    ObjectPointer<SlxItemState> itemState;
+    ObjectSP material;
+    int partId = -1;
+    {
+        ObjectMutexLocker otherLocker(other.mutex());
+        slxItem = other.m_slxItem;
+        itemState = other.m_itemState;
+        material = other.m_material;
+        partId = other.m_trackedItemPartId;
+    }
     ObjectMutexLocker locker(mutex());
-    ObjectMutexLocker otherLocker(other.mutex());
-    m_slxItem = other.m_slxItem;
-    m_itemState = other.m_itemState;
-    m_material = other.m_material;
-    m_trackedItemPartId = other.m_trackedItemPartId;
+    m_slxItem = slxItem;
+    m_itemState = itemState;
+    m_material = material;
+    m_trackedItemPartId = partId;
     return *this;
 }
 
@@ -59,12 +71,13 @@ void LiveMaterialReference::setUp()
 
 LiveMaterialReference *LiveMaterialReference::clone() const
 {
-    ObjectMutexLocker locker(mutex());
+    // The copying constructors take the lock themselves.
     return new LiveMaterialReference(*this);
 }
 
 BaseItem *LiveMaterialReference::trackedItem() const
 {
+    ObjectMutexLocker locker(mutex());
     return qobject_cast<BaseItem *>(m_slxItem.data());
 }
 
@@ -119,10 +132,15 @@ void LiveMaterialReference::setTrackedItem(const ObjectSP &item)
     if (Variation *variation = trackedVariation(); variation && slxItem)
         state = variation->getStateFor<SlxItemState>(qobject_cast<SlxItem *>(slxItem.data()), false);
     int partId = -1;
+    // What the reference let go is released once its lock is given back.
+    ObjectSP oldItem;
+    ObjectPointer<SlxItemState> oldState;
     {
         ObjectMutexLocker locker(mutex());
         if (slxItem != m_slxItem || state != m_itemState) {
             connectToItemState(m_itemState.data(), false);
+            oldItem = m_slxItem;
+            oldState = m_itemState;
             m_slxItem = slxItem;
             m_itemState = state;
             connectToItemState(state.data(), true);
@@ -143,14 +161,19 @@ void LiveMaterialReference::setTrackedItem(const ObjectSP &item)
                 material = ObjectSP(partState->effectiveMaterial().data());
         }
     }
-    if (material != m_material) {
-        if (m_material)
-            disconnect(m_material.data(), qOverload<const QString &>(&Object::objectChanged), this,
-                       qOverload<const QString &>(&PropertyReference::updateCurrentValue));
-        m_material = material;
-        if (material)
-            connect(material.data(), qOverload<const QString &>(&Object::objectChanged), this,
-                    qOverload<const QString &>(&PropertyReference::updateCurrentValue), Qt::DirectConnection);
+    ObjectSP oldMaterial;
+    {
+        ObjectMutexLocker locker(mutex());
+        if (material != m_material) {
+            oldMaterial = m_material;
+            if (m_material)
+                disconnect(m_material.data(), qOverload<const QString &>(&Object::objectChanged), this,
+                           qOverload<const QString &>(&PropertyReference::updateCurrentValue));
+            m_material = material;
+            if (material)
+                connect(material.data(), qOverload<const QString &>(&Object::objectChanged), this,
+                        qOverload<const QString &>(&PropertyReference::updateCurrentValue), Qt::DirectConnection);
+        }
     }
     setTrackedObject(ObjectSP(part.data()));
     updateCurrentValue(QString());
@@ -158,8 +181,22 @@ void LiveMaterialReference::setTrackedItem(const ObjectSP &item)
 
 void LiveMaterialReference::onSlxMaterialsChanged()
 {
+    // The state and its item tell of their changes with their locks held,
+    // so the reference's own lock is taken only to read which item it
+    // follows, never while it calls back into them.
+    setTrackedItem(slxItem());
+}
+
+ObjectSP LiveMaterialReference::slxItem() const
+{
     ObjectMutexLocker locker(mutex());
-    setTrackedItem(m_slxItem);
+    return m_slxItem;
+}
+
+ObjectSP LiveMaterialReference::material() const
+{
+    ObjectMutexLocker locker(mutex());
+    return m_material;
 }
 
 ObjectSP LiveMaterialReference::trackedPart() const
@@ -178,8 +215,9 @@ ObjectSP LiveMaterialReference::trackedPart() const
 QString LiveMaterialReference::trackedObjectFullName() const
 {
     const ObjectSP part = trackedPart();
-    if (part && m_slxItem)
-        return m_slxItem->name() + QLatin1Char('.') + part->name();
+    const ObjectSP item = slxItem();
+    if (part && item)
+        return item->name() + QLatin1Char('.') + part->name();
     return BaseItemReference::trackedObjectFullName();
 }
 
@@ -192,14 +230,15 @@ QString LiveMaterialReference::trackedObjectName() const
 void LiveMaterialReference::getActualTrackedObjectAndProperty(ObjectSP &object, QString &property)
 {
     property = trackedProperty();
+    const ObjectSP ownMaterial = material();
     if (property.startsWith(kMaterialPrefix)) {
         property = property.mid(kMaterialPrefix.size());
-        object = m_material;
+        object = ownMaterial;
     } else if (property.startsWith(kStatePrefix)) {
         property = property.mid(kStatePrefix.size());
-        if (qobject_cast<Solum::Material *>(m_material.data())) {
-            object = m_material;
-        } else if (auto *withState = qobject_cast<ObjectWithState *>(m_material.data())) {
+        if (qobject_cast<Solum::Material *>(ownMaterial.data())) {
+            object = ownMaterial;
+        } else if (auto *withState = qobject_cast<ObjectWithState *>(ownMaterial.data())) {
             if (Variation *variation = trackedVariation())
                 object = ObjectSP(variation->getStateFor(withState, false).data());
         }
@@ -210,12 +249,21 @@ void LiveMaterialReference::getActualTrackedObjectAndProperty(ObjectSP &object, 
 
 void LiveMaterialReference::onStatesChanged(const QSet<ObjectState *> &states)
 {
+    ObjectState *itemState = nullptr;
+    ObjectSP item;
+    ObjectSP ownMaterial;
+    {
+        ObjectMutexLocker locker(mutex());
+        itemState = m_itemState.data();
+        item = m_slxItem;
+        ownMaterial = m_material;
+    }
     for (ObjectState *state : states) {
-        if (state == m_itemState.data() || (m_slxItem && state->owningObject() == m_slxItem.data())) {
+        if (state == itemState || (item && state->owningObject() == item.data())) {
             updateTrackedItem();
             return;
         }
-        if (m_material && state->owningObject() == m_material.data())
+        if (ownMaterial && state->owningObject() == ownMaterial.data())
             updateCurrentValue(QString());
     }
     BaseItemReference::onStatesAdded(states);

@@ -46,6 +46,8 @@ private:
     void setUp();
     void connectToItemState(SlxItemState *state, bool on);
     ObjectSP trackedPart() const;
+    ObjectSP slxItem() const;
+    ObjectSP material() const;
     void onStatesChanged(const QSet<ObjectState *> &states);
 
     ObjectSP m_slxItem;
