@@ -505,6 +505,14 @@ TEST_F(SlxModelTest, LookCopiedIntoAnotherProjectMapsByPosition)
     EXPECT_EQ(copy->stateForLight(target.lightGroup)->light(), target.lightGroup);
     EXPECT_EQ(copy->filter(), target.project->filters().at(1));
     EXPECT_FALSE(copy->stateForPart(source.parts[0]));
+
+    // A copied state reports a new effective colour like one read or made.
+    const PartStateSP copied = copy->stateForPart(target.parts[2]);
+    const MaterialSP other
+        = copied->effectiveMaterial() == target.materials[0] ? target.materials[1] : target.materials[0];
+    QSignalSpy colour(copied.data(), &PartState::effectiveColorChanged);
+    copied->setEffectiveMaterial(other);
+    EXPECT_EQ(colour.count(), 1);
 }
 
 TEST_F(SlxModelTest, HashesFollowWhatIsDrawn)

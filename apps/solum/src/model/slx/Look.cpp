@@ -66,6 +66,10 @@ QHash<const Key *, State> statesByOwner(std::initializer_list<const QVector<Stat
                                         const std::function<const Key *(const State &)> &owner)
 {
     QHash<const Key *, State> table;
+    int count = 0;
+    for (const QVector<State> *states : lists)
+        count += states->size();
+    table.reserve(count);
     for (const QVector<State> *states : lists) {
         for (const State &state : *states) {
             const Key *key = owner(state);
@@ -92,7 +96,9 @@ void walkLightColors(const QHash<const Light *, LightStateSP> &states, const Lig
 
 void walkMaterials(const QHash<const Part *, PartStateSP> &states, const PartSP &part, MaterialSP inherited)
 {
-    if (const PartStateSP state = states.value(part.data())) {
+    const auto found = states.constFind(part.data());
+    if (found != states.constEnd() && *found) {
+        const PartStateSP &state = *found;
         if (inherited) {
             state->setEffectiveMaterial(inherited);
         } else {

@@ -29,7 +29,6 @@ PartState::PartState(const PartSP &part, Look *look)
     : m_owningLook(look)
     , m_part(part)
 {
-    connect(this, &PartState::effectiveMaterialChanged, this, &PartState::effectiveColorChanged);
 }
 
 PartState::PartState(const PartState &other, Look *look)
@@ -147,7 +146,10 @@ void PartState::setEffectiveMaterial(const MaterialSP &material)
     m_effectiveMaterial = material;
     if (m_effectiveMaterial)
         connect(m_effectiveMaterial.data(), &Material::effectiveColorChanged, this, &PartState::effectiveColorChanged);
+    // Emitted here rather than through a connection of every state (a
+    // project holds tens of thousands), so that copies report it as well.
     emit effectiveMaterialChanged();
+    emit effectiveColorChanged();
 }
 
 QString PartState::name() const

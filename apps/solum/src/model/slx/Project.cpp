@@ -730,10 +730,40 @@ LookSP Project::getMatchingMinimalLook(const LookSP &look) const
     return LookSP();
 }
 
+namespace {
+
+// Whether `look` stripped of its materials would equal `minimal`; asked
+// before cloning, since most looks of a project differ only in materials.
+bool matchesMinimalLook(const Look &minimal, const Look &look)
+{
+    if (!minimal.equalsMinimal(look))
+        return false;
+    const auto same = [](const QVector<PartStateSP> &a, const QVector<PartStateSP> &b) {
+        if (a.size() != b.size())
+            return false;
+        for (int i = 0; i < a.size(); ++i) {
+            const PartState &x = *a.at(i);
+            const PartState &y = *b.at(i);
+            if (x.part().data() != y.part().data() || x.isEnabled() != y.isEnabled() || x.isMute() != y.isMute()
+                || x.isSolo() != y.isSolo())
+                return false;
+        }
+        return true;
+    };
+    return same(minimal.partStates(), look.partStates()) && same(minimal.partGroupStates(), look.partGroupStates());
+}
+
+} // namespace
+
 void Project::updateMinimalLooks()
 {
     m_minimalLooks.clear();
     for (const LookSP &look : m_looks) {
+        bool known = false;
+        for (const LookSP &existing : m_minimalLooks)
+            known = known || matchesMinimalLook(*existing, *look);
+        if (known)
+            continue;
         const LookSP minimal(look->clone(nullptr));
         minimal->setIdentifier(look->identifier() + Look::kMinimalLooksBaseID);
         for (const QVector<PartStateSP> *states : {&minimal->partStates(), &minimal->partGroupStates()}) {
@@ -742,11 +772,7 @@ void Project::updateMinimalLooks()
                 state->setEffectiveMaterial(MaterialSP());
             }
         }
-        bool known = false;
-        for (const LookSP &existing : m_minimalLooks)
-            known = known || *existing == *minimal;
-        if (!known)
-            m_minimalLooks.append(minimal);
+        m_minimalLooks.append(minimal);
     }
 }
 
