@@ -36,11 +36,15 @@
 #include "ui/models/ObjectTreeModel.h"
 #include "ui/models/ResourceListModel.h"
 #include "ui/quick/BrookholdHelper.h"
+#include "ui/quick/CanvasHelper.h"
 #include "ui/quick/FolderListProxyModel.h"
 #include "ui/quick/HueloomHelper.h"
+#include "ui/quick/IconImage.h"
+#include "ui/quick/ObDimensionValidator.h"
 #include "ui/quick/PerfCounterGraph.h"
 #include "ui/quick/QtHelper.h"
 #include "ui/quick/ShortcutOverrideItem.h"
+#include "ui/quick/SolumHelper.h"
 
 #include <QQmlEngine>
 #include <QUrl>
@@ -145,6 +149,12 @@ void QmlManager::registerTypes()
     qmlRegisterSingletonType<Quick::Helper>("Hueloom", 2, 0, "HueloomHelper", &provide<Quick::Helper>);
     qmlRegisterSingletonType<Brookhold::Quick::Helper>("Hueloom.Brookhold", 2, 0, "BrookholdHelper",
                                                        &provide<Brookhold::Quick::Helper>);
+    qmlRegisterType<Quick::IconImage>("Hueloom.Controls", 2, 0, "IconImage");
+    qmlRegisterType<Quick::ObDimensionValidator>("Hueloom.Controls", 2, 0, "DimensionValidator");
+    qmlRegisterSingletonType<Canvas::Quick::Helper>("Hueloom.Canvas", 2, 0, "CanvasHelper",
+                                                    &provide<Canvas::Quick::Helper>);
+    qmlRegisterSingletonType<Solum::Quick::Helper>("Hueloom.Solum", 2, 0, "SolumHelper",
+                                                   &provide<Solum::Quick::Helper>);
 
     const QUrl style(baseUrl() + QStringLiteral("Hueloom/Style.qml"));
     if (style.isRelative()) {
