@@ -72,6 +72,10 @@ Variation::Variation(const Variation &other, SheetItem *sheet)
     setColorAssignment(assignment);
 
     incReferences();
+    // The clones are announced as one batch: each clone listens to this
+    // variation's additions, so one announcement per clone grows with the
+    // square of the sheet's size.
+    holdStatesAdded();
     {
         ObjectMutexLocker otherLocker(other.mutex());
         // The copy selects what the other shows; a palette taken from the
@@ -82,6 +86,7 @@ Variation::Variation(const Variation &other, SheetItem *sheet)
                 cloneStateIfNotExists(it.value(), it.key());
         }
     }
+    releaseStatesAdded();
     onActivePaletteChanged();
     connectSignals();
     decReferencesInConstructor();
