@@ -13,6 +13,9 @@
 #include <QString>
 
 namespace Hueloom {
+namespace Solum {
+class Look;
+}
 namespace Canvas {
 
 class BaseItem;
@@ -25,6 +28,7 @@ class MultiPartItem;
 class LinkedItemsGroup;
 class RenderedItem;
 class RenderedItemState;
+class SlxItemState;
 class Project;
 using ProjectSP = ObjectPointer<Project>;
 
@@ -149,6 +153,14 @@ public:
     static ObjectPointer<Variation> deepCloneVariation(const Variation &variation, const QString &name);
     static bool addVariationToItsSheetIfNotDuplicate(Variation &variation);
     static void destroyVariationPalettes(Variation &variation);
+
+    // A 3D look's materials carried into the state's variation: live
+    // materials per part, their colours added to the variation's palette and
+    // assigned, their textures and decals linked as variants.
+    static void importMaterialsFromSlxLook(Solum::Look &look, SlxItemState &state);
+    static void importMaterialsFromOriginalSlxLook(SlxItemState &state);
+    // One new variation of the sheet per look of the state's 3D project.
+    static void importVariationsFromSlxProject(SlxItemState &state);
     static void generateClosestFilteredVariationByCurrentSource(Document &document,
                                                                 ObjectPointer<Brookhold::Variant> variant);
 

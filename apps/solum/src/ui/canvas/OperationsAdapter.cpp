@@ -6,6 +6,7 @@
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obmultipartitem.h"
 #include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/items/obslxitemstate.h"
 #include "model/canvas/obcolorassignment.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/oblinkeditemsgroup.h"
@@ -249,6 +250,18 @@ void OperationsAdapter::copyStatesForObjectByVariation(Variation *srcVariation, 
 {
     if (srcVariation && dstVariation && forObject)
         Operations::copyStatesForObject(*srcVariation, *dstVariation, *forObject);
+}
+
+void OperationsAdapter::importVariationsFromSlxProject(SlxItemState *slxItemState) const
+{
+    if (slxItemState)
+        Operations::importVariationsFromSlxProject(*slxItemState);
+}
+
+void OperationsAdapter::importMaterialsFromOriginalSlxLook(SlxItemState *slxItemState) const
+{
+    if (slxItemState)
+        Operations::importMaterialsFromOriginalSlxLook(*slxItemState);
 }
 
 QRectF OperationsAdapter::getBoundingBox(const QList<QObject *> &itemsObj, Variation *variation) const

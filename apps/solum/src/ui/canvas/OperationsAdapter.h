@@ -27,6 +27,7 @@ class MultiPartItem;
 class ObjectWithState;
 class Project;
 class SheetItem;
+class SlxItemState;
 class Variation;
 
 namespace UI {
@@ -110,6 +111,9 @@ public:
     Q_INVOKABLE void copyStatesForObjectByVariation(Hueloom::Canvas::Variation *srcVariation,
                                                     Hueloom::Canvas::Variation *dstVariation,
                                                     Hueloom::Canvas::ObjectWithState *forObject) const;
+
+    Q_INVOKABLE void importVariationsFromSlxProject(Hueloom::Canvas::SlxItemState *slxItemState) const;
+    Q_INVOKABLE void importMaterialsFromOriginalSlxLook(Hueloom::Canvas::SlxItemState *slxItemState) const;
 
     Q_INVOKABLE QRectF getBoundingBox(const QList<QObject *> &itemsObj, Hueloom::Canvas::Variation *variation) const;
     Q_INVOKABLE static QMatrix4x4 constructMatrix(const QVector2D &position, float rotation, const QVector3D &scale,
