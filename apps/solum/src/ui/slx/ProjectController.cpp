@@ -11,6 +11,7 @@
 #include "renderer/opengl/ScopedGLContext.h"
 #include "renderer/slx/ProjectRenderer.h"
 #include "ui/slx/LightModel.h"
+#include "ui/slx/ListModelDataProviders.h"
 #include "ui/slx/LooksObjectModel.h"
 #include "ui/slx/MaterialModelDataProvider.h"
 #include "ui/slx/UndoSetObjectProperties.h"
@@ -30,8 +31,7 @@ ProjectController::ProjectController()
     , m_lightThumbnailTimer(new QTimer(this))
 {
     if (Settings *settings = Settings::InstancePtr()) {
-        connect(settings, &Settings::displayColorSpaceChanged, this, &ProjectController::renderProject);
-        connect(settings, &Settings::displayColorSpaceChanged, this, &ProjectController::delayedUpdateLightThumbnails);
+        connect(settings, &Settings::displayColorSpaceChanged, this, &ProjectController::displayColorSpaceChanged);
     }
 }
 
@@ -144,6 +144,10 @@ bool ProjectController::openProject(ProjectSP project, Hueloom::Canvas::SlxItemS
             return false;
     }
 
+    m_swatchModel = new AssetListModel<SwatchSP>(this, new SwatchModelDataProvider(m_project), this,
+                                                 QStringLiteral("application/x.hueloom.swatches"));
+    m_textureModel = new TextureModel(new TextureModelDataProvider(m_project), this);
+
     if (LookTreeNode *tree = m_project->lookTree()) {
         m_lookModel = new LooksObjectModel(tree, new LookModelDataProvider(m_project), this);
     } else {
@@ -151,6 +155,9 @@ bool ProjectController::openProject(ProjectSP project, Hueloom::Canvas::SlxItemS
         m_lookModel->setOwnsRoot(false);
         m_project->setLookTree(m_lookModel->root());
     }
+
+    m_filterModel = new AssetListModel<FilterSP>(this, new FilterModelDataProvider(m_project), this,
+                                                 QStringLiteral("application/x.hueloom.filters"));
 
     m_renderPresetModel = new QStandardItemModel();
     for (const RenderSettingsSP &preset : m_project->renderPresets()) {
@@ -183,14 +190,9 @@ bool ProjectController::openProject(ProjectSP project, Hueloom::Canvas::SlxItemS
         if (texture->isReferenced())
             m_referenceManager->addTexture(texture);
     connect(m_referenceManager.data(), &TextureReferenceManager::textureReferenceStateChanged, this,
-            [this](const TextureSP &, ReferencingState) {
-                emit textureListChanged();
-                renderProject();
-            });
-    connect(m_referenceManager.data(), &TextureReferenceManager::textureReloaded, this, [this](const TextureSP &) {
-        emit textureListChanged();
-        renderProject();
-    });
+            &ProjectController::textureStateChanged);
+    connect(m_referenceManager.data(), &TextureReferenceManager::textureReloaded, this,
+            &ProjectController::textureReloaded);
 
     updateLightThumbnails();
     updateAutoSave();
@@ -316,6 +318,12 @@ void ProjectController::deleteModels()
     m_lightModel = nullptr;
     delete m_materialModel;
     m_materialModel = nullptr;
+    delete m_swatchModel;
+    m_swatchModel = nullptr;
+    delete m_textureModel;
+    m_textureModel = nullptr;
+    delete m_filterModel;
+    m_filterModel = nullptr;
     delete m_renderPresetModel;
     m_renderPresetModel = nullptr;
 }
@@ -333,6 +341,60 @@ void ProjectController::renderProject()
             killTimer(m_thumbnailTimer);
         m_thumbnailTimer = startTimer(250, Qt::CoarseTimer);
     }
+    emit projectChanged();
+}
+
+void ProjectController::textureReloaded(TextureSP textureToReload)
+{
+    if (m_textureModel)
+        m_textureModel->refreshObject(textureToReload);
+    emit textureListChanged();
+    if (!m_project || !textureToReload)
+        return;
+    // The set-ups that hold this very texture take it again, so they pick up
+    // the new pixels; a texture of the same name elsewhere is a different one.
+    for (const MaterialSP &material : m_project->materials()) {
+        if (!material)
+            continue;
+        for (const TextureSetupSP &setup : {material->textureSetup(), material->decalSetup()}) {
+            if (!setup || setup->texture() != textureToReload)
+                continue;
+            setup->setTexture(TextureSP());
+            setup->setTexture(textureToReload);
+            m_project->handleLooksChange();
+            emit propertyChanged(ObjectSP(material), QStringLiteral("texture"));
+        }
+    }
+    renderProject();
+}
+
+void ProjectController::textureStateChanged(TextureSP texture, ReferencingState)
+{
+    if (m_textureModel)
+        m_textureModel->refreshObject(texture);
+    emit textureListChanged();
+    renderProject();
+}
+
+void ProjectController::displayColorSpaceChanged()
+{
+    // Only the pictures change: every thumbnail is drawn again in the new
+    // colour space, and the project itself stays as it was.
+    if (!m_project || !m_renderer)
+        return;
+    for (const LookSP &look : m_project->looks())
+        if (look)
+            m_pendingLooks.insert(look);
+    if (LookSP working = m_project->workingLook())
+        for (const LightStateSP &state : working->lightStates())
+            if (LightSP light = state->light())
+                light->setThumbnailHash(Oberline::Base::Hash());
+    if (!m_pendingLooks.isEmpty()) {
+        if (m_thumbnailTimer != -1)
+            killTimer(m_thumbnailTimer);
+        m_thumbnailTimer = startTimer(250, Qt::CoarseTimer);
+    }
+    delayedUpdateLightThumbnails();
     emit projectChanged();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/base/ReferencingState.h"
 #include "model/brookhold/ResourceHandle.h"
 #include "model/slx/Filter.h"
 #include "model/slx/Light.h"
@@ -17,12 +18,17 @@
 #include <QVector>
 
 class QStandardItemModel;
+class QModelIndex;
 class QTimer;
 
 namespace Hueloom {
 class IProgressListener;
 template <typename ItemPointer, typename GroupPointer>
 class AssetTreeModel;
+template <typename ItemPointer, typename GroupPointer>
+class AssetTreeNode;
+template <typename T>
+class AssetListModel;
 namespace Canvas {
 class SlxItemState;
 }
@@ -34,7 +40,9 @@ namespace UI {
 
 class LightModel;
 class LooksObjectModel;
+class TextureModel;
 using MaterialTreeModel = AssetTreeModel<MaterialSP, AssetSP>;
+using MaterialTreeNodeType = AssetTreeNode<MaterialSP, AssetSP>;
 
 enum Mode : int
 {
@@ -62,6 +70,9 @@ public:
     LooksObjectModel *lookModel() const { return m_lookModel; }
     LightModel *lightModel() const { return m_lightModel; }
     MaterialTreeModel *materialModel() const { return m_materialModel; }
+    AssetListModel<SwatchSP> *swatchModel() const { return m_swatchModel; }
+    TextureModel *textureModel() const { return m_textureModel; }
+    AssetListModel<FilterSP> *filterModel() const { return m_filterModel; }
     QStandardItemModel *renderPresetModel() const { return m_renderPresetModel; }
     ProjectRenderer *renderer() const { return m_renderer; }
     QSharedPointer<TextureReferenceManager> textureReferenceManager() const { return m_referenceManager; }
@@ -86,6 +97,59 @@ public:
                           const QString &label, const QVariant &value, bool merge = false);
     void setObjectProperty(const QVector<ObjectPointer<Object>> &objects, const QString &property, const QString &label,
                            const QVariant &value, bool merge = false, QUndoCommand *parent = nullptr);
+
+    template <typename P>
+    void setObjectProperty(const QVector<P> &objects, const QString &property, const QString &label,
+                           const QVariant &value, bool merge = false, QUndoCommand *parent = nullptr)
+    {
+        QVector<ObjectSP> list;
+        list.reserve(objects.size());
+        for (const P &object : objects)
+            list.append(ObjectSP(object));
+        setObjectProperty(list, property, label, value, merge, parent);
+    }
+
+    // Edits with undo; each pushes one step (or adds it to parent).
+    void setLook(LookSP look);
+    void replaceLook(LookSP look);
+    void addSwatch(SwatchSP swatch, QUndoCommand *parent = nullptr);
+    void removeSwatch(SwatchSP swatch);
+    void addTexture(TextureSP texture);
+    void removeTexture(TextureSP texture);
+    void muteLights(QVector<LightStateSP> states, bool uniform);
+    void soloLights(QVector<LightStateSP> states, bool uniform);
+    void lockLights(QVector<LightStateSP> states, bool uniform);
+    void muteParts(QVector<PartStateSP> states, bool uniform);
+    void soloParts(QVector<PartStateSP> states, bool uniform);
+    void lockParts(QVector<PartStateSP> states, bool uniform);
+    void collapseParts(QVector<PartGroupSP> groups, bool uniform);
+    void addFilter(FilterSP filter);
+    void removeFilter(FilterSP filter);
+    void setValidMaterials(PartSP part, QVector<MaterialSP> materials, QUndoCommand *parent = nullptr);
+    void changeEffects(FilterSP filter, QVector<EffectSP> effects, const QString &text);
+    void setEditMode(Mode mode);
+    void removeLooks(const QModelIndexList &indexes);
+    void addLightGroup(const QModelIndexList &indexes);
+    void removeLightGroups(const QModelIndexList &indexes);
+    void moveLights(const QModelIndexList &indexes, const QModelIndex &parent, int groupRow, int row);
+    void removeMaterials(const QModelIndexList &indexes, bool ask);
+    void cloneMaterials(ProjectSP project, const QVector<MaterialTreeNodeType *> &nodes, const QModelIndex &parent,
+                        int row);
+    void addEffect(FilterSP filter, EffectSP effect);
+    void removeEffects(FilterSP filter, QVector<EffectSP> effects);
+    void moveEffectsUp(FilterSP filter, QVector<EffectSP> effects);
+    void moveEffectsDown(FilterSP filter, QVector<EffectSP> effects);
+
+    // Looks and textures to and from files.
+    bool exportTo3D(const QString &path, const QVector<LookSP> &looks);
+    bool exportToHueloom(const QString &path, const QVector<LookSP> &looks);
+    bool exportProjectTextures(const QString &folder);
+    bool importFromShowdeck(const QString &path, QString &report);
+    QVector<TextureSP> unusedTextures();
+    bool importTextureFile(const QString &path, QString &error);
+    bool importTextures(const QStringList &paths);
+    void setTextureReferencing(TextureSP texture, bool referenced);
+    void reloadTexture(TextureSP texture);
 
     // Tree edits with undo; defined with the tree commands.
     template <typename ItemPointer, typename GroupPointer>
@@ -126,6 +190,11 @@ public slots:
     void updateLightThumbnails();
     void onLooksSelectionChanged(QModelIndexList list);
 
+private slots:
+    void textureReloaded(Hueloom::TextureSP textureToReload);
+    void textureStateChanged(Hueloom::TextureSP texture, Hueloom::ReferencingState newState);
+    void displayColorSpaceChanged();
+
 protected:
     void timerEvent(QTimerEvent *event) override;
 
@@ -139,6 +208,9 @@ private:
     LooksObjectModel *m_lookModel = nullptr;
     LightModel *m_lightModel = nullptr;
     MaterialTreeModel *m_materialModel = nullptr;
+    AssetListModel<SwatchSP> *m_swatchModel = nullptr;
+    TextureModel *m_textureModel = nullptr;
+    AssetListModel<FilterSP> *m_filterModel = nullptr;
     QStandardItemModel *m_renderPresetModel = nullptr;
     QVector<LookSP> m_selectedLooks;
     ProjectRenderer *m_renderer = nullptr;

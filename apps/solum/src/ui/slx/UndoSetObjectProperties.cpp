@@ -16,18 +16,39 @@ void UndoSetPropertiesBase<T>::redo()
     if (m_oldValues.isEmpty())
         for (const ObjectPointer<T> &object : m_objects)
             m_oldValues.append(object ? object->property(name.constData()) : QVariant());
-    for (const ObjectPointer<T> &object : m_objects)
-        if (object && !skips(object))
-            m_controller->setPropertyAndNotify(object, m_property, m_newValue);
+    QVector<QVariant> values;
+    for (int i = 0; i < m_objects.size(); ++i)
+        values.append(m_newValue);
+    apply(values);
     refresh();
+}
+
+template <typename T>
+void UndoSetPropertiesBase<T>::apply(const QVector<QVariant> &values)
+{
+    // The project's derived lists and its repository are brought up to date
+    // once for the whole step, not once per object: a drag pushes many steps.
+    const QByteArray name = m_property.toUtf8();
+    QVector<ObjectSP> changed;
+    for (int i = 0; i < m_objects.size(); ++i) {
+        const ObjectPointer<T> &object = m_objects[i];
+        if (!object || skips(object))
+            continue;
+        object->setProperty(name.constData(), values.value(i));
+        changed.append(ObjectSP(object));
+    }
+    if (changed.isEmpty())
+        return;
+    if (ProjectSP project = m_controller->project())
+        project->handleLooksChange();
+    for (const ObjectSP &object : changed)
+        emit m_controller->propertyChanged(object, m_property);
 }
 
 template <typename T>
 void UndoSetPropertiesBase<T>::undo()
 {
-    for (int i = 0; i < m_objects.size(); ++i)
-        if (m_objects[i] && !skips(m_objects[i]))
-            m_controller->setPropertyAndNotify(m_objects[i], m_property, m_oldValues.value(i));
+    apply(m_oldValues);
     refresh();
 }
 

@@ -45,6 +45,7 @@ protected:
     virtual bool skips(const ObjectPointer<T> &object) const = 0;
     virtual void refresh() = 0;
     bool mergeFrom(const UndoSetPropertiesBase &other);
+    void apply(const QVector<QVariant> &values);
 
     ProjectController *m_controller;
     QVector<ObjectPointer<T>> m_objects;
