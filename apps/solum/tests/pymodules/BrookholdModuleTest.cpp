@@ -38,7 +38,9 @@ TEST(BrookholdModuleTest, HandlesAreMadeFromWhatTheConverterTakesAndKeepTheirOwn
         {"result = type(b.ResourceHandle()).__base__.__name__, isinstance(b.ResourceHandle(), hueloom.Object)",
          "('QObject', False)"},
         {"result = [n for n in b.__dict__ if not n.startswith('__')]",
-         "['Resource', 'ResourceHandle', 'Repository', 'ResourceProvider', 'PythonRepository']"},
+         "['Resource', 'ResourceFilter', 'ResourceLocked', 'ResourceHandle', 'Repository', 'EmbeddedRepository', "
+         "'TemporaryRepository', 'ResourceProvider', 'DiskRepository', 'PythonRepository', 'Manager', 'AssetLoader', "
+         "'manager']"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.code);

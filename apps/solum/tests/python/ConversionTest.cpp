@@ -75,7 +75,9 @@ TEST_F(ConversionTest, PythonValuesToVariants)
         {"True", 0, QMetaType::Bool, QVariant(true), false},
         {"True", QMetaType::Int, QMetaType::Int, QVariant(1), false},
         {"'palette'", QMetaType::Int, QMetaType::Int, QVariant(paletteType), false},
-        {"2.0", QMetaType::Int, QMetaType::Int, QVariant(0), true},
+        {"2.0", QMetaType::Int, QMetaType::UnknownType, QVariant(), true},
+        // A name of no type is no number either.
+        {"'nonsense'", QMetaType::Int, QMetaType::UnknownType, QVariant(), true},
         {"(1, 2)", QMetaType::QPoint, QMetaType::QPoint, QVariant(QPoint(1, 2)), false},
         {"(1, 2)", QMetaType::QSize, QMetaType::QSize, QVariant(QSize(1, 2)), false},
         {"(1, 2)", 0, QMetaType::UnknownType, QVariant(), false},

@@ -4,6 +4,7 @@
 #include "model/base/Object.h"
 #include "model/brookhold/ResourceTypeInfo.h"
 #include "python/base/PyQType.h"
+#include "python/brookhold/ResourceTypeConverter.h"
 
 #include <QBuffer>
 #include <QIcon>
@@ -38,22 +39,11 @@ log4cplus::Logger pythonLogger()
     return instance;
 }
 
-// The repository module's reading of a resource type: a name or a number.
-int resourceTypeOf(PyObject *object)
+// An integer target also takes a resource type's id or display name; a
+// text that names no type is refused (the error is left set).
+bool resourceTypeOf(PyObject *object, int &type)
 {
-    if (PyUnicode_Check(object))
-        return Brookhold::ResourceTypeInfo::getResourceTypeById(PyString_ToQString(object));
-    if (PyLong_Check(object)) {
-        const long value = PyLong_AsLong(object);
-        if (value == -1 && PyErr_Occurred())
-            return Brookhold::ResourceType_Unknown;
-        return int(value);
-    }
-    PyErr_Format(PyExc_TypeError,
-                 "cannot convert argument to ResourceType - expoected ResourceType (int) or ResourceType name "
-                 "(string), got %s",
-                 Py_TYPE(object)->tp_name);
-    return Brookhold::ResourceType_Unknown;
+    return Brookhold::Python::ResourceTypeConverter(object, &type) != 0;
 }
 
 PyObject *floatTuple(std::initializer_list<double> values)
@@ -214,8 +204,10 @@ QVariant PyObject_ToVariant(PyObject *object, int typeId)
 {
     if (!object)
         return QVariant();
-    if (typeId == QMetaType::Int)
-        return QVariant(resourceTypeOf(object));
+    if (typeId == QMetaType::Int) {
+        int type = Brookhold::ResourceType_Unknown;
+        return resourceTypeOf(object, type) ? QVariant(type) : QVariant();
+    }
     if (PyUnicode_Check(object)) {
         // A text may name a value of a bound class (a resource handle).
         if (typeId != 0 && typeId != QMetaType::QString) {
@@ -301,11 +293,11 @@ QVariant PyObject_ToVariant(PyObject *object, int typeId)
         QList<int> values;
         if (PyList_Check(object)) {
             for (Py_ssize_t i = 0; i < PyList_GET_SIZE(object); ++i) {
-                const int value = resourceTypeOf(PyList_GET_ITEM(object, i));
-                if (PyErr_Occurred())
-                    PyErr_Clear();
-                else
+                int value = Brookhold::ResourceType_Unknown;
+                if (resourceTypeOf(PyList_GET_ITEM(object, i), value))
                     values.append(value);
+                else
+                    PyErr_Clear();
             }
         }
         return QVariant::fromValue(values);

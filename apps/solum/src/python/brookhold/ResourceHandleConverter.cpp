@@ -3,8 +3,10 @@
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceHandle.h"
+#include "model/brookhold/ResourceLocked.h"
 #include "model/brookhold/StringIdentifiers.h"
 #include "python/base/PyQType.h"
+#include "python/base/PythonEmbedding.h"
 
 #include <QFileInfo>
 
@@ -26,11 +28,18 @@ QString identifierFor(const QString &text)
     const QString first = slash < 0 ? text.mid(1) : text.mid(1, slash - 1);
     if (first == kRepositoryName_LocalFile)
         return text;
-    // Conversions run with the interpreter lock held, as every other does.
     Manager *manager = Manager::InstancePtr();
     const bool repository = manager && !manager->findRepository(first).isNull();
     const bool onDisk = !repository && QFileInfo::exists(text);
     return onDisk ? QLatin1Char('/') + kRepositoryName_LocalFile + QLatin1Char('/') + text : text;
+}
+
+int refuse(PyObject *object)
+{
+    PyErr_Format(PyExc_TypeError,
+                 "expected 1 argument of type string, ResourceHandle, ResourceLocked or Resource (or derived), got %s",
+                 object ? Py_TYPE(object)->tp_name : "NULL");
+    return 0;
 }
 
 } // namespace
@@ -38,33 +47,45 @@ QString identifierFor(const QString &text)
 int ResourceHandleConverter(PyObject *object, void *target)
 {
     ResourceHandle &handle = *static_cast<ResourceHandle *>(target);
+    // What names the resource is read with the interpreter lock held; the
+    // handle binds without it, since binding waits for the resource's lock
+    // and its holder may be waiting for the interpreter.
+    QString text;
+    ResourceSP resource;
+    const ResourceHandle *other = nullptr;
     if (object == Py_None) {
-        handle = ResourceHandle();
-        return 1;
-    }
-    if (object && PyUnicode_Check(object)) {
+        // An empty handle.
+    } else if (object && PyUnicode_Check(object)) {
         // Text crosses as UTF-8 everywhere; a str that cannot be encoded
         // (a lone surrogate) names no resource and is refused below.
         Py_ssize_t size = 0;
-        if (const char *text = PyUnicode_AsUTF8AndSize(object, &size)) {
-            handle = ResourceHandle(identifierFor(QString::fromUtf8(text, int(size))));
-            return 1;
+        const char *bytes = PyUnicode_AsUTF8AndSize(object, &size);
+        if (!bytes) {
+            PyErr_Clear();
+            return refuse(object);
         }
-        PyErr_Clear();
+        text = QString::fromUtf8(bytes, int(size));
+    } else {
+        QObject *held = ::Hueloom::Python::PyObject_ToQObject(object);
+        if (auto *locked = qobject_cast<ResourceLocked *>(held))
+            resource = locked->resource();
+        else if (auto *named = qobject_cast<ResourceHandle *>(held))
+            other = named;
+        else if (auto *found = qobject_cast<Resource *>(held))
+            resource = found;
+        else
+            return refuse(object);
     }
-    QObject *held = ::Hueloom::Python::PyObject_ToQObject(object);
-    if (auto *other = qobject_cast<ResourceHandle *>(held)) {
-        handle = *other;
-        return 1;
-    }
-    if (auto *resource = qobject_cast<Resource *>(held)) {
-        handle = ResourceHandle(resource);
-        return 1;
-    }
-    PyErr_Format(PyExc_TypeError,
-                 "expected 1 argument of type string, ResourceHandle, ResourceLocked or Resource (or derived), got %s",
-                 object ? Py_TYPE(object)->tp_name : "NULL");
-    return 0;
+    const ::Hueloom::Python::ScopedPythonRelease released;
+    if (other)
+        handle.copyFrom(*other, false);
+    else if (resource)
+        handle.copyFrom(ResourceHandle(resource), false);
+    else if (!text.isEmpty())
+        handle.copyFrom(ResourceHandle(identifierFor(text)), false);
+    else
+        handle.copyFrom(ResourceHandle(false), false);
+    return 1;
 }
 
 } // namespace Python
