@@ -445,19 +445,38 @@ void RenderManager::updateEffectiveSampleSize()
 
 void RenderManager::synchronize()
 {
+    synchronizeSheets(QSet<SheetItem *>(), true);
+}
+
+void RenderManager::synchronizeSheets(const QSet<SheetItem *> &changed)
+{
+    synchronizeSheets(changed, false);
+}
+
+void RenderManager::synchronizeSheets(const QSet<SheetItem *> &changed, bool all)
+{
     if (m_variations.isEmpty())
         return;
     QList<BaseItemSP> items;
+    QSet<const BaseItem *> changedRoots;
     if (m_singleItem) {
         items.append(m_singleItem);
         m_nodeSynchronizer.singleItemMode = true;
+        if (changed.contains(m_singleItem->owningSheetPtr()))
+            changedRoots.insert(m_singleItem.data());
     } else {
-        for (const SheetItemSP &sheet : m_sheets)
+        for (const SheetItemSP &sheet : m_sheets) {
             items.append(BaseItemSP(sheet.data()));
+            if (changed.contains(sheet.data()))
+                changedRoots.insert(sheet.data());
+        }
         m_nodeSynchronizer.singleItemMode = false;
     }
-    const std::vector<RenderNode *> &nodes = m_nodeSynchronizer.synchronize(
-        items, m_activeProxy.get(), m_sheetVariations, m_camera, m_projection, m_outputQuality);
+    const std::vector<RenderNode *> &nodes
+        = all ? m_nodeSynchronizer.synchronize(items, m_activeProxy.get(), m_sheetVariations, m_camera, m_projection,
+                                               m_outputQuality)
+              : m_nodeSynchronizer.synchronizeChanged(items, changedRoots, m_activeProxy.get(), m_sheetVariations,
+                                                      m_camera, m_projection, m_outputQuality);
     if (m_canvasPass)
         m_canvasPass->renderNodes = nodes;
     if (m_outlinesPass)

@@ -17,6 +17,7 @@
 #include <QMatrix4x4>
 #include <QRect>
 #include <QRectF>
+#include <QSet>
 #include <QString>
 #include <QVector>
 #include <memory>
@@ -64,6 +65,9 @@ public:
     void release();
 
     virtual void synchronize();
+    // As synchronize, walking only the given sheets again; for frames whose
+    // camera and settings are those of the last one.
+    void synchronizeSheets(const QSet<SheetItem *> &changed);
     virtual void setVariation(Variation *variation);
     virtual void setVariations(const QList<VariationSP> &variations);
     QList<VariationSP> variations() const { return m_variations; }
@@ -157,6 +161,7 @@ protected:
     };
 
 private:
+    void synchronizeSheets(const QSet<SheetItem *> &changed, bool all);
     void addParameters();
     void configureRect(float x, float y, float width, float height, const QColor &color,
                        Oberline::Zel::DrawBuffers *buffers, Oberline::Zel::ShaderProgram *program);

@@ -292,6 +292,17 @@ RenderNodeSynchronizer::synchronize(const QList<BaseItemSP> &items, const BaseIt
                                     const QMap<SheetItem *, Variation *> &sheetVariations, const QMatrix4x4 &camera,
                                     const QMatrix4x4 &projection, int outputQuality)
 {
+    rootItems.clear();
+    return synchronizeChanged(items, QSet<const BaseItem *>(), proxy, sheetVariations, camera, projection,
+                              outputQuality);
+}
+
+const std::vector<RenderNode *> &
+RenderNodeSynchronizer::synchronizeChanged(const QList<BaseItemSP> &items, const QSet<const BaseItem *> &changed,
+                                           const BaseItemProxy *proxy,
+                                           const QMap<SheetItem *, Variation *> &sheetVariations,
+                                           const QMatrix4x4 &camera, const QMatrix4x4 &projection, int outputQuality)
+{
     const Counters &c = counters();
     std::unique_ptr<PerfCounterTimedScope> syncScope;
     if (c.sync)
@@ -304,8 +315,10 @@ RenderNodeSynchronizer::synchronize(const QList<BaseItemSP> &items, const BaseIt
     }
 
     drawList.clear();
+    walkedRoots.clear();
     QHash<BaseItem *, RenderNodeSP> walked;
     walked.reserve(nodes.capacity());
+    QHash<const BaseItem *, std::vector<BaseItem *>> keptRoots;
     RenderNodeUpdater updater(proxy, camera, projection, outputQuality, singleItemMode);
     for (const BaseItemSP &root : items) {
         if (!root)
@@ -313,26 +326,50 @@ RenderNodeSynchronizer::synchronize(const QList<BaseItemSP> &items, const BaseIt
         Variation *variation = sheetVariations.value(root->owningSheetPtr(), nullptr);
         if (!variation)
             continue;
-        for (PreorderIterator it(root.data()); !it.done(); it.next()) {
-            BaseItem *item = it.currentPtr();
-            if (!qobject_cast<RenderedItem *>(item))
-                continue;
-            ObjectPointer<BaseItemState> state = variation->getStateFor<BaseItemState>(item, true);
-            if (!state)
-                continue;
-            RenderNodeSP node = nodes.value(item);
-            if (node)
-                updater.updateNode(state.data(), node.data());
-            else
-                node = RenderNodeSP(updater.createNode(state.data()));
-            drawList.push_back(node.data());
-            walked.insert(item, node);
+        auto kept = rootItems.constFind(root.data());
+        if (kept != rootItems.constEnd() && !changed.contains(root.data())) {
+            for (BaseItem *item : kept.value()) {
+                const RenderNodeSP node = nodes.value(item);
+                if (!node)
+                    continue;
+                drawList.push_back(node.data());
+                walked.insert(item, node);
+            }
+            keptRoots.insert(root.data(), kept.value());
+            continue;
         }
+        walkRoot(root.data(), variation, updater, walked);
+        keptRoots.insert(root.data(), rootItems.value(root.data()));
     }
     nodes = walked;
+    rootItems = keptRoots;
     while (!steps.empty())
         steps.pop_back();
     return drawList;
+}
+
+void RenderNodeSynchronizer::walkRoot(BaseItem *root, Variation *variation, RenderNodeUpdater &updater,
+                                      QHash<BaseItem *, RenderNodeSP> &walked)
+{
+    walkedRoots.append(root);
+    std::vector<BaseItem *> &list = rootItems[root];
+    list.clear();
+    for (PreorderIterator it(root); !it.done(); it.next()) {
+        BaseItem *item = it.currentPtr();
+        if (!qobject_cast<RenderedItem *>(item))
+            continue;
+        ObjectPointer<BaseItemState> state = variation->getStateFor<BaseItemState>(item, true);
+        if (!state)
+            continue;
+        RenderNodeSP node = nodes.value(item);
+        if (node)
+            updater.updateNode(state.data(), node.data());
+        else
+            node = RenderNodeSP(updater.createNode(state.data()));
+        drawList.push_back(node.data());
+        walked.insert(item, node);
+        list.push_back(item);
+    }
 }
 
 } // namespace Canvas

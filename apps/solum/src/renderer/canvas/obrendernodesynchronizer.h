@@ -9,6 +9,7 @@
 #include <QList>
 #include <QMap>
 #include <QMatrix4x4>
+#include <QSet>
 #include <QSharedPointer>
 #include <QSize>
 #include <QSizeF>
@@ -106,12 +107,26 @@ public:
                                                  const QMatrix4x4 &camera, const QMatrix4x4 &projection,
                                                  int outputQuality);
 
+    // Walks again only the roots in `changed`; the others keep the nodes of
+    // their last walk (for frames whose camera and settings are unchanged).
+    const std::vector<RenderNode *> &
+    synchronizeChanged(const QList<BaseItemSP> &items, const QSet<const BaseItem *> &changed,
+                       const BaseItemProxy *proxy, const QMap<SheetItem *, Variation *> &sheetVariations,
+                       const QMatrix4x4 &camera, const QMatrix4x4 &projection, int outputQuality);
+
     bool singleItemMode = false;
 
     int nodeCount() const { return nodes.size(); }
+    // The roots walked by the last synchronisation.
+    const QList<const BaseItem *> &lastWalkedRoots() const { return walkedRoots; }
 
 private:
+    void walkRoot(BaseItem *root, Variation *variation, RenderNodeUpdater &updater,
+                  QHash<BaseItem *, RenderNodeSP> &walked);
+
     QHash<BaseItem *, RenderNodeSP> nodes;
+    QHash<const BaseItem *, std::vector<BaseItem *>> rootItems;
+    QList<const BaseItem *> walkedRoots;
     std::vector<RenderNode *> drawList;
 };
 

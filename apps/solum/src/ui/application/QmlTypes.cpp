@@ -30,6 +30,10 @@
 #include "model/slx/PartState.h"
 #include "model/slx/TextureSetup.h"
 #include "python/utils/PythonInterpreter.h"
+#include "ui/canvas/CanvasBorder.h"
+#include "ui/canvas/CanvasController.h"
+#include "ui/canvas/CanvasViewport.h"
+#include "ui/canvas/Exporter.h"
 #include "ui/canvas/OperationsAdapter.h"
 #include "ui/canvas/UndoStack.h"
 #include "ui/models/CanvasTreeModel.h"
@@ -155,6 +159,12 @@ void QmlManager::registerTypes()
                                                     &provide<Canvas::Quick::Helper>);
     qmlRegisterSingletonType<Solum::Quick::Helper>("Hueloom.Solum", 2, 0, "SolumHelper",
                                                    &provide<Solum::Quick::Helper>);
+    qmlRegisterType<Canvas::UI::CanvasViewport>("Hueloom.Canvas", 2, 0, "CanvasViewport");
+    qmlRegisterType<Canvas::UI::CanvasBorder>("Hueloom.Canvas", 2, 0, "CanvasBorder");
+    qmlRegisterSingletonType<Canvas::Quick::Exporter>("Hueloom.Canvas", 2, 0, "CanvasExporter",
+                                                      &provide<Canvas::Quick::Exporter>);
+    uncreatable<Canvas::UI::CanvasController>("Hueloom.UI", "CanvasController",
+                                              "Cannot create CanvasController directly.");
 
     const QUrl style(baseUrl() + QStringLiteral("Hueloom/Style.qml"));
     if (style.isRelative()) {

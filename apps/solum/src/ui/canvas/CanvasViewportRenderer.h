@@ -1,0 +1,57 @@
+#pragma once
+
+#include "renderer/canvas/obrendermanager.h"
+
+#include <QList>
+#include <QMatrix4x4>
+#include <QQuickFramebufferObject>
+#include <QRect>
+#include <QSize>
+
+namespace Hueloom {
+namespace Canvas {
+namespace UI {
+
+class CanvasViewport;
+
+// Draws one canvas viewport: copies the viewport's state into the canvas
+// render manager while the GUI thread waits, then renders on the Quick
+// window's GL thread.
+class CanvasViewportRenderer : public QQuickFramebufferObject::Renderer
+{
+public:
+    explicit CanvasViewportRenderer(CanvasViewport *viewport);
+    ~CanvasViewportRenderer() override;
+
+    void render() override;
+    QOpenGLFramebufferObject *createFramebufferObject(const QSize &size) override;
+    void synchronize(QQuickFramebufferObject *item) override;
+
+    RenderManager &renderManager() { return m_renderManager; }
+    quint64 reservedGpuBytes() const { return m_reservedGpuBytes; }
+
+private:
+    CanvasViewport *m_viewport;
+    QSize m_fboSize = QSize(-1, -1);
+    RenderManager m_renderManager;
+    bool m_initialised = false;
+    bool m_synchronizing = false;
+    quint64 m_reservedGpuBytes = 0;
+
+    // What the last synchronisation handed over: a frame that changes none of
+    // it walks only the sheets whose content changed.
+    QList<VariationSP> m_lastVariations;
+    QMatrix4x4 m_lastCamera;
+    QMatrix4x4 m_lastProjection;
+    QRect m_lastViewport;
+    int m_lastSampleSize = -1;
+    float m_lastOffSheetOpacity = -1;
+    const BaseItem *m_lastSingleItem = nullptr;
+    bool m_lastHadProxy = false;
+    bool m_wasLoading = false;
+    bool m_synchronizedOnce = false;
+};
+
+} // namespace UI
+} // namespace Canvas
+} // namespace Hueloom

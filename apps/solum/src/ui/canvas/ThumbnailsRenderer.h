@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QSize>
+#include <QString>
+#include <QTimer>
+
+#include <list>
+#include <memory>
+
+namespace Hueloom {
+class Object;
+namespace Canvas {
+class ImageRenderManager;
+class SheetItem;
+class Variation;
+namespace UI {
+
+class UndoStack;
+
+// Keeps the thumbnails of the edited sheet, its variations, the document's
+// other sheets and the document itself current: the edited sheet one second
+// after the last change, the rest one per tick afterwards, so editing stays
+// responsive.
+class ThumbnailsRenderer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ThumbnailsRenderer(UndoStack *undoStack);
+    ~ThumbnailsRenderer() override;
+
+    static QSize thumbnailSize(double width, double height);
+    static QSize thumbnailSize(const SheetItem *sheet);
+
+    void setSheet(SheetItem *sheet);
+    SheetItem *sheet() const { return m_sheet; }
+    void setUpdatesEnabled(bool enable);
+    bool updatesEnabled() const { return m_enabled; }
+
+    // For tests and the controller: what is still waiting.
+    int queuedCount() const { return int(m_queue.size()); }
+    bool isWaiting() const { return m_updateTimer.isActive(); }
+    bool isDraining() const { return m_nextTimer.isActive(); }
+
+private slots:
+    void onSheetObjectChanged(Hueloom::Object *object, QString property);
+    void scheduleUpdateThumbnails();
+    void updateThumbnails();
+    void updateNextThumbnail();
+
+private:
+    void dropQueue();
+    bool createRenderManager();
+    void releaseRenderManager();
+    void updateVariationThumbnail(Variation *variation);
+    void updateOtherSheetThumbnail(SheetItem *sheet);
+
+    QTimer m_updateTimer;
+    QTimer m_nextTimer;
+    bool m_enabled = true;
+    SheetItem *m_sheet = nullptr;
+    std::unique_ptr<ImageRenderManager> m_renderManager;
+    std::list<QPointer<QObject>> m_queue;
+};
+
+} // namespace UI
+} // namespace Canvas
+} // namespace Hueloom

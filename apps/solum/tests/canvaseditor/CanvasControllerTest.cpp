@@ -1,0 +1,163 @@
+#include "CanvasTestSupport.h"
+#include "ModalAnswerer.h"
+
+#include "ui/canvas/CanvasController.h"
+#include "ui/canvas/UndoStack.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+using namespace CanvasTest;
+using CanvasEditorTest::ModalAnswerer;
+using Hueloom::Canvas::UI::CanvasController;
+
+namespace {
+
+// Saving answers the code the test sets, with a message.
+class CodeProvider : public MemoryProvider
+{
+public:
+    int code = 0;
+    QString message;
+    int saves = 0;
+
+protected:
+    Hueloom::Brookhold::AssetLoader::EErrors saveAsset(Resource &, QString &error, bool,
+                                                       Hueloom::IProgressListener *) override
+    {
+        ++saves;
+        error = message;
+        return Hueloom::Brookhold::AssetLoader::EErrors(code);
+    }
+};
+
+class ControllerFixture : public CanvasFixture
+{
+protected:
+    void SetUp() override
+    {
+        CanvasFixture::SetUp();
+        provider = new CodeProvider();
+        repository->setAsset(provider, false);
+        addChild(projectFolder, QStringLiteral("Doc.hdm"), ResourceType_CanvasDocument, document.data());
+    }
+
+    CodeProvider *provider = nullptr;
+};
+
+} // namespace
+
+TEST_F(ControllerFixture, SetsUpTheProjectFoldersAndFollowsTheDirectoryResource)
+{
+    auto controller = std::make_unique<CanvasController>(project, nullptr);
+    EXPECT_EQ(controller->project(), project.data());
+    EXPECT_EQ(controller->projectDirectoryHandle().resource().data(), projectFolder.data());
+    ASSERT_NE(controller->undoStack(), nullptr);
+    EXPECT_TRUE(CanvasController::openControllers().contains(controller.get()));
+    for (const ResourceHandle &folder : {project->assetsDirectory(), project->documentsDirectory(),
+                                         project->palettesDirectory(), project->repositoriesDirectory()})
+        EXPECT_TRUE(folder.resource()) << folder.stringIdentifier().toStdString();
+    // Thumbnails are forwarded.
+    controller->setThumbnailsSheet(sheet.data());
+    EXPECT_EQ(controller->thumbnails().sheet(), sheet.data());
+    controller->setThumbnailUpdatesEnabled(false);
+    EXPECT_FALSE(controller->thumbnailUpdatesEnabled());
+
+    QSignalSpy changed(controller.get(), &CanvasController::projectDirectoryHandleChanged);
+    projectFolder->removeFromParent();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_FALSE(controller->projectDirectoryHandle().isValid());
+    EXPECT_EQ(controller->undoStack(), nullptr);
+    EXPECT_EQ(controller->project(), project.data());
+    controller.reset();
+    EXPECT_TRUE(CanvasController::openControllers().isEmpty());
+}
+
+TEST_F(ControllerFixture, SaveResultsAndWhatTheUserIsShown)
+{
+    CanvasController controller(project, nullptr);
+    projectResource->markModified();
+    {
+        ModalAnswerer answer;
+        EXPECT_TRUE(controller.save());
+        EXPECT_TRUE(answer.titles.isEmpty());
+        EXPECT_EQ(provider->saves, 1);
+    }
+    struct Case
+    {
+        int code;
+        QString message;
+        QString title;
+        QString text;
+    } cases[] = {
+        {-5, QStringLiteral("Disk full"), QStringLiteral("Error occured!"), QStringLiteral("Disk full")},
+        {-1, QString(), QStringLiteral("Error occured!"), QStringLiteral("Unknown error")},
+    };
+    for (const Case &c : cases) {
+        provider->code = c.code;
+        provider->message = c.message;
+        projectResource->markModified();
+        ModalAnswerer answer;
+        EXPECT_FALSE(controller.save()) << c.code;
+        EXPECT_EQ(answer.titles, QStringList{c.title}) << c.code;
+        EXPECT_EQ(answer.texts, QStringList{c.text}) << c.code;
+    }
+}
+
+TEST_F(ControllerFixture, SomethingWithNowhereToGoIsNotASuccessfulSave)
+{
+    CanvasController controller(project, nullptr);
+    provider->code = -10;
+    provider->message = QStringLiteral("Temporary resource x has never been saved to a file");
+    projectResource->markModified();
+    // Declined: nothing saved, and the caller hears so.
+    ModalAnswerer decline(QMessageBox::No);
+    EXPECT_FALSE(controller.save());
+    ASSERT_EQ(decline.titles, QStringList{QStringLiteral("Warning!")});
+    EXPECT_TRUE(decline.texts.first().startsWith(provider->message));
+    EXPECT_EQ(decline.fileDialogs, 0);
+}
+
+TEST_F(ControllerFixture, AcceptedSaveAsOfferOpensTheFolderDialog)
+{
+    CanvasController controller(project, nullptr);
+    provider->code = -10;
+    projectResource->markModified();
+    // Accepting the offer asks for a folder; cancelling that saves nothing.
+    ModalAnswerer accept(QMessageBox::Yes);
+    EXPECT_FALSE(controller.save());
+    EXPECT_EQ(accept.titles, QStringList{QStringLiteral("Warning!")});
+    EXPECT_EQ(accept.fileDialogs, 1);
+}
+
+TEST_F(ControllerFixture, SaveAsChoosingTheSuggestedFileMeansItsFolderAndMakesMissingOnes)
+{
+    CanvasController controller(project, nullptr);
+    QTemporaryDir target;
+    ASSERT_TRUE(target.isValid());
+    const QString folder = target.filePath(QStringLiteral("New/Deeper"));
+    // The answer is the suggested project file inside a folder that is not
+    // there yet; saving the memory repository's folder fails afterwards, so
+    // the box says why and nothing is renamed.
+    provider->code = -5;
+    provider->message = QStringLiteral("cannot write");
+    ModalAnswerer answer(QMessageBox::Ok, folder + QLatin1Char('/') + projectResource->stringIdentifier());
+    const bool saved = controller.saveAs();
+    EXPECT_EQ(answer.fileDialogs, 1);
+    EXPECT_TRUE(QDir(folder).exists()) << folder.toStdString();
+    if (!saved) {
+        EXPECT_EQ(answer.titles.value(0), QStringLiteral("Error occured!"));
+        EXPECT_EQ(projectFolder->name(), QStringLiteral("Proj"));
+    }
+}
+
+TEST_F(ControllerFixture, CancelledDialogsEndQuietly)
+{
+    CanvasController controller(project, nullptr);
+    ModalAnswerer cancel;
+    EXPECT_FALSE(controller.saveAs());
+    EXPECT_TRUE(controller.consolidate(false, {}, 0).isNull());
+    EXPECT_EQ(cancel.fileDialogs, 2);
+    EXPECT_TRUE(cancel.titles.isEmpty());
+}

@@ -1,0 +1,361 @@
+#include "ExportTestSupport.h"
+
+#include "model/canvas/obdocument.h"
+#include "renderer/opengl/Texture.h"
+#include "ui/canvas/CanvasBorder.h"
+#include "ui/canvas/CanvasViewport.h"
+#include "ui/models/CanvasTreeModel.h"
+
+#include <QDir>
+#include <QPainter>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QSurfaceFormat>
+#include <QTest>
+
+#include <cmath>
+#include <memory>
+
+using namespace ExportTest;
+using Hueloom::Canvas::UI::CanvasBorder;
+using Hueloom::Canvas::UI::CanvasViewport;
+
+namespace {
+
+class ViewportFixture : public ExportFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (!OpenGL::ContextProvider::InstancePtr())
+            OpenGL::ContextProvider::CreateSingleton();
+        ExportFixture::SetUp();
+        qRegisterMetaType<Hueloom::Object *>("Hueloom::Object*");
+        documentResource
+            = addChild(projectFolder, QStringLiteral("Doc.hdm"), ResourceType_CanvasDocument, document.data());
+        sheet->setName(QStringLiteral("First"));
+        sheet->setSize(QSizeF(200, 100));
+        sheet->workingVariation()->addMissingObjects();
+    }
+    void TearDown() override
+    {
+        viewport.reset();
+        window.reset();
+        documentResource = nullptr;
+        ExportFixture::TearDown();
+    }
+
+    // A viewport of the given size, not in a window.
+    CanvasViewport &bareViewport(const QSizeF &size = QSizeF(400, 300))
+    {
+        viewport = std::make_unique<CanvasViewport>();
+        viewport->setSize(size);
+        return *viewport;
+    }
+
+    // A viewport filling a shown Quick window with a 3.2 core context.
+    CanvasViewport &shownViewport(const QSize &size = QSize(400, 300))
+    {
+        window = std::make_unique<QQuickWindow>();
+        QSurfaceFormat format;
+        format.setProfile(QSurfaceFormat::CoreProfile);
+        format.setVersion(3, 2);
+        window->setFormat(format);
+        window->resize(size);
+        viewport = std::make_unique<CanvasViewport>();
+        viewport->setParentItem(window->contentItem());
+        viewport->setSize(QSizeF(size));
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        return *viewport;
+    }
+
+    // Asks for a frame and waits until it is on screen.
+    bool frame()
+    {
+        QSignalSpy swapped(window.get(), &QQuickWindow::frameSwapped);
+        viewport->update();
+        return swapped.wait(5000);
+    }
+
+    void saveShot(const QImage &image, const QString &name)
+    {
+        QDir().mkpath(QStringLiteral(CANVASEDITOR_SCREENSHOT_DIR));
+        image.save(QStringLiteral(CANVASEDITOR_SCREENSHOT_DIR "/") + name);
+    }
+
+    ResourceSP documentResource;
+    std::unique_ptr<QQuickWindow> window;
+    std::unique_ptr<CanvasViewport> viewport;
+};
+
+} // namespace
+
+TEST_F(ViewportFixture, ZoomStepsSnapKeepThePointUnderTheCursorAndStopAtTheMaximum)
+{
+    CanvasViewport &view = bareViewport();
+    const struct
+    {
+        double from;
+        float percent;
+        double expected;
+    } cases[] = {
+        {1.0, 12, 1.1}, {1.0, -12, 10.0 / 11.0}, {1.0, 100, 10.0},  {1.0, 250, 10.0},   {1.0, -100, 0.1},
+        {2.0, 12, 2.3}, {10.0 / 11, 12, 1.0},    {95.0, 50, 100.0}, {100.0, 12, 100.0},
+    };
+    for (const auto &c : cases) {
+        view.setCameraZoom(c.from);
+        view.setCameraPosition(QVector2D(0, 0));
+        view.zoom(QVector2D(200, 150), c.percent);
+        EXPECT_NEAR(view.cameraZoom(), c.expected, 1e-9) << c.from << " by " << c.percent;
+    }
+
+    // The scene point under the cursor stays there.
+    view.setCameraZoom(1.0);
+    view.setCameraPosition(QVector2D(30, -20));
+    const QPointF cursor(300, 60);
+    const QPointF before = view.invertedCamera().map(cursor);
+    view.zoom(QVector2D(cursor), 12);
+    const QPointF after = view.camera().map(before);
+    EXPECT_NEAR(after.x(), cursor.x(), 1e-3);
+    EXPECT_NEAR(after.y(), cursor.y(), 1e-3);
+
+    // Repeated zooming in ends exactly at the maximum.
+    for (int i = 0; i < 80; ++i)
+        view.zoom(QVector2D(200, 150), 12);
+    EXPECT_DOUBLE_EQ(view.cameraZoom(), 100.0);
+    EXPECT_EQ(view.zoomToFitTarget(), 0);
+}
+
+TEST_F(ViewportFixture, CameraMatricesAndPanning)
+{
+    CanvasViewport &view = bareViewport(QSizeF(400, 300));
+    view.setPaddingLeft(100);
+    view.setCameraZoom(2.0);
+    view.setCameraRotation(90);
+    view.setCameraPosition(QVector2D(10, 20));
+    EXPECT_FLOAT_EQ(view.clientWidth(), 300);
+    // Scene point p is drawn at client centre + zoom * R * (p - position).
+    const QPointF mapped = view.camera().map(QPointF(11, 20));
+    EXPECT_NEAR(mapped.x(), 150, 1e-4);
+    EXPECT_NEAR(mapped.y(), 152, 1e-4);
+    EXPECT_EQ(view.glCamera(), view.camera()) << "pixel ratio 1";
+    EXPECT_EQ(view.viewportRect(), QRect(0, 0, 400, 300));
+    const QPointF corner = view.projection().map(QPointF(400, 300));
+    EXPECT_NEAR(corner.x(), 1, 1e-6);
+    EXPECT_NEAR(corner.y(), 1, 1e-6);
+
+    view.setCameraRotation(0);
+    view.pan(QVector2D(20, -10));
+    EXPECT_EQ(view.cameraPosition(), QVector2D(0, 25));
+}
+
+TEST_F(ViewportFixture, ZoomToFitCyclesThroughSelectionSheetAndAllSheets)
+{
+    const SheetItemSP second = namedSheet(QStringLiteral("Second"), QSizeF(400, 100));
+    second->workingVariation()->getStateFor<BaseItemState>(second.data(), false)->localTransform()->setPosition(600, 0);
+    const auto item = addSolid(sheet, QStringLiteral("box"), QSizeF(20, 10), qRgba(0, 0, 255, 255));
+    sheet->workingVariation()->addMissingObjects();
+    CanvasViewport &view = bareViewport(QSizeF(400, 300));
+    view.setDocumentHandle(ResourceHandle(documentResource));
+    ASSERT_EQ(view.document(), document.data());
+    EXPECT_EQ(view.currentSheet(), sheet.data());
+    ASSERT_NE(view.itemsModel(), nullptr);
+    // Opening fits all sheets: 1000 x 100 scene units in 400 pixels.
+    EXPECT_NEAR(view.cameraZoom(), 400 * 0.95 / 1000, 1e-4)
+        << view.cameraPosition().x() << "," << view.cameraPosition().y();
+
+    const QRectF sheetBox(0, 0, 200, 100);
+    const QRectF all = sheetBox.united(QRectF(600, 0, 400, 100));
+    auto fitsSheet
+        = [&] { return std::abs(view.cameraZoom() - 1.0) < 1e-6 && view.cameraPosition() == QVector2D(100, 50); };
+    auto fitsAll = [&] {
+        return std::abs(view.cameraZoom() - 400 * 0.95 / all.width()) < 1e-4
+               && view.cameraPosition() == QVector2D(float(all.center().x()), float(all.center().y()));
+    };
+    view.resetZoomToFitTarget();
+    view.zoomToFitInternal({});
+    EXPECT_TRUE(fitsSheet());
+    view.zoomToFitInternal({});
+    EXPECT_TRUE(fitsAll());
+    view.zoomToFitInternal({});
+    EXPECT_TRUE(fitsSheet());
+
+    view.resetZoomToFitTarget();
+    view.zoomToFitInternal({item.data()});
+    EXPECT_NEAR(view.cameraZoom(), 400 * 0.95 / 20, 1e-4) << "the item's box, by its width";
+    view.zoomToFitInternal({item.data()});
+    EXPECT_TRUE(fitsSheet());
+    view.zoomToFitInternal({item.data()});
+    EXPECT_TRUE(fitsAll());
+
+    // Without other sheets to show, the cycle stays on the sheet.
+    view.setDisplayAllSheets(false);
+    view.zoomToFitInternal({});
+    view.zoomToFitInternal({});
+    EXPECT_TRUE(fitsSheet());
+}
+
+TEST_F(ViewportFixture, FollowsTheDocumentItsSheetsAndTheirRemoval)
+{
+    const SheetItemSP second = namedSheet(QStringLiteral("Second"), QSizeF(100, 100));
+    CanvasViewport &view = bareViewport();
+    QSignalSpy sheetChanged(&view, &CanvasViewport::currentSheetChanged);
+    view.setDocumentHandle(ResourceHandle(documentResource));
+    EXPECT_EQ(view.currentSheet(), sheet.data());
+    view.setCurrentSheet(second.data());
+    view.setCurrentSheet(second.data());
+    EXPECT_EQ(sheetChanged.count(), 2) << "the document's first sheet, then the second once";
+    EXPECT_EQ(view.itemsModel()->rowCount(), 0);
+
+    view.addOutlines({second.data(), &view}, QColor(0, 128, 232));
+    EXPECT_EQ(view.outlines().size(), 1) << "only items are outlined";
+    // Removing the current sheet selects the last other one.
+    second->removeFromParent();
+    EXPECT_EQ(view.currentSheet(), sheet.data());
+    EXPECT_TRUE(view.outlines().isEmpty());
+
+    // A document without sheets: no current sheet, fitting does nothing.
+    const DocumentSP empty(new Document(project.data()));
+    const ResourceSP emptyResource
+        = addChild(projectFolder, QStringLiteral("Empty.hdm"), ResourceType_CanvasDocument, empty.data());
+    view.setDocumentHandle(ResourceHandle(emptyResource));
+    EXPECT_EQ(view.document(), empty.data());
+    EXPECT_EQ(view.currentSheet(), nullptr);
+    const QVector2D position = view.cameraPosition();
+    view.zoomToFitSheet();
+    view.zoomToFitInternal({});
+    EXPECT_EQ(view.cameraPosition(), position);
+
+    // The document's resource leaves: no document.
+    QSignalSpy documentChanged(&view, &CanvasViewport::documentChanged);
+    emptyResource->removeFromParent();
+    EXPECT_EQ(view.document(), nullptr);
+    EXPECT_EQ(documentChanged.count(), 1);
+}
+
+TEST_F(ViewportFixture, DrawsTheSheetAsTheExporterDoes)
+{
+    addSolid(sheet, QStringLiteral("red"), QSizeF(60, 40), qRgba(220, 30, 30, 255));
+    const auto blue = addSolid(sheet, QStringLiteral("blue"), QSizeF(50, 30), qRgba(20, 40, 200, 255));
+    sheet->workingVariation()->addMissingObjects();
+    sheet->workingVariation()->getStateFor<BaseItemState>(blue.data(), false)->localTransform()->setPosition(120, 50);
+
+    CanvasViewport &view = shownViewport(QSize(400, 300));
+    view.setDisplayAllSheets(false);
+    view.setSampleSize(1);
+    view.setDocumentHandle(ResourceHandle(documentResource));
+    // Fitting never magnifies: the 200 x 100 sheet sits in the middle at 1:1.
+    ASSERT_DOUBLE_EQ(view.cameraZoom(), 1.0);
+    ASSERT_TRUE(frame());
+    const QImage shot = window->grabWindow().convertToFormat(QImage::Format_ARGB32);
+    saveShot(shot, QStringLiteral("viewport-sheet.png"));
+
+    const QString error = Export::Exporter::Instance().exportVariationsFlat(
+        {VariationSP(sheet->workingVariation())}, 72, folder.path(), QStringLiteral("{Sheet}"), QStringLiteral("png"),
+        90, nullptr);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const QImage exported = QImage(folder.filePath(QStringLiteral("First.png"))).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(exported.size(), QSize(200, 100));
+
+    const QPoint origin(100, 100);
+    int compared = 0;
+    int worst = 0;
+    for (int y = 2; y < 98; y += 3) {
+        for (int x = 2; x < 198; x += 3) {
+            const QRgb a = exported.pixel(x, y);
+            const QRgb b = shot.pixel(origin.x() + x, origin.y() + y);
+            worst = std::max(
+                {worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            ++compared;
+        }
+    }
+    EXPECT_GT(compared, 2000);
+    EXPECT_LE(worst, 3) << "the viewport's pixels differ from the export's";
+    // And the items are where they should be.
+    EXPECT_EQ(QColor(shot.pixel(origin + QPoint(30, 20))).red(), 220);
+    EXPECT_EQ(QColor(shot.pixel(origin + QPoint(140, 60))).blue(), 200);
+}
+
+TEST_F(ViewportFixture, FramesWalkOnlyTheSheetsThatChanged)
+{
+    const SheetItemSP second = namedSheet(QStringLiteral("Second"), QSizeF(100, 100));
+    second->workingVariation()->getStateFor<BaseItemState>(second.data(), false)->localTransform()->setPosition(250, 0);
+    const auto onSecond = addSolid(second, QStringLiteral("green"), QSizeF(20, 20), qRgba(0, 200, 0, 255));
+    second->workingVariation()->addMissingObjects();
+    CanvasViewport &view = shownViewport(QSize(400, 300));
+    view.setSampleSize(1);
+    view.setDocumentHandle(ResourceHandle(documentResource));
+    ASSERT_TRUE(frame());
+    using Roots = QSet<const BaseItem *>;
+    auto walked = [&] {
+        const QList<const BaseItem *> list = view.lastSynchronizedSheets();
+        return Roots(list.begin(), list.end());
+    };
+    EXPECT_EQ(walked(), (Roots{sheet.data(), second.data()}));
+
+    // Nothing changed: nothing is walked again.
+    ASSERT_TRUE(frame());
+    EXPECT_EQ(walked(), Roots{});
+    // A change on the second sheet walks that sheet only.
+    second->workingVariation()
+        ->getStateFor<BaseItemState>(onSecond.data(), false)
+        ->localTransform()
+        ->setPosition(40, 40);
+    ASSERT_TRUE(frame());
+    EXPECT_EQ(walked(), Roots{second.data()});
+    const QImage shot = window->grabWindow().convertToFormat(QImage::Format_ARGB32);
+    saveShot(shot, QStringLiteral("viewport-two-sheets.png"));
+    // Moving the camera walks every sheet.
+    view.pan(QVector2D(5, 0));
+    ASSERT_TRUE(frame());
+    EXPECT_EQ(walked(), (Roots{sheet.data(), second.data()}));
+}
+
+TEST_F(ViewportFixture, FramebufferMemoryIsReservedPerSizeAndGivenBack)
+{
+    const quint64 before = OpenGL::Texture::reservedGpuMemory();
+    shownViewport(QSize(200, 100));
+    ASSERT_TRUE(frame());
+    // The framebuffer and the render passes' buffers all grow with the area.
+    const quint64 small = OpenGL::Texture::reservedGpuMemory() - before;
+    EXPECT_GE(small, 200u * 100u * 4u);
+    window->resize(300, 100);
+    viewport->setSize(QSizeF(300, 100));
+    ASSERT_TRUE(frame());
+    EXPECT_EQ((OpenGL::Texture::reservedGpuMemory() - before) * 2, small * 3) << "the old reservation was let go";
+    viewport.reset();
+    window.reset();
+    QTest::qWait(50);
+    EXPECT_EQ(OpenGL::Texture::reservedGpuMemory(), before);
+}
+
+TEST(CanvasBorderTest, DrawsFourEdgesWithAWholePixelPenAndNothingWhenEmpty)
+{
+    CanvasBorder border;
+    border.setBorderColor(Qt::black);
+    QMatrix4x4 transform;
+    transform.translate(10, 10);
+    transform.scale(2);
+    border.setTransform(transform);
+    border.setBorderWidth(1.7);
+    auto draw = [&](const QSize &size) {
+        border.setBorderSize(size);
+        QImage image(100, 100, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        border.paint(&painter);
+        return image;
+    };
+    const QImage drawn = draw(QSize(20, 10));
+    // Corners at (10, 10) and (50, 30); a one-pixel pen.
+    EXPECT_EQ(drawn.pixel(30, 10), qRgb(0, 0, 0));
+    EXPECT_EQ(drawn.pixel(30, 11), qRgb(255, 255, 255));
+    EXPECT_EQ(drawn.pixel(50, 20), qRgb(0, 0, 0));
+    EXPECT_EQ(drawn.pixel(10, 20), qRgb(0, 0, 0));
+    EXPECT_EQ(drawn.pixel(30, 20), qRgb(255, 255, 255));
+    for (const QSize &empty : {QSize(0, 10), QSize(20, -1)}) {
+        const QImage nothing = draw(empty);
+        EXPECT_EQ(nothing.pixel(30, 10), qRgb(255, 255, 255));
+    }
+}

@@ -1,0 +1,159 @@
+#include "ExportTestSupport.h"
+
+#include "ui/canvas/ThumbnailsRenderer.h"
+
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <map>
+
+using namespace ExportTest;
+using Hueloom::Canvas::UI::ThumbnailsRenderer;
+
+namespace {
+
+class ThumbnailsFixture : public ExportFixture
+{
+protected:
+    void SetUp() override
+    {
+        if (!OpenGL::ContextProvider::InstancePtr())
+            OpenGL::ContextProvider::CreateSingleton();
+        ExportFixture::SetUp();
+    }
+
+    // Milliseconds from `start` until the object's thumbnail is set, -1 when
+    // it is not set within the limit.
+    static qint64 whenThumbnailSet(Object *object, const QElapsedTimer &start, int limit = 4000)
+    {
+        QSignalSpy spy(object, &Object::thumbnailChanged);
+        if (!spy.wait(limit))
+            return -1;
+        return start.elapsed();
+    }
+};
+
+} // namespace
+
+TEST(ThumbnailSize, FitsTheBoxOfTwoHundredEightyEightBySixtyTwo)
+{
+    const struct
+    {
+        double width, height;
+        QSize expected;
+    } cases[] = {
+        {1920, 1080, QSize(288, 162)},
+        {1000, 1000, QSize(162, 162)},
+        {3000, 1000, QSize(288, 96)},
+        {1000, 3000, QSize(54, 162)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ThumbnailsRenderer::thumbnailSize(c.width, c.height), c.expected) << c.width << "x" << c.height;
+}
+
+TEST_F(ThumbnailsFixture, SheetOneSecondAfterTheLastChangeThenOneVariationATick)
+{
+    // The fixture's sheet is the document's first.
+    const SheetItemSP card = sheet;
+    card->setSize(QSizeF(192, 108));
+    card->workingVariation()->addMissingObjects();
+    const auto item = addSolid(card, QStringLiteral("red"), QSizeF(40, 40), qRgba(255, 0, 0, 255));
+    const VariationSP first = addVariation(card, 1, QStringLiteral("One"));
+    const VariationSP second = addVariation(card, 2, QStringLiteral("Two"));
+    card->setThumbnailsDirty(false);
+
+    ThumbnailsRenderer renderer(nullptr);
+    renderer.setSheet(card.data());
+    EXPECT_FALSE(renderer.isWaiting()) << "clean thumbnails wait for a change";
+
+    // Changes 400 ms apart: the quiet second counts from the last one.
+    QElapsedTimer clock;
+    clock.start();
+    item->setName(QStringLiteral("red 1"));
+    QTest::qWait(400);
+    EXPECT_TRUE(card->thumbnail().isNull());
+    clock.restart();
+    item->setName(QStringLiteral("red 2"));
+    const qint64 sheetAt = whenThumbnailSet(card.data(), clock);
+    ASSERT_GE(sheetAt, 0) << "the sheet got no thumbnail";
+    EXPECT_GE(sheetAt, 950);
+    EXPECT_LT(sheetAt, 1600);
+    const QImage picture = card->thumbnail().pixmap(QSize(96, 54)).toImage();
+    EXPECT_EQ(picture.size(), QSize(96, 54));
+    EXPECT_FALSE(document->thumbnail().isNull()) << "the first sheet's thumbnail is the document's";
+
+    const qint64 firstAt = whenThumbnailSet(first.data(), clock);
+    const qint64 secondAt = whenThumbnailSet(second.data(), clock);
+    ASSERT_GE(firstAt, 0);
+    ASSERT_GE(secondAt, 0);
+    EXPECT_GE(firstAt - sheetAt, 250);
+    EXPECT_GE(secondAt - firstAt, 250);
+    EXPECT_LT(secondAt - sheetAt, 1500);
+    // The tick after the last entry marks the sheet clean.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !card->areThumbnailsDirty(); }, 2000));
+    EXPECT_FALSE(renderer.isWaiting());
+    EXPECT_FALSE(renderer.isDraining());
+}
+
+TEST_F(ThumbnailsFixture, DirtyFlagAloneAndDisabledUpdatesRenderNothing)
+{
+    const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(100, 100));
+    card->setThumbnailsDirty(false);
+    ThumbnailsRenderer renderer(nullptr);
+    renderer.setSheet(card.data());
+    card->setThumbnailsDirty(true);
+    EXPECT_FALSE(renderer.isWaiting()) << "only the dirty flag changed";
+
+    renderer.setUpdatesEnabled(false);
+    card->setName(QStringLiteral("renamed"));
+    QTest::qWait(1300);
+    EXPECT_TRUE(card->thumbnail().isNull()) << "updates are off";
+
+    QElapsedTimer clock;
+    clock.start();
+    renderer.setUpdatesEnabled(true);
+    const qint64 at = whenThumbnailSet(card.data(), clock);
+    EXPECT_GE(at, 950);
+}
+
+TEST_F(ThumbnailsFixture, VariationDeletedWhileQueuedIsSkippedAndOtherSheetsGetOneOnce)
+{
+    const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(300, 100));
+    const SheetItemSP other = namedSheet(QStringLiteral("Other"), QSizeF(100, 100));
+    VariationSP doomed = addVariation(card, 1, QStringLiteral("Doomed"));
+    const VariationSP kept = addVariation(card, 2, QStringLiteral("Kept"));
+    ThumbnailsRenderer renderer(nullptr);
+    renderer.setSheet(card.data());
+    ASSERT_TRUE(renderer.isWaiting()) << "a new sheet has dirty thumbnails";
+    QElapsedTimer clock;
+    clock.start();
+    ASSERT_GE(whenThumbnailSet(card.data(), clock), 0);
+    EXPECT_EQ(renderer.queuedCount(), 5) << "two variations, then the document's three sheets";
+    // Gone from the sheet and from memory while queued.
+    QPointer<Variation> watch(doomed.data());
+    card->removeVariation(doomed);
+    doomed = nullptr;
+    EXPECT_TRUE(watch.isNull());
+    // The removal is a change of the sheet: the queue starts over later,
+    // without the removed variation.
+    ASSERT_GE(whenThumbnailSet(kept.data(), clock, 5000), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !other->thumbnail().isNull(); }, 3000));
+    EXPECT_EQ(other->thumbnail().availableSizes().value(0), QSize(162, 162));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !card->areThumbnailsDirty(); }, 2000));
+}
+
+TEST_F(ThumbnailsFixture, SheetWithoutHeightIsSkippedUntilItHasOne)
+{
+    const SheetItemSP flat = namedSheet(QStringLiteral("Flat"), QSizeF(100, 0));
+    ThumbnailsRenderer renderer(nullptr);
+    renderer.setSheet(flat.data());
+    QTest::qWait(1200);
+    EXPECT_TRUE(flat->thumbnail().isNull());
+    // It gets a height later: the missing render manager is made then.
+    QElapsedTimer clock;
+    clock.start();
+    flat->setSize(QSizeF(100, 50));
+    ASSERT_GE(whenThumbnailSet(flat.data(), clock), 0);
+    EXPECT_EQ(flat->thumbnail().availableSizes().value(0), QSize(288, 144));
+}
