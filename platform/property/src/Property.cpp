@@ -19,6 +19,9 @@ const char *const kPropertyTypeBeginGroup = "beginGroup";
 const char *const kPropertyTypeEndGroup = "endGroup";
 const char *const kPropertyTypeFilename = "filename";
 const char *const kPropertyTypeStaticText = "staticText";
+const char *const kPropertyTypeSeparator = "separator";
+const char *const kPropertyTypeRenderSize = "renderSize";
+const char *const kPropertyTypeImageFormat = "imageFormat";
 
 const char *const kPropertyHintFullWidth = "fullWidth";
 const char *const kPropertyHintShowSliders = "showSliders";
@@ -26,6 +29,10 @@ const char *const kPropertyHintValues = "values";
 const char *const kPropertyHintDisplayValues = "displayValues";
 const char *const kPropertyHintEnabled = "enabled";
 const char *const kPropertyHintBoolHideLabel = "boolHideLabel";
+const char *const kPropertyHintAspectRatio = "aspectRatio";
+const char *const kPropertyHintFullSize = "fullSize";
+const char *const kPropertyHintUseNativeDialogs = "useNativeDialogs";
+const char *const kPropertyHintGroupBox = "groupBox";
 
 Property::Property(const QString &internalName, const QString &displayName, const QString &type)
     : m_internalName(internalName)

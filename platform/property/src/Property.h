@@ -26,6 +26,11 @@ extern const char *const kPropertyTypeBeginGroup;
 extern const char *const kPropertyTypeEndGroup;
 extern const char *const kPropertyTypeFilename;
 extern const char *const kPropertyTypeStaticText;
+extern const char *const kPropertyTypeSeparator;
+// A QSize; hints kPropertyHintAspectRatio and kPropertyHintFullSize.
+extern const char *const kPropertyTypeRenderSize;
+// An ImageFormatDesc: format name and quality.
+extern const char *const kPropertyTypeImageFormat;
 
 // Hint names that change how an editor shows a value.
 extern const char *const kPropertyHintFullWidth;
@@ -36,6 +41,13 @@ extern const char *const kPropertyHintDisplayValues;
 extern const char *const kPropertyHintEnabled;
 // A check box carries the label as its own text.
 extern const char *const kPropertyHintBoolHideLabel;
+// A QSize whose ratio a render size keeps, and the size "Full Size" sets.
+extern const char *const kPropertyHintAspectRatio;
+extern const char *const kPropertyHintFullSize;
+extern const char *const kPropertyHintUseNativeDialogs;
+// On a group's begin property: the group is drawn as a titled box in a
+// scrolling page instead of a row that folds its rows away.
+extern const char *const kPropertyHintGroupBox;
 
 // A described value: internal and display names, a type text, an optional
 // range, a default and named hints for its editor.

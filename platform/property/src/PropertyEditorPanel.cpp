@@ -1,27 +1,35 @@
 #include "PropertyEditorPanel.h"
 
 #include "ColorPropertyEditor.h"
+#include "ImageFormatDesc.h"
 #include "Property.h"
 #include "PropertyEditor.h"
 #include "PropertyEditorDelegate.h"
 #include "PropertyEditorRegistry.h"
+#include "TexturePropertyEditor.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFormLayout>
+#include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImageWriter>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
+#include <QSlider>
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+#include <functional>
 #include <limits>
 
 namespace Oberline {
@@ -50,6 +58,211 @@ void paintSwatch(QPushButton *button, const QColor &color)
     button->setProperty("color", color);
 }
 
+// The panel's own editors: a control, read and shown through two functions.
+class ControlEditor : public PropertyEditor
+{
+public:
+    ControlEditor(Property *property, QWidget *control)
+        : PropertyEditor(property)
+        , control(control)
+    {
+    }
+
+    void setValue(const QVariant &value) override
+    {
+        if (show)
+            show(value);
+    }
+    QVariant value() const override { return read ? read() : QVariant(); }
+    QWidget *widget() override { return row ? row : control; }
+
+    QWidget *control;
+    QWidget *row = nullptr;
+    std::function<void(const QVariant &)> show;
+    std::function<QVariant()> read;
+};
+
+// Float values: a spin box and, with a range, a slider whose drag reports
+// one edit followed by continuing ones.
+class FloatControl : public QWidget
+{
+public:
+    FloatControl(const Property *property, QWidget *parent, std::function<void(double, int)> changed)
+        : QWidget(parent)
+    {
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        spin = new QDoubleSpinBox(this);
+        spin->setDecimals(3);
+        spin->setSingleStep(0.01);
+        const bool ranged = property->minimum().isValid() && property->maximum().isValid();
+        low = ranged ? property->minimum().toDouble() : -1e9;
+        high = ranged ? property->maximum().toDouble() : 1e9;
+        spin->setRange(low, high);
+        if (ranged) {
+            slider = new QSlider(Qt::Horizontal, this);
+            slider->setRange(0, kSteps);
+            layout->addWidget(slider, 1);
+            connect(slider, &QSlider::sliderPressed, this, [this] { continuing = false; });
+            connect(slider, &QSlider::valueChanged, this, [this, changed](int step) {
+                const double value = low + (high - low) * step / kSteps;
+                {
+                    const QSignalBlocker blocker(spin);
+                    spin->setValue(value);
+                }
+                const int flags = slider->isSliderDown() && continuing ? 1 : 0;
+                continuing = slider->isSliderDown();
+                changed(value, flags);
+            });
+        }
+        layout->addWidget(spin);
+        connect(spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this, changed](double value) {
+            showSlider(value);
+            changed(value, 0);
+        });
+    }
+
+    void setValue(double value)
+    {
+        const QSignalBlocker blocker(spin);
+        spin->setValue(value);
+        showSlider(value);
+    }
+    double value() const { return spin->value(); }
+
+    QDoubleSpinBox *spin = nullptr;
+    QSlider *slider = nullptr;
+
+private:
+    static const int kSteps = 1000;
+
+    void showSlider(double value)
+    {
+        if (!slider || high <= low)
+            return;
+        const QSignalBlocker blocker(slider);
+        slider->setValue(int(std::lround((value - low) / (high - low) * kSteps)));
+    }
+
+    double low = 0, high = 1;
+    bool continuing = false;
+};
+
+// Width and height, optionally kept at an aspect ratio, with a button for
+// the full size.
+class RenderSizeControl : public QWidget
+{
+public:
+    RenderSizeControl(const Property *property, QWidget *parent, std::function<void(const QSize &)> changed)
+        : QWidget(parent)
+        , changed(std::move(changed))
+    {
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        width = new QSpinBox(this);
+        height = new QSpinBox(this);
+        for (QSpinBox *spin : {width, height}) {
+            spin->setRange(1, 32768);
+            spin->setObjectName(spin == width ? QStringLiteral("width") : QStringLiteral("height"));
+        }
+        keepAspect = new QCheckBox(QStringLiteral("Keep Aspect"), this);
+        keepAspect->setChecked(true);
+        auto *full = new QToolButton(this);
+        full->setText(QStringLiteral("Full Size"));
+        layout->addWidget(width);
+        layout->addWidget(new QLabel(QStringLiteral("x"), this));
+        layout->addWidget(height);
+        layout->addWidget(keepAspect);
+        layout->addWidget(full);
+        aspect = property->hint(QString::fromLatin1(kPropertyHintAspectRatio)).toSize();
+        fullSize = property->hint(QString::fromLatin1(kPropertyHintFullSize)).toSize();
+        connect(width, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int w) {
+            if (keepAspect->isChecked() && aspect.width() > 0 && aspect.height() > 0) {
+                const QSignalBlocker blocker(height);
+                height->setValue(std::max(1, int(std::lround(double(w) * aspect.height() / aspect.width()))));
+            }
+            report();
+        });
+        connect(height, QOverload<int>::of(&QSpinBox::valueChanged), this, [this](int h) {
+            if (keepAspect->isChecked() && aspect.width() > 0 && aspect.height() > 0) {
+                const QSignalBlocker blocker(width);
+                width->setValue(std::max(1, int(std::lround(double(h) * aspect.width() / aspect.height()))));
+            }
+            report();
+        });
+        connect(full, &QToolButton::clicked, this, [this] {
+            if (fullSize.isValid() && !fullSize.isEmpty()) {
+                setValue(fullSize);
+                report();
+            }
+        });
+    }
+
+    void setValue(const QSize &size)
+    {
+        const QSignalBlocker w(width), h(height);
+        width->setValue(size.width());
+        height->setValue(size.height());
+    }
+    QSize value() const { return QSize(width->value(), height->value()); }
+
+private:
+    void report() { changed(value()); }
+
+    std::function<void(const QSize &)> changed;
+    QSpinBox *width = nullptr;
+    QSpinBox *height = nullptr;
+    QCheckBox *keepAspect = nullptr;
+    QSize aspect, fullSize;
+};
+
+// An image format of those the writer knows, with its quality.
+class ImageFormatControl : public QWidget
+{
+public:
+    ImageFormatControl(QWidget *parent, std::function<void(const ImageFormatDesc &)> changed)
+        : QWidget(parent)
+    {
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        formats = new QComboBox(this);
+        const QList<QByteArray> supported = QImageWriter::supportedImageFormats();
+        for (const char *name : {"png", "tiff", "jpg", "bmp", "tga"})
+            if (supported.contains(QByteArray(name)))
+                formats->addItem(QString::fromLatin1(name).toUpper(), QString::fromLatin1(name));
+        quality = new QSpinBox(this);
+        quality->setRange(-1, 100);
+        quality->setToolTip(QStringLiteral("Quality"));
+        layout->addWidget(formats, 1);
+        layout->addWidget(quality);
+        auto report = [this, changed] { changed(value()); };
+        connect(formats, QOverload<int>::of(&QComboBox::activated), this, report);
+        connect(quality, QOverload<int>::of(&QSpinBox::valueChanged), this, report);
+    }
+
+    void setValue(const ImageFormatDesc &desc)
+    {
+        const QSignalBlocker f(formats), q(quality);
+        int index = formats->findData(desc.name);
+        if (index < 0 && !desc.name.isEmpty()) {
+            formats->addItem(desc.name.toUpper(), desc.name);
+            index = formats->count() - 1;
+        }
+        formats->setCurrentIndex(index);
+        quality->setValue(desc.compression);
+    }
+    ImageFormatDesc value() const
+    {
+        ImageFormatDesc desc;
+        desc.name = formats->currentData().toString();
+        desc.compression = quality->value();
+        return desc;
+    }
+
+    QComboBox *formats = nullptr;
+    QSpinBox *quality = nullptr;
+};
+
 } // namespace
 
 IPropertyEditorDelegate::~IPropertyEditorDelegate() = default;
@@ -60,16 +273,30 @@ int IPropertyEditorDelegate::propertyFlags(Property *)
 }
 
 PropertyEditorPanel::PropertyEditorPanel(const QVector<Property *> &properties, IPropertyEditorDelegate *delegate,
-                                         void *, QWidget *parent)
+                                         void *editorContext, QWidget *parent)
     : QWidget(parent)
     , properties(properties)
     , delegate(delegate)
+    , context(editorContext)
 {
-    build();
+    qRegisterMetaType<ImageFormatDesc>("Oberline::PropertyUI::ImageFormatDesc");
+    bool boxed = false;
+    for (const Property *property : properties)
+        boxed = boxed || (isType(property, kPropertyTypeBeginGroup) && hintOn(property, kPropertyHintGroupBox));
+    if (boxed)
+        buildBoxed();
+    else
+        buildRows();
     updateUI();
 }
 
-PropertyEditorPanel::~PropertyEditorPanel() = default;
+PropertyEditorPanel::~PropertyEditorPanel()
+{
+    // Registered editors own widgets that are children of this panel: the
+    // widgets go with the panel first, so each editor lets go of them.
+    for (PropertyEditor *editor : qAsConst(propertyEditors))
+        editor->blockSignals(true);
+}
 
 void PropertyEditorPanel::InitialiseRegistry()
 {
@@ -77,7 +304,64 @@ void PropertyEditorPanel::InitialiseRegistry()
         QString::fromLatin1(kPropertyTypeColor), [](Property *property) { return new ColorPropertyEditor(property); });
 }
 
-void PropertyEditorPanel::build()
+void PropertyEditorPanel::buildRows()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(2);
+    for (Property *property : properties) {
+        QWidget *row = nullptr;
+        if (isType(property, kPropertyTypeBeginGroup)) {
+            auto *head = new QCheckBox(property->name(), this);
+            head->setObjectName(property->internalName());
+            head->setChecked(true);
+            head->setProperty("beginGroup", property->internalName());
+            connect(head, &QCheckBox::toggled, this, [this] { updateGroupVisibility(); });
+            groupRows.insert(property, head);
+            row = head;
+        } else if (isType(property, kPropertyTypeEndGroup)) {
+            row = new QWidget(this);
+            row->setObjectName(property->internalName());
+            row->setFixedHeight(0);
+            row->setProperty("endGroup", property->internalName());
+        } else if (isType(property, kPropertyTypeSeparator)) {
+            auto *line = new QFrame(this);
+            line->setFrameShape(QFrame::HLine);
+            line->setFrameShadow(QFrame::Sunken);
+            row = line;
+        } else {
+            QWidget *control = makeControl(property, this);
+            row = makeRow(property, control);
+            applyHints(property);
+        }
+        layout->addWidget(row);
+        rows.append({property, row});
+    }
+    layout->addStretch(1);
+}
+
+QWidget *PropertyEditorPanel::makeRow(Property *property, QWidget *control)
+{
+    control->setObjectName(property->internalName());
+    editors.insert(property, control);
+    const bool ownLabel = isType(property, kPropertyTypeBoolean) && hintOn(property, kPropertyHintBoolHideLabel);
+    if (ownLabel || hintOn(property, kPropertyHintFullWidth) || property->name().isEmpty())
+        return control;
+    auto *row = new QWidget(this);
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *label = new QLabel(property->name(), row);
+    label->setMinimumWidth(80);
+    labels.insert(property, label);
+    layout->addWidget(label);
+    control->setParent(row);
+    layout->addWidget(control, 1);
+    if (auto *own = dynamic_cast<ControlEditor *>(propertyEditors.value(property)))
+        own->row = row;
+    return row;
+}
+
+void PropertyEditorPanel::buildBoxed()
 {
     // Long lists scroll instead of growing the window.
     auto *frame = new QVBoxLayout(this);
@@ -99,6 +383,7 @@ void PropertyEditorPanel::build()
             outer->addWidget(box);
             form = new QFormLayout(box);
             host = box;
+            groupRows.insert(property, box);
             continue;
         }
         if (isType(property, kPropertyTypeEndGroup)) {
@@ -112,7 +397,13 @@ void PropertyEditorPanel::build()
             form = new QFormLayout(plain);
             host = plain;
         }
-        QWidget *editor = makeEditor(property, host);
+        if (isType(property, kPropertyTypeSeparator)) {
+            auto *line = new QFrame(host);
+            line->setFrameShape(QFrame::HLine);
+            form->addRow(line);
+            continue;
+        }
+        QWidget *editor = makeControl(property, host);
         editor->setObjectName(property->internalName());
         editors.insert(property, editor);
         const bool ownLabel = isType(property, kPropertyTypeBoolean) && hintOn(property, kPropertyHintBoolHideLabel);
@@ -128,14 +419,32 @@ void PropertyEditorPanel::build()
     outer->addStretch(1);
 }
 
-QWidget *PropertyEditorPanel::makeEditor(Property *property, QWidget *parent)
+void PropertyEditorPanel::edited(Property *property, const QVariant &value, int flags)
 {
-    if (PropertyEditor *custom = PropertyEditorRegistry::Instance()->createPropertyEditor(property)) {
+    if (showing)
+        return;
+    delegate->setValue(property, value, flags);
+}
+
+QWidget *PropertyEditorPanel::makeControl(Property *property, QWidget *parent)
+{
+    auto own = [this, property](QWidget *control) {
+        auto *editor = new ControlEditor(property, control);
+        editor->setParent(this);
+        propertyEditors.insert(property, editor);
+        return editor;
+    };
+    auto report = [this, property](const QVariant &value, int flags) { edited(property, value, flags); };
+
+    PropertyEditor *custom = PropertyEditorRegistry::Instance()->createPropertyEditor(property);
+    if (!custom && isType(property, kPropertyTypeTexture))
+        custom = new TexturePropertyEditor(property);
+    if (custom) {
         // The editor deletes its widget; the panel deletes the editor.
         custom->setParent(this);
-        registered.insert(property, custom);
+        propertyEditors.insert(property, custom);
         connect(custom, &PropertyEditor::propertyChanged, this,
-                [this, property, custom] { delegate->setValue(property, custom->value(), 0); });
+                [this, property, custom] { edited(property, custom->value(), 0); });
         QWidget *widget = custom->widget();
         widget->setParent(parent);
         return widget;
@@ -144,14 +453,27 @@ QWidget *PropertyEditorPanel::makeEditor(Property *property, QWidget *parent)
         auto *box = new QCheckBox(parent);
         if (hintOn(property, kPropertyHintBoolHideLabel))
             box->setText(property->name());
-        connect(box, &QCheckBox::toggled, this, [this, property](bool on) { delegate->setValue(property, on, 0); });
+        connect(box, &QCheckBox::toggled, this, [report](bool on) { report(on, 0); });
+        ControlEditor *editor = own(box);
+        editor->show = [box](const QVariant &value) { box->setChecked(value.toBool()); };
+        editor->read = [box] { return QVariant(box->isChecked()); };
         return box;
     }
     if (isType(property, kPropertyTypeInteger)) {
         auto *spin = new QSpinBox(parent);
-        connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this,
-                [this, property](int value) { delegate->setValue(property, value, 0); });
+        connect(spin, QOverload<int>::of(&QSpinBox::valueChanged), this, [report](int value) { report(value, 0); });
+        ControlEditor *editor = own(spin);
+        editor->show = [spin](const QVariant &value) { spin->setValue(value.toInt()); };
+        editor->read = [spin] { return QVariant(spin->value()); };
         return spin;
+    }
+    if (isType(property, kPropertyTypeFloat)) {
+        auto *control = new FloatControl(property, parent,
+                                         [report](double value, int flags) { report(QVariant(float(value)), flags); });
+        ControlEditor *editor = own(control);
+        editor->show = [control](const QVariant &value) { control->setValue(value.toDouble()); };
+        editor->read = [control] { return QVariant(float(control->value())); };
+        return control;
     }
     if (isType(property, kPropertyTypeEnumeration)) {
         auto *combo = new QComboBox(parent);
@@ -160,8 +482,27 @@ QWidget *PropertyEditorPanel::makeEditor(Property *property, QWidget *parent)
         for (int i = 0; i < values.size(); ++i)
             combo->addItem(i < texts.size() ? texts.at(i).toString() : values.at(i).toString(), values.at(i));
         connect(combo, QOverload<int>::of(&QComboBox::activated), this,
-                [this, property, combo](int index) { delegate->setValue(property, combo->itemData(index), 0); });
+                [report, combo](int index) { report(combo->itemData(index), 0); });
+        ControlEditor *editor = own(combo);
+        editor->show = [combo](const QVariant &value) { combo->setCurrentIndex(combo->findData(value)); };
+        editor->read = [combo] { return combo->currentData(); };
         return combo;
+    }
+    if (isType(property, kPropertyTypeRenderSize)) {
+        auto *control
+            = new RenderSizeControl(property, parent, [report](const QSize &size) { report(QVariant(size), 0); });
+        ControlEditor *editor = own(control);
+        editor->show = [control](const QVariant &value) { control->setValue(value.toSize()); };
+        editor->read = [control] { return QVariant(control->value()); };
+        return control;
+    }
+    if (isType(property, kPropertyTypeImageFormat)) {
+        auto *control = new ImageFormatControl(
+            parent, [report](const ImageFormatDesc &desc) { report(QVariant::fromValue(desc), 0); });
+        ControlEditor *editor = own(control);
+        editor->show = [control](const QVariant &value) { control->setValue(value.value<ImageFormatDesc>()); };
+        editor->read = [control] { return QVariant::fromValue(control->value()); };
+        return control;
     }
     if (isType(property, kPropertyTypeFilename)) {
         auto *row = new QWidget(parent);
@@ -172,39 +513,63 @@ QWidget *PropertyEditorPanel::makeEditor(Property *property, QWidget *parent)
         browse->setText(QStringLiteral("..."));
         layout->addWidget(edit, 1);
         layout->addWidget(browse);
-        connect(edit, &QLineEdit::editingFinished, this, [this, property, edit] {
+        connect(edit, &QLineEdit::editingFinished, this, [report, edit] {
             if (edit->isModified()) {
                 edit->setModified(false);
-                delegate->setValue(property, edit->text(), 0);
+                report(edit->text(), 0);
             }
         });
-        connect(browse, &QToolButton::clicked, this, [this, property, edit] {
-            const QString path = QFileDialog::getOpenFileName(this, property->name(), edit->text());
+        connect(browse, &QToolButton::clicked, this, [this, property, edit, report] {
+            const QFileDialog::Options options = hintOn(property, kPropertyHintUseNativeDialogs)
+                                                     ? QFileDialog::Options()
+                                                     : QFileDialog::DontUseNativeDialog;
+            // A folder value is chosen as a folder.
+            const QString path
+                = QFileInfo(edit->text()).isDir()
+                      ? QFileDialog::getExistingDirectory(this, property->name(), edit->text(),
+                                                          options | QFileDialog::ShowDirsOnly)
+                      : QFileDialog::getOpenFileName(this, property->name(), edit->text(), QString(), nullptr, options);
             if (!path.isEmpty()) {
                 edit->setText(path);
-                delegate->setValue(property, path, 0);
+                report(path, 0);
             }
         });
+        ControlEditor *editor = own(row);
+        editor->show = [edit](const QVariant &value) {
+            const QSignalBlocker inner(edit);
+            edit->setText(value.toString());
+            edit->setModified(false);
+        };
+        editor->read = [edit] { return QVariant(edit->text()); };
         return row;
     }
     if (isType(property, kPropertyTypeColor)) {
         auto *button = new QPushButton(parent);
-        connect(button, &QPushButton::clicked, this, [this, property, button] {
+        connect(button, &QPushButton::clicked, this, [this, property, button, report] {
             const QColor color = QColorDialog::getColor(button->property("color").value<QColor>(), this,
                                                         property->name(), QColorDialog::ShowAlphaChannel);
             if (color.isValid()) {
                 paintSwatch(button, color);
-                delegate->setValue(property, color, 0);
+                report(color, 0);
             }
         });
+        ControlEditor *editor = own(button);
+        editor->show = [button](const QVariant &value) { paintSwatch(button, value.value<QColor>()); };
+        editor->read = [button] { return button->property("color"); };
         return button;
     }
     if (isType(property, kPropertyTypeStaticText)) {
-        return new QLabel(parent);
+        auto *label = new QLabel(parent);
+        ControlEditor *editor = own(label);
+        editor->show = [label](const QVariant &value) { label->setText(value.toString()); };
+        editor->read = [label] { return QVariant(label->text()); };
+        return label;
     }
     auto *edit = new QLineEdit(parent);
-    connect(edit, &QLineEdit::editingFinished, this,
-            [this, property, edit] { delegate->setValue(property, edit->text(), 0); });
+    connect(edit, &QLineEdit::editingFinished, this, [report, edit] { report(edit->text(), 0); });
+    ControlEditor *editor = own(edit);
+    editor->show = [edit](const QVariant &value) { edit->setText(value.toString()); };
+    editor->read = [edit] { return QVariant(edit->text()); };
     return edit;
 }
 
@@ -213,16 +578,35 @@ QWidget *PropertyEditorPanel::editor(const Property *property) const
     return editors.value(property);
 }
 
+QWidget *PropertyEditorPanel::groupRow(const Property *property) const
+{
+    return groupRows.value(property);
+}
+
+PropertyEditor *PropertyEditorPanel::propertyEditor(const Property *property) const
+{
+    return propertyEditors.value(property);
+}
+
+void PropertyEditorPanel::getEditors(QVector<PropertyEditor *> &list, const QString &type) const
+{
+    for (const Property *property : properties) {
+        PropertyEditor *editor = propertyEditors.value(property);
+        if (editor && (type.isEmpty() || property->type() == type))
+            list.append(editor);
+    }
+}
+
 void PropertyEditorPanel::updateUI()
 {
-    for (Property *property : properties)
-        if (editors.contains(property))
+    for (Property *property : qAsConst(properties))
+        if (propertyEditors.contains(property))
             showValue(property);
 }
 
 void PropertyEditorPanel::updateProperty(Property *property)
 {
-    if (!editors.contains(property))
+    if (!propertyEditors.contains(property))
         return;
     applyHints(property);
     showValue(property);
@@ -231,6 +615,8 @@ void PropertyEditorPanel::updateProperty(Property *property)
 void PropertyEditorPanel::applyHints(Property *property)
 {
     QWidget *editor = editors.value(property);
+    if (!editor)
+        return;
     const QVariant enabled = property->hint(QString::fromLatin1(kPropertyHintEnabled));
     const bool on = !enabled.isValid() || enabled.toBool();
     editor->setEnabled(on);
@@ -246,30 +632,38 @@ void PropertyEditorPanel::applyHints(Property *property)
 
 void PropertyEditorPanel::showValue(Property *property)
 {
-    QWidget *editor = editors.value(property);
-    const QVariant value = delegate->value(property);
-    if (PropertyEditor *custom = registered.value(property)) {
-        const QSignalBlocker blocker(custom);
-        custom->setValue(value);
+    PropertyEditor *editor = propertyEditors.value(property);
+    if (!editor)
         return;
+    const QVariant value = delegate->value(property);
+    const bool wasShowing = showing;
+    showing = true;
+    {
+        const QSignalBlocker blocker(editor);
+        QWidget *control = editors.value(property);
+        const QSignalBlocker widgetBlocker(control);
+        editor->setValue(value);
     }
-    const QSignalBlocker blocker(editor);
-    if (auto *box = qobject_cast<QCheckBox *>(editor)) {
-        box->setChecked(value.toBool());
-    } else if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
-        spin->setValue(value.toInt());
-    } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
-        combo->setCurrentIndex(combo->findData(value));
-    } else if (auto *button = qobject_cast<QPushButton *>(editor)) {
-        paintSwatch(button, value.value<QColor>());
-    } else if (auto *label = qobject_cast<QLabel *>(editor)) {
-        label->setText(value.toString());
-    } else if (auto *edit = qobject_cast<QLineEdit *>(editor)) {
-        edit->setText(value.toString());
-    } else if (auto *edit = editor->findChild<QLineEdit *>()) {
-        const QSignalBlocker inner(edit);
-        edit->setText(value.toString());
-        edit->setModified(false);
+    showing = wasShowing;
+}
+
+void PropertyEditorPanel::updateGroupVisibility()
+{
+    // A row shows while every group around it is open.
+    QVector<bool> open;
+    for (const auto &[property, row] : qAsConst(rows)) {
+        const bool visible = !open.contains(false);
+        if (isType(property, kPropertyTypeEndGroup)) {
+            if (!open.isEmpty())
+                open.removeLast();
+            row->setVisible(!open.contains(false));
+            continue;
+        }
+        row->setVisible(visible);
+        if (isType(property, kPropertyTypeBeginGroup)) {
+            auto *head = qobject_cast<QCheckBox *>(row);
+            open.append(head ? head->isChecked() : true);
+        }
     }
 }
 

@@ -37,7 +37,11 @@ QString key(const char *name)
 
 Property *makeProperty(const char *name, const QString &label, const char *type)
 {
-    return new Property(key(name), label, key(type));
+    auto *property = new Property(key(name), label, key(type));
+    // The pages show their groups as titled boxes.
+    if (type == Oberline::PropertyUI::kPropertyTypeBeginGroup)
+        property->setHint(key(Oberline::PropertyUI::kPropertyHintGroupBox), true);
+    return property;
 }
 
 unsigned driverMaxSamples()

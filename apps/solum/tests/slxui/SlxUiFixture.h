@@ -1,0 +1,55 @@
+#pragma once
+
+// A project in a real container, opened in a project controller.
+
+#include "SlxRenderFixture.h"
+
+#include "ui/slx/ProjectController.h"
+
+#include <PropertyEditorPanel.h>
+
+#include <QSettings>
+
+#include <memory>
+
+namespace SlxUiTest {
+
+using namespace SlxRenderTest;
+using Hueloom::Solum::UI::ProjectController;
+
+class SlxUiFixture : public SlxRenderFixture
+{
+protected:
+    void SetUp() override
+    {
+        SlxRenderFixture::SetUp();
+        QSettings().clear();
+        Oberline::PropertyUI::PropertyEditorPanel::InitialiseRegistry();
+        setSize(QSize(64, 48));
+    }
+    void TearDown() override
+    {
+        controller.reset();
+        QSettings().clear();
+        SlxRenderFixture::TearDown();
+    }
+
+    void open()
+    {
+        look();
+        controller = std::make_unique<ProjectController>();
+        ASSERT_TRUE(controller->openProject(project, nullptr, nullptr));
+    }
+
+    LightStateSP stateOf(const LightSP &light)
+    {
+        for (const LightStateSP &state : project->workingLook()->lightStates())
+            if (state->light() == light)
+                return state;
+        return LightStateSP();
+    }
+
+    std::unique_ptr<ProjectController> controller;
+};
+
+} // namespace SlxUiTest
