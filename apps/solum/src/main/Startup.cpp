@@ -29,7 +29,9 @@
 #include "ui/application/PresenceMarker.h"
 #include "ui/application/ProgressListener.h"
 #include "ui/application/QmlManager.h"
+#include "ui/application/ResourceTypeEditors.h"
 #include "ui/models/obrecentfiles.h"
+#include "ui/widgets/Icons.h"
 
 #include <Library.h>
 
@@ -276,6 +278,7 @@ int run(UI::ApplicationController *controller, int argc, char **argv)
     create<Canvas::Consolidator>("Hueloom::Canvas::Consolidator");
     trace("Registering", "the built-in resource types");
     Brookhold::ResourceTypeInfo::registerBuiltInResourceTypes();
+    UI::registerResourceTypeEditors();
     create<Brookhold::Manager>("Hueloom::Brookhold::Manager");
     create<Brookhold::ThumbnailProvider>("Hueloom::Brookhold::ThumbnailProvider");
     trace("Starting", "Python");
@@ -388,6 +391,7 @@ int main(int argc, char **argvIn)
         Oberline::PropertyUI::PropertyEditorRegistry::Instance()->registerPropertyEditor(
             QString::fromLatin1(Oberline::PropertyUI::kPropertyTypeColor),
             &PropertyUI::ColorPropertyEditorSRGB::create);
+        UI::initialiseWidgetResources();
         QDir::setSearchPaths(QStringLiteral("cursors"), QStringList(QStringLiteral(":/Resources/Cursors")));
         QDir::setSearchPaths(QStringLiteral("icons"),
                              QStringList{QStringLiteral(":/Resources/Icons"), QStringLiteral(":/Resources/Images")});

@@ -264,3 +264,37 @@ TEST(AppRun, AWindowThatCannotShowSaysWhyAndEndsTheProgramWithAnError)
     // program then ends with an error instead of running on without a window.
     EXPECT_EQ(app.quit(), 1);
 }
+
+// The canvas window's page opens the preferences as its menu would; the
+// dialog is centred on the screen over the page.
+TEST(AppRun, OpensThePreferencesWindowAndQuitsWithItOpen)
+{
+    AppFolder folder(true);
+    folder.addBuildFolders(true);
+    QDir().mkpath(folder.path() + QStringLiteral("/qml/Hueloom/Canvas"));
+    QFile window(folder.path() + QStringLiteral("/qml/Hueloom/Canvas/Window.qml"));
+    ASSERT_TRUE(window.open(QIODevice::WriteOnly));
+    window.write("import QtQuick 2.5\nRectangle {\n    color: \"#00ff00\"\n"
+                 "    Timer { interval: 300; running: true; onTriggered: WindowController.openPreferencesWindow() }\n"
+                 "}\n");
+    window.close();
+    AppProcess app(folder, {QStringLiteral("--qml-folder")});
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("First frame of file:///"))) << folder.log().toStdString();
+    const QRect dialog(1280 / 2 - 320, 1024 / 2 - 240, 640, 480);
+    QImage screen;
+    QElapsedTimer timer;
+    timer.start();
+    do {
+        QThread::msleep(200);
+        screen = grabScreen();
+    } while (screen.pixelColor(dialog.center()) == QColor(0, 255, 0) && timer.elapsed() < 20000);
+    QThread::msleep(500);
+    screen = grabScreen();
+    const QString path = saveScreenshot(screen, QStringLiteral("AppPreferencesWindow"));
+    EXPECT_NE(screen.pixelColor(dialog.center()), QColor(0, 255, 0)) << path.toStdString();
+    EXPECT_GT(distinctColours(screen, dialog.adjusted(20, 20, -20, -20)), 8) << path.toStdString();
+    EXPECT_EQ(screen.pixelColor(dialog.left() - 20, dialog.center().y()), QColor(0, 255, 0))
+        << "the page stays around the dialog";
+    EXPECT_EQ(app.quit(), 0) << app.standardError().toStdString();
+    EXPECT_FALSE(folder.log().contains("WARN  UI.Qt")) << folder.log().toStdString();
+}

@@ -146,7 +146,7 @@ TEST_F(RepositoryBrowserTest, ListsFiltersAndSavesUnderANameWithTheTypesExtensio
     Q_UNUSED(pictures)
 }
 
-// The listener's first turn of the event loop runs the timer, so the names
+// The listener's first turn of the event loop runs the queued call, so the names
 // are those of the tasks shown while the loop ran.
 TEST_F(RepositoryBrowserTest, LoadingAndSavingShowTheirProgressTasks)
 {
@@ -167,17 +167,23 @@ TEST_F(RepositoryBrowserTest, LoadingAndSavingShowTheirProgressTasks)
                  {"onSaveSelectedAsPressed", "Saving"}};
     for (const auto &c : cases) {
         QStringList shown;
-        QTimer::singleShot(0, [&] {
-            QMutexLocker locker(&manager.lock());
-            for (Oberline::UI::TaskPrivate *record : manager.tasks())
-                shown << record->name;
-        });
+        QMetaObject::invokeMethod(
+            &manager,
+            [&] {
+                // The first manager made in the process is the one tasks use.
+                Oberline::UI::ProgressManager *shows = Oberline::UI::ProgressManager::instance();
+                QMutexLocker locker(&shows->lock());
+                for (Oberline::UI::TaskPrivate *record : shows->tasks())
+                    shown << record->name;
+            },
+            Qt::QueuedConnection);
         QMetaObject::invokeMethod(&browser, c.slot);
         EXPECT_EQ(shown, QStringList(c.title)) << c.slot;
         EXPECT_TRUE(reports.isEmpty()) << reports.join("\n").toStdString();
         QCoreApplication::processEvents();
-        QMutexLocker locker(&manager.lock());
-        EXPECT_TRUE(manager.tasks().isEmpty()) << c.slot << ": the task ends with the loop";
+        Oberline::UI::ProgressManager *shows = Oberline::UI::ProgressManager::instance();
+        QMutexLocker locker(&shows->lock());
+        EXPECT_TRUE(shows->tasks().isEmpty()) << c.slot << ": the task ends with the loop";
     }
     EXPECT_TRUE(QFileInfo::exists(root() + "/notes-copy.txt"));
 }

@@ -154,7 +154,7 @@ void ApplicationController::initialise(int argc, char **argv)
     m_actionConnections.connectNamedAction(QLatin1String(Actions::kApplicationAbout), SLOT(about()));
     m_actionConnections.connectNamedAction(QLatin1String(Actions::kApplicationOpen), SLOT(open()));
     m_actionConnections.connectNamedAction(QLatin1String(Actions::kApplicationQuit), SLOT(quit()));
-    m_actionConnections.connectNamedAction(QLatin1String(Actions::kApplicationPreferences), SLOT(preferences()));
+    m_actionConnections.connectNamedAction(QLatin1String(Actions::kApplicationPreferences), SLOT(showPreferences()));
     loadEffects();
 }
 
@@ -246,7 +246,7 @@ void ApplicationController::loadEffects()
     }
 }
 
-void ApplicationController::preferences()
+void ApplicationController::showPreferences()
 {
     SettingsDialog dialog(nullptr);
     dialog.addPage(new GeneralSettingsPage(m_defaults), true, nullptr);

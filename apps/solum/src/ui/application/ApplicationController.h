@@ -59,7 +59,7 @@ public:
 
 public slots:
     void about();
-    void preferences();
+    void showPreferences();
     void newFile();
     bool open();
     bool openFile(const QString &path);

@@ -166,6 +166,12 @@ void WindowController::openAboutWindow()
         controller->about();
 }
 
+void WindowController::openPreferencesWindow()
+{
+    if (auto *controller = Hueloom::UI::ApplicationController::instance())
+        controller->showPreferences();
+}
+
 void WindowController::openHTMLWindow(const QString &url)
 {
     m_htmlWindow = new QMainWindow(this);

@@ -46,6 +46,7 @@ public:
     Q_INVOKABLE void saveStartupScreen();
     Q_INVOKABLE void releaseArguments();
     Q_INVOKABLE void openAboutWindow();
+    Q_INVOKABLE void openPreferencesWindow();
     Q_INVOKABLE void accept() override;
     Q_INVOKABLE void reject() override;
     Q_INVOKABLE void setWindowCloseDisable(bool value) { m_closeDisabled = value; }
