@@ -1,0 +1,249 @@
+// The colour wheel, colour slider and colour selector, and the colour
+// picker panel applying a picked colour to a canvas item.
+#include "QmlPanelTestSupport.h"
+
+#include "model/canvas/items/obrendereditemstate.h"
+#include "model/canvas/obcolorassignment.h"
+#include "ui/quick/CanvasHelper.h"
+#include "ui/quick/HueloomHelper.h"
+
+#include <QSignalSpy>
+
+#include <cmath>
+
+namespace {
+
+using namespace PanelTest;
+using namespace CanvasTest;
+
+class QmlColorPanels : public QmlPanelFixture
+{ };
+
+TEST_F(QmlColorPanels, TheWheelSliderAndSelectorPickColours)
+{
+    QQuickWindow *window = load(R"(
+    property var changes: []
+    Item {
+        objectName: "wheelBox"
+        x: 10; y: 10; width: 200; height: 200
+        ColorWheelWidget {
+            objectName: "wheel"
+            onColorChanged: changes.push([hue, saturation, value])
+        }
+    }
+    Column {
+        objectName: "sliderBox"
+        x: 10; y: 220; width: 300; height: 40
+        ColorSliderWidget {
+            objectName: "slider"
+            sliderText: "R"
+            minimum: 0; maximum: 255; decimals: 0
+            firstColor: "#000000"; secondColor: "#FF0000"
+            property int emitted: 0
+            onSliderValueChanged: emitted++
+        }
+    }
+    ColorSelector {
+        objectName: "selector"
+        x: 10; y: 270; width: 300
+        slidersVisibility: true
+        color: Qt.rgba(0.2, 0.4, 0.6, 1)
+        property int accepted: 0
+        onColorAccepted: accepted++
+    }
+    )",
+                                400, 420);
+    ASSERT_NE(window, nullptr);
+    auto *wheel = child(window, "wheel");
+    ASSERT_NE(wheel, nullptr);
+    auto *ring = child(window, "hueRing");
+    auto *square = child(window, "svSquare");
+    ASSERT_TRUE(ring && square);
+
+    // The ring: clockwise from straight up.
+    const struct
+    {
+        QPointF at;
+        double hue;
+    } ringCases[] = {{QPointF(100, 4), 0.0}, {QPointF(196, 100), 0.25}, {QPointF(4, 100), 0.75}};
+    for (const auto &c : ringCases) {
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(ring, c.at));
+        EXPECT_NEAR(wheel->property("hue").toDouble(), c.hue, 0.01) << c.at.x() << "," << c.at.y();
+    }
+
+    window->setProperty("changes", QVariantList());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(square, QPointF(square->width(), 0)));
+    EXPECT_DOUBLE_EQ(wheel->property("saturation").toDouble(), 1.0);
+    EXPECT_DOUBLE_EQ(wheel->property("value").toDouble(), 1.0);
+    EXPECT_EQ(window->property("changes").toList().size(), 1) << "one change for both values";
+    QMetaObject::invokeMethod(wheel, "setColor", Q_ARG(QVariant, 0.5), Q_ARG(QVariant, 0.5), Q_ARG(QVariant, 0.5));
+    EXPECT_EQ(window->property("changes").toList().size(), 1) << "setColor never emits";
+    EXPECT_DOUBLE_EQ(wheel->property("hue").toDouble(), 0.5);
+
+    auto *slider = child(window, "slider");
+    auto *track = child(window, "track");
+    auto *knob = child(window, "knob");
+    ASSERT_TRUE(slider && track && knob);
+    QMetaObject::invokeMethod(slider, "setValue", Q_ARG(QVariant, 127.5));
+    EXPECT_NEAR(knob->x() + knob->width() / 2, track->x() + track->width() / 2, 0.5);
+    EXPECT_EQ(slider->property("emitted").toInt(), 0);
+    const QPoint from = centre(knob);
+    const QPoint to = track->mapToScene(QPointF(track->width() + 30, track->height() / 2)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(window, from + (to - from) * step / 10);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_DOUBLE_EQ(slider->property("value").toDouble(), 255.0) << "the right end of the track";
+    EXPECT_GT(slider->property("emitted").toInt(), 0);
+
+    auto *selector = child<QObject>(window, "selector");
+    auto *redField = child(window, "redField");
+    ASSERT_TRUE(selector && redField);
+    redField->forceActiveFocus();
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    for (char key : {'1', '.', '7'})
+        QTest::keyClick(window, key);
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(redField->property("text").toString(), QStringLiteral("1"));
+    EXPECT_DOUBLE_EQ(selector->property("color").value<QColor>().redF(), 1.0);
+    EXPECT_GT(selector->property("accepted").toInt(), 0);
+    screenshot(window, QStringLiteral("ColorWheelSliderSelector"));
+}
+
+// A stand-in for the canvas window: its current transform handle assigns the
+// picked swatch to one item in the sheet's working colours.
+const char kCanvasViewer[] = R"(
+    QtObject {
+        id: viewer
+        property var item: null
+        property var sheet: null
+        property var undoStack: QtObject {
+            function getLastCommand() { return null; }
+            function revertToCommand(command) {}
+        }
+        property var itemsManager: QtObject {
+            property var transformHandleManager: QtObject {
+                property var currentTransformHandle: QtObject {
+                    property int applied: 0
+                    function applySwatchExternal(swatch, addNew) {
+                        applied++;
+                        viewer.sheet.workingColors.setObjectSwatch(viewer.item, 0, swatch);
+                    }
+                }
+            }
+        }
+    }
+)";
+
+TEST_F(QmlColorPanels, PickingOnTheWheelColoursTheCurrentItem)
+{
+    BaseItem *image = Canvas::Quick::Helper().createNewItem(QStringLiteral("ImageItem"), sheet.data());
+    ASSERT_NE(image, nullptr);
+    QQuickWindow *window = load(QByteArray("property var viewer: ") + kCanvasViewer + R"(
+    Item {
+        x: 0; y: 0; width: 300; height: 520
+        ColorPicker { objectName: "picker"; canvasViewer: viewer }
+    }
+    )",
+                                300, 520, "import Hueloom.Controls.ColorPicker 2.0\n");
+    ASSERT_NE(window, nullptr);
+    QObject *viewer = window->property("viewer").value<QObject *>();
+    ASSERT_NE(viewer, nullptr);
+    viewer->setProperty("item", QVariant::fromValue<QObject *>(image));
+    viewer->setProperty("sheet", QVariant::fromValue<QObject *>(sheet.data()));
+
+    auto *wheel = child(window, "colorWheel");
+    auto *ring = child(window, "hueRing");
+    auto *square = child(window, "svSquare");
+    auto *bar = child(window, "colorBar");
+    ASSERT_TRUE(wheel && ring && square && bar);
+    // Pure green: a third of the way round, full saturation and value.
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      centre(ring, QPointF(ring->width() / 2 + 0.43 * ring->width() * std::sin(2 * 3.14159265 / 3),
+                                           ring->height() / 2 - 0.43 * ring->height() * std::cos(2 * 3.14159265 / 3))));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(square, QPointF(square->width(), 0)));
+    EXPECT_NEAR(wheel->property("hue").toDouble(), 1.0 / 3.0, 0.01);
+    auto *red = child(window, "slider_H");
+    ASSERT_NE(red, nullptr);
+    EXPECT_NEAR(red->property("value").toDouble(), 1.0 / 3.0, 0.01) << "the sliders follow the wheel";
+
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(bar));
+    const SwatchSP swatch = sheet->workingColors()->getObjectSwatch(image, RenderedItem::TintColor);
+    ASSERT_TRUE(swatch) << "the click applied a swatch through the transform handle";
+    EXPECT_EQ(swatch->name(), QStringLiteral("New Swatch"));
+    const QColor shown = bar->property("color").value<QColor>();
+    const QColor linear = Hueloom::Quick::Helper().linearColorFromDisplayColor(shown);
+    EXPECT_NEAR(swatch->color().greenF(), linear.greenF(), 0.01);
+    EXPECT_NEAR(swatch->color().redF(), linear.redF(), 0.01);
+    auto *state = qobject_cast<RenderedItemState *>(Canvas::Quick::Helper().getWorkingStatePtrForItem(image));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->effectiveTintColor().rgb(), swatch->color().rgb()) << "the item's state follows its swatch";
+    screenshot(window, QStringLiteral("ColorPickerSliders"));
+
+    // The same picker in its CMYK mode after R = 255 in RGB mode.
+    auto *rgbButton = child(window, "modeButton_rgb");
+    ASSERT_NE(rgbButton, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(rgbButton));
+    QTest::qWait(20);
+    QObject *section = child<QObject>(window, "slidersSection");
+    ASSERT_NE(section, nullptr);
+    QMetaObject::invokeMethod(section, "setHsv", Q_ARG(QVariant, 0.0), Q_ARG(QVariant, 1.0), Q_ARG(QVariant, 1.0),
+                              Q_ARG(QVariant, QString()));
+    auto *r = child(window, "slider_R");
+    ASSERT_NE(r, nullptr);
+    EXPECT_DOUBLE_EQ(r->property("value").toDouble(), 255.0);
+    section->setProperty("mode", QStringLiteral("cmyk"));
+    QTest::qWait(20);
+    QStringList cmyk;
+    for (const char *name : {"slider_C", "slider_M", "slider_Y", "slider_K"}) {
+        auto *channel = child(window, name);
+        ASSERT_NE(channel, nullptr) << name;
+        cmyk << QString::number(channel->property("value").toDouble());
+    }
+    EXPECT_EQ(cmyk, QStringList({"0", "100", "100", "0"}));
+    EXPECT_NEAR(wheel->property("hue").toDouble(), 0.0, 1e-6);
+    screenshot(window, QStringLiteral("ColorPickerCmyk"));
+}
+
+TEST_F(QmlColorPanels, TheSwatchesFollowAPaletteThatWasReplaced)
+{
+    const ResourceSP palettes = addChild(projectFolder, QStringLiteral("Palettes"), ResourceType_Directory);
+    const ResourceSP old = addPalette(palettes, QStringLiteral("Warm"), {Qt::red, QColor(255, 128, 0)});
+    addPalette(palettes, QStringLiteral("Cold"), {Qt::blue});
+    Settings::Instance().setShowColorPicker(false);
+    Settings::Instance().setShowMasterPalettes(true);
+    Settings::Instance().setMasterPaletteHandle(Brookhold::ResourceHandle(palettes->absoluteStringId()));
+
+    QQuickWindow *window = load(R"(
+    Item {
+        x: 0; y: 0; width: 300; height: 400
+        ColorPicker { objectName: "picker" }
+    }
+    )",
+                                300, 400, "import Hueloom.Controls.ColorPicker 2.0\n");
+    ASSERT_NE(window, nullptr);
+    QObject *picker = child<QObject>(window, "picker");
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->property("activeTab").toInt(), 2) << "without the sliders the picker opens on the swatches";
+    EXPECT_FALSE(child(window, "contextIcons")->isVisible());
+    auto *list = child(window, "swatchList");
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(waitFor([&] { return list->property("count").toInt() == 2; })) << list->property("count").toInt();
+    auto *section = child<QObject>(window, "swatchesSection");
+    const QString warm = section->property("selectedPaletteId").toString();
+    EXPECT_TRUE(warm.endsWith(QStringLiteral("Warm"))) << warm.toStdString();
+    screenshot(window, QStringLiteral("ColorPickerSwatches"));
+
+    // The palette is replaced by a new resource of the same name: the view
+    // shows the new one's swatches, not the old one's.
+    old->removeFromParent();
+    addPalette(palettes, QStringLiteral("Warm"), {Qt::green, Qt::yellow, Qt::white});
+    EXPECT_TRUE(waitFor([&] { return list->property("count").toInt() == 3; })) << list->property("count").toInt();
+    EXPECT_EQ(section->property("selectedPaletteId").toString(), warm);
+
+    section->setProperty("gridMode", true);
+    screenshot(window, QStringLiteral("ColorPickerSwatchesGrid"));
+    Settings::Instance().setShowColorPicker(true);
+}
+
+} // namespace
