@@ -11,6 +11,7 @@
 #include "model/canvas/items/obslxitemstate.h"
 #include "model/canvas/items/obvaluetotext.h"
 #include "model/canvas/obdocumentjson.h"
+#include "model/canvas/oblinkeditemsgroup.h"
 #include "model/canvas/oblivematerialreference.h"
 #include "model/canvas/oboperations.h"
 #include "model/slx/Light.h"

@@ -374,3 +374,36 @@ TEST_F(SlxItemTest, LiveMaterialReferenceFollowsItsPartAcrossLooksAndVariations)
     reference->setTrackedItemPartId(0);
     EXPECT_FALSE(reference->trackedObject());
 }
+
+TEST_F(SlxItemTest, LinkedThreeDItemsFollowALookChangeInTheWorkingVariation)
+{
+    const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(kSize));
+    const SlxItemSP a = addSlxItem(card);
+    const SlxItemSP b = addSlxItem(card);
+    const SlxItemSP late = addSlxItem(card);
+    const LinkedItemsGroupSP group(new LinkedItemsGroup(document.data()));
+    document->addLinkedItemsGroup(group.data());
+    group->addItem(a.data());
+    group->addItem(b.data());
+    const auto lookOf = [](Variation *variation, const SlxItemSP &item) {
+        const LookSP look = stateOf(variation, item)->getSolumLook();
+        return look ? look->name() : QString();
+    };
+    Variation *working = card->workingVariation();
+    ASSERT_EQ(lookOf(working, b), QStringLiteral("Look 1"));
+
+    stateOf(working, a)->looks()->setVariantIndex(2);
+    EXPECT_EQ(group->selectedLookName(), QStringLiteral("Look 3"));
+    EXPECT_EQ(lookOf(working, b), QStringLiteral("Look 3"));
+    EXPECT_EQ(lookOf(working, late), QStringLiteral("Look 1")) << "not a member";
+    // A newcomer takes the group's look.
+    group->addItem(late.data());
+    EXPECT_EQ(lookOf(working, late), QStringLiteral("Look 3"));
+
+    // Other variations keep their own looks.
+    const VariationSP other = addVariation(card, 1, QStringLiteral("other"));
+    other->addMissingObjects();
+    stateOf(other.data(), a)->looks()->setVariantIndex(1);
+    EXPECT_EQ(group->selectedLookName(), QStringLiteral("Look 3"));
+    EXPECT_EQ(lookOf(other.data(), b), QStringLiteral("Look 1"));
+}

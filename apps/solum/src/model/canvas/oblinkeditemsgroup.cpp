@@ -1,7 +1,10 @@
 #include "model/canvas/oblinkeditemsgroup.h"
 
 #include "model/base/ObjectMutex.h"
+#include "model/brookhold/StringIdentifiers.h"
 #include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/items/obslxitem.h"
+#include "model/canvas/items/obslxitemstate.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/oboperations.h"
 #include "model/canvas/obvariation.h"
@@ -219,23 +222,84 @@ void LinkedItemsGroup::addItem(MultiPartItem *item)
     if (m_linkedItems.size() == 1) {
         m_materials = itemMaterials;
         announceMaterials();
-    } else if (itemMaterials != m_materials) {
-        // The group learns the parts only the newcomer knows, then the
-        // newcomer takes the group's material for every part.
-        for (auto it = itemMaterials.constBegin(); it != itemMaterials.constEnd(); ++it) {
-            if (!m_materials.contains(it.key()))
-                setMaterial(it.key(), it.value());
+    } else {
+        if (itemMaterials != m_materials) {
+            // The group learns the parts only the newcomer knows, then the
+            // newcomer takes the group's material for every part.
+            for (auto it = itemMaterials.constBegin(); it != itemMaterials.constEnd(); ++it) {
+                if (!m_materials.contains(it.key()))
+                    setMaterial(it.key(), it.value());
+            }
+            m_propagating = true;
+            item->setMaterials(m_materials);
+            m_propagating = false;
         }
-        m_propagating = true;
-        item->setMaterials(m_materials);
-        m_propagating = false;
+        if (!m_selectedLookName.isEmpty() && sheet && qobject_cast<SlxItem *>(item)) {
+            if (Variation *working = sheet->workingVariation())
+                setSelectedLook(working->getStateFor<SlxItemState>(item, false));
+        }
     }
-    // The selected look reaches 3D members only; there are none to reach
-    // until 3D project items exist.
     connectToItem(item);
     announceItems();
     if (sheet)
         emit sheet->itemLinked(item);
+}
+
+void LinkedItemsGroup::onLookChanged(SlxItemState *itemState)
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_propagating || !itemState)
+        return;
+    SlxItem *item = itemState->owningItem();
+    if (!item || !m_linkedItems.contains(item))
+        return;
+    const Solum::LookSP look = itemState->getSolumLook();
+    if (!look || look->name() == m_selectedLookName)
+        return;
+    m_selectedLookName = look->name();
+    Variation *variation = itemState->owningVariation();
+    if (!variation)
+        return;
+    const QSet<MultiPartItem *> members = m_linkedItems;
+    for (MultiPartItem *member : members) {
+        if (member != item && qobject_cast<SlxItem *>(member))
+            setSelectedLook(variation->getStateFor<SlxItemState>(member, false));
+    }
+}
+
+void LinkedItemsGroup::setSelectedLook(const ObjectPointer<SlxItemState> &itemState)
+{
+    if (!itemState)
+        return;
+    const Solum::ProjectSP project = itemState->getSolumProject();
+    if (!project)
+        return;
+    SlxItem *item = itemState->owningItem();
+    const Solum::LookSP look = item && item->useMinimalLooks() ? project->findMinimalLookWithName(m_selectedLookName)
+                                                               : project->findLookWithName(m_selectedLookName);
+    if (!look)
+        return;
+    Brookhold::Resource *resource = nullptr;
+    {
+        ObjectMutexLocker lookLocker(look->mutex());
+        resource = look->owningResource();
+    }
+    if (!resource)
+        return;
+    QList<QString> identifiers;
+    Brookhold::getValidStringIdentifiersToResource(Brookhold::ResourceSP(resource), identifiers, QString());
+    Brookhold::Variant *looks = itemState->looks();
+    const QString prefix = looks ? looks->brookhold().stringIdentifier() : QString();
+    if (prefix.isEmpty())
+        return;
+    m_propagating = true;
+    for (const QString &identifier : identifiers) {
+        if (identifier.startsWith(prefix, Qt::CaseSensitive)) {
+            looks->setVariant(Brookhold::ResourceHandle(identifier));
+            break;
+        }
+    }
+    m_propagating = false;
 }
 
 void LinkedItemsGroup::removeItem(MultiPartItem *item)

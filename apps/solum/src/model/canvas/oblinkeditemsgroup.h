@@ -15,6 +15,7 @@ namespace Canvas {
 
 class Document;
 class SheetItem;
+class SlxItemState;
 
 // Multi-part items of one document that share their materials: every member
 // maps the same part keys to the same live materials, so giving one member's
@@ -50,6 +51,10 @@ public:
     QString selectedLookName() const;
     void setSelectedLookName(const QString &name);
 
+    // A 3D member's look changed in the working variation: the other 3D
+    // members show the look of the same name.
+    void onLookChanged(SlxItemState *itemState);
+
     Q_INVOKABLE void addItem(Hueloom::Canvas::MultiPartItem *item);
     Q_INVOKABLE void removeItem(Hueloom::Canvas::MultiPartItem *item);
     void setItems(const QList<MultiPartItem *> &items);
@@ -72,6 +77,7 @@ private:
     // The caller holds the lock.
     void setMaterial(const QString &partId, const LiveMaterialSP &material);
     void removeItemInternal(MultiPartItem *item);
+    void setSelectedLook(const ObjectPointer<SlxItemState> &itemState);
     void connectToItem(MultiPartItem *item);
     void announceMaterials();
     void announceItems();

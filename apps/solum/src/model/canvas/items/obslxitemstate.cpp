@@ -301,12 +301,8 @@ void SlxItemState::updateLinkedItemsGroupLook()
     Variation *variation = owningVariation();
     if (!item || !variation || variation->identifier() != Variation::kWorkingVariationId)
         return;
-    // The group follows the look through its selected look name.
-    if (LinkedItemsGroup *group = Operations::findLinkedItemsGroupForItem(*item)) {
-        const Solum::LookSP look = getSolumLook();
-        if (look)
-            group->setSelectedLookName(look->name());
-    }
+    if (LinkedItemsGroup *group = Operations::findLinkedItemsGroupForItem(*item))
+        group->onLookChanged(this);
 }
 
 void SlxItemState::onStatesAdded(const QSet<ObjectState *> &states)
