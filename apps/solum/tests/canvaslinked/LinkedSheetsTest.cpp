@@ -616,4 +616,46 @@ TEST_F(LinkedSheetsTest, AChainOfSheetsPassesChangesAlongAndSettles)
     EXPECT_EQ(derived->linkedSheet()->getReferencedObjectFinal(c.data()), ObjectSP(a.data()));
 }
 
+TEST_F(LinkedSheetsItemsTest, TextureAndDecalChoicesOfASharedMaterialReachTheOtherSheet)
+{
+    // The material chooses its textures and decals among one folder's images.
+    const ResourceSP images = addChild(projectFolder, QStringLiteral("images"), ResourceType_Directory);
+    const ResourceSP wood = addChild(images, QStringLiteral("wood.png"), ResourceType_Image, new Asset());
+    const ResourceSP logo = addChild(images, QStringLiteral("logo.png"), ResourceType_Image, new Asset());
+    paint->setTextureSource(ResourceHandle(images));
+    paint->setDecalSource(ResourceHandle(images));
+    const PartsItemSP named = addParts(derived.data(), QStringLiteral("car"));
+    link(derived, sheet);
+    const auto stateOf = [this](Variation *variation) {
+        return variation ? variation->getStateFor<LiveMaterialState>(paint.data(), false) : LiveMaterialStateSP();
+    };
+    const auto choices = [](const LiveMaterialStateSP &state) {
+        return state ? QStringList{state->textureSource()->variant(false).stringIdentifier(),
+                                   state->decalSource()->variant(false).stringIdentifier()}
+                     : QStringList();
+    };
+
+    // A choice made in a variation of R is made in D's variation too.
+    const LiveMaterialStateSP here = stateOf(sheet->findVariationById(10).data());
+    ASSERT_TRUE(here);
+    here->textureSource()->setVariant(ResourceHandle(wood));
+    here->decalSource()->setVariant(ResourceHandle(logo));
+    const QStringList expected{wood->absoluteStringId(), logo->absoluteStringId()};
+    ASSERT_EQ(choices(here), expected);
+    EXPECT_EQ(choices(stateOf(derived->findVariationById(10).data())), expected);
+
+    // A new variation of R arrives in D with its material's choices.
+    const VariationSP added(new Variation(sheet.data()));
+    added->setName(QStringLiteral("V2"));
+    added->setIdentifier(11);
+    const LiveMaterialStateSP addedState(qobject_cast<LiveMaterialState *>(added->addObject(paint.data()).data()));
+    ASSERT_TRUE(addedState);
+    addedState->textureSource()->setVariant(ResourceHandle(logo));
+    sheet->addVariation(added, -1);
+    const VariationSP mirrored = derived->findVariationByName(QStringLiteral("V2"));
+    ASSERT_TRUE(mirrored);
+    EXPECT_EQ(choices(stateOf(mirrored.data())), (QStringList{logo->absoluteStringId(), QString()}));
+    EXPECT_EQ(named->materialForPartId(left()), paint);
+}
+
 } // namespace LinkedTest

@@ -229,16 +229,31 @@ void mimicColorAssignmentChange(SheetItem &from, SheetItem &to, ColorAssignment 
     }
 }
 
-// The live material's state keeps its place in the other sheet's variation
-// of the same identifier.
+// The texture and decal choices of one state of a live material given to
+// another.
+void copyMaterialStateSources(LiveMaterialState &from, LiveMaterialState &to)
+{
+    if (&from == &to)
+        return;
+    if (Brookhold::Variant *source = from.textureSource(); source && to.textureSource())
+        to.textureSource()->setVariant(source->variant(false));
+    if (Brookhold::Variant *source = from.decalSource(); source && to.decalSource())
+        to.decalSource()->setVariant(source->variant(false));
+}
+
+// The live material's state keeps its place, with its texture and decal
+// choices, in the other sheet's variation of the same identifier.
 void mimicMaterialStateToSheet(LiveMaterialState *state, SheetItem &to)
 {
     Variation *owner = state ? state->owningVariation() : nullptr;
     LiveMaterial *material = state ? state->liveMaterial() : nullptr;
     if (!owner || !material)
         return;
-    if (const VariationSP target = to.findVariationById(owner->identifier()))
-        target->addObject(material);
+    if (const VariationSP target = to.findVariationById(owner->identifier())) {
+        const LiveMaterialStateSP mirrored(qobject_cast<LiveMaterialState *>(target->addObject(material).data()));
+        if (mirrored)
+            copyMaterialStateSources(*state, *mirrored);
+    }
 }
 
 void mimicMaterialChange(SheetItem &from, SheetItem &to, const LinkedSheets::ItemLink &link, const QString &partId,
@@ -830,8 +845,11 @@ void LinkedSheets::onVariationAdded(Variation *variation, int index)
     for (const ObjectStateSP &state : variation->states()) {
         auto *materialState = qobject_cast<LiveMaterialState *>(state.data());
         LiveMaterial *material = materialState ? materialState->liveMaterial() : nullptr;
-        if (material && material->isAnyOwnerOnASheet(target))
-            created->addObject(material);
+        if (material && material->isAnyOwnerOnASheet(target)) {
+            const LiveMaterialStateSP mirrored(qobject_cast<LiveMaterialState *>(created->addObject(material).data()));
+            if (mirrored)
+                copyMaterialStateSources(*materialState, *mirrored);
+        }
     }
     target->addVariation(created, index);
 }
