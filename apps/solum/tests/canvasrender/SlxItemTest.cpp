@@ -246,17 +246,29 @@ TEST_F(SlxItemTest, ResourceVariationsRangeOverTheLooksInTheProjectsOrder)
     ASSERT_TRUE(working);
     ASSERT_TRUE(working->setColorForPartId(QStringLiteral("1"), swatch(0)));
 
-    Vars::ResourceVariations variations;
-    variations.init(card, QList<BaseItem *>{item.data()}, false);
-    EXPECT_EQ(variations.numberOfAllVariations(), 3);
-    const QList<VariationSP> list = variations.produceVariations(false, -1, nullptr);
-    QStringList looks;
-    for (const VariationSP &variation : list) {
-        const SlxItemStateSP state = stateOf(variation.data(), item);
-        looks << (state && state->getSolumLook() ? state->getSolumLook()->name() : QStringLiteral("<none>"));
-    }
-    EXPECT_EQ(looks, (QStringList{"Look 1", "Look 2", "Look 3"}));
+    const auto looksOf = [&item](const QList<VariationSP> &list) {
+        QStringList looks;
+        for (const VariationSP &variation : list) {
+            const SlxItemStateSP state = stateOf(variation.data(), item);
+            looks << (state && state->getSolumLook() ? state->getSolumLook()->name() : QStringLiteral("<none>"));
+        }
+        return looks;
+    };
+    auto variations = std::make_unique<Vars::ResourceVariations>();
+    variations->init(card, QList<BaseItem *>{item.data()}, false);
+    EXPECT_EQ(variations->numberOfAllVariations(), 3);
+    // Copies share the working copy and have choices of their own, which
+    // outlive the original.
+    Vars::ResourceVariations copy(*variations);
+    Vars::ResourceVariations assigned;
+    assigned = *variations;
+    EXPECT_EQ(copy.workingCopy(), variations->workingCopy());
+    EXPECT_EQ(assigned.choiceCount(), variations->choiceCount());
+    EXPECT_EQ(looksOf(variations->produceVariations(false, -1, nullptr)), (QStringList{"Look 1", "Look 2", "Look 3"}));
     EXPECT_EQ(working->getSolumLook()->name(), QStringLiteral("Look 1"));
+    variations.reset();
+    EXPECT_EQ(looksOf(copy.produceVariations(false, -1, nullptr)), (QStringList{"Look 1", "Look 2", "Look 3"}));
+    EXPECT_EQ(assigned.numberOfAllVariations(), 3);
 }
 
 TEST_F(SlxItemTest, ExportsWaitForProjectTexturesAndNameWhatWasNotRendered)

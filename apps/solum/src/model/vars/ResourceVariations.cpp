@@ -33,6 +33,29 @@ ResourceVariations::~ResourceVariations()
     clear();
 }
 
+ResourceVariations::ResourceVariations(const ResourceVariations &other)
+{
+    *this = other;
+}
+
+ResourceVariations &ResourceVariations::operator=(const ResourceVariations &other)
+{
+    if (this == &other)
+        return *this;
+    // The choices point into the shared variation, which outlives them in
+    // either object.
+    std::vector<std::unique_ptr<VariantChoice>> choices;
+    choices.reserve(other.m_choices.size());
+    for (const std::unique_ptr<VariantChoice> &choice : other.m_choices)
+        choices.push_back(std::make_unique<VariantChoice>(*choice));
+    m_choices = std::move(choices);
+    m_document = other.m_document;
+    m_sheet = other.m_sheet;
+    m_variation = other.m_variation;
+    m_paletteVariant = other.m_paletteVariant;
+    return *this;
+}
+
 void ResourceVariations::clear()
 {
     m_choices.clear();

@@ -31,8 +31,10 @@ class ResourceVariations
 public:
     ResourceVariations();
     ~ResourceVariations();
-    ResourceVariations(const ResourceVariations &) = delete;
-    ResourceVariations &operator=(const ResourceVariations &) = delete;
+    // A copy shares the sheet, the working variation that init builds and
+    // the palette variant, and has its own list of choices over them.
+    ResourceVariations(const ResourceVariations &other);
+    ResourceVariations &operator=(const ResourceVariations &other);
 
     void init(const ObjectPointer<Canvas::SheetItem> &sheet, const QList<Canvas::ObjectWithState *> &objects,
               bool withPalettes);
