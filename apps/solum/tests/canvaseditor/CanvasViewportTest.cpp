@@ -294,9 +294,11 @@ TEST_F(ViewportFixture, FramesWalkOnlyTheSheetsThatChanged)
     };
     EXPECT_EQ(walked(), (Roots{sheet.data(), second.data()}));
 
-    // Nothing changed: nothing is walked again.
+    // Nothing changed: nothing is walked again, and the picture stays.
+    const QImage drawn = window->grabWindow();
     ASSERT_TRUE(frame());
     EXPECT_EQ(walked(), Roots{});
+    EXPECT_EQ(window->grabWindow(), drawn);
     // A change on the second sheet walks that sheet only.
     second->workingVariation()
         ->getStateFor<BaseItemState>(onSecond.data(), false)

@@ -138,6 +138,12 @@ void CanvasViewportRenderer::synchronize(QQuickFramebufferObject *)
     else
         m_renderManager.synchronizeSheets(changed);
     m_viewport->setLastSynchronizedSheets(m_renderManager.nodeSynchronizer().lastWalkedRoots());
+    const Colors::ColorSpace colorSpace
+        = Settings::InstancePtr() ? Settings::Instance().displayColorSpace() : Colors::sRGB;
+    if (full || !changed.isEmpty() || outlines != m_lastOutlines || colorSpace != m_lastColorSpace)
+        m_needsRender = true;
+    m_lastOutlines = outlines;
+    m_lastColorSpace = colorSpace;
 
     m_lastVariations = variations;
     m_lastCamera = m_viewport->glCamera();
@@ -161,6 +167,9 @@ void CanvasViewportRenderer::render()
 {
     if (m_synchronizing)
         return;
+    // A new framebuffer has no picture yet.
+    if (!m_needsRender && framebufferObject() && framebufferObject()->size() == m_drawnSize)
+        return;
     const auto scope = timed(renderCounter());
     QOpenGLFunctions *gl = QOpenGLContext::currentContext()->functions();
     GLint bound = 0;
@@ -179,6 +188,9 @@ void CanvasViewportRenderer::render()
     m_renderManager.render();
     RenderManager::resetGLState();
     gl->glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
+    m_needsRender = false;
+    m_drawnSize = framebufferObject() ? framebufferObject()->size() : QSize();
+    ++m_renderedFrames;
 }
 
 } // namespace UI

@@ -2,6 +2,8 @@
 
 #include "renderer/canvas/obrendermanager.h"
 
+#include <QColor>
+#include <QHash>
 #include <QList>
 #include <QMatrix4x4>
 #include <QQuickFramebufferObject>
@@ -29,6 +31,8 @@ public:
 
     RenderManager &renderManager() { return m_renderManager; }
     quint64 reservedGpuBytes() const { return m_reservedGpuBytes; }
+    // Frames actually drawn into the framebuffer.
+    int renderedFrames() const { return m_renderedFrames; }
 
 private:
     CanvasViewport *m_viewport;
@@ -49,6 +53,13 @@ private:
     const BaseItem *m_lastSingleItem = nullptr;
     bool m_lastHadProxy = false;
     bool m_wasLoading = false;
+    // The framebuffer keeps the last picture: a frame in which nothing that
+    // is drawn changed is not drawn again.
+    bool m_needsRender = true;
+    QHash<BaseItemSP, QColor> m_lastOutlines;
+    Colors::ColorSpace m_lastColorSpace = Colors::Linear;
+    int m_renderedFrames = 0;
+    QSize m_drawnSize;
     bool m_synchronizedOnce = false;
 };
 
