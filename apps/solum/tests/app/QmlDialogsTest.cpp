@@ -5,11 +5,21 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "model/brookhold/ResourceTypeInfo.h"
+#include "ui/quick/HueloomHelper.h"
+
+#include <QDir>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -22,14 +32,22 @@ class DialogControllerStandIn : public QObject
     Q_PROPERTY(float pixelRatio READ pixelRatio CONSTANT)
     Q_PROPERTY(bool isActiveWindow READ isActiveWindow NOTIFY changed)
     Q_PROPERTY(QObject *windowHandle READ windowHandle CONSTANT)
+    Q_PROPERTY(QVariantMap resultObject MEMBER m_result NOTIFY changed)
+    Q_PROPERTY(int minimumWidth MEMBER m_minimumWidth NOTIFY changed)
+    Q_PROPERTY(int minimumHeight MEMBER m_minimumHeight NOTIFY changed)
 public:
     float pixelRatio() const { return 1.0f; }
     bool isActiveWindow() const { return true; }
     QObject *windowHandle() const { return nullptr; }
     Q_INVOKABLE void reject() { ++m_rejected; }
+    Q_INVOKABLE void accept() { ++m_accepted; }
     QString m_title;
     QSize m_size;
+    QVariantMap m_result;
+    int m_minimumWidth = 0;
+    int m_minimumHeight = 0;
     int m_rejected = 0;
+    int m_accepted = 0;
 signals:
     void changed();
     void keyboardModifierChanged(int key, bool pressed);
@@ -138,6 +156,193 @@ TEST_F(QmlDialogs, EmbeddedColoursQuestionHasItsTexts)
     const QString text = question->property("text").toString();
     EXPECT_EQ(text.count(QStringLiteral("<br/><br/>")), 3);
     EXPECT_TRUE(text.startsWith(QStringLiteral("Hueloom has found existing colors/textures inside this file.")));
+}
+
+
+TEST_F(QmlDialogs, ConsolidateDialogReportsTargetItemsAndRepositoryChoice)
+{
+    using namespace Hueloom::Brookhold;
+    AppTest::LibrarySingletons library; // the resource type table
+    QQuickWindow *window = nullptr;
+    QObject *dialog = load("ConsolidateProject.qml", &window);
+    ASSERT_TRUE(dialog);
+    QMetaObject::invokeMethod(dialog, "show");
+    EXPECT_TRUE(dialog->property("enabled").toBool());
+    QTest::qWait(200);
+    AppTest::saveScreenshot(window->grabWindow(), QStringLiteral("QmlConsolidateDialog"));
+
+    // Checked while "To Project" was chosen, then left behind by "To Zip".
+    child(dialog, "toProject")->setProperty("checked", true);
+    child(dialog, "openCheck")->setProperty("checked", true);
+    child(dialog, "toZip")->setProperty("checked", true);
+    EXPECT_FALSE(child(dialog, "openCheck")->property("enabled").toBool());
+    QSignalSpy accepted(dialog, SIGNAL(accepted(QVariant)));
+    QMetaObject::invokeMethod(dialog, "ok");
+    ASSERT_EQ(accepted.count(), 1);
+    EXPECT_FALSE(dialog->property("enabled").toBool());
+    EXPECT_TRUE(dialog->property("archive").toBool());
+    EXPECT_FALSE(dialog->property("openOnCompletion").toBool());
+    EXPECT_EQ(dialog->property("consolidateBrookholdsOption").toInt(), 0);
+    EXPECT_EQ(dialog->property("itemsToConsolidate").toList(),
+              (QVariantList{ResourceType_Image, ResourceType_Text, ResourceType_Table, ResourceType_Slx,
+                            ResourceType_Palette}));
+
+    child(dialog, "toProject")->setProperty("checked", true);
+    child(dialog, "openCheck")->setProperty("checked", true);
+    child(dialog, "texts")->setProperty("checked", false);
+    child(dialog, "removeUsed")->setProperty("checked", true);
+    QMetaObject::invokeMethod(dialog, "ok");
+    EXPECT_FALSE(dialog->property("archive").toBool());
+    EXPECT_TRUE(dialog->property("openOnCompletion").toBool());
+    EXPECT_EQ(dialog->property("consolidateBrookholdsOption").toInt(), 1);
+    EXPECT_EQ(dialog->property("itemsToConsolidate").toList(),
+              (QVariantList{ResourceType_Image, ResourceType_Slx, ResourceType_Palette}));
+    child(dialog, "removeAll")->setProperty("checked", true);
+    QMetaObject::invokeMethod(dialog, "ok");
+    EXPECT_EQ(dialog->property("consolidateBrookholdsOption").toInt(), 2);
+}
+
+TEST_F(QmlDialogs, ExportWindowChecksNamesOffersTokensAndReturnsTheChoice)
+{
+    QTemporaryDir folder;
+    QSettings().setValue(QStringLiteral("ExportWindow/outputPath"), folder.path());
+    QSettings().setValue(QStringLiteral("ExportWindow/format"), QStringLiteral("*.jpg"));
+    QQuickWindow *window = nullptr;
+    QObject *exporter = load("ExportWindow.qml", &window, 420, 640);
+    ASSERT_TRUE(exporter);
+    EXPECT_EQ(m_controller.m_title, QStringLiteral("Export"));
+    EXPECT_EQ(child(exporter, "outputFolder")->property("text").toString(), folder.path());
+    QObject *name = child(exporter, "fileName");
+    QObject *message = child(exporter, "nameMessage");
+    QObject *exportButton = child(exporter, "exportButton");
+    EXPECT_EQ(name->property("text").toString(), QStringLiteral("{Project}"));
+    EXPECT_EQ(child(exporter, "format")->property("currentText").toString(), QStringLiteral("*.jpg"));
+    EXPECT_TRUE(child(exporter, "compression")->property("visible").toBool());
+
+    struct
+    {
+        const char *name;
+        const char *message;
+        bool exportable;
+    } names[] = {
+        {"a/b", "ERROR: Given file name contains forbidden characters for current platform.", false},
+        {"a^b", "WARNING: Given file name contains characters that might not be supported on other platforms.", true},
+        {"a:b", "WARNING: Given file name contains characters that might not be supported on other platforms.", true},
+        {"Poster {Sheet}", "", true},
+        {"", "", false},
+    };
+    for (const auto &entry : names) {
+        name->setProperty("text", QString::fromUtf8(entry.name));
+        EXPECT_EQ(message->property("text").toString(), QString::fromUtf8(entry.message)) << entry.name;
+        EXPECT_EQ(exportButton->property("enabled").toBool(), entry.exportable) << entry.name;
+    }
+
+    // Repeater delegates are reached through the item tree only.
+    const std::function<QQuickItem *(QQuickItem *, const QString &)> findItem
+        = [&](QQuickItem *root, const QString &name) {
+              for (QQuickItem *item : root->childItems()) {
+                  if (item->objectName() == name)
+                      return item;
+                  if (QQuickItem *found = findItem(item, name))
+                      return found;
+              }
+              return static_cast<QQuickItem *>(nullptr);
+          };
+    const auto tokenShown = [&](const char *token) {
+        QQuickItem *button = findItem(window->contentItem(), QStringLiteral("token") + QLatin1String(token));
+        return button && button->isVisible();
+    };
+    EXPECT_TRUE(tokenShown("SheetHeight"));
+    EXPECT_FALSE(tokenShown("Variation"));
+    EXPECT_FALSE(tokenShown("Item"));
+    child(exporter, "exportState")->setProperty("currentIndex", 1);
+    child(exporter, "exportType")->setProperty("currentIndex", 1);
+    EXPECT_TRUE(tokenShown("Variation"));
+    EXPECT_TRUE(tokenShown("VariationIndex"));
+    EXPECT_TRUE(tokenShown("ItemIndex"));
+    // Layered exports offer three formats, without the stored jpg.
+    EXPECT_EQ(child(exporter, "format")->property("count").toInt(), 3);
+    QTRY_COMPARE(child(exporter, "format")->property("currentIndex").toInt(), -1);
+    EXPECT_FALSE(child(exporter, "compression")->property("visible").toBool());
+    child(exporter, "format")->setProperty("currentIndex", 0);
+    EXPECT_TRUE(child(exporter, "compression")->property("visible").toBool());
+
+    name->setProperty("text", QStringLiteral("{Project}_{VariationIndex}"));
+    QTest::qWait(100);
+    AppTest::saveScreenshot(window->grabWindow(), QStringLiteral("QmlExportWindow"));
+    QQuickItem *button = qobject_cast<QQuickItem *>(exportButton);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint());
+    ASSERT_EQ(m_controller.m_accepted, 1);
+    const QVariantMap result = m_controller.m_result;
+    EXPECT_EQ(result.value(QStringLiteral("FileName")).toString(), QStringLiteral("{Project}_{VariationIndex}"));
+    EXPECT_EQ(result.value(QStringLiteral("OutputPath")).toString(), folder.path());
+    EXPECT_EQ(result.value(QStringLiteral("Extension")).toString(), QStringLiteral("png"));
+    EXPECT_EQ(result.value(QStringLiteral("ExportState")).toInt(), 1);
+    EXPECT_EQ(result.value(QStringLiteral("ExportMode")).toInt(), 1);
+    EXPECT_EQ(result.value(QStringLiteral("CompressionQuality")).toInt(), 100);
+    // The QML settings write through a short delay.
+    QTRY_COMPARE(QSettings().value(QStringLiteral("ExportWindow/fileNamePattern")).toString(),
+                 QStringLiteral("{Project}_{VariationIndex}"));
+    EXPECT_EQ(QSettings().value(QStringLiteral("ExportWindow/format")).toString(), QStringLiteral("*.png"));
+    QSettings().remove(QStringLiteral("ExportWindow"));
+}
+
+TEST_F(QmlDialogs, UpdateCheckComparesTheAnsweredVersion)
+{
+    Hueloom::Quick::Helper helper;
+    const QString current
+        = QStringLiteral("%1.%2v%3").arg(helper.versionMajor()).arg(helper.versionMinor()).arg(helper.versionRelease());
+    const QString newer = QStringLiteral("%1.%2v%3")
+                              .arg(helper.versionMajor())
+                              .arg(helper.versionMinor())
+                              .arg(helper.versionRelease() + 1);
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QByteArray answer;
+    QObject::connect(&server, &QTcpServer::newConnection, [&]() {
+        QTcpSocket *socket = server.nextPendingConnection();
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [&, socket]() {
+            socket->readAll();
+            socket->write(answer);
+            socket->disconnectFromHost();
+        });
+    });
+    qputenv("ObProductVerUrl", QStringLiteral("http://127.0.0.1:%1/version").arg(server.serverPort()).toUtf8());
+    const auto reply = [](const QByteArray &status, const QString &body) {
+        return "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: "
+               + QByteArray::number(body.toUtf8().size()) + "\r\n\r\n" + body.toUtf8();
+    };
+    struct
+    {
+        QByteArray answer;
+        QString message;
+        bool offersUpdate;
+    } cases[] = {
+        {reply("200 OK", newer),
+         QStringLiteral("A newer version is available. You are on version %1. The new version is %2")
+             .arg(current, newer),
+         true},
+        {reply("200 OK", current), QStringLiteral("You're up to date!"), false},
+        {reply("404 Not Found", newer),
+         QStringLiteral("We couldn't connect to The Oberline. Please check your connection."), false},
+    };
+    int shot = 0;
+    for (const auto &entry : cases) {
+        answer = entry.answer;
+        QQuickWindow *window = nullptr;
+        QObject *update = load("UpdateWindow.qml", &window, 400, 250);
+        ASSERT_TRUE(update);
+        EXPECT_EQ(m_controller.m_title, QStringLiteral("Check for updates"));
+        EXPECT_GT(m_controller.m_minimumWidth, 0);
+        QObject *progress = child(update, "progress");
+        QTRY_VERIFY_WITH_TIMEOUT(!progress->property("visible").toBool(), 5000);
+        EXPECT_EQ(child(update, "message")->property("text").toString(), entry.message);
+        EXPECT_EQ(child(update, "getUpdateButton")->property("visible").toBool(), entry.offersUpdate);
+        AppTest::saveScreenshot(window->grabWindow(), QStringLiteral("QmlUpdateWindow%1").arg(++shot));
+        delete window;
+    }
+    qunsetenv("ObProductVerUrl");
 }
 
 } // namespace

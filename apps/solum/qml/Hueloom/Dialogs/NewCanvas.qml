@@ -184,36 +184,15 @@ Item {
             }
         }
     }
-    Text {
-        id: hint
-        objectName: "hint"
+    DialogHint {
         anchors.top: panel.bottom
         anchors.topMargin: Style.newDialogHintsAreaSpacing
         anchors.horizontalCenter: parent.horizontalCenter
         width: panel.width * 2
         height: Style.newDialogHintsAreaHeight
-        horizontalAlignment: Text.AlignHCenter
-        wrapMode: Text.WordWrap
-        textFormat: Text.StyledText
-        color: "#aaa"
-        font.family: "Helvetica"
-        font.weight: Font.Light
-        font.pixelSize: Style.newHintsTextSize
-        lineHeight: Style.hintsLineHeight
-        onLinkActivated: Qt.openUrlExternally(link)
-        SequentialAnimation {
-            id: cycle
-            loops: Animation.Infinite
-            NumberAnimation { target: hint; property: "opacity"; to: 0; duration: 250 }
-            ScriptAction { script: hint.text = BackgroundHints.getNextHint() }
-            NumberAnimation { target: hint; property: "opacity"; to: 1; duration: 250 }
-            PauseAnimation { duration: 8000 }
-        }
     }
     Component.onCompleted: {
-        BackgroundHints.loadHintsFromFile();
         presetCombo.currentIndex = 0;
         selectPreset(0);
-        cycle.start();
     }
 }
