@@ -292,6 +292,12 @@ public:
         refreshItems();
     }
 
+    Object *objectOf(const QModelIndex &index) const override
+    {
+        Node *node = index.isValid() ? nodeOf(index) : nullptr;
+        return node ? node->object() : nullptr;
+    }
+
     void onPropertyChanged(Hueloom::ObjectSP object, const QString &) override
     {
         if (!m_root || !object)

@@ -28,6 +28,8 @@ public:
     virtual void addGroup(const QModelIndex &index) = 0;
     virtual void removeIndex(const QModelIndex &index, bool deleteNode) = 0;
     virtual void removeIndexes(const QModelIndexList &indexes, bool deleteNodes) = 0;
+    // The item or group object of a row; none for a bare group or the root.
+    virtual Object *objectOf(const QModelIndex &index) const = 0;
 
     // No index together with one of its ancestors; siblings in row order.
     QModelIndexList normalizedIndexes(const QModelIndexList &indexes) const;

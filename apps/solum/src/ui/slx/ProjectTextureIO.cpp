@@ -284,25 +284,28 @@ bool ProjectController::importFromShowdeck(const QString &path, QString &report)
         }
         ~UndoAddLook() override
         {
-            if (!m_node->parent())
+            if (m_owns)
                 delete m_node;
         }
         void redo() override
         {
             const QModelIndex parent = m_model->indexFromPath(m_parentPath);
-            if (m_model->nodeOf(parent) && !m_node->parent())
-                m_model->insertNode(m_model->rowCount(parent), m_node, parent);
+            if (m_model->nodeOf(parent) && m_owns && m_model->insertNode(m_model->rowCount(parent), m_node, parent))
+                m_owns = false;
         }
         void undo() override
         {
-            if (m_node->parent())
+            if (m_node->parent()) {
                 m_model->removeIndex(m_model->indexForNode(m_node), false);
+                m_owns = true;
+            }
         }
 
     private:
         LookTreeModel *m_model;
         Node *m_node;
         QVector<int> m_parentPath;
+        bool m_owns = true;
     };
 
     QStringList importedNames, duplicates;

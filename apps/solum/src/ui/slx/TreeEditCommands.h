@@ -10,6 +10,16 @@ namespace Hueloom {
 namespace Solum {
 namespace UI {
 
+// True when `node` is `inner` or one of its ancestors.
+template <typename Node>
+bool nodeContains(const Node *node, const Node *inner)
+{
+    for (const Node *at = inner; at; at = at->parent())
+        if (at == node)
+            return true;
+    return false;
+}
+
 // Adds a group node to a tree; while undone the command holds the node.
 template <typename ItemPointer, typename GroupPointer>
 class UndoAddTreeGroup : public QUndoCommand
@@ -29,7 +39,9 @@ public:
     }
     ~UndoAddTreeGroup() override
     {
-        if (!m_node->parent())
+        // Once in the tree the node may be moved by later commands, which
+        // then own it: only the node this command took out is its own.
+        if (m_owns)
             delete m_node;
     }
 
@@ -40,15 +52,15 @@ public:
         if (!node)
             return;
         const int row = qMax(m_row, 0);
-        if (node->children().value(row) == m_node)
-            m_model->removeNodes(row, 1, parent, false);
+        if (node->children().value(row) == m_node && m_model->removeNodes(row, 1, parent, false))
+            m_owns = true;
     }
 
     void redo() override
     {
         const QModelIndex parent = m_model->indexFromPath(m_parentPath);
-        if (m_model->nodeOf(parent) && !m_node->parent())
-            m_model->insertNode(m_row, m_node, parent);
+        if (m_model->nodeOf(parent) && m_owns && m_model->insertNode(m_row, m_node, parent))
+            m_owns = false;
     }
 
 private:
@@ -56,6 +68,7 @@ private:
     Node *m_node;
     QVector<int> m_parentPath;
     int m_row;
+    bool m_owns = true;
 };
 
 // Moves nodes to a place in the tree: the tree shows copies sharing the
@@ -95,11 +108,15 @@ public:
         const QPersistentModelIndex destination(m_model->indexFromPath(m_destinationPath));
         int i = qMax(m_insertRow, 0);
         m_firstRow = i;
+        m_moved = 0;
         for (const Source &source : m_sources) {
             Node *node = source.node;
             if (!node || !node->parent())
                 continue;
             Node *target = m_model->nodeOf(destination);
+            // A node never goes into itself or below itself.
+            if (nodeContains(node, target))
+                continue;
             auto *copy = new Node(*node, false);
             if (!copy->isItem() && node->parent() != target)
                 copy->setName(m_model->uniqueName(destination, copy->name()));
@@ -115,6 +132,7 @@ public:
                     --m_firstRow;
             }
             m_model->removeNodes(node->row(), 1, m_model->indexForNode(node->parent()), false);
+            ++m_moved;
             i = next;
         }
         m_movedDestinationPath = m_model->indexPath(destination);
@@ -125,7 +143,7 @@ public:
     {
         QUndoCommand::undo();
         const QPersistentModelIndex destination(m_model->indexFromPath(m_movedDestinationPath));
-        m_model->removeNodes(m_firstRow, m_sources.size(), destination, true);
+        m_model->removeNodes(m_firstRow, m_moved, destination, true);
         for (const Source &source : m_sources) {
             if (!source.node || source.node->parent() || source.path.isEmpty())
                 continue;
@@ -148,6 +166,7 @@ private:
     int m_insertRow;
     QVector<int> m_movedDestinationPath;
     int m_firstRow = 0;
+    int m_moved = 0;
     bool m_done = false;
 };
 
@@ -212,6 +231,102 @@ private:
     QModelIndexList m_indexes;
     QVector<Removed> m_removed;
     bool m_done = false;
+};
+
+// Appends a node for an item to a group; undo removes the group's last
+// child again.
+template <typename ItemPointer, typename GroupPointer>
+class UndoAddTreeItem : public QUndoCommand
+{
+public:
+    using Model = AssetTreeModel<ItemPointer, GroupPointer>;
+    using Node = typename Model::Node;
+
+    UndoAddTreeItem(Model *model, const QModelIndex &parentIndex, ItemPointer item, QUndoCommand *parent = nullptr)
+        : QUndoCommand(parent)
+        , m_model(model)
+        , m_parentNode(parentIndex.isValid() ? model->nodeOf(parentIndex) : nullptr)
+        , m_item(std::move(item))
+    {
+    }
+
+    void redo() override
+    {
+        const QModelIndex parent = parentIndex();
+        Node *node = m_model->nodeOf(parent);
+        if (node)
+            m_model->insertNode(node->children().size(), new Node(m_item, nullptr), parent);
+    }
+
+    void undo() override
+    {
+        const QModelIndex parent = parentIndex();
+        Node *node = m_model->nodeOf(parent);
+        if (node && !node->children().isEmpty())
+            m_model->removeNodes(node->children().size() - 1, 1, parent, true);
+    }
+
+private:
+    // The parent node's current place, found again at every run.
+    QModelIndex parentIndex() const { return m_parentNode ? m_model->indexForNode(m_parentNode) : QModelIndex(); }
+
+    Model *m_model;
+    Node *m_parentNode;
+    ItemPointer m_item;
+};
+
+// Puts a duplicate of each item right after it; undo drops the duplicates.
+template <typename ItemPointer, typename GroupPointer>
+class UndoDuplicateTreeItems : public QUndoCommand
+{
+public:
+    using Model = AssetTreeModel<ItemPointer, GroupPointer>;
+    using Node = typename Model::Node;
+
+    UndoDuplicateTreeItems(ProjectController *controller, Model *model, const QModelIndexList &indexes,
+                           QUndoCommand *parent = nullptr)
+        : QUndoCommand(parent)
+        , m_controller(controller)
+        , m_model(model)
+    {
+        for (const QModelIndex &index : indexes)
+            if (index.data(257).toBool())
+                m_paths.append(model->indexPath(index));
+    }
+
+    void redo() override
+    {
+        QVector<QPersistentModelIndex> sources;
+        for (const QVector<int> &path : m_paths)
+            sources.append(QPersistentModelIndex(m_model->indexFromPath(path)));
+        m_duplicates.clear();
+        ProjectSP project = m_controller->project();
+        const QString nameTemplate = ProjectController::tr("%1 copy");
+        for (const QPersistentModelIndex &source : sources) {
+            const ItemPointer item = source.data(Qt::UserRole).template value<ItemPointer>();
+            if (!source.isValid() || !item)
+                continue;
+            const ItemPointer duplicate = item->duplicate(project.data(), nameTemplate);
+            m_model->insertNode(source.row() + 1, new Node(duplicate, nullptr), source.parent());
+            m_duplicates.append(duplicate);
+        }
+    }
+
+    void undo() override
+    {
+        for (const ItemPointer &duplicate : m_duplicates) {
+            const QModelIndex index = m_model->indexOf(duplicate.data());
+            if (index.isValid())
+                m_model->removeIndex(index, true);
+        }
+        m_duplicates.clear();
+    }
+
+private:
+    ProjectController *m_controller;
+    Model *m_model;
+    QVector<QVector<int>> m_paths;
+    QVector<ItemPointer> m_duplicates;
 };
 
 // Recomputes what depends on the light tree, after a change in either
@@ -283,6 +398,61 @@ void ProjectController::removeTreeItems(AssetTreeModel<ItemPointer, GroupPointer
     auto *command = new UndoRemoveTreeItems<ItemPointer, GroupPointer>(this, model, indexes, nullptr);
     command->setText(text);
     m_undoStack->push(command);
+}
+
+} // namespace UI
+} // namespace Solum
+} // namespace Hueloom
+
+namespace Hueloom {
+namespace Solum {
+namespace UI {
+
+template <typename ItemPointer, typename GroupPointer>
+void pushUndoAddTreeItem(ProjectController *controller, AssetTreeModel<ItemPointer, GroupPointer> *model,
+                         const QModelIndex &parent, ItemPointer item, const QString &text)
+{
+    auto *command = new UndoAddTreeItem<ItemPointer, GroupPointer>(model, parent, std::move(item));
+    command->setText(text);
+    controller->undoStack()->push(command);
+}
+
+template <typename ItemPointer, typename GroupPointer>
+void pushUndoAddTreeGroup(ProjectController *controller, AssetTreeModel<ItemPointer, GroupPointer> *model,
+                          const QModelIndexList &indexes, const QString &text, const QString &name, GroupPointer group)
+{
+    controller->addTreeGroup(model, indexes, text, name, std::move(group));
+}
+
+template <typename ItemPointer, typename GroupPointer>
+void pushUndoDuplicateTreeItems(ProjectController *controller, AssetTreeModel<ItemPointer, GroupPointer> *model,
+                                const QModelIndexList &indexes, const QString &text)
+{
+    auto *command = new UndoDuplicateTreeItems<ItemPointer, GroupPointer>(controller, model, indexes);
+    command->setText(text);
+    controller->undoStack()->push(command);
+}
+
+// Refuses, and pushes nothing, when the destination lies in a moved node.
+template <typename ItemPointer, typename GroupPointer>
+bool pushUndoMoveTreeItems(ProjectController *controller, AssetTreeModel<ItemPointer, GroupPointer> *model,
+                           const QModelIndexList &indexes, const QModelIndex &grandparent, int parentRow,
+                           int destinationRow, const QString &text)
+{
+    using Node = typename AssetTreeModel<ItemPointer, GroupPointer>::Node;
+    const QModelIndexList normalized = model->normalizedIndexes(indexes);
+    const QModelIndex destination = model->index(parentRow, 0, grandparent);
+    Node *target = model->nodeOf(destination);
+    for (const QModelIndex &index : normalized) {
+        Node *node = model->nodeOf(index);
+        if (index.isValid() && node && nodeContains(node, target))
+            return false;
+    }
+    auto *command = new UndoMoveTreeItems<ItemPointer, GroupPointer>(model, normalized, grandparent, parentRow,
+                                                                     destinationRow, nullptr);
+    command->setText(text);
+    controller->undoStack()->push(command);
+    return true;
 }
 
 } // namespace UI
