@@ -30,6 +30,7 @@
 #include "ui/application/ProgressListener.h"
 #include "ui/application/QmlManager.h"
 #include "ui/application/ResourceTypeEditors.h"
+#include "ui/canvas/ResourcePreloader.h"
 #include "ui/models/obrecentfiles.h"
 #include "ui/widgets/Icons.h"
 
@@ -281,6 +282,7 @@ int run(UI::ApplicationController *controller, int argc, char **argv)
     UI::registerResourceTypeEditors();
     create<Brookhold::Manager>("Hueloom::Brookhold::Manager");
     create<Brookhold::ThumbnailProvider>("Hueloom::Brookhold::ThumbnailProvider");
+    auto preloader = std::make_unique<Canvas::UI::ResourcePreloader>();
     trace("Starting", "Python");
     Python::SetModulePath(QCoreApplication::applicationDirPath());
     Python::InitPython();
@@ -297,6 +299,8 @@ int run(UI::ApplicationController *controller, int argc, char **argv)
     removeTerminationHandler();
     Settings::Instance().releaseResources();
 
+    // Its queue holds resources: it goes before the repositories do.
+    preloader.reset();
     destroy<Canvas::Consolidator>("Hueloom::Canvas::Consolidator");
     destroy<RecentFiles>("Hueloom::RecentFiles");
     trace("Destroying", "QmlManager");

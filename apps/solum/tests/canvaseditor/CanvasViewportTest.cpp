@@ -312,6 +312,10 @@ TEST_F(ViewportFixture, FramesWalkOnlyTheSheetsThatChanged)
     view.pan(QVector2D(5, 0));
     ASSERT_TRUE(frame());
     EXPECT_EQ(walked(), (Roots{sheet.data(), second.data()}));
+    // Only the current sheet is handed over when not all are shown.
+    view.setDisplayAllSheets(false);
+    ASSERT_TRUE(frame());
+    EXPECT_EQ(walked(), Roots{sheet.data()});
 }
 
 TEST_F(ViewportFixture, FramebufferMemoryIsReservedPerSizeAndGivenBack)

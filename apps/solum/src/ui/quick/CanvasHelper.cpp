@@ -24,6 +24,7 @@
 #include "model/canvas/obtransform.h"
 #include "model/slx/Part.h"
 #include "model/slx/Project.h"
+#include "ui/canvas/ResourcePreloader.h"
 
 #include <QMessageBox>
 #include <QMetaProperty>
@@ -1001,10 +1002,11 @@ void Helper::preloadAssetsFor(BaseItemState *itemState)
 {
     if (!itemState)
         return;
-    // The canvas editor's background preloader is not part of the program
-    // yet; the neighbours are found so that it only has to take them.
-    const QList<Brookhold::ResourceSP> neighbours = preloadNeighbours(itemState);
-    LOG4CPLUS_DEBUG(logger(), "preloadAssetsFor: " << neighbours.size() << " neighbours, no preloader to take them");
+    Hueloom::Canvas::UI::ResourcePreloader *preloader = Hueloom::Canvas::UI::ResourcePreloader::instance();
+    if (!preloader)
+        return;
+    for (const Brookhold::ResourceSP &resource : preloadNeighbours(itemState))
+        preloader->preload(resource);
 }
 
 ObjectState *Helper::getWorkingStatePtrForItem(BaseItem *baseItem)
