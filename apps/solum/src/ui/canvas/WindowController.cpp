@@ -1,26 +1,40 @@
 #include "WindowController.h"
 #include "RestrictedWebEnginePage.h"
 
+#include "CanvasController.h"
+
 #include "base/Logging.h"
 #include "base/PerfCounterManager.h"
 #include "base/Settings.h"
 #include "model/brookhold/Manager.h"
+#include "model/brookhold/Resource.h"
+#include "model/brookhold/ResourceTypeInfo.h"
+#include "model/brookhold/StringIdentifiers.h"
+#include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/obdocument.h"
+#include "model/canvas/oboperations.h"
+#include "model/canvas/obproject.h"
 #include "ui/application/ApplicationController.h"
+#include "ui/application/ProgressListener.h"
 #include "ui/application/QmlManager.h"
 #include "ui/application/ScreenGeometry.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QScreen>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QWebEngineView>
 #include <QWindow>
 
@@ -45,8 +59,15 @@ WindowController::WindowController(QWidget *parent, const QUrl &url, const QVari
 {
     if (!modal)
         setAttribute(Qt::WA_DeleteOnClose);
+    m_projectsPath = QSettings().value(QStringLiteral("projectsPath")).toString();
+    if (m_projectsPath.isEmpty())
+        m_projectsPath = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation).value(0);
     resize(1280, 720);
     winId();
+    if (QWindow *window = windowHandle()) {
+        connect(window, &QWindow::screenChanged, this, &WindowController::onScreenChanged);
+        onScreenChanged(window->screen());
+    }
 
     QQmlEngine *engine = QmlManager::instance() ? QmlManager::instance()->engine() : nullptr;
     m_quickWidget = new QQuickWidget(engine, this);
@@ -94,6 +115,7 @@ WindowController::WindowController(QWidget *parent, const QUrl &url, const QVari
 
 WindowController::~WindowController()
 {
+    delete m_slxEditor.data();
     if (m_context)
         m_context->deleteLater();
 }
@@ -160,6 +182,15 @@ void WindowController::releaseArguments()
         QmlManager::instance()->engine()->collectGarbage();
 }
 
+QObject *WindowController::openQmlWindow(const QString &path, const QVariantMap &arguments, bool asChildOfThisWindow,
+                                         bool modal)
+{
+    QString address = path;
+    if (!path.startsWith(QLatin1Char('/')) && !path.startsWith(QLatin1String("qrc:")))
+        address.prepend(QmlManager::instance() ? QmlManager::instance()->baseUrl() : QString());
+    return new WindowController(asChildOfThisWindow ? this : nullptr, QUrl(address), arguments, modal, false);
+}
+
 void WindowController::openAboutWindow()
 {
     if (auto *controller = Hueloom::UI::ApplicationController::instance())
@@ -170,6 +201,129 @@ void WindowController::openPreferencesWindow()
 {
     if (auto *controller = Hueloom::UI::ApplicationController::instance())
         controller->showPreferences();
+}
+
+CanvasController *WindowController::createNewCanvasProject(int width, int height, const QString &name, int dpi)
+{
+    const QString documentName = name.isEmpty() ? tr("Untitled") : name;
+    const ProjectSP project(new Project(nullptr));
+    // The folder lives while a handle holds it: this one until the
+    // controller holds its own.
+    const Brookhold::ResourceHandle folder = project->initializeProject(tr("Unsaved Project"), QString());
+    if (Document *document = project->createDocument(documentName)) {
+        document->setDpi(dpi);
+        const SheetItemSP sheet(new SheetItem(document));
+        sheet->setName(tr("Sheet %1").arg(1));
+        sheet->setSize(QSizeF(width, height));
+        sheet->insertToParent(document, -1, false);
+    }
+    auto *controller = new CanvasController(project, this);
+    controller->setParent(this);
+    return controller;
+}
+
+CanvasController *WindowController::openCanvasProject(Brookhold::ResourceHandle *resourceHandlePtr)
+{
+    Brookhold::ResourceHandle handle;
+    if (resourceHandlePtr && !resourceHandlePtr->stringIdentifier().isEmpty()) {
+        handle = *resourceHandlePtr;
+    } else {
+        const QString file = QFileDialog::getOpenFileName(this, tr("Open Hueloom Project"), m_projectsPath,
+                                                          tr("Hueloom Project (*.hulm)"));
+        if (file.isEmpty())
+            return nullptr;
+        m_projectsPath = QFileInfo(file).absolutePath();
+        QSettings().setValue(QStringLiteral("projectsPath"), m_projectsPath);
+        handle = Brookhold::ResourceHandle(Brookhold::stringIdentifierFromFilesystemPath(file));
+    }
+    Brookhold::ResourceHandle repository;
+    QString message;
+    const ProjectSP project = Operations::openProject(handle, repository, message);
+    if (!project) {
+        QMessageBox::critical(this, tr("Error"), message, QMessageBox::Ok);
+        return nullptr;
+    }
+    if (!message.isEmpty())
+        QMessageBox::warning(this, tr("Warning"), message, QMessageBox::Ok);
+    auto *controller = new CanvasController(project, this);
+    controller->setParent(this);
+    return controller;
+}
+
+namespace {
+
+QStringList chooseResources(QWidget *parent, const QString &title, const Brookhold::ResourceFilter &filter,
+                            const Brookhold::ResourceHandle &rootResource, bool multiSelect, bool acceptDirectories)
+{
+    QStringList chosen;
+    if (QmlManager *manager = QmlManager::instance())
+        manager->chooseResources(parent, title, title, chosen, rootResource, multiSelect, acceptDirectories,
+                                 filter.resourceTypes().isEmpty(), filter);
+    return chosen;
+}
+
+Brookhold::ResourceHandle *scriptOwned(Brookhold::ResourceHandle *handle)
+{
+    QQmlEngine::setObjectOwnership(handle, QQmlEngine::JavaScriptOwnership);
+    return handle;
+}
+
+} // namespace
+
+Brookhold::ResourceHandle *WindowController::getResourceFromRepository(const QString &title,
+                                                                       const Brookhold::ResourceFilter &filter,
+                                                                       const Brookhold::ResourceHandle &rootResource,
+                                                                       bool acceptDirectories)
+{
+    Brookhold::Manager *manager = Brookhold::Manager::InstancePtr();
+    for (const QString &id : chooseResources(this, title, filter, rootResource, false, acceptDirectories)) {
+        const Brookhold::ResourceSP resource = manager ? manager->findResourceByStringId(id) : Brookhold::ResourceSP();
+        if (resource && (acceptDirectories || filter.accepts(resource.data())))
+            return scriptOwned(new Brookhold::ResourceHandle(id, resource));
+    }
+    return nullptr;
+}
+
+QList<QObject *> WindowController::getResourcesFromRepository(const QString &title,
+                                                              const Brookhold::ResourceFilter &filter,
+                                                              const Brookhold::ResourceHandle &rootResource,
+                                                              bool acceptDirectories)
+{
+    QList<QObject *> handles;
+    for (const QString &id : chooseResources(this, title, filter, rootResource, true, acceptDirectories))
+        handles.append(scriptOwned(new Brookhold::ResourceHandle(id)));
+    return handles;
+}
+
+void WindowController::openRepositoryBrowser()
+{
+    if (QmlManager *manager = QmlManager::instance())
+        manager->openRepositoryBrowser(Brookhold::ResourceHandle());
+}
+
+void WindowController::openResourceEditor(const Brookhold::ResourceHandle &handle, bool showErrorOnNoEditor)
+{
+    const Brookhold::ResourceSP resource = handle.resource();
+    if (!resource)
+        return;
+    const Brookhold::ResourceSP target = resource->referenceFinalTarget();
+    if (!target)
+        return;
+    int type = 0;
+    {
+        ObjectMutexLocker locker(target->mutex());
+        type = target->resourceType();
+    }
+    const Brookhold::ResourceTypeInfo &info = Brookhold::ResourceTypeInfo::getResourceTypeInfo(type);
+    if (info.editor) {
+        QString error;
+        info.editor(Brookhold::ResourceHandle(target), error);
+        if (!error.isEmpty())
+            QMessageBox::critical(nullptr, tr("Open errors"), error, QMessageBox::Ok);
+    } else if (showErrorOnNoEditor) {
+        QMessageBox::critical(nullptr, tr("Open errors"),
+                              tr("No editor is available for resource type: %1").arg(info.name), QMessageBox::Ok);
+    }
 }
 
 void WindowController::openHTMLWindow(const QString &url)
@@ -198,6 +352,54 @@ void WindowController::onHTMLWindowLoaded()
         geometry.moveCenter(screen->availableGeometry().center());
     m_htmlWindow->setGeometry(geometry);
     m_htmlWindow->show();
+}
+
+void WindowController::saveResource(Brookhold::ResourceHandle *resourceHandle)
+{
+    if (!resourceHandle)
+        return;
+    const std::unique_ptr<IProgressListener> listener(Hueloom::UI::createProgressListener(tr("Saving"), QString()));
+    QString message;
+    if (const Brookhold::ResourceSP resource = resourceHandle->resource())
+        resource->save(message, true, listener.get(), Brookhold::Resource::SaveMode_Tree);
+    else
+        message = tr("Resource %1 is not reachable").arg(resourceHandle->stringIdentifier());
+    if (!message.isEmpty())
+        QMessageBox::critical(nullptr, tr("Save errors"), message, QMessageBox::Ok);
+}
+
+float WindowController::screenPixelRatio() const
+{
+    return m_screen ? float(m_screen->devicePixelRatio()) : 1.0f;
+}
+
+QObject *WindowController::slxEditor() const
+{
+    return m_slxEditor.data();
+}
+
+void WindowController::onScreenChanged(QScreen *newScreen)
+{
+    if (newScreen == m_screen)
+        return;
+    if (m_screen)
+        disconnect(m_screen.data(), nullptr, this, nullptr);
+    m_screen = newScreen;
+    if (!newScreen)
+        return;
+    connect(newScreen, &QScreen::logicalDotsPerInchChanged, this, &WindowController::dpiChanged);
+    emit dpiChanged();
+    emit screenPixelRatioHasChanged(newScreen->devicePixelRatio());
+}
+
+void WindowController::onSlxEditorClosed()
+{
+    if (!m_slxEditor)
+        return;
+    disconnect(m_slxEditor.data(), nullptr, this, nullptr);
+    delete m_slxEditor.data();
+    emit slxEditorChanged();
+    emit slxEditorClosed();
 }
 
 void WindowController::accept()

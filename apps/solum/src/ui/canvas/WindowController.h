@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/brookhold/ResourceFilter.h"
 #include "model/brookhold/ResourceHandle.h"
 
 #include <QDialog>
@@ -13,10 +14,14 @@ class QQmlContext;
 class QQuickWidget;
 class QQuickWindow;
 class QScreen;
+class QWindow;
 
 namespace Hueloom {
 namespace Canvas {
+class SlxItemState;
 namespace UI {
+
+class CanvasController;
 
 // A top-level dialog that hosts one QML file on the QML manager's engine.
 // Non-modal windows delete themselves when closed; a modal one runs its own
@@ -24,10 +29,13 @@ namespace UI {
 class WindowController : public QDialog
 {
     Q_OBJECT
+    Q_PROPERTY(QWindow *windowHandle READ windowHandle NOTIFY windowHandleChanged)
     Q_PROPERTY(float dpi READ dpi NOTIFY dpiChanged)
     Q_PROPERTY(float pixelRatio READ pixelRatio NOTIFY dpiChanged)
+    Q_PROPERTY(float screenPixelRatio READ screenPixelRatio NOTIFY screenPixelRatioHasChanged)
     Q_PROPERTY(int result READ result WRITE setResult)
     Q_PROPERTY(QVariantMap resultObject READ resultObject WRITE setResultObject NOTIFY resultObjectChanged)
+    Q_PROPERTY(QObject *slxEditor READ slxEditor NOTIFY slxEditorChanged)
     Q_PROPERTY(QQuickWindow *quickWindow READ quickWindow CONSTANT)
 public:
     WindowController(QWidget *parent, const QUrl &url, const QVariantMap &arguments, bool modal,
@@ -36,6 +44,9 @@ public:
 
     float dpi() const;
     float pixelRatio() const { return dpi() / 96.0f; }
+    float screenPixelRatio() const;
+    QObject *slxEditor() const;
+    QString projectsPath() const { return m_projectsPath; }
     QVariantMap resultObject() const { return m_resultObject; }
     void setResultObject(const QVariantMap &map) { m_resultObject = map; }
     QQuickWindow *quickWindow() const;
@@ -45,21 +56,46 @@ public:
 
     Q_INVOKABLE void saveStartupScreen();
     Q_INVOKABLE void releaseArguments();
+    // A further QML window; a path that is not absolute ("/", "qrc:") lies
+    // under the QML manager's base address.
+    Q_INVOKABLE QObject *openQmlWindow(const QString &path, const QVariantMap &arguments = QVariantMap(),
+                                       bool asChildOfThisWindow = true, bool modal = false);
     Q_INVOKABLE void openAboutWindow();
     Q_INVOKABLE void openPreferencesWindow();
+    Q_INVOKABLE Hueloom::Canvas::UI::CanvasController *createNewCanvasProject(int width, int height,
+                                                                              const QString &name, int dpi);
+    Q_INVOKABLE Hueloom::Canvas::UI::CanvasController *
+    openCanvasProject(Hueloom::Brookhold::ResourceHandle *resourceHandlePtr);
+    Q_INVOKABLE Hueloom::Brookhold::ResourceHandle *
+    getResourceFromRepository(const QString &title, const Hueloom::Brookhold::ResourceFilter &filter,
+                              const Hueloom::Brookhold::ResourceHandle &rootResource
+                              = Hueloom::Brookhold::ResourceHandle(),
+                              bool acceptDirectories = true);
+    Q_INVOKABLE QList<QObject *> getResourcesFromRepository(const QString &title,
+                                                            const Hueloom::Brookhold::ResourceFilter &filter,
+                                                            const Hueloom::Brookhold::ResourceHandle &rootResource
+                                                            = Hueloom::Brookhold::ResourceHandle(),
+                                                            bool acceptDirectories = true);
+    Q_INVOKABLE void openRepositoryBrowser();
+    Q_INVOKABLE void openResourceEditor(const Hueloom::Brookhold::ResourceHandle &handle, bool showErrorOnNoEditor);
     Q_INVOKABLE void accept() override;
     Q_INVOKABLE void reject() override;
     Q_INVOKABLE void setWindowCloseDisable(bool value) { m_closeDisabled = value; }
     // A web window on the https address; it shows once the page has loaded
     // and follows no link itself.
     Q_INVOKABLE void openHTMLWindow(const QString &url);
+    Q_INVOKABLE void saveResource(Hueloom::Brookhold::ResourceHandle *resourceHandle);
     QMainWindow *htmlWindow() const;
 
 signals:
+    void windowHandleChanged();
+    void windowFocusChanged();
     void dpiChanged();
     void resultObjectChanged();
     void windowCloseRequested();
-    void windowFocusChanged();
+    void slxEditorClosed();
+    void screenPixelRatioHasChanged(double pixelRatio);
+    void slxEditorChanged();
     void keyboardModifierChanged(int key, bool pressed);
     void loadProject(Hueloom::Brookhold::ResourceHandle projectHandle);
 
@@ -70,13 +106,18 @@ protected:
 
 private slots:
     void onComponentStatusChanged(QQmlComponent::Status status);
+    void onScreenChanged(QScreen *newScreen);
+    void onSlxEditorClosed();
     void onHTMLWindowLoaded();
 
 private:
     void reportError(QQmlComponent *component);
 
+    QString m_projectsPath;
     QQuickWidget *m_quickWidget = nullptr;
     QPointer<QQmlContext> m_context;
+    QPointer<QScreen> m_screen;
+    QPointer<QWidget> m_slxEditor;
     QQmlComponent *m_component = nullptr;
     QObject *m_root = nullptr;
     QVariantMap m_resultObject;

@@ -1,0 +1,146 @@
+// What a QML window asks of its controller: further windows, a new canvas
+// project, closing that the QML may veto, the modifier keys.
+#include "AppTestSupport.h"
+
+#include "model/MetaTypes.h"
+#include "model/brookhold/Resource.h"
+#include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/obdocument.h"
+#include "model/canvas/obproject.h"
+#include "ui/application/QmlManager.h"
+#include "ui/canvas/CanvasController.h"
+#include "ui/canvas/WindowController.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using Hueloom::Canvas::UI::WindowController;
+
+namespace {
+
+class WindowControllerTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Hueloom::registerMetaTypes();
+        AppTest::takeWarnings();
+    }
+    void TearDown() override
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(AppTest::takeWarnings(), QStringList());
+    }
+    WindowController *open(const QString &path)
+    {
+        auto *window = new WindowController(nullptr, QUrl(manager.baseUrl() + path), QVariantMap(), false, false);
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        return window;
+    }
+    AppTest::LibrarySingletons library;
+    QmlManager manager;
+};
+
+QString rootUrl(QObject *window)
+{
+    auto *controller = qobject_cast<WindowController *>(window);
+    QQmlContext *context = controller && controller->rootObject() ? qmlContext(controller->rootObject()) : nullptr;
+    return context ? context->baseUrl().toString() : QString();
+}
+
+TEST_F(WindowControllerTest, FurtherWindowsOpenFromTheBaseAddressOrTheirOwn)
+{
+    QPointer<WindowController> window = open(QStringLiteral("Hueloom/Dialogs/LegalWindow.qml"));
+    ASSERT_TRUE(window && window->rootObject());
+
+    QObject *child = window->openQmlWindow(QStringLiteral("Hueloom/Dialogs/LegalWindow.qml"));
+    ASSERT_TRUE(child);
+    EXPECT_EQ(rootUrl(child), manager.baseUrl() + QStringLiteral("Hueloom/Dialogs/LegalWindow.qml"));
+    EXPECT_EQ(child->parent(), window.data()) << "a child of the calling window";
+    EXPECT_FALSE(qobject_cast<WindowController *>(child)->isModal());
+    const QVariant arguments = qmlContext(qobject_cast<WindowController *>(child)->rootObject())
+                                   ->contextProperty(QStringLiteral("Arguments"));
+    EXPECT_TRUE(arguments.toMap().isEmpty());
+
+    const QString absolute = QStringLiteral("qrc:/QML/Hueloom/Dialogs/LegalWindow.qml");
+    QObject *own = window->openQmlWindow(absolute, {{QStringLiteral("Title"), QStringLiteral("x")}}, false);
+    ASSERT_TRUE(own);
+    EXPECT_EQ(rootUrl(own), absolute);
+    EXPECT_EQ(own->parent(), nullptr);
+    AppTest::saveScreenshot(qobject_cast<WindowController *>(own)->grab().toImage(),
+                            QStringLiteral("WindowControllerChild"));
+    qobject_cast<WindowController *>(own)->close();
+    window->close();
+}
+
+TEST_F(WindowControllerTest, ClosingCanBeVetoedByTheQml)
+{
+    QPointer<WindowController> window = open(QStringLiteral("Hueloom/Dialogs/LegalWindow.qml"));
+    ASSERT_TRUE(window);
+    QSignalSpy requested(window.data(), &WindowController::windowCloseRequested);
+    window->setWindowCloseDisable(true);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(requested.count(), 1);
+    EXPECT_TRUE(window->isVisible());
+    window->setWindowCloseDisable(false);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(window);
+    EXPECT_EQ(requested.count(), 1);
+}
+
+TEST_F(WindowControllerTest, ANewCanvasProjectHasOneDocumentWithOneSheet)
+{
+    QPointer<WindowController> window = open(QStringLiteral("Hueloom/Dialogs/LegalWindow.qml"));
+    ASSERT_TRUE(window);
+    Hueloom::Canvas::UI::CanvasController *controller = window->createNewCanvasProject(1920, 1080, QString(), 300);
+    ASSERT_TRUE(controller && controller->project());
+    EXPECT_EQ(controller->parent(), window.data());
+    Hueloom::Canvas::Project *project = controller->project();
+    EXPECT_TRUE(project->isTemporary());
+    QList<Hueloom::Canvas::Document *> documents;
+    if (const auto folder = project->documentsDirectory().resource()) {
+        for (const auto &child : folder->childResources()) {
+            if (auto *document = qobject_cast<Hueloom::Canvas::Document *>(child->asset().data()))
+                documents.append(document);
+        }
+    }
+    ASSERT_EQ(documents.size(), 1);
+    Hueloom::Canvas::Document *document = documents.first();
+    EXPECT_EQ(document->owningResource()->name(), QStringLiteral("Untitled.hdm"));
+    EXPECT_EQ(document->dpi(), 300);
+    ASSERT_EQ(document->sheets().size(), 1);
+    EXPECT_EQ(document->sheets().first()->name(), QStringLiteral("Sheet 1"));
+    EXPECT_EQ(document->sheets().first()->size(), QSizeF(1920, 1080));
+    window->close();
+}
+
+TEST_F(WindowControllerTest, ModifierKeysAreReportedAndOtherKeysAreNot)
+{
+    QPointer<WindowController> window = open(QStringLiteral("Hueloom/Dialogs/LegalWindow.qml"));
+    ASSERT_TRUE(window && window->quickWindow());
+    QSignalSpy modifiers(window.data(), &WindowController::keyboardModifierChanged);
+    QTest::keyPress(window->quickWindow(), Qt::Key_Shift);
+    QTest::keyRelease(window->quickWindow(), Qt::Key_Shift);
+    QTest::keyClick(window->quickWindow(), Qt::Key_A);
+    ASSERT_EQ(modifiers.count(), 2);
+    EXPECT_EQ(modifiers.at(0), (QVariantList{int(Qt::Key_Shift), true}));
+    EXPECT_EQ(modifiers.at(1), (QVariantList{int(Qt::Key_Shift), false}));
+    EXPECT_EQ(window->screenPixelRatio(), 1.0f);
+    EXPECT_EQ(window->dpi(), float(window->windowHandle()->screen()->logicalDotsPerInch()));
+    window->close();
+}
+
+} // namespace
