@@ -158,6 +158,10 @@ PyObject *PyAssetLoader_FromAssetLoader(QSharedPointer<AssetLoader> loader)
 {
     if (!loader)
         Py_RETURN_NONE;
+    if (!(s_type.tp_flags & Py_TPFLAGS_READY))
+        AssetLoader_register(nullptr);
+    if (!(s_type.tp_flags & Py_TPFLAGS_READY))
+        return nullptr;
     PyObject *created = s_type.tp_alloc(&s_type, 0);
     if (!created)
         return nullptr;
