@@ -4,6 +4,7 @@
 #include "base/Settings.h"
 #include "io/brookhold/ImageLoader.h"
 #include "model/base/AssetHelpers.h"
+#include "model/slx/BasicEffect.h"
 #include "model/slx/TextureReferenceManager.h"
 #include "renderer/opengl/ScopedGLContext.h"
 #include "renderer/opengl/Texture.h"
@@ -136,7 +137,8 @@ QVector<TextureSP> ProjectController::unusedTextures()
                         }
                 }
             }
-            qDeleteAll(properties);
+            if (!dynamic_cast<BasicEffect *>(effect.data()))
+                qDeleteAll(properties);
         }
     }
     QSet<TextureSP> unused = all - used;
