@@ -419,3 +419,118 @@ TEST_F(SlxItemTest, LinkedThreeDItemsFollowALookChangeInTheWorkingVariation)
     EXPECT_EQ(group->selectedLookName(), QStringLiteral("Look 3"));
     EXPECT_EQ(lookOf(other.data(), b), QStringLiteral("Look 1"));
 }
+
+TEST_F(SlxItemTest, LiveMaterialRecordsKeepTheirSourcesAndConvertOlderFiles)
+{
+    sheet->setIdentifier(5);
+    sheet->setSize(QSizeF(kSize));
+    const SlxItemSP item = addSlxItem(sheet);
+    item->setIdentifier(6);
+    ASSERT_TRUE(stateOf(sheet->workingVariation(), item)->setColorForPartId(QStringLiteral("1"), swatch(0)));
+    const LiveMaterialSP door = item->materialForPartId(QStringLiteral("1"));
+    ASSERT_TRUE(door);
+    const ResourceSP images = addChild(projectFolder, QStringLiteral("images"), ResourceType_Directory);
+    const ResourceSP wood = addChild(images, QStringLiteral("wood.png"), ResourceType_Image, new Asset());
+    door->setTextureSource(ResourceHandle(images));
+    door->setDecalSource(door->embeddedSourceEnsureExists());
+    const Solum::TextureSetupSP texture = door->material()->textureSetup();
+    texture->setTint(QColor(Qt::red));
+    texture->setRotation(45.0f);
+    texture->setScale(QVector2D(2, 3));
+    texture->setVeshColorBase(QColor(Qt::blue));
+    door->material()->decalSetup()->setOpacity(0.25f);
+    door->material()->decalSetup()->setAnimate(false);
+
+    Operations::reindexDocumentZ(*document);
+    const QByteArray first = DocumentWriter(document.data()).writeJson(nullptr);
+    const auto read = [this](const QByteArray &json) {
+        const DocumentSP copy(new Document(project.data()));
+        try {
+            DocumentReader(copy.data()).readJson(json);
+        } catch (const JSONException &failure) {
+            ADD_FAILURE() << failure.message().toStdString();
+        }
+        return copy;
+    };
+    const auto doorOf = [](const DocumentSP &copy) {
+        auto *read = qobject_cast<SlxItem *>(Operations::findItemWithId(*copy, 6));
+        return read ? read->materialForPartId(QStringLiteral("1")) : LiveMaterialSP();
+    };
+    const DocumentSP copy = read(first);
+    EXPECT_EQ(DocumentWriter(copy.data()).writeJson(nullptr).toStdString(), first.toStdString());
+    const LiveMaterialSP copied = doorOf(copy);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->textureSource().stringIdentifier(), images->absoluteStringId());
+    EXPECT_EQ(copied->decalSource().stringIdentifier(), door->embeddedSource().stringIdentifier());
+    const Solum::TextureSetupSP copiedTexture = copied->material()->textureSetup();
+    EXPECT_EQ(copiedTexture->veshColorBase(), QColor(Qt::blue));
+    EXPECT_FLOAT_EQ(copiedTexture->rotation(), 45.0f);
+    EXPECT_EQ(copiedTexture->scale(), QVector2D(2, 3));
+    EXPECT_FLOAT_EQ(copied->material()->decalSetup()->opacity(), 0.25f);
+    EXPECT_FALSE(copied->material()->decalSetup()->animate());
+
+    // Files of version 4 named the texture itself, which becomes a link in
+    // the material's own folder, and kept the animation apart.
+    const QByteArray key = "\"textureSource\": \"";
+    const int at = first.indexOf(key);
+    ASSERT_GE(at, 0) << first.toStdString();
+    const int end = first.indexOf('"', at + key.size());
+    // The folder as the file stores it, and the entries below it.
+    const QByteArray stored = first.mid(at + key.size(), end - at - key.size());
+    const QByteArray source = first.mid(at, end + 1 - at);
+    QByteArray older = first;
+    older.replace("\"version\": 5", "\"version\": 4");
+    older.replace(source, "\"animateTexture\": false, " + key + stored + "/wood.png\"");
+    const LiveMaterialSP converted = doorOf(read(older));
+    ASSERT_TRUE(converted);
+    const ResourceSP own = converted->embeddedSource().resource();
+    ASSERT_TRUE(own);
+    EXPECT_EQ(converted->textureSource().resource(), own);
+    ASSERT_EQ(own->childResources().size(), 1);
+    EXPECT_EQ(own->childResources().first()->resourceType(), ResourceType_Link);
+    EXPECT_EQ(own->childResources().first()->stringIdentifier(), QStringLiteral("wood.link"));
+    EXPECT_FALSE(converted->material()->textureSetup()->animate());
+
+    // The oldest files kept the working variation's choice with the material.
+    QByteArray oldest = first;
+    oldest.replace("\"version\": 5", "\"version\": 0");
+    oldest.replace(source, source + ", \"textureVariant\": {\"brookhold\": \"" + stored + "\", \"variant\": \"" + stored
+                               + "/wood.png\"}");
+    const DocumentSP oldestCopy = read(oldest);
+    const LiveMaterialSP oldestDoor = doorOf(oldestCopy);
+    ASSERT_TRUE(oldestDoor);
+    auto *oldestSheet = qobject_cast<SheetItem *>(Operations::findItemWithId(*oldestCopy, 5));
+    ASSERT_TRUE(oldestSheet);
+    const LiveMaterialStateSP choice
+        = oldestSheet->workingVariation()->getStateFor<LiveMaterialState>(oldestDoor.data(), false);
+    ASSERT_TRUE(choice);
+    EXPECT_EQ(choice->textureSource()->variant(false).stringIdentifier(), wood->absoluteStringId());
+}
+
+TEST_F(SlxItemTest, AContactSheetCropsAThreeDItemToTheProjectsOpaquePixels)
+{
+    // Only the middle half of the frame is opaque.
+    write(QStringLiteral("Views/front/ProjectPasses/Alpha_0000.png"), paint([](int x, int) {
+              return x >= kSize.width() / 4 && x < kSize.width() * 3 / 4 ? qRgba(255, 255, 255, 255) : 0u;
+          }));
+    const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(kSize));
+    const SlxItemSP item = addSlxItem(card);
+    addVariation(card, 1, QStringLiteral("one"))->addMissingObjects();
+    ASSERT_TRUE(slx->initializeTexturesForRendering(true, nullptr));
+    const SheetItemSP layout = namedSheet(QStringLiteral("Layout"), QSizeF(200, 200));
+    const ContactSheetItemSP contact(new ContactSheetItem(document.data()));
+    contact->setSize(200.f, 200.f);
+    contact->insertToParent(layout.data(), -1, false);
+    contact->setReferencedItem(item.data());
+    const ContactSheetItemStateSP state
+        = layout->workingVariation()->getStateFor<ContactSheetItemState>(contact.data(), false);
+    ASSERT_TRUE(state);
+    const auto box = [&state](bool crop) {
+        state->owningItem()->setCropToAlpha(crop);
+        ContactSheetItemState::RenderParams params;
+        EXPECT_TRUE(state->fillRenderParams(params, QSize(200, 200)));
+        return QSizeF(params.boxWidth, params.boxHeight);
+    };
+    EXPECT_EQ(box(false), QSizeF(kSize));
+    EXPECT_EQ(box(true), QSizeF(kSize.width() / 2, kSize.height()));
+}

@@ -17,6 +17,7 @@
 #include "model/canvas/oboperations.h"
 #include "model/canvas/obpreorderiterator.h"
 #include "model/canvas/obproject.h"
+#include "model/slx/TextureSetup.h"
 
 #include <QHash>
 #include <QJsonArray>
@@ -82,6 +83,60 @@ QVector2D readPoint(const QJsonValue &value, const QVector2D &fallback)
     const QJsonObject json = value.toObject();
     return QVector2D(float(json.value(QStringLiteral("x")).toDouble(double(fallback.x()))),
                      float(json.value(QStringLiteral("y")).toDouble(double(fallback.y()))));
+}
+
+QJsonObject writeColor(const QColor &color)
+{
+    if (!color.isValid())
+        return QJsonObject();
+    return QJsonObject{{QStringLiteral("r"), color.red()},
+                       {QStringLiteral("g"), color.green()},
+                       {QStringLiteral("b"), color.blue()},
+                       {QStringLiteral("a"), color.alpha()}};
+}
+
+QColor readColor(const QJsonValue &value, const QColor &fallback)
+{
+    const QJsonObject json = value.toObject();
+    for (const char *member : {"r", "g", "b", "a"}) {
+        if (!json.contains(QLatin1String(member)))
+            return fallback;
+    }
+    QColor color;
+    color.setRgb(json.value(QStringLiteral("r")).toInt(), json.value(QStringLiteral("g")).toInt(),
+                 json.value(QStringLiteral("b")).toInt(), json.value(QStringLiteral("a")).toInt());
+    return color;
+}
+
+void writeTextureSetup(const Solum::TextureSetup &setup, const QString &prefix, QJsonObject &json)
+{
+    json.insert(prefix + QStringLiteral("BlendingMode"), int(setup.blendingMode()));
+    json.insert(prefix + QStringLiteral("VeshColorBase"), writeColor(setup.veshColorBase()));
+    json.insert(prefix + QStringLiteral("Invert"), setup.invert());
+    json.insert(prefix + QStringLiteral("Opacity"), double(setup.opacity()));
+    json.insert(prefix + QStringLiteral("Scale"), writePoint(setup.scale()));
+    json.insert(prefix + QStringLiteral("Rotate"), double(setup.rotation()));
+    json.insert(prefix + QStringLiteral("Translate"), writePoint(setup.translation()));
+    json.insert(prefix + QStringLiteral("WrappingS"), int(setup.wrappingModeS()));
+    json.insert(prefix + QStringLiteral("WrappingT"), int(setup.wrappingModeT()));
+    json.insert(prefix + QStringLiteral("FramesPercent"), double(setup.framesPercent()));
+    json.insert(prefix + QStringLiteral("Animate"), setup.animate());
+}
+
+void readTextureSetup(Solum::TextureSetup &setup, const QString &prefix, const QJsonObject &json)
+{
+    const auto member = [&](const char *name) { return json.value(prefix + QLatin1String(name)); };
+    setup.setBlendingMode(Solum::TextureSetup::BlendingMode(member("BlendingMode").toInt(0)));
+    setup.setVeshColorBase(readColor(member("VeshColorBase"), QColor(Qt::white)));
+    setup.setInvert(member("Invert").toBool(false));
+    setup.setOpacity(float(member("Opacity").toDouble(1.0)));
+    setup.setScale(readPoint(member("Scale"), QVector2D(1, 1)));
+    setup.setRotation(float(member("Rotate").toDouble(0.0)));
+    setup.setTranslation(readPoint(member("Translate"), QVector2D(0, 0)));
+    setup.setWrappingModeS(Solum::TextureSetup::WrappingMode(member("WrappingS").toInt(0)));
+    setup.setWrappingModeT(Solum::TextureSetup::WrappingMode(member("WrappingT").toInt(0)));
+    setup.setFramesPercent(float(member("FramesPercent").toDouble(0.0)));
+    setup.setAnimate(member("Animate").toBool(true));
 }
 
 QJsonObject writeSwatch(const Swatch *swatch)
@@ -202,9 +257,20 @@ void writeMaterials(const ReadWriteContext &context, const MultiPartItem::Materi
     }
     QJsonArray materials;
     for (int i = 0; i < table.size(); ++i) {
+        LiveMaterial *material = table.at(i);
         QJsonObject record{{QStringLiteral("materialId"), i}};
-        const QString embedded = table.at(i)->embeddedSource().stringIdentifier();
+        const QString embedded = material->embeddedSource().stringIdentifier();
         record.insert(QStringLiteral("embeddedSource"), context.relativeStringIdentifier(embedded));
+        record.insert(QStringLiteral("textureSource"),
+                      context.relativeStringIdentifier(material->textureSource().stringIdentifier()));
+        record.insert(QStringLiteral("decalSource"),
+                      context.relativeStringIdentifier(material->decalSource().stringIdentifier()));
+        if (const Solum::MaterialSP own = material->material()) {
+            if (own->textureSetup())
+                writeTextureSetup(*own->textureSetup(), QStringLiteral("texture"), record);
+            if (own->decalSetup())
+                writeTextureSetup(*own->decalSetup(), QStringLiteral("decal"), record);
+        }
         materials.append(record);
     }
     json.insert(QStringLiteral("overrides"), overrides);
@@ -224,10 +290,45 @@ void convertOldMaterial(const ReadWriteContext &context, const QList<SheetItem *
         }
     }
     if (context.version <= 0) {
-        // The texture variant has no place yet: live materials carry no texture.
-        for (SheetItem *sheet : sheets)
-            sheet->workingVariation()->addObject(&material);
+        const QJsonValue variantValue = record.value(QStringLiteral("textureVariant"));
+        for (SheetItem *sheet : sheets) {
+            const ObjectStateSP state = sheet->workingVariation()->addObject(&material);
+            auto *materialState = qobject_cast<LiveMaterialState *>(state.data());
+            if (!materialState || !materialState->textureSource() || !variantValue.isObject())
+                continue;
+            const QJsonObject json = variantValue.toObject();
+            Brookhold::Variant &variant = *materialState->textureSource();
+            variant.setBrookhold(context.readResource(json.value(QStringLiteral("brookhold"))));
+            variant.setBrowseEmbedded(json.value(QStringLiteral("browseEmbedded")).toBool(false));
+            context.readSelectedVariant(variant, QStringLiteral("variant"), json);
+        }
     }
+}
+
+// The texture setups and the texture and decal folders of a live material
+// record; files of version 4 or less named the texture itself, which
+// becomes a variant in the material's own folder.
+void readMaterialSources(const ReadWriteContext &context, LiveMaterial &material, const QJsonObject &record)
+{
+    const Solum::MaterialSP own = material.material();
+    if (own && own->textureSetup()) {
+        readTextureSetup(*own->textureSetup(), QStringLiteral("texture"), record);
+        if (context.version <= 4)
+            own->textureSetup()->setAnimate(record.value(QStringLiteral("animateTexture")).toBool(true));
+    }
+    if (own && own->decalSetup())
+        readTextureSetup(*own->decalSetup(), QStringLiteral("decal"), record);
+    material.setEmbeddedSource(context.readResource(record.value(QStringLiteral("embeddedSource"))));
+    Brookhold::ResourceHandle texture = context.readResource(record.value(QStringLiteral("textureSource")));
+    if (context.version <= 4 && !texture.stringIdentifier().isEmpty()) {
+        const Brookhold::ResourceHandle embedded = material.embeddedSourceEnsureExists();
+        if (embedded.stringIdentifier() != texture.stringIdentifier()) {
+            Operations::createVariant(embedded.resource(), texture.stringIdentifier());
+            texture = embedded;
+        }
+    }
+    material.setTextureSource(texture);
+    material.setDecalSource(context.readResource(record.value(QStringLiteral("decalSource"))));
 }
 
 MultiPartItem::MaterialMap readMaterials(const ReadWriteContext &context, const QList<SheetItem *> &sheets,
@@ -248,7 +349,7 @@ MultiPartItem::MaterialMap readMaterials(const ReadWriteContext &context, const 
         const int id = readIdentifierNumber(record.value(QStringLiteral("materialId")));
         const LiveMaterialSP material(new LiveMaterial(context.document));
         material->material()->setColor(QColor());
-        material->setEmbeddedSource(context.readResource(record.value(QStringLiteral("embeddedSource"))));
+        readMaterialSources(context, *material, record);
         table.insert(id, material);
         records.insert(id, record);
     }

@@ -7,10 +7,12 @@
 #include "model/base/VectorImage.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/items/obslxitemstate.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/oboperations.h"
 #include "model/canvas/obtransform.h"
 #include "model/canvas/obvariation.h"
+#include "model/slx/Project.h"
 #include "renderer/canvas/obrendermanager.h"
 #include "renderer/canvas/obtextengine.h"
 #include "renderer/opengl/FramebufferObject.h"
@@ -590,7 +592,10 @@ QRectF ContactSheetItemState::contentBox(BaseItemState *state, bool cropToAlpha)
         return state->localBoundingBox();
     const QSize texSize = rendered->localTextureSize();
     QRectF rect(0, 0, texSize.width(), texSize.height());
-    if (auto *image = qobject_cast<ImageItemState *>(state)) {
+    if (auto *slx = qobject_cast<SlxItemState *>(state)) {
+        if (const Solum::ProjectSP project = slx->getSolumProject())
+            rect = project->alphaMapBounds();
+    } else if (auto *image = qobject_cast<ImageItemState *>(state)) {
         if (const TextureFrameSP frame = image->currentFrame())
             rect = frame->alphaMapBounds();
     }
