@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -289,6 +290,41 @@ TEST_F(LookFileTest, AFailedOrCancelledExportKeepsTheOldFile)
     m_fixture.textures[1]->setIdentifier(5);
     EXPECT_FALSE(project.exportLooks(lookFile, Looks, nullptr, {}));
     EXPECT_EQ(readAll(lookFile), QByteArray("previous"));
+}
+
+TEST_F(LookFileTest, CanvasLooksCarryExactlyTheirMaterialsAndNumberNewTextures)
+{
+    Project &project = *m_fixture.project;
+    const TextureSP fresh(new Texture());
+    fresh->setName(QStringLiteral("varnish"));
+    QImage image(4, 4, QImage::Format_RGBA8888);
+    image.fill(Qt::blue);
+    fresh->setTexture(OpenGL::Texture(fresh->name(), image, true));
+    fresh->setSaved(false);
+    fresh->setIdentifier(0);
+    const MaterialSP varnish(new Material());
+    varnish->setName(QStringLiteral("Varnish"));
+    varnish->textureSetup()->setTexture(fresh);
+    QSignalSpy renumbered(fresh.data(), &Object::identifierChanged);
+
+    const QString lookFile = path("canvas.lks");
+    ASSERT_TRUE(project.exportLooksFromSlx(lookFile, Looks, nullptr, project.looks(), {varnish}, nullptr));
+    // The looks' textures 5 and 6 come first: 0, 5 and 6 are three numbers,
+    // and 3 is free.
+    EXPECT_EQ(fresh->identifier(), 3);
+    EXPECT_EQ(renumbered.count(), 1);
+    SqlProjectFile file(lookFile);
+    ASSERT_TRUE(file.open(nullptr, true));
+    for (const char *entry : {"Textures/3", "Textures/5", "Textures/6", "Assets.xml"})
+        EXPECT_FALSE(file.readFile(QString::fromLatin1(entry)).isEmpty()) << entry;
+    const QByteArray document = file.readFile(QStringLiteral("Project.xml"));
+    EXPECT_TRUE(document.contains("Varnish"));
+    EXPECT_FALSE(document.contains(m_fixture.materials.at(0)->name().toUtf8())) << "only the given materials";
+
+    // Numbered once, it keeps its number.
+    ASSERT_TRUE(project.exportLooksFromSlx(lookFile, Looks, nullptr, project.looks(), {varnish}, nullptr));
+    EXPECT_EQ(fresh->identifier(), 3);
+    EXPECT_FALSE(project.exportLooksFromSlx(QString(), Looks, nullptr, project.looks(), {varnish}, nullptr));
 }
 
 TEST_F(LookFileTest, ImportErrors)

@@ -28,6 +28,10 @@ namespace Hueloom {
 class AsyncJob;
 class IProgressListener;
 
+namespace Canvas {
+class SlxItem;
+}
+
 namespace Solum {
 
 class ProjectFile;
@@ -163,10 +167,21 @@ public:
     // and the looks' textures into a new look file at the path; a file
     // already there is replaced only by a complete one.
     bool exportLooks(const QString &path, IOTarget target, IProgressListener *listener, QVector<LookSP> looks);
+    // The same for looks built on a canvas from a 3D item's variations: the
+    // file lists exactly these looks and materials, and textures without an
+    // identifier are numbered first. The item does not change the output.
+    bool exportLooksFromSlx(const QString &path, IOTarget target, IProgressListener *listener, QVector<LookSP> looks,
+                            QVector<MaterialSP> materials, const Canvas::SlxItem *item);
     // Reads a look or project file into an import copy of this project bound
     // to this project's objects; null with a message when it does not fit.
     ObjectPointer<Project> importProject(const QString &path, QString &errorText);
 
+private:
+    // Both look exports; canvasMaterials is null for the project's own form.
+    bool writeLookFile(const QString &path, IOTarget target, IProgressListener *listener, const QVector<LookSP> &looks,
+                       const QVector<MaterialSP> *canvasMaterials);
+
+public:
     ViewSP currentView();
     void setCurrentView(const ViewSP &view);
     LookSP workingLook();

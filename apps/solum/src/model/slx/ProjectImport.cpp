@@ -6,6 +6,7 @@
 #include "io/slx/SqlProjectFile.h"
 #include "io/slx/XMLProjectReader.h"
 #include "io/slx/XMLProjectWriter.h"
+#include "model/base/AssetHelpers.h"
 #include "model/brookhold/Resource.h"
 #include "model/slx/Light.h"
 #include "model/slx/Part.h"
@@ -330,6 +331,20 @@ void step(IProgressListener *listener)
 
 bool Project::exportLooks(const QString &path, IOTarget target, IProgressListener *listener, QVector<LookSP> looks)
 {
+    return writeLookFile(path, target, listener, looks, nullptr);
+}
+
+bool Project::exportLooksFromSlx(const QString &path, IOTarget target, IProgressListener *listener,
+                                 QVector<LookSP> looks, QVector<MaterialSP> materials, const Canvas::SlxItem *)
+{
+    return writeLookFile(path, target, listener, looks, &materials);
+}
+
+bool Project::writeLookFile(const QString &path, IOTarget target, IProgressListener *listener,
+                            const QVector<LookSP> &looks, const QVector<MaterialSP> *canvasMaterials)
+{
+    const char *function
+        = canvasMaterials ? "Hueloom::Solum::Project::exportLooksFromSlx" : "Hueloom::Solum::Project::exportLooks";
     if (path.isEmpty())
         return false;
     QFile::remove(path + QStringLiteral("~"));
@@ -344,8 +359,15 @@ bool Project::exportLooks(const QString &path, IOTarget target, IProgressListene
     if (!container->create(error))
         return false;
 
-    XMLProjectWriter projectWriter(this);
-    XMLProjectWriter assetsWriter(this);
+    std::unique_ptr<XMLProjectWriter> projectWriter;
+    std::unique_ptr<XMLProjectWriter> assetsWriter;
+    if (canvasMaterials) {
+        projectWriter = std::make_unique<XMLProjectWriterSlx>(this);
+        assetsWriter = std::make_unique<XMLProjectWriterSlx>(this);
+    } else {
+        projectWriter = std::make_unique<XMLProjectWriter>(this);
+        assetsWriter = std::make_unique<XMLProjectWriter>(this);
+    }
     // Keyed by identity: a texture many materials use is written once.
     QVector<TextureSP> textures;
     QSet<const Texture *> seen;
@@ -354,10 +376,18 @@ bool Project::exportLooks(const QString &path, IOTarget target, IProgressListene
             return;
         for (const TextureSetupSP &setup : {material->textureSetup(), material->decalSetup()}) {
             const TextureSP texture = setup ? setup->texture() : TextureSP();
-            if (texture && !seen.contains(texture.data())) {
-                seen.insert(texture.data());
-                textures.append(texture);
+            if (!texture || seen.contains(texture.data()))
+                continue;
+            // Canvas textures may never have been numbered; a number the
+            // textures collected so far do not use names the stored file.
+            if (canvasMaterials && texture->identifier() < 1) {
+                QSet<int> used{0};
+                for (const TextureSP &collected : textures)
+                    used.insert(collected->identifier());
+                texture->setIdentifier(AssetHelpers::uniqueIdentifier(used));
             }
+            seen.insert(texture.data());
+            textures.append(texture);
         }
     };
     for (const LookSP &look : m_looks) {
@@ -366,8 +396,12 @@ bool Project::exportLooks(const QString &path, IOTarget target, IProgressListene
                 collect(state->material());
         }
     }
+    if (canvasMaterials) {
+        for (const MaterialSP &material : *canvasMaterials)
+            collect(material);
+    }
     if (listener)
-        listener->setMaximum(projectWriter.calculateProgressSteps(false, true) + 5 + textures.size());
+        listener->setMaximum(projectWriter->calculateProgressSteps(false, true) + 5 + textures.size());
 
     bool added = true;
     try {
@@ -384,8 +418,14 @@ bool Project::exportLooks(const QString &path, IOTarget target, IProgressListene
             return true;
         };
         added = store("Project.xml",
-                      [&](QIODevice *device) { projectWriter.writeProject(device, false, listener, looks); })
-                && store("Assets.xml", [&](QIODevice *device) { assetsWriter.writeAssets(device, listener); });
+                      [&](QIODevice *device) {
+                          if (canvasMaterials)
+                              static_cast<XMLProjectWriterSlx &>(*projectWriter)
+                                  .writeProject(device, false, listener, looks, *canvasMaterials, textures);
+                          else
+                              projectWriter->writeProject(device, false, listener, looks);
+                      })
+                && store("Assets.xml", [&](QIODevice *device) { assetsWriter->writeAssets(device, listener); });
         for (int i = 0; added && i < textures.size(); ++i) {
             const TextureSP &texture = textures.at(i);
             const int id = texture->identifier();
@@ -408,7 +448,7 @@ bool Project::exportLooks(const QString &path, IOTarget target, IProgressListene
                 step(listener);
         }
         if (!added) {
-            logError("Hueloom::Solum::Project::exportLooks", __LINE__, QString::fromStdString(error));
+            logError(function, __LINE__, QString::fromStdString(error));
             return false;
         }
         container->close();
@@ -421,7 +461,7 @@ bool Project::exportLooks(const QString &path, IOTarget target, IProgressListene
     container.reset();
     // Replaces the old file in one step: until then it stays as it was.
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
-        logError("Hueloom::Solum::Project::exportLooks", __LINE__, tr("Cannot replace %1").arg(path));
+        logError(function, __LINE__, tr("Cannot replace %1").arg(path));
         QFile::remove(temporary);
         return false;
     }
