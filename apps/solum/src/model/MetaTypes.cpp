@@ -35,6 +35,8 @@
 #include "model/canvas/items/obrendereditem.h"
 #include "model/canvas/items/obrendereditemstate.h"
 #include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/items/obslxitem.h"
+#include "model/canvas/items/obslxitemstate.h"
 #include "model/canvas/obbaseitemreference.h"
 #include "model/canvas/obcolorassignment.h"
 #include "model/canvas/obconsolidator.h"
@@ -43,6 +45,7 @@
 #include "model/canvas/oblinkeditemsgroup.h"
 #include "model/canvas/oblinkedsheets.h"
 #include "model/canvas/oblivematerial.h"
+#include "model/canvas/oblivematerialreference.h"
 #include "model/canvas/obobjectstate.h"
 #include "model/canvas/obobjectwithstate.h"
 #include "model/canvas/obproject.h"
@@ -87,6 +90,8 @@ Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Canvas::RenderedCachedItemSta
 Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Canvas::RenderedItem>)
 Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Canvas::RenderedItemState>)
 Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Canvas::SheetItemState>)
+Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Canvas::SlxItemState>)
+Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Canvas::LiveMaterialReference>)
 Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Solum::BasicEffect>)
 Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Solum::SlxAsset>)
 Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Solum::ProjectRenderer>)
@@ -161,6 +166,8 @@ void registerMetaTypes()
         pointerFamily<ColorAssignment>("Hueloom::Canvas::ColorAssignmentSP");
         pointerFamily<ContactSheetItem>("Hueloom::Canvas::ContactSheetItemSP");
         pointerFamily<ContactSheetItemState>("Hueloom::Canvas::ContactSheetItemStateSP");
+        pointerFamily<SlxItem>("Hueloom::Canvas::SlxItemSP");
+        pointerFamily<SlxItemState>("Hueloom::Canvas::SlxItemStateSP");
         pointerFamily<Document>("Hueloom::Canvas::DocumentSP");
         pointerFamily<EdgeAnchor>("Hueloom::Canvas::EdgeAnchorSP");
         pointerFamily<GroupItem>("Hueloom::Canvas::GroupItemSP");
@@ -170,6 +177,7 @@ void registerMetaTypes()
         pointerFamily<LinkedItemsGroup>("Hueloom::Canvas::LinkedItemsGroupSP");
         pointerFamily<LinkedSheets>("Hueloom::Canvas::LinkedSheetsSP");
         pointerFamily<LiveMaterial>("Hueloom::Canvas::LiveMaterialSP");
+        pointerFamily<LiveMaterialReference>("Hueloom::Canvas::LiveMaterialReferenceSP");
         pointerFamily<LiveMaterialState>("Hueloom::Canvas::LiveMaterialStateSP");
         pointerFamily<MultiPartItem>("Hueloom::Canvas::MultiPartItemSP");
         pointerFamily<MultiPartItemState>("Hueloom::Canvas::MultiPartItemStateSP");
@@ -182,6 +190,8 @@ void registerMetaTypes()
         pointerFamily<SheetItem>("Hueloom::Canvas::SheetItemSP");
         pointerFamily<SheetItemState>("Hueloom::Canvas::SheetItemStateSP");
         pointerFamily<Variation>("Hueloom::Canvas::VariationSP");
+        converter<LiveMaterialReferenceSP, BaseItemReferenceSP>(
+            [](const LiveMaterialReferenceSP &reference) { return BaseItemReferenceSP(reference.data()); });
         qRegisterMetaType<EdgeAnchor::Edge>("Hueloom::Canvas::EdgeAnchor::Edge");
         qRegisterMetaType<Consolidator::Mode>("Hueloom::Canvas::Consolidator::Mode");
         qRegisterMetaType<RenderedItem::ColorAssignmentPoint>("Hueloom::Canvas::RenderedItem::ColorAssignmentPoint");

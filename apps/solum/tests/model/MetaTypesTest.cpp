@@ -3,6 +3,7 @@
 #include "model/base/Swatch.h"
 #include "model/base/Table.h"
 #include "model/brookhold/ResourceHandle.h"
+#include "model/canvas/oblivematerialreference.h"
 
 #include <gtest/gtest.h>
 
@@ -56,6 +57,8 @@ TEST(MetaTypesTest, EveryModelTypeIsRegisteredOnce)
         "Hueloom::Canvas::ColorAssignmentSP",
         "Hueloom::Canvas::ContactSheetItemSP",
         "Hueloom::Canvas::ContactSheetItemStateSP",
+        "Hueloom::Canvas::SlxItemSP",
+        "Hueloom::Canvas::SlxItemStateSP",
         "Hueloom::Canvas::DocumentSP",
         "Hueloom::Canvas::EdgeAnchorSP",
         "Hueloom::Canvas::GroupItemSP",
@@ -65,6 +68,7 @@ TEST(MetaTypesTest, EveryModelTypeIsRegisteredOnce)
         "Hueloom::Canvas::LinkedItemsGroupSP",
         "Hueloom::Canvas::LinkedSheetsSP",
         "Hueloom::Canvas::LiveMaterialSP",
+        "Hueloom::Canvas::LiveMaterialReferenceSP",
         "Hueloom::Canvas::LiveMaterialStateSP",
         "Hueloom::Canvas::MultiPartItemSP",
         "Hueloom::Canvas::MultiPartItemStateSP",
@@ -182,6 +186,19 @@ TEST(MetaTypesTest, CountedPointersConvertAndHoldTheirReference)
     EXPECT_EQ(QVariant::fromValue(handle).value<Brookhold::ResourceHandleWeak>().stringIdentifier(),
               QStringLiteral("/Repo/x"));
     EXPECT_EQ(weak.value<Brookhold::ResourceHandle>().stringIdentifier(), QStringLiteral("/Repo/x"));
+
+    // A live material reference passes where a base item reference is asked for.
+    const Canvas::LiveMaterialReferenceSP reference(new Canvas::LiveMaterialReference());
+    const int from = QMetaType::type("Hueloom::Canvas::LiveMaterialReferenceSP");
+    const int to = QMetaType::type("Hueloom::Canvas::BaseItemReferenceSP");
+    ASSERT_TRUE(QMetaType::hasRegisteredConverterFunction(from, to));
+    {
+        Canvas::BaseItemReferenceSP converted;
+        ASSERT_TRUE(QMetaType::convert(&reference, from, &converted, to));
+        EXPECT_EQ(converted.data(), reference.data());
+        EXPECT_EQ(reference->numReferences(), 2u);
+    }
+    EXPECT_EQ(reference->numReferences(), 1u);
 }
 
 TEST(MetaTypesTest, SwatchVectorsWalkAsSequences)
