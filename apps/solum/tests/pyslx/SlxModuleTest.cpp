@@ -6,6 +6,7 @@
 #include "model/base/ObjectLocked.h"
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/TemporaryRepository.h"
+#include "model/slx/EffectRegistry.h"
 #include "model/slx/Light.h"
 #include "model/slx/Look.h"
 #include "model/slx/Material.h"
@@ -481,4 +482,163 @@ TEST_F(SlxModuleTest, ObjectsKeptAfterTheirProjectClosedAreRefused)
               std::string("RuntimeError: renderThumbnail - the part belongs to no open project"));
     EXPECT_EQ(exec("r.render_thumbnail(l)"),
               std::string("RuntimeError: renderThumbnail - the look belongs to no open project"));
+}
+
+namespace {
+
+// An effect that renders nothing, of a kind of its own, so that scripts can
+// make effects without the built-in effect files.
+class PlainEffect : public Effect
+{
+public:
+    PlainEffect() = default;
+    PlainEffect(const PlainEffect &other, Brookhold::Resource *owner)
+        : Effect(other, owner)
+    {
+    }
+    Effect *clone(Brookhold::Resource *owner) const override { return new PlainEffect(*this, owner); }
+    void execute(const EffectContext &, CompiledEffect *) override { }
+};
+
+class PlainEffectFactory : public EffectFactory
+{
+public:
+    PlainEffectFactory()
+        : EffectFactory(QStringLiteral("test.plain"), QStringLiteral("Plain"))
+    {
+    }
+    Effect *create() override { return new PlainEffect(); }
+};
+
+void registerPlainEffect()
+{
+    static PlainEffectFactory *factory = new PlainEffectFactory();
+    Q_UNUSED(factory);
+}
+
+} // namespace
+
+// Each type shows the properties of its class and of the classes above it
+// as attributes; read-only ones refuse to be set.
+TEST_F(SlxModuleTest, EveryTypeShowsItsPropertiesAsAttributes)
+{
+    registerPlainEffect();
+    ASSERT_EQ(run(interpreter, QStringLiteral("p = slx.Project(%1)\nl = p.create_look()\npt = p.parts[0]\n"
+                                              "lt = p.lights[0]\n")
+                                   .arg(quoted(path))),
+              QString());
+    const QString object
+        = QStringLiteral("name identifier thumbnail generatedFrom objectType parent children childIndex");
+    const QString asset = object + QStringLiteral(" owningResource stringIdentifier wasUpgraded");
+    // Not here: SlxAsset's metadata, Project's rect and projectFile, and
+    // RenderSettings' imageFormat and utilityPassSelection, whose value types
+    // (a map, a rectangle, an unregistered object class, a format record, a
+    // bit array) the framework's value conversion does not offer yet.
+    const QString slxAsset = asset + QStringLiteral(" metaKeys");
+    struct Row
+    {
+        const char *type;
+        const char *make;
+        QString attributes;
+        const char *readOnly;
+    };
+    const Row rows[] = {
+        {"Effect", "slx.Effect('test.plain')", asset + " isEnabled isExpanded", "objectType"},
+        {"Filter", "slx.Filter()", asset + " isEnabled effects", "owningResource"},
+        {"View", "slx.View()", asset + " startFrame endFrame", "childIndex"},
+        {"Material", "slx.Material()",
+         asset
+             + " clonedFromID diffuse color swatch swatchPtr swatchEditable effectiveColor reflectivity "
+               "overrideReflectivity textureSetupPtr decalSetupPtr",
+         "effectiveColor"},
+        {"Light", "lt", slxAsset + " isHidden isLocked isLockedEffective groupIdents", "groupIdents"},
+        {"LightState", "slx.LightState(lt, l)",
+         object + " light color effectiveColor intensity isEnabled isMute isSolo", "light"},
+        {"Look", "l", asset + " isOriginalLook partStates partGroupStates lightStates lightGroupStates filter",
+         "isOriginalLook"},
+        {"Part", "pt",
+         slxAsset
+             + " uniqueId isHidden isLocked isLockedEffective opacity textureProjectionTypeIndex textureRotate "
+               "textureScale textureTileX textureTileY textureUVMapName materials owningProject",
+         "uniqueId"},
+        {"PartState", "slx.PartState(pt, l)",
+         object + " part isEnabled isMute isSolo material materialPtr effectiveMaterial effectiveColor owningLook",
+         "owningLook"},
+        {"Project", "p",
+         slxAsset
+             + " creator creatorVersion creationDate exporter exporterVersion exportedFrom PXQName size "
+               "maxDepth isDepthInverted reflectionsEnabled texturesEnabled projectFilePath projectFileDir "
+               "isModified isLocked isReadOnly currentView currentFrame workingLook looks "
+               "minimalLooks partTree parts partGroups lights lightGroups materials textures swatches filters "
+               "views renderPresets",
+         "workingLook"},
+        {"ProjectRenderer", "p.create_renderer(8, 8)", object, "objectType"},
+        {"RenderSettings", "slx.RenderSettings()",
+         asset
+             + " size imageFormatName compressionRate directory fileName viewSelection lookSelection "
+               "filterSelection frameSelection outputType renderLockedParts "
+               "embedAlphaChannel renderDiffuseOnly",
+         "owningResource"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.type);
+        EXPECT_EQ(exec(QStringLiteral("o = %1\nmissing = []\nfor n in '%2'.split():\n"
+                                      "    if not hasattr(o, n): missing.append(n)\n"
+                                      "print(type(o).__name__, missing)")
+                           .arg(QString::fromLatin1(row.make), row.attributes)),
+                  std::string(row.type) + " []");
+        // Every attribute reads without raising; a read-only one refuses a new value.
+        EXPECT_EQ(exec(QStringLiteral("for n in '%1'.split(): getattr(o, n)\nprint('read')").arg(row.attributes)),
+                  std::string("read"));
+        EXPECT_NE(exec(QStringLiteral("o.%1 = o.%1").arg(QString::fromLatin1(row.readOnly))), std::string())
+            << row.readOnly;
+    }
+    // Writable properties take their values.
+    EXPECT_EQ(exec("m = slx.Material()\nm.name = 'Varnish'\nm.reflectivity = 0.25\nv = slx.View()\nv.endFrame = 7\n"
+                   "print(m.name, m.reflectivity, v.endFrame)"),
+              std::string("Varnish 0.25 7"));
+    // Attributes follow the held object's class: the part tree, a part
+    // group, is a "Part" object that shows isCollapsed.
+    EXPECT_EQ(exec("t = p.partTree\nprint(type(t).__name__, hasattr(t, 'isCollapsed'), hasattr(pt, 'isCollapsed'))"),
+              std::string("Part True False"));
+}
+
+// Lists of model objects become Python lists of new wrappers and back;
+// items of other classes are dropped.
+TEST_F(SlxModuleTest, ListsConvertBothWaysAndDropForeignItems)
+{
+    registerPlainEffect();
+    EXPECT_EQ(exec(QStringLiteral("p = slx.Project(%1)\nl = p.create_look()\nf = slx.Filter()\n"
+                                  "a = slx.Effect('test.plain')\nb = slx.Effect('test.plain')\n"
+                                  "a.name = 'a'\nb.name = 'b'\n"
+                                  "f.effects = [a, 5, None, l, b]\nprint([e.name for e in f.effects])")
+                       .arg(quoted(path))),
+              std::string("['a', 'b']"));
+    EXPECT_EQ(exec("f.effects = [a, a]\nprint([e.name for e in f.effects])"), std::string("['a', 'a']"));
+    EXPECT_EQ(exec("x = f.effects\ny = f.effects\nprint(x[0] is y[0], x[0].name == y[0].name, type(x).__name__)"),
+              std::string("False True list"));
+    EXPECT_EQ(exec("f.effects = []\nprint(f.effects)"), std::string("[]"));
+    // A subclass of list is a list too.
+    EXPECT_EQ(exec("class Mine(list): pass\nf.effects = Mine([b])\nprint([e.name for e in f.effects])"),
+              std::string("['b']"));
+    // Parts of a project: its light and the project itself are no parts.
+    EXPECT_EQ(exec("pt = p.parts[0]\np.parts = [p, pt, p.lights[0]]\nprint(len(p.parts), p.parts[0].name == pt.name)"),
+              std::string("1 True"));
+}
+
+// A render in progress stops when another thread asks it to.
+TEST_F(SlxModuleTest, AnotherThreadCancelsARender)
+{
+    EXPECT_EQ(exec(QStringLiteral("import threading\np = slx.Project(%1)\nr = p.create_renderer(256, 128)\n"
+                                  "started = threading.Event()\ndone = threading.Event()\n"
+                                  "def stop(r=r, started=started, done=done):\n"
+                                  "    while not done.is_set():\n"
+                                  "        r.cancel_rendering()\n"
+                                  "        started.set()\n"
+                                  "        done.wait(0.001)\n"
+                                  "t = threading.Thread(target=stop)\nt.start()\nstarted.wait(10)\n"
+                                  "try:\n    r.render()\nexcept RuntimeError:\n    pass\n"
+                                  "done.set()\nt.join()\nprint(r.was_cancelled())")
+                       .arg(quoted(path))),
+              std::string("True"));
 }

@@ -99,6 +99,10 @@ void InitModule()
     next();
     PyType_register<PyPart>(module, "Part");
     next();
+    // Part groups have no type of their own: a counted part group, such as a
+    // project's part tree, becomes a "Part" object.
+    heldObjectReaders().insert(qRegisterMetaType<PartGroupSP>(),
+                               [](const QVariant &value) -> QObject * { return value.value<PartGroupSP>().data(); });
     PyType_register<PyPartState>(module, "PartState");
     next();
     PyType_register<PyProject>(module, "Project");
