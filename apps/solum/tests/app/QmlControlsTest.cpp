@@ -16,6 +16,8 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QSize>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 #include <memory>
@@ -155,6 +157,133 @@ TEST_F(QmlControls, TheControlSetLoadsInAWindowFrame)
     EXPECT_GT(tooltipWindow->width(), 20);
     screenshot(tooltipWindow, QStringLiteral("QmlTooltip"));
     QMetaObject::invokeMethod(tooltip, "hideImmediate");
+}
+
+TEST_F(QmlControls, DisclosureSearchSwitchAndDragControls)
+{
+    // The disclosure triangles live in the style plug-in, as in the program.
+    QCoreApplication::addLibraryPath(QStringLiteral(QT_TESTCASE_BUILDDIR "/qtplugins"));
+    const std::unique_ptr<QStyle> style(QStyleFactory::create(QStringLiteral("pelto")));
+    ASSERT_TRUE(style);
+    QQuickWindow *window = load(R"(
+    color: "#eeeeee"
+    OberlineWindow {
+        id: mainWindow
+        anchors.fill: parent
+        property var activeDrag: null
+        property var searches: []
+        property string accepted
+        property int switches: 0
+        property int finished: 0
+        property int dropped: 0
+        Column {
+            x: 10; y: 10; width: 380; spacing: 10
+            ExpandableHeader { objectName: "header"; header: "Section" }
+            Item {
+                width: 300; height: Style.searchBarHeight
+                SearchBar {
+                    objectName: "search"
+                    gridListButton: true
+                    onSearchTextChanged: mainWindow.searches = mainWindow.searches.concat([text])
+                    onSearchTextAccepted: mainWindow.accepted = text
+                }
+            }
+            SwitchableLabel {
+                objectName: "switchable"
+                text: "Layers"
+                image: "qrc:/Resources/Icons/Add.png"
+                showHoverBar: true
+                onSwitchLabel: { isSwitchedOn = !isSwitchedOn; mainWindow.switches++; }
+            }
+            Rectangle {
+                objectName: "source"
+                width: 40; height: 40; color: "steelblue"
+                Rectangle {
+                    id: token
+                    objectName: "token"
+                    width: 30; height: 30; color: "orange"
+                    Drag.hotSpot.x: 15
+                    Drag.hotSpot.y: 15
+                    function finishDrag() { mainWindow.finished++; }
+                }
+                DraggableMouseArea { objectName: "dragArea"; dragItem: token }
+            }
+        }
+        DropArea {
+            objectName: "target"
+            x: 250; y: 200; width: 120; height: 80
+            onDropped: mainWindow.dropped++
+            Rectangle { anchors.fill: parent; color: "#ccddcc" }
+        }
+    }
+)",
+                                400, 300);
+    ASSERT_TRUE(window);
+    QObject *mainWindow = nullptr;
+    for (QObject *candidate : window->contentItem()->childItems())
+        if (candidate->property("searches").isValid())
+            mainWindow = candidate;
+    ASSERT_TRUE(mainWindow);
+
+    QObject *header = child(window, "header");
+    QQuickItem *disclosure = child<QQuickItem>(header, "disclosure");
+    EXPECT_TRUE(header->property("expanded").toBool());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      disclosure->mapToScene(QPointF(disclosure->width() / 2, disclosure->height() / 2)).toPoint());
+    EXPECT_FALSE(header->property("expanded").toBool());
+    EXPECT_TRUE(disclosure->property("source").toString().contains(QStringLiteral("DisclosureRight")));
+
+    QObject *search = child(window, "search");
+    QQuickItem *field = child<QQuickItem>(search, "searchField");
+    field->forceActiveFocus();
+    const auto type = [&](const char *text) {
+        for (const char *c = text; *c; ++c)
+            QTest::keyClick(window, *c);
+    };
+    type("ab");
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(mainWindow->property("searches").toStringList(),
+              (QStringList{QStringLiteral("a"), QStringLiteral("ab")}));
+    EXPECT_EQ(mainWindow->property("accepted").toString(), QStringLiteral("ab"));
+    type("cdefghijklmnopqrstuvw");
+    EXPECT_EQ(search->property("text").toString().size(), 16) << "at most the style's length";
+    QObject *gridArea = child(search, "gridListArea");
+    EXPECT_EQ(gridArea->property("tooltip").toString(), QStringLiteral("Display as list"));
+    QQuickItem *gridButton = child<QQuickItem>(search, "gridListButton");
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      gridButton->mapToScene(QPointF(gridButton->width() / 2, gridButton->height() / 2)).toPoint());
+    EXPECT_FALSE(search->property("gridMode").toBool());
+    EXPECT_EQ(gridArea->property("tooltip").toString(), QStringLiteral("Display as grid"));
+
+    QQuickItem *switchable = child<QQuickItem>(window, "switchable");
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
+                      switchable->mapToScene(QPointF(switchable->width() / 2, switchable->height() / 2)).toPoint());
+    EXPECT_EQ(mainWindow->property("switches").toInt(), 1);
+    EXPECT_TRUE(child(switchable, "colorized")->property("visible").toBool());
+    EXPECT_FALSE(child(switchable, "icon")->property("visible").toBool());
+    screenshot(window, QStringLiteral("QmlDisclosureSearchSwitch"));
+
+    // A drag that ends over the drop area drops there and finishes; one that
+    // ends elsewhere is cancelled.
+    QQuickItem *source = child<QQuickItem>(window, "source");
+    QQuickItem *target = child<QQuickItem>(window, "target");
+    const auto drag = [&](QPoint to) {
+        const QPoint from = source->mapToScene(QPointF(20, 20)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 10; ++i)
+            QTest::mouseMove(window, from + (to - from) * i / 10);
+        EXPECT_TRUE(mainWindow->property("activeDrag").value<QObject *>());
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+    };
+    drag(target->mapToScene(QPointF(60, 40)).toPoint());
+    EXPECT_EQ(mainWindow->property("dropped").toInt(), 1);
+    EXPECT_EQ(mainWindow->property("finished").toInt(), 1);
+    EXPECT_FALSE(mainWindow->property("activeDrag").value<QObject *>());
+    EXPECT_EQ(child<QQuickItem>(window, "token")->z(), 1000);
+    drag(QPoint(390, 20));
+    EXPECT_EQ(mainWindow->property("dropped").toInt(), 1);
+    EXPECT_EQ(mainWindow->property("finished").toInt(), 1);
+    EXPECT_FALSE(mainWindow->property("activeDrag").value<QObject *>());
 }
 
 TEST_F(QmlControls, FontSizeComboEntriesAndValues)
