@@ -196,12 +196,14 @@ View &view()
 }
 
 // The viewport's own counters, as means over the run.
-void reportCounters(benchmark::State &state)
+// An unchanged frame draws nothing, so it adds no render time.
+void reportCounters(benchmark::State &state, bool drawn)
 {
     PerfCounterManager &counters = PerfCounterManager::Instance();
     if (PerfCounter *sync = counters.findPerfCounter(QStringLiteral("CanvasViewportSyncTime")))
         state.counters["sync_ms"] = sync->meanSample();
-    if (PerfCounter *render = counters.findPerfCounter(QStringLiteral("CanvasViewportRenderTime")))
+    PerfCounter *render = counters.findPerfCounter(QStringLiteral("CanvasViewportRenderTime"));
+    if (render && drawn)
         state.counters["render_ms"] = render->meanSample();
 }
 
@@ -214,7 +216,7 @@ void BM_PanFrame(benchmark::State &state)
         if (!v.frame())
             state.SkipWithError("no frame");
     }
-    reportCounters(state);
+    reportCounters(state, true);
 }
 
 void BM_UnchangedFrame(benchmark::State &state)
@@ -224,7 +226,7 @@ void BM_UnchangedFrame(benchmark::State &state)
         if (!v.frame())
             state.SkipWithError("no frame");
     }
-    reportCounters(state);
+    reportCounters(state, false);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "renderer/opengl/Texture.h"
 #include "ui/canvas/CanvasBorder.h"
 #include "ui/canvas/CanvasViewport.h"
+#include "ui/canvas/CanvasViewportRenderer.h"
 #include "ui/models/CanvasTreeModel.h"
 
 #include <QDir>
@@ -232,6 +233,32 @@ TEST_F(ViewportFixture, FollowsTheDocumentItsSheetsAndTheirRemoval)
     emptyResource->removeFromParent();
     EXPECT_EQ(view.document(), nullptr);
     EXPECT_EQ(documentChanged.count(), 1);
+}
+
+TEST_F(ViewportFixture, SynchronisationHandsOverTheSheetsAndOpacityTheViewportShows)
+{
+    const SheetItemSP second = namedSheet(QStringLiteral("Second"), QSizeF(100, 100));
+    CanvasViewport &view = bareViewport();
+    view.setOffSheetOpacity(0.25f);
+    Hueloom::Canvas::UI::CanvasViewportRenderer renderer(&view);
+    auto handed = [&] {
+        renderer.synchronize(&view);
+        QList<Variation *> variations;
+        for (const VariationSP &variation : renderer.renderManager().variations())
+            variations << variation.data();
+        return variations;
+    };
+    EXPECT_TRUE(handed().isEmpty()) << "no document, no sheet";
+    EXPECT_FLOAT_EQ(renderer.renderManager().offSheetOpacity(), 0.25f);
+
+    view.setDocumentHandle(ResourceHandle(documentResource));
+    EXPECT_EQ(handed(), (QList<Variation *>{sheet->workingVariation(), second->workingVariation()}));
+    view.setDisplayAllSheets(false);
+    view.setCurrentSheet(second.data());
+    EXPECT_EQ(handed(), QList<Variation *>{second->workingVariation()});
+    view.setEditMode(true);
+    handed();
+    EXPECT_FLOAT_EQ(renderer.renderManager().offSheetOpacity(), 1.0f) << "edit mode shows everything";
 }
 
 TEST_F(ViewportFixture, DrawsTheSheetAsTheExporterDoes)

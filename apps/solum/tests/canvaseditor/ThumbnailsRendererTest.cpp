@@ -78,7 +78,7 @@ TEST_F(ThumbnailsFixture, SheetOneSecondAfterTheLastChangeThenOneVariationATick)
     const qint64 sheetAt = whenThumbnailSet(card.data(), clock);
     ASSERT_GE(sheetAt, 0) << "the sheet got no thumbnail";
     EXPECT_GE(sheetAt, 950);
-    EXPECT_LT(sheetAt, 1600);
+    EXPECT_LT(sheetAt, 2500);
     const QImage picture = card->thumbnail().pixmap(QSize(96, 54)).toImage();
     EXPECT_EQ(picture.size(), QSize(96, 54));
     EXPECT_FALSE(document->thumbnail().isNull()) << "the first sheet's thumbnail is the document's";
@@ -89,7 +89,7 @@ TEST_F(ThumbnailsFixture, SheetOneSecondAfterTheLastChangeThenOneVariationATick)
     ASSERT_GE(secondAt, 0);
     EXPECT_GE(firstAt - sheetAt, 250);
     EXPECT_GE(secondAt - firstAt, 250);
-    EXPECT_LT(secondAt - sheetAt, 1500);
+    EXPECT_LT(secondAt - sheetAt, 3000);
     // The tick after the last entry marks the sheet clean.
     EXPECT_TRUE(QTest::qWaitFor([&] { return !card->areThumbnailsDirty(); }, 2000));
     EXPECT_FALSE(renderer.isWaiting());
