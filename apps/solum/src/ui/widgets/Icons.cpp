@@ -66,6 +66,8 @@ void initialiseWidgetResources()
 
 QImage tintedImage(const QImage &image, float alpha, QPalette::ColorRole role)
 {
+    if (image.isNull())
+        return QImage();
     QImage result = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QColor tint = QGuiApplication::palette().color(role).lighter(120);
     tint.setAlphaF(qBound(0.0f, alpha, 1.0f));
