@@ -534,3 +534,36 @@ TEST_F(SlxItemTest, AContactSheetCropsAThreeDItemToTheProjectsOpaquePixels)
     EXPECT_EQ(box(false), QSizeF(kSize));
     EXPECT_EQ(box(true), QSizeF(kSize.width() / 2, kSize.height()));
 }
+
+TEST_F(SlxItemTest, ItemsWithoutAProjectOrLookShowTheFailedDrawingAndDoNotCrash)
+{
+    const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(kSize));
+    const SlxItemSP item = addSlxItem(card);
+    const SlxItemStateSP state = stateOf(card->workingVariation(), item);
+    ASSERT_TRUE(state);
+    EXPECT_TRUE(state->isItemValid());
+
+    // A look that is no longer there: no look, nothing drawn, the item stays valid.
+    QMatrix4x4 textureMatrix;
+    for (const auto &choose : std::vector<std::function<void()>>{
+             [&] { state->looks()->setVariantIndex(7); },
+             [&] { state->looks()->setVariant(ResourceHandle(slxResource->absoluteStringId() + "/Gone")); }}) {
+        choose();
+        EXPECT_FALSE(state->getSolumLook());
+        EXPECT_TRUE(state->isItemValid());
+        EXPECT_FALSE(state->texture(QMatrix4x4(), textureMatrix, OutputQualityExport).isValid());
+    }
+    state->looks()->setVariantIndex(1);
+    EXPECT_EQ(state->getSolumLook()->name(), QStringLiteral("Look 2"));
+
+    // A folder that holds no project, and one that is gone.
+    const ResourceSP empty = addChild(projectFolder, QStringLiteral("empty"), ResourceType_Directory);
+    addChild(empty, QStringLiteral("notes.txt"), ResourceType_Image, new Asset());
+    for (const ResourceHandle &folder : {ResourceHandle(empty), ResourceHandle(QStringLiteral("/Repo/Proj/gone"))}) {
+        SCOPED_TRACE(folder.stringIdentifier().toStdString());
+        item->setBrookhold(folder);
+        EXPECT_FALSE(state->getSolumProject());
+        EXPECT_FALSE(state->isItemValid());
+        EXPECT_FALSE(state->texture(QMatrix4x4(), textureMatrix, OutputQualityExport).isValid());
+    }
+}

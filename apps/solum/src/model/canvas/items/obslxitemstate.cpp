@@ -205,6 +205,19 @@ Solum::ProjectSP SlxItemState::getSolumProject() const
     return Solum::ProjectSP(qobject_cast<Solum::Project *>(asset().data()));
 }
 
+bool SlxItemState::isItemValid() const
+{
+    if (!MultiPartItemState::isItemValid())
+        return false;
+    const Brookhold::ResourceSP resource = source()->variant(false).resource();
+    if (!resource)
+        return false;
+    const Brookhold::ResourceSP target = resource->referenceFinalTarget();
+    if ((target ? target : resource)->isLoading())
+        return true;
+    return bool(getSolumProject());
+}
+
 Solum::LookSP SlxItemState::getSolumLook() const
 {
     return m_look;

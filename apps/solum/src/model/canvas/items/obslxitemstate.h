@@ -81,6 +81,9 @@ public:
     void compoundOperationFinished() override;
     SlxItem *owningItem() const override;
     bool isLoading() const override;
+    // False when the chosen resource holds no 3D project, unless it is
+    // still loading: such an item shows the failed-asset drawing.
+    bool isItemValid() const override;
     OpenGL::Texture texture(const QMatrix4x4 &matrix, QMatrix4x4 &textureMatrix, OutputQuality quality) override;
     QSize optimalSize() const override;
     bool setColorForPartId(const QString &partId, Hueloom::Swatch *swatch) override;
