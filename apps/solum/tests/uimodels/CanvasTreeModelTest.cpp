@@ -1,10 +1,15 @@
 #include "CanvasTestSupport.h"
 
 #include "model/canvas/items/obgroupitem.h"
+#include "model/canvas/items/obslxitem.h"
+#include "model/canvas/items/obslxitemstate.h"
 #include "model/canvas/obtransform.h"
+#include "model/slx/Part.h"
+#include "model/slx/Project.h"
 #include "ui/models/CanvasTreeModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 
 namespace {
 
@@ -45,6 +50,90 @@ TEST_F(CanvasTreeModelTest, ItemsCarryVisibilityLockOrderAndGroupRoles)
     inner->insertToParent(sheet.data(), 0, false);
     EXPECT_EQ(model.rowCount(), 3);
     EXPECT_EQ(model.rowCount(model.modelIndexForItem(group.data(), nullptr)), 0);
+}
+
+// A 3D project of named parts, kept in memory, in a folder of its own.
+Solum::ProjectSP addProject(const ResourceSP &parent, const QString &folderName, const QStringList &partNames,
+                            ResourceSP &folder)
+{
+    const Solum::ProjectSP project(new Solum::Project());
+    QList<Solum::PartSP> parts;
+    for (int i = 0; i < partNames.size(); ++i) {
+        const Solum::PartSP part(new Solum::Part(project.data()));
+        part->setIdentifier(i + 1);
+        part->setStringIdentifier(QString::number(i + 1));
+        part->setName(partNames.at(i));
+        part->insertToParent(project->partTree().data(), -1);
+        parts << part;
+    }
+    project->setParts(parts);
+    folder = ResourceTypeInfo::createLoadedResource(ResourceType_Directory, nullptr, folderName, folderName,
+                                                    parent.data(), -1);
+    const QString file = folderName + QStringLiteral(".slx");
+    ResourceTypeInfo::createLoadedResource(ResourceType_Slx, project.data(), file, file, folder.data(), -1);
+    return project;
+}
+
+TEST_F(CanvasTreeModelTest, ThreeDItemsListTheirProjectsPartsInTheWorkingVariation)
+{
+    ResourceSP carFolder;
+    ResourceSP vanFolder;
+    const Solum::ProjectSP car = addProject(projectFolder, QStringLiteral("car"), {"Door", "Roof"}, carFolder);
+    const Solum::ProjectSP van = addProject(projectFolder, QStringLiteral("van"), {"Bonnet"}, vanFolder);
+    QList<SlxItemSP> items;
+    for (const char *name : {"left", "right"}) {
+        const SlxItemSP item(new SlxItem(document.data()));
+        item->setName(QString::fromLatin1(name));
+        item->setBrookhold(ResourceHandle(carFolder));
+        item->insertToParent(sheet.data(), -1, false);
+        items << item;
+    }
+    sheet->workingVariation()->addMissingObjects();
+
+    CanvasTreeModel model(sheet.data());
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const auto partNames = [&model](const QModelIndex &parent) {
+        QStringList names;
+        for (int row = 0; row < model.rowCount(parent); ++row)
+            names << model.index(row, 0, parent).data(ObjectTreeModel::NameRole).toString();
+        return names;
+    };
+    const QModelIndex left = model.modelIndexForItem(items.at(0).data(), nullptr);
+    const QModelIndex right = model.modelIndexForItem(items.at(1).data(), nullptr);
+    EXPECT_EQ(partNames(left), (QStringList{"Door", "Roof"}));
+    EXPECT_EQ(partNames(right), (QStringList{"Door", "Roof"}));
+    EXPECT_FALSE(left.data(ObjectTreeModel::ExpandedRole).toBool()) << "3D items start collapsed";
+    EXPECT_TRUE(left.data(CanvasTreeModel::IsGroupRole).toBool());
+    const Solum::PartSP roof = car->parts().at(1);
+    const QModelIndex roofLeft = model.modelIndexForItem(items.at(0).data(), roof.data());
+    const QModelIndex roofRight = model.modelIndexForItem(items.at(1).data(), roof.data());
+    ASSERT_TRUE(roofLeft.isValid());
+    ASSERT_TRUE(roofRight.isValid());
+    EXPECT_NE(roofLeft, roofRight);
+    EXPECT_EQ(roofLeft.data(CanvasTreeModel::ZIndexRole).toInt(), -1);
+    EXPECT_FALSE(roofLeft.data(CanvasTreeModel::IsGroupRole).toBool());
+    EXPECT_EQ(model.modelIndexForItem(items.at(0).data(), car->partTree().data()), left);
+    EXPECT_FALSE(model.modelIndexForItem(items.at(0).data(), van->parts().first().data()).isValid());
+
+    // A part's change shows under every item that lists it.
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    roof->setHidden(true);
+    EXPECT_FALSE(roofLeft.data(CanvasTreeModel::VisibleRole).toBool());
+    QSet<QModelIndex> reported;
+    for (const QList<QVariant> &arguments : changed)
+        reported << arguments.at(0).toModelIndex();
+    EXPECT_TRUE(reported.contains(roofLeft) && reported.contains(roofRight));
+
+    // Another project for one item in the working variation: its parts follow.
+    items.at(1)->setBrookhold(ResourceHandle(vanFolder));
+    sheet->workingVariation()->getStateFor<SlxItemState>(items.at(1).data(), false)->source()->setVariantIndex(0);
+    EXPECT_EQ(partNames(model.modelIndexForItem(items.at(1).data(), nullptr)), QStringList{"Bonnet"});
+    EXPECT_EQ(partNames(left), (QStringList{"Door", "Roof"}));
+
+    // An item that leaves lets go of the project the other still lists.
+    items.at(0)->removeFromParent();
+    EXPECT_EQ(model.rowCount(), 1);
+    roof->setHidden(false);
 }
 
 } // namespace
