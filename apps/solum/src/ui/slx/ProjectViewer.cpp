@@ -1,10 +1,15 @@
 #include "ProjectViewer.h"
 
+#include "ProjectController.h"
 #include "ViewerPanel.h"
+
+#include "renderer/opengl/ScopedGLContext.h"
+#include "renderer/slx/ProjectRenderer.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
+#include <QPainter>
 
 namespace Hueloom {
 namespace Solum {
@@ -25,7 +30,52 @@ ProjectViewer::ProjectViewer()
     setStyleSheet(QStringLiteral("QGraphicsView { border-style: none; }"));
 }
 
-ProjectViewer::~ProjectViewer() = default;
+ProjectViewer::ProjectViewer(ProjectController *controller)
+    : ProjectViewer()
+{
+    m_controller = controller;
+    auto changed = [this] {
+        m_dirty = true;
+        update();
+    };
+    connect(controller, &ProjectController::projectChanged, this, changed);
+    connect(controller, &ProjectController::lookChanged, this, changed);
+    connect(controller, &ProjectController::propertyChanged, this, changed);
+}
+
+ProjectViewer::~ProjectViewer()
+{
+    if (m_renderer) {
+        // The renderer's GL objects go in a context of their share group.
+        OpenGL::ScopedGLContext context;
+        m_renderer.reset();
+    }
+}
+
+void ProjectViewer::renderProject()
+{
+    m_dirty = false;
+    const ProjectSP project = m_controller ? m_controller->project() : ProjectSP();
+    if (!project || project->size().isEmpty() || width() < 1 || height() < 1)
+        return;
+    // Passes are never drawn larger than they are; the painter scales up.
+    QSize size = project->size().scaled(this->size(), Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    if (size.width() > project->size().width())
+        size = project->size();
+    OpenGL::ScopedGLContext context;
+    // The passes of the current frame must be loaded before drawing.
+    project->initializeTexturesForRendering(true, nullptr);
+    if (!m_renderer) {
+        m_renderer = std::make_unique<ProjectRenderer>(project, size);
+        m_renderer->setRenderOptions((1 << ProjectRenderer::kRenderOptionsCount) - 1);
+        m_renderer->setRenderOutput(ProjectRenderer::eFinalRenderOutput);
+    } else if (m_renderer->outputSize() != size)
+        m_renderer->setOutputSize(size);
+    m_renderer->setOutputColorSpace(Colors::ColorSpace(1));
+    m_renderer->setLook(project->workingLook());
+    m_renderer->renderProject();
+    m_image = m_renderer->outputImage();
+}
 
 void ProjectViewer::addOverlayWidget(ViewerPanel *panel)
 {
@@ -37,6 +87,7 @@ void ProjectViewer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     layoutPanels();
+    m_dirty = true;
 }
 
 void ProjectViewer::layoutPanels()
@@ -68,6 +119,17 @@ void ProjectViewer::layoutPanels()
 void ProjectViewer::paintEvent(QPaintEvent *event)
 {
     QWidget::paintEvent(event);
+    if (!m_controller)
+        return;
+    if (m_dirty)
+        renderProject();
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(40, 40, 40));
+    if (!m_image.isNull()) {
+        const QSize shown = m_image.size().scaled(size(), Qt::KeepAspectRatio);
+        painter.drawImage(QRect(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown),
+                          m_image);
+    }
 }
 
 // Drags are offered on to the enclosing widgets; nothing lands on the viewer.

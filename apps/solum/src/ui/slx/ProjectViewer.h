@@ -1,21 +1,32 @@
 #pragma once
 
+#include <QImage>
 #include <QList>
 #include <QWidget>
 
+#include <memory>
+
 namespace Hueloom {
 namespace Solum {
+class ProjectRenderer;
 namespace UI {
 
+class ProjectController;
 class ViewerPanel;
 
-// The central area of the project window: paints nothing itself and keeps
-// its docked panels against its edges whenever its size changes.
+// The central area of the project window: keeps its docked panels against
+// its edges whenever its size changes. Made for a controller, it shows the
+// project as the renderer draws it at the viewer's size; without one it
+// paints nothing.
 class ProjectViewer : public QWidget
 {
 public:
     ProjectViewer();
+    explicit ProjectViewer(ProjectController *controller);
     ~ProjectViewer() override;
+
+    // The last image drawn for the controller's project.
+    QImage shownImage() const { return m_image; }
 
     // The panel becomes a child; it is placed at the next resize.
     void addOverlayWidget(ViewerPanel *panel);
@@ -30,8 +41,13 @@ protected:
 
 private:
     void layoutPanels();
+    void renderProject();
 
     QList<ViewerPanel *> m_overlays;
+    ProjectController *m_controller = nullptr;
+    std::unique_ptr<Hueloom::Solum::ProjectRenderer> m_renderer;
+    QImage m_image;
+    bool m_dirty = true;
 };
 
 } // namespace UI

@@ -1,0 +1,255 @@
+#include "ModalAnswerer.h"
+#include "SlxUiFixture.h"
+
+#include "ui/application/ActionManager.h"
+#include "ui/slx/ProjectViewer.h"
+#include "ui/slx/ProjectWindow.h"
+#include "ui/slx/ViewerButtonGroup.h"
+#include "ui/slx/ViewerPanel.h"
+#include "ui/widgets/ButtonItem.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QTest>
+#include <QUndoCommand>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace SlxUiTest;
+using Hueloom::Solum::UI::ProjectWindow;
+using Hueloom::Solum::UI::ViewerButtonGroup;
+using Hueloom::Solum::UI::ViewerPanel;
+using Hueloom::UI::ActionManager;
+
+// A step that only dirties the undo stack.
+struct Touch : QUndoCommand
+{
+    Touch()
+        : QUndoCommand(QStringLiteral("Touch"))
+    {
+    }
+};
+
+class ProjectWindowTest : public SlxUiFixture
+{
+protected:
+    void SetUp() override
+    {
+        SlxUiFixture::SetUp();
+        PartSP part = addPart(QStringLiteral("1"));
+        writePartPass(part, QStringLiteral("UV"), paintImage(QSize(64, 48), [](int x, int y) {
+                          return x >= 40 && y >= 30 ? qRgba(1, 1, 0, 255) : qRgba(0, 0, 0, 0);
+                      }));
+        LightSP light = addLight(QStringLiteral("1"));
+        writeLightPass(light, QStringLiteral("LightPass"), paintImage(QSize(64, 48), [](int x, int) {
+                           return x < 32 ? qRgba(220, 180, 60, 255) : qRgba(60, 120, 200, 255);
+                       }));
+        view->setEndFrame(9);
+        for (const char *id : {"oberline.project.close", "oberline.project.save", "oberline.project.saveAs",
+                               "oberline.file.revert", "oberline.application.fullscreen"})
+            application.createAction(QLatin1String(id), QLatin1String(id), nullptr);
+        open();
+        stateOf(light)->setEffectiveColor(QVector4D(1, 1, 1, 1));
+        window = std::make_unique<ProjectWindow>(&application);
+        // The window owns the controller from here on.
+        ASSERT_TRUE(window->initialise(controller.release(), nullptr));
+        window->resize(1000, 640);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        SlxUiFixture::TearDown();
+    }
+
+    QAction *action(const char *id) { return window->actionManager()->findAction(QLatin1String(id)); }
+
+    ActionManager application;
+    std::unique_ptr<ProjectWindow> window;
+};
+
+TEST_F(ProjectWindowTest, TheWindowShowsViewerPanelsButtonsAndItsActions)
+{
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("project[*]"));
+    EXPECT_EQ(window->windowFilePath(), path);
+    EXPECT_EQ(window->focusProxy(), window->viewer());
+    EXPECT_EQ(window->property("projectController").value<QObject *>(), window->projectController());
+    QAction *render = action("oberline.application.render");
+    ASSERT_NE(render, nullptr);
+    EXPECT_EQ(render->text(), QStringLiteral("Render..."));
+    EXPECT_EQ(render->shortcut(), QKeySequence(QStringLiteral("Ctrl+R")));
+    EXPECT_FALSE(render->isEnabled()) << "until the window is the active target";
+    EXPECT_TRUE(action("oberline.application.showLooks")->isCheckable());
+    ASSERT_NE(action("oberline.viewer.zoomIn"), nullptr);
+
+    window->setTargetActive(true);
+    EXPECT_TRUE(render->isEnabled());
+    EXPECT_FALSE(action("oberline.viewer.zoomIn")->isEnabled()) << "zoom is never bound";
+    EXPECT_FALSE(action("oberline.application.showAlpha")->isEnabled());
+
+    ASSERT_EQ(window->viewer()->overlayWidgets().size(), 3);
+    const char *names[] = {"lookPanel", "lightPanel", "filterPanel"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(window->viewerPanel(i)->client()->objectName(), QLatin1String(names[i]));
+        EXPECT_EQ(window->viewerPanel(i)->side(), ViewerPanel::Right);
+        EXPECT_FALSE(window->viewerPanel(i)->isPanelVisible());
+    }
+    const auto buttons = window->buttonGroup()->findChildren<Hueloom::UI::ButtonItem *>();
+    ASSERT_EQ(buttons.size(), 4);
+    EXPECT_EQ(buttons[0]->toolTip(), QStringLiteral("Exit Edit Mode"));
+    EXPECT_EQ(buttons[3]->toolTip(), QStringLiteral("Filters editor."));
+
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ViewerButtonGroup *group = window->buttonGroup();
+    EXPECT_EQ(group->pos(), QPoint(window->width() - group->width(), 0));
+    EXPECT_EQ(window->sizeHint().height(), 0);
+    const int closedHint = window->sizeHint().width();
+
+    // Looks, then lights: one panel at a time, toggles follow without signals.
+    QSignalSpy looksToggled(action("oberline.application.showLooks"), &QAction::toggled);
+    action("oberline.application.showLooks")->setChecked(true);
+    EXPECT_TRUE(window->viewerPanel(0)->isPanelVisible());
+    const int panelWidth = window->viewerPanel(0)->width();
+    EXPECT_EQ(panelWidth, 306);
+    EXPECT_EQ(group->pos(), QPoint(window->width() - group->width() - panelWidth, 0));
+    EXPECT_EQ(window->sizeHint().width(), closedHint + panelWidth);
+    looksToggled.clear();
+    action("oberline.application.showLights")->setChecked(true);
+    EXPECT_FALSE(window->viewerPanel(0)->isPanelVisible());
+    EXPECT_TRUE(window->viewerPanel(1)->isPanelVisible());
+    EXPECT_FALSE(action("oberline.application.showLooks")->isChecked());
+    EXPECT_EQ(looksToggled.count(), 0);
+    QCoreApplication::processEvents();
+    window->grab().save(QStringLiteral("slxui-project-window.png"));
+    // The viewer shows the project as the renderer draws it.
+    const QImage shown = window->viewer()->shownImage();
+    ASSERT_FALSE(shown.isNull());
+    EXPECT_NEAR(double(shown.width()) / shown.height(), 64.0 / 48.0, 0.01);
+    window->viewer()->grab().save(QStringLiteral("slxui-project-viewer.png"));
+
+    // The modified mark follows the undo stack.
+    window->projectController()->undoStack()->push(new Touch);
+    EXPECT_TRUE(window->isWindowModified());
+    window->projectController()->undoStack()->undo();
+    EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(ProjectWindowTest, ShowdeckModeHidesTheFiltersAndEditingBringsThemBack)
+{
+    window->setTargetActive(true);
+    window->show();
+    action("oberline.application.showEffects")->setChecked(true);
+    ASSERT_TRUE(window->viewerPanel(2)->isPanelVisible());
+    action("oberline.application.editMode")->trigger();
+    EXPECT_TRUE(window->projectController()->project()->isLocked());
+    EXPECT_FALSE(window->viewerPanel(2)->isPanelVisible());
+    EXPECT_FALSE(action("oberline.application.showEffects")->isEnabled());
+    EXPECT_FALSE(action("oberline.application.importImage")->isEnabled());
+    EXPECT_TRUE(action("oberline.application.showLooks")->isEnabled());
+    EXPECT_TRUE(action("oberline.application.editMode")->isChecked());
+    EXPECT_FALSE(action("oberline.application.showOverlays")->isEnabled());
+
+    action("oberline.application.editMode")->trigger();
+    EXPECT_FALSE(window->projectController()->project()->isLocked());
+    EXPECT_TRUE(window->viewerPanel(2)->isPanelVisible());
+    EXPECT_TRUE(action("oberline.application.showEffects")->isChecked());
+    EXPECT_FALSE(window->viewerPanel(0)->isPanelVisible());
+
+    // Frames stay inside the view's range.
+    const ProjectSP p = window->projectController()->project();
+    window->prevFrame();
+    EXPECT_EQ(p->currentFrame(), 7);
+    window->nextFrame();
+    window->nextFrame();
+    window->nextFrame();
+    EXPECT_EQ(p->currentFrame(), 9);
+}
+
+TEST_F(ProjectWindowTest, ASecondControllerReplacesTheFirstWithoutNewActions)
+{
+    QPointer<ProjectController> first = window->projectController();
+    QAction *render = action("oberline.application.render");
+    auto second = new ProjectController();
+    ASSERT_TRUE(second->openProject(project, nullptr, nullptr));
+    ASSERT_TRUE(window->initialise(second, nullptr));
+    EXPECT_TRUE(first.isNull());
+    EXPECT_EQ(window->projectController(), second);
+    EXPECT_EQ(action("oberline.application.render"), render);
+}
+
+TEST_F(ProjectWindowTest, TheSavedSizeIsCappedToTheScreenAndCentred)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect available = screen->availableGeometry();
+    QSettings().setValue(QStringLiteral("windowSize"), QSize(20000, 20000));
+    auto second = new ProjectController();
+    ASSERT_TRUE(second->openProject(project, nullptr, nullptr));
+    ProjectWindow other(&application);
+    ASSERT_TRUE(other.initialise(second, nullptr));
+    EXPECT_EQ(other.frameGeometry().size(), available.size());
+    EXPECT_EQ(other.frameGeometry().topLeft(), available.topLeft());
+
+    // Closing writes the sizes; an embedded window writes nothing.
+    QSettings().clear();
+    other.resize(800, 500);
+    other.saveGeometry();
+    EXPECT_EQ(QSettings().value(QStringLiteral("windowSize")).toSize(), other.frameGeometry().size());
+    EXPECT_TRUE(QSettings().contains(QStringLiteral("lookPanel/geometry")));
+    QSettings().clear();
+    QWidget host;
+    window->setParent(&host);
+    window->saveGeometry();
+    EXPECT_FALSE(QSettings().contains(QStringLiteral("windowSize")));
+    window->setParent(nullptr);
+}
+
+TEST_F(ProjectWindowTest, ClosingAsksAboutUnsavedChanges)
+{
+    QSignalSpy closed(window.get(), &ProjectWindow::windowClosed);
+    window->show();
+    ModalAnswerer answerer(QMessageBox::Cancel);
+    window->projectController()->undoStack()->push(new Touch);
+    EXPECT_FALSE(window->close());
+    EXPECT_EQ(answerer.titles, QStringList{"Unsaved Changes"});
+    EXPECT_EQ(answerer.texts, QStringList{"Save changes to 'project' before closing?"});
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_TRUE(window->isVisible());
+
+    const QString temporary = path + QStringLiteral("~tmp");
+    QFile tmp(temporary);
+    ASSERT_TRUE(tmp.open(QIODevice::WriteOnly));
+    tmp.close();
+    answerer.setButton(QMessageBox::Discard);
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(QFile::exists(temporary));
+}
+
+TEST_F(ProjectWindowTest, SaveAsRescuesAProjectWhoseFileIsGone)
+{
+    ASSERT_TRUE(QFile::remove(path));
+    ModalAnswerer answerer;
+    QStringList dialogs;
+    answerer.setDialogHandler([&dialogs](QDialog *dialog) {
+        dialogs << dialog->windowTitle();
+        dialog->reject();
+    });
+    // Saving in place has nothing to save to.
+    window->save();
+    EXPECT_EQ(answerer.texts, QStringList{QStringLiteral("Unable to locate project file %1\n").arg(path)});
+    EXPECT_TRUE(dialogs.isEmpty());
+    // Saving under a new name is offered.
+    answerer.texts.clear();
+    window->saveAs();
+    EXPECT_TRUE(answerer.texts.isEmpty()) << answerer.texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(dialogs, QStringList{"Save Project"});
+}
+
+} // namespace
