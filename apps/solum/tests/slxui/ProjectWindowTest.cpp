@@ -131,6 +131,9 @@ TEST_F(ProjectWindowTest, TheWindowShowsViewerPanelsButtonsAndItsActions)
     const QImage shown = window->viewer()->shownImage();
     ASSERT_FALSE(shown.isNull());
     EXPECT_NEAR(double(shown.width()) / shown.height(), 64.0 / 48.0, 0.01);
+    // The part fills the bottom right corner of the picture.
+    EXPECT_NE(shown.pixel(shown.width() * 4 / 5, shown.height() * 4 / 5),
+              shown.pixel(shown.width() / 5, shown.height() / 5));
     window->viewer()->grab().save(QStringLiteral("slxui-project-viewer.png"));
 
     // The modified mark follows the undo stack.
