@@ -138,18 +138,13 @@ TEST_F(ControllerFixture, SaveAsChoosingTheSuggestedFileMeansItsFolderAndMakesMi
     ASSERT_TRUE(target.isValid());
     const QString folder = target.filePath(QStringLiteral("New/Deeper"));
     // The answer is the suggested project file inside a folder that is not
-    // there yet; saving the memory repository's folder fails afterwards, so
-    // the box says why and nothing is renamed.
-    provider->code = -5;
-    provider->message = QStringLiteral("cannot write");
+    // there yet: the folder is made and the project's folder takes its name.
     ModalAnswerer answer(QMessageBox::Ok, folder + QLatin1Char('/') + projectResource->stringIdentifier());
-    const bool saved = controller.saveAs();
+    EXPECT_TRUE(controller.saveAs());
     EXPECT_EQ(answer.fileDialogs, 1);
+    EXPECT_TRUE(answer.titles.isEmpty());
     EXPECT_TRUE(QDir(folder).exists()) << folder.toStdString();
-    if (!saved) {
-        EXPECT_EQ(answer.titles.value(0), QStringLiteral("Error occured!"));
-        EXPECT_EQ(projectFolder->name(), QStringLiteral("Proj"));
-    }
+    EXPECT_EQ(projectFolder->name(), QStringLiteral("Deeper"));
 }
 
 TEST_F(ControllerFixture, CancelledDialogsEndQuietly)
@@ -160,4 +155,30 @@ TEST_F(ControllerFixture, CancelledDialogsEndQuietly)
     EXPECT_TRUE(controller.consolidate(false, {}, 0).isNull());
     EXPECT_EQ(cancel.fileDialogs, 2);
     EXPECT_TRUE(cancel.titles.isEmpty());
+}
+
+TEST(ArchiveTarget, ATypedSupportedSuffixStaysOtherwiseTheFiltersIsAdded)
+{
+    const QString zip = QStringLiteral("Zip archive (*.zip)");
+    const QString tgz = QStringLiteral("Gzipped tar archive (*.tgz)");
+    const struct
+    {
+        QString chosen;
+        QString filter;
+        QString path;
+        QString extension;
+    } cases[] = {
+        {QStringLiteral("/out/pack.tar"), zip, QStringLiteral("/out/pack"), QStringLiteral("tar")},
+        {QStringLiteral("/out/pack"), tgz, QStringLiteral("/out/pack"), QStringLiteral("tgz")},
+        {QStringLiteral("/out/pack.rar"), zip, QStringLiteral("/out/pack.rar"), QStringLiteral("zip")},
+        {QStringLiteral("/out/my.project.zip"), tgz, QStringLiteral("/out/my.project"), QStringLiteral("zip")},
+        {QStringLiteral("/out/pack.ZIP"), tgz, QStringLiteral("/out/pack.ZIP"), QStringLiteral("tgz")},
+    };
+    for (const auto &c : cases) {
+        QString path;
+        QString extension;
+        CanvasController::archiveTarget(c.chosen, c.filter, path, extension);
+        EXPECT_EQ(path, c.path) << c.chosen.toStdString();
+        EXPECT_EQ(extension, c.extension) << c.chosen.toStdString();
+    }
 }

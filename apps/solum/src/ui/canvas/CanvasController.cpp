@@ -59,15 +59,7 @@ bool askArchiveTarget(const QString &title, QString &path, QString &extension)
         &selectedFilter);
     if (chosen.isNull())
         return false;
-    const QFileInfo file(chosen);
-    const QString suffix = file.suffix();
-    if (!suffix.isEmpty() && Compression::supportedFileFormats().contains(suffix)) {
-        extension = suffix;
-        path = file.path() + QLatin1Char('/') + file.completeBaseName();
-    } else {
-        path = chosen;
-        extension = Compression::getExtensionForFilter(selectedFilter);
-    }
+    CanvasController::archiveTarget(chosen, selectedFilter, path, extension);
     return true;
 }
 
@@ -112,6 +104,20 @@ CanvasController::~CanvasController()
             palettes->stopWatchingForSubresourcesWithEmbeddedData();
     }
     controllers().removeAll(this);
+}
+
+void CanvasController::archiveTarget(const QString &chosen, const QString &selectedFilter, QString &path,
+                                     QString &extension)
+{
+    const QFileInfo file(chosen);
+    const QString suffix = file.suffix();
+    if (!suffix.isEmpty() && Compression::supportedFileFormats().contains(suffix)) {
+        extension = suffix;
+        path = file.path() + QLatin1Char('/') + file.completeBaseName();
+    } else {
+        path = chosen;
+        extension = Compression::getExtensionForFilter(selectedFilter);
+    }
 }
 
 QList<CanvasController *> CanvasController::openControllers()

@@ -47,6 +47,10 @@ public:
     Q_INVOKABLE bool thumbnailUpdatesEnabled();
     Q_INVOKABLE void setThumbnailUpdatesEnabled(bool enable);
 
+    // Where an archive answered in the save dialog goes: a supported suffix
+    // typed by the user stays, otherwise the selected filter's is added.
+    static void archiveTarget(const QString &chosen, const QString &selectedFilter, QString &path, QString &extension);
+
     // The canvas controllers open in the process, oldest first.
     static QList<CanvasController *> openControllers();
 
