@@ -1,7 +1,9 @@
 #include "SlxRenderFixture.h"
 
 #include "base/Settings.h"
+#include "io/slx/XMLEffectReader.h"
 #include "io/slx/XMLProjectWriter.h"
+#include "model/slx/EffectRegistry.h"
 #include "model/slx/Filter.h"
 #include "model/slx/TextureReferenceManager.h"
 #include "model/slx/TextureSetup.h"
@@ -12,6 +14,8 @@
 #include "ui/slx/TreeEditCommands.h"
 
 #include "ModelTesterFindings.h"
+
+#include <Property.h>
 
 #include <QAbstractButton>
 #include <QAbstractItemModelTester>
@@ -769,6 +773,41 @@ TEST_F(ProjectEditOperationsTest, TexturesImportWithReferencingAndExportAsFiles)
         EXPECT_TRUE(controller->exportProjectTextures(target.path()));
         EXPECT_EQ(answers.texts.size(), 3);
     }
+}
+
+TEST_F(ProjectEditOperationsTest, TexturesNamedByAnEffectParameterAreUsedAndTheEffectKeepsItsParameters)
+{
+    static const bool read = [] {
+        XMLEffectReader::readFolder(QStringLiteral(":/Effects"));
+        return true;
+    }();
+    Q_UNUSED(read);
+    TextureSP none(new Texture());
+    none->setName(QStringLiteral("None"));
+    none->setIdentifier(0);
+    TextureSP picture(new Texture());
+    picture->setName(QStringLiteral("Picture"));
+    picture->setFilename(QStringLiteral("picture.png"));
+    picture->setIdentifier(1);
+    TextureSP spare(new Texture());
+    spare->setName(QStringLiteral("Spare"));
+    spare->setFilename(QStringLiteral("spare.png"));
+    spare->setIdentifier(2);
+    project->setTextures({none, picture, spare});
+    const EffectSP image = EffectRegistry::Instance()->createEffect(QStringLiteral("image"));
+    ASSERT_TRUE(image);
+    image->setProperty("uImage", QStringLiteral("picture.png"));
+    FilterSP filter(new Filter());
+    filter->setEffects({image});
+    project->setFilters({filter});
+    open();
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(controller->unusedTextures(), QVector<TextureSP>({spare}));
+    // The parameters belong to the effect's definition and outlive the purge.
+    const EffectSP again = EffectRegistry::Instance()->createEffect(QStringLiteral("image"));
+    ASSERT_TRUE(again);
+    EXPECT_FALSE(again->properties().isEmpty());
+    EXPECT_EQ(again->properties().first()->internalName(), QStringLiteral("isEnabled"));
 }
 
 } // namespace
