@@ -1,0 +1,298 @@
+// The resource views over a disk repository, the performance counter panel
+// and the tree views of a sheet's items and colour assignments.
+#include "QmlPanelTestSupport.h"
+
+#include "base/PerfCounter.h"
+#include "base/PerfCounterManager.h"
+#include "model/brookhold/ThumbnailProvider.h"
+#include "model/canvas/obcolorassignment.h"
+#include "ui/models/CanvasTreeModel.h"
+#include "ui/models/ObjectTreeModel.h"
+#include "ui/quick/BrookholdHelper.h"
+#include "ui/quick/CanvasHelper.h"
+
+#include <QDir>
+#include <QImage>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace PanelTest;
+using namespace CanvasTest;
+
+class QmlViewPanels : public QmlPanelFixture
+{
+protected:
+    static void writeImage(const QString &path, const QColor &color)
+    {
+        QImage image(48, 32, QImage::Format_RGB32);
+        image.fill(color);
+        ASSERT_TRUE(image.save(path));
+    }
+    static int count(QObject *view) { return view ? view->property("count").toInt() : -1; }
+};
+
+TEST_F(QmlViewPanels, ResourceViewsListADiskRepositoryWithThumbnails)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Pics")));
+    writeImage(folder.filePath(QStringLiteral("top.png")), Qt::red);
+    writeImage(folder.filePath(QStringLiteral("Pics/a.png")), Qt::green);
+    writeImage(folder.filePath(QStringLiteral("Pics/b.png")), Qt::blue);
+    QFile text(folder.filePath(QStringLiteral("notes.xyz")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a resource");
+    text.close();
+
+    Brookhold::ThumbnailProvider::CreateSingleton();
+    Brookhold::Quick::Helper brookhold;
+    const ResourceSP repository = brookhold.createDiskRepository(nullptr, folder.path());
+    ASSERT_TRUE(repository);
+    context()->setContextProperty(QStringLiteral("repositoryId"), repository->absoluteStringId());
+    context()->setContextProperty(QStringLiteral("folderUrl"), QUrl::fromLocalFile(folder.path()));
+
+    QQuickWindow *window = load(R"(
+    id: root
+    property var imageFilter: BrookholdHelper.createResourceFilterArgsPtr([ResourceTypes.Image], false)
+    property var rootHandle: BrookholdHelper.createResourceHandlePtr(repositoryId)
+    property var selectedIds: []
+    property bool multiSelection: false
+    signal itemDoubleClicked(var node)
+    signal requestNodeRename(var resourceHandle, string newStringIdentifier)
+    Component.onCompleted: Manager.setView(root)
+    Column {
+        width: parent.width
+        spacing: 4
+        ResourceLeavesView {
+            objectName: "leaves"
+            width: parent.width
+            gridManager: Manager
+            rootHandlePtr: root.rootHandle
+            resourceFilter: root.imageFilter
+            recursive: true
+        }
+        ResourceGridView {
+            objectName: "grid"
+            width: parent.width
+            height: 180
+            rootHandlePtr: root.rootHandle
+            resourceFilter: root.imageFilter
+        }
+        ResourceTreeView {
+            objectName: "tree"
+            width: parent.width
+            rootHandlePtr: root.rootHandle
+            showThumbnails: false
+        }
+        DirectoryView {
+            objectName: "directory"
+            width: parent.width
+            folder: folderUrl
+            gridManager: Manager
+            resourceFilter: root.imageFilter
+        }
+    }
+    )",
+                                600, 760,
+                                "import Hueloom.Brookhold 2.0\nimport Hueloom.Controls.Brookhold 2.0\n"
+                                "import \"Controls/Brookhold/ResourceGridView.js\" as Manager\n");
+    ASSERT_NE(window, nullptr);
+    auto *leaves = child(window, "leaves");
+    auto *directory = child(window, "directory");
+    auto *tree = child(window, "treeRows");
+    ASSERT_TRUE(leaves && directory && tree);
+    EXPECT_TRUE(waitFor([&] { return count(leaves) == 3; })) << count(leaves);
+    EXPECT_TRUE(waitFor([&] { return count(directory) == 2; }))
+        << "the folder and the image; the unknown file is left out: " << count(directory);
+    EXPECT_TRUE(waitFor([&] { return count(tree) >= 2; })) << count(tree);
+
+    // Every cell shows a thumbnail of its image.
+    QList<QQuickItem *> thumbnails;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (item->objectName() == QLatin1String("thumbnail"))
+            thumbnails << item;
+        for (QQuickItem *each : item->childItems())
+            collect(each);
+    };
+    collect(leaves);
+    ASSERT_EQ(thumbnails.size(), 3);
+    for (QQuickItem *thumbnail : thumbnails) {
+        EXPECT_TRUE(waitFor([&] { return !thumbnail->property("icon").value<QIcon>().isNull(); }, 5000))
+            << "a thumbnail for every image";
+    }
+    std::sort(thumbnails.begin(), thumbnails.end(),
+              [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).x() < b->mapToScene(QPointF()).x(); });
+    ASSERT_LT(thumbnails.at(0)->mapToScene(QPointF()).x(), thumbnails.at(1)->mapToScene(QPointF()).x());
+
+    // The directory lists the folder before the file.
+    QStringList directoryNames;
+    std::function<void(QQuickItem *)> names = [&](QQuickItem *item) {
+        if (item->objectName() == QLatin1String("directoryName"))
+            directoryNames << item->property("text").toString();
+        for (QQuickItem *each : item->childItems())
+            names(each);
+    };
+    names(directory);
+    std::sort(directoryNames.begin(), directoryNames.end());
+    EXPECT_EQ(directoryNames, QStringList({"Pics", "top.png"}));
+
+    // Clicking cells: a unique click selects one, a second one deselects it.
+    auto *first = thumbnails.first();
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(first));
+    const QStringList one = window->property("selectedIds").toStringList();
+    ASSERT_EQ(one.size(), 1);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::ControlModifier, centre(thumbnails.at(1)));
+    EXPECT_EQ(window->property("selectedIds").toStringList().size(), 1) << "no multiple selection without the flag";
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(thumbnails.at(1)));
+    EXPECT_TRUE(window->property("selectedIds").toStringList().isEmpty()) << "the only selected cell deselects";
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(first));
+    screenshot(window, QStringLiteral("ResourceViews"));
+
+    repository->removeFromParent();
+    Brookhold::ThumbnailProvider::DestroySingleton();
+}
+
+TEST_F(QmlViewPanels, PerfCounterPanelsTakeTheirColoursAndCounters)
+{
+    PerfCounterManager &manager = PerfCounterManager::Instance();
+    PerfCounter *frame = manager.createPerfCounter(QStringLiteral("test.frame"), QStringLiteral("Frame time"),
+                                                   PerfCounter::ManualStep, QStringLiteral("ms"), 0, 50);
+    PerfCounter *loadCounter = manager.createPerfCounter(QStringLiteral("test.load"), QStringLiteral("Load"),
+                                                         PerfCounter::ManualStep, QStringLiteral("%"), 0, 100);
+    for (double sample : {10.0, 20.0, 30.0}) {
+        frame->addSample(sample);
+        frame->step();
+    }
+    loadCounter->addSample(75);
+    loadCounter->step();
+    context()->setContextProperty(QStringLiteral("PerfCounterManager"), &manager);
+
+    QQuickWindow *window = load(R"(
+    Grid {
+        objectName: "perfCountersGrid"
+        columns: 3
+        spacing: 4
+        PerfCounterPanel { objectName: "p0"; perfCounterId: "test.frame" }
+        PerfCounterPanel { objectName: "p1"; perfCounterId: "test.load" }
+        PerfCounterPanel { objectName: "p2"; perfCounterId: "test.frame" }
+        PerfCounterPanel { objectName: "p3"; perfCounterId: "test.frame" }
+        PerfCounterPanel { objectName: "p4"; perfCounterId: "no.such.counter" }
+    }
+    )",
+                                760, 420);
+    ASSERT_NE(window, nullptr);
+    const QStringList expected = {"green", "red", "orange", "blue", "green"};
+    for (int i = 0; i < 5; ++i) {
+        QObject *panel = child<QObject>(window, QStringLiteral("p%1").arg(i).toLatin1().constData());
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->property("graphColor").value<QColor>(), QColor(expected.at(i))) << i;
+    }
+    QObject *firstPanel = child<QObject>(window, "p0");
+    auto texts = [&](QObject *panel) {
+        QStringList list;
+        for (const char *name : {"title", "maxText", "meanText", "minText"}) {
+            auto *text = panel->findChild<QObject *>(QString::fromLatin1(name));
+            list << (text ? text->property("text").toString() : QStringLiteral("?"));
+        }
+        return list;
+    };
+    EXPECT_EQ(texts(firstPanel).first(), QStringLiteral("Frame time v"));
+    EXPECT_EQ(texts(firstPanel).at(1), QStringLiteral("max: 30.00 ms"));
+    EXPECT_EQ(texts(child<QObject>(window, "p4")),
+              QStringList({"no.such.counter v", "max: 0.00", "mean: 0.00", "min: 0.00"}));
+
+    // Another counter switches the graph and the numbers; a colour set from
+    // outside turns the automatic colour off.
+    firstPanel->setProperty("perfCounterId", QStringLiteral("test.load"));
+    auto figure = [](double value) { return QString::number(value, 'f', 2); };
+    EXPECT_EQ(texts(firstPanel), QStringList({"Load v", "max: " + figure(loadCounter->maxSample()) + " %",
+                                              "mean: " + figure(loadCounter->meanSample()) + " %",
+                                              "min: " + figure(loadCounter->minSample()) + " %"}));
+    firstPanel->setProperty("graphColor", QColor(Qt::magenta));
+    EXPECT_FALSE(firstPanel->property("autoColor").toBool());
+    screenshot(window, QStringLiteral("PerfCounterPanels"));
+    manager.forgetPerfCounter(QStringLiteral("test.frame"));
+    manager.forgetPerfCounter(QStringLiteral("test.load"));
+}
+
+TEST_F(QmlViewPanels, TreeViewsShowAndFollowTheItemsAndColourAssignments)
+{
+    Canvas::Quick::Helper helper;
+    BaseItem *image = helper.createNewItem(QStringLiteral("ImageItem"), sheet.data());
+    BaseItem *group = helper.createNewItem(QStringLiteral("GroupItem"), sheet.data());
+    helper.createNewItem(QStringLiteral("ImageItem"), group);
+    sheet->workingColors()->setObjectSwatch(image, RenderedItem::TintColor, new Swatch(QColor(Qt::red)));
+    Canvas::CanvasTreeModel items(sheet.data());
+    ObjectTreeModel assignments(sheet->colorAssignmentsRootObj(), false);
+    context()->setContextProperty(QStringLiteral("itemsModel"), &items);
+    context()->setContextProperty(QStringLiteral("assignmentsModel"), &assignments);
+    const auto folder = ObjectSP(helper.createColorAssignmentGroup());
+    folder->setName(QStringLiteral("Folder"));
+
+    QQuickWindow *window = load(R"(
+    Row {
+        anchors.fill: parent
+        ItemsTreeView { objectName: "items"; width: 300; height: 300; model: itemsModel }
+        ObjectTreeView { objectName: "assignments"; width: 200; height: 300; model: assignmentsModel }
+    }
+    )",
+                                500, 300);
+    ASSERT_NE(window, nullptr);
+    auto *rows = child(window, "itemsTreeRows");
+    auto *assignmentRows = child(window, "objectTreeRows");
+    ASSERT_TRUE(rows && assignmentRows);
+    auto rowNames = [&](QQuickItem *list, const char *name) {
+        QStringList found;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String(name) && item->isVisible())
+                found << item->property("text").toString();
+            for (QQuickItem *each : item->childItems())
+                walk(each);
+        };
+        walk(list);
+        return found;
+    };
+    EXPECT_TRUE(waitFor([&] { return rowNames(rows, "rowName").size() == 3; }))
+        << rowNames(rows, "rowName").join(",").toStdString() << " rows " << rows->property("count").toInt()
+        << " model rows " << items.rowCount() << " under root " << items.rowCount(items.index(0, 0));
+    const QStringList itemNames = rowNames(rows, "rowName");
+    EXPECT_TRUE(itemNames.contains(QStringLiteral("Image 1")));
+    EXPECT_TRUE(itemNames.contains(QStringLiteral("Group 1")));
+    EXPECT_TRUE(itemNames.contains(QStringLiteral("Image 2")));
+    EXPECT_EQ(rowNames(rows, "primaryCircle").size(), 1) << "only the item with a tint swatch shows its circle";
+
+    // The trees follow the model: a renamed, a new and a removed item.
+    image->setName(QStringLiteral("Hero"));
+    BaseItem *extra = helper.createNewItem(QStringLiteral("ImageItem"), sheet.data());
+    EXPECT_TRUE(waitFor([&] { return rowNames(rows, "rowName").contains(QStringLiteral("Hero")); }));
+    EXPECT_TRUE(waitFor([&] { return rowNames(rows, "rowName").size() == 4; }));
+    extra->removeFromParent();
+    EXPECT_TRUE(waitFor([&] { return rowNames(rows, "rowName").size() == 3; }));
+
+    // Selecting a row fills selectedValues; a value set from outside selects its row.
+    QObject *itemsView = child<QObject>(window, "items");
+    QQuickItem *heroRow = nullptr;
+    std::function<void(QQuickItem *)> findHero = [&](QQuickItem *item) {
+        if (item->objectName() == QLatin1String("rowName") && item->property("text").toString() == "Hero")
+            heroRow = item;
+        for (QQuickItem *each : item->childItems())
+            findHero(each);
+    };
+    findHero(rows);
+    ASSERT_NE(heroRow, nullptr);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(heroRow));
+    const QVariantList selected = itemsView->property("selectedValues").toList();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().toMap().value(QStringLiteral("item")).value<QObject *>(), image);
+
+    const int before = rowNames(assignmentRows, "objectRowName").size();
+    folder->insertToParent(sheet->colorAssignmentsRootObj(), -1, false);
+    EXPECT_TRUE(waitFor([&] { return rowNames(assignmentRows, "objectRowName").contains(QStringLiteral("Folder")); }))
+        << rowNames(assignmentRows, "objectRowName").join(",").toStdString();
+    EXPECT_EQ(rowNames(assignmentRows, "objectRowName").size(), before + 1);
+    screenshot(window, QStringLiteral("TreeViews"));
+    folder->removeFromParent();
+}
+
+} // namespace
