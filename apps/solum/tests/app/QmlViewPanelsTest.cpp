@@ -295,4 +295,51 @@ TEST_F(QmlViewPanels, TreeViewsShowAndFollowTheItemsAndColourAssignments)
     folder->removeFromParent();
 }
 
+TEST_F(QmlViewPanels, ThumbsListFiltersByNameAndShowsItsBlankText)
+{
+    QQuickWindow *window = load(R"(
+    Column {
+        width: 220
+        ThumbsListView {
+            objectName: "thumbs"
+            blankListText: "No variations"
+            listModel: [
+                { "name": "Summer", "thumbnail": QtHelper.createEmptyIcon(), "isLocked": false, "isHidden": false },
+                { "name": "Winter", "thumbnail": QtHelper.createEmptyIcon(), "isLocked": true, "isHidden": false },
+                { "name": "Spring", "thumbnail": QtHelper.createEmptyIcon(), "isLocked": false, "isHidden": true }
+            ]
+        }
+        ThumbsListView { objectName: "empty"; blankListText: "No variations"; listModel: [] }
+    }
+    )",
+                                240, 700);
+    ASSERT_NE(window, nullptr);
+    QObject *thumbs = child<QObject>(window, "thumbs");
+    auto visibleNames = [&](QObject *view) {
+        QStringList names;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("thumbsListName") && item->isVisible()
+                && item->parentItem()->parentItem()->isVisible())
+                names << item->property("text").toString();
+            for (QQuickItem *each : item->childItems())
+                walk(each);
+        };
+        walk(qobject_cast<QQuickItem *>(view));
+        return names;
+    };
+    EXPECT_EQ(visibleNames(thumbs), QStringList({"Summer", "Winter", "Spring"}));
+    screenshot(window, QStringLiteral("ThumbsListView"));
+    thumbs->setProperty("searchString", QStringLiteral("WIN"));
+    EXPECT_EQ(visibleNames(thumbs), QStringList({"Winter"})) << "case-insensitive";
+    thumbs->setProperty("searchString", QStringLiteral("autumn"));
+    EXPECT_TRUE(visibleNames(thumbs).isEmpty());
+    EXPECT_FALSE(child(window, "blankText")->isVisible() && child(thumbs, "blankText")->isVisible())
+        << "a search that matches nothing keeps the list, not the blank text";
+    QObject *empty = child<QObject>(window, "empty");
+    auto *blank = empty->findChild<QQuickItem *>(QStringLiteral("blankText"));
+    ASSERT_NE(blank, nullptr);
+    EXPECT_TRUE(blank->isVisible());
+    EXPECT_EQ(blank->property("text").toString(), QStringLiteral("No variations"));
+}
+
 } // namespace

@@ -102,7 +102,7 @@ Item {
                     spacing: Style.smallerMarginsAndSpacing
                     Text {
                         visible: view.allowLocking
-                        text: modelData.isLocked ? "\ud83d\udd12" : "\u25cb"
+                        text: modelData.isLocked ? "\u25a0" : "\u25a1"
                         font.pixelSize: Style.smallFontPixelSize
                         MouseArea {
                             anchors.fill: parent

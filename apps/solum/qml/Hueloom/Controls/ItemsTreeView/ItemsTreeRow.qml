@@ -163,7 +163,7 @@ Rectangle {
             objectName: "lockIcon"
             width: 16
             anchors.verticalCenter: parent.verticalCenter
-            text: row.nodeIsLocked ? "\ud83d\udd12" : "\u25cb"
+            text: row.nodeIsLocked ? "\u25a0" : "\u25a1"
             opacity: row.nodeIsLocked ? 1.0 : 0.3
             MouseArea {
                 anchors.fill: parent
