@@ -1,0 +1,127 @@
+.pragma library
+.import Hueloom.Canvas 2.0 as HueloomCanvas
+.import Hueloom.Model 2.0 as HueloomModel
+
+function workingState(item) {
+    return HueloomCanvas.CanvasHelper.getWorkingStatePtrForItem(item);
+}
+
+// Moves an item in sheet coordinates: a translation applied to its working
+// state's world transform.
+function moveWorld(item, dx, dy) {
+    var state = workingState(item);
+    if (!state || (dx === 0 && dy === 0))
+        return;
+    var m = Qt.matrix4x4();
+    m.translate(Qt.vector3d(dx, dy, 0));
+    state.worldTransform.applyTransform(m);
+}
+
+function inMacro(undoStack, label, body) {
+    if (undoStack)
+        undoStack.beginMacro(label);
+    try {
+        body();
+    } finally {
+        if (undoStack)
+            undoStack.endMacro();
+    }
+}
+
+// The caller brackets a nudge with an interactive change, so that key
+// repeats merge into one step.
+function nudge(items, vector, modifier) {
+    if (!items || items.length === 0)
+        return;
+    var factor = modifier ? 10 : 1;
+    for (var i = 0; i < items.length; ++i) {
+        var item = items[i];
+        if (!item || item.isLocked)
+            continue;
+        var p = item.localTransform.position;
+        item.localTransform.position = Qt.vector2d(p.x + vector.x * factor, p.y + vector.y * factor);
+    }
+}
+
+function layerOperation(viewer, item, label, operation) {
+    if (!item)
+        return;
+    inMacro(viewer ? viewer.undoStack : null, label, function () {
+        HueloomModel.Operations[operation](item);
+    });
+}
+
+function moveForward(viewer, item) {
+    layerOperation(viewer, item, qsTr("Move Forward"), "moveForward");
+}
+
+function moveBackward(viewer, item) {
+    layerOperation(viewer, item, qsTr("Move Backward"), "moveBackward");
+}
+
+function moveToFront(viewer, item) {
+    layerOperation(viewer, item, qsTr("Move To Front"), "moveToFront");
+}
+
+function moveToBack(viewer, item) {
+    layerOperation(viewer, item, qsTr("Move To Back"), "moveToBack");
+}
+
+function sheetChildren(sheet) {
+    var result = [];
+    if (!sheet)
+        return result;
+    var children = sheet.children;
+    for (var i = 0; i < children.length; ++i)
+        result.push(children[i]);
+    return result;
+}
+
+function selectAllOnCurrentSheet(viewer) {
+    if (!viewer || !viewer.currentSheet || !viewer.itemsManager)
+        return;
+    inMacro(viewer.undoStack, qsTr("Select All"), function () {
+        viewer.itemsManager.setSelection(sheetChildren(viewer.currentSheet));
+    });
+}
+
+function selectItemsOfMatchingType(viewer) {
+    if (!viewer || !viewer.currentSheet || !viewer.itemsManager)
+        return;
+    var selected = viewer.itemsManager.selectedItems;
+    if (!selected || selected.length === 0)
+        return;
+    var type = selected[0].objectType;
+    inMacro(viewer.undoStack, qsTr("Select Items of Matching Type"), function () {
+        viewer.itemsManager.setSelection(sheetChildren(viewer.currentSheet).filter(function (child) {
+            return child.objectType === type;
+        }));
+    });
+}
+
+function cropSheetToSelectedItem(viewer) {
+    if (!viewer || !viewer.selectedItem || !viewer.currentSheet)
+        return;
+    var item = viewer.selectedItem;
+    var sheet = viewer.currentSheet;
+    var itemState = workingState(item);
+    var sheetState = workingState(sheet);
+    if (!itemState || !sheetState)
+        return;
+    var box = itemState.worldBoundingBox();
+    if (box.width <= 0 || box.height <= 0)
+        return;
+    inMacro(viewer.undoStack, qsTr("Crop Sheet to Selected Item"), function () {
+        var corner = sheetState.worldTransform.invertedTransform.times(Qt.vector3d(box.x, box.y, 0));
+        sheet.size = Qt.size(box.width, box.height);
+        var children = sheetChildren(sheet);
+        if (viewer.itemsManager)
+            viewer.itemsManager.setSelection(children);
+        for (var i = 0; i < children.length; ++i)
+            moveWorld(children[i], -corner.x, -corner.y);
+        if (viewer.itemsManager)
+            viewer.itemsManager.deselectAll();
+    });
+    if (typeof viewer.zoomToFit === "function")
+        viewer.zoomToFit();
+}
