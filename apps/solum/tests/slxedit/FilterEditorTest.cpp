@@ -4,8 +4,11 @@
 #include "model/slx/EffectRegistry.h"
 #include "renderer/opengl/ScopedGLContext.h"
 #include "renderer/slx/ProjectRenderer.h"
+#include "ui/application/ActionManager.h"
+#include "ui/slx/AssetListModel.h"
 #include "ui/slx/EffectEditor.h"
 #include "ui/slx/FilterEditor.h"
+#include "ui/slx/FilterPanel.h"
 #include "ui/slx/ProjectController.h"
 #include "ui/widgets/ToolButton.h"
 
@@ -14,6 +17,7 @@
 #include <PropertyEditorPanel.h>
 #include <TexturePropertyEditor.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QListWidget>
@@ -300,6 +304,47 @@ TEST_F(FilterEditorTest, FitActionsScaleTheImageToTheProjectAndNeverDivideByZero
     const int steps = controller->undoStack()->count();
     scales("fit");
     EXPECT_EQ(controller->undoStack()->count(), steps);
+}
+
+TEST_F(FilterEditorTest, ThePanelEditsTheFirstFilterAndDeleteRemovesTheSelectedEffects)
+{
+    FilterSP other(new Filter());
+    other->setName(QStringLiteral("Other"));
+    controller->filterModel()->appendObject(other);
+    Hueloom::UI::ActionManager actions;
+    QAction *remove = actions.createAction(QStringLiteral("oberline.edit.delete"), QStringLiteral("Delete"), nullptr);
+    FilterPanel panel(controller.get(), &actions);
+    panel.resize(320, 480);
+    panel.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+    saveScreenshot(&panel, QStringLiteral("filter-panel"));
+    EXPECT_EQ(panel.objectName(), QStringLiteral("filterPanel"));
+    EXPECT_EQ(panel.currentFilter(), filter);
+    FilterEditor *shown = panel.filterEditor();
+    EXPECT_EQ(shown->filter(), filter);
+    EXPECT_TRUE(shown->isEnabled());
+
+    // Bound only while active; with nothing selected it pushes nothing.
+    panel.setTargetActive(true);
+    const int steps = controller->undoStack()->count();
+    remove->trigger();
+    EXPECT_EQ(controller->undoStack()->count(), steps);
+    shown->selectEffect(effects.at(1), true, true);
+    remove->trigger();
+    EXPECT_EQ(controller->undoStack()->count(), steps + 1);
+    EXPECT_EQ(order(), QStringLiteral("CNL"));
+    panel.setTargetActive(false);
+    shown->selectEffect(effects.at(0), true, true);
+    remove->trigger();
+    EXPECT_EQ(controller->undoStack()->count(), steps + 1);
+
+    // Without filters nothing is current and the editor is disabled.
+    project->setFilters({});
+    ProjectController empty;
+    ASSERT_TRUE(empty.openProject(project, nullptr, nullptr));
+    FilterPanel bare(&empty, &actions);
+    EXPECT_FALSE(bare.currentFilter());
+    EXPECT_FALSE(bare.filterEditor()->isEnabled());
 }
 
 } // namespace
