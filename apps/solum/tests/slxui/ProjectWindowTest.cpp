@@ -256,3 +256,76 @@ TEST_F(ProjectWindowTest, SaveAsRescuesAProjectWhoseFileIsGone)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ViewerButtonGroupTest, TheGroupStacksItsVisibleButtonsAndStaysInsideTheViewer)
+{
+    QWidget viewer;
+    viewer.resize(600, 400);
+    auto *group = new ViewerButtonGroup(&viewer);
+    EXPECT_EQ(group->sizeHint(), QSize(8, 8)) << "no buttons";
+    auto *button = new QWidget(group);
+    button->resize(24, 24);
+    auto *hidden = new QWidget(group);
+    hidden->resize(30, 30);
+    hidden->hide();
+    EXPECT_EQ(group->sizeHint(), QSize(32, 27));
+    auto *second = new QWidget(group);
+    second->resize(20, 10);
+    ViewerButtonGroup::stackChildren(group);
+    EXPECT_EQ(button->pos(), QPoint(4, 4));
+    EXPECT_EQ(second->pos(), QPoint(4, 28));
+    group->resize(group->sizeHint());
+    // Move events reach shown widgets only.
+    viewer.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+
+    struct Case
+    {
+        QPoint to, expected;
+    };
+    const QSize size = group->sizeHint();
+    const Case cases[] = {
+        {QPoint(-20, 50), QPoint(0, 50)},
+        {QPoint(50, -5), QPoint(50, 0)},
+        {QPoint(590, 60), QPoint(600 - size.width(), 60)},
+        {QPoint(70, 395), QPoint(70, 400 - size.height())},
+        {QPoint(-10, -10), QPoint(0, 0)},
+    };
+    for (const Case &c : cases) {
+        group->move(c.to);
+        EXPECT_EQ(group->pos(), c.expected) << c.to.x() << "," << c.to.y();
+    }
+    group->setShown(false);
+    EXPECT_FALSE(group->isVisibleTo(&viewer));
+    EXPECT_FALSE(group->isShown());
+}
+
+} // namespace
+
+TEST_F(ProjectWindowTest, FullScreenHidesTheButtonsOnlyWhileNoPanelIsOpen)
+{
+    window->setTargetActive(true);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    window->toggleFullScreen();
+    EXPECT_TRUE(window->isAutoHideActive());
+    window->hideGui();
+    EXPECT_FALSE(window->buttonGroup()->isShown());
+    // Movement over the viewer brings the buttons back.
+    QEvent hover(QEvent::HoverMove);
+    static_cast<QObject *>(window.get())->eventFilter(window->viewer(), &hover);
+    EXPECT_TRUE(window->buttonGroup()->isShown());
+    // An open panel stops the hiding.
+    window->showPanel(1, true);
+    EXPECT_FALSE(window->isAutoHideActive());
+    window->showPanel(1, false);
+    EXPECT_TRUE(window->isAutoHideActive());
+    // Escape leaves full screen and shows the group for good.
+    window->hideGui();
+    window->escapeKeyPressed();
+    EXPECT_FALSE(window->isFullScreen());
+    EXPECT_FALSE(window->isAutoHideActive());
+    EXPECT_TRUE(window->buttonGroup()->isShown());
+}
