@@ -14,13 +14,18 @@
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceTypeInfo.h"
+#include "model/slx/Project.h"
+#include "renderer/slx/ProjectTextureManager.h"
 #include "ui/canvas/WindowController.h"
 #include "ui/models/obrecentfiles.h"
+#include "ui/slx/ProjectController.h"
+#include "ui/slx/ProjectWindow.h"
 
 #include <DialogProgressManager.h>
 
 #include <QAction>
 #include <QApplication>
+#include <QBoxLayout>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
@@ -29,6 +34,7 @@
 #include <QFocusEvent>
 #include <QQmlEngine>
 #include <QSettings>
+#include <QStackedLayout>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -251,7 +257,77 @@ void ApplicationController::showPreferences()
     SettingsDialog dialog(nullptr);
     dialog.addPage(new GeneralSettingsPage(m_defaults), true, nullptr);
     dialog.addPage(new TextureSettingsPage(m_defaults), true, nullptr);
-    dialog.exec();
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QList<QPointer<Solum::UI::ProjectController>> projects;
+    {
+        QMutexLocker locker(&m_projectsLock);
+        projects = m_projects;
+    }
+    for (const QPointer<Solum::UI::ProjectController> &project : projects) {
+        if (project)
+            project->updateAutoSave();
+    }
+}
+
+QWidget *ApplicationController::openSlxProject(QWidget *parent, const ObjectPointer<Solum::Project> &project,
+                                               Canvas::SlxItemState *itemState, IProgressListener *listener)
+{
+    if (!project)
+        return nullptr;
+    if (listener) {
+        Solum::ProjectTextureManager *textures = Solum::ProjectTextureManager::Instance();
+        const int opening = textures->countInitialisationStepsForFrame(project.data())
+                            + textures->countInitialisationGeneralSteps(project.data()) + project->looks().size()
+                            + project->lights().size() + 2;
+        listener->setMaximum(opening + 2);
+        if (listener->isCancelled())
+            return nullptr;
+        listener->advance(1);
+    }
+    if (m_showGui) {
+        QMutexLocker locker(&m_projectsLock);
+        if (RecentFiles *recent = RecentFiles::InstancePtr())
+            recent->addRecentFile(project->projectFilePath());
+    }
+    auto *controller = new Solum::UI::ProjectController();
+    if (!controller->openProject(project, itemState, listener)) {
+        delete controller;
+        return nullptr;
+    }
+    auto *window = new Solum::UI::ProjectWindow(&m_actionManager);
+    window->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    if (!window->initialise(controller, listener)) {
+        // The window holds the controller from initialise on.
+        delete window;
+        return nullptr;
+    }
+    connect(controller, &QObject::destroyed, this, &ApplicationController::projectClosed);
+    {
+        QMutexLocker locker(&m_projectsLock);
+        m_projects.append(controller);
+    }
+    if (!m_showGui)
+        return window;
+    if (parent) {
+        if (auto *stacked = qobject_cast<QStackedLayout *>(parent->layout())) {
+            stacked->addWidget(window);
+            stacked->setCurrentWidget(window);
+        } else if (auto *box = qobject_cast<QBoxLayout *>(parent->layout())) {
+            box->addWidget(window);
+        }
+    } else {
+        window->show();
+        QMutexLocker locker(&m_projectsLock);
+        addWindow(window);
+    }
+    return window;
+}
+
+void ApplicationController::projectClosed()
+{
+    QMutexLocker locker(&m_projectsLock);
+    m_projects.removeAll(QPointer<Solum::UI::ProjectController>());
 }
 
 void ApplicationController::setTargetActive(bool active)

@@ -17,6 +17,16 @@
 class QSettings;
 
 namespace Hueloom {
+class IProgressListener;
+namespace Canvas {
+class SlxItemState;
+}
+namespace Solum {
+class Project;
+namespace UI {
+class ProjectController;
+}
+} // namespace Solum
 namespace About {
 class SplashScreen;
 }
@@ -42,6 +52,11 @@ public:
     void started();
 
     bool openResourceFile(const QString &path, QString &error);
+    // The editor window of a 3D project: placed into the parent's stacked or
+    // box layout, or shown on its own without a parent. Null when the project
+    // does not open or the listener was cancelled.
+    QWidget *openSlxProject(QWidget *parent, const ObjectPointer<Solum::Project> &project,
+                            Canvas::SlxItemState *itemState, IProgressListener *listener);
 
     void setTargetActive(bool active) override;
 
@@ -75,6 +90,7 @@ public slots:
     void showPaletteManagerWindow(const Hueloom::Brookhold::ResourceHandle &rh);
     void showCollectionManagerWindow(const Hueloom::Brookhold::ResourceHandle &rh);
     void windowDestroyed(QObject *window);
+    void projectClosed();
 
 signals:
     void windowAdded(QWidget *window);
@@ -103,6 +119,7 @@ private:
     ActionConnectionList m_actionConnections;
     QMutex m_openingLock;
     QMutex m_projectsLock;
+    QList<QPointer<Solum::UI::ProjectController>> m_projects;
     int m_exitCode = 0;
 
     static std::atomic<ApplicationController *> s_instance;

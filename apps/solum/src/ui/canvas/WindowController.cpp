@@ -14,6 +14,8 @@
 #include "model/canvas/obdocument.h"
 #include "model/canvas/oboperations.h"
 #include "model/canvas/obproject.h"
+#include "model/slx/Look.h"
+#include "model/slx/Project.h"
 #include "ui/application/ApplicationController.h"
 #include "ui/application/ProgressListener.h"
 #include "ui/application/QmlManager.h"
@@ -324,6 +326,45 @@ void WindowController::openResourceEditor(const Brookhold::ResourceHandle &handl
         QMessageBox::critical(nullptr, tr("Open errors"),
                               tr("No editor is available for resource type: %1").arg(info.name), QMessageBox::Ok);
     }
+}
+
+QString WindowController::openSlxEditor(const Brookhold::ResourceHandle &rh, SlxItemState *slxItemState)
+{
+    if (m_slxEditor)
+        return tr("SLX editor already opened");
+    QString message;
+    const Brookhold::ResourceSP resource = rh.resource();
+    if (!resource) {
+        message = tr("Resource '%1' not found").arg(rh.stringIdentifier());
+    } else {
+        const std::unique_ptr<IProgressListener> listener(
+            Hueloom::UI::createProgressListener(tr("Loading"), rh.stringIdentifier()));
+        const AssetSP asset = resource->finalAsset(message, true, listener.get());
+        if (message.isEmpty()) {
+            Solum::ProjectSP project;
+            if (auto *look = qobject_cast<Solum::Look *>(asset.data()))
+                project = Solum::ProjectSP(look->owningProject());
+            else if (auto *own = qobject_cast<Solum::Project *>(asset.data()))
+                project = Solum::ProjectSP(own);
+            if (!project) {
+                message = tr("Resource '%1' is not a SLX project").arg(rh.stringIdentifier());
+            } else {
+                auto *application = Hueloom::UI::ApplicationController::instance();
+                QWidget *editor
+                    = application ? application->openSlxProject(this, project, slxItemState, listener.get()) : nullptr;
+                if (!editor) {
+                    message = tr("Error opening SLX project editor");
+                } else {
+                    m_slxEditor = editor;
+                    connect(editor, SIGNAL(windowClosed()), this, SLOT(onSlxEditorClosed()));
+                    emit slxEditorChanged();
+                    return QString();
+                }
+            }
+        }
+    }
+    LOG4CPLUS_ERROR(logger(), message);
+    return message;
 }
 
 void WindowController::openHTMLWindow(const QString &url)

@@ -78,6 +78,9 @@ public:
                                                             bool acceptDirectories = true);
     Q_INVOKABLE void openRepositoryBrowser();
     Q_INVOKABLE void openResourceEditor(const Hueloom::Brookhold::ResourceHandle &handle, bool showErrorOnNoEditor);
+    // Empty when the 3D project editor opened, else why not.
+    Q_INVOKABLE QString openSlxEditor(const Hueloom::Brookhold::ResourceHandle &rh,
+                                      Hueloom::Canvas::SlxItemState *slxItemState);
     Q_INVOKABLE void accept() override;
     Q_INVOKABLE void reject() override;
     Q_INVOKABLE void setWindowCloseDisable(bool value) { m_closeDisabled = value; }
