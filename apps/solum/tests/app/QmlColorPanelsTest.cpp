@@ -7,6 +7,9 @@
 #include "ui/quick/CanvasHelper.h"
 #include "ui/quick/HueloomHelper.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
 #include <QSignalSpy>
 
 #include <cmath>
@@ -244,6 +247,102 @@ TEST_F(QmlColorPanels, TheSwatchesFollowAPaletteThatWasReplaced)
     section->setProperty("gridMode", true);
     screenshot(window, QStringLiteral("ColorPickerSwatchesGrid"));
     Settings::Instance().setShowColorPicker(true);
+}
+
+TEST_F(QmlColorPanels, SearchTabAndFloatingPickersKeepTheirSettings)
+{
+    BaseItem *image = Canvas::Quick::Helper().createNewItem(QStringLiteral("ImageItem"), sheet.data());
+    QQuickWindow *window = load(R"(
+    Item {
+        id: viewer
+        objectName: "viewer"
+        anchors.fill: parent
+        property var item: null
+        property var sheet: null
+        property var currentSheet: null
+        property var document: null
+        property var undoStack: QtObject {
+            function getLastCommand() { return null; }
+            function revertToCommand(command) {}
+        }
+        property var itemsManager: QtObject {
+            property var transformHandleManager: QtObject {
+                property var currentTransformHandle: QtObject {
+                    property int applied: 0
+                    objectName: "handle"
+                    function applySwatchExternal(swatch, addNew) {
+                        applied++;
+                        viewer.sheet.workingColors.setObjectSwatch(viewer.item, 0, swatch);
+                    }
+                }
+            }
+        }
+        function loadComponent(url) { return Qt.createComponent(url); }
+        Item {
+            width: 300; height: 520
+            ColorPicker { objectName: "picker"; canvasViewer: viewer }
+        }
+    }
+    )",
+                                900, 600, "import Hueloom.Controls.ColorPicker 2.0\n");
+    ASSERT_NE(window, nullptr);
+    QObject *viewer = child<QObject>(window, "viewer");
+    QObject *picker = child<QObject>(window, "picker");
+    ASSERT_TRUE(viewer && picker);
+    viewer->setProperty("item", QVariant::fromValue<QObject *>(image));
+    viewer->setProperty("sheet", QVariant::fromValue<QObject *>(sheet.data()));
+    QObject *handle = viewer->property("itemsManager")
+                          .value<QObject *>()
+                          ->property("transformHandleManager")
+                          .value<QObject *>()
+                          ->property("currentTransformHandle")
+                          .value<QObject *>();
+    ASSERT_NE(handle, nullptr);
+
+    picker->setProperty("activeTab", 3);
+    picker->setProperty("searchText", QStringLiteral("zzz"));
+    QTest::qWait(20);
+    auto *field = child(window, "searchField");
+    auto *error = child(window, "searchErrorText");
+    ASSERT_TRUE(field && error);
+    EXPECT_FALSE(error->property("text").toString().isEmpty()) << "an invalid colour text says why";
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(child(window, "searchSection")));
+    EXPECT_EQ(handle->property("applied").toInt(), 0) << "clicks do nothing without a colour";
+    picker->setProperty("searchText", QStringLiteral("#00ff00"));
+    QTest::qWait(20);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(child(window, "searchSection")));
+    EXPECT_EQ(handle->property("applied").toInt(), 1);
+    const SwatchSP swatch = sheet->workingColors()->getObjectSwatch(image, RenderedItem::TintColor);
+    ASSERT_TRUE(swatch);
+    EXPECT_GT(swatch->color().greenF(), 0.9);
+    EXPECT_LT(swatch->color().redF(), 0.1);
+    screenshot(window, QStringLiteral("ColorPickerSearch"));
+
+    // Two floating pickers saved, then one: no key is left for the second.
+    QVariant first, second;
+    QMetaObject::invokeMethod(picker, "spawnFloatingColorPicker", Q_RETURN_ARG(QVariant, first),
+                              Q_ARG(QVariant, QVariant()));
+    QMetaObject::invokeMethod(picker, "spawnFloatingColorPicker", Q_RETURN_ARG(QVariant, second),
+                              Q_ARG(QVariant, QVariant()));
+    ASSERT_TRUE(first.value<QObject *>() && second.value<QObject *>());
+    EXPECT_NE(first.value<QObject *>()->property("x"), second.value<QObject *>()->property("x"))
+        << "a new picker moves aside from one at the same place";
+    QMetaObject::invokeMethod(picker, "saveSettings");
+    QSettings settings;
+    EXPECT_TRUE(settings.contains(QStringLiteral("Canvas/Popovers/colorPicker/root")));
+    EXPECT_TRUE(settings.contains(QStringLiteral("Canvas/Popovers/colorPicker/1")));
+    screenshot(window, QStringLiteral("ColorPickerFloating"));
+    QMetaObject::invokeMethod(second.value<QObject *>(), "closeButtonPressed", Q_ARG(QVariant, second));
+    QTest::qWait(20);
+    QMetaObject::invokeMethod(picker, "saveSettings");
+    settings.sync();
+    EXPECT_TRUE(settings.contains(QStringLiteral("Canvas/Popovers/colorPicker/0")));
+    EXPECT_FALSE(settings.contains(QStringLiteral("Canvas/Popovers/colorPicker/1")));
+    const QJsonObject root
+        = QJsonDocument::fromJson(settings.value(QStringLiteral("Canvas/Popovers/colorPicker/root")).toByteArray())
+              .object();
+    EXPECT_EQ(root.value(QStringLiteral("activeTab")).toInt(), 3);
+    EXPECT_EQ(root.value(QStringLiteral("searchFor")).toString(), QStringLiteral("#00ff00"));
 }
 
 } // namespace

@@ -229,15 +229,21 @@ Item {
                 }"
         }
 
-        // Stands in for the search bar of the windows.
-        TextFieldStyled {
+        SearchBar {
             id: searchField
             objectName: "searchBar"
-            width: parent.width
             visible: picker.activeTab !== picker.kSlidersTab
             height: visible ? Style.searchBarHeight : 0
-            placeholderText: qsTr("Search")
-            onAccepted: if (picker.activeTab === picker.kSearchTab && searchLoader.item) searchLoader.item.addSwatchFromSearchString()
+            gridListButton: picker.activeTab === picker.kSwatchesTab && picker.swatchesSection !== null
+                            && !picker.swatchesSection.showPalettesList
+            Binding on gridMode {
+                value: picker.swatchesSection ? picker.swatchesSection.gridMode : false
+            }
+            onGridModeChanged: if (picker.swatchesSection) picker.swatchesSection.gridMode = gridMode
+            onSearchTextAccepted: {
+                if (picker.activeTab === picker.kSearchTab && searchLoader.item)
+                    searchLoader.item.addSwatchFromSearchString();
+            }
         }
 
         Item {
