@@ -6,8 +6,10 @@
 #include "base/PerfCounterManager.h"
 #include "model/brookhold/ThumbnailProvider.h"
 #include "model/canvas/obcolorassignment.h"
+#include "model/canvas/oboperations.h"
 #include "ui/models/CanvasTreeModel.h"
 #include "ui/models/ObjectTreeModel.h"
+#include "ui/models/TreeFilterProxyModel.h"
 #include "ui/quick/BrookholdHelper.h"
 #include "ui/quick/CanvasHelper.h"
 
@@ -223,7 +225,13 @@ TEST_F(QmlViewPanels, TreeViewsShowAndFollowTheItemsAndColourAssignments)
     BaseItem *group = helper.createNewItem(QStringLiteral("GroupItem"), sheet.data());
     helper.createNewItem(QStringLiteral("ImageItem"), group);
     sheet->workingColors()->setObjectSwatch(image, RenderedItem::TintColor, new Swatch(QColor(Qt::red)));
-    Canvas::CanvasTreeModel items(sheet.data());
+    Canvas::CanvasTreeModel canvasItems(sheet.data());
+    // As the layers panel has it: front-most first.
+    TreeFilterProxyModel items;
+    items.setSourceModel(&canvasItems);
+    items.setSortRole(Canvas::CanvasTreeModel::ZIndexRole);
+    items.setDynamicSortFilter(true);
+    items.sort(0, Qt::DescendingOrder);
     ObjectTreeModel assignments(sheet->colorAssignmentsRootObj(), false);
     context()->setContextProperty(QStringLiteral("itemsModel"), &items);
     context()->setContextProperty(QStringLiteral("assignmentsModel"), &assignments);
@@ -285,6 +293,40 @@ TEST_F(QmlViewPanels, TreeViewsShowAndFollowTheItemsAndColourAssignments)
     const QVariantList selected = itemsView->property("selectedValues").toList();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected.first().toMap().value(QStringLiteral("item")).value<QObject *>(), image);
+
+    // Dragging a row by its handle onto the upper half of the top row puts
+    // it in front of that row. (The canvas tree model tells of no depth
+    // changes, so a sorting proxy keeps the old row order until rebuilt.)
+    auto ordered = [&](const char *name) {
+        QList<QQuickItem *> found;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String(name) && item->isVisible())
+                found << item;
+            for (QQuickItem *each : item->childItems())
+                walk(each);
+        };
+        walk(rows);
+        std::sort(found.begin(), found.end(), [](QQuickItem *a, QQuickItem *b) {
+            return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+        });
+        return found;
+    };
+    QList<QQuickItem *> names = ordered("rowName");
+    QList<QQuickItem *> handles = ordered("grabHandle");
+    ASSERT_EQ(names.size(), 3);
+    ASSERT_EQ(handles.size(), 3);
+    const QString top = names.first()->property("text").toString();
+    const QString moved = names.at(1)->property("text").toString();
+    ASSERT_NE(top, moved);
+    const QPoint from = centre(handles.at(1));
+    const QPoint to = names.first()->mapToScene(QPointF(20, 2)).toPoint();
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(window, from + (to - from) * step / 10);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+    EXPECT_GT(Operations::findItemWithName(*sheet, moved)->localTransform()->zIndex(),
+              image->localTransform()->zIndex())
+        << "the dropped item went in front of the target";
 
     const int before = rowNames(assignmentRows, "objectRowName").size();
     folder->insertToParent(sheet->colorAssignmentsRootObj(), -1, false);

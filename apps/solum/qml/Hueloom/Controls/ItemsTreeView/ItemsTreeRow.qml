@@ -2,6 +2,7 @@ import QtQuick 2.5
 import Hueloom 2.0
 import Hueloom.Canvas 2.0
 import Hueloom.Controls 2.0
+import Hueloom.Model 2.0
 import Hueloom.Solum 2.0
 import "ItemsTreeView.js" as Selection
 
@@ -87,10 +88,33 @@ Rectangle {
         anchors.fill: parent
         spacing: Style.itemsTreeCellSpacing
         Text {
+            objectName: "grabHandle"
             width: Style.itemsTreeGrabHandleWidth
             anchors.verticalCenter: parent.verticalCenter
             text: "\u2261"
             color: "#888888"
+            MouseArea {
+                id: handleArea
+                anchors.fill: parent
+                enabled: !row.nodeIsLocked
+                cursorShape: Qt.OpenHandCursor
+                drag.target: dragBox
+                drag.threshold: 1
+                onPressed: {
+                    if (!row.selected)
+                        Selection.onItemClicked(row.treeView, row.modelIndex, mouse);
+                    dragBox.text = row.selectedNames();
+                    var start = mapToItem(row, mouse.x, mouse.y);
+                    dragBox.x = start.x;
+                    dragBox.y = start.y;
+                }
+                onReleased: {
+                    if (dragBox.Drag.active)
+                        dragBox.Drag.drop();
+                    dragBox.x = 0;
+                    dragBox.y = 0;
+                }
+            }
         }
         Item { width: row.depth * Style.itemsTreeNodeIntend; height: 1 }
         Text {
@@ -197,6 +221,72 @@ Rectangle {
                     }
                 }
             }
+        }
+    }
+
+    function selectedNames() {
+        var names = [];
+        var values = treeView.selectedValues;
+        for (var i = 0; i < values.length; ++i)
+            names.push(values[i].subItem ? values[i].subItem.name : values[i].item.name);
+        return names.join(", ");
+    }
+
+    // The box that follows a drag of the selected rows.
+    Rectangle {
+        id: dragBox
+        property alias text: dragText.text
+        width: dragText.width + 8
+        height: dragText.height + 4
+        visible: Drag.active
+        color: "#eeeeee"
+        border.color: Style.mainBorderColor
+        Drag.active: handleArea.drag.active
+        Drag.keys: ["Hueloom/Canvas/BaseItem"]
+        Drag.source: row
+        Drag.hotSpot.x: 0
+        Drag.hotSpot.y: 0
+        Text { id: dragText; x: 4; y: 2; font.pixelSize: Style.smallFontPixelSize }
+    }
+
+    // Items dropped on the row go before it (upper half) or into it or after it.
+    Rectangle {
+        id: dropIndicator
+        objectName: "dropIndicator"
+        visible: itemDrop.containsDrag
+        x: row.isGroup ? Style.itemsTreeNodeIntend : 0
+        width: row.width - x
+        height: Style.smallerMarginsAndSpacing
+        color: "black"
+        y: itemDrop.upper ? 0 : row.height - height
+    }
+    DropArea {
+        id: itemDrop
+        property bool upper: true
+        anchors.fill: parent
+        keys: ["Hueloom/Canvas/BaseItem"]
+        onPositionChanged: upper = drag.y < height / 2
+        onEntered: upper = drag.y < height / 2
+        onDropped: {
+            var values = row.treeView.selectedValues;
+            if (values.length === 0 || values[0].subItem || row.isPart || !row.item)
+                return;
+            var items = [];
+            for (var i = 0; i < values.length; ++i) {
+                if (values[i].item !== row.item)
+                    items.push(values[i].item);
+            }
+            if (items.length === 0)
+                return;
+            var stack = row.treeView.canvasViewer ? row.treeView.canvasViewer.undoStack : null;
+            if (stack)
+                stack.beginMacro("Order Change");
+            Operations.moveNextTo(items, row.item, upper ? -1 : 0, row.treeView.sortOrder);
+            if (stack)
+                stack.endMacro();
+            var kept = values.slice();
+            row.treeView.selectedValues = [];
+            row.treeView.selectedValues = kept;
         }
     }
 
