@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ui/slx/AssetTreeModelBase.h"
+
 #include <QApplication>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QStandardItemModel>
@@ -135,4 +138,55 @@ TEST(FilteredTreeTest, InsertedRowsSelectTheLastAndSelectAllTakesEveryDepth)
     EXPECT_EQ(tree.selectedIndexes(), QModelIndexList{lights.model.index(3, 0)});
     tree.selectAll();
     EXPECT_EQ(tree.selectedIndexes().size(), lights.model.rowCount() + 4) << "Reds' three rows and Wine too";
+}
+
+namespace {
+
+// The model's own drag data, as another view of the same model makes it.
+class OwnData : public QMimeData, public Hueloom::IndexList
+{
+public:
+    explicit OwnData(const QModelIndexList &indexes)
+        : list(indexes)
+    {
+    }
+    const QModelIndexList &indexes() const override { return list; }
+
+private:
+    QModelIndexList list;
+};
+
+} // namespace
+
+TEST(FilteredTreeTest, ADropFromElsewhereIsReportedAsAnImportOntoTheGroup)
+{
+    Lights lights;
+    FilteredTree tree(QStringLiteral("dropTree"), nullptr, nullptr, 0);
+    tree.setSourceModel(&lights.model);
+    tree.setDragDropMode(QAbstractItemView::DragDrop);
+    tree.resize(300, 300);
+    tree.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+    QSignalSpy moves(&tree, &FilteredTree::moveItems);
+    QSignalSpy imports(&tree, &FilteredTree::importItems);
+
+    const QModelIndex sky = lights.model.index(1, 0);
+    OwnData data({sky});
+    const QMimeData *made = lights.model.mimeData({sky});
+    for (const QString &format : made->formats())
+        data.setData(format, made->data(format));
+    delete made;
+    QWidget *viewport = tree.treeView()->viewport();
+    const QPoint onReds = tree.treeView()->visualRect(tree.proxyModel()->index(0, 0)).center();
+    QDragEnterEvent enter(onReds, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &enter);
+    QDragMoveEvent move(onReds, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &move);
+    QDropEvent drop(onReds, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(viewport, &drop);
+    EXPECT_EQ(moves.count(), 0);
+    ASSERT_EQ(imports.count(), 1);
+    EXPECT_EQ(imports.first().at(0).toModelIndex(), lights.model.index(0, 0)) << "the group, in source terms";
+    EXPECT_EQ(imports.first().at(1).toInt(), -1) << "appended into the group";
+    EXPECT_EQ(lights.model.rowCount(lights.model.index(0, 0)), 3) << "the view changes nothing itself";
 }

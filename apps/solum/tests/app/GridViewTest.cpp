@@ -21,6 +21,7 @@
 #include <QMouseEvent>
 #include <QOpenGLContext>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QTest>
@@ -370,4 +371,63 @@ TEST(GridViewTest, APaintMakesTheGLContextCurrentOnceForAllItsPictures)
     EXPECT_GT(model.asked, 0);
     EXPECT_EQ(model.alreadyCurrent, model.asked);
     EXPECT_EQ(QOpenGLContext::currentContext(), nullptr) << "given back after the paint";
+}
+
+namespace {
+
+// Hands out tile delegates without a parent and two header buttons.
+class Factory : public IItemElementFactory
+{
+public:
+    QAbstractItemDelegate *createDelegate(QAbstractItemView *view) override
+    {
+        made.append(new GenericGridViewDelegate(nullptr, nullptr, view, QString()));
+        return made.last();
+    }
+    void createElements(QVector<QSharedPointer<GenericPanelButton>> &elements) override
+    {
+        elements.append(QSharedPointer<CountingButton>::create(0));
+        elements.append(QSharedPointer<CountingButton>::create(1));
+    }
+    QVector<QPointer<QAbstractItemDelegate>> made;
+};
+
+} // namespace
+
+TEST(GridViewTest, ANewElementFactoryReplacesEveryListsDelegate)
+{
+    Tree tree;
+    ShownView shown(&tree.model);
+    GridView &view = shown.view;
+    auto first = QSharedPointer<Factory>::create();
+    view.setElementFactory(first);
+    const int sections = 4;
+    ASSERT_EQ(first->made.size(), sections);
+    EXPECT_EQ(view.branchWidget(tree.a->index())->leafList()->itemDelegate(), first->made.at(1).data());
+    EXPECT_EQ(view.branchWidget(tree.a->index())->header()->elements().size(), 2);
+    auto second = QSharedPointer<Factory>::create();
+    view.setElementFactory(second);
+    for (const auto &old : qAsConst(first->made))
+        EXPECT_TRUE(old.isNull()) << "the lists delete the delegates they owned";
+    EXPECT_EQ(second->made.size(), sections);
+}
+
+TEST(GridViewTest, ScrollingToAnItemInACollapsedGroupOpensItAndBringsItToTheTop)
+{
+    Tree tree;
+    // Content before and after the group, so that it can come to the top.
+    QStandardItem *after = group("Z");
+    for (int i = 0; i < 30; ++i) {
+        tree.model.insertRow(0, leaf(QStringLiteral("filler %1").arg(i)));
+        after->appendRow(leaf(QStringLiteral("after %1").arg(i)));
+    }
+    tree.model.appendRow(after);
+    ShownView shown(&tree.model, QSize(300, 200));
+    GridView &view = shown.view;
+    const QModelIndex c1 = tree.c->child(0)->index();
+    ASSERT_FALSE(view.branchWidget(tree.c->index())->isExpanded());
+    view.scrollTo(c1);
+    shown.settle();
+    EXPECT_TRUE(tree.c->data(kExpandedRole).toBool());
+    EXPECT_EQ(view.visualRect(c1).top(), 0);
 }
