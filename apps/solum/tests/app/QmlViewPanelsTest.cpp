@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 namespace {
@@ -333,6 +334,29 @@ TEST_F(QmlViewPanels, TreeViewsShowAndFollowTheItemsAndColourAssignments)
     EXPECT_TRUE(waitFor([&] { return rowNames(assignmentRows, "objectRowName").contains(QStringLiteral("Folder")); }))
         << rowNames(assignmentRows, "objectRowName").join(",").toStdString();
     EXPECT_EQ(rowNames(assignmentRows, "objectRowName").size(), before + 1);
+
+    // Dropping a dragged assignment row asks the host panel to move it.
+    QObject *assignmentsView = child<QObject>(window, "assignments");
+    QSignalSpy moves(assignmentsView, SIGNAL(moveSelectionTo(QVariant, int)));
+    QQuickItem *grab = child(assignmentRows, "objectGrabHandle");
+    QQuickItem *folderName = nullptr;
+    std::function<void(QQuickItem *)> findFolder = [&](QQuickItem *item) {
+        if (item->objectName() == QLatin1String("objectRowName") && item->property("text").toString() == "Folder")
+            folderName = item;
+        for (QQuickItem *each : item->childItems())
+            findFolder(each);
+    };
+    findFolder(assignmentRows);
+    ASSERT_TRUE(grab && folderName);
+    const QPoint start = centre(grab);
+    const QPoint end = folderName->mapToScene(QPointF(10, folderName->height() - 2)).toPoint() + QPoint(0, 8);
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, start);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(window, start + (end - start) * step / 10 + QPoint(30, 0));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, end + QPoint(30, 0));
+    ASSERT_EQ(moves.count(), 1);
+    EXPECT_EQ(moves.first().at(0).value<QObject *>(), folder.data());
+    EXPECT_EQ(moves.first().at(1).toInt(), 0) << "the lower half of the row";
     screenshot(window, QStringLiteral("TreeViews"));
     folder->removeFromParent();
 }

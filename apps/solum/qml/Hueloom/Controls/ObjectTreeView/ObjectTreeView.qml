@@ -90,10 +90,62 @@ ScrollView {
                 hoverEnabled: true
                 onClicked: view.onItemClicked(row.modelIndex, mouse)
             }
+            // The host panel moves the selection: before a row (upper
+            // half) or into or after it (lower half).
+            DropArea {
+                id: rowDrop
+                property bool upper: true
+                anchors.fill: parent
+                keys: ["Hueloom/Canvas/ColorAssignment"]
+                onEntered: upper = drag.y < height / 2
+                onPositionChanged: upper = drag.y < height / 2
+                onDropped: view.moveSelectionTo(row.nodeValue, upper ? -1 : 0)
+            }
+            Rectangle {
+                visible: rowDrop.containsDrag
+                x: row.isGroup ? Style.itemsTreeNodeIntend : 0
+                y: rowDrop.upper ? 0 : row.height - height
+                width: row.width - x
+                height: Style.smallerMarginsAndSpacing
+                color: "black"
+            }
+            Rectangle {
+                id: dragBox
+                visible: Drag.active
+                width: dragText.width + 8
+                height: dragText.height + 4
+                color: "#eeeeee"
+                border.color: Style.mainBorderColor
+                Drag.active: handleArea.drag.active
+                Drag.keys: ["Hueloom/Canvas/ColorAssignment"]
+                Drag.source: row
+                Text { id: dragText; x: 4; y: 2; text: row.nodeValue ? row.nodeValue.name : ""; font.pixelSize: Style.smallFontPixelSize }
+            }
             Row {
                 anchors.fill: parent
                 spacing: Style.itemsTreeCellSpacing
-                Item { width: Style.itemsTreeGrabHandleWidth + row.depth * Style.itemsTreeNodeIntend; height: 1 }
+                Text {
+                    objectName: "objectGrabHandle"
+                    width: Style.itemsTreeGrabHandleWidth
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "\u2261"
+                    color: "#888888"
+                    MouseArea {
+                        id: handleArea
+                        anchors.fill: parent
+                        cursorShape: Qt.OpenHandCursor
+                        drag.target: dragBox
+                        drag.threshold: 1
+                        onPressed: if (!row.selected) view.onItemClicked(row.modelIndex, mouse)
+                        onReleased: {
+                            if (dragBox.Drag.active)
+                                dragBox.Drag.drop();
+                            dragBox.x = 0;
+                            dragBox.y = 0;
+                        }
+                    }
+                }
+                Item { width: row.depth * Style.itemsTreeNodeIntend; height: 1 }
                 Text {
                     width: 12
                     anchors.verticalCenter: parent.verticalCenter
