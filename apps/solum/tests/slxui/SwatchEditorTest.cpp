@@ -3,14 +3,18 @@
 #include "ModalAnswerer.h"
 #include "SlxUiFixture.h"
 
+#include "base/Colors.h"
+#include "base/Settings.h"
 #include "model/brookhold/ResourceTypeInfo.h"
 #include "ui/application/ActionManager.h"
 #include "ui/editors/SwatchEditor.h"
+#include "ui/property/ColorPropertyEditorSRGB.h"
 #include "ui/widgets/FilteredList.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/ToolButton.h"
 
 #include <PropertyEditorPanel.h>
+#include <PropertyEditorRegistry.h>
 #include <SearchField.h>
 
 #include <QAction>
@@ -169,6 +173,42 @@ TEST_F(SwatchEditorTest, AColourEditReachesEveryMaterialUsingTheSwatch)
 
     editor.setTargetActive(false);
     QTest::qWait(10);
+}
+
+} // namespace SlxUiTest
+
+namespace SlxUiTest {
+
+// With the program's colour editor the user types in the input colour space
+// and the swatch keeps the linear value.
+TEST_F(SwatchEditorTest, TheColourIsTypedInTheInputColourSpace)
+{
+    const bool ownSettings = !Hueloom::Settings::InstancePtr();
+    if (ownSettings)
+        Hueloom::Settings::CreateSingleton();
+    Hueloom::Settings::Instance().setInputColorSpace(Hueloom::Colors::sRGB);
+    Hueloom::Settings::Instance().setInputColorAsInteger(false);
+    Oberline::PropertyUI::PropertyEditorRegistry::Instance()->registerPropertyEditor(
+        QString::fromLatin1(Oberline::PropertyUI::kPropertyTypeColor),
+        &Hueloom::PropertyUI::ColorPropertyEditorSRGB::create);
+    const SwatchSP red = swatch("Red", QColor::fromRgbF(1, 0, 0), 1);
+    const MaterialSP a = material("A", red);
+    open();
+    project->setSwatches({red});
+    project->setMaterials({a});
+    {
+        SwatchEditor editor(controller.get(), &actions, nullptr);
+        QWidget *colour = editor.propertyPanel()->editor(editor.colorProperty());
+        ASSERT_TRUE(colour);
+        const QList<QLineEdit *> channels = colour->findChildren<QLineEdit *>();
+        ASSERT_EQ(channels.size(), 4);
+        channels.at(1)->setText(QLocale().toString(0.5, 'f', 3));
+        emit channels.at(1)->editingFinished();
+        EXPECT_NEAR(a->swatchPtr()->color().greenF(), 0.214, 2e-3) << "sRGB 0.5 is linear 0.214";
+    }
+    Oberline::PropertyUI::PropertyEditorPanel::InitialiseRegistry();
+    if (ownSettings)
+        Hueloom::Settings::DestroySingleton();
 }
 
 } // namespace SlxUiTest
