@@ -3,6 +3,7 @@
 // items; 10 sheets of 1,000 items with 3 variations. In the last two shapes
 // every item shows one shared image resource, so every state's variant holds
 // a handle to the same resource.
+#include "../common/CanvasBenchmarkSupport.h"
 #include "base/Logging.h"
 #include "base/PerfCounterManager.h"
 #include "base/Settings.h"
@@ -33,36 +34,12 @@
 
 using namespace Hueloom;
 using namespace Hueloom::Canvas;
+using CanvasBenchmark::NullProvider;
 
 namespace {
 
 const int kSheets = 200;
 const int kItemsPerSheet = 50;
-
-// A repository back-end that stores nothing: the image resource only has to
-// exist for the handles to bind to it.
-class NullProvider : public Brookhold::ResourceProvider
-{
-public:
-    QString typeId() const override { return QStringLiteral("null"); }
-    QString getStringIdForPath(const QString &) override { return QString(); }
-    Brookhold::ResourceSP findResourceByPath(const QString &) override { return Brookhold::ResourceSP(); }
-
-protected:
-    Brookhold::AssetLoader::EErrors loadAsset(Brookhold::Resource &, AssetSP &, QString &error, bool,
-                                              IProgressListener *) override
-    {
-        error = QStringLiteral("nothing stored");
-        return Brookhold::AssetLoader::ReadError;
-    }
-    Brookhold::AssetLoader::EErrors saveAsset(Brookhold::Resource &, QString &, bool, IProgressListener *) override
-    {
-        return Brookhold::AssetLoader::Success;
-    }
-    void createAsset(Brookhold::Resource &) override { }
-    void removeAsset(Brookhold::Resource &) override { }
-    void commitChildRemovals(const QString &) override { }
-};
 
 struct Fixture
 {

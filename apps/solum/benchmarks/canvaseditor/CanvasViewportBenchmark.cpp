@@ -1,6 +1,7 @@
 // Frame time of the canvas viewport in a Quick window on llvmpipe: 50 sheets
 // of 20 items all in view, panned a few pixels each frame (every node walked
 // again), and repainted with nothing changed (nothing walked again).
+#include "../common/CanvasBenchmarkSupport.h"
 #include "base/Logging.h"
 #include "base/PerfCounter.h"
 #include "base/PerfCounterManager.h"
@@ -35,80 +36,19 @@
 
 using namespace Hueloom;
 using namespace Hueloom::Canvas;
+using CanvasBenchmark::SolidItem;
 
 namespace {
 
 constexpr int kSheets = 50;
 constexpr int kItemsPerSheet = 20;
 
-// Item content is a solid texture of the item's size, made once.
-class SolidState : public RenderedItemState
-{
-public:
-    SolidState(RenderedItem *item, Variation *variation, QRgb color)
-        : RenderedItemState(item, variation)
-        , color(color)
-    {
-    }
-    OpenGL::Texture texture(const QMatrix4x4 &, QMatrix4x4 &textureMatrix, OutputQuality) override
-    {
-        textureMatrix = QMatrix4x4();
-        if (!content.isValid()) {
-            QImage image(localTextureSize(), QImage::Format_ARGB32);
-            image.fill(color);
-            content = OpenGL::Texture(QStringLiteral("solid"), image, true);
-        }
-        return content;
-    }
-    QSize localTextureSize() const override { return size().toSize(); }
-    bool isItemValid() const override { return true; }
-    bool isPremultipliedByAlpha() const override { return true; }
-
-    QRgb color;
-    OpenGL::Texture content;
-};
-
-class SolidItem : public RenderedItem
-{
-public:
-    SolidItem(Document *document, QRgb color)
-        : RenderedItem(Brookhold::ResourceFilter(Brookhold::ResourceType_Image, true), document)
-        , color(color)
-    {
-    }
-    ObjectState *createState(Variation *variation) override { return new SolidState(this, variation, color); }
-    QRgb color;
-};
-
-// A repository back-end that stores nothing: the document lives in memory.
-class NoStorage : public Brookhold::ResourceProvider
-{
-public:
-    QString typeId() const override { return QStringLiteral("memory"); }
-    QString getStringIdForPath(const QString &) override { return QString(); }
-    Brookhold::ResourceSP findResourceByPath(const QString &) override { return Brookhold::ResourceSP(); }
-
-protected:
-    Brookhold::AssetLoader::EErrors loadAsset(Brookhold::Resource &, AssetSP &, QString &, bool,
-                                              IProgressListener *) override
-    {
-        return Brookhold::AssetLoader::ReadError;
-    }
-    Brookhold::AssetLoader::EErrors saveAsset(Brookhold::Resource &, QString &, bool, IProgressListener *) override
-    {
-        return Brookhold::AssetLoader::Success;
-    }
-    void createAsset(Brookhold::Resource &) override { }
-    void removeAsset(Brookhold::Resource &) override { }
-    void commitChildRemovals(const QString &) override { }
-};
-
 struct Scene
 {
     Scene()
     {
         repository = Brookhold::RepositorySP(new Brookhold::Repository());
-        repository->setAsset(new NoStorage(), false);
+        repository->setAsset(new CanvasBenchmark::NullProvider(), false);
         repository->setStringIdentifier(QStringLiteral("Bench"));
         repository->insertToParent(&Brookhold::Manager::Instance(), -1, false);
         project = ProjectSP(new Project());

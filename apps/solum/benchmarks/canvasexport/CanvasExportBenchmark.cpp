@@ -1,6 +1,7 @@
 // Exporting 20 variations of a 4096 x 4096 sheet with 50 items to PNG, split
 // into rendering, read-back and encoding, with one render manager reused; the
 // argument is the bits a channel of the read-back and the encoded image.
+#include "../common/CanvasBenchmarkSupport.h"
 #include "base/Logging.h"
 #include "base/PerfCounterManager.h"
 #include "base/Settings.h"
@@ -32,51 +33,13 @@
 
 using namespace Hueloom;
 using namespace Hueloom::Canvas;
+using CanvasBenchmark::SolidItem;
 
 namespace {
 
 constexpr int kSheetSize = 4096;
 constexpr int kItems = 50;
 constexpr int kVariations = 20;
-
-// Item content is a solid texture of the item's size, made once.
-class SolidState : public RenderedItemState
-{
-public:
-    SolidState(RenderedItem *item, Variation *variation, QRgb color)
-        : RenderedItemState(item, variation)
-        , color(color)
-    {
-    }
-    OpenGL::Texture texture(const QMatrix4x4 &, QMatrix4x4 &textureMatrix, OutputQuality) override
-    {
-        textureMatrix = QMatrix4x4();
-        if (!content.isValid()) {
-            QImage image(localTextureSize(), QImage::Format_ARGB32);
-            image.fill(color);
-            content = OpenGL::Texture(QStringLiteral("solid"), image, true);
-        }
-        return content;
-    }
-    QSize localTextureSize() const override { return size().toSize(); }
-    bool isItemValid() const override { return true; }
-    bool isPremultipliedByAlpha() const override { return true; }
-
-    QRgb color;
-    OpenGL::Texture content;
-};
-
-class SolidItem : public RenderedItem
-{
-public:
-    SolidItem(Document *document, QRgb color)
-        : RenderedItem(Brookhold::ResourceFilter(Brookhold::ResourceType_Image, true), document)
-        , color(color)
-    {
-    }
-    ObjectState *createState(Variation *variation) override { return new SolidState(this, variation, color); }
-    QRgb color;
-};
 
 struct Scene
 {

@@ -1,6 +1,7 @@
 // Registering a canvas project with its undo stack: 10 sheets of 1,000
 // items with 2 stored variations each, so 10,000 items and their 30,000
 // states are watched; and letting the stack go again.
+#include "../common/CanvasBenchmarkSupport.h"
 #include "base/Logging.h"
 #include "base/PerfCounterManager.h"
 #include "base/Settings.h"
@@ -28,35 +29,12 @@
 
 using namespace Hueloom;
 using namespace Hueloom::Canvas;
+using CanvasBenchmark::NullProvider;
 
 namespace {
 
 const int kSheets = 10;
 const int kItemsPerSheet = 1000;
-
-// Stores nothing: the resources only have to exist.
-class NullProvider : public Brookhold::ResourceProvider
-{
-public:
-    QString typeId() const override { return QStringLiteral("null"); }
-    QString getStringIdForPath(const QString &) override { return QString(); }
-    Brookhold::ResourceSP findResourceByPath(const QString &) override { return Brookhold::ResourceSP(); }
-
-protected:
-    Brookhold::AssetLoader::EErrors loadAsset(Brookhold::Resource &, AssetSP &, QString &error, bool,
-                                              IProgressListener *) override
-    {
-        error = QStringLiteral("nothing stored");
-        return Brookhold::AssetLoader::ReadError;
-    }
-    Brookhold::AssetLoader::EErrors saveAsset(Brookhold::Resource &, QString &, bool, IProgressListener *) override
-    {
-        return Brookhold::AssetLoader::Success;
-    }
-    void createAsset(Brookhold::Resource &) override { }
-    void removeAsset(Brookhold::Resource &) override { }
-    void commitChildRemovals(const QString &) override { }
-};
 
 struct Fixture
 {
