@@ -8,7 +8,10 @@
 
 #include <PropertyEditorPanel.h>
 
+#include <QDir>
 #include <QSettings>
+
+#include "ui/widgets/Icons.h"
 
 #include <memory>
 
@@ -25,6 +28,10 @@ protected:
         SlxRenderFixture::SetUp();
         QSettings().clear();
         Oberline::PropertyUI::PropertyEditorPanel::InitialiseRegistry();
+        // The program's icons, as the start-up sets them up.
+        Hueloom::UI::initialiseWidgetResources();
+        QDir::setSearchPaths(QStringLiteral("icons"),
+                             QStringList{QStringLiteral(":/Resources/Icons"), QStringLiteral(":/Resources/Images")});
         setSize(QSize(64, 48));
     }
     void TearDown() override

@@ -3,6 +3,7 @@
 #include "io/slx/SolumtintFile.h"
 #include "io/slx/SqlProjectFile.h"
 #include "ui/models/obrecentfiles.h"
+#include "ui/widgets/Icons.h"
 #include "ui/widgets/StartupDialog.h"
 
 #include <QBuffer>
@@ -54,6 +55,10 @@ protected:
     {
         QSettings().clear();
         ASSERT_TRUE(folder.isValid());
+        // The program's icons, as the start-up sets them up.
+        Hueloom::UI::initialiseWidgetResources();
+        QDir::setSearchPaths(QStringLiteral("icons"),
+                             QStringList{QStringLiteral(":/Resources/Icons"), QStringLiteral(":/Resources/Images")});
     }
     void TearDown() override
     {
