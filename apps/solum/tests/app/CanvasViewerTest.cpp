@@ -1,0 +1,361 @@
+// The canvas viewer over a real canvas project with its controller and undo
+// stack, driven by mouse, wheel and key events in a real Quick window.
+#include "QmlPanelTestSupport.h"
+
+#include "model/MetaTypes.h"
+#include "model/canvas/items/obimageitem.h"
+#include "model/canvas/oblinkedsheets.h"
+#include "model/canvas/obproject.h"
+#include "model/canvas/obtransform.h"
+#include "renderer/opengl/ContextProvider.h"
+#include "ui/canvas/UndoStack.h"
+
+#include <QSurfaceFormat>
+#include <QUndoStack>
+#include <QWheelEvent>
+
+namespace {
+
+using namespace CanvasTest;
+using Hueloom::Canvas::UI::UndoStack;
+
+// A stand-in for the transform handles: counts the sheet menu requests.
+const QByteArray kViewer = R"(
+CanvasViewer {
+    id: canvasViewer
+    objectName: "viewer"
+    anchors.fill: parent
+    shouldCheckAlphaWhenSelecting: false
+    property int menuRequests: 0
+    property var handleStandIn: ({ openContextMenu: function () { ++canvasViewer.menuRequests } })
+    function useHandleStandIn() {
+        itemsManager.transformHandleManager = { currentTransformHandle: handleStandIn }
+    }
+    function selection() { return itemsManager.selectedItems }
+    function select(items) { itemsManager.setSelection(items) }
+    // The open project as the window's controller hands it over.
+    QtObject {
+        id: controllerStandIn
+        objectName: "controllerStandIn"
+        property var project: null
+        property var undoStack: null
+        property var thumbnailsSheet: null
+        function setThumbnailsSheet(sheet) { thumbnailsSheet = sheet }
+    }
+    function openProject(project, stack) {
+        controllerStandIn.undoStack = stack
+        controllerStandIn.project = project
+        controller = controllerStandIn
+    }
+    function toWindow(x, y) { return transformFromCanvas(Qt.point(x, y)) }
+    function dragThrough() {
+        var drag = { keys: ["text/uri-list"], urls: ["file:///tmp/picture.png"], x: 100, y: 100, source: null }
+        onDragEntered(drag)
+        onDragMoved(drag)
+        drag.x = 700
+        onDragMoved(drag)
+        onDragExited()
+    }
+}
+)";
+
+class CanvasViewerFixture : public PanelTest::QmlPanelFixture
+{
+protected:
+    void SetUp() override
+    {
+        // The canvas renderer's shaders need a 3.2 core context in the window.
+        QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+        m_previousFormat = format;
+        format.setProfile(QSurfaceFormat::CoreProfile);
+        format.setVersion(3, 2);
+        QSurfaceFormat::setDefaultFormat(format);
+        QmlPanelFixture::SetUp();
+        // As the program does at start-up.
+        Hueloom::registerMetaTypes();
+        qRegisterMetaType<QList<QObject *>>("QList<QObject*>");
+        qRegisterMetaType<Hueloom::Canvas::LinkedSheets *>("Hueloom::Canvas::LinkedSheets*");
+        documentResource
+            = addChild(projectFolder, QStringLiteral("Doc.hdm"), ResourceType_CanvasDocument, document.data());
+        sheet->setName(QStringLiteral("First"));
+        sheet->setSize(QSizeF(400, 300));
+    }
+    void TearDown() override
+    {
+        if (window)
+            window->close();
+        m_engine.reset();
+        stack.reset();
+        items.clear();
+        documentResource = nullptr;
+        QmlPanelFixture::TearDown();
+        QSurfaceFormat::setDefaultFormat(m_previousFormat);
+    }
+
+    Hueloom::Canvas::ImageItem *addItem(const QString &name, QRectF box, SheetItem *on = nullptr)
+    {
+        SheetItem *target = on ? on : sheet.data();
+        ObjectPointer<Hueloom::Canvas::ImageItem> item(new Hueloom::Canvas::ImageItem(document.data()));
+        item->setName(name);
+        item->setSize(box.size());
+        item->insertToParent(target, -1, false);
+        state(item.data())->localTransform()->setPosition(QVector2D(float(box.x()), float(box.y())));
+        // Each new item in front of the ones before, as insertion does.
+        state(item.data())->localTransform()->setZIndex(float(items.size() + 1));
+        items.append(item);
+        return item.data();
+    }
+    static BaseItemState *state(BaseItem *item)
+    {
+        return qobject_cast<BaseItemState *>(item->owningSheet()->workingVariation()->getStateFor(item).data());
+    }
+
+    // The viewer with the project open, its camera one canvas unit a pixel.
+    QObject *startViewer(int width = 600, int height = 400)
+    {
+        stack = std::make_unique<UndoStack>(project);
+        stack->registerProject();
+        window = load(kViewer, width, height);
+        if (!window)
+            return nullptr;
+        viewer = child<QQuickItem>(window, "viewer");
+        QMetaObject::invokeMethod(viewer, "openProject",
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject *>(project.data())),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject *>(stack.get())));
+        if (!waitFor([&] { return viewer->property("currentSheet").value<QObject *>() != nullptr; }))
+            return nullptr;
+        viewer->setProperty("cameraZoom", 1.0);
+        return viewer;
+    }
+    QPoint at(double x, double y)
+    {
+        QVariant result;
+        QMetaObject::invokeMethod(viewer, "toWindow", Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, x),
+                                  Q_ARG(QVariant, y));
+        return viewer->mapToScene(result.toPointF()).toPoint();
+    }
+    QVariant call(const char *method, QVariant a = {})
+    {
+        QVariant result;
+        const bool ok = a.isValid() ? QMetaObject::invokeMethod(viewer, method, Q_RETURN_ARG(QVariant, result),
+                                                                Q_ARG(QVariant, a))
+                                    : QMetaObject::invokeMethod(viewer, method, Q_RETURN_ARG(QVariant, result));
+        EXPECT_TRUE(ok) << method;
+        return result;
+    }
+    QStringList selectedNames()
+    {
+        QStringList result;
+        for (const QVariant &each : call("selection").toList())
+            result.append(qobject_cast<Hueloom::Object *>(each.value<QObject *>())->name());
+        return result;
+    }
+    static QVariant list(std::initializer_list<BaseItem *> of)
+    {
+        QVariantList result;
+        for (BaseItem *each : of)
+            result.append(QVariant::fromValue<QObject *>(each));
+        return result;
+    }
+    QUndoStack &history() { return stack->stack(); }
+    int mode() const { return viewer->property("mode").toInt(); }
+    void drag(Qt::MouseButton button, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::mousePress(window, button, modifiers, from);
+        QTest::mouseMove(window, (from + to) / 2);
+        QTest::mouseMove(window, to);
+        QTest::mouseRelease(window, button, modifiers, to);
+    }
+    void wheel(QPoint position, int delta)
+    {
+        QWheelEvent event(QPointF(position), window->mapToGlobal(position), QPoint(), QPoint(0, delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(window, &event);
+    }
+
+    QSurfaceFormat m_previousFormat;
+    ResourceSP documentResource;
+    std::unique_ptr<UndoStack> stack;
+    QList<ObjectPointer<Hueloom::Canvas::ImageItem>> items;
+    QQuickWindow *window = nullptr;
+    QQuickItem *viewer = nullptr;
+};
+
+TEST_F(CanvasViewerFixture, OpeningTheProjectShowsItsDocumentAndGivesEverySheetTheDefaultPalette)
+{
+    SheetItemSP second = newSheet();
+    ASSERT_TRUE(startViewer());
+    EXPECT_EQ(viewer->property("document").value<QObject *>(), document.data());
+    EXPECT_EQ(viewer->property("undoStack").value<QObject *>(), stack.get());
+
+    const QList<ResourceSP> palettes = project->palettesDirectory().resource()->childResources();
+    ASSERT_EQ(palettes.size(), 1);
+    EXPECT_EQ(palettes.first()->name(), QStringLiteral("Default Palette.jpl"));
+    for (SheetItem *each : {sheet.data(), second.data()})
+        EXPECT_EQ(each->workingVariation()->selectedPalette().resource(), palettes.first())
+            << each->name().toStdString();
+    screenshot(window, QStringLiteral("CanvasViewer"));
+}
+
+TEST_F(CanvasViewerFixture, ClicksOnOneSpotWalkDownThroughTheItemsAndShiftTogglesAnItem)
+{
+    BaseItem *below = addItem("Below", QRectF(50, 50, 200, 150));
+    BaseItem *top = addItem("Top", QRectF(100, 100, 100, 50));
+    ASSERT_TRUE(startViewer());
+    const QPoint overlap = at(150, 120);
+
+    // Front first, then the one below, then the sheet, then round again.
+    const QStringList expected[] = {{"Top"}, {"Below"}, {"First"}, {"Top"}};
+    for (const QStringList &names : expected) {
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, overlap);
+        EXPECT_EQ(selectedNames(), names);
+    }
+    // Moving the pointer starts the walk from the front again.
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, overlap);
+    QTest::mouseMove(window, overlap + QPoint(3, 3));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, overlap + QPoint(3, 3));
+    EXPECT_EQ(selectedNames(), QStringList{"Top"});
+
+    QTest::mouseMove(window, at(60, 60));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::ShiftModifier, at(60, 60));
+    EXPECT_EQ(selectedNames(), (QStringList{"Top", "Below"}));
+    QTest::mouseMove(window, at(61, 61));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::ControlModifier, at(61, 61));
+    EXPECT_EQ(selectedNames(), QStringList{"Top"});
+    (void)below;
+    (void)top;
+}
+
+TEST_F(CanvasViewerFixture, MarqueeSelectsTheUnlockedItemsInsideTheBand)
+{
+    addItem("A", QRectF(20, 20, 40, 40));
+    addItem("B", QRectF(100, 20, 40, 40));
+    BaseItem *locked = addItem("Locked", QRectF(60, 60, 20, 20));
+    locked->setLocked(true);
+    addItem("Far", QRectF(300, 200, 40, 40));
+    ASSERT_TRUE(startViewer());
+
+    drag(Qt::LeftButton, at(5, 5), at(160, 100));
+    QStringList names = selectedNames();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"A", "B"}));
+    EXPECT_FALSE(child<QQuickItem>(window, "selectionBox")->isVisible());
+}
+
+TEST_F(CanvasViewerFixture, APlacingBandOfFiveUnitsOrLessInsertsNothingAndKeepsTheTool)
+{
+    ASSERT_TRUE(startViewer());
+    const int childrenBefore = sheet->childObjects().size();
+    const struct
+    {
+        QSizeF band;
+        int modeAfter;
+    } cases[] = {{QSizeF(5, 40), 4}, {QSizeF(40, 5), 4}, {QSizeF(3, 3), 4}, {QSizeF(40, 40), 0}};
+    for (const auto &c : cases) {
+        viewer->setProperty("mode", 4);
+        drag(Qt::LeftButton, at(100, 100), at(100 + c.band.width(), 100 + c.band.height()));
+        EXPECT_EQ(mode(), c.modeAfter) << c.band.width() << "x" << c.band.height();
+        EXPECT_FALSE(viewer->property("placePos").isValid() && !viewer->property("placePos").isNull());
+    }
+    EXPECT_EQ(sheet->childObjects().size(), childrenBefore);
+}
+
+TEST_F(CanvasViewerFixture, RightClickOpensTheSheetMenuAndRightDragPansWithoutIt)
+{
+    BaseItem *item = addItem("Item", QRectF(50, 50, 100, 100));
+    ASSERT_TRUE(startViewer());
+    call("useHandleStandIn");
+    call("select", list({item}));
+
+    QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, at(200, 200));
+    EXPECT_EQ(viewer->property("menuRequests").toInt(), 1);
+    EXPECT_EQ(selectedNames(), QStringList{"First"});
+
+    const QVector2D before = viewer->property("cameraPosition").value<QVector2D>();
+    drag(Qt::RightButton, at(200, 200), at(200, 200) + QPoint(40, 30));
+    EXPECT_EQ(viewer->property("menuRequests").toInt(), 1);
+    const QVector2D moved = viewer->property("cameraPosition").value<QVector2D>() - before;
+    EXPECT_NEAR(moved.x(), -40, 0.01);
+    EXPECT_NEAR(moved.y(), -30, 0.01);
+}
+
+TEST_F(CanvasViewerFixture, WheelAndKeysZoomAndWidthChangesKeepTheVisiblePart)
+{
+    ASSERT_TRUE(startViewer());
+    viewer->forceActiveFocus();
+    wheel(at(100, 100), 120);
+    EXPECT_NEAR(viewer->property("cameraZoom").toDouble(), 1.1, 1e-6);
+    QTest::keyClick(window, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_NEAR(viewer->property("cameraZoom").toDouble(), 1.0, 1e-6);
+    QTest::keyClick(window, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_NEAR(viewer->property("cameraZoom").toDouble(), 10.0 / 11.0, 1e-6);
+    QTest::keyClick(window, Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_NEAR(viewer->property("cameraZoom").toDouble(), 1.0, 1e-6);
+
+    window->setWidth(300);
+    EXPECT_TRUE(waitFor([&] { return viewer->width() == 300; }));
+    EXPECT_NEAR(viewer->property("cameraZoom").toDouble(), 0.5, 1e-6);
+}
+
+TEST_F(CanvasViewerFixture, ArrowKeysNudgeTheSelectionByOneOrTenWithShiftInOneStepPerPress)
+{
+    BaseItem *item = addItem("Item", QRectF(50, 50, 100, 100));
+    ASSERT_TRUE(startViewer());
+    call("select", list({item}));
+    viewer->forceActiveFocus();
+    const int before = history().count();
+
+    QTest::keyClick(window, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(window, Qt::Key_Down);
+    const QVector2D p = item->localTransform()->position();
+    EXPECT_FLOAT_EQ(p.x(), 60);
+    EXPECT_FLOAT_EQ(p.y(), 51);
+    EXPECT_EQ(history().count(), before + 2);
+
+    // A locked sheet takes no nudges.
+    sheet->setLocked(true);
+    QTest::keyClick(window, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_FLOAT_EQ(item->localTransform()->position().x(), 60);
+}
+
+TEST_F(CanvasViewerFixture, PastesOnTheSourceSheetStepAwayEachTimeAndStartInPlaceElsewhere)
+{
+    BaseItem *item = addItem("Item", QRectF(100, 100, 50, 50));
+    SheetItemSP other = newSheet();
+    other->setSize(QSizeF(400, 300));
+    ASSERT_TRUE(startViewer());
+    call("select", list({item}));
+    call("copyItems");
+
+    const int before = history().count();
+    for (float expected : {115.f, 130.f, 145.f}) {
+        call("pasteItems");
+        const QVariantList pasted = call("selection").toList();
+        ASSERT_EQ(pasted.size(), 1);
+        auto *copy = qobject_cast<BaseItem *>(pasted.first().value<QObject *>());
+        EXPECT_FLOAT_EQ(copy->localTransform()->position().x(), expected);
+    }
+    EXPECT_EQ(history().count(), before + 3);
+    EXPECT_EQ(history().undoText(), QStringLiteral("Paste Item"));
+
+    viewer->setProperty("currentSheet", QVariant::fromValue<QObject *>(other.data()));
+    call("pasteItems");
+    const QVariantList pasted = call("selection").toList();
+    ASSERT_EQ(pasted.size(), 1);
+    auto *copy = qobject_cast<BaseItem *>(pasted.first().value<QObject *>());
+    EXPECT_EQ(copy->owningSheetPtr(), other.data());
+    EXPECT_FLOAT_EQ(copy->localTransform()->position().x(), 100.f);
+}
+
+TEST_F(CanvasViewerFixture, FilesDraggedOverTheCanvasAndOutAgainLeaveTheHistoryAsItWas)
+{
+    ASSERT_TRUE(startViewer());
+    const int index = history().index();
+    const QString undoText = history().undoText();
+    QMetaObject::invokeMethod(viewer, "dragThrough");
+    EXPECT_EQ(history().index(), index);
+    EXPECT_EQ(history().undoText(), undoText);
+    EXPECT_EQ(sheet->childObjects().size(), 0);
+}
+
+} // namespace
