@@ -1,0 +1,473 @@
+.pragma library
+.import Hueloom 2.0 as HueloomBase
+.import Hueloom.Canvas 2.0 as HueloomCanvas
+.import Hueloom.Brookhold 2.0 as HueloomBrookhold
+.import Hueloom.Model 2.0 as HueloomModel
+
+// Binds one transform handle item to the selected model item: the item's
+// world transform becomes the handle's view geometry and back, and every
+// drag is one undo step.
+
+var kHandleBase = "qrc:/QML/Hueloom/Canvas/Controls/TransformHandles/";
+var kComponentReady = 1;
+var kEdgeTop = 1, kEdgeBottom = 2, kEdgeRight = 3, kEdgeLeft = 4;
+
+function createHandleItem(file, parentItem, properties) {
+    var component = Qt.createComponent(kHandleBase + file);
+    if (component.status !== kComponentReady) {
+        console.warn("Transform handle " + file + ": " + component.errorString());
+        return null;
+    }
+    return component.createObject(parentItem, properties);
+}
+
+function toDegrees(radians) {
+    return radians * 180 / Math.PI;
+}
+
+// The camera's rotation in degrees and its zoom (canvas unit to pixels).
+function cameraRotation(camera) {
+    return toDegrees(Math.atan2(camera.m21, camera.m11));
+}
+
+function cameraZoom(camera) {
+    var zoom = Math.sqrt(camera.m11 * camera.m11 + camera.m21 * camera.m21);
+    return zoom > 0 ? zoom : 1;
+}
+
+function mapPoint(matrix, point) {
+    var p = matrix.times(Qt.vector4d(point.x, point.y, 0, 1));
+    return Qt.vector2d(p.x, p.y);
+}
+
+function fuzzyEqual(a, b) {
+    return Math.abs(a - b) <= 1e-5 * Math.max(1, Math.abs(a), Math.abs(b));
+}
+
+function fuzzyEqualVector(a, b) {
+    return fuzzyEqual(a.x, b.x) && fuzzyEqual(a.y, b.y);
+}
+
+function hasEdgeAnchor(item, edges) {
+    var anchors = item && item.edgeAnchorsObj ? item.edgeAnchorsObj : [];
+    for (var i = 0; i < anchors.length; ++i) {
+        if (anchors[i] && edges.indexOf(anchors[i].edge) >= 0)
+            return true;
+    }
+    return false;
+}
+
+function BasicTransformHandle(canvasViewer, canvasOverlay, handleFile) {
+    if (canvasViewer)
+        this.init(canvasViewer, canvasOverlay, handleFile || "FreeTransformHandle.qml");
+}
+
+BasicTransformHandle.prototype.init = function (canvasViewer, canvasOverlay, handleFile) {
+    var self = this;
+    this.isTemporary = false;
+    this.isUpdating = false;
+    this.canvasViewer = canvasViewer;
+    this.canvasOverlay = canvasOverlay;
+    this.currentItem = null;
+    this.currentItemState = null;
+    this.currentItemTransform = null;
+    this.itemContextMenu = null;
+    this.isDragging = false;
+    this.dragStartedHandler = null;
+    this.dragFinishedHandler = null;
+    this.visibleFlag = true;
+    this.wasPivotFixedToCenter = true;
+    this.additionalModifier = null;
+    this.additionalHandleModifier = null;
+    this.itemConnections = [];
+    this.itemTransformHandle = createHandleItem(handleFile, canvasViewer, {
+        canvasViewer: canvasViewer, canvasOverlay: canvasOverlay, visible: false, enabled: false
+    });
+    var handle = this.itemTransformHandle;
+    if (!handle)
+        return;
+    handle.positionModifier = function (modification) { return self.modifyPosition(modification); };
+    var modifiers = [];
+    for (var i = 0; i < 4; ++i)
+        modifiers.push(this.makeHandleModifier(i));
+    handle.handlePositionModifiers = modifiers;
+    this.handlers = {
+        dragStarted: function (name) { self.onDragStarted(name); },
+        dragFinished: function () { self.onDragFinished(); },
+        moveFinished: function (mouse) { self.onMoveFinished(mouse); },
+        geometry: function () { self.onHandleGeometryChanged(); },
+        viewer: function () { self.update(); }
+    };
+    handle.dragStarted.connect(this.handlers.dragStarted);
+    handle.dragFinished.connect(this.handlers.dragFinished);
+    handle.moveFinished.connect(this.handlers.moveFinished);
+    var geometrySignals = ["sizeChanged", "positionChanged", "rotationChanged", "scaleChanged", "pivotChanged"];
+    for (var s = 0; s < geometrySignals.length; ++s)
+        handle[geometrySignals[s]].connect(this.handlers.geometry);
+    // Each viewer change updates the frame exactly once.
+    if (canvasViewer.cameraChanged)
+        canvasViewer.cameraChanged.connect(this.handlers.viewer);
+    if (canvasViewer.projectionChanged)
+        canvasViewer.projectionChanged.connect(this.handlers.viewer);
+};
+
+BasicTransformHandle.prototype.makeHandleModifier = function (num) {
+    var self = this;
+    return function (modification) { return self.modifyHandlePosition(num, modification); };
+};
+
+BasicTransformHandle.prototype.connectItem = function (signal, handler) {
+    if (!signal)
+        return;
+    signal.connect(handler);
+    this.itemConnections.push({ signal: signal, handler: handler });
+};
+
+BasicTransformHandle.prototype.disconnectItem = function () {
+    for (var i = 0; i < this.itemConnections.length; ++i) {
+        try {
+            this.itemConnections[i].signal.disconnect(this.itemConnections[i].handler);
+        } catch (e) {
+            // The object is gone already.
+        }
+    }
+    this.itemConnections = [];
+};
+
+BasicTransformHandle.prototype.apply = function (item, itemsExtended) {
+    var self = this;
+    if (this.isDragging)
+        this.onDragFinished();
+    this.disconnectItem();
+    this.currentItem = item ? item : null;
+    this.currentItemState = item ? HueloomCanvas.CanvasHelper.getWorkingStatePtrForItem(item) : null;
+    this.currentItemTransform = this.currentItemState ? this.currentItemState.worldTransform : null;
+    var handle = this.itemTransformHandle;
+    if (handle && handle.currentItem !== undefined) {
+        handle.currentItem = this.currentItem;
+        handle.currentItemState = this.currentItemState;
+    }
+    if (this.currentItemState) {
+        var state = this.currentItemState;
+        var refresh = function () { self.update(); };
+        this.connectItem(state.variantChanged, function () {
+            HueloomCanvas.CanvasHelper.preloadAssetsFor(state);
+            self.update();
+        });
+        HueloomCanvas.CanvasHelper.preloadAssetsFor(state);
+        this.connectItem(state.assetChanged, refresh);
+        this.connectItem(state.sizeChanged, refresh);
+        this.connectItem(this.currentItem.sizeChanged, refresh);
+        var t = this.currentItemTransform;
+        this.connectItem(t.rotationChanged, refresh);
+        this.connectItem(t.positionChanged, refresh);
+        this.connectItem(t.scaleChanged, refresh);
+        this.connectItem(t.pivotChanged, refresh);
+        this.connectItem(this.currentItem.isLockedChanged, refresh);
+        this.connectItem(this.currentItem.edgeAnchorsChanged, refresh);
+        // An item removed while it is selected leaves the frame hidden.
+        this.connectItem(this.currentItem.objectMoved, function () {
+            if (!self.currentItem || !self.currentItem.parent)
+                self.apply(null, []);
+        });
+    }
+    this.update();
+};
+
+// The item's own size in canvas units.
+BasicTransformHandle.prototype.itemSize = function () {
+    var size = this.currentItem && this.currentItem.size ? this.currentItem.size : null;
+    return size ? Qt.vector2d(size.width, size.height) : Qt.vector2d(0, 0);
+};
+
+BasicTransformHandle.prototype.writeItemSize = function (size) {
+    if (!this.currentItem || this.currentItem.size === undefined)
+        return;
+    var current = this.itemSize();
+    if (!fuzzyEqualVector(current, size))
+        this.currentItem.size = Qt.size(size.x, size.y);
+};
+
+// The frame's canvas geometry: top-left before rotation, size, pivot.
+BasicTransformHandle.prototype.modelFrame = function () {
+    var t = this.currentItemTransform;
+    return { position: t.position, size: this.itemSize(), pivot: t.pivot, rotation: t.rotation, scale: t.scale };
+};
+
+BasicTransformHandle.prototype.viewGeometry = function (frame) {
+    var camera = this.canvasViewer.camera;
+    var zoom = cameraZoom(camera);
+    var pivot = Qt.vector2d(frame.pivot.x * zoom, frame.pivot.y * zoom);
+    // The pivot is where rotation and scale leave the frame in place, so
+    // it anchors the frame on screen whatever the camera's rotation.
+    var pivotView = mapPoint(camera, Qt.vector2d(frame.position.x + frame.pivot.x, frame.position.y + frame.pivot.y));
+    return {
+        size: Qt.vector2d(frame.size.x * zoom, frame.size.y * zoom),
+        rotation: frame.rotation + cameraRotation(camera),
+        scale: frame.scale,
+        pivot: pivot,
+        position: pivotView.minus(pivot)
+    };
+};
+
+BasicTransformHandle.prototype.update = function () {
+    var handle = this.itemTransformHandle;
+    if (!handle)
+        return;
+    if (!this.currentItem || !this.currentItemState || !this.currentItemTransform) {
+        handle.visible = false;
+        handle.enabled = false;
+        return;
+    }
+    if (this.isUpdating)
+        return;
+    var g = this.viewGeometry(this.modelFrame());
+    this.isUpdating = true;
+    if (Math.abs(g.size.x - handle.size.x) > 0.0001 || Math.abs(g.size.y - handle.size.y) > 0.0001)
+        handle.size = g.size;
+    handle.sizeSecondary = g.size;
+    if (Math.abs(g.rotation - handle.rotation) > 0.00001)
+        handle.rotation = g.rotation;
+    if (!fuzzyEqualVector(g.scale, handle.scale))
+        handle.scale = g.scale;
+    if (!fuzzyEqualVector(g.pivot, handle.pivot))
+        handle.pivot = g.pivot;
+    if (!fuzzyEqualVector(g.position, handle.position))
+        handle.position = g.position;
+    handle.positionSecondary = g.position;
+    handle.applyChanges();
+    var item = this.currentItem;
+    var state = this.currentItemState;
+    handle.locked = item.isLocked === true;
+    handle.editable = state.isAssetEditable === true;
+    handle.variantErrorMessage = state.variant !== undefined
+        ? HueloomBrookhold.BrookholdHelper.getResourceErrorString(state.variant) : "";
+    handle.isCurrentAssetValid = HueloomCanvas.CanvasHelper.isItemStateValid(state);
+    handle.showRotationHandle = !item.edgeAnchorsObj || item.edgeAnchorsObj.length === 0;
+    if (this.itemContextMenu) {
+        this.itemContextMenu.item = item;
+        this.itemContextMenu.itemState = state;
+    }
+    handle.visible = this.visibleFlag;
+    handle.enabled = true;
+    this.isUpdating = false;
+};
+
+// Handle to model: size, scale, rotation, pivot, then position.
+BasicTransformHandle.prototype.onHandleGeometryChanged = function () {
+    if (this.isUpdating || !this.currentItem || !this.currentItemTransform)
+        return;
+    var handle = this.itemTransformHandle;
+    if (this.currentItem.isLocked) {
+        this.update();
+        return;
+    }
+    this.isUpdating = true;
+    this.writeGeometry(handle);
+    // The item's own frame moves with the handle.
+    var moved = this.itemTransformHandle;
+    moved.sizeSecondary = moved.size;
+    moved.positionSecondary = moved.position;
+    this.isUpdating = false;
+};
+
+BasicTransformHandle.prototype.writeGeometry = function (handle) {
+    var camera = this.canvasViewer.camera;
+    var zoom = cameraZoom(camera);
+    var t = this.currentItemTransform;
+    this.writeItemSize(Qt.vector2d(handle.size.x / zoom, handle.size.y / zoom));
+    if (!fuzzyEqualVector(handle.scale, t.scale))
+        t.scale = handle.scale;
+    var rotation = handle.rotation - cameraRotation(camera);
+    if (Math.abs(rotation - t.rotation) >= 0.00001)
+        t.rotation = rotation;
+    var pivot = Qt.vector2d(handle.pivot.x / zoom, handle.pivot.y / zoom);
+    if (!fuzzyEqualVector(pivot, t.pivot))
+        t.setPivotPreserveWorldPosition(pivot);
+    var pivotCanvas = mapPoint(this.canvasViewer.invertedCamera,
+                               Qt.vector2d(handle.position.x + handle.pivot.x, handle.position.y + handle.pivot.y));
+    var position = pivotCanvas.minus(pivot);
+    if (!fuzzyEqualVector(position, t.position))
+        t.position = position;
+};
+
+// The frame's drag: snapping first (none while Shift is held), then an
+// anchored side keeps its coordinate.
+BasicTransformHandle.prototype.modifyPosition = function (modification) {
+    var position = modification.position;
+    if (this.additionalModifier) {
+        if (modification.additional) {
+            var snapped = this.additionalModifier(position, modification.previous);
+            if (snapped)
+                position = snapped;
+        } else {
+            this.additionalModifier(null, null);
+        }
+    }
+    var item = this.currentItem;
+    var y = hasEdgeAnchor(item, [kEdgeTop, kEdgeBottom]) ? modification.previous.y : position.y;
+    var x = hasEdgeAnchor(item, [kEdgeLeft, kEdgeRight]) ? modification.previous.x : position.x;
+    return Qt.vector2d(x, y);
+};
+
+BasicTransformHandle.prototype.modifyHandlePosition = function (num, modification) {
+    var position = modification.position;
+    if (modification.additional && this.additionalHandleModifier) {
+        var snapped = this.additionalHandleModifier(position);
+        if (snapped)
+            position = snapped;
+    }
+    var item = this.currentItem;
+    var vertical = (num === 0 || num === 1) ? kEdgeTop : kEdgeBottom;
+    var horizontal = (num === 0 || num === 2) ? kEdgeLeft : kEdgeRight;
+    var y = hasEdgeAnchor(item, [vertical]) ? modification.previous.y : position.y;
+    var x = hasEdgeAnchor(item, [horizontal]) ? modification.previous.x : position.x;
+    return Qt.vector2d(x, y);
+};
+
+BasicTransformHandle.prototype.undoStack = function () {
+    return this.canvasViewer && this.canvasViewer.undoStack ? this.canvasViewer.undoStack : null;
+};
+
+BasicTransformHandle.prototype.onDragStarted = function (name) {
+    if (!this.currentItem || this.isDragging)
+        return;
+    var undoStack = this.undoStack();
+    if (undoStack)
+        undoStack.beginMacro(name);
+    this.isDragging = true;
+    this.draggedItem = this.currentItem;
+    if (undoStack)
+        undoStack.startInteractiveChange(this.draggedItem);
+    if (this.draggedItem.fixPivotToCenter !== undefined) {
+        this.wasPivotFixedToCenter = this.draggedItem.fixPivotToCenter;
+        this.draggedItem.fixPivotToCenter = false;
+    }
+    if (this.dragStartedHandler)
+        this.dragStartedHandler();
+};
+
+BasicTransformHandle.prototype.onDragFinished = function () {
+    var wasDragging = this.isDragging;
+    this.isDragging = false;
+    if (this.dragFinishedHandler)
+        this.dragFinishedHandler();
+    if (!wasDragging)
+        return;
+    var undoStack = this.undoStack();
+    var item = this.draggedItem;
+    this.draggedItem = null;
+    if (undoStack)
+        undoStack.stopInteractiveChange(item);
+    if (item && item.fixPivotToCenter !== undefined)
+        item.fixPivotToCenter = this.wasPivotFixedToCenter;
+    if (undoStack)
+        undoStack.endMacro();
+};
+
+// Dropped over another sheet: the item keeps its place on screen.
+BasicTransformHandle.prototype.onMoveFinished = function (mouse) {
+    var viewer = this.canvasViewer;
+    var item = this.currentItem;
+    if (!item || !mouse || typeof viewer.getSheetAtCanvasPoint !== "function")
+        return;
+    var point = this.itemTransformHandle.mapToItem(viewer, mouse.x, mouse.y);
+    var canvasPoint = mapPoint(viewer.invertedCamera, Qt.vector2d(point.x, point.y));
+    var sheet = viewer.getSheetAtCanvasPoint(canvasPoint);
+    if (!sheet || sheet === item.owningSheet)
+        return;
+    var state = this.currentItemState;
+    var undoStack = this.undoStack();
+    if (undoStack)
+        undoStack.beginMacro(qsTr("Move to sheet"));
+    var sheetState = HueloomCanvas.CanvasHelper.getWorkingStatePtrForItem(sheet);
+    var matrix = sheetState.worldTransform.invertedTransform.times(state.worldTransform.transform)
+        .times(state.localTransform.invertedTransform);
+    state.localTransform.applyTransform(matrix);
+    item.insertToParent(sheet, -1);
+    HueloomCanvas.CanvasHelper.renameItem(item, HueloomBase.HueloomHelper.uniqueTreeImportName(sheet, item.name, item.name));
+    HueloomModel.Operations.moveToFront(item);
+    viewer.currentSheet = sheet;
+    if (viewer.itemsManager)
+        viewer.itemsManager.setSelection([item]);
+    if (undoStack)
+        undoStack.endMacro();
+};
+
+// A point of the handle's movable area in item units.
+BasicTransformHandle.prototype.transformHandlePointToItemPoint = function (point) {
+    var handle = this.itemTransformHandle;
+    var state = this.currentItemState;
+    if (!handle || !state || handle.size.x === 0 || handle.size.y === 0)
+        return Qt.point(0, 0);
+    var scale = handle.absScale();
+    return Qt.point(point.x * (state.width / (handle.size.x * scale.x)),
+                    point.y * (state.height / (handle.size.y * scale.y)));
+};
+
+BasicTransformHandle.prototype.setVisible = function (visible) {
+    this.visibleFlag = !!visible;
+    if (this.itemTransformHandle)
+        this.itemTransformHandle.visible = this.visibleFlag && !!this.currentItem;
+};
+
+BasicTransformHandle.prototype.setEnabled = function (enabled) {
+    if (this.itemTransformHandle)
+        this.itemTransformHandle.enabled = !!enabled && !!this.currentItem;
+};
+
+BasicTransformHandle.prototype.setPositionModifier = function (f) {
+    this.additionalModifier = f;
+};
+
+BasicTransformHandle.prototype.setHandlesPositionModifier = function (f) {
+    this.additionalHandleModifier = f;
+};
+
+BasicTransformHandle.prototype.setDragStartedHandler = function (f) {
+    this.dragStartedHandler = f;
+};
+
+BasicTransformHandle.prototype.setDragFinishedHandler = function (f) {
+    this.dragFinishedHandler = f;
+};
+
+BasicTransformHandle.prototype.onPassMovableAreaPressed = function (sourceItem, mouse) {
+    this.passMouse(sourceItem, mouse, "onPassMovableAreaPressed");
+};
+
+BasicTransformHandle.prototype.onPassMovableAreaReleased = function (sourceItem, mouse) {
+    this.passMouse(sourceItem, mouse, "onPassMovableAreaReleased");
+};
+
+BasicTransformHandle.prototype.onPassMovableAreaMoved = function (sourceItem, mouse) {
+    this.passMouse(sourceItem, mouse, "onPassMovableAreaMoved");
+};
+
+BasicTransformHandle.prototype.passMouse = function (sourceItem, mouse, method) {
+    var handle = this.itemTransformHandle;
+    if (!handle || !sourceItem)
+        return;
+    var p = sourceItem.mapToItem(handle, mouse.x, mouse.y);
+    handle[method]({ x: p.x, y: p.y, button: mouse.button, buttons: mouse.buttons, modifiers: mouse.modifiers,
+                     accepted: false });
+};
+
+BasicTransformHandle.prototype.destroy = function () {
+    if (this.isDragging)
+        this.onDragFinished();
+    this.disconnectItem();
+    var viewer = this.canvasViewer;
+    if (this.handlers && viewer) {
+        if (viewer.cameraChanged)
+            viewer.cameraChanged.disconnect(this.handlers.viewer);
+        if (viewer.projectionChanged)
+            viewer.projectionChanged.disconnect(this.handlers.viewer);
+    }
+    if (this.itemTransformHandle)
+        this.itemTransformHandle.destroy();
+    this.itemTransformHandle = null;
+    this.currentItem = null;
+    this.currentItemState = null;
+    this.currentItemTransform = null;
+};

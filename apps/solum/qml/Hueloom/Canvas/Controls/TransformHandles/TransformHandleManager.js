@@ -1,0 +1,195 @@
+.pragma library
+.import "BasicTransformHandle.js" as Basic
+.import "GroupTransformHandle.js" as Group
+.import "SheetTransformHandle.js" as Sheet
+.import "PaletteTransformHandle.js" as Palette
+.import "MultiObjectTransformHandle.js" as Multi
+.import "SnappingEngine.js" as Snapping
+
+// Chooses the transform handle controller for the current selection and
+// owns the snapping engine they share.
+var kKeysByType = {
+    "Hueloom::Canvas::GroupItem": "group",
+    "Hueloom::Canvas::PaletteItem": "palette",
+    "Hueloom::Canvas::SheetItem": "sheet"
+};
+
+function TransformHandleManager(windowController, canvasViewer, canvasOverlay) {
+    var self = this;
+    this.windowController = windowController;
+    this.canvasViewer = canvasViewer;
+    this.canvasOverlay = canvasOverlay;
+    this.currentTransformHandle = null;
+    this.currentItems = [];
+    this.currentItemsExtended = [];
+    this.frozen = null;
+    this.snappingEngine = new Snapping.SnappingEngine(canvasViewer, 10);
+    this.controllers = {
+        basic: new Basic.BasicTransformHandle(canvasViewer, canvasOverlay),
+        group: new Group.GroupTransformHandle(canvasViewer, canvasOverlay),
+        multiple: new Multi.MultiObjectTransformHandle(canvasViewer, canvasOverlay),
+        palette: new Palette.PaletteTransformHandle(canvasViewer, canvasOverlay),
+        sheet: new Sheet.SheetTransformHandle(canvasViewer, canvasOverlay)
+    };
+    this.snapPosition = function (position, previous) {
+        return self.snappingEngine.snapPosition(position, previous);
+    };
+    this.snapVertex = function (vertex) {
+        return self.snappingEngine.snapVertex(vertex);
+    };
+    this.hideLines = function () {
+        self.snappingEngine.hideLines();
+    };
+    for (var key in this.controllers)
+        this.prepare(this.controllers[key], key);
+}
+
+TransformHandleManager.prototype.prepare = function (controller, key) {
+    controller.setPositionModifier(this.snapPosition);
+    if (key !== "multiple")
+        controller.setHandlesPositionModifier(this.snapVertex);
+    controller.setDragFinishedHandler(this.hideLines);
+};
+
+TransformHandleManager.prototype.keyFor = function (items) {
+    if (items.length > 1)
+        return "multiple";
+    var type = items[0].objectType;
+    return kKeysByType[type] !== undefined ? kKeysByType[type] : "basic";
+};
+
+TransformHandleManager.prototype.controllerFor = function (key, itemsExtended) {
+    if (!this.frozen || key !== this.frozen.key)
+        return this.controllers[key];
+    // While frozen, only the frozen selection gets the frozen controller
+    // back; another selection of that kind gets a temporary one.
+    if (sameEntries(itemsExtended, this.frozen.itemsExtended))
+        return this.frozen.controller;
+    if (!this.frozen.temporary) {
+        var made = key === "multiple" ? new Multi.MultiObjectTransformHandle(this.canvasViewer, this.canvasOverlay)
+                 : key === "group" ? new Group.GroupTransformHandle(this.canvasViewer, this.canvasOverlay)
+                 : key === "palette" ? new Palette.PaletteTransformHandle(this.canvasViewer, this.canvasOverlay)
+                 : key === "sheet" ? new Sheet.SheetTransformHandle(this.canvasViewer, this.canvasOverlay)
+                 : new Basic.BasicTransformHandle(this.canvasViewer, this.canvasOverlay);
+        made.isTemporary = true;
+        this.prepare(made, key);
+        this.frozen.temporary = made;
+    }
+    return this.frozen.temporary;
+};
+
+function sameEntries(a, b) {
+    if (!a || !b || a.length !== b.length)
+        return false;
+    for (var i = 0; i < a.length; ++i) {
+        if (a[i].item !== b[i].item || (a[i].subItem || null) !== (b[i].subItem || null))
+            return false;
+    }
+    return true;
+}
+
+TransformHandleManager.prototype.apply = function (items, itemsExtended) {
+    items = items ? items.filter(function (item) { return !!item; }) : [];
+    itemsExtended = itemsExtended ? itemsExtended : [];
+    this.currentItems = items.slice();
+    this.currentItemsExtended = itemsExtended.slice();
+    var chosen = items.length > 0 ? this.controllerFor(this.keyFor(items), itemsExtended) : null;
+    if (this.currentTransformHandle && this.currentTransformHandle !== chosen) {
+        var previous = this.currentTransformHandle;
+        previous.apply(previous instanceof Multi.MultiObjectTransformHandle ? [] : null, []);
+        if (previous.isTemporary && this.frozen && this.frozen.temporary === previous && chosen !== previous) {
+            previous.destroy();
+            this.frozen.temporary = null;
+        }
+    }
+    this.currentTransformHandle = chosen;
+    if (chosen) {
+        if (chosen instanceof Multi.MultiObjectTransformHandle)
+            chosen.apply(items, itemsExtended);
+        else
+            chosen.apply(items[0], itemsExtended);
+    }
+    this.snappingEngine.update(items);
+};
+
+// The items manager reports selection changes under this name.
+TransformHandleManager.prototype.onSelectionChanged = function (items, itemsExtended) {
+    this.apply(items, itemsExtended);
+};
+
+TransformHandleManager.prototype.freezeHandle = function (freeze) {
+    if (freeze) {
+        if (!this.currentTransformHandle || this.frozen)
+            return;
+        this.frozen = {
+            controller: this.currentTransformHandle,
+            key: this.currentItems.length > 0 ? this.keyFor(this.currentItems) : "basic",
+            items: this.currentItems.slice(),
+            itemsExtended: this.currentItemsExtended.slice(),
+            temporary: null
+        };
+        return;
+    }
+    if (!this.frozen)
+        return;
+    var frozen = this.frozen;
+    this.frozen = null;
+    if (frozen.temporary) {
+        if (this.currentTransformHandle === frozen.temporary)
+            this.currentTransformHandle = null;
+        frozen.temporary.destroy();
+    }
+    var manager = this.canvasViewer ? this.canvasViewer.itemsManager : null;
+    if (manager && typeof manager.setSelectionExtended === "function" && frozen.itemsExtended.length > 0)
+        manager.setSelectionExtended(frozen.itemsExtended);
+    else
+        this.apply(frozen.items, frozen.itemsExtended);
+};
+
+TransformHandleManager.prototype.edit = function () {
+    if (this.currentItems.length === 0 || !this.windowController)
+        return;
+    var state = this.controllers.basic.currentItemState || (this.currentTransformHandle
+                                                           && this.currentTransformHandle.currentItemState);
+    if (state && typeof this.windowController.openResourceEditor === "function")
+        this.windowController.openResourceEditor(state.variant, true);
+};
+
+TransformHandleManager.prototype.exitEditMode = function () {
+};
+
+TransformHandleManager.prototype.onCurrentSheetChanged = function (sheet) {
+    this.snappingEngine.onCurrentSheetChanged(sheet);
+};
+
+TransformHandleManager.prototype.setVisible = function (visible) {
+    for (var key in this.controllers)
+        this.controllers[key].setVisible(visible);
+};
+
+TransformHandleManager.prototype.setEnabled = function (enabled) {
+    for (var key in this.controllers)
+        this.controllers[key].setEnabled(enabled);
+};
+
+// The names the items manager forwards under.
+TransformHandleManager.prototype.setVisibleTransformHandle = TransformHandleManager.prototype.setVisible;
+TransformHandleManager.prototype.setEnabledTransformHandle = TransformHandleManager.prototype.setEnabled;
+
+TransformHandleManager.prototype.setSnappingEnabled = function (enabled) {
+    this.snappingEngine.setEnabled(enabled);
+};
+
+TransformHandleManager.prototype.setSnappingOptions = function (options) {
+    this.snappingEngine.setOptions(options);
+};
+
+TransformHandleManager.prototype.destroy = function () {
+    for (var key in this.controllers)
+        this.controllers[key].destroy();
+    if (this.frozen && this.frozen.temporary)
+        this.frozen.temporary.destroy();
+    this.frozen = null;
+    this.currentTransformHandle = null;
+    this.snappingEngine.destroy();
+};

@@ -1,0 +1,361 @@
+// The transform handle controllers and their manager over a real canvas
+// project with its undo stack. The viewer stand-in has a camera that halves
+// and shifts (canvas (x, y) is viewer (20 + x / 2, 10 + y / 2)), so every
+// conversion between the two is exercised.
+#include "QmlPanelTestSupport.h"
+
+#include "model/MetaTypes.h"
+#include "model/canvas/items/obgroupitem.h"
+#include "model/canvas/items/obimageitem.h"
+#include "model/canvas/obedgeanchor.h"
+#include "model/canvas/obtransform.h"
+#include "ui/canvas/UndoStack.h"
+#include "ui/quick/CanvasHelper.h"
+
+#include <QMouseEvent>
+#include <QUndoStack>
+
+#include <cmath>
+
+namespace {
+
+using namespace CanvasTest;
+using Hueloom::Canvas::UI::UndoStack;
+
+const QByteArray kImports
+    = "import Hueloom.Canvas.Managers 2.0\n"
+      "import \"Canvas/Controls/TransformHandles/TransformHandleManager.js\" as TransformHandleManager\n";
+
+const QByteArray kViewer = R"(
+Item {
+    id: canvasViewer
+    objectName: "viewer"
+    anchors.fill: parent
+    property matrix4x4 camera: Qt.matrix4x4(0.5, 0, 0, 20, 0, 0.5, 0, 10, 0, 0, 1, 0, 0, 0, 0, 1)
+    property matrix4x4 invertedCamera: camera.inverted()
+    property matrix4x4 projection: Qt.matrix4x4()
+    property int mode: 0
+    property int selectionDepth: 1
+    property var undoStack: null
+    property var currentSheet: null
+    property var itemsManager: null
+    property var handles: null
+    function start() {
+        itemsManager = new ItemsManager.ItemsManager(null, canvasViewer, null, null)
+        handles = new TransformHandleManager.TransformHandleManager(null, canvasViewer, null)
+        itemsManager.transformHandleManager = handles
+        handles.onCurrentSheetChanged(currentSheet)
+    }
+    function select(items) { itemsManager.setSelection(items) }
+    function handle() {
+        var c = handles.currentTransformHandle
+        return c ? c.itemTransformHandle : null
+    }
+    function frame() {
+        var h = handle()
+        return h && h.visible ? [h.position.x, h.position.y, h.size.x, h.size.y, h.rotation, h.locked] : []
+    }
+    function controllerKind() {
+        var c = handles.currentTransformHandle
+        if (!c) return ""
+        for (var key in handles.controllers)
+            if (handles.controllers[key] === c) return key
+        return "other"
+    }
+    function stop() { handles.destroy() }
+}
+)";
+
+class TransformHandleControllers : public PanelTest::QmlPanelFixture
+{
+protected:
+    void SetUp() override
+    {
+        QmlPanelFixture::SetUp();
+        // As the program does at start-up: states reach QML helpers as pointers.
+        Hueloom::registerMetaTypes();
+        documentResource
+            = addChild(projectFolder, QStringLiteral("Doc.hdm"), ResourceType_CanvasDocument, document.data());
+        sheet->setSize(QSizeF(1000, 600));
+    }
+    void TearDown() override
+    {
+        if (viewer)
+            call("stop");
+        if (window)
+            window->close();
+        m_engine.reset();
+        stack.reset();
+        items.clear();
+        documentResource = nullptr;
+        QmlPanelFixture::TearDown();
+    }
+    Hueloom::Canvas::ImageItem *addItem(const QString &name, QRectF box, bool locked = false)
+    {
+        ObjectPointer<Hueloom::Canvas::ImageItem> item(new Hueloom::Canvas::ImageItem(document.data()));
+        item->setName(name);
+        item->setSize(box.size());
+        item->insertToParent(sheet.data(), -1, false);
+        state(item.data())->localTransform()->setPosition(QVector2D(float(box.x()), float(box.y())));
+        state(item.data())->localTransform()->setPivot(QVector2D(float(box.width() / 2), float(box.height() / 2)));
+        item->setLocked(locked);
+        items.append(item);
+        return item.data();
+    }
+    BaseItemState *state(BaseItem *item) const
+    {
+        return qobject_cast<BaseItemState *>(sheet->workingVariation()->getStateFor(item).data());
+    }
+    QVector2D position(BaseItem *item) const { return state(item)->worldTransform()->position(); }
+
+    bool start()
+    {
+        stack = std::make_unique<UndoStack>(project);
+        stack->registerProject();
+        window = load(kViewer, 700, 500, kImports);
+        if (!window)
+            return false;
+        viewer = child<QObject>(window, "viewer");
+        viewer->setProperty("undoStack", QVariant::fromValue<QObject *>(stack.get()));
+        viewer->setProperty("currentSheet", QVariant::fromValue<QObject *>(sheet.data()));
+        call("start");
+        return true;
+    }
+    QVariant call(const char *method, QVariant a = {})
+    {
+        QVariant result;
+        const bool ok = a.isValid() ? QMetaObject::invokeMethod(viewer, method, Q_RETURN_ARG(QVariant, result),
+                                                                Q_ARG(QVariant, a))
+                                    : QMetaObject::invokeMethod(viewer, method, Q_RETURN_ARG(QVariant, result));
+        EXPECT_TRUE(ok) << method;
+        return result;
+    }
+    void select(std::initializer_list<BaseItem *> of)
+    {
+        QVariantList list;
+        for (BaseItem *each : of)
+            list.append(QVariant::fromValue<QObject *>(each));
+        call("select", list);
+        QTest::qWait(10);
+    }
+    QList<double> frame()
+    {
+        QList<double> result;
+        for (const QVariant &each : call("frame").toList())
+            result.append(each.toDouble());
+        return result;
+    }
+    void send(QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QMouseEvent event(type, pos, window->mapToGlobal(pos.toPoint()), button, buttons, modifiers);
+        QCoreApplication::sendEvent(window, &event);
+    }
+    void drag(QList<QPointF> path, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        send(QEvent::MouseButtonPress, path.first(), Qt::LeftButton, Qt::LeftButton, modifiers);
+        for (int i = 1; i < path.size(); ++i)
+            send(QEvent::MouseMove, path.at(i), Qt::NoButton, Qt::LeftButton, modifiers);
+        send(QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton, modifiers);
+        QTest::qWait(20);
+    }
+    static QList<QPointF> line(QPointF from, QPointF to, int steps = 8)
+    {
+        QList<QPointF> result;
+        for (int i = 0; i <= steps; ++i)
+            result.append(from + (to - from) * (double(i) / steps));
+        return result;
+    }
+
+    ResourceSP documentResource;
+    std::unique_ptr<UndoStack> stack;
+    QList<ObjectPointer<BaseItem>> items;
+    QQuickWindow *window = nullptr;
+    QObject *viewer = nullptr;
+};
+
+TEST_F(TransformHandleControllers, DraggingAnItemSnapsStaysSnappedAndIsOneUndoStep)
+{
+    BaseItem *a = addItem("A", QRectF(100, 100, 100, 50));
+    addItem("B", QRectF(600, 400, 100, 100));
+    ASSERT_TRUE(start());
+    select({a});
+    EXPECT_EQ(call("controllerKind").toString(), QStringLiteral("basic"));
+    // Canvas (100, 100) 100 x 50 is viewer (70, 60) 50 x 25.
+    QList<double> f = frame();
+    ASSERT_EQ(f.size(), 6);
+    EXPECT_NEAR(f[0], 70, 1e-4);
+    EXPECT_NEAR(f[1], 60, 1e-4);
+    EXPECT_NEAR(f[2], 50, 1e-4);
+    EXPECT_NEAR(f[3], 25, 1e-4);
+
+    // Dragged right by 247 px, A's right edge (viewer 120 + 247) passes
+    // B's centre line (345) and snaps onto it; it stays there while the
+    // pointer moves on by 8 px (unsnapped it would be at canvas 710).
+    const int before = stack->stack().count();
+    QList<QPointF> path = line(QPointF(95, 72), QPointF(342, 72));
+    path << QPointF(347, 72) << QPointF(350, 72);
+    drag(path);
+    EXPECT_NEAR(position(a).x(), 550, 1e-3);
+    EXPECT_NEAR(position(a).y(), 100, 1e-3);
+    EXPECT_EQ(stack->stack().count(), before + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Position Change"));
+    EXPECT_FALSE(child(window, "snapLineX")->isVisible());
+    // The item's own (red) frame moved with it.
+    QQuickItem *handle = call("handle").value<QQuickItem *>();
+    for (QQuickItem *each : handle->childItems()) {
+        if (each->objectName() == QLatin1String("secondaryFrame")) {
+            EXPECT_FALSE(each->isVisible());
+        }
+    }
+    screenshot(window, QStringLiteral("transform-handle-controller"));
+
+    stack->undo();
+    EXPECT_NEAR(position(a).x(), 100, 1e-3);
+    // The frame follows the model back.
+    EXPECT_NEAR(frame()[0], 70, 1e-4);
+
+    // With Shift nothing snaps: 247 viewer pixels are 494 canvas units.
+    drag(line(QPointF(95, 72), QPointF(342, 72)), Qt::ShiftModifier);
+    EXPECT_NEAR(position(a).x(), 594, 1e-3);
+}
+
+TEST_F(TransformHandleControllers, CornersResizeTheItemAndLockedItemsStayPut)
+{
+    BaseItem *a = addItem("A", QRectF(100, 100, 100, 50));
+    BaseItem *locked = addItem("Locked", QRectF(400, 300, 100, 100), true);
+    ASSERT_TRUE(start());
+    select({a});
+    QQuickItem *bottomRight = child(window, "bottomRightHandle");
+    const auto visibleCorner = [&]() -> QQuickItem * {
+        QQuickItem *handle = call("handle").value<QQuickItem *>();
+        for (QQuickItem *each : handle->childItems()) {
+            if (each->objectName() == QLatin1String("bottomRightHandle"))
+                return each;
+        }
+        return bottomRight;
+    };
+    QQuickItem *corner = visibleCorner();
+    ASSERT_TRUE(corner);
+    const QPointF from = corner->mapToScene(QPointF(corner->width() / 2, corner->height() / 2));
+    // Free (the item's handle keeps no aspect): +20 x +10 viewer pixels.
+    drag(line(from, from + QPointF(20, 10)));
+    auto *image = static_cast<Hueloom::Canvas::ImageItem *>(a);
+    EXPECT_NEAR(image->size().width(), 140, 1e-3);
+    EXPECT_NEAR(image->size().height(), 70, 1e-3);
+    EXPECT_NEAR(position(a).x(), 100, 1e-3);
+    EXPECT_NEAR(position(a).y(), 100, 1e-3);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Size Change"));
+    stack->undo();
+    EXPECT_NEAR(image->size().width(), 100, 1e-3);
+
+    // A locked item: the frame says so, a drag moves nothing, no step.
+    select({locked});
+    QList<double> f = frame();
+    ASSERT_EQ(f.size(), 6);
+    EXPECT_EQ(f[5], 1.0);
+    const int before = stack->stack().count();
+    drag(line(QPointF(20 + 225, 10 + 175), QPointF(400, 400)));
+    EXPECT_EQ(position(locked), QVector2D(400, 300));
+    EXPECT_EQ(stack->stack().count(), before);
+}
+
+TEST_F(TransformHandleControllers, AnItemWithALeftAnchorMovesOnlyUpAndDown)
+{
+    BaseItem *a = addItem("A", QRectF(100, 100, 100, 50));
+    a->createAndAddEdgeAnchor(Hueloom::Canvas::EdgeAnchor::Left);
+    ASSERT_TRUE(start());
+    select({a});
+    drag(line(QPointF(95, 72), QPointF(135, 102)), Qt::ShiftModifier);
+    EXPECT_NEAR(position(a).x(), 100, 1e-3);
+    EXPECT_NEAR(position(a).y(), 160, 1e-3);
+    // An anchored item shows no rotation handle.
+    QQuickItem *handle = call("handle").value<QQuickItem *>();
+    EXPECT_FALSE(handle->property("showRotationHandle").toBool());
+}
+
+TEST_F(TransformHandleControllers, SeveralItemsTurnAboutTheirCommonCentreAndLockedOnesStay)
+{
+    BaseItem *a = addItem("A", QRectF(0, 0, 100, 100));
+    BaseItem *b = addItem("B", QRectF(300, 0, 100, 100));
+    BaseItem *locked = addItem("Locked", QRectF(150, 300, 100, 100), true);
+    ASSERT_TRUE(start());
+    select({a, b, locked});
+    EXPECT_EQ(call("controllerKind").toString(), QStringLiteral("multiple"));
+    // Box 0..400 x 0..400: viewer (20, 10) 200 x 200, centre (120, 110).
+    QList<double> f = frame();
+    ASSERT_EQ(f.size(), 6);
+    EXPECT_NEAR(f[0], 20, 1e-4);
+    EXPECT_NEAR(f[2], 200, 1e-4);
+    EXPECT_EQ(f[5], 0.0); // a multiple frame is never locked
+
+    QQuickItem *handle = call("handle").value<QQuickItem *>();
+    QQuickItem *knob = nullptr;
+    for (QQuickItem *each : handle->findChildren<QQuickItem *>()) {
+        if (each->objectName() == QLatin1String("rotationHandle"))
+            knob = each;
+    }
+    ASSERT_TRUE(knob);
+    const QPointF press = knob->mapToScene(QPointF(knob->width() / 2, knob->height() / 2));
+    // Straight to the right of the centre: 90 degrees.
+    drag({press, QPointF(200, 60), QPointF(300, 110)});
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Rotation Change"));
+    // A's centre (50, 50) turns 90 degrees about (200, 200) to (350, 50).
+    const QRectF boxA = state(a)->worldBoundingBox();
+    EXPECT_NEAR(boxA.center().x(), 350, 1e-2);
+    EXPECT_NEAR(boxA.center().y(), 50, 1e-2);
+    const QRectF boxB = state(b)->worldBoundingBox();
+    EXPECT_NEAR(boxB.center().x(), 350, 1e-2);
+    EXPECT_NEAR(boxB.center().y(), 350, 1e-2);
+    EXPECT_EQ(position(locked), QVector2D(150, 300));
+    EXPECT_NEAR(state(a)->worldTransform()->rotation(), 90, 1e-3);
+
+    const int count = stack->stack().count();
+    stack->undo();
+    EXPECT_EQ(stack->stack().index(), count - 1);
+    EXPECT_NEAR(state(a)->worldTransform()->rotation(), 0, 1e-3);
+    EXPECT_NEAR(state(a)->worldBoundingBox().center().x(), 50, 1e-2);
+
+    // Moving the frame moves every unlocked item by the same amount.
+    drag(line(QPointF(70, 60), QPointF(120, 85)), Qt::ShiftModifier);
+    EXPECT_NEAR(position(a).x(), 100, 1e-2);
+    EXPECT_NEAR(position(a).y(), 50, 1e-2);
+    EXPECT_NEAR(position(b).x(), 400, 1e-2);
+    EXPECT_EQ(position(locked), QVector2D(150, 300));
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Position Change"));
+}
+
+TEST_F(TransformHandleControllers, GroupsAreFramedByTheirBoxAndRemovedItemsLeaveNoFrame)
+{
+    BaseItem *a = addItem("A", QRectF(100, 100, 100, 50));
+    BaseItem *b = addItem("B", QRectF(300, 200, 100, 50));
+    ASSERT_TRUE(start());
+    Hueloom::Canvas::Quick::Helper helper;
+    ObjectPointer<BaseItem> group(helper.groupItems({a, b}, sheet.data()));
+    ASSERT_TRUE(group);
+    select({group.data()});
+    EXPECT_EQ(call("controllerKind").toString(), QStringLiteral("group"));
+    // Box 100..400 x 100..250: viewer (70, 60) 150 x 75.
+    QList<double> f = frame();
+    ASSERT_EQ(f.size(), 6);
+    EXPECT_NEAR(f[0], 70, 1e-3);
+    EXPECT_NEAR(f[1], 60, 1e-3);
+    EXPECT_NEAR(f[2], 150, 1e-3);
+    EXPECT_NEAR(f[3], 75, 1e-3);
+
+    // Dragging the group moves it; its frame stays around its children.
+    drag(line(QPointF(145, 97), QPointF(155, 107)), Qt::ShiftModifier);
+    EXPECT_NEAR(state(a)->worldBoundingBox().x(), 120, 1e-2);
+    EXPECT_NEAR(frame()[0], 80, 1e-3);
+
+    // The selected item goes away while framed: the frame hides, no crash.
+    BaseItem *c = addItem("C", QRectF(500, 400, 50, 50));
+    select({c});
+    ASSERT_EQ(frame().size(), 6);
+    c->removeFromParent();
+    QTest::qWait(20);
+    EXPECT_EQ(frame().size(), 0);
+    drag(line(QPointF(270, 210), QPointF(300, 230)));
+}
+
+} // namespace
