@@ -71,6 +71,12 @@ EXCEPTIONS = [
      "a 3D item shows one of the project renderer's outputs, and its state renders through it"),
     ("model/brookhold/PythonRepository.cpp", "python/base/*",
      "a Python repository runs its plug-in module in a sub-interpreter"),
+    ("model/canvas/items/obpaletteitem.cpp", "renderer/canvas/obtextengine.h",
+     "palette items draw their labels through the text engine"),
+    ("model/canvas/items/obtableitem.cpp", "renderer/canvas/obtextengine.h",
+     "table items draw their cells through the text engine"),
+    ("model/canvas/items/obtextitem.cpp", "renderer/canvas/obtextengine.h",
+     "text items lay out and draw their text through the text engine"),
 ]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')

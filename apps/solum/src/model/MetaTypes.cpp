@@ -31,12 +31,15 @@
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obmultipartitem.h"
+#include "model/canvas/items/obpaletteitem.h"
 #include "model/canvas/items/obrenderedcacheditemstate.h"
 #include "model/canvas/items/obrendereditem.h"
 #include "model/canvas/items/obrendereditemstate.h"
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/items/obslxitem.h"
 #include "model/canvas/items/obslxitemstate.h"
+#include "model/canvas/items/obtableitem.h"
+#include "model/canvas/items/obtextitem.h"
 #include "model/canvas/obbaseitemreference.h"
 #include "model/canvas/obcolorassignment.h"
 #include "model/canvas/obconsolidator.h"
@@ -81,17 +84,19 @@
 // Counted pointers whose headers do not declare them as value types.
 Q_DECLARE_METATYPE(Hueloom::ObjectLocked)
 Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::VectorImage>)
-Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Canvas::BaseItemReference>)
 Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Canvas::ContactSheetItemState>)
 Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Canvas::GroupItemState>)
 Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Canvas::ImageItemState>)
 Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Canvas::MultiPartItemState>)
+Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Canvas::PaletteItemState>)
 Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Canvas::RenderedCachedItemState>)
 Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Canvas::RenderedItem>)
 Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Canvas::RenderedItemState>)
 Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Canvas::SheetItemState>)
 Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Canvas::SlxItemState>)
 Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Canvas::LiveMaterialReference>)
+Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Canvas::TableItemState>)
+Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Canvas::TextItemState>)
 Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Solum::BasicEffect>)
 Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Solum::SlxAsset>)
 Q_DECLARE_METATYPE(Hueloom::ObjectPointer<Hueloom::Solum::ProjectRenderer>)
@@ -192,6 +197,13 @@ void registerMetaTypes()
         pointerFamily<Variation>("Hueloom::Canvas::VariationSP");
         converter<LiveMaterialReferenceSP, BaseItemReferenceSP>(
             [](const LiveMaterialReferenceSP &reference) { return BaseItemReferenceSP(reference.data()); });
+        pointerFamily<PaletteItem>("Hueloom::Canvas::PaletteItemSP");
+        pointerFamily<PaletteItemState>("Hueloom::Canvas::PaletteItemStateSP");
+        pointerFamily<TableItem>("Hueloom::Canvas::TableItemSP");
+        pointerFamily<TableItemState>("Hueloom::Canvas::TableItemStateSP");
+        pointerFamily<TextItem>("Hueloom::Canvas::TextItemSP");
+        pointerFamily<TextItemState>("Hueloom::Canvas::TextItemStateSP");
+        qRegisterMetaType<TextItem::WrapMode>("Hueloom::Canvas::TextItem::WrapMode");
         qRegisterMetaType<EdgeAnchor::Edge>("Hueloom::Canvas::EdgeAnchor::Edge");
         qRegisterMetaType<Consolidator::Mode>("Hueloom::Canvas::Consolidator::Mode");
         qRegisterMetaType<RenderedItem::ColorAssignmentPoint>("Hueloom::Canvas::RenderedItem::ColorAssignmentPoint");

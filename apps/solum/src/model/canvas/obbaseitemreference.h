@@ -71,3 +71,5 @@ using BaseItemReferenceSP = ObjectPointer<BaseItemReference>;
 
 } // namespace Canvas
 } // namespace Hueloom
+
+Q_DECLARE_METATYPE(Hueloom::Canvas::BaseItemReferenceSP)

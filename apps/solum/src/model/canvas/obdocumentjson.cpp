@@ -7,9 +7,12 @@
 #include "model/canvas/items/obcontactsheetitem.h"
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
+#include "model/canvas/items/obpaletteitem.h"
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/items/obslxitem.h"
 #include "model/canvas/items/obslxitemstate.h"
+#include "model/canvas/items/obtableitem.h"
+#include "model/canvas/items/obtextitem.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/oblinkeditemsgroup.h"
 #include "model/canvas/oblinkedsheets.h"
@@ -386,7 +389,12 @@ BaseItem *createItem(const QString &type, Document *document)
         return new SheetItem(document);
     if (type == QLatin1String("Hueloom::Canvas::SlxItem") || type == QLatin1String("Hueloom::Canvas::SlxLookItem"))
         return new SlxItem(document);
-    // 3D, palette, table and text items come with their own classes.
+    if (type == QLatin1String("Hueloom::Canvas::PaletteItem"))
+        return new PaletteItem(document);
+    if (type == QLatin1String("Hueloom::Canvas::TableItem"))
+        return new TableItem(document);
+    if (type == QLatin1String("Hueloom::Canvas::TextItem"))
+        return new TextItem(document);
     return nullptr;
 }
 
@@ -455,6 +463,184 @@ void readRenderedMembers(const ReadWriteContext &context, RenderedItem &item, co
     readOldSwatch(context, item, RenderedItem::TintColor, json.value(QStringLiteral("tintColor")));
 }
 
+QJsonObject writePropertyReference(const BaseItemReference &reference)
+{
+    return QJsonObject{{QStringLiteral("property"), reference.trackedProperty()},
+                       {QStringLiteral("itemId"), reference.trackedItemId()}};
+}
+
+// No reference without the item it follows.
+BaseItemReferenceSP readPropertyReference(const ReadWriteContext &context, const QJsonValue &value)
+{
+    if (!value.isObject() || !value.toObject().contains(QStringLiteral("itemId")))
+        return BaseItemReferenceSP();
+    const QJsonObject json = value.toObject();
+    const BaseItemReferenceSP reference(new BaseItemReference());
+    reference->setTrackedProperty(json.value(QStringLiteral("property")).toString());
+    reference->setTrackedItem(context.document, json.value(QStringLiteral("itemId")).toInt(0));
+    return reference;
+}
+
+QJsonArray writeStringList(const QStringList &list)
+{
+    QJsonArray array;
+    for (const QString &text : list)
+        array.append(text);
+    return array;
+}
+
+QStringList readStringList(const QJsonValue &value)
+{
+    QStringList list;
+    for (const QJsonValue &element : value.toArray())
+        list << element.toString();
+    return list;
+}
+
+uint readCount(const QJsonValue &value)
+{
+    return uint(std::max(0, truncatedInt(value.toDouble(0.0))));
+}
+
+void writePaletteMembers(const PaletteItem &palette, QJsonObject &json)
+{
+    json.insert(QStringLiteral("colorFormat"), int(palette.colorFormat()));
+    json.insert(QStringLiteral("drawMode"), int(palette.drawMode()));
+    json.insert(QStringLiteral("layoutMode"), int(palette.layoutMode()));
+    json.insert(QStringLiteral("namePlacement"), int(palette.namePlacement()));
+    json.insert(QStringLiteral("swatchNamePlacement"), int(palette.swatchNamePlacement()));
+    json.insert(QStringLiteral("colorPlacement"), int(palette.colorPlacement()));
+    json.insert(QStringLiteral("idPlacement"), int(palette.idPlacement()));
+    json.insert(QStringLiteral("spacing"), palette.spacing());
+    json.insert(QStringLiteral("radius"), palette.radius());
+    json.insert(QStringLiteral("swatchIndex"), palette.swatchIndex());
+    json.insert(QStringLiteral("fontFamily"), palette.fontFamily());
+    json.insert(QStringLiteral("fontPixelSize"), double(palette.fontPixelSize()));
+    writeRenderedMembers(palette, json);
+}
+
+void readPaletteMembers(const ReadWriteContext &context, PaletteItem &palette, const QJsonObject &json)
+{
+    palette.setColorFormat(readEnum(json.value(QStringLiteral("colorFormat")), PaletteItem::Hex));
+    palette.setDrawMode(readEnum(json.value(QStringLiteral("drawMode")), PaletteItem::Square));
+    palette.setLayoutMode(readEnum(json.value(QStringLiteral("layoutMode")), PaletteItem::Horizontal));
+    palette.setNamePlacement(readEnum(json.value(QStringLiteral("namePlacement")), PaletteItem::None));
+    palette.setSwatchNamePlacement(readEnum(json.value(QStringLiteral("swatchNamePlacement")), PaletteItem::None));
+    palette.setColorPlacement(readEnum(json.value(QStringLiteral("colorPlacement")), PaletteItem::None));
+    palette.setIdPlacement(readEnum(json.value(QStringLiteral("idPlacement")), PaletteItem::None));
+    palette.setSpacing(json.value(QStringLiteral("spacing")).toInt(0));
+    palette.setRadius(json.value(QStringLiteral("radius")).toInt(0));
+    palette.setSwatchIndex(json.value(QStringLiteral("swatchIndex")).toInt(0));
+    palette.setFontFamily(
+        json.value(QStringLiteral("fontFamily")).toString(QString::fromLatin1(TextItem::kDefaultFontFamily)));
+    const float pixelSize = float(json.value(QStringLiteral("fontPixelSize")).toDouble(0.0));
+    if (pixelSize != 0.f)
+        palette.setFontPixelSize(pixelSize);
+    readOldSwatch(context, palette, RenderedItem::FontColor, json.value(QStringLiteral("fontColor")));
+    readRenderedMembers(context, palette, json);
+}
+
+void writeTableMembers(const TableItem &table, QJsonObject &json)
+{
+    writeRenderedMembers(table, json);
+    if (const BaseItemReferenceSP reference = table.referencedItem())
+        json.insert(QStringLiteral("referencedItem"), writePropertyReference(*reference));
+    json.insert(QStringLiteral("tableMode"), table.tableModeString());
+    json.insert(QStringLiteral("fontFamily"), table.fontFamily());
+    json.insert(QStringLiteral("borderWidth"), double(table.borderWidth()));
+    json.insert(QStringLiteral("numColumns"), double(table.numColumns()));
+    json.insert(QStringLiteral("numRows"), double(table.numRows()));
+    json.insert(QStringLiteral("cellTitleColumn"), table.cellTitleColumn());
+    json.insert(QStringLiteral("maxWrapLines"), double(table.maxWrapLines()));
+    json.insert(QStringLiteral("wordWrap"), table.wordWrapString());
+    json.insert(QStringLiteral("elideEnabled"), table.elideEnabled());
+    json.insert(QStringLiteral("visibleColumns"), writeStringList(table.visibleColumns()));
+    json.insert(QStringLiteral("fontPixelSize"), double(table.fontPixelSize()));
+}
+
+void readTableMembers(const ReadWriteContext &context, TableItem &table, const QJsonObject &json)
+{
+    readRenderedMembers(context, table, json);
+    table.setReferencedItem(readPropertyReference(context, json.value(QStringLiteral("referencedItem"))));
+    table.setTableMode(json.value(QStringLiteral("tableMode")).toString(QStringLiteral("Table")));
+    table.setFontFamily(
+        json.value(QStringLiteral("fontFamily")).toString(QString::fromLatin1(TextItem::kDefaultFontFamily)));
+    table.setBorderWidth(float(json.value(QStringLiteral("borderWidth")).toDouble(0.0)));
+    table.setNumColumns(readCount(json.value(QStringLiteral("numColumns"))));
+    table.setNumRows(readCount(json.value(QStringLiteral("numRows"))));
+    table.setCellTitleColumn(json.value(QStringLiteral("cellTitleColumn")).toString());
+    table.setMaxWrapLines(uint(std::max(0, json.value(QStringLiteral("maxWrapLines")).toInt(1))));
+    if (json.value(QStringLiteral("wordWrap")).isString())
+        table.setWordWrapString(json.value(QStringLiteral("wordWrap")).toString());
+    table.setElideEnabled(json.value(QStringLiteral("elideEnabled")).toBool(false));
+    table.setVisibleColumns(readStringList(json.value(QStringLiteral("visibleColumns"))));
+    const float pixelSize = float(json.value(QStringLiteral("fontPixelSize")).toDouble(0.0));
+    if (pixelSize != 0.f)
+        table.setFontPixelSize(pixelSize);
+    readOldSwatch(context, table, RenderedItem::FontColor, json.value(QStringLiteral("fontColor")));
+    readOldSwatch(context, table, RenderedItem::BorderColor, json.value(QStringLiteral("borderColor")));
+}
+
+void writeTextMembers(const TextItem &text, QJsonObject &json)
+{
+    json.insert(QStringLiteral("fitContent"), text.fitContent());
+    if (const BaseItemReferenceSP reference = text.referencedItem())
+        json.insert(QStringLiteral("textFromProperty"), writePropertyReference(*reference));
+    json.insert(QStringLiteral("numbersPrecision"), text.numbersPrecision());
+    json.insert(QStringLiteral("hideFileExtension"), text.hideFileExtension());
+    json.insert(QStringLiteral("wordWrap"), text.wordWrapString());
+    json.insert(QStringLiteral("textLeading"), double(text.textLeading()));
+    json.insert(QStringLiteral("textAlign"), text.textAlignString());
+    json.insert(QStringLiteral("fontFamily"), text.fontFamily());
+    json.insert(QStringLiteral("fontUnderline"), text.fontUnderline());
+    json.insert(QStringLiteral("fontStyle"), text.fontStyle());
+    json.insert(QStringLiteral("fontWeight"), text.fontWeight());
+    json.insert(QStringLiteral("fontStretch"), text.fontStretch());
+    json.insert(QStringLiteral("fontPixelSize"), double(text.fontPixelSize()));
+    json.insert(QStringLiteral("fontTracking"), double(text.fontTracking()));
+    json.insert(QStringLiteral("tableRow"), text.tableRow());
+    json.insert(QStringLiteral("tableColumn"), text.tableColumn());
+    writeRenderedMembers(text, json);
+}
+
+void readTextMembers(const ReadWriteContext &context, TextItem &text, const QJsonObject &json)
+{
+    text.setFitContent(json.value(QStringLiteral("fitContent")).toBool(false));
+    text.setReferencedItem(readPropertyReference(context, json.value(QStringLiteral("textFromProperty"))));
+    text.setNumbersPrecision(json.value(QStringLiteral("numbersPrecision")).toInt(2));
+    text.setHideFileExtension(json.value(QStringLiteral("hideFileExtension")).toBool(false));
+    if (json.value(QStringLiteral("wordWrap")).isString())
+        text.setWordWrapString(json.value(QStringLiteral("wordWrap")).toString());
+    const QJsonValue leading = json.contains(QStringLiteral("textLeading")) ? json.value(QStringLiteral("textLeading"))
+                                                                            : json.value(QStringLiteral("fontLeading"));
+    text.setTextLeading(float(leading.toDouble(1.0)));
+    const QJsonValue align = json.contains(QStringLiteral("textAlign")) ? json.value(QStringLiteral("textAlign"))
+                                                                        : json.value(QStringLiteral("fontAlign"));
+    if (align.isString())
+        text.setTextAlignString(align.toString());
+    text.setFontFamily(json.value(QStringLiteral("fontFamily")).toString());
+    text.setFontUnderline(json.value(QStringLiteral("fontUnderline")).toBool(false));
+    text.setFontStyle(json.value(QStringLiteral("fontStyle")).toInt(0));
+    if (json.value(QStringLiteral("fontItalic")).toBool(false) && text.fontStyle() == 0)
+        text.setFontStyle(1);
+    text.setFontWeight(json.value(QStringLiteral("fontWeight")).toInt(0));
+    text.setFontStretch(json.value(QStringLiteral("fontStretch")).toInt(0));
+    if (json.contains(QStringLiteral("fontPixelSize"))) {
+        const float pixelSize = float(json.value(QStringLiteral("fontPixelSize")).toDouble(0.0));
+        if (pixelSize != 0.f)
+            text.setFontPixelSize(pixelSize);
+    } else {
+        const float pointSize = float(json.value(QStringLiteral("fontSize")).toDouble(0.0));
+        if (pointSize != 0.f)
+            text.setFontPointSize(pointSize);
+    }
+    text.setFontTracking(float(json.value(QStringLiteral("fontTracking")).toDouble(1.0)));
+    text.setTableRow(truncatedInt(json.value(QStringLiteral("tableRow")).toDouble(0.0)));
+    text.setTableColumn(truncatedInt(json.value(QStringLiteral("tableColumn")).toDouble(0.0)));
+    readOldSwatch(context, text, RenderedItem::FontColor, json.value(QStringLiteral("fontColor")));
+    readRenderedMembers(context, text, json);
+}
+
 void writeItemMembers(const ReadWriteContext &context, BaseItem &item, QJsonObject &json)
 {
     if (auto *contact = qobject_cast<ContactSheetItem *>(&item)) {
@@ -484,6 +670,10 @@ void writeItemMembers(const ReadWriteContext &context, BaseItem &item, QJsonObje
         json.insert(QStringLiteral("useAlphaChannel"), slx->useAlphaChannel());
         json.insert(QStringLiteral("useMinimalLooks"), slx->useMinimalLooks());
         json.insert(QStringLiteral("useFlatColors"), slx->useFlatColors());
+    } else if (auto *table = qobject_cast<TableItem *>(&item)) {
+        writeTableMembers(*table, json);
+    } else if (auto *text = qobject_cast<TextItem *>(&item)) {
+        writeTextMembers(*text, json);
     } else if (auto *image = qobject_cast<ImageItem *>(&item)) {
         json.insert(QStringLiteral("allowAnimation"), image->allowAnimation());
         json.insert(QStringLiteral("framesPercent"), double(image->framesPercent()));
@@ -491,6 +681,8 @@ void writeItemMembers(const ReadWriteContext &context, BaseItem &item, QJsonObje
         // A linked item's materials are stored once, with its group.
         if (!Operations::findLinkedItemsGroupForItem(*image))
             writeMaterials(context, image->materials(), json);
+    } else if (auto *palette = qobject_cast<PaletteItem *>(&item)) {
+        writePaletteMembers(*palette, json);
     } else if (auto *rendered = qobject_cast<RenderedItem *>(&item)) {
         // Groups and other rendered items.
         writeRenderedMembers(*rendered, json);
@@ -585,6 +777,10 @@ void DocumentReader::readItemMembers(BaseItem &item, const QJsonObject &json)
         slx->setUseAlphaChannel(json.value(QStringLiteral("useAlphaChannel")).toBool(true));
         slx->setUseMinimalLooks(json.value(QStringLiteral("useMinimalLooks")).toBool(false));
         slx->setUseFlatColors(json.value(QStringLiteral("useFlatColors")).toBool(false));
+    } else if (auto *table = qobject_cast<TableItem *>(&item)) {
+        readTableMembers(m_context, *table, json);
+    } else if (auto *text = qobject_cast<TextItem *>(&item)) {
+        readTextMembers(m_context, *text, json);
     } else if (auto *image = qobject_cast<ImageItem *>(&item)) {
         image->setAllowAnimation(json.value(QStringLiteral("allowAnimation")).toBool(true));
         image->setFramesPercent(float(json.value(QStringLiteral("framesPercent")).toDouble(0.0)));
@@ -595,6 +791,8 @@ void DocumentReader::readItemMembers(BaseItem &item, const QJsonObject &json)
         const MultiPartItem::MaterialMap materials = readMaterials(m_context, sheets, json);
         if (!materials.isEmpty())
             image->setMaterials(materials);
+    } else if (auto *palette = qobject_cast<PaletteItem *>(&item)) {
+        readPaletteMembers(m_context, *palette, json);
     } else if (auto *rendered = qobject_cast<RenderedItem *>(&item)) {
         readRenderedMembers(m_context, *rendered, json);
     }
