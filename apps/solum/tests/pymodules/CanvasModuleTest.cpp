@@ -48,7 +48,8 @@ TEST(CanvasModuleTest, ModuleHoldsTheTypesInRegistrationOrder)
                        "'RenderedItem', 'RenderedItemState', 'RenderedCachedItemState', 'MultiPartItem', "
                        "'MultiPartItemState', 'ContactSheetItem', 'ContactSheetItemState', 'SlxItem', 'SlxItemState', "
                        "'ImageItem', "
-                       "'ImageItemState', 'GroupItem', 'GroupItemState', 'SheetItem', 'SheetItemState', "
+                       "'ImageItemState', 'PaletteItem', 'PaletteItemState', 'TableItem', 'TableItemState', "
+                       "'TextItem', 'TextItemState', 'GroupItem', 'GroupItemState', 'SheetItem', 'SheetItemState', "
                        "'Consolidator', 'Exporter']\n"));
     // Each type's base is the type of its class's base class.
     EXPECT_EQ(run(interpreter, "print([(n, t.__base__.__name__) for n, t in c.__dict__.items() if n in "

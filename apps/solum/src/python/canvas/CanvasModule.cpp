@@ -75,6 +75,12 @@ void ItemTypes_register(PyObject *module)
     PyType_register<PySlxItemState>(module, "SlxItemState");
     PyType_register<PyImageItem>(module, "ImageItem");
     PyType_register<PyImageItemState>(module, "ImageItemState");
+    PyType_register<PyPaletteItem>(module, "PaletteItem");
+    PyType_register<PyPaletteItemState>(module, "PaletteItemState");
+    PyType_register<PyTableItem>(module, "TableItem");
+    PyType_register<PyTableItemState>(module, "TableItemState");
+    PyType_register<PyTextItem>(module, "TextItem");
+    PyType_register<PyTextItemState>(module, "TextItemState");
     PyType_register<PyGroupItem>(module, "GroupItem");
     PyType_register<PyGroupItemState>(module, "GroupItemState");
     PyType_register<PySheetItem>(module, "SheetItem");

@@ -10,11 +10,14 @@
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obmultipartitem.h"
+#include "model/canvas/items/obpaletteitem.h"
 #include "model/canvas/items/obrenderedcacheditemstate.h"
 #include "model/canvas/items/obrendereditem.h"
 #include "model/canvas/items/obrendereditemstate.h"
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/items/obslxitemstate.h"
+#include "model/canvas/items/obtableitem.h"
+#include "model/canvas/items/obtextitem.h"
 #include "model/canvas/obbaseitemreference.h"
 #include "model/canvas/obconsolidator.h"
 #include "model/canvas/obdocument.h"
@@ -60,6 +63,12 @@ class PySlxItem;
 class PySlxItemState;
 class PyImageItem;
 class PyImageItemState;
+class PyPaletteItem;
+class PyPaletteItemState;
+class PyTableItem;
+class PyTableItemState;
+class PyTextItem;
+class PyTextItemState;
 class PyGroupItem;
 class PyGroupItemState;
 class PySheetItem;
@@ -196,6 +205,31 @@ HUELOOM_PY_MODEL_TYPE(PyImageItem, PyImageItemBase);
 using PyImageItemStateBase = PyTypeDerived<ImageItemState, PyMultiPartItemState, PyProvide_BySP<PyImageItemState>,
                                            PyHlObject_Owner_And_Variation_Constructor<PyImageItemState, PyImageItem>>;
 HUELOOM_PY_MODEL_TYPE(PyImageItemState, PyImageItemStateBase);
+
+using PyPaletteItemBase = PyTypeDerived<PaletteItem, PyRenderedItem, PyProvide_BySP<PyPaletteItem>,
+                                        PyHlObject_1ArgConstructor<PyPaletteItem, PyDocument>>;
+HUELOOM_PY_MODEL_TYPE(PyPaletteItem, PyPaletteItemBase);
+
+using PyPaletteItemStateBase
+    = PyTypeDerived<PaletteItemState, PyRenderedCachedItemState, PyProvide_BySP<PyPaletteItemState>,
+                    PyHlObject_Owner_And_Variation_Constructor<PyPaletteItemState, PyPaletteItem>>;
+HUELOOM_PY_MODEL_TYPE(PyPaletteItemState, PyPaletteItemStateBase);
+
+using PyTableItemBase = PyTypeDerived<TableItem, PyRenderedItem, PyProvide_BySP<PyTableItem>,
+                                      PyHlObject_1ArgConstructor<PyTableItem, PyDocument>>;
+HUELOOM_PY_MODEL_TYPE(PyTableItem, PyTableItemBase);
+
+using PyTableItemStateBase = PyTypeDerived<TableItemState, PyRenderedCachedItemState, PyProvide_BySP<PyTableItemState>,
+                                           PyHlObject_Owner_And_Variation_Constructor<PyTableItemState, PyTableItem>>;
+HUELOOM_PY_MODEL_TYPE(PyTableItemState, PyTableItemStateBase);
+
+using PyTextItemBase = PyTypeDerived<TextItem, PyRenderedItem, PyProvide_BySP<PyTextItem>,
+                                     PyHlObject_1ArgConstructor<PyTextItem, PyDocument>>;
+HUELOOM_PY_MODEL_TYPE(PyTextItem, PyTextItemBase);
+
+using PyTextItemStateBase = PyTypeDerived<TextItemState, PyRenderedCachedItemState, PyProvide_BySP<PyTextItemState>,
+                                          PyHlObject_Owner_And_Variation_Constructor<PyTextItemState, PyTextItem>>;
+HUELOOM_PY_MODEL_TYPE(PyTextItemState, PyTextItemStateBase);
 
 using PyGroupItemStateBase = PyTypeDerived<GroupItemState, PyRenderedCachedItemState, PyProvide_BySP<PyGroupItemState>,
                                            PyHlObject_Owner_And_Variation_Constructor<PyGroupItemState, PyGroupItem>>;
