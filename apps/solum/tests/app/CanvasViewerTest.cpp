@@ -47,6 +47,11 @@ CanvasViewer {
         controllerStandIn.project = project
         controller = controllerStandIn
     }
+    function editorsAnswer() {
+        var slx = createSlxItemEditor()
+        var image = createImageItemEditor()
+        return [slx.currentItemState === null, slx.selectedPartsObj.length === 0, image.isPartHighlighted === false]
+    }
     function toWindow(x, y) { return transformFromCanvas(Qt.point(x, y)) }
     function dragThrough() {
         var drag = { keys: ["text/uri-list"], urls: ["file:///tmp/picture.png"], x: 100, y: 100, source: null }
@@ -195,6 +200,9 @@ TEST_F(CanvasViewerFixture, OpeningTheProjectShowsItsDocumentAndGivesEverySheetT
         EXPECT_EQ(each->workingVariation()->selectedPalette().resource(), palettes.first())
             << each->name().toStdString();
     screenshot(window, QStringLiteral("CanvasViewer"));
+
+    // The item editors the handles create come to QML ready to use.
+    EXPECT_EQ(call("editorsAnswer").toList(), (QVariantList{true, true, true}));
 }
 
 TEST_F(CanvasViewerFixture, ClicksOnOneSpotWalkDownThroughTheItemsAndShiftTogglesAnItem)

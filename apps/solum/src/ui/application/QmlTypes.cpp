@@ -34,7 +34,9 @@
 #include "ui/canvas/CanvasController.h"
 #include "ui/canvas/CanvasViewport.h"
 #include "ui/canvas/Exporter.h"
+#include "ui/canvas/ImageItemEditor.h"
 #include "ui/canvas/OperationsAdapter.h"
+#include "ui/canvas/SlxItemEditor.h"
 #include "ui/canvas/UndoStack.h"
 #include "ui/models/CanvasTreeModel.h"
 #include "ui/models/ObjectTreeModel.h"
@@ -165,6 +167,10 @@ void QmlManager::registerTypes()
                                                       &provide<Canvas::Quick::Exporter>);
     uncreatable<Canvas::UI::CanvasController>("Hueloom.UI", "CanvasController",
                                               "Cannot create CanvasController directly.");
+    uncreatable<Canvas::UI::SlxItemEditor>("Hueloom.UI", "SlxItemEditor",
+                                           "Cannot create SlxItemEditor directly. Use CanvasViewport instead.");
+    uncreatable<Canvas::UI::ImageItemEditor>("Hueloom.UI", "ImageItemEditor",
+                                             "Cannot create ImageItemEditor directly. Use CanvasViewport instead.");
 
     const QUrl style(baseUrl() + QStringLiteral("Hueloom/Style.qml"));
     if (style.isRelative()) {

@@ -18,10 +18,13 @@
 #include "renderer/opengl/ContextProvider.h"
 #include "renderer/opengl/MipmapProvider.h"
 #include "ui/canvas/CanvasViewportRenderer.h"
+#include "ui/canvas/ImageItemEditor.h"
+#include "ui/canvas/SlxItemEditor.h"
 #include "ui/models/CanvasTreeModel.h"
 
 #include <QMutexLocker>
 #include <QOpenGLContext>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QScreen>
 
@@ -429,6 +432,20 @@ void CanvasViewport::setOffSheetOpacity(float opacity)
 {
     m_offSheetOpacity = opacity;
     update();
+}
+
+QObject *CanvasViewport::createSlxItemEditor()
+{
+    auto *editor = new SlxItemEditor(this);
+    QQmlEngine::setObjectOwnership(editor, QQmlEngine::JavaScriptOwnership);
+    return editor;
+}
+
+QObject *CanvasViewport::createImageItemEditor()
+{
+    auto *editor = new ImageItemEditor(this);
+    QQmlEngine::setObjectOwnership(editor, QQmlEngine::JavaScriptOwnership);
+    return editor;
 }
 
 void CanvasViewport::setActiveProxy(const BaseItemProxy *proxy)

@@ -134,6 +134,9 @@ public:
     Q_INVOKABLE void resetZoomToFitTarget() { m_zoomToFitTarget = 0; }
     Q_INVOKABLE void addOutlines(QList<QObject *> items, QColor color);
     Q_INVOKABLE void clearOutlines();
+    // Item editors bound to this viewport; QML owns what they return.
+    Q_INVOKABLE QObject *createSlxItemEditor();
+    Q_INVOKABLE QObject *createImageItemEditor();
 
 public slots:
     void resetCamera(float zoomFactor = 1);
