@@ -1,6 +1,7 @@
 .pragma library
 .import Hueloom.Canvas 2.0 as HueloomCanvas
 .import "ItemSelection.js" as Selection
+.import "../Controls/TransformHandles/TransformHandleManager.js" as Handles
 
 // The canvas selection of one viewer. Handlers hear every change with the
 // items and the entries; the transform handle and properties managers come
@@ -12,7 +13,9 @@ function ItemsManager(windowController, viewer, canvasOverlay, uiOverlay) {
     this.uiOverlay = uiOverlay;
     this.selectedItems = [];
     this.selectedItemsExtended = [];
-    this.transformHandleManager = null;
+    // Handles draw on the canvas overlay; without one there are none.
+    this.transformHandleManager = canvasOverlay
+        ? new Handles.TransformHandleManager(windowController, viewer, canvasOverlay) : null;
     this.propertiesManager = null;
     this.selectionChangedHandlers = [];
 }

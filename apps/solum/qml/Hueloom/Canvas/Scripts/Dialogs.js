@@ -1,0 +1,79 @@
+// In-window dialogs and the further windows of the canvas window. Runs in
+// the window's context: "mainWindow" and "WindowController" are its own.
+
+function openDialog(component, onAccepted, onRejected, title, params) {
+    if (!component) {
+        console.warn("Component object does not exist!");
+        return null;
+    }
+    var dialog = component.createObject(mainWindow);
+    if (!dialog) {
+        console.warn("Creation of dialog failed!");
+        return null;
+    }
+    if (title !== undefined && title !== null) {
+        if (typeof dialog.setDialogTitle === "function")
+            dialog.setDialogTitle(title);
+        else
+            dialog.title = title;
+    }
+    if (params) {
+        if (typeof dialog.setParams === "function")
+            dialog.setParams(params);
+        else
+            for (var key in params)
+                dialog[key] = params[key];
+    }
+    if (onAccepted)
+        dialog.accepted.connect(function () { onAccepted(dialog); });
+    dialog.rejected.connect(function () {
+        if (onRejected)
+            onRejected(dialog);
+        else
+            closeDialog(dialog);
+    });
+    dialog.show();
+    mainWindow.enabled = false;
+    return dialog;
+}
+
+function closeDialog(dialog) {
+    if (dialog)
+        dialog.destroy();
+    mainWindow.enabled = true;
+    mainWindow.forceActiveFocus();
+}
+
+function projectOfViewer() {
+    var viewer = typeof canvasViewer !== "undefined" ? canvasViewer : null;
+    return viewer && viewer.controller ? viewer.controller.project : null;
+}
+
+function openBrookholdsBrowser() {
+    var args = { "MultiSelect": true };
+    var project = projectOfViewer();
+    if (project)
+        args["ResourceHandle"] = project.projectDirectory;
+    return WindowController.openQmlWindow("Hueloom/BrookholdBrowser/BrookholdWindow.qml", args, true, false);
+}
+
+function openBrokenHandlesManager() {
+    var args = {};
+    var project = projectOfViewer();
+    if (project)
+        args["Project"] = project;
+    return WindowController.openQmlWindow("Hueloom/BrokenHandlesManager/BrokenHandlesManager.qml", args, true, true);
+}
+
+function openModalWindow(path) {
+    var window = WindowController.openQmlWindow(path, {}, true, true);
+    return window ? window.resultObject : null;
+}
+
+function openLegalWindow() {
+    return openModalWindow("Hueloom/Dialogs/LegalWindow.qml");
+}
+
+function openUpdateWindow() {
+    return openModalWindow("Hueloom/Dialogs/UpdateWindow.qml");
+}
