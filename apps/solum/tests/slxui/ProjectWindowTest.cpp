@@ -2,18 +2,26 @@
 #include "SlxUiFixture.h"
 
 #include "ui/application/ActionManager.h"
+#include "ui/slx/FilterPanel.h"
+#include "ui/slx/LightPanel.h"
+#include "ui/slx/LookPanel.h"
+#include "ui/slx/LooksObjectModel.h"
 #include "ui/slx/ProjectViewer.h"
 #include "ui/slx/ProjectWindow.h"
+#include "ui/slx/SortFilterProxyModelWithRejectingID.h"
 #include "ui/slx/ViewerButtonGroup.h"
 #include "ui/slx/ViewerPanel.h"
 #include "ui/widgets/ButtonItem.h"
+#include "ui/widgets/FilteredTree.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoCommand>
 
@@ -51,6 +59,16 @@ protected:
                            return x < 32 ? qRgba(220, 180, 60, 255) : qRgba(60, 120, 200, 255);
                        }));
         view->setEndFrame(9);
+        look();
+        QVector<LookSP> looks;
+        for (const char *name : {"Original", "Warm", "Cold"}) {
+            LookSP made(new Look(project.data()));
+            made->setName(QLatin1String(name));
+            made->setIdentifier(looks.size() + 1);
+            made->initFromProject();
+            looks.append(made);
+        }
+        project->setLooks(looks);
         for (const char *id : {"oberline.project.close", "oberline.project.save", "oberline.project.saveAs",
                                "oberline.file.revert", "oberline.application.fullscreen"})
             application.createAction(QLatin1String(id), QLatin1String(id), nullptr);
@@ -68,6 +86,50 @@ protected:
     }
 
     QAction *action(const char *id) { return window->actionManager()->findAction(QLatin1String(id)); }
+    LookSP lookNamed(const char *name)
+    {
+        for (const LookSP &each : project->looks())
+            if (each->name() == QLatin1String(name))
+                return each;
+        return LookSP();
+    }
+    // Selects the looks; the last one becomes the current look of the panel.
+    void selectLooks(std::initializer_list<const char *> names)
+    {
+        QAbstractItemView *view = window->lookPanel()->tree()->currentView();
+        view->selectionModel()->clearSelection();
+        for (const char *name : names) {
+            const QModelIndex source = window->projectController()->lookModel()->indexOf(lookNamed(name).data());
+            view->selectionModel()->setCurrentIndex(window->lookPanel()->proxy()->mapFromSource(source),
+                                                    QItemSelectionModel::Select);
+        }
+    }
+    // The names of the looks a selected-look export writes, sorted.
+    QStringList exportedLooks(void (ProjectWindow::*command)(), const QString &file, QStringList *messages)
+    {
+        ModalAnswerer answerer;
+        answerer.setDialogHandler([&file](QDialog *dialog) {
+            if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
+                files->selectFile(file);
+                static_cast<QDialog *>(files)->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        (window.get()->*command)();
+        *messages = answerer.texts;
+        QStringList names;
+        if (!QFile::exists(file))
+            return names;
+        QString error;
+        const ProjectSP imported = project->importProject(file, error);
+        EXPECT_TRUE(imported) << error.toStdString();
+        if (imported)
+            for (const LookSP &each : imported->looks())
+                names << each->name();
+        names.sort();
+        return names;
+    }
 
     ActionManager application;
     std::unique_ptr<ProjectWindow> window;
@@ -116,7 +178,7 @@ TEST_F(ProjectWindowTest, TheWindowShowsViewerPanelsButtonsAndItsActions)
     action("oberline.application.showLooks")->setChecked(true);
     EXPECT_TRUE(window->viewerPanel(0)->isPanelVisible());
     const int panelWidth = window->viewerPanel(0)->width();
-    EXPECT_EQ(panelWidth, 306);
+    EXPECT_GT(panelWidth, 0);
     EXPECT_EQ(group->pos(), QPoint(window->width() - group->width() - panelWidth, 0));
     EXPECT_EQ(window->sizeHint().width(), closedHint + panelWidth);
     looksToggled.clear();
@@ -141,6 +203,80 @@ TEST_F(ProjectWindowTest, TheWindowShowsViewerPanelsButtonsAndItsActions)
     EXPECT_TRUE(window->isWindowModified());
     window->projectController()->undoStack()->undo();
     EXPECT_FALSE(window->isWindowModified());
+}
+
+TEST_F(ProjectWindowTest, TheEditorPanelsFloatOverTheViewerAndFollowTheirToggles)
+{
+    window->setTargetActive(true);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QWidget *clients[3] = {window->lookPanel(), window->lightPanel(), window->filterPanel()};
+    const char *toggles[3]
+        = {"oberline.application.showLooks", "oberline.application.showLights", "oberline.application.showEffects"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(toggles[i]);
+        ASSERT_NE(clients[i], nullptr);
+        EXPECT_EQ(window->viewerPanel(i)->client(), clients[i]);
+        EXPECT_TRUE(window->viewer()->isAncestorOf(clients[i]));
+        action(toggles[i])->setChecked(true);
+        EXPECT_TRUE(window->viewerPanel(i)->isPanelVisible());
+        EXPECT_TRUE(clients[i]->isVisible());
+        EXPECT_TRUE(window->viewer()->rect().intersects(window->viewerPanel(i)->geometry()));
+        action(toggles[i])->setChecked(false);
+        EXPECT_FALSE(window->viewerPanel(i)->isPanelVisible());
+        EXPECT_FALSE(window->viewer()->rect().intersects(window->viewerPanel(i)->geometry()));
+    }
+
+    // The window's look and light commands reach the panels.
+    EXPECT_EQ(window->lookPanel()->tree()->currentView()->model()->rowCount(), 3);
+    window->selectAllLooks();
+    EXPECT_EQ(window->lookPanel()->selectedLooks().size(), 3);
+    EXPECT_EQ(window->projectController()->selectedLooks().size(), 3) << "the controller hears the selection";
+    selectLooks({"Warm"});
+    QSignalSpy looks(window->projectController(), &ProjectController::lookChanged);
+    window->applyLook();
+    ASSERT_EQ(looks.count(), 1);
+    EXPECT_EQ(looks.at(0).at(0).value<LookSP>(), lookNamed("Warm"));
+    window->nextLook();
+    ASSERT_EQ(looks.count(), 2);
+    EXPECT_EQ(looks.at(1).at(0).value<LookSP>(), lookNamed("Cold"));
+    const int before = project->looks().size();
+    window->addLook();
+    EXPECT_EQ(project->looks().size(), before + 1);
+    window->projectController()->undoStack()->undo();
+    EXPECT_EQ(project->looks().size(), before);
+
+    action("oberline.application.showLooks")->setChecked(true);
+    QCoreApplication::processEvents();
+    window->grab().save(QStringLiteral("slxui-project-window-looks.png"));
+    action("oberline.application.showEffects")->setChecked(true);
+    QCoreApplication::processEvents();
+    window->grab().save(QStringLiteral("slxui-project-window-filters.png"));
+}
+
+TEST_F(ProjectWindowTest, SelectedLookExportsTakeTheLookPanelsSelection)
+{
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    QStringList messages;
+    // Only the original selected: nothing to export, no dialog.
+    selectLooks({"Original"});
+    EXPECT_TRUE(exportedLooks(&ProjectWindow::exportSelectedTo3D, out.filePath(QStringLiteral("none.lks")), &messages)
+                    .isEmpty());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Select at least one non original look for export.")});
+
+    // The original goes with a 3D export and stays out of the other.
+    selectLooks({"Original", "Cold"});
+    EXPECT_EQ(exportedLooks(&ProjectWindow::exportSelectedTo3D, out.filePath(QStringLiteral("two.lks")), &messages),
+              (QStringList{"Cold", "Original"}));
+    EXPECT_EQ(
+        messages,
+        QStringList{
+            QStringLiteral("The file %1 was successfully exported.").arg(out.filePath(QStringLiteral("two.lks")))});
+    EXPECT_EQ(
+        exportedLooks(&ProjectWindow::exportSelectedToHueloom, out.filePath(QStringLiteral("one.lkd")), &messages),
+        (QStringList{"Cold"}));
+    EXPECT_EQ(window->lastExportLocation(), out.filePath(QStringLiteral("one.lkd")));
 }
 
 TEST_F(ProjectWindowTest, ShowdeckModeHidesTheFiltersAndEditingBringsThemBack)

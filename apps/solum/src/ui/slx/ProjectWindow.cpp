@@ -1,6 +1,10 @@
 #include "ProjectWindow.h"
 
+#include "FilterPanel.h"
+#include "LightPanel.h"
+#include "LookPanel.h"
 #include "ProjectViewer.h"
+#include "SortFilterProxyModelWithRejectingID.h"
 #include "ViewerButtonGroup.h"
 #include "ViewerPanel.h"
 #include "batchrender/RenderDialog.h"
@@ -121,16 +125,6 @@ void openHelp(const char *key, const char *fallback)
     QDesktopServices::openUrl(QUrl(QSettings().value(QLatin1String(key), QLatin1String(fallback)).toString()));
 }
 
-// A placeholder for a panel class that is not part of the build yet; it has
-// the panel's object name, so its size is kept like the panel's.
-QWidget *placeholderPanel(const char *name)
-{
-    auto *panel = new QWidget;
-    panel->setObjectName(QLatin1String(name));
-    panel->setMinimumSize(300, 400);
-    return panel;
-}
-
 } // namespace
 
 ProjectWindow::ProjectWindow(Hueloom::UI::ActionManager *parentActions)
@@ -203,9 +197,9 @@ bool ProjectWindow::initialise(ProjectController *controller, Hueloom::IProgress
     setFocusProxy(m_viewer);
     createActions();
 
-    m_lookPanel = placeholderPanel("lookPanel");
-    m_lightPanel = placeholderPanel("lightPanel");
-    m_filterPanel = placeholderPanel("filterPanel");
+    m_lookPanel = new LookPanel(controller, &m_actionManager);
+    m_lightPanel = new LightPanel(controller, &m_actionManager);
+    m_filterPanel = new FilterPanel(controller, &m_actionManager);
     QWidget *clients[3] = {m_lookPanel, m_lightPanel, m_filterPanel};
     QAction *toggles[3] = {m_showLooksAction, m_showLightsAction, m_showEffectsAction};
     for (int i = 0; i < 3; ++i) {
@@ -231,9 +225,14 @@ bool ProjectWindow::initialise(ProjectController *controller, Hueloom::IProgress
     layout->addWidget(m_viewer);
     controller->applyEditMode(kEditMode);
 
+    connect(m_filterPanel, &FilterPanel::selectionChanged, this, &ProjectWindow::filterSelectionChanged);
     connect(controller, &ProjectController::lookChanged, this, &ProjectWindow::lookChanged);
+    m_lookPanel->setParentTarget(this);
+    m_lightPanel->setParentTarget(this);
+    m_filterPanel->setParentTarget(this);
     filterSelectionChanged();
     restoreGeometry();
+    connect(m_lookPanel, &LookPanel::selectionChanged, controller, &ProjectController::onLooksSelectionChanged);
     connect(&m_hideTimer, &QTimer::timeout, this, &ProjectWindow::hideGui, Qt::UniqueConnection);
     return true;
 }
@@ -334,69 +333,85 @@ void ProjectWindow::projectChanged(bool clean)
     setWindowModified(!clean);
 }
 
-// The panels answer these once they are part of the window.
 void ProjectWindow::lookChanged(LookSP)
 {
+    m_lightPanel->lightSelectionChanged();
 }
 
 void ProjectWindow::filterSelectionChanged()
 {
+    if (const LookSP look = m_controller->project()->workingLook())
+        look->setFilter(m_filterPanel->currentFilter());
 }
 
 void ProjectWindow::selectAllLooks()
 {
+    m_lookPanel->selectAll();
 }
 
 void ProjectWindow::selectAllLights()
 {
+    m_lightPanel->selectAll();
 }
 
 void ProjectWindow::prevLight()
 {
+    m_lightPanel->selectPreviousLight();
 }
 
 void ProjectWindow::nextLight()
 {
+    m_lightPanel->selectNextLight();
 }
 
 void ProjectWindow::muteLight()
 {
+    m_lightPanel->muteSelectedLights();
 }
 
 void ProjectWindow::soloLight()
 {
+    m_lightPanel->soloSelectedLights();
 }
 
 void ProjectWindow::lockLight()
 {
+    m_lightPanel->lockSelectedLights();
 }
 
 void ProjectWindow::prevLook()
 {
+    m_lookPanel->applyPreviousLook();
 }
 
 void ProjectWindow::nextLook()
 {
+    m_lookPanel->applyNextLook();
 }
 
 void ProjectWindow::duplicateLook()
 {
+    m_lookPanel->duplicateLook();
 }
 
 void ProjectWindow::updateLook()
 {
+    m_lookPanel->copyLook();
 }
 
 void ProjectWindow::addLook()
 {
+    m_lookPanel->addLook();
 }
 
 void ProjectWindow::applyLook()
 {
+    m_lookPanel->applyLook(QModelIndex());
 }
 
 void ProjectWindow::removeLook()
 {
+    m_lookPanel->removeLook();
 }
 
 void ProjectWindow::selectNone()
@@ -763,7 +778,7 @@ void ProjectWindow::exportLooks(const char *title, const QString &defaultName, c
 
 QVector<LookSP> ProjectWindow::selectedNonOriginalLooks() const
 {
-    QVector<LookSP> looks = m_controller->selectedLooks();
+    QVector<LookSP> looks = m_lookPanel->selectedLooks();
     const LookSP original = Look::getOriginalLook(m_controller->project()->looks());
     const int at = looks.indexOf(original);
     if (at >= 0)
@@ -969,7 +984,8 @@ void ProjectWindow::saveGeometry()
     QSettings settings;
     settings.setValue(QStringLiteral("startupScreen"), QGuiApplication::screens().indexOf(screen()));
     settings.setValue(QStringLiteral("windowSize"), frameGeometry().size());
-    for (QWidget *panel : {m_lookPanel, m_lightPanel, m_filterPanel})
+    for (QWidget *panel : {static_cast<QWidget *>(m_lookPanel), static_cast<QWidget *>(m_lightPanel),
+                           static_cast<QWidget *>(m_filterPanel)})
         if (panel)
             settings.setValue(panel->objectName() + QStringLiteral("/geometry"), panel->geometry());
 }

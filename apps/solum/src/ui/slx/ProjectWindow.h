@@ -20,6 +20,9 @@ class ButtonItem;
 namespace Solum {
 namespace UI {
 
+class FilterPanel;
+class LightPanel;
+class LookPanel;
 class ProjectViewer;
 class RenderDialog;
 class ViewerButtonGroup;
@@ -46,9 +49,9 @@ public:
     ViewerButtonGroup *buttonGroup() const { return m_buttonGroup; }
     ViewerPanel *viewerPanel(int index) const { return m_panels[index].panel; }
     QAction *panelToggle(int index) const { return m_panels[index].toggle; }
-    QWidget *lookPanel() const { return m_lookPanel; }
-    QWidget *lightPanel() const { return m_lightPanel; }
-    QWidget *filterPanel() const { return m_filterPanel; }
+    LookPanel *lookPanel() const { return m_lookPanel; }
+    LightPanel *lightPanel() const { return m_lightPanel; }
+    FilterPanel *filterPanel() const { return m_filterPanel; }
     RenderDialog *renderDialog(bool single) const { return single ? m_renderDialog : m_batchRenderDialog; }
     QString lastExportLocation() const { return m_lastExportLocation; }
 
@@ -149,9 +152,9 @@ private:
     Hueloom::UI::ActionConnectionList m_windowBindings;
     Hueloom::UI::ActionConnectionList m_zoomBindings;
     ProjectViewer *m_viewer = nullptr;
-    QWidget *m_lightPanel = nullptr;
-    QWidget *m_lookPanel = nullptr;
-    QWidget *m_filterPanel = nullptr;
+    LightPanel *m_lightPanel = nullptr;
+    LookPanel *m_lookPanel = nullptr;
+    FilterPanel *m_filterPanel = nullptr;
     RenderDialog *m_renderDialog = nullptr;
     RenderDialog *m_batchRenderDialog = nullptr;
     PanelSlot m_panels[3];
