@@ -82,10 +82,6 @@ Item {
             pressModifiers = mouse.modifiers;
             control.forceActiveFocus();
             control.dragFixed = false;
-            if (control.hasCanvasViewer()) {
-                canvasViewer.undoStack.beginMacro(qsTr(control.undoString));
-                control.macroOpen = true;
-            }
         }
         onReleased: {
             if (control.macroOpen) {
@@ -96,6 +92,12 @@ Item {
         onPositionChanged: {
             if (!control.dragFixed) {
                 control.dragFixed = true;
+                // Opened on the first move, so a click or double-click
+                // leaves no empty step behind.
+                if (control.hasCanvasViewer()) {
+                    canvasViewer.undoStack.beginMacro(qsTr(control.undoString));
+                    control.macroOpen = true;
+                }
                 control.dragModifier = (pressModifiers & Qt.ControlModifier) ? 0.01
                                      : (pressModifiers & Qt.ShiftModifier) ? 1.0 : 0.1;
                 control.dragStart = Qt.point(mouse.x, mouse.y);

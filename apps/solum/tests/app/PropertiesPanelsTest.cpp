@@ -1,0 +1,334 @@
+// The item properties panels over a real canvas project and its undo stack:
+// slides, switches and buttons are driven with real mouse and key events.
+#include "QmlPanelTestSupport.h"
+
+#include "model/MetaTypes.h"
+#include "model/canvas/items/obgroupitem.h"
+#include "model/canvas/items/obimageitem.h"
+#include "model/canvas/obedgeanchor.h"
+#include "model/canvas/oblinkedsheets.h"
+#include "model/canvas/obtransform.h"
+#include "ui/canvas/UndoStack.h"
+#include "ui/quick/CanvasHelper.h"
+
+#include <QMouseEvent>
+#include <QUndoStack>
+
+namespace {
+
+using namespace CanvasTest;
+using Hueloom::Canvas::RenderedItem;
+using Hueloom::Canvas::UI::UndoStack;
+
+const QByteArray kImports = "import Hueloom.Canvas.Properties 2.0\n";
+
+QByteArray panelBody(const QByteArray &panelType)
+{
+    return R"(
+QtObject { id: controllerStub; objectName: "controller"; property var undoStack: null }
+Item {
+    id: canvasViewer
+    objectName: "viewer"
+    property var undoStack: controllerStub.undoStack
+    property int mode: 0
+    readonly property int kModeEdit: 8
+}
+)" + panelType
+           + R"( {
+    objectName: "panel"
+    x: 10; y: 10; width: 290; height: 560
+    controller: controllerStub
+    canvasViewer: canvasViewer
+}
+)";
+}
+
+class PropertiesPanels : public PanelTest::QmlPanelFixture
+{
+protected:
+    void SetUp() override
+    {
+        QmlPanelFixture::SetUp();
+        Hueloom::registerMetaTypes();
+        documentResource
+            = addChild(projectFolder, QStringLiteral("Doc.hdm"), ResourceType_CanvasDocument, document.data());
+        sheet->setName(QStringLiteral("Main"));
+        sheet->setIdentifier(5);
+        sheet->setSize(QSizeF(1000, 600));
+        stack = std::make_unique<UndoStack>(project);
+        stack->registerProject();
+    }
+    void TearDown() override
+    {
+        if (panel)
+            panel->setProperty("itemState", QVariant::fromValue<QObject *>(nullptr));
+        if (window)
+            window->close();
+        m_engine.reset();
+        stack.reset();
+        items.clear();
+        documentResource = nullptr;
+        QmlPanelFixture::TearDown();
+    }
+
+    Hueloom::Canvas::ImageItem *addImage(const QString &name, QRectF box)
+    {
+        ObjectPointer<Hueloom::Canvas::ImageItem> item(new Hueloom::Canvas::ImageItem(document.data()));
+        item->setName(name);
+        item->setSize(box.size());
+        item->insertToParent(sheet.data(), -1, false);
+        state(item.data())->localTransform()->setPosition(QVector2D(float(box.x()), float(box.y())));
+        items.append(item);
+        return item.data();
+    }
+    BaseItemState *state(BaseItem *item) const
+    {
+        return qobject_cast<BaseItemState *>(sheet->workingVariation()->getStateFor(item).data());
+    }
+
+    bool show(const QByteArray &panelType, BaseItem *item)
+    {
+        window = load(panelBody(panelType), 320, 600, kImports);
+        if (!window)
+            return false;
+        child<QObject>(window, "controller")->setProperty("undoStack", QVariant::fromValue<QObject *>(stack.get()));
+        panel = child(window, "panel");
+        panel->setProperty("itemState", QVariant::fromValue<QObject *>(item ? state(item) : nullptr));
+        QTest::qWait(20);
+        return panel != nullptr;
+    }
+    QQuickItem *field(const char *name) const { return child(window, name); }
+    // A slide field inside a Slider2d found by the Slider2d's name.
+    QQuickItem *part(const char *slider, const char *name) const { return child(field(slider), name); }
+
+    void send(QEvent::Type type, QPointF pos, Qt::MouseButton button, Qt::MouseButtons buttons,
+              Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QMouseEvent event(type, pos, window->mapToGlobal(pos.toPoint()), button, buttons, modifiers);
+        QCoreApplication::sendEvent(window, &event);
+    }
+    // Drags horizontally over a slide field in steps of `step` pixels.
+    void slide(QQuickItem *control, int steps, int step, Qt::KeyboardModifiers modifiers)
+    {
+        const QPointF from = centre(control);
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton, modifiers);
+        for (int i = 0; i <= steps; ++i)
+            send(QEvent::MouseMove, from + QPointF(i * step, 0), Qt::NoButton, Qt::LeftButton, modifiers);
+        send(QEvent::MouseButtonRelease, from + QPointF(steps * step, 0), Qt::LeftButton, Qt::NoButton, modifiers);
+        QTest::qWait(20);
+    }
+    void click(QQuickItem *control)
+    {
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(control));
+        QTest::qWait(20);
+    }
+
+    ResourceSP documentResource;
+    std::unique_ptr<UndoStack> stack;
+    QList<ObjectPointer<BaseItem>> items;
+    QQuickWindow *window = nullptr;
+    QQuickItem *panel = nullptr;
+};
+
+TEST_F(PropertiesPanels, DraggingOpacityIsOneUndoStepAndTypedSizeOneChange)
+{
+    auto *image = addImage("Picture", QRectF(100, 80, 200, 100));
+    ASSERT_TRUE(show("BasePropertiesPanel", image));
+    EXPECT_TRUE(field("advancedTab")->isVisible());
+    EXPECT_FALSE(field("anchorsTab")->isVisible());
+    QQuickItem *opacity = field("opacitySlide");
+    ASSERT_TRUE(opacity);
+    EXPECT_DOUBLE_EQ(opacity->property("value").toDouble(), 100);
+
+    // With Shift one pixel is one percent: 60 pixels left in twelve moves.
+    const int before = stack->stack().count();
+    slide(opacity, 12, -5, Qt::ShiftModifier);
+    EXPECT_NEAR(image->opacity(), 0.4, 1e-6);
+    EXPECT_EQ(stack->stack().count(), before + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Change Opacity"));
+    screenshot(window, QStringLiteral("properties-display-tab"));
+
+    stack->undo();
+    EXPECT_NEAR(image->opacity(), 1.0, 1e-6);
+    EXPECT_DOUBLE_EQ(opacity->property("value").toDouble(), 100); // the field follows the model back
+
+    // Typing a width: double-click opens the text, Return accepts it.
+    QQuickItem *width = part("sizeSlider", "xSlide");
+    ASSERT_TRUE(width);
+    const int index = stack->stack().index();
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, centre(width));
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    for (char digit : {'2', '5', '0'})
+        QTest::keyClick(window, digit);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::qWait(20);
+    auto *imageState = qobject_cast<Hueloom::Canvas::RenderedItemState *>(state(image));
+    EXPECT_FLOAT_EQ(imageState->width(), 250);
+    EXPECT_FLOAT_EQ(imageState->height(), 100);
+    // The double-click that opened the text leaves no step of its own.
+    EXPECT_EQ(stack->stack().index(), index + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Size Change"));
+}
+
+TEST_F(PropertiesPanels, EdgeAnchorsDisableTheirAxisAndRotation)
+{
+    auto *image = addImage("Anchored", QRectF(0, 0, 100, 100));
+    ASSERT_TRUE(show("BasePropertiesPanel", image));
+    EXPECT_TRUE(part("positionSlider", "xSlide")->isEnabled());
+    EXPECT_TRUE(field("rotationSlide")->isEnabled());
+
+    image->createAndAddEdgeAnchor(Hueloom::Canvas::EdgeAnchor::Left);
+    QTest::qWait(20);
+    EXPECT_FALSE(part("positionSlider", "xSlide")->isEnabled());
+    EXPECT_TRUE(part("positionSlider", "ySlide")->isEnabled());
+    EXPECT_FALSE(field("rotationSlide")->isEnabled());
+    // Width stays editable with only a left anchor; a bottom one stops H.
+    EXPECT_TRUE(part("sizeSlider", "xSlide")->isEnabled());
+    image->createAndAddEdgeAnchor(Hueloom::Canvas::EdgeAnchor::Bottom);
+    QTest::qWait(20);
+    EXPECT_FALSE(part("sizeSlider", "ySlide")->isEnabled());
+    EXPECT_FALSE(field("resetSizeButton")->isEnabled());
+
+    // The anchors tab lists both and removes the current one.
+    panel->setProperty("currentKind", 2);
+    QTest::qWait(20);
+    ASSERT_TRUE(field("anchorsTab")->isVisible());
+    EXPECT_FALSE(field("advancedTab")->isVisible());
+    screenshot(window, QStringLiteral("properties-anchors-tab"));
+    click(field("removeAnchorButton"));
+    EXPECT_EQ(image->edgeAnchors().size(), 1);
+    EXPECT_FALSE(image->getEdgeAnchorPtr(Hueloom::Canvas::EdgeAnchor::Left));
+}
+
+TEST_F(PropertiesPanels, AlignmentButtonsReplaceOnlyTheirAxis)
+{
+    auto *image = addImage("Aligned", QRectF(0, 0, 100, 100));
+    ASSERT_TRUE(show("BasePropertiesPanel", image));
+    struct Case
+    {
+        int start;
+        const char *button;
+        int expected;
+    };
+    const Case cases[] = {
+        {RenderedItem::AlignLeft | RenderedItem::AlignVCenter, "alignTop",
+         RenderedItem::AlignLeft | RenderedItem::AlignTop},
+        {RenderedItem::AlignLeft | RenderedItem::AlignVCenter, "alignRight",
+         RenderedItem::AlignRight | RenderedItem::AlignVCenter},
+        {RenderedItem::AlignHCenter | RenderedItem::AlignBottom, "alignVCenter",
+         RenderedItem::AlignHCenter | RenderedItem::AlignVCenter},
+        // Already set: nothing is written.
+        {RenderedItem::AlignLeft | RenderedItem::AlignTop, "alignLeft",
+         RenderedItem::AlignLeft | RenderedItem::AlignTop},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.button);
+        image->setAlignMode(RenderedItem::AlignMode(c.start));
+        QTest::qWait(10);
+        const int count = stack->stack().count();
+        QQuickItem *button = field(c.button);
+        ASSERT_TRUE(button);
+        click(button);
+        EXPECT_EQ(int(image->alignMode()), c.expected);
+        EXPECT_EQ(stack->stack().count(), count + (c.start == c.expected ? 0 : 1));
+        EXPECT_TRUE(button->property("isDown").toBool());
+    }
+    // Distort hides the alignment and display rows.
+    image->setFillMode(RenderedItem::FillDistort);
+    QTest::qWait(10);
+    EXPECT_FALSE(field("alignmentRow")->isVisible());
+    EXPECT_FALSE(field("displayModeChooser")->isVisible());
+}
+
+TEST_F(PropertiesPanels, LockedItemsDisableTheTabAndNewStatesDetachTheOld)
+{
+    auto *first = addImage("First", QRectF(0, 0, 100, 100));
+    auto *second = addImage("Second", QRectF(0, 0, 100, 100));
+    first->setLocked(true);
+    ASSERT_TRUE(show("BasePropertiesPanel", first));
+    EXPECT_FALSE(field("advancedTab")->isEnabled());
+    panel->setProperty("itemState", QVariant::fromValue<QObject *>(state(second)));
+    QTest::qWait(20);
+    EXPECT_TRUE(field("advancedTab")->isEnabled());
+    EXPECT_EQ(field("advancedTab")->property("item").value<QObject *>(), second);
+    // Changes to the previous item no longer reach the panel.
+    first->createAndAddEdgeAnchor(Hueloom::Canvas::EdgeAnchor::Left);
+    QTest::qWait(20);
+    EXPECT_TRUE(part("positionSlider", "xSlide")->isEnabled());
+
+    // Null detaches every tab.
+    panel->setProperty("itemState", QVariant::fromValue<QObject *>(nullptr));
+    QTest::qWait(20);
+    EXPECT_EQ(field("advancedTab")->property("item").value<QObject *>(), nullptr);
+    EXPECT_EQ(field("anchorsTab")->property("item").value<QObject *>(), nullptr);
+}
+
+TEST_F(PropertiesPanels, GroupPanelFallsBackToItsGroupTabAndScalesUniformly)
+{
+    auto *a = addImage("A", QRectF(0, 0, 100, 100));
+    auto *b = addImage("B", QRectF(200, 0, 100, 100));
+    Hueloom::Canvas::Quick::Helper helper;
+    ObjectPointer<BaseItem> group(helper.groupItems({a, b}, sheet.data()));
+    ASSERT_TRUE(group);
+    ASSERT_TRUE(show("GroupPropertiesPanel", group.data()));
+    // Display is not a tab of groups: the group tab stands in for it.
+    panel->setProperty("currentKind", 1);
+    QTest::qWait(20);
+    EXPECT_TRUE(field("groupTab")->isVisible());
+    EXPECT_FALSE(field("anchorsTab")->isVisible());
+
+    slide(field("groupScaleSlide"), 10, 2, Qt::ShiftModifier);
+    const QVector2D scale = state(group.data())->localTransform()->scale();
+    EXPECT_GT(scale.x(), 1.0f);
+    EXPECT_FLOAT_EQ(scale.x(), scale.y());
+    screenshot(window, QStringLiteral("properties-group-tab"));
+}
+
+TEST_F(PropertiesPanels, SheetDynamicSwitchAndReferencedSheetAreOneUndoStepEach)
+{
+    SheetItemSP base = newSheet();
+    base->setName(QStringLiteral("Base"));
+    base->setIdentifier(0);
+    // The first "Other" follows Main, so Main may not follow it.
+    SheetItemSP loop = newSheet();
+    loop->setName(QStringLiteral("Other"));
+    loop->setIdentifier(7);
+    loop->prepareLinkedSheet();
+    loop->linkedSheet()->setReferencedSheet(sheet.data());
+    SheetItemSP other = newSheet();
+    other->setName(QStringLiteral("Other"));
+    other->setIdentifier(8);
+    ASSERT_TRUE(show("SheetPropertiesPanel", sheet.data()));
+    QQuickItem *combo = field("referencedSheetCombo");
+    ASSERT_TRUE(combo);
+    EXPECT_FALSE(combo->isEnabled());
+    EXPECT_EQ(combo->property("model").toStringList(), QStringList({"Base", "Other"}));
+
+    const int count = stack->stack().count();
+    click(field("dynamicSwitch"));
+    ASSERT_TRUE(sheet->linkedSheet());
+    EXPECT_EQ(sheet->linkedSheet()->referencedSheet().data(), base.data());
+    EXPECT_EQ(stack->stack().count(), count + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Set Referenced Sheet"));
+    EXPECT_TRUE(combo->isEnabled());
+    EXPECT_EQ(combo->property("currentIndex").toInt(), 0);
+
+    QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, 1));
+    QTest::qWait(20);
+    EXPECT_EQ(sheet->linkedSheet()->referencedSheet().data(), other.data());
+    EXPECT_EQ(stack->stack().count(), count + 2);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Set Referenced Sheet"));
+    EXPECT_EQ(combo->property("currentIndex").toInt(), 1);
+    screenshot(window, QStringLiteral("properties-sheet-tab"));
+
+    // Undo goes back through the link without the switch fighting it.
+    stack->undo();
+    EXPECT_EQ(sheet->linkedSheet()->referencedSheet().data(), base.data());
+    stack->undo();
+    QTest::qWait(20);
+    EXPECT_FALSE(sheet->linkedSheet());
+    EXPECT_FALSE(field("dynamicSwitch")->property("checked").toBool());
+    EXPECT_EQ(stack->stack().count(), count + 2);
+}
+
+} // namespace
