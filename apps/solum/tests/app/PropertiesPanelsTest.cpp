@@ -3,6 +3,7 @@
 #include "QmlPanelTestSupport.h"
 
 #include "model/MetaTypes.h"
+#include "model/canvas/items/obcontactsheetitem.h"
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/obedgeanchor.h"
@@ -329,6 +330,46 @@ TEST_F(PropertiesPanels, SheetDynamicSwitchAndReferencedSheetAreOneUndoStepEach)
     EXPECT_FALSE(sheet->linkedSheet());
     EXPECT_FALSE(field("dynamicSwitch")->property("checked").toBool());
     EXPECT_EQ(stack->stack().count(), count + 2);
+}
+
+TEST_F(PropertiesPanels, ContactSheetTabCaptionsGridAndColours)
+{
+    auto *picture = addImage("Picture", QRectF(0, 0, 100, 100));
+    ObjectPointer<Hueloom::Canvas::ContactSheetItem> contact(new Hueloom::Canvas::ContactSheetItem(document.data()));
+    contact->setName(QStringLiteral("Contacts"));
+    contact->insertToParent(sheet.data(), -1, false);
+    contact->setNamePlacement(Hueloom::Canvas::ContactSheetItem::HideName);
+    items.append(contact.data());
+    ASSERT_TRUE(show("ContactSheetItemPropertiesPanel", contact.data()));
+    panel->setProperty("currentKind", 3);
+    QTest::qWait(20);
+    ASSERT_TRUE(field("contactSheetTab")->isVisible());
+    EXPECT_EQ(field("referencedItemLabel")->property("text").toString(), QStringLiteral("[none]"));
+    contact->setReferencedItem(picture);
+    QTest::qWait(20);
+    EXPECT_EQ(field("referencedItemLabel")->property("text").toString(), QStringLiteral("Picture"));
+
+    // Hidden names leave the font rows disabled; "Above" enables them.
+    EXPECT_FALSE(field("fontSizeSlide")->isEnabled());
+    QMetaObject::invokeMethod(field("namePlacementCombo"), "activated", Q_ARG(int, 1));
+    QTest::qWait(20);
+    EXPECT_EQ(contact->namePlacement(), Hueloom::Canvas::ContactSheetItem::ShowNameAbove);
+    EXPECT_TRUE(field("fontSizeSlide")->isEnabled());
+
+    // A spacing drag is one step (with Shift a pixel is ten units).
+    const int index = stack->stack().index();
+    slide(field("spacingSlide"), 5, 2, Qt::ShiftModifier);
+    EXPECT_GE(contact->spacing(), 80);
+    EXPECT_EQ(stack->stack().index(), index + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Change Spacing"));
+
+    // The border colour goes through the sheet's working colours.
+    QMetaObject::invokeMethod(field("borderColorSelector"), "colorAccepted", Q_ARG(QColor, QColor(255, 0, 0)));
+    QTest::qWait(20);
+    const QColor border = state(contact.data())->property("effectiveBorderColor").value<QColor>();
+    EXPECT_EQ(border.red(), 255);
+    EXPECT_EQ(border.green(), 0);
+    screenshot(window, QStringLiteral("properties-contact-sheet-tab"));
 }
 
 } // namespace
