@@ -60,9 +60,13 @@ function select(viewer, items) {
 function resourceExists(identifier) {
     if (!identifier)
         return false;
-    var handle = HueloomBrookhold.BrookholdHelper.createResourceHandle(identifier);
-    return HueloomBrookhold.BrookholdHelper.isResourceHandleValid(handle)
-        && !!HueloomBrookhold.BrookholdHelper.getResourceSPFromHandle(handle);
+    // A counted pointer reads as an object even when empty; a handle that
+    // found no resource is dangling.
+    var handle = HueloomBrookhold.BrookholdHelper.createResourceHandlePtr(identifier);
+    var exists = !!handle && handle.isValid() && !handle.isDangling();
+    if (handle)
+        handle.destroy();
+    return exists;
 }
 
 // Resource items take the resource as their source and its texture's size.
@@ -95,8 +99,9 @@ function insertItem(viewer, className, position, macroName, init) {
             init(item, state);
         ItemsOperations.moveToFront(viewer, item);
 
-        var width = state.width;
-        var height = state.height;
+        // The state's size is its item's.
+        var width = item.size.width;
+        var height = item.size.height;
         if (isPlacingMode(mode)) {
             if (placeSize && placeSize.width > 0 && placeSize.height > 0) {
                 item.size = Qt.size(placeSize.width, placeSize.height);
@@ -169,8 +174,9 @@ function insertTable(viewer, identifier, position) {
 }
 
 function insertContactSheet(viewer, identifier, position) {
-    // The viewer's placing tool hands over a position only.
-    if (identifier && typeof identifier === "object" && identifier.x !== undefined && position === undefined) {
+    // The viewer's placing tool hands over its position (and size) in
+    // place of the identifier.
+    if (identifier && typeof identifier === "object" && identifier.x !== undefined && identifier.y !== undefined) {
         position = identifier;
         identifier = null;
     }
@@ -244,8 +250,9 @@ function loadSlx(viewer, path) {
     if (typeof state.adjustSizeToTexture === "function")
         state.adjustSizeToTexture();
     ItemsOperations.moveToFront(viewer, item);
-    state.localTransform.position = Qt.vector2d(sheet.width / 2 - state.width / 2, sheet.height / 2 - state.height / 2);
-    state.localTransform.pivot = Qt.vector2d(state.width / 2, state.height / 2);
+    var size = item.size;
+    state.localTransform.position = Qt.vector2d(sheet.width / 2 - size.width / 2, sheet.height / 2 - size.height / 2);
+    state.localTransform.pivot = Qt.vector2d(size.width / 2, size.height / 2);
     select(viewer, [item]);
     askAboutSlxPalette(viewer, item);
     return true;
