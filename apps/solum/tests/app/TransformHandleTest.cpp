@@ -32,6 +32,11 @@ Item {
     property var engine: null
     property int menuShown: 0
     property var drags: []
+    property int belowPresses: 0
+    MouseArea {
+        anchors.fill: parent
+        onPressed: ++canvasViewer.belowPresses
+    }
     QtObject {
         id: menu
         function popup() { ++canvasViewer.menuShown }
@@ -285,6 +290,13 @@ TEST_F(TransformHandleTest, FrameDragsMoveAndRightDragsPan)
     // A pan is no drag and opens no menu.
     EXPECT_EQ(numbers(call(viewer, "geometry"))[0], g[0]);
     EXPECT_EQ(viewer->property("menuShown").toInt(), 0);
+
+    // In the pan tool a press on the frame goes to the viewer below.
+    EXPECT_EQ(viewer->property("belowPresses").toInt(), 0);
+    viewer->setProperty("mode", 1);
+    drag(QPointF(290, 145), QPointF(330, 185));
+    EXPECT_EQ(viewer->property("belowPresses").toInt(), 1);
+    EXPECT_EQ(numbers(call(viewer, "geometry"))[0], g[0]);
 }
 
 TEST_F(TransformHandleTest, SnappingPullsWithinTheMarginPerAxis)

@@ -237,8 +237,11 @@ Item {
                 panned = transformHandle.isPanMode()
                 lastPointer = point
                 basePosition = transformHandle.position
-                if (transformHandle.isPlaceMode() || transformHandle.isPanMode())
+                // Placing and panning belong to the viewer below.
+                if (transformHandle.isPlaceMode() || transformHandle.isPanMode()) {
+                    mouse.accepted = false
                     return
+                }
                 mouse.accepted = false
                 transformHandle.mousePressed(mouse)
                 if (transformHandle.editMode || mouse.accepted)
