@@ -2,6 +2,7 @@
 // picker panel applying a picked colour to a canvas item.
 #include "QmlPanelTestSupport.h"
 
+#include "model/MetaTypes.h"
 #include "model/canvas/items/obrendereditemstate.h"
 #include "model/canvas/obcolorassignment.h"
 #include "ui/quick/CanvasHelper.h"
@@ -9,6 +10,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QQmlListReference>
 #include <QSettings>
 #include <QSignalSpy>
 
@@ -206,6 +208,146 @@ TEST_F(QmlColorPanels, PickingOnTheWheelColoursTheCurrentItem)
     EXPECT_EQ(cmyk, QStringList({"0", "100", "100", "0"}));
     EXPECT_NEAR(wheel->property("hue").toDouble(), 0.0, 1e-6);
     screenshot(window, QStringLiteral("ColorPickerCmyk"));
+}
+
+TEST_F(QmlColorPanels, ADoubleClickAndTheMenuAddTheColourToPalettes)
+{
+    Hueloom::registerMetaTypes(); // as the program does: the scripts convert handles' pointers
+    const ResourceSP palettes = addChild(projectFolder, QStringLiteral("Palettes"), ResourceType_Directory);
+    const ResourceSP warm = addPalette(palettes, QStringLiteral("Warm"), {Qt::red});
+    const ResourceSP cold = addPalette(palettes, QStringLiteral("Cold"), {Qt::blue});
+    sheet->workingVariation()->setSelectedPalette(Brookhold::ResourceHandle(warm.data()));
+    BaseItem *image = Canvas::Quick::Helper().createNewItem(QStringLiteral("ImageItem"), sheet.data());
+    ASSERT_NE(image, nullptr);
+    QQuickWindow *window = load(R"(
+    QtObject {
+        id: viewer
+        objectName: "viewer"
+        property var item: null
+        property var sheet: null
+        property var currentSheet: sheet
+        property var document: QtObject { property var owningResource: null }
+        property var controller: QtObject { property var project: null; property var undoStack: null }
+        property var undoStack: QtObject {
+            property var reverted: []
+            function getLastCommand() { return "before"; }
+            function revertToCommand(command) { reverted = reverted.concat([command]); }
+        }
+        property var itemsManager: QtObject {
+            property var transformHandleManager: QtObject {
+                property var currentTransformHandle: QtObject {
+                    property int applied: 0
+                    function applySwatchExternal(swatch, addNew) {
+                        applied++;
+                        viewer.sheet.workingColors.setObjectSwatch(viewer.item, 0, swatch);
+                    }
+                }
+            }
+        }
+    }
+    property var viewerObject: viewer
+    Item {
+        x: 0; y: 0; width: 300; height: 520
+        ColorPicker { objectName: "picker"; canvasViewer: viewer }
+    }
+    )",
+                                300, 520, "import Hueloom.Controls.ColorPicker 2.0\n");
+    ASSERT_NE(window, nullptr);
+    QObject *viewer = window->property("viewerObject").value<QObject *>();
+    ASSERT_NE(viewer, nullptr);
+    viewer->setProperty("item", QVariant::fromValue<QObject *>(image));
+    viewer->setProperty("sheet", QVariant::fromValue<QObject *>(sheet.data()));
+    viewer->property("document")
+        .value<QObject *>()
+        ->setProperty("owningResource", QVariant::fromValue<QObject *>(projectResource.data()));
+    viewer->property("controller")
+        .value<QObject *>()
+        ->setProperty("project", QVariant::fromValue<QObject *>(project.data()));
+    auto *warmPalette = qobject_cast<Palette *>(warm->asset().data());
+    auto *coldPalette = qobject_cast<Palette *>(cold->asset().data());
+    ASSERT_TRUE(warmPalette && coldPalette);
+
+    // The double click undoes its first click's application and adds the
+    // colour to the sheet's palette, once.
+    auto *bar = child(window, "colorBar");
+    ASSERT_NE(bar, nullptr);
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, centre(bar));
+    QTest::qWait(20);
+    QObject *stack = viewer->property("undoStack").value<QObject *>();
+    EXPECT_EQ(stack->property("reverted").toStringList(), QStringList({"before"}));
+    ASSERT_EQ(warmPalette->swatches().size(), 2);
+    const QColor linear = Hueloom::Quick::Helper().linearColorFromDisplayColor(bar->property("color").value<QColor>());
+    auto *added = qobject_cast<Swatch *>(warmPalette->swatches().at(1).finalAsset().data());
+    ASSERT_NE(added, nullptr);
+    EXPECT_NEAR(added->color().redF(), linear.redF(), 0.01);
+    EXPECT_NEAR(added->color().greenF(), linear.greenF(), 0.01);
+    EXPECT_EQ(coldPalette->swatches().size(), 1);
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, centre(bar));
+    QTest::qWait(20);
+    EXPECT_EQ(warmPalette->swatches().size(), 2) << "a colour the palette holds is not added again";
+
+    // The menu offers every palette of the project; one entry adds to that
+    // palette only, "All palettes" to each.
+    QObject *picker = child<QObject>(window, "picker");
+    ASSERT_NE(picker, nullptr);
+    QQuickItem *menuOwner = qobject_cast<QQuickItem *>(picker);
+    QObject *menu = nullptr;
+    for (QObject *each : menuOwner->children()) {
+        if (each->property("swatchHandlePtr").isValid() && each->metaObject()->indexOfMethod("preparePalettes()") >= 0)
+            menu = each;
+    }
+    ASSERT_NE(menu, nullptr);
+    menu->setProperty("swatchColor", QColor(Qt::green));
+    menu->setProperty("swatchName", QStringLiteral("Leaf"));
+    QMetaObject::invokeMethod(menu, "preparePalettes");
+    QObject *submenu = menu->findChild<QObject *>(QStringLiteral("addSwatchMenu"));
+    ASSERT_NE(submenu, nullptr);
+    EXPECT_TRUE(submenu->property("visible").toBool());
+    EXPECT_EQ(submenu->property("title").toString(), QStringLiteral("Add Swatch to..."));
+    QList<QObject *> entries;
+    QObject *all = nullptr;
+    auto collect = [&] {
+        entries.clear();
+        entries = submenu->findChildren<QObject *>(QStringLiteral("addToPalette"));
+        all = submenu->findChild<QObject *>(QStringLiteral("addToAllPalettes"));
+        return entries.size() == 2;
+    };
+    EXPECT_TRUE(waitFor(collect)) << "the model lists the palettes in a moment";
+    ASSERT_EQ(entries.size(), 2);
+    ASSERT_NE(all, nullptr);
+    EXPECT_EQ(QQmlListReference(submenu, "items").count(), 4) << "All palettes, a separator and the two palettes";
+    EXPECT_EQ(all->property("text").toString(), QStringLiteral("All palettes"));
+    QObject *coldEntry = nullptr;
+    for (QObject *entry : entries) {
+        EXPECT_TRUE(entry->property("visible").toBool()) << "the document may edit its project's palettes";
+        if (entry->property("text").toString().startsWith(QLatin1String("Cold")))
+            coldEntry = entry;
+    }
+    ASSERT_NE(coldEntry, nullptr);
+    QMetaObject::invokeMethod(coldEntry, "trigger");
+    EXPECT_EQ(coldPalette->swatches().size(), 2);
+    EXPECT_EQ(warmPalette->swatches().size(), 2);
+    auto *leaf = qobject_cast<Swatch *>(coldPalette->swatches().at(1).finalAsset().data());
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(leaf->color(), QColor(Qt::green));
+    EXPECT_EQ(leaf->owningResource()->name(), QStringLiteral("Leaf"));
+    QMetaObject::invokeMethod(all, "trigger");
+    EXPECT_EQ(warmPalette->swatches().size(), 3);
+    EXPECT_EQ(coldPalette->swatches().size(), 2) << "cold holds the colour already";
+
+    // "Show in Color Picker" puts a swatch's colour on the sliders.
+    Brookhold::ResourceHandle redHandle(warmPalette->swatches().at(0));
+    menu->setProperty("swatchHandlePtr", QVariant::fromValue<QObject *>(&redHandle));
+    QObject *show = menu->findChild<QObject *>(QStringLiteral("showInColorPicker"));
+    ASSERT_NE(show, nullptr);
+    QMetaObject::invokeMethod(show, "trigger");
+    QTest::qWait(20);
+    auto *hue = child(window, "slider_H");
+    auto *saturation = child(window, "slider_S");
+    ASSERT_TRUE(hue && saturation);
+    EXPECT_NEAR(hue->property("value").toDouble(), 0.0, 0.01);
+    EXPECT_NEAR(saturation->property("value").toDouble(), 1.0, 0.01);
+    menu->setProperty("swatchHandlePtr", QVariant());
 }
 
 TEST_F(QmlColorPanels, TheSwatchesFollowAPaletteThatWasReplaced)

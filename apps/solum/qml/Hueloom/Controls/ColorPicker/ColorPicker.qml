@@ -68,6 +68,7 @@ Item {
             contextMenu.swatchHandlePtr = swatchHandlePtr || null;
             contextMenu.swatchColor = colorValue || "white";
             contextMenu.swatchName = name || "";
+            contextMenu.preparePalettes();
             contextMenu.popup();
             return null;
         }
@@ -91,6 +92,21 @@ Item {
         if (picker.canvasViewer && picker.canvasViewer.undoStack && remembered !== null)
             picker.canvasViewer.undoStack.revertToCommand(remembered);
         remembered = null;
+    }
+    // A double click adds the colour to the sheet's palette instead of
+    // applying it. Without a mouse (Return in the search) there was no first
+    // click, so nothing is reverted.
+    function addToSelectedPalette(mouse, colorValue, name, swatchHandlePtr) {
+        if (mouse)
+            revertLastClick();
+        if (swatchHandlePtr) {
+            var colorAndName = PaletteOperations.getSwatchColorAndName(swatchHandlePtr);
+            if (!colorAndName)
+                return null;
+            colorValue = colorAndName.color;
+            name = colorAndName.name;
+        }
+        return PaletteOperations.addSwatchToSelectedPalette(picker.canvasViewer, colorValue, name, true);
     }
     function startPipette(area) {
         QtHelper.ungrabMouse(area);
@@ -259,7 +275,7 @@ Item {
                 sourceComponent: SlidersSection {
                     objectName: "slidersSection"
                     onClicked: picker.applyColor(mouse, color, name, null)
-                    onDoubleClicked: picker.revertLastClick()
+                    onDoubleClicked: picker.addToSelectedPalette(mouse, color, name, null)
                 }
             }
             Loader {
@@ -272,7 +288,7 @@ Item {
                     paletteHandle: picker.paletteHandle
                     filterWildcard: picker.searchText === "" ? "" : "*" + picker.searchText + "*"
                     onClicked: picker.applyColor(mouse, null, "", swatchHandlePtr)
-                    onDoubleClicked: picker.revertLastClick()
+                    onDoubleClicked: picker.addToSelectedPalette(mouse, null, "", swatchHandlePtr)
                 }
             }
             Loader {
@@ -284,7 +300,7 @@ Item {
                     objectName: "searchSection"
                     searchText: picker.searchText
                     onClicked: picker.applyColor(mouse, color, name, null)
-                    onDoubleClicked: picker.revertLastClick()
+                    onDoubleClicked: picker.addToSelectedPalette(mouse, color, name, null)
                 }
             }
         }
