@@ -29,6 +29,56 @@ ProcessorRegistry &registry()
     return instance;
 }
 
+// Outlines of glyphs already asked for: the font engine runs the font's
+// hinting program for every outline it hands out, which made drawing many
+// small texts (table cells) cost most of its time there.
+struct GlyphKey
+{
+    QRawFont font;
+    quint32 glyph;
+    bool operator==(const GlyphKey &other) const { return glyph == other.glyph && font == other.font; }
+};
+
+uint qHash(const GlyphKey &key, uint seed = 0)
+{
+    return ::qHash(key.font, seed) ^ ::qHash(key.glyph, seed);
+}
+
+struct GlyphCache
+{
+    static const int kMaxGlyphs = 20000;
+    QMutex mutex;
+    QHash<GlyphKey, QPainterPath> outlines;
+};
+
+GlyphCache &glyphCache()
+{
+    static GlyphCache cache;
+    return cache;
+}
+
+} // namespace
+
+QPainterPath glyphOutline(const QRawFont &font, quint32 glyph)
+{
+    GlyphCache &cache = glyphCache();
+    const GlyphKey key{font, glyph};
+    {
+        QMutexLocker locker(&cache.mutex);
+        const auto found = cache.outlines.constFind(key);
+        if (found != cache.outlines.constEnd())
+            return found.value();
+    }
+    const QPainterPath outline = font.pathForGlyph(glyph);
+    QMutexLocker locker(&cache.mutex);
+    if (cache.outlines.size() >= GlyphCache::kMaxGlyphs)
+        cache.outlines.clear();
+    cache.outlines.insert(key, outline);
+    return outline;
+}
+
+namespace {
+
 bool isMoveTo(const QPainterPath::ElementType *types, int i)
 {
     return types[i] == QPainterPath::MoveToElement;
@@ -338,7 +388,7 @@ QPainterPath textLayoutOutline(const QTextLayout &layout, const QPointF &positio
         const QVector<quint32> indexes = run.glyphIndexes();
         const QVector<QPointF> positions = run.positions();
         for (int i = 0; i < indexes.size() && i < positions.size(); ++i) {
-            QPainterPath glyph = font.pathForGlyph(indexes.at(i));
+            QPainterPath glyph = glyphOutline(font, indexes.at(i));
             glyph.translate(position + layout.position() + positions.at(i));
             outline.addPath(glyph);
         }

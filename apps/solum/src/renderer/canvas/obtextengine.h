@@ -7,6 +7,7 @@
 #include <QPointF>
 #include <QString>
 
+class QRawFont;
 class QTextLayout;
 
 namespace Hueloom {
@@ -44,6 +45,9 @@ PathTextPostProcessor pathTextPostProcessor(const QPainter &painter);
 // Whether text painted on this painter goes through outlines (the outline hint
 // or a post-processor is set).
 bool paintsTextAsPaths(const QPainter &painter);
+
+// A glyph's outline, kept once made: outlines come from the font's hinter.
+QPainterPath glyphOutline(const QRawFont &font, quint32 glyph);
 
 // Outline of laid-out text in the painter's logical coordinates.
 QPainterPath textLayoutOutline(const QTextLayout &layout, const QPointF &position);

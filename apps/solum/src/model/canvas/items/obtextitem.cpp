@@ -1060,7 +1060,7 @@ void drawDocumentAsPaths(QPainter &painter, QTextDocument &document, const QColo
                 const QVector<quint32> indexes = run.glyphIndexes();
                 const QVector<QPointF> positions = run.positions();
                 for (int i = 0; i < indexes.size() && i < positions.size(); ++i) {
-                    QPainterPath glyph = font.pathForGlyph(indexes.at(i));
+                    QPainterPath glyph = TextEngine::glyphOutline(font, indexes.at(i));
                     glyph.translate(layout->position() + positions.at(i));
                     outline.addPath(glyph);
                 }
