@@ -37,6 +37,7 @@
 #include "ui/canvas/ImageItemEditor.h"
 #include "ui/canvas/OperationsAdapter.h"
 #include "ui/canvas/SlxItemEditor.h"
+#include "ui/canvas/TextItemEditor.h"
 #include "ui/canvas/UndoStack.h"
 #include "ui/models/CanvasTreeModel.h"
 #include "ui/models/ObjectTreeModel.h"
@@ -171,6 +172,8 @@ void QmlManager::registerTypes()
                                            "Cannot create SlxItemEditor directly. Use CanvasViewport instead.");
     uncreatable<Canvas::UI::ImageItemEditor>("Hueloom.UI", "ImageItemEditor",
                                              "Cannot create ImageItemEditor directly. Use CanvasViewport instead.");
+    uncreatable<Canvas::UI::TextItemEditor>("Hueloom.UI", "TextItemEditor",
+                                            "Cannot create TextItemEditor directly. Use CanvasViewport instead.");
 
     const QUrl style(baseUrl() + QStringLiteral("Hueloom/Style.qml"));
     if (style.isRelative()) {

@@ -20,6 +20,7 @@
 #include "ui/canvas/CanvasViewportRenderer.h"
 #include "ui/canvas/ImageItemEditor.h"
 #include "ui/canvas/SlxItemEditor.h"
+#include "ui/canvas/TextItemEditor.h"
 #include "ui/models/CanvasTreeModel.h"
 
 #include <QMutexLocker>
@@ -444,6 +445,13 @@ QObject *CanvasViewport::createSlxItemEditor()
 QObject *CanvasViewport::createImageItemEditor()
 {
     auto *editor = new ImageItemEditor(this);
+    QQmlEngine::setObjectOwnership(editor, QQmlEngine::JavaScriptOwnership);
+    return editor;
+}
+
+QObject *CanvasViewport::createTextItemEditor()
+{
+    auto *editor = new TextItemEditor(this);
     QQmlEngine::setObjectOwnership(editor, QQmlEngine::JavaScriptOwnership);
     return editor;
 }

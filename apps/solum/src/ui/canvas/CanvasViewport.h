@@ -137,6 +137,7 @@ public:
     // Item editors bound to this viewport; QML owns what they return.
     Q_INVOKABLE QObject *createSlxItemEditor();
     Q_INVOKABLE QObject *createImageItemEditor();
+    Q_INVOKABLE QObject *createTextItemEditor();
 
 public slots:
     void resetCamera(float zoomFactor = 1);
