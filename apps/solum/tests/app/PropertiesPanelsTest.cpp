@@ -9,6 +9,7 @@
 #include "model/canvas/obedgeanchor.h"
 #include "model/canvas/oblinkedsheets.h"
 #include "model/canvas/obtransform.h"
+#include "model/slx/SlxAsset.h"
 #include "ui/canvas/UndoStack.h"
 #include "ui/quick/CanvasHelper.h"
 
@@ -370,6 +371,97 @@ TEST_F(PropertiesPanels, ContactSheetTabCaptionsGridAndColours)
     EXPECT_EQ(border.red(), 255);
     EXPECT_EQ(border.green(), 0);
     screenshot(window, QStringLiteral("properties-contact-sheet-tab"));
+}
+
+TEST_F(PropertiesPanels, MetadataKeysAreRenamedChangedRemovedAndAdded)
+{
+    auto *image = addImage("Holder", QRectF(0, 0, 10, 10));
+    ObjectPointer<Hueloom::Solum::SlxAsset> asset(new Hueloom::Solum::SlxAsset());
+    asset->setMetaValue(QStringLiteral("colour"), QStringLiteral("red"));
+    asset->setMetaValue(QStringLiteral("size"), QStringLiteral("L"));
+    // The tab reads only the state's asset and owner: a plain object stands in.
+    window = load(R"(
+QtObject { id: controllerStub; objectName: "controller"; property var undoStack: null }
+QtObject { id: stateStub; objectName: "state"; property var assetPtr: null; property var owningObject: null }
+SlxMetadataProperties {
+    objectName: "metadataTab"
+    x: 10; y: 10; width: 300; height: 400
+    controller: controllerStub
+}
+)",
+                  320, 420, kImports);
+    ASSERT_TRUE(window);
+    child<QObject>(window, "controller")->setProperty("undoStack", QVariant::fromValue<QObject *>(stack.get()));
+    QObject *stub = child<QObject>(window, "state");
+    stub->setProperty("owningObject", QVariant::fromValue<QObject *>(image));
+    stub->setProperty("assetPtr", QVariant::fromValue<QObject *>(asset.data()));
+    QQuickItem *tab = field("metadataTab");
+    tab->setProperty("itemState", QVariant::fromValue<QObject *>(stub));
+    QTest::qWait(30);
+    ASSERT_TRUE(field("metaKey_colour"));
+    EXPECT_EQ(field("metaValue_size")->property("text").toString(), QStringLiteral("L"));
+
+    const auto typeInto = [&](QQuickItem *edit, const QString &text) {
+        click(edit);
+        QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+        for (const QChar c : text)
+            QTest::keyClick(window, c.toLatin1());
+        QTest::keyClick(window, Qt::Key_Return);
+        QTest::qWait(30);
+    };
+    // Renaming onto an existing key fails and the field shows the old key.
+    QQuickItem *colourKey = field("metaKey_colour");
+    typeInto(colourKey, QStringLiteral("size"));
+    EXPECT_EQ(colourKey->property("text").toString(), QStringLiteral("colour"));
+    EXPECT_EQ(asset->metaValue(QStringLiteral("colour")).toString(), QStringLiteral("red"));
+
+    typeInto(colourKey, QStringLiteral("shade"));
+    EXPECT_FALSE(asset->metaValue(QStringLiteral("colour")).isValid());
+    EXPECT_EQ(asset->metaValue(QStringLiteral("shade")).toString(), QStringLiteral("red"));
+    ASSERT_TRUE(waitFor([&] { return field("metaKey_shade") != nullptr; }));
+    EXPECT_TRUE(waitFor([&] { return field("metaKey_shade")->hasActiveFocus(); }));
+
+    typeInto(field("metaValue_size"), QStringLiteral("xl"));
+    EXPECT_EQ(asset->metaValue(QStringLiteral("size")).toString(), QStringLiteral("xl"));
+
+    click(field("metaRemove_size"));
+    EXPECT_FALSE(asset->metaValue(QStringLiteral("size")).isValid());
+
+    // The entry row: Return adds, then both fields are emptied.
+    click(field("newMetaKey"));
+    for (const char c : {'t', 'a', 'g'})
+        QTest::keyClick(window, c);
+    click(field("newMetaValue"));
+    for (const char c : {'o', 'n'})
+        QTest::keyClick(window, c);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::qWait(30);
+    EXPECT_EQ(asset->metaValue(QStringLiteral("tag")).toString(), QStringLiteral("on"));
+    EXPECT_EQ(field("newMetaKey")->property("text").toString(), QString());
+    EXPECT_EQ(field("newMetaValue")->property("text").toString(), QString());
+    EXPECT_TRUE(field("newMetaKey")->hasActiveFocus());
+    // An empty key adds nothing.
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(asset->metaKeys(), QStringList({"shade", "tag"}));
+    screenshot(window, QStringLiteral("properties-metadata-tab"));
+    tab->setProperty("itemState", QVariant::fromValue<QObject *>(nullptr));
+}
+
+TEST_F(PropertiesPanels, ThreeDPanelShowsMetaAndFallsBackToDisplay)
+{
+    ASSERT_TRUE(show("SlxPropertiesPanel", nullptr));
+    const struct
+    {
+        int kind;
+        const char *shown;
+    } cases[] = {{5, "metadataTab"}, {7, "advancedTab"}, {0, "advancedTab"}, {2, "anchorsTab"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        panel->setProperty("currentKind", c.kind);
+        QTest::qWait(10);
+        for (const char *name : {"advancedTab", "anchorsTab", "metadataTab", "slxPartTab"})
+            EXPECT_EQ(field(name)->isVisible(), qstrcmp(name, c.shown) == 0) << name;
+    }
 }
 
 } // namespace

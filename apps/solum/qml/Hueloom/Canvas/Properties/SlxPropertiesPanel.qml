@@ -1,0 +1,39 @@
+import QtQuick 2.5
+import "PropertiesTypes.js" as PropertiesTypes
+
+PropertiesPanelBase {
+    id: panel
+    defaultKind: PropertiesTypes.Advanced
+    AdvancedProperties {
+        property int kind: PropertiesTypes.Advanced
+        objectName: "advancedTab"
+        anchors.fill: parent
+        visible: panel.shownKind === kind
+        controller: panel.controller
+        canvasViewer: panel.canvasViewer
+    }
+    AnchorsProperties {
+        property int kind: PropertiesTypes.Anchors
+        objectName: "anchorsTab"
+        anchors.fill: parent
+        visible: panel.shownKind === kind
+        controller: panel.controller
+        canvasViewer: panel.canvasViewer
+    }
+    SlxPartProperties {
+        property int kind: PropertiesTypes.SlxPart
+        objectName: "slxPartTab"
+        anchors.fill: parent
+        visible: panel.shownKind === kind
+        part: panel.part
+    }
+    SlxMetadataProperties {
+        property int kind: PropertiesTypes.SlxMetadata
+        objectName: "metadataTab"
+        anchors.fill: parent
+        visible: panel.shownKind === kind
+        controller: panel.controller
+        canvasViewer: panel.canvasViewer
+        part: panel.part
+    }
+}
