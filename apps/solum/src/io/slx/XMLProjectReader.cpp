@@ -788,6 +788,10 @@ void XMLProjectReader::readProject()
     } else {
         working->copyFrom(*project.looks().first());
     }
+    // Effective light colours are not stored; the renderers light with them.
+    for (const LookSP &look : project.looks())
+        look->updateEffectiveColors();
+    working->updateEffectiveColors();
 
     if (project.renderPresets().isEmpty()) {
         const QSize size = project.size();
