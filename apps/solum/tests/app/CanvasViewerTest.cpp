@@ -64,6 +64,28 @@ CanvasViewer {
 }
 )";
 
+// The item menus beside the viewer, and a way to read and trigger entries.
+const QByteArray kMenus = R"(
+ItemContextMenu { id: itemMenu; objectName: "itemMenu"; canvasViewer: viewerOfMenus }
+ImageContextMenu { id: imageMenu; objectName: "imageMenu"; canvasViewer: viewerOfMenus }
+SheetContextMenu { id: sheetMenu; objectName: "sheetMenu"; canvasViewer: viewerOfMenus }
+MultiItemContextMenu { id: multiMenu; objectName: "multiMenu"; canvasViewer: viewerOfMenus }
+GroupContextMenu { id: groupMenu; objectName: "groupMenu"; canvasViewer: viewerOfMenus }
+property var viewerOfMenus: null
+property var menus: ({ item: itemMenu, image: imageMenu, sheet: sheetMenu, multi: multiMenu, group: groupMenu })
+function entry(menu, name) {
+    var items = menus[menu].items
+    for (var i = 0; i < items.length; ++i)
+        if (items[i].objectName === name)
+            return items[i]
+    return null
+}
+function entryState(menu, name) { var e = entry(menu, name); return e ? [e.visible, e.enabled] : [] }
+function trigger(menu, name) { entry(menu, name).trigger() }
+function setMenuTarget(menu, item, state) { menus[menu].item = item; menus[menu].itemState = state }
+function setMenuItems(items) { multiMenu.selectedItems = items }
+)";
+
 class CanvasViewerFixture : public PanelTest::QmlPanelFixture
 {
 protected:
@@ -116,14 +138,17 @@ protected:
     }
 
     // The viewer with the project open, its camera one canvas unit a pixel.
-    QObject *startViewer(int width = 600, int height = 400)
+    QObject *startViewer(int width = 600, int height = 400, bool withMenus = false)
     {
         stack = std::make_unique<UndoStack>(project);
         stack->registerProject();
-        window = load(kViewer, width, height);
+        window = withMenus ? load(kViewer + kMenus, width, height, "import \"Canvas/Controls/TransformHandles\"\n")
+                           : load(kViewer, width, height);
         if (!window)
             return nullptr;
         viewer = child<QQuickItem>(window, "viewer");
+        if (withMenus)
+            window->setProperty("viewerOfMenus", QVariant::fromValue<QObject *>(viewer));
         QMetaObject::invokeMethod(viewer, "openProject",
                                   Q_ARG(QVariant, QVariant::fromValue<QObject *>(project.data())),
                                   Q_ARG(QVariant, QVariant::fromValue<QObject *>(stack.get())));
@@ -364,6 +389,133 @@ TEST_F(CanvasViewerFixture, FilesDraggedOverTheCanvasAndOutAgainLeaveTheHistoryA
     EXPECT_EQ(history().index(), index);
     EXPECT_EQ(history().undoText(), undoText);
     EXPECT_EQ(sheet->childObjects().size(), 0);
+}
+
+class ItemContextMenus : public CanvasViewerFixture
+{
+protected:
+    QVariant menuCall(const char *method, QVariant a = {}, QVariant b = {}, QVariant c = {})
+    {
+        QVariant result;
+        bool ok = false;
+        if (c.isValid())
+            ok = QMetaObject::invokeMethod(window, method, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, a),
+                                           Q_ARG(QVariant, b), Q_ARG(QVariant, c));
+        else if (b.isValid())
+            ok = QMetaObject::invokeMethod(window, method, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, a),
+                                           Q_ARG(QVariant, b));
+        else
+            ok = QMetaObject::invokeMethod(window, method, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, a));
+        EXPECT_TRUE(ok) << method;
+        return result;
+    }
+    void target(const char *menu, BaseItem *item)
+    {
+        menuCall("setMenuTarget", menu, QVariant::fromValue<QObject *>(item),
+                 QVariant::fromValue<QObject *>(item ? state(item) : nullptr));
+    }
+    QVariantList entryState(const char *menu, const char *name) { return menuCall("entryState", menu, name).toList(); }
+    Hueloom::SwatchSP addSwatch(BaseItem *item, uint point, QColor color)
+    {
+        Hueloom::SwatchSP swatch(new Hueloom::Swatch(color));
+        sheet->workingColors()->setObjectSwatch(item, point, swatch.data());
+        return swatch;
+    }
+};
+
+TEST_F(ItemContextMenus, TheImageMenuRemovesOnlyTheTintAndThePlainMenuEverySwatch)
+{
+    BaseItem *image = addItem("Image", QRectF(10, 10, 50, 50));
+    addSwatch(image, 0, Qt::red);
+    addSwatch(image, 1, Qt::blue);
+    ASSERT_TRUE(startViewer(600, 400, true));
+    target("image", image);
+    const QVariantList first = entryState("image", "removeSwatches");
+    EXPECT_EQ(first, (QVariantList{true, true}));
+    menuCall("trigger", "image", "removeSwatches");
+    EXPECT_FALSE(sheet->workingColors()->hasObjectSwatchAssigned(image, 0));
+    EXPECT_TRUE(sheet->workingColors()->hasObjectSwatchAssigned(image, 1));
+    EXPECT_EQ(history().undoText(), QStringLiteral("Remove Tint"));
+
+    target("item", image);
+    menuCall("trigger", "item", "removeSwatches");
+    EXPECT_FALSE(sheet->workingColors()->hasObjectSwatchesAssigned(image));
+    EXPECT_EQ(history().undoText(), QStringLiteral("Remove Swatch"));
+    history().undo();
+    EXPECT_TRUE(sheet->workingColors()->hasObjectSwatchAssigned(image, 1));
+}
+
+TEST_F(ItemContextMenus, ALockedItemKeepsOnlyLockedAndDuplicateAndTheEditModeHidesEverything)
+{
+    BaseItem *item = addItem("Item", QRectF(10, 10, 50, 50));
+    item->setLocked(true);
+    ASSERT_TRUE(startViewer(600, 400, true));
+    target("item", item);
+    const struct
+    {
+        const char *entry;
+        bool enabled;
+    } rows[] = {{"removeSwatches", false}, {"delete", false},       {"duplicate", true},    {"locked", true},
+                {"moveForward", false},    {"moveBackward", false}, {"moveToFront", false}, {"moveToBack", false}};
+    for (const auto &row : rows)
+        EXPECT_EQ(entryState("item", row.entry), (QVariantList{true, row.enabled})) << row.entry;
+
+    // Unlocking through the menu is one step; the move entries come back.
+    menuCall("trigger", "item", "locked");
+    EXPECT_FALSE(item->isLocked());
+    EXPECT_EQ(entryState("item", "moveToFront"), (QVariantList{true, true}));
+    history().undo();
+    EXPECT_TRUE(item->isLocked());
+
+    viewer->setProperty("editMode", true);
+    for (const auto &row : rows)
+        EXPECT_EQ(entryState("item", row.entry), (QVariantList{false, false})) << row.entry;
+    EXPECT_EQ(entryState("group", "ungroup"), (QVariantList{false, false}));
+    viewer->setProperty("editMode", false);
+    EXPECT_EQ(entryState("group", "ungroup"), (QVariantList{true, false}));
+}
+
+TEST_F(ItemContextMenus, TheSelectionMenuNeedsTwoItemsAndAlignsInOneStep)
+{
+    BaseItem *a = addItem("A", QRectF(0, 0, 100, 50));
+    BaseItem *b = addItem("B", QRectF(300, 200, 50, 100));
+    ASSERT_TRUE(startViewer(600, 400, true));
+    menuCall("setMenuItems", list({a}));
+    for (const char *name : {"group", "alignHorizontal", "distributeVertical", "toRow", "copyMaterials"})
+        EXPECT_EQ(entryState("multi", name), (QVariantList{true, false})) << name;
+    EXPECT_EQ(entryState("multi", "duplicate"), (QVariantList{true, false}));
+    menuCall("setMenuItems", list({a, b}));
+    EXPECT_EQ(entryState("multi", "alignHorizontal"), (QVariantList{true, true}));
+    EXPECT_EQ(entryState("multi", "duplicate"), (QVariantList{true, false}));
+    // Nothing copied yet: nothing to paste.
+    EXPECT_EQ(entryState("multi", "pasteMaterials"), (QVariantList{true, false}));
+
+    // One step for the alignment (the viewer records the selection it
+    // leaves as a step of its own).
+    const int before = history().count();
+    menuCall("trigger", "multi", "alignHorizontal");
+    ASSERT_GT(history().count(), before);
+    EXPECT_EQ(history().text(before), QStringLiteral("Align Horizontal"));
+    EXPECT_FLOAT_EQ(state(a)->worldBoundingBox().center().x(), state(b)->worldBoundingBox().center().x());
+}
+
+TEST_F(ItemContextMenus, TheSheetMenuOffersRemovingATintOnlyWhenThereIsOne)
+{
+    ASSERT_TRUE(startViewer(600, 400, true));
+    target("sheet", sheet.data());
+    EXPECT_EQ(entryState("sheet", "removeSwatch"), (QVariantList{true, false}));
+    EXPECT_EQ(entryState("sheet", "duplicate"), (QVariantList{true, true}));
+    addSwatch(sheet.data(), 0, Qt::green);
+    target("sheet", nullptr);
+    target("sheet", sheet.data());
+    EXPECT_EQ(entryState("sheet", "removeSwatch"), (QVariantList{true, true}));
+    menuCall("trigger", "sheet", "removeSwatch");
+    EXPECT_FALSE(sheet->workingColors()->hasObjectSwatchAssigned(sheet.data(), 0));
+    EXPECT_EQ(history().undoText(), QStringLiteral("Remove Swatch"));
+
+    menuCall("trigger", "sheet", "locked");
+    EXPECT_TRUE(sheet->isLocked());
+    EXPECT_EQ(entryState("sheet", "duplicate"), (QVariantList{true, false}));
 }
 
 } // namespace

@@ -1,0 +1,3 @@
+ItemContextMenu {
+    showUngroup: true
+}
