@@ -6,6 +6,7 @@
 #include "model/canvas/items/obcontactsheetitem.h"
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
+#include "model/canvas/items/obpaletteitem.h"
 #include "model/canvas/obedgeanchor.h"
 #include "model/canvas/oblinkedsheets.h"
 #include "model/canvas/obtransform.h"
@@ -462,6 +463,42 @@ TEST_F(PropertiesPanels, ThreeDPanelShowsMetaAndFallsBackToDisplay)
         for (const char *name : {"advancedTab", "anchorsTab", "metadataTab", "slxPartTab"})
             EXPECT_EQ(field(name)->isVisible(), qstrcmp(name, c.shown) == 0) << name;
     }
+}
+
+TEST_F(PropertiesPanels, PaletteTabShowsRowsByLayoutAndWritesPlacements)
+{
+    using Hueloom::Canvas::PaletteItem;
+    ObjectPointer<PaletteItem> palette(new PaletteItem(document.data()));
+    palette->insertToParent(sheet.data(), -1, false);
+    palette->setLayoutMode(PaletteItem::SingleSwatch);
+    palette->setColorPlacement(PaletteItem::None);
+    items.append(palette.data());
+    ASSERT_TRUE(show("PaletteItemPropertiesPanel", palette.data()));
+    panel->setProperty("currentKind", 9);
+    QTest::qWait(20);
+    ASSERT_TRUE(field("paletteTab")->isVisible());
+    // Single swatch: the index instead of the spacing; no colour format while colours are hidden.
+    EXPECT_TRUE(field("swatchIndexSlide")->isVisible());
+    EXPECT_FALSE(field("paletteSpacingSlide")->isVisible());
+    EXPECT_FALSE(field("colorFormatCombo")->isVisible());
+
+    QMetaObject::invokeMethod(field("layoutCombo"), "activated", Q_ARG(int, 1));
+    field("layoutCombo")->setProperty("currentIndex", 1);
+    QMetaObject::invokeMethod(field("swatchColorCombo"), "activated", Q_ARG(int, 3));
+    field("swatchColorCombo")->setProperty("currentIndex", 3);
+    QTest::qWait(20);
+    EXPECT_EQ(palette->layoutMode(), PaletteItem::Vertical);
+    EXPECT_EQ(palette->colorPlacement(), PaletteItem::Below);
+    EXPECT_FALSE(field("swatchIndexSlide")->isVisible());
+    EXPECT_TRUE(field("paletteSpacingSlide")->isVisible());
+    EXPECT_TRUE(field("colorFormatCombo")->isVisible());
+
+    const int index = stack->stack().index();
+    slide(field("radiusSlide"), 5, 2, Qt::ShiftModifier);
+    EXPECT_GT(palette->radius(), 0);
+    EXPECT_EQ(stack->stack().index(), index + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Change Radius"));
+    screenshot(window, QStringLiteral("properties-palette-tab"));
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+import QtQuick 2.5
+import "PropertiesTypes.js" as PropertiesTypes
+
+PropertiesPanelBase {
+    id: panel
+    defaultKind: PropertiesTypes.Advanced
+    AdvancedProperties {
+        property int kind: PropertiesTypes.Advanced
+        objectName: "advancedTab"
+        anchors.fill: parent
+        visible: panel.shownKind === kind
+        controller: panel.controller
+        canvasViewer: panel.canvasViewer
+    }
+    AnchorsProperties {
+        property int kind: PropertiesTypes.Anchors
+        objectName: "anchorsTab"
+        anchors.fill: parent
+        visible: panel.shownKind === kind
+        controller: panel.controller
+        canvasViewer: panel.canvasViewer
+    }
+    PaletteItemProperties {
+        property int kind: PropertiesTypes.Palette
+        objectName: "paletteTab"
+        anchors.fill: parent
+        visible: panel.shownKind === kind
+        controller: panel.controller
+        canvasViewer: panel.canvasViewer
+    }
+}
