@@ -9,9 +9,11 @@
 #include "model/canvas/obbaseitemreference.h"
 #include "model/canvas/obcolorassignment.h"
 #include "model/canvas/oblinkeditemsgroup.h"
+#include "model/canvas/oblivematerialreference.h"
 #include "model/canvas/oboperations.h"
 #include "ui/quick/CanvasHelper.h"
 
+#include <QQmlEngine>
 #include <QVector2D>
 
 #include <climits>
@@ -360,6 +362,33 @@ TEST_F(CanvasHelperTest, StatesAndReferencesAreLookedUp)
     const ObjectPointer<BaseItemReference> empty(helper.createBaseItemReference());
     EXPECT_EQ(empty->trackedItemDocument(), nullptr);
     EXPECT_EQ(empty->trackedItemId(), -1);
+    EXPECT_TRUE(empty->trackedProperty().isEmpty());
+}
+
+TEST_F(CanvasHelperTest, LiveMaterialReferencesTrackThePartTheyAreGiven)
+{
+    const ObjectPointer<LiveMaterialReference> reference(
+        helper.createLiveMaterialReference(document.data(), 7, 2, QStringLiteral("material.color")));
+    ASSERT_TRUE(reference);
+    EXPECT_EQ(reference->trackedItemDocument(), document.data());
+    EXPECT_EQ(reference->trackedItemId(), 7);
+    EXPECT_EQ(reference->trackedItemPartId(), 2);
+    EXPECT_EQ(reference->trackedProperty(), QStringLiteral("material.color"));
+    EXPECT_EQ(QQmlEngine::objectOwnership(reference.data()), QQmlEngine::CppOwnership);
+
+    // The shorter forms fill in no document, no item, no part, no property.
+    const ObjectPointer<LiveMaterialReference> partOnly(helper.createLiveMaterialReference(document.data(), 7, 2));
+    EXPECT_EQ(partOnly->trackedItemPartId(), 2);
+    EXPECT_TRUE(partOnly->trackedProperty().isEmpty());
+    const ObjectPointer<LiveMaterialReference> itemOnly(helper.createLiveMaterialReference(document.data(), 7));
+    EXPECT_EQ(itemOnly->trackedItemId(), 7);
+    EXPECT_EQ(itemOnly->trackedItemPartId(), -1);
+    const ObjectPointer<LiveMaterialReference> documentOnly(helper.createLiveMaterialReference(document.data()));
+    EXPECT_EQ(documentOnly->trackedItemId(), -1);
+    const ObjectPointer<LiveMaterialReference> empty(helper.createLiveMaterialReference());
+    EXPECT_EQ(empty->trackedItemDocument(), nullptr);
+    EXPECT_EQ(empty->trackedItemId(), -1);
+    EXPECT_EQ(empty->trackedItemPartId(), -1);
     EXPECT_TRUE(empty->trackedProperty().isEmpty());
 }
 

@@ -20,6 +20,7 @@
 #include "model/canvas/obdocument.h"
 #include "model/canvas/oblinkeditemsgroup.h"
 #include "model/canvas/oblivematerial.h"
+#include "model/canvas/oblivematerialreference.h"
 #include "model/canvas/oboperations.h"
 #include "model/canvas/obtransform.h"
 #include "model/slx/Part.h"
@@ -866,6 +867,35 @@ BaseItemReference *Helper::createBaseItemReference(Document *document)
 BaseItemReference *Helper::createBaseItemReference()
 {
     return createBaseItemReference(nullptr, -1, QString());
+}
+
+LiveMaterialReference *Helper::createLiveMaterialReference(Document *document, int itemId, int partId,
+                                                           const QString &property)
+{
+    auto *reference = new LiveMaterialReference();
+    reference->setTrackedItemPart(document, itemId, partId);
+    reference->setTrackedProperty(property);
+    return native(reference);
+}
+
+LiveMaterialReference *Helper::createLiveMaterialReference(Document *document, int itemId, int partId)
+{
+    return createLiveMaterialReference(document, itemId, partId, QString());
+}
+
+LiveMaterialReference *Helper::createLiveMaterialReference(Document *document, int itemId)
+{
+    return createLiveMaterialReference(document, itemId, -1, QString());
+}
+
+LiveMaterialReference *Helper::createLiveMaterialReference(Document *document)
+{
+    return createLiveMaterialReference(document, -1, -1, QString());
+}
+
+LiveMaterialReference *Helper::createLiveMaterialReference()
+{
+    return createLiveMaterialReference(nullptr, -1, -1, QString());
 }
 
 Variation *Helper::getVariation(const VariationSP &objectSP)

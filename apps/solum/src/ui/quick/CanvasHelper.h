@@ -83,6 +83,15 @@ public:
                                                                             int itemId);
     Q_INVOKABLE Hueloom::Canvas::BaseItemReference *createBaseItemReference(Hueloom::Canvas::Document *document);
     Q_INVOKABLE Hueloom::Canvas::BaseItemReference *createBaseItemReference();
+    Q_INVOKABLE Hueloom::Canvas::LiveMaterialReference *
+    createLiveMaterialReference(Hueloom::Canvas::Document *document, int itemId, int partId, const QString &property);
+    Q_INVOKABLE Hueloom::Canvas::LiveMaterialReference *createLiveMaterialReference(Hueloom::Canvas::Document *document,
+                                                                                    int itemId, int partId);
+    Q_INVOKABLE Hueloom::Canvas::LiveMaterialReference *createLiveMaterialReference(Hueloom::Canvas::Document *document,
+                                                                                    int itemId);
+    Q_INVOKABLE Hueloom::Canvas::LiveMaterialReference *
+    createLiveMaterialReference(Hueloom::Canvas::Document *document);
+    Q_INVOKABLE Hueloom::Canvas::LiveMaterialReference *createLiveMaterialReference();
 
     // States, trackable properties and preloading.
     Q_INVOKABLE Hueloom::Canvas::Variation *getVariation(const Hueloom::Canvas::VariationSP &objectSP);
