@@ -190,8 +190,8 @@ function getSwatchIndex(paletteHandle, swatch) {
     var owner = swatch ? swatch.owningResource : null;
     if (!handle || !owner)
         return -1;
-    return brookhold().getFilteredResourceIndex(ResourceUtils.handleValue(handle), brookhold().createResourceHandleFromResource(owner),
-                                                swatchFilter());
+    var ownerHandle = brookhold().createResourceHandleFromResource(owner);
+    return brookhold().getFilteredResourceIndex(ResourceUtils.handleValue(handle), ownerHandle, swatchFilter());
 }
 
 function swatchName(swatch) {

@@ -141,9 +141,10 @@ function addSourcesToItem(sourceHandlePtrs, item, variantClass, brookholdPropert
     var embedded = item.embeddedSourceEnsureExists;
     item[brookholdProperty] = embedded;
     var embeddedPtr = handlePtr(embedded);
-    var filter = variantClass ? variantClass.filter : null;
+    var filter = variantClass ? variantFilter(variantClass) : null;
     var accepts = function (type) {
-        return !filter || typeof filter.acceptsType !== "function" || filter.acceptsType(type);
+        var types = variantClass ? variantClass.resourceTypesInt : null;
+        return !types || types.length === 0 || types.indexOf(type) >= 0;
     };
     for (var i = 0; sourceHandlePtrs && i < sourceHandlePtrs.length; ++i) {
         var handle = handlePtr(sourceHandlePtrs[i]);
@@ -177,6 +178,12 @@ function addSourcesToItem(sourceHandlePtrs, item, variantClass, brookholdPropert
             variantClass.variant = brookhold().getFilteredResourceHandle(handleValue(source), filter,
                                                                          variantClass.variantCount - 1);
     }
+}
+
+// What a variant may choose: its resource types, embedded ones when it
+// browses them.
+function variantFilter(variant) {
+    return brookhold().createResourceFilterArgsPtr(variant.resourceTypesInt || [], variant.browseEmbedded === true);
 }
 
 function replaceCanvasProjectResources(project, oldHandle, newHandle) {
@@ -383,8 +390,9 @@ function fixBrokenVariants(WindowController, brokenVariants) {
         if (!variation || variation.identifier !== -1)
             continue;
         if (!yesToAll) {
-            var name = owner.name;
-            if (!name && owner.objectType === "Hueloom::Canvas::LiveMaterial")
+            var object = owner.owningObject ? owner.owningObject : owner;
+            var name = object.name;
+            if (!name && object.objectType === "Hueloom::Canvas::LiveMaterial")
                 name = qsTr("Material");
             var answer = Hueloom.QtHelper.questionDialog(
                 WindowController, qsTr("Fix broken variant?"),
@@ -396,6 +404,6 @@ function fixBrokenVariants(WindowController, brokenVariants) {
                 continue;
             yesToAll = answer === buttons.YesToAll;
         }
-        variant.variant = brookhold().getFilteredResourceHandle(handleValue(source), variant.filter, 0);
+        variant.variant = brookhold().getFilteredResourceHandle(handleValue(source), variantFilter(variant), 0);
     }
 }
