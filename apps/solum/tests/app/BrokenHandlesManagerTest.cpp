@@ -11,10 +11,14 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -140,6 +144,29 @@ TEST_F(BrokenHandlesManager, WithoutMissingRepositoriesItSaysSoAndShowsNoList)
     EXPECT_FALSE(find(root, "listArea")->isVisible());
     QTest::qWait(100);
     AppTest::saveScreenshot(window->grab().toImage(), QStringLiteral("broken-handles-none"));
+}
+
+// The shared script that other windows use finds the same repositories.
+TEST_F(BrokenHandlesManager, TheResourceScriptFindsTheMissingRepositoriesOnce)
+{
+    addDiskRepository(QStringLiteral("Textures"), missingFolder(QStringLiteral("textures")));
+    addDiskRepository(QStringLiteral("Fabrics"), missingFolder(QStringLiteral("fabrics")));
+    addDiskRepository(QStringLiteral("Fine"), existingFolder(QStringLiteral("fine")));
+    QQmlComponent component(manager.engine());
+    component.setData("import QtQuick 2.5\nimport Hueloom.Scripts 2.0\nQtObject {\n"
+                      " function missing(project) { return ResourceUtils.findMissingRepositories(project)"
+                      ".map(function (h) { return h.stringIdentifier; }); }\n}\n",
+                      QUrl(QStringLiteral("qrc:/QML/MissingRepositoriesTest.qml")));
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_TRUE(object) << component.errorString().toStdString();
+    QVariant found;
+    QMetaObject::invokeMethod(object.get(), "missing", Q_RETURN_ARG(QVariant, found),
+                              Q_ARG(QVariant, QVariant::fromValue<QObject *>(ownProject.data())));
+    QStringList names = found.toStringList();
+    for (QString &name : names)
+        name = name.section(QLatin1Char('/'), -1);
+    names.sort();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Fabrics"), QStringLiteral("Textures")}));
 }
 
 TEST_F(BrokenHandlesManager, FixingOneOfTwoRowsTicksItAndEnablesDone)

@@ -296,9 +296,10 @@ function findMissingRepositories(project) {
         var resource = helper().getObject(repositories[i].resource);
         if (!resource || helper().getObject(resource.repository) !== folder)
             continue;
+        // The repository resource asks its provider; the provider itself
+        // offers nothing to QML.
         var target = helper().getObject(resource.referenceFinalTarget());
-        var asset = target ? helper().getObject(target.asset) : null;
-        if (!asset || typeof asset.isMisconfigured !== "function" || !asset.isMisconfigured())
+        if (!target || typeof target.isMisconfigured !== "function" || !target.isMisconfigured())
             continue;
         var targetHandle = brookhold().createResourceHandlePtrFromResource(target);
         var known = false;
