@@ -279,18 +279,20 @@ TEST_F(CanvasViewerFixture, APlacingBandOfFiveUnitsOrLessInsertsNothingAndKeepsT
 {
     ASSERT_TRUE(startViewer());
     const int childrenBefore = sheet->childObjects().size();
-    const struct
-    {
-        QSizeF band;
-        int modeAfter;
-    } cases[] = {{QSizeF(5, 40), 4}, {QSizeF(40, 5), 4}, {QSizeF(3, 3), 4}, {QSizeF(40, 40), 0}};
-    for (const auto &c : cases) {
-        viewer->setProperty("mode", 4);
-        drag(Qt::LeftButton, at(100, 100), at(100 + c.band.width(), 100 + c.band.height()));
-        EXPECT_EQ(mode(), c.modeAfter) << c.band.width() << "x" << c.band.height();
-        EXPECT_FALSE(viewer->property("placePos").isValid() && !viewer->property("placePos").isNull());
+    const QSizeF slips[] = {QSizeF(5, 40), QSizeF(40, 5), QSizeF(3, 3)};
+    for (const QSizeF &band : slips) {
+        viewer->setProperty("mode", 6);
+        drag(Qt::LeftButton, at(100, 100), at(100 + band.width(), 100 + band.height()));
+        EXPECT_EQ(mode(), 6) << band.width() << "x" << band.height();
+        EXPECT_EQ(sheet->childObjects().size(), childrenBefore);
     }
-    EXPECT_EQ(sheet->childObjects().size(), childrenBefore);
+    // A real band places a contact sheet there and drops the tool.
+    drag(Qt::LeftButton, at(100, 100), at(160, 140));
+    EXPECT_EQ(mode(), 0);
+    ASSERT_EQ(sheet->childObjects().size(), childrenBefore + 1);
+    EXPECT_EQ(sheet->childObjects().last()->objectType(), QStringLiteral("Hueloom::Canvas::ContactSheetItem"));
+    EXPECT_TRUE(viewer->property("placePos").isNull() || !viewer->property("placePos").isValid());
+    EXPECT_EQ(history().undoText(), QStringLiteral("Contact Sheet Insertion"));
 }
 
 TEST_F(CanvasViewerFixture, RightClickOpensTheSheetMenuAndRightDragPansWithoutIt)

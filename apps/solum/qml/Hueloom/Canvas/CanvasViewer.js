@@ -297,7 +297,7 @@ function insertPlaced(position, size) {
         insert.insertTable(viewer, null, position, size);
         break;
     case viewer.kModePlaceContactSheet:
-        insert.insertContactSheet(viewer, position, size);
+        insert.insertContactSheet(viewer, null, position);
         break;
     }
 }
@@ -772,15 +772,26 @@ function insertSourcesAs(option, position) {
     var insert = insertScript();
     if (!insert)
         return;
-    var names = {
-        "create_slx": "insertSlx",
-        "create_image": "insertImage",
-        "create_palette": "insertPaletteItem",
-        "create_table": "insertTable",
-        "create_txt": "insertText"
-    };
-    for (var i = 0; i < dragSources.length; ++i)
-        insert[names[option]](viewer, dragSources[i], position);
+    for (var i = 0; i < dragSources.length; ++i) {
+        var identifier = dragSources[i].stringIdentifier;
+        switch (option) {
+        case "create_slx":
+            insert.insertSlx(viewer, false, identifier, position);
+            break;
+        case "create_image":
+            insert.insertImage(viewer, identifier, position);
+            break;
+        case "create_palette":
+            insert.insertPaletteItem(viewer, identifier, position);
+            break;
+        case "create_table":
+            insert.insertTable(viewer, identifier, position);
+            break;
+        case "create_txt":
+            insert.insertText(viewer, identifier, position);
+            break;
+        }
+    }
 }
 
 function carryOut(option, menu) {
