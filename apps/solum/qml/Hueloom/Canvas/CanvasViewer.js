@@ -884,8 +884,8 @@ function onCompleted() {
         viewer.onItemsChanged(items, itemsExtended);
     });
     viewer.itemsManager.addSelectionChangedHandler(function (items, itemsExtended) {
-        if (viewer.anchorsManager && typeof viewer.anchorsManager.onSelectionChanged === "function")
-            viewer.anchorsManager.onSelectionChanged(items, itemsExtended);
+        if (viewer.anchorsManager)
+            viewer.anchorsManager.updateSelected(items);
     });
     previousMode = viewer.mode;
     updateCorners();
@@ -1055,6 +1055,17 @@ function updateStatusBar() {
         viewer.statusBar.text = texts.defaultStatusBarText;
 }
 
+// The sheet's children, then the sheet, so the sheet's edges are targets too.
+function anchoringItems() {
+    var sheet = viewer.currentSheet;
+    var result = [];
+    var children = sheet.children;
+    for (var i = 0; children && i < children.length; ++i)
+        result.push(children[i]);
+    result.push(sheet);
+    return result;
+}
+
 function onModeChanged() {
     var mode = viewer.mode;
     var wasPlace = previousMode >= viewer.kModePlaceFirst && previousMode <= viewer.kModePlaceLast;
@@ -1067,12 +1078,12 @@ function onModeChanged() {
         if (viewer.itemsManager)
             viewer.itemsManager.setVisibleTransformHandle(false);
         if (viewer.anchorsManager && viewer.currentSheet)
-            viewer.anchorsManager.setItems(viewer.currentSheet.children, viewer.currentSheet);
+            viewer.anchorsManager.update(anchoringItems());
     } else if (previousMode === viewer.kModeAnchoring && mode !== viewer.kModeAnchoring) {
         if (viewer.itemsManager)
             viewer.itemsManager.setVisibleTransformHandle(true);
         if (viewer.anchorsManager)
-            viewer.anchorsManager.setItems([], null);
+            viewer.anchorsManager.update([]);
         restorePinnedPopovers();
     }
     previousMode = mode;

@@ -101,9 +101,9 @@ void EdgeAnchor::setTargetItem(BaseItem *targetItem)
     if (current)
         disconnectTargetItemState();
     m_targetItem = targetItem;
+    locker.unlock();
     if (targetItem)
         connectTargetItemState();
-    locker.unlock();
     emit targetItemChanged();
     notifyPropertyChanged(QStringLiteral("_targetItem"));
 }
@@ -128,13 +128,19 @@ void EdgeAnchor::setOffset(float offset)
     updateProperty(m_offset, offset, &EdgeAnchor::offsetChanged, QStringLiteral("offset"));
 }
 
+// Called without the lock: the variation is asked for the state unlocked,
+// since the target's changes reach this anchor while the target is locked.
 void EdgeAnchor::connectTargetItemState()
 {
-    Variation *variation = m_workingVariation.data();
-    BaseItem *target = m_targetItem.data();
-    const ObjectPointer<BaseItemState> state
-        = (variation && target) ? variation->getStateFor<BaseItemState>(target, false) : ObjectPointer<BaseItemState>();
-    if (state == m_targetState)
+    ObjectMutexLocker locker(mutex());
+    const QPointer<Variation> variation = m_workingVariation;
+    const QPointer<BaseItem> target = m_targetItem;
+    locker.unlock();
+    const ObjectPointer<BaseItemState> state = (variation && target)
+                                                   ? variation->getStateFor<BaseItemState>(target.data(), false)
+                                                   : ObjectPointer<BaseItemState>();
+    locker.relock();
+    if (m_targetItem != target || state == m_targetState)
         return;
     disconnectTargetItemState();
     m_targetState = state;
@@ -158,6 +164,7 @@ void EdgeAnchor::variationStatesAdded(QSet<ObjectState *> states)
 {
     ObjectMutexLocker locker(mutex());
     BaseItem *target = m_targetItem.data();
+    locker.unlock();
     if (!target)
         return;
     for (ObjectState *state : states) {
@@ -178,12 +185,18 @@ void EdgeAnchor::variationStatesRemoved(QSet<ObjectState *> states)
 float EdgeAnchor::getAnchoringPoint() const
 {
     ObjectMutexLocker locker(mutex());
-    if (m_edge == Undefined || m_targetEdge == Undefined || !m_targetState)
-        return 0.0f;
-    const QRectF box = m_targetState->worldBoundingBox();
-    const double f = (m_edge == Bottom || m_edge == Right) ? -1.0 : 1.0;
+    const Edge edge = m_edge;
+    const Edge targetEdge = m_targetEdge;
+    const ObjectPointer<BaseItemState> targetState = m_targetState;
     const double offset = double(m_offset);
-    switch (m_targetEdge) {
+    // The target is read without this lock: its own changes reach us while
+    // it is locked, so holding ours here would invert the order.
+    locker.unlock();
+    if (edge == Undefined || targetEdge == Undefined || !targetState)
+        return 0.0f;
+    const QRectF box = targetState->worldBoundingBox();
+    const double f = (edge == Bottom || edge == Right) ? -1.0 : 1.0;
+    switch (targetEdge) {
     case Top:
         return float(box.top() + f * offset);
     case Bottom:
@@ -282,13 +295,17 @@ QRectF EdgeAnchor::calculateNewWorldRectForLeftEdge(const QRectF &rect) const
 void EdgeAnchor::calculateItemConstraints()
 {
     ObjectMutexLocker locker(mutex());
-    if (m_edge == Undefined || m_targetEdge == Undefined)
+    const Edge edge = m_edge;
+    if (edge == Undefined || m_targetEdge == Undefined)
         return;
-    Variation *variation = m_workingVariation.data();
-    BaseItem *owner = m_owningItem.data();
+    const QPointer<Variation> variation = m_workingVariation;
+    const QPointer<BaseItem> owner = m_owningItem;
+    // The owner's and the target's states are locked by their own calls;
+    // this lock stays a leaf.
+    locker.unlock();
     if (!variation || !owner)
         return;
-    const ObjectPointer<BaseItemState> state = variation->getStateFor<BaseItemState>(owner, false);
+    const ObjectPointer<BaseItemState> state = variation->getStateFor<BaseItemState>(owner.data(), false);
     if (!state)
         return;
 
@@ -299,7 +316,7 @@ void EdgeAnchor::calculateItemConstraints()
 
     const QRectF before = state->worldBoundingBox();
     QRectF after;
-    switch (m_edge) {
+    switch (edge) {
     case Top:
         after = calculateNewWorldRectForTopEdge(before);
         break;
