@@ -87,10 +87,9 @@ TEST_F(CanvasHelperTest, NewSheetsVariationsAndItemsAreNumberedAndNamed)
     {
         const char *type;
         const char *name;
-    } kinds[] = {{"ImageItem", "Image 1"},
-                 {"GroupItem", "Group 1"},
-                 {"ContactSheetItem", "Contact Sheet 1"},
-                 {"SlxItem", "Hueloom Item 1"}};
+    } kinds[] = {{"ImageItem", "Image 1"},      {"GroupItem", "Group 1"},     {"ContactSheetItem", "Contact Sheet 1"},
+                 {"SlxItem", "Hueloom Item 1"}, {"PaletteItem", "Palette 1"}, {"TableItem", "Table 1"},
+                 {"TextItem", "Text 1"}};
     for (const auto &kind : kinds) {
         BaseItem *item = helper.createNewItem(QString::fromLatin1(kind.type), sheet.data());
         ASSERT_NE(item, nullptr) << kind.type;

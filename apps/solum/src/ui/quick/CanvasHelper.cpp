@@ -10,10 +10,13 @@
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obmultipartitem.h"
+#include "model/canvas/items/obpaletteitem.h"
 #include "model/canvas/items/obrendereditem.h"
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/items/obslxitem.h"
 #include "model/canvas/items/obslxitemstate.h"
+#include "model/canvas/items/obtableitem.h"
+#include "model/canvas/items/obtextitem.h"
 #include "model/canvas/obbaseitemreference.h"
 #include "model/canvas/obcolorassignment.h"
 #include "model/canvas/obcomparisons.h"
@@ -286,8 +289,14 @@ BaseItem *constructItem(const QString &itemType, Document *document)
         return new GroupItem(document);
     if (itemType == QLatin1String("ImageItem"))
         return new ImageItem(document);
+    if (itemType == QLatin1String("PaletteItem"))
+        return new PaletteItem(document);
     if (itemType == QLatin1String("SheetItem"))
         return new SheetItem(document);
+    if (itemType == QLatin1String("TableItem"))
+        return new TableItem(document);
+    if (itemType == QLatin1String("TextItem"))
+        return new TextItem(document);
     return nullptr;
 }
 
@@ -313,8 +322,14 @@ QString Helper::defaultItemName(const BaseItem *item)
         return tr("Hueloom Item");
     if (qobject_cast<const ImageItem *>(item))
         return tr("Image");
+    if (qobject_cast<const PaletteItem *>(item))
+        return tr("Palette");
     if (qobject_cast<const SheetItem *>(item))
         return tr("Sheet");
+    if (qobject_cast<const TableItem *>(item))
+        return tr("Table");
+    if (qobject_cast<const TextItem *>(item))
+        return tr("Text");
     if (qobject_cast<const GroupItem *>(item))
         return tr("Group");
     return QString();
