@@ -69,6 +69,23 @@ private:
 
 using BaseItemReferenceSP = ObjectPointer<BaseItemReference>;
 
+// Points an item's `member` at `reference` under the item's lock and moves the
+// item's `contentChanged` listening along; the caller tells of the change
+// once the lock is let go.
+template <typename Owner>
+void repointItemReference(Owner &owner, BaseItemReferenceSP &member, BaseItemReference *reference,
+                          void (Owner::*contentChanged)())
+{
+    ObjectMutexLocker locker(owner.mutex());
+    if (member)
+        QObject::disconnect(member.data(), qOverload<const QString &>(&Object::objectChanged), &owner, contentChanged);
+    if (reference != member.data())
+        member = reference;
+    if (member)
+        QObject::connect(member.data(), qOverload<const QString &>(&Object::objectChanged), &owner, contentChanged,
+                         Qt::DirectConnection);
+}
+
 } // namespace Canvas
 } // namespace Hueloom
 

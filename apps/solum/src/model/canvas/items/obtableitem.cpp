@@ -380,17 +380,7 @@ BaseItemReference *TableItem::referencedItemPtr() const
 
 void TableItem::setReferencedItemPtr(BaseItemReference *reference)
 {
-    {
-        ObjectMutexLocker locker(mutex());
-        if (m_referencedItem)
-            disconnect(m_referencedItem.data(), qOverload<const QString &>(&Object::objectChanged), this,
-                       &TableItem::referencedItemContentChanged);
-        if (reference != m_referencedItem.data())
-            m_referencedItem = reference;
-        if (m_referencedItem)
-            connect(m_referencedItem.data(), qOverload<const QString &>(&Object::objectChanged), this,
-                    &TableItem::referencedItemContentChanged, Qt::DirectConnection);
-    }
+    repointItemReference(*this, m_referencedItem, reference, &TableItem::referencedItemContentChanged);
     emit referencedItemChanged();
     notifyPropertyChanged(QStringLiteral("_referencedItem"));
     emit referencedItemContentChanged();

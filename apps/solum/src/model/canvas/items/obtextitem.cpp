@@ -143,17 +143,7 @@ BaseItemReference *TextItem::referencedItemPtr() const
 
 void TextItem::setReferencedItemPtr(BaseItemReference *reference)
 {
-    {
-        ObjectMutexLocker locker(mutex());
-        if (m_referencedItem)
-            disconnect(m_referencedItem.data(), qOverload<const QString &>(&Object::objectChanged), this,
-                       &TextItem::referencedItemContentChanged);
-        if (reference != m_referencedItem.data())
-            m_referencedItem = reference;
-        if (m_referencedItem)
-            connect(m_referencedItem.data(), qOverload<const QString &>(&Object::objectChanged), this,
-                    &TextItem::referencedItemContentChanged, Qt::DirectConnection);
-    }
+    repointItemReference(*this, m_referencedItem, reference, &TextItem::referencedItemContentChanged);
     emit referencedItemChanged();
     notifyPropertyChanged(QStringLiteral("_referencedItem"));
     emit referencedItemContentChanged();
