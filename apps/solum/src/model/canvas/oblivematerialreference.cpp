@@ -168,11 +168,11 @@ void LiveMaterialReference::setTrackedItem(const ObjectSP &item)
             oldMaterial = m_material;
             if (m_material)
                 disconnect(m_material.data(), qOverload<const QString &>(&Object::objectChanged), this,
-                           qOverload<const QString &>(&PropertyReference::updateCurrentValue));
+                           qOverload<const QString &>(&LiveMaterialReference::updateCurrentValue));
             m_material = material;
             if (material)
                 connect(material.data(), qOverload<const QString &>(&Object::objectChanged), this,
-                        qOverload<const QString &>(&PropertyReference::updateCurrentValue), Qt::DirectConnection);
+                        qOverload<const QString &>(&LiveMaterialReference::updateCurrentValue), Qt::DirectConnection);
         }
     }
     setTrackedObject(ObjectSP(part.data()));
