@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QList>
 #include <QMessageBox>
 #include <QStringList>
 #include <QTimer>
@@ -27,6 +28,8 @@ public:
     }
 
     void setButton(QMessageBox::StandardButton button) { m_button = button; }
+    // One button per message box in turn; the last answers the rest.
+    void setButtons(QList<QMessageBox::StandardButton> buttons) { m_buttons = std::move(buttons); }
     // Other modal dialogs (file dialogs) are handed here; default: rejected.
     void setDialogHandler(std::function<void(QDialog *)> handler) { m_handler = std::move(handler); }
 
@@ -42,6 +45,8 @@ private:
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             titles << box->windowTitle();
             texts << box->text();
+            if (!m_buttons.isEmpty())
+                m_button = m_buttons.size() > 1 ? m_buttons.takeFirst() : m_buttons.first();
             QAbstractButton *button = box->button(m_button);
             if (!button)
                 button = box->button(QMessageBox::Ok);
@@ -60,6 +65,7 @@ private:
     }
 
     QMessageBox::StandardButton m_button;
+    QList<QMessageBox::StandardButton> m_buttons;
     std::function<void(QDialog *)> m_handler;
     QTimer m_timer;
 };

@@ -141,17 +141,11 @@ TEST_F(TextureEditorTest, RemovingTexturesInUseAsksOnceForAllOrStops)
     ASSERT_TRUE(project->textures().contains(a) && project->textures().contains(b));
     selectAll();
     {
-        ModalAnswerer answer(QMessageBox::Yes);
+        ModalAnswerer answer;
         int asked = 0;
         answer.setDialogHandler([&](QDialog *) { ++asked; });
         // Yes to the first, Cancel to the second: only the first goes.
-        QTimer later;
-        later.setInterval(5);
-        QObject::connect(&later, &QTimer::timeout, [&] {
-            if (answer.texts.size() == 1)
-                answer.setButton(QMessageBox::Cancel);
-        });
-        later.start();
+        answer.setButtons({QMessageBox::Yes, QMessageBox::Cancel});
         editor.removeTextures();
         ASSERT_EQ(answer.texts.size(), 2);
         EXPECT_EQ(answer.titles.last(), "Are You Sure?");
