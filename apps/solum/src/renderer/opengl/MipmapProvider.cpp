@@ -55,7 +55,7 @@ TextureDataSP MipmapProvider::JobQueue::take(MipmapProvider &provider)
     TextureDataSP job = TextureData::fromLiving(texture);
     // Published before the queue's mutex goes, so an unschedule that misses
     // the queue finds the job.
-    QMutexLocker jobLocker(&provider.jobMutex);
+    std::lock_guard<std::mutex> jobLocker(provider.jobMutex);
     provider.currentJob = job;
     return job;
 }
@@ -96,7 +96,7 @@ MipmapProvider::~MipmapProvider()
     requestInterruption();
     queue.add(nullptr);
     wait();
-    QMutexLocker locker(&jobMutex);
+    std::unique_lock<std::mutex> locker(jobMutex);
     currentJob.reset();
 }
 
@@ -117,11 +117,11 @@ void MipmapProvider::unscheduleCreateMipmap(const TextureDataSP &texture)
         texture->setMipmapState(MipmapStateNone);
         return;
     }
-    QMutexLocker locker(&jobMutex);
+    std::unique_lock<std::mutex> locker(jobMutex);
     if (currentJob == texture) {
         cancelRequested = true;
         while (currentJob == texture)
-            jobFinished.wait(&jobMutex);
+            jobFinished.wait(locker);
     }
 }
 
@@ -137,10 +137,10 @@ void MipmapProvider::ensureMipmapReady(const TextureDataSP &texture)
     }
     bool generateHere = false;
     {
-        QMutexLocker locker(&jobMutex);
+        std::unique_lock<std::mutex> locker(jobMutex);
         if (currentJob == texture) {
             while (currentJob == texture)
-                jobFinished.wait(&jobMutex);
+                jobFinished.wait(locker);
             generateHere = texture->mipmapState() == MipmapStateNone;
         }
     }
@@ -161,23 +161,23 @@ void MipmapProvider::run()
                                 "OpenGL::MipmapProvider::run( " << job->name() << " ) - generation interrupted");
             }
         }
-        QMutexLocker locker(&jobMutex);
+        std::unique_lock<std::mutex> locker(jobMutex);
         currentJob.reset();
         cancelRequested = false;
-        jobFinished.wakeAll();
+        jobFinished.notify_all();
     }
 }
 
 bool MipmapProvider::isCancelRequested(void *provider)
 {
     MipmapProvider *self = static_cast<MipmapProvider *>(provider);
-    QMutexLocker locker(&self->jobMutex);
+    std::lock_guard<std::mutex> locker(self->jobMutex);
     return self->cancelRequested || self->isInterruptionRequested();
 }
 
 bool MipmapProvider::stopRequested(const TextureDataSP &texture)
 {
-    QMutexLocker locker(&jobMutex);
+    std::unique_lock<std::mutex> locker(jobMutex);
     // The worker holds two references of its own (the current job and its
     // local one): with no other holder left the levels are not worth making.
     if (QThread::currentThread() == this)

@@ -12,6 +12,9 @@
 #include <QThread>
 #include <QWaitCondition>
 
+#include <condition_variable>
+#include <mutex>
+
 namespace OpenGL {
 
 // Builds the smaller levels of textures on a thread of its own, each level
@@ -60,9 +63,11 @@ private:
     static bool isCancelRequested(void *provider);
 
     JobQueue queue;
+    // A standard mutex, which the sanitizer sees: the job is handed between
+    // the worker and its callers under it.
     TextureDataSP currentJob;
-    QMutex jobMutex;
-    QWaitCondition jobFinished;
+    std::mutex jobMutex;
+    std::condition_variable jobFinished;
     bool cancelRequested = false;
 };
 
