@@ -5,8 +5,10 @@
 #include "QmlPanelTestSupport.h"
 
 #include "model/MetaTypes.h"
+#include "model/base/Text.h"
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
+#include "model/canvas/obcolorassignment.h"
 #include "model/canvas/obedgeanchor.h"
 #include "model/canvas/obtransform.h"
 #include "ui/canvas/UndoStack.h"
@@ -62,6 +64,35 @@ Item {
             if (handles.controllers[key] === c) return key
         return "other"
     }
+    signal switchVisibleVariant(string direction)
+    function menu() {
+        var c = handles.currentTransformHandle
+        return c ? c.itemContextMenu : null
+    }
+    // What the current controller's menu is set to: its item, the number of
+    // items it lists and its first visible entry.
+    function menuFacts() {
+        var m = menu()
+        if (!m) return []
+        var first = ""
+        for (var i = 0; i < m.items.length && first === ""; ++i)
+            if (m.items[i].visible && m.items[i].text) first = m.items[i].text
+        return [m.item !== undefined ? m.item : null, m.selectedItems !== undefined ? m.selectedItems.length : -1,
+                first, m.__popupVisible]
+    }
+    function closeMenu() { var m = menu(); if (m && m.__popupVisible) m.__dismissMenu() }
+    function openMenu() { handles.currentTransformHandle.openContextMenu() }
+    // A swatch of the selected palette dragged in from a swatch cell.
+    function dropSwatch(index) {
+        var drop = { keys: ["Hueloom/Swatch"], modifiers: 0, accepted: false, finished: false,
+                     source: { getSwatch: function () { return HueloomHelper.createSwatchIndexed(index) } } }
+        drop.source.finishDrop = function () { drop.finished = true }
+        handles.currentTransformHandle.onDragDropped(drop)
+        return [drop.accepted, drop.finished]
+    }
+    function applySwatch(color, point) {
+        handles.currentTransformHandle.applySwatch(HueloomHelper.createSwatch(color), point)
+    }
     function stop() { handles.destroy() }
 }
 )";
@@ -102,6 +133,30 @@ protected:
         items.append(item);
         return item.data();
     }
+    // An item showing one text of a folder of three.
+    CanvasTest::BoxItem *addTextBox(const QString &name, QRectF box, bool locked = false)
+    {
+        ObjectPointer<CanvasTest::BoxItem> item(new CanvasTest::BoxItem(
+            document.data(), QRectF(0, 0, box.width(), box.height()), ResourceFilter(ResourceType_Text, true)));
+        item->setName(name);
+        item->insertToParent(sheet.data(), -1, false);
+        sheet->workingVariation()->addMissingObjects();
+        state(item.data())->localTransform()->setPosition(QVector2D(float(box.x()), float(box.y())));
+        item->setLocked(locked);
+        items.append(item);
+        return item.data();
+    }
+    ResourceSP addTexts(const QString &folderName, const QStringList &names)
+    {
+        const ResourceSP folder = addChild(projectFolder, folderName, ResourceType_Directory);
+        for (const QString &each : names) {
+            auto *text = new Hueloom::Text();
+            text->setText(each);
+            addChild(folder, each, ResourceType_Text, text);
+        }
+        return folder;
+    }
+    QVariantList menuFacts() { return call("menuFacts").toList(); }
     BaseItemState *state(BaseItem *item) const
     {
         return qobject_cast<BaseItemState *>(sheet->workingVariation()->getStateFor(item).data());
@@ -356,6 +411,157 @@ TEST_F(TransformHandleControllers, GroupsAreFramedByTheirBoxAndRemovedItemsLeave
     QTest::qWait(20);
     EXPECT_EQ(frame().size(), 0);
     drag(line(QPointF(270, 210), QPointF(300, 230)));
+}
+
+TEST_F(TransformHandleControllers, ARightClickOpensTheMenuOfTheSelectionsKind)
+{
+    BaseItem *a = addItem("A", QRectF(100, 100, 100, 50));
+    BaseItem *b = addItem("B", QRectF(300, 200, 100, 50));
+    ASSERT_TRUE(start());
+    select({a});
+    // A real right click inside the frame (viewer (95, 72)).
+    send(QEvent::MouseButtonPress, QPointF(95, 72), Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, QPointF(95, 72), Qt::RightButton, Qt::NoButton);
+    ASSERT_TRUE(waitFor([&] { return menuFacts().value(3).toBool(); }));
+    QVariantList facts = menuFacts();
+    EXPECT_EQ(facts.value(0).value<QObject *>(), a);
+    EXPECT_EQ(facts.value(2).toString(), QStringLiteral("Remove Swatch"));
+    call("closeMenu");
+    ASSERT_TRUE(waitFor([&] { return !menuFacts().value(3).toBool(); }));
+
+    // Each kind of selection brings its own menu, set to what is selected.
+    Hueloom::Canvas::Quick::Helper helper;
+    ObjectPointer<BaseItem> group(helper.groupItems({b}, sheet.data()));
+    ASSERT_TRUE(group);
+    struct Row
+    {
+        QList<BaseItem *> selection;
+        const char *kind;
+        QString firstEntry;
+        int listed;
+    };
+    const Row rows[] = {{{group.data()}, "group", QStringLiteral("Ungroup"), -1},
+                        {{sheet.data()}, "sheet", QStringLiteral("Remove Swatch"), -1},
+                        {{a, group.data()}, "multiple", QStringLiteral("Group"), 2}};
+    for (const Row &row : rows) {
+        QVariantList list;
+        for (BaseItem *each : row.selection)
+            list.append(QVariant::fromValue<QObject *>(each));
+        call("select", list);
+        EXPECT_EQ(call("controllerKind").toString(), QString::fromLatin1(row.kind));
+        facts = menuFacts();
+        ASSERT_EQ(facts.size(), 4) << row.kind;
+        if (row.listed < 0) {
+            EXPECT_EQ(facts.value(0).value<QObject *>(), row.selection.first()) << row.kind;
+        }
+        EXPECT_EQ(facts.value(1).toInt(), row.listed) << row.kind;
+        EXPECT_EQ(facts.value(2).toString(), row.firstEntry) << row.kind;
+    }
+    // Opened by the viewer (its right click on the sheet).
+    call("openMenu");
+    ASSERT_TRUE(waitFor([&] { return menuFacts().value(3).toBool(); }));
+    screenshot(window, QStringLiteral("transform-handle-menu"));
+    call("closeMenu");
+    waitFor([&] { return !menuFacts().value(3).toBool(); });
+}
+
+TEST_F(TransformHandleControllers, DroppedSwatchesColourUnlockedItemsInOneStep)
+{
+    BaseItem *a = addItem("A", QRectF(100, 100, 100, 50));
+    BaseItem *locked = addItem("Locked", QRectF(400, 300, 100, 100), true);
+    ASSERT_TRUE(start());
+    ColorAssignment *colors = sheet->workingColors();
+
+    select({a});
+    const int before = stack->stack().count();
+    EXPECT_EQ(call("dropSwatch", 2).toList(), (QVariantList{true, true}));
+    Swatch *tint = colors->getObjectSwatchPtr(a, 0);
+    ASSERT_TRUE(tint);
+    EXPECT_EQ(tint->index(), 2);
+    EXPECT_EQ(stack->stack().count(), before + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Set Color"));
+    stack->undo();
+    EXPECT_FALSE(colors->hasObjectSwatchAssigned(a, 0));
+
+    select({locked});
+    EXPECT_EQ(call("dropSwatch", 2).toList(), (QVariantList{false, false}));
+    EXPECT_FALSE(colors->hasObjectSwatchesAssigned(locked));
+    EXPECT_EQ(stack->stack().count(), before + 1);
+
+    // A transparent sheet becomes opaque to show its colour.
+    sheet->setTransparent(true);
+    select({sheet.data()});
+    call("dropSwatch", 1);
+    EXPECT_FALSE(sheet->transparent());
+    ASSERT_TRUE(colors->getObjectSwatchPtr(sheet.data(), 0));
+    EXPECT_EQ(colors->getObjectSwatchPtr(sheet.data(), 0)->index(), 1);
+}
+
+TEST_F(TransformHandleControllers, ASwatchOnSeveralItemsColoursTheTextOfEveryUnlockedTextItem)
+{
+    BaseItem *first = addTextBox("First", QRectF(0, 0, 100, 40));
+    BaseItem *second = addTextBox("Second", QRectF(0, 100, 100, 40));
+    BaseItem *locked = addTextBox("Locked", QRectF(0, 200, 100, 40), true);
+    BaseItem *image = addItem("Image", QRectF(200, 0, 100, 100));
+    ASSERT_TRUE(start());
+    select({first, second, locked, image});
+    ASSERT_EQ(call("controllerKind").toString(), QStringLiteral("multiple"));
+    const int before = stack->stack().count();
+    QVariant ignored;
+    ASSERT_TRUE(QMetaObject::invokeMethod(viewer, "applySwatch", Q_RETURN_ARG(QVariant, ignored),
+                                          Q_ARG(QVariant, QColor(Qt::red)), Q_ARG(QVariant, -1)));
+    ColorAssignment *colors = sheet->workingColors();
+    for (BaseItem *each : {first, second}) {
+        ASSERT_TRUE(colors->getObjectSwatchPtr(each, 1)) << each->name().toStdString();
+        EXPECT_EQ(colors->getObjectSwatchPtr(each, 1)->color(), QColor(Qt::red));
+        EXPECT_FALSE(colors->hasObjectSwatchAssigned(each, 0));
+    }
+    EXPECT_FALSE(colors->hasObjectSwatchesAssigned(locked));
+    EXPECT_FALSE(colors->hasObjectSwatchesAssigned(image));
+    EXPECT_EQ(stack->stack().count(), before + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Apply Swatch"));
+}
+
+TEST_F(TransformHandleControllers, SwitchingVariantsWrapsAtBothEndsAndSkipsLockedItems)
+{
+    const ResourceSP folder = addTexts(QStringLiteral("Titles"), {"one", "two", "three"});
+    const auto showing = [&](BaseItem *item) {
+        BaseItemState *s = state(item);
+        s->source()->setVariant(ResourceHandle(folder->absoluteStringId() + QStringLiteral("/one")));
+    };
+    BaseItem *a = addTextBox("A", QRectF(0, 0, 100, 40));
+    BaseItem *b = addTextBox("B", QRectF(0, 100, 100, 40));
+    BaseItem *locked = addTextBox("Locked", QRectF(0, 200, 100, 40), true);
+    for (BaseItem *each : {a, b, locked}) {
+        each->setBrookhold(ResourceHandle(folder));
+        showing(each);
+    }
+    const auto index = [&](BaseItem *item) { return state(item)->source()->effectiveVariantIndex(); };
+    ASSERT_EQ(index(a), 0);
+    ASSERT_TRUE(start());
+
+    select({a});
+    const auto switchTo = [&](const char *direction) {
+        QMetaObject::invokeMethod(viewer, "switchVisibleVariant", Q_ARG(QString, QString::fromLatin1(direction)));
+    };
+    // Backward from the first is the last; forward from the last the first.
+    switchTo("backward");
+    EXPECT_EQ(index(a), 2);
+    switchTo("forward");
+    EXPECT_EQ(index(a), 0);
+    switchTo("forward");
+    EXPECT_EQ(index(a), 1);
+
+    select({locked});
+    switchTo("forward");
+    EXPECT_EQ(index(locked), 0);
+
+    // Several items switch together; a locked one among them stays.
+    select({a, b, locked});
+    switchTo("backward");
+    EXPECT_EQ(index(a), 0);
+    EXPECT_EQ(index(b), 2);
+    EXPECT_EQ(index(locked), 0);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 .import Hueloom.Canvas 2.0 as HueloomCanvas
 .import Hueloom.Brookhold 2.0 as HueloomBrookhold
 .import Hueloom.Model 2.0 as HueloomModel
+.import Hueloom.Scripts 2.0 as Scripts
 
 // Binds one transform handle item to the selected model item: the item's
 // world transform becomes the handle's view geometry and back, and every
@@ -11,6 +12,10 @@
 var kHandleBase = "qrc:/QML/Hueloom/Canvas/Controls/TransformHandles/";
 var kComponentReady = 1;
 var kEdgeTop = 1, kEdgeBottom = 2, kEdgeRight = 3, kEdgeLeft = 4;
+// Colour assignment points of rendered items.
+var kTintColor = 0, kFontColor = 1, kBorderColor = 2, kBackColor = 3;
+var kSwatchKey = "Hueloom/Swatch";
+var kPickItemKey = "Hueloom/PickItem";
 
 function createHandleItem(file, parentItem, properties) {
     var component = Qt.createComponent(kHandleBase + file);
@@ -19,6 +24,62 @@ function createHandleItem(file, parentItem, properties) {
         return null;
     }
     return component.createObject(parentItem, properties);
+}
+
+// The menu of a controller, created once in the viewer.
+function createContextMenu(file, canvasViewer) {
+    if (!file)
+        return null;
+    var component = Qt.createComponent(kHandleBase + file);
+    if (component.status !== kComponentReady) {
+        console.warn("Context menu " + file + ": " + component.errorString());
+        return null;
+    }
+    return component.createObject(canvasViewer, { canvasViewer: canvasViewer });
+}
+
+function hasKey(drag, key) {
+    return !!drag && !!drag.keys && Array.prototype.indexOf.call(drag.keys, key) >= 0;
+}
+
+function inMacro(undoStack, name, body) {
+    if (undoStack)
+        undoStack.beginMacro(name);
+    try {
+        return body();
+    } finally {
+        if (undoStack)
+            undoStack.endMacro();
+    }
+}
+
+// The next or previous variant of a source, wrapping at both ends.
+function cycleVariant(source, direction) {
+    if (!source)
+        return false;
+    var count = source.variantCount;
+    if (!(count > 0))
+        return false;
+    var index = source.effectiveVariantIndex + (direction === "backward" ? -1 : 1);
+    if (index < 0)
+        index = count + index;
+    else if (index >= count)
+        index = 0;
+    source.variant = HueloomBrookhold.BrookholdHelper.getFilteredResourceHandle(source.brookhold, source.filterPtr,
+                                                                                 index);
+    return true;
+}
+
+function isSheetItem(item) {
+    return !!item && item.objectType === "Hueloom::Canvas::SheetItem";
+}
+
+// The working colour assignment of the item's sheet (a sheet's own for a sheet).
+function colorAssignmentOf(item) {
+    if (!item)
+        return null;
+    var sheet = isSheetItem(item) ? item : item.owningSheet;
+    return sheet ? sheet.workingColors : null;
 }
 
 function toDegrees(radians) {
@@ -57,12 +118,14 @@ function hasEdgeAnchor(item, edges) {
     return false;
 }
 
-function BasicTransformHandle(canvasViewer, canvasOverlay, handleFile) {
+function BasicTransformHandle(canvasViewer, canvasOverlay, handleFile, menuFile) {
     if (canvasViewer)
-        this.init(canvasViewer, canvasOverlay, handleFile || "FreeTransformHandle.qml");
+        this.init(canvasViewer, canvasOverlay, handleFile || "FreeTransformHandle.qml", menuFile);
 }
 
-BasicTransformHandle.prototype.init = function (canvasViewer, canvasOverlay, handleFile) {
+BasicTransformHandle.prototype.defaultColorPoint = kTintColor;
+
+BasicTransformHandle.prototype.init = function (canvasViewer, canvasOverlay, handleFile, menuFile) {
     var self = this;
     this.isTemporary = false;
     this.isUpdating = false;
@@ -86,6 +149,8 @@ BasicTransformHandle.prototype.init = function (canvasViewer, canvasOverlay, han
     var handle = this.itemTransformHandle;
     if (!handle)
         return;
+    this.itemContextMenu = createContextMenu(menuFile === undefined ? "ItemContextMenu.qml" : menuFile, canvasViewer);
+    handle.contextMenu = this.itemContextMenu;
     handle.positionModifier = function (modification) { return self.modifyPosition(modification); };
     var modifiers = [];
     for (var i = 0; i < 4; ++i)
@@ -165,6 +230,9 @@ BasicTransformHandle.prototype.apply = function (item, itemsExtended) {
         this.connectItem(t.pivotChanged, refresh);
         this.connectItem(this.currentItem.isLockedChanged, refresh);
         this.connectItem(this.currentItem.edgeAnchorsChanged, refresh);
+        this.connectItem(this.canvasViewer.switchVisibleVariant, function (direction) {
+            self.switchVariant(direction, self.currentItem, self.currentItemState);
+        });
         // An item removed while it is selected leaves the frame hidden.
         this.connectItem(this.currentItem.objectMoved, function () {
             if (!self.currentItem || !self.currentItem.parent)
@@ -244,10 +312,7 @@ BasicTransformHandle.prototype.update = function () {
         ? HueloomBrookhold.BrookholdHelper.getResourceErrorString(state.variant) : "";
     handle.isCurrentAssetValid = HueloomCanvas.CanvasHelper.isItemStateValid(state);
     handle.showRotationHandle = !item.edgeAnchorsObj || item.edgeAnchorsObj.length === 0;
-    if (this.itemContextMenu) {
-        this.itemContextMenu.item = item;
-        this.itemContextMenu.itemState = state;
-    }
+    this.updateContextMenu();
     handle.visible = this.visibleFlag;
     handle.enabled = true;
     this.isUpdating = false;
@@ -467,7 +532,121 @@ BasicTransformHandle.prototype.destroy = function () {
     if (this.itemTransformHandle)
         this.itemTransformHandle.destroy();
     this.itemTransformHandle = null;
+    if (this.itemContextMenu)
+        this.itemContextMenu.destroy();
+    this.itemContextMenu = null;
     this.currentItem = null;
     this.currentItemState = null;
     this.currentItemTransform = null;
+};
+
+// Context menu ---------------------------------------------------------------
+
+BasicTransformHandle.prototype.updateContextMenu = function () {
+    var menu = this.itemContextMenu;
+    if (!menu)
+        return;
+    menu.item = this.currentItem;
+    menu.itemState = this.currentItemState;
+};
+
+BasicTransformHandle.prototype.openContextMenu = function () {
+    var menu = this.itemContextMenu;
+    if (!menu || !this.currentItem || typeof menu.popup !== "function")
+        return;
+    this.updateContextMenu();
+    menu.popup();
+};
+
+// Swatches -------------------------------------------------------------------
+
+BasicTransformHandle.prototype.colorPoint = function (assignmentPoint) {
+    return assignmentPoint === undefined || assignmentPoint === null || assignmentPoint < 0 ? this.defaultColorPoint
+                                                                                          : assignmentPoint;
+};
+
+// The model takes the swatch over.
+BasicTransformHandle.prototype.applySwatch = function (swatch, assignmentPoint) {
+    var item = this.currentItem;
+    var colors = colorAssignmentOf(item);
+    if (!item || item.isLocked || !swatch || !colors)
+        return;
+    HueloomBase.QtHelper.changeOwnershipToCpp(swatch);
+    colors.setObjectSwatch(item, this.colorPoint(assignmentPoint), swatch);
+};
+
+BasicTransformHandle.prototype.currentSwatch = function (assignmentPoint) {
+    var item = this.currentItem;
+    var colors = colorAssignmentOf(item);
+    if (!item || !colors)
+        return null;
+    var swatch = colors.getObjectSwatchPtr(item, this.colorPoint(assignmentPoint));
+    // The assignment holds it; the engine must not collect it.
+    if (swatch)
+        HueloomBase.QtHelper.changeOwnershipToCpp(swatch);
+    return swatch;
+};
+
+// A swatch dropped from elsewhere: added to the palette as a new swatch, or
+// replacing the item's current one there, and then assigned.
+BasicTransformHandle.prototype.applySwatchExternal = function (swatch, addNewSwatch, assignmentPoint) {
+    var self = this;
+    var item = this.currentItem;
+    if (!item || item.isLocked || !swatch)
+        return;
+    var point = this.colorPoint(assignmentPoint);
+    inMacro(this.undoStack(), qsTr("Set Color"), function () {
+        var result = Scripts.PaletteOperations.addNewOrUpdateOldSwatch(self.canvasViewer, self.currentSwatch(point),
+                                                                       swatch, !!addNewSwatch);
+        if (result)
+            self.applySwatch(result, point);
+    });
+};
+
+BasicTransformHandle.prototype.onDragMoved = function (drag) {
+};
+
+BasicTransformHandle.prototype.onDragExited = function () {
+};
+
+BasicTransformHandle.prototype.pickDropped = function (drop, subItem) {
+    var depth = this.canvasViewer && this.canvasViewer.selectionDepth !== undefined ? this.canvasViewer.selectionDepth
+                                                                                    : 0;
+    if (drop.source && typeof drop.source.pickItem === "function")
+        drop.source.pickItem(this.currentItem, subItem || null, depth);
+    drop.accepted = true;
+};
+
+BasicTransformHandle.prototype.droppedSwatch = function (drop) {
+    var source = drop ? drop.source : null;
+    return source && typeof source.getSwatch === "function" ? source.getSwatch() : null;
+};
+
+BasicTransformHandle.prototype.onDragDropped = function (drop) {
+    var item = this.currentItem;
+    if (!item || !drop)
+        return;
+    if (hasKey(drop, kPickItemKey)) {
+        this.pickDropped(drop, null);
+        return;
+    }
+    if (!hasKey(drop, kSwatchKey) || item.isLocked)
+        return;
+    var swatch = this.droppedSwatch(drop);
+    if (!swatch)
+        return;
+    this.applySwatchExternal(swatch, ((drop.modifiers || 0) & Qt.ShiftModifier) !== 0, this.defaultColorPoint);
+    if (drop.source && typeof drop.source.finishDrop === "function")
+        drop.source.finishDrop();
+    drop.accepted = true;
+};
+
+// Variants -------------------------------------------------------------------
+
+BasicTransformHandle.prototype.switchVariant = function (direction, item, itemState) {
+    item = item || this.currentItem;
+    itemState = itemState || (item === this.currentItem ? this.currentItemState : null);
+    if (!item || !itemState || item.isLocked)
+        return;
+    cycleVariant(itemState.source, direction);
 };

@@ -4,7 +4,7 @@
 // A group is framed by its local bounding box; its corners scale it.
 function GroupTransformHandle(canvasViewer, canvasOverlay) {
     if (canvasViewer)
-        this.init(canvasViewer, canvasOverlay, "GroupTransformHandle.qml");
+        this.init(canvasViewer, canvasOverlay, "GroupTransformHandle.qml", "GroupContextMenu.qml");
 }
 GroupTransformHandle.prototype = new Basic.BasicTransformHandle();
 GroupTransformHandle.prototype.constructor = GroupTransformHandle;

@@ -1,6 +1,8 @@
 .pragma library
+.import Hueloom 2.0 as HueloomBase
 .import Hueloom.Canvas 2.0 as HueloomCanvas
 .import Hueloom.Model 2.0 as HueloomModel
+.import Hueloom.Scripts 2.0 as Scripts
 .import "BasicTransformHandle.js" as Basic
 
 // One frame around several items: their common bounding box, upright.
@@ -11,11 +13,12 @@ function MultiObjectTransformHandle(canvasViewer, canvasOverlay) {
         this.offsets = [];
         this.box = Qt.rect(0, 0, 0, 0);
         this.lastRotation = 0;
-        this.init(canvasViewer, canvasOverlay, "MultiObjectTransformHandle.qml");
+        this.init(canvasViewer, canvasOverlay, "MultiObjectTransformHandle.qml", "MultiItemContextMenu.qml");
     }
 }
 MultiObjectTransformHandle.prototype = new Basic.BasicTransformHandle();
 MultiObjectTransformHandle.prototype.constructor = MultiObjectTransformHandle;
+MultiObjectTransformHandle.prototype.defaultColorPoint = Basic.kFontColor;
 
 function stateOf(item) {
     return HueloomCanvas.CanvasHelper.getWorkingStatePtrForItem(item);
@@ -42,13 +45,84 @@ MultiObjectTransformHandle.prototype.apply = function (items, itemsExtended) {
         this.connectItem(t.rotationChanged, refresh);
         this.connectItem(t.scaleChanged, refresh);
         this.connectItem(this.items[j].sizeChanged, refresh);
+        this.connectItem(this.items[j].isLockedChanged, refresh);
         this.connectItem(this.items[j].objectMoved, function () {
             var kept = self.items.filter(function (item) { return !!item.parent; });
             if (kept.length !== self.items.length)
                 self.apply(kept, []);
         });
     }
+    if (this.items.length > 0) {
+        this.connectItem(this.canvasViewer.switchVisibleVariant, function (direction) {
+            self.switchVariant(direction);
+        });
+    }
+    this.updateContextMenu();
     this.update();
+};
+
+MultiObjectTransformHandle.prototype.updateContextMenu = function () {
+    if (this.itemContextMenu)
+        this.itemContextMenu.selectedItems = this.items.slice();
+};
+
+function acceptsText(item) {
+    var types = item && item.filterPtr ? item.filterPtr.resourceTypesInt : null;
+    return !!types && Array.prototype.indexOf.call(types, Scripts.ResourceTypes.Text) >= 0;
+}
+
+// Swatches colour the text of every item that shows text.
+MultiObjectTransformHandle.prototype.applySwatch = function (swatch, assignmentPoint) {
+    if (!swatch || this.items.length === 0)
+        return;
+    var point = this.colorPoint(assignmentPoint);
+    HueloomBase.QtHelper.changeOwnershipToCpp(swatch);
+    var targets = this.items.filter(function (item) {
+        return !item.isLocked && !!Basic.colorAssignmentOf(item) && acceptsText(item);
+    });
+    // An assignment takes its swatch over: every further item gets a copy,
+    // made before the first one is handed on.
+    var swatches = [swatch];
+    for (var c = 1; c < targets.length; ++c)
+        swatches.push(HueloomBase.QtHelper.changeOwnershipToCpp(swatch.clone()));
+    Basic.inMacro(this.undoStack(), qsTr("Apply Swatch"), function () {
+        for (var i = 0; i < targets.length; ++i)
+            Basic.colorAssignmentOf(targets[i]).setObjectSwatch(targets[i], point, swatches[i]);
+    });
+};
+
+MultiObjectTransformHandle.prototype.currentSwatch = function (assignmentPoint) {
+    var point = this.colorPoint(assignmentPoint);
+    for (var i = 0; i < this.items.length; ++i) {
+        var colors = Basic.colorAssignmentOf(this.items[i]);
+        if (!colors || !acceptsText(this.items[i]))
+            continue;
+        var swatch = colors.getObjectSwatchPtr(this.items[i], point);
+        if (swatch)
+            HueloomBase.QtHelper.changeOwnershipToCpp(swatch);
+        return swatch;
+    }
+    return null;
+};
+
+MultiObjectTransformHandle.prototype.applySwatchExternal = function (swatch, addNewSwatch, assignmentPoint) {
+    var self = this;
+    if (!swatch || this.items.length === 0)
+        return;
+    var point = this.colorPoint(assignmentPoint);
+    Basic.inMacro(this.undoStack(), qsTr("Set Color"), function () {
+        var result = Scripts.PaletteOperations.addNewOrUpdateOldSwatch(self.canvasViewer, self.currentSwatch(point),
+                                                                       swatch, !!addNewSwatch);
+        if (result)
+            self.applySwatch(result, point);
+    });
+};
+
+MultiObjectTransformHandle.prototype.switchVariant = function (direction) {
+    for (var i = 0; i < this.items.length; ++i) {
+        if (!this.items[i].isLocked)
+            Basic.cycleVariant(stateOf(this.items[i]).source, direction);
+    }
 };
 
 MultiObjectTransformHandle.prototype.variation = function () {

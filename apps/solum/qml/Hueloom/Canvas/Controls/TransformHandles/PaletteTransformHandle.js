@@ -7,3 +7,4 @@ function PaletteTransformHandle(canvasViewer, canvasOverlay) {
 }
 PaletteTransformHandle.prototype = new Basic.BasicTransformHandle();
 PaletteTransformHandle.prototype.constructor = PaletteTransformHandle;
+PaletteTransformHandle.prototype.defaultColorPoint = Basic.kFontColor;

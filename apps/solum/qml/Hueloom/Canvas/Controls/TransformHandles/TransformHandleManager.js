@@ -4,15 +4,35 @@
 .import "SheetTransformHandle.js" as Sheet
 .import "PaletteTransformHandle.js" as Palette
 .import "MultiObjectTransformHandle.js" as Multi
+.import "ContactSheetTransformHandle.js" as ContactSheet
+.import "TableTransformHandle.js" as Table
+.import "TextTransformHandle.js" as Text
 .import "SnappingEngine.js" as Snapping
 
 // Chooses the transform handle controller for the current selection and
 // owns the snapping engine they share.
 var kKeysByType = {
+    "Hueloom::Canvas::ContactSheetItem": "contactSheet",
     "Hueloom::Canvas::GroupItem": "group",
     "Hueloom::Canvas::PaletteItem": "palette",
-    "Hueloom::Canvas::SheetItem": "sheet"
+    "Hueloom::Canvas::SheetItem": "sheet",
+    "Hueloom::Canvas::TableItem": "table",
+    "Hueloom::Canvas::TextItem": "text"
 };
+
+function createController(key, canvasViewer, canvasOverlay) {
+    switch (key) {
+    case "contactSheet": return new ContactSheet.ContactSheetTransformHandle(canvasViewer, canvasOverlay);
+    case "group": return new Group.GroupTransformHandle(canvasViewer, canvasOverlay);
+    case "multiple": return new Multi.MultiObjectTransformHandle(canvasViewer, canvasOverlay);
+    case "palette": return new Palette.PaletteTransformHandle(canvasViewer, canvasOverlay);
+    case "sheet": return new Sheet.SheetTransformHandle(canvasViewer, canvasOverlay);
+    case "table": return new Table.TableTransformHandle(canvasViewer, canvasOverlay);
+    case "text": return new Text.TextTransformHandle(canvasViewer, canvasOverlay);
+    }
+    return new Basic.BasicTransformHandle(canvasViewer, canvasOverlay);
+}
+var kControllerKeys = ["basic", "contactSheet", "group", "multiple", "palette", "sheet", "table", "text"];
 
 function TransformHandleManager(windowController, canvasViewer, canvasOverlay) {
     var self = this;
@@ -24,13 +44,9 @@ function TransformHandleManager(windowController, canvasViewer, canvasOverlay) {
     this.currentItemsExtended = [];
     this.frozen = null;
     this.snappingEngine = new Snapping.SnappingEngine(canvasViewer, 10);
-    this.controllers = {
-        basic: new Basic.BasicTransformHandle(canvasViewer, canvasOverlay),
-        group: new Group.GroupTransformHandle(canvasViewer, canvasOverlay),
-        multiple: new Multi.MultiObjectTransformHandle(canvasViewer, canvasOverlay),
-        palette: new Palette.PaletteTransformHandle(canvasViewer, canvasOverlay),
-        sheet: new Sheet.SheetTransformHandle(canvasViewer, canvasOverlay)
-    };
+    this.controllers = {};
+    for (var k = 0; k < kControllerKeys.length; ++k)
+        this.controllers[kControllerKeys[k]] = createController(kControllerKeys[k], canvasViewer, canvasOverlay);
     this.snapPosition = function (position, previous) {
         return self.snappingEngine.snapPosition(position, previous);
     };
@@ -66,11 +82,7 @@ TransformHandleManager.prototype.controllerFor = function (key, itemsExtended) {
     if (sameEntries(itemsExtended, this.frozen.itemsExtended))
         return this.frozen.controller;
     if (!this.frozen.temporary) {
-        var made = key === "multiple" ? new Multi.MultiObjectTransformHandle(this.canvasViewer, this.canvasOverlay)
-                 : key === "group" ? new Group.GroupTransformHandle(this.canvasViewer, this.canvasOverlay)
-                 : key === "palette" ? new Palette.PaletteTransformHandle(this.canvasViewer, this.canvasOverlay)
-                 : key === "sheet" ? new Sheet.SheetTransformHandle(this.canvasViewer, this.canvasOverlay)
-                 : new Basic.BasicTransformHandle(this.canvasViewer, this.canvasOverlay);
+        var made = createController(key, this.canvasViewer, this.canvasOverlay);
         made.isTemporary = true;
         this.prepare(made, key);
         this.frozen.temporary = made;
