@@ -7,6 +7,8 @@
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obpaletteitem.h"
+#include "model/canvas/items/obslxitem.h"
+#include "model/canvas/items/obtextitem.h"
 #include "model/canvas/obedgeanchor.h"
 #include "model/canvas/oblinkedsheets.h"
 #include "model/canvas/obtransform.h"
@@ -14,7 +16,12 @@
 #include "ui/canvas/UndoStack.h"
 #include "ui/quick/CanvasHelper.h"
 
+#include <cmath>
+
+#include <QApplication>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QUndoStack>
 
 namespace {
@@ -499,6 +506,366 @@ TEST_F(PropertiesPanels, PaletteTabShowsRowsByLayoutAndWritesPlacements)
     EXPECT_EQ(stack->stack().index(), index + 1);
     EXPECT_EQ(stack->undoText(), QStringLiteral("Change Radius"));
     screenshot(window, QStringLiteral("properties-palette-tab"));
+}
+
+
+// The properties manager over a stand-in canvas viewer: it keeps the state
+// text the viewer would store in the settings.
+const QByteArray kManagerBody = R"(
+QtObject { id: controllerStub; objectName: "controller"; property var undoStack: null }
+Item {
+    id: area
+    objectName: "area"
+    anchors.fill: parent
+    Item {
+        id: canvasViewer
+        objectName: "viewer"
+        width: 900
+        height: 700
+        property var controller: controllerStub
+        property var undoStack: controllerStub.undoStack
+        property var currentSheet: null
+        property int mode: 0
+        readonly property int kModeEdit: 8
+        property bool propertiesPanelVisibile: false
+        property string settingsText: "visible"
+        property int editRequests: 0
+        property var manager: null
+        function getPropertiesPopoverSettings() { return settingsText }
+        function savePropertiesPopoverSettings(s) { settingsText = s }
+        function togglePropertiesPopup() { manager.togglePopup() }
+        function editSelectedItem() { editRequests++ }
+    }
+}
+function start() { canvasViewer.manager = new PropertiesManager.PropertiesManager(canvasViewer, area) }
+function select(items, part) {
+    var entries = [];
+    for (var i = 0; i < items.length; ++i)
+        entries.push({ item: items[i], subItem: i === 0 && part ? part : null });
+    canvasViewer.manager.apply(items, entries);
+}
+function release() { if (canvasViewer.manager) canvasViewer.manager.release() }
+function popover() { return canvasViewer.manager.currentPopover }
+function popoverKind() { return canvasViewer.manager.currentKind }
+)";
+
+class PropertiesPopovers : public PropertiesPanels
+{
+protected:
+    void TearDown() override
+    {
+        if (window) {
+            QMetaObject::invokeMethod(window, "release");
+            QTest::qWait(20);
+        }
+        PropertiesPanels::TearDown();
+    }
+    bool start(const QString &settingsText = QStringLiteral("visible"))
+    {
+        window = load(kManagerBody, 1000, 760, kImports);
+        if (!window)
+            return false;
+        viewer = child<QObject>(window, "viewer");
+        child<QObject>(window, "controller")->setProperty("undoStack", QVariant::fromValue<QObject *>(stack.get()));
+        viewer->setProperty("settingsText", settingsText);
+        viewer->setProperty("currentSheet", QVariant::fromValue<QObject *>(sheet.data()));
+        QMetaObject::invokeMethod(window, "start");
+        QTest::qWait(20);
+        return true;
+    }
+    void select(const QList<BaseItem *> &selection, QObject *part = nullptr)
+    {
+        QVariantList list;
+        for (BaseItem *each : selection)
+            list.append(QVariant::fromValue<QObject *>(each));
+        QMetaObject::invokeMethod(window, "select", Q_ARG(QVariant, list),
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject *>(part)));
+        QTest::qWait(30);
+    }
+    QQuickItem *popover()
+    {
+        QVariant result;
+        QMetaObject::invokeMethod(window, "popover", Q_RETURN_ARG(QVariant, result));
+        return qobject_cast<QQuickItem *>(result.value<QObject *>());
+    }
+    QString popoverKind()
+    {
+        QVariant result;
+        QMetaObject::invokeMethod(window, "popoverKind", Q_RETURN_ARG(QVariant, result));
+        return result.toString();
+    }
+    // A tab button of the current popover.
+    QQuickItem *tabButton(int kind)
+    {
+        return child(popover(), QByteArray("contextIcon" + QByteArray::number(kind)).constData());
+    }
+    Hueloom::Canvas::TextItem *addText(const QString &name, float pointSize)
+    {
+        ObjectPointer<Hueloom::Canvas::TextItem> item(new Hueloom::Canvas::TextItem(document.data()));
+        item->setName(name);
+        item->setFontPointSize(pointSize);
+        item->insertToParent(sheet.data(), -1, false);
+        items.append(item);
+        return item.data();
+    }
+
+    QObject *viewer = nullptr;
+};
+
+TEST_F(PropertiesPopovers, SelectionPicksThePopoverKindAndTheSameSelectionChangesNothing)
+{
+    auto *image = addImage("Picture", QRectF(100, 80, 200, 100));
+    ASSERT_TRUE(start());
+    // Pinned and never moved: the sheet popover sits at the canvas's right
+    // edge, 20 pixels in, vertically centred.
+    QQuickItem *sheetPopover = popover();
+    ASSERT_TRUE(sheetPopover);
+    EXPECT_EQ(popoverKind(), QStringLiteral("SheetItemPopover"));
+    EXPECT_TRUE(sheetPopover->isVisible());
+    EXPECT_DOUBLE_EQ(sheetPopover->x(), 900 - 20 - 290);
+    EXPECT_DOUBLE_EQ(sheetPopover->y(), std::round((760 - 540) / 2.0));
+    EXPECT_DOUBLE_EQ(sheetPopover->width(), 290);
+    EXPECT_TRUE(viewer->property("propertiesPanelVisibile").toBool());
+    EXPECT_TRUE(child(sheetPopover, "sheetTab")->isVisible());
+    EXPECT_TRUE(tabButton(10)->property("active").toBool());
+    screenshot(window, QStringLiteral("properties-popover-sheet"));
+
+    select({image});
+    QQuickItem *imagePopover = popover();
+    ASSERT_TRUE(imagePopover);
+    EXPECT_EQ(popoverKind(), QStringLiteral("ImageItemPopover"));
+    EXPECT_FALSE(sheetPopover->isVisible());
+    EXPECT_TRUE(imagePopover->isVisible());
+    EXPECT_EQ(imagePopover->property("title").toString(), QStringLiteral("Picture"));
+    EXPECT_DOUBLE_EQ(imagePopover->x(), sheetPopover->x());
+    EXPECT_TRUE(child(imagePopover, "advancedTab")->isVisible());
+    // Display and Variants offered, Anchors only with anchors.
+    EXPECT_TRUE(tabButton(1)->isVisible());
+    EXPECT_TRUE(tabButton(11)->isVisible());
+    EXPECT_FALSE(tabButton(2)->isVisible());
+    image->createAndAddEdgeAnchor(Hueloom::Canvas::EdgeAnchor::Left);
+    QTest::qWait(20);
+    ASSERT_TRUE(tabButton(2)->isVisible());
+    click(tabButton(2));
+    EXPECT_EQ(imagePopover->property("currentAction").toInt(), 2);
+    EXPECT_TRUE(child(imagePopover, "anchorsTab")->isVisible());
+    EXPECT_TRUE(tabButton(2)->property("active").toBool());
+    EXPECT_FALSE(tabButton(1)->property("active").toBool());
+    screenshot(window, QStringLiteral("properties-popover-image"));
+
+    // The same selection again keeps the popover and its tab.
+    select({image});
+    EXPECT_EQ(popover(), imagePopover);
+    EXPECT_EQ(imagePopover->property("currentAction").toInt(), 2);
+    // Once the anchor goes, its button goes and the row falls back to Display.
+    image->removeEdgeAnchor(Hueloom::Canvas::EdgeAnchor::Left);
+    QTest::qWait(20);
+    EXPECT_EQ(imagePopover->property("currentAction").toInt(), 1);
+
+    // Nothing selected: the sheet again, the same popover object as before.
+    select({});
+    EXPECT_EQ(popover(), sheetPopover);
+    EXPECT_TRUE(sheetPopover->isVisible());
+    EXPECT_EQ(sheetPopover->property("itemState").value<QObject *>(), state(sheet.data()));
+}
+
+TEST_F(PropertiesPopovers, HidingShowingAndDockingAreKeptInTheStateText)
+{
+    auto *image = addImage("Picture", QRectF(0, 0, 100, 100));
+    ASSERT_TRUE(start(QStringLiteral("hidden")));
+    select({image});
+    QQuickItem *shown = popover();
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->isVisible());
+    EXPECT_FALSE(viewer->property("propertiesPanelVisibile").toBool());
+
+    // The viewer's toggle shows it (pinned) and hides it (unpinned).
+    QMetaObject::invokeMethod(viewer, "togglePropertiesPopup");
+    QTest::qWait(20);
+    EXPECT_TRUE(shown->isVisible());
+    EXPECT_EQ(viewer->property("settingsText").toString(), QStringLiteral("visible"));
+    // Moved by the user, the place is kept for the next item.
+    shown->setX(120);
+    shown->setY(40);
+    shown->setProperty("docked", true);
+    QTest::qWait(20);
+    EXPECT_EQ(viewer->property("settingsText").toString(), QStringLiteral("visible;docked"));
+    shown->setProperty("docked", false);
+    QTest::qWait(20);
+    EXPECT_EQ(viewer->property("settingsText").toString(), QStringLiteral("visible"));
+    EXPECT_DOUBLE_EQ(shown->x(), 120);
+    EXPECT_DOUBLE_EQ(shown->y(), 40);
+
+    select({});
+    ASSERT_TRUE(popover());
+    EXPECT_TRUE(popover()->isVisible());
+    EXPECT_DOUBLE_EQ(popover()->x(), 120);
+    EXPECT_DOUBLE_EQ(popover()->y(), 40);
+
+    QMetaObject::invokeMethod(viewer, "togglePropertiesPopup");
+    QTest::qWait(20);
+    EXPECT_FALSE(popover()->isVisible());
+    EXPECT_EQ(viewer->property("settingsText").toString(), QStringLiteral("hidden"));
+    EXPECT_FALSE(viewer->property("propertiesPanelVisibile").toBool());
+    // A new selection keeps it hidden.
+    select({image});
+    EXPECT_FALSE(popover()->isVisible());
+
+    // Without a sheet it hides, and the hiding is not saved.
+    QMetaObject::invokeMethod(viewer, "togglePropertiesPopup");
+    QTest::qWait(20);
+    ASSERT_TRUE(popover()->isVisible());
+    viewer->setProperty("currentSheet", QVariant::fromValue<QObject *>(nullptr));
+    QTest::qWait(20);
+    EXPECT_FALSE(popover()->isVisible());
+    EXPECT_EQ(viewer->property("settingsText").toString(), QStringLiteral("visible"));
+}
+
+TEST_F(PropertiesPopovers, RenamingToANameOfTheSheetWarnsAndKeepsTheOldName)
+{
+    auto *first = addImage("First", QRectF(0, 0, 100, 100));
+    addImage("Second", QRectF(0, 0, 100, 100));
+    ASSERT_TRUE(start());
+    select({first});
+    QQuickItem *shown = popover();
+    ASSERT_TRUE(shown);
+    const struct
+    {
+        const char *typed;
+        const char *kept;
+        bool warned;
+    } cases[] = {{"Second", "First", true}, {"Renamed", "Renamed", false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QString warning;
+        QTimer::singleShot(200, [&warning] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                warning = box->text();
+                box->accept();
+            }
+        });
+        QMetaObject::invokeMethod(shown, "titleRenamed", Q_ARG(QString, QString::fromLatin1(c.typed)));
+        QTest::qWait(300);
+        EXPECT_EQ(first->name(), QString::fromLatin1(c.kept));
+        EXPECT_EQ(shown->property("title").toString(), QString::fromLatin1(c.kept));
+        EXPECT_EQ(warning,
+                  c.warned ? QStringLiteral("Name <strong>Second</strong> already used by another item.") : QString());
+    }
+    // The lock follows the item both ways.
+    first->setLocked(true);
+    QTest::qWait(20);
+    EXPECT_TRUE(shown->property("locked").toBool());
+    shown->setProperty("locked", false);
+    EXPECT_FALSE(first->isLocked());
+}
+
+TEST_F(PropertiesPopovers, TwoTextItemsShareTheTextTabAndOneUndoStep)
+{
+    auto *a = addText("A", 12);
+    auto *b = addText("B", 30);
+    ASSERT_TRUE(start());
+    select({a, b});
+    QQuickItem *shown = popover();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(popoverKind(), QStringLiteral("MultiItemsPopover"));
+    EXPECT_EQ(shown->property("title").toString(), QStringLiteral("Multiple Items"));
+    EXPECT_TRUE(tabButton(1)->isVisible());
+    EXPECT_FALSE(tabButton(11)->isVisible());
+    EXPECT_FALSE(tabButton(8)->isVisible());
+    ASSERT_TRUE(tabButton(13)->isVisible());
+    click(tabButton(13));
+    QQuickItem *size = child(shown, "textSizeSlide");
+    ASSERT_TRUE(size && size->isVisible());
+    // The first item's values are shown.
+    EXPECT_NEAR(size->property("value").toDouble(), 12, 1e-3);
+
+    const int index = stack->stack().index();
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, centre(size));
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    for (char digit : {'2', '4'})
+        QTest::keyClick(window, digit);
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_NEAR(a->fontPointSize(), 24, 1e-3);
+    EXPECT_NEAR(b->fontPointSize(), 24, 1e-3);
+    EXPECT_EQ(stack->stack().index(), index + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Set Font Size"));
+    screenshot(window, QStringLiteral("properties-popover-multiple-text"));
+
+    // Undo reaches both; the proxy shows the first item's value again.
+    stack->undo();
+    QTest::qWait(20);
+    EXPECT_NEAR(a->fontPointSize(), 12, 1e-3);
+    EXPECT_NEAR(b->fontPointSize(), 30, 1e-3);
+    EXPECT_NEAR(size->property("value").toDouble(), 12, 1e-3);
+
+    // The Display tab fans out too: hiding both is one step.
+    click(tabButton(1));
+    click(child(shown, "visibleSwitch"));
+    EXPECT_TRUE(a->isHidden());
+    EXPECT_TRUE(b->isHidden());
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Visible Change"));
+}
+
+TEST_F(PropertiesPopovers, AGroupAmongTheItemsShowsTheGroupTabWithoutScale)
+{
+    auto *a = addImage("A", QRectF(0, 0, 100, 100));
+    auto *b = addImage("B", QRectF(200, 0, 100, 100));
+    auto *c = addImage("C", QRectF(400, 0, 100, 100));
+    Hueloom::Canvas::Quick::Helper helper;
+    ObjectPointer<BaseItem> group(helper.groupItems({a, b}, sheet.data()));
+    ASSERT_TRUE(group);
+    ASSERT_TRUE(start());
+    select({c, group.data()});
+    QQuickItem *shown = popover();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->property("currentAction").toInt(), 8);
+    EXPECT_FALSE(tabButton(1)->isVisible());
+    EXPECT_TRUE(tabButton(8)->isVisible());
+    EXPECT_TRUE(child(shown, "groupTab")->isVisible());
+    EXPECT_FALSE(child(shown, "groupScaleSlide")->isVisible());
+    screenshot(window, QStringLiteral("properties-popover-group-and-image"));
+
+    // Rotation goes to both states in one step.
+    const int index = stack->stack().index();
+    slide(child(shown, "groupRotationSlide"), 8, 2, Qt::ShiftModifier);
+    const float rotation = state(c)->localTransform()->rotation();
+    EXPECT_NE(rotation, 0.0f);
+    EXPECT_FLOAT_EQ(state(group.data())->localTransform()->rotation(), rotation);
+    EXPECT_EQ(stack->stack().index(), index + 1);
+
+    // Without the group the popover goes back to Display.
+    select({c, a});
+    EXPECT_EQ(popover(), shown);
+    EXPECT_EQ(shown->property("currentAction").toInt(), 1);
+    EXPECT_TRUE(tabButton(1)->isVisible());
+    EXPECT_TRUE(child(shown, "advancedTab")->isVisible());
+}
+
+TEST_F(PropertiesPopovers, ThreeDItemWithoutPartLeavesThePartTab)
+{
+    ObjectPointer<Hueloom::Canvas::SlxItem> slx(new Hueloom::Canvas::SlxItem(document.data()));
+    slx->setName(QStringLiteral("Bottle"));
+    slx->insertToParent(sheet.data(), -1, false);
+    items.append(slx.data());
+    auto *image = addImage("Picture", QRectF(0, 0, 100, 100));
+    ASSERT_TRUE(start());
+    select({slx.data()});
+    QQuickItem *shown = popover();
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(popoverKind(), QStringLiteral("SlxItemPopover"));
+    EXPECT_EQ(shown->property("currentAction").toInt(), 1);
+    EXPECT_FALSE(tabButton(7)->isVisible()); // "Part" needs a part
+    EXPECT_TRUE(tabButton(4)->isVisible());
+    EXPECT_TRUE(tabButton(5)->isVisible());
+    shown->setProperty("currentAction", 7);
+    select({image});
+    select({slx.data()});
+    EXPECT_EQ(shown->property("currentAction").toInt(), 1);
+    EXPECT_TRUE(child(shown, "advancedTab")->isVisible());
+    // The edit request of a tab reaches the viewer.
+    QMetaObject::invokeMethod(shown, "editVariantRequest");
+    EXPECT_EQ(viewer->property("editRequests").toInt(), 1);
 }
 
 } // namespace

@@ -15,10 +15,12 @@ GridLayout {
     property bool singleItem: true
     property bool updating: false
 
-    readonly property string itemType: item ? item.objectType : ""
-    readonly property bool is3d: itemType === "Hueloom::Canvas::SlxItem"
-    readonly property bool isText: itemType === "Hueloom::Canvas::TextItem"
-    readonly property bool isImage: itemType === "Hueloom::Canvas::ImageItem"
+    readonly property string itemType: item && item.objectType !== undefined ? item.objectType : ""
+    // The multiple-items proxy tells its common kind itself.
+    readonly property bool isProxy: !!item && item.isSlxItem !== undefined
+    readonly property bool is3d: isProxy ? item.isSlxItem : itemType === "Hueloom::Canvas::SlxItem"
+    readonly property bool isText: isProxy ? item.isTextItem : itemType === "Hueloom::Canvas::TextItem"
+    readonly property bool isImage: isProxy ? item.isImageItem : itemType === "Hueloom::Canvas::ImageItem"
     readonly property bool isAnimated: isImage && !!itemState && !!itemState.isAnimated
     readonly property bool autoSized: isText && !!item && !!item.fitContent
     readonly property bool isLocked: !!item && item.isLocked
@@ -319,35 +321,35 @@ GridLayout {
     Binding { target: alphaSwitch; property: "checked"; value: tab.is3d && tab.item.useAlphaChannel }
     Binding { target: flatSwitch; property: "checked"; value: tab.is3d && tab.item.useFlatColors }
 
-    PropertyLabel { text: qsTr("Framebuffer"); visible: tab.is3d && HueloomHelper.isDebugBuild }
+    PropertyLabel { text: qsTr("Framebuffer"); visible: tab.is3d && !tab.isProxy && HueloomHelper.isDebugBuild }
     ComboBoxStyled {
         id: framebufferCombo
-        visible: tab.is3d && HueloomHelper.isDebugBuild
+        visible: tab.is3d && !tab.isProxy && HueloomHelper.isDebugBuild
         model: [qsTr("Final"), qsTr("Full Light Pass"), qsTr("Unaffected Light Pass"), qsTr("Diffuse Parts"),
                 qsTr("Reflectivity"), qsTr("Reflection Parts"), qsTr("Refraction Parts"), qsTr("Object ID"),
                 qsTr("Temp 1"), qsTr("Temp 2"), qsTr("Temp 3")]
         onActivated: if (tab.canWrite()) tab.item.framebufferOutput = index
     }
-    Binding { target: framebufferCombo; property: "currentIndex"; value: tab.is3d ? tab.item.framebufferOutput : 0 }
+    Binding { target: framebufferCombo; property: "currentIndex"; value: tab.is3d && !tab.isProxy ? tab.item.framebufferOutput : 0 }
 
-    PropertyLabel { text: qsTr("Render output"); visible: tab.is3d && HueloomHelper.isDebugBuild }
+    PropertyLabel { text: qsTr("Render output"); visible: tab.is3d && !tab.isProxy && HueloomHelper.isDebugBuild }
     ComboBoxStyled {
         id: renderOutputCombo
-        visible: tab.is3d && HueloomHelper.isDebugBuild
+        visible: tab.is3d && !tab.isProxy && HueloomHelper.isDebugBuild
         model: [qsTr("Final"), qsTr("Alpha"), qsTr("Diffuse"), qsTr("Normals"), qsTr("Depth"), qsTr("Surface ID")]
         onActivated: if (tab.canWrite()) tab.item.renderOutput = index
     }
-    Binding { target: renderOutputCombo; property: "currentIndex"; value: tab.is3d ? tab.item.renderOutput : 0 }
+    Binding { target: renderOutputCombo; property: "currentIndex"; value: tab.is3d && !tab.isProxy ? tab.item.renderOutput : 0 }
 
-    PropertyLabel { text: qsTr("SLX Materials"); visible: tab.is3d }
+    PropertyLabel { text: qsTr("SLX Materials"); visible: tab.is3d && !tab.isProxy }
     SwitchStyled {
         id: materialsSwitch
         objectName: "materialsSwitch"
-        visible: tab.is3d
+        visible: tab.is3d && !tab.isProxy
         tooltip: qsTr("Use colors stored in SLX file")
         onClicked: if (tab.canWrite()) tab.item.useMinimalLooks = !checked
     }
-    Binding { target: materialsSwitch; property: "checked"; value: tab.is3d && !tab.item.useMinimalLooks }
+    Binding { target: materialsSwitch; property: "checked"; value: tab.is3d && !tab.isProxy && !tab.item.useMinimalLooks }
 
     PropertyLabel { text: qsTr("Tint color"); visible: tab.singleItem && tab.isImage }
     ColorSelector {

@@ -12,6 +12,7 @@ Item {
     property int currentKind: PropertiesTypes.Unknown
     property int defaultKind: PropertiesTypes.Advanced
     property var tabs: []
+    signal editVariantRequest()
     readonly property var tabKinds: tabs.map(function (t) { return t.kind; })
     readonly property int shownKind: tabKinds.indexOf(currentKind) >= 0 ? currentKind : defaultKind
     readonly property var shownTab: tabs[tabKinds.indexOf(shownKind)] || null

@@ -1,0 +1,6 @@
+import QtQuick 2.5
+import "../PropertiesTypes.js" as PropertiesTypes
+
+BaseContextIcons {
+    extraButtons: [{ kind: PropertiesTypes.Palette, shown: true }]
+}
