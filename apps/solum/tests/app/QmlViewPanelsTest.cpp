@@ -17,6 +17,7 @@
 #include <QImage>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -152,6 +153,79 @@ TEST_F(QmlViewPanels, ResourceViewsListADiskRepositoryWithThumbnails)
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(first));
     screenshot(window, QStringLiteral("ResourceViews"));
 
+    repository->removeFromParent();
+    Brookhold::ThumbnailProvider::DestroySingleton();
+}
+
+// A dragged tree row carries the handle of its own resource.
+TEST_F(QmlViewPanels, ResourceTreeRowsDragTheirHandles)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("Pics")));
+    writeImage(folder.filePath(QStringLiteral("Pics/a.png")), Qt::red);
+    Brookhold::ThumbnailProvider::CreateSingleton();
+    Brookhold::Quick::Helper brookhold;
+    const ResourceSP repository = brookhold.createDiskRepository(nullptr, folder.path());
+    ASSERT_TRUE(repository);
+    context()->setContextProperty(QStringLiteral("repositoryId"), repository->absoluteStringId());
+
+    QQuickWindow *window = load(R"(
+    id: root
+    property var dropped: []
+    ResourceTreeView {
+        objectName: "tree"
+        width: 300
+        rootHandlePtr: BrookholdHelper.createResourceHandlePtr(repositoryId)
+    }
+    DropArea {
+        objectName: "target"
+        x: 0; y: 200; width: 300; height: 100
+        keys: ["Hueloom/ResourceHandle"]
+        onDropped: root.dropped = root.dropped.concat([{
+            "id": drop.source.getResourceHandlePtr().stringIdentifier,
+            "keys": drop.keys.slice().sort().join(",") }])
+    }
+    )",
+                                320, 320, "import Hueloom.Brookhold 2.0\nimport Hueloom.Controls.Brookhold 2.0\n");
+    ASSERT_NE(window, nullptr);
+    auto *rows = child(window, "treeRows");
+    ASSERT_NE(rows, nullptr);
+    auto *disclosure = child(rows, "treeRowDisclosure");
+    ASSERT_NE(disclosure, nullptr);
+    if (!waitFor([&] { return count(rows) >= 2; }, 500))
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(disclosure));
+    ASSERT_TRUE(waitFor([&] { return count(rows) >= 2; })) << count(rows);
+    QList<QQuickItem *> bars;
+    std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+        if (item->objectName() == QLatin1String("treeRowName") && item->isVisible())
+            bars << item;
+        for (QQuickItem *each : item->childItems())
+            collect(each);
+    };
+    EXPECT_TRUE(waitFor([&] {
+        bars.clear();
+        collect(rows);
+        return bars.size() == 2;
+    })) << bars.size();
+    std::sort(bars.begin(), bars.end(),
+              [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y(); });
+    ASSERT_EQ(bars.size(), 2);
+    const QPoint target(150, 250);
+    for (QQuickItem *bar : bars) {
+        const QPoint from = centre(bar);
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(window, from + (target - from) * step / 10);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, target);
+    }
+    const QVariantList dropped = window->property("dropped").toList();
+    ASSERT_EQ(dropped.size(), 2);
+    EXPECT_EQ(dropped.at(0).toMap().value("id").toString(), repository->absoluteStringId() + "/Pics");
+    EXPECT_EQ(dropped.at(0).toMap().value("keys").toString(), QStringLiteral("Hueloom/ResourceHandle"));
+    EXPECT_EQ(dropped.at(1).toMap().value("id").toString(), repository->absoluteStringId() + "/Pics/a.png");
+    EXPECT_EQ(dropped.at(1).toMap().value("keys").toString(), QStringLiteral("Hueloom/ResourceHandle"));
+    screenshot(window, QStringLiteral("ResourceTreeDrag"));
     repository->removeFromParent();
     Brookhold::ThumbnailProvider::DestroySingleton();
 }
@@ -406,6 +480,86 @@ TEST_F(QmlViewPanels, ThumbsListFiltersByNameAndShowsItsBlankText)
     ASSERT_NE(blank, nullptr);
     EXPECT_TRUE(blank->isVisible());
     EXPECT_EQ(blank->property("text").toString(), QStringLiteral("No variations"));
+}
+
+// Entries are reordered by dragging them; near an edge the list scrolls.
+TEST_F(QmlViewPanels, ThumbsListEntriesMoveByDragAndTheListScrollsAtItsEdges)
+{
+    QQuickWindow *window = load(R"(
+    ThumbsListView {
+        objectName: "thumbs"
+        width: 220
+        listModel: {
+            var list = [];
+            for (var i = 0; i < 6; ++i)
+                list.push({ "name": "V" + i, "thumbnail": QtHelper.createEmptyIcon(), "isLocked": false, "isHidden": false });
+            return list;
+        }
+    }
+    )",
+                                240, 480);
+    ASSERT_NE(window, nullptr);
+    auto *thumbs = child(window, "thumbs");
+    auto *list = child(window, "thumbsList");
+    ASSERT_TRUE(thumbs && list);
+    QSignalSpy moves(thumbs, SIGNAL(moveItem(int, int)));
+    const int entryHeight = 130;
+    ASSERT_LT(thumbs->height(), 6 * entryHeight) << "the list is shorter than its content";
+    auto drag = [&](QPoint from, QPoint to, int holdMs = 0) {
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(window, from + (to - from) * step / 10);
+        if (holdMs > 0) {
+            // Keep the pointer moving a little so the drop area hears of it.
+            QElapsedTimer held;
+            held.start();
+            while (held.elapsed() < holdMs) {
+                QTest::mouseMove(window, to + QPoint(held.elapsed() % 2, 0));
+                QTest::qWait(20);
+            }
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+    };
+    const int x = 110;
+    auto entryPoint = [&](int index, double fraction) {
+        return QPoint(x, int(index * entryHeight + fraction * entryHeight - list->property("contentY").toDouble()));
+    };
+
+    // The first entry dropped on the lower half of the second goes after it.
+    drag(entryPoint(0, 0.3), entryPoint(1, 0.7));
+    EXPECT_EQ(moves.count(), 0) << "the move goes out a tick after the drop";
+    ASSERT_TRUE(waitFor([&] { return moves.count() == 1; }, 1000));
+    EXPECT_EQ(moves.takeFirst(), (QList<QVariant>{0, 1}));
+    // The third on the upper half of the first goes before it.
+    drag(entryPoint(2, 0.5), entryPoint(0, 0.1));
+    ASSERT_TRUE(waitFor([&] { return moves.count() == 1; }, 1000));
+    EXPECT_EQ(moves.takeFirst(), (QList<QVariant>{2, 0}));
+    // Dropped where it came from: no move.
+    drag(entryPoint(1, 0.3), entryPoint(1, 0.1));
+    QTest::qWait(150);
+    EXPECT_EQ(moves.count(), 0);
+
+    // Held 10 pixels above the bottom edge, the list scrolls down by at
+    // most 10 pixels a tick; the drop lands below what was shown at first.
+    QList<double> offsets;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] { offsets << list->property("contentY").toDouble(); });
+    sampler.start(5);
+    drag(entryPoint(0, 0.3), QPoint(x, int(thumbs->height()) - 10), 600);
+    sampler.stop();
+    ASSERT_FALSE(offsets.isEmpty());
+    EXPECT_GT(offsets.last(), 20.0) << "the list scrolled towards its end" << [&] {
+        QStringList t;
+        for (double o : offsets)
+            t << QString::number(o);
+        return t.join(" ").toStdString();
+    }();
+    for (int i = 1; i < offsets.size(); ++i)
+        EXPECT_LE(offsets.at(i) - offsets.at(i - 1), 10.0 + 1e-9) << i;
+    ASSERT_TRUE(waitFor([&] { return moves.count() == 1; }, 1000));
+    EXPECT_EQ(moves.first().at(0).toInt(), 0);
+    EXPECT_GE(moves.first().at(1).toInt(), 3);
+    screenshot(window, QStringLiteral("ThumbsListDrag"));
 }
 
 } // namespace

@@ -86,6 +86,7 @@ ScrollView {
 
             Text {
                 id: disclosure
+                objectName: "treeRowDisclosure"
                 x: (view.isRootNodeVisible ? row.depth : row.depth - 1) * 20
                 width: 14
                 anchors.bottom: parent.bottom
@@ -100,6 +101,31 @@ ScrollView {
                         if (view.model && view.model.setExpanded)
                             view.model.setExpanded(row.modelIndex, !row.nodeExpanded);
                     }
+                }
+            }
+            // What a drag of the row carries: its name, and the row itself
+            // as the source that hands out the handle.
+            Rectangle {
+                id: dragBox
+                objectName: "treeRowDrag"
+                visible: Drag.active
+                z: 1
+                width: dragName.width + 8
+                height: dragName.height + 4
+                color: "#eeeeee"
+                border.color: Style.mainBorderColor
+                Drag.active: barArea.drag.active
+                Drag.source: row
+                Drag.hotSpot.x: 0
+                Drag.hotSpot.y: 0
+                Drag.keys: row.targetTypeInt === view.repositoryType
+                           ? ["Hueloom/ResourceHandle", "Hueloom/ResourceHandle/Repository"] : ["Hueloom/ResourceHandle"]
+                Text {
+                    id: dragName
+                    x: 4
+                    y: 2
+                    text: model.shortName !== undefined ? model.shortName : ""
+                    font.pixelSize: Style.smallFontPixelSize
                 }
             }
             IconImage {
@@ -153,6 +179,17 @@ ScrollView {
                     anchors.fill: parent
                     hoverEnabled: true
                     enabled: !row.renaming
+                    drag.target: dragBox
+                    drag.smoothed: false
+                    onPressed: {
+                        var start = mapToItem(row, mouse.x, mouse.y);
+                        dragBox.x = start.x;
+                        dragBox.y = start.y;
+                    }
+                    onReleased: {
+                        if (dragBox.Drag.active)
+                            dragBox.Drag.drop();
+                    }
                     onClicked: Manager.onItemClicked(row, !(mouse.modifiers & (Qt.ControlModifier | Qt.ShiftModifier)))
                     onDoubleClicked: {
                         row.renaming = true;
