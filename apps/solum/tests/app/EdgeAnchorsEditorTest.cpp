@@ -7,9 +7,13 @@
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/obedgeanchor.h"
 #include "model/canvas/obtransform.h"
+#include "ui/canvas/UndoStack.h"
 
+#include <QJSEngine>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPointer>
+#include <QUndoStack>
 #include <QVector2D>
 
 namespace {
@@ -30,6 +34,7 @@ Item {
     readonly property int kModeAnchoring: 7
     property int mode: kModeAnchoring
     property var manager: null
+    property var undoStack: null
     Item {
         id: overlay
         objectName: "canvasOverlay"
@@ -38,6 +43,8 @@ Item {
     Component.onCompleted: manager = new Managers.AnchorsManager.AnchorsManager(canvasViewer, overlay)
     function update(items) { manager.update(items) }
     function updateSelected(items) { manager.updateSelected(items) }
+    // Asks the item for its anchor as the properties panels do, and lets go.
+    function askForAnchor(item, edge) { return item.getEdgeAnchorPtr(edge) !== null }
 }
 )";
 
@@ -56,7 +63,9 @@ protected:
         if (window)
             window->close();
         m_engine.reset();
+        stack.reset();
         items.clear();
+        documentResource = nullptr;
         QmlPanelFixture::TearDown();
     }
     QObject *start(const QList<QObject *> &anchoring)
@@ -137,6 +146,8 @@ protected:
 
     QQuickWindow *window = nullptr;
     QList<ObjectPointer<Hueloom::Canvas::ImageItem>> items;
+    ResourceSP documentResource;
+    std::unique_ptr<Hueloom::Canvas::UI::UndoStack> stack;
 };
 
 TEST_F(EdgeAnchorsEditorTest, DraggingACircleOntoAnEdgeAnchorsOnlyMatchingEdges)
@@ -290,6 +301,66 @@ TEST_F(EdgeAnchorsEditorTest, SelectedItemsLinesAreFaintOutsideTheModeAndDeleteR
     QTest::qWait(20);
     EXPECT_FALSE(a->getEdgeAnchorPtr(EdgeAnchor::Right));
     EXPECT_TRUE(visibleNamed(QStringLiteral("anchorLine")).isEmpty());
+}
+
+TEST_F(EdgeAnchorsEditorTest, AnOffsetDragIsOneUndoStepAndMakingTheAnchorIsNone)
+{
+    documentResource = addChild(projectFolder, QStringLiteral("Doc.hdm"), ResourceType_CanvasDocument, document.data());
+    BaseItem *a = addItem("A", QRectF(470, 100, 100, 60));
+    stack = std::make_unique<Hueloom::Canvas::UI::UndoStack>(project);
+    stack->registerProject();
+    QObject *viewer = start({a, sheet.data()});
+    ASSERT_TRUE(viewer);
+    viewer->setProperty("undoStack", QVariant::fromValue<QObject *>(stack.get()));
+    QUndoStack &history = stack->stack();
+    const int before = history.count();
+
+    drag(edgeMiddle(worldBox(a), EdgeAnchor::Right), edgeMiddle(worldBox(sheet.data()), EdgeAnchor::Right));
+    EdgeAnchor *anchor = a->getEdgeAnchorPtr(EdgeAnchor::Right);
+    ASSERT_TRUE(anchor);
+    EXPECT_FLOAT_EQ(anchor->offset(), 30);
+    EXPECT_EQ(history.count(), before);
+
+    // Dragged to the right: the offset grows (the editor rides along on the
+    // line it labels) and the item keeps the new distance.
+    const QList<QQuickItem *> editors = visibleNamed(QStringLiteral("anchorOffsetEditor"));
+    ASSERT_EQ(editors.size(), 1);
+    const QPointF from = editors.first()->mapToScene(QPointF(10, editors.first()->height() / 2));
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int dx : {3, 6, 9, 13})
+        send(QEvent::MouseMove, from + QPointF(dx, 0), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, from + QPointF(13, 0), Qt::LeftButton, Qt::NoButton);
+    QTest::qWait(20);
+    const float dragged = anchor->offset();
+    EXPECT_GT(dragged, 40);
+    EXPECT_DOUBLE_EQ(worldBox(a).right(), worldBox(sheet.data()).right() - dragged);
+    ASSERT_EQ(history.count(), before + 1);
+    EXPECT_EQ(history.undoText(), QStringLiteral("Change Offset"));
+
+    stack->undo();
+    EXPECT_FLOAT_EQ(anchor->offset(), 30);
+    EXPECT_DOUBLE_EQ(worldBox(a).right(), worldBox(sheet.data()).right() - 30);
+    stack->redo();
+    EXPECT_FLOAT_EQ(anchor->offset(), dragged);
+    EXPECT_DOUBLE_EQ(worldBox(a).right(), worldBox(sheet.data()).right() - dragged);
+}
+
+TEST_F(EdgeAnchorsEditorTest, AnAnchorAskedForFromQmlStaysTheItemsAfterACollection)
+{
+    BaseItem *a = addItem("A", QRectF(100, 100, 100, 60));
+    QPointer<EdgeAnchor> anchor = a->createAndAddEdgeAnchor(EdgeAnchor::Left);
+    QObject *viewer = start({});
+    ASSERT_TRUE(viewer);
+    QVariant found;
+    ASSERT_TRUE(QMetaObject::invokeMethod(viewer, "askForAnchor", Q_RETURN_ARG(QVariant, found),
+                                          Q_ARG(QVariant, QVariant::fromValue<QObject *>(a)),
+                                          Q_ARG(QVariant, int(EdgeAnchor::Left))));
+    EXPECT_TRUE(found.toBool());
+    m_engine->collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(anchor.isNull());
+    EXPECT_EQ(a->getEdgeAnchorPtr(EdgeAnchor::Left), anchor.data());
 }
 
 } // namespace

@@ -88,8 +88,8 @@ TEST(TrackablePropertyTable, ListsAreExactAndLookupsStopAtTheMostDerivedClass)
         buildTrackablePropertyTable(t);
         return t;
     }();
-    EXPECT_EQ(table.size(), 33);
-    EXPECT_EQ(again.size(), 33);
+    EXPECT_EQ(table.size(), 34);
+    EXPECT_EQ(again.size(), 34);
 
     const TrackablePropertyList *link = trackablePropertiesOf(table, QStringLiteral("Hueloom::Link"));
     ASSERT_NE(link, nullptr);

@@ -7,6 +7,7 @@
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/obvariation.h"
 
+#include <QQmlEngine>
 #include <QtGlobal>
 
 namespace Hueloom {
@@ -21,6 +22,10 @@ EdgeAnchor::EdgeAnchor(BaseItem *owningItem)
     }
     registerDependentProperties();
     connectSignals();
+    // The item holds its anchors by counted pointers and they have no parent,
+    // so QML, which is handed them by the item's invokables, must never
+    // collect one.
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
 }
 
 EdgeAnchor::~EdgeAnchor()

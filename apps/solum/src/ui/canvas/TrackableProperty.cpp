@@ -198,6 +198,13 @@ void buildTrackablePropertyTable(TrackablePropertyTable &table)
     put("Hueloom::Canvas::LiveMaterialState", ListBuilder().own({{"textureSource", "", 0}, {"decalSource", "", 0}}));
     put("Hueloom::Solum::Material",
         ListBuilder().own({{"swatchPtr", "Color Change", 0}, {"textureSetupPtr", "", 0}, {"decalSetupPtr", "", 0}}));
+    // An anchor's own edge is fixed when it is made; what is edited later is
+    // its target and its distance.
+    put("Hueloom::Canvas::EdgeAnchor", ListBuilder()
+                                           .add(kObjectGroup)
+                                           .own({{"targetItem", "Anchor Target Change", 0},
+                                                 {"targetEdge", "Anchor Target Change", 0},
+                                                 {"offset", "Change Offset", 0}}));
     put("Hueloom::Solum::TextureSetup", ListBuilder().own({
                                             {"blendingMode", "Blend Mode Change", 0},
                                             {"invert", "Inversion Change", 0},

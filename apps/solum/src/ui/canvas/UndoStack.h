@@ -7,6 +7,7 @@
 #include "ui/canvas/ChangeTracker.h"
 #include "ui/canvas/TrackableProperty.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QSet>
@@ -18,8 +19,10 @@ namespace Brookhold {
 class Resource;
 }
 namespace Canvas {
+class BaseItem;
 class ColorAssignment;
 class Document;
+class EdgeAnchor;
 class LinkedItemsGroup;
 class LiveMaterial;
 class ObjectState;
@@ -111,6 +114,7 @@ private slots:
                            Hueloom::Canvas::LiveMaterial *newMaterial);
     void onReferenceTargetChanged(Hueloom::Brookhold::Resource *resource, Hueloom::Brookhold::Resource *oldTarget);
     void onCommandGenerated();
+    void onEdgeAnchorsChanged();
 
 private:
     void push(QUndoCommand *command);
@@ -126,12 +130,16 @@ private:
     void unregisterRecursively(Object *object, QObject *parent);
     void connectKindSignals(Object *object);
     void disconnectKindSignals(Object *object);
+    // An item's anchors are no children of it: they are registered beside it.
+    void syncEdgeAnchors(BaseItem *item);
+    void unregisterEdgeAnchors(BaseItem *item);
     bool isWithinProject(Brookhold::Resource *resource) const;
     QList<Document *> documentsOfDirectory() const;
 
     ObjectPointer<Project> m_project;
     Brookhold::ResourceHandle m_projectDirectory;
     QList<Document *> m_registeredDocuments;
+    QHash<BaseItem *, QList<EdgeAnchor *>> m_registeredAnchors;
     QUndoStack m_stack;
     TrackablePropertyTable m_table;
     ChangeTracker m_tracker;

@@ -5,10 +5,12 @@
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceFilter.h"
 #include "model/brookhold/ResourceTypeInfo.h"
+#include "model/canvas/items/obbaseitem.h"
 #include "model/canvas/items/obmultipartitem.h"
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/obcolorassignment.h"
 #include "model/canvas/obdocument.h"
+#include "model/canvas/obedgeanchor.h"
 #include "model/canvas/oblinkeditemsgroup.h"
 #include "model/canvas/oblinkedsheets.h"
 #include "model/canvas/oblivematerial.h"
@@ -109,8 +111,44 @@ void UndoStack::unregisterRecursively(Object *object, QObject *parent)
     disconnectKindSignals(object);
 }
 
+void UndoStack::syncEdgeAnchors(BaseItem *item)
+{
+    QList<EdgeAnchor *> &registered = m_registeredAnchors[item];
+    const QList<EdgeAnchor *> current = item->edgeAnchors();
+    for (EdgeAnchor *anchor : QList<EdgeAnchor *>(registered)) {
+        if (!current.contains(anchor)) {
+            registered.removeOne(anchor);
+            m_tracker.unregisterObject(anchor, item);
+        }
+    }
+    for (EdgeAnchor *anchor : current) {
+        if (!registered.contains(anchor)) {
+            registered.append(anchor);
+            m_tracker.registerObject(anchor, item);
+        }
+    }
+}
+
+void UndoStack::unregisterEdgeAnchors(BaseItem *item)
+{
+    disconnect(item, &BaseItem::edgeAnchorsChanged, this, &UndoStack::onEdgeAnchorsChanged);
+    for (EdgeAnchor *anchor : m_registeredAnchors.take(item))
+        m_tracker.unregisterObject(anchor, item);
+}
+
+void UndoStack::onEdgeAnchorsChanged()
+{
+    if (auto *item = qobject_cast<BaseItem *>(sender()))
+        syncEdgeAnchors(item);
+}
+
 void UndoStack::connectKindSignals(Object *object)
 {
+    if (auto *item = qobject_cast<BaseItem *>(object)) {
+        if (!m_registeredAnchors.contains(item))
+            connect(item, &BaseItem::edgeAnchorsChanged, this, &UndoStack::onEdgeAnchorsChanged, Qt::DirectConnection);
+        syncEdgeAnchors(item);
+    }
     if (auto *sheet = qobject_cast<SheetItem *>(object)) {
         if (Object *root = sheet->colorAssignmentsRootObj()) {
             connect(root, &Object::objectChildMoved, this, &UndoStack::onObjectMoved, Qt::DirectConnection);
@@ -138,6 +176,10 @@ void UndoStack::connectKindSignals(Object *object)
 
 void UndoStack::disconnectKindSignals(Object *object)
 {
+    // Anchors go with the item's last registration.
+    auto *anchored = qobject_cast<BaseItem *>(object);
+    if (anchored && !m_tracker.isTracked(anchored))
+        unregisterEdgeAnchors(anchored);
     if (auto *sheet = qobject_cast<SheetItem *>(object)) {
         for (const VariationSP &variation : sheet->variations())
             for (const ObjectStateSP &state : variation->states())

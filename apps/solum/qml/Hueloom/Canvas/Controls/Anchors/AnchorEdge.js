@@ -32,8 +32,9 @@ function edgeName(edge) {
     return qsTr("Undefined");
 }
 
-// Creates (or replaces) the source item's anchor onto this edge.
-function createAnchor(source, targetItem, targetState, targetEdge) {
+// Creates (or replaces) the source item's anchor onto this edge. Setting up
+// the new anchor records no undo steps of its own.
+function createAnchor(source, targetItem, targetState, targetEdge, undoStack) {
     var from = Vertex.edgeWorldPoint(source.sourceState, source.sourceEdge);
     var to = Vertex.edgeWorldPoint(targetState, targetEdge);
     if (!from || !to)
@@ -43,10 +44,13 @@ function createAnchor(source, targetItem, targetState, targetEdge) {
         return null;
     // The item owns its anchors; the engine must not collect the one it was handed.
     HueloomBase.QtHelper.changeOwnershipToCpp(anchor);
+    var wasBlocked = undoStack ? undoStack.blockTracking(true) : false;
     anchor.name = "[" + source.sourceItem.name + "]_[" + edgeName(source.sourceEdge) + "]";
     // The offset last: it is the current gap, so nothing moves.
     anchor.targetEdge = targetEdge;
     anchor.targetItem = targetItem;
     anchor.offset = offsetBetween(source.sourceEdge, from, to);
+    if (undoStack)
+        undoStack.blockTracking(wasBlocked);
     return anchor;
 }

@@ -39,7 +39,8 @@ Item {
         onDropped: {
             var source = drop.source;
             if (edgeLine.accepting && EdgeJS.accepts(edgeLine.item, edgeLine.edge, source)) {
-                EdgeJS.createAnchor(source, edgeLine.item, edgeLine.itemState, edgeLine.edge);
+                EdgeJS.createAnchor(source, edgeLine.item, edgeLine.itemState, edgeLine.edge,
+                                    edgeLine.canvasViewer ? edgeLine.canvasViewer.undoStack : null);
                 drop.accept();
             }
             edgeLine.accepting = false;
