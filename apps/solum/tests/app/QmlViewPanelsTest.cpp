@@ -370,8 +370,7 @@ TEST_F(QmlViewPanels, TreeViewsShowAndFollowTheItemsAndColourAssignments)
     EXPECT_EQ(selected.first().toMap().value(QStringLiteral("item")).value<QObject *>(), image);
 
     // Dragging a row by its handle onto the upper half of the top row puts
-    // it in front of that row. (The canvas tree model tells of no depth
-    // changes, so a sorting proxy keeps the old row order until rebuilt.)
+    // it in front of that row, and the sorted rows follow.
     auto ordered = [&](const char *name) {
         QList<QQuickItem *> found;
         std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
@@ -400,8 +399,10 @@ TEST_F(QmlViewPanels, TreeViewsShowAndFollowTheItemsAndColourAssignments)
         QTest::mouseMove(window, from + (to - from) * step / 10);
     QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
     EXPECT_GT(Operations::findItemWithName(*sheet, moved)->localTransform()->zIndex(),
-              image->localTransform()->zIndex())
+              Operations::findItemWithName(*sheet, top)->localTransform()->zIndex())
         << "the dropped item went in front of the target";
+    EXPECT_TRUE(waitFor([&] { return ordered("rowName").first()->property("text").toString() == moved; }))
+        << "the rows follow the new stacking order";
 
     const int before = rowNames(assignmentRows, "objectRowName").size();
     folder->insertToParent(sheet->colorAssignmentsRootObj(), -1, false);

@@ -3,10 +3,12 @@
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obslxitem.h"
 #include "model/canvas/items/obslxitemstate.h"
+#include "model/canvas/oboperations.h"
 #include "model/canvas/obtransform.h"
 #include "model/slx/Part.h"
 #include "model/slx/Project.h"
 #include "ui/models/CanvasTreeModel.h"
+#include "ui/models/TreeFilterProxyModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -134,6 +136,44 @@ TEST_F(CanvasTreeModelTest, ThreeDItemsListTheirProjectsPartsInTheWorkingVariati
     items.at(0)->removeFromParent();
     EXPECT_EQ(model.rowCount(), 1);
     roof->setHidden(false);
+}
+
+// The layers panel sorts by depth: a restacked item moves to its new row,
+// and a re-sorted top level is also announced as a layout change naming no
+// parents, the only form Qt Quick's tree adaptor re-reads the top level on.
+TEST_F(CanvasTreeModelTest, ASortingProxyFollowsAChangedStackingOrder)
+{
+    QList<BoxItemSP> boxes;
+    for (int i = 0; i < 3; ++i) {
+        boxes << addBox(sheet.data());
+        boxes.last()->setName(QStringLiteral("box %1").arg(i));
+        boxes.last()->localTransform()->setZIndex(float(i));
+    }
+    CanvasTreeModel model(sheet.data());
+    TreeFilterProxyModel sorted;
+    sorted.setSourceModel(&model);
+    sorted.setSortRole(CanvasTreeModel::ZIndexRole);
+    sorted.setDynamicSortFilter(true);
+    sorted.sort(0, Qt::DescendingOrder);
+    const auto names = [&sorted] {
+        QStringList list;
+        for (int row = 0; row < sorted.rowCount(); ++row)
+            list << sorted.index(row, 0).data(ObjectTreeModel::NameRole).toString();
+        return list;
+    };
+    ASSERT_EQ(names(), (QStringList{"box 2", "box 1", "box 0"}));
+    qRegisterMetaType<QList<QPersistentModelIndex>>();
+    qRegisterMetaType<QAbstractItemModel::LayoutChangeHint>();
+    QSignalSpy layouts(&sorted, &QAbstractItemModel::layoutChanged);
+    boxes.at(0)->localTransform()->setZIndex(5.f);
+    EXPECT_EQ(names(), (QStringList{"box 0", "box 2", "box 1"}));
+    Operations::moveNextTo({boxes.at(1).data()}, boxes.at(0).data(), -1, Qt::DescendingOrder);
+    EXPECT_EQ(names(), (QStringList{"box 1", "box 0", "box 2"}));
+    const int sorts = layouts.count();
+    ASSERT_GT(sorts, 0);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(layouts.count(), sorts + 1) << "one repeat for the changes of one turn of the event loop";
+    EXPECT_TRUE(layouts.last().at(0).value<QList<QPersistentModelIndex>>().isEmpty());
 }
 
 } // namespace

@@ -15,6 +15,9 @@ protected:
 
 private:
     bool descendantAccepted(int sourceRow, const QModelIndex &sourceParent) const;
+    void repeatTopLevelLayoutChange(const QList<QPersistentModelIndex> &parents);
+
+    bool m_topLevelLayoutChangeQueued = false;
 };
 
 } // namespace Hueloom
