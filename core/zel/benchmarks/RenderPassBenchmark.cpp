@@ -33,6 +33,7 @@
 #include "renderpasses/ModelDeferredPass.h"
 #include "renderpasses/ModelRenderPass.h"
 #include "renderpasses/PortValues.h"
+#include "renderpasses/SMAARenderPass.h"
 #include "renderpasses/ScalableAmbientObscuranceRenderPass.h"
 #include "renderpasses/ShadowMapRenderPass.h"
 #include "renderpasses/ShadowMapRenderPass2.h"
@@ -532,6 +533,21 @@ void BM_FxaaPass(benchmark::State &state)
     runPass(state, pass);
 }
 BENCHMARK(BM_FxaaPass)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 1x on the noise frame; T2x adds velocities from the depth and the resolve
+// against the previous frame.
+void BM_SmaaPass(benchmark::State &state)
+{
+    SMAARenderPass pass;
+    pass.setInput(0, kViewport);
+    pass.setInput(1, frameValue());
+    pass.setInput(2, int(state.range(0)));
+    pass.setInput(5, textureValue(&imageInputs().depthTexture));
+    pass.setInput(7, scene().camera);
+    pass.setInput(8, scene().projection);
+    runPass(state, pass);
+}
+BENCHMARK(BM_SmaaPass)->Arg(0)->Arg(1)->ArgName("mode")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CameraSpacePositionPass(benchmark::State &state)
 {

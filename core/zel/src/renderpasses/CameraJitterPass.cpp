@@ -18,11 +18,6 @@ enum Inputs
     JitterMode
 };
 
-QMatrix4x4 portMatrix(const QVariant &value)
-{
-    return value.canConvert<QMatrix4x4>() ? value.value<QMatrix4x4>() : QMatrix4x4();
-}
-
 // A value in [-0.5, 0.5]: rand() spans 0 to RAND_MAX, which is not 32767 everywhere.
 float randomOffset()
 {

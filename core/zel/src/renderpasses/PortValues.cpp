@@ -42,6 +42,11 @@ QRect portRect(const QVariant &value)
     return QRect();
 }
 
+QMatrix4x4 portMatrix(const QVariant &value)
+{
+    return value.canConvert<QMatrix4x4>() ? value.value<QMatrix4x4>() : QMatrix4x4();
+}
+
 float portFloat(const QVariant &value)
 {
     bool ok = false;

@@ -4,6 +4,7 @@
 // value of a neighbouring type or an empty port means the same in all passes.
 #include "gl/GPUModel.h"
 
+#include <QMatrix4x4>
 #include <QMetaType>
 #include <QRect>
 #include <QVariant>
@@ -20,6 +21,8 @@ void registerPortMetaTypes();
 
 // A QRect, converted where possible; the null rectangle otherwise.
 QRect portRect(const QVariant &value);
+// A matrix; the identity for an empty port or another type.
+QMatrix4x4 portMatrix(const QVariant &value);
 // A float, converted; 0 when the conversion fails.
 float portFloat(const QVariant &value);
 // An int, converted; 0 when the conversion fails.

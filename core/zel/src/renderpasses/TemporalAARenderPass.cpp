@@ -29,11 +29,6 @@ enum Inputs
     ViewportScaleEnable
 };
 
-QMatrix4x4 portMatrix(const QVariant &value)
-{
-    return value.canConvert<QMatrix4x4>() ? value.value<QMatrix4x4>() : QMatrix4x4();
-}
-
 } // namespace
 
 TemporalAARenderPass::TemporalAARenderPass()

@@ -8,6 +8,7 @@
 #include "gl/DrawBuffers.h"
 #include "gl/FramebufferObject.h"
 #include "gl/OpenGLDeviceContext.h"
+#include "gl/SMAATables.h"
 #include "gl/ShaderProgram.h"
 #include "gl/Texture.h"
 #include "gl/TextureProcessing.h"
@@ -316,28 +317,65 @@ TEST_F(GLSLLibrary, AntiAliasingSoftensStairsAndKeepsFlatAreas)
     for (float v : run(*program, *flat, uniforms))
         ASSERT_NEAR(v, 0.5f, 1e-6);
 
-    // The three passes of the morphological filter.
+    // The three passes of the morphological filter, with the tables they read.
     const QString prefix = QStringLiteral("#version 150\n"
                                           "#define SMAA_RT_METRICS vec4(1.0 / 16.0, 1.0 / 16.0, 16.0, 16.0)\n"
                                           "#define SMAA_GLSL_3 1\n"
                                           "#include \"SMAA.glslh\"\n"
                                           "uniform sampler2D u_Src;\n"
                                           "uniform sampler2D u_Second;\n"
+                                          "uniform sampler2D u_Third;\n"
                                           "in vec2 vo_TexCoord;\n"
                                           "out vec4 out_FragColor;\n");
-    std::unique_ptr<ShaderProgram> edges = libraryProgram(
-        prefix + "void main() { out_FragColor = vec4(SMAALumaEdgeDetectionPS(vo_TexCoord, u_Src), 0.0, 1.0); }\n");
+    std::unique_ptr<ShaderProgram> edges
+        = libraryProgram(prefix
+                         + "void main() { vec4 o[3]; SMAAEdgeDetectionVS(vo_TexCoord, o);\n"
+                           "  out_FragColor = vec4(SMAALumaEdgeDetectionPS(vo_TexCoord, o, u_Src), 0.0, 1.0); }\n");
     std::unique_ptr<ShaderProgram> weights = libraryProgram(
-        prefix + "void main() { out_FragColor = SMAABlendingWeightCalculationPS(vo_TexCoord, u_Src); }\n");
-    std::unique_ptr<ShaderProgram> blend = libraryProgram(
-        prefix + "void main() { out_FragColor = SMAANeighborhoodBlendingPS(vo_TexCoord, u_Second, u_Src); }\n");
+        prefix
+        + "void main() { vec2 pix; vec4 o[3]; SMAABlendingWeightCalculationVS(vo_TexCoord, pix, o);\n"
+          "  out_FragColor = SMAABlendingWeightCalculationPS(vo_TexCoord, pix, o, u_Src, u_Second, u_Third,\n"
+          "                                                  vec4(0.0)); }\n");
+    std::unique_ptr<ShaderProgram> blend
+        = libraryProgram(prefix
+                         + "void main() { vec4 o; SMAANeighborhoodBlendingVS(vo_TexCoord, o);\n"
+                           "  out_FragColor = SMAANeighborhoodBlendingPS(vo_TexCoord, o, u_Second, u_Src); }\n");
     ASSERT_TRUE(edges && weights && blend);
+
+    const auto table
+        = [](unsigned internalFormat, unsigned format, int width, int height, const std::vector<std::uint8_t> &bytes) {
+              auto texture = std::make_unique<Texture>(nullptr);
+              texture->create2D(GL_TEXTURE_2D, internalFormat, width, height);
+              AutoBinder binder(texture.get());
+              zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+              zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+              zgl::glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+              zgl::glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, bytes.data());
+              zgl::glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+              return texture;
+          };
+    std::unique_ptr<Texture> area = table(GL_RG8, GL_RG, SMAAAreaTableWidth, SMAAAreaTableHeight, smaaAreaTable());
+    std::unique_ptr<Texture> search
+        = table(GL_R8, GL_RED, SMAASearchTableWidth, SMAASearchTableHeight, smaaSearchTable());
 
     auto smaa = [&](Texture &colour) {
         std::unique_ptr<Texture> edgeTexture(WritableCopyOfTexture(&colour, 0, 0));
         ProcessTexture(edges.get(), {}, &colour, edgeTexture.get());
+        {
+            // The searches read two edge texels per fetch.
+            AutoBinder edgeBinder(edgeTexture.get());
+            zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        }
         std::unique_ptr<Texture> weightTexture(WritableCopyOfTexture(&colour, 0, 0));
-        ProcessTexture(weights.get(), {}, edgeTexture.get(), weightTexture.get());
+        {
+            AutoBinder areaBinder(area.get());
+            AutoBinder searchBinder(search.get());
+            QHash<QString, QVariant> tables;
+            tables.insert(QStringLiteral("u_Second"), QVariant(area->unit()));
+            tables.insert(QStringLiteral("u_Third"), QVariant(search->unit()));
+            ProcessTexture(weights.get(), tables, edgeTexture.get(), weightTexture.get());
+        }
         std::unique_ptr<Texture> result(WritableCopyOfTexture(&colour, 0, 0));
         AutoBinder colourBinder(&colour);
         QHash<QString, QVariant> second;

@@ -1,0 +1,479 @@
+// Morphological anti-aliasing on real GL: the generated tables, 1x on aliased
+// edges, the inputs it lets go, the fall-back to 1x and the T2x history.
+#include "RenderPassTestSupport.h"
+
+#include "gl/SMAATables.h"
+#include "gl/TextureManager.h"
+#include "gl/TexturePool.h"
+#include "renderpasses/PortValues.h"
+#include "renderpasses/SMAARenderPass.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QMatrix4x4>
+#include <QRect>
+
+#include <cmath>
+#include <functional>
+
+using namespace Oberline::Zel;
+
+namespace {
+
+enum Port
+{
+    Viewport = 0,
+    Frame,
+    Mode,
+    Transparency,
+    Predicate,
+    Depth,
+    Velocity,
+    Camera,
+    Projection,
+    Jitter
+};
+
+const int kSize = 64;
+
+using Image = std::vector<QVector4D>;
+
+Image paint(int width, int height, const std::function<bool(int, int)> &inside, float alpha = 1.0f)
+{
+    Image pixels(size_t(width * height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            pixels[size_t(y * width + x)] = inside(x, y) ? QVector4D(1, 1, 1, alpha) : QVector4D(0, 0, 0, alpha);
+    return pixels;
+}
+
+// Pooled, as frames reach the pass from a renderer: one reference for the pass.
+Texture *pooledFrame(const Image &pixels, int width, int height)
+{
+    Texture *texture = TextureManager::Instance().tempTexture(RGBA32F, width, height, 1, 1);
+    AutoBinder binder(texture);
+    zgl::glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_FLOAT, pixels.data());
+    return texture;
+}
+
+Texture *pooledDepth(float depth, int width, int height)
+{
+    Texture *texture = TextureManager::Instance().tempTexture(DEPTH32F, width, height, 1, 1);
+    const std::vector<float> depths(size_t(width * height), depth);
+    AutoBinder binder(texture);
+    zgl::glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_DEPTH_COMPONENT, GL_FLOAT, depths.data());
+    return texture;
+}
+
+int references(Texture *texture)
+{
+    return TextureManager::Instance().texturePool().refCount(texture);
+}
+
+Image readAndRelease(const QVariant &output)
+{
+    Texture *texture = portTexture(output);
+    if (!texture)
+        return {};
+    Image pixels = readTexture(texture);
+    TextureManager::Instance().releaseTempTextureRef(texture, 1);
+    return pixels;
+}
+
+void saveImage(const Image &pixels, int width, int height, const QString &name)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int v = qBound(0, int(std::lround(pixels[size_t(y * width + x)].x() * 255.0f)), 255);
+            image.setPixel(x, height - 1 - y, qRgb(v, v, v));
+        }
+    // Four times larger, so single pixels can be seen.
+    image = image.scaled(width * 4, height * 4, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/smaa-") + name + QStringLiteral(".png"));
+}
+
+// Neighbours (either axis) that jump by more than three quarters.
+int hardSteps(const Image &image, int width, int height)
+{
+    int steps = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float v = image[size_t(y * width + x)].x();
+            if (x > 0)
+                steps += std::abs(v - image[size_t(y * width + x - 1)].x()) > 0.75f;
+            if (y > 0)
+                steps += std::abs(v - image[size_t((y - 1) * width + x)].x()) > 0.75f;
+        }
+    return steps;
+}
+
+// Pixels whose 5 x 5 neighbourhood is one colour.
+bool flatAround(const Image &image, int width, int height, int x, int y)
+{
+    const float v = image[size_t(y * width + x)].x();
+    for (int dy = -2; dy <= 2; ++dy)
+        for (int dx = -2; dx <= 2; ++dx) {
+            const int nx = qBound(0, x + dx, width - 1);
+            const int ny = qBound(0, y + dy, height - 1);
+            if (image[size_t(ny * width + nx)].x() != v)
+                return false;
+        }
+    return true;
+}
+
+struct Driver
+{
+    SMAARenderPass &pass;
+    int width = kSize;
+    int height = kSize;
+
+    Image frame(const Image &pixels, int mode, Texture *depth = nullptr, const QVariant &jitter = QVariant(),
+                const QMatrix4x4 &camera = QMatrix4x4(), bool transparency = false)
+    {
+        pass.setInput(Viewport, QRect(0, 0, width, height));
+        pass.setInput(Frame, textureValue(pooledFrame(pixels, width, height)));
+        pass.setInput(Mode, mode);
+        pass.setInput(Transparency, transparency);
+        pass.setInput(Depth, depth ? textureValue(depth) : QVariant());
+        pass.setInput(Camera, camera);
+        pass.setInput(Jitter, jitter);
+        pass.start(nullptr);
+        return readAndRelease(pass.output(0));
+    }
+};
+
+} // namespace
+
+// Sizes, and values the line model gives by hand: a straight run without bends
+// blends nothing at any offset, a one-pixel L takes a quarter, a one-pixel Z an
+// eighth each way, a diagonal step a sixteenth.
+TEST(SMAATablesTest, TablesHoldTheLineModelsCoverage)
+{
+    const std::vector<std::uint8_t> &area = smaaAreaTable();
+    const std::vector<std::uint8_t> &search = smaaSearchTable();
+    ASSERT_EQ(area.size(), size_t(160 * 560 * 2));
+    ASSERT_EQ(search.size(), size_t(64 * 16));
+
+    const auto areaAt = [&](int block, int column, int row, int channel) {
+        return int(area[size_t(((block * 80 + row) * 160 + column) * 2 + channel)]);
+    };
+    for (int block = 0; block < 7; ++block)
+        for (int row = 0; row < 20; ++row)
+            for (int column = 0; column < 20; ++column) {
+                ASSERT_EQ(areaAt(block, column, row, 0), 0) << block << ": " << column << ", " << row;
+                ASSERT_EQ(areaAt(block, column, row, 1), 0) << block << ": " << column << ", " << row;
+            }
+
+    struct Case
+    {
+        int column, row, takes, gives;
+    } cases[] = {
+        {20 * 1 + 0, 20 * 0 + 0, 64, 0}, // L on the own side, one pixel long
+        {20 * 2 + 0, 20 * 0 + 0, 0, 64}, // L on the far side
+        {20 * 1 + 0, 20 * 2 + 0, 32, 32}, // Z
+        {20 * 3 + 0, 20 * 3 + 0, 0, 0}, // crossings on both sides at both ends
+        {80 + 20 * 0 + 0, 20 * 0 + 1, 16, 16}, // diagonal staircase, no bends
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.column << ", " << c.row);
+        EXPECT_EQ(areaAt(0, c.column, c.row, 0), c.takes);
+        EXPECT_EQ(areaAt(0, c.column, c.row, 1), c.gives);
+    }
+    // Cells of straight runs hold squared distances: cell 2 is 4 pixels away.
+    float takes = 0.0f, gives = 0.0f;
+    smaaOrthogonalArea(4.0f, 9.0f, 1, 2, 0.0f, takes, gives);
+    EXPECT_EQ(areaAt(0, 20 + 2, 40 + 3, 0), int(std::lround(takes * 255.0f)));
+    EXPECT_EQ(areaAt(0, 20 + 2, 40 + 3, 1), int(std::lround(gives * 255.0f)));
+    // Shifting the line by the jitter's quarter pixel moves coverage across it.
+    EXPECT_GT(areaAt(2, 20 + 0, 0, 0), areaAt(0, 20 + 0, 0, 0));
+    EXPECT_LT(areaAt(1, 20 + 0, 0, 0), areaAt(0, 20 + 0, 0, 0));
+
+    // Search: half of how many of the two fetched pixels continue the run.
+    const auto searchAt = [&](bool forwards, float run, float crossing) {
+        return int(search[size_t(int(std::lround(crossing * 15.0f)) * 64 + (forwards ? 32 : 0)
+                                 + int(std::lround(run * 31.0f)))]);
+    };
+    EXPECT_EQ(searchAt(false, 1.0f, 0.0f), 255);
+    EXPECT_EQ(searchAt(true, 1.0f, 0.0f), 255);
+    EXPECT_EQ(searchAt(false, 0.75f, 0.0f), 128);
+    EXPECT_EQ(searchAt(false, 0.25f, 0.0f), 0);
+    EXPECT_EQ(searchAt(false, 1.0f, 0.75f), 128); // crossing on the far side of the nearer pixel
+    EXPECT_EQ(searchAt(true, 1.0f, 0.75f), 0); // crossing on the near side of the nearer pixel
+    EXPECT_EQ(searchAt(true, 1.0f, 0.25f), 128);
+    EXPECT_EQ(searchAt(false, 1.0f, 0.25f), 255);
+}
+
+using SMAAPassTest = RenderPassFixture;
+
+// Shallow, diagonal and steep aliased edges: 1x leaves fewer hard steps, gives
+// the edge intermediate values, and changes nothing in flat areas.
+TEST_F(SMAAPassTest, OneXSoftensAliasedEdgesAndLeavesFlatAreas)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<bool(int, int)> inside;
+    } cases[] = {
+        {"shallow", [](int x, int y) { return float(y) > 20.0f + float(x) / 5.0f; }},
+        {"diagonal", [](int x, int y) { return x + y > 60; }},
+        {"steep", [](int x, int y) { return float(x) > 10.0f + float(y) / 4.0f; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Image pixels = paint(kSize, kSize, c.inside);
+        SMAARenderPass pass;
+        pass.setup(nullptr);
+        pass.setNumOutputUsers(0, 1);
+        const Image out = Driver{pass}.frame(pixels, 0);
+        ASSERT_EQ(out.size(), pixels.size());
+        saveImage(pixels, kSize, kSize, QString::fromLatin1(c.name) + QStringLiteral("-input"));
+        saveImage(out, kSize, kSize, QString::fromLatin1(c.name) + QStringLiteral("-1x"));
+
+        const int before = hardSteps(pixels, kSize, kSize);
+        const int after = hardSteps(out, kSize, kSize);
+        EXPECT_LT(after * 4, before * 3) << before << " hard steps before, " << after << " after";
+        int between = 0;
+        for (const QVector4D &p : out)
+            between += p.x() > 0.05f && p.x() < 0.95f;
+        EXPECT_GT(between, kSize / 2);
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 0; x < kSize; ++x) {
+                if (flatAround(pixels, kSize, kSize, x, y)) {
+                    ASSERT_EQ(out[size_t(y * kSize + x)], pixels[size_t(y * kSize + x)]) << x << ", " << y;
+                }
+            }
+    }
+}
+
+// Each texture input goes back once, whether the frame is missing (empty
+// output) or present in 1x, where the velocity input goes unused.
+TEST_F(SMAAPassTest, EveryTextureInputIsHandedBackOnce)
+{
+    TextureManager &pool = TextureManager::Instance();
+    for (bool withFrame : {false, true}) {
+        SCOPED_TRACE(withFrame ? "1x frame" : "no frame");
+        Texture *predicate = pooledFrame(Image(16, QVector4D()), 4, 4);
+        Texture *depth = pooledDepth(0.5f, 4, 4);
+        Texture *velocity = pool.tempTexture(RG16F, 4, 4, 1, 1);
+        Texture *frame = pooledFrame(Image(16, QVector4D(1, 1, 1, 1)), 4, 4);
+        for (Texture *t : {predicate, depth, velocity, frame})
+            pool.addTempTextureRef(t, 1);
+
+        SMAARenderPass pass;
+        pass.setNumOutputUsers(0, 1);
+        pass.setInput(Viewport, QRect(0, 0, 4, 4));
+        pass.setInput(Frame, withFrame ? textureValue(frame) : QVariant());
+        pass.setInput(Mode, withFrame ? 0 : 1);
+        pass.setInput(Predicate, textureValue(predicate));
+        pass.setInput(Depth, textureValue(depth));
+        pass.setInput(Velocity, textureValue(velocity));
+        pass.start(nullptr);
+        EXPECT_EQ(pass.output(0).isValid(), withFrame);
+        const Image out = readAndRelease(pass.output(0));
+        if (withFrame) {
+            EXPECT_EQ(out, Image(16, QVector4D(1, 1, 1, 1)));
+        }
+        for (Texture *t : {predicate, depth, velocity})
+            EXPECT_EQ(references(t), 1);
+        EXPECT_EQ(references(frame), withFrame ? 1 : 2);
+        for (Texture *t : {predicate, depth, velocity, frame})
+            pool.releaseTempTextureRef(t, references(t));
+    }
+}
+
+// A faint staircase (contrast 0.08) passes the plain threshold of 0.05; with
+// predication it needs a step in the predicate as well.
+TEST_F(SMAAPassTest, PredicationRaisesTheThresholdAwayFromPredicateEdges)
+{
+    const auto inside = [](int x, int y) { return x + 3 * y > 90; };
+    Image faint = paint(kSize, kSize, inside);
+    for (QVector4D &p : faint)
+        p = p.x() > 0.5f ? QVector4D(0.54f, 0.54f, 0.54f, 1.0f) : QVector4D(0.46f, 0.46f, 0.46f, 1.0f);
+    const Image flat(size_t(kSize * kSize), QVector4D(0.3f, 0.3f, 0.3f, 1.0f));
+
+    struct Case
+    {
+        const char *name;
+        const Image *predicate;
+        bool changes;
+    } cases[] = {
+        {"no predication", nullptr, true},
+        {"flat predicate", &flat, false},
+        {"predicate with the same step", nullptr, true},
+    };
+    const Image steps = paint(kSize, kSize, inside);
+    cases[2].predicate = &steps;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SMAARenderPass pass;
+        pass.setNumOutputUsers(0, 1);
+        if (c.predicate)
+            pass.setInput(Predicate, textureValue(pooledFrame(*c.predicate, kSize, kSize)));
+        const Image out = Driver{pass}.frame(faint, 0);
+        ASSERT_EQ(out.size(), faint.size());
+        int changed = 0;
+        for (size_t i = 0; i < out.size(); ++i)
+            changed += std::abs(out[i].x() - faint[i].x()) > 1.5f / 255.0f;
+        if (c.changes) {
+            EXPECT_GT(changed, kSize / 2);
+        } else {
+            EXPECT_EQ(changed, 0);
+        }
+    }
+}
+
+// T2x without depth or velocity is 1x for that frame; with depth the first
+// frame resolves with itself: the blended colour, alpha 1 unless transparency
+// keeps the frame's. Nothing stays borrowed but the history.
+TEST_F(SMAAPassTest, TwoXFallsBackWithoutMotionAndStartsFromItsOwnFrame)
+{
+    TextureManager &pool = TextureManager::Instance();
+    const Image pixels = paint(
+        kSize, kSize, [](int x, int y) { return x + 2 * y > 70; }, 0.5f);
+    SMAARenderPass oneX;
+    oneX.setNumOutputUsers(0, 1);
+    const Image reference = Driver{oneX}.frame(pixels, 0);
+    saveImage(reference, kSize, kSize, QStringLiteral("t2x-reference-1x"));
+
+    SMAARenderPass fallback;
+    fallback.setNumOutputUsers(0, 1);
+    EXPECT_EQ(Driver{fallback}.frame(pixels, 1), reference);
+
+    for (bool transparency : {false, true}) {
+        SCOPED_TRACE(transparency ? "transparency" : "opaque");
+        SMAARenderPass pass;
+        pass.setNumOutputUsers(0, 1);
+        Texture *depth = pooledDepth(0.5f, kSize, kSize);
+        const int activeBefore = pool.texturePool().activeCount();
+        const Image out = Driver{pass}.frame(pixels, 1, depth, QVariant(), QMatrix4x4(), transparency);
+        ASSERT_EQ(out.size(), reference.size());
+        for (size_t i = 0; i < out.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_RGBA_NEAR(out[i], QVector4D(reference[i].toVector3D(), transparency ? reference[i].w() : 1.0f),
+                             1.5 / 255.0);
+        }
+        // The frame and depth went back; the colour (and packed velocity) stay as history.
+        EXPECT_EQ(references(depth), 0);
+        EXPECT_EQ(pool.texturePool().activeCount() - activeBefore, (transparency ? 2 : 1) - 1);
+    }
+}
+
+// The jitter index picks the area table's block: no index reads as 0, -1 (no
+// jitter) and 1 blend differently from 0 on the edge, alike in flat areas.
+TEST_F(SMAAPassTest, JitterIndexPicksTheSubsampleBlock)
+{
+    const Image pixels = paint(kSize, kSize, [](int x, int y) { return float(y) > 20.0f + float(x) / 5.0f; });
+    SMAARenderPass pass;
+    pass.setNumOutputUsers(0, 1);
+    Driver run{pass};
+    const Image unconnected = run.frame(pixels, 0);
+    const Image first = run.frame(pixels, 0, nullptr, 0);
+    const Image none = run.frame(pixels, 0, nullptr, -1);
+    const Image second = run.frame(pixels, 0, nullptr, 1);
+    EXPECT_EQ(unconnected, first);
+    EXPECT_NE(none, first);
+    EXPECT_NE(second, first);
+    EXPECT_NE(second, none);
+    for (size_t i = 0; i < pixels.size(); ++i) {
+        if (pixels[i] == first[i] && pixels[i] == none[i])
+            continue;
+        ASSERT_FALSE(flatAround(pixels, kSize, kSize, int(i % kSize), int(i / kSize))) << i;
+    }
+}
+
+// A still camera mixes each frame half and half with the previous one; a new
+// size or a change of transparency starts again from the frame alone. The pool
+// holds no more textures after many frames than after the first.
+TEST_F(SMAAPassTest, TwoXMixesWithThePreviousFrameUntilSizeOrModeChanges)
+{
+    TextureManager &pool = TextureManager::Instance();
+    const Image a = paint(kSize, kSize, [](int x, int y) { return x + 2 * y > 70; });
+    const Image b = paint(kSize, kSize, [](int x, int y) { return 3 * x + y > 90; });
+    const auto blended = [](const Image &pixels, int size, bool transparency = false) {
+        SMAARenderPass oneX;
+        oneX.setNumOutputUsers(0, 1);
+        Driver run{oneX};
+        run.width = run.height = size;
+        Image out = run.frame(pixels, 0, nullptr, QVariant(), QMatrix4x4(), transparency);
+        if (!transparency)
+            for (QVector4D &p : out)
+                p.setW(1.0f);
+        return out;
+    };
+    const Image blendedA = blended(a, kSize);
+    const Image blendedB = blended(b, kSize);
+
+    SMAARenderPass pass;
+    pass.setNumOutputUsers(0, 1);
+    Driver run{pass};
+    EXPECT_EQ(run.frame(a, 1, pooledDepth(0.5f, kSize, kSize)), blendedA);
+    const int active = pool.texturePool().activeCount();
+    Image mixed;
+    for (int frame = 0; frame < 4; ++frame)
+        mixed = run.frame(b, 1, pooledDepth(0.5f, kSize, kSize));
+    EXPECT_EQ(pool.texturePool().activeCount(), active);
+    // Frames after the second mix b with b.
+    EXPECT_EQ(mixed, blendedB);
+    {
+        SMAARenderPass second;
+        second.setNumOutputUsers(0, 1);
+        Driver twice{second};
+        twice.frame(a, 1, pooledDepth(0.5f, kSize, kSize));
+        mixed = twice.frame(b, 1, pooledDepth(0.5f, kSize, kSize));
+        saveImage(mixed, kSize, kSize, QStringLiteral("t2x-mixed"));
+    }
+    for (size_t i = 0; i < mixed.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_RGBA_NEAR(mixed[i], (blendedA[i] + blendedB[i]) / 2.0f, 1.5 / 255.0);
+    }
+
+    // Half the size: the history is dropped and the frame resolves with itself.
+    const int half = kSize / 2;
+    const Image small = paint(half, half, [](int x, int y) { return x + 2 * y > 35; });
+    run.width = run.height = half;
+    EXPECT_EQ(run.frame(small, 1, pooledDepth(0.5f, half, half)), blended(small, half));
+    // Transparency on: built again, started again, the frame's alpha kept.
+    const Image translucent = paint(
+        half, half, [](int x, int y) { return 2 * x + y > 35; }, 0.25f);
+    const Image kept = run.frame(translucent, 1, pooledDepth(0.5f, half, half), QVariant(), QMatrix4x4(), true);
+    const Image expected = blended(translucent, half, true);
+    ASSERT_EQ(kept.size(), expected.size());
+    for (size_t i = 0; i < kept.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_RGBA_NEAR(kept[i], expected[i], 1.5 / 255.0);
+    }
+}
+
+// The camera moves the scene four pixels to the right between two frames: the
+// velocities from depth and the two view-projections bring the previous frame
+// back onto the new one, so the mix matches the new frame alone.
+TEST_F(SMAAPassTest, TwoXReprojectsThePreviousFrameByTheCameraMotion)
+{
+    const auto scene
+        = [](int shift) { return paint(kSize, kSize, [shift](int x, int y) { return (x - shift) + 2 * y > 70; }); };
+    QMatrix4x4 moved;
+    moved.translate(8.0f / float(kSize), 0.0f, 0.0f);
+
+    SMAARenderPass pass;
+    pass.setNumOutputUsers(0, 1);
+    Driver run{pass};
+    run.frame(scene(0), 1, pooledDepth(0.5f, kSize, kSize));
+    const Image out = run.frame(scene(4), 1, pooledDepth(0.5f, kSize, kSize), QVariant(), moved);
+
+    SMAARenderPass still;
+    still.setNumOutputUsers(0, 1);
+    const Image alone = Driver{still}.frame(scene(4), 1, pooledDepth(0.5f, kSize, kSize));
+    // Away from the left border, where the previous frame has nothing to give.
+    for (int y = 0; y < kSize; ++y)
+        for (int x = 8; x < kSize; ++x) {
+            SCOPED_TRACE(testing::Message() << x << ", " << y);
+            EXPECT_RGBA_NEAR(out[size_t(y * kSize + x)], alone[size_t(y * kSize + x)], 1.5 / 255.0);
+        }
+    // Without the motion the stale frame shows through.
+    SMAARenderPass stale;
+    stale.setNumOutputUsers(0, 1);
+    Driver staleRun{stale};
+    staleRun.frame(scene(0), 1, pooledDepth(0.5f, kSize, kSize));
+    EXPECT_NE(staleRun.frame(scene(4), 1, pooledDepth(0.5f, kSize, kSize)), alone);
+}
