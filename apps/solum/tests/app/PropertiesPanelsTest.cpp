@@ -3,12 +3,15 @@
 #include "QmlPanelTestSupport.h"
 
 #include "model/MetaTypes.h"
+#include "model/base/Table.h"
 #include "model/canvas/items/obcontactsheetitem.h"
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obpaletteitem.h"
 #include "model/canvas/items/obslxitem.h"
+#include "model/canvas/items/obtableitem.h"
 #include "model/canvas/items/obtextitem.h"
+#include "model/canvas/obbaseitemreference.h"
 #include "model/canvas/obedgeanchor.h"
 #include "model/canvas/oblinkedsheets.h"
 #include "model/canvas/obtransform.h"
@@ -866,6 +869,274 @@ TEST_F(PropertiesPopovers, ThreeDItemWithoutPartLeavesThePartTab)
     // The edit request of a tab reaches the viewer.
     QMetaObject::invokeMethod(shown, "editVariantRequest");
     EXPECT_EQ(viewer->property("editRequests").toInt(), 1);
+}
+
+
+class ItemKindTabs : public PropertiesPanels
+{
+protected:
+    Hueloom::Canvas::TextItem *addText(const QString &name)
+    {
+        ObjectPointer<Hueloom::Canvas::TextItem> item(new Hueloom::Canvas::TextItem(document.data()));
+        item->setName(name);
+        item->insertToParent(sheet.data(), -1, false);
+        items.append(item);
+        return item.data();
+    }
+    void activate(const char *combo, int index)
+    {
+        QMetaObject::invokeMethod(field(combo), "activated", Q_ARG(int, index));
+        QTest::qWait(20);
+    }
+    int steps() const { return stack->stack().index(); }
+};
+
+TEST_F(ItemKindTabs, TextTabQuotesFamiliesAndAlignsTheBoxOnce)
+{
+    auto *text = addText("Title");
+    text->setAlignMode(RenderedItem::AlignMode(RenderedItem::AlignRight | RenderedItem::AlignTop));
+    ASSERT_TRUE(show("TextPropertiesPanel", text));
+    panel->setProperty("currentKind", 13);
+    QTest::qWait(20);
+    ASSERT_TRUE(field("textTab")->isVisible());
+
+    // A family with a space is stored quoted.
+    const QStringList fonts = field("textFontCombo")->property("model").toStringList();
+    const int dejaVu = fonts.indexOf(QStringLiteral("DejaVu Sans"));
+    ASSERT_GE(dejaVu, 0);
+    activate("textFontCombo", dejaVu);
+    EXPECT_EQ(text->fontFamily(), QStringLiteral("'DejaVu Sans'"));
+    EXPECT_EQ(field("textFontCombo")->property("currentIndex").toInt(), dejaVu);
+    // Its styles, sorted after the blank entry; a style writes three values in one step.
+    const QStringList styles = field("textStyleCombo")->property("model").toStringList();
+    ASSERT_GT(styles.size(), 1);
+    EXPECT_EQ(styles.first(), QStringLiteral(" "));
+    const int bold = styles.indexOf(QStringLiteral("Bold"));
+    ASSERT_GT(bold, 0);
+    const int before = steps();
+    activate("textStyleCombo", bold);
+    EXPECT_EQ(text->fontWeight(), int(QFont::Bold));
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Set style"));
+    EXPECT_EQ(field("textStyleCombo")->property("currentIndex").toInt(), bold);
+
+    // Justify aligns the box left, keeps top, and is one step.
+    const int beforeAlign = steps();
+    click(field("textAlignJustify"));
+    EXPECT_EQ(int(text->textAlign()), 3);
+    EXPECT_EQ(int(text->alignMode()), int(RenderedItem::AlignLeft | RenderedItem::AlignTop));
+    EXPECT_EQ(steps(), beforeAlign + 1);
+    click(field("textAlignCenter"));
+    EXPECT_EQ(int(text->alignMode()), int(RenderedItem::AlignHCenter | RenderedItem::AlignTop));
+    screenshot(window, QStringLiteral("properties-text-tab"));
+}
+
+TEST_F(ItemKindTabs, DynamicTabLinksToTheRootSheetAndFollowsTheProperty)
+{
+    auto *text = addText("Caption");
+    auto *other = addText("Other");
+    auto *image = addImage("Picture", QRectF(0, 0, 100, 100));
+    // References find items by identifier.
+    text->setIdentifier(11);
+    other->setIdentifier(12);
+    image->setIdentifier(13);
+    ASSERT_TRUE(show("TextPropertiesPanel", text));
+    panel->setProperty("currentKind", 14);
+    QTest::qWait(20);
+    ASSERT_TRUE(field("dynamicTab")->isVisible());
+    EXPECT_EQ(field("referencedObjectLabel")->property("text").toString(), QStringLiteral("[none]"));
+    EXPECT_FALSE(field("pickButton")->isEnabled());
+
+    const int before = steps();
+    click(field("dynamicSwitch"));
+    ASSERT_TRUE(text->isReferencingItem());
+    EXPECT_EQ(text->referencedItemPtr()->trackedObjectPtr(), sheet.data());
+    EXPECT_EQ(text->referencedItemPtr()->trackedProperty(), QStringLiteral("name"));
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Tracked Object Change"));
+    EXPECT_EQ(field("referencedObjectLabel")->property("text").toString(), QStringLiteral("Main"));
+    EXPECT_TRUE(field("pickButton")->isEnabled());
+    EXPECT_FALSE(field("pickOwnerButton")->isVisible());
+
+    // The sheet's properties are offered; choosing one is one step.
+    const QStringList names = field("referencedPropertyCombo")->property("model").toStringList();
+    ASSERT_GE(names.size(), 3);
+    EXPECT_EQ(field("referencedPropertyCombo")->property("currentIndex").toInt(), 0);
+    activate("referencedPropertyCombo", 2);
+    EXPECT_EQ(text->referencedItemPtr()->trackedProperty(), QStringLiteral("width"));
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Tracked Property Change"));
+    screenshot(window, QStringLiteral("properties-dynamic-tab"));
+
+    // The picker refuses a text that references another item itself.
+    QObject *picker = field("picker");
+    ASSERT_TRUE(picker);
+    other->setReferencedItemPtr(
+        Hueloom::Canvas::Quick::Helper().createBaseItemReference(document.data(), 5, QStringLiteral("name")));
+    QVariant accepted;
+    QMetaObject::invokeMethod(picker, "filterSelection", Q_RETURN_ARG(QVariant, accepted),
+                              Q_ARG(QVariant, QVariant::fromValue<QObject *>(other)), Q_ARG(QVariant, QVariant()),
+                              Q_ARG(QVariant, 0));
+    EXPECT_EQ(accepted.value<QObject *>(), nullptr);
+    // An image is taken; "width" is kept as the image has it too, and the
+    // sheet, its parent, can be picked back.
+    QMetaObject::invokeMethod(picker, "pickItem", Q_ARG(QVariant, QVariant::fromValue<QObject *>(image)),
+                              Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, 0));
+    QTest::qWait(20);
+    EXPECT_EQ(text->referencedItemPtr()->trackedObjectPtr(), image);
+    EXPECT_EQ(text->referencedItemPtr()->trackedProperty(), QStringLiteral("width"));
+    EXPECT_EQ(field("referencedObjectLabel")->property("text").toString(), QStringLiteral("Picture"));
+    ASSERT_TRUE(field("pickOwnerButton")->isVisible());
+    EXPECT_EQ(field("pickOwnerButton")->property("text").toString(), QStringLiteral("Pick Main"));
+    // Picking the sheet back keeps "width"; a property the image lacks
+    // falls back to its first one.
+    click(field("pickOwnerButton"));
+    EXPECT_EQ(text->referencedItemPtr()->trackedObjectPtr(), sheet.data());
+    EXPECT_EQ(text->referencedItemPtr()->trackedProperty(), QStringLiteral("width"));
+    text->referencedItemPtr()->setTrackedProperty(QStringLiteral("state.owningVariation"));
+    QMetaObject::invokeMethod(picker, "pickItem", Q_ARG(QVariant, QVariant::fromValue<QObject *>(image)),
+                              Q_ARG(QVariant, QVariant()), Q_ARG(QVariant, 0));
+    QTest::qWait(20);
+    EXPECT_EQ(text->referencedItemPtr()->trackedProperty(), QStringLiteral("name"));
+
+    click(field("dynamicSwitch"));
+    EXPECT_FALSE(text->isReferencingItem());
+    EXPECT_EQ(field("referencedObjectLabel")->property("text").toString(), QStringLiteral("[none]"));
+}
+
+TEST_F(ItemKindTabs, TableWrapAndLineLimitAreOneStepAndColumnsFollowTheTable)
+{
+    using Hueloom::Canvas::TableItem;
+    auto makeTable = [this](const QString &file, const QStringList &columns) {
+        auto *asset = new Hueloom::Table();
+        asset->setColumnNames(columns);
+        asset->setRows({columns});
+        addChild(projectFolder, file, ResourceType_Table, asset);
+    };
+    makeTable(QStringLiteral("a.csv"), {"Name", "Price", "Size"});
+    makeTable(QStringLiteral("b.csv"), {"Name", "Size"});
+    ObjectPointer<TableItem> table(new TableItem(document.data()));
+    table->setName(QStringLiteral("Prices"));
+    table->insertToParent(sheet.data(), -1, false);
+    items.append(table.data());
+    table->setVisibleColumns({"Name", "Price"});
+    table->setWordWrap(Hueloom::Canvas::TextItem::WrapModeWord);
+    table->setMaxWrapLines(2);
+    state(table.data())->source()->setVariant(ResourceHandle(QStringLiteral("/Repo/Proj/a.csv")));
+    ASSERT_TRUE(show("TableItemPropertiesPanel", table.data()));
+    panel->setProperty("currentKind", 12);
+    QTest::qWait(20);
+    ASSERT_TRUE(field("tableTab")->isVisible());
+    EXPECT_EQ(field("tableTab")->property("columnRows").toStringList(), QStringList({"Name", "Price", "Size"}));
+
+    const int before = steps();
+    activate("tableWrapCombo", 0);
+    EXPECT_EQ(int(table->wordWrap()), 0);
+    EXPECT_EQ(table->maxWrapLines(), 1u);
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Set wrap mode"));
+
+    // Typing 3 into the line limit turns word wrapping back on, in one step.
+    QQuickItem *limit = field("lineLimitSlide");
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, centre(limit));
+    QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(window, '3');
+    QTest::keyClick(window, Qt::Key_Return);
+    QTest::qWait(20);
+    EXPECT_EQ(table->maxWrapLines(), 3u);
+    EXPECT_EQ(int(table->wordWrap()), 2);
+    EXPECT_EQ(steps(), before + 2);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Set wrap line limit"));
+    screenshot(window, QStringLiteral("properties-table-tab"));
+
+    // A table without "Price": the column leaves the visible ones.
+    state(table.data())->source()->setVariant(ResourceHandle(QStringLiteral("/Repo/Proj/b.csv")));
+    QTest::qWait(50);
+    EXPECT_EQ(table->visibleColumns(), QStringList({"Name"}));
+    EXPECT_EQ(field("tableTab")->property("columnRows").toStringList(), QStringList({"Name", "Size"}));
+}
+
+
+// "Drag to pick" with the real mouse: the press locks the popover's
+// selection and freezes the handles, the drop hands the item over, and the
+// whole pick is one undo step.
+TEST_F(ItemKindTabs, ContactSheetPickIsOneStepAndEndsOnRelease)
+{
+    auto *picture = addImage("Picture", QRectF(0, 0, 100, 100));
+    ObjectPointer<Hueloom::Canvas::ContactSheetItem> contact(new Hueloom::Canvas::ContactSheetItem(document.data()));
+    contact->setName(QStringLiteral("Contacts"));
+    contact->insertToParent(sheet.data(), -1, false);
+    items.append(contact.data());
+    const QByteArray body = R"(
+QtObject { id: controllerStub; objectName: "controller"; property var undoStack: null }
+Item {
+    id: canvasViewer
+    objectName: "viewer"
+    property var undoStack: controllerStub.undoStack
+    property var currentSheet: null
+    property bool locked: false
+    property bool frozen: false
+    property var itemsManager: ({
+        propertiesManager: { lockSelection: function (on) { canvasViewer.locked = on } },
+        transformHandleManager: { freezeHandle: function (on) { canvasViewer.frozen = on } }
+    })
+}
+Item { id: overlay; objectName: "overlay"; anchors.fill: parent; z: 10 }
+DropArea {
+    objectName: "dropZone"
+    x: 0; y: 600; width: 320; height: 150
+    keys: ["Hueloom/PickItem"]
+    property var target: null
+    onDropped: drop.source.pickItem(target, null, 0)
+}
+ContactSheetItemPropertiesPanel {
+    objectName: "panel"
+    x: 10; y: 10; width: 290; height: 560
+    controller: controllerStub
+    canvasViewer: canvasViewer
+    overlay: overlay
+    currentKind: 3
+}
+)";
+    window = load(body, 320, 760, kImports);
+    ASSERT_TRUE(window);
+    child<QObject>(window, "controller")->setProperty("undoStack", QVariant::fromValue<QObject *>(stack.get()));
+    QObject *viewer = child<QObject>(window, "viewer");
+    viewer->setProperty("currentSheet", QVariant::fromValue<QObject *>(sheet.data()));
+    child<QObject>(window, "dropZone")->setProperty("target", QVariant::fromValue<QObject *>(picture));
+    panel = child(window, "panel");
+    panel->setProperty("itemState", QVariant::fromValue<QObject *>(state(contact.data())));
+    QTest::qWait(20);
+
+    const int before = steps();
+    const QPoint from = centre(field("pickButton"));
+    const QPoint to = centre(field("dropZone"));
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    EXPECT_TRUE(viewer->property("locked").toBool());
+    EXPECT_TRUE(viewer->property("frozen").toBool());
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(window, from + (to - from) * i / 10);
+    QTest::qWait(20);
+    EXPECT_TRUE(child(window, "pickLine")->isVisible());
+    screenshot(window, QStringLiteral("properties-contact-sheet-pick"));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+    QTest::qWait(20);
+    EXPECT_EQ(contact->referencedItemPtr(), picture);
+    EXPECT_EQ(field("referencedItemLabel")->property("text").toString(), QStringLiteral("Picture"));
+    EXPECT_FALSE(viewer->property("locked").toBool());
+    EXPECT_FALSE(viewer->property("frozen").toBool());
+    EXPECT_FALSE(child(window, "pickLine")->isVisible());
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Pick item to track"));
+
+    // A contact sheet is refused; a release without a drop leaves nothing.
+    child<QObject>(window, "dropZone")->setProperty("target", QVariant::fromValue<QObject *>(contact.data()));
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= 10; ++i)
+        QTest::mouseMove(window, from + (to - from) * i / 10);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
+    QTest::qWait(20);
+    EXPECT_EQ(contact->referencedItemPtr(), picture);
+    EXPECT_EQ(steps(), before + 1);
 }
 
 } // namespace

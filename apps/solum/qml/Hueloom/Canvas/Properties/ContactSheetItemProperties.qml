@@ -78,6 +78,22 @@ GridLayout {
         }
     }
 
+    Item { width: 1; height: 1 }
+    ObButton {
+        id: pickButton
+        objectName: "pickButton"
+        text: qsTr("Drag to pick")
+        PickItem {
+            objectName: "picker"
+            canvasViewer: tab.canvasViewer
+            overlay: tab.overlay
+            accepts: function (candidate, part) {
+                return candidate.objectType !== "Hueloom::Canvas::ContactSheetItem";
+            }
+            onPicked: if (tab.canWrite() && tab.item.referencedItem !== item) tab.item.referencedItem = item
+        }
+    }
+
     PropertyLabel { text: qsTr("Crop") }
     SwitchStyled {
         id: cropSwitch

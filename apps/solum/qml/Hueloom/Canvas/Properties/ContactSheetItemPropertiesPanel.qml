@@ -27,5 +27,6 @@ PropertiesPanelBase {
         visible: panel.shownKind === kind
         controller: panel.controller
         canvasViewer: panel.canvasViewer
+        overlay: panel.overlay
     }
 }

@@ -9,6 +9,7 @@ Item {
     property var controller: null
     property var canvasViewer: null
     property var part: null
+    property var overlay: null
     property int currentKind: PropertiesTypes.Unknown
     property int defaultKind: PropertiesTypes.Advanced
     property var tabs: []
@@ -17,13 +18,18 @@ Item {
     readonly property int shownKind: tabKinds.indexOf(currentKind) >= 0 ? currentKind : defaultKind
     readonly property var shownTab: tabs[tabKinds.indexOf(shownKind)] || null
 
+    // Tabs with `ownState` set are fed by their panel with another state.
     function handOver() {
-        for (var i = 0; i < tabs.length; ++i)
-            tabs[i].detachFromItem();
+        for (var i = 0; i < tabs.length; ++i) {
+            if (!tabs[i].ownState)
+                tabs[i].detachFromItem();
+        }
         if (!itemState)
             return;
-        for (var j = 0; j < tabs.length; ++j)
-            tabs[j].itemState = itemState;
+        for (var j = 0; j < tabs.length; ++j) {
+            if (!tabs[j].ownState)
+                tabs[j].itemState = itemState;
+        }
     }
     onItemStateChanged: handOver()
     Component.onCompleted: {

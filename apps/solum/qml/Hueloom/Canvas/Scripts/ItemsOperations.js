@@ -1,6 +1,7 @@
 .pragma library
 .import Hueloom.Canvas 2.0 as HueloomCanvas
 .import Hueloom.Model 2.0 as HueloomModel
+.import Hueloom.Solum 2.0 as HueloomSolum
 
 function workingState(item) {
     return HueloomCanvas.CanvasHelper.getWorkingStatePtrForItem(item);
@@ -124,4 +125,45 @@ function cropSheetToSelectedItem(viewer) {
     });
     if (typeof viewer.zoomToFit === "function")
         viewer.zoomToFit();
+}
+
+function isReferencingKind(item) {
+    return !!item && (item.objectType === "Hueloom::Canvas::TextItem"
+                      || item.objectType === "Hueloom::Canvas::TableItem");
+}
+
+// Points a text or table item at a property of another item, or of one of
+// a 3D item's parts. Without a property the current one (or "name") is kept
+// when the new target offers it, else the target's first one.
+function trackObject(item, tracked, trackedSubObject, property) {
+    if (!isReferencingKind(item) || !tracked)
+        return;
+    var helper = HueloomCanvas.CanvasHelper;
+    var check = property === undefined || property === null || property === "";
+    if (check) {
+        var current = item.referencedItemPtr;
+        property = current && current.trackedProperty ? current.trackedProperty : "name";
+    }
+    var reference;
+    if (trackedSubObject) {
+        var part = trackedSubObject;
+        var state = workingState(tracked);
+        var leaves = state && state.assetPtr ? HueloomSolum.SolumHelper.getLeafParts(state.assetPtr, part) : [];
+        if (leaves.length > 0)
+            part = leaves[0];
+        reference = helper.createLiveMaterialReference(item.owningDocument, tracked.identifier,
+                                                       parseInt(part.uniqueId, 10), property);
+    } else {
+        reference = helper.createBaseItemReference(item.owningDocument, tracked.identifier, property);
+    }
+    item.referencedItemPtr = reference;
+    if (!check)
+        return;
+    var list = helper.getTrackablePropertyList(reference.trackedObjectPtr);
+    for (var i = 0; i < list.length; ++i) {
+        if (list[i].value === property)
+            return;
+    }
+    if (list.length > 0)
+        reference.trackedProperty = list[0].value;
 }

@@ -61,6 +61,7 @@ Popover {
                     item.itemState = Qt.binding(function () { return popover.panelState; });
                     item.controller = Qt.binding(function () { return popover.controller; });
                     item.canvasViewer = Qt.binding(function () { return popover.canvasViewer; });
+                    item.overlay = Qt.binding(function () { return popover.overlay; });
                     item.currentKind = Qt.binding(function () { return popover.currentAction; });
                     if (popover.part !== undefined)
                         item.part = Qt.binding(function () { return popover.part; });

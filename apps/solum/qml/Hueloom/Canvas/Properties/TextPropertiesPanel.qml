@@ -1,0 +1,40 @@
+import QtQuick 2.5
+import "PropertiesTypes.js" as PropertiesTypes
+
+PropertiesPanelBase {
+    id: panel
+    defaultKind: PropertiesTypes.Advanced
+    AdvancedProperties {
+        property int kind: PropertiesTypes.Advanced
+        objectName: "advancedTab"
+        anchors.fill: parent
+        visible: panel.shownKind === kind
+        controller: panel.controller
+        canvasViewer: panel.canvasViewer
+    }
+    AnchorsProperties {
+        property int kind: PropertiesTypes.Anchors
+        objectName: "anchorsTab"
+        anchors.fill: parent
+        visible: panel.shownKind === kind
+        controller: panel.controller
+        canvasViewer: panel.canvasViewer
+    }
+    TextProperties {
+        property int kind: PropertiesTypes.Text
+        objectName: "textTab"
+        anchors.fill: parent
+        visible: panel.shownKind === kind
+        controller: panel.controller
+        canvasViewer: panel.canvasViewer
+    }
+    ItemReferenceProperties {
+        property int kind: PropertiesTypes.TextDynamic
+        objectName: "dynamicTab"
+        anchors.fill: parent
+        visible: panel.shownKind === kind
+        controller: panel.controller
+        canvasViewer: panel.canvasViewer
+        overlay: panel.overlay
+    }
+}
