@@ -4,6 +4,7 @@
 
 #include "model/MetaTypes.h"
 #include "model/base/Table.h"
+#include "model/base/Text.h"
 #include "model/canvas/items/obcontactsheetitem.h"
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
@@ -38,7 +39,7 @@ const QByteArray kImports = "import Hueloom.Canvas.Properties 2.0\n";
 QByteArray panelBody(const QByteArray &panelType)
 {
     return R"(
-QtObject { id: controllerStub; objectName: "controller"; property var undoStack: null }
+QtObject { id: controllerStub; objectName: "controller"; property var undoStack: null; property var project: null }
 Item {
     id: canvasViewer
     objectName: "viewer"
@@ -1137,6 +1138,78 @@ ContactSheetItemPropertiesPanel {
     QTest::qWait(20);
     EXPECT_EQ(contact->referencedItemPtr(), picture);
     EXPECT_EQ(steps(), before + 1);
+}
+
+
+// The variants grid of a text item over a folder of two texts, clicked with
+// the real mouse.
+TEST_F(ItemKindTabs, VariantsGridSelectsKeepsTheSelectionAndRemoves)
+{
+    const ResourceSP texts = addChild(projectFolder, QStringLiteral("texts"), ResourceType_Directory);
+    for (const char *name : {"one.txt", "two.txt"}) {
+        auto *asset = new Hueloom::Text();
+        asset->setText(QString::fromLatin1(name));
+        addChild(texts, QString::fromLatin1(name), ResourceType_Text, asset);
+    }
+    auto *text = addText("Caption");
+    text->setBrookhold(ResourceHandle(QStringLiteral("/Repo/Proj/texts")));
+    state(text)->source()->setVariant(ResourceHandle(QStringLiteral("/Repo/Proj/texts/one.txt")));
+    ASSERT_TRUE(show("TextPropertiesPanel", text));
+    child<QObject>(window, "controller")->setProperty("project", QVariant::fromValue<QObject *>(project.data()));
+    panel->setProperty("currentKind", 11);
+    QTest::qWait(20);
+    QQuickItem *tab = field("variantsTab");
+    ASSERT_TRUE(tab && tab->isVisible());
+    QList<QQuickItem *> cells;
+    ASSERT_TRUE(waitFor([&] {
+        cells.clear();
+        std::function<void(QQuickItem *)> collect = [&](QQuickItem *item) {
+            if (item->objectName() == QLatin1String("thumbnail") && item->isVisible())
+                cells << item;
+            for (QQuickItem *each : item->childItems())
+                collect(each);
+        };
+        collect(tab);
+        return cells.size() == 2;
+    })) << cells.size();
+    std::sort(cells.begin(), cells.end(),
+              [](QQuickItem *a, QQuickItem *b) { return a->mapToScene(QPointF()).x() < b->mapToScene(QPointF()).x(); });
+    QObject *grid = child<QObject>(window, "variantsGrid");
+    EXPECT_EQ(grid->property("selectedIds").toStringList(), QStringList({"/Repo/Proj/texts/one.txt"}));
+
+    const int before = steps();
+    click(cells.at(1));
+    EXPECT_EQ(state(text)->source()->variant(false).stringIdentifier(), QStringLiteral("/Repo/Proj/texts/two.txt"));
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Select Variant"));
+    screenshot(window, QStringLiteral("properties-variants-tab"));
+    // Clicking the selected cell would leave nothing selected: it stays.
+    click(cells.at(1));
+    EXPECT_EQ(state(text)->source()->variant(false).stringIdentifier(), QStringLiteral("/Repo/Proj/texts/two.txt"));
+    EXPECT_EQ(grid->property("selectedIds").toStringList(), QStringList({"/Repo/Proj/texts/two.txt"}));
+    EXPECT_EQ(steps(), before + 1);
+    // Undo moves the selection back.
+    stack->undo();
+    QTest::qWait(20);
+    EXPECT_EQ(grid->property("selectedIds").toStringList(), QStringList({"/Repo/Proj/texts/one.txt"}));
+
+    // Removing the selected variant selects the first one left, in one step.
+    ResourceHandle removed(QStringLiteral("/Repo/Proj/texts/one.txt"));
+    QMetaObject::invokeMethod(grid, "removeRequest", Q_ARG(QVariant, QVariant::fromValue<QObject *>(&removed)));
+    QTest::qWait(20);
+    EXPECT_EQ(texts->childResources().size(), 1);
+    EXPECT_EQ(state(text)->source()->variant(false).stringIdentifier(), QStringLiteral("/Repo/Proj/texts/two.txt"));
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Variant Removal"));
+
+    // "+" adds a sample text as a new variant and selects it, in one step.
+    ASSERT_TRUE(field("addTextVariantButton")->isVisible());
+    const int beforeAdd = steps();
+    click(field("addTextVariantButton"));
+    EXPECT_EQ(steps(), beforeAdd + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Variant Addition"));
+    const QString added = state(text)->source()->variant(false).stringIdentifier();
+    EXPECT_FALSE(added.isEmpty());
+    EXPECT_NE(added, QStringLiteral("/Repo/Proj/texts/two.txt"));
 }
 
 } // namespace

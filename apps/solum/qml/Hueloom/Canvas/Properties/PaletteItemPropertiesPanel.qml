@@ -12,6 +12,14 @@ PropertiesPanelBase {
         controller: panel.controller
         canvasViewer: panel.canvasViewer
     }
+    SourceProperties {
+        property int kind: PropertiesTypes.Source
+        objectName: "variantsTab"
+        anchors.fill: parent
+        visible: panel.shownKind === kind
+        controller: panel.controller
+        canvasViewer: panel.canvasViewer
+    }
     AnchorsProperties {
         property int kind: PropertiesTypes.Anchors
         objectName: "anchorsTab"

@@ -2,6 +2,8 @@
 .import Hueloom.Canvas 2.0 as HueloomCanvas
 .import Hueloom.Model 2.0 as HueloomModel
 .import Hueloom.Solum 2.0 as HueloomSolum
+.import Hueloom.Brookhold 2.0 as HueloomBrookhold
+.import Hueloom.Scripts 2.0 as Scripts
 
 function workingState(item) {
     return HueloomCanvas.CanvasHelper.getWorkingStatePtrForItem(item);
@@ -166,4 +168,46 @@ function trackObject(item, tracked, trackedSubObject, property) {
     }
     if (list.length > 0)
         reference.trackedProperty = list[0].value;
+}
+// A new variant holding the item's sample asset becomes the state's variant.
+function addSampleVariant(itemState, controller) {
+    var item = itemState ? itemState.owningObject : null;
+    if (!item || !item.isBrookholdEditable)
+        return;
+    var sample = item.createSampleAsset();
+    if (!sample)
+        return;
+    inMacro(controller ? controller.undoStack : null, qsTr("Variant Addition"), function () {
+        var handle = HueloomModel.Operations.addBrookholdVariant(item);
+        if (HueloomBrookhold.BrookholdHelper.isResourceHandleValid(handle))
+            itemState.source.variant = handle;
+    });
+}
+
+// Removes a variant's resource from its repository; a removed selection is
+// replaced by the first variant the holder still accepts.
+function removeVariant(controller, variantHolder, handle) {
+    if (!controller || !controller.project || !variantHolder)
+        return;
+    var utils = Scripts.ResourceUtils;
+    var brookhold = HueloomBrookhold.BrookholdHelper;
+    var removed = utils.handlePtr(handle);
+    if (!removed || !HueloomModel.Operations.isResourceHandleEditableForResource(
+            controller.project.owningResource, utils.handleValue(removed)))
+        return;
+    var resource = utils.resourceOfHandle(removed);
+    if (!resource)
+        return;
+    inMacro(controller.undoStack, qsTr("Variant Removal"), function () {
+        var removedId = removed.stringIdentifier;
+        var selected = utils.handlePtr(variantHolder.variant);
+        var selectedId = selected ? selected.stringIdentifier : "";
+        if (selectedId !== "" && (selectedId === removedId || selectedId.indexOf(removedId + "/") === 0))
+            variantHolder.variant = brookhold.createResourceHandle("");
+        resource.removeFromParent();
+        var source = utils.handlePtr(variantHolder.brookhold);
+        if (source && brookhold.countFilteredResources(utils.handleValue(source), variantHolder.filterPtr) > 0)
+            variantHolder.variant = brookhold.getFilteredResourceHandle(utils.handleValue(source),
+                                                                        variantHolder.filterPtr, 0);
+    });
 }
