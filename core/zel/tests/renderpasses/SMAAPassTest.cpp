@@ -445,35 +445,43 @@ TEST_F(SMAAPassTest, TwoXMixesWithThePreviousFrameUntilSizeOrModeChanges)
     }
 }
 
-// The camera moves the scene four pixels to the right between two frames: the
-// velocities from depth and the two view-projections bring the previous frame
-// back onto the new one, so the mix matches the new frame alone.
+// The camera moves the scene four pixels to the right each frame. The second
+// frame moves unlike the first (which had no history) and takes nothing from
+// it; the third moves like the second, so the velocities from depth and the two
+// view-projections bring the second back onto it, and the mix matches the
+// third frame alone.
 TEST_F(SMAAPassTest, TwoXReprojectsThePreviousFrameByTheCameraMotion)
 {
     const auto scene
         = [](int shift) { return paint(kSize, kSize, [shift](int x, int y) { return (x - shift) + 2 * y > 70; }); };
-    QMatrix4x4 moved;
-    moved.translate(8.0f / float(kSize), 0.0f, 0.0f);
-
-    SMAARenderPass pass;
-    pass.setNumOutputUsers(0, 1);
-    Driver run{pass};
-    run.frame(scene(0), 1, pooledDepth(0.5f, kSize, kSize));
-    const Image out = run.frame(scene(4), 1, pooledDepth(0.5f, kSize, kSize), QVariant(), moved);
-
+    const auto camera = [](int frame) {
+        QMatrix4x4 moved;
+        moved.translate(float(frame) * 8.0f / float(kSize), 0.0f, 0.0f);
+        return moved;
+    };
+    const auto frames = [&](bool moving) {
+        SMAARenderPass pass;
+        pass.setNumOutputUsers(0, 1);
+        Driver run{pass};
+        Image out;
+        for (int frame = 0; frame < 3; ++frame)
+            out = run.frame(scene(4 * frame), 1, pooledDepth(0.5f, kSize, kSize), QVariant(),
+                            moving ? camera(frame) : QMatrix4x4());
+        return out;
+    };
     SMAARenderPass still;
     still.setNumOutputUsers(0, 1);
-    const Image alone = Driver{still}.frame(scene(4), 1, pooledDepth(0.5f, kSize, kSize));
-    // Away from the left border, where the previous frame has nothing to give.
+    const Image alone = Driver{still}.frame(scene(8), 1, pooledDepth(0.5f, kSize, kSize));
+
+    const Image out = frames(true);
+    saveImage(out, kSize, kSize, QStringLiteral("t2x-reprojected"));
+    // Away from the left border, where the previous frame has nothing to give,
+    // and the right one, which cut its edge runs elsewhere.
     for (int y = 0; y < kSize; ++y)
-        for (int x = 8; x < kSize; ++x) {
+        for (int x = 8; x < kSize - 8; ++x) {
             SCOPED_TRACE(testing::Message() << x << ", " << y);
             EXPECT_RGBA_NEAR(out[size_t(y * kSize + x)], alone[size_t(y * kSize + x)], 1.5 / 255.0);
         }
     // Without the motion the stale frame shows through.
-    SMAARenderPass stale;
-    stale.setNumOutputUsers(0, 1);
-    Driver staleRun{stale};
-    staleRun.frame(scene(0), 1, pooledDepth(0.5f, kSize, kSize));
-    EXPECT_NE(staleRun.frame(scene(4), 1, pooledDepth(0.5f, kSize, kSize)), alone);
+    EXPECT_NE(frames(false), alone);
 }
