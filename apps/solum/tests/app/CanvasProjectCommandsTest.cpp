@@ -3,13 +3,88 @@
 #include "QmlPanelTestSupport.h"
 
 #include "model/MetaTypes.h"
+#include "model/canvas/obtransform.h"
+#include "ui/canvas/CanvasController.h"
+#include "ui/canvas/UndoStack.h"
+
+#include <QQmlEngine>
+#include <QUndoStack>
 
 namespace {
 
 using namespace CanvasTest;
+using Hueloom::Canvas::UI::CanvasController;
+
+// What the scripts ask of the window controller, answered with real canvas
+// controllers and recorded.
+class WindowControllerStandIn : public QObject
+{
+    Q_OBJECT
+
+public:
+    ProjectSP openable;
+    QStringList windows;
+    QString chooserTitle;
+    QVariantList created;
+    bool closeDisabled = false;
+    int opened = 0;
+
+    Q_INVOKABLE QObject *createNewCanvasProject(int width, int height, const QString &name, int dpi)
+    {
+        created = {width, height, name, dpi};
+        const ProjectSP project(new Project(nullptr));
+        const ResourceHandle folder = project->initializeProject(QStringLiteral("Unsaved Project"), QString());
+        if (Document *made = project->createDocument(name)) {
+            made->setDpi(dpi);
+            const SheetItemSP first(new SheetItem(made));
+            first->setSize(QSizeF(width, height));
+            first->insertToParent(made, -1, false);
+        }
+        auto *controller = new CanvasController(project, nullptr);
+        controller->setParent(this);
+        return controller;
+    }
+    Q_INVOKABLE QObject *openCanvasProject(QObject *handle)
+    {
+        Q_UNUSED(handle)
+        ++opened;
+        if (!openable)
+            return nullptr;
+        auto *controller = new CanvasController(openable, nullptr);
+        controller->setParent(this);
+        return controller;
+    }
+    Q_INVOKABLE void setWindowCloseDisable(bool value) { closeDisabled = value; }
+    Q_INVOKABLE QObject *openQmlWindow(const QString &path, const QVariantMap &, bool, bool)
+    {
+        windows.append(path);
+        return nullptr;
+    }
+    // The user cancels the chooser.
+    Q_INVOKABLE QObject *getResourceFromRepository(const QString &title, const QVariant &, const QVariant &, bool)
+    {
+        chooserTitle = title;
+        return nullptr;
+    }
+    // The first document of a controller's project, as the viewer shows it.
+    Q_INVOKABLE QObject *firstDocumentOf(QObject *controllerObject) const
+    {
+        auto *controller = qobject_cast<CanvasController *>(controllerObject);
+        const ResourceSP folder
+            = controller && controller->project() ? controller->project()->documentsDirectory().resource() : nullptr;
+        for (const ResourceSP &child : folder ? folder->childResources() : QList<ResourceSP>())
+            if (auto *found = qobject_cast<Document *>(child->assetPtr())) {
+                // The project owns its documents.
+                QQmlEngine::setObjectOwnership(found, QQmlEngine::CppOwnership);
+                return found;
+            }
+        return nullptr;
+    }
+};
 
 const QByteArray kImports = "import \"Canvas/Menus/CanvasMenu.js\" as CanvasMenu\n"
-                            "import \"Canvas/Scripts/Dialogs.js\" as Dialogs\n";
+                            "import \"Canvas/Scripts/Dialogs.js\" as Dialogs\n"
+                            "import Hueloom.Canvas.Managers 2.0 as Managers\n";
 
 const QByteArray kWindow = R"(
 Item {
@@ -25,8 +100,37 @@ Item {
         property var currentSheet: null
         property var documentHandle: null
         property var itemsManager: null
+        property var selectedItem: null
+        property var undoStack: controller && controller.undoStack ? controller.undoStack : null
         function zoomToFitSheet() { ++mainWindow.fits }
+        Component.onCompleted: {
+            itemsManager = new Managers.ItemsManager.ItemsManager(null, canvasViewer, null, null)
+            itemsManager.addSelectionChangedHandler(function (items) {
+                selectedItem = items.length > 0 ? items[0] : null
+            })
+        }
+        // As the viewer does when it is handed a controller.
+        onControllerChanged: {
+            var shown = controller ? WindowController.firstDocumentOf(controller) : null
+            if (shown) {
+                document = shown
+                currentSheet = shown.children[0]
+            }
+        }
     }
+    property bool openedWithSLX: false
+    property var lastController: canvasViewer.controller
+    function newCanvas() { return CanvasMenu.openNewCanvasDialog() !== null }
+    function openedDialog() { return CanvasMenu.newCanvasComponent }
+    function newSheet(name) {
+        var dialog = dialogComponent.createObject(mainWindow, { canvasName: name })
+        CanvasMenu.onSheetCreationAccepted(dialog)
+    }
+    function openCanvas() { return CanvasMenu.openCanvasProject(null) }
+    function openById(id) { return CanvasMenu.openProject(id) }
+    function openSlx(id) { return CanvasMenu.openSlxProject(id) }
+    function nextPalette(direction) { CanvasMenu.selectNextPalette(direction) }
+    function nextDocument(direction) { CanvasMenu.selectNextDocument(direction) }
     QtObject {
         id: controllerStandIn
         objectName: "controller"
@@ -69,10 +173,14 @@ protected:
         QmlPanelFixture::SetUp();
         Hueloom::registerMetaTypes();
         documents = addChild(projectFolder, QStringLiteral("Documents"), ResourceType_Directory);
+        context()->setContextProperty(QStringLiteral("WindowController"), &windowController);
     }
     void TearDown() override
     {
         m_engine.reset();
+        // The controllers go before the repositories they show.
+        qDeleteAll(windowController.findChildren<CanvasController *>(QString(), Qt::FindDirectChildrenOnly));
+        windowController.openable = nullptr;
         documents = nullptr;
         QmlPanelFixture::TearDown();
     }
@@ -81,7 +189,22 @@ protected:
         QQuickWindow *window = load(kWindow, 400, 300, kImports);
         return window ? child<QObject>(window, "mainWindow") : nullptr;
     }
+    QVariant invoke(QObject *window, const char *method, QVariant a = {})
+    {
+        QVariant result;
+        const bool ok = a.isValid() ? QMetaObject::invokeMethod(window, method, Q_RETURN_ARG(QVariant, result),
+                                                                Q_ARG(QVariant, a))
+                                    : QMetaObject::invokeMethod(window, method, Q_RETURN_ARG(QVariant, result));
+        EXPECT_TRUE(ok) << method;
+        return result;
+    }
+    static CanvasController *controllerOf(QObject *window)
+    {
+        return qobject_cast<CanvasController *>(window->property("lastController").value<QObject *>());
+    }
+
     ResourceSP documents;
+    WindowControllerStandIn windowController;
 };
 
 TEST_F(CanvasProjectCommands, ANewDocumentNamedWithBlanksIsUntitledAndGetsItsSheet)
@@ -153,4 +276,150 @@ TEST_F(CanvasProjectCommands, DialogsOpenOverADisabledCanvasAndAMissingOneIsLogg
     EXPECT_TRUE(window->property("enabled").toBool());
 }
 
+TEST_F(CanvasProjectCommands, TheNewCanvasDialogMakesAProjectAndTheSheetDialogASheet)
+{
+    QObject *window = open();
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(invoke(window, "newCanvas").toBool());
+    QObject *dialog = child<QObject>(window, "newCanvasDialog");
+    if (!dialog) {
+        for (QObject *each : window->findChildren<QObject *>())
+            if (each->metaObject()->indexOfSignal("accepted(QVariant)") >= 0 && each->property("canvasName").isValid())
+                dialog = each;
+    }
+    ASSERT_TRUE(dialog);
+    EXPECT_FALSE(window->property("enabled").toBool());
+    dialog->setProperty("canvasName", QStringLiteral("  Poster  "));
+    const double width = dialog->property("canvasWidth").toDouble();
+    const double height = dialog->property("canvasHeight").toDouble();
+    QMetaObject::invokeMethod(dialog, "accepted", Q_ARG(QVariant, QVariant::fromValue<QObject *>(dialog)));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_EQ(windowController.created.size(), 4);
+    EXPECT_EQ(windowController.created.at(0).toInt(), int(width));
+    EXPECT_EQ(windowController.created.at(1).toInt(), int(height));
+    EXPECT_EQ(windowController.created.at(2).toString(), QStringLiteral("Poster"));
+    EXPECT_TRUE(windowController.closeDisabled);
+    CanvasController *controller = controllerOf(window);
+    ASSERT_TRUE(controller);
+    EXPECT_EQ(controller->undoStack()->stack().count(), 0);
+    EXPECT_TRUE(window->property("enabled").toBool());
+
+    // A sheet from the sheet dialog: its size and trimmed name, current, one step.
+    invoke(window, "newSheet", QStringLiteral(" Back "));
+    QObject *viewer = child<QObject>(window, "viewer");
+    auto *added = qobject_cast<SheetItem *>(viewer->property("currentSheet").value<QObject *>());
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->name(), QStringLiteral("Back"));
+    EXPECT_EQ(added->size(), QSizeF(640, 480));
+    EXPECT_EQ(controller->undoStack()->stack().undoText(), QStringLiteral("Sheet Addition"));
+    // The dialog's component was loaded once and is kept.
+    const QVariant component = invoke(window, "openedDialog");
+    ASSERT_TRUE(invoke(window, "newCanvas").toBool());
+    EXPECT_EQ(invoke(window, "openedDialog"), component);
+}
+
+TEST_F(CanvasProjectCommands, OpeningAProjectReplacesTheCurrentOneUnlessItFails)
+{
+    QObject *window = open();
+    ASSERT_TRUE(window);
+    QObject *viewer = child<QObject>(window, "viewer");
+    QMetaObject::invokeMethod(window, "useProject", Q_ARG(QVariant, QVariant::fromValue<QObject *>(project.data())));
+    QObject *before = viewer->property("controller").value<QObject *>();
+    ASSERT_TRUE(before);
+
+    // The controller fails (it reports why): nothing changes.
+    EXPECT_FALSE(invoke(window, "openCanvas").toBool());
+    EXPECT_EQ(viewer->property("controller").value<QObject *>(), before);
+    EXPECT_FALSE(windowController.closeDisabled);
+
+    windowController.openable = project;
+    EXPECT_TRUE(invoke(window, "openCanvas").toBool());
+    CanvasController *opened = controllerOf(window);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->project(), project.data());
+    EXPECT_TRUE(windowController.closeDisabled);
+    // No repository of the project is missing: no broken-handles window.
+    EXPECT_TRUE(windowController.windows.isEmpty());
+
+    // By identifier: the file's type decides.
+    const struct
+    {
+        const char *identifier;
+        bool opens;
+    } rows[] = {{"/file//tmp/elsewhere/Other.hulm", true}, {"/file//tmp/elsewhere/notes.txt", false}, {"", false}};
+    for (const auto &row : rows) {
+        const int calls = windowController.opened;
+        EXPECT_EQ(invoke(window, "openById", QString::fromLatin1(row.identifier)).toBool(), row.opens)
+            << row.identifier;
+        EXPECT_EQ(windowController.opened, calls + (row.opens ? 1 : 0)) << row.identifier;
+    }
+}
+
+TEST_F(CanvasProjectCommands, A3DProjectGetsACanvasCroppedToItsNewItem)
+{
+    QObject *window = open();
+    ASSERT_TRUE(window);
+    // Cancelling the chooser ends the command before anything changes.
+    EXPECT_FALSE(invoke(window, "openSlx", QString()).toBool());
+    EXPECT_EQ(windowController.chooserTitle, QStringLiteral("Select Hueloom asset..."));
+    EXPECT_TRUE(window->property("openedWithSLX").toBool());
+    EXPECT_TRUE(windowController.created.isEmpty());
+
+    EXPECT_TRUE(invoke(window, "openSlx", QStringLiteral("/file//tmp/hueloom-none/Model.slx")).toBool());
+    EXPECT_EQ(windowController.created, (QVariantList{1, 1, QStringLiteral("Document"), 300}));
+    EXPECT_TRUE(windowController.closeDisabled);
+    QObject *viewer = child<QObject>(window, "viewer");
+    auto *cropped = qobject_cast<SheetItem *>(viewer->property("currentSheet").value<QObject *>());
+    ASSERT_TRUE(cropped);
+    ASSERT_EQ(cropped->childObjects().size(), 1);
+    auto *item = qobject_cast<BaseItem *>(cropped->childObjects().constFirst().data());
+    ASSERT_TRUE(item);
+    EXPECT_EQ(item->objectType(), QStringLiteral("Hueloom::Canvas::SlxItem"));
+    const BaseItemStateSP itemState = cropped->workingVariation()->getStateFor<BaseItemState>(item, false);
+    ASSERT_TRUE(itemState);
+    const QRectF box = itemState->worldBoundingBox();
+    EXPECT_EQ(cropped->size(), box.size());
+    EXPECT_NEAR(box.x(), 0, 1e-4);
+    EXPECT_NEAR(box.y(), 0, 1e-4);
+    // Tracking was off while the canvas was made, and is on again.
+    CanvasController *controller = controllerOf(window);
+    ASSERT_TRUE(controller);
+    EXPECT_FALSE(controller->undoStack()->blockTracking(false));
+}
+
+TEST_F(CanvasProjectCommands, NextPaletteAndNextDocumentWrapAround)
+{
+    const ResourceSP palettes = addChild(projectFolder, QStringLiteral("Palettes"), ResourceType_Directory);
+    QList<ResourceSP> palette;
+    for (const char *name : {"A.hpl", "B.hpl", "C.hpl"})
+        palette.append(addChild(palettes, QString::fromLatin1(name), ResourceType_Palette, new Palette()));
+    QList<ResourceSP> docs;
+    for (const char *name : {"One.hdm", "Two.hdm"})
+        docs.append(
+            addChild(documents, QString::fromLatin1(name), ResourceType_CanvasDocument, new Document(project.data())));
+    sheet->workingVariation()->setSelectedPalette(ResourceHandle(palette.at(0)));
+    QObject *window = open();
+    ASSERT_TRUE(window);
+    QObject *viewer = child<QObject>(window, "viewer");
+    QMetaObject::invokeMethod(window, "useProject", Q_ARG(QVariant, QVariant::fromValue<QObject *>(project.data())));
+    viewer->setProperty("currentSheet", QVariant::fromValue<QObject *>(sheet.data()));
+    const auto selected = [&] { return sheet->workingVariation()->selectedPalette().stringIdentifier(); };
+
+    invoke(window, "nextPalette", QStringLiteral("backward"));
+    EXPECT_EQ(selected(), ResourceHandle(palette.at(2)).stringIdentifier());
+    invoke(window, "nextPalette", 1);
+    EXPECT_EQ(selected(), ResourceHandle(palette.at(0)).stringIdentifier());
+    invoke(window, "nextPalette", QStringLiteral("forward"));
+    EXPECT_EQ(selected(), ResourceHandle(palette.at(1)).stringIdentifier());
+
+    viewer->setProperty("documentHandle", QVariant::fromValue(ResourceHandle(docs.at(1))));
+    const auto shown = [&] { return viewer->property("documentHandle").value<ResourceHandle>().stringIdentifier(); };
+    invoke(window, "nextDocument", 1);
+    EXPECT_EQ(shown(), ResourceHandle(docs.at(0)).stringIdentifier());
+    invoke(window, "nextDocument", -1);
+    EXPECT_EQ(shown(), ResourceHandle(docs.at(1)).stringIdentifier());
+}
+
 } // namespace
+
+#include "CanvasProjectCommandsTest.moc"

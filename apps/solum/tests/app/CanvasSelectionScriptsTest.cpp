@@ -3,10 +3,15 @@
 // that handles the arrow keys the way the canvas viewer does.
 #include "QmlPanelTestSupport.h"
 
+#include "model/MetaTypes.h"
 #include "model/canvas/items/obimageitem.h"
+#include "model/canvas/obcolorassignment.h"
 #include "model/canvas/oblinkedsheets.h"
+#include "model/canvas/oblivematerial.h"
 #include "model/canvas/obtransform.h"
+#include "model/slx/Part.h"
 #include "ui/canvas/UndoStack.h"
+#include "ui/quick/CanvasHelper.h"
 
 #include <QUndoStack>
 
@@ -61,6 +66,10 @@ Item {
     function selectMatching() { ItemsOperations.selectItemsOfMatchingType(canvasViewer) }
     function crop() { ItemsOperations.cropSheetToSelectedItem(canvasViewer) }
     function toFront(item) { ItemsOperations.moveToFront(canvasViewer, item) }
+    // As the part menu does: the whole tree below each selected object.
+    function removeFrom(which, item, part) {
+        ItemsOperations[which]({ undoStack: undoStack }, [{ item: item, subItem: part }], ItemsOperations.AFFECT_TREE)
+    }
     function arrow(key) {
         switch (key) {
         case Qt.Key_Left: return Qt.vector2d(-1, 0)
@@ -415,6 +424,72 @@ TEST_F(CanvasSelectionScripts, CroppingTheSheetToAnItemMovesEverythingByItsCorne
     stack->undo();
     EXPECT_EQ(sheet->size(), QSizeF(1000, 600));
     EXPECT_EQ(box(other), QRectF(250, 120, 10, 10));
+}
+
+TEST_F(CanvasSelectionScripts, RemovingSwatchesAndMaterialsReachesPartsAndEverythingBelow)
+{
+    BaseItem *plain = addItem("Plain", QRectF(0, 0, 50, 50));
+    BaseItem *parted = addItem("Parted", QRectF(100, 0, 50, 50));
+    BaseItem *inGroup = addItem("InGroup", QRectF(200, 0, 50, 50));
+    BaseItem *other = addItem("Other", QRectF(300, 0, 50, 50));
+    Hueloom::Canvas::Quick::Helper helper;
+    ObjectPointer<BaseItem> group(helper.groupItems({plain, inGroup}, sheet.data()));
+    ASSERT_TRUE(group);
+    ColorAssignment *colors = sheet->workingColors();
+    const auto tint
+        = [&](BaseItem *item, QColor color) { colors->setObjectSwatch(item, 0, SwatchSP(new Swatch(color)).data()); };
+    const auto partState = [&](BaseItem *item) {
+        return qobject_cast<MultiPartItemState *>(sheet->workingVariation()->getStateFor(item).data());
+    };
+    const SwatchSP red(new Swatch(QColor(Qt::red)));
+    for (BaseItem *each : {parted, inGroup}) {
+        ASSERT_TRUE(partState(each));
+        partState(each)->setColorForPartId(QStringLiteral("7"), red.data());
+    }
+    for (BaseItem *each : {plain, group.data(), other})
+        tint(each, Qt::blue);
+    // Materials reach QML as counted pointers, as the program registers them.
+    Hueloom::registerMetaTypes();
+    ObjectPointer<Hueloom::Solum::Part> part(new Hueloom::Solum::Part());
+    part->setIdentifier(7);
+    QObject *viewer = startViewer();
+    ASSERT_TRUE(viewer);
+    const auto partColour = [&](BaseItem *item) {
+        Swatch *swatch = partState(item)->colorForPartId(QStringLiteral("7"));
+        return swatch ? swatch->color() : QColor();
+    };
+    ASSERT_EQ(partColour(parted), QColor(Qt::red));
+
+    // A selected part loses only its own colour.
+    const int before = stack->stack().count();
+    call(viewer, "removeFrom", "removeSwatches", QVariant::fromValue<QObject *>(parted),
+         QVariant::fromValue<QObject *>(part.data()));
+    EXPECT_FALSE(partColour(parted).isValid());
+    EXPECT_EQ(partColour(inGroup), QColor(Qt::red));
+    EXPECT_EQ(stack->stack().count(), before + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Remove Swatches"));
+    stack->undo();
+    EXPECT_EQ(partColour(parted), QColor(Qt::red));
+
+    // A group: its own tint, its children's and their parts' colours; not
+    // what lies beside it.
+    call(viewer, "removeFrom", "removeSwatches", QVariant::fromValue<QObject *>(group.data()),
+         QVariant::fromValue<QObject *>(nullptr));
+    EXPECT_FALSE(colors->hasObjectSwatchesAssigned(group.data()));
+    EXPECT_FALSE(colors->hasObjectSwatchesAssigned(plain));
+    EXPECT_FALSE(partColour(inGroup).isValid());
+    EXPECT_TRUE(colors->hasObjectSwatchesAssigned(other));
+    EXPECT_EQ(partColour(parted), QColor(Qt::red));
+
+    // Materials: the part's material goes, in one step that undo restores.
+    auto *multi = qobject_cast<MultiPartItem *>(parted);
+    ASSERT_TRUE(multi->materialForPartId(QStringLiteral("7")));
+    call(viewer, "removeFrom", "removeMaterials", QVariant::fromValue<QObject *>(parted),
+         QVariant::fromValue<QObject *>(part.data()));
+    EXPECT_FALSE(multi->materialForPartId(QStringLiteral("7")));
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Remove Materials"));
+    stack->undo();
+    EXPECT_TRUE(multi->materialForPartId(QStringLiteral("7")));
 }
 
 } // namespace

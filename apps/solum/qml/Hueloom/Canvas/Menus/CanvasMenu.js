@@ -4,12 +4,24 @@
 .import Hueloom.Brookhold 2.0 as Brookhold
 .import Hueloom.Canvas 2.0 as HueloomCanvas
 .import Hueloom.Scripts 2.0 as Scripts
+.import Hueloom.Canvas.Scripts 2.0 as CanvasScripts
 .import "../Scripts/Dialogs.js" as Dialogs
 
 var kStartupProjectWidth = 1920;
 var kStartupProjectHeight = 1080;
 var kStartupProjectName = "Untitled";
 var kStartupProjectDpi = 300;
+
+var kNewCanvasDialog = "qrc:/QML/Hueloom/Dialogs/NewCanvas.qml";
+var kConsolidateDialog = "qrc:/QML/Hueloom/Dialogs/ConsolidateProject.qml";
+var kLinkedItemsPopover = "qrc:/QML/Hueloom/Canvas/Controls/Popovers/LinkedItemsPopover.qml";
+var kComponentReady = 1;
+
+// Made on first use and then kept.
+var newCanvasComponent = null;
+var consolidateComponent = null;
+var linkedItemsComponent = null;
+var linkedItemsPopover = null;
 
 function objectOf(sp) {
     return sp ? HueloomRoot.HueloomHelper.getObject(sp) : null;
@@ -145,4 +157,182 @@ function saveCanvasAs() {
         return;
     controller.saveAs();
     updateTitle();
+}
+
+// Dialogs and popovers -------------------------------------------------------
+
+function loadComponent(url) {
+    var component = Qt.createComponent(url);
+    if (component.status !== kComponentReady) {
+        console.warn(component.errorString());
+        return null;
+    }
+    return component;
+}
+
+function loadComponents() {
+    if (!newCanvasComponent)
+        newCanvasComponent = loadComponent(kNewCanvasDialog);
+}
+
+function openNewCanvasDialog() {
+    loadComponents();
+    return Dialogs.openDialog(newCanvasComponent, onCanvasCreationAccepted);
+}
+
+function onSheetCreationAccepted(dialog) {
+    CanvasScripts.Insert.addNewSheet(canvasViewer, dialog.canvasWidth, dialog.canvasHeight, dialog.canvasName.trim());
+    Dialogs.closeDialog(dialog);
+}
+
+function openConsolidateProjectDialog() {
+    if (!consolidateComponent)
+        consolidateComponent = loadComponent(kConsolidateDialog);
+    return Dialogs.openDialog(consolidateComponent, onConsolidateProjectAccepted);
+}
+
+function savePromptOfWindow() {
+    if (typeof savePrompt !== "undefined" && savePrompt)
+        return savePrompt;
+    return mainWindow.savePrompt ? mainWindow.savePrompt : null;
+}
+
+function onConsolidateProjectAccepted(dialog) {
+    var controller = canvasViewer.controller;
+    var openAfterwards = dialog.openOnCompletion === true;
+    var consolidated = "";
+    if (controller) {
+        consolidated = controller.consolidate(dialog.archive, dialog.itemsToConsolidate,
+                                              dialog.consolidateBrookholdsOption,
+                                              dialog.wholeProject ? null : canvasViewer.document);
+    }
+    Dialogs.closeDialog(dialog);
+    var prompt = savePromptOfWindow();
+    // The prompt asks whether to save the current project before the
+    // consolidated one is opened.
+    if (openAfterwards && consolidated && prompt) {
+        prompt.argument = Brookhold.BrookholdHelper.stringIdentifierFromFilesystemPath(consolidated);
+        prompt.operation = "openRecentProject";
+    }
+}
+
+function showLinkedItems() {
+    if (!linkedItemsPopover) {
+        if (!linkedItemsComponent)
+            linkedItemsComponent = loadComponent(kLinkedItemsPopover);
+        if (!linkedItemsComponent)
+            return null;
+        linkedItemsPopover = linkedItemsComponent.createObject(mainWindow, { canvasViewer: canvasViewer });
+        if (!linkedItemsPopover)
+            return null;
+        var origin = canvasViewer.mapToItem(mainWindow, 0, 0);
+        linkedItemsPopover.x = Math.round(origin.x + (canvasViewer.width - linkedItemsPopover.width) / 2);
+        linkedItemsPopover.y = 50 * HueloomRoot.Style.pixelRatio;
+    }
+    linkedItemsPopover.pinned = true;
+    linkedItemsPopover.visible = true;
+    if (typeof linkedItemsPopover.bringToFront === "function")
+        linkedItemsPopover.bringToFront();
+    return linkedItemsPopover;
+}
+
+function hideLinkedItems() {
+    if (!linkedItemsPopover)
+        return;
+    linkedItemsPopover.pinned = false;
+    linkedItemsPopover.visible = false;
+}
+
+// Opening projects -----------------------------------------------------------
+
+function openCanvasProject(handle) {
+    var controller = WindowController.openCanvasProject(handle ? handle : null);
+    if (!controller)
+        return false;
+    removeCanvasController();
+    installController(controller);
+    WindowController.setWindowCloseDisable(true);
+    var path = currentProjectPath();
+    if (path !== "")
+        HueloomRoot.HueloomHelper.addRecentProject(path);
+    gc();
+    if (Scripts.ResourceUtils.findMissingRepositories(controller.project).length > 0)
+        Dialogs.openBrokenHandlesManager();
+    return true;
+}
+
+function stopEmptyProjectTimer() {
+    if (typeof mainWindow.stopEmptyProjectTimer === "function")
+        mainWindow.stopEmptyProjectTimer();
+    else if (mainWindow.emptyProjectTimer)
+        mainWindow.emptyProjectTimer.stop();
+}
+
+// A canvas made around one 3D project: a sheet cropped to the new item.
+function openSlxProject(stringIdentifier) {
+    stopEmptyProjectTimer();
+    mainWindow.openedWithSLX = true;
+    if (!stringIdentifier) {
+        var filter = Brookhold.BrookholdHelper.createResourceFilterArgs([Scripts.ResourceTypes.SlxProject], false);
+        var chosen = WindowController.getResourceFromRepository(qsTr("Select Hueloom asset..."), filter,
+                                                                Brookhold.BrookholdHelper.createResourceHandle(""),
+                                                                false);
+        if (!chosen || !chosen.stringIdentifier)
+            return false;
+        stringIdentifier = chosen.stringIdentifier;
+    }
+    removeCanvasController();
+    var controller = WindowController.createNewCanvasProject(1, 1, "Document", kStartupProjectDpi);
+    if (!controller)
+        return false;
+    installController(controller);
+    var undoStack = controller.undoStack;
+    var wasBlocked = undoStack ? undoStack.blockTracking(true) : false;
+    var path = Brookhold.BrookholdHelper.isStringIdentifierAFilesystemPath(stringIdentifier)
+        ? Brookhold.BrookholdHelper.stringIdentifierToFilesystemPath(stringIdentifier) : stringIdentifier;
+    if (CanvasScripts.Insert.loadSlx(canvasViewer, path))
+        CanvasScripts.ItemsOperations.cropSheetToSelectedItem(canvasViewer);
+    WindowController.setWindowCloseDisable(true);
+    if (undoStack)
+        undoStack.blockTracking(wasBlocked);
+    return true;
+}
+
+function openProject(stringIdentifier) {
+    if (!stringIdentifier)
+        return false;
+    var type = Brookhold.BrookholdHelper.getResourceTypeIntByFileExtension(stringIdentifier);
+    if (type === Scripts.ResourceTypes.SlxProject)
+        return openSlxProject(stringIdentifier);
+    if (type === Scripts.ResourceTypes.CanvasProject)
+        return openCanvasProject(Brookhold.BrookholdHelper.createResourceHandlePtr(stringIdentifier));
+    return false;
+}
+
+// Switching palettes and documents -------------------------------------------
+
+function directionName(direction) {
+    return direction === "backward" || (typeof direction === "number" && direction < 0) ? "backward" : "forward";
+}
+
+function selectNextPalette(direction) {
+    var project = currentProject();
+    var sheet = canvasViewer.currentSheet;
+    if (!project || !sheet || !sheet.workingVariation)
+        return;
+    var variation = sheet.workingVariation;
+    var next = Scripts.ResourceUtils.getNextHandle(project.palettesDirectory, variation.selectedPalette,
+                                                   [Scripts.ResourceTypes.Palette], directionName(direction));
+    if (next)
+        variation.selectedPalette = Scripts.ResourceUtils.handleValue(next);
+}
+
+function selectNextDocument(direction) {
+    var project = currentProject();
+    if (!project)
+        return;
+    var next = Scripts.ResourceUtils.getNextHandle(project.documentsDirectory, canvasViewer.documentHandle,
+                                                   [Scripts.ResourceTypes.CanvasDocument], directionName(direction));
+    if (next)
+        canvasViewer.documentHandle = Scripts.ResourceUtils.handleValue(next);
 }

@@ -4,6 +4,12 @@
 .import Hueloom.Solum 2.0 as HueloomSolum
 .import Hueloom.Brookhold 2.0 as HueloomBrookhold
 .import Hueloom.Scripts 2.0 as Scripts
+.import Hueloom 2.0 as HueloomBase
+
+// What the swatch and material removal reaches from each selected object.
+var AFFECT_ROOT = 1;
+var AFFECT_CHILDREN = 2;
+var AFFECT_TREE = 3;
 
 function workingState(item) {
     return HueloomCanvas.CanvasHelper.getWorkingStatePtrForItem(item);
@@ -209,5 +215,123 @@ function removeVariant(controller, variantHolder, handle) {
         if (source && brookhold.countFilteredResources(utils.handleValue(source), variantHolder.filterPtr) > 0)
             variantHolder.variant = brookhold.getFilteredResourceHandle(utils.handleValue(source),
                                                                         variantHolder.filterPtr, 0);
+    });
+}
+
+// Swatches and materials of selections ---------------------------------------
+
+function isPart(object) {
+    var type = object ? object.objectType : "";
+    return type === "Hueloom::Solum::Part" || type === "Hueloom::Solum::PartGroup";
+}
+
+function isMultiPartItem(object) {
+    var type = object ? object.objectType : "";
+    return type === "Hueloom::Canvas::SlxItem" || type === "Hueloom::Canvas::ImageItem";
+}
+
+function childrenOf(object) {
+    var children = object && object.children ? object.children : [];
+    var result = [];
+    for (var i = 0; i < children.length; ++i) {
+        if (children[i])
+            result.push(children[i]);
+    }
+    return result;
+}
+
+function colorsOfItem(item) {
+    var sheet = item ? (item.objectType === "Hueloom::Canvas::SheetItem" ? item : item.owningSheet) : null;
+    return sheet ? sheet.workingColors : null;
+}
+
+// The part's material loses its swatches, its texture and its decal.
+function clearPartMaterialState(item, partId) {
+    var state = workingState(item);
+    var sheet = item ? item.owningSheet : null;
+    if (!state || !sheet || typeof state.materialForPartId !== "function")
+        return;
+    var material = HueloomBase.HueloomHelper.getObject(state.materialForPartId(partId, false));
+    if (!material)
+        return;
+    sheet.workingColors.removeObjectSwatches(material);
+    var materialState = HueloomCanvas.CanvasHelper.getStatePtrFor(sheet.workingVariation, material, false);
+    if (!materialState)
+        return;
+    var empty = HueloomBrookhold.BrookholdHelper.createResourceHandle("");
+    if (materialState.textureSource)
+        materialState.textureSource.variant = empty;
+    if (materialState.decalSource)
+        materialState.decalSource.variant = empty;
+}
+
+function partsWithMaterials(item) {
+    return item && typeof item.partsWithMaterials === "function" ? item.partsWithMaterials() : [];
+}
+
+// Each entry's object (its sub-item, else its item) with `visit(item, object)`
+// for the object itself (AFFECT_ROOT) and for everything below it, depth
+// first (AFFECT_CHILDREN); 3D and image items reached below also get
+// `visitParts(item)`.
+function walkSelection(selectionExtended, flags, visit, visitParts) {
+    var entries = selectionExtended ? selectionExtended : [];
+    for (var i = 0; i < entries.length; ++i) {
+        var entry = entries[i];
+        if (!entry || !entry.item)
+            continue;
+        var object = entry.subItem ? entry.subItem : entry.item;
+        if (flags & AFFECT_ROOT)
+            visit(entry.item, object);
+        if (!(flags & AFFECT_CHILDREN))
+            continue;
+        if (!entry.subItem && isMultiPartItem(object))
+            visitParts(object);
+        var stack = childrenOf(object).reverse();
+        while (stack.length > 0) {
+            var next = stack.pop();
+            // Below an item its parts belong to it, below a group to each child.
+            var owner = isPart(next) ? entry.item : next;
+            visit(owner, next);
+            if (!isPart(next) && isMultiPartItem(next))
+                visitParts(next);
+            stack = stack.concat(childrenOf(next).reverse());
+        }
+    }
+}
+
+function undoStackOf(controller) {
+    return controller && controller.undoStack ? controller.undoStack : null;
+}
+
+function removeSwatches(controller, selectionExtended, flags) {
+    inMacro(undoStackOf(controller), qsTr("Remove Swatches"), function () {
+        walkSelection(selectionExtended, flags, function (item, object) {
+            if (isPart(object)) {
+                clearPartMaterialState(item, object.uniqueId);
+                return;
+            }
+            var colors = colorsOfItem(object) || colorsOfItem(item);
+            if (colors)
+                colors.removeObjectSwatches(object);
+        }, function (item) {
+            var parts = partsWithMaterials(item);
+            for (var p = 0; p < parts.length; ++p)
+                clearPartMaterialState(item, parts[p]);
+        });
+    });
+}
+
+function removeMaterials(controller, selectionExtended, flags) {
+    inMacro(undoStackOf(controller), qsTr("Remove Materials"), function () {
+        walkSelection(selectionExtended, flags, function (item, object) {
+            var state = isPart(object) ? workingState(item) : null;
+            if (state && typeof state.removeMaterialForPartId === "function")
+                state.removeMaterialForPartId(object.uniqueId);
+        }, function (item) {
+            var state = workingState(item);
+            var parts = partsWithMaterials(item);
+            for (var p = 0; state && p < parts.length; ++p)
+                state.removeMaterialForPartId(parts[p]);
+        });
     });
 }
