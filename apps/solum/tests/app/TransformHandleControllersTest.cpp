@@ -8,12 +8,17 @@
 #include "model/base/Text.h"
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
+#include "model/canvas/items/obtextitem.h"
 #include "model/canvas/obcolorassignment.h"
 #include "model/canvas/obedgeanchor.h"
 #include "model/canvas/obtransform.h"
+#include "renderer/opengl/ContextProvider.h"
+#include "ui/canvas/CanvasViewport.h"
+#include "ui/canvas/TextItemEditor.h"
 #include "ui/canvas/UndoStack.h"
 #include "ui/quick/CanvasHelper.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QUndoStack>
 
@@ -65,6 +70,11 @@ Item {
         return "other"
     }
     signal switchVisibleVariant(string direction)
+    property var controller: null
+    property var textEditor: null
+    function createTextItemEditor() { return textEditor }
+    function editSelected() { itemsManager.edit() }
+    function editMode() { var h = handle(); return h ? h.editMode : false }
     function menu() {
         var c = handles.currentTransformHandle
         return c ? c.itemContextMenu : null
@@ -116,6 +126,8 @@ protected:
         if (window)
             window->close();
         m_engine.reset();
+        textEditor.reset();
+        editorViewport.reset();
         stack.reset();
         items.clear();
         documentResource = nullptr;
@@ -173,6 +185,8 @@ protected:
         viewer = child<QObject>(window, "viewer");
         viewer->setProperty("undoStack", QVariant::fromValue<QObject *>(stack.get()));
         viewer->setProperty("currentSheet", QVariant::fromValue<QObject *>(sheet.data()));
+        if (textEditor)
+            viewer->setProperty("textEditor", QVariant::fromValue<QObject *>(textEditor.get()));
         call("start");
         return true;
     }
@@ -224,6 +238,8 @@ protected:
 
     ResourceSP documentResource;
     std::unique_ptr<UndoStack> stack;
+    std::unique_ptr<Hueloom::Canvas::UI::CanvasViewport> editorViewport;
+    std::unique_ptr<Hueloom::Canvas::UI::TextItemEditor> textEditor;
     QList<ObjectPointer<BaseItem>> items;
     QQuickWindow *window = nullptr;
     QObject *viewer = nullptr;
@@ -562,6 +578,70 @@ TEST_F(TransformHandleControllers, SwitchingVariantsWrapsAtBothEndsAndSkipsLocke
     EXPECT_EQ(index(a), 0);
     EXPECT_EQ(index(b), 2);
     EXPECT_EQ(index(locked), 0);
+}
+
+TEST_F(TransformHandleControllers, ADoubleClickEditsTheTextAndEscapeStoresItAsOneStep)
+{
+    if (!OpenGL::ContextProvider::InstancePtr()) {
+        OpenGL::ContextProvider::CreateSingleton();
+        // Qt notes the provider's own default format; that is no QML warning.
+        AppTest::takeWarnings();
+    }
+    const ResourceSP folder = addChild(projectFolder, QStringLiteral("texts"), ResourceType_Directory);
+    TextSP text(new Hueloom::Text());
+    text->setText(QStringLiteral("Hello"));
+    const ResourceSP resource = addChild(folder, QStringLiteral("a.txt"), ResourceType_Text, text.data());
+    ObjectPointer<TextItem> item(new TextItem(document.data()));
+    item->setName(QStringLiteral("Title"));
+    item->setSize(QSizeF(400, 100));
+    item->setBrookhold(ResourceHandle(folder));
+    item->insertToParent(sheet.data(), -1, false);
+    items.append(item);
+    const TextItemStateSP itemState = sheet->workingVariation()->getStateFor<TextItemState>(item.data(), false);
+    itemState->source()->setVariant(ResourceHandle(resource));
+    itemState->localTransform()->setPosition(QVector2D(100, 100));
+    itemState->localTransform()->setPivot(QVector2D(200, 50));
+    editorViewport = std::make_unique<Hueloom::Canvas::UI::CanvasViewport>();
+    editorViewport->setSize(QSizeF(700, 500));
+    textEditor = std::make_unique<Hueloom::Canvas::UI::TextItemEditor>(editorViewport.get());
+    ASSERT_TRUE(start());
+    select({item.data()});
+    ASSERT_EQ(call("controllerKind").toString(), QStringLiteral("text"));
+    ASSERT_TRUE(itemState->isAssetEditable());
+
+    // Canvas (100, 100) 400 x 100 is viewer (70, 60) 200 x 50.
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(120, 80));
+    QTest::qWait(20);
+    ASSERT_TRUE(call("editMode").toBool());
+    EXPECT_EQ(textEditor->currentItemState(), itemState.data());
+    const int before = stack->stack().count();
+    QTest::keyClick(window, Qt::Key_End);
+    for (const QChar each : QStringLiteral(" you"))
+        QTest::keyClick(window, each.toLatin1());
+    QTest::qWait(20);
+    EXPECT_TRUE(text->text().contains(QStringLiteral("Hello you"))) << text->text().toStdString();
+    screenshot(window, QStringLiteral("text-handle-editing"));
+
+    QTest::keyClick(window, Qt::Key_Escape);
+    QTest::qWait(20);
+    EXPECT_FALSE(call("editMode").toBool());
+    EXPECT_EQ(textEditor->currentItemState(), nullptr);
+    // Every keystroke merged into one step (several objects were being edited).
+    EXPECT_EQ(stack->stack().count(), before + 1);
+    stack->undo();
+    EXPECT_FALSE(text->text().contains(QStringLiteral("you")));
+    EXPECT_TRUE(text->text().contains(QStringLiteral("Hello")));
+
+    // A locked item is not edited; the viewer's edit request edits an unlocked one.
+    item->setLocked(true);
+    call("editSelected");
+    EXPECT_FALSE(call("editMode").toBool());
+    item->setLocked(false);
+    call("editSelected");
+    EXPECT_TRUE(call("editMode").toBool());
+    // Selecting something else ends the edit.
+    select({sheet.data()});
+    EXPECT_EQ(textEditor->currentItemState(), nullptr);
 }
 
 } // namespace

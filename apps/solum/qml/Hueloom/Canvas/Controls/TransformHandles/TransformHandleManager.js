@@ -159,7 +159,15 @@ TransformHandleManager.prototype.freezeHandle = function (freeze) {
 };
 
 TransformHandleManager.prototype.edit = function () {
-    if (this.currentItems.length === 0 || !this.windowController)
+    if (this.currentItems.length === 0)
+        return;
+    var current = this.currentTransformHandle;
+    // Items edited in place; the others open in their resource editor.
+    if (current && typeof current.enterEditMode === "function") {
+        current.enterEditMode(null);
+        return;
+    }
+    if (!this.windowController)
         return;
     var state = this.controllers.basic.currentItemState || (this.currentTransformHandle
                                                            && this.currentTransformHandle.currentItemState);
@@ -168,6 +176,10 @@ TransformHandleManager.prototype.edit = function () {
 };
 
 TransformHandleManager.prototype.exitEditMode = function () {
+    for (var key in this.controllers) {
+        if (typeof this.controllers[key].exitEditMode === "function")
+            this.controllers[key].exitEditMode();
+    }
 };
 
 TransformHandleManager.prototype.onCurrentSheetChanged = function (sheet) {
