@@ -6,6 +6,7 @@
 
 #include "model/MetaTypes.h"
 #include "model/base/Text.h"
+#include "model/canvas/items/obcontactsheetitem.h"
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obtextitem.h"
@@ -49,7 +50,7 @@ Item {
     property var handles: null
     function start() {
         itemsManager = new ItemsManager.ItemsManager(null, canvasViewer, null, null)
-        handles = new TransformHandleManager.TransformHandleManager(null, canvasViewer, null)
+        handles = new TransformHandleManager.TransformHandleManager(null, canvasViewer, overlay)
         itemsManager.transformHandleManager = handles
         handles.onCurrentSheetChanged(currentSheet)
     }
@@ -68,6 +69,28 @@ Item {
         for (var key in handles.controllers)
             if (handles.controllers[key] === c) return key
         return "other"
+    }
+    // The canvas overlay as the window has it: painters drawn in turn.
+    Canvas {
+        id: overlay
+        objectName: "overlay"
+        anchors.fill: parent
+        property var painters: []
+        function registerPainter(p) { if (painters.indexOf(p) < 0) { painters.push(p); requestPaint() } }
+        function removePainter(p) { var i = painters.indexOf(p); if (i >= 0) { painters.splice(i, 1); requestPaint() } }
+        function updateIfHasPainters() { if (painters.length > 0) requestPaint() }
+        onPaint: {
+            var context = getContext("2d")
+            context.clearRect(0, 0, width, height)
+            for (var i = 0; i < painters.length; ++i)
+                painters[i].paint(overlay, context)
+        }
+    }
+    function painterCount() { return overlay.painters.length }
+    function linkEnds() {
+        var c = handles.currentTransformHandle
+        var ends = c && c.linkedItems ? c.linkedItems.ends() : null
+        return ends ? [ends.from.x, ends.from.y, ends.to.x, ends.to.y] : []
     }
     signal switchVisibleVariant(string direction)
     property var controller: null
@@ -642,6 +665,71 @@ TEST_F(TransformHandleControllers, ADoubleClickEditsTheTextAndEscapeStoresItAsOn
     // Selecting something else ends the edit.
     select({sheet.data()});
     EXPECT_EQ(textEditor->currentItemState(), nullptr);
+}
+
+TEST_F(TransformHandleControllers, AContactSheetIsLinkedToWhatItShowsByALineOnTheOverlay)
+{
+    BaseItem *shown = addItem("Shown", QRectF(500, 300, 100, 100));
+    ObjectPointer<ContactSheetItem> contactSheet(new ContactSheetItem(document.data()));
+    contactSheet->setSize(QSizeF(200, 50));
+    contactSheet->insertToParent(sheet.data(), -1, false);
+    items.append(contactSheet);
+    state(contactSheet.data())->localTransform()->setPosition(QVector2D(100, 100));
+    const SheetItemSP other = newSheet();
+    other->setSize(QSizeF(800, 400));
+    // References find their items by identifier.
+    shown->setIdentifier(11);
+    contactSheet->setIdentifier(12);
+    other->setIdentifier(13);
+    contactSheet->setReferencedItem(shown);
+    ASSERT_TRUE(start());
+    select({contactSheet.data()});
+    ASSERT_EQ(call("controllerKind").toString(), QStringLiteral("contactSheet"));
+    QQuickItem *handle = call("handle").value<QQuickItem *>();
+    EXPECT_TRUE(handle->property("linked").toBool());
+    EXPECT_EQ(call("painterCount").toInt(), 1);
+    const auto ends = [&] {
+        QList<double> result;
+        for (const QVariant &each : call("linkEnds").toList())
+            result.append(each.toDouble());
+        return result;
+    };
+    // From the near corner of the box, (300, 150), to the item's centre.
+    EXPECT_EQ(ends(), (QList<double>{300, 150, 550, 350}));
+    // Drawn in the link colour: the middle of the line, viewer (232.5, 135).
+    QTest::qWait(50);
+    const QImage image = window->grabWindow();
+    bool blue = false;
+    for (int dx = -2; dx <= 2 && !blue; ++dx)
+        for (int dy = -2; dy <= 2 && !blue; ++dy) {
+            const QColor pixel = image.pixelColor(232 + dx, 135 + dy);
+            blue = pixel.blue() > pixel.red() + 20;
+        }
+    EXPECT_TRUE(blue);
+    screenshot(window, QStringLiteral("transform-handle-link-line"));
+
+    // The line follows the item it points at; a sheet counts as its whole box.
+    state(shown)->localTransform()->setPosition(QVector2D(500, 400));
+    EXPECT_EQ(ends(), (QList<double>{300, 150, 550, 450}));
+    state(contactSheet.data())->localTransform()->setPosition(QVector2D(900, 100));
+    contactSheet->setReferencedItem(other.data());
+    const QRectF otherBox = qobject_cast<BaseItemState *>(other->workingVariation()->getStateFor(other.data()).data())
+                                ->worldBoundingBox();
+    const QList<double> toSheet = ends();
+    ASSERT_EQ(toSheet.size(), 4);
+    // The other sheet lies to the right: from the box's right edge to the
+    // sheet's left one, level in the middle of their common height.
+    ASSERT_GT(otherBox.left(), 1100);
+    EXPECT_EQ(toSheet, (QList<double>{1100, 125, otherBox.left(), 125}));
+
+    // No reference, or another selection: no line, no painter.
+    contactSheet->setReferencedItem(nullptr);
+    EXPECT_FALSE(handle->property("linked").toBool());
+    EXPECT_EQ(call("painterCount").toInt(), 0);
+    contactSheet->setReferencedItem(shown);
+    EXPECT_EQ(call("painterCount").toInt(), 1);
+    select({shown});
+    EXPECT_EQ(call("painterCount").toInt(), 0);
 }
 
 } // namespace

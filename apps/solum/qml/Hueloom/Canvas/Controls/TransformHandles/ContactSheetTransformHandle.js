@@ -1,5 +1,6 @@
 .pragma library
 .import "BasicTransformHandle.js" as Basic
+.import "LinkedItems.js" as Linked
 
 // A contact sheet: its own menu; swatches colour its text.
 function ContactSheetTransformHandle(canvasViewer, canvasOverlay) {
@@ -9,3 +10,5 @@ function ContactSheetTransformHandle(canvasViewer, canvasOverlay) {
 ContactSheetTransformHandle.prototype = new Basic.BasicTransformHandle();
 ContactSheetTransformHandle.prototype.constructor = ContactSheetTransformHandle;
 ContactSheetTransformHandle.prototype.defaultColorPoint = Basic.kFontColor;
+
+Linked.installOn(ContactSheetTransformHandle.prototype, Linked.referencedDirectly);

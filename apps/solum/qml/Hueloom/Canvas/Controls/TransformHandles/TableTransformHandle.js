@@ -1,5 +1,6 @@
 .pragma library
 .import "BasicTransformHandle.js" as Basic
+.import "LinkedItems.js" as Linked
 
 // A table: swatches colour its text.
 function TableTransformHandle(canvasViewer, canvasOverlay) {
@@ -9,3 +10,5 @@ function TableTransformHandle(canvasViewer, canvasOverlay) {
 TableTransformHandle.prototype = new Basic.BasicTransformHandle();
 TableTransformHandle.prototype.constructor = TableTransformHandle;
 TableTransformHandle.prototype.defaultColorPoint = Basic.kFontColor;
+
+Linked.installOn(TableTransformHandle.prototype, Linked.referencedByReference);

@@ -1,6 +1,7 @@
 .pragma library
 .import Hueloom 2.0 as HueloomBase
 .import "BasicTransformHandle.js" as Basic
+.import "LinkedItems.js" as Linked
 
 // A text item: swatches colour its text, and a double click edits the text
 // in place. The whole edit is one undo step: an interactive change over the
@@ -240,3 +241,5 @@ TextTransformHandle.prototype.destroy = function () {
     Basic.BasicTransformHandle.prototype.destroy.call(this);
     this.editor = null;
 };
+
+Linked.installOn(TextTransformHandle.prototype, Linked.referencedByReference);
