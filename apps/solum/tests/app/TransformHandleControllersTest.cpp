@@ -92,6 +92,16 @@ Item {
         var ends = c && c.linkedItems ? c.linkedItems.ends() : null
         return ends ? [ends.from.x, ends.from.y, ends.to.x, ends.to.y] : []
     }
+    function shapeFills() {
+        var c = handles.currentTransformHandle
+        return c && c.shapes ? c.shapes.fills.length : -1
+    }
+    function dropSwatchAt(at) {
+        var drop = { keys: ["Hueloom/Swatch"], modifiers: 0, accepted: false, x: at[0], y: at[1],
+                     source: { getSwatch: function () { return HueloomHelper.createSwatchIndexed(1) } } }
+        handles.currentTransformHandle.onDragDropped(drop)
+        return drop.accepted
+    }
     signal switchVisibleVariant(string direction)
     property var controller: null
     property var textEditor: null
@@ -730,6 +740,68 @@ TEST_F(TransformHandleControllers, AContactSheetIsLinkedToWhatItShowsByALineOnTh
     EXPECT_EQ(call("painterCount").toInt(), 1);
     select({shown});
     EXPECT_EQ(call("painterCount").toInt(), 0);
+}
+
+TEST_F(TransformHandleControllers, AContactSheetFillsTheHoveredCellAndShowsTheDoubleClickedVariation)
+{
+    const SheetItemSP shown = newSheet();
+    shown->setSize(QSizeF(100, 100));
+    shown->setIdentifier(21);
+    for (int i = 0; i < 4; ++i)
+        shown->createAndAddVariation();
+    const QList<VariationSP> variations = shown->variations();
+    ObjectPointer<ContactSheetItem> contactSheet(new ContactSheetItem(document.data()));
+    contactSheet->setIdentifier(22);
+    contactSheet->setSize(QSizeF(400, 400));
+    contactSheet->insertToParent(sheet.data(), -1, false);
+    items.append(contactSheet);
+    auto *cells = qobject_cast<ContactSheetItemState *>(state(contactSheet.data()));
+    ASSERT_TRUE(cells);
+    cells->localTransform()->setPosition(QVector2D(100, 100));
+    contactSheet->setReferencedItem(shown.data());
+    ASSERT_TRUE(start());
+    select({contactSheet.data()});
+    ASSERT_EQ(call("controllerKind").toString(), QStringLiteral("contactSheet"));
+    // Item (x, y) is viewer (20 + (100 + x) / 2, 10 + (100 + y) / 2).
+    const auto viewerPoint = [](QPointF itemPoint) {
+        return QPoint(qRound(20 + (100 + itemPoint.x()) / 2), qRound(10 + (100 + itemPoint.y()) / 2));
+    };
+    const QRectF first = cells->variationRect(variations.at(0).data());
+    const QRectF second = cells->variationRect(variations.at(1).data());
+    ASSERT_FALSE(first.isEmpty());
+
+    // The first move enters the frame, the next moves over it.
+    const auto hover = [&](QPointF itemPoint) {
+        send(QEvent::MouseMove, viewerPoint(itemPoint) + QPoint(1, 1), Qt::NoButton, Qt::NoButton);
+        send(QEvent::MouseMove, viewerPoint(itemPoint), Qt::NoButton, Qt::NoButton);
+        QTest::qWait(30);
+    };
+    hover(first.center());
+    EXPECT_EQ(call("shapeFills").toInt(), 1);
+    screenshot(window, QStringLiteral("contact-sheet-handle-hover"));
+    // Between the cells nothing is filled.
+    hover(QPointF(2, 2));
+    EXPECT_EQ(call("shapeFills").toInt(), 0);
+
+    const int before = stack->stack().count();
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, viewerPoint(second.center()));
+    QTest::qWait(30);
+    EXPECT_EQ(shown->selectedVariationPtr(), variations.at(1).data());
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Select Variation"));
+    EXPECT_GT(stack->stack().count(), before);
+
+    // A swatch on a cell colours the borders, off the cells the background.
+    ColorAssignment *colors = sheet->workingColors();
+    EXPECT_TRUE(
+        call("dropSwatchAt", QVariantList{viewerPoint(first.center()).x(), viewerPoint(first.center()).y()}).toBool());
+    EXPECT_TRUE(colors->hasObjectSwatchAssigned(contactSheet.data(), 2));
+    call("dropSwatchAt", QVariantList{viewerPoint(QPointF(2, 2)).x(), viewerPoint(QPointF(2, 2)).y()});
+    EXPECT_TRUE(colors->hasObjectSwatchAssigned(contactSheet.data(), 3));
+
+    // A locked contact sheet fills nothing.
+    contactSheet->setLocked(true);
+    hover(first.center());
+    EXPECT_EQ(call("shapeFills").toInt(), 0);
 }
 
 } // namespace

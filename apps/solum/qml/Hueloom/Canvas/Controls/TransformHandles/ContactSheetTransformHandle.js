@@ -1,14 +1,125 @@
 .pragma library
+.import Hueloom 2.0 as HueloomBase
 .import "BasicTransformHandle.js" as Basic
 .import "LinkedItems.js" as Linked
+.import "ShapePainter.js" as Shapes
 
-// A contact sheet: its own menu; swatches colour its text.
+// A contact sheet: its own menu, swatches colour its text; the cell under
+// the pointer is filled, a double click shows that variation on the sheet
+// the contact sheet refers to, and a swatch dropped on a cell colours what
+// it was dropped on.
 function ContactSheetTransformHandle(canvasViewer, canvasOverlay) {
-    if (canvasViewer)
-        this.init(canvasViewer, canvasOverlay, "FreeTransformHandle.qml", "ContactSheetContextMenu.qml");
+    if (!canvasViewer)
+        return;
+    var self = this;
+    this.init(canvasViewer, canvasOverlay, "FreeTransformHandle.qml", "ContactSheetContextMenu.qml");
+    this.shapes = new Shapes.ShapePainter(canvasViewer, canvasOverlay);
+    var handle = this.itemTransformHandle;
+    if (!handle)
+        return;
+    this.sheetHandlers = {
+        moved: function (mouse) { self.onHover(mouse); },
+        exited: function () { self.shapes.clear(); },
+        doubleClicked: function (mouse) { self.onCellDoubleClicked(mouse); }
+    };
+    handle.mouseMove.connect(this.sheetHandlers.moved);
+    handle.mouseExited.connect(this.sheetHandlers.exited);
+    handle.mouseDoubleClicked.connect(this.sheetHandlers.doubleClicked);
 }
 ContactSheetTransformHandle.prototype = new Basic.BasicTransformHandle();
 ContactSheetTransformHandle.prototype.constructor = ContactSheetTransformHandle;
 ContactSheetTransformHandle.prototype.defaultColorPoint = Basic.kFontColor;
+
+function objectOf(pointer) {
+    return pointer ? HueloomBase.HueloomHelper.getObject(pointer) : null;
+}
+
+ContactSheetTransformHandle.prototype.variationAt = function (point) {
+    var state = this.currentItemState;
+    return state && typeof state.variationAtPosition === "function"
+        ? objectOf(state.variationAtPosition(point.x, point.y)) : null;
+};
+
+ContactSheetTransformHandle.prototype.onHover = function (mouse) {
+    var item = this.currentItem;
+    if (!item || item.isLocked || !mouse || (mouse.buttons & Qt.LeftButton)) {
+        this.shapes.clear();
+        return;
+    }
+    var variation = this.variationAt(this.transformHandlePointToItemPoint(Qt.point(mouse.x, mouse.y)));
+    if (!variation) {
+        this.shapes.clear();
+        return;
+    }
+    var state = this.currentItemState;
+    this.shapes.setShapes([Shapes.rectPolygon(state, state.variationRect(variation))], []);
+};
+
+ContactSheetTransformHandle.prototype.referencedSheet = function () {
+    var referenced = this.currentItem ? this.currentItem.referencedItem : null;
+    if (!referenced)
+        return null;
+    return referenced.objectType === "Hueloom::Canvas::SheetItem" ? referenced : referenced.owningSheet;
+};
+
+ContactSheetTransformHandle.prototype.onCellDoubleClicked = function (mouse) {
+    var variation = this.variationAt(this.transformHandlePointToItemPoint(Qt.point(mouse.x, mouse.y)));
+    var sheet = this.referencedSheet();
+    if (!variation || !sheet)
+        return;
+    mouse.accepted = true;
+    // The press of the double click began a move; it ends first.
+    if (this.isDragging)
+        this.onDragFinished();
+    Basic.inMacro(this.undoStack(), qsTr("Select Variation"), function () {
+        sheet.selectedVariationPtr = variation;
+    });
+};
+
+// Over a cell's name the font colour, over a cell the border colour, else
+// the background colour.
+ContactSheetTransformHandle.prototype.dropPoint = function (drop) {
+    var state = this.currentItemState;
+    var handle = this.itemTransformHandle;
+    if (!state || !handle || drop.x === undefined)
+        return Basic.kBackColor;
+    var local = handle.mapFromItem(this.canvasViewer, drop.x, drop.y);
+    var frameLocal = handle.inverseTransformedPoint(Qt.vector2d(local.x, local.y));
+    var p = this.transformHandlePointToItemPoint(Qt.point(frameLocal.x, frameLocal.y));
+    if (objectOf(state.variationTextAtPosition(p.x, p.y)))
+        return Basic.kFontColor;
+    if (this.variationAt(p))
+        return Basic.kBorderColor;
+    return Basic.kBackColor;
+};
+
+ContactSheetTransformHandle.prototype.onDragDropped = function (drop) {
+    var item = this.currentItem;
+    if (!item || !drop || !Basic.hasKey(drop, Basic.kSwatchKey)) {
+        Basic.BasicTransformHandle.prototype.onDragDropped.call(this, drop);
+        return;
+    }
+    if (item.isLocked)
+        return;
+    var swatch = this.droppedSwatch(drop);
+    if (!swatch)
+        return;
+    this.applySwatchExternal(swatch, ((drop.modifiers || 0) & Qt.ShiftModifier) !== 0, this.dropPoint(drop));
+    if (drop.source && typeof drop.source.finishDrop === "function")
+        drop.source.finishDrop();
+    drop.accepted = true;
+};
+
+ContactSheetTransformHandle.prototype.apply = function (item, itemsExtended) {
+    if (this.shapes)
+        this.shapes.clear();
+    Basic.BasicTransformHandle.prototype.apply.call(this, item, itemsExtended);
+};
+
+ContactSheetTransformHandle.prototype.destroy = function () {
+    if (this.shapes)
+        this.shapes.clear();
+    Basic.BasicTransformHandle.prototype.destroy.call(this);
+};
 
 Linked.installOn(ContactSheetTransformHandle.prototype, Linked.referencedDirectly);
