@@ -6,6 +6,7 @@
 
 #include "model/MetaTypes.h"
 #include "model/base/Text.h"
+#include "model/base/VectorImage.h"
 #include "model/canvas/items/obcontactsheetitem.h"
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
@@ -15,6 +16,7 @@
 #include "model/canvas/obtransform.h"
 #include "renderer/opengl/ContextProvider.h"
 #include "ui/canvas/CanvasViewport.h"
+#include "ui/canvas/ImageItemEditor.h"
 #include "ui/canvas/TextItemEditor.h"
 #include "ui/canvas/UndoStack.h"
 #include "ui/quick/CanvasHelper.h"
@@ -106,6 +108,16 @@ Item {
     property var controller: null
     property var textEditor: null
     function createTextItemEditor() { return textEditor }
+    property var imageEditor: null
+    function createImageItemEditor() { return imageEditor }
+    function partMenuShown() {
+        var c = handles.currentTransformHandle
+        return !!c && !!c.partContextMenu && c.partContextMenu.__popupVisible
+    }
+    function closePartMenu() {
+        var c = handles.currentTransformHandle
+        if (c && c.partContextMenu && c.partContextMenu.__popupVisible) c.partContextMenu.__dismissMenu()
+    }
     function editSelected() { itemsManager.edit() }
     function editMode() { var h = handle(); return h ? h.editMode : false }
     function menu() {
@@ -160,6 +172,7 @@ protected:
             window->close();
         m_engine.reset();
         textEditor.reset();
+        imageEditor.reset();
         editorViewport.reset();
         stack.reset();
         items.clear();
@@ -220,6 +233,8 @@ protected:
         viewer->setProperty("currentSheet", QVariant::fromValue<QObject *>(sheet.data()));
         if (textEditor)
             viewer->setProperty("textEditor", QVariant::fromValue<QObject *>(textEditor.get()));
+        if (imageEditor)
+            viewer->setProperty("imageEditor", QVariant::fromValue<QObject *>(imageEditor.get()));
         call("start");
         return true;
     }
@@ -273,6 +288,7 @@ protected:
     std::unique_ptr<UndoStack> stack;
     std::unique_ptr<Hueloom::Canvas::UI::CanvasViewport> editorViewport;
     std::unique_ptr<Hueloom::Canvas::UI::TextItemEditor> textEditor;
+    std::unique_ptr<Hueloom::Canvas::UI::ImageItemEditor> imageEditor;
     QList<ObjectPointer<BaseItem>> items;
     QQuickWindow *window = nullptr;
     QObject *viewer = nullptr;
@@ -284,7 +300,7 @@ TEST_F(TransformHandleControllers, DraggingAnItemSnapsStaysSnappedAndIsOneUndoSt
     addItem("B", QRectF(600, 400, 100, 100));
     ASSERT_TRUE(start());
     select({a});
-    EXPECT_EQ(call("controllerKind").toString(), QStringLiteral("basic"));
+    EXPECT_EQ(call("controllerKind").toString(), QStringLiteral("image"));
     // Canvas (100, 100) 100 x 50 is viewer (70, 60) 50 x 25.
     QList<double> f = frame();
     ASSERT_EQ(f.size(), 6);
@@ -802,6 +818,63 @@ TEST_F(TransformHandleControllers, AContactSheetFillsTheHoveredCellAndShowsTheDo
     contactSheet->setLocked(true);
     hover(first.center());
     EXPECT_EQ(call("shapeFills").toInt(), 0);
+}
+
+TEST_F(TransformHandleControllers, AClickPicksAPartOfArtworkWhichSwatchesAndThePartMenuThenServe)
+{
+    if (!OpenGL::ContextProvider::InstancePtr()) {
+        OpenGL::ContextProvider::CreateSingleton();
+        AppTest::takeWarnings();
+    }
+    // Artwork of 100 x 50, red left half and blue right half, fitted into a
+    // 200 x 200 item at canvas (100, 100): the halves are item (0..100,
+    // 50..150) and (100..200, 50..150).
+    const ResourceSP drawings = addChild(projectFolder, QStringLiteral("drawings"), ResourceType_Directory);
+    auto *artwork = new Hueloom::VectorImage();
+    artwork->setSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\" viewBox=\"0 0 100 50\">"
+                    "<rect id=\"left\" x=\"0\" y=\"0\" width=\"50\" height=\"50\" fill=\"#ff0000\"/>"
+                    "<rect id=\"right\" x=\"50\" y=\"0\" width=\"50\" height=\"50\" fill=\"#0000ff\"/></svg>");
+    addChild(drawings, QStringLiteral("halves.svg"), ResourceType_Image, artwork);
+    auto *image = addItem("Halves", QRectF(100, 100, 200, 200));
+    image->setBrookhold(ResourceHandle(drawings));
+    auto *parts = qobject_cast<MultiPartItemState *>(state(image));
+    ASSERT_TRUE(parts);
+    editorViewport = std::make_unique<Hueloom::Canvas::UI::CanvasViewport>();
+    editorViewport->setSize(QSizeF(700, 500));
+    imageEditor = std::make_unique<Hueloom::Canvas::UI::ImageItemEditor>(editorViewport.get());
+    ASSERT_TRUE(start());
+    select({image});
+    ASSERT_EQ(call("controllerKind").toString(), QStringLiteral("image"));
+    QTest::qWait(50);
+    // Item (x, y) is viewer (20 + (100 + x) / 2, 10 + (100 + y) / 2).
+    const auto at = [](double x, double y) { return QPoint(qRound(20 + (100 + x) / 2), qRound(10 + (100 + y) / 2)); };
+
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at(20, 100));
+    QTest::qWait(20);
+    EXPECT_EQ(imageEditor->selectedParts(), QStringList{"left"});
+    QVariant ignored;
+    ASSERT_TRUE(QMetaObject::invokeMethod(viewer, "applySwatch", Q_RETURN_ARG(QVariant, ignored),
+                                          Q_ARG(QVariant, QColor(Qt::green)), Q_ARG(QVariant, -1)));
+    ASSERT_TRUE(parts->colorForPartId(QStringLiteral("left")));
+    EXPECT_EQ(parts->colorForPartId(QStringLiteral("left"))->color(), QColor(Qt::green));
+    EXPECT_FALSE(parts->colorForPartId(QStringLiteral("right")));
+    EXPECT_FALSE(sheet->workingColors()->hasObjectSwatchAssigned(image, 0));
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Part Color Change"));
+
+    // A right click on a picked part opens the part menu, not the item's.
+    QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, at(30, 100));
+    ASSERT_TRUE(waitFor([&] { return call("partMenuShown").toBool(); }));
+    EXPECT_FALSE(menuFacts().value(3).toBool());
+    call("closePartMenu");
+    waitFor([&] { return !call("partMenuShown").toBool(); });
+
+    // Off the artwork nothing is picked, and a swatch goes to the tint.
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at(20, 20));
+    QTest::qWait(20);
+    EXPECT_TRUE(imageEditor->selectedParts().isEmpty());
+    call("dropSwatch", 2);
+    EXPECT_TRUE(sheet->workingColors()->hasObjectSwatchAssigned(image, 0));
+    screenshot(window, QStringLiteral("image-handle-parts"));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 .import "ContactSheetTransformHandle.js" as ContactSheet
 .import "TableTransformHandle.js" as Table
 .import "TextTransformHandle.js" as Text
+.import "ImageTransformHandle.js" as Image
 .import "SnappingEngine.js" as Snapping
 
 // Chooses the transform handle controller for the current selection and
@@ -14,6 +15,7 @@
 var kKeysByType = {
     "Hueloom::Canvas::ContactSheetItem": "contactSheet",
     "Hueloom::Canvas::GroupItem": "group",
+    "Hueloom::Canvas::ImageItem": "image",
     "Hueloom::Canvas::PaletteItem": "palette",
     "Hueloom::Canvas::SheetItem": "sheet",
     "Hueloom::Canvas::TableItem": "table",
@@ -24,6 +26,7 @@ function createController(key, canvasViewer, canvasOverlay) {
     switch (key) {
     case "contactSheet": return new ContactSheet.ContactSheetTransformHandle(canvasViewer, canvasOverlay);
     case "group": return new Group.GroupTransformHandle(canvasViewer, canvasOverlay);
+    case "image": return new Image.ImageTransformHandle(canvasViewer, canvasOverlay);
     case "multiple": return new Multi.MultiObjectTransformHandle(canvasViewer, canvasOverlay);
     case "palette": return new Palette.PaletteTransformHandle(canvasViewer, canvasOverlay);
     case "sheet": return new Sheet.SheetTransformHandle(canvasViewer, canvasOverlay);
@@ -32,7 +35,7 @@ function createController(key, canvasViewer, canvasOverlay) {
     }
     return new Basic.BasicTransformHandle(canvasViewer, canvasOverlay);
 }
-var kControllerKeys = ["basic", "contactSheet", "group", "multiple", "palette", "sheet", "table", "text"];
+var kControllerKeys = ["basic", "contactSheet", "group", "image", "multiple", "palette", "sheet", "table", "text"];
 
 function TransformHandleManager(windowController, canvasViewer, canvasOverlay) {
     var self = this;

@@ -1,0 +1,89 @@
+.pragma library
+.import "BasicTransformHandle.js" as Basic
+.import "MultiPartTransformHandle.js" as MultiPart
+
+// An image item: a click picks a part of vector artwork, and swatches go to
+// the picked part (or to the tint without one).
+function ImageTransformHandle(canvasViewer, canvasOverlay) {
+    if (!canvasViewer)
+        return;
+    var editor = typeof canvasViewer.createImageItemEditor === "function" ? canvasViewer.createImageItemEditor()
+                                                                           : null;
+    this.initParts(canvasViewer, canvasOverlay, "FreeTransformHandle.qml", editor, false);
+}
+ImageTransformHandle.prototype = new MultiPart.MultiPartTransformHandle();
+ImageTransformHandle.prototype.constructor = ImageTransformHandle;
+
+ImageTransformHandle.prototype.apply = function (item, itemsExtended) {
+    Basic.BasicTransformHandle.prototype.apply.call(this, item, itemsExtended);
+    if (this.editor)
+        this.editor.currentItemState = this.currentItemState;
+    if (this.itemTransformHandle)
+        this.itemTransformHandle.editMode = this.inEditMode();
+};
+
+// Parts of artwork are known by their identifiers only; the part menu's
+// removals take them as entries of that form.
+ImageTransformHandle.prototype.partEntries = function () {
+    var ids = this.selectedPartIds();
+    var entries = [];
+    for (var i = 0; i < ids.length; ++i)
+        entries.push({ item: this.currentItem, subItem: { objectType: "Hueloom::Solum::Part", uniqueId: ids[i] } });
+    return entries;
+};
+
+ImageTransformHandle.prototype.applySwatch = function (swatch, assignmentPoint) {
+    var self = this;
+    var ids = this.selectedPartIds();
+    var state = this.currentItemState;
+    if (ids.length === 0 || !state || typeof state.setColorForPartId !== "function") {
+        Basic.BasicTransformHandle.prototype.applySwatch.call(this, swatch, assignmentPoint);
+        return;
+    }
+    if (!swatch || !this.currentItem || this.currentItem.isLocked)
+        return;
+    Basic.inMacro(this.undoStack(), qsTr("Part Color Change"), function () {
+        state.setColorForPartId(ids[0], swatch);
+    });
+};
+
+ImageTransformHandle.prototype.currentSwatch = function (assignmentPoint) {
+    var ids = this.selectedPartIds();
+    var state = this.currentItemState;
+    if (ids.length === 0 || !state)
+        return Basic.BasicTransformHandle.prototype.currentSwatch.call(this, assignmentPoint);
+    return state.colorForPartId(ids[0]);
+};
+
+// A swatch dropped on a part picks that part and colours it; anywhere else
+// it goes to the tint.
+ImageTransformHandle.prototype.onDragDropped = function (drop) {
+    var self = this;
+    var item = this.currentItem;
+    if (!item || !drop || !Basic.hasKey(drop, Basic.kSwatchKey) || !this.editor || drop.x === undefined) {
+        Basic.BasicTransformHandle.prototype.onDragDropped.call(this, drop);
+        return;
+    }
+    if (item.isLocked)
+        return;
+    var swatch = this.droppedSwatch(drop);
+    if (!swatch)
+        return;
+    var handle = this.itemTransformHandle;
+    var local = handle.mapFromItem(this.canvasViewer, drop.x, drop.y);
+    var frameLocal = handle.inverseTransformedPoint(Qt.vector2d(local.x, local.y));
+    var p = this.transformHandlePointToItemPoint(Qt.point(frameLocal.x, frameLocal.y));
+    this.editor.onMouseMove(p.x, p.y, 0);
+    if (!this.editor.isPartHighlighted) {
+        this.editor.onMouseClicked(p.x, p.y, Qt.LeftButton, Qt.LeftButton);
+        this.applySwatchExternal(swatch, ((drop.modifiers || 0) & Qt.ShiftModifier) !== 0, Basic.kTintColor);
+    } else {
+        Basic.inMacro(this.undoStack(), qsTr("Part Color Change"), function () {
+            self.editor.onMouseClicked(p.x, p.y, Qt.LeftButton, Qt.LeftButton);
+            self.applySwatch(swatch, Basic.kTintColor);
+        });
+    }
+    if (drop.source && typeof drop.source.finishDrop === "function")
+        drop.source.finishDrop();
+    drop.accepted = true;
+};

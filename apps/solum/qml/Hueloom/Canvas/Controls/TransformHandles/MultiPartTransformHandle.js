@@ -1,0 +1,84 @@
+.pragma library
+.import "BasicTransformHandle.js" as Basic
+
+// Items made of parts: an editor points at and picks parts, and a right
+// click on a picked part opens the part menu (with the item's own menu as
+// its last entry).
+function MultiPartTransformHandle() {
+}
+MultiPartTransformHandle.prototype = new Basic.BasicTransformHandle();
+MultiPartTransformHandle.prototype.constructor = MultiPartTransformHandle;
+
+MultiPartTransformHandle.prototype.initParts = function (canvasViewer, canvasOverlay, handleFile, editor, isSlx) {
+    var self = this;
+    this.editor = editor;
+    this.init(canvasViewer, canvasOverlay, handleFile, "ItemContextMenu.qml");
+    this.partContextMenu = Basic.createContextMenu("PartContextMenu.qml", canvasViewer);
+    if (this.partContextMenu)
+        this.partContextMenu.isSlx = !!isSlx;
+    var handle = this.itemTransformHandle;
+    if (!handle)
+        return;
+    this.partHandlers = {
+        entered: function () { if (self.editor) self.editor.onMouseEntered(); },
+        exited: function () { if (self.editor) self.editor.onMouseExited(); },
+        moved: function (mouse) { self.onPartsMouseMove(mouse); },
+        clicked: function (mouse) { self.onPartsMouseClicked(mouse); }
+    };
+    handle.mouseEntered.connect(this.partHandlers.entered);
+    handle.mouseExited.connect(this.partHandlers.exited);
+    handle.mouseMove.connect(this.partHandlers.moved);
+    handle.mouseClicked.connect(this.partHandlers.clicked);
+};
+
+MultiPartTransformHandle.prototype.selectedPartIds = function () {
+    return this.editor && this.editor.selectedParts ? this.editor.selectedParts : [];
+};
+
+MultiPartTransformHandle.prototype.inEditMode = function () {
+    return !!this.canvasViewer && this.canvasViewer.editMode === true;
+};
+
+MultiPartTransformHandle.prototype.onPartsMouseMove = function (mouse) {
+    if (!this.editor || this.isDragging || !mouse)
+        return;
+    var p = this.transformHandlePointToItemPoint(Qt.point(mouse.x, mouse.y));
+    this.editor.onMouseMove(p.x, p.y, mouse.buttons);
+};
+
+// The entries the part menu works on: one per picked part.
+MultiPartTransformHandle.prototype.partEntries = function () {
+    return [];
+};
+
+MultiPartTransformHandle.prototype.openPartContextMenu = function () {
+    var menu = this.partContextMenu;
+    if (!menu || !this.currentItem)
+        return false;
+    menu.item = this.currentItem;
+    menu.itemState = this.currentItemState;
+    menu.controller = this.canvasViewer.controller ? this.canvasViewer.controller
+                                                   : { undoStack: this.undoStack() };
+    menu.selectionExtended = this.partEntries();
+    menu.popup();
+    return true;
+};
+
+MultiPartTransformHandle.prototype.onPartsMouseClicked = function (mouse) {
+    if (!this.editor || !mouse)
+        return;
+    var p = this.transformHandlePointToItemPoint(Qt.point(mouse.x, mouse.y));
+    this.editor.onMouseClicked(p.x, p.y, mouse.buttons, mouse.button);
+    if (mouse.button === Qt.RightButton && this.selectedPartIds().length > 0 && !this.inEditMode()) {
+        if (this.openPartContextMenu())
+            mouse.accepted = true;
+    }
+};
+
+MultiPartTransformHandle.prototype.destroy = function () {
+    if (this.partContextMenu)
+        this.partContextMenu.destroy();
+    this.partContextMenu = null;
+    Basic.BasicTransformHandle.prototype.destroy.call(this);
+    this.editor = null;
+};
