@@ -5,8 +5,13 @@
 #include "base/PerfCounter.h"
 #include "base/PerfCounterManager.h"
 #include "model/brookhold/ThumbnailProvider.h"
+#include "model/canvas/items/obslxitem.h"
+#include "model/canvas/items/obslxitemstate.h"
 #include "model/canvas/obcolorassignment.h"
 #include "model/canvas/oboperations.h"
+#include "model/slx/Part.h"
+#include "model/slx/Project.h"
+#include "ui/canvas/UndoStack.h"
 #include "ui/models/CanvasTreeModel.h"
 #include "ui/models/ObjectTreeModel.h"
 #include "ui/models/TreeFilterProxyModel.h"
@@ -34,6 +39,64 @@ protected:
         ASSERT_TRUE(image.save(path));
     }
     static int count(QObject *view) { return view ? view->property("count").toInt() : -1; }
+
+    // A 3D project of named parts in a folder of its own, shown by a new
+    // 3D item of the sheet.
+    SlxItem *addSlxItem(const QString &name, const QStringList &partNames)
+    {
+        const Solum::ProjectSP project(new Solum::Project());
+        QList<Solum::PartSP> parts;
+        for (int i = 0; i < partNames.size(); ++i) {
+            const Solum::PartSP part(new Solum::Part(project.data()));
+            part->setIdentifier(i + 1);
+            part->setStringIdentifier(QString::number(i + 1));
+            part->setName(partNames.at(i));
+            part->insertToParent(project->partTree().data(), -1);
+            parts << part;
+        }
+        project->setParts(parts);
+        const ResourceSP folder = ResourceTypeInfo::createLoadedResource(ResourceType_Directory, nullptr, name, name,
+                                                                         projectFolder.data(), -1);
+        const QString file = name + QStringLiteral(".slx");
+        ResourceTypeInfo::createLoadedResource(ResourceType_Slx, project.data(), file, file, folder.data(), -1);
+        const SlxItemSP item(new SlxItem(document.data()));
+        item->setName(name);
+        item->setBrookhold(ResourceHandle(folder));
+        item->insertToParent(sheet.data(), -1, false);
+        sheet->workingVariation()->addMissingObjects();
+        return item.data();
+    }
+
+    // The rows of an items tree by the names they show.
+    static QMap<QString, QQuickItem *> treeRows(QQuickItem *list)
+    {
+        QMap<QString, QQuickItem *> rows;
+        std::function<void(QQuickItem *)> walk = [&](QQuickItem *item) {
+            // Rows of removed model rows linger a moment without an index.
+            if (item->objectName() == QLatin1String("itemsTreeRow") && item->isVisible()
+                && item->property("modelIndex").toModelIndex().isValid()) {
+                if (auto *name = item->findChild<QQuickItem *>(QStringLiteral("rowName")))
+                    rows.insert(name->property("text").toString(), item);
+            }
+            for (QQuickItem *each : item->childItems())
+                walk(each);
+        };
+        walk(list);
+        return rows;
+    }
+    static QQuickItem *partOf(QQuickItem *row, const char *name)
+    {
+        return row ? row->findChild<QQuickItem *>(QString::fromLatin1(name)) : nullptr;
+    }
+    static void dragMouse(QQuickWindow *window, QPoint from, QPoint to, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::mousePress(window, Qt::LeftButton, modifiers, from);
+        for (int step = 1; step <= 10; ++step)
+            QTest::mouseMove(window, from + (to - from) * step / 10);
+        QTest::mouseRelease(window, Qt::LeftButton, modifiers, to);
+        // Let the rows take in what the drop changed before the next press.
+        QTest::qWait(50);
+    }
 };
 
 TEST_F(QmlViewPanels, ResourceViewsListADiskRepositoryWithThumbnails)
@@ -434,6 +497,181 @@ TEST_F(QmlViewPanels, TreeViewsShowAndFollowTheItemsAndColourAssignments)
     EXPECT_EQ(moves.first().at(1).toInt(), 0) << "the lower half of the row";
     screenshot(window, QStringLiteral("TreeViews"));
     folder->removeFromParent();
+}
+
+// Shift ranges keep to one kind of row; parts move only within their own
+// 3D item.
+TEST_F(QmlViewPanels, ItemsTreeSelectsRangesAndMovesPartsWithinTheir3DItem)
+{
+    Canvas::Quick::Helper helper;
+    BaseItem *back = helper.createNewItem(QStringLiteral("ImageItem"), sheet.data());
+    back->setName(QStringLiteral("Back"));
+    SlxItem *car = addSlxItem(QStringLiteral("Car"), {"Door", "Roof", "Wheel"});
+    SlxItem *van = addSlxItem(QStringLiteral("Van"), {"Bonnet"});
+    BaseItem *front = helper.createNewItem(QStringLiteral("ImageItem"), sheet.data());
+    front->setName(QStringLiteral("Front"));
+    Operations::reindexDocumentZ(*document);
+    Canvas::CanvasTreeModel canvasItems(sheet.data());
+    TreeFilterProxyModel items;
+    items.setSourceModel(&canvasItems);
+    items.setSortRole(Canvas::CanvasTreeModel::ZIndexRole);
+    items.setDynamicSortFilter(true);
+    items.sort(0, Qt::DescendingOrder);
+    Canvas::UI::UndoStack stack(project);
+    context()->setContextProperty(QStringLiteral("itemsModel"), &items);
+    context()->setContextProperty(QStringLiteral("undoStackObject"), &stack);
+
+    QQuickWindow *window = load(R"(
+    QtObject { id: viewer; property var undoStack: undoStackObject }
+    ItemsTreeView { objectName: "items"; width: 400; height: 400; model: itemsModel; canvasViewer: viewer }
+    )",
+                                400, 400);
+    ASSERT_NE(window, nullptr);
+    auto *list = child(window, "itemsTreeRows");
+    QObject *view = child<QObject>(window, "items");
+    ASSERT_TRUE(list && view);
+    ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 4; })) << treeRows(list).keys().join(",").toStdString();
+    // Both 3D items open.
+    for (const char *name : {"Car", "Van"}) {
+        QQuickItem *row = treeRows(list).value(QString::fromLatin1(name));
+        QMetaObject::invokeMethod(child<QObject>(window, "items")->property("adaptor").value<QObject *>(), "expand",
+                                  Q_ARG(QModelIndex, row->property("modelIndex").toModelIndex()));
+    }
+    ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 8; })) << treeRows(list).keys().join(",").toStdString();
+    auto click = [&](const QString &name, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::mouseClick(window, Qt::LeftButton, modifiers, centre(partOf(treeRows(list).value(name), "rowName")));
+    };
+    auto selection = [&] {
+        QStringList names;
+        for (const QVariant &entry : view->property("selectedValues").toList()) {
+            const QVariantMap map = entry.toMap();
+            auto *object = map.value("subItem").value<QObject *>();
+            if (!object)
+                object = map.value("item").value<QObject *>();
+            names << object->property("name").toString();
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+
+    click("Front");
+    click("Back", Qt::ShiftModifier);
+    EXPECT_EQ(selection(), (QStringList{"Back", "Car", "Front", "Van"})) << "the parts between are left out";
+    click("Roof", Qt::ControlModifier);
+    EXPECT_EQ(selection(), QStringList{"Roof"}) << "a part never joins items";
+    click("Bonnet", Qt::ControlModifier);
+    EXPECT_EQ(selection(), QStringList{"Bonnet"}) << "nor parts of another 3D item";
+    click("Door");
+    click("Wheel", Qt::ShiftModifier);
+    EXPECT_EQ(selection(), (QStringList{"Door", "Roof", "Wheel"}));
+
+    // Dragging an unselected part selects it alone and moves it before the
+    // part whose upper half it is dropped on.
+    auto partOrder = [](SlxItem *item) {
+        QStringList names;
+        const auto state = item->owningSheetPtr()->workingVariation()->getStateFor<SlxItemState>(item, false);
+        for (const ObjectSP &child : state->getSolumProject()->partTree()->childObjects())
+            names << child->name();
+        return names;
+    };
+    QQuickItem *wheel = treeRows(list).value("Wheel");
+    QQuickItem *door = treeRows(list).value("Door");
+    click("Front");
+    dragMouse(window, centre(partOf(wheel, "grabHandle")), door->mapToScene(QPointF(60, 3)).toPoint());
+    EXPECT_EQ(selection(), QStringList{"Wheel"});
+    EXPECT_EQ(partOrder(car), (QStringList{"Wheel", "Door", "Roof"}));
+    EXPECT_TRUE(stack.canUndo());
+
+    // Onto another 3D item's part, or onto an image: nothing moves.
+    for (const char *target : {"Bonnet", "Front", "Van"}) {
+        QQuickItem *row = treeRows(list).value(QString::fromLatin1(target));
+        dragMouse(window, centre(partOf(treeRows(list).value("Door"), "grabHandle")),
+                  row->mapToScene(QPointF(60, row->height() - 3)).toPoint());
+        EXPECT_EQ(partOrder(car), (QStringList{"Wheel", "Door", "Roof"})) << target;
+        EXPECT_EQ(partOrder(van), QStringList{"Bonnet"}) << target;
+    }
+    // On the lower half of a part: after it.
+    QQuickItem *roof = treeRows(list).value("Roof");
+    dragMouse(window, centre(partOf(treeRows(list).value("Wheel"), "grabHandle")),
+              roof->mapToScene(QPointF(60, roof->height() - 8)).toPoint());
+    EXPECT_EQ(partOrder(car), (QStringList{"Door", "Roof", "Wheel"}));
+    screenshot(window, QStringLiteral("ItemsTreeParts"));
+}
+
+// A circle dragged onto another row moves its colour there; with Shift held
+// at the press it copies it. Locked rows take no swatch.
+TEST_F(QmlViewPanels, ItemsTreeSwatchCirclesMoveAndCopyColours)
+{
+    Canvas::Quick::Helper helper;
+    BaseItem *first = helper.createNewItem(QStringLiteral("ImageItem"), sheet.data());
+    BaseItem *second = helper.createNewItem(QStringLiteral("ImageItem"), sheet.data());
+    BaseItem *locked = helper.createNewItem(QStringLiteral("ImageItem"), sheet.data());
+    BaseItem *table = helper.createNewItem(QStringLiteral("TableItem"), sheet.data());
+    ASSERT_TRUE(first && second && locked && table);
+    locked->setName(QStringLiteral("Locked"));
+    // The sheet's palette: the circles hold its entries by position.
+    const ResourceSP palettes = addChild(projectFolder, QStringLiteral("Palettes"), ResourceType_Directory);
+    const ResourceSP warm = addPalette(palettes, QStringLiteral("Warm"), {Qt::blue, Qt::red});
+    sheet->workingVariation()->setSelectedPalette(Brookhold::ResourceHandle(warm.data()));
+    ColorAssignment *colors = sheet->workingColors();
+    auto *red = new Swatch();
+    red->setIndex(1);
+    colors->setObjectSwatch(first, RenderedItem::TintColor, red);
+    Canvas::CanvasTreeModel canvasItems(sheet.data());
+    Canvas::UI::UndoStack stack(project);
+    context()->setContextProperty(QStringLiteral("itemsModel"), &canvasItems);
+    context()->setContextProperty(QStringLiteral("undoStackObject"), &stack);
+    QQuickWindow *window = load(R"(
+    QtObject { id: viewer; property var undoStack: undoStackObject }
+    ItemsTreeView { objectName: "items"; width: 400; height: 300; model: itemsModel; canvasViewer: viewer }
+    )",
+                                400, 300);
+    ASSERT_NE(window, nullptr);
+    auto *list = child(window, "itemsTreeRows");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 4; }));
+    locked->setLocked(true);
+    const QString firstName = first->name();
+    const QString secondName = second->name();
+    auto circle = [&](const QString &row, const char *name) {
+        QQuickItem *found = partOf(treeRows(list).value(row), name);
+        return found && found->isVisible() ? found : nullptr;
+    };
+    auto tint = [&](BaseItem *item) {
+        Swatch *swatch = colors->getObjectSwatchPtr(item, RenderedItem::TintColor);
+        return swatch ? swatch->index() : -1;
+    };
+    ASSERT_NE(circle(firstName, "primaryCircle"), nullptr);
+    EXPECT_EQ(circle(secondName, "primaryCircle"), nullptr);
+    ASSERT_NE(circle(table->name(), "secondaryCircle"), nullptr) << "tables show their border colour";
+    EXPECT_EQ(circle(firstName, "secondaryCircle"), nullptr);
+
+    auto rowCentre = [&](const QString &name) { return centre(partOf(treeRows(list).value(name), "rowName")); };
+    // A plain drag moves the colour.
+    dragMouse(window, centre(circle(firstName, "primaryCircle")), rowCentre(secondName));
+    EXPECT_EQ(tint(second), 1);
+    EXPECT_FALSE(colors->hasObjectSwatchAssigned(first, RenderedItem::TintColor)) << "the source gave it up";
+    ASSERT_TRUE(waitFor([&] { return circle(secondName, "primaryCircle") != nullptr; }));
+    // A Shift-drag copies it.
+    dragMouse(window, centre(circle(secondName, "primaryCircle")), rowCentre(firstName), Qt::ShiftModifier);
+    EXPECT_EQ(tint(first), 1);
+    EXPECT_EQ(tint(second), 1);
+    // A locked item takes nothing and the history stays as it was.
+    const int commands = stack.stack().count();
+    ASSERT_TRUE(waitFor([&] { return circle(firstName, "primaryCircle") != nullptr; }));
+    dragMouse(window, centre(circle(firstName, "primaryCircle")), rowCentre(QStringLiteral("Locked")));
+    EXPECT_FALSE(colors->hasObjectSwatchAssigned(locked, RenderedItem::TintColor));
+    EXPECT_TRUE(colors->hasObjectSwatchAssigned(first, RenderedItem::TintColor));
+    EXPECT_EQ(stack.stack().count(), commands);
+    // The border circle takes a swatch at the border point.
+    ASSERT_TRUE(waitFor([&] { return circle(firstName, "primaryCircle") != nullptr; }));
+    dragMouse(window, centre(circle(firstName, "primaryCircle")), centre(circle(table->name(), "secondaryCircle")),
+              Qt::ShiftModifier);
+    Swatch *border = colors->getObjectSwatchPtr(table, RenderedItem::BorderColor);
+    ASSERT_NE(border, nullptr);
+    EXPECT_EQ(border->index(), 1);
+    EXPECT_FALSE(colors->hasObjectSwatchAssigned(table, RenderedItem::TintColor));
+    screenshot(window, QStringLiteral("ItemsTreeCircles"));
 }
 
 TEST_F(QmlViewPanels, ThumbsListFiltersByNameAndShowsItsBlankText)

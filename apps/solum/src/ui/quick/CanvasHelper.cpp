@@ -473,9 +473,9 @@ Object *Helper::createColorAssignmentGroup()
     return new Object();
 }
 
-bool Helper::isBaseItem(BaseItem *item) const
+bool Helper::isBaseItem(QObject *item) const
 {
-    return item != nullptr;
+    return qobject_cast<BaseItem *>(item) != nullptr;
 }
 
 BaseItem *Helper::groupItems(const QList<QObject *> &itemsObj, BaseItem *parent)

@@ -57,7 +57,8 @@ public:
     Q_INVOKABLE Hueloom::Canvas::BaseItem *duplicateItem(Hueloom::Canvas::BaseItem *source);
     Q_INVOKABLE void removeItem(Hueloom::Canvas::BaseItem *item);
     Q_INVOKABLE Hueloom::Object *createColorAssignmentGroup();
-    Q_INVOKABLE bool isBaseItem(Hueloom::Canvas::BaseItem *item) const;
+    // Any object is accepted, so QML may ask about parts and plain objects too.
+    Q_INVOKABLE bool isBaseItem(QObject *item) const;
     Q_INVOKABLE Hueloom::Canvas::BaseItem *groupItems(const QList<QObject *> &itemsObj,
                                                       Hueloom::Canvas::BaseItem *parent);
     Q_INVOKABLE void ungroupItems(Hueloom::Canvas::GroupItem *groupItem);

@@ -297,7 +297,7 @@ QVariant QtHelper::getModelRootData(QObject *modelObject, const QString &roleNam
     return QVariant();
 }
 
-QItemSelection QtHelper::selectionCreate(const QList<QModelIndex> &indices) const
+QItemSelection QtHelper::selectionCreate(const QModelIndexList &indices) const
 {
     QItemSelection selection;
     for (const QModelIndex &index : indices)
@@ -305,7 +305,7 @@ QItemSelection QtHelper::selectionCreate(const QList<QModelIndex> &indices) cons
     return selection;
 }
 
-QList<QModelIndex> QtHelper::selectionIndices(const QItemSelection &selection) const
+QModelIndexList QtHelper::selectionIndices(const QItemSelection &selection) const
 {
     return selection.indexes();
 }

@@ -94,8 +94,8 @@ public:
     Q_INVOKABLE QString getEnvVariable(const QString &name, const QString &defaultValue) const;
     Q_INVOKABLE QVariant getModelRootData(QObject *modelObject, const QString &roleName) const;
     Q_INVOKABLE QSizeF detachedSize(const QSizeF &size) const { return size; }
-    Q_INVOKABLE QItemSelection selectionCreate(const QList<QModelIndex> &indices) const;
-    Q_INVOKABLE QList<QModelIndex> selectionIndices(const QItemSelection &selection) const;
+    Q_INVOKABLE QItemSelection selectionCreate(const QModelIndexList &indices) const;
+    Q_INVOKABLE QModelIndexList selectionIndices(const QItemSelection &selection) const;
     Q_INVOKABLE int customDialog(QWidget *parent, int icon, const QString &title, const QString &text,
                                  const QString &button0Text, int button0Role, const QString &button1Text = QString(),
                                  int button1Role = QMessageBox::InvalidRole, const QString &button2Text = QString(),

@@ -3,27 +3,42 @@ import Hueloom 2.0
 import Hueloom.Canvas 2.0
 import Hueloom.Controls 2.0
 import Hueloom.Model 2.0
+import Hueloom.Scripts 2.0
 import Hueloom.Solum 2.0
 import "ItemsTreeView.js" as Selection
 
 // One row of the items tree.
 Rectangle {
     id: row
+    objectName: "itemsTreeRow"
     property var treeView: null
     readonly property var nodeValue: model.value
     readonly property int depth: model["_q_TreeView_ItemDepth"]
     readonly property bool nodeExpanded: model["_q_TreeView_ItemExpanded"]
     readonly property var modelIndex: model["_q_TreeView_ModelIndex"]
     readonly property bool hasChildren: model["_q_TreeView_HasChildren"]
+    readonly property bool hasSibling: model["_q_TreeView_HasSibling"]
     readonly property bool nodeIsLocked: model.itemLocked === true
     readonly property bool isGroup: model.isGroup === true
     readonly property string kind: nodeValue ? nodeValue.objectType : ""
     readonly property bool isPart: kind === "Hueloom::Solum::Part" || kind === "Hueloom::Solum::PartGroup"
+    readonly property bool isSlx: kind === "Hueloom::Canvas::SlxItem"
+    readonly property bool hasBorderColor: kind === "Hueloom::Canvas::TableItem" || kind === "Hueloom::Canvas::ContactSheetItem"
     readonly property bool isTextLike: kind === "Hueloom::Canvas::TextItem" || kind === "Hueloom::Canvas::TableItem"
                                        || kind === "Hueloom::Canvas::PaletteItem" || kind === "Hueloom::Canvas::ContactSheetItem"
     readonly property var item: treeView ? treeView.getItemFromValue(nodeValue, modelIndex) : null
     readonly property var itemState: item ? CanvasHelper.getWorkingStatePtrForItem(item) : null
-    readonly property bool selected: treeView && treeView.selection.hasSelection && treeView.selection.isSelected(modelIndex)
+    // Read from the entries rather than from the row's index, which a row
+    // on its way out after a move can no longer give.
+    readonly property bool selected: {
+        var values = treeView ? treeView.selectedValues : [];
+        var subItem = isPart ? nodeValue : null;
+        for (var i = 0; i < values.length; ++i) {
+            if (values[i].item === item && (values[i].subItem || null) === subItem)
+                return true;
+        }
+        return false;
+    }
     property bool renaming: false
     property int assignmentRevision: 0
 
@@ -72,6 +87,65 @@ Rectangle {
             return displayColor(itemState.effectiveTintColor);
         return "transparent";
     }
+    readonly property color secondaryColor: {
+        assignmentRevision;
+        return hasBorderColor && itemState && itemState.effectiveBorderColor !== undefined
+               ? displayColor(itemState.effectiveBorderColor) : "transparent";
+    }
+    readonly property int primaryPoint: isTextLike ? 1 : 0
+    readonly property int borderPoint: 2
+
+    function workingColors() {
+        return item && item.owningSheet ? item.owningSheet.workingColors : null;
+    }
+    // The swatch a circle shows: the part's colour, else the item's at the
+    // point. It belongs to the model: the QML collector must never take it.
+    function circleSwatch(point) {
+        var swatch = null;
+        if (isPart) {
+            swatch = itemState && itemState.colorForPartId ? itemState.colorForPartId(nodeValue.uniqueId) : null;
+        } else {
+            var colors = workingColors();
+            swatch = colors ? colors.getObjectSwatchPtr(item, point) : null;
+        }
+        return swatch ? QtHelper.changeOwnershipToCpp(swatch) : null;
+    }
+    function clearCircle(point) {
+        if (isPart) {
+            if (itemState && itemState.setColorForPartId)
+                itemState.setColorForPartId(nodeValue.uniqueId, null);
+            return;
+        }
+        var colors = workingColors();
+        if (colors)
+            colors.setObjectSwatch(item, point, null);
+    }
+    // A swatch dropped on the row (or on a circle) at the point.
+    function dropSwatch(drop, point) {
+        if (!item || nodeIsLocked || kind === "Hueloom::Canvas::GroupItem")
+            return;
+        var dropped = drop.source && drop.source.getSwatch ? drop.source.getSwatch() : null;
+        if (!dropped || (drop.source.sourceRow === row && drop.source.sourcePoint === point))
+            return;
+        var viewer = treeView.canvasViewer;
+        var stack = viewer ? viewer.undoStack : null;
+        if (stack)
+            stack.beginMacro("Set Color");
+        var swatch = PaletteOperations.addNewOrUpdateOldSwatch(viewer, circleSwatch(point), dropped,
+                                                               QtHelper.isShiftKeyDown());
+        if (swatch) {
+            QtHelper.changeOwnershipToCpp(swatch);
+            if (isPart && itemState)
+                itemState.setColorForPartId(nodeValue.uniqueId, swatch);
+            else
+                workingColors().setObjectSwatch(item, point, swatch);
+        }
+        if (drop.source.finishDrop)
+            drop.source.finishDrop();
+        if (stack)
+            stack.endMacro();
+    }
+
     Connections {
         target: row.item && row.item.owningSheet ? row.item.owningSheet.workingColors : null
         function onAssignmentChanged() { row.assignmentRevision++; }
@@ -100,6 +174,7 @@ Rectangle {
                 cursorShape: Qt.OpenHandCursor
                 drag.target: dragBox
                 drag.threshold: 1
+                drag.smoothed: false
                 onPressed: {
                     if (!row.selected)
                         Selection.onItemClicked(row.treeView, row.modelIndex, mouse);
@@ -134,7 +209,7 @@ Rectangle {
             font.pixelSize: Style.smallFontPixelSize
         }
         Item {
-            width: row.width - x - 90
+            width: row.width - x - 110
             height: row.height
             Text {
                 objectName: "rowName"
@@ -169,19 +244,22 @@ Rectangle {
                 onActiveFocusChanged: if (!activeFocus) row.renaming = false
             }
         }
-        Rectangle {
+        SwatchCircle {
+            objectName: "secondaryCircle"
+            row: row
+            point: row.borderPoint
+            takesDrops: true
+            visible: row.hasBorderColor
+            color: row.secondaryColor
+            tooltip: qsTr("Border color")
+        }
+        SwatchCircle {
             objectName: "primaryCircle"
+            row: row
+            point: row.primaryPoint
             visible: row.showPrimary
-            width: 14
-            height: 14
-            radius: 7
-            anchors.verticalCenter: parent.verticalCenter
             color: row.primaryColor
-            border.color: Style.mainBorderColor
-            MouseAreaWithTooltip {
-                anchors.fill: parent
-                tooltip: row.isPart ? qsTr("Part color") : row.isTextLike ? qsTr("Text color") : qsTr("Tint color")
-            }
+            tooltip: row.isPart ? qsTr("Part color") : row.isTextLike ? qsTr("Text color") : qsTr("Tint color")
         }
         Text {
             objectName: "lockIcon"
@@ -249,71 +327,132 @@ Rectangle {
         Text { id: dragText; x: 4; y: 2; font.pixelSize: Style.smallFontPixelSize }
     }
 
-    // Items dropped on the row go before it (upper half) or into it or after it.
+    // What the selection being dragged may do on this row. Items go only on
+    // canvas item rows, never below an expanded 3D item; parts only on the
+    // rows of their own 3D item.
+    function draggingParts() {
+        var values = treeView ? treeView.selectedValues : [];
+        return values.length > 0 && values[0].subItem ? true : false;
+    }
+    function acceptsRowDrop(upper) {
+        var values = treeView ? treeView.selectedValues : [];
+        if (values.length === 0 || !item)
+            return false;
+        if (!draggingParts())
+            return !isPart && !(isSlx && nodeExpanded && !upper);
+        return (isSlx || isPart) && values[0].item === item;
+    }
+    // Parts go above a row only on part rows.
+    function dropsAbove(y) {
+        return y < height / 2 && (!draggingParts() || isPart);
+    }
+    function partTree() {
+        return itemState && itemState.project ? itemState.project.partTree : null;
+    }
+    function dropItems(target, direction) {
+        var values = treeView.selectedValues;
+        var items = [];
+        for (var i = 0; i < values.length; ++i) {
+            if (values[i].item !== target)
+                items.push(values[i].item);
+        }
+        if (items.length === 0 || !target)
+            return;
+        var stack = treeView.canvasViewer ? treeView.canvasViewer.undoStack : null;
+        if (stack)
+            stack.beginMacro("Order Change");
+        Operations.moveNextTo(items, target, direction, treeView.sortOrder);
+        if (stack)
+            stack.endMacro();
+        var kept = values.slice();
+        treeView.selectedValues = [];
+        treeView.selectedValues = kept;
+    }
+    function dropParts(group, index) {
+        var stack = treeView.canvasViewer ? treeView.canvasViewer.undoStack : null;
+        if (!stack || !group)
+            return;
+        var kept = treeView.selectedValues.slice();
+        stack.moveParts(group, index, kept);
+        // The moved rows are new rows: select them again.
+        treeView.selectedValues = [];
+        treeView.selectedValues = kept;
+    }
+    function dropOnRow(upper) {
+        if (!draggingParts()) {
+            dropItems(item, upper ? -1 : 0);
+        } else if (isSlx) {
+            dropParts(partTree(), 0);
+        } else if (kind === "Hueloom::Solum::PartGroup") {
+            if (upper)
+                dropParts(nodeValue.parent, nodeValue.childIndex);
+            else
+                dropParts(nodeValue, 0);
+        } else {
+            dropParts(nodeValue.parent, upper ? nodeValue.childIndex : nodeValue.childIndex + 1);
+        }
+    }
+    // Below the last child of a group: items go after the group, parts to
+    // the end of the group's own parent (of a 3D item, its part tree).
+    function dropBelowGroup() {
+        if (!draggingParts()) {
+            if (!isPart)
+                dropItems(nodeValue.parent, 1);
+            return;
+        }
+        var tree = partTree();
+        var parent = nodeValue.parent;
+        dropParts(parent === tree ? tree : parent.parent, -1);
+    }
+
     Rectangle {
         id: dropIndicator
         objectName: "dropIndicator"
-        visible: itemDrop.containsDrag
-        x: row.isGroup ? Style.itemsTreeNodeIntend : 0
+        readonly property bool below: lastChildDrop.containsDrag || !itemDrop.upper
+        visible: (itemDrop.containsDrag && itemDrop.allowed) || (lastChildDrop.containsDrag && lastChildDrop.allowed)
+        x: below && row.isGroup && !(row.isSlx && !row.nodeExpanded) && !lastChildDrop.containsDrag ? Style.itemsTreeNodeIntend : 0
         width: row.width - x
         height: Style.smallerMarginsAndSpacing
         color: "black"
-        y: itemDrop.upper ? 0 : row.height - height
+        y: below ? row.height - height : 0
+        z: 2
     }
     DropArea {
         id: itemDrop
         property bool upper: true
+        property bool allowed: false
         anchors.fill: parent
         keys: ["Hueloom/Canvas/BaseItem"]
-        onPositionChanged: upper = drag.y < height / 2
-        onEntered: upper = drag.y < height / 2
-        onDropped: {
-            var values = row.treeView.selectedValues;
-            if (values.length === 0 || values[0].subItem || row.isPart || !row.item)
-                return;
-            var items = [];
-            for (var i = 0; i < values.length; ++i) {
-                if (values[i].item !== row.item)
-                    items.push(values[i].item);
-            }
-            if (items.length === 0)
-                return;
-            var stack = row.treeView.canvasViewer ? row.treeView.canvasViewer.undoStack : null;
-            if (stack)
-                stack.beginMacro("Order Change");
-            Operations.moveNextTo(items, row.item, upper ? -1 : 0, row.treeView.sortOrder);
-            if (stack)
-                stack.endMacro();
-            var kept = values.slice();
-            row.treeView.selectedValues = [];
-            row.treeView.selectedValues = kept;
+        function follow(y) {
+            upper = row.dropsAbove(y);
+            allowed = row.acceptsRowDrop(upper);
         }
+        onEntered: follow(drag.y)
+        onPositionChanged: follow(drag.y)
+        onDropped: {
+            follow(drop.y);
+            if (allowed)
+                row.dropOnRow(upper);
+        }
+    }
+    DropArea {
+        id: lastChildDrop
+        objectName: "lastChildDrop"
+        readonly property bool allowed: row.draggingParts() ? row.isPart && row.item === row.treeView.selectedValues[0].item : !row.isPart
+        enabled: row.depth > 0 && !row.hasSibling && !(row.nodeExpanded && row.hasChildren)
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: Style.smallerMarginsAndSpacing
+        keys: ["Hueloom/Canvas/BaseItem"]
+        onDropped: if (allowed) row.dropBelowGroup()
     }
 
     // Swatches dropped from the colour picker or from another circle.
     DropArea {
         anchors.fill: parent
+        z: -1
         keys: ["Hueloom/Swatch"]
-        onDropped: {
-            if (!row.item || row.nodeIsLocked || row.kind === "Hueloom::Canvas::GroupItem")
-                return;
-            var swatch = drop.source && drop.source.getSwatch ? drop.source.getSwatch() : null;
-            if (!swatch)
-                return;
-            var viewer = row.treeView.canvasViewer;
-            var stack = viewer ? viewer.undoStack : null;
-            if (stack)
-                stack.beginMacro("Set Color");
-            QtHelper.changeOwnershipToCpp(swatch);
-            var point = row.isTextLike ? 1 : 0;
-            if (row.isPart && row.itemState)
-                row.itemState.setColorForPartId(row.nodeValue.uniqueId, swatch);
-            else
-                row.item.owningSheet.workingColors.setObjectSwatch(row.item, point, swatch);
-            if (drop.source.finishDrop)
-                drop.source.finishDrop();
-            if (stack)
-                stack.endMacro();
-        }
+        onDropped: row.dropSwatch(drop, row.primaryPoint)
     }
 }

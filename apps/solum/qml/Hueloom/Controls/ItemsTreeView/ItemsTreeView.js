@@ -75,21 +75,31 @@ function sameEntries(a, b) {
     return true;
 }
 
+function isPartEntry(entry) {
+    return entry.subItem !== null && isPart(entry.subItem);
+}
+
+// Whether two entries may be selected together: both items, or both parts
+// of one 3D item.
+function compatible(a, b) {
+    if (isPartEntry(a) !== isPartEntry(b))
+        return false;
+    return !isPartEntry(a) || a.item === b.item;
+}
+
 function mixes(view, index) {
     var clicked = entryFor(view, index);
-    var clickedIsPart = clicked.subItem !== null && isPart(clicked.subItem);
     for (var i = 0; i < view.selectedValues.length; ++i) {
-        var entry = view.selectedValues[i];
-        var entryIsPart = entry.subItem !== null && isPart(entry.subItem);
-        if (entryIsPart !== clickedIsPart)
-            return true;
-        if (clickedIsPart && entry.item !== clicked.item)
+        if (!compatible(view.selectedValues[i], clicked))
             return true;
     }
     return false;
 }
 
 function onItemClicked(view, index, mouse) {
+    // A row on its way out after a move has no valid index any more.
+    if (!index || index.valid !== true)
+        return;
     var selected = view.selection.isSelected(index);
     if (mouse.button === Qt.RightButton && selected) {
         view.lastClicked = index;
@@ -101,14 +111,12 @@ function onItemClicked(view, index, mouse) {
         unique = true;
     if (!unique && (mouse.modifiers & Qt.ShiftModifier) && view.lastClicked) {
         var range = view.adaptor.selectionForRowRange(view.lastClicked, index);
+        var clicked = entryFor(view, index);
         var keep = [];
         var indices = QtHelper.selectionIndices(range);
         for (var i = 0; i < indices.length; ++i) {
-            var saved = view.selectedValues;
-            view.selectedValues = [entryFor(view, index)];
-            if (!mixes(view, indices[i]))
+            if (compatible(entryFor(view, indices[i]), clicked))
                 keep.push(indices[i]);
-            view.selectedValues = saved;
         }
         view.selection.select(QtHelper.selectionCreate(keep), kSelect);
     } else if (unique) {
