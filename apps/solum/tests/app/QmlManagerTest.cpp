@@ -6,6 +6,9 @@
 #include "ui/application/QmlManager.h"
 #include "ui/canvas/WindowController.h"
 
+#include "model/MetaTypes.h"
+#include "model/canvas/oblinkedsheets.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -14,8 +17,11 @@
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWidget>
+#include <QScreen>
 #include <QSet>
+#include <QSurfaceFormat>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -173,6 +179,14 @@ TEST(QmlManager, UncreatableTypesAndOldVersionsAreRefusedWithTheirReasons)
 
 TEST(QmlManager, TheCanvasWindowShowsItsQmlInAWindowController)
 {
+    // As the program starts: its types and the renderers' 3.2 core format.
+    Hueloom::registerMetaTypes();
+    qRegisterMetaType<Hueloom::Canvas::LinkedSheets *>("Hueloom::Canvas::LinkedSheets*");
+    const QSurfaceFormat previous = QSurfaceFormat::defaultFormat();
+    QSurfaceFormat format = previous;
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setVersion(3, 2);
+    QSurfaceFormat::setDefaultFormat(format);
     AppTest::LibrarySingletons library;
     QmlManager manager;
     AppTest::takeWarnings();
@@ -183,7 +197,13 @@ TEST(QmlManager, TheCanvasWindowShowsItsQmlInAWindowController)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
     QTest::qWait(200);
     EXPECT_TRUE(AppTest::takeWarnings().isEmpty());
-    EXPECT_EQ(window->size(), QSize(1280, 720));
+    // The window takes the screen less its margins, the same both ways
+    // (200 pixels scaled by the screen's pixel ratio).
+    const QSize screen = window->windowHandle()->screen()->size();
+    const int margin = screen.width() - window->width();
+    EXPECT_GE(margin, 200);
+    EXPECT_LT(margin, 260);
+    EXPECT_EQ(screen.height() - window->height(), margin);
     const QImage image = window->quickWidget()->grabFramebuffer();
     const QString path = AppTest::saveScreenshot(image, QStringLiteral("CanvasWindow"));
     QSet<QRgb> colours;
@@ -191,9 +211,14 @@ TEST(QmlManager, TheCanvasWindowShowsItsQmlInAWindowController)
         for (int x = 0; x < image.width(); x += 3)
             colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 8) << path.toStdString();
-    EXPECT_EQ(image.pixelColor(5, 5), QColor(0x2b, 0x2b, 0x2b)) << path.toStdString();
-    // Closing deletes the window; the manager then has none.
+    // The new canvas: the window's background around the white sheet.
+    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(255, 255, 255)) << path.toStdString();
+    EXPECT_EQ(image.pixelColor(5, image.height() / 2), QColor(0xee, 0xee, 0xee)) << path.toStdString();
+    // Closing asks the page first; without changes it closes and deletes the
+    // window, and the manager then has none.
     window->close();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return manager.canvasWindow() == nullptr; }, 5000));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(manager.canvasWindow(), nullptr);
+    QSurfaceFormat::setDefaultFormat(previous);
 }

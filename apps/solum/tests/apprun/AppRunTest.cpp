@@ -1,5 +1,6 @@
 // The real program, started as a user starts it, under the tests' X server.
 #include "AppProcess.h"
+#include "XInput.h"
 
 #include <gtest/gtest.h>
 
@@ -86,11 +87,14 @@ TEST(AppRun, StartsShowsTheCanvasWindowAndQuitsInReverseOrder)
     QThread::msleep(500);
     const QImage screen = grabScreen();
     const QString path = saveScreenshot(screen, QStringLiteral("AppCanvasWindow"));
-    // The window is centred on the screen: its middle shows the drawn page,
-    // the title in the text colour among it.
-    const QRect middle(screen.width() / 2 - 300, screen.height() / 2 - 200, 600, 400);
-    EXPECT_GT(distinctColours(screen, middle), 8) << path.toStdString();
-    EXPECT_NE(find(screen.copy(middle), QColor(69, 188, 237), 12), QPoint(-1, -1)) << path.toStdString();
+    // The window is centred on the screen and opens a new canvas: its
+    // middle is the empty white sheet, its menus and bars are drawn around
+    // it, and the title names the unsaved project.
+    EXPECT_EQ(screen.pixelColor(screen.width() / 2, screen.height() / 2), QColor(255, 255, 255)) << path.toStdString();
+    const QRect window(screen.width() / 2 - 500, screen.height() / 2 - 380, 1000, 760);
+    EXPECT_GT(distinctColours(screen, window), 8) << path.toStdString();
+    EXPECT_TRUE(XInput().windowTitles().contains(QStringLiteral("Unsaved Project - Hueloom")))
+        << XInput().windowTitles().join(QStringLiteral(", ")).toStdString();
 
     EXPECT_EQ(app.quit(), 0) << app.standardError().toStdString();
     EXPECT_EQ(folder.created(), kCreationOrder);

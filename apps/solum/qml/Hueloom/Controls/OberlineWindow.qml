@@ -26,7 +26,7 @@ Item {
     onMenuBarChanged: {
         if (menuBar && !menuBar.__isNative && menuBar.__contentItem) {
             menuBar.__contentItem.parent = menuBarArea;
-            menuBar.__parentWindow = Qt.binding(function () { return WindowController.windowHandle; });
+            menuBar.__parentWindow = Qt.binding(function () { return WindowController ? WindowController.quickWindow : null; });
         }
     }
     Binding {

@@ -588,6 +588,9 @@ PaletteSP Variation::effectivePaletteAsset() const
 
 void Variation::onActivePaletteChanged()
 {
+    // The palette let go here is released after the variation's lock: its
+    // release takes the palette's own lock.
+    PaletteSP previous;
     ObjectMutexLocker locker(mutex());
     const PaletteSP palette = effectivePaletteAsset();
     if (palette == m_activePalette)
@@ -598,6 +601,7 @@ void Variation::onActivePaletteChanged()
                                   << address(palette.data()));
     if (m_activePalette)
         disconnect(m_activePalette.data(), &Palette::swatchesChanged, this, &Variation::onSwatchesChanged);
+    previous = m_activePalette;
     m_activePalette = palette;
     if (m_activePalette)
         connect(m_activePalette.data(), &Palette::swatchesChanged, this, &Variation::onSwatchesChanged,

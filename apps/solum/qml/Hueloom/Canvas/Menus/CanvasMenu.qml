@@ -1,0 +1,95 @@
+import QtQuick 2.5
+import QtQuick.Controls 1.4
+import Qt.labs.settings 1.0
+
+// The menu bar of the canvas window.
+MenuBar {
+    id: bar
+    readonly property alias fileMenu: fileMenu
+    readonly property alias editMenu: editMenu
+    readonly property alias viewMenu: viewMenu
+    readonly property alias documentMenu: documentMenu
+    readonly property alias variationsMenu: variationsMenu
+    readonly property alias sheetMenu: sheetMenu
+    readonly property alias itemsMenu: itemsMenu
+    readonly property alias palettesMenu: palettesMenu
+    readonly property alias brookholdsMenu: brookholdsMenu
+    readonly property alias helpMenu: helpMenu
+    property var deferred: []
+
+    function defer(body) {
+        deferred.push(body);
+        deferTimer.start();
+    }
+
+    // The entries' keys as window shortcuts: the menu items' own do not
+    // reach a window that lives inside a widget. An entry's key is live
+    // while it and every menu above it are shown and enabled, so entries
+    // that share a key in different modes never compete.
+    property var registered: []
+    function registerShortcut(entry, chain) {
+        if (registered.indexOf(entry) >= 0)
+            return;
+        registered.push(entry);
+        var keys = [entry.shortcut];
+        if (entry.alternativeShortcut !== undefined)
+            keys.push(entry.alternativeShortcut);
+        for (var i = 0; i < keys.length; ++i) {
+            if (keys[i] === undefined || keys[i] === "" || keys[i] === null)
+                continue;
+            shortcutComponent.createObject(mainWindow, { "sequence": keys[i], "entry": entry, "chain": chain });
+        }
+    }
+    function registerMenu(menu, chain) {
+        var inner = chain.concat([menu]);
+        for (var i = 0; i < menu.items.length; ++i) {
+            var item = menu.items[i];
+            if (item.type === MenuItemType.Menu)
+                registerMenu(item, inner);
+            else if (item.type === MenuItemType.Item)
+                registerShortcut(item, inner);
+        }
+    }
+    Component.onCompleted: {
+        for (var i = 0; i < menus.length; ++i)
+            registerMenu(menus[i], []);
+    }
+    property Component shortcutComponent: Component {
+        Shortcut {
+            property var entry: null
+            property var chain: []
+            context: Qt.WindowShortcut
+            enabled: {
+                if (!entry || !entry.enabled || !entry.visible)
+                    return false;
+                for (var i = 0; i < chain.length; ++i) {
+                    if (!chain[i].enabled || !chain[i].visible)
+                        return false;
+                }
+                return true;
+            }
+            onActivated: entry.trigger()
+        }
+    }
+
+    property Timer deferTimer: Timer {
+        interval: 1
+        onTriggered: {
+            var pending = bar.deferred;
+            bar.deferred = [];
+            for (var i = 0; i < pending.length; ++i)
+                pending[i]();
+        }
+    }
+
+    FileMenu { id: fileMenu }
+    EditMenu { id: editMenu }
+    ViewMenu { id: viewMenu }
+    DocumentMenu { id: documentMenu }
+    VariationsMenu { id: variationsMenu }
+    SheetMenu { id: sheetMenu }
+    ItemsMenu { id: itemsMenu }
+    PalettesMenu { id: palettesMenu }
+    BrookholdsMenu { id: brookholdsMenu }
+    HelpMenu { id: helpMenu }
+}

@@ -1,0 +1,80 @@
+import QtQuick 2.5
+import QtQuick.Controls 1.4
+import Qt.labs.settings 1.0
+import Hueloom 2.0
+import "../Scripts/Dialogs.js" as Dialogs
+
+BaseMenu {
+    id: menu
+    title: qsTr("&Help")
+
+    // Where the installation's pages are; an installation may set its own.
+    Settings {
+        id: addresses
+        category: "Help"
+        property string websiteUrl: "https://www.hueloom.example/"
+        property string documentationUrl: "https://docs.hueloom.example/"
+        property string forumUrl: "https://forum.hueloom.example/"
+    }
+
+    Menu {
+        objectName: "developerTools"
+        title: qsTr("Developer Tools")
+        visible: HueloomHelper.isDebugBuild === true
+        MenuItem {
+            objectName: "scriptEditor"
+            text: qsTr("Script Editor")
+            onTriggered: menu.defer(function () {
+                WindowController.openQmlWindow("Hueloom/PythonEditor/PythonWindow.qml",
+                                               { "canvasViewer": menu.viewer }, true, false);
+            })
+        }
+        MenuItem {
+            objectName: "addPerfCounter"
+            text: qsTr("Add Perf Counter")
+            shortcut: "Ctrl+Shift+P"
+            onTriggered: {
+                var component = Qt.createComponent("qrc:/QML/Hueloom/Controls/PerfCounterPanel.qml");
+                if (component.status === Component.Ready)
+                    component.createObject(mainWindow.performanceGrid);
+            }
+        }
+        MenuItem {
+            objectName: "forgetCachedTextures"
+            text: qsTr("Forget cached textures")
+            onTriggered: HueloomHelper.clearTextureCache()
+        }
+    }
+    MenuItem {
+        objectName: "website"
+        text: qsTr("Hueloom Website")
+        onTriggered: menu.defer(function () { Qt.openUrlExternally(addresses.websiteUrl); })
+    }
+    MenuItem {
+        objectName: "documentation"
+        text: qsTr("Hueloom Documentation")
+        onTriggered: menu.defer(function () { Qt.openUrlExternally(addresses.documentationUrl); })
+    }
+    MenuItem {
+        objectName: "forum"
+        text: qsTr("Hueloom Community Forum")
+        onTriggered: menu.defer(function () { Qt.openUrlExternally(addresses.forumUrl); })
+    }
+    MenuSeparator { }
+    MenuItem {
+        objectName: "legalNotices"
+        text: qsTr("Legal Notices")
+        onTriggered: menu.defer(function () { Dialogs.openLegalWindow(); })
+    }
+    MenuItem {
+        objectName: "checkForUpdates"
+        text: qsTr("&Check for updates...")
+        onTriggered: menu.defer(function () { Dialogs.openUpdateWindow(); })
+    }
+    MenuSeparator { }
+    MenuItem {
+        objectName: "about"
+        text: qsTr("About Hueloom")
+        onTriggered: WindowController.openAboutWindow()
+    }
+}

@@ -1,0 +1,162 @@
+#include "XInput.h"
+
+#include <QThread>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <dlfcn.h>
+
+namespace AppRun {
+
+namespace {
+
+// The test extension's library comes with the system's X libraries; it
+// has no development files here, so its three calls are looked up.
+using FakeKey = int (*)(Display *, unsigned int, Bool, unsigned long);
+using FakeMotion = int (*)(Display *, int, int, int, unsigned long);
+using FakeButton = int (*)(Display *, unsigned int, Bool, unsigned long);
+
+} // namespace
+
+struct XInput::Private
+{
+    Display *display = nullptr;
+    void *library = nullptr;
+    FakeKey fakeKey = nullptr;
+    FakeMotion fakeMotion = nullptr;
+    FakeButton fakeButton = nullptr;
+
+    void sync()
+    {
+        XSync(display, False);
+        QThread::msleep(50);
+    }
+    unsigned int keycode(const char *name) const
+    {
+        const KeySym symbol = XStringToKeysym(name);
+        return symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+    }
+    QString title(Window window) const
+    {
+        XTextProperty property;
+        QString result;
+        if (XGetWMName(display, window, &property) && property.value) {
+            result = QString::fromUtf8(reinterpret_cast<const char *>(property.value), int(property.nitems));
+            XFree(property.value);
+        }
+        return result;
+    }
+    QList<Window> topLevels() const
+    {
+        QList<Window> result;
+        Window root = 0, parent = 0;
+        Window *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count; ++i)
+                result.append(children[i]);
+            if (children)
+                XFree(children);
+        }
+        return result;
+    }
+};
+
+XInput::XInput()
+    : d(new Private)
+{
+    d->display = XOpenDisplay(nullptr);
+    d->library = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (d->library) {
+        d->fakeKey = reinterpret_cast<FakeKey>(dlsym(d->library, "XTestFakeKeyEvent"));
+        d->fakeMotion = reinterpret_cast<FakeMotion>(dlsym(d->library, "XTestFakeMotionEvent"));
+        d->fakeButton = reinterpret_cast<FakeButton>(dlsym(d->library, "XTestFakeButtonEvent"));
+    }
+}
+
+XInput::~XInput()
+{
+    if (d->display)
+        XCloseDisplay(d->display);
+    if (d->library)
+        dlclose(d->library);
+}
+
+bool XInput::isValid() const
+{
+    return d->display && d->fakeKey && d->fakeMotion && d->fakeButton;
+}
+
+QStringList XInput::windowTitles() const
+{
+    QStringList titles;
+    if (!d->display)
+        return titles;
+    for (Window window : d->topLevels()) {
+        XWindowAttributes attributes;
+        if (XGetWindowAttributes(d->display, window, &attributes) && attributes.map_state == IsViewable) {
+            const QString title = d->title(window);
+            if (!title.isEmpty())
+                titles.append(title);
+        }
+    }
+    return titles;
+}
+
+bool XInput::focusWindowTitled(const QString &suffix)
+{
+    if (!isValid())
+        return false;
+    for (Window window : d->topLevels()) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(d->display, window, &attributes) || attributes.map_state != IsViewable
+            || !d->title(window).endsWith(suffix))
+            continue;
+        // The pointer rests over the window and the window takes the keys.
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(d->display, window, DefaultRootWindow(d->display), attributes.width / 2,
+                              attributes.height / 2, &x, &y, &child);
+        d->fakeMotion(d->display, -1, x, y, CurrentTime);
+        XRaiseWindow(d->display, window);
+        XSetInputFocus(d->display, window, RevertToParent, CurrentTime);
+        d->sync();
+        return true;
+    }
+    return false;
+}
+
+void XInput::key(const char *name, const QStringList &modifiers)
+{
+    if (!isValid())
+        return;
+    QList<unsigned int> held;
+    for (const QString &modifier : modifiers) {
+        const unsigned int code = d->keycode(modifier.toLatin1().constData());
+        if (code) {
+            d->fakeKey(d->display, code, True, CurrentTime);
+            held.append(code);
+        }
+    }
+    const unsigned int code = d->keycode(name);
+    if (code) {
+        d->fakeKey(d->display, code, True, CurrentTime);
+        d->fakeKey(d->display, code, False, CurrentTime);
+    }
+    for (int i = held.size() - 1; i >= 0; --i)
+        d->fakeKey(d->display, held.at(i), False, CurrentTime);
+    d->sync();
+}
+
+void XInput::click(QPoint position)
+{
+    if (!isValid())
+        return;
+    d->fakeMotion(d->display, -1, position.x(), position.y(), CurrentTime);
+    d->fakeButton(d->display, 1, True, CurrentTime);
+    d->fakeButton(d->display, 1, False, CurrentTime);
+    d->sync();
+}
+
+} // namespace AppRun

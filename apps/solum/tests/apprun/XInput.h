@@ -1,0 +1,39 @@
+#pragma once
+
+// Input to another program through the tests' X server, as a user's keys
+// and pointer reach it, and the titles of its windows.
+
+#include <QPoint>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+namespace AppRun {
+
+class XInput
+{
+public:
+    XInput();
+    ~XInput();
+    XInput(const XInput &) = delete;
+    XInput &operator=(const XInput &) = delete;
+
+    // False when the display or its test extension is missing.
+    bool isValid() const;
+    // The titles of the top-level windows.
+    QStringList windowTitles() const;
+    // Gives the keyboard to the top-level window whose title ends so and
+    // returns its frame on the screen (an empty one when there is none).
+    bool focusWindowTitled(const QString &suffix);
+    // Key names are X key symbol names ("bracketright", "s"); modifiers
+    // too ("Alt_L", "Control_L").
+    void key(const char *name, const QStringList &modifiers = {});
+    void click(QPoint position);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
+
+} // namespace AppRun
