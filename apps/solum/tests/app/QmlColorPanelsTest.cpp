@@ -7,9 +7,14 @@
 #include "model/canvas/obcolorassignment.h"
 #include "ui/quick/CanvasHelper.h"
 #include "ui/quick/HueloomHelper.h"
+#include "ui/quick/QtHelper.h"
+#include "ui/widgets/ObColorPipette.h"
+#include "ui/widgets/ObCursorDecoration.h"
 
+#include <QCursor>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QQmlListReference>
 #include <QSettings>
 #include <QSignalSpy>
@@ -485,6 +490,66 @@ TEST_F(QmlColorPanels, SearchTabAndFloatingPickersKeepTheirSettings)
               .object();
     EXPECT_EQ(root.value(QStringLiteral("activeTab")).toInt(), 3);
     EXPECT_EQ(root.value(QStringLiteral("searchFor")).toString(), QStringLiteral("#00ff00"));
+}
+
+// "Pick" opens the pipette once; the colours it reports become the search
+// text, and once it has ended the picker forgets it.
+TEST_F(QmlColorPanels, PickOpensThePipetteWhoseColoursBecomeTheSearchText)
+{
+    QQuickWindow *window = load(R"(
+    Row {
+        Item {
+            width: 300; height: 520
+            ColorPicker { objectName: "picker" }
+        }
+        Rectangle { objectName: "blue"; width: 100; height: 520; color: "#1040c0" }
+        Rectangle { objectName: "orange"; width: 100; height: 520; color: "#e08020" }
+    }
+    )",
+                                500, 520, "import Hueloom.Controls.ColorPicker 2.0\n");
+    ASSERT_NE(window, nullptr);
+    QObject *picker = child<QObject>(window, "picker");
+    auto *pick = child(window, "tab_4");
+    auto *blue = child(window, "blue");
+    auto *orange = child(window, "orange");
+    ASSERT_TRUE(picker && pick && blue && orange);
+    QTest::qWait(100);
+    QCursor::setPos(window->mapToGlobal(centre(blue)));
+    QCoreApplication::processEvents();
+
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre(pick));
+    EXPECT_EQ(picker->property("activeTab").toInt(), 3) << "the search tab shows what is picked";
+    auto *pipette = qobject_cast<Hueloom::UI::ObColorPipette *>(picker->property("pipette").value<QObject *>());
+    ASSERT_NE(pipette, nullptr);
+    QPointer<QWindow> alive(pipette);
+    EXPECT_TRUE(pipette->isVisible());
+    EXPECT_EQ(pipette->parent(), nullptr);
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre(pick));
+    // A second press keeps the one pipette.
+    QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, centre(pick));
+    QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, centre(pick));
+    EXPECT_EQ(picker->property("pipette").value<QObject *>(), pipette);
+
+    // Over another colour the pipette reports it into the search.
+    QCursor::setPos(window->mapToGlobal(centre(orange)));
+    QTest::mouseMove(pipette, QPoint(1, 1));
+    EXPECT_TRUE(waitFor([&] { return picker->property("searchText").toString() == QStringLiteral("#e08020"); }))
+        << picker->property("searchText").toString().toStdString();
+    screenshot(window, QStringLiteral("ColorPickerPipette"));
+
+    QTest::keyClick(pipette, Qt::Key_Escape);
+    EXPECT_TRUE(waitFor([&] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return alive.isNull();
+    }));
+    EXPECT_TRUE(picker->property("pipette").isNull() || !picker->property("pipette").value<QObject *>());
+    EXPECT_EQ(picker->property("searchText").toString(), QStringLiteral("#e08020")) << "the last colour stays";
+
+    // The cursor decoration comes from the same helper.
+    Hueloom::Quick::QtHelper helper;
+    std::unique_ptr<QWindow> decoration(helper.createCursorDecoration());
+    EXPECT_NE(qobject_cast<Hueloom::UI::ObCursorDecoration *>(decoration.get()), nullptr);
+    EXPECT_TRUE(decoration->isVisible());
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "ui/models/ObSortFilterProxyModel.h"
 #include "ui/models/ObjectTreeModel.h"
 #include "ui/models/TreeFilterProxyModel.h"
+#include "ui/widgets/ObColorPipette.h"
+#include "ui/widgets/ObCursorDecoration.h"
 
 #include <QAbstractItemModel>
 #include <QCoreApplication>
@@ -278,6 +280,16 @@ void QtHelper::ungrabMouse(QQuickItem *item)
 {
     if (item)
         item->ungrabMouse();
+}
+
+QWindow *QtHelper::createCursorDecoration()
+{
+    return new Hueloom::UI::ObCursorDecoration();
+}
+
+QWindow *QtHelper::createColorPipette()
+{
+    return new Hueloom::UI::ObColorPipette();
 }
 
 QString QtHelper::getEnvVariable(const QString &name, const QString &defaultValue) const

@@ -18,6 +18,7 @@
 
 class QQuickItem;
 class QWidget;
+class QWindow;
 
 namespace Hueloom {
 class Object;
@@ -91,6 +92,9 @@ public:
     Q_INVOKABLE void dragSetIcon(QObject *drag, const QIcon &icon);
     Q_INVOKABLE void dragExec(QObject *drag);
     Q_INVOKABLE void ungrabMouse(QQuickItem *item);
+    // New top-level windows without a parent; they end themselves with destroy().
+    Q_INVOKABLE QWindow *createCursorDecoration();
+    Q_INVOKABLE QWindow *createColorPipette();
     Q_INVOKABLE QString getEnvVariable(const QString &name, const QString &defaultValue) const;
     Q_INVOKABLE QVariant getModelRootData(QObject *modelObject, const QString &roleName) const;
     Q_INVOKABLE QSizeF detachedSize(const QSizeF &size) const { return size; }

@@ -112,7 +112,7 @@ Item {
         QtHelper.ungrabMouse(area);
         searchText = "";
         activeTab = kSearchTab;
-        if (!pipette && typeof QtHelper.createColorPipette === "function") {
+        if (!pipette) {
             pipette = QtHelper.createColorPipette();
             if (pipette) {
                 pipette.colorChanged.connect(function () { picker.searchText = String(pipette.color); });
