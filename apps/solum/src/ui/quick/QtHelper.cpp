@@ -70,9 +70,11 @@ QtHelper::~QtHelper() = default;
 
 bool QtHelper::isWritableSettingsKey(const QString &key)
 {
-    // The colour picker keeps its panels' state here; no other window writes
-    // settings through this helper.
-    static const QStringList prefixes = {QStringLiteral("Canvas/Popovers/colorPicker")};
+    // The colour picker keeps its panels' state here, the source browser its
+    // size, location and sidebar; no other window writes settings through
+    // this helper.
+    static const QStringList prefixes
+        = {QStringLiteral("Canvas/Popovers/colorPicker"), QStringLiteral("BrookholdBrowser")};
     const QString clean = QDir::cleanPath(key);
     if (clean.contains(QLatin1String("..")) || clean.startsWith(QLatin1Char('/')))
         return false;

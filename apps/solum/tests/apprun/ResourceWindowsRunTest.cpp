@@ -1,0 +1,71 @@
+// The program's resource windows, opened the way the program opens them,
+// under the tests' X server.
+#include "AppProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+using namespace AppRun;
+
+namespace {
+
+// The program's own QML on disk beside a copied program, so that one page
+// of it can be replaced by the test.
+bool copyQmlTree(const QString &target)
+{
+    const QString source = QStringLiteral(HUELOOM_QML_SOURCE_DIR);
+    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString copy = target + file.mid(source.size());
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        if (!QFile::copy(file, copy))
+            return false;
+    }
+    return true;
+}
+
+bool writeFile(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(text) == text.size();
+}
+
+} // namespace
+
+// The canvas page asks its window controller for the source browser, as its
+// menu does.
+TEST(ResourceWindowsRun, OpensTheSourceBrowserFromTheCanvasWindow)
+{
+    AppFolder folder(true);
+    folder.addBuildFolders(true);
+    ASSERT_TRUE(copyQmlTree(folder.path() + QStringLiteral("/qml/Hueloom")));
+    QFile::remove(folder.path() + QStringLiteral("/qml/Hueloom/Canvas/Window.qml"));
+    ASSERT_TRUE(
+        writeFile(folder.path() + QStringLiteral("/qml/Hueloom/Canvas/Window.qml"),
+                  "import QtQuick 2.5\nRectangle {\n    color: \"#00ff00\"\n"
+                  "    Timer { interval: 300; running: true; onTriggered: WindowController.openRepositoryBrowser() }\n"
+                  "}\n"));
+    AppProcess app(folder, {QStringLiteral("--qml-folder")});
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("/qml/Hueloom/BrookholdBrowser/BrookholdWindow.qml")))
+        << folder.log().toStdString();
+    QThread::msleep(800);
+    const QImage screen = grabScreen();
+    const QString path = saveScreenshot(screen, QStringLiteral("AppSourceBrowser"));
+    EXPECT_GT(distinctColours(screen, screen.rect()), 8) << path.toStdString();
+    EXPECT_EQ(app.quit(), 0) << app.standardError().toStdString();
+    const QString log = folder.log();
+    EXPECT_TRUE(log.contains(QStringLiteral("First frame of file:///") + folder.path()
+                             + QStringLiteral("/qml/Hueloom/BrookholdBrowser/BrookholdWindow.qml")))
+        << log.toStdString();
+    EXPECT_FALSE(log.contains("WARN  UI.Qt")) << log.toStdString();
+    EXPECT_FALSE(log.contains("Cannot show the window")) << log.toStdString();
+}
