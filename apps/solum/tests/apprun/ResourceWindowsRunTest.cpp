@@ -69,3 +69,36 @@ TEST(ResourceWindowsRun, OpensTheSourceBrowserFromTheCanvasWindow)
     EXPECT_FALSE(log.contains("WARN  UI.Qt")) << log.toStdString();
     EXPECT_FALSE(log.contains("Cannot show the window")) << log.toStdString();
 }
+
+// A palette or collection file handed to the program opens its editor.
+TEST(ResourceWindowsRun, OpensThePaletteAndCollectionEditorsForTheirFiles)
+{
+    const struct
+    {
+        const char *file;
+        QByteArray text;
+        const char *window;
+        const char *screenshot;
+    } cases[] = {
+        {"warm.hsw", "#category,name,r,g,b\n,Red,255,0,0\nCool,Teal,0,128,128\n",
+         "/Hueloom/PaletteManager/PaletteManager.qml", "AppPaletteEditor"},
+        {"set.hgr", "#name,filePath\n", "/Hueloom/CollectionManager/CollectionManager.qml", "AppCollectionEditor"},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.file);
+        AppFolder folder;
+        const QString path = folder.documents() + QLatin1Char('/') + QLatin1String(each.file);
+        ASSERT_TRUE(writeFile(path, each.text));
+        AppProcess app(folder, {path});
+        ASSERT_TRUE(app.waitForLog(QStringLiteral("First frame of qrc:/QML") + QLatin1String(each.window)))
+            << folder.log().toStdString();
+        QThread::msleep(800);
+        const QImage screen = grabScreen();
+        const QString shot = saveScreenshot(screen, QLatin1String(each.screenshot));
+        EXPECT_GT(distinctColours(screen, screen.rect()), 8) << shot.toStdString();
+        EXPECT_EQ(app.quit(), 0) << app.standardError().toStdString();
+        const QString log = folder.log();
+        EXPECT_FALSE(log.contains("WARN  UI.Qt")) << log.toStdString();
+        EXPECT_FALSE(log.contains("Can't open project")) << log.toStdString();
+    }
+}

@@ -80,7 +80,9 @@ function addGroup(parentHandle) {
     var parent = handlePtr(parentHandle);
     if (!parent)
         return;
-    brookhold().createResource(parent, ResourceTypes.Directory, null, qsTr("New group"), true, true);
+    // Through getObject: the script must not take the new resource for its own.
+    return helper().getObject(brookhold().createResource(parent, ResourceTypes.Directory, null, qsTr("New group"), true,
+                                                         true));
 }
 
 function removeNodes(handles) {
@@ -407,4 +409,13 @@ function fixBrokenVariants(WindowController, brokenVariants) {
         }
         variant.variant = brookhold().getFilteredResourceHandle(handleValue(source), variantFilter(variant), 0);
     }
+}
+
+// Why a typed name cannot name a resource, or "" when it can: the name
+// becomes one path component inside its folder on disk.
+function resourceNameProblem(name) {
+    var text = name === undefined || name === null ? "" : String(name);
+    if (text.trim() === "" || text === "." || text.indexOf("/") >= 0 || text.indexOf("..") >= 0)
+        return qsTr("A name must not be empty or hold \"/\" or \"..\".");
+    return "";
 }

@@ -244,6 +244,7 @@ QVariant ResourceListModel::data(const QModelIndex &index, int role) const
         case HandleRole:
             return QVariant::fromValue(m_emptyHandle);
         case HandlePtrRole:
+            QQmlEngine::setObjectOwnership(const_cast<ResourceHandle *>(&m_emptyHandle), QQmlEngine::CppOwnership);
             return QVariant::fromValue(const_cast<ResourceHandle *>(&m_emptyHandle));
         case AssetPtrRole:
             return QVariant::fromValue(static_cast<Asset *>(nullptr));
@@ -288,6 +289,9 @@ QVariant ResourceListModel::data(const QModelIndex &index, int role) const
             entry->handle.copyFrom(ResourceHandleWeak(entry->stringIdentifier, resource), true);
         if (role == HandleRole)
             return QVariant::fromValue(entry->handle);
+        // The row owns the handle: a script that reads it through data()
+        // must never collect it.
+        QQmlEngine::setObjectOwnership(&entry->handle, QQmlEngine::CppOwnership);
         return QVariant::fromValue(static_cast<ResourceHandleWeak *>(&entry->handle));
     case AssetPtrRole: {
         Asset *asset = resource->asset().data();

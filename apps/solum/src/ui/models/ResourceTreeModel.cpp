@@ -129,8 +129,13 @@ QVariant ResourceTreeModel::data(const QModelIndex &index, int role) const
         return resource ? ResourceRoleValues::shortText(targetName(resource)) : tr("None");
     case HandleRole:
         return QVariant::fromValue(static_cast<ResourceHandle>(boundHandle(node)));
-    case HandlePtrRole:
-        return QVariant::fromValue(static_cast<ResourceHandle *>(&boundHandle(node)));
+    case HandlePtrRole: {
+        // The node owns the handle: a script that reads it through data()
+        // must never collect it.
+        ResourceHandle *handle = &boundHandle(node);
+        QQmlEngine::setObjectOwnership(handle, QQmlEngine::CppOwnership);
+        return QVariant::fromValue(handle);
+    }
     case TypeNameRole:
         return resource ? QVariant(typeText(resource)) : QVariant(ResourceType_Unknown);
     case TypeIntRole:

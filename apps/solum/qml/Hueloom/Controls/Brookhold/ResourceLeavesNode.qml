@@ -21,7 +21,7 @@ Item {
                                         || role("targetTypeInt") === ResourceTypes.Directory
     readonly property var nodeHandle: role("handle")
     readonly property var nodeHandlePtr: role("handlePtr")
-    readonly property string absoluteStringIdentifier: role("handlePtr") ? role("handlePtr").stringIdentifier : ""
+    readonly property string absoluteStringIdentifier: nodeHandlePtr ? nodeHandlePtr.stringIdentifier : ""
     readonly property var delegateModel: nodeModel
     readonly property bool selected: parent !== null && parent.inSelected === true
     readonly property bool isLink: role("typeInt") === ResourceTypes.Link
