@@ -6,6 +6,7 @@
 #include "io/slx/ProjectFile.h"
 #include "model/base/Version.h"
 #include "model/brookhold/Resource.h"
+#include "model/canvas/items/obslxitemstate.h"
 #include "model/slx/RenderSettings.h"
 #include "model/slx/TextureReferenceManager.h"
 #include "renderer/opengl/ScopedGLContext.h"
@@ -77,6 +78,13 @@ bool ProjectController::openProject(ProjectSP project, Hueloom::Canvas::SlxItemS
     m_itemState = itemState;
     if (!m_project)
         return false;
+    // Opened from a canvas item: edit the look the item shows.
+    if (m_itemState) {
+        const LookSP itemLook = m_itemState->getSolumLook();
+        const LookSP working = m_project->workingLook();
+        if (itemLook && working && itemLook != working)
+            working->copyFrom(*itemLook);
+    }
     m_projectHandle = Brookhold::ResourceHandle(m_project->owningResource());
 
     OpenGL::ScopedGLContext context;
