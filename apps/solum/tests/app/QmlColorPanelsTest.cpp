@@ -552,4 +552,40 @@ TEST_F(QmlColorPanels, PickOpensThePipetteWhoseColoursBecomeTheSearchText)
     EXPECT_TRUE(decoration->isVisible());
 }
 
+// The selected palette goes and another takes its place under a new name:
+// the picker moves to the first palette of the list and shows its swatches,
+// rather than holding on to the one that went.
+TEST_F(QmlColorPanels, TheSwatchesLeaveAPaletteThatWasReplacedUnderAnotherName)
+{
+    const ResourceSP palettes = addChild(projectFolder, QStringLiteral("Palettes"), ResourceType_Directory);
+    const ResourceSP warm = addPalette(palettes, QStringLiteral("Warm"), {Qt::red, QColor(255, 128, 0)});
+    addPalette(palettes, QStringLiteral("Cold"), {Qt::blue});
+    Settings::Instance().setShowColorPicker(false);
+    Settings::Instance().setShowMasterPalettes(true);
+    Settings::Instance().setMasterPaletteHandle(Brookhold::ResourceHandle(palettes->absoluteStringId()));
+    QQuickWindow *window = load(R"(
+    Item {
+        x: 0; y: 0; width: 300; height: 400
+        ColorPicker { objectName: "picker" }
+    }
+    )",
+                                300, 400, "import Hueloom.Controls.ColorPicker 2.0\n");
+    ASSERT_NE(window, nullptr);
+    auto *list = child(window, "swatchList");
+    auto *section = child<QObject>(window, "swatchesSection");
+    ASSERT_TRUE(list && section);
+    ASSERT_TRUE(waitFor([&] { return list->property("count").toInt() == 2; })) << list->property("count").toInt();
+    ASSERT_TRUE(section->property("selectedPaletteId").toString().endsWith(QStringLiteral("/Warm")));
+
+    warm->removeFromParent();
+    addPalette(palettes, QStringLiteral("Hot"), {Qt::red, Qt::yellow, Qt::white});
+    EXPECT_TRUE(waitFor([&] {
+        return section->property("selectedPaletteId").toString().endsWith(QStringLiteral("/Cold"));
+    })) << section->property("selectedPaletteId").toString().toStdString();
+    EXPECT_TRUE(waitFor([&] { return list->property("count").toInt() == 1; })) << list->property("count").toInt();
+    EXPECT_EQ(section->property("paletteCount").toInt(), 2);
+    screenshot(window, QStringLiteral("ColorPickerPaletteGone"));
+    Settings::Instance().setShowColorPicker(true);
+}
+
 } // namespace
