@@ -108,6 +108,9 @@ Item {
     property var controller: null
     property var textEditor: null
     function createTextItemEditor() { return textEditor }
+    // Sheets to the right of canvas x 1050 are the other one, as laid out.
+    property var otherSheet: null
+    function getSheetAtCanvasPoint(p) { return otherSheet && p.x > 1050 ? otherSheet : currentSheet }
     property var imageEditor: null
     function createImageItemEditor() { return imageEditor }
     function partMenuShown() {
@@ -875,6 +878,55 @@ TEST_F(TransformHandleControllers, AClickPicksAPartOfArtworkWhichSwatchesAndTheP
     call("dropSwatch", 2);
     EXPECT_TRUE(sheet->workingColors()->hasObjectSwatchAssigned(image, 0));
     screenshot(window, QStringLiteral("image-handle-parts"));
+}
+
+TEST_F(TransformHandleControllers, ItemsDroppedOverAnotherSheetMoveThereWhereTheyAreSeen)
+{
+    BaseItem *a = addItem("A", QRectF(100, 100, 100, 50));
+    BaseItem *b = addItem("B", QRectF(300, 100, 100, 50));
+    BaseItem *locked = addItem("Locked", QRectF(100, 300, 100, 50), true);
+    const SheetItemSP other = newSheet();
+    other->setSize(QSizeF(800, 600));
+    ASSERT_TRUE(start());
+    viewer->setProperty("otherSheet", QVariant::fromValue<QObject *>(other.data()));
+    const auto otherState = [&](BaseItem *item) {
+        return qobject_cast<BaseItemState *>(other->workingVariation()->getStateFor(item).data());
+    };
+    const auto boxOf = [&](BaseItem *item) {
+        return item->owningSheetPtr() == other.data() ? otherState(item)->worldBoundingBox()
+                                                      : state(item)->worldBoundingBox();
+    };
+
+    // One item: dragged by 475 viewer pixels (950 canvas units), the pointer
+    // ending at canvas x 1100, beyond the first sheet.
+    const int before = stack->stack().count();
+    select({a});
+    drag(line(QPointF(95, 72), QPointF(570, 72)), Qt::ShiftModifier);
+    EXPECT_EQ(a->owningSheetPtr(), other.data());
+    EXPECT_EQ(viewer->property("currentSheet").value<QObject *>(), other.data());
+    EXPECT_NEAR(boxOf(a).x(), 1050, 1e-3);
+    EXPECT_NEAR(boxOf(a).y(), 100, 1e-3);
+    EXPECT_EQ(stack->stack().count(), before + 1);
+    stack->undo();
+    EXPECT_EQ(a->owningSheetPtr(), sheet.data());
+    EXPECT_NEAR(boxOf(a).x(), 100, 1e-3);
+
+    // Several: the unlocked ones go together and stay selected.
+    viewer->setProperty("currentSheet", QVariant::fromValue<QObject *>(sheet.data()));
+    select({a, b, locked});
+    // The frame spans canvas 100..400 x 100..350; grabbed inside at canvas
+    // (200, 180), away from its corners, and moved by 1000 canvas units.
+    drag(line(QPointF(120, 100), QPointF(620, 100)), Qt::ShiftModifier);
+    EXPECT_EQ(a->owningSheetPtr(), other.data());
+    EXPECT_EQ(b->owningSheetPtr(), other.data());
+    EXPECT_EQ(locked->owningSheetPtr(), sheet.data());
+    EXPECT_NEAR(boxOf(a).x(), 1100, 1e-3);
+    EXPECT_NEAR(boxOf(b).x(), 1300, 1e-3);
+    EXPECT_EQ(state(locked)->worldBoundingBox().x(), 100);
+    EXPECT_EQ(call("controllerKind").toString(), QStringLiteral("multiple"));
+    stack->undo();
+    EXPECT_EQ(b->owningSheetPtr(), sheet.data());
+    EXPECT_NEAR(boxOf(b).x(), 300, 1e-3);
 }
 
 } // namespace

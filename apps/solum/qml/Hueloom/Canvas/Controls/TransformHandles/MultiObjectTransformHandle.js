@@ -260,7 +260,36 @@ MultiObjectTransformHandle.prototype.onDragFinished = function () {
     this.update();
 };
 
+// Dropped over another sheet: every item keeps its place on screen, joins
+// that sheet in front and stays selected; locked items stay behind.
 MultiObjectTransformHandle.prototype.onMoveFinished = function (mouse) {
+    var viewer = this.canvasViewer;
+    if (this.items.length === 0 || !mouse || typeof viewer.getSheetAtCanvasPoint !== "function")
+        return;
+    var point = this.itemTransformHandle.mapToItem(viewer, mouse.x, mouse.y);
+    var sheet = viewer.getSheetAtCanvasPoint(Basic.mapPoint(viewer.invertedCamera, Qt.vector2d(point.x, point.y)));
+    var root = this.items[0].owningSheet;
+    if (!sheet || !root || sheet === root)
+        return;
+    var sheetState = stateOf(sheet);
+    if (!sheetState)
+        return;
+    var moving = this.items.filter(function (item) { return !item.isLocked; });
+    if (moving.length === 0)
+        return;
+    Basic.inMacro(this.undoStack(), qsTr("Move to sheet"), function () {
+        for (var i = 0; i < moving.length; ++i) {
+            var state = stateOf(moving[i]);
+            var matrix = sheetState.worldTransform.invertedTransform.times(state.worldTransform.transform)
+                .times(state.localTransform.invertedTransform);
+            state.localTransform.applyTransform(matrix);
+            moving[i].insertToParent(sheet, -1);
+            HueloomModel.Operations.moveToFront(moving[i]);
+        }
+        viewer.currentSheet = sheet;
+        if (viewer.itemsManager)
+            viewer.itemsManager.setSelection(moving);
+    });
 };
 
 MultiObjectTransformHandle.prototype.destroy = function () {

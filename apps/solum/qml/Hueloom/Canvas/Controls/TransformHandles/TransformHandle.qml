@@ -159,7 +159,7 @@ Item {
     }
 
     function onPassMovableAreaPressed(mouse) { movableArea.handlePress(mouse, viewerPoint(transformHandle, mouse)) }
-    function onPassMovableAreaReleased(mouse) { movableArea.handleRelease(mouse) }
+    function onPassMovableAreaReleased(mouse) { movableArea.handleRelease(mouse, viewerPoint(transformHandle, mouse)) }
     function onPassMovableAreaMoved(mouse) { movableArea.handleMove(mouse, viewerPoint(transformHandle, mouse)) }
 
     ShortcutOverrideItem {
@@ -300,7 +300,8 @@ Item {
                 transformHandle.applyChanges()
             }
 
-            function handleRelease(mouse) {
+            // `point` is the pointer in the handle's (the viewer's) frame.
+            function handleRelease(mouse, point) {
                 if (panned)
                     transformHandle.setViewerState("")
                 mouse.accepted = false
@@ -310,7 +311,8 @@ Item {
                 mouse.accepted = true
                 if (mouse.button === Qt.LeftButton) {
                     if (dragged)
-                        transformHandle.moveFinished(mouse)
+                        transformHandle.moveFinished({ x: point.x, y: point.y, button: mouse.button,
+                                                       modifiers: mouse.modifiers })
                     transformHandle.dragFinished()
                 }
             }
@@ -322,7 +324,7 @@ Item {
                 else
                     transformHandle.mouseMove(mouse)
             }
-            onReleased: handleRelease(mouse)
+            onReleased: handleRelease(mouse, transformHandle.viewerPoint(movableArea, mouse))
             onClicked: {
                 if (panned || dragged)
                     return
