@@ -598,6 +598,43 @@ TEST_F(QmlViewPanels, ItemsTreeSelectsRangesAndMovesPartsWithinTheir3DItem)
     screenshot(window, QStringLiteral("ItemsTreeParts"));
 }
 
+// The strip below a group's last child takes items out after the group.
+TEST_F(QmlViewPanels, ItemsDroppedBelowAGroupsLastChildGoAfterTheGroup)
+{
+    Canvas::Quick::Helper helper;
+    BaseItem *bottom = helper.createNewItem(QStringLiteral("ImageItem"), sheet.data());
+    bottom->setName(QStringLiteral("Bottom"));
+    BaseItem *group = helper.createNewItem(QStringLiteral("GroupItem"), sheet.data());
+    group->setName(QStringLiteral("Group"));
+    BaseItem *inner = helper.createNewItem(QStringLiteral("ImageItem"), group);
+    inner->setName(QStringLiteral("Inner"));
+    BaseItem *top = helper.createNewItem(QStringLiteral("ImageItem"), sheet.data());
+    top->setName(QStringLiteral("Top"));
+    Operations::reindexDocumentZ(*document);
+    Canvas::CanvasTreeModel canvasItems(sheet.data());
+    TreeFilterProxyModel items;
+    items.setSourceModel(&canvasItems);
+    items.setSortRole(Canvas::CanvasTreeModel::ZIndexRole);
+    items.setDynamicSortFilter(true);
+    items.sort(0, Qt::DescendingOrder);
+    context()->setContextProperty(QStringLiteral("itemsModel"), &items);
+    QQuickWindow *window = load(R"(
+    ItemsTreeView { objectName: "items"; width: 400; height: 300; model: itemsModel }
+    )",
+                                400, 300);
+    ASSERT_NE(window, nullptr);
+    auto *list = child(window, "itemsTreeRows");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 4; }));
+    QQuickItem *innerRow = treeRows(list).value("Inner");
+    dragMouse(window, centre(partOf(treeRows(list).value("Top"), "grabHandle")),
+              innerRow->mapToScene(QPointF(60, innerRow->height() - 2)).toPoint());
+    EXPECT_EQ(top->parentItem().data(), sheet.data()) << "not into the group";
+    const float z = top->localTransform()->zIndex();
+    EXPECT_LT(z, group->localTransform()->zIndex());
+    EXPECT_GT(z, bottom->localTransform()->zIndex());
+}
+
 // A circle dragged onto another row moves its colour there; with Shift held
 // at the press it copies it. Locked rows take no swatch.
 TEST_F(QmlViewPanels, ItemsTreeSwatchCirclesMoveAndCopyColours)
