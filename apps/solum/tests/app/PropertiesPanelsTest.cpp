@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QUndoStack>
 
@@ -466,12 +467,14 @@ TEST_F(PropertiesPanels, ThreeDPanelShowsMetaAndFallsBackToDisplay)
     {
         int kind;
         const char *shown;
-    } cases[] = {{5, "metadataTab"}, {7, "advancedTab"}, {0, "advancedTab"}, {2, "anchorsTab"}};
+    } cases[] = {{5, "metadataTab"},  {7, "slxTextureTab"}, {4, "lightsTab"}, {11, "variantsTab"},
+                 {12, "advancedTab"}, {0, "advancedTab"},   {2, "anchorsTab"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.kind);
         panel->setProperty("currentKind", c.kind);
         QTest::qWait(10);
-        for (const char *name : {"advancedTab", "anchorsTab", "metadataTab", "slxPartTab"})
+        for (const char *name :
+             {"advancedTab", "anchorsTab", "metadataTab", "slxPartTab", "slxTextureTab", "lightsTab", "variantsTab"})
             EXPECT_EQ(field(name)->isVisible(), qstrcmp(name, c.shown) == 0) << name;
     }
 }
@@ -1210,6 +1213,44 @@ TEST_F(ItemKindTabs, VariantsGridSelectsKeepsTheSelectionAndRemoves)
     const QString added = state(text)->source()->variant(false).stringIdentifier();
     EXPECT_FALSE(added.isEmpty());
     EXPECT_NE(added, QStringLiteral("/Repo/Proj/texts/two.txt"));
+}
+
+
+// The 3D panel's Lighting and Part tabs over an item without a project: the
+// edit request goes up, and the part tab offers only adding until the part
+// has an override.
+TEST_F(ItemKindTabs, ThreeDLightingAsksForEditingAndPartTabWaitsForAnOverride)
+{
+    ObjectPointer<Hueloom::Canvas::SlxItem> slx(new Hueloom::Canvas::SlxItem(document.data()));
+    slx->setName(QStringLiteral("Bottle"));
+    slx->insertToParent(sheet.data(), -1, false);
+    items.append(slx.data());
+    ASSERT_TRUE(show("SlxPropertiesPanel", slx.data()));
+    panel->setProperty("currentKind", 4);
+    QTest::qWait(20);
+    ASSERT_TRUE(field("lightsTab")->isVisible());
+    QSignalSpy edits(panel, SIGNAL(editVariantRequest()));
+    click(field("editItemButton"));
+    EXPECT_EQ(edits.count(), 1);
+    screenshot(window, QStringLiteral("properties-lighting-tab"));
+
+    // Without a part the Part tab falls back to Display; with one it shows.
+    panel->setProperty("currentKind", 7);
+    QTest::qWait(20);
+    EXPECT_TRUE(field("slxTextureTab")->isVisible());
+    QObject part;
+    part.setObjectName(QStringLiteral("Cap"));
+    part.setProperty("uniqueId", QStringLiteral("7"));
+    panel->setProperty("part", QVariant::fromValue<QObject *>(&part));
+    QTest::qWait(20);
+    EXPECT_TRUE(field("addTextureButton")->isVisible());
+    EXPECT_EQ(field("addTextureButton")->property("text").toString(), QStringLiteral("Add Texture..."));
+    EXPECT_FALSE(field("removeTextureButton")->isVisible());
+    EXPECT_FALSE(field("resetPartButton")->isVisible());
+    EXPECT_FALSE(field("setupRows")->isEnabled());
+    screenshot(window, QStringLiteral("properties-part-tab"));
+
+    panel->setProperty("part", QVariant::fromValue<QObject *>(nullptr));
 }
 
 } // namespace

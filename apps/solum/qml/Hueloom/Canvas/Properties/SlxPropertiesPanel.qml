@@ -28,6 +28,24 @@ PropertiesPanelBase {
         controller: panel.controller
         canvasViewer: panel.canvasViewer
     }
+    SlxLightsProperties {
+        property int kind: PropertiesTypes.SlxLights
+        objectName: "lightsTab"
+        anchors.fill: parent
+        visible: panel.shownKind === kind
+        controller: panel.controller
+        canvasViewer: panel.canvasViewer
+        onEditVariantRequest: panel.editVariantRequest()
+    }
+    SlxTextureProperties {
+        property int kind: PropertiesTypes.SlxTexture
+        objectName: "slxTextureTab"
+        anchors.fill: parent
+        visible: panel.shownKind === kind
+        controller: panel.controller
+        canvasViewer: panel.canvasViewer
+        part: panel.part
+    }
     SlxPartProperties {
         property int kind: PropertiesTypes.SlxPart
         objectName: "slxPartTab"

@@ -19,8 +19,11 @@ PropertiesPanelBase {
             return;
         trackedState = state;
         metadataTab.detachFromItem();
-        if (state)
+        textureTab.detachFromItem();
+        if (state) {
             metadataTab.itemState = state;
+            textureTab.itemState = state;
+        }
     }
     onTableChanged: updateTracked()
     Connections {
@@ -75,6 +78,17 @@ PropertiesPanelBase {
         controller: panel.controller
         canvasViewer: panel.canvasViewer
         overlay: panel.overlay
+    }
+    SlxTextureProperties {
+        id: textureTab
+        property int kind: PropertiesTypes.SlxTexture
+        readonly property bool ownState: true
+        objectName: "slxTextureTab"
+        anchors.fill: parent
+        visible: panel.shownKind === kind
+        controller: panel.controller
+        canvasViewer: panel.canvasViewer
+        part: panel.part
     }
     SlxMetadataProperties {
         id: metadataTab
