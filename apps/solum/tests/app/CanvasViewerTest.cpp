@@ -390,6 +390,7 @@ TEST_F(CanvasViewerFixture, FilesDraggedOverTheCanvasAndOutAgainLeaveTheHistoryA
     QMetaObject::invokeMethod(viewer, "dragThrough");
     EXPECT_EQ(history().index(), index);
     EXPECT_EQ(history().undoText(), undoText);
+    EXPECT_FALSE(history().canRedo());
     EXPECT_EQ(sheet->childObjects().size(), 0);
 }
 

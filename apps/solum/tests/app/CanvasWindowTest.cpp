@@ -20,8 +20,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMessageBox>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
 #include <QQmlComponent>
@@ -32,6 +35,7 @@
 #include <QQuickWindow>
 #include <QSettings>
 #include <QSurfaceFormat>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -370,6 +374,44 @@ TEST_F(CanvasWindowTest, ClosingAModifiedProjectAsksFirst)
     ASSERT_TRUE(box);
     box->button(QMessageBox::No)->click();
     EXPECT_TRUE(waitFor([&] { return window.isNull(); })) << "No closes without saving";
+}
+
+TEST_F(CanvasWindowTest, FilesDraggedOverTheCanvasAndOutAgainLeaveNoStepBehind)
+{
+    ASSERT_TRUE(open());
+    addVariations(1);
+    ASSERT_TRUE(history().canUndo());
+    const int count = history().count();
+    const int index = history().index();
+    const QString undoText = history().undoText();
+
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString picture = folder.filePath(QStringLiteral("picture.png"));
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(picture)});
+    QWidget *canvas = window->quickWidget();
+    const QPoint centre = viewer->mapToScene(QPointF(viewer->width() / 2, viewer->height() / 2)).toPoint();
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &enter);
+        QTest::qWait(20);
+        QDragMoveEvent move(centre + QPoint(30, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &move);
+        QTest::qWait(20);
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(canvas, &leave);
+        QTest::qWait(20);
+        EXPECT_EQ(history().count(), count);
+        EXPECT_EQ(history().index(), index);
+        EXPECT_EQ(history().undoText(), undoText);
+        EXPECT_FALSE(history().canRedo()) << history().redoText().toStdString();
+    }
+    EXPECT_TRUE(sheet()->childObjects().isEmpty());
 }
 
 } // namespace

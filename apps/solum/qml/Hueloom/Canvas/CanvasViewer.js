@@ -623,8 +623,9 @@ function closeDragMacro(undo) {
     dragMacroOpen = false;
     if (viewer.undoStack) {
         viewer.undoStack.endMacro();
+        // Taken back at once: nothing is left to redo either.
         if (undo)
-            viewer.undoStack.undo();
+            viewer.undoStack.undoAndDiscard();
     }
 }
 

@@ -167,6 +167,24 @@ void UndoStack::revertToCommand(const QVariant &commandV)
     }
 }
 
+void UndoStack::undoAndDiscard()
+{
+    const int index = m_stack.index();
+    undo();
+    // Nothing was undone: an empty history, or a macro is still open.
+    if (index < 1 || m_stack.index() != index - 1)
+        return;
+    // The stack deletes an obsolete command in place of redoing it.
+    const_cast<QUndoCommand *>(m_stack.command(index - 1))->setObsolete(true);
+    {
+        TrackingBlock block(m_tracker);
+        m_stack.redo();
+    }
+    // The wrapped stack does not report that the redo entry went.
+    emit canRedoChanged();
+    emit redoTextChanged();
+}
+
 // ---- interactive changes
 
 void UndoStack::startInteractiveChange(QObject *object)

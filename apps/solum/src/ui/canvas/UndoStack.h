@@ -63,6 +63,8 @@ public:
     Q_INVOKABLE void clear();
     Q_INVOKABLE QVariant getLastCommand() const;
     Q_INVOKABLE void revertToCommand(const QVariant &commandV);
+    // Undoes the last step and drops it, so that it is not offered for redo.
+    Q_INVOKABLE void undoAndDiscard();
 
 signals:
     void canUndoChanged();
