@@ -1,12 +1,14 @@
 // A QML window opens the 3D project editor through its window controller and
 // the application controller: once per window, with a message when it cannot.
 #include "LibraryTestEnvironment.h"
+#include "ModalAnswerer.h"
 #include "SlxUiFixture.h"
 
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceTypeInfo.h"
 #include "ui/application/ApplicationController.h"
+#include "ui/application/ResourceTypeEditors.h"
 #include "ui/canvas/WindowController.h"
 #include "ui/slx/ProjectWindow.h"
 
@@ -57,7 +59,12 @@ protected:
 
 TEST_F(SlxEditorOpeningTest, OneEditorPerWindowAndAMessageWhenItCannotOpen)
 {
+    // Another window keeps the last window's going from quitting, which
+    // would end every later modal loop of this test program at once; it
+    // outlives the application, whose quit its own end would also call.
+    QWidget other;
     Hueloom::UI::ApplicationController application;
+    application.addWindow(&other);
     QPointer<WindowController> window(new WindowController(nullptr, QUrl(), QVariantMap(), false, false));
     ASSERT_TRUE(window);
     QSignalSpy changed(window.data(), &WindowController::slxEditorChanged);
@@ -82,6 +89,38 @@ TEST_F(SlxEditorOpeningTest, OneEditorPerWindowAndAMessageWhenItCannotOpen)
     EXPECT_EQ(changed.count(), 2);
     EXPECT_EQ(closed.count(), 1);
     delete window.data();
+}
+
+// A 3D project file given to the program opens in a project window of its
+// own, not in a canvas window; the same file again only offers to revert.
+TEST_F(SlxEditorOpeningTest, AProjectFileOpensInAWindowOfItsOwnOnce)
+{
+    QWidget other;
+    Hueloom::UI::ApplicationController application;
+    application.addWindow(&other);
+    QString error;
+    EXPECT_TRUE(Hueloom::UI::openSlxEditor(Hueloom::Brookhold::ResourceHandle(resource), error));
+    EXPECT_EQ(error, QString());
+    ASSERT_EQ(application.windows().size(), 2);
+    QPointer<Hueloom::Solum::UI::ProjectWindow> editor
+        = qobject_cast<Hueloom::Solum::UI::ProjectWindow *>(application.windows().last());
+    ASSERT_TRUE(editor);
+    EXPECT_FALSE(editor->parentWidget());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->projectController()->project(), project);
+
+    ModalAnswerer answerer(QMessageBox::No);
+    EXPECT_TRUE(application.openFile(path));
+    EXPECT_EQ(answerer.texts,
+              QStringList("This will revert all changes made on the project. Are you sure you want to revert?"));
+    EXPECT_EQ(application.windows().size(), 2);
+
+    // Closed, the window goes and leaves the application's list.
+    answerer.setButton(QMessageBox::Discard);
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull());
+    EXPECT_EQ(application.windows(), QList<QWidget *>{&other});
 }
 
 } // namespace

@@ -317,6 +317,8 @@ QWidget *ApplicationController::openSlxProject(QWidget *parent, const ObjectPoin
             box->addWidget(window);
         }
     } else {
+        // A window of its own goes when it closes; a host deletes an embedded one.
+        connect(window, &Solum::UI::ProjectWindow::windowClosed, window, &QObject::deleteLater);
         window->show();
         QMutexLocker locker(&m_projectsLock);
         addWindow(window);
@@ -438,6 +440,34 @@ bool ApplicationController::openFile(const QString &path)
         error = QApplication::tr("File is a folder.");
 
     if (error.isEmpty()) {
+        // A 3D project that is open already is not opened a second time.
+        QPointer<Solum::UI::ProjectController> open;
+        {
+            QMutexLocker locker(&m_projectsLock);
+            for (const QPointer<Solum::UI::ProjectController> &project : m_projects)
+                if (project && project->project() && QFileInfo(project->project()->projectFilePath()) == info) {
+                    open = project;
+                    break;
+                }
+        }
+        if (open) {
+            if (QMessageBox::question(nullptr, QString(),
+                                      tr("This will revert all changes made on the project. Are you sure you want "
+                                         "to revert?"),
+                                      QMessageBox::Yes | QMessageBox::No)
+                    == QMessageBox::Yes
+                && open)
+                open->undoAll();
+            for (QWidget *window : m_windows) {
+                auto *projectWindow = qobject_cast<Solum::UI::ProjectWindow *>(window);
+                if (projectWindow && open && projectWindow->projectController() == open.data()) {
+                    projectWindow->raise();
+                    projectWindow->activateWindow();
+                    break;
+                }
+            }
+            return true;
+        }
         {
             QMutexLocker locker(&m_openingLock);
             if (pathsBeingOpened().contains(path))

@@ -1,0 +1,142 @@
+// Writes a small 3D project file for the program runs: one red part in the
+// middle of a 320x240 frame, lit by one warm light, one saved look.
+// Usage: HueloomSlxProjectWriter <path>
+#include "io/brookhold/SlxLoader.h"
+#include "io/slx/SolumtintFile.h"
+#include "io/slx/SqlProjectFile.h"
+#include "model/brookhold/Resource.h"
+#include "model/brookhold/ResourceTypeInfo.h"
+#include "model/slx/Light.h"
+#include "model/slx/Look.h"
+#include "model/slx/Material.h"
+#include "model/slx/Part.h"
+#include "model/slx/PartState.h"
+#include "model/slx/Project.h"
+#include "model/slx/View.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+
+#include <cstdio>
+#include <functional>
+
+using namespace Hueloom::Solum;
+
+namespace {
+
+const QSize kSize(320, 240);
+const QRect kPart(80, 60, 160, 120);
+
+QByteArray png(const std::function<QRgb(int, int)> &colour)
+{
+    QImage image(kSize, QImage::Format_ARGB32);
+    for (int y = 0; y < kSize.height(); ++y)
+        for (int x = 0; x < kSize.width(); ++x)
+            image.setPixel(x, y, colour(x, y));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <path>\n", argv[0]);
+        return 2;
+    }
+    const QString path = QString::fromLocal8Bit(argv[1]);
+    QFile::remove(path);
+    {
+        SolumtintFile container(path.toStdString());
+        std::string error;
+        if (!container.create(error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
+    }
+    ProjectSP project(new Project());
+    auto *file = new SqlProjectFile(path);
+    QString error;
+    if (!file->open(&error, false)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    project->setProjectFile(file);
+    project->setSize(kSize);
+    project->setReflectionsEnabled(false);
+    // A view's passes are filed under its name.
+    ViewSP view(new View());
+    view->setName(QStringLiteral("front"));
+    view->setStringIdentifier(QStringLiteral("front"));
+    view->setStartFrame(7);
+    view->setEndFrame(7);
+    project->setViews({view});
+    project->setCurrentView(view);
+    project->setCurrentFrame(7);
+
+    PartSP part(new Part());
+    part->setStringIdentifier(QStringLiteral("1"));
+    part->setIdentifier(1);
+    part->setName(QStringLiteral("Body"));
+    project->setParts({part});
+    LightSP light(new Light());
+    light->setStringIdentifier(QStringLiteral("1"));
+    light->setIdentifier(1);
+    light->setName(QStringLiteral("Key"));
+    project->setLights({light});
+    MaterialSP material(new Material());
+    material->setName(QStringLiteral("Red"));
+    material->setColor(QColor::fromRgbF(0.8, 0.2, 0.2));
+    project->setMaterials({material});
+
+    bool ok = file->writeFile(QStringLiteral("Views/front/Materials/1/UV_0007.png"),
+                              png([](int x, int y) { return kPart.contains(x, y) ? qRgba(128, 128, 0, 255) : 0; }));
+    ok = ok && file->writeFile(QStringLiteral("Views/front/Lights/1/LightPass_0007.png"), png([](int, int) {
+                                   return qRgba(200, 200, 200, 255);
+                               }));
+    ok = ok && file->writeFile(QStringLiteral("Views/front/ProjectPasses/Alpha_0007.png"), png([](int x, int y) {
+                                   return kPart.contains(x, y) ? qRgba(255, 0, 0, 255) : qRgba(0, 0, 0, 255);
+                               }));
+
+    LookSP working = project->workingLook();
+    working->initFromProject();
+    working->partStates().first()->setMaterial(material);
+    working->lightStates().first()->setColor(QColor::fromRgbF(1.0, 0.9, 0.7));
+    LookSP saved(new Look(project.data()));
+    saved->setName(QStringLiteral("Original"));
+    saved->setIdentifier(1);
+    saved->copyFrom(*working);
+    project->setLooks({saved});
+
+    // Saved the way the program saves, so the file reads back as a saved one.
+    if (ok) {
+        Hueloom::Brookhold::SlxLoader loader;
+        QString saveError;
+        const Hueloom::ObjectPointer<Hueloom::Brookhold::Resource> resource(
+            new Hueloom::Brookhold::Resource(nullptr, Hueloom::Brookhold::ResourceType_Slx));
+        resource->setAsset(project);
+        ok = loader.saveResource(resource.data(), path, saveError, false, nullptr)
+             == Hueloom::Brookhold::AssetLoader::kNoError;
+        if (!ok)
+            std::fprintf(stderr, "%s\n", qPrintable(saveError));
+    }
+    if (!ok) {
+        std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+        return 1;
+    }
+    // A new container starts at the oldest version; bring it to the current
+    // one, so the program opens it without asking to upgrade.
+    std::string upgradeError;
+    if (project->isLegacyVersion() && !project->upgradeFile(upgradeError, path.toStdString())) {
+        std::fprintf(stderr, "%s\n", upgradeError.c_str());
+        return 1;
+    }
+    return 0;
+}
