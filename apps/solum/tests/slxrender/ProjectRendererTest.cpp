@@ -296,19 +296,54 @@ TEST_F(ProjectRendererTest, ThumbnailsOfTwoLooksDifferWhereTheirMaterialsDiffer)
     EXPECT_EQ(a.pixel(8, 8), b.pixel(8, 8));
 }
 
-TEST_F(ProjectRendererTest, CancellationAskedBeforeARenderStopsItAndIsReported)
+TEST_F(ProjectRendererTest, CancellationStopsAWaitingRenderAndNeverALaterOne)
 {
     buildCube();
-    ProjectRenderer renderer(project, kSize);
-    renderer.cancelRendering();
-    renderer.renderProject();
-    EXPECT_TRUE(renderer.wasCancelled());
-    // Nothing was stored: the next render does all the work.
+    const QColor cube = expectedCubeColor(QColor::fromRgbF(0.8, 0.2, 0.2), false);
+    {
+        // Asked while nothing renders: dropped.
+        ProjectRenderer renderer(project, kSize);
+        renderer.cancelRendering();
+        renderer.renderProject();
+        EXPECT_FALSE(renderer.wasCancelled());
+        expectColorNear(renderer.outputImage().pixel(16, 16), cube);
+    }
+
+    // Asked while a render waits for the render lock: that render stops, and
+    // as it stored nothing, the next one does all the work.
+    ProjectRenderer *waiting = nullptr;
+    std::atomic<bool> started{false};
+    bool firstCancelled = false, secondCancelled = true;
+    QImage second;
     LogCapture capture("Solum.ProjectRenderer");
-    renderer.renderProject();
-    EXPECT_FALSE(renderer.wasCancelled());
+    QMutexLocker held(&ProjectRenderer::renderMutex());
+    std::unique_ptr<QThread> thread(QThread::create([&] {
+        OpenGL::ScopedGLContext context;
+        ProjectRenderer renderer(project, kSize);
+        waiting = &renderer;
+        started = true;
+        renderer.renderProject();
+        firstCancelled = renderer.wasCancelled();
+        capture.messages.clear();
+        renderer.renderProject();
+        secondCancelled = renderer.wasCancelled();
+        second = renderer.outputImage();
+    }));
+    thread->start();
+    QElapsedTimer timer;
+    timer.start();
+    while (!started && timer.elapsed() < 20000)
+        QThread::msleep(10);
+    ASSERT_TRUE(started);
+    // Time for the render to reach the lock.
+    QThread::msleep(300);
+    waiting->cancelRendering();
+    held.unlock();
+    ASSERT_TRUE(thread->wait(60000));
+    EXPECT_TRUE(firstCancelled);
+    EXPECT_FALSE(secondCancelled);
     EXPECT_TRUE(capture.messages.contains(QStringLiteral(" - filter")));
-    expectColorNear(renderer.outputImage().pixel(16, 16), expectedCubeColor(QColor::fromRgbF(0.8, 0.2, 0.2), false));
+    expectColorNear(second.pixel(16, 16), cube);
 }
 
 TEST_F(ProjectRendererTest, ThumbnailsWaitForTheRenderLock)

@@ -325,10 +325,34 @@ void ProjectRenderer::setWatermarkImage(const OpenGL::Texture &image)
     ++m_watermarkGeneration;
 }
 
+class ProjectRenderer::AskedRender
+{
+public:
+    explicit AskedRender(ProjectRenderer *renderer)
+        : m_renderer(renderer)
+    {
+        QMutexLocker locker(&m_renderer->m_cancelLock);
+        ++m_renderer->m_rendersAsked;
+    }
+    ~AskedRender()
+    {
+        QMutexLocker locker(&m_renderer->m_cancelLock);
+        if (--m_renderer->m_rendersAsked == 0)
+            m_renderer->m_cancelRequested = false;
+    }
+    AskedRender(const AskedRender &) = delete;
+    AskedRender &operator=(const AskedRender &) = delete;
+
+private:
+    ProjectRenderer *m_renderer;
+};
+
 void ProjectRenderer::cancelRendering()
 {
     RENDERER_TRACE("cancelRendering", "");
-    m_cancelRequested = true;
+    QMutexLocker locker(&m_cancelLock);
+    if (m_rendersAsked > 0)
+        m_cancelRequested = true;
 }
 
 bool ProjectRenderer::checkCancelled()
@@ -468,6 +492,7 @@ void ProjectRenderer::computeHashes(const LookSP &look, Oberline::Base::Hash &no
 
 void ProjectRenderer::renderLook(LookSP look)
 {
+    const AskedRender asked(this);
     QMutexLocker locker(&renderMutex());
     RENDERER_TRACE("renderLook", nameOf(look.data()));
     if (!m_project || !look)
@@ -1172,6 +1197,7 @@ void ProjectRenderer::getPartUVandRefrTextures(const PartSP &part, OpenGL::Textu
 
 QImage ProjectRenderer::renderPartThumbnail(PartSP part)
 {
+    const AskedRender asked(this);
     QMutexLocker locker(&renderMutex());
     RENDERER_TRACE("renderPartThumbnail", nameOf(part.data()));
     if (!m_project || refuseOutputSize())

@@ -164,7 +164,8 @@ public:
     void renderLook(LookSP look);
     // From another thread: the running render stops at its next check. A
     // render that has not started yet (waiting for the render lock) is
-    // cancelled as soon as it starts.
+    // cancelled as soon as it starts. Asked while no render runs or waits,
+    // it is dropped, so it never stops a later render.
     void cancelRendering();
     bool wasCancelled() const { return m_cancelled; }
     // Why the last render drew nothing; empty when it drew.
@@ -197,6 +198,9 @@ private:
     using FramebufferPointer = QScopedPointer<OpenGL::FramebufferObject>;
 
     bool checkCancelled();
+    // Counts a render that may be cancelled, from before it waits for the
+    // render lock until it ends.
+    class AskedRender;
     bool refuseOutputSize();
     FramebufferPointer &buffer(FramebufferOutput kind) { return m_framebuffers[kind]; }
     void ensureBuffer(FramebufferOutput kind);
@@ -244,6 +248,8 @@ private:
     bool m_hasTransparentParts = false;
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_cancelRequested{false};
+    QMutex m_cancelLock; // guards m_rendersAsked with the request it decides on
+    int m_rendersAsked = 0;
     bool m_addWatermark = false;
     RenderOptions m_renderOptions = -1;
     RenderOutput m_renderOutput = eFinalRenderOutput;
