@@ -1,5 +1,8 @@
 #include "SlxItemFixture.h"
 
+#include "model/canvas/items/obimageitem.h"
+#include "model/vars/VariationFilterAsset.h"
+
 using namespace SlxTest;
 
 namespace {
@@ -271,6 +274,61 @@ TEST_F(SlxItemTest, ResourceVariationsRangeOverTheLooksInTheProjectsOrder)
     EXPECT_EQ(assigned.numberOfAllVariations(), 3);
 }
 
+// The looks turn fastest; the document's rule keeps the combinations with
+// the second badge, and reads the 3D item's project by the item's name.
+TEST_F(SlxItemTest, ARuleFiltersTheVariationsOverLooks)
+{
+    const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(kSize));
+    const SlxItemSP item = addSlxItem(card);
+    const ResourceSP badges
+        = addPictures(QStringLiteral("badges"), {solidImage(kSize, 0xFFFF0000), solidImage(kSize, 0xFF0000FF)});
+    const ImageItemSP badge = addImageItem(card, badges, QSizeF(kSize));
+    badge->setName(QStringLiteral("badge"));
+
+    const auto shown = [&](const QList<VariationSP> &list) {
+        QStringList rows;
+        for (const VariationSP &variation : list) {
+            const SlxItemStateSP state = stateOf(variation.data(), item);
+            const QString look = state && state->getSolumLook() ? state->getSolumLook()->name() : QStringLiteral("-");
+            const QString picture = variation->getStateFor<BaseItemState>(badge.data(), false)
+                                        ->variant()
+                                        .stringIdentifier()
+                                        .section(QLatin1Char('/'), -1);
+            rows << look + QLatin1Char(',') + picture;
+        }
+        return rows;
+    };
+    Vars::ResourceVariations variations;
+    variations.init(card, QList<BaseItem *>{item.data(), badge.data()}, false);
+    EXPECT_EQ(
+        shown(variations.produceVariations(false, -1, nullptr)),
+        (QStringList{"Look 1,0.png", "Look 2,0.png", "Look 3,0.png", "Look 1,1.png", "Look 2,1.png", "Look 3,1.png"}));
+    // Without a rule set nothing is valid.
+    variations.resetProgress();
+    EXPECT_TRUE(variations.produceVariations(true, -1, nullptr).isEmpty());
+
+    const struct
+    {
+        const char *rule;
+        QStringList expected;
+    } cases[] = {
+        {"{\n  not (badge.stringIdentifier contains \"0.png\") and car.stringIdentifier contains \"car.slx\"\n}",
+         {"Look 1,1.png", "Look 2,1.png", "Look 3,1.png"}},
+        {"{\n  car.stringIdentifier contains \"other.slx\"\n}", {}},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.rule);
+        auto *rules = new Vars::VariationFilterAsset();
+        rules->setFilterText(QLatin1String(each.rule));
+        ASSERT_TRUE(rules->ruleSet());
+        const ResourceSP resource
+            = addChild(projectFolder, QStringLiteral("pick%1.rules").arg(&each - cases), ResourceType_RuleSet, rules);
+        document->setSelectedRuleSet(ResourceHandle(resource));
+        variations.init(card, QList<BaseItem *>{item.data(), badge.data()}, false);
+        EXPECT_EQ(shown(variations.produceVariations(true, -1, nullptr)), each.expected);
+    }
+}
+
 TEST_F(SlxItemTest, ExportsWaitForProjectTexturesAndNameWhatWasNotRendered)
 {
     const bool ownManager = !AsyncJobManager::InstancePtr();
@@ -301,6 +359,52 @@ TEST_F(SlxItemTest, ExportsWaitForProjectTexturesAndNameWhatWasNotRendered)
     Exporter::setLoadingWaitLimit(previous);
     if (ownManager)
         AsyncJobManager::DestroySingleton();
+}
+
+// The item draws only the failed drawing then: every export stops and names
+// it, and writes nothing for it.
+TEST_F(SlxItemTest, ExportsNameAThreeDItemWhoseProjectIsMissingOrFailsToLoad)
+{
+    const ResourceSP empty = addChild(projectFolder, QStringLiteral("empty"), ResourceType_Directory);
+    addChild(empty, QStringLiteral("notes.txt"), ResourceType_Image, new Asset());
+    // Nothing is stored behind the project's resource: its load fails.
+    const ResourceSP broken = addChild(projectFolder, QStringLiteral("broken"), ResourceType_Directory);
+    addChild(broken, QStringLiteral("broken.slx"), ResourceType_Slx);
+    const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(kSize));
+    const SlxItemSP item = addSlxItem(card);
+    item->setName(QStringLiteral("engine"));
+    const QList<VariationSP> list{VariationSP(card->workingVariation())};
+    const QString message
+        = QStringLiteral("Rendering \"engine\" failed: its 3D project is missing or could not be loaded.\n");
+    using Export = QString (Exporter::*)(const QList<VariationSP> &, float, const QString &, const QString &,
+                                         const QString &, int, IProgressListener *) const;
+    const struct
+    {
+        const char *name;
+        Export run;
+    } modes[] = {{"flat", &Exporter::exportVariationsFlat},
+                 {"layered", &Exporter::exportVariationsLayered},
+                 {"sources", &Exporter::exportVariationsSources}};
+    for (const ResourceHandle &source :
+         {ResourceHandle(QStringLiteral("/Repo/Proj/missing")), ResourceHandle(empty), ResourceHandle(broken)}) {
+        item->setBrookhold(source);
+        for (const auto &mode : modes) {
+            SCOPED_TRACE(source.stringIdentifier().toStdString() + " " + mode.name);
+            QTemporaryDir out;
+            EXPECT_EQ((exporter.*mode.run)(list, 72, out.path(), QStringLiteral("{Item}"), QStringLiteral("png"), 90,
+                                           nullptr),
+                      message);
+            // The layered export's sheet background comes before the item.
+            EXPECT_FALSE(QFile::exists(out.filePath(QStringLiteral("engine.png"))));
+        }
+    }
+
+    // Pointed at its project again, it exports.
+    item->setBrookhold(ResourceHandle(models));
+    EXPECT_EQ(
+        exporter.exportVariationsFlat(list, 72, folder.path(), QStringLiteral("{Sheet}"), QStringLiteral("png"), 90),
+        QString());
+    EXPECT_TRUE(QFile::exists(folder.filePath(QStringLiteral("Card.png"))));
 }
 
 TEST_F(SlxItemTest, ItemsWithoutAProjectDrawNothingAndAnswerEmpty)

@@ -13,6 +13,7 @@
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obrendereditemstate.h"
 #include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/items/obslxitemstate.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/oboperations.h"
 #include "model/canvas/obpreorderiterator.h"
@@ -185,6 +186,28 @@ QList<BaseItem *> shownItemsOf(SheetItem *sheet)
 QString notRendered(BaseItem *item)
 {
     return Exporter::tr("Rendering \"%1\" failed: its content did not finish loading.\n").arg(item->name());
+}
+
+// A 3D item whose project is missing or did not load draws only the failed
+// drawing, so a file with it would pass for the product's picture.
+QString withoutProject(const QList<BaseItem *> &items, Variation *variation)
+{
+    for (BaseItem *item : items) {
+        const ObjectPointer<SlxItemState> state = variation->getStateFor<SlxItemState>(item, false);
+        if (state && !state->isItemValid())
+            return Exporter::tr("Rendering \"%1\" failed: its 3D project is missing or could not be loaded.\n")
+                .arg(item->name());
+    }
+    return QString();
+}
+
+// Why the items cannot be rendered as they are meant to look; empty when
+// they can (after waiting for content that is still loading).
+QString cannotRender(const QList<BaseItem *> &items, Variation *variation)
+{
+    if (BaseItem *loading = stillLoading(items, variation))
+        return notRendered(loading);
+    return withoutProject(items, variation);
 }
 
 bool cancelled(IProgressListener *listener)
@@ -609,10 +632,9 @@ QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, flo
                 pdfFile.open(session.pathFor(sheet, sheetIndex, nullptr, 0, nullptr, 0));
             }
         }
-        if (BaseItem *loading = stillLoading(shownItemsOf(sheet), variation)) {
-            result = notRendered(loading);
+        result = cannotRender(shownItemsOf(sheet), variation);
+        if (!result.isEmpty())
             break;
-        }
         const QImage image = sheetPixels(sheet).isEmpty() ? QImage() : manager.renderImage();
         if (variation->identifier() == Variation::kWorkingVariationId && sheet->workingVariation() != variation)
             variation->releaseCachedContent();
@@ -689,9 +711,10 @@ QString Exporter::exportVariationsLayered(const QList<VariationSP> &variations, 
                 continue;
             }
             // A hidden item's layer is empty whatever its content.
-            if (BaseItem *loading = isShown(item) ? stillLoading({item}, variation) : nullptr) {
-                result = notRendered(loading);
-                break;
+            if (isShown(item)) {
+                result = cannotRender({item}, variation);
+                if (!result.isEmpty())
+                    break;
             }
             manager.setSingleItem(BaseItemSP(item));
             const QImage image = sheetPixels(sheet).isEmpty() ? QImage() : manager.renderImage();
@@ -741,10 +764,9 @@ QString Exporter::exportVariationsSources(const QList<VariationSP> &variations, 
                 advance(listener, 1);
                 continue;
             }
-            if (BaseItem *loading = stillLoading({item}, variation)) {
-                result = notRendered(loading);
+            result = cannotRender({item}, variation);
+            if (!result.isEmpty())
                 break;
-            }
             QMatrix4x4 textureMatrix;
             const OpenGL::Texture texture
                 = state->texture(state->worldTransform()->transform(), textureMatrix, OutputQualityExport);
