@@ -4,6 +4,7 @@
 #include "model/canvas/items/obtableitem.h"
 #include "model/canvas/items/obtextitem.h"
 #include "model/canvas/obdocumentjson.h"
+#include "model/canvas/oblivematerialreference.h"
 #include "model/canvas/oboperations.h"
 
 #include <QJsonArray>
@@ -227,4 +228,53 @@ TEST_F(LabelItemsJsonTest, TextItemsRoundTripAndReadOlderMembers)
     EXPECT_EQ(older->textAlign(), TextItem::TextAlignRight);
     EXPECT_EQ(older->tableRow(), 2);
     EXPECT_EQ(older->fontFamily(), QString::fromLatin1(TextItem::kDefaultFontFamily));
+}
+
+// A reference that names a part follows that part of a 3D item, and reads
+// back as such; one without stays a plain item reference.
+TEST_F(LabelItemsJsonTest, AReferenceNamingAPartReadsBackAsALiveMaterialReference)
+{
+    sheet->setIdentifier(1);
+    TextItemSP text(new TextItem(document.data()));
+    text->setIdentifier(2);
+    text->insertToParent(sheet.data(), -1, false);
+    const LiveMaterialReferenceSP reference(new LiveMaterialReference());
+    reference->setTrackedProperty(QStringLiteral("material.name"));
+    reference->setTrackedItemPart(document.data(), 9, 3);
+    text->setReferencedItem(BaseItemReferenceSP(reference.data()));
+
+    const DocumentSP fresh = roundTrip();
+    EXPECT_EQ(firstItemRecord().value(QStringLiteral("textFromProperty")).toObject(),
+              (QJsonObject{{QStringLiteral("property"), QStringLiteral("material.name")},
+                           {QStringLiteral("itemId"), 9},
+                           {QStringLiteral("partId"), 3}}));
+    auto *read = find<TextItem>(*fresh, 2);
+    ASSERT_TRUE(read && read->referencedItem());
+    auto *part = qobject_cast<LiveMaterialReference *>(read->referencedItem().data());
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->trackedProperty(), QStringLiteral("material.name"));
+    EXPECT_EQ(part->trackedItemId(), 9);
+    EXPECT_EQ(part->trackedItemPartId(), 3);
+
+    const struct
+    {
+        const char *members;
+        bool livePart;
+        int partId;
+    } records[] = {
+        {R"("textFromProperty":{"property":"name","itemId":4,"partId":0})", true, 0},
+        {R"("textFromProperty":{"property":"name","itemId":4,"partId":"x"})", true, 0},
+        {R"("textFromProperty":{"property":"name","itemId":4})", false, -1},
+    };
+    for (const auto &row : records) {
+        SCOPED_TRACE(row.members);
+        const ObjectPointer<TextItem> item = readMembers<TextItem>(QString::fromLatin1(row.members));
+        ASSERT_TRUE(item && item->referencedItem());
+        auto *live = qobject_cast<LiveMaterialReference *>(item->referencedItem().data());
+        EXPECT_EQ(live != nullptr, row.livePart);
+        if (live) {
+            EXPECT_EQ(live->trackedItemPartId(), row.partId);
+        }
+        EXPECT_EQ(item->referencedItem()->trackedItemId(), 4);
+    }
 }

@@ -1,8 +1,10 @@
 #include "ExportTestSupport.h"
 
 #include "base/Colors.h"
+#include "model/base/Text.h"
 #include "model/canvas/items/obpaletteitem.h"
 #include "model/canvas/items/obtableitem.h"
+#include "model/canvas/items/obtextitem.h"
 #include "model/canvas/obcolorassignment.h"
 
 using namespace ExportTest;
@@ -13,6 +15,17 @@ bool near(const QColor &a, const QColor &b, int tolerance)
 {
     return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance
            && std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+// The bounds of the pixels near the colour.
+QRect inkOf(const QImage &image, const QColor &colour)
+{
+    QRect bounds;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) > 200 && near(image.pixelColor(x, y), colour, 40))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
 }
 
 } // namespace
@@ -57,4 +70,55 @@ TEST_F(ExportFixture, PaletteAndTableItemsExportInEachVariationsColours)
         EXPECT_TRUE(near(image.pixelColor(50, 50), Colors::linearColorToSRgb(swatches[i]), 2)) << "palette";
         EXPECT_TRUE(near(image.pixelColor(103, 50), Colors::linearColorToSRgb(borders[i]), 2)) << "table border";
     }
+}
+
+// A text item whose text comes from a text resource: each variation draws
+// its own text in its own font colour.
+TEST_F(ExportFixture, TextItemsExportTheTextOfTheirSourceInEachVariation)
+{
+    document->setDpi(72);
+    const SheetItemSP a = namedSheet(QStringLiteral("Words"), QSizeF(400, 100));
+    const ResourceSP texts = addChild(projectFolder, QStringLiteral("texts"), ResourceType_Directory);
+    QList<ResourceSP> sources;
+    for (const char *words : {"I", "WWWWWW"}) {
+        auto *text = new Text();
+        text->setText(QLatin1String(words));
+        sources << addChild(texts, QStringLiteral("%1.txt").arg(sources.size()), ResourceType_Text, text);
+    }
+    TextItemSP item(new TextItem(document.data()));
+    item->setSize(QSizeF(400, 100));
+    item->setFontFamily(QStringLiteral("DejaVu Sans"));
+    item->setFontPixelSize(60.f);
+    item->setBrookhold(ResourceHandle(texts));
+    item->insertToParent(a.data(), -1, false);
+
+    const QColor inks[] = {QColor(230, 20, 20), QColor(20, 40, 230)};
+    QList<VariationSP> list;
+    for (int i = 0; i < 2; ++i) {
+        VariationSP variation = addVariation(a, i + 1, QStringLiteral("V%1").arg(i + 1));
+        variation->addMissingObjects();
+        const ObjectPointer<TextItemState> state = variation->getStateFor<TextItemState>(item.data(), false);
+        ASSERT_TRUE(state);
+        state->source()->setVariant(ResourceHandle(sources.at(i)));
+        const SwatchSP ink(new Swatch(inks[i]));
+        variation->colorAssignment()->setObjectSwatch(item.data(), RenderedItem::FontColor, ink.data());
+        ASSERT_TRUE(state->isItemValid());
+        list << variation;
+    }
+    ASSERT_EQ(exporter.exportVariationsFlat(list, 72, folder.path(), QStringLiteral("{Variation}"),
+                                            QStringLiteral("png"), 90),
+              QString());
+    QList<QRect> drawn;
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        const QImage image(folder.path() + QStringLiteral("/V%1.png").arg(i + 1));
+        ASSERT_EQ(image.size(), QSize(400, 100));
+        image.save(QCoreApplication::applicationDirPath() + QStringLiteral("/TextItemV%1.png").arg(i + 1));
+        drawn << inkOf(image, Colors::linearColorToSRgb(inks[i]));
+        EXPECT_GT(drawn.last().height(), 30) << "glyphs of the 60 px font";
+        EXPECT_TRUE(inkOf(image, Colors::linearColorToSRgb(inks[1 - i])).isEmpty()) << "only its own colour";
+    }
+    // One narrow letter, then six wide ones.
+    EXPECT_LT(drawn.at(0).width(), 30);
+    EXPECT_GT(drawn.at(1).width(), 6 * 40);
 }

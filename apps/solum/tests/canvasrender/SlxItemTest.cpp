@@ -1,6 +1,7 @@
 #include "SlxItemFixture.h"
 
 #include "model/canvas/items/obimageitem.h"
+#include "model/canvas/items/obtableitem.h"
 #include "model/vars/VariationFilterAsset.h"
 
 using namespace SlxTest;
@@ -144,6 +145,55 @@ TEST_F(SlxItemTest, PartsTableListsSwatchColourTextureAndMetadata)
     const TableSP fewer = state->table();
     EXPECT_EQ(fewer->rowCount(), 1);
     EXPECT_EQ(fewer->columnNames().size(), 5);
+}
+
+// A table over the item's parts table: a point in a colour cell picks that
+// row's part's swatch; other cells the table's font colour.
+TEST_F(SlxItemTest, ATableOfThePartsPicksThePartsSwatchesInItsColourColumn)
+{
+    const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(kSize));
+    const SlxItemSP item = addSlxItem(card);
+    const SlxItemStateSP state = stateOf(card->workingVariation(), item);
+    ASSERT_TRUE(state->setColorForPartId(QStringLiteral("1"), swatch(0)));
+    ASSERT_TRUE(state->setColorForPartId(QStringLiteral("2"), swatch(2)));
+    // The reference finds the item by its identifier.
+    item->setIdentifier(7);
+    TableItemSP table(new TableItem(document.data()));
+    table->insertToParent(card.data(), -1, false);
+    table->setSize(200.f, 300.f);
+    table->setBorderWidth(1.f);
+    table->setVisibleColumns({QStringLiteral("Part Name"), QStringLiteral("Color")});
+    const BaseItemReferenceSP reference(new BaseItemReference());
+    reference->setTrackedProperty(QStringLiteral("state.table"));
+    reference->setTrackedItem(document.data(), item->identifier());
+    table->setReferencedItem(reference);
+    card->workingVariation()->addMissingObjects();
+    const ObjectPointer<TableItemState> cells
+        = card->workingVariation()->getStateFor<TableItemState>(table.data(), false);
+    ASSERT_TRUE(cells);
+    ASSERT_TRUE(cells->referencedItem());
+    // The columns are those of the item's parts table.
+    const QStringList columns = state->table()->columnNames();
+    const int name = columns.indexOf(QStringLiteral("Part Name"));
+    const int colour = columns.indexOf(QStringLiteral("Color"));
+    ASSERT_GE(name, 0);
+    ASSERT_GE(colour, 0);
+    const auto at = [&](int column, int row) {
+        return cells->getSwatchAtPosition(QVector2D(cells->cellRect(column, row).center()));
+    };
+    Swatch *font
+        = card->workingVariation()->colorAssignment()->getObjectSwatchPtr(table.data(), RenderedItem::FontColor);
+    EXPECT_EQ(at(colour, 0), swatch(0)) << "the door";
+    EXPECT_EQ(at(colour, 1), swatch(2)) << "the roof";
+    EXPECT_EQ(at(name, 0), font);
+    const QRectF first = cells->cellRect(colour, 0);
+    EXPECT_EQ(cells->getSwatchAtPosition(QVector2D(first.center() - QPointF(0, first.height()))), font)
+        << "the header row";
+    EXPECT_NE(font, swatch(0));
+
+    // Rows are the shown parts: with the door hidden the first row is the roof.
+    slx->parts().at(0)->setHidden(true);
+    EXPECT_EQ(at(colour, 0), swatch(2));
 }
 
 TEST_F(SlxItemTest, VariationsExportTheirOwnPartColoursAndOnlyThere)

@@ -17,6 +17,7 @@
 #include "model/canvas/oblinkeditemsgroup.h"
 #include "model/canvas/oblinkedsheets.h"
 #include "model/canvas/oblivematerial.h"
+#include "model/canvas/oblivematerialreference.h"
 #include "model/canvas/oboperations.h"
 #include "model/canvas/obpreorderiterator.h"
 #include "model/canvas/obproject.h"
@@ -465,19 +466,30 @@ void readRenderedMembers(const ReadWriteContext &context, RenderedItem &item, co
 
 QJsonObject writePropertyReference(const BaseItemReference &reference)
 {
-    return QJsonObject{{QStringLiteral("property"), reference.trackedProperty()},
-                       {QStringLiteral("itemId"), reference.trackedItemId()}};
+    QJsonObject json{{QStringLiteral("property"), reference.trackedProperty()},
+                     {QStringLiteral("itemId"), reference.trackedItemId()}};
+    if (auto *part = qobject_cast<const LiveMaterialReference *>(&reference))
+        json.insert(QStringLiteral("partId"), part->trackedItemPartId());
+    return json;
 }
 
-// No reference without the item it follows.
+// No reference without the item it follows; one that names a part follows
+// that part of a 3D item.
 BaseItemReferenceSP readPropertyReference(const ReadWriteContext &context, const QJsonValue &value)
 {
     if (!value.isObject() || !value.toObject().contains(QStringLiteral("itemId")))
         return BaseItemReferenceSP();
     const QJsonObject json = value.toObject();
+    const int itemId = json.value(QStringLiteral("itemId")).toInt(0);
+    if (json.contains(QStringLiteral("partId"))) {
+        const LiveMaterialReferenceSP reference(new LiveMaterialReference());
+        reference->setTrackedProperty(json.value(QStringLiteral("property")).toString());
+        reference->setTrackedItemPart(context.document, itemId, json.value(QStringLiteral("partId")).toInt(0));
+        return BaseItemReferenceSP(reference.data());
+    }
     const BaseItemReferenceSP reference(new BaseItemReference());
     reference->setTrackedProperty(json.value(QStringLiteral("property")).toString());
-    reference->setTrackedItem(context.document, json.value(QStringLiteral("itemId")).toInt(0));
+    reference->setTrackedItem(context.document, itemId);
     return reference;
 }
 
