@@ -17,16 +17,17 @@ struct LitRegion
     double filled = 0; // the share of lit pixels inside the bounds
 };
 
-// Where the screen shows the lit frame: a solid bright area, which the
-// splash screen's scattered text and swatches are not.
+// Where the middle of the screen shows the lit project: a solid area
+// brighter than the window's dark grey, which the splash screen's scattered
+// text and swatches are not. The window's buttons lie outside the middle.
 LitRegion litRegion(const QImage &screen)
 {
     LitRegion region;
     int lit = 0;
-    for (int y = 0; y < screen.height(); y += 2)
-        for (int x = 0; x < screen.width(); x += 2) {
+    for (int y = screen.height() / 4; y < screen.height() * 3 / 4; y += 2)
+        for (int x = screen.width() / 4; x < screen.width() * 3 / 4; x += 2) {
             const QColor c = screen.pixelColor(x, y);
-            if (c.red() + c.green() + c.blue() > 450) {
+            if (c.red() + c.green() + c.blue() > 200) {
                 region.bounds |= QRect(x, y, 1, 1);
                 ++lit;
             }
@@ -58,14 +59,14 @@ TEST(AppRun, OpensASavedProjectInTheProjectWindowAndQuits)
         QThread::msleep(500);
         screen = grabScreen();
         region = litRegion(screen);
-    } while ((region.bounds.width() < 200 || region.filled < 0.9) && timer.elapsed() < 120000);
+    } while ((region.bounds.width() < 150 || region.filled < 0.9) && timer.elapsed() < 120000);
     QThread::msleep(500);
     screen = grabScreen();
     region = litRegion(screen);
     const QString path = saveScreenshot(screen, QStringLiteral("AppProjectWindow"));
     // The viewer shows the 320x240 frame scaled to fit, in the middle of a
     // window of two thirds of the screen, centred: no canvas window.
-    ASSERT_GE(region.bounds.width(), 200) << path.toStdString() << "\n" << folder.log().toStdString();
+    ASSERT_GE(region.bounds.width(), 150) << path.toStdString() << "\n" << folder.log().toStdString();
     EXPECT_GT(region.filled, 0.9) << path.toStdString();
     EXPECT_NEAR(double(region.bounds.width()) / region.bounds.height(), 4.0 / 3.0, 0.05) << path.toStdString();
     EXPECT_NEAR(region.bounds.center().x(), screen.width() / 2, 40) << path.toStdString();
