@@ -10,13 +10,18 @@
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obpaletteitem.h"
 #include "model/canvas/items/obslxitem.h"
+#include "model/canvas/items/obslxitemstate.h"
 #include "model/canvas/items/obtableitem.h"
 #include "model/canvas/items/obtextitem.h"
 #include "model/canvas/obbaseitemreference.h"
 #include "model/canvas/obedgeanchor.h"
 #include "model/canvas/oblinkedsheets.h"
 #include "model/canvas/obtransform.h"
+#include "model/slx/Material.h"
+#include "model/slx/Part.h"
+#include "model/slx/Project.h"
 #include "model/slx/SlxAsset.h"
+#include "model/slx/TextureSetup.h"
 #include "ui/canvas/UndoStack.h"
 #include "ui/quick/CanvasHelper.h"
 
@@ -1250,6 +1255,52 @@ TEST_F(ItemKindTabs, ThreeDLightingAsksForEditingAndPartTabWaitsForAnOverride)
     EXPECT_FALSE(field("setupRows")->isEnabled());
     screenshot(window, QStringLiteral("properties-part-tab"));
 
+    panel->setProperty("part", QVariant::fromValue<QObject *>(nullptr));
+}
+
+
+// A 3D item over a project with one part: "Reset" removes the part's
+// override in one step "Remove Material".
+TEST_F(ItemKindTabs, PartTabResetRemovesTheOverrideInOneStep)
+{
+    auto *solum = new Hueloom::Solum::Project();
+    Hueloom::Solum::PartSP part(new Hueloom::Solum::Part(solum));
+    part->setName(QStringLiteral("Cap"));
+    part->setStringIdentifier(QStringLiteral("cap"));
+    part->setIdentifier(1);
+    part->insertToParent(solum->partTree().data(), -1);
+    solum->setParts({part});
+    addChild(projectFolder, QStringLiteral("bottle.slx"), ResourceType_Slx, solum);
+    ObjectPointer<Hueloom::Canvas::SlxItem> slx(new Hueloom::Canvas::SlxItem(document.data()));
+    slx->setName(QStringLiteral("Bottle"));
+    slx->insertToParent(sheet.data(), -1, false);
+    items.append(slx.data());
+    auto *slxState = qobject_cast<Hueloom::Canvas::SlxItemState *>(state(slx.data()));
+    ASSERT_TRUE(slxState);
+    slxState->source()->setVariant(ResourceHandle(QStringLiteral("/Repo/Proj/bottle.slx")));
+    ASSERT_TRUE(slxState->hasPartId(part->uniqueId()));
+    ASSERT_TRUE(show("SlxPropertiesPanel", slx.data()));
+    panel->setProperty("currentKind", 7);
+    panel->setProperty("part", QVariant::fromValue<QObject *>(part.data()));
+    QTest::qWait(20);
+    EXPECT_FALSE(field("resetPartButton")->isVisible());
+
+    slxState->materialForPartId(part->uniqueId(), true);
+    QTest::qWait(20);
+    ASSERT_TRUE(field("resetPartButton")->isVisible());
+    EXPECT_TRUE(field("setupRows")->isEnabled());
+    // The tiling buttons write the override's texture set-up.
+    click(field("wrappingS1"));
+    auto *setup = slxState->materialForPartId(part->uniqueId(), false)->materialPtr()->textureSetupPtr();
+    ASSERT_TRUE(setup);
+    EXPECT_EQ(int(setup->wrappingModeS()), 1);
+    EXPECT_TRUE(field("wrappingS1")->property("isDown").toBool());
+    screenshot(window, QStringLiteral("properties-part-tab-override"));
+    const int before = steps();
+    click(field("resetPartButton"));
+    EXPECT_EQ(steps(), before + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Remove Material"));
+    EXPECT_FALSE(field("resetPartButton")->isVisible());
     panel->setProperty("part", QVariant::fromValue<QObject *>(nullptr));
 }
 
