@@ -8,6 +8,7 @@
 .import "TableTransformHandle.js" as Table
 .import "TextTransformHandle.js" as Text
 .import "ImageTransformHandle.js" as Image
+.import "SlxTransformHandle.js" as Slx
 .import "SnappingEngine.js" as Snapping
 
 // Chooses the transform handle controller for the current selection and
@@ -18,6 +19,7 @@ var kKeysByType = {
     "Hueloom::Canvas::ImageItem": "image",
     "Hueloom::Canvas::PaletteItem": "palette",
     "Hueloom::Canvas::SheetItem": "sheet",
+    "Hueloom::Canvas::SlxItem": "slxLook",
     "Hueloom::Canvas::TableItem": "table",
     "Hueloom::Canvas::TextItem": "text"
 };
@@ -30,12 +32,13 @@ function createController(key, canvasViewer, canvasOverlay) {
     case "multiple": return new Multi.MultiObjectTransformHandle(canvasViewer, canvasOverlay);
     case "palette": return new Palette.PaletteTransformHandle(canvasViewer, canvasOverlay);
     case "sheet": return new Sheet.SheetTransformHandle(canvasViewer, canvasOverlay);
+    case "slxLook": return new Slx.SlxTransformHandle(canvasViewer, canvasOverlay);
     case "table": return new Table.TableTransformHandle(canvasViewer, canvasOverlay);
     case "text": return new Text.TextTransformHandle(canvasViewer, canvasOverlay);
     }
     return new Basic.BasicTransformHandle(canvasViewer, canvasOverlay);
 }
-var kControllerKeys = ["basic", "contactSheet", "group", "image", "multiple", "palette", "sheet", "table", "text"];
+var kControllerKeys = ["basic", "contactSheet", "group", "image", "multiple", "palette", "sheet", "slxLook", "table", "text"];
 
 function TransformHandleManager(windowController, canvasViewer, canvasOverlay) {
     var self = this;
