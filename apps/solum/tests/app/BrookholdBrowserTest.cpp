@@ -487,4 +487,94 @@ TEST_F(BrookholdBrowserWindow, RemovingAndRenamingRepositories)
     EXPECT_TRUE(all(QStringLiteral("rowRename")).isEmpty());
 }
 
+// The sidebar groups fold to their headers and come back at their height;
+// the type choice narrows the shared filter and follows it.
+TEST_F(BrookholdBrowserWindow, GroupsFoldAndTheTypeChoiceNarrowsTheFilter)
+{
+    QObject *root = open();
+    ASSERT_TRUE(root);
+    QQuickItem *group = find(root, QStringLiteral("fileSystemGroup"));
+    QQuickItem *header = find(group, QStringLiteral("groupHeader"));
+    const qreal before = group->height();
+    ASSERT_GT(before, header->height() * 2);
+    QTest::mouseDClick(widget(), Qt::LeftButton, Qt::NoModifier, centre(find(group, QStringLiteral("groupTitle"))));
+    QTest::qWait(50);
+    EXPECT_FALSE(group->property("expanded").toBool());
+    EXPECT_EQ(group->height(), header->height());
+    screenshot(QStringLiteral("brookhold-browser-folded"));
+    QTest::mouseDClick(widget(), Qt::LeftButton, Qt::NoModifier, centre(find(group, QStringLiteral("groupTitle"))));
+    QTest::qWait(50);
+    EXPECT_TRUE(group->property("expanded").toBool());
+    EXPECT_EQ(group->height(), before);
+
+    QQuickItem *combo = find(root, QStringLiteral("typeCombo"));
+    EXPECT_EQ(combo->property("currentText").toString(), QStringLiteral("All types"));
+    QObject *filter = browser()->property("resourceFilter").value<QObject *>();
+    ASSERT_TRUE(filter);
+    const QVariantList entries = combo->property("model").toList();
+    int image = -1;
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries.at(i).toMap().value(QStringLiteral("type")).toInt() == ResourceType_Image)
+            image = i;
+    ASSERT_GT(image, 0);
+    QMetaObject::invokeMethod(combo, "activated", Q_ARG(int, image));
+    EXPECT_EQ(filter->property("resourceTypesInt").value<QList<int>>(), QList<int>{ResourceType_Image});
+    // Changed from elsewhere: the entry follows.
+    filter->setProperty("resourceTypesInt", QVariant::fromValue(QList<int>()));
+    EXPECT_EQ(combo->property("currentIndex").toInt(), 0);
+    filter->setProperty("resourceTypesInt", QVariant::fromValue(QList<int>{ResourceType_Image}));
+    EXPECT_EQ(combo->property("currentIndex").toInt(), image);
+}
+
+// A folder becomes a repository of the project; its pin moves it to the
+// global list at once and back into the project after the question.
+TEST_F(BrookholdBrowserWindow, AddedRepositoriesMoveBetweenTheProjectAndTheGlobalList)
+{
+    QObject *root = open({{QStringLiteral("ResourceHandle"), QVariant::fromValue(ResourceHandle(projectFolder))}});
+    ASSERT_TRUE(root);
+    const ResourceSP localFolder = projectFolder->findResourceByStringId(QStringLiteral("Repositories"));
+    ASSERT_TRUE(localFolder);
+    QMetaObject::invokeMethod(browser(), "addRepository", Q_ARG(QVariant, m_folder.path()));
+    ASSERT_EQ(localFolder->childResources().size(), 1);
+    const ResourceSP added = localFolder->childResources().first();
+    EXPECT_EQ(location(), added->absoluteStringId()) << "the new repository is shown";
+    EXPECT_TRUE(waitFor([&] { return all(QStringLiteral("cellName")).size() == 3; }));
+
+    // Its pin: out of the project at once, browsing the moved one.
+    QQuickItem *pin = nullptr;
+    auto pinOf = [&](const QString &identifier) -> QQuickItem * {
+        for (QQuickItem *row : all(QStringLiteral("resourceRow")))
+            if (row->property("identifier").toString() == identifier)
+                return find(row, QStringLiteral("rowPin"));
+        return nullptr;
+    };
+    ASSERT_TRUE(waitFor([&] { return (pin = pinOf(added->absoluteStringId())); }));
+    EXPECT_EQ(pin->property("color").value<QColor>(), QColor("#bfbfbf"));
+    click(pin);
+    EXPECT_TRUE(localFolder->childResources().isEmpty());
+    ResourceSP global;
+    for (Repository *each : Manager::Instance().repositories())
+        if (each->name() == added->name())
+            global = ResourceSP(each);
+    ASSERT_TRUE(global);
+    m_made.append(global);
+    EXPECT_EQ(location(), global->absoluteStringId());
+    ASSERT_TRUE(waitFor([&] { return (pin = pinOf(global->absoluteStringId())); }));
+    EXPECT_EQ(pin->property("color").value<QColor>(), QColor("#0080E8"));
+
+    // Back into the project only after the question.
+    QObject *dialog = browser()->findChild<QObject *>(QStringLiteral("confirmDialog"));
+    ASSERT_TRUE(dialog);
+    click(pin);
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    EXPECT_EQ(dialog->property("text").toString(),
+              QStringLiteral("Other projects may use this Brookhold. Are you sure you wish to convert it for use in "
+                             "this project only?"));
+    QMetaObject::invokeMethod(dialog, "accepted");
+    QTest::qWait(20);
+    ASSERT_EQ(localFolder->childResources().size(), 1);
+    EXPECT_EQ(localFolder->childResources().first()->name(), global->name());
+    EXPECT_FALSE(Manager::Instance().repositories().contains(qobject_cast<Repository *>(global.data())));
+}
+
 } // namespace

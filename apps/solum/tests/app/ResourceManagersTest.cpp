@@ -12,6 +12,7 @@
 #include "ui/application/QmlManager.h"
 #include "ui/canvas/WindowController.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QQmlComponent>
@@ -22,6 +23,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -42,6 +44,9 @@ protected:
             ThumbnailProvider::CreateSingleton();
             m_ownThumbnails = true;
         }
+        // As the program has it: a chooser opened from a window is a window
+        // of its own.
+        QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
         // The disclosure triangles live in the style plug-in, as in the program.
         QCoreApplication::addLibraryPath(QStringLiteral(QT_TESTCASE_BUILDDIR "/qtplugins"));
         m_style.reset(QStyleFactory::create(QStringLiteral("pelto")));
@@ -320,6 +325,56 @@ TEST_F(ResourceManagerWindows, CollectionEditorEditsLinksAndShowsItsRootDisabled
     clickButton(QStringLiteral("removeButton"));
     EXPECT_FALSE(inner->parentResource());
     EXPECT_TRUE(folder->childResources().isEmpty());
+}
+
+// "Import swatch..." asks the program's chooser; what is picked there is
+// copied into the palette, named after its source.
+TEST_F(ResourceManagerWindows, ImportingCopiesTheSwatchesPickedInTheChooser)
+{
+    const ResourceSP palette
+        = addChild(ResourceSP(repository.data()), QStringLiteral("Warm.hsw"), ResourceType_Palette, new Palette());
+    addSwatch(palette, QStringLiteral("Red"), Qt::red);
+    const ResourceSP other
+        = addChild(ResourceSP(repository.data()), QStringLiteral("Cool.hsw"), ResourceType_Palette, new Palette());
+    const ResourceSP sky = addSwatch(other, QStringLiteral("Sky"), QColor(135, 206, 235));
+    ASSERT_TRUE(open(QStringLiteral("Hueloom/PaletteManager/PaletteManager.qml"), palette));
+    QPointer<WindowController> editor = window;
+    bool picked = false;
+    QTimer::singleShot(0, [&] {
+        WindowController *chooser = nullptr;
+        if (!QTest::qWaitFor([&] {
+                chooser = qobject_cast<WindowController *>(QApplication::activeModalWidget());
+                return chooser != nullptr;
+            }))
+            return;
+        window = chooser;
+        QQuickItem *browser = find(QStringLiteral("brookholdBrowser"));
+        // The browser starts one turn after it is made.
+        QQuickItem *field = find(QStringLiteral("locationField"));
+        EXPECT_TRUE(waitFor([&] { return !field->property("text").toString().isEmpty(); }));
+        EXPECT_EQ(chooser->windowTitle(), QStringLiteral("Select swatches"));
+        QMetaObject::invokeMethod(browser, "browseLocation", Q_ARG(QVariant, other->absoluteStringId()));
+        QQuickItem *cell = nullptr;
+        const bool shown = waitFor([&] { return (cell = cellFor(sky)) != nullptr; }, 8000);
+        EXPECT_TRUE(shown) << browser->property("currentLocation").toString().toStdString() << ": "
+                           << all(QStringLiteral("cellName")).size();
+        if (shown) {
+            click(cell);
+            EXPECT_EQ(browser->property("filteredSelectedIds").toStringList(), QStringList{sky->absoluteStringId()});
+            click(find(QStringLiteral("selectButton")));
+            picked = true;
+        }
+        if (!picked)
+            chooser->reject();
+    });
+    clickButton(QStringLiteral("importSwatchButton"));
+    window = editor;
+    ASSERT_TRUE(picked);
+    const ResourceSP copy = childNamed(palette, QStringLiteral("Sky"));
+    ASSERT_TRUE(copy) << childNames(palette).join(", ").toStdString();
+    EXPECT_EQ(qobject_cast<Swatch *>(copy->finalAsset().data())->color(), QColor(135, 206, 235));
+    EXPECT_NE(copy->finalAsset().data(), sky->finalAsset().data()) << "a copy, not the source's swatch";
+    EXPECT_EQ(other->childResources().size(), 1);
 }
 
 } // namespace

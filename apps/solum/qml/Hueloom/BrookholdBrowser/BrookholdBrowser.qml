@@ -362,5 +362,6 @@ Item {
 
     // For callers and tests: the same steps as the controls take.
     function browseLocation(id) { Browser.browseLocation(id); }
+    function addRepository(path) { Browser.addRepository(path); }
     function warningTextForSelection() { return Browser.removalWarningText(); }
 }

@@ -37,7 +37,12 @@ Row {
             var handle = ResourceUtils.handlePtr(chosen[i]);
             if (!handle)
                 continue;
-            var found = BrookholdHelper.getFilteredResourceHandlePtrs(BrookholdHelper.getResourceHandle(handle), swatches);
+            // A chosen swatch is its own listing; anything else lists those beneath it.
+            var chosenResource = HueloomHelper.getObject(handle.resource);
+            var found = chosenResource && chosenResource.resourceTypeInt === ResourceTypes.Swatch
+                        ? [handle]
+                        : BrookholdHelper.getFilteredResourceHandlePtrs(BrookholdHelper.getResourceHandle(handle),
+                                                                        swatches);
             for (var j = 0; j < found.length; ++j) {
                 var source = HueloomHelper.getObject(found[j].resource);
                 var asset = source ? HueloomHelper.getObject(source.finalAsset) : null;
