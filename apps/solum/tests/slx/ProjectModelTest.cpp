@@ -490,6 +490,77 @@ TEST_F(SlxModelTest, EffectiveColoursAndMaterials)
     EXPECT_EQ(first->effectiveColor(), QColor(Qt::cyan));
 }
 
+// The effective colour reaches a listener whenever it connected: before the
+// state had an effective material, on a copy, and after a change of material,
+// and it stops following the material the state left.
+TEST_F(SlxModelTest, EffectiveColourReachesListenersWhenTheyConnect)
+{
+    SmallProject fixture;
+    const MaterialSP red = fixture.materials[0];
+    const MaterialSP blue = fixture.materials[1];
+    PartState state(fixture.parts[0], fixture.look.data());
+    QSignalSpy early(&state, &PartState::effectiveColorChanged);
+    state.setEffectiveMaterial(red);
+    EXPECT_EQ(early.count(), 1);
+    red->setColor(Qt::cyan);
+    EXPECT_EQ(early.count(), 2) << "a listener connected before any material";
+    state.setEffectiveMaterial(blue);
+    red->setColor(Qt::yellow);
+    EXPECT_EQ(early.count(), 3) << "the material left behind no longer reaches it";
+    blue->setColor(Qt::magenta);
+    EXPECT_EQ(early.count(), 4);
+    EXPECT_EQ(state.effectiveColor(), QColor(Qt::magenta));
+
+    const PartState copy(state, fixture.look.data());
+    QSignalSpy onCopy(&copy, &PartState::effectiveColorChanged);
+    blue->setColor(Qt::green);
+    EXPECT_EQ(onCopy.count(), 1) << "a copy's listener";
+    EXPECT_EQ(early.count(), 5);
+
+    // Taking the own material when nothing is inherited, and an inherited
+    // one over it.
+    state.setMaterial(red);
+    EXPECT_EQ(state.takeEffectiveMaterial(MaterialSP()), red);
+    EXPECT_EQ(state.effectiveMaterial(), red);
+    EXPECT_EQ(state.takeEffectiveMaterial(blue), blue);
+    EXPECT_EQ(state.effectiveMaterial(), blue);
+    EXPECT_EQ(early.count(), 7);
+}
+
+// The project updates all its looks over one walk of the part tree; each
+// look still decides from its own states.
+TEST_F(SlxModelTest, ProjectUpdatesEveryLookFromItsOwnStates)
+{
+    SmallProject fixture;
+    const LookSP second(new Look(fixture.project.data()));
+    second->initFromProject();
+    fixture.project->setLooks({fixture.look, second});
+    fixture.groupA->setCollapsed(true);
+    fixture.look->stateForPart(fixture.parts[0])->setMaterial(fixture.materials[0]);
+    second->stateForPart(fixture.groupA.data())->setMaterial(fixture.materials[1]);
+    second->stateForPart(fixture.parts[2])->setMaterial(fixture.materials[0]);
+    fixture.project->updateEffectiveParts();
+
+    struct Case
+    {
+        Look *look;
+        const Part *part;
+        MaterialSP expected;
+    };
+    const Case cases[] = {
+        {fixture.look.data(), fixture.parts[0].data(), fixture.materials[0]},
+        {fixture.look.data(), fixture.parts[1].data(), MaterialSP()},
+        {fixture.look.data(), fixture.parts[2].data(), MaterialSP()},
+        {second.data(), fixture.parts[0].data(), fixture.materials[1]},
+        {second.data(), fixture.parts[1].data(), fixture.materials[1]},
+        {second.data(), fixture.groupA.data(), fixture.materials[1]},
+        {second.data(), fixture.parts[2].data(), fixture.materials[0]},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.look->stateForPart(c.part)->effectiveMaterial(), c.expected)
+            << c.look->name().toStdString() << " part " << c.part->identifier();
+}
+
 // A look copied into another project finds its parts, lights, materials
 // and filter at the same positions there.
 TEST_F(SlxModelTest, LookCopiedIntoAnotherProjectMapsByPosition)

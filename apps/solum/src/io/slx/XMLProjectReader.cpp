@@ -361,7 +361,12 @@ QList<PartGroupSP> XMLProjectReader::readPartGroups()
 
 void XMLProjectReader::readPart(Part &part)
 {
-    const QXmlStreamAttributes attributes = this->attributes();
+    readPartAttributes(part, attributes());
+    readSlxAsset(part);
+}
+
+void XMLProjectReader::readPartAttributes(Part &part, const QXmlStreamAttributes &attributes)
+{
     if (has(attributes, QStringLiteral("locked")))
         part.setLocked(toBool(attributes, QStringLiteral("locked"), false));
     if (has(attributes, QStringLiteral("hidden")))
@@ -382,7 +387,6 @@ void XMLProjectReader::readPart(Part &part)
         part.setTextureTileY(toFloat(attributes, QStringLiteral("textureTileY"), 1.0f));
     if (has(attributes, QStringLiteral("textureUVMapName")))
         part.setTextureUVMapName(attr(attributes, QStringLiteral("textureUVMapName")));
-    readSlxAsset(part);
 }
 
 QVector<LightSP> XMLProjectReader::readLights(QMap<int, LightSP> &table)
@@ -430,10 +434,12 @@ QVariantMap XMLProjectReader::readMetadata()
 {
     QVariantMap metadata;
     readSection({{QLatin1String("meta"), [&] {
-                      const QXmlStreamAttributes attributes = this->attributes();
-                      if (has(attributes, QStringLiteral("name")))
-                          metadata.insert(attr(attributes, QStringLiteral("name")),
-                                          attr(attributes, QStringLiteral("value")));
+                      {
+                          const QXmlStreamAttributes attributes = this->attributes();
+                          if (has(attributes, QStringLiteral("name")))
+                              metadata.insert(attr(attributes, QStringLiteral("name")),
+                                              attr(attributes, QStringLiteral("value")));
+                      }
                       readElementEnd();
                   }}});
     return metadata;
@@ -980,38 +986,45 @@ void XMLProjectReader::readLook(const LookSP &look)
     look->updateEffectiveColors();
 }
 
-void XMLProjectReader::readLookParts(const LookSP &look, QVector<PartStateSP> &states, QMap<int, PartSP> &table)
+void XMLProjectReader::readLookParts(const LookSP &look, QVector<PartStateSP> &states, QHash<int, PartSP> &table)
 {
+    // Usually one state for every part.
+    states.reserve(states.size() + table.size());
+    // The attributes are let go before the next token: a copy still held
+    // makes the stream reader copy all of them when it moves on.
     readSection({{QLatin1String("part"), [&] {
-                      const QXmlStreamAttributes attributes = this->attributes();
-                      if (has(attributes, QStringLiteral("id"))) {
-                          const int id = toInt(attributes, QStringLiteral("id"));
-                          const PartSP part = table.value(id);
-                          if (!part) {
-                              raiseError(tr("Look %1 refers to part %2, which is missing.").arg(look->name()).arg(id));
-                          } else {
-                              PartStateSP state(new PartState(part, look.data()));
-                              if (has(attributes, QStringLiteral("mute")))
-                                  state->setMute(toBool(attributes, QStringLiteral("mute"), false));
-                              if (has(attributes, QStringLiteral("solo")))
-                                  state->setSolo(toBool(attributes, QStringLiteral("solo"), false));
-                              const int materialId = toInt(attributes, QStringLiteral("materialID"));
-                              if (materialId != 0) {
-                                  if (const MaterialSP material = m_materials.value(materialId)) {
-                                      state->setMaterial(material);
-                                  } else {
-                                      raiseError(tr("Look %1 part %2 refers to material %3, which is missing.")
-                                                     .arg(look->name(), part->name())
-                                                     .arg(materialId));
-                                  }
-                              }
-                              if (has(attributes, QStringLiteral("generatedFrom")))
-                                  state->setGeneratedFrom(attr(attributes, QStringLiteral("generatedFrom")));
-                              states.append(state);
-                          }
-                      }
+                      readLookPart(look, states, table, this->attributes());
                       readElementEnd();
                   }}});
+}
+
+void XMLProjectReader::readLookPart(const LookSP &look, QVector<PartStateSP> &states, const QHash<int, PartSP> &table,
+                                    const QXmlStreamAttributes &attributes)
+{
+    if (has(attributes, QStringLiteral("id"))) {
+        const int id = toInt(attributes, QStringLiteral("id"));
+        const PartSP part = table.value(id);
+        if (!part) {
+            raiseError(tr("Look %1 refers to part %2, which is missing.").arg(look->name()).arg(id));
+        } else {
+            MaterialSP material;
+            const int materialId = toInt(attributes, QStringLiteral("materialID"));
+            if (materialId != 0) {
+                material = m_materials.value(materialId);
+                if (!material) {
+                    raiseError(tr("Look %1 part %2 refers to material %3, which is missing.")
+                                   .arg(look->name(), part->name())
+                                   .arg(materialId));
+                }
+            }
+            PartStateSP state(new PartState(part, look.data(), std::move(material),
+                                            toBool(attributes, QStringLiteral("mute"), false),
+                                            toBool(attributes, QStringLiteral("solo"), false)));
+            if (has(attributes, QStringLiteral("generatedFrom")))
+                state->setGeneratedFrom(attr(attributes, QStringLiteral("generatedFrom")));
+            states.append(std::move(state));
+        }
+    }
 }
 
 void XMLProjectReader::readLookLights(const LookSP &look, QVector<LightStateSP> &states, QMap<int, LightSP> &table)
@@ -1049,7 +1062,7 @@ void XMLProjectReader::readRules()
                  {QLatin1String("lightGroup"), [this] { readLightRule(m_lightGroups); }}});
 }
 
-void XMLProjectReader::readPartRule(const QMap<int, PartSP> &table)
+void XMLProjectReader::readPartRule(const QHash<int, PartSP> &table)
 {
     const QXmlStreamAttributes attributes = this->attributes();
     PartSP part;

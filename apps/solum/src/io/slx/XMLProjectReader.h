@@ -68,6 +68,7 @@ private:
     QList<PartSP> readParts();
     QList<PartGroupSP> readPartGroups();
     void readPart(Part &part);
+    void readPartAttributes(Part &part, const QXmlStreamAttributes &attributes);
     QVector<LightSP> readLights(QMap<int, LightSP> &table);
     void readBase(Object &object, const QXmlStreamAttributes &attributes);
     void readSlxAsset(SlxAsset &asset);
@@ -85,10 +86,12 @@ private:
     void readEffect(const FilterSP &filter);
     void readLooks();
     void readLook(const LookSP &look);
-    void readLookParts(const LookSP &look, QVector<PartStateSP> &states, QMap<int, PartSP> &table);
+    void readLookParts(const LookSP &look, QVector<PartStateSP> &states, QHash<int, PartSP> &table);
+    void readLookPart(const LookSP &look, QVector<PartStateSP> &states, const QHash<int, PartSP> &table,
+                      const QXmlStreamAttributes &attributes);
     void readLookLights(const LookSP &look, QVector<LightStateSP> &states, QMap<int, LightSP> &table);
     void readRules();
-    void readPartRule(const QMap<int, PartSP> &table);
+    void readPartRule(const QHash<int, PartSP> &table);
     void readLightRule(const QMap<int, LightSP> &table);
     void readTree(Part *parent, const QHash<int, PartSP> &items, const QHash<int, PartSP> &groups, int depth);
     template <typename Node, typename ItemTable, typename GroupTable>
@@ -126,11 +129,11 @@ private:
     QBuffer m_assetsDevice;
     QBuffer m_projectDevice;
     ProjectSP m_project;
-    QMap<int, PartSP> m_parts;
-    QMap<int, PartSP> m_partGroups;
+    QHash<int, PartSP> m_parts;
+    QHash<int, PartSP> m_partGroups;
     QMap<int, LightSP> m_lights;
     QMap<int, LightSP> m_lightGroups;
-    QMap<int, MaterialSP> m_materials;
+    QHash<int, MaterialSP> m_materials;
     QMap<int, TextureSP> m_textures;
     QMap<int, SwatchSP> m_swatches;
     QMap<int, int> m_materialRemap;

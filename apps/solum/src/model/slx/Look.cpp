@@ -94,25 +94,26 @@ void walkLightColors(const QHash<const Light *, LightStateSP> &states, const Lig
         walkLightColors(states, child, color);
 }
 
-void walkMaterials(const QHash<const Part *, PartStateSP> &states, const PartSP &part, MaterialSP inherited)
-{
-    const auto found = states.constFind(part.data());
-    if (found != states.constEnd() && *found) {
-        const PartStateSP &state = *found;
-        if (inherited) {
-            state->setEffectiveMaterial(inherited);
-        } else {
-            const MaterialSP own = state->material();
-            state->setEffectiveMaterial(own);
-            if (PartGroup *group = qobject_cast<PartGroup *>(part.data()); group && group->isCollapsed())
-                inherited = own;
-        }
-    }
-    for (const PartSP &child : part->childParts())
-        walkMaterials(states, child, inherited);
-}
-
 } // namespace
+
+PartTreeOrder::PartTreeOrder(const PartSP &root)
+{
+    if (!root)
+        return;
+    // Iterative, with the children pushed in reverse so that they come out
+    // in their order.
+    QVector<Node> pending{Node{root, 0, false}};
+    while (!pending.isEmpty()) {
+        Node node = pending.takeLast();
+        const PartGroup *group = qobject_cast<PartGroup *>(node.part.data());
+        node.collapsedGroup = group && group->isCollapsed();
+        maxDepth = qMax(maxDepth, node.depth);
+        const QList<PartSP> children = node.part->childParts();
+        for (int i = children.size() - 1; i >= 0; --i)
+            pending.append(Node{children.at(i), node.depth + 1, false});
+        nodes.append(std::move(node));
+    }
+}
 
 Look::Look(Project *project)
     : m_owningProject(project)
@@ -292,8 +293,12 @@ void Look::updateEnabledState()
             anyPartSolo = anyPartSolo || state->isSolo();
     }
     for (const QVector<PartStateSP> *states : {&m_partStates, &m_partGroupStates}) {
-        for (const PartStateSP &state : *states)
-            state->setEnabled(!(state->isMute() || (anyPartSolo && !state->isSolo())));
+        for (const PartStateSP &state : *states) {
+            // Most states keep their flag; asking first spares their locks.
+            const bool enabled = !(state->isMute() || (anyPartSolo && !state->isSolo()));
+            if (state->isEnabled() != enabled)
+                state->setEnabled(enabled);
+        }
     }
 
     notifyPropertyChanged(QStringLiteral("_lightStates"));
@@ -323,11 +328,34 @@ void Look::updateEffectiveColors()
 
 void Look::updateEffectiveMaterials()
 {
-    if (m_owningProject && m_owningProject->partTree()) {
-        const auto states = statesByOwner<PartStateSP, Part>(
-            {&m_partStates, &m_partGroupStates}, [](const PartStateSP &state) { return state->part().data(); });
-        walkMaterials(states, PartSP(m_owningProject->partTree()), MaterialSP());
+    if (m_owningProject && m_owningProject->partTree())
+        updateEffectiveMaterials(PartTreeOrder(PartSP(m_owningProject->partTree())));
+    else
+        notifyEffectiveMaterialsUpdated();
+}
+
+void Look::updateEffectiveMaterials(const PartTreeOrder &order)
+{
+    const auto states = statesByOwner<PartStateSP, Part>({&m_partStates, &m_partGroupStates},
+                                                         [](const PartStateSP &state) { return state->partKey(); });
+    // What each depth hands down to the nodes below it: a collapsed group's
+    // own material, or what it received itself.
+    QVector<MaterialSP> handedDown(order.maxDepth + 1);
+    for (const PartTreeOrder::Node &node : order.nodes) {
+        MaterialSP inherited = node.depth > 0 ? handedDown.at(node.depth - 1) : MaterialSP();
+        const auto found = states.constFind(node.part.data());
+        if (found != states.constEnd() && *found) {
+            const MaterialSP taken = (*found)->takeEffectiveMaterial(inherited);
+            if (!inherited && node.collapsedGroup)
+                inherited = taken;
+        }
+        handedDown[node.depth] = std::move(inherited);
     }
+    notifyEffectiveMaterialsUpdated();
+}
+
+void Look::notifyEffectiveMaterialsUpdated()
+{
     notifyPropertyChanged(QStringLiteral("_partStates"));
     notifyPropertyChanged(QStringLiteral("_partGroupStates"));
 }

@@ -14,6 +14,24 @@ class Project;
 class Look;
 using LookSP = ObjectPointer<Look>;
 
+// A part tree in depth-first order with each node's depth and whether it is
+// a collapsed group: taken once to update the effective materials of all the
+// looks of a project instead of walking the tree again for each.
+struct PartTreeOrder
+{
+    struct Node
+    {
+        PartSP part;
+        int depth = 0;
+        bool collapsedGroup = false;
+    };
+
+    explicit PartTreeOrder(const PartSP &root);
+
+    QVector<Node> nodes;
+    int maxDepth = 0;
+};
+
 // One colour variant of a 3D project: a state for every part, part group,
 // light and light group, and the filter applied after rendering. The enabled
 // flags, effective materials and effective light colours are derived here.
@@ -84,6 +102,8 @@ public:
     Q_INVOKABLE void updateEnabledState();
     Q_INVOKABLE void updateEffectiveColors();
     Q_INVOKABLE void updateEffectiveMaterials();
+    // The same with the project's part tree as taken before.
+    void updateEffectiveMaterials(const PartTreeOrder &order);
 
     Oberline::Base::Hash hash() const override;
 
@@ -101,6 +121,7 @@ signals:
 
 private:
     void connectSelf();
+    void notifyEffectiveMaterialsUpdated();
 
     // Guarded: a look may outlive its project (scripts hold looks).
     QPointer<Project> m_owningProject;

@@ -6,6 +6,8 @@
 #include "model/slx/Look.h"
 #include "model/slx/Project.h"
 
+#include <QMetaMethod>
+
 #include <utility>
 
 namespace Hueloom {
@@ -28,7 +30,18 @@ int indexIn(const List &list, const Pointer *object)
 PartState::PartState(const PartSP &part, Look *look)
     : m_owningLook(look)
     , m_part(part)
+    , m_partKey(part.data())
 {
+}
+
+PartState::PartState(const PartSP &part, Look *look, MaterialSP material, bool mute, bool solo)
+    : m_owningLook(look)
+    , m_part(part)
+    , m_isMute(mute)
+    , m_isSolo(solo)
+    , m_material(std::move(material))
+{
+    m_partKey.store(m_part.data(), std::memory_order_release);
 }
 
 PartState::PartState(const PartState &other, Look *look)
@@ -65,8 +78,7 @@ PartState::PartState(const PartState &other, Look *look)
         carry(m_material);
         carry(m_effectiveMaterial);
     }
-    if (m_effectiveMaterial)
-        connect(m_effectiveMaterial.data(), &Material::effectiveColorChanged, this, &PartState::effectiveColorChanged);
+    m_partKey.store(m_part.data(), std::memory_order_release);
 }
 
 PartState::~PartState()
@@ -108,7 +120,17 @@ QColor PartState::effectiveColor() const
 
 void PartState::setPart(const PartSP &part)
 {
-    updateProperty(m_part, part, &PartState::partChanged, QStringLiteral("part"));
+    PartSP previous;
+    {
+        ObjectMutexLocker locker(mutex());
+        if (m_part == part)
+            return;
+        previous = std::exchange(m_part, part);
+        m_partKey.store(m_part.data(), std::memory_order_release);
+    }
+    emit partChanged();
+    static const QString bare = QStringLiteral("part");
+    notifyBarePropertyChanged(bare);
 }
 
 void PartState::setEnabled(bool enabled)
@@ -134,22 +156,72 @@ void PartState::setMaterial(MaterialSP material)
     // The old material ends up in the argument, let go only once the lock is.
     std::swap(m_material, material);
     emit materialChanged();
-    notifyPropertyChanged(QStringLiteral("_material"));
+    static const QString bare = QStringLiteral("material");
+    notifyBarePropertyChanged(bare);
 }
 
 void PartState::setEffectiveMaterial(const MaterialSP &material)
 {
+    MaterialSP previous;
+    {
+        ObjectMutexLocker locker(mutex());
+        if (!assignEffectiveMaterialLocked(material, previous))
+            return;
+    }
+    announceEffectiveMaterial();
+}
+
+MaterialSP PartState::takeEffectiveMaterial(const MaterialSP &inherited)
+{
+    MaterialSP taken;
+    MaterialSP previous;
+    {
+        ObjectMutexLocker locker(mutex());
+        taken = inherited ? inherited : m_material;
+        if (!assignEffectiveMaterialLocked(taken, previous))
+            return taken;
+    }
+    announceEffectiveMaterial();
+    return taken;
+}
+
+bool PartState::assignEffectiveMaterialLocked(const MaterialSP &material, MaterialSP &previous)
+{
     if (m_effectiveMaterial.data() == material.data())
-        return;
-    if (m_effectiveMaterial)
-        disconnect(m_effectiveMaterial.data(), nullptr, this, nullptr);
-    m_effectiveMaterial = material;
-    if (m_effectiveMaterial)
-        connect(m_effectiveMaterial.data(), &Material::effectiveColorChanged, this, &PartState::effectiveColorChanged);
+        return false;
+    previous = std::exchange(m_effectiveMaterial, material);
+    followEffectiveColorLocked();
+    return true;
+}
+
+void PartState::announceEffectiveMaterial()
+{
     // Emitted here rather than through a connection of every state (a
     // project holds tens of thousands), so that copies report it as well.
     emit effectiveMaterialChanged();
     emit effectiveColorChanged();
+}
+
+void PartState::connectNotify(const QMetaMethod &signal)
+{
+    Object::connectNotify(signal);
+    if (signal != QMetaMethod::fromSignal(&PartState::effectiveColorChanged))
+        return;
+    ObjectMutexLocker locker(mutex());
+    m_effectiveColorWatched = true;
+    followEffectiveColorLocked();
+}
+
+void PartState::followEffectiveColorLocked()
+{
+    if (!m_effectiveColorWatched)
+        return;
+    if (m_effectiveColorConnection)
+        disconnect(m_effectiveColorConnection);
+    m_effectiveColorConnection = m_effectiveMaterial
+                                     ? connect(m_effectiveMaterial.data(), &Material::effectiveColorChanged, this,
+                                               &PartState::effectiveColorChanged)
+                                     : QMetaObject::Connection();
 }
 
 QString PartState::name() const
@@ -174,7 +246,7 @@ bool PartState::operator==(const PartState &other) const
 {
     if (this == &other)
         return true;
-    return part().data() == other.part().data() && isEnabled() == other.isEnabled() && isMute() == other.isMute()
+    return partKey() == other.partKey() && isEnabled() == other.isEnabled() && isMute() == other.isMute()
            && isSolo() == other.isSolo() && materialPtr() == other.materialPtr();
 }
 

@@ -5,6 +5,8 @@
 
 #include <QColor>
 
+#include <atomic>
+
 namespace Hueloom {
 namespace Solum {
 
@@ -27,11 +29,17 @@ class PartState : public Object
 
 public:
     PartState(const PartSP &part, Look *look);
+    // A state with its settings given before anyone can listen to it, as a
+    // reader makes them.
+    PartState(const PartSP &part, Look *look, MaterialSP material, bool mute, bool solo);
     PartState(const PartState &other, Look *look);
     ~PartState() override;
 
     Look *owningLook() const { return m_owningLook; }
     PartSP part() const;
+    // The part's address without the lock or a reference: for comparing and
+    // looking states up, many thousand times in a row.
+    const Part *partKey() const { return m_partKey.load(std::memory_order_acquire); }
     bool isEnabled() const { return m_isEnabled; }
     bool isMute() const { return m_isMute; }
     bool isSolo() const { return m_isSolo; }
@@ -47,6 +55,9 @@ public:
     void setMaterial(MaterialSP material);
     // Kept by the look's material walk; no key is notified.
     void setEffectiveMaterial(const MaterialSP &material);
+    // The walk's step: `inherited` becomes the effective material, or the
+    // state's own one when nothing is inherited. Returns the one taken.
+    MaterialSP takeEffectiveMaterial(const MaterialSP &inherited);
 
     // The part's own name, identifier and picture.
     QString name() const override;
@@ -66,14 +77,30 @@ signals:
     void effectiveMaterialChanged();
     void effectiveColorChanged();
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+
 private:
+    // Follows the effective material's colour once someone listens to ours:
+    // a project holds tens of thousands of states and few are watched.
+    // The caller holds this object's mutex.
+    void followEffectiveColorLocked();
+    // Stores `material` as the effective one; false when it already was.
+    // The caller holds this object's mutex and lets `previous` go after it.
+    bool assignEffectiveMaterialLocked(const MaterialSP &material, MaterialSP &previous);
+    void announceEffectiveMaterial();
+
     Look *m_owningLook = nullptr;
     PartSP m_part;
+    // m_part's address, written under the lock with it.
+    std::atomic<const Part *> m_partKey{nullptr};
     bool m_isEnabled = true;
     bool m_isMute = false;
     bool m_isSolo = false;
     MaterialSP m_material;
     MaterialSP m_effectiveMaterial;
+    bool m_effectiveColorWatched = false;
+    QMetaObject::Connection m_effectiveColorConnection;
 };
 
 using PartStateSP = ObjectPointer<PartState>;

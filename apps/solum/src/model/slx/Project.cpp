@@ -744,7 +744,7 @@ bool matchesMinimalLook(const Look &minimal, const Look &look)
         for (int i = 0; i < a.size(); ++i) {
             const PartState &x = *a.at(i);
             const PartState &y = *b.at(i);
-            if (x.part().data() != y.part().data() || x.isEnabled() != y.isEnabled() || x.isMute() != y.isMute()
+            if (x.partKey() != y.partKey() || x.isEnabled() != y.isEnabled() || x.isMute() != y.isMute()
                 || x.isSolo() != y.isSolo())
                 return false;
         }
@@ -1096,13 +1096,14 @@ void Project::updateEffectiveLights()
 void Project::updateEffectiveParts()
 {
     m_partTree->updateEffectiveProperties(false);
+    const PartTreeOrder order{PartSP(m_partTree)};
     for (const LookSP &look : m_looks) {
         look->updateEnabledState();
-        look->updateEffectiveMaterials();
+        look->updateEffectiveMaterials(order);
     }
     if (m_workingLook) {
         m_workingLook->updateEnabledState();
-        m_workingLook->updateEffectiveMaterials();
+        m_workingLook->updateEffectiveMaterials(order);
     }
 }
 
