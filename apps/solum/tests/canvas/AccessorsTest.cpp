@@ -1,8 +1,13 @@
 #include "CanvasTestSupport.h"
 
+#include "model/canvas/oblivematerial.h"
 #include "model/canvas/obreadwritecontext.h"
 
+#include <QMetaMethod>
 #include <QSignalSpy>
+
+#include <functional>
+#include <thread>
 
 using namespace CanvasTest;
 
@@ -87,4 +92,64 @@ TEST_F(AccessorsTest, ProjectFoldersAreMadeOnFirstUseAndFoundAgain)
     // A project held by no resource has no folders.
     const ProjectSP loose(new Project());
     EXPECT_TRUE(loose->assetsDirectory().stringIdentifier().isEmpty());
+}
+
+// The resource-handle setters: a handle naming the resource already set
+// changes nothing; a new one is taken in, announced once with its key, and
+// announced only once the object's lock is let go (another thread can take
+// it meanwhile).
+TEST_F(AccessorsTest, HandleSettersAnnounceNewResourcesOnceTheLockIsLetGo)
+{
+    const LiveMaterialSP material(new LiveMaterial(document.data()));
+    const BoxItemSP box = addBox(sheet.data());
+    const ObjectWithStateSP holder(new ObjectWithState(document.data()));
+    struct Row
+    {
+        const char *key;
+        Object *object;
+        std::function<void(const ResourceHandle &)> set;
+        std::function<QString()> get;
+        QMetaMethod changed;
+    };
+    const Row rows[] = {
+        {"textureSource", material.data(), [&](const ResourceHandle &h) { material->setTextureSource(h); },
+         [&] { return material->textureSource().stringIdentifier(); },
+         QMetaMethod::fromSignal(&LiveMaterial::textureSourceChanged)},
+        {"decalSource", material.data(), [&](const ResourceHandle &h) { material->setDecalSource(h); },
+         [&] { return material->decalSource().stringIdentifier(); },
+         QMetaMethod::fromSignal(&LiveMaterial::decalSourceChanged)},
+        {"brookhold", box.data(), [&](const ResourceHandle &h) { box->setBrookhold(h); },
+         [&] { return box->brookhold().stringIdentifier(); }, QMetaMethod::fromSignal(&BaseItem::brookholdChanged)},
+        {"embeddedSource", holder.data(), [&](const ResourceHandle &h) { holder->setEmbeddedSource(h); },
+         [&] { return holder->embeddedSource().stringIdentifier(); },
+         QMetaMethod::fromSignal(&ObjectWithState::embeddedSourceChanged)},
+        {"selectedRuleSet", document.data(), [&](const ResourceHandle &h) { document->setSelectedRuleSet(h); },
+         [&] { return document->selectedRuleSet().stringIdentifier(); },
+         QMetaMethod::fromSignal(&Document::selectedRuleSetChanged)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.key);
+        QSignalSpy changed(row.object, row.changed);
+        QSignalSpy named(row.object, qOverload<const QString &>(&Object::objectChanged));
+        int heardUnlocked = 0;
+        const auto connection = QObject::connect(row.object, qOverload<const QString &>(&Object::objectChanged), [&] {
+            bool taken = false;
+            std::thread other([&] {
+                taken = row.object->tryLock();
+                if (taken)
+                    row.object->unlock();
+            });
+            other.join();
+            heardUnlocked += taken ? 1 : 0;
+        });
+        row.set(ResourceHandle(QStringLiteral("/Repo/Proj/a")));
+        row.set(ResourceHandle(QStringLiteral("/Repo/Proj/a")));
+        row.set(ResourceHandle(QStringLiteral("/Repo/Proj/b")));
+        QObject::disconnect(connection);
+        EXPECT_EQ(row.get(), QStringLiteral("/Repo/Proj/b"));
+        EXPECT_EQ(changed.count(), 2);
+        ASSERT_EQ(named.count(), 2);
+        EXPECT_EQ(named.at(0).at(0).toString(), QString::fromLatin1(row.key));
+        EXPECT_EQ(heardUnlocked, 2);
+    }
 }

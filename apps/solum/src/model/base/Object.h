@@ -192,6 +192,17 @@ protected:
             notifyBarePropertyChanged(name);
         });
     }
+    // updateProperty for a resource-handle property (HandleProperty: compared
+    // by the resource named, taken in with copyFrom).
+    //     updateHandleProperty(m_textureSource, handle, &LiveMaterial::textureSourceChanged,
+    //                          QStringLiteral("textureSource"));
+    template <typename Owner, typename Handle, typename... SignalParameters, typename... SignalArguments>
+    bool updateHandleProperty(Handle &member, const Handle &value, void (Owner::*changed)(SignalParameters...),
+                              const QString &name, SignalArguments &&...signalArguments)
+    {
+        return updateProperty(HandleProperty<Handle>{member}, value, changed, name,
+                              std::forward<SignalArguments>(signalArguments)...);
+    }
     virtual void connectBubbledSignals(QObject *parent);
 
 private:

@@ -48,6 +48,22 @@ struct FuzzyCompare
     }
 };
 
+// A resource handle as the stored part of a setter: two handles are the same
+// when they name the same resource, and the new one is taken in with a strong
+// copyFrom, which keeps the stored handle's own connections.
+template <typename Handle>
+struct HandleProperty
+{
+    Handle &handle;
+
+    bool operator==(const Handle &other) const { return handle.stringIdentifier() == other.stringIdentifier(); }
+    HandleProperty &operator=(const Handle &other)
+    {
+        handle.copyFrom(other, false);
+        return *this;
+    }
+};
+
 // Whether a setter's signals go out while it still holds the lock or once it
 // has let go (the model's setters).
 enum class SignalsAt

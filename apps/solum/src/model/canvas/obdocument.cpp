@@ -189,12 +189,8 @@ Brookhold::ResourceHandle Document::selectedRuleSet() const
 
 void Document::setSelectedRuleSet(const Brookhold::ResourceHandle &ruleSet)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_selectedRuleSet.stringIdentifier() == ruleSet.stringIdentifier())
-        return;
-    m_selectedRuleSet.copyFrom(ruleSet, false);
-    emit selectedRuleSetChanged();
-    notifyPropertyChanged(QStringLiteral("_selectedRuleSet"));
+    updateHandleProperty(m_selectedRuleSet, ruleSet, &Document::selectedRuleSetChanged,
+                         QStringLiteral("selectedRuleSet"));
 }
 
 Vars::VariationRuleSet *Document::ruleSet() const

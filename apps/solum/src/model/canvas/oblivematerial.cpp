@@ -144,22 +144,12 @@ Brookhold::ResourceHandle LiveMaterial::decalSource() const
 
 void LiveMaterial::setTextureSource(const Brookhold::ResourceHandle &handle)
 {
-    ObjectMutexLocker locker(mutex());
-    if (handle.stringIdentifier() == m_textureSource.stringIdentifier())
-        return;
-    m_textureSource.copyFrom(handle, false);
-    emit textureSourceChanged();
-    notifyPropertyChanged(QStringLiteral("_textureSource"));
+    updateHandleProperty(m_textureSource, handle, &LiveMaterial::textureSourceChanged, QStringLiteral("textureSource"));
 }
 
 void LiveMaterial::setDecalSource(const Brookhold::ResourceHandle &handle)
 {
-    ObjectMutexLocker locker(mutex());
-    if (handle.stringIdentifier() == m_decalSource.stringIdentifier())
-        return;
-    m_decalSource.copyFrom(handle, false);
-    emit decalSourceChanged();
-    notifyPropertyChanged(QStringLiteral("_decalSource"));
+    updateHandleProperty(m_decalSource, handle, &LiveMaterial::decalSourceChanged, QStringLiteral("decalSource"));
 }
 
 LiveMaterialState::LiveMaterialState(LiveMaterial *material, Variation *variation)

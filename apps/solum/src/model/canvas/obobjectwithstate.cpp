@@ -47,12 +47,8 @@ Brookhold::ResourceHandle ObjectWithState::embeddedSource() const
 
 void ObjectWithState::setEmbeddedSource(const Brookhold::ResourceHandle &handle)
 {
-    ObjectMutexLocker locker(mutex());
-    if (handle.stringIdentifier() == m_embeddedSource.stringIdentifier())
-        return;
-    m_embeddedSource.copyFrom(handle, false);
-    emit embeddedSourceChanged();
-    notifyPropertyChanged(QStringLiteral("_embeddedSource"));
+    updateHandleProperty(m_embeddedSource, handle, &ObjectWithState::embeddedSourceChanged,
+                         QStringLiteral("embeddedSource"));
 }
 
 Brookhold::ResourceHandle ObjectWithState::embeddedSourceEnsureExists() const

@@ -111,12 +111,7 @@ bool BaseItem::hasBrookhold() const
 
 void BaseItem::setBrookhold(const Brookhold::ResourceHandle &handle)
 {
-    ObjectMutexLocker locker(mutex());
-    if (handle.stringIdentifier() == m_brookhold.stringIdentifier())
-        return;
-    m_brookhold.copyFrom(handle, false);
-    emit brookholdChanged();
-    notifyPropertyChanged(QStringLiteral("_brookhold"));
+    updateHandleProperty(m_brookhold, handle, &BaseItem::brookholdChanged, QStringLiteral("brookhold"));
 }
 
 bool BaseItem::isBrookholdEditable() const
