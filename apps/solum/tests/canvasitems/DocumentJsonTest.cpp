@@ -384,6 +384,49 @@ TEST_F(DocumentJsonTest, MaterialNumbersMayLeaveGaps)
               QStringLiteral("/Elsewhere/zero"));
 }
 
+// Items saved all at one depth (40 of them, so that the sort reorders equal
+// depths) read back with the numbers the renumbering gives the same tree,
+// and the states of every variation hold their item's depth.
+TEST_F(DocumentJsonTest, ItemsAtOneDepthAreNumberedAsTheRenumberingWould)
+{
+    QList<ImageItemSP> items;
+    for (int i = 0; i < 40; ++i) {
+        ImageItemSP item(new ImageItem(document.data()));
+        item->setIdentifier(1000 + i);
+        item->setSize(10.f, 10.f);
+        item->insertToParent(sheet.data(), -1, false);
+        item->localTransform()->setZIndex(0.f);
+        items << item;
+    }
+    sheet->createAndAddVariation();
+    sheet->createAndAddVariation();
+    const QByteArray bytes = write(document.data());
+
+    Operations::reindexDocumentZ(*document);
+    DocumentSP read;
+    ASSERT_EQ(this->read(bytes, &read), QString());
+    const SheetItemSP readSheet = read->findSheetById(sheet->identifier());
+    ASSERT_TRUE(readSheet);
+    ASSERT_EQ(readSheet->variations().size(), 2);
+    EXPECT_EQ(readSheet->localTransform()->zIndex(), sheet->localTransform()->zIndex());
+    for (const ImageItemSP &item : items) {
+        SCOPED_TRACE(item->identifier());
+        BaseItemSP readItem;
+        for (const BaseItemSP &child : readSheet->childrenItems()) {
+            if (child->identifier() == item->identifier())
+                readItem = child;
+        }
+        ASSERT_TRUE(readItem);
+        const float expected = item->localTransform()->zIndex();
+        EXPECT_EQ(readItem->localTransform()->zIndex(), expected);
+        for (const VariationSP &variation : readSheet->variations()) {
+            const ObjectPointer<BaseItemState> state = variation->getStateFor<BaseItemState>(readItem.data(), false);
+            ASSERT_TRUE(state);
+            EXPECT_EQ(state->localTransform()->zIndex(), expected);
+        }
+    }
+}
+
 TEST_F(DocumentJsonTest, CancelledWritesGiveNothing)
 {
     class Cancelling : public IProgressListener

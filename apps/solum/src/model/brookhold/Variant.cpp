@@ -64,10 +64,14 @@ void Variant::setUp()
 
 void Variant::connectHandle(ResourceHandle &handle)
 {
-    connect(&handle, &ResourceHandle::objectAppeared, this, &Variant::variantChanged, Qt::DirectConnection);
-    connect(&handle, &ResourceHandle::objectAppeared, this, &Variant::notifyVariantChanged, Qt::DirectConnection);
-    connect(&handle, &ResourceHandle::objectRemoved, this, &Variant::variantChanged, Qt::DirectConnection);
-    connect(&handle, &ResourceHandle::objectRemoved, this, &Variant::notifyVariantChanged, Qt::DirectConnection);
+    // One connection for each signal rather than two: every item state holds
+    // a variant.
+    const auto changed = [this] {
+        emit variantChanged();
+        notifyVariantChanged();
+    };
+    connect(&handle, &ResourceHandle::objectAppeared, this, changed, Qt::DirectConnection);
+    connect(&handle, &ResourceHandle::objectRemoved, this, changed, Qt::DirectConnection);
 }
 
 // An empty source never binds and so never signals: most variants (those of

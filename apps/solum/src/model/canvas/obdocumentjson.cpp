@@ -1097,6 +1097,14 @@ void DocumentReader::readJson(const QByteArray &bytes)
             readLinkedItemsGroup(value.toObject());
     }
 
+    // Numbered already while each item has only its working state, so that
+    // the states of the variations are made with their depth instead of each
+    // hearing of it: the numbering at the end then finds every item where it
+    // would have put it. Linked sheets and older files, which add or move
+    // items on the way, are numbered at the end only.
+    if (references.isEmpty() && m_context.version >= 3)
+        Operations::reindexDocumentZ(*m_document);
+
     for (int i = 0; i < sheets.size(); ++i) {
         const QJsonObject record = sheets.at(i).toObject();
         // Taken by position: the first pass made exactly one sheet per element.
