@@ -87,6 +87,13 @@ Window {
             if (menu && menu.__popupVisible) menu.__dismissMenu()
         }
         function frame() { var h = handles.currentTransformHandle.itemTransformHandle; return [h.visible, h.enabled, h.position.x, h.position.y, h.size.x, h.size.y, h.editMode] }
+        function dropSwatchAt(at) {
+            var drag = { keys: ["Hueloom/Swatch"], x: at[0], y: at[1], modifiers: 0, accepted: false,
+                         source: { getSwatch: function () { return HueloomHelper.createSwatch("orange") } } }
+            handles.currentTransformHandle.onDragMoved(drag)
+            handles.currentTransformHandle.onDragDropped(drag)
+            return drag.accepted
+        }
         function handleEditMode() { return handles.currentTransformHandle.itemTransformHandle.editMode }
         function stop() { handles.exitEditMode(); handles.destroy() }
     }
@@ -229,6 +236,17 @@ TEST_F(TransformHandleControllersSlx, PickedPartsBecomeTheSelectionAndTakeSwatch
     QTest::mouseClick(window, Qt::LeftButton, Qt::ControlModifier, at(280, 80));
     QTest::qWait(20);
     EXPECT_EQ(call("selectedParts").toStringList(), QStringList{""});
+
+    // A swatch dropped on a part picks it and colours it, in one step.
+    const int beforeDrop = stack->stack().count();
+    const QPoint roof = at(280, 80);
+    EXPECT_TRUE(call("dropSwatchAt", QVariantList{roof.x(), roof.y()}).toBool());
+    EXPECT_EQ(call("selectedParts").toStringList(), QStringList{"Roof"});
+    Swatch *dropped = state->colorForPartId(slx->parts().at(1)->uniqueId());
+    ASSERT_TRUE(dropped);
+    EXPECT_EQ(dropped->color(), QColor("orange"));
+    EXPECT_EQ(stack->stack().count(), beforeDrop + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Set Color"));
     screenshot();
 }
 

@@ -46,6 +46,31 @@ MultiPartTransformHandle.prototype.onPartsMouseMove = function (mouse) {
     this.editor.onMouseMove(p.x, p.y, mouse.buttons);
 };
 
+// A drag's pointer (in the viewer) as an item point.
+MultiPartTransformHandle.prototype.itemPointOfViewerPoint = function (x, y) {
+    var viewer = this.canvasViewer;
+    var state = this.currentItemState;
+    if (!state)
+        return null;
+    var canvas = Basic.mapPoint(viewer.invertedCamera, Qt.vector2d(x, y));
+    var local = state.worldTransform.invertedTransform.times(Qt.vector4d(canvas.x, canvas.y, 0, 1));
+    return Qt.point(local.x, local.y);
+};
+
+// Dragging over the item points at its parts.
+MultiPartTransformHandle.prototype.onDragMoved = function (drag) {
+    if (!this.editor || !drag || drag.x === undefined)
+        return;
+    var p = this.itemPointOfViewerPoint(drag.x, drag.y);
+    if (p)
+        this.editor.onMouseMove(p.x, p.y, 0);
+};
+
+MultiPartTransformHandle.prototype.onDragExited = function () {
+    if (this.editor)
+        this.editor.onMouseExited();
+};
+
 // The entries the part menu works on: one per picked part.
 MultiPartTransformHandle.prototype.partEntries = function () {
     return [];

@@ -195,6 +195,35 @@ SlxTransformHandle.prototype.switchVariant = function (direction, item, itemStat
     }
 };
 
+// Dropped on the hovered part: a picking tool picks it; a swatch picks the
+// part (a click at the drop point) and colours it, in one step.
+SlxTransformHandle.prototype.onDragDropped = function (drop) {
+    var self = this;
+    var item = this.currentItem;
+    var part = this.editor ? this.editor.highlightedPart : null;
+    if (!item || !drop || !part || drop.x === undefined) {
+        Basic.BasicTransformHandle.prototype.onDragDropped.call(this, drop);
+        return;
+    }
+    if (Basic.hasKey(drop, Basic.kPickItemKey)) {
+        this.pickDropped(drop, part);
+        return;
+    }
+    if (!Basic.hasKey(drop, Basic.kSwatchKey) || item.isLocked || part.isLockedEffective || part.isLocked)
+        return;
+    var swatch = this.droppedSwatch(drop);
+    var p = this.itemPointOfViewerPoint(drop.x, drop.y);
+    if (!swatch || !p)
+        return;
+    Basic.inMacro(this.undoStack(), qsTr("Set Color"), function () {
+        self.editor.onMouseClicked(p.x, p.y, Qt.LeftButton, Qt.LeftButton, 0);
+        self.applySwatch(swatch, Basic.kTintColor);
+    });
+    if (drop.source && typeof drop.source.finishDrop === "function")
+        drop.source.finishDrop();
+    drop.accepted = true;
+};
+
 SlxTransformHandle.prototype.destroy = function () {
     if (this.canvasViewer && this.canvasViewer.editModeChanged)
         this.canvasViewer.editModeChanged.disconnect(this.slxHandlers.viewerMode);
