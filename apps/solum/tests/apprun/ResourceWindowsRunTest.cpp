@@ -1,13 +1,17 @@
 // The program's resource windows, opened the way the program opens them,
 // under the tests' X server.
 #include "AppProcess.h"
+#include "XInput.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 
 using namespace AppRun;
@@ -101,4 +105,54 @@ TEST(ResourceWindowsRun, OpensThePaletteAndCollectionEditorsForTheirFiles)
         EXPECT_FALSE(log.contains("WARN  UI.Qt")) << log.toStdString();
         EXPECT_FALSE(log.contains("Can't open project")) << log.toStdString();
     }
+}
+
+// The canvas window over a saved project: its "Source Browser" key opens the
+// browser on the project's own resources.
+TEST(ResourceWindowsRun, TheCanvasWindowsKeyOpensTheSourceBrowserOnTheProject)
+{
+    AppFolder folder;
+    XInput input;
+    ASSERT_TRUE(input.isValid()) << "the X server's test extension";
+    const QString samples = folder.path() + QStringLiteral("/samples");
+    ASSERT_TRUE(QDir().mkpath(samples));
+    QProcess runner;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), samples);
+    environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+    runner.setProcessEnvironment(environment);
+    runner.start(QStringLiteral(HUELOOM_SCRIPT_RUNNER), {QStringLiteral(HUELOOM_SAMPLE_SCRIPT)});
+    if (!runner.waitForFinished(120000))
+        runner.kill();
+    const QString built = QString::fromUtf8(runner.readAllStandardOutput() + runner.readAllStandardError());
+    const QString project
+        = QRegularExpression(QStringLiteral("Sample project saved in (.*)\n")).match(built).captured(1);
+    ASSERT_FALSE(project.isEmpty()) << built.toStdString();
+
+    AppProcess app(folder, {project + QStringLiteral("/Project.hulm")});
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("First frame of qrc:/QML/Hueloom/Canvas/Window.qml")))
+        << folder.log().toStdString();
+    QElapsedTimer timer;
+    timer.start();
+    while (!input.windowTitles().contains(project + QStringLiteral(" - Hueloom")) && timer.elapsed() < 30000)
+        QThread::msleep(100);
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")))
+        << input.windowTitles().join(QStringLiteral(", ")).toStdString();
+    QThread::msleep(1000);
+    input.key("apostrophe", {QStringLiteral("Control_L")});
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("First frame of qrc:/QML/Hueloom/BrookholdBrowser/BrookholdWindow.qml")))
+        << folder.log().toStdString();
+    QThread::msleep(1000);
+    const QImage screen = grabScreen();
+    const QString path = saveScreenshot(screen, QStringLiteral("AppSourceBrowserOnProject"));
+    EXPECT_TRUE(input.windowTitles().contains(QStringLiteral("Source Browser")))
+        << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " " << path.toStdString();
+    // The browser made the project's own repositories folder, which the
+    // project keeps once saved; saved, the program quits without asking.
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    input.key("s", {QStringLiteral("Control_L")});
+    QThread::msleep(2000);
+    EXPECT_EQ(app.quit(), 0) << app.standardError().toStdString();
+    const QString log = folder.log();
+    EXPECT_FALSE(log.contains("WARN  UI.Qt")) << log.toStdString();
 }
