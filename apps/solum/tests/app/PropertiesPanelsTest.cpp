@@ -1304,4 +1304,27 @@ TEST_F(ItemKindTabs, PartTabResetRemovesTheOverrideInOneStep)
     panel->setProperty("part", QVariant::fromValue<QObject *>(nullptr));
 }
 
+
+// Undo that replaces an item's state announces the new one: the popover
+// stays on the item and follows the new state.
+TEST_F(PropertiesPopovers, ANewStateOfTheItemReplacesTheShownOne)
+{
+    auto *image = addImage("Picture", QRectF(0, 0, 100, 100));
+    ASSERT_TRUE(start());
+    select({image});
+    QQuickItem *shown = popover();
+    ASSERT_TRUE(shown);
+    Variation *working = sheet->workingVariation();
+    const ObjectStateSP old = working->getStateFor(image);
+    EXPECT_EQ(shown->property("itemState").value<QObject *>(), old.data());
+    working->removeObject(image);
+    working->addObject(image);
+    QTest::qWait(20);
+    const ObjectStateSP fresh = working->getStateFor(image);
+    ASSERT_NE(fresh.data(), old.data());
+    EXPECT_EQ(popover(), shown);
+    EXPECT_EQ(shown->property("itemState").value<QObject *>(), fresh.data());
+    EXPECT_EQ(child(shown, "advancedTab")->property("itemState").value<QObject *>(), fresh.data());
+}
+
 } // namespace
