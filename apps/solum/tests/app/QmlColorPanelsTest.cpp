@@ -514,6 +514,7 @@ TEST_F(QmlColorPanels, PickOpensThePipetteWhoseColoursBecomeTheSearchText)
     auto *orange = child(window, "orange");
     ASSERT_TRUE(picker && pick && blue && orange);
     QTest::qWait(100);
+    const QPoint cursorBefore = QCursor::pos();
     QCursor::setPos(window->mapToGlobal(centre(blue)));
     QCoreApplication::processEvents();
 
@@ -537,7 +538,8 @@ TEST_F(QmlColorPanels, PickOpensThePipetteWhoseColoursBecomeTheSearchText)
         << picker->property("searchText").toString().toStdString();
     screenshot(window, QStringLiteral("ColorPickerPipette"));
 
-    QTest::keyClick(pipette, Qt::Key_Escape);
+    // Escape on the press ends it; no release goes to a window that is gone.
+    QTest::keyPress(pipette, Qt::Key_Escape);
     EXPECT_TRUE(waitFor([&] {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return alive.isNull();
@@ -550,6 +552,7 @@ TEST_F(QmlColorPanels, PickOpensThePipetteWhoseColoursBecomeTheSearchText)
     std::unique_ptr<QWindow> decoration(helper.createCursorDecoration());
     EXPECT_NE(qobject_cast<Hueloom::UI::ObCursorDecoration *>(decoration.get()), nullptr);
     EXPECT_TRUE(decoration->isVisible());
+    QCursor::setPos(cursorBefore);
 }
 
 // The selected palette goes and another takes its place under a new name:

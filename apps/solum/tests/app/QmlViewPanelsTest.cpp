@@ -20,6 +20,8 @@
 
 #include <QDir>
 #include <QImage>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -633,6 +635,31 @@ TEST_F(QmlViewPanels, ItemsDroppedBelowAGroupsLastChildGoAfterTheGroup)
     const float z = top->localTransform()->zIndex();
     EXPECT_LT(z, group->localTransform()->zIndex());
     EXPECT_GT(z, bottom->localTransform()->zIndex());
+}
+
+// A swatch read from the working colours in script stays the model's: the
+// collector never deletes it under the assignment that holds it.
+TEST_F(QmlViewPanels, SwatchesReadInScriptStayTheColourAssignments)
+{
+    BaseItem *image = Canvas::Quick::Helper().createNewItem(QStringLiteral("ImageItem"), sheet.data());
+    ColorAssignment *colors = sheet->workingColors();
+    colors->setObjectSwatch(image, RenderedItem::TintColor, new Swatch(QColor(Qt::red)));
+    Swatch *swatch = colors->getObjectSwatch(image, RenderedItem::TintColor).data();
+    ASSERT_NE(swatch, nullptr);
+    QPointer<Swatch> alive(swatch);
+    QQmlEngine::setObjectOwnership(colors, QQmlEngine::CppOwnership);
+    QQmlEngine::setObjectOwnership(image, QQmlEngine::CppOwnership);
+    QJSValue global = m_engine->globalObject();
+    global.setProperty(QStringLiteral("colors"), m_engine->newQObject(colors));
+    global.setProperty(QStringLiteral("image"), m_engine->newQObject(image));
+    EXPECT_EQ(m_engine->evaluate(QStringLiteral("colors.getObjectSwatchPtr(image, 0).name")).toString(),
+              swatch->name());
+    for (int round = 0; round < 3; ++round) {
+        m_engine->collectGarbage();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    ASSERT_FALSE(alive.isNull());
+    EXPECT_EQ(colors->getObjectSwatchPtr(image, RenderedItem::TintColor), swatch);
 }
 
 // A circle dragged onto another row moves its colour there; with Shift held

@@ -3,6 +3,7 @@
 #include "model/base/ObjectMutex.h"
 #include "model/base/SwatchReference.h"
 
+#include <QQmlEngine>
 #include <QSet>
 
 namespace Hueloom {
@@ -308,7 +309,12 @@ SwatchSP ColorAssignment::getObjectSwatch(Object *object, uint assignmentPoint) 
 
 Swatch *ColorAssignment::getObjectSwatchPtr(Object *object, uint assignmentPoint) const
 {
-    return getObjectSwatch(object, assignmentPoint).data();
+    Swatch *swatch = getObjectSwatch(object, assignmentPoint).data();
+    // The swatch stays the assignment's: handed to QML without a parent, it
+    // would otherwise be the collector's to delete.
+    if (swatch)
+        QQmlEngine::setObjectOwnership(swatch, QQmlEngine::CppOwnership);
+    return swatch;
 }
 
 bool ColorAssignment::hasObjectSwatchAssigned(Object *object, uint assignmentPoint) const
