@@ -577,4 +577,33 @@ TEST_F(BrookholdBrowserWindow, AddedRepositoriesMoveBetweenTheProjectAndTheGloba
     EXPECT_FALSE(Manager::Instance().repositories().contains(qobject_cast<Repository *>(global.data())));
 }
 
+// A double click goes into a folder; in a modal run it picks an accepted
+// resource at once.
+TEST_F(BrookholdBrowserWindow, DoubleClicksEnterFoldersAndPickInAModalRun)
+{
+    const ResourceSP repository = addDiskRepository();
+    ASSERT_TRUE(repository);
+    QObject *root = open(
+        {{QStringLiteral("Modal"), true},
+         {QStringLiteral("AcceptDirectories"), false},
+         {QStringLiteral("Filter"), QVariant::fromValue(ResourceFilter(QList<int>{ResourceType_Image}, false))}});
+    ASSERT_TRUE(root);
+    QMetaObject::invokeMethod(browser(), "browseLocation", Q_ARG(QVariant, repository->absoluteStringId()));
+    const QString pics = repository->absoluteStringId() + QStringLiteral("/Pics");
+    QQuickItem *cell = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (cell = cellFor(pics)) != nullptr; }));
+    QQuickItem *thumbnail = find(cell->parentItem(), QStringLiteral("thumbnail"));
+    QTest::mouseDClick(widget(), Qt::LeftButton, Qt::NoModifier, centre(thumbnail));
+    QTest::qWait(20);
+    EXPECT_EQ(location(), pics);
+    const QString image = pics + QStringLiteral("/a.png");
+    ASSERT_TRUE(waitFor([&] { return (cell = cellFor(image)) != nullptr; }));
+    QVariantMap result;
+    QObject::connect(window.data(), &QDialog::accepted, [&] { result = window->resultObject(); });
+    QTest::mouseDClick(widget(), Qt::LeftButton, Qt::NoModifier,
+                       centre(find(cell->parentItem(), QStringLiteral("thumbnail"))));
+    QTest::qWait(20);
+    EXPECT_EQ(result.value(QStringLiteral("SelectedIds")).toStringList(), QStringList{image});
+}
+
 } // namespace
