@@ -211,9 +211,10 @@ TEST(QmlManager, TheCanvasWindowShowsItsQmlInAWindowController)
         for (int x = 0; x < image.width(); x += 3)
             colours.insert(image.pixel(x, y));
     EXPECT_GT(colours.size(), 8) << path.toStdString();
-    // The new canvas: the window's background around the white sheet.
-    EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), QColor(255, 255, 255)) << path.toStdString();
+    // The new canvas: the window's background left of the sheet and the
+    // status bar along the bottom.
     EXPECT_EQ(image.pixelColor(5, image.height() / 2), QColor(0xee, 0xee, 0xee)) << path.toStdString();
+    EXPECT_EQ(image.pixelColor(image.width() - 5, image.height() - 5), QColor(0xdd, 0xdd, 0xdd)) << path.toStdString();
     // Closing asks the page first; without changes it closes and deletes the
     // window, and the manager then has none.
     window->close();

@@ -7,6 +7,7 @@ import Hueloom.Controls 2.0
 import Hueloom.Scripts 2.0
 import Hueloom.Brookhold 2.0
 import Hueloom.Canvas 2.0
+import Hueloom.Canvas.Controls.Popovers 2.0
 import Hueloom.VariationEngine 2.0
 import "Menus" as Menus
 import "Menus/CanvasMenu.js" as CanvasMenuJs
@@ -34,6 +35,9 @@ OberlineWindow {
     readonly property alias canvasViewer: canvasViewer
     readonly property alias savePrompt: savePrompt
     readonly property alias leftDock: leftDock
+    readonly property alias sheetPopoverButton: sheetPopoverButton
+    readonly property alias sheetPaletteButton: sheetPaletteButton
+    readonly property alias palettesListButton: palettesListButton
     readonly property alias rightDock: rightDock
     readonly property alias performanceGrid: performanceGrid
     readonly property alias canvasMenu: canvasMenu
@@ -124,6 +128,32 @@ OberlineWindow {
 
     // Popovers ------------------------------------------------------------
 
+    function toggleSheetPopoverTab(index) {
+        var popup = sheetPopoverButton.__popup;
+        var content = popup ? popup.content : null;
+        if (!popup || !popup.visible) {
+            sheetPopoverButton.showPopup();
+            content = sheetPopoverButton.__popup ? sheetPopoverButton.__popup.content : null;
+            if (content)
+                content.currentTab = index;
+        } else if (content && content.currentTab !== index) {
+            content.currentTab = index;
+        } else {
+            sheetPopoverButton.hidePopup();
+        }
+    }
+    function toggleVariationsPopover() {
+        toggleSheetPopoverTab(3);
+    }
+    function toggleItemsTreePopover() {
+        toggleSheetPopoverTab(0);
+    }
+    function toggleColorPickerPopup() {
+        sheetPaletteButton.togglePopup();
+    }
+    function togglePalettesListPopup() {
+        palettesListButton.togglePopup();
+    }
     function popoverShown(settingsString) {
         return settingsString.indexOf("visible") >= 0;
     }
@@ -433,6 +463,21 @@ OberlineWindow {
         y: Style.canvasPropertiesToolbarTopMargin
         visible: mainWindow.toolPanelsShown
         spacing: Style.genericMarginsAndSpacing
+        PopoverButton {
+            id: sheetPopoverButton
+            objectName: "sheetPopoverButton"
+            sourceOn: "items.png"
+            sourceOff: "items.png"
+            tooltip: Qt.platform.os === "osx" ? qsTr("Items (⌘1) and Variations (⌘2)")
+                                              : qsTr("Items (Ctrl+1) and Variations (Ctrl+2)")
+            popoverTitle: qsTr("Current Sheet")
+            dockToRight: false
+            dockPopoverOnCreation: mainWindow.popoverDocked(popoverSettings.sheet)
+            pinPopoverOnCreation: mainWindow.popoverShown(popoverSettings.sheet)
+            popoverContentComponent: Component { SheetPopoverContent { canvasView: canvasViewer } }
+            canvasView: canvasViewer
+            onSettingsChanged: popoverSettings.sheet = settingsString
+        }
     }
 
     // Right tool panel.
@@ -450,6 +495,45 @@ OberlineWindow {
             tooltip: qsTr("Properties (U)")
             source: canvasViewer.propertiesPanelVisibile ? "cog_enabled.png" : "cog.png"
             onClicked: canvasViewer.togglePropertiesPopup()
+        }
+        PopoverButton {
+            id: sheetPaletteButton
+            objectName: "sheetPaletteButton"
+            sourceOn: "sheet_palette_enabled.png"
+            sourceOff: "sheet_palette.png"
+            tooltip: qsTr("Sheet Palette ( / )")
+            popoverTitle: qsTr("Sheet Palette")
+            dockToRight: true
+            spawnPopoverOnCreation: true
+            dockPopoverOnCreation: mainWindow.popoverDocked(popoverSettings.sheetPalette)
+            pinPopoverOnCreation: mainWindow.popoverShown(popoverSettings.sheetPalette)
+            popoverContentComponent: Component { PaletteContent { canvasView: canvasViewer } }
+            canvasView: canvasViewer
+            onSettingsChanged: popoverSettings.sheetPalette = settingsString
+        }
+        PopoverButton {
+            id: palettesListButton
+            objectName: "palettesListButton"
+            sourceOn: "palettes_list_enabled.png"
+            sourceOff: "palettes_list.png"
+            tooltip: qsTr("Palettes List ( \\ )")
+            popoverTitle: qsTr("Palettes List")
+            dockToRight: true
+            pinPopoverOnShow: true
+            pinPopoverOnCreation: mainWindow.popoverShown(popoverSettings.palettesList)
+            initialWidth: Style.colorPickerWidth
+            initialHeight: Style.colorPickerHeight
+            popoverContentComponent: Component { PalettesListContent { canvasView: canvasViewer } }
+            canvasView: canvasViewer
+            resetPosition: function (firstOpen) {
+                var popup = palettesListButton.__popup;
+                if (!firstOpen || !popup || popup.docked)
+                    return;
+                var point = palettesListButton.mapToItem(popup.parent, 0, palettesListButton.height);
+                popup.x = Math.max(0, point.x - popup.width - Style.colorPickerDefaultPosRightMargin);
+                popup.y = point.y;
+            }
+            onSettingsChanged: popoverSettings.palettesList = settingsString
         }
     }
 

@@ -170,11 +170,39 @@ BaseMenu {
     }
     MenuSeparator { }
     MenuItem {
+        objectName: "sheetPalette"
+        text: qsTr("Sheet Palette")
+        shortcut: "/"
+        enabled: menu.isDocumentOpened && menu.canvasMode
+        onTriggered: mainWindow.toggleColorPickerPopup()
+    }
+    MenuItem {
+        objectName: "palettesList"
+        text: qsTr("Palettes List")
+        shortcut: "\\"
+        enabled: menu.isDocumentOpened && menu.canvasMode
+        onTriggered: mainWindow.togglePalettesListPopup()
+    }
+    MenuItem {
         objectName: "properties"
         text: qsTr("Properties")
         shortcut: "u"
         enabled: menu.isSheetOpened && menu.canvasMode && menu.notAnchoring
         onTriggered: menu.viewer.togglePropertiesPopup()
+    }
+    MenuItem {
+        objectName: "itemsList"
+        text: qsTr("Items List")
+        shortcut: "Ctrl+1"
+        enabled: menu.isDocumentOpened && menu.canvasMode
+        onTriggered: mainWindow.toggleItemsTreePopover()
+    }
+    MenuItem {
+        objectName: "variationsList"
+        text: qsTr("Variations List")
+        shortcut: "Ctrl+2"
+        enabled: menu.isDocumentOpened && menu.canvasMode
+        onTriggered: mainWindow.toggleVariationsPopover()
     }
     MenuSeparator { }
     MenuItem {

@@ -1,0 +1,256 @@
+// The popovers of the canvas window: the current sheet's tabs, its
+// variations and colour assignments, and the sheet's palette.
+#include "CanvasWindowTestSupport.h"
+
+#include "base/Settings.h"
+#include "model/base/Palette.h"
+#include "model/base/Swatch.h"
+#include "model/canvas/obcolorassignment.h"
+
+#include <QMessageBox>
+#include <QQmlExpression>
+#include <QTimer>
+
+namespace {
+
+using namespace CanvasWindow;
+
+class PopoverContents : public CanvasWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        CanvasWindowTest::SetUp();
+        auto &settings = Hueloom::Settings::Instance();
+        settings.setShowRemoveSwatches(false);
+        settings.setShowColorAssignments(false);
+    }
+    // The content of a popover button's popover, once it shows.
+    QQuickItem *contentOf(const char *button)
+    {
+        QObject *popup = root->property(button).value<QObject *>();
+        QObject *popover = popup ? popup->property("__popup").value<QObject *>() : nullptr;
+        return popover ? qobject_cast<QQuickItem *>(popover->property("content").value<QObject *>()) : nullptr;
+    }
+    bool popoverShown(const char *button)
+    {
+        QObject *popup = root->property(button).value<QObject *>();
+        QObject *popover = popup ? popup->property("__popup").value<QObject *>() : nullptr;
+        return popover && popover->property("visible").toBool();
+    }
+    QVariant call(QObject *object, const char *method, QVariant a = {}, QVariant b = {})
+    {
+        QVariant result;
+        bool ok = false;
+        if (b.isValid())
+            ok = QMetaObject::invokeMethod(object, method, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, a),
+                                           Q_ARG(QVariant, b));
+        else if (a.isValid())
+            ok = QMetaObject::invokeMethod(object, method, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, a));
+        else
+            ok = QMetaObject::invokeMethod(object, method, Q_RETURN_ARG(QVariant, result));
+        EXPECT_TRUE(ok) << method;
+        return result;
+    }
+    QStringList variationNames()
+    {
+        QStringList names;
+        for (const auto &each : sheet()->variations())
+            names << each->name();
+        return names;
+    }
+};
+
+TEST_F(PopoverContents, TheSheetPopoverOpensOnItsTabsAndItsTabsFillTheRow)
+{
+    ASSERT_TRUE(open());
+    // Ctrl+2 opens the popover on the variations, Ctrl+1 switches to the
+    // items, Ctrl+1 again closes it.
+    key(Qt::Key_2, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return popoverShown("sheetPopoverButton"); }));
+    QQuickItem *content = contentOf("sheetPopoverButton");
+    ASSERT_TRUE(content);
+    EXPECT_EQ(content->property("currentTab").toInt(), 3);
+    key(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_TRUE(popoverShown("sheetPopoverButton"));
+    EXPECT_EQ(content->property("currentTab").toInt(), 0);
+    screenshot(QStringLiteral("popover-current-sheet"));
+
+    // With both optional tabs hidden: one fifth for the items, four for the
+    // variations; with both shown: a fifth each and two for the variations.
+    auto *row = qobject_cast<QQuickItem *>(findByName(content, QStringLiteral("sheetTabs")));
+    auto width = [&](const char *name) {
+        auto *tab = qobject_cast<QQuickItem *>(findByName(content, QString::fromLatin1(name)));
+        return tab && tab->isVisible() ? tab->width() : 0.0;
+    };
+    ASSERT_TRUE(row);
+    EXPECT_NEAR(width("itemsTab"), row->width() / 5, 0.5);
+    EXPECT_NEAR(width("variationsTab"), row->width() * 4 / 5, 0.5);
+    Hueloom::Settings::Instance().setShowRemoveSwatches(true);
+    Hueloom::Settings::Instance().setShowColorAssignments(true);
+    QTest::qWait(50);
+    EXPECT_NEAR(width("removeSwatchesTab"), row->width() / 5, 0.5);
+    EXPECT_NEAR(width("colorAssignmentsTab"), row->width() / 5, 0.5);
+    EXPECT_NEAR(width("variationsTab"), row->width() * 2 / 5, 0.5);
+    // Hiding the colour assignments while they are shown goes to the items.
+    content->setProperty("currentTab", 2);
+    Hueloom::Settings::Instance().setShowColorAssignments(false);
+    EXPECT_EQ(content->property("currentTab").toInt(), 0);
+
+    key(Qt::Key_1, Qt::ControlModifier);
+    EXPECT_TRUE(waitFor([&] { return !popoverShown("sheetPopoverButton"); }));
+}
+
+TEST_F(PopoverContents, VariationsAreReorderedAndSelectedOneStepEach)
+{
+    ASSERT_TRUE(open());
+    key(Qt::Key_2, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return popoverShown("sheetPopoverButton"); }));
+    QQuickItem *panel = qobject_cast<QQuickItem *>(findByName(contentOf("sheetPopoverButton"), "variationsPanel"));
+    ASSERT_TRUE(panel);
+    auto *blank = findByName(panel, QStringLiteral("blankText"));
+    ASSERT_TRUE(blank);
+    EXPECT_EQ(blank->property("text").toString(), QStringLiteral("Click the + to store\nyour first variation"));
+
+    for (int i = 0; i < 5; ++i)
+        call(panel, "addVariation");
+    ASSERT_EQ(variationNames().size(), 5);
+    const QStringList before = variationNames();
+    // The first moved onto position 3 lands at index 2.
+    int steps = history().count();
+    call(panel, "moveVariation", 0, 3);
+    EXPECT_EQ(variationNames(), (QStringList{before[1], before[2], before[0], before[3], before[4]}));
+    EXPECT_EQ(history().count(), steps + 1);
+    EXPECT_EQ(history().text(steps), QStringLiteral("Reorder Variation"));
+    EXPECT_EQ(panel->property("currentIndex").toInt(), 2);
+    // The last one was selected; it still is after the move of another.
+    EXPECT_EQ(sheet()->selectedVariation()->name(), before[4]);
+
+    // Selecting through the list is one step, and the list follows.
+    call(panel, "selectVariation", QVariant::fromValue<QObject *>(sheet()->variations().at(1).data()));
+    EXPECT_EQ(sheet()->selectedVariationIndex(), 1);
+    EXPECT_EQ(history().text(history().count() - 1), QStringLiteral("Select Variation"));
+    EXPECT_EQ(panel->property("currentIndex").toInt(), 1);
+    screenshot(QStringLiteral("popover-variations"));
+}
+
+TEST_F(PopoverContents, UngroupingDissolvesGroupsAndLeavesSelectedAssignments)
+{
+    Hueloom::Settings::Instance().setShowColorAssignments(true);
+    ASSERT_TRUE(open());
+    using Hueloom::Canvas::ColorAssignment;
+    Hueloom::Object *assignments = sheet()->colorAssignmentsRootObj();
+    ObjectPointer<ColorAssignment> plain(new ColorAssignment());
+    plain->setName(QStringLiteral("Plain"));
+    plain->insertToParent(assignments, -1, false);
+    ObjectPointer<Hueloom::Object> folder(new Hueloom::Object());
+    folder->setName(QStringLiteral("Folder"));
+    folder->insertToParent(assignments, -1, false);
+    ObjectPointer<ColorAssignment> inner(new ColorAssignment());
+    inner->setName(QStringLiteral("Inner"));
+    inner->insertToParent(folder.data(), -1, false);
+
+    key(Qt::Key_1, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return popoverShown("sheetPopoverButton"); }));
+    QQuickItem *content = contentOf("sheetPopoverButton");
+    content->setProperty("currentTab", 2);
+    QQuickItem *panel = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        panel = qobject_cast<QQuickItem *>(findByName(content, QStringLiteral("colorAssignmentsTree")));
+        return panel != nullptr;
+    }));
+    panel->setProperty("selectedValues", QVariantList{QVariant::fromValue<QObject *>(folder.data()),
+                                                      QVariant::fromValue<QObject *>(plain.data())});
+    QQuickItem *owner = qobject_cast<QQuickItem *>(panel)->parentItem();
+    ASSERT_TRUE(owner);
+    const int steps = history().count();
+    call(owner, "ungroupSelection");
+    QStringList names;
+    for (const auto &each : assignments->childObjects())
+        names << each->name();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("Plain"), QStringLiteral("Inner")}));
+    EXPECT_EQ(history().count(), steps + 1);
+    EXPECT_EQ(history().text(steps), QStringLiteral("Ungroup Color Assignments"));
+    screenshot(QStringLiteral("popover-color-assignments"));
+}
+
+TEST_F(PopoverContents, ASwatchTakesNoColourThatItsPaletteHasAlready)
+{
+    ASSERT_TRUE(open());
+    key(Qt::Key_Slash);
+    ASSERT_TRUE(waitFor([&] { return popoverShown("sheetPaletteButton"); }));
+    QQuickItem *content = contentOf("sheetPaletteButton");
+    ASSERT_TRUE(content);
+    QObject *swatches = content->property("swatches").value<QObject *>();
+    ASSERT_TRUE(waitFor([&] { return swatches->property("selectedHandle").value<QObject *>() != nullptr; }));
+    auto evaluate = [&](const QString &code) {
+        QQmlExpression expression(qmlContext(content), content, code);
+        const QVariant result = expression.evaluate();
+        EXPECT_FALSE(expression.hasError()) << expression.error().toString().toStdString();
+        return result;
+    };
+    evaluate(QStringLiteral("PaletteOperations.addSwatchToPalette(canvasView.controller, selectedPalette, "
+                            "Qt.rgba(1, 0, 0, 1), 'Red', false)"));
+    evaluate(QStringLiteral("PaletteOperations.addSwatchToPalette(canvasView.controller, selectedPalette, "
+                            "Qt.rgba(0, 0, 1, 1), 'Blue', false)"));
+    ASSERT_TRUE(waitFor([&] { return evaluate(QStringLiteral("swatches.swatchesModel.rowCount()")).toInt() == 2; }));
+    const QString blue
+        = QStringLiteral("BrookholdHelper.getResourceHandlePtr(swatches.swatchesModel.handleFromIndex(1))");
+    const QString blueSwatch = QStringLiteral("HueloomHelper.getObject(%1.asset)").arg(blue);
+
+    // Blue set to the palette's red: refused with a warning, nothing changes.
+    QString shown;
+    QTimer::singleShot(200, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box->windowTitle() + QLatin1Char('|') + box->text();
+            box->accept();
+        }
+    });
+    const int steps = history().count();
+    evaluate(QStringLiteral("setColor(%1, Qt.rgba(1, 0, 0, 1), '')").arg(blue));
+    EXPECT_EQ(shown, QStringLiteral("Color already exists|Selected palette already contains selected color - cannot "
+                                    "add duplicate."));
+    EXPECT_EQ(evaluate(QStringLiteral("ResourceUtils.resourceOfHandle(%1).name").arg(blue)).toString(),
+              QStringLiteral("Blue"));
+    EXPECT_EQ(evaluate(blueSwatch + QStringLiteral(".color")).value<QColor>(), QColor(0, 0, 255));
+    EXPECT_EQ(history().count(), steps);
+
+    // A new colour and name: one step, the resource renamed too.
+    evaluate(QStringLiteral("setColor(%1, Qt.rgba(0, 1, 0, 1), 'Green')").arg(blue));
+    EXPECT_EQ(evaluate(blueSwatch + QStringLiteral(".color")).value<QColor>(), QColor(0, 255, 0));
+    EXPECT_EQ(evaluate(QStringLiteral("ResourceUtils.resourceOfHandle(%1).name").arg(blue)).toString(),
+              QStringLiteral("Green"));
+    EXPECT_EQ(history().count(), steps + 1);
+    EXPECT_EQ(history().text(steps), QStringLiteral("Change Color"));
+    screenshot(QStringLiteral("popover-sheet-palette"));
+}
+
+TEST_F(PopoverContents, ThePalettesListShowsTheProjectsPalettesAndChoosesOneForTheSheet)
+{
+    ASSERT_TRUE(open());
+    key(Qt::Key_Backslash);
+    ASSERT_TRUE(waitFor([&] { return popoverShown("palettesListButton"); }));
+    QQuickItem *content = contentOf("palettesListButton");
+    ASSERT_TRUE(content);
+    // The new project's one palette, then a second one added by the actions.
+    ASSERT_TRUE(waitFor([&] { return content->property("palettes").toList().size() == 1; }));
+    auto *add = qobject_cast<QQuickItem *>(findByName(content, QStringLiteral("addEmptyPalette")));
+    ASSERT_TRUE(add);
+    QTest::mouseClick(window->quickWidget(), Qt::LeftButton, Qt::NoModifier,
+                      add->mapToScene(QPointF(add->width() / 2, add->height() / 2)).toPoint());
+    ASSERT_TRUE(waitFor([&] { return content->property("palettes").toList().size() == 2; }));
+    QObject *second = content->property("palettes").toList().at(1).value<QObject *>();
+    ASSERT_TRUE(second);
+    call(content, "choose", QVariant::fromValue(second));
+    EXPECT_EQ(sheet()->workingVariation()->selectedPalette().stringIdentifier(),
+              second->property("stringIdentifier").toString());
+    // A search that matches nothing leaves the add buttons off.
+    content->setProperty("selectedIds", QVariantList());
+    auto *search = findByName(content, QStringLiteral("palettesSearch"));
+    ASSERT_TRUE(search);
+    search->setProperty("text", QStringLiteral("nothing like it"));
+    EXPECT_FALSE(add->isEnabled());
+    screenshot(QStringLiteral("popover-palettes-list"));
+}
+
+} // namespace
