@@ -148,8 +148,14 @@ TEST_F(CanvasWindowTest, ToolsToggleBackToSelectAndTheDocumentMenuNeedsTwoDocume
 TEST_F(CanvasWindowTest, ClosingAModifiedProjectAsksFirst)
 {
     ASSERT_TRUE(open());
-    // Unmodified: no question. A first window closes, and the next one is
-    // changed before its close.
+    // Unmodified: no question, also once the popovers made at the start
+    // have shown the sheet's palette. A first window closes, and the next
+    // one is changed before its close.
+    QTest::qWait(500);
+    {
+        QQmlExpression expression(qmlContext(root), root, QStringLiteral("isProjectModified()"));
+        EXPECT_FALSE(expression.evaluate().toBool());
+    }
     window->close();
     EXPECT_TRUE(waitFor([&] { return window.isNull(); }));
     ASSERT_TRUE(open());

@@ -5,6 +5,7 @@
 #include "base/Settings.h"
 #include "model/base/Palette.h"
 #include "model/base/Swatch.h"
+#include "model/brookhold/ResourceHandle.h"
 #include "model/canvas/obcolorassignment.h"
 
 #include <QMessageBox>
@@ -251,6 +252,45 @@ TEST_F(PopoverContents, ThePalettesListShowsTheProjectsPalettesAndChoosesOneForT
     search->setProperty("text", QStringLiteral("nothing like it"));
     EXPECT_FALSE(add->isEnabled());
     screenshot(QStringLiteral("popover-palettes-list"));
+}
+
+// The colour picker's master palettes are browsed, never made the sheet's:
+// showing them once left the sheet on the master palette and the project
+// modified before anyone touched it.
+TEST_F(PopoverContents, TheColourPickersMasterPalettesLeaveTheSheetsPaletteAlone)
+{
+    auto &settings = Hueloom::Settings::Instance();
+    settings.setShowMasterPalettes(true);
+    ASSERT_TRUE(open());
+    key(Qt::Key_Slash);
+    ASSERT_TRUE(waitFor([&] { return popoverShown("sheetPaletteButton"); }));
+    auto evaluate = [&](const QString &code) {
+        QQmlExpression expression(qmlContext(root), root, code);
+        const QVariant result = expression.evaluate();
+        EXPECT_FALSE(expression.hasError()) << expression.error().toString().toStdString();
+        return result;
+    };
+    const QString sheetPalette = sheet()->workingVariation()->selectedPalette().stringIdentifier();
+    // A second palette of the project becomes the master palette.
+    evaluate(QStringLiteral("PaletteOperations.addPalette(canvasViewer.controller, "
+                            "canvasViewer.controller.project.palettesDirectory, null)"));
+    const QVariant palettes = evaluate(QStringLiteral(
+        "BrookholdHelper.getFilteredResourceHandlePtrs(canvasViewer.controller.project.palettesDirectory, "
+        "BrookholdHelper.createResourceFilterArgsPtr([ResourceTypes.Palette], false))"));
+    QString other;
+    for (const QVariant &each : palettes.toList()) {
+        const QString id = each.value<QObject *>()->property("stringIdentifier").toString();
+        if (id != sheetPalette)
+            other = id;
+    }
+    ASSERT_FALSE(other.isEmpty());
+    evaluate(QStringLiteral("BrookholdHelper.clearResourceModifiedRecursive("
+                            "canvasViewer.controller.project.projectDirectory)"));
+    settings.setMasterPaletteHandle(Hueloom::Brookhold::ResourceHandle(other));
+    QTest::qWait(300);
+    EXPECT_EQ(sheet()->workingVariation()->selectedPalette().stringIdentifier(), sheetPalette);
+    EXPECT_FALSE(evaluate(QStringLiteral("isProjectModified()")).toBool());
+    settings.setMasterPaletteHandle(Hueloom::Brookhold::ResourceHandle());
 }
 
 } // namespace

@@ -171,17 +171,7 @@ OberlineWindow {
         savePrompt.operation = operation;
     }
     function openProjectIdentifier(identifier) {
-        if (typeof CanvasMenuJs.openProject === "function") {
-            CanvasMenuJs.openProject(identifier);
-            return;
-        }
-        var controller = WindowController.openCanvasProject(BrookholdHelper.createResourceHandlePtr(identifier));
-        if (!controller)
-            return;
-        CanvasMenuJs.removeCanvasController();
-        CanvasMenuJs.installController(controller);
-        WindowController.setWindowCloseDisable(true);
-        gc();
+        CanvasMenuJs.openProject(identifier);
     }
     // Handles come as values from C++ and as objects from QML.
     function identifierOf(handle) {
@@ -193,20 +183,15 @@ OberlineWindow {
         return pointer ? pointer.stringIdentifier : "";
     }
     function openProjectHandle(handle) {
-        if (typeof CanvasMenuJs.openCanvasProject === "function")
-            CanvasMenuJs.openCanvasProject(handle);
-        else
-            openProjectIdentifier(identifierOf(handle));
+        CanvasMenuJs.openCanvasProject(handle ? BrookholdHelper.createResourceHandlePtr(identifierOf(handle)) : null);
     }
     function carryOut(operation, argument) {
         switch (operation) {
         case "newproject":
-            if (typeof CanvasMenuJs.openNewCanvasDialog === "function")
-                CanvasMenuJs.openNewCanvasDialog();
+            CanvasMenuJs.openNewCanvasDialog();
             break;
         case "newslxproject":
-            if (typeof CanvasMenuJs.openSlxProject === "function")
-                CanvasMenuJs.openSlxProject(argument ? argument : "");
+            CanvasMenuJs.openSlxProject(argument ? argument : "");
             break;
         case "closeproject":
             CanvasMenuJs.removeCanvasController();
@@ -334,13 +319,12 @@ OberlineWindow {
     function startCleanupTimer() {
         gcTimer.start();
     }
-    function stopEmptyCanvasTimer() {
+    function stopEmptyProjectTimer() {
         emptyCanvasTimer.stop();
     }
 
     Component.onCompleted: {
-        if (typeof CanvasMenuJs.loadComponents === "function")
-            CanvasMenuJs.loadComponents();
+        CanvasMenuJs.loadComponents();
         newDialogComponent = Qt.createComponent("../Dialogs/NewCanvas.qml");
         var handle = typeof Arguments !== "undefined" && Arguments ? Arguments.ResourceHandle : undefined;
         if (handle && BrookholdHelper.isResourceHandleValid(handle)) {

@@ -133,15 +133,15 @@ function isProjectModified() {
 }
 
 function updateTitle() {
-    if (typeof mainWindow.updateTitle === "function")
-        mainWindow.updateTitle();
+    if (typeof mainWindow.updateWindowTitle === "function")
+        mainWindow.updateWindowTitle();
 }
 
 function saveCanvas() {
     var controller = canvasViewer.controller;
     if (!controller)
         return;
-    if (controller.save() && mainWindow.cleanupOnSave === true) {
+    if (controller.save() && mainWindow.cleanupUnusedAssetsOnSave === true) {
         if (typeof canvasViewer.forgetCopiedItems === "function")
             canvasViewer.forgetCopiedItems();
         if (typeof controller.removeUnusedAssets === "function")

@@ -57,12 +57,12 @@ BaseMenu {
         objectName: "previousDocument"
         text: qsTr("Previous Document")
         enabled: menu.isDocumentOpened
-        onTriggered: menu.run(CanvasMenuJs, "selectNextDocument", -1)
+        onTriggered: CanvasMenuJs.selectNextDocument(-1)
     }
     MenuItem {
         objectName: "nextDocument"
         text: qsTr("Next Document")
         enabled: menu.isDocumentOpened
-        onTriggered: menu.run(CanvasMenuJs, "selectNextDocument", 1)
+        onTriggered: CanvasMenuJs.selectNextDocument(1)
     }
 }

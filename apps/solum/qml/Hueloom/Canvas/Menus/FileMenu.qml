@@ -22,7 +22,7 @@ BaseMenu {
             if (menu.modified())
                 mainWindow.prompt("newproject");
             else
-                menu.run(CanvasMenuJs, "openNewCanvasDialog");
+                CanvasMenuJs.openNewCanvasDialog();
         }
     }
     MenuItem {
@@ -34,7 +34,7 @@ BaseMenu {
             if (menu.modified())
                 mainWindow.prompt("newslxproject");
             else
-                menu.run(CanvasMenuJs, "openSlxProject", "");
+                CanvasMenuJs.openSlxProject("");
         }
     }
     MenuSeparator { visible: menu.canvasMode }
@@ -130,7 +130,7 @@ BaseMenu {
         text: qsTr("&Consolidate Project")
         visible: menu.canvasMode
         enabled: menu.isProjectOpened
-        onTriggered: menu.defer(function () { menu.run(CanvasMenuJs, "openConsolidateProjectDialog"); })
+        onTriggered: menu.defer(function () { CanvasMenuJs.openConsolidateProjectDialog(); })
     }
     MenuSeparator { visible: menu.canvasMode }
     Menu {

@@ -152,7 +152,7 @@ BaseMenu {
         objectName: "linkedItems"
         text: qsTr("Linked Items...")
         enabled: menu.canvasMode
-        onTriggered: menu.run(CanvasMenuJs, "showLinkedItems")
+        onTriggered: CanvasMenuJs.showLinkedItems()
     }
     MenuSeparator { }
     MenuItem {
@@ -184,20 +184,20 @@ BaseMenu {
         text: qsTr("Remove Selected Swatches")
         shortcut: "Shift+R"
         enabled: menu.canvasMode && !!menu.primaryItem
-        onTriggered: menu.run(ItemsOperations, "removeSwatches", menu.viewer, menu.extended, "objects")
+        onTriggered: ItemsOperations.removeSwatches(menu.viewer.controller, menu.extended, ItemsOperations.AFFECT_ROOT)
     }
     MenuItem {
         objectName: "removeChildSwatches"
         text: qsTr("Remove Child Swatches")
         shortcut: "Alt+R"
         enabled: menu.canvasMode && !!menu.primaryItem
-        onTriggered: menu.run(ItemsOperations, "removeSwatches", menu.viewer, menu.extended, "children")
+        onTriggered: ItemsOperations.removeSwatches(menu.viewer.controller, menu.extended, ItemsOperations.AFFECT_CHILDREN)
     }
     MenuItem {
         objectName: "removeMaterials"
         text: qsTr("Remove Materials")
         enabled: menu.canvasMode && !!menu.primaryItem
-        onTriggered: menu.run(ItemsOperations, "removeMaterials", menu.viewer, menu.extended)
+        onTriggered: ItemsOperations.removeMaterials(menu.viewer.controller, menu.extended, ItemsOperations.AFFECT_TREE)
     }
     MenuSeparator { }
     MenuItem {

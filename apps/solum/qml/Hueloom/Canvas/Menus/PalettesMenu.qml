@@ -54,13 +54,13 @@ BaseMenu {
         text: qsTr("Previous Palette")
         shortcut: "Ctrl+["
         enabled: menu.isSheetOpened
-        onTriggered: menu.run(CanvasMenuJs, "selectNextPalette", -1)
+        onTriggered: CanvasMenuJs.selectNextPalette(-1)
     }
     MenuItem {
         objectName: "nextPalette"
         text: qsTr("Next Palette")
         shortcut: "Ctrl+]"
         enabled: menu.isSheetOpened
-        onTriggered: menu.run(CanvasMenuJs, "selectNextPalette", 1)
+        onTriggered: CanvasMenuJs.selectNextPalette(1)
     }
 }

@@ -25,13 +25,7 @@ BaseMenu {
         shortcut: "Ctrl+Shift+N"
         enabled: menu.isDocumentOpened
         onTriggered: menu.defer(function () {
-            var accepted = typeof CanvasMenuJs.onSheetCreationAccepted === "function"
-                ? CanvasMenuJs.onSheetCreationAccepted
-                : function (dialog) {
-                    Insert.addNewSheet(menu.viewer, dialog.canvasWidth, dialog.canvasHeight, dialog.canvasName.trim());
-                    Dialogs.closeDialog(dialog);
-                };
-            Dialogs.openDialog(mainWindow.newDialogComponent, accepted, null, qsTr("Add Sheet"),
+            Dialogs.openDialog(mainWindow.newDialogComponent, CanvasMenuJs.onSheetCreationAccepted, null, qsTr("Add Sheet"),
                                { "showSheetTypes": false });
         })
     }

@@ -286,6 +286,7 @@ Item {
                 sourceComponent: SwatchesSection {
                     canvasViewer: picker.canvasViewer
                     paletteHandle: picker.paletteHandle
+                    choosesSheetPalette: false
                     filterWildcard: picker.searchText === "" ? "" : "*" + picker.searchText + "*"
                     onClicked: picker.applyColor(mouse, null, "", swatchHandlePtr)
                     onDoubleClicked: picker.addToSelectedPalette(mouse, null, "", swatchHandlePtr)

@@ -25,6 +25,9 @@ Item {
     property int currentSwatchIndex: -1
     property bool dragging: false
     property int paletteCount: 0
+    // Whether the palette chosen here becomes the sheet's; the colour
+    // picker's master palettes are only browsed.
+    property bool choosesSheetPalette: true
     signal clicked(var mouse, var swatchHandlePtr)
     signal doubleClicked(var mouse, var swatchHandlePtr)
     signal setColor(var swatchHandlePtr, color newColor, string newName)
@@ -94,7 +97,8 @@ Item {
         selectedHandle = BrookholdHelper.createResourceHandlePtr(selectedPaletteId);
         paletteCombo.currentIndex = row;
         buildSwatches();
-        if (canvasViewer && canvasViewer.currentSheet && canvasViewer.currentSheet.workingVariation)
+        if (choosesSheetPalette && canvasViewer && canvasViewer.currentSheet
+                && canvasViewer.currentSheet.workingVariation)
             canvasViewer.currentSheet.workingVariation.selectedPalette = handle;
     }
     function buildSwatches() {
