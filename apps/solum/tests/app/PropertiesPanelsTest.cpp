@@ -1327,4 +1327,39 @@ TEST_F(PropertiesPopovers, ANewStateOfTheItemReplacesTheShownOne)
     EXPECT_EQ(child(shown, "advancedTab")->property("itemState").value<QObject *>(), fresh.data());
 }
 
+
+// A table showing a 3D item: its Meta and Part tabs edit that item's state
+// in the tracked variation, and let go of it with the reference.
+TEST_F(ItemKindTabs, TablePanelEditsTheStateOfTheTracked3DItem)
+{
+    ObjectPointer<Hueloom::Canvas::SlxItem> slx(new Hueloom::Canvas::SlxItem(document.data()));
+    slx->setName(QStringLiteral("Bottle"));
+    slx->setIdentifier(21);
+    slx->insertToParent(sheet.data(), -1, false);
+    items.append(slx.data());
+    ObjectPointer<Hueloom::Canvas::TableItem> table(new Hueloom::Canvas::TableItem(document.data()));
+    table->setName(QStringLiteral("Parts"));
+    table->setIdentifier(22);
+    table->insertToParent(sheet.data(), -1, false);
+    items.append(table.data());
+    ASSERT_TRUE(show("TableItemPropertiesPanel", table.data()));
+    EXPECT_EQ(field("metadataTab")->property("itemState").value<QObject *>(), nullptr);
+
+    auto *reference
+        = Hueloom::Canvas::Quick::Helper().createBaseItemReference(document.data(), 21, QStringLiteral("state.table"));
+    reference->setTrackedVariation(sheet->workingVariation());
+    table->setReferencedItemPtr(reference);
+    QTest::qWait(20);
+    QObject *slxState = state(slx.data());
+    EXPECT_EQ(field("metadataTab")->property("itemState").value<QObject *>(), slxState);
+    EXPECT_EQ(field("slxTextureTab")->property("itemState").value<QObject *>(), slxState);
+    // The table's own tabs keep the table's state.
+    EXPECT_EQ(field("tableTab")->property("itemState").value<QObject *>(), state(table.data()));
+
+    table->setReferencedItemPtr(nullptr);
+    QTest::qWait(20);
+    EXPECT_EQ(field("metadataTab")->property("itemState").value<QObject *>(), nullptr);
+    EXPECT_EQ(field("slxTextureTab")->property("itemState").value<QObject *>(), nullptr);
+}
+
 } // namespace
