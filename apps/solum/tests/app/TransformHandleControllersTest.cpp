@@ -11,6 +11,7 @@
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obtextitem.h"
+#include "model/canvas/obbaseitemreference.h"
 #include "model/canvas/obcolorassignment.h"
 #include "model/canvas/obedgeanchor.h"
 #include "model/canvas/obtransform.h"
@@ -54,8 +55,10 @@ Item {
         itemsManager = new ItemsManager.ItemsManager(null, canvasViewer, null, null)
         handles = new TransformHandleManager.TransformHandleManager(null, canvasViewer, overlay)
         itemsManager.transformHandleManager = handles
+        itemsManager.propertiesManager = { showPopup: function (tab) { canvasViewer.shownTab = tab } }
         handles.onCurrentSheetChanged(currentSheet)
     }
+    property int shownTab: -1
     function select(items) { itemsManager.setSelection(items) }
     function handle() {
         var c = handles.currentTransformHandle
@@ -927,6 +930,54 @@ TEST_F(TransformHandleControllers, ItemsDroppedOverAnotherSheetMoveThereWhereThe
     stack->undo();
     EXPECT_EQ(b->owningSheetPtr(), sheet.data());
     EXPECT_NEAR(boxOf(b).x(), 300, 1e-3);
+}
+
+TEST_F(TransformHandleControllers, AShownTextOpensItsPropertiesAndAnItemWithoutTextGetsASampleToEdit)
+{
+    if (!OpenGL::ContextProvider::InstancePtr()) {
+        OpenGL::ContextProvider::CreateSingleton();
+        AppTest::takeWarnings();
+    }
+    const ResourceSP folder = addChild(projectFolder, QStringLiteral("texts"), ResourceType_Directory);
+    BaseItem *shown = addItem("Shown", QRectF(600, 400, 100, 100));
+    shown->setIdentifier(31);
+    const auto addText = [&](const QString &name, QPointF at) {
+        ObjectPointer<TextItem> text(new TextItem(document.data()));
+        text->setName(name);
+        text->setSize(QSizeF(400, 100));
+        text->setBrookhold(ResourceHandle(folder));
+        text->insertToParent(sheet.data(), -1, false);
+        items.append(text);
+        state(text.data())->localTransform()->setPosition(QVector2D(float(at.x()), float(at.y())));
+        return text.data();
+    };
+    TextItem *dynamic = addText(QStringLiteral("Dynamic"), QPointF(100, 100));
+    ObjectPointer<BaseItemReference> reference(new BaseItemReference());
+    reference->setTrackedItem(document.data(), 31);
+    dynamic->setReferencedItemPtr(reference.data());
+    TextItem *empty = addText(QStringLiteral("Empty"), QPointF(100, 300));
+    editorViewport = std::make_unique<Hueloom::Canvas::UI::CanvasViewport>();
+    editorViewport->setSize(QSizeF(700, 500));
+    textEditor = std::make_unique<Hueloom::Canvas::UI::TextItemEditor>(editorViewport.get());
+    ASSERT_TRUE(start());
+
+    // Canvas (100, 100) 400 x 100 is viewer (70, 60) 200 x 50.
+    select({dynamic});
+    ASSERT_TRUE(dynamic->isReferencingItem());
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(120, 80));
+    QTest::qWait(20);
+    EXPECT_FALSE(call("editMode").toBool());
+    EXPECT_EQ(viewer->property("shownTab").toInt(), 14); // the dynamic text tab
+
+    // Canvas (100, 300) is viewer (70, 160).
+    select({empty});
+    ASSERT_FALSE(state(empty)->assetPtr());
+    QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(120, 180));
+    QTest::qWait(20);
+    EXPECT_TRUE(state(empty)->assetPtr());
+    EXPECT_TRUE(call("editMode").toBool());
+    EXPECT_EQ(textEditor->currentItemState(), state(empty));
+    QTest::keyClick(window, Qt::Key_Escape);
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 .pragma library
 .import Hueloom 2.0 as HueloomBase
+.import Hueloom.Canvas.Scripts 2.0 as CanvasScripts
 .import "BasicTransformHandle.js" as Basic
+.import "../../Properties/PropertiesTypes.js" as PropertiesTypes
 .import "LinkedItems.js" as Linked
 
 // A text item: swatches colour its text, and a double click edits the text
@@ -70,6 +72,19 @@ TextTransformHandle.prototype.enterEditMode = function (mouse) {
     var state = this.currentItemState;
     if (this.editing || !item || !state || item.isLocked || !this.editor)
         return false;
+    // A text shown from another item is set up in the properties instead.
+    if (item.isReferencingItem) {
+        var manager = this.canvasViewer.itemsManager;
+        var properties = manager ? manager.propertiesManager : null;
+        if (properties && typeof properties.showPopup === "function")
+            properties.showPopup(PropertiesTypes.TextDynamic);
+        return false;
+    }
+    // An item without a text of its own gets a sample text first.
+    if (!state.assetPtr && item.isBrookholdEditable)
+        CanvasScripts.ItemsOperations.addSampleVariant(state, this.canvasViewer.controller
+                                                              ? this.canvasViewer.controller
+                                                              : { undoStack: this.undoStack() });
     // Only a text of the item's own can be typed into.
     if (state.isAssetEditable !== true || !state.assetPtr)
         return false;
