@@ -587,6 +587,8 @@ TEST_F(QmlColorPanels, TheSwatchesLeaveAPaletteThatWasReplacedUnderAnotherName)
     })) << section->property("selectedPaletteId").toString().toStdString();
     EXPECT_TRUE(waitFor([&] { return list->property("count").toInt() == 1; })) << list->property("count").toInt();
     EXPECT_EQ(section->property("paletteCount").toInt(), 2);
+    EXPECT_EQ(child<QObject>(window, "paletteCombo")->property("currentText").toString(), QStringLiteral("Cold"))
+        << "the combo names the palette shown";
     screenshot(window, QStringLiteral("ColorPickerPaletteGone"));
     Settings::Instance().setShowColorPicker(true);
 }

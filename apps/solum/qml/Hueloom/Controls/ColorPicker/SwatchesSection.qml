@@ -95,6 +95,10 @@ Item {
         var handle = palettesModel.handleFromIndex(row);
         selectedPaletteId = handleId(handle);
         selectedHandle = BrookholdHelper.createResourceHandlePtr(selectedPaletteId);
+        // The same row may now hold another palette: the combo re-reads its
+        // text only when its index changes.
+        if (paletteCombo.currentIndex === row)
+            paletteCombo.currentIndex = -1;
         paletteCombo.currentIndex = row;
         buildSwatches();
         if (choosesSheetPalette && canvasViewer && canvasViewer.currentSheet
