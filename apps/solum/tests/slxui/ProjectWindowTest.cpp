@@ -335,19 +335,6 @@ TEST_F(ProjectWindowTest, TheSavedSizeIsCappedToTheScreenAndCentred)
     EXPECT_EQ(other.frameGeometry().size(), available.size());
     EXPECT_EQ(other.frameGeometry().topLeft(), available.topLeft());
 
-    // Without a saved size a window of its own takes two thirds of the screen,
-    // not the smallest size Qt gives a window.
-    QSettings().remove(QStringLiteral("windowSize"));
-    auto third = new ProjectController();
-    ASSERT_TRUE(third->openProject(project, nullptr, nullptr));
-    ProjectWindow fresh(&application);
-    ASSERT_TRUE(fresh.initialise(third, nullptr));
-    const QSize share(available.width() * 2 / 3, available.height() * 2 / 3);
-    EXPECT_EQ(fresh.frameGeometry().size(), share);
-    EXPECT_EQ(fresh.frameGeometry().topLeft(),
-              available.topLeft()
-                  + QPoint((available.width() - share.width()) / 2, (available.height() - share.height()) / 2));
-
     // Closing writes the sizes; an embedded window writes nothing.
     QSettings().clear();
     other.resize(800, 500);

@@ -91,9 +91,10 @@ TEST_F(SlxEditorOpeningTest, OneEditorPerWindowAndAMessageWhenItCannotOpen)
     delete window.data();
 }
 
-// A 3D project file given to the program opens in a project window of its
-// own, not in a canvas window; the same file again only offers to revert.
-TEST_F(SlxEditorOpeningTest, AProjectFileOpensInAWindowOfItsOwnOnce)
+// A 3D project file is a canvas window's business: its editor opens no
+// project window. A project window of its own is opened once per file (the
+// same file again only offers to revert) and goes when it is closed.
+TEST_F(SlxEditorOpeningTest, AProjectFileGoesToTheCanvasAndAWindowOfItsOwnOpensOnce)
 {
     QWidget other;
     Hueloom::UI::ApplicationController application;
@@ -101,13 +102,14 @@ TEST_F(SlxEditorOpeningTest, AProjectFileOpensInAWindowOfItsOwnOnce)
     QString error;
     EXPECT_TRUE(Hueloom::UI::openSlxEditor(Hueloom::Brookhold::ResourceHandle(resource), error));
     EXPECT_EQ(error, QString());
-    ASSERT_EQ(application.windows().size(), 2);
-    QPointer<Hueloom::Solum::UI::ProjectWindow> editor
-        = qobject_cast<Hueloom::Solum::UI::ProjectWindow *>(application.windows().last());
+    EXPECT_EQ(application.windows(), QList<QWidget *>{&other});
+
+    QPointer<Hueloom::Solum::UI::ProjectWindow> editor = qobject_cast<Hueloom::Solum::UI::ProjectWindow *>(
+        application.openSlxProject(nullptr, project, nullptr, nullptr));
     ASSERT_TRUE(editor);
     EXPECT_FALSE(editor->parentWidget());
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_EQ(editor->projectController()->project(), project);
+    ASSERT_EQ(application.windows().size(), 2);
 
     ModalAnswerer answerer(QMessageBox::No);
     EXPECT_TRUE(application.openFile(path));

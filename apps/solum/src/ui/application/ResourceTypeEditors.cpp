@@ -2,8 +2,6 @@
 
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceTypeInfo.h"
-#include "model/slx/Look.h"
-#include "model/slx/Project.h"
 #include "ui/application/ApplicationController.h"
 #include "ui/application/ProgressListener.h"
 
@@ -49,30 +47,7 @@ ObjectPointer<Asset> loadResourceForEditing(const ResourceHandle &handle, QStrin
 
 bool openSlxEditor(const ResourceHandle &handle, QString &error)
 {
-    const ObjectPointer<Asset> asset = loadResourceForEditing(handle, error);
-    if (!error.isEmpty())
-        return false;
-    // The canvas window does not take a 3D project in: a 3D project file is
-    // edited in a project window of its own.
-    Solum::ProjectSP project;
-    if (auto *look = qobject_cast<Solum::Look *>(asset.data()))
-        project = Solum::ProjectSP(look->owningProject());
-    else if (auto *own = qobject_cast<Solum::Project *>(asset.data()))
-        project = Solum::ProjectSP(own);
-    if (!project) {
-        error = QCoreApplication::translate("QCoreApplication", "Resource '%1' is not a SLX project")
-                    .arg(handle.stringIdentifier());
-        return false;
-    }
-    ApplicationController *controller = ApplicationController::instance();
-    if (!controller)
-        return true;
-    ProgressListener listener(QStringLiteral("Loading"), handle.stringIdentifier());
-    if (!controller->openSlxProject(nullptr, project, nullptr, &listener)) {
-        error = QCoreApplication::translate("QCoreApplication", "Error opening SLX project editor");
-        return false;
-    }
-    return true;
+    return loadThenShow(handle, error, &ApplicationController::showCanvasWindow);
 }
 
 bool openSlxLookEditor(const ResourceHandle &handle, QString &error)

@@ -972,11 +972,6 @@ void ProjectWindow::restoreGeometry()
     if (saved.width() >= 1 && saved.height() >= 1)
         resize(std::min(saved.width(), available.width()) - frame.width(),
                std::min(saved.height(), available.height()) - frame.height());
-    else
-        // The size hint only gives the width beside a host's page; on its own
-        // the window would open at Qt's smallest window size, so it takes
-        // Qt's default share of the screen instead.
-        resize(available.width() * 2 / 3 - frame.width(), available.height() * 2 / 3 - frame.height());
     const QSize frameSize = frameGeometry().size();
     move(available.left() + (available.width() - frameSize.width()) / 2,
          available.top() + (available.height() - frameSize.height()) / 2);
