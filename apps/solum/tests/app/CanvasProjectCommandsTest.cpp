@@ -3,6 +3,7 @@
 #include "QmlPanelTestSupport.h"
 
 #include "model/MetaTypes.h"
+#include "model/brookhold/Variant.h"
 #include "model/canvas/obtransform.h"
 #include "ui/canvas/CanvasController.h"
 #include "ui/canvas/UndoStack.h"
@@ -385,6 +386,20 @@ TEST_F(CanvasProjectCommands, A3DProjectGetsACanvasCroppedToItsNewItem)
     CanvasController *controller = controllerOf(window);
     ASSERT_TRUE(controller);
     EXPECT_FALSE(controller->undoStack()->blockTracking(false));
+
+    // The item names the project as it was given: a local file, or a
+    // resource of a repository (a file opened outside every repository
+    // lives in the temporary one), never a local file made up from that.
+    for (const QString &identifier :
+         {QStringLiteral("/file//tmp/hueloom-none/Model.slx"), QStringLiteral("/temp/Model.slx")}) {
+        ASSERT_TRUE(invoke(window, "openSlx", identifier).toBool()) << identifier.toStdString();
+        auto *sheetNow = qobject_cast<SheetItem *>(viewer->property("currentSheet").value<QObject *>());
+        ASSERT_TRUE(sheetNow && sheetNow->childObjects().size() == 1) << identifier.toStdString();
+        auto *slx = qobject_cast<BaseItem *>(sheetNow->childObjects().constFirst().data());
+        const BaseItemStateSP state = sheetNow->workingVariation()->getStateFor<BaseItemState>(slx, false);
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->source()->brookhold().stringIdentifier(), identifier);
+    }
 }
 
 TEST_F(CanvasProjectCommands, NextPaletteAndNextDocumentWrapAround)

@@ -1,5 +1,8 @@
-// The real program opening a saved 3D project into its project window.
+// The real program given a saved 3D project: the project comes in as an item
+// on a canvas of its own, and a double click on the item edits it in the
+// project window beside the canvas.
 #include "AppProcess.h"
+#include "XInput.h"
 
 #include <gtest/gtest.h>
 
@@ -11,37 +14,59 @@ using namespace AppRun;
 
 namespace {
 
-struct LitRegion
+const QString kWindowShown = QStringLiteral("First frame of qrc:/QML/Hueloom/Canvas/Window.qml");
+const QString kSavePrompt = QStringLiteral("Save current workspace?");
+
+template <typename Condition>
+bool waitFor(Condition condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < timeoutMs)
+        QThread::msleep(250);
+    return condition();
+}
+
+// The written project's part under its warm light: warmer than the white
+// sheet, the grey window and the blue selection marks.
+QRect litPart(const QImage &screen, const QRect &region)
 {
     QRect bounds;
-    double filled = 0; // the share of lit pixels inside the bounds
-};
-
-// Where the middle of the screen shows the lit project: a solid area
-// brighter than the window's dark grey, which the splash screen's scattered
-// text and swatches are not. The window's buttons lie outside the middle.
-LitRegion litRegion(const QImage &screen)
-{
-    LitRegion region;
-    int lit = 0;
-    for (int y = screen.height() / 4; y < screen.height() * 3 / 4; y += 2)
-        for (int x = screen.width() / 4; x < screen.width() * 3 / 4; x += 2) {
+    const QRect r = region.intersected(screen.rect());
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2) {
             const QColor c = screen.pixelColor(x, y);
-            if (c.red() + c.green() + c.blue() > 200) {
-                region.bounds |= QRect(x, y, 1, 1);
-                ++lit;
-            }
+            if (c.red() > 60 && c.red() - c.blue() > 15)
+                bounds |= QRect(x, y, 1, 1);
         }
-    if (!region.bounds.isEmpty())
-        region.filled = lit / (double(region.bounds.width() + 1) * (region.bounds.height() + 1) / 4.0);
-    return region;
+    return bounds;
+}
+
+// The columns where the project window stands: dark grey over the screen's
+// middle half (the screen around the window is black, the canvas light).
+QRect darkColumns(const QImage &screen)
+{
+    QRect columns;
+    for (int x = 0; x < screen.width(); ++x) {
+        int dark = 0, rows = 0;
+        for (int y = screen.height() / 4; y < screen.height() * 3 / 4; y += 4, ++rows) {
+            const QColor c = screen.pixelColor(x, y);
+            if (c.red() >= 25 && c.red() <= 70 && qAbs(c.red() - c.blue()) < 8)
+                ++dark;
+        }
+        if (dark > rows * 9 / 10)
+            columns |= QRect(x, screen.height() / 4, 1, screen.height() / 2);
+    }
+    return columns;
 }
 
 } // namespace
 
-TEST(AppRun, OpensASavedProjectInTheProjectWindowAndQuits)
+TEST(AppRun, ASavedProjectOpensOnTheCanvasAndItsItemEditsItInTheProjectWindow)
 {
     AppFolder folder;
+    XInput input;
+    ASSERT_TRUE(input.isValid()) << "the X server's test extension";
     const QString project = folder.path() + QStringLiteral("/Lit Part.slx");
     QProcess writer;
     writer.start(QStringLiteral(HUELOOM_SLX_WRITER_PATH), {project});
@@ -49,35 +74,68 @@ TEST(AppRun, OpensASavedProjectInTheProjectWindowAndQuits)
     ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
 
     AppProcess app(folder, {project});
-    // The window comes once the project is read and its textures are made;
-    // llvmpipe on a shared machine takes its time.
-    QImage screen;
-    LitRegion region;
-    QElapsedTimer timer;
-    timer.start();
-    do {
-        QThread::msleep(500);
-        screen = grabScreen();
-        region = litRegion(screen);
-    } while ((region.bounds.width() < 150 || region.filled < 0.9) && timer.elapsed() < 120000);
-    QThread::msleep(500);
-    screen = grabScreen();
-    region = litRegion(screen);
-    const QString path = saveScreenshot(screen, QStringLiteral("AppProjectWindow"));
-    // The viewer shows the 320x240 frame scaled to fit, in the middle of a
-    // window of two thirds of the screen, centred: no canvas window.
-    ASSERT_GE(region.bounds.width(), 150) << path.toStdString() << "\n" << folder.log().toStdString();
-    EXPECT_GT(region.filled, 0.9) << path.toStdString();
-    EXPECT_NEAR(double(region.bounds.width()) / region.bounds.height(), 4.0 / 3.0, 0.05) << path.toStdString();
-    EXPECT_NEAR(region.bounds.center().x(), screen.width() / 2, 40) << path.toStdString();
-    EXPECT_NEAR(region.bounds.center().y(), screen.height() / 2, 60) << path.toStdString();
-    // The window's frame: the darker bands above and below the viewer.
-    const QColor band = screen.pixelColor(screen.width() / 2, screen.height() / 6 + 10);
-    EXPECT_GT(band.red(), 20) << path.toStdString();
-    EXPECT_LT(band.red(), 90) << path.toStdString();
-    EXPECT_FALSE(folder.log().contains(QStringLiteral("Can't open project"))) << folder.log().toStdString();
-    EXPECT_FALSE(folder.log().contains(QStringLiteral("Window.qml"))) << "no canvas window";
+    ASSERT_TRUE(app.waitForLog(kWindowShown, 120000)) << folder.log().toStdString();
 
+    // The sheet is cropped to the 320x240 item and fitted into the window;
+    // the part covers the middle half of the frame each way, 4:3 as well.
+    QImage screen;
+    QRect part;
+    const bool shown = waitFor(
+        [&] {
+            screen = grabScreen();
+            part = litPart(screen, screen.rect());
+            return part.width() > 200;
+        },
+        120000);
+    QThread::msleep(1000);
+    screen = grabScreen();
+    part = litPart(screen, screen.rect());
+    QString path = saveScreenshot(screen, QStringLiteral("AppSlxItemOnCanvas"));
+    ASSERT_TRUE(shown) << path.toStdString() << "\n" << folder.log().toStdString();
+    EXPECT_NEAR(double(part.width()) / part.height(), 4.0 / 3.0, 0.05) << path.toStdString();
+    EXPECT_NEAR(part.center().x(), screen.width() / 2, 80) << path.toStdString();
+    EXPECT_NEAR(part.center().y(), screen.height() / 2, 80) << path.toStdString();
+    EXPECT_TRUE(darkColumns(screen).isEmpty()) << "no project window yet " << path.toStdString();
+    EXPECT_EQ(input.windowTitles(), QStringList(QStringLiteral("Unsaved Project - Hueloom"))) << "no other window";
+
+    // A user's double click on the item.
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    input.doubleClick(part.center());
+    QRect window;
+    const bool editing = waitFor(
+        [&] {
+            screen = grabScreen();
+            window = darkColumns(screen);
+            return window.width() >= 20;
+        },
+        60000);
+    QThread::msleep(1000);
+    screen = grabScreen();
+    path = saveScreenshot(screen, QStringLiteral("AppSlxProjectWindow"));
+    ASSERT_TRUE(editing) << path.toStdString() << "\n" << folder.log().toStdString();
+    // The project window stands beside the canvas inside the canvas window,
+    // with its material picker showing the part's material; the canvas
+    // shows the item alone in its edit mode.
+    EXPECT_EQ(input.windowTitles(), QStringList(QStringLiteral("Unsaved Project - Hueloom")));
+    EXPECT_GT(window.left(), screen.width() / 2) << path.toStdString();
+    EXPECT_FALSE(litPart(screen, QRect(window.left(), 0, window.width(), screen.height())).isEmpty())
+        << path.toStdString();
+    // The middle half of the screen's height: the status bar's text has warm
+    // edges too.
+    const QRect edited = litPart(screen, QRect(0, screen.height() / 4, window.left(), screen.height() / 2));
+    EXPECT_GT(edited.width(), 60) << path.toStdString();
+    EXPECT_NEAR(double(edited.width()) / edited.height(), 4.0 / 3.0, 0.08) << path.toStdString();
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("SLX project"))) << folder.log().toStdString();
+
+    // The workspace made around the project was never saved: quitting asks,
+    // and No lets the program end.
+    app.process().terminate();
+    const bool asked = waitFor([&] { return input.windowTitles().contains(kSavePrompt); }, 30000);
+    path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxQuitting"));
+    ASSERT_TRUE(asked) << input.windowTitles().join(", ").toStdString() << " " << path.toStdString();
+    ASSERT_TRUE(input.focusWindowTitled(kSavePrompt));
+    input.key("n", {QStringLiteral("Alt_L")});
     EXPECT_EQ(app.quit(), 0) << app.standardError().toStdString();
     EXPECT_FALSE(folder.log().contains("WARN  UI.Qt")) << folder.log().toStdString();
+    EXPECT_FALSE(folder.log().contains("ERROR")) << folder.log().toStdString();
 }

@@ -159,4 +159,16 @@ void XInput::click(QPoint position)
     d->sync();
 }
 
+void XInput::doubleClick(QPoint position)
+{
+    if (!isValid())
+        return;
+    d->fakeMotion(d->display, -1, position.x(), position.y(), CurrentTime);
+    for (int i = 0; i < 2; ++i) {
+        d->fakeButton(d->display, 1, True, CurrentTime);
+        d->fakeButton(d->display, 1, False, CurrentTime);
+    }
+    d->sync();
+}
+
 } // namespace AppRun

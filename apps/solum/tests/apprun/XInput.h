@@ -30,6 +30,8 @@ public:
     // too ("Alt_L", "Control_L").
     void key(const char *name, const QStringList &modifiers = {});
     void click(QPoint position);
+    // Two clicks close enough in time and place to make a double click.
+    void doubleClick(QPoint position);
 
 private:
     struct Private;

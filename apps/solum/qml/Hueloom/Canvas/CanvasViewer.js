@@ -1102,17 +1102,18 @@ function onWidthChanged() {
 function enterEditMode(state) {
     if (viewer.editMode || !state || !viewer.windowController)
         return false;
-    var error = viewer.windowController.openSlxEditor(state.source);
+    var error = viewer.windowController.openSlxEditor(state.source.variant, state);
     if (error)
         return false;
     viewer.globalCameraPosition = viewer.cameraPosition;
     viewer.globalCameraZoom = viewer.cameraZoom;
     viewer.globalCameraRotation = viewer.cameraRotation;
-    viewer.singleItem = state.item;
+    var item = state.owningObject;
+    viewer.singleItem = item;
     viewer.editMode = true;
-    setSelection([state.item]);
+    setSelection([item]);
     hideAllPopovers();
-    viewer.resetCameraOnItem(state.item, 0.95);
+    viewer.resetCameraOnItem(item, 0.95);
     return true;
 }
 

@@ -288,8 +288,9 @@ function openSlxProject(stringIdentifier) {
     installController(controller);
     var undoStack = controller.undoStack;
     var wasBlocked = undoStack ? undoStack.blockTracking(true) : false;
-    var path = Brookhold.BrookholdHelper.isStringIdentifierAFilesystemPath(stringIdentifier)
-        ? Brookhold.BrookholdHelper.stringIdentifierToFilesystemPath(stringIdentifier) : stringIdentifier;
+    // A repository's identifier takes the "brookhold://" form, which the item
+    // turns back into that identifier rather than into a local file.
+    var path = Brookhold.BrookholdHelper.stringIdentifierToFilesystemPath(stringIdentifier);
     if (CanvasScripts.Insert.loadSlx(canvasViewer, path))
         CanvasScripts.ItemsOperations.cropSheetToSelectedItem(canvasViewer);
     WindowController.setWindowCloseDisable(true);
