@@ -6,6 +6,7 @@
 #include "model/base/Palette.h"
 #include "model/base/Swatch.h"
 #include "model/brookhold/ResourceHandle.h"
+#include "model/canvas/items/obimageitem.h"
 #include "model/canvas/obcolorassignment.h"
 
 #include <QMessageBox>
@@ -291,6 +292,45 @@ TEST_F(PopoverContents, TheColourPickersMasterPalettesLeaveTheSheetsPaletteAlone
     EXPECT_EQ(sheet()->workingVariation()->selectedPalette().stringIdentifier(), sheetPalette);
     EXPECT_FALSE(evaluate(QStringLiteral("isProjectModified()")).toBool());
     settings.setMasterPaletteHandle(Hueloom::Brookhold::ResourceHandle());
+}
+
+TEST_F(PopoverContents, TheItemsTreeAndTheCanvasShareTheirSelection)
+{
+    ASSERT_TRUE(open());
+    auto *first = addItem<Hueloom::Canvas::ImageItem>(QStringLiteral("First"));
+    auto *second = addItem<Hueloom::Canvas::ImageItem>(QStringLiteral("Second"));
+    key(Qt::Key_1, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([&] { return popoverShown("sheetPopoverButton"); }));
+    auto *panel = qobject_cast<QQuickItem *>(findByName(contentOf("sheetPopoverButton"), "itemsTreePanel"));
+    ASSERT_TRUE(panel);
+    auto evaluate = [&](const QString &code) {
+        QQmlExpression expression(qmlContext(panel), panel, code);
+        const QVariant result = expression.evaluate();
+        EXPECT_FALSE(expression.hasError()) << expression.error().toString().toStdString();
+        return result;
+    };
+    // Chosen on the canvas: the tree shows it.
+    select({first});
+    EXPECT_TRUE(waitFor([&] {
+        return evaluate(QStringLiteral("view.selectedValues.length === 1 && view.selectedValues[0].item.name"))
+                   .toString()
+               == QStringLiteral("First");
+    }));
+    // Chosen in the tree: the canvas takes it.
+    QQmlContext context(qmlContext(panel));
+    context.setContextProperty(QStringLiteral("picked"), QVariant::fromValue<QObject *>(second));
+    QQmlExpression pick(&context, panel,
+                        QStringLiteral("view.selectedValues = [{ \"item\": picked, \"subItem\": null }]"));
+    pick.evaluate();
+    EXPECT_FALSE(pick.hasError()) << pick.error().toString().toStdString();
+    const QVariantList selected = viewer->property("selectedItems").toList();
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(selected.first().value<QObject *>(), second);
+    // Renaming a row renames the item; an empty name changes nothing.
+    QQmlExpression rename(&context, panel, QStringLiteral("renameNode(picked, 'Renamed'); renameNode(picked, '')"));
+    rename.evaluate();
+    EXPECT_EQ(second->name(), QStringLiteral("Renamed"));
+    screenshot(QStringLiteral("popover-items-tree"));
 }
 
 } // namespace
