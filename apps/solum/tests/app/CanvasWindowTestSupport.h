@@ -104,6 +104,10 @@ protected:
         const QStringList warnings = AppTest::takeWarnings();
         manager.reset();
         library.reset();
+        // The popovers and views store their state; the next test starts
+        // from the defaults again.
+        for (const char *group : {"Canvas", "App/Panels", "ColorPicker"})
+            QSettings().remove(QLatin1String(group));
         EXPECT_EQ(warnings, QStringList());
         QSurfaceFormat::setDefaultFormat(m_previousFormat);
     }

@@ -19,6 +19,7 @@
 #include <QQuickWidget>
 #include <QScreen>
 #include <QSet>
+#include <QSettings>
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QWindow>
@@ -187,6 +188,8 @@ TEST(QmlManager, TheCanvasWindowShowsItsQmlInAWindowController)
     format.setProfile(QSurfaceFormat::CoreProfile);
     format.setVersion(3, 2);
     QSurfaceFormat::setDefaultFormat(format);
+    // The popovers as they are at first: none shown.
+    QSettings().remove(QStringLiteral("Canvas/Popovers"));
     AppTest::LibrarySingletons library;
     QmlManager manager;
     AppTest::takeWarnings();
