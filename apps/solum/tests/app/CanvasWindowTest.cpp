@@ -218,4 +218,44 @@ TEST_F(CanvasWindowTest, FilesDraggedOverTheCanvasAndOutAgainLeaveNoStepBehind)
     EXPECT_TRUE(sheet()->childObjects().isEmpty());
 }
 
+TEST_F(CanvasWindowTest, ThePropertiesButtonShowsThePopoverOfTheSelectionsKind)
+{
+    ASSERT_TRUE(open());
+    auto *image = addItem<Hueloom::Canvas::ImageItem>(QStringLiteral("Plain"));
+    auto *text = addItem<Hueloom::Canvas::TextItem>(QStringLiteral("Words"));
+    auto evaluate = [&](const char *code) {
+        QQmlExpression expression(qmlContext(viewer), viewer, QString::fromLatin1(code));
+        const QVariant value = expression.evaluate();
+        EXPECT_FALSE(expression.hasError()) << expression.error().toString().toStdString();
+        return value;
+    };
+    auto kind = [&] { return evaluate("itemsManager.propertiesManager.currentKind").toString(); };
+    auto shown = [&] { return evaluate("itemsManager.propertiesManager.isPopupVisible()").toBool(); };
+    ASSERT_TRUE(evaluate("itemsManager.propertiesManager !== null").toBool());
+
+    auto *button = qobject_cast<QQuickItem *>(findByName(root, QStringLiteral("propertiesButton")));
+    ASSERT_TRUE(button);
+    auto click = [&] {
+        const QPoint at = button->mapToScene(QPointF(button->width() / 2, button->height() / 2)).toPoint();
+        QTest::mouseClick(window->quickWidget(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::qWait(50);
+    };
+
+    select({image});
+    EXPECT_EQ(kind(), QStringLiteral("ImageItemPopover"));
+    EXPECT_FALSE(shown());
+    click();
+    EXPECT_TRUE(waitFor(shown, 2000));
+    select({text});
+    EXPECT_EQ(kind(), QStringLiteral("TextItemPopover"));
+    select({image, text});
+    EXPECT_EQ(kind(), QStringLiteral("MultiItemsPopover"));
+    select({});
+    EXPECT_EQ(kind(), QStringLiteral("SheetItemPopover"));
+    EXPECT_TRUE(shown());
+    screenshot(QStringLiteral("canvas-window-properties"));
+    click();
+    EXPECT_TRUE(waitFor([&] { return !shown(); }, 2000));
+}
+
 } // namespace

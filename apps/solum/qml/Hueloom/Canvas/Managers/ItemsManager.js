@@ -2,6 +2,7 @@
 .import Hueloom.Canvas 2.0 as HueloomCanvas
 .import "ItemSelection.js" as Selection
 .import "../Controls/TransformHandles/TransformHandleManager.js" as Handles
+.import "../Properties/PropertiesManager.js" as Properties
 
 // The canvas selection of one viewer. Handlers hear every change with the
 // items and the entries; the transform handle and properties managers come
@@ -16,7 +17,8 @@ function ItemsManager(windowController, viewer, canvasOverlay, uiOverlay) {
     // Handles draw on the canvas overlay; without one there are none.
     this.transformHandleManager = canvasOverlay
         ? new Handles.TransformHandleManager(windowController, viewer, canvasOverlay) : null;
-    this.propertiesManager = null;
+    // The properties popover floats on the UI overlay; without one there is none.
+    this.propertiesManager = uiOverlay ? new Properties.PropertiesManager(viewer, uiOverlay) : null;
     this.selectionChangedHandlers = [];
 }
 

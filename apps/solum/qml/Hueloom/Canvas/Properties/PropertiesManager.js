@@ -138,7 +138,12 @@ PropertiesManager.prototype.onStatesAdded = function (states) {
 PropertiesManager.prototype.popoverFor = function (kind) {
     if (this.popovers[kind])
         return this.popovers[kind];
-    var component = Qt.createComponent(Qt.resolvedUrl("Popovers/" + kind + ".qml"));
+    // Made in the viewer's own context, so the popovers go quietly with its window.
+    var url = Qt.resolvedUrl("Popovers/" + kind + ".qml");
+    var component = typeof this.viewer.loadComponent === "function" ? this.viewer.loadComponent(url)
+                                                                     : Qt.createComponent(url);
+    if (!component)
+        return null;
     if (component.status !== 1) {
         console.log("Popover " + kind + " failed: " + component.errorString());
         return null;
