@@ -16,6 +16,7 @@ namespace {
 
 const QString kWindowShown = QStringLiteral("First frame of qrc:/QML/Hueloom/Canvas/Window.qml");
 const QString kSavePrompt = QStringLiteral("Save current workspace?");
+const QString kColoursQuestion = QStringLiteral("Embedded Colors Found");
 
 template <typename Condition>
 bool waitFor(Condition condition, int timeoutMs)
@@ -75,6 +76,13 @@ TEST(AppRun, ASavedProjectOpensOnTheCanvasAndItsItemEditsItInTheProjectWindow)
 
     AppProcess app(folder, {project});
     ASSERT_TRUE(app.waitForLog(kWindowShown, 120000)) << folder.log().toStdString();
+    // The project's saved look paints the part with a colour of its own:
+    // the program asks whether to take it into the canvas.
+    const bool askedColours = waitFor([&] { return input.windowTitles().contains(kColoursQuestion); }, 60000);
+    ASSERT_TRUE(askedColours) << input.windowTitles().join(", ").toStdString() << " "
+                              << saveScreenshot(grabScreen(), QStringLiteral("AppSlxNoColourQuestion")).toStdString();
+    ASSERT_TRUE(input.focusWindowTitled(kColoursQuestion));
+    input.key("y", {QStringLiteral("Alt_L")});
 
     // The sheet is cropped to the 320x240 item and fitted into the window;
     // the part covers the middle half of the frame each way, 4:3 as well.

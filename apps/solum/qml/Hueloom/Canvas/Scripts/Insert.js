@@ -261,7 +261,8 @@ function loadSlx(viewer, path) {
 // Asked once per inserted 3D item whose project brings its own materials.
 function askAboutSlxPalette(viewer, item) {
     var state = HueloomCanvas.CanvasHelper.getWorkingStatePtrForItem(item);
-    if (!state || state.originalLookUsesNonDefaultMaterials !== true)
+    if (!state || typeof state.doesOriginalLookHaveNotDefaultMaterial !== "function"
+        || !state.doesOriginalLookHaveNotDefaultMaterial())
         return;
     lastSlxItem = item;
     lastSlxViewer = viewer;
