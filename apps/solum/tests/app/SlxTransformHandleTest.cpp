@@ -6,10 +6,13 @@
 
 #include "base/Settings.h"
 #include "model/MetaTypes.h"
+#include "model/canvas/items/obtableitem.h"
+#include "model/canvas/obbaseitemreference.h"
 #include "renderer/opengl/ContextProvider.h"
 #include "ui/canvas/CanvasViewport.h"
 #include "ui/canvas/SlxItemEditor.h"
 #include "ui/canvas/UndoStack.h"
+#include "ui/quick/CanvasHelper.h"
 
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -58,10 +61,25 @@ Window {
         property var slxEditor: null
         property var editedState: null
         function createSlxItemEditor() { return slxEditor }
+        // The canvas overlay: painters drawn in turn.
+        Canvas {
+            id: overlay
+            anchors.fill: parent
+            property var painters: []
+            function registerPainter(p) { if (painters.indexOf(p) < 0) { painters.push(p); requestPaint() } }
+            function removePainter(p) { var i = painters.indexOf(p); if (i >= 0) { painters.splice(i, 1); requestPaint() } }
+            function updateIfHasPainters() { if (painters.length > 0) requestPaint() }
+            onPaint: {
+                var context = getContext("2d")
+                context.clearRect(0, 0, width, height)
+                for (var i = 0; i < painters.length; ++i)
+                    painters[i].paint(overlay, context)
+            }
+        }
         function enterEditMode(state) { editedState = state; editMode = true; return true }
         function start() {
             itemsManager = new ItemsManager.ItemsManager(null, canvasViewer, null, null)
-            handles = new TransformHandleManager.TransformHandleManager(null, canvasViewer, null)
+            handles = new TransformHandleManager.TransformHandleManager(null, canvasViewer, overlay)
             itemsManager.transformHandleManager = handles
         }
         function select(items) { itemsManager.setSelection(items) }
@@ -93,6 +111,19 @@ Window {
             handles.currentTransformHandle.onDragMoved(drag)
             handles.currentTransformHandle.onDragDropped(drag)
             return drag.accepted
+        }
+        // The fills and frames the table controller paints.
+        function shapes() {
+            var c = handles.currentTransformHandle
+            return c && c.shapes ? [c.shapes.fills.length, c.shapes.frames.length] : []
+        }
+        function dropColorAt(at) {
+            var drop = { keys: ["Hueloom/Swatch"], x: at[0], y: at[1], modifiers: 0, accepted: false,
+                         source: { getSwatch: function () {
+                             return typeof at[2] === "number" ? HueloomHelper.createSwatchIndexed(at[2])
+                                                              : HueloomHelper.createSwatch(at[2]) } } }
+            handles.currentTransformHandle.onDragDropped(drop)
+            return drop.accepted
         }
         function handleEditMode() { return handles.currentTransformHandle.itemTransformHandle.editMode }
         function stop() { handles.exitEditMode(); handles.destroy() }
@@ -177,10 +208,10 @@ protected:
         const QVariantList frame = call("frame").toList();
         return QPoint(qRound(frame.value(2).toDouble() + x / 2), qRound(frame.value(3).toDouble() + y / 2));
     }
-    void screenshot()
+    void screenshot(const QString &name = QStringLiteral("slx-handle-parts"))
     {
         QTest::qWait(50);
-        AppTest::saveScreenshot(window->grabWindow(), QStringLiteral("slx-handle-parts"));
+        AppTest::saveScreenshot(window->grabWindow(), name);
     }
     template <typename Condition>
     static bool waitFor(Condition condition)
@@ -263,6 +294,120 @@ TEST_F(TransformHandleControllersSlx, ADoubleClickEditsTheProjectUnlessTheItemIs
     EXPECT_TRUE(viewer->property("editMode").toBool());
     EXPECT_EQ(viewer->property("editedState").value<QObject *>(), state.data());
     EXPECT_TRUE(call("handleEditMode").toBool());
+}
+
+// A table listing the 3D item's parts (Door, Roof) has a row per part: the
+// hovered row is filled, clicks pick parts as the 3D item's own handle does,
+// and swatches go to the picked parts of the 3D item in one step.
+TEST_F(TransformHandleControllersSlx, ATablesPartRowsArePickedAndColourThe3DItemsParts)
+{
+    item->setIdentifier(31);
+    ObjectPointer<Hueloom::Canvas::TableItem> table(new Hueloom::Canvas::TableItem(document.data()));
+    table->setIdentifier(32);
+    table->setSize(QSizeF(300, 240));
+    table->setBorderWidth(6);
+    table->insertToParent(card.data(), -1, false);
+    card->workingVariation()->addMissingObjects();
+    auto *rows
+        = qobject_cast<Hueloom::Canvas::TableItemState *>(card->workingVariation()->getStateFor(table.data()).data());
+    ASSERT_TRUE(rows);
+    rows->localTransform()->setPosition(QVector2D(440, 100));
+    auto *reference
+        = Hueloom::Canvas::Quick::Helper().createBaseItemReference(document.data(), 31, QStringLiteral("state.table"));
+    table->setReferencedItemPtr(reference);
+    ASSERT_TRUE(start());
+    QVariantList list{QVariant::fromValue<QObject *>(table.data())};
+    QMetaObject::invokeMethod(viewer, "select", Q_ARG(QVariant, QVariant(list)));
+    QTest::qWait(30);
+    ASSERT_EQ(call("kind").toString(), QStringLiteral("table"));
+    const QRectF door = rows->cellRect(-1, 0);
+    const QRectF roof = rows->cellRect(-1, 1);
+    ASSERT_FALSE(door.isEmpty());
+    ASSERT_FALSE(roof.isEmpty());
+    ASSERT_EQ(rows->cellAtPosition(float(door.center().x()), float(door.center().y())).y(), 0);
+    // A point of a row off the grid lines.
+    const auto inWindow = [&](QPointF p) {
+        for (double x = p.x(); x < 300; x += 4)
+            if (!rows->isBorder(int(x), int(p.y())))
+                return at(x + 1, p.y());
+        return at(p.x(), p.y());
+    };
+    const QPoint header = inWindow(QPointF(door.center().x(), door.top() / 2));
+
+    const auto hover = [&](QPoint at) {
+        QTest::mouseMove(window, at + QPoint(1, 1));
+        QTest::mouseMove(window, at);
+        QTest::qWait(30);
+    };
+    hover(inWindow(roof.center()));
+    EXPECT_EQ(call("shapes").toList(), (QVariantList{1, 0}));
+    hover(header);
+    EXPECT_EQ(call("shapes").toList(), (QVariantList{0, 0}));
+
+    // Click, Shift click, Control click; beside the rows the table alone.
+    const struct
+    {
+        QPoint at;
+        Qt::KeyboardModifiers modifiers;
+        QStringList parts;
+    } clicks[] = {
+        {inWindow(door.center()), Qt::NoModifier, {"Door"}},
+        {inWindow(roof.center()), Qt::ShiftModifier, {"Door", "Roof"}},
+        {inWindow(door.center()), Qt::ControlModifier, {"Roof"}},
+        {inWindow(roof.center()), Qt::ControlModifier, {""}},
+        {inWindow(door.center()), Qt::NoModifier, {"Door"}},
+        {header, Qt::NoModifier, {""}},
+        {inWindow(roof.center()), Qt::NoModifier, {"Roof"}},
+        {inWindow(door.center()), Qt::ShiftModifier, {"Roof", "Door"}},
+    };
+    for (const auto &click : clicks) {
+        QTest::mouseClick(window, Qt::LeftButton, click.modifiers, click.at);
+        QTest::qWait(20);
+        EXPECT_EQ(call("selectedParts").toStringList(), click.parts) << click.parts.join(",").toStdString();
+    }
+    EXPECT_EQ(call("kind").toString(), QStringLiteral("table"));
+    // The picked rows are framed.
+    EXPECT_EQ(call("shapes").toList().value(1).toInt(), 2);
+    screenshot(QStringLiteral("table-handle-part-rows"));
+
+    const int before = stack->stack().count();
+    call("applySwatch", QColor(Qt::yellow));
+    for (const PartSP &part : slx->parts()) {
+        Swatch *swatch = state->colorForPartId(part->uniqueId());
+        ASSERT_TRUE(swatch) << part->name().toStdString();
+        EXPECT_EQ(swatch->color(), QColor(Qt::yellow)) << part->name().toStdString();
+    }
+    ColorAssignment *colors = card->workingColors();
+    EXPECT_FALSE(colors->hasObjectSwatchesAssigned(table.data()));
+    EXPECT_EQ(stack->stack().count(), before + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Apply Swatch"));
+
+    // A swatch dropped on a row picks that part and colours it alone.
+    const QPoint doorAt = inWindow(door.center());
+    EXPECT_TRUE(call("dropColorAt", QVariantList{doorAt.x(), doorAt.y(), "orange"}).toBool());
+    EXPECT_EQ(call("selectedParts").toStringList(), QStringList{"Door"});
+    EXPECT_EQ(state->colorForPartId(slx->parts().at(0)->uniqueId())->color(), QColor("orange"));
+    EXPECT_EQ(state->colorForPartId(slx->parts().at(1)->uniqueId())->color(), QColor(Qt::yellow));
+    EXPECT_EQ(stack->stack().count(), before + 2);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Part Color Change"));
+
+    // Beside the rows the text, on the border the border (swatches of the
+    // sheet's palette).
+    EXPECT_TRUE(call("dropColorAt", QVariantList{header.x(), header.y(), 3}).toBool());
+    ASSERT_TRUE(colors->getObjectSwatchPtr(table.data(), 1));
+    EXPECT_EQ(colors->getObjectSwatchPtr(table.data(), 1)->index(), 3);
+    const QPoint corner = at(2, 2);
+    ASSERT_TRUE(rows->isBorder(2, 2));
+    EXPECT_TRUE(call("dropColorAt", QVariantList{corner.x(), corner.y(), 4}).toBool());
+    ASSERT_TRUE(colors->getObjectSwatchPtr(table.data(), 2));
+    EXPECT_EQ(colors->getObjectSwatchPtr(table.data(), 2)->index(), 4);
+    // The picked part kept its colour.
+    EXPECT_EQ(state->colorForPartId(slx->parts().at(0)->uniqueId())->color(), QColor("orange"));
+
+    // A locked table takes no swatch.
+    table->setLocked(true);
+    EXPECT_FALSE(call("dropColorAt", QVariantList{doorAt.x(), doorAt.y(), "red"}).toBool());
+    EXPECT_EQ(state->colorForPartId(slx->parts().at(0)->uniqueId())->color(), QColor("orange"));
 }
 
 } // namespace
