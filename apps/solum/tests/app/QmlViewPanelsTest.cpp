@@ -18,8 +18,10 @@
 #include "ui/quick/BrookholdHelper.h"
 #include "ui/quick/CanvasHelper.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QMessageBox>
 #include <QPointer>
 #include <QQmlEngine>
 #include <QSignalSpy>
@@ -44,8 +46,10 @@ protected:
 
     // A 3D project of named parts in a folder of its own, shown by a new
     // 3D item of the sheet.
-    SlxItem *addSlxItem(const QString &name, const QStringList &partNames)
+    SlxItem *addSlxItem(const QString &name, const QStringList &partNames, ResourceSP parent = ResourceSP())
     {
+        if (!parent)
+            parent = projectFolder;
         const Solum::ProjectSP project(new Solum::Project());
         QList<Solum::PartSP> parts;
         for (int i = 0; i < partNames.size(); ++i) {
@@ -57,8 +61,8 @@ protected:
             parts << part;
         }
         project->setParts(parts);
-        const ResourceSP folder = ResourceTypeInfo::createLoadedResource(ResourceType_Directory, nullptr, name, name,
-                                                                         projectFolder.data(), -1);
+        const ResourceSP folder
+            = ResourceTypeInfo::createLoadedResource(ResourceType_Directory, nullptr, name, name, parent.data(), -1);
         const QString file = name + QStringLiteral(".slx");
         ResourceTypeInfo::createLoadedResource(ResourceType_Slx, project.data(), file, file, folder.data(), -1);
         const SlxItemSP item(new SlxItem(document.data()));
@@ -598,6 +602,100 @@ TEST_F(QmlViewPanels, ItemsTreeSelectsRangesAndMovesPartsWithinTheir3DItem)
               roof->mapToScene(QPointF(60, roof->height() - 8)).toPoint());
     EXPECT_EQ(partOrder(car), (QStringList{"Door", "Roof", "Wheel"}));
     screenshot(window, QStringLiteral("ItemsTreeParts"));
+}
+
+// A repository back-end that counts what it is asked to write and can be
+// made to refuse, as a folder that cannot be written would.
+class WritingProvider : public HueloomTest::MemoryProvider
+{
+public:
+    int writes = 0;
+    QString refusal;
+
+protected:
+    AssetLoader::EErrors saveAsset(Resource &, QString &error, bool, IProgressListener *) override
+    {
+        if (!refusal.isEmpty()) {
+            error = refusal;
+            return AssetLoader::WriteError;
+        }
+        ++writes;
+        return AssetLoader::Success;
+    }
+};
+
+// A part's visibility and lock live in its 3D project's file: a click writes
+// the file, hiding in one undo step; a file that cannot be written brings
+// up the error box.
+TEST_F(QmlViewPanels, PartVisibilityAndLocksSaveThe3DProject)
+{
+    auto *provider = new WritingProvider();
+    const RepositorySP store(new Repository());
+    store->setAsset(provider, false);
+    store->setStringIdentifier(QStringLiteral("Store"));
+    store->setName(QStringLiteral("Store"));
+    store->insertToParent(&Manager::Instance(), -1, false);
+    SlxItem *car = addSlxItem(QStringLiteral("Car"), {"Door", "Roof"}, ResourceSP(store.data()));
+    const auto state = sheet->workingVariation()->getStateFor<SlxItemState>(car, false);
+    ASSERT_TRUE(state && state->getSolumProject());
+    Resource *resource = state->getSolumProject()->owningResource();
+    ASSERT_NE(resource, nullptr);
+
+    Canvas::CanvasTreeModel canvasItems(sheet.data());
+    Canvas::UI::UndoStack stack(project);
+    context()->setContextProperty(QStringLiteral("itemsModel"), &canvasItems);
+    context()->setContextProperty(QStringLiteral("undoStackObject"), &stack);
+    QQuickWindow *window = load(R"(
+    QtObject { id: viewer; property var undoStack: undoStackObject }
+    ItemsTreeView { objectName: "items"; width: 400; height: 300; model: itemsModel; canvasViewer: viewer }
+    )",
+                                400, 300);
+    ASSERT_NE(window, nullptr);
+    auto *list = child(window, "itemsTreeRows");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 1; }));
+    QMetaObject::invokeMethod(child<QObject>(window, "items")->property("adaptor").value<QObject *>(), "expand",
+                              Q_ARG(QModelIndex, treeRows(list).value("Car")->property("modelIndex").toModelIndex()));
+    ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 3; }));
+    auto clickIcon = [&](const char *row, const char *icon) {
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(partOf(treeRows(list).value(row), icon)));
+    };
+    auto part = [&](const char *name) {
+        for (const ObjectSP &each : state->getSolumProject()->partTree()->childObjects()) {
+            if (each->name() == QLatin1String(name))
+                return qobject_cast<Solum::Part *>(each.data());
+        }
+        return static_cast<Solum::Part *>(nullptr);
+    };
+    ASSERT_TRUE(part("Door") && part("Roof"));
+
+    const int steps = stack.stack().count();
+    clickIcon("Door", "visibilityIcon");
+    EXPECT_TRUE(part("Door")->isHidden());
+    EXPECT_EQ(stack.stack().count(), steps + 1);
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Visibile Change"));
+    EXPECT_EQ(provider->writes, 1) << "the hidden part is written";
+    EXPECT_FALSE(resource->isModified());
+    clickIcon("Roof", "lockIcon");
+    EXPECT_TRUE(part("Roof")->isLocked());
+    EXPECT_EQ(provider->writes, 2) << "so is the lock";
+    screenshot(window, QStringLiteral("ItemsTreePartIcons"));
+
+    provider->refusal = QStringLiteral("Can't write the file Car.slx");
+    QString shown;
+    QTimer::singleShot(200, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            shown = box->windowTitle() + QLatin1Char('|') + box->text();
+            box->accept();
+        }
+    });
+    clickIcon("Door", "visibilityIcon");
+    EXPECT_FALSE(part("Door")->isHidden());
+    EXPECT_EQ(shown, QStringLiteral("Error saving Hueloom asset|Can't write the file Car.slx"));
+    EXPECT_TRUE(resource->isModified()) << "the change stays to be saved";
+    m_engine.reset();
+    store->removeFromParent();
+    dismantle(store.data());
 }
 
 // The strip below a group's last child takes items out after the group.

@@ -27,6 +27,7 @@
 #include "model/canvas/obvariation.h"
 #include "model/slx/Look.h"
 #include "model/slx/Material.h"
+#include "model/slx/Part.h"
 #include "model/slx/PartState.h"
 #include "model/slx/TextureSetup.h"
 #include "python/utils/PythonInterpreter.h"
@@ -120,6 +121,9 @@ void QmlManager::registerTypes()
     uncreatable<Solum::Material>("Hueloom.Model.Solum", "Material", "Cannot create Material directly.");
     uncreatable<Solum::PartState>("Hueloom.Model.Solum", "PartState", "Cannot create PartState directly.");
     uncreatable<Solum::TextureSetup>("Hueloom.Model.Solum", "TextureSetup", "Cannot create TextureSetup directly.");
+    // Parts are handed back to the helpers, so their pointer types must be known.
+    uncreatable<Solum::Part>("Hueloom.Model.Solum", "Part", "Cannot create Part directly.");
+    uncreatable<Solum::PartGroup>("Hueloom.Model.Solum", "PartGroup", "Cannot create PartGroup directly.");
     uncreatable<Brookhold::Manager>("Hueloom.Brookhold", "Manager",
                                     "Cannot create Manager directly. Use BrookholdManager context item instead.");
     uncreatable<Brookhold::Resource>("Hueloom.Brookhold", "Resource",

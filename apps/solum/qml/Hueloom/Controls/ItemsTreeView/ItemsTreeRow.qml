@@ -1,5 +1,6 @@
 import QtQuick 2.5
 import Hueloom 2.0
+import Hueloom.Brookhold 2.0
 import Hueloom.Canvas 2.0
 import Hueloom.Controls 2.0
 import Hueloom.Model 2.0
@@ -146,6 +147,22 @@ Rectangle {
             stack.endMacro();
     }
 
+    // A part's lock and visibility live in the 3D project's own file.
+    function saveExternalAsset() {
+        var project = isPart && nodeValue ? nodeValue.owningProject : null;
+        if (!project)
+            return;
+        project.updateEffectiveParts();
+        var resource = project.owningResource;
+        if (!resource)
+            return;
+        var errors = resource.save(true, Resource.SaveMode_Root);
+        if (errors !== "") {
+            console.log(errors);
+            QtHelper.criticalDialog(null, qsTr("Error saving Hueloom asset"), errors, 0x00000400, 0x00000400);
+        }
+    }
+
     Connections {
         target: row.item && row.item.owningSheet ? row.item.owningSheet.workingColors : null
         function onAssignmentChanged() { row.assignmentRevision++; }
@@ -274,6 +291,7 @@ Rectangle {
                     if (viewer && viewer.itemsManager)
                         viewer.itemsManager.deselectChildrenOf(row.item, row.isPart ? row.nodeValue : null);
                     row.nodeValue.isLocked = !row.nodeValue.isLocked;
+                    row.saveExternalAsset();
                 }
             }
         }
@@ -297,6 +315,7 @@ Rectangle {
                     } else {
                         value.isHidden = !value.isHidden;
                     }
+                    row.saveExternalAsset();
                 }
             }
         }
