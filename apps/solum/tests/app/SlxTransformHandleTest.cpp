@@ -61,6 +61,12 @@ Window {
         property var slxEditor: null
         property var editedState: null
         function createSlxItemEditor() { return slxEditor }
+        // Picks dropped on the canvas go to the selection's handle.
+        DropArea {
+            anchors.fill: parent
+            keys: ["Hueloom/PickItem"]
+            onDropped: canvasViewer.handles.currentTransformHandle.onDragDropped(drop)
+        }
         // The canvas overlay: painters drawn in turn.
         Canvas {
             id: overlay
@@ -125,6 +131,7 @@ Window {
             handles.currentTransformHandle.onDragDropped(drop)
             return drop.accepted
         }
+        function currentHandle() { return handles.currentTransformHandle.itemTransformHandle }
         function handleEditMode() { return handles.currentTransformHandle.itemTransformHandle.editMode }
         function stop() { handles.exitEditMode(); handles.destroy() }
     }
@@ -408,6 +415,59 @@ TEST_F(TransformHandleControllersSlx, ATablesPartRowsArePickedAndColourThe3DItem
     table->setLocked(true);
     EXPECT_FALSE(call("dropColorAt", QVariantList{doorAt.x(), doorAt.y(), "red"}).toBool());
     EXPECT_EQ(state->colorForPartId(slx->parts().at(0)->uniqueId())->color(), QColor("orange"));
+}
+
+// The link mark of a table dragged onto a 3D item of the sheet makes the
+// table list that item's parts; the sheet itself is refused.
+TEST_F(TransformHandleControllersSlx, DraggingATablesLinkMarkOntoA3DItemListsItsParts)
+{
+    item->setIdentifier(31);
+    ObjectPointer<Hueloom::Canvas::TableItem> table(new Hueloom::Canvas::TableItem(document.data()));
+    table->setIdentifier(32);
+    table->setSize(QSizeF(300, 240));
+    table->insertToParent(card.data(), -1, false);
+    card->workingVariation()->addMissingObjects();
+    qobject_cast<Hueloom::Canvas::BaseItemState *>(card->workingVariation()->getStateFor(table.data()).data())
+        ->localTransform()
+        ->setPosition(QVector2D(440, 100));
+    // It shows the 3D item's name to begin with.
+    table->setReferencedItemPtr(
+        Hueloom::Canvas::Quick::Helper().createBaseItemReference(document.data(), 31, QStringLiteral("name")));
+    ASSERT_TRUE(start());
+    const QPoint slxMiddle = at(160, 80);
+    QVariantList list{QVariant::fromValue<QObject *>(table.data())};
+    QMetaObject::invokeMethod(viewer, "select", Q_ARG(QVariant, QVariant(list)));
+    QTest::qWait(30);
+    ASSERT_EQ(call("kind").toString(), QStringLiteral("table"));
+    auto *handle = call("currentHandle").value<QQuickItem *>();
+    ASSERT_TRUE(handle);
+    auto *mark = handle->findChild<QQuickItem *>(QStringLiteral("linkIcon"));
+    ASSERT_TRUE(mark && mark->isVisible());
+
+    const auto pickOnto = [&](QObject *target, QPoint at) {
+        const QPoint from = mark->mapToScene(QPointF(mark->width() / 2, mark->height() / 2)).toPoint();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, from);
+        for (int i = 1; i <= 8; ++i) {
+            QTest::mouseMove(window, from + (at - from) * i / 8);
+            // As the viewer does, the item under the pick is selected.
+            if (i == 4)
+                QMetaObject::invokeMethod(viewer, "select",
+                                          Q_ARG(QVariant, QVariant(QVariantList{QVariant::fromValue(target)})));
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, at);
+        QTest::qWait(30);
+    };
+    pickOnto(card.data(), QPoint(30, 280));
+    ASSERT_TRUE(table->referencedItemPtr());
+    EXPECT_EQ(table->referencedItemPtr()->trackedProperty(), QStringLiteral("name"));
+    EXPECT_EQ(stack->stack().count(), 0);
+    pickOnto(item.data(), slxMiddle);
+    ASSERT_TRUE(table->referencedItemPtr());
+    EXPECT_EQ(table->referencedItemPtr()->trackedItem(), item.data());
+    EXPECT_EQ(table->referencedItemPtr()->trackedProperty(), QStringLiteral("state.table"));
+    EXPECT_EQ(table->cellTitleColumn(), QStringLiteral("Part Name"));
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Pick item to track"));
+    EXPECT_EQ(call("kind").toString(), QStringLiteral("table"));
 }
 
 } // namespace

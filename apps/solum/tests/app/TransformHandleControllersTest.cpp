@@ -75,6 +75,13 @@ Item {
             if (handles.controllers[key] === c) return key
         return "other"
     }
+    // Picks dropped on the canvas go to the selection's handle, as the
+    // viewer hands them on.
+    DropArea {
+        anchors.fill: parent
+        keys: ["Hueloom/PickItem"]
+        onDropped: canvasViewer.handles.currentTransformHandle.onDragDropped(drop)
+    }
     // The canvas overlay as the window has it: painters drawn in turn.
     Canvas {
         id: overlay
@@ -978,6 +985,63 @@ TEST_F(TransformHandleControllers, AShownTextOpensItsPropertiesAndAnItemWithoutT
     EXPECT_TRUE(call("editMode").toBool());
     EXPECT_EQ(textEditor->currentItemState(), state(empty));
     QTest::keyClick(window, Qt::Key_Escape);
+}
+
+// The link mark is dragged onto the item the contact sheet is to show: the
+// pick is one step, and the contact sheet stays selected with its new line.
+// Another contact sheet is refused.
+TEST_F(TransformHandleControllers, DraggingTheLinkMarkOntoAnItemMakesTheContactSheetShowIt)
+{
+    BaseItem *shown = addItem("Shown", QRectF(500, 300, 100, 100));
+    BaseItem *picked = addItem("Picked", QRectF(100, 500, 100, 80));
+    ObjectPointer<ContactSheetItem> contactSheet(new ContactSheetItem(document.data()));
+    ObjectPointer<ContactSheetItem> otherSheet(new ContactSheetItem(document.data()));
+    for (ContactSheetItem *each : {contactSheet.data(), otherSheet.data()}) {
+        each->setSize(QSizeF(200, 50));
+        each->insertToParent(sheet.data(), -1, false);
+        items.append(each);
+    }
+    state(contactSheet.data())->localTransform()->setPosition(QVector2D(100, 100));
+    state(otherSheet.data())->localTransform()->setPosition(QVector2D(700, 100));
+    shown->setIdentifier(11);
+    picked->setIdentifier(12);
+    contactSheet->setIdentifier(13);
+    otherSheet->setIdentifier(14);
+    contactSheet->setReferencedItem(shown);
+    ASSERT_TRUE(start());
+    select({contactSheet.data()});
+    ASSERT_EQ(call("controllerKind").toString(), QStringLiteral("contactSheet"));
+    auto *mark = call("handle").value<QQuickItem *>()->findChild<QQuickItem *>(QStringLiteral("linkIcon"));
+    ASSERT_TRUE(mark && mark->isVisible());
+
+    // As the viewer does, the item under a pick being dragged is selected.
+    const auto pickOnto = [&](BaseItem *target, QPointF at) {
+        const QPointF from = mark->mapToScene(QPointF(mark->width() / 2, mark->height() / 2));
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        const QList<QPointF> path = line(from, at);
+        for (int i = 1; i < path.size(); ++i) {
+            send(QEvent::MouseMove, path.at(i), Qt::NoButton, Qt::LeftButton);
+            if (i == path.size() / 2)
+                select({target});
+        }
+        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        QTest::qWait(30);
+    };
+    const int before = stack->stack().count();
+    // Viewer (20 + x / 2, 10 + y / 2): the middle of the picked item.
+    pickOnto(picked, QPointF(95, 280));
+    EXPECT_EQ(contactSheet->referencedItem(), picked);
+    EXPECT_EQ(stack->stack().count(), before + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Pick item to track"));
+    EXPECT_EQ(call("controllerKind").toString(), QStringLiteral("contactSheet"));
+    EXPECT_EQ(call("painterCount").toInt(), 1);
+    EXPECT_EQ(call("linkEnds").toList().value(3).toDouble(), 540);
+    screenshot(window, QStringLiteral("transform-handle-link-pick"));
+
+    pickOnto(otherSheet.data(), QPointF(420, 47));
+    EXPECT_EQ(contactSheet->referencedItem(), picked);
+    EXPECT_EQ(stack->stack().count(), before + 1);
+    EXPECT_EQ(call("controllerKind").toString(), QStringLiteral("contactSheet"));
 }
 
 } // namespace

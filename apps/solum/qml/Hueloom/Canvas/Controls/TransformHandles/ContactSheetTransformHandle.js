@@ -122,4 +122,14 @@ ContactSheetTransformHandle.prototype.destroy = function () {
     Basic.BasicTransformHandle.prototype.destroy.call(this);
 };
 
+// A contact sheet shows the variations of any item but another contact sheet.
+ContactSheetTransformHandle.prototype.pickAccepts = function (candidate, part) {
+    return candidate.objectType !== "Hueloom::Canvas::ContactSheetItem";
+};
+
+ContactSheetTransformHandle.prototype.trackPicked = function (picked, part) {
+    if (this.currentItem.referencedItem !== picked)
+        this.currentItem.referencedItem = picked;
+};
+
 Linked.installOn(ContactSheetTransformHandle.prototype, Linked.referencedDirectly);

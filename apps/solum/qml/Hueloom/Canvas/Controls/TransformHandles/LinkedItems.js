@@ -146,13 +146,29 @@ LinkedItems.prototype.destroy = function () {
 };
 
 // Gives the controllers of a prototype a link line to what their item
-// refers to (`referenceOf(item)`), and the handle's link mark.
+// refers to (`referenceOf(item)`), and the handle's link mark, from which a
+// pick makes the item refer to the picked one (`prototype.pickAccepts(item,
+// part)` and `prototype.trackPicked(item, part)`).
 function installOn(prototype, referenceOf) {
     var baseApply = prototype.apply;
     var baseUpdate = prototype.update;
     var baseDestroy = prototype.destroy;
     prototype.apply = function (item, itemsExtended) {
         var self = this;
+        var handle = this.itemTransformHandle;
+        if (handle && !this.linkHandlers) {
+            this.linkHandlers = {
+                accepts: function (candidate, part) {
+                    return !!self.currentItem && candidate !== self.currentItem && self.pickAccepts(candidate, part);
+                },
+                picked: function (picked, part) {
+                    if (self.currentItem && !self.currentItem.isLocked)
+                        self.trackPicked(picked, part);
+                }
+            };
+            handle.linkAccepts = this.linkHandlers.accepts;
+            handle.linkPicked.connect(this.linkHandlers.picked);
+        }
         baseApply.call(this, item, itemsExtended);
         if (this.currentItem && this.currentItem.referencedItemChanged) {
             this.connectItem(this.currentItem.referencedItemChanged, function () { self.update(); });

@@ -2,6 +2,7 @@
 .import Hueloom 2.0 as HueloomBase
 .import Hueloom.Canvas 2.0 as HueloomCanvas
 .import Hueloom.Solum 2.0 as HueloomSolum
+.import Hueloom.Canvas.Scripts 2.0 as CanvasScripts
 .import "BasicTransformHandle.js" as Basic
 .import "LinkedItems.js" as Linked
 .import "ShapePainter.js" as Shapes
@@ -257,6 +258,17 @@ TableTransformHandle.prototype.destroy = function () {
     if (this.shapes)
         this.shapes.clear();
     Basic.BasicTransformHandle.prototype.destroy.call(this);
+};
+
+// A table lists the parts of a 3D item of the current sheet.
+TableTransformHandle.prototype.pickAccepts = function (candidate, part) {
+    return candidate.objectType === "Hueloom::Canvas::SlxItem" && !!this.canvasViewer
+           && candidate.owningSheet === this.canvasViewer.currentSheet;
+};
+
+TableTransformHandle.prototype.trackPicked = function (picked, part) {
+    CanvasScripts.ItemsOperations.trackObject(this.currentItem, picked, null, "state.table");
+    this.currentItem.cellTitleColumn = qsTr("Part Name");
 };
 
 Linked.installOn(TableTransformHandle.prototype, Linked.referencedByReference);

@@ -257,4 +257,13 @@ TextTransformHandle.prototype.destroy = function () {
     this.editor = null;
 };
 
+// A text shows the name of any item but a text that shows another's.
+TextTransformHandle.prototype.pickAccepts = function (candidate, part) {
+    return !(candidate.objectType === "Hueloom::Canvas::TextItem" && candidate.isReferencingItem);
+};
+
+TextTransformHandle.prototype.trackPicked = function (picked, part) {
+    CanvasScripts.ItemsOperations.trackObject(this.currentItem, picked, part);
+};
+
 Linked.installOn(TextTransformHandle.prototype, Linked.referencedByReference);

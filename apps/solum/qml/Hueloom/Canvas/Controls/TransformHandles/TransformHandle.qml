@@ -1,6 +1,7 @@
 import QtQuick 2.5
 import Hueloom 2.0
 import Hueloom.Controls 2.0
+import Hueloom.Canvas.Properties 2.0 as CanvasProperties
 import "TransformHandle.js" as TransformHandleJS
 
 // The frame of the selected item in viewer pixels. It knows only its own
@@ -19,6 +20,8 @@ Item {
     property var positionModifier: null
     property var handlePositionModifiers: []
     property bool linked: false
+    // function (item, part) -> bool: what a pick from the link mark may take.
+    property var linkAccepts: null
     property bool locked: false
     property bool editable: true
     property bool editMode: false
@@ -49,6 +52,8 @@ Item {
     signal panRequest(vector2d diff)
     signal propertiesAction(int action, vector2d position)
     signal mouseEntered()
+    // The link mark was dragged onto an item for this item to refer to.
+    signal linkPicked(var item, var part)
     signal mouseExited()
     signal mouseMove(var mouse)
     signal mouseClicked(var mouse)
@@ -472,6 +477,14 @@ Item {
             text: "\u221E"
             color: Style.mainHighlightColor
             horizontalAlignment: Text.AlignHCenter
+            CanvasProperties.PickItem {
+                objectName: "linkPicker"
+                enabled: transformHandle.linked && !transformHandle.locked
+                canvasViewer: transformHandle.canvasViewer
+                overlay: transformHandle.canvasOverlay
+                accepts: transformHandle.linkAccepts
+                onPicked: transformHandle.linkPicked(item, part)
+            }
         }
         Rectangle {
             objectName: "padlockIcon"

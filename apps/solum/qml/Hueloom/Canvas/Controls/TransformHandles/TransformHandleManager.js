@@ -114,7 +114,10 @@ TransformHandleManager.prototype.apply = function (items, itemsExtended) {
     var chosen = items.length > 0 ? this.controllerFor(this.keyFor(items), itemsExtended) : null;
     if (this.currentTransformHandle && this.currentTransformHandle !== chosen) {
         var previous = this.currentTransformHandle;
-        previous.apply(previous instanceof Multi.MultiObjectTransformHandle ? [] : null, []);
+        // A frozen handle stays as it is: the pick under way may have
+        // started on it, and hiding it would take the pointer away.
+        if (!this.frozen || previous !== this.frozen.controller)
+            previous.apply(previous instanceof Multi.MultiObjectTransformHandle ? [] : null, []);
         if (previous.isTemporary && this.frozen && this.frozen.temporary === previous && chosen !== previous) {
             previous.destroy();
             this.frozen.temporary = null;
