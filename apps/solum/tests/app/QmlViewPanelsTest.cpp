@@ -4,6 +4,7 @@
 
 #include "base/PerfCounter.h"
 #include "base/PerfCounterManager.h"
+#include "model/MetaTypes.h"
 #include "model/brookhold/ThumbnailProvider.h"
 #include "model/canvas/items/obslxitem.h"
 #include "model/canvas/items/obslxitemstate.h"
@@ -36,6 +37,12 @@ using namespace CanvasTest;
 class QmlViewPanels : public QmlPanelFixture
 {
 protected:
+    // As at program start: QML reaches objects through their smart pointers.
+    void SetUp() override
+    {
+        QmlPanelFixture::SetUp();
+        Hueloom::registerMetaTypes();
+    }
     static void writeImage(const QString &path, const QColor &color)
     {
         QImage image(48, 32, QImage::Format_RGB32);
@@ -693,9 +700,74 @@ TEST_F(QmlViewPanels, PartVisibilityAndLocksSaveThe3DProject)
     EXPECT_FALSE(part("Door")->isHidden());
     EXPECT_EQ(shown, QStringLiteral("Error saving Hueloom asset|Can't write the file Car.slx"));
     EXPECT_TRUE(resource->isModified()) << "the change stays to be saved";
+    // The part rows read the model and the item states: close them first.
     m_engine.reset();
     store->removeFromParent();
     dismantle(store.data());
+}
+
+// A part's circle shows its material's colour in the variation, or says the
+// part keeps its own; dragging it moves the material's swatch to another part.
+TEST_F(QmlViewPanels, PartCirclesShowAndMoveTheColourOfThePartsMaterial)
+{
+    SlxItem *car = addSlxItem(QStringLiteral("Car"), {"Door", "Roof"});
+    const auto state = sheet->workingVariation()->getStateFor<SlxItemState>(car, false);
+    ASSERT_TRUE(state && state->getSolumProject());
+    QMap<QString, QString> ids;
+    for (const ObjectSP &each : state->getSolumProject()->partTree()->childObjects())
+        ids.insert(each->name(), qobject_cast<Solum::Part *>(each.data())->uniqueId());
+    ASSERT_TRUE(state->setColorForPartId(ids.value("Door"), new Swatch(QColor(Qt::red))));
+
+    Canvas::CanvasTreeModel canvasItems(sheet.data());
+    Canvas::UI::UndoStack stack(project);
+    context()->setContextProperty(QStringLiteral("itemsModel"), &canvasItems);
+    context()->setContextProperty(QStringLiteral("undoStackObject"), &stack);
+    QQuickWindow *window = load(R"(
+    QtObject { id: viewer; property var undoStack: undoStackObject }
+    ItemsTreeView { objectName: "items"; width: 400; height: 300; model: itemsModel; canvasViewer: viewer }
+    )",
+                                400, 300);
+    ASSERT_NE(window, nullptr);
+    auto *list = child(window, "itemsTreeRows");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 1; }));
+    QMetaObject::invokeMethod(child<QObject>(window, "items")->property("adaptor").value<QObject *>(), "expand",
+                              Q_ARG(QModelIndex, treeRows(list).value("Car")->property("modelIndex").toModelIndex()));
+    ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 3; }));
+    auto circle = [&](const char *row) { return partOf(treeRows(list).value(row), "primaryCircle"); };
+    auto tooltip = [&](const char *row) { return circle(row)->property("tooltip").toString(); };
+    ASSERT_TRUE(circle("Door") && circle("Door")->isVisible() && circle("Roof") && circle("Roof")->isVisible());
+    EXPECT_EQ(tooltip("Door"), QStringLiteral("Part color"));
+    EXPECT_EQ(tooltip("Roof"), QStringLiteral("Part color (original)"));
+    const QColor shown = circle("Door")->property("color").value<QColor>();
+    EXPECT_GT(shown.red(), 200);
+    EXPECT_LT(shown.green(), 50);
+    EXPECT_EQ(circle("Roof")->property("color").value<QColor>().alpha(), 0) << "no look, no colour of its own";
+
+    auto roofName = [&] { return centre(partOf(treeRows(list).value("Roof"), "rowName")); };
+    // A free colour with no palette to take it in arrives nowhere, so the
+    // source keeps it.
+    dragMouse(window, centre(circle("Door")), roofName());
+    EXPECT_EQ(state->colorForPartId(ids.value("Roof")), nullptr);
+    ASSERT_NE(state->colorForPartId(ids.value("Door")), nullptr) << "the colour was lost";
+
+    // The circle drags the material's swatch: Roof takes it, Door gives it up.
+    const ResourceSP palettes = addChild(projectFolder, QStringLiteral("Palettes"), ResourceType_Directory);
+    sheet->workingVariation()->setSelectedPalette(
+        Brookhold::ResourceHandle(addPalette(palettes, QStringLiteral("Warm"), {Qt::blue, Qt::red}).data()));
+    auto *red = new Swatch();
+    red->setIndex(1);
+    ASSERT_TRUE(state->setColorForPartId(ids.value("Door"), red));
+    dragMouse(window, centre(circle("Door")), roofName());
+    Swatch *roof = state->colorForPartId(ids.value("Roof"));
+    ASSERT_NE(roof, nullptr);
+    EXPECT_EQ(roof->index(), 1);
+    EXPECT_EQ(state->colorForPartId(ids.value("Door")), nullptr);
+    EXPECT_EQ(stack.undoText(), QStringLiteral("Set Color"));
+    EXPECT_TRUE(waitFor([&] { return tooltip("Roof") == QLatin1String("Part color"); }));
+    screenshot(window, QStringLiteral("ItemsTreePartCircles"));
+    // The part rows read the model and the item states: close them first.
+    m_engine.reset();
 }
 
 // The strip below a group's last child takes items out after the group.

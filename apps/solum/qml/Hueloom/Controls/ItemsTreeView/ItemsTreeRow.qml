@@ -78,10 +78,31 @@ Rectangle {
         var sheet = item.owningSheet;
         return sheet !== null && sheet.workingColors.hasObjectSwatchAssigned(item, 0);
     }
+    // A part's own material in this variation, when it has one.
+    readonly property var materialState: {
+        assignmentRevision;
+        if (!isPart || !nodeValue || !itemState || typeof itemState.materialStateForPartId !== "function")
+            return null;
+        return HueloomHelper.getObject(itemState.materialStateForPartId(nodeValue.uniqueId, false));
+    }
+    // The look's state for the part: its colour as the 3D project has it.
+    readonly property var partState: {
+        if (!isPart || !nodeValue || !itemState || itemState.look === undefined)
+            return null;
+        var look = HueloomHelper.getObject(itemState.look);
+        return look ? SolumHelper.stateForPart(look, nodeValue) : null;
+    }
     readonly property color primaryColor: {
         assignmentRevision;
         if (!itemState)
             return "transparent";
+        if (isPart) {
+            if (materialState)
+                return displayColor(materialState.effectiveColor);
+            if (partState)
+                return QtHelper.isColorValid(partState.effectiveColor) ? displayColor(partState.effectiveColor) : "white";
+            return "transparent";
+        }
         if (isTextLike && itemState.effectiveFontColor !== undefined)
             return displayColor(itemState.effectiveFontColor);
         if (itemState.effectiveTintColor !== undefined)
@@ -104,7 +125,9 @@ Rectangle {
     function circleSwatch(point) {
         var swatch = null;
         if (isPart) {
-            swatch = itemState && itemState.colorForPartId ? itemState.colorForPartId(nodeValue.uniqueId) : null;
+            var material = materialState ? materialState.liveMaterialPtr : null;
+            var partColors = workingColors();
+            swatch = material && partColors ? partColors.getObjectSwatchPtr(material, 0) : null;
         } else {
             var colors = workingColors();
             swatch = colors ? colors.getObjectSwatchPtr(item, point) : null;
@@ -132,7 +155,10 @@ Rectangle {
         var stack = viewer ? viewer.undoStack : null;
         if (stack)
             stack.beginMacro("Set Color");
-        var swatch = PaletteOperations.addNewOrUpdateOldSwatch(viewer, circleSwatch(point), dropped,
+        var current = isPart ? (itemState ? itemState.colorForPartId(nodeValue.uniqueId) : null) : circleSwatch(point);
+        if (current)
+            QtHelper.changeOwnershipToCpp(current);
+        var swatch = PaletteOperations.addNewOrUpdateOldSwatch(viewer, current, dropped,
                                                                QtHelper.isShiftKeyDown());
         if (swatch) {
             QtHelper.changeOwnershipToCpp(swatch);
@@ -140,9 +166,10 @@ Rectangle {
                 itemState.setColorForPartId(nodeValue.uniqueId, swatch);
             else
                 workingColors().setObjectSwatch(item, point, swatch);
+            // Only a colour that arrived may leave its source.
+            if (drop.source.finishDrop)
+                drop.source.finishDrop();
         }
-        if (drop.source.finishDrop)
-            drop.source.finishDrop();
         if (stack)
             stack.endMacro();
     }
@@ -166,6 +193,11 @@ Rectangle {
     Connections {
         target: row.item && row.item.owningSheet ? row.item.owningSheet.workingColors : null
         function onAssignmentChanged() { row.assignmentRevision++; }
+    }
+    Connections {
+        target: row.isPart ? row.itemState : null
+        ignoreUnknownSignals: true
+        function onMaterialStatesChanged() { row.assignmentRevision++; }
     }
 
     MouseArea {
@@ -276,7 +308,8 @@ Rectangle {
             point: row.primaryPoint
             visible: row.showPrimary
             color: row.primaryColor
-            tooltip: row.isPart ? qsTr("Part color") : row.isTextLike ? qsTr("Text color") : qsTr("Tint color")
+            tooltip: row.isPart ? (row.materialState ? qsTr("Part color") : qsTr("Part color (original)"))
+                                : row.isTextLike ? qsTr("Text color") : qsTr("Tint color")
         }
         Text {
             objectName: "lockIcon"
