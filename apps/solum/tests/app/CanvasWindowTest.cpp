@@ -3,10 +3,14 @@
 // real key and mouse events.
 #include "CanvasWindowTestSupport.h"
 
+#include "model/canvas/items/obslxitem.h"
+
+#include <QDir>
 #include <QDragEnterEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -256,6 +260,167 @@ TEST_F(CanvasWindowTest, ThePropertiesButtonShowsThePopoverOfTheSelectionsKind)
     screenshot(QStringLiteral("canvas-window-properties"));
     click();
     EXPECT_TRUE(waitFor([&] { return !shown(); }, 2000));
+}
+
+} // namespace
+
+namespace {
+
+using namespace CanvasWindow;
+
+// Answers the export window once it shows: the state and file name
+// pattern chosen, or cancelled. The window runs its own event loop, so the
+// answer comes from a timer armed before the key.
+struct ExportAnswer
+{
+    int state = 0;
+    QString pattern;
+    bool cancel = false;
+    QString title; // the window's title, once seen
+};
+
+void answerExportWindow(WindowController *canvas, ExportAnswer *answer)
+{
+    auto *timer = new QTimer(canvas);
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, canvas, [=] {
+        for (auto *dialog : canvas->findChildren<WindowController *>()) {
+            QObject *exportWindow = dialog->rootObject();
+            if (!dialog->isVisible() || !exportWindow)
+                continue;
+            timer->stop();
+            timer->deleteLater();
+            answer->title = exportWindow->property("title").toString();
+            // Closed before it is shown, the window would take the focus
+            // after it has gone.
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+            QTest::qWait(100);
+            if (answer->cancel) {
+                dialog->reject();
+                return;
+            }
+            findByName(exportWindow, QStringLiteral("exportState"))->setProperty("currentIndex", answer->state);
+            findByName(exportWindow, QStringLiteral("fileName"))->setProperty("text", answer->pattern);
+            AppTest::saveScreenshot(dialog->grab().toImage(), QStringLiteral("canvas-window-export"));
+            QMetaObject::invokeMethod(exportWindow, "exportNow");
+            return;
+        }
+    });
+    timer->start();
+}
+
+TEST_F(CanvasWindowTest, TheExportEntriesAskWhatToExportWriteTheFilesAndSaySo)
+{
+    QTemporaryDir folder;
+    QSettings().setValue(QStringLiteral("ExportWindow/outputPath"), folder.path());
+    QSettings().setValue(QStringLiteral("ExportWindow/format"), QStringLiteral("*.png"));
+    // As the program: the export window's widget is no native child.
+    const bool siblings = QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
+    ASSERT_TRUE(open());
+    const auto written = [&](const QString &prefix) {
+        return QDir(folder.path()).entryList({prefix + QStringLiteral("*.png")}, QDir::Files).size();
+    };
+    // The message box of the last export had the keys.
+    const auto focusCanvas = [&] {
+        QTest::qWait(100);
+        if (QGuiApplication::focusWindow() == window->windowHandle())
+            return;
+        window->activateWindow();
+        waitFor([&] { return QGuiApplication::focusWindow() == window->windowHandle(); }, 2000);
+    };
+    const auto exportWith = [&](Qt::KeyboardModifiers modifiers, const ExportAnswer &choice) {
+        ExportAnswer answer = choice;
+        answerExportWindow(window, &answer);
+        key(Qt::Key_E, modifiers);
+        EXPECT_TRUE(waitFor([&] { return !answer.title.isEmpty(); }));
+        return answer.title;
+    };
+    const Qt::KeyboardModifiers sheetKeys = Qt::ControlModifier;
+    const Qt::KeyboardModifiers projectKeys = Qt::ControlModifier | Qt::ShiftModifier;
+
+    const struct
+    {
+        int variations; // stored on the sheet before the export
+        Qt::KeyboardModifiers keys;
+        int state;
+        const char *pattern;
+        const char *windowTitle;
+        int files;
+        const char *boxTitle;
+        const char *boxText;
+        bool critical;
+    } cases[] = {
+        {0, sheetKeys, 1, "none_{VariationIndex}", "Export Current Sheet", 0, "Error exporting sheet",
+         "No variations to export", true},
+        {0, sheetKeys, 0, "current", "Export Current Sheet", 1, "Sheet export finished",
+         "Sheet has been successfully exported!", false},
+        {2, sheetKeys, 1, "stored_{VariationIndex}", "Export Current Sheet", 2, "Sheet export finished",
+         "Sheet has been successfully exported!", false},
+        {2, projectKeys, 1, "project_{VariationIndex}", "Export Project", 2, "Project export finished",
+         "Project has been successfully exported!", false},
+        {2, projectKeys, 0, "projectnow", "Export Project", 1, "Project export finished",
+         "Project has been successfully exported!", false},
+    };
+    for (const auto &each : cases) {
+        SCOPED_TRACE(each.pattern);
+        focusCanvas();
+        addVariations(each.variations - sheet()->variations().size());
+        ASSERT_EQ(sheet()->variations().size(), each.variations);
+        EXPECT_EQ(exportWith(each.keys, {each.state, QString::fromLatin1(each.pattern), false, QString()}),
+                  QString::fromLatin1(each.windowTitle));
+        QMessageBox *box = prompt();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->windowTitle(), QString::fromLatin1(each.boxTitle));
+        EXPECT_EQ(box->text(), QString::fromLatin1(each.boxText));
+        EXPECT_EQ(box->icon(), each.critical ? QMessageBox::Critical : QMessageBox::Information);
+        EXPECT_EQ(written(QString::fromLatin1(each.pattern).section(QLatin1Char('_'), 0, 0)), each.files);
+        if (each.files > 0) {
+            const QString first = QDir(folder.path()).entryList({QStringLiteral("*.png")}).value(0);
+            EXPECT_FALSE(QImage(QDir(folder.path()).absoluteFilePath(first)).isNull());
+        }
+        AppTest::saveScreenshot(box->grab().toImage(), QStringLiteral("canvas-window-export-message"));
+        box->button(QMessageBox::Ok)->click();
+        EXPECT_TRUE(waitFor([&] { return !box->isVisible(); }));
+    }
+    // The errors also go to the console.
+    const QStringList warnings = AppTest::takeWarnings();
+    EXPECT_EQ(warnings.size(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(warnings.value(0).contains(QStringLiteral("No variations to export")));
+
+    // A cancelled window exports nothing and says nothing.
+    const int before = QDir(folder.path()).entryList(QDir::Files).size();
+    ExportAnswer cancelled;
+    cancelled.cancel = true;
+    focusCanvas();
+    EXPECT_EQ(exportWith(sheetKeys, cancelled), QStringLiteral("Export Current Sheet"));
+    QTest::qWait(300);
+    for (QWidget *each : QApplication::topLevelWidgets())
+        EXPECT_FALSE(qobject_cast<QMessageBox *>(each) && each->isVisible());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), before);
+    QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, siblings);
+}
+
+TEST_F(CanvasWindowTest, TheThreeDExportEntryNeedsStoredVariationsAndOneThreeDItem)
+{
+    ASSERT_TRUE(open());
+    auto *model = addItem<Hueloom::Canvas::SlxItem>(QStringLiteral("Model"));
+    auto *other = addItem<Hueloom::Canvas::SlxItem>(QStringLiteral("Other"));
+    auto *image = addItem<Hueloom::Canvas::ImageItem>(QStringLiteral("Image"));
+    const auto enabled = [&] {
+        QTest::qWait(20);
+        return state("fileMenu", "exportVariationsTo3D", "enabled").toBool();
+    };
+    select({model});
+    EXPECT_FALSE(enabled()) << "no stored variations";
+    addVariations(1);
+    EXPECT_TRUE(enabled());
+    select({image});
+    EXPECT_FALSE(enabled()) << "an item without 3D projects";
+    select({model, other});
+    EXPECT_FALSE(enabled()) << "two items";
+    select({});
+    EXPECT_FALSE(enabled());
 }
 
 } // namespace

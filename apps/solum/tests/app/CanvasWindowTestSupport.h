@@ -104,9 +104,9 @@ protected:
         const QStringList warnings = AppTest::takeWarnings();
         manager.reset();
         library.reset();
-        // The popovers and views store their state; the next test starts
+        // The popovers, views and export windows store their state; the next test starts
         // from the defaults again.
-        for (const char *group : {"Canvas", "App/Panels", "ColorPicker"})
+        for (const char *group : {"Canvas", "App/Panels", "ColorPicker", "ExportWindow"})
             QSettings().remove(QLatin1String(group));
         EXPECT_EQ(warnings, QStringList());
         QSurfaceFormat::setDefaultFormat(m_previousFormat);

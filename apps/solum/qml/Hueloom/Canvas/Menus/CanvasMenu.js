@@ -337,3 +337,125 @@ function selectNextDocument(direction) {
     if (next)
         canvasViewer.documentHandle = Scripts.ResourceUtils.handleValue(next);
 }
+
+// Exporting --------------------------------------------------------------------
+
+function exporter() {
+    return HueloomCanvas.CanvasExporter;
+}
+
+// Shows the outcome of an export; errors also go to the console.
+function reportExport(messageDialog, error, errorTitle, doneTitle, doneText) {
+    if (error)
+        console.warn(errorTitle + ": " + error);
+    if (!messageDialog)
+        return;
+    if (error)
+        messageDialog.showMessage(errorTitle, error, true);
+    else
+        messageDialog.showMessage(doneTitle, doneText, false);
+}
+
+// The export window's variations of a sheet: stored, or all generated ones.
+// Null when the generation was cancelled.
+function generatedVariations(sheet) {
+    var generated = exporter().generateSheetVariations(sheet);
+    return generated.canceled ? null : generated.variations;
+}
+
+function exportSheet(values, messageDialog) {
+    var sheet = canvasViewer.currentSheet;
+    if (!sheet || !values)
+        return;
+    var error;
+    switch (values.ExportState) {
+    case 0:
+        error = exporter().exportCurrentState([sheet], values.OutputPath, values.FileName, values.Extension,
+                                              values.ExportMode, values.CompressionQuality);
+        break;
+    case 1:
+        error = exporter().exportStoredVariations([sheet], values.OutputPath, values.FileName, values.Extension,
+                                                  values.ExportMode, values.CompressionQuality);
+        break;
+    case 2:
+        var variations = generatedVariations(sheet);
+        if (variations === null)
+            return;
+        error = exporter().exportVariations(values.OutputPath, values.FileName, values.Extension, variations,
+                                            values.ExportMode, values.CompressionQuality);
+        break;
+    default:
+        return;
+    }
+    reportExport(messageDialog, error, qsTr("Error exporting sheet"), qsTr("Sheet export finished"),
+                 qsTr("Sheet has been successfully exported!"));
+}
+
+// Returns the error text; null when nothing was exported (a cancelled
+// generation or no export state).
+function exportDocument(doc, values, messageDialog) {
+    if (!doc || !values)
+        return null;
+    var sheets = sheetsOf(doc);
+    var error;
+    switch (values.ExportState) {
+    case 0:
+        error = exporter().exportCurrentState(sheets, values.OutputPath, values.FileName, values.Extension,
+                                              values.ExportMode, values.CompressionQuality);
+        break;
+    case 1:
+        error = exporter().exportStoredVariations(sheets, values.OutputPath, values.FileName, values.Extension,
+                                                  values.ExportMode, values.CompressionQuality);
+        break;
+    case 2:
+        var all = [];
+        for (var i = 0; i < sheets.length; ++i) {
+            var variations = generatedVariations(sheets[i]);
+            if (variations === null)
+                return null;
+            for (var j = 0; j < variations.length; ++j)
+                all.push(variations[j]);
+        }
+        error = exporter().exportVariations(values.OutputPath, values.FileName, values.Extension, all,
+                                            values.ExportMode, values.CompressionQuality);
+        break;
+    default:
+        return null;
+    }
+    reportExport(messageDialog, error, qsTr("Error exporting document"), qsTr("Document export finished"),
+                 qsTr("Document has been successfully exported!"));
+    return error;
+}
+
+function exportProject(values, messageDialog) {
+    var project = currentProject();
+    if (!project || !values || values.ExportMode === undefined)
+        return;
+    var filter = Brookhold.BrookholdHelper.createResourceFilterArgsPtr([Scripts.ResourceTypes.CanvasDocument], false);
+    var folder = project.documentsDirectory;
+    var count = Brookhold.BrookholdHelper.countFilteredResources(folder, filter);
+    var error = "";
+    for (var i = 0; i < count && !error; ++i) {
+        var handle = Brookhold.BrookholdHelper.getFilteredResourceHandlePtr(folder, filter, i);
+        var resource = handle ? objectOf(handle.resource) : null;
+        if (!resource || !resource.assetPtr)
+            continue;
+        var result = exportDocument(resource.assetPtr, values, null);
+        if (result)
+            error = result;
+    }
+    reportExport(messageDialog, error, qsTr("Error exporting project"), qsTr("Project export finished"),
+                 qsTr("Project has been successfully exported!"));
+}
+
+function exportCurrentSheet(messageDialog) {
+    exportSheet(Dialogs.openExportWindow(qsTr("Export Current Sheet")), messageDialog);
+}
+
+function exportCurrentProject(messageDialog) {
+    exportProject(Dialogs.openExportWindow(qsTr("Export Project")), messageDialog);
+}
+
+function exportStoredVariationsTo3D(item) {
+    exporter().exportStoredVariationsTo3D(item);
+}

@@ -1,5 +1,6 @@
 import QtQuick 2.5
 import QtQuick.Controls 1.4
+import QtQuick.Dialogs 1.2
 import Qt.labs.settings 1.0
 
 // The menu bar of the canvas window.
@@ -16,6 +17,17 @@ MenuBar {
     readonly property alias brookholdsMenu: brookholdsMenu
     readonly property alias helpMenu: helpMenu
     property var deferred: []
+
+    // The menus' own message box, for the outcome of their commands.
+    property MessageDialog messageDialog: MessageDialog {
+        objectName: "menuMessage"
+        function showMessage(title, text, critical) {
+            messageDialog.title = title;
+            messageDialog.text = text;
+            messageDialog.icon = critical ? StandardIcon.Critical : StandardIcon.Information;
+            messageDialog.open();
+        }
+    }
 
     function defer(body) {
         deferred.push(body);

@@ -144,14 +144,14 @@ BaseMenu {
             text: qsTr("Current Sheet...")
             shortcut: "Ctrl+E"
             enabled: menu.isProjectOpened && menu.canvasMode
-            onTriggered: menu.defer(function () { menu.run(CanvasMenuJs, "exportCurrentSheet"); })
+            onTriggered: menu.defer(function () { CanvasMenuJs.exportCurrentSheet(mainWindow.canvasMenu.messageDialog); })
         }
         MenuItem {
             objectName: "exportCurrentProject"
             text: qsTr("Entire Project...")
             shortcut: "Ctrl+Shift+E"
             enabled: menu.isProjectOpened && menu.canvasMode
-            onTriggered: menu.defer(function () { menu.run(CanvasMenuJs, "exportCurrentProject"); })
+            onTriggered: menu.defer(function () { CanvasMenuJs.exportCurrentProject(mainWindow.canvasMenu.messageDialog); })
         }
         MenuSeparator { }
         MenuItem {
@@ -161,7 +161,7 @@ BaseMenu {
                      && menu.selection.length === 1 && menu.acceptsSlx(menu.selection[0])
             onTriggered: {
                 var item = menu.selection[0];
-                menu.defer(function () { menu.run(CanvasMenuJs, "exportStoredVariationsTo3D", item); });
+                menu.defer(function () { CanvasMenuJs.exportStoredVariationsTo3D(item); });
             }
         }
     }

@@ -77,3 +77,9 @@ function openLegalWindow() {
 function openUpdateWindow() {
     return openModalWindow("Hueloom/Dialogs/UpdateWindow.qml");
 }
+
+// The export window's answer; a cancelled window gives no values.
+function openExportWindow(title) {
+    var window = WindowController.openQmlWindow("Hueloom/Dialogs/ExportWindow.qml", { "Title": title }, true, true);
+    return window ? window.resultObject : null;
+}
