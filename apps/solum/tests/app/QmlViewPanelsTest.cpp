@@ -608,6 +608,11 @@ TEST_F(QmlViewPanels, ItemsTreeSelectsRangesAndMovesPartsWithinTheir3DItem)
     dragMouse(window, centre(partOf(treeRows(list).value("Wheel"), "grabHandle")),
               roof->mapToScene(QPointF(60, roof->height() - 8)).toPoint());
     EXPECT_EQ(partOrder(car), (QStringList{"Door", "Roof", "Wheel"}));
+    // On its own 3D item's row: to the top of the part tree.
+    QQuickItem *carRow = treeRows(list).value("Car");
+    dragMouse(window, centre(partOf(treeRows(list).value("Wheel"), "grabHandle")),
+              carRow->mapToScene(QPointF(60, carRow->height() - 8)).toPoint());
+    EXPECT_EQ(partOrder(car), (QStringList{"Wheel", "Door", "Roof"}));
     screenshot(window, QStringLiteral("ItemsTreeParts"));
 }
 

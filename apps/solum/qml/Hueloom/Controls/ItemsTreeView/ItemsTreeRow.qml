@@ -398,8 +398,10 @@ Rectangle {
     function dropsAbove(y) {
         return y < height / 2 && (!draggingParts() || isPart);
     }
+    // The project and its part tree come as shared pointers.
     function partTree() {
-        return itemState && itemState.project ? itemState.project.partTree : null;
+        var project = itemState && itemState.project !== undefined ? HueloomHelper.getObject(itemState.project) : null;
+        return project ? HueloomHelper.getObject(project.partTree) : null;
     }
     function dropItems(target, direction) {
         var values = treeView.selectedValues;
