@@ -423,4 +423,43 @@ TEST_F(CanvasWindowTest, TheThreeDExportEntryNeedsStoredVariationsAndOneThreeDIt
     EXPECT_FALSE(enabled());
 }
 
+TEST_F(CanvasWindowTest, DuplicatingTheDocumentShowsAModifiedCopyNamedAfterIt)
+{
+    ASSERT_TRUE(open());
+    addItem<Hueloom::Canvas::ImageItem>(QStringLiteral("Caption"));
+    addVariations(1);
+    auto *original = sheet()->owningDocument();
+    Hueloom::Brookhold::Resource *originalResource = original->owningResource();
+    ASSERT_TRUE(originalResource);
+    const QString stem = originalResource->stringIdentifier().section(QLatin1Char('.'), 0, 0);
+    QObject *duplicate = entry("documentMenu", "duplicateDocument");
+    ASSERT_TRUE(duplicate);
+    EXPECT_TRUE(duplicate->property("enabled").toBool());
+    QMetaObject::invokeMethod(duplicate, "trigger");
+
+    auto *copy = qobject_cast<Hueloom::Canvas::Document *>(viewer->property("document").value<QObject *>());
+    ASSERT_TRUE(copy);
+    ASSERT_NE(copy, original);
+    Hueloom::Brookhold::Resource *resource = copy->owningResource();
+    ASSERT_TRUE(resource);
+    EXPECT_TRUE(resource->stringIdentifier().startsWith(stem + QStringLiteral(" copy.")))
+        << resource->stringIdentifier().toStdString();
+    EXPECT_TRUE(resource->isModified());
+    EXPECT_EQ(resource->parentObject().get(), originalResource->parentObject().get()) << "beside the original";
+    // Its own sheet with the item and the stored variation.
+    EXPECT_TRUE(waitFor([&] { return sheet() && sheet()->owningDocument() == copy; }));
+    ASSERT_TRUE(sheet());
+    const QList<Hueloom::ObjectSP> children = sheet()->childObjects();
+    ASSERT_EQ(children.size(), 1);
+    auto *caption = qobject_cast<Hueloom::Canvas::BaseItem *>(children.first().get());
+    ASSERT_TRUE(caption);
+    EXPECT_EQ(caption->name(), QStringLiteral("Caption"));
+    EXPECT_NE(caption, items.first().data());
+    EXPECT_EQ(sheet()->variations().size(), 1);
+    QObject *documentMenu
+        = root->property("canvasMenu").value<QObject *>()->property("documentMenu").value<QObject *>();
+    EXPECT_TRUE(waitFor([&] { return documentMenu->property("visible").toBool(); })) << "two documents now";
+    screenshot(QStringLiteral("canvas-window-duplicated-document"));
+}
+
 } // namespace

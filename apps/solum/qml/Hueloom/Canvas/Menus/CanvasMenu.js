@@ -90,6 +90,25 @@ function onDocumentCreationAccepted(dialog) {
     Dialogs.closeDialog(dialog);
 }
 
+// A copy of the shown document beside it, named after it, which the viewer
+// then shows.
+function duplicateCurrentDocument() {
+    var project = currentProject();
+    var document = canvasViewer.document;
+    var source = resourceOfHandle(canvasViewer.documentHandle);
+    if (!project || !document || !source)
+        return;
+    var name = source.stringIdentifier;
+    var dot = name.indexOf(".");
+    if (dot >= 0)
+        name = name.substring(0, dot);
+    var resource = objectOf(Brookhold.BrookholdHelper.createResourceUnderObject(
+        resourceOfHandle(project.documentsDirectory), Scripts.ResourceTypes.CanvasDocument, document.clone(),
+        name + " copy", true, true));
+    if (resource)
+        canvasViewer.documentHandle = Brookhold.BrookholdHelper.createResourceHandleFromResource(resource);
+}
+
 function sheetsOf(document) {
     var sheets = [];
     if (!document)

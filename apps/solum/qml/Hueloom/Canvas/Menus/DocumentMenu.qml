@@ -45,6 +45,12 @@ BaseMenu {
         })
     }
     MenuItem {
+        objectName: "duplicateDocument"
+        text: qsTr("Duplicate Current Document")
+        enabled: menu.isDocumentOpened
+        onTriggered: CanvasMenuJs.duplicateCurrentDocument()
+    }
+    MenuItem {
         objectName: "deleteDocument"
         text: qsTr("Delete Current Document")
         enabled: menu.isDocumentOpened
