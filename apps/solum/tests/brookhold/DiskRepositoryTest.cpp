@@ -238,6 +238,47 @@ TEST_F(DiskRepositoryTest, NewFolderArrivesWithItsWholeSubtreeInOneAnnouncement)
               "/Lib/new/deep/deeper/four.tst");
 }
 
+// New folders are put together quietly; once in the tree, what they hold
+// speaks as any resource does: whether listed when connecting or found
+// later by the watcher.
+TEST_F(DiskRepositoryTest, ContentsOfNewFoldersAreHeardOnceInTheTree)
+{
+    for (const bool atOpen : {true, false}) {
+        SCOPED_TRACE(atOpen ? "listed when connecting" : "found by the watcher");
+        const QString repo = root() + (atOpen ? "/open" : "/watched");
+        const QString staging = root() + (atOpen ? "/open-staging" : "/watched-staging");
+        for (const char *name : {"top.tst", "deep/deeper/leaf.tst", "deep/other/two.tst"})
+            ASSERT_TRUE(writeFile(staging + "/" + name, name));
+        if (atOpen)
+            ASSERT_TRUE(QDir().rename(staging, repo));
+        else
+            ASSERT_TRUE(QDir().mkpath(repo));
+        RepositorySP repository = addDiskRepository(atOpen ? "Open" : "Watched", repo);
+        if (!atOpen) {
+            ASSERT_TRUE(QDir().rename(staging, repo + "/new"));
+            QTRY_VERIFY_WITH_TIMEOUT(repository->findResourceByPath(repo + "/new/deep/other/two.tst"), 5000);
+        }
+        const QString folder = atOpen ? repo : repo + "/new";
+        const ResourceSP leaf = repository->findResourceByPath(folder + "/deep/deeper/leaf.tst");
+        const ResourceSP deeper = repository->findResourceByPath(folder + "/deep/deeper");
+        ASSERT_TRUE(leaf && deeper);
+        EXPECT_EQ(leaf->repository(), ResourceSP(repository));
+        EXPECT_FALSE(text(leaf).isEmpty());
+
+        // A renamed file and folder deep inside are heard at the top.
+        using Changed = void (Object::*)(Object *, const QString &);
+        QSignalSpy changed(repository.data(), static_cast<Changed>(&Object::objectChanged));
+        QSignalSpy leafRenamed(leaf.data(), &Object::nameChanged);
+        leaf->setName("renamed leaf");
+        deeper->setName("renamed folder");
+        EXPECT_EQ(leafRenamed.count(), 1);
+        ASSERT_EQ(changed.count(), 2);
+        EXPECT_EQ(changed.at(0).at(0).value<Object *>(), leaf.data());
+        EXPECT_EQ(changed.at(1).at(0).value<Object *>(), deeper.data());
+        EXPECT_EQ(changed.at(1).at(1).toString(), "name");
+    }
+}
+
 TEST_F(DiskRepositoryTest, FolderLimitCountsEveryFolderOfANewTreeAsItIsListed)
 {
     const QString repo = root() + "/lib";

@@ -31,6 +31,52 @@ namespace Brookhold {
 
 namespace {
 
+// The contents of a new folder are put together with their signals held:
+// nothing outside the listing can reach them yet, and each of them would
+// otherwise hear every step of the assembly and every folder above it move.
+struct HeldContents
+{
+    std::shared_ptr<bool> pending;
+    std::shared_ptr<QMetaObject::Connection> connection;
+    std::shared_ptr<std::vector<ResourceSP>> contents;
+};
+
+void releaseHeldContents(const HeldContents &held)
+{
+    *held.pending = false;
+    QObject::disconnect(*held.connection);
+    for (const ResourceSP &resource : *held.contents)
+        resource->blockSignals(false);
+    held.contents->clear();
+}
+
+// Once the new folder has its place, and before its new parent's listeners
+// hear of it, its contents are let go and hear their parents' move as the
+// folder's own move would have told them.
+HeldContents holdContentsUntilPlaced(Resource &folder, std::vector<ResourceSP> &contents)
+{
+    HeldContents held{std::make_shared<bool>(true), std::make_shared<QMetaObject::Connection>(),
+                      std::make_shared<std::vector<ResourceSP>>()};
+    held.contents->swap(contents);
+    using Moved = void (Object::*)(Object *, Object *, int, Object *, int);
+    *held.connection = QObject::connect(
+        &folder, static_cast<Moved>(&Object::objectMoved), &folder,
+        [held](Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) {
+            if (!*held.pending)
+                return;
+            releaseHeldContents(held);
+            auto *moved = qobject_cast<Resource *>(object);
+            if (!moved)
+                return;
+            for (const ResourceSP &child : moved->childResources()) {
+                if (child)
+                    emit child->objectParentMoved(object, oldParent, oldIndex, newParent, newIndex);
+            }
+        },
+        Qt::DirectConnection);
+    return held;
+}
+
 log4cplus::Logger logger()
 {
     static log4cplus::Logger instance = log4cplus::Logger::getInstance("Brookhold.DiskRepository");
@@ -548,7 +594,12 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
             link->setLinkTarget(linkTarget);
             asset = link;
         }
-        return ResourceTypeInfo::createLoadedResource(type, asset, name, name, nullptr, -1);
+        ResourceSP resource = ResourceTypeInfo::createLoadedResource(type, asset, name, name, nullptr, -1);
+        if (resource && assembling) {
+            resource->blockSignals(true);
+            m_heldContents.push_back(resource);
+        }
+        return resource;
     };
     // New entries enter the parent in one batch, folders first, each new
     // folder with its whole subtree: the tree announces a folder once, and
@@ -562,6 +613,7 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
         QString id;
     };
     std::vector<NewFolder> toAssemble;
+    std::vector<std::pair<ResourceSP, HeldContents>> held;
     for (const FolderEntry &folder : folders) {
         const QString &name = folder.name;
         const QString path = pathPrefix + name;
@@ -584,8 +636,12 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
                 // right before each folder is listed, as the listing goes.
                 if (assembling)
                     toAssemble.push_back(NewFolder{resource, path, id});
-                else if (mayDescendInto(path))
+                else if (mayDescendInto(path)) {
                     buildHierarchy(*resource, path, id, true, true);
+                    // After the contents' own connections to the folder's
+                    // move, which skip them while they are held.
+                    held.emplace_back(resource, holdContentsUntilPlaced(*resource, m_heldContents));
+                }
             }
             fresh.append(resource);
             changed = true;
@@ -641,6 +697,11 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
 
     if (!fresh.isEmpty())
         parent.insertChildren(fresh);
+    // A folder that did not find its place still lets its contents go.
+    for (const auto &folder : held) {
+        if (*folder.second.pending)
+            releaseHeldContents(folder.second);
+    }
     for (const NewFolder &folder : toAssemble) {
         if (mayDescendInto(folder.path))
             buildHierarchy(*folder.resource, folder.path, folder.id, true, true);

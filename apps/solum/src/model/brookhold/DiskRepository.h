@@ -105,6 +105,8 @@ private:
     // One listing per depth of the running synchronisation, kept from folder
     // to folder so that its buffers are reused.
     std::vector<std::unique_ptr<Listing>> m_listings;
+    // What the new folder being put together holds, in the order it was made.
+    std::vector<ResourceSP> m_heldContents;
     // The folder limit and what the running synchronisation has used of it.
     int m_folderLimit = 0;
     int m_listedFolders = 0;
