@@ -289,6 +289,21 @@ protected:
         send(QEvent::MouseButtonRelease, path.last(), Qt::LeftButton, Qt::NoButton, modifiers);
         QTest::qWait(20);
     }
+    // A drag from the handle's link mark; as the viewer does, the item under
+    // the pick is selected on the way.
+    void pickFromLinkMark(QQuickItem *mark, BaseItem *target, QPointF at)
+    {
+        const QPointF from = mark->mapToScene(QPointF(mark->width() / 2, mark->height() / 2));
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+        const QList<QPointF> path = line(from, at);
+        for (int i = 1; i < path.size(); ++i) {
+            send(QEvent::MouseMove, path.at(i), Qt::NoButton, Qt::LeftButton);
+            if (i == path.size() / 2)
+                select({target});
+        }
+        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
+        QTest::qWait(30);
+    }
     static QList<QPointF> line(QPointF from, QPointF to, int steps = 8)
     {
         QList<QPointF> result;
@@ -1014,19 +1029,7 @@ TEST_F(TransformHandleControllers, DraggingTheLinkMarkOntoAnItemMakesTheContactS
     auto *mark = call("handle").value<QQuickItem *>()->findChild<QQuickItem *>(QStringLiteral("linkIcon"));
     ASSERT_TRUE(mark && mark->isVisible());
 
-    // As the viewer does, the item under a pick being dragged is selected.
-    const auto pickOnto = [&](BaseItem *target, QPointF at) {
-        const QPointF from = mark->mapToScene(QPointF(mark->width() / 2, mark->height() / 2));
-        send(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
-        const QList<QPointF> path = line(from, at);
-        for (int i = 1; i < path.size(); ++i) {
-            send(QEvent::MouseMove, path.at(i), Qt::NoButton, Qt::LeftButton);
-            if (i == path.size() / 2)
-                select({target});
-        }
-        send(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::NoButton);
-        QTest::qWait(30);
-    };
+    const auto pickOnto = [&](BaseItem *target, QPointF at) { pickFromLinkMark(mark, target, at); };
     const int before = stack->stack().count();
     // Viewer (20 + x / 2, 10 + y / 2): the middle of the picked item.
     pickOnto(picked, QPointF(95, 280));
@@ -1042,6 +1045,52 @@ TEST_F(TransformHandleControllers, DraggingTheLinkMarkOntoAnItemMakesTheContactS
     EXPECT_EQ(contactSheet->referencedItem(), picked);
     EXPECT_EQ(stack->stack().count(), before + 1);
     EXPECT_EQ(call("controllerKind").toString(), QStringLiteral("contactSheet"));
+}
+
+// A text showing an item's name is dragged by its link mark onto another
+// item and shows that one's name; a text showing another's is refused.
+TEST_F(TransformHandleControllers, DraggingATextsLinkMarkOntoAnItemShowsThatItemsName)
+{
+    if (!OpenGL::ContextProvider::InstancePtr()) {
+        OpenGL::ContextProvider::CreateSingleton();
+        AppTest::takeWarnings();
+    }
+    BaseItem *shown = addItem("Shown", QRectF(600, 400, 100, 100));
+    BaseItem *picked = addItem("Picked", QRectF(100, 500, 100, 80));
+    shown->setIdentifier(41);
+    picked->setIdentifier(42);
+    const auto addText = [&](const QString &name, QPointF at) {
+        ObjectPointer<TextItem> text(new TextItem(document.data()));
+        text->setName(name);
+        text->setSize(QSizeF(400, 100));
+        text->insertToParent(sheet.data(), -1, false);
+        items.append(text);
+        state(text.data())->localTransform()->setPosition(QVector2D(float(at.x()), float(at.y())));
+        auto *reference = new BaseItemReference();
+        reference->setTrackedItem(document.data(), 41);
+        text->setReferencedItemPtr(reference);
+        return text.data();
+    };
+    TextItem *dynamic = addText(QStringLiteral("Dynamic"), QPointF(100, 100));
+    TextItem *other = addText(QStringLiteral("Other"), QPointF(600, 100));
+    editorViewport = std::make_unique<Hueloom::Canvas::UI::CanvasViewport>();
+    editorViewport->setSize(QSizeF(700, 500));
+    textEditor = std::make_unique<Hueloom::Canvas::UI::TextItemEditor>(editorViewport.get());
+    ASSERT_TRUE(start());
+    select({dynamic});
+    ASSERT_EQ(call("controllerKind").toString(), QStringLiteral("text"));
+    auto *mark = call("handle").value<QQuickItem *>()->findChild<QQuickItem *>(QStringLiteral("linkIcon"));
+    ASSERT_TRUE(mark && mark->isVisible());
+
+    // Viewer (20 + x / 2, 10 + y / 2).
+    pickFromLinkMark(mark, other, QPointF(420, 70));
+    EXPECT_EQ(dynamic->referencedItemPtr()->trackedItem(), shown);
+    pickFromLinkMark(mark, picked, QPointF(95, 280));
+    ASSERT_TRUE(dynamic->referencedItemPtr());
+    EXPECT_EQ(dynamic->referencedItemPtr()->trackedItem(), picked);
+    EXPECT_EQ(dynamic->referencedItemPtr()->trackedProperty(), QStringLiteral("name"));
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Pick item to track"));
+    EXPECT_EQ(call("controllerKind").toString(), QStringLiteral("text"));
 }
 
 } // namespace
