@@ -462,4 +462,38 @@ TEST_F(CanvasWindowTest, DuplicatingTheDocumentShowsAModifiedCopyNamedAfterIt)
     screenshot(QStringLiteral("canvas-window-duplicated-document"));
 }
 
+// The steps the variations popover takes. Each variation keeps a backup
+// of the sheet's palette, which goes and comes back with it.
+TEST_F(CanvasWindowTest, VariationsWithBackupPalettesAreDeletedUpdatedAndReorderedInStepsThatUndo)
+{
+    ASSERT_TRUE(open());
+    addVariations(3);
+    ASSERT_EQ(sheet()->variations().size(), 3);
+    ASSERT_FALSE(sheet()->variations().value(1)->backupPalette().stringIdentifier().isEmpty());
+    Hueloom::Canvas::UI::UndoStack *stack = controller()->undoStack();
+    const auto step = [&](const QString &name, const std::function<void()> &body) {
+        stack->beginMacro(name);
+        body();
+        stack->endMacro();
+        EXPECT_EQ(history().undoText(), name);
+    };
+    const Hueloom::Canvas::VariationSP second = sheet()->variations().value(1);
+    step(QStringLiteral("Delete Variation"), [&] { sheet()->removeVariation(second); });
+    EXPECT_EQ(sheet()->variations().size(), 2);
+    history().undo();
+    ASSERT_EQ(sheet()->variations().size(), 3);
+    EXPECT_EQ(sheet()->variations().value(1), second);
+
+    step(QStringLiteral("Update Variation"),
+         [&] { sheet()->selectVariation(sheet()->updateVariation(sheet()->variations().value(1))); });
+    history().undo();
+    EXPECT_EQ(sheet()->variations().value(1), second);
+
+    step(QStringLiteral("Move Variation"), [&] { sheet()->moveVariation(second, 2); });
+    EXPECT_EQ(sheet()->variations().value(2), second);
+    history().undo();
+    EXPECT_EQ(sheet()->variations().value(1), second);
+    QTest::qWait(50);
+}
+
 } // namespace

@@ -499,10 +499,14 @@ Brookhold::ResourceHandle Variation::backupFolder() const
 
 void Variation::setSelectedPalette(const Brookhold::ResourceHandle &palette)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_selectedPalette.stringIdentifier() == palette.stringIdentifier())
-        return;
+    {
+        ObjectMutexLocker locker(mutex());
+        if (m_selectedPalette.stringIdentifier() == palette.stringIdentifier())
+            return;
+    }
+    // Outside the lock, as the old backup's palette is released.
     removeBackupPalette();
+    ObjectMutexLocker locker(mutex());
     m_selectedPalette.copyFrom(palette, false);
     if (!palette.stringIdentifier().isEmpty() && identifier() != kWorkingVariationId) {
         createBackupPalette();
@@ -555,14 +559,19 @@ void Variation::createBackupPalette()
 
 void Variation::removeBackupPalette()
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_backupPalette.stringIdentifier().isEmpty())
-        return;
-    const Brookhold::ResourceSP backup = m_backupPalette.resource();
-    if (!backup)
-        return;
+    // The backup leaves its folder after the variation's lock is let go:
+    // the palette it releases then takes its own lock and its resource's.
+    Brookhold::ResourceSP backup;
+    {
+        ObjectMutexLocker locker(mutex());
+        if (m_backupPalette.stringIdentifier().isEmpty())
+            return;
+        backup = m_backupPalette.resource();
+        if (!backup)
+            return;
+        m_backupPalette.copyFrom(Brookhold::ResourceHandle(false), false);
+    }
     backup->removeFromParent();
-    m_backupPalette.copyFrom(Brookhold::ResourceHandle(false), false);
 }
 
 Brookhold::ResourceHandle Variation::effectivePalette() const
