@@ -95,11 +95,24 @@ TEST(AppRun, ASavedProjectOpensOnTheCanvasAndItsItemEditsItInTheProjectWindow)
             return part.width() > 200;
         },
         120000);
+    // Yes brought the look's red onto the item (beige is the colour of a
+    // part without material).
+    const auto reddened = [&] {
+        const QColor c = screen.pixelColor(part.center());
+        return c.red() - c.green() > 60;
+    };
+    waitFor(
+        [&] {
+            screen = grabScreen();
+            return reddened();
+        },
+        30000);
     QThread::msleep(1000);
     screen = grabScreen();
     part = litPart(screen, screen.rect());
     QString path = saveScreenshot(screen, QStringLiteral("AppSlxItemOnCanvas"));
     ASSERT_TRUE(shown) << path.toStdString() << "\n" << folder.log().toStdString();
+    EXPECT_TRUE(reddened()) << screen.pixelColor(part.center()).name().toStdString() << " " << path.toStdString();
     EXPECT_NEAR(double(part.width()) / part.height(), 4.0 / 3.0, 0.05) << path.toStdString();
     EXPECT_NEAR(part.center().x(), screen.width() / 2, 80) << path.toStdString();
     EXPECT_NEAR(part.center().y(), screen.height() / 2, 80) << path.toStdString();

@@ -91,7 +91,9 @@ int main(int argc, char **argv)
     light->setIdentifier(1);
     light->setName(QStringLiteral("Key"));
     project->setLights({light});
+    // Identifier 0 stands for "no material" in a look's part state.
     MaterialSP material(new Material());
+    material->setIdentifier(1);
     material->setName(QStringLiteral("Red"));
     material->setColor(QColor::fromRgbF(0.8, 0.2, 0.2));
     project->setMaterials({material});
