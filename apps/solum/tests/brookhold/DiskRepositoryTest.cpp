@@ -200,6 +200,31 @@ TEST_F(DiskRepositoryTest, WatcherFollowsFoldersCreatedAndFilesDeletedOutside)
                              5000);
 }
 
+TEST_F(DiskRepositoryTest, SynchronisingFindsFilesWrittenBehindItsBackWithoutTheEventLoop)
+{
+    const QString repo = root() + "/lib";
+    ASSERT_TRUE(QDir().mkpath(repo + "/Documents"));
+    RepositorySP repository = addDiskRepository("Lib", repo);
+    ASSERT_TRUE(repository->findResourceByPath(repo + "/Documents"));
+    // Written while no event is processed: the watcher's notices wait.
+    ASSERT_TRUE(writeFile(repo + "/Documents/one.tst", "1"));
+    ASSERT_TRUE(writeFile(repo + "/Documents/new/two.tst", "2"));
+    ASSERT_TRUE(writeFile(repo + "/three.tst", "3"));
+    QSignalSpy changed(provider(repository), &ResourceProvider::resourcesChanged);
+    provider(repository)->synchronise();
+    EXPECT_TRUE(repository->findResourceByPath(repo + "/Documents/one.tst"));
+    EXPECT_TRUE(repository->findResourceByPath(repo + "/Documents/new/two.tst"));
+    EXPECT_TRUE(repository->findResourceByPath(repo + "/three.tst"));
+    EXPECT_EQ(changed.count(), 1);
+
+    // The notices that arrive afterwards find nothing new.
+    QTest::qWait(300);
+    ASSERT_EQ(repository->findResourceByPath(repo + "/Documents")->childResources().size(), 2);
+    changed.clear();
+    provider(repository)->synchronise();
+    EXPECT_EQ(changed.count(), 0);
+}
+
 TEST_F(DiskRepositoryTest, NewFolderArrivesWithItsWholeSubtreeInOneAnnouncement)
 {
     const QString repo = root() + "/lib";

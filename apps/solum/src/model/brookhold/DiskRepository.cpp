@@ -839,6 +839,24 @@ bool DiskRepository::repoConnect()
     return true;
 }
 
+void DiskRepository::synchronise()
+{
+    LOG4CPLUS_TRACE(logger(), kClass << "synchronise()");
+    ObjectMutexLocker locker(mutex());
+    Resource *owner = owningResource();
+    // A folder that is not there leaves the tree as it is: its resources may
+    // still be waiting to be written.
+    if (!owner || m_directoryPath.isEmpty() || status() != Status_Connected || !QFileInfo(m_directoryPath).isDir())
+        return;
+    const ResourceSP ownerSP = ResourceSP::fromLiving(owner);
+    if (!ownerSP)
+        return;
+    const bool changed = buildHierarchy(*owner, m_directoryPath, QString(), true);
+    locker.unlock();
+    if (changed)
+        emit resourcesChanged();
+}
+
 void DiskRepository::repoDisconnect()
 {
     LOG4CPLUS_TRACE(logger(), kClass << "repoDisconnect()");

@@ -44,6 +44,10 @@ public:
     // tree, all on the root's file system; 0 (the default) lists every folder.
     void setFolderLimit(int folders);
 
+    // Brings the whole tree in line with the disk now, for callers that wrote
+    // files themselves and cannot wait for the watcher's notices.
+    void synchronise();
+
 signals:
     void directoryPathChanged();
 

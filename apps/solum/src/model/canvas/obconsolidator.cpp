@@ -315,6 +315,10 @@ QString Consolidator::consolidate(const Project *sourceProject, const QString &t
         return QString();
     }
     auto *folder = qobject_cast<Brookhold::DiskRepository *>(run.projectDirectory->asset().data());
+    // One pass of the event loop does not always bring the watcher's notices
+    // of the copied files; without them the copy's documents are missed.
+    if (folder)
+        folder->synchronise();
 
     if (onlyThisDocument) {
         const Brookhold::Resource *own = onlyThisDocument->owningResource();
