@@ -162,6 +162,7 @@ TEST_F(EditorExportFixture, LooksForThreeDHoldTheFirstLookAndOneCloneAVariationW
               (QStringList{QStringLiteral("Material_1"), QStringLiteral("Material_2"), QStringLiteral("Material_3"),
                            QStringLiteral("Material_4"), QStringLiteral("Material_5"), QStringLiteral("Material_6")}));
     EXPECT_EQ(materialIds.size(), 6);
+    EXPECT_FALSE(materialIds.contains(0)) << "a look's material reference of 0 is read as none";
     // Each cloned look's part states carry the new materials.
     EXPECT_EQ(collected.looks[2]->partStates().first()->material().data(), collected.materials[2].data());
     EXPECT_TRUE(slx->looks().first()->partStates().first()->material().isNull()

@@ -37,6 +37,10 @@ TEST(AssetHelpers, UniqueIdentifiers)
     EXPECT_EQ(2, AssetHelpers::uniqueIdentifier({0, 5}));
     EXPECT_EQ(3, AssetHelpers::uniqueIdentifier({0, 1, 2}));
     EXPECT_EQ(1, AssetHelpers::uniqueIdentifier({5}));
+    // 0 is never handed out where stored references read it as "none".
+    EXPECT_EQ(1, AssetHelpers::uniqueReferenceIdentifier({}));
+    EXPECT_EQ(2, AssetHelpers::uniqueReferenceIdentifier({1}));
+    EXPECT_EQ(2, AssetHelpers::uniqueReferenceIdentifier({0, 5}));
 }
 
 TEST(AssetHelpers, CommonParents)

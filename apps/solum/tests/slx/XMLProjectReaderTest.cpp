@@ -520,6 +520,35 @@ TEST_F(XMLProjectReaderTest, TreesResolveAgainstWhatWasRead)
     EXPECT_FALSE(item.group());
 }
 
+TEST_F(XMLProjectReaderTest, ADuplicateIntoAProjectWithoutMaterialsStaysOnItsLook)
+{
+    ProjectSP project(new Project());
+    PartSP part(new Part(project.data()));
+    part->setIdentifier(1);
+    part->setName(QStringLiteral("Body"));
+    part->insertToParent(project->partTree().data(), -1);
+    project->setParts({part});
+    MaterialSP source(new Material());
+    source->setIdentifier(7);
+    source->setName(QStringLiteral("Red"));
+    const MaterialSP copy = source->duplicate(project.data(), QStringLiteral("%1 copy"));
+    EXPECT_NE(copy->identifier(), 0);
+    project->setMaterials({copy});
+    LookSP look(new Look(project.data()));
+    look->setIdentifier(1);
+    look->setName(QStringLiteral("Look"));
+    look->initFromProject();
+    look->partStates()[0]->setMaterial(copy);
+    project->setLooks({look});
+
+    const ReadResult result = read(writeAssetsXml(*project), writeProjectXml(*project));
+    ASSERT_EQ(result.error, QXmlStreamReader::NoError) << result.message.toStdString();
+    ASSERT_EQ(result.project->materials().size(), 1);
+    ASSERT_EQ(result.project->looks().size(), 1);
+    ASSERT_EQ(result.project->looks()[0]->partStates().size(), 1);
+    EXPECT_EQ(result.project->looks()[0]->partStates()[0]->material(), result.project->materials()[0]);
+}
+
 TEST_F(XMLProjectReaderTest, SingleLookOfAStream)
 {
     // The look's parts and lights come from the given project; materials

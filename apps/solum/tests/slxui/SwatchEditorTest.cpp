@@ -22,6 +22,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QLocale>
+#include <QSet>
 #include <QSortFilterProxyModel>
 #include <QTest>
 #include <QUndoStack>
@@ -96,6 +97,11 @@ TEST_F(SwatchEditorTest, NewAndDuplicatedSwatchesGetNumberedNames)
     for (int i = 0; i < 3; ++i)
         editor.addButton()->click();
     EXPECT_EQ(names(), (QStringList{"Swatch 1", "Swatch 2", "Swatch 3"}));
+    QSet<int> identifiers;
+    for (const SwatchSP &s : project->swatches())
+        identifiers.insert(s->identifier());
+    EXPECT_EQ(identifiers.size(), 3);
+    EXPECT_FALSE(identifiers.contains(0)) << "a material's swatch reference of 0 is read as none";
     EXPECT_EQ(editor.currentSwatch(), project->swatches().last()) << "the new row is selected";
     EXPECT_EQ(project->swatches().last()->color(), QColor(Qt::darkGray));
     EXPECT_TRUE(editor.removeButton()->isEnabled());

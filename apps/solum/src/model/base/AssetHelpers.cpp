@@ -168,4 +168,11 @@ int AssetHelpers::uniqueIdentifier(const QSet<int> &used)
     }
 }
 
+int AssetHelpers::uniqueReferenceIdentifier(const QSet<int> &used)
+{
+    QSet<int> reserved = used;
+    reserved.insert(0);
+    return uniqueIdentifier(reserved);
+}
+
 } // namespace Hueloom

@@ -28,6 +28,8 @@ public:
     static QString uniqueFileName(const QStringList &existing, const QString &name, const QString &extension);
     static QString uniqueImportName(const QStringList &existing, const QString &name);
     static int uniqueIdentifier(const QSet<int> &used);
+    // For assets of 3D projects, whose stored references take 0 as "none".
+    static int uniqueReferenceIdentifier(const QSet<int> &used);
 
     AssetHelpers() = delete;
 };

@@ -256,7 +256,7 @@ MaterialSP Material::duplicate(Project *project, const QString &nameTemplate) co
         }
     }
     copy->setName(AssetHelpers::duplicateName(names, name(), nameTemplate));
-    copy->setIdentifier(AssetHelpers::uniqueIdentifier(identifiers));
+    copy->setIdentifier(AssetHelpers::uniqueReferenceIdentifier(identifiers));
     copy->setStringIdentifier(QString());
     copy->setGeneratedFrom(QString());
     copy->setClonedFromID(identifier());

@@ -105,7 +105,7 @@ PyObject *createTexture(PyObject *self, PyObject *args)
                 identifiers.insert(existing->identifier());
             }
             texture->setName(AssetHelpers::uniqueName(names, QStringLiteral("Texture")));
-            texture->setIdentifier(AssetHelpers::uniqueIdentifier(identifiers));
+            texture->setIdentifier(AssetHelpers::uniqueReferenceIdentifier(identifiers));
             OpenGL::ScopedGLContext context;
             const OpenGL::Texture gpu(texture->name(), image, true);
             if (gpu.isNull()) {

@@ -192,7 +192,7 @@ Exporter::LooksExport Exporter::collectLooks(SlxItem *item)
                 material->setName(QStringLiteral("Material_") + QString::number(partCounter));
             if (material->stringIdentifier().isEmpty())
                 material->setStringIdentifier(material->name());
-            material->setIdentifier(AssetHelpers::uniqueIdentifier(identifiersOf(result.materials)));
+            material->setIdentifier(AssetHelpers::uniqueReferenceIdentifier(identifiersOf(result.materials)));
             result.materials.append(material);
             partState->setMaterial(material);
         }

@@ -197,7 +197,7 @@ void SwatchEditor::addSwatch()
 {
     SwatchSP swatch(new Swatch(static_cast<Brookhold::Resource *>(nullptr)));
     swatch->setName(AssetHelpers::uniqueName(swatchNames(), tr("Swatch")));
-    swatch->setIdentifier(AssetHelpers::uniqueIdentifier(swatchIdentifiers()));
+    swatch->setIdentifier(AssetHelpers::uniqueReferenceIdentifier(swatchIdentifiers()));
     swatch->setColor(newSwatchColor);
     controller->addSwatch(swatch, nullptr);
     selectRow(controller->project()->swatches().size() - 1);
@@ -231,7 +231,7 @@ void SwatchEditor::duplicateSwatch()
         return;
     SwatchSP copy(new Swatch(*swatch, nullptr));
     copy->setName(AssetHelpers::duplicateName(swatchNames(), copy->name(), tr("%1 copy")));
-    copy->setIdentifier(AssetHelpers::uniqueIdentifier(swatchIdentifiers()));
+    copy->setIdentifier(AssetHelpers::uniqueReferenceIdentifier(swatchIdentifiers()));
     controller->addSwatch(copy, nullptr);
     selectRow(controller->project()->swatches().size() - 1);
 }

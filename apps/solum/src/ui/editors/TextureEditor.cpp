@@ -274,7 +274,7 @@ void TextureEditor::duplicateTexture()
         used.insert(existing->identifier());
     }
     copy->setName(AssetHelpers::duplicateName(names, copy->name(), tr("%1 copy")));
-    copy->setIdentifier(AssetHelpers::uniqueIdentifier(used));
+    copy->setIdentifier(AssetHelpers::uniqueReferenceIdentifier(used));
     controller->addTexture(copy);
     selectRow(controller->project()->textures().size() - 1);
 }

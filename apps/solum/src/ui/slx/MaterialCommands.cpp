@@ -329,7 +329,7 @@ void ProjectController::cloneMaterials(ProjectSP project, const QVector<Material
                     if (other)
                         identifiers.insert(other->identifier());
                 material->setName(AssetHelpers::uniqueImportName(namesOf(all), material->name()));
-                material->setIdentifier(AssetHelpers::uniqueIdentifier(identifiers));
+                material->setIdentifier(AssetHelpers::uniqueReferenceIdentifier(identifiers));
                 all.append(material);
                 if (!foreign)
                     continue;
@@ -411,7 +411,7 @@ void ProjectController::cloneMaterials(ProjectSP project, const QVector<Material
                 identifiers.insert(texture->identifier());
             copy->setName(AssetHelpers::uniqueImportName(names, source->name()));
             copy->setFilename(copy->name());
-            copy->setIdentifier(AssetHelpers::uniqueIdentifier(identifiers));
+            copy->setIdentifier(AssetHelpers::uniqueReferenceIdentifier(identifiers));
             copy->setSaved(false);
             m_textureClones.insert(source, copy);
             return copy;

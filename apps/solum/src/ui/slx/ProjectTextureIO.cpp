@@ -175,7 +175,7 @@ bool ProjectController::importTextureFile(const QString &path, QString &error)
         identifiers.insert(existing->identifier());
     }
     texture->setName(AssetHelpers::uniqueImportName(names, texture->name()));
-    texture->setIdentifier(AssetHelpers::uniqueIdentifier(identifiers));
+    texture->setIdentifier(AssetHelpers::uniqueReferenceIdentifier(identifiers));
     texture->setSaved(false);
     const QImage image(path);
     if (image.isNull()) {
