@@ -5,6 +5,7 @@
 #include "QmlPanelTestSupport.h"
 
 #include "model/MetaTypes.h"
+#include "model/base/Link.h"
 #include "model/base/Text.h"
 #include "model/base/VectorImage.h"
 #include "model/canvas/items/obcontactsheetitem.h"
@@ -22,8 +23,12 @@
 #include "ui/canvas/UndoStack.h"
 #include "ui/quick/CanvasHelper.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <cmath>
@@ -35,6 +40,7 @@ using Hueloom::Canvas::UI::UndoStack;
 
 const QByteArray kImports
     = "import Hueloom.Canvas.Managers 2.0\n"
+      "import Hueloom.Canvas.Scripts 2.0 as CanvasScripts\n"
       "import \"Canvas/Controls/TransformHandles/TransformHandleManager.js\" as TransformHandleManager\n";
 
 const QByteArray kViewer = R"(
@@ -161,6 +167,7 @@ Item {
     function applySwatch(color, point) {
         handles.currentTransformHandle.applySwatch(HueloomHelper.createSwatch(color), point)
     }
+    function importVariant(item) { CanvasScripts.ItemsOperations.importSelectedVariant(item, { undoStack: undoStack }) }
     function stop() { handles.destroy() }
 }
 )";
@@ -190,6 +197,11 @@ protected:
         stack.reset();
         items.clear();
         documentResource = nullptr;
+        if (otherRepository) {
+            otherRepository->removeFromParent();
+            dismantle(otherRepository.data());
+            otherRepository = nullptr;
+        }
         QmlPanelFixture::TearDown();
     }
     Hueloom::Canvas::ImageItem *addItem(const QString &name, QRectF box, bool locked = false)
@@ -320,6 +332,7 @@ protected:
     QList<ObjectPointer<BaseItem>> items;
     QQuickWindow *window = nullptr;
     QObject *viewer = nullptr;
+    RepositorySP otherRepository;
 };
 
 TEST_F(TransformHandleControllers, DraggingAnItemSnapsStaysSnappedAndIsOneUndoStep)
@@ -1091,6 +1104,158 @@ TEST_F(TransformHandleControllers, DraggingATextsLinkMarkOntoAnItemShowsThatItem
     EXPECT_EQ(dynamic->referencedItemPtr()->trackedProperty(), QStringLiteral("name"));
     EXPECT_EQ(stack->undoText(), QStringLiteral("Pick item to track"));
     EXPECT_EQ(call("controllerKind").toString(), QStringLiteral("text"));
+}
+
+// A text kept in another repository is imported into the item's own folder
+// before it is typed into; the question decides.
+TEST_F(TransformHandleControllers, ATextFromAnotherRepositoryIsImportedWhenTheAnswerIsYes)
+{
+    if (!OpenGL::ContextProvider::InstancePtr()) {
+        OpenGL::ContextProvider::CreateSingleton();
+        AppTest::takeWarnings();
+    }
+    otherRepository = RepositorySP(new Repository());
+    otherRepository->setAsset(new MemoryProvider(), false);
+    otherRepository->setStringIdentifier(QStringLiteral("Shared"));
+    otherRepository->setName(QStringLiteral("Shared"));
+    otherRepository->insertToParent(&Manager::Instance(), -1, false);
+    const ResourceSP sharedFolder
+        = addChild(ResourceSP(otherRepository.data()), QStringLiteral("texts"), ResourceType_Directory);
+    TextSP text(new Hueloom::Text());
+    text->setText(QStringLiteral("Hello"));
+    const ResourceSP shared = addChild(sharedFolder, QStringLiteral("a.txt"), ResourceType_Text, text.data());
+
+    ObjectPointer<TextItem> item(new TextItem(document.data()));
+    item->setName(QStringLiteral("Title"));
+    item->setSize(QSizeF(400, 100));
+    item->setBrookhold(ResourceHandle(sharedFolder));
+    item->insertToParent(sheet.data(), -1, false);
+    items.append(item);
+    const TextItemStateSP itemState = sheet->workingVariation()->getStateFor<TextItemState>(item.data(), false);
+    itemState->source()->setVariant(ResourceHandle(shared));
+    itemState->localTransform()->setPosition(QVector2D(100, 100));
+    itemState->localTransform()->setPivot(QVector2D(200, 50));
+    editorViewport = std::make_unique<Hueloom::Canvas::UI::CanvasViewport>();
+    editorViewport->setSize(QSizeF(700, 500));
+    textEditor = std::make_unique<Hueloom::Canvas::UI::TextItemEditor>(editorViewport.get());
+    ASSERT_TRUE(start());
+    select({item.data()});
+    ASSERT_FALSE(itemState->isAssetEditable());
+
+    // Canvas (100, 100) is viewer (70, 60); the box is answered as it shows.
+    const auto doubleClickAnswering = [&](QMessageBox::StandardButton answer) {
+        QString shown;
+        QTimer::singleShot(200, [&] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                shown = box->windowTitle() + QLatin1Char('|') + box->text();
+                box->button(answer)->click();
+            }
+        });
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, QPoint(120, 80));
+        QTest::qWait(300);
+        return shown;
+    };
+    const QString question
+        = QStringLiteral("Import an external asset?|Do you want to import this asset and make it editable?");
+    // What the clicks themselves record is not the import's.
+    const auto stepsOtherThanClicks = [&] {
+        QStringList labels;
+        for (int i = 0; i < stack->stack().count(); ++i) {
+            if (stack->stack().text(i) != QStringLiteral("Position Change"))
+                labels.append(stack->stack().text(i));
+        }
+        return labels;
+    };
+    EXPECT_EQ(doubleClickAnswering(QMessageBox::No), question);
+    EXPECT_FALSE(call("editMode").toBool());
+    EXPECT_EQ(itemState->variant().resource(), shared);
+    EXPECT_EQ(item->brookhold().resource(), sharedFolder);
+    EXPECT_TRUE(item->embeddedSource().stringIdentifier().isEmpty());
+    EXPECT_EQ(position(item.data()), QVector2D(100, 100));
+    EXPECT_EQ(stepsOtherThanClicks(), QStringList());
+
+    EXPECT_EQ(doubleClickAnswering(QMessageBox::Yes), question);
+    ASSERT_TRUE(call("editMode").toBool());
+    EXPECT_TRUE(itemState->isAssetEditable());
+    EXPECT_EQ(item->brookhold().stringIdentifier(), item->embeddedSource().stringIdentifier());
+    const ResourceSP imported = itemState->variant().resource();
+    ASSERT_TRUE(imported);
+    EXPECT_EQ(imported->parentResource(), item->embeddedSource().resource());
+    // A copy: typing changes the item's own text, never the shared one.
+    QTest::keyClick(window, Qt::Key_End);
+    QTest::keyClick(window, '!');
+    QTest::qWait(20);
+    EXPECT_EQ(text->text(), QStringLiteral("Hello"));
+    const auto *own = qobject_cast<const Hueloom::Text *>(itemState->assetPtr());
+    ASSERT_TRUE(own);
+    EXPECT_TRUE(own->text().contains(QStringLiteral("Hello!"))) << own->text().toStdString();
+    QTest::keyClick(window, Qt::Key_Escape);
+    // The engine does not own the copy: a collection leaves it with the item.
+    m_engine->collectGarbage();
+    QTest::qWait(20);
+    EXPECT_EQ(itemState->assetPtr(), own);
+    EXPECT_EQ(position(item.data()), QVector2D(100, 100));
+    // The import is one step of its own, before the edit's.
+    const QStringList labels = stepsOtherThanClicks();
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.first(), QStringLiteral("Variant Addition"));
+    EXPECT_EQ(labels.count(QStringLiteral("Variant Addition")), 1);
+}
+
+TEST_F(TransformHandleControllers, ImportingLeavesOwnTextsAndMissingOnesAloneAndLinksAnOwnAsset)
+{
+    const ResourceSP folder = addTexts(QStringLiteral("texts"), {QStringLiteral("Own")});
+    const ResourceSP own = folder->childResources().first();
+    otherRepository = RepositorySP(new Repository());
+    otherRepository->setAsset(new MemoryProvider(), false);
+    otherRepository->setStringIdentifier(QStringLiteral("Shared"));
+    otherRepository->setName(QStringLiteral("Shared"));
+    otherRepository->insertToParent(&Manager::Instance(), -1, false);
+    const ResourceSP sharedFolder
+        = addChild(ResourceSP(otherRepository.data()), QStringLiteral("links"), ResourceType_Directory);
+    auto *link = new Link();
+    link->setLinkTarget(own->absoluteStringId());
+    const ResourceSP sharedLink = addChild(sharedFolder, QStringLiteral("own.link"), ResourceType_Link, link);
+
+    const auto addText = [&](const ResourceSP &source, const ResourceHandle &variant) {
+        ObjectPointer<TextItem> text(new TextItem(document.data()));
+        text->setSize(QSizeF(100, 50));
+        text->setBrookhold(ResourceHandle(source));
+        text->insertToParent(sheet.data(), -1, false);
+        items.append(text);
+        state(text.data())->source()->setVariant(variant);
+        return text.data();
+    };
+    TextItem *ownText = addText(folder, ResourceHandle(own));
+    TextItem *missing = addText(sharedFolder, ResourceHandle(QStringLiteral("Shared/links/gone.txt")));
+    TextItem *linked = addText(sharedFolder, ResourceHandle(sharedLink));
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(state(ownText)->isVariantEditable() && state(ownText)->isAssetEditable());
+    ASSERT_TRUE(state(linked)->isAssetEditable());
+    ASSERT_FALSE(state(linked)->isVariantEditable());
+
+    const int steps = stack->stack().count();
+    for (TextItem *each : {ownText, missing}) {
+        const QString source = each->brookhold().stringIdentifier();
+        const QString variant = state(each)->variant().stringIdentifier();
+        call("importVariant", QVariant::fromValue<QObject *>(each));
+        EXPECT_EQ(each->brookhold().stringIdentifier(), source);
+        EXPECT_EQ(state(each)->variant().stringIdentifier(), variant);
+        EXPECT_TRUE(each->embeddedSource().stringIdentifier().isEmpty());
+    }
+    call("importVariant", QVariant::fromValue<QObject *>(nullptr));
+    EXPECT_EQ(stack->stack().count(), steps);
+
+    // The asset is the project's already: the item's own folder links to it.
+    call("importVariant", QVariant::fromValue<QObject *>(linked));
+    EXPECT_EQ(linked->brookhold().stringIdentifier(), linked->embeddedSource().stringIdentifier());
+    const ResourceSP variant = state(linked)->variant().resource();
+    ASSERT_TRUE(variant);
+    EXPECT_EQ(variant->parentResource(), linked->embeddedSource().resource());
+    EXPECT_EQ(variant->resourceType(), ResourceType_Link);
+    EXPECT_EQ(variant->referenceFinalTarget(), own);
+    EXPECT_TRUE(state(linked)->isVariantEditable());
+    EXPECT_EQ(stack->stack().count(), steps + 1);
 }
 
 } // namespace

@@ -190,6 +190,40 @@ function addSampleVariant(itemState, controller) {
     });
 }
 
+// Makes the text an item shows from elsewhere its own, so it can be edited:
+// an asset that already lies with the item is linked from the item's own
+// folder, any other is copied into it.
+function importSelectedVariant(item, controller) {
+    if (!item)
+        return;
+    var state = workingState(item);
+    if (!state || !state.source)
+        return;
+    var assetEditable = state.isAssetEditable === true;
+    if (assetEditable && state.isVariantEditable === true)
+        return;
+    var resource = Scripts.ResourceUtils.resourceOfHandle(state.source.variant);
+    var asset = resource ? resource.finalAssetPtr : null;
+    if (!resource || !asset)
+        return;
+    var helper = HueloomBase.HueloomHelper;
+    inMacro(controller ? controller.undoStack : null, qsTr("Variant Addition"), function () {
+        var handle;
+        if (assetEditable) {
+            var target = helper.getObject(resource.referenceFinalTarget());
+            item.brookhold = item.embeddedSourceEnsureExists;
+            handle = HueloomModel.Operations.addBrookholdVariant(item, (target ? target : resource).absoluteStringId);
+        } else {
+            // The model keeps the copy; the script engine must not collect it.
+            var copy = HueloomBase.QtHelper.changeOwnershipToCpp(asset.clone());
+            item.brookhold = item.embeddedSourceEnsureExists;
+            handle = HueloomModel.Operations.addBrookholdVariant(item, copy);
+        }
+        if (HueloomBrookhold.BrookholdHelper.isResourceHandleValid(handle))
+            state.source.variant = handle;
+    });
+}
+
 // Removes a variant's resource from its repository; a removed selection is
 // replaced by the first variant the holder still accepts.
 function removeVariant(controller, variantHolder, handle) {

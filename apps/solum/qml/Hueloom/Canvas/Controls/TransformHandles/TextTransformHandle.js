@@ -80,11 +80,26 @@ TextTransformHandle.prototype.enterEditMode = function (mouse) {
             properties.showPopup(PropertiesTypes.TextDynamic);
         return false;
     }
+    var controller = this.canvasViewer.controller ? this.canvasViewer.controller : { undoStack: this.undoStack() };
     // An item without a text of its own gets a sample text first.
     if (!state.assetPtr && item.isBrookholdEditable)
-        CanvasScripts.ItemsOperations.addSampleVariant(state, this.canvasViewer.controller
-                                                              ? this.canvasViewer.controller
-                                                              : { undoStack: this.undoStack() });
+        CanvasScripts.ItemsOperations.addSampleVariant(state, controller);
+    // A text from elsewhere is typed into only once it is imported.
+    if (state.assetPtr && state.isAssetEditable !== true) {
+        // The box takes the release of the double click: the move ends now.
+        if (this.isDragging)
+            this.onDragFinished();
+        var buttons = HueloomBase.QPlatformDialogHelper;
+        var answer = HueloomBase.QtHelper.questionDialog(
+            null, qsTr("Import an external asset?"), qsTr("Do you want to import this asset and make it editable?"),
+            buttons.Yes | buttons.No, buttons.No);
+        if (answer !== buttons.Yes)
+            return false;
+        CanvasScripts.ItemsOperations.importSelectedVariant(item, controller);
+        state = this.currentItemState;
+        if (this.currentItem !== item || !state || this.editing)
+            return false;
+    }
     // Only a text of the item's own can be typed into.
     if (state.isAssetEditable !== true || !state.assetPtr)
         return false;
