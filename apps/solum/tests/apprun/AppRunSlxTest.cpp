@@ -130,8 +130,19 @@ TEST(AppRun, ASavedProjectOpensOnTheCanvasAndItsItemEditsItInTheProjectWindow)
             return window.width() >= 20;
         },
         60000);
-    QThread::msleep(1000);
-    screen = grabScreen();
+    // The canvas draws the item anew for its edit mode, later on a loaded machine.
+    QRect edited;
+    waitFor(
+        [&] {
+            QThread::msleep(200);
+            screen = grabScreen();
+            window = darkColumns(screen);
+            edited = window.isEmpty()
+                         ? QRect()
+                         : litPart(screen, QRect(0, screen.height() / 4, window.left(), screen.height() / 2));
+            return edited.width() > 60;
+        },
+        30000);
     path = saveScreenshot(screen, QStringLiteral("AppSlxProjectWindow"));
     ASSERT_TRUE(editing) << path.toStdString() << "\n" << folder.log().toStdString();
     // The project window stands beside the canvas inside the canvas window,
@@ -143,7 +154,6 @@ TEST(AppRun, ASavedProjectOpensOnTheCanvasAndItsItemEditsItInTheProjectWindow)
         << path.toStdString();
     // The middle half of the screen's height: the status bar's text has warm
     // edges too.
-    const QRect edited = litPart(screen, QRect(0, screen.height() / 4, window.left(), screen.height() / 2));
     EXPECT_GT(edited.width(), 60) << path.toStdString();
     EXPECT_NEAR(double(edited.width()) / edited.height(), 4.0 / 3.0, 0.08) << path.toStdString();
     EXPECT_FALSE(folder.log().contains(QStringLiteral("SLX project"))) << folder.log().toStdString();
