@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileDialogAnswer.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
@@ -49,10 +51,7 @@ private:
                 dialog->reject();
                 return;
             }
-            dialog->selectFile(file);
-            if (auto *edit = dialog->findChild<QLineEdit *>())
-                edit->setText(file);
-            QMetaObject::invokeMethod(dialog, "accept");
+            HueloomTest::answerFileDialog(dialog, file);
         }
     }
 

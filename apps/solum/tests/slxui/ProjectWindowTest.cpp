@@ -1,3 +1,4 @@
+#include "FileDialogAnswer.h"
 #include "ModalAnswerer.h"
 #include "SlxUiFixture.h"
 
@@ -110,8 +111,7 @@ protected:
         ModalAnswerer answerer;
         answerer.setDialogHandler([&file](QDialog *dialog) {
             if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
-                files->selectFile(file);
-                static_cast<QDialog *>(files)->accept();
+                HueloomTest::answerFileDialog(files, file);
             } else {
                 dialog->reject();
             }

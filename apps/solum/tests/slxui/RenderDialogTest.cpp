@@ -1,3 +1,4 @@
+#include "FileDialogAnswer.h"
 #include "ModalAnswerer.h"
 #include "SlxUiFixture.h"
 
@@ -216,8 +217,7 @@ TEST_F(RenderDialogTest, TheSingleImageFormAlwaysRendersTheWorkingLook)
     ModalAnswerer answerer;
     answerer.setDialogHandler([&chosen](QDialog *dialog) {
         if (auto *files = qobject_cast<QFileDialog *>(dialog)) {
-            files->selectFile(chosen);
-            static_cast<QDialog *>(files)->accept();
+            HueloomTest::answerFileDialog(files, chosen);
         } else {
             dialog->reject();
         }
