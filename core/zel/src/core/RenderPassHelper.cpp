@@ -5,6 +5,40 @@ namespace Zel {
 
 RenderPassHelper::RenderPassHelper() = default;
 
+RenderPassHelper::RenderPassHelper(OutputsOnCopy outputsOnCopy)
+    : _outputsOnCopy(outputsOnCopy)
+{
+}
+
+RenderPassHelper::RenderPassHelper(const RenderPassHelper &other)
+    : RenderPass(other)
+    , _inputs(other._inputs)
+    , _defaultValues(other._defaultValues)
+    , _outputs(other._outputs)
+    , _numOutputUsers(other._numOutputUsers)
+    , _frameTimer(other._frameTimer)
+    , _errorCode(other._errorCode)
+    , _outputsOnCopy(other._outputsOnCopy)
+{
+    clearOutputsAfterCopy();
+}
+
+// The policy is the assigned pass's own: it belongs to its class, not to the source.
+RenderPassHelper &RenderPassHelper::operator=(const RenderPassHelper &other)
+{
+    if (this == &other)
+        return *this;
+    RenderPass::operator=(other);
+    _inputs = other._inputs;
+    _defaultValues = other._defaultValues;
+    _outputs = other._outputs;
+    _numOutputUsers = other._numOutputUsers;
+    _frameTimer = other._frameTimer;
+    _errorCode = other._errorCode;
+    clearOutputsAfterCopy();
+    return *this;
+}
+
 RenderPassHelper::~RenderPassHelper() = default;
 
 int RenderPassHelper::addInput(const QString &name, const QVariant &defaultValue)
@@ -124,6 +158,14 @@ void RenderPassHelper::setNumOutputUsers(int output, int users)
 void RenderPassHelper::resetNumOutputUsers()
 {
     _numOutputUsers.fill(0, _outputs.size());
+}
+
+void RenderPassHelper::clearOutputsAfterCopy()
+{
+    if (_outputsOnCopy != OutputsOnCopy::Cleared)
+        return;
+    for (Port &output : _outputs)
+        output.value = QVariant();
 }
 
 unsigned int RenderPassHelper::errorCode() const

@@ -20,8 +20,8 @@ public:
     };
 
     RenderPassHelper();
-    RenderPassHelper(const RenderPassHelper &other) = default;
-    RenderPassHelper &operator=(const RenderPassHelper &other) = default;
+    RenderPassHelper(const RenderPassHelper &other);
+    RenderPassHelper &operator=(const RenderPassHelper &other);
     ~RenderPassHelper() override;
 
     int addInput(const QString &name, const QVariant &defaultValue);
@@ -54,6 +54,17 @@ public:
     void setErrorCode(unsigned int code) override;
 
 protected:
+    // A pass whose outputs name objects it made itself (its own targets, or pooled
+    // textures whose references went to its consumers) is built with Cleared: a
+    // copy or an assigned pass then keeps the ports but none of those values,
+    // which would point at the other pass's objects until its own first frame.
+    enum class OutputsOnCopy
+    {
+        Kept,
+        Cleared
+    };
+    explicit RenderPassHelper(OutputsOnCopy outputsOnCopy);
+
     // Derived passes read _inputs[i].value, assign _outputs[i].value and read _numOutputUsers[i].
     QVector<Port> _inputs;
     QVector<QVariant> _defaultValues;
@@ -61,6 +72,11 @@ protected:
     QVector<int> _numOutputUsers;
     FrameTimer<100> _frameTimer;
     unsigned int _errorCode = 0;
+
+private:
+    void clearOutputsAfterCopy();
+
+    OutputsOnCopy _outputsOnCopy = OutputsOnCopy::Kept;
 };
 
 } // namespace Zel

@@ -17,7 +17,8 @@ namespace Oberline {
 namespace Zel {
 
 BlurBaseRenderPass::BlurBaseRenderPass(float stencilMask, float blurRadius, float kernelExtent)
-    : _blurRadius(blurRadius)
+    : RenderPassHelper(OutputsOnCopy::Cleared)
+    , _blurRadius(blurRadius)
     , _kernelExtent(kernelExtent)
     , _stencilMask(stencilMask)
 {
@@ -29,8 +30,6 @@ BlurBaseRenderPass::BlurBaseRenderPass(const BlurBaseRenderPass &other)
     , _kernelExtent(other._kernelExtent)
     , _stencilMask(other._stencilMask)
 {
-    for (Port &output : _outputs)
-        output.value = QVariant();
 }
 
 BlurBaseRenderPass &BlurBaseRenderPass::operator=(const BlurBaseRenderPass &other)
@@ -38,8 +37,6 @@ BlurBaseRenderPass &BlurBaseRenderPass::operator=(const BlurBaseRenderPass &othe
     if (this == &other)
         return *this;
     RenderPassHelper::operator=(other);
-    for (Port &output : _outputs)
-        output.value = QVariant();
     releaseGL();
     _kernelExtent = other._kernelExtent;
     _stencilMask = other._stencilMask;

@@ -35,6 +35,7 @@ QString keyOf(const QStringList &paths)
 } // namespace
 
 CubemapLoaderRenderPass::CubemapLoaderRenderPass()
+    : RenderPassHelper(OutputsOnCopy::Cleared)
 {
     addInput(QStringLiteral("Zel_QString_CubemapPathPosX"), QVariant());
     addInput(QStringLiteral("Zel_QString_CubemapPathNegX"), QVariant());
@@ -49,7 +50,6 @@ CubemapLoaderRenderPass::CubemapLoaderRenderPass()
 CubemapLoaderRenderPass::CubemapLoaderRenderPass(const CubemapLoaderRenderPass &other)
     : RenderPassHelper(other)
 {
-    _outputs[0].value = QVariant();
 }
 
 CubemapLoaderRenderPass &CubemapLoaderRenderPass::operator=(const CubemapLoaderRenderPass &other)
@@ -57,7 +57,6 @@ CubemapLoaderRenderPass &CubemapLoaderRenderPass::operator=(const CubemapLoaderR
     if (this == &other)
         return *this;
     RenderPassHelper::operator=(other);
-    _outputs[0].value = QVariant();
     releaseGL();
     return *this;
 }

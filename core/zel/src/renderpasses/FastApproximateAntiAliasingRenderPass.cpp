@@ -36,6 +36,7 @@ float qualityValue(const QVariant &value, float fallback)
 } // namespace
 
 FastApproximateAntiAliasingRenderPass::FastApproximateAntiAliasingRenderPass()
+    : RenderPassHelper(OutputsOnCopy::Cleared)
 {
     addInput(QStringLiteral("Zel_QRect_Viewport"), QVariant());
     addInput(QStringLiteral("Zel_ZelTexture*_Frame"), QVariant());
@@ -51,7 +52,6 @@ FastApproximateAntiAliasingRenderPass::FastApproximateAntiAliasingRenderPass(
     const FastApproximateAntiAliasingRenderPass &other)
     : RenderPassHelper(other)
 {
-    _outputs[0].value = QVariant();
 }
 
 FastApproximateAntiAliasingRenderPass &
@@ -60,7 +60,6 @@ FastApproximateAntiAliasingRenderPass::operator=(const FastApproximateAntiAliasi
     if (this == &other)
         return *this;
     RenderPassHelper::operator=(other);
-    _outputs[0].value = QVariant();
     releaseGL();
     return *this;
 }

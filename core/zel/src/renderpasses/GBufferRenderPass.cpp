@@ -43,7 +43,8 @@ RenderTargetList gbufferTargets()
 } // namespace
 
 GBufferRenderPass::GBufferRenderPass()
-    : _targets(gbufferTargets())
+    : RenderPassHelper(OutputsOnCopy::Cleared)
+    , _targets(gbufferTargets())
 {
     registerPortMetaTypes();
     addInput(QStringLiteral("Zel_QRect_Viewport"), QVariant());
@@ -62,8 +63,6 @@ GBufferRenderPass::GBufferRenderPass(const GBufferRenderPass &other)
     : RenderPassHelper(other)
     , _targets(other._targets)
 {
-    for (Port &output : _outputs)
-        output.value = QVariant();
 }
 
 GBufferRenderPass &GBufferRenderPass::operator=(const GBufferRenderPass &other)
@@ -71,12 +70,7 @@ GBufferRenderPass &GBufferRenderPass::operator=(const GBufferRenderPass &other)
     if (this == &other)
         return *this;
     RenderPassHelper::operator=(other);
-    for (Port &output : _outputs)
-        output.value = QVariant();
-    if (_framebuffer)
-        deleteRenderTargets(*_framebuffer);
-    delete _framebuffer;
-    _framebuffer = nullptr;
+    deleteTargetFramebuffer(_framebuffer);
     delete _program;
     _program = nullptr;
     _targets = other._targets;
@@ -88,9 +82,7 @@ GBufferRenderPass &GBufferRenderPass::operator=(const GBufferRenderPass &other)
 
 GBufferRenderPass::~GBufferRenderPass()
 {
-    if (_framebuffer)
-        deleteRenderTargets(*_framebuffer);
-    delete _framebuffer;
+    deleteTargetFramebuffer(_framebuffer);
     delete _program;
 }
 

@@ -67,10 +67,7 @@ void LuminanceAverageRenderPass::releaseGL()
 
 void LuminanceAverageRenderPass::releaseOwnGL()
 {
-    if (_result)
-        deleteRenderTargets(*_result);
-    delete _result;
-    _result = nullptr;
+    deleteTargetFramebuffer(_result);
 }
 
 void LuminanceAverageRenderPass::reduce(FramebufferObject *target, Texture *source, int left, int top, int width,

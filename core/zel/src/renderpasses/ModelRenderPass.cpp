@@ -45,7 +45,8 @@ RenderTargetList modelTargets()
 } // namespace
 
 ModelRenderPass::ModelRenderPass()
-    : _targets(modelTargets())
+    : RenderPassHelper(OutputsOnCopy::Cleared)
+    , _targets(modelTargets())
 {
     registerPortMetaTypes();
     addInput(QStringLiteral("Zel_QRect_Viewport"), QVariant());
@@ -65,8 +66,6 @@ ModelRenderPass::ModelRenderPass(const ModelRenderPass &other)
     , _targets(other._targets)
     , _discardOnDiffuseAlpha(other._discardOnDiffuseAlpha)
 {
-    for (Port &output : _outputs)
-        output.value = QVariant();
 }
 
 ModelRenderPass &ModelRenderPass::operator=(const ModelRenderPass &other)
@@ -74,12 +73,7 @@ ModelRenderPass &ModelRenderPass::operator=(const ModelRenderPass &other)
     if (this == &other)
         return *this;
     RenderPassHelper::operator=(other);
-    for (Port &output : _outputs)
-        output.value = QVariant();
-    if (_framebuffer)
-        deleteRenderTargets(*_framebuffer);
-    delete _framebuffer;
-    _framebuffer = nullptr;
+    deleteTargetFramebuffer(_framebuffer);
     delete _program;
     _program = nullptr;
     _targets = other._targets;
@@ -91,9 +85,7 @@ ModelRenderPass &ModelRenderPass::operator=(const ModelRenderPass &other)
 
 ModelRenderPass::~ModelRenderPass()
 {
-    if (_framebuffer)
-        deleteRenderTargets(*_framebuffer);
-    delete _framebuffer;
+    deleteTargetFramebuffer(_framebuffer);
     delete _program;
 }
 

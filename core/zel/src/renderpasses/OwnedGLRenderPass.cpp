@@ -9,12 +9,15 @@
 namespace Oberline {
 namespace Zel {
 
+// The outputs name the pass's own targets: a copy does not publish the other's.
+OwnedGLRenderPass::OwnedGLRenderPass()
+    : RenderPassHelper(OutputsOnCopy::Cleared)
+{
+}
+
 OwnedGLRenderPass::OwnedGLRenderPass(const OwnedGLRenderPass &other)
     : RenderPassHelper(other)
 {
-    // The outputs name the other pass's targets.
-    for (Port &output : _outputs)
-        output.value = QVariant();
 }
 
 OwnedGLRenderPass &OwnedGLRenderPass::operator=(const OwnedGLRenderPass &other)
@@ -22,8 +25,6 @@ OwnedGLRenderPass &OwnedGLRenderPass::operator=(const OwnedGLRenderPass &other)
     if (this == &other)
         return *this;
     RenderPassHelper::operator=(other);
-    for (Port &output : _outputs)
-        output.value = QVariant();
     releaseGL();
     return *this;
 }
@@ -41,10 +42,7 @@ void OwnedGLRenderPass::releaseGL()
 
 void OwnedGLRenderPass::releaseOwnedGL()
 {
-    if (_framebuffer)
-        deleteRenderTargets(*_framebuffer);
-    delete _framebuffer;
-    _framebuffer = nullptr;
+    deleteTargetFramebuffer(_framebuffer);
     delete _program;
     _program = nullptr;
     delete _fallback;

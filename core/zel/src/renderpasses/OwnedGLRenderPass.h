@@ -19,7 +19,7 @@ class Texture;
 class OwnedGLRenderPass : public RenderPassHelper
 {
 public:
-    OwnedGLRenderPass() = default;
+    OwnedGLRenderPass();
     OwnedGLRenderPass(const OwnedGLRenderPass &other);
     OwnedGLRenderPass &operator=(const OwnedGLRenderPass &other);
     ~OwnedGLRenderPass() override;

@@ -49,6 +49,15 @@ void deleteRenderTargets(FramebufferObject &framebuffer)
         framebuffer.unbind();
 }
 
+void deleteTargetFramebuffer(FramebufferObject *&framebuffer)
+{
+    if (!framebuffer)
+        return;
+    deleteRenderTargets(*framebuffer);
+    delete framebuffer;
+    framebuffer = nullptr;
+}
+
 Texture *attachedTarget(const FramebufferObject &framebuffer, unsigned attachmentPoint)
 {
     return framebuffer.hasAttachment(attachmentPoint) ? framebuffer.attachment(attachmentPoint) : nullptr;

@@ -23,6 +23,9 @@ void remakeRenderTargets(FramebufferObject &framebuffer, const RenderTargetList 
                          int height, unsigned colourDataType);
 // Detaches and deletes every target texture of the framebuffer.
 void deleteRenderTargets(FramebufferObject &framebuffer);
+// Deletes the framebuffer with its target textures and leaves the pointer null; a null
+// pointer is left alone.
+void deleteTargetFramebuffer(FramebufferObject *&framebuffer);
 // The texture at the attachment point, null when there is none (a zero-size target).
 Texture *attachedTarget(const FramebufferObject &framebuffer, unsigned attachmentPoint);
 // A 1 x 1 RGBA texture of (0, 0, 0, 0) for inputs that are missing; the caller owns it.

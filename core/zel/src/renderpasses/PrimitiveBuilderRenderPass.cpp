@@ -65,6 +65,7 @@ QVector<UnitVertex> unitQuad()
 } // namespace
 
 PrimitiveBuilderRenderPass::PrimitiveBuilderRenderPass()
+    : RenderPassHelper(OutputsOnCopy::Cleared)
 {
     registerPortMetaTypes();
     addOutput(kGeometry);
@@ -78,8 +79,6 @@ PrimitiveBuilderRenderPass::PrimitiveBuilderRenderPass(const PrimitiveBuilderRen
     , _dirty(other._drawBuffers != nullptr || other._dirty)
     , _useIndirectDrawCommands(other._useIndirectDrawCommands)
 {
-    for (Port &output : _outputs)
-        output.value = QVariant();
 }
 
 PrimitiveBuilderRenderPass &PrimitiveBuilderRenderPass::operator=(const PrimitiveBuilderRenderPass &other)
@@ -87,8 +86,6 @@ PrimitiveBuilderRenderPass &PrimitiveBuilderRenderPass::operator=(const Primitiv
     if (this == &other)
         return *this;
     RenderPassHelper::operator=(other);
-    for (Port &output : _outputs)
-        output.value = QVariant();
     delete _drawBuffers;
     _drawBuffers = nullptr;
     _primitives = other._primitives;

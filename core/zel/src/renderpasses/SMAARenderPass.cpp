@@ -88,6 +88,7 @@ void bindTexture(ShaderProgram *program, const char *uniform, Texture *texture)
 } // namespace
 
 SMAARenderPass::SMAARenderPass()
+    : RenderPassHelper(OutputsOnCopy::Cleared)
 {
     addInput(QStringLiteral("Zel_QRect_Viewport"), QVariant());
     addInput(QStringLiteral("Zel_ZelTexture*_Frame"), QVariant());
@@ -106,7 +107,6 @@ SMAARenderPass::SMAARenderPass()
 SMAARenderPass::SMAARenderPass(const SMAARenderPass &other)
     : RenderPassHelper(other)
 {
-    _outputs[0].value = QVariant();
 }
 
 SMAARenderPass &SMAARenderPass::operator=(const SMAARenderPass &other)
@@ -114,7 +114,6 @@ SMAARenderPass &SMAARenderPass::operator=(const SMAARenderPass &other)
     if (this == &other)
         return *this;
     RenderPassHelper::operator=(other);
-    _outputs[0].value = QVariant();
     release();
     deleteTables();
     _quad.reset();

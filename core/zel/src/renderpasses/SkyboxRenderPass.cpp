@@ -47,6 +47,7 @@ ShaderProgram *buildSkyProgram(const QString &texCoordLine, const QString &fragm
 } // namespace
 
 SkyboxRenderPass::SkyboxRenderPass()
+    : RenderPassHelper(OutputsOnCopy::Cleared)
 {
     addInput(QStringLiteral("Zel_QRect_Viewport"), QVariant());
     addInput(QStringLiteral("Zel_QMatrix4x4_ProjectionMatrix"), QVariant());
@@ -63,7 +64,6 @@ SkyboxRenderPass::SkyboxRenderPass()
 SkyboxRenderPass::SkyboxRenderPass(const SkyboxRenderPass &other)
     : RenderPassHelper(other)
 {
-    _outputs[0].value = QVariant();
 }
 
 SkyboxRenderPass &SkyboxRenderPass::operator=(const SkyboxRenderPass &other)
@@ -71,7 +71,6 @@ SkyboxRenderPass &SkyboxRenderPass::operator=(const SkyboxRenderPass &other)
     if (this == &other)
         return *this;
     RenderPassHelper::operator=(other);
-    _outputs[0].value = QVariant();
     release();
     deletePrograms();
     _sized = false;

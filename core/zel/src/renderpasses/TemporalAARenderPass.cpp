@@ -32,6 +32,7 @@ enum Inputs
 } // namespace
 
 TemporalAARenderPass::TemporalAARenderPass()
+    : RenderPassHelper(OutputsOnCopy::Cleared)
 {
     addInput(QStringLiteral("Zel_QRect_Viewport"), QVariant());
     addInput(QStringLiteral("Zel_ZelTexture*_Frame"), QVariant());
@@ -47,7 +48,6 @@ TemporalAARenderPass::TemporalAARenderPass()
 TemporalAARenderPass::TemporalAARenderPass(const TemporalAARenderPass &other)
     : RenderPassHelper(other)
 {
-    _outputs[0].value = QVariant();
 }
 
 TemporalAARenderPass &TemporalAARenderPass::operator=(const TemporalAARenderPass &other)
@@ -55,7 +55,6 @@ TemporalAARenderPass &TemporalAARenderPass::operator=(const TemporalAARenderPass
     if (this == &other)
         return *this;
     RenderPassHelper::operator=(other);
-    _outputs[0].value = QVariant();
     releaseGL();
     return *this;
 }

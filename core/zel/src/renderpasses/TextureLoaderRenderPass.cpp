@@ -12,6 +12,7 @@ namespace Oberline {
 namespace Zel {
 
 TextureLoaderRenderPass::TextureLoaderRenderPass()
+    : RenderPassHelper(OutputsOnCopy::Cleared)
 {
     addInput(QStringLiteral("Zel_QString_TexturePath"), QVariant());
     addOutput(QStringLiteral("Zel_ZelTexture*_Texture"));
@@ -21,7 +22,6 @@ TextureLoaderRenderPass::TextureLoaderRenderPass()
 TextureLoaderRenderPass::TextureLoaderRenderPass(const TextureLoaderRenderPass &other)
     : RenderPassHelper(other)
 {
-    _outputs[0].value = QVariant();
 }
 
 TextureLoaderRenderPass &TextureLoaderRenderPass::operator=(const TextureLoaderRenderPass &other)
@@ -29,7 +29,6 @@ TextureLoaderRenderPass &TextureLoaderRenderPass::operator=(const TextureLoaderR
     if (this == &other)
         return *this;
     RenderPassHelper::operator=(other);
-    _outputs[0].value = QVariant();
     delete _texture;
     _texture = nullptr;
     _path = QString();

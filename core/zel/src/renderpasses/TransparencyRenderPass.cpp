@@ -80,16 +80,12 @@ void TransparencyRenderPass::releaseGL()
 
 void TransparencyRenderPass::releaseOwnGL()
 {
-    if (_accumulation) {
-        // The depth target is the opaque framebuffer's: let go of it before deleting the rest.
-        if (_accumulation->hasAttachment(GL_DEPTH_ATTACHMENT)) {
-            AutoBinder binder(_accumulation);
-            _accumulation->detach(GL_DEPTH_ATTACHMENT);
-        }
-        deleteRenderTargets(*_accumulation);
+    // The depth target is the opaque framebuffer's: let go of it before deleting the rest.
+    if (_accumulation && _accumulation->hasAttachment(GL_DEPTH_ATTACHMENT)) {
+        AutoBinder binder(_accumulation);
+        _accumulation->detach(GL_DEPTH_ATTACHMENT);
     }
-    delete _accumulation;
-    _accumulation = nullptr;
+    deleteTargetFramebuffer(_accumulation);
     delete _accumulationProgram;
     _accumulationProgram = nullptr;
     delete _compositeProgram;

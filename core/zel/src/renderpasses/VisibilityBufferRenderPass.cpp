@@ -106,12 +106,8 @@ void VisibilityBufferRenderPass::releaseGL()
 
 void VisibilityBufferRenderPass::releaseOwnGL()
 {
-    for (FramebufferObject **clear : {&_headClear, &_nodeClear}) {
-        if (*clear)
-            deleteRenderTargets(**clear);
-        delete *clear;
-        *clear = nullptr;
-    }
+    deleteTargetFramebuffer(_headClear);
+    deleteTargetFramebuffer(_nodeClear);
     _counter.reset();
     _outputTargets.clear();
     _modeDecided = false;

@@ -18,6 +18,7 @@ namespace Oberline {
 namespace Zel {
 
 WireframeRenderPass::WireframeRenderPass()
+    : RenderPassHelper(OutputsOnCopy::Cleared)
 {
     addInput(QStringLiteral("Zel_QRect_Viewport"), QVariant());
     addInput(QStringLiteral("Zel_ZelTexture*_Id"), QVariant());
@@ -29,7 +30,6 @@ WireframeRenderPass::WireframeRenderPass()
 WireframeRenderPass::WireframeRenderPass(const WireframeRenderPass &other)
     : RenderPassHelper(other)
 {
-    _outputs[0].value = QVariant();
 }
 
 WireframeRenderPass &WireframeRenderPass::operator=(const WireframeRenderPass &other)
@@ -37,7 +37,6 @@ WireframeRenderPass &WireframeRenderPass::operator=(const WireframeRenderPass &o
     if (this == &other)
         return *this;
     RenderPassHelper::operator=(other);
-    _outputs[0].value = QVariant();
     releaseGL();
     return *this;
 }

@@ -13,6 +13,13 @@ namespace {
 class ProbePass : public RenderPassHelper
 {
 public:
+    using RenderPassHelper::OutputsOnCopy;
+
+    ProbePass() = default;
+    explicit ProbePass(OutputsOnCopy outputsOnCopy)
+        : RenderPassHelper(outputsOnCopy)
+    {
+    }
     QVariant inputValue(int i) const { return _inputs[i].value; }
     void produce(int i, const QVariant &v) { _outputs[i].value = v; }
     int users(int i) const { return _numOutputUsers[i]; }
@@ -88,6 +95,47 @@ TEST(ZelRenderPassHelper, CopyIsIndependent)
     ProbePass assigned;
     assigned = p;
     EXPECT_EQ(assigned.output(0).toString(), "texture");
+}
+
+// A pass whose outputs are its own objects: copies keep every port and count but
+// publish nothing of the other pass's; the source keeps what it published.
+TEST(ZelRenderPassHelper, OwnOutputsAreNotCopied)
+{
+    ProbePass p(ProbePass::OutputsOnCopy::Cleared);
+    p.addInput("in", 1);
+    p.addOutput("first");
+    p.addOutput("second");
+    p.setInput(0, 10);
+    p.produce(0, QStringLiteral("texture"));
+    p.produce(1, 3);
+    p.setNumOutputUsers(1, 2);
+    p.setErrorCode(7);
+
+    ProbePass copy(p);
+    ProbePass assigned(ProbePass::OutputsOnCopy::Cleared);
+    assigned.addOutput("stale");
+    assigned.produce(0, QStringLiteral("old"));
+    assigned = p;
+    for (const ProbePass *c : {&copy, &assigned}) {
+        SCOPED_TRACE(c == &copy ? "copy" : "assigned");
+        EXPECT_EQ(c->numOutputs(), 2);
+        EXPECT_EQ(c->outputName(1), "second");
+        EXPECT_FALSE(c->output(0).isValid());
+        EXPECT_FALSE(c->output(1).isValid());
+        EXPECT_EQ(c->users(1), 2);
+        EXPECT_EQ(c->inputValue(0).toInt(), 10);
+        EXPECT_EQ(c->errorCode(), 7u);
+    }
+    EXPECT_EQ(p.output(0).toString(), "texture");
+    EXPECT_EQ(p.output(1).toInt(), 3);
+
+    // A copy of a copy is still such a pass; assigning to itself loses nothing.
+    copy.produce(0, QStringLiteral("own"));
+    ProbePass second(copy);
+    EXPECT_FALSE(second.output(0).isValid());
+    const ProbePass &same = p;
+    p = same;
+    EXPECT_EQ(p.output(0).toString(), "texture");
 }
 
 TEST(ZelFrameTimer, KeepsTheLastNFrames)

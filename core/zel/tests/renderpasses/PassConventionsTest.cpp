@@ -6,9 +6,14 @@
 #include "gl/DrawBuffers.h"
 #include "gl/FramebufferObject.h"
 #include "gl/TextureManager.h"
+#include "renderpasses/CameraSpaceZBufferRenderPass.h"
+#include "renderpasses/FastApproximateAntiAliasingRenderPass.h"
 #include "renderpasses/PooledTextures.h"
 #include "renderpasses/PortValues.h"
+#include "renderpasses/WireframeRenderPass.h"
 
+#include <QColor>
+#include <QMatrix4x4>
 #include <QRect>
 
 using namespace Oberline::Zel;
@@ -80,5 +85,62 @@ TEST_F(PooledOutputs, OutputsCarryOneReferencePerUser)
         EXPECT_EQ(again, out);
         manager.releaseTempTextureRef(again, 1);
         manager.releaseTempTextureRef(next, 1);
+    }
+}
+
+namespace {
+
+// Draws one frame of a pass from a 2 x 1 texture, then copies and assigns it:
+// neither publishes the drawn pass's texture, and each draws into one of its own.
+template <typename Pass>
+void expectCopiesPublishOnlyTheirOwnFrames(const QVariant &thirdInput)
+{
+    TextureManager &manager = TextureManager::Instance();
+    const std::unique_ptr<Texture> input = makeRowTexture({QVector4D(1, 0, 0, 1), QVector4D(0, 1, 0, 1)});
+    Pass pass;
+    for (int i = 2; i < pass.numInputs(); ++i)
+        pass.setInput(i, pass.defaultValue(i));
+    pass.setInput(0, QRect(0, 0, 2, 1));
+    pass.setInput(1, textureValue(input.get()));
+    pass.setInput(2, thirdInput);
+    pass.setNumOutputUsers(0, 1);
+    pass.start(nullptr);
+    Texture *drawn = portTexture(pass.output(0));
+    ASSERT_NE(drawn, nullptr);
+
+    Pass copy(pass);
+    Pass assigned;
+    assigned = pass;
+    for (Pass *other : {&copy, &assigned}) {
+        SCOPED_TRACE(other == &copy ? "copy" : "assigned");
+        EXPECT_EQ(other->numOutputs(), pass.numOutputs());
+        EXPECT_FALSE(other->output(0).isValid());
+        other->start(nullptr);
+        Texture *own = portTexture(other->output(0));
+        ASSERT_NE(own, nullptr);
+        EXPECT_NE(own, drawn);
+        manager.releaseTempTextureRef(own, 1);
+    }
+    EXPECT_EQ(portTexture(pass.output(0)), drawn);
+    manager.releaseTempTextureRef(drawn, 1);
+}
+
+} // namespace
+
+TEST_F(PooledOutputs, CopiesOfADrawnPassPublishOnlyTheirOwnFrames)
+{
+    {
+        SCOPED_TRACE("wireframe");
+        expectCopiesPublishOnlyTheirOwnFrames<WireframeRenderPass>(QColor(255, 255, 255, 255));
+    }
+    {
+        SCOPED_TRACE("FXAA");
+        expectCopiesPublishOnlyTheirOwnFrames<FastApproximateAntiAliasingRenderPass>(QVariant(1.0f));
+    }
+    {
+        SCOPED_TRACE("camera-space positions");
+        QMatrix4x4 projection;
+        projection.perspective(60.0f, 2.0f, 1.0f, 10.0f);
+        expectCopiesPublishOnlyTheirOwnFrames<CameraSpaceZBufferRenderPass>(projection);
     }
 }
