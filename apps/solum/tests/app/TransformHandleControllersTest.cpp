@@ -32,6 +32,7 @@
 #include <QUndoStack>
 
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -1256,6 +1257,96 @@ TEST_F(TransformHandleControllers, ImportingLeavesOwnTextsAndMissingOnesAloneAnd
     EXPECT_EQ(variant->referenceFinalTarget(), own);
     EXPECT_TRUE(state(linked)->isVariantEditable());
     EXPECT_EQ(stack->stack().count(), steps + 1);
+}
+
+TEST_F(TransformHandleControllers, TheTextHandlesHiddenToolbarChangesTheFontOneStepAChange)
+{
+    ObjectPointer<TextItem> item(new TextItem(document.data()));
+    item->setName(QStringLiteral("Title"));
+    item->setSize(QSizeF(400, 100));
+    item->insertToParent(sheet.data(), -1, false);
+    items.append(item);
+    sheet->workingVariation()->addMissingObjects();
+    ASSERT_TRUE(start());
+    select({item.data()});
+    ASSERT_EQ(call("controllerKind").toString(), QStringLiteral("text"));
+    auto *toolbar = child<QQuickItem>(window, "textEditToolbar");
+    ASSERT_TRUE(toolbar);
+    EXPECT_FALSE(toolbar->isVisible());
+    EXPECT_FALSE(toolbar->property("visible").toBool());
+    EXPECT_TRUE(toolbar->isEnabled());
+
+    QObject *fontCombo = child<QObject>(window, "textEditFont");
+    ASSERT_TRUE(fontCombo);
+    const QStringList fonts = fontCombo->property("model").toStringList();
+    QString family;
+    for (const QString &each : fonts) {
+        if (each.contains(QLatin1Char(' ')) && each != item->effectiveFontFamily()) {
+            family = each;
+            break;
+        }
+    }
+    ASSERT_FALSE(family.isEmpty()) << "no installed font family with a space";
+    const auto emitOn = [&](const char *name, const char *signal, QGenericArgument argument = QGenericArgument()) {
+        QObject *control = child<QObject>(window, name);
+        ASSERT_TRUE(control) << name;
+        ASSERT_TRUE(QMetaObject::invokeMethod(control, signal, argument)) << name;
+    };
+    const QColor red(Qt::red);
+    const int familyIndex = int(fonts.indexOf(family));
+    struct Case
+    {
+        const char *what;
+        std::function<void()> change;
+        std::function<QVariant()> read;
+        QVariant expected;
+    };
+    const QList<Case> cases = {
+        {"bold", [&] { emitOn("textEditBold", "clicked"); }, [&] { return QVariant(item->fontBold()); }, true},
+        {"italic", [&] { emitOn("textEditItalic", "clicked"); }, [&] { return QVariant(item->fontItalic()); }, true},
+        {"underline", [&] { emitOn("textEditUnderline", "clicked"); }, [&] { return QVariant(item->fontUnderline()); },
+         true},
+        {"size", [&] { child<QObject>(window, "textEditSize")->setProperty("value", 24.0); },
+         [&] { return QVariant(double(item->fontPointSize())); }, 24.0},
+        // A family with a space is stored quoted, as the Text tab stores it.
+        {"family", [&] { emitOn("textEditFont", "activated", Q_ARG(int, familyIndex)); },
+         [&] { return QVariant(item->fontFamily()); }, QStringLiteral("'%1'").arg(family)},
+        {"colour", [&] { emitOn("textEditColor", "colorAccepted", Q_ARG(QColor, red)); },
+         [&] {
+             const auto *swatch = sheet->workingColors()->getObjectSwatchPtr(item.data(), 1);
+             return swatch ? QVariant(swatch->color()) : QVariant();
+         },
+         red},
+    };
+    for (const Case &each : cases) {
+        const QVariant before = each.read();
+        const int steps = stack->stack().count();
+        each.change();
+        QTest::qWait(10);
+        EXPECT_EQ(each.read(), each.expected) << each.what;
+        EXPECT_EQ(stack->stack().count(), steps + 1) << each.what;
+        stack->undo();
+        EXPECT_EQ(each.read(), before) << each.what;
+        stack->redo();
+        EXPECT_EQ(each.read(), each.expected) << each.what;
+    }
+    // The size field follows a change made elsewhere, and showing it writes
+    // nothing of its own.
+    const int steps = stack->stack().count();
+    item->setFontPointSize(30);
+    QTest::qWait(10);
+    EXPECT_EQ(child<QObject>(window, "textEditSize")->property("value").toDouble(), 30.0);
+    EXPECT_EQ(stack->stack().count(), steps + 1);
+
+    // A locked item's toolbar is off and changes nothing.
+    item->setLocked(true);
+    EXPECT_FALSE(toolbar->isEnabled());
+    const int lockedSteps = stack->stack().count();
+    emitOn("textEditBold", "clicked");
+    emitOn("textEditColor", "colorAccepted", Q_ARG(QColor, QColor(Qt::blue)));
+    EXPECT_TRUE(item->fontBold());
+    EXPECT_EQ(sheet->workingColors()->getObjectSwatchPtr(item.data(), 1)->color(), red);
+    EXPECT_EQ(stack->stack().count(), lockedSteps);
 }
 
 } // namespace

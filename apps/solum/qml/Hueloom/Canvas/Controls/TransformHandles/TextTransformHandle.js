@@ -17,7 +17,7 @@ function TextTransformHandle(canvasViewer, canvasOverlay) {
     this.editing = false;
     this.editedState = null;
     this.editedAsset = null;
-    this.init(canvasViewer, canvasOverlay, "FreeTransformHandle.qml", "ItemContextMenu.qml");
+    this.init(canvasViewer, canvasOverlay, "TextTransformHandle.qml", "ItemContextMenu.qml");
     var handle = this.itemTransformHandle;
     if (!handle)
         return;
