@@ -230,6 +230,28 @@ protected:
         items.append(item);
         return item.data();
     }
+    // Artwork of 100 x 50, red left half and blue right half, fitted into a
+    // 200 x 200 item at canvas (100, 100): the halves are item (0..100,
+    // 50..150) and (100..200, 50..150). The image editor picks its parts.
+    Hueloom::Canvas::ImageItem *addHalves()
+    {
+        if (!OpenGL::ContextProvider::InstancePtr()) {
+            OpenGL::ContextProvider::CreateSingleton();
+            AppTest::takeWarnings();
+        }
+        const ResourceSP drawings = addChild(projectFolder, QStringLiteral("drawings"), ResourceType_Directory);
+        auto *artwork = new Hueloom::VectorImage();
+        artwork->setSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\" viewBox=\"0 0 100 50\">"
+                        "<rect id=\"left\" x=\"0\" y=\"0\" width=\"50\" height=\"50\" fill=\"#ff0000\"/>"
+                        "<rect id=\"right\" x=\"50\" y=\"0\" width=\"50\" height=\"50\" fill=\"#0000ff\"/></svg>");
+        addChild(drawings, QStringLiteral("halves.svg"), ResourceType_Image, artwork);
+        Hueloom::Canvas::ImageItem *image = addItem("Halves", QRectF(100, 100, 200, 200));
+        image->setBrookhold(ResourceHandle(drawings));
+        editorViewport = std::make_unique<Hueloom::Canvas::UI::CanvasViewport>();
+        editorViewport->setSize(QSizeF(700, 500));
+        imageEditor = std::make_unique<Hueloom::Canvas::UI::ImageItemEditor>(editorViewport.get());
+        return image;
+    }
     ResourceSP addTexts(const QString &folderName, const QStringList &names)
     {
         const ResourceSP folder = addChild(projectFolder, folderName, ResourceType_Directory);
@@ -864,26 +886,9 @@ TEST_F(TransformHandleControllers, AContactSheetFillsTheHoveredCellAndShowsTheDo
 
 TEST_F(TransformHandleControllers, AClickPicksAPartOfArtworkWhichSwatchesAndThePartMenuThenServe)
 {
-    if (!OpenGL::ContextProvider::InstancePtr()) {
-        OpenGL::ContextProvider::CreateSingleton();
-        AppTest::takeWarnings();
-    }
-    // Artwork of 100 x 50, red left half and blue right half, fitted into a
-    // 200 x 200 item at canvas (100, 100): the halves are item (0..100,
-    // 50..150) and (100..200, 50..150).
-    const ResourceSP drawings = addChild(projectFolder, QStringLiteral("drawings"), ResourceType_Directory);
-    auto *artwork = new Hueloom::VectorImage();
-    artwork->setSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\" viewBox=\"0 0 100 50\">"
-                    "<rect id=\"left\" x=\"0\" y=\"0\" width=\"50\" height=\"50\" fill=\"#ff0000\"/>"
-                    "<rect id=\"right\" x=\"50\" y=\"0\" width=\"50\" height=\"50\" fill=\"#0000ff\"/></svg>");
-    addChild(drawings, QStringLiteral("halves.svg"), ResourceType_Image, artwork);
-    auto *image = addItem("Halves", QRectF(100, 100, 200, 200));
-    image->setBrookhold(ResourceHandle(drawings));
+    BaseItem *image = addHalves();
     auto *parts = qobject_cast<MultiPartItemState *>(state(image));
     ASSERT_TRUE(parts);
-    editorViewport = std::make_unique<Hueloom::Canvas::UI::CanvasViewport>();
-    editorViewport->setSize(QSizeF(700, 500));
-    imageEditor = std::make_unique<Hueloom::Canvas::UI::ImageItemEditor>(editorViewport.get());
     ASSERT_TRUE(start());
     select({image});
     ASSERT_EQ(call("controllerKind").toString(), QStringLiteral("image"));
@@ -1347,6 +1352,45 @@ TEST_F(TransformHandleControllers, TheTextHandlesHiddenToolbarChangesTheFontOneS
     EXPECT_TRUE(item->fontBold());
     EXPECT_EQ(sheet->workingColors()->getObjectSwatchPtr(item.data(), 1)->color(), red);
     EXPECT_EQ(stack->stack().count(), lockedSteps);
+}
+
+TEST_F(TransformHandleControllers, ASwatchDroppedOnAPartOfArtworkColoursThatPartAndElsewhereTheTint)
+{
+    BaseItem *image = addHalves();
+    auto *parts = qobject_cast<MultiPartItemState *>(state(image));
+    ASSERT_TRUE(parts);
+    ASSERT_TRUE(start());
+    select({image});
+    ASSERT_EQ(call("controllerKind").toString(), QStringLiteral("image"));
+    QTest::qWait(50);
+    const auto at = [](double x, double y) {
+        return QVariantList{qRound(20 + (100 + x) / 2), qRound(10 + (100 + y) / 2)};
+    };
+    ColorAssignment *colors = sheet->workingColors();
+
+    // On the right half: that part is picked and coloured in one step.
+    int before = stack->stack().count();
+    EXPECT_TRUE(call("dropSwatchAt", at(150, 100)).toBool());
+    EXPECT_EQ(imageEditor->selectedParts(), QStringList{"right"});
+    ASSERT_TRUE(parts->colorForPartId(QStringLiteral("right")));
+    EXPECT_FALSE(parts->colorForPartId(QStringLiteral("left")));
+    EXPECT_FALSE(colors->hasObjectSwatchAssigned(image, 0));
+    EXPECT_EQ(stack->stack().count(), before + 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Part Color Change"));
+
+    // Off the artwork it is the item's tint.
+    before = stack->stack().count();
+    EXPECT_TRUE(call("dropSwatchAt", at(20, 20)).toBool());
+    EXPECT_TRUE(colors->hasObjectSwatchAssigned(image, 0));
+    EXPECT_FALSE(parts->colorForPartId(QStringLiteral("left")));
+    EXPECT_EQ(stack->stack().count(), before + 1);
+
+    // A locked item takes no drop.
+    image->setLocked(true);
+    before = stack->stack().count();
+    EXPECT_FALSE(call("dropSwatchAt", at(50, 100)).toBool());
+    EXPECT_FALSE(parts->colorForPartId(QStringLiteral("left")));
+    EXPECT_EQ(stack->stack().count(), before);
 }
 
 } // namespace

@@ -53,6 +53,58 @@ function inMacro(undoStack, name, body) {
     }
 }
 
+// One swatch for several targets in one step. An assignment takes its
+// swatch over, so every further target gets a copy, made before the first
+// one is handed on.
+function applySwatchToEach(undoStack, name, swatch, targets, assign) {
+    HueloomBase.QtHelper.changeOwnershipToCpp(swatch);
+    var swatches = [swatch];
+    for (var c = 1; c < targets.length; ++c)
+        swatches.push(HueloomBase.QtHelper.changeOwnershipToCpp(swatch.clone()));
+    inMacro(undoStack, name, function () {
+        for (var i = 0; i < targets.length; ++i)
+            assign(targets[i], swatches[i]);
+    });
+}
+
+// The unlocked ones of a 3D item's picked parts take the swatch.
+function applySwatchToParts(undoStack, state, parts, swatch) {
+    var targets = Array.prototype.filter.call(parts, function (part) { return !part.isLockedEffective && !part.isLocked; });
+    applySwatchToEach(undoStack, qsTr("Apply Swatch"), swatch, targets, function (part, copy) {
+        state.setColorForPartId(part.uniqueId, copy);
+    });
+}
+
+// Selection entries of an item's parts.
+function partEntriesOf(item, parts) {
+    return Array.prototype.map.call(parts, function (part) { return { item: item, subItem: part }; });
+}
+
+// Picked parts become the selection: the item alone, or one entry per part.
+function selectParts(manager, item, parts) {
+    if (!manager || !item)
+        return;
+    if (parts.length === 0)
+        manager.setSelection([item]);
+    else
+        manager.setSelectionExtended(partEntriesOf(item, parts));
+}
+
+function objectOf(pointer) {
+    return pointer ? HueloomBase.HueloomHelper.getObject(pointer) : null;
+}
+
+function shiftHeld(drop) {
+    return ((drop.modifiers || 0) & Qt.ShiftModifier) !== 0;
+}
+
+// A drop that was used: its source ends the drag, and it is accepted.
+function finishDrop(drop) {
+    if (drop.source && typeof drop.source.finishDrop === "function")
+        drop.source.finishDrop();
+    drop.accepted = true;
+}
+
 // The next or previous variant of a source, wrapping at both ends.
 function cycleVariant(source, direction) {
     if (!source)
@@ -174,6 +226,16 @@ BasicTransformHandle.prototype.init = function (canvasViewer, canvasOverlay, han
         canvasViewer.cameraChanged.connect(this.handlers.viewer);
     if (canvasViewer.projectionChanged)
         canvasViewer.projectionChanged.connect(this.handlers.viewer);
+};
+
+// Connects the handle's signals to the handlers named after them; they live
+// as long as the handle.
+BasicTransformHandle.prototype.connectHandle = function (handlers) {
+    var handle = this.itemTransformHandle;
+    if (!handle)
+        return;
+    for (var name in handlers)
+        handle[name].connect(handlers[name]);
 };
 
 BasicTransformHandle.prototype.makeHandleModifier = function (num) {
@@ -635,10 +697,37 @@ BasicTransformHandle.prototype.onDragDropped = function (drop) {
     var swatch = this.droppedSwatch(drop);
     if (!swatch)
         return;
-    this.applySwatchExternal(swatch, ((drop.modifiers || 0) & Qt.ShiftModifier) !== 0, this.defaultColorPoint);
-    if (drop.source && typeof drop.source.finishDrop === "function")
-        drop.source.finishDrop();
-    drop.accepted = true;
+    this.applySwatchExternal(swatch, shiftHeld(drop), this.defaultColorPoint);
+    finishDrop(drop);
+};
+
+// A swatch dropped on an unlocked item goes to `use`; any other drop, or a
+// swatch the controller has no place for (`placed` false), is handled as
+// for any item.
+BasicTransformHandle.prototype.dropSwatchWith = function (drop, placed, use) {
+    var item = this.currentItem;
+    if (!item || !placed || !hasKey(drop, kSwatchKey)) {
+        BasicTransformHandle.prototype.onDragDropped.call(this, drop);
+        return;
+    }
+    if (item.isLocked)
+        return;
+    var swatch = this.droppedSwatch(drop);
+    if (!swatch)
+        return;
+    use(swatch);
+    finishDrop(drop);
+};
+
+// Where a drop (in the viewer) lands on the item, in item units; null
+// without a point.
+BasicTransformHandle.prototype.dropItemPoint = function (drop) {
+    var handle = this.itemTransformHandle;
+    if (!handle || !drop || drop.x === undefined)
+        return null;
+    var local = handle.mapFromItem(this.canvasViewer, drop.x, drop.y);
+    var frameLocal = handle.inverseTransformedPoint(Qt.vector2d(local.x, local.y));
+    return this.transformHandlePointToItemPoint(Qt.point(frameLocal.x, frameLocal.y));
 };
 
 // Variants -------------------------------------------------------------------

@@ -1,5 +1,4 @@
 .pragma library
-.import Hueloom 2.0 as HueloomBase
 .import "BasicTransformHandle.js" as Basic
 .import "LinkedItems.js" as Linked
 .import "ShapePainter.js" as Shapes
@@ -14,30 +13,20 @@ function ContactSheetTransformHandle(canvasViewer, canvasOverlay) {
     var self = this;
     this.init(canvasViewer, canvasOverlay, "FreeTransformHandle.qml", "ContactSheetContextMenu.qml");
     this.shapes = new Shapes.ShapePainter(canvasViewer, canvasOverlay);
-    var handle = this.itemTransformHandle;
-    if (!handle)
-        return;
-    this.sheetHandlers = {
-        moved: function (mouse) { self.onHover(mouse); },
-        exited: function () { self.shapes.clear(); },
-        doubleClicked: function (mouse) { self.onCellDoubleClicked(mouse); }
-    };
-    handle.mouseMove.connect(this.sheetHandlers.moved);
-    handle.mouseExited.connect(this.sheetHandlers.exited);
-    handle.mouseDoubleClicked.connect(this.sheetHandlers.doubleClicked);
+    this.connectHandle({
+        mouseMove: function (mouse) { self.onHover(mouse); },
+        mouseExited: function () { self.shapes.clear(); },
+        mouseDoubleClicked: function (mouse) { self.onCellDoubleClicked(mouse); }
+    });
 }
 ContactSheetTransformHandle.prototype = new Basic.BasicTransformHandle();
 ContactSheetTransformHandle.prototype.constructor = ContactSheetTransformHandle;
 ContactSheetTransformHandle.prototype.defaultColorPoint = Basic.kFontColor;
 
-function objectOf(pointer) {
-    return pointer ? HueloomBase.HueloomHelper.getObject(pointer) : null;
-}
-
 ContactSheetTransformHandle.prototype.variationAt = function (point) {
     var state = this.currentItemState;
     return state && typeof state.variationAtPosition === "function"
-        ? objectOf(state.variationAtPosition(point.x, point.y)) : null;
+        ? Basic.objectOf(state.variationAtPosition(point.x, point.y)) : null;
 };
 
 ContactSheetTransformHandle.prototype.onHover = function (mouse) {
@@ -80,13 +69,10 @@ ContactSheetTransformHandle.prototype.onCellDoubleClicked = function (mouse) {
 // the background colour.
 ContactSheetTransformHandle.prototype.dropPoint = function (drop) {
     var state = this.currentItemState;
-    var handle = this.itemTransformHandle;
-    if (!state || !handle || drop.x === undefined)
+    var p = this.dropItemPoint(drop);
+    if (!state || !p)
         return Basic.kBackColor;
-    var local = handle.mapFromItem(this.canvasViewer, drop.x, drop.y);
-    var frameLocal = handle.inverseTransformedPoint(Qt.vector2d(local.x, local.y));
-    var p = this.transformHandlePointToItemPoint(Qt.point(frameLocal.x, frameLocal.y));
-    if (objectOf(state.variationTextAtPosition(p.x, p.y)))
+    if (Basic.objectOf(state.variationTextAtPosition(p.x, p.y)))
         return Basic.kFontColor;
     if (this.variationAt(p))
         return Basic.kBorderColor;
@@ -94,20 +80,10 @@ ContactSheetTransformHandle.prototype.dropPoint = function (drop) {
 };
 
 ContactSheetTransformHandle.prototype.onDragDropped = function (drop) {
-    var item = this.currentItem;
-    if (!item || !drop || !Basic.hasKey(drop, Basic.kSwatchKey)) {
-        Basic.BasicTransformHandle.prototype.onDragDropped.call(this, drop);
-        return;
-    }
-    if (item.isLocked)
-        return;
-    var swatch = this.droppedSwatch(drop);
-    if (!swatch)
-        return;
-    this.applySwatchExternal(swatch, ((drop.modifiers || 0) & Qt.ShiftModifier) !== 0, this.dropPoint(drop));
-    if (drop.source && typeof drop.source.finishDrop === "function")
-        drop.source.finishDrop();
-    drop.accepted = true;
+    var self = this;
+    this.dropSwatchWith(drop, true, function (swatch) {
+        self.applySwatchExternal(swatch, Basic.shiftHeld(drop), self.dropPoint(drop));
+    });
 };
 
 ContactSheetTransformHandle.prototype.apply = function (item, itemsExtended) {

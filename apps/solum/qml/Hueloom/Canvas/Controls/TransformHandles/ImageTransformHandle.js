@@ -47,43 +47,22 @@ ImageTransformHandle.prototype.applySwatch = function (swatch, assignmentPoint) 
     });
 };
 
-ImageTransformHandle.prototype.currentSwatch = function (assignmentPoint) {
-    var ids = this.selectedPartIds();
-    var state = this.currentItemState;
-    if (ids.length === 0 || !state)
-        return Basic.BasicTransformHandle.prototype.currentSwatch.call(this, assignmentPoint);
-    return state.colorForPartId(ids[0]);
-};
-
 // A swatch dropped on a part picks that part and colours it; anywhere else
 // it goes to the tint.
 ImageTransformHandle.prototype.onDragDropped = function (drop) {
     var self = this;
-    var item = this.currentItem;
-    if (!item || !drop || !Basic.hasKey(drop, Basic.kSwatchKey) || !this.editor || drop.x === undefined) {
-        Basic.BasicTransformHandle.prototype.onDragDropped.call(this, drop);
-        return;
-    }
-    if (item.isLocked)
-        return;
-    var swatch = this.droppedSwatch(drop);
-    if (!swatch)
-        return;
-    var handle = this.itemTransformHandle;
-    var local = handle.mapFromItem(this.canvasViewer, drop.x, drop.y);
-    var frameLocal = handle.inverseTransformedPoint(Qt.vector2d(local.x, local.y));
-    var p = this.transformHandlePointToItemPoint(Qt.point(frameLocal.x, frameLocal.y));
-    this.editor.onMouseMove(p.x, p.y, 0);
-    if (!this.editor.isPartHighlighted) {
-        this.editor.onMouseClicked(p.x, p.y, Qt.LeftButton, Qt.LeftButton);
-        this.applySwatchExternal(swatch, ((drop.modifiers || 0) & Qt.ShiftModifier) !== 0, Basic.kTintColor);
-    } else {
-        Basic.inMacro(this.undoStack(), qsTr("Part Color Change"), function () {
-            self.editor.onMouseClicked(p.x, p.y, Qt.LeftButton, Qt.LeftButton);
+    var p = this.dropItemPoint(drop);
+    this.dropSwatchWith(drop, !!p && !!this.editor, function (swatch) {
+        var editor = self.editor;
+        editor.onMouseMove(p.x, p.y, 0);
+        if (!editor.isPartHighlighted) {
+            editor.onMouseClicked(p.x, p.y, Qt.LeftButton, Qt.LeftButton);
+            self.applySwatchExternal(swatch, Basic.shiftHeld(drop), Basic.kTintColor);
+            return;
+        }
+        Basic.inMacro(self.undoStack(), qsTr("Part Color Change"), function () {
+            editor.onMouseClicked(p.x, p.y, Qt.LeftButton, Qt.LeftButton);
             self.applySwatch(swatch, Basic.kTintColor);
         });
-    }
-    if (drop.source && typeof drop.source.finishDrop === "function")
-        drop.source.finishDrop();
-    drop.accepted = true;
+    });
 };

@@ -76,18 +76,11 @@ MultiObjectTransformHandle.prototype.applySwatch = function (swatch, assignmentP
     if (!swatch || this.items.length === 0)
         return;
     var point = this.colorPoint(assignmentPoint);
-    HueloomBase.QtHelper.changeOwnershipToCpp(swatch);
     var targets = this.items.filter(function (item) {
         return !item.isLocked && !!Basic.colorAssignmentOf(item) && acceptsText(item);
     });
-    // An assignment takes its swatch over: every further item gets a copy,
-    // made before the first one is handed on.
-    var swatches = [swatch];
-    for (var c = 1; c < targets.length; ++c)
-        swatches.push(HueloomBase.QtHelper.changeOwnershipToCpp(swatch.clone()));
-    Basic.inMacro(this.undoStack(), qsTr("Apply Swatch"), function () {
-        for (var i = 0; i < targets.length; ++i)
-            Basic.colorAssignmentOf(targets[i]).setObjectSwatch(targets[i], point, swatches[i]);
+    Basic.applySwatchToEach(this.undoStack(), qsTr("Apply Swatch"), swatch, targets, function (item, copy) {
+        Basic.colorAssignmentOf(item).setObjectSwatch(item, point, copy);
     });
 };
 

@@ -16,23 +16,25 @@ MultiPartTransformHandle.prototype.initParts = function (canvasViewer, canvasOve
     this.partContextMenu = Basic.createContextMenu("PartContextMenu.qml", canvasViewer);
     if (this.partContextMenu)
         this.partContextMenu.isSlx = !!isSlx;
-    var handle = this.itemTransformHandle;
-    if (!handle)
-        return;
-    this.partHandlers = {
-        entered: function () { if (self.editor) self.editor.onMouseEntered(); },
-        exited: function () { if (self.editor) self.editor.onMouseExited(); },
-        moved: function (mouse) { self.onPartsMouseMove(mouse); },
-        clicked: function (mouse) { self.onPartsMouseClicked(mouse); }
-    };
-    handle.mouseEntered.connect(this.partHandlers.entered);
-    handle.mouseExited.connect(this.partHandlers.exited);
-    handle.mouseMove.connect(this.partHandlers.moved);
-    handle.mouseClicked.connect(this.partHandlers.clicked);
+    this.connectHandle({
+        mouseEntered: function () { if (self.editor) self.editor.onMouseEntered(); },
+        mouseExited: function () { if (self.editor) self.editor.onMouseExited(); },
+        mouseMove: function (mouse) { self.onPartsMouseMove(mouse); },
+        mouseClicked: function (mouse) { self.onPartsMouseClicked(mouse); }
+    });
 };
 
 MultiPartTransformHandle.prototype.selectedPartIds = function () {
     return this.editor && this.editor.selectedParts ? this.editor.selectedParts : [];
+};
+
+// With picked parts, the first one's colour.
+MultiPartTransformHandle.prototype.currentSwatch = function (assignmentPoint) {
+    var ids = this.selectedPartIds();
+    var state = this.currentItemState;
+    if (ids.length === 0 || !state)
+        return Basic.BasicTransformHandle.prototype.currentSwatch.call(this, assignmentPoint);
+    return state.colorForPartId(ids[0]);
 };
 
 MultiPartTransformHandle.prototype.inEditMode = function () {

@@ -1,5 +1,4 @@
 .pragma library
-.import Hueloom 2.0 as HueloomBase
 .import "BasicTransformHandle.js" as Basic
 .import "MultiPartTransformHandle.js" as MultiPart
 
@@ -20,13 +19,11 @@ function SlxTransformHandle(canvasViewer, canvasOverlay) {
     this.initParts(canvasViewer, canvasOverlay, "FreeTransformHandle.qml", editor, true);
     this.slxHandlers = {
         parts: function () { self.onSelectedPartsChanged(); },
-        doubleClicked: function (mouse) { self.enterEditMode(); },
         viewerMode: function () { self.followViewerMode(); }
     };
     if (editor)
         editor.selectedPartsChanged.connect(this.slxHandlers.parts);
-    if (this.itemTransformHandle)
-        this.itemTransformHandle.mouseDoubleClicked.connect(this.slxHandlers.doubleClicked);
+    this.connectHandle({ mouseDoubleClicked: function (mouse) { self.enterEditMode(); } });
     if (canvasViewer.editModeChanged)
         canvasViewer.editModeChanged.connect(this.slxHandlers.viewerMode);
 }
@@ -68,15 +65,7 @@ SlxTransformHandle.prototype.onSelectedPartsChanged = function () {
     var item = this.currentItem;
     if (this.applyingSelection || !manager || !item)
         return;
-    var parts = this.editor.selectedPartsObj;
-    if (parts.length === 0) {
-        manager.setSelection([item]);
-        return;
-    }
-    var entries = [];
-    for (var i = 0; i < parts.length; ++i)
-        entries.push({ item: item, subItem: parts[i] });
-    manager.setSelectionExtended(entries);
+    Basic.selectParts(manager, item, this.editor.selectedPartsObj);
 };
 
 SlxTransformHandle.prototype.selectedPartIds = function () {
@@ -88,11 +77,7 @@ SlxTransformHandle.prototype.selectedPartIds = function () {
 };
 
 SlxTransformHandle.prototype.partEntries = function () {
-    var parts = this.editor ? this.editor.selectedPartsObj : [];
-    var entries = [];
-    for (var i = 0; i < parts.length; ++i)
-        entries.push({ item: this.currentItem, subItem: parts[i] });
-    return entries;
+    return Basic.partEntriesOf(this.currentItem, this.editor ? this.editor.selectedPartsObj : []);
 };
 
 // A click goes to the editor; a hit part is taken when nothing deeper was
@@ -155,27 +140,8 @@ SlxTransformHandle.prototype.applySwatch = function (swatch, assignmentPoint) {
         Basic.BasicTransformHandle.prototype.applySwatch.call(this, swatch, assignmentPoint);
         return;
     }
-    if (!swatch || !this.currentItem || this.currentItem.isLocked)
-        return;
-    HueloomBase.QtHelper.changeOwnershipToCpp(swatch);
-    var targets = parts.filter(function (part) { return !part.isLockedEffective && !part.isLocked; });
-    // A part's material takes its swatch over: each further part gets a
-    // copy, made before the first one is handed on.
-    var swatches = [swatch];
-    for (var c = 1; c < targets.length; ++c)
-        swatches.push(HueloomBase.QtHelper.changeOwnershipToCpp(swatch.clone()));
-    Basic.inMacro(this.undoStack(), qsTr("Apply Swatch"), function () {
-        for (var i = 0; i < targets.length; ++i)
-            state.setColorForPartId(targets[i].uniqueId, swatches[i]);
-    });
-};
-
-SlxTransformHandle.prototype.currentSwatch = function (assignmentPoint) {
-    var ids = this.selectedPartIds();
-    var state = this.currentItemState;
-    if (ids.length === 0 || !state)
-        return Basic.BasicTransformHandle.prototype.currentSwatch.call(this, assignmentPoint);
-    return state.colorForPartId(ids[0]);
+    if (swatch && this.currentItem && !this.currentItem.isLocked)
+        Basic.applySwatchToParts(this.undoStack(), state, parts, swatch);
 };
 
 // With picked parts, each part's texture steps through its variants.
@@ -189,7 +155,7 @@ SlxTransformHandle.prototype.switchVariant = function (direction, item, itemStat
     if (this.currentItem && this.currentItem.isLocked)
         return;
     for (var i = 0; i < ids.length; ++i) {
-        var materialState = HueloomBase.HueloomHelper.getObject(state.materialStateForPartId(ids[i], false));
+        var materialState = Basic.objectOf(state.materialStateForPartId(ids[i], false));
         if (materialState && materialState.textureSource)
             Basic.cycleVariant(materialState.textureSource, direction);
     }
@@ -219,9 +185,7 @@ SlxTransformHandle.prototype.onDragDropped = function (drop) {
         self.editor.onMouseClicked(p.x, p.y, Qt.LeftButton, Qt.LeftButton, 0);
         self.applySwatch(swatch, Basic.kTintColor);
     });
-    if (drop.source && typeof drop.source.finishDrop === "function")
-        drop.source.finishDrop();
-    drop.accepted = true;
+    Basic.finishDrop(drop);
 };
 
 SlxTransformHandle.prototype.destroy = function () {

@@ -1,5 +1,4 @@
 .pragma library
-.import Hueloom 2.0 as HueloomBase
 .import Hueloom.Canvas 2.0 as HueloomCanvas
 .import Hueloom.Solum 2.0 as HueloomSolum
 .import Hueloom.Canvas.Scripts 2.0 as CanvasScripts
@@ -18,17 +17,11 @@ function TableTransformHandle(canvasViewer, canvasOverlay) {
     this.shapes = new Shapes.ShapePainter(canvasViewer, canvasOverlay);
     this.selectedParts = [];
     this.hoveredRow = -1;
-    var handle = this.itemTransformHandle;
-    if (!handle)
-        return;
-    this.tableHandlers = {
-        moved: function (mouse) { self.onHover(mouse); },
-        exited: function () { self.setHoveredRow(-1); },
-        clicked: function (mouse) { self.onRowClicked(mouse); }
-    };
-    handle.mouseMove.connect(this.tableHandlers.moved);
-    handle.mouseExited.connect(this.tableHandlers.exited);
-    handle.mouseClicked.connect(this.tableHandlers.clicked);
+    this.connectHandle({
+        mouseMove: function (mouse) { self.onHover(mouse); },
+        mouseExited: function () { self.setHoveredRow(-1); },
+        mouseClicked: function (mouse) { self.onRowClicked(mouse); }
+    });
 }
 TableTransformHandle.prototype = new Basic.BasicTransformHandle();
 TableTransformHandle.prototype.constructor = TableTransformHandle;
@@ -106,18 +99,7 @@ TableTransformHandle.prototype.onHover = function (mouse) {
 };
 
 TableTransformHandle.prototype.selectParts = function (parts) {
-    var manager = this.canvasViewer ? this.canvasViewer.itemsManager : null;
-    var item = this.currentItem;
-    if (!manager || !item)
-        return;
-    if (parts.length === 0) {
-        manager.setSelection([item]);
-        return;
-    }
-    var entries = [];
-    for (var i = 0; i < parts.length; ++i)
-        entries.push({ item: item, subItem: parts[i] });
-    manager.setSelectionExtended(entries);
+    Basic.selectParts(this.canvasViewer ? this.canvasViewer.itemsManager : null, this.currentItem, parts);
 };
 
 // Control toggles the part of the row, Shift adds it, else it is picked
@@ -182,19 +164,8 @@ TableTransformHandle.prototype.applySwatch = function (swatch, assignmentPoint) 
         Basic.BasicTransformHandle.prototype.applySwatch.call(this, swatch, assignmentPoint);
         return;
     }
-    if (!swatch || !this.currentItem || this.currentItem.isLocked)
-        return;
-    HueloomBase.QtHelper.changeOwnershipToCpp(swatch);
-    var targets = this.selectedParts.filter(function (part) { return !part.isLockedEffective && !part.isLocked; });
-    // Each part's material takes its swatch over: the others get copies,
-    // made before the first one is handed on.
-    var swatches = [swatch];
-    for (var c = 1; c < targets.length; ++c)
-        swatches.push(HueloomBase.QtHelper.changeOwnershipToCpp(swatch.clone()));
-    Basic.inMacro(this.undoStack(), qsTr("Apply Swatch"), function () {
-        for (var i = 0; i < targets.length; ++i)
-            state.setColorForPartId(targets[i].uniqueId, swatches[i]);
-    });
+    if (swatch && this.currentItem && !this.currentItem.isLocked)
+        Basic.applySwatchToParts(this.undoStack(), state, this.selectedParts, swatch);
 };
 
 TableTransformHandle.prototype.currentSwatch = function (assignmentPoint) {
@@ -204,54 +175,33 @@ TableTransformHandle.prototype.currentSwatch = function (assignmentPoint) {
     return state.colorForPartId(this.selectedParts[0].uniqueId);
 };
 
-TableTransformHandle.prototype.dropItemPoint = function (drop) {
-    var handle = this.itemTransformHandle;
-    if (!handle || drop.x === undefined)
-        return null;
-    var local = handle.mapFromItem(this.canvasViewer, drop.x, drop.y);
-    var frameLocal = handle.inverseTransformedPoint(Qt.vector2d(local.x, local.y));
-    return this.transformHandlePointToItemPoint(Qt.point(frameLocal.x, frameLocal.y));
-};
-
 // On the border a swatch colours the border, on a part row that part (picked
 // first), elsewhere the text.
 TableTransformHandle.prototype.onDragDropped = function (drop) {
     var self = this;
-    var item = this.currentItem;
     var state = this.currentItemState;
-    var p = drop ? this.dropItemPoint(drop) : null;
-    if (!item || !state || !p || !Basic.hasKey(drop, Basic.kSwatchKey)) {
-        Basic.BasicTransformHandle.prototype.onDragDropped.call(this, drop);
-        return;
-    }
-    if (item.isLocked)
-        return;
-    var swatch = this.droppedSwatch(drop);
-    if (!swatch)
-        return;
-    var row = this.rowAt(p);
-    var border = state.isBorder(p.x, p.y);
-    if (border || row < 0) {
-        // The table's own colours, whatever parts are picked.
-        var picked = this.selectedParts;
-        this.selectedParts = [];
-        try {
-            this.applySwatchExternal(swatch, ((drop.modifiers || 0) & Qt.ShiftModifier) !== 0,
-                                     border ? Basic.kBorderColor : Basic.kFontColor);
-        } finally {
-            this.selectedParts = picked;
+    var p = this.dropItemPoint(drop);
+    this.dropSwatchWith(drop, !!state && !!p, function (swatch) {
+        var row = self.rowAt(p);
+        var border = state.isBorder(p.x, p.y);
+        if (border || row < 0) {
+            // The table's own colours, whatever parts are picked.
+            var picked = self.selectedParts;
+            self.selectedParts = [];
+            try {
+                self.applySwatchExternal(swatch, Basic.shiftHeld(drop), border ? Basic.kBorderColor : Basic.kFontColor);
+            } finally {
+                self.selectedParts = picked;
+            }
+            return;
         }
-    } else {
-        var part = this.partRows()[row];
-        Basic.inMacro(this.undoStack(), qsTr("Part Color Change"), function () {
+        var part = self.partRows()[row];
+        Basic.inMacro(self.undoStack(), qsTr("Part Color Change"), function () {
             self.selectParts([part]);
             self.selectedParts = [part];
             self.applySwatch(swatch, Basic.kFontColor);
         });
-    }
-    if (drop.source && typeof drop.source.finishDrop === "function")
-        drop.source.finishDrop();
-    drop.accepted = true;
+    });
 };
 
 TableTransformHandle.prototype.destroy = function () {

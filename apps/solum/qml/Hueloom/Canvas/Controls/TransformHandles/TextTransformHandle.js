@@ -21,24 +21,19 @@ function TextTransformHandle(canvasViewer, canvasOverlay) {
     var handle = this.itemTransformHandle;
     if (!handle)
         return;
-    this.textHandlers = {
-        pressed: function (mouse) { self.onMousePressed(mouse); },
-        released: function (mouse) { self.onMouseReleased(mouse); },
-        moved: function (mouse) { self.onMouseMoved(mouse); },
-        clicked: function (mouse) { self.onMouseClicked(mouse); },
-        doubleClicked: function (mouse) { self.onMouseDoubleClicked(mouse); },
+    this.connectHandle({
+        mousePressed: function (mouse) { self.onMousePressed(mouse); },
+        mouseReleased: function (mouse) { self.onMouseReleased(mouse); },
+        mouseMove: function (mouse) { self.onMouseMoved(mouse); },
+        mouseClicked: function (mouse) { self.onMouseClicked(mouse); },
+        mouseDoubleClicked: function (mouse) { self.onMouseDoubleClicked(mouse); },
         keyPressed: function (event) { self.onKey(true, event); },
-        keyReleased: function (event) { self.onKey(false, event); },
+        keyReleased: function (event) { self.onKey(false, event); }
+    });
+    this.textHandlers = {
         focus: function () { self.onFocusChanged(); },
         editorSize: function () { if (self.editing) self.update(); }
     };
-    handle.mousePressed.connect(this.textHandlers.pressed);
-    handle.mouseReleased.connect(this.textHandlers.released);
-    handle.mouseMove.connect(this.textHandlers.moved);
-    handle.mouseClicked.connect(this.textHandlers.clicked);
-    handle.mouseDoubleClicked.connect(this.textHandlers.doubleClicked);
-    handle.keyPressed.connect(this.textHandlers.keyPressed);
-    handle.keyReleased.connect(this.textHandlers.keyReleased);
     if (handle.focusItem)
         handle.focusItem.activeFocusChanged.connect(this.textHandlers.focus);
     if (this.editor) {
