@@ -14,12 +14,17 @@
 #include "ui/canvas/UndoStack.h"
 #include "ui/quick/CanvasHelper.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <QUndoStack>
+
+#include <algorithm>
 
 // From the test main (AppTestSupport.h would define the printers again).
 namespace AppTest {
@@ -37,6 +42,7 @@ import QtQuick 2.5
 import QtQuick.Window 2.2
 import Hueloom 2.0
 import Hueloom.Canvas.Managers 2.0
+import Hueloom.Canvas.Scripts 2.0 as CanvasScripts
 import "Canvas/Controls/TransformHandles/TransformHandleManager.js" as TransformHandleManager
 Window {
     visible: true
@@ -133,6 +139,7 @@ Window {
         }
         function currentHandle() { return handles.currentTransformHandle.itemTransformHandle }
         function handleEditMode() { return handles.currentTransformHandle.itemTransformHandle.editMode }
+        function askAboutColours(item) { CanvasScripts.Insert.askAboutSlxPalette(canvasViewer, item) }
         function stop() { handles.exitEditMode(); handles.destroy() }
     }
 }
@@ -301,6 +308,61 @@ TEST_F(TransformHandleControllersSlx, ADoubleClickEditsTheProjectUnlessTheItemIs
     EXPECT_TRUE(viewer->property("editMode").toBool());
     EXPECT_EQ(viewer->property("editedState").value<QObject *>(), state.data());
     EXPECT_TRUE(call("handleEditMode").toBool());
+}
+
+// The program's question about a project's own colours is a message box whose
+// buttons send more than one signal each (Yes also accepts, Ignore accepts
+// twice): each button still answers once. Every write of the answer is
+// counted, since a listener puts the flag back after each.
+TEST_F(TransformHandleControllersSlx, TheEmbeddedColoursQuestionIsAnsweredOncePerButton)
+{
+    ASSERT_TRUE(start());
+    ASSERT_TRUE(state->doesOriginalLookHaveNotDefaultMaterial());
+    struct Case
+    {
+        QMessageBox::StandardButton button;
+        bool minimalLooks;
+    };
+    for (const Case c : {Case{QMessageBox::Yes, true}, Case{QMessageBox::No, false}, Case{QMessageBox::Ignore, true}}) {
+        SCOPED_TRACE(testing::Message() << "button " << c.button);
+        item->setUseMinimalLooks(!c.minimalLooks);
+        int answers = 0;
+        bool puttingBack = false;
+        const QMetaObject::Connection counter = QObject::connect(item.data(), &SlxItem::useMinimalLooksChanged, [&] {
+            if (puttingBack || item->useMinimalLooks() != c.minimalLooks)
+                return;
+            ++answers;
+            puttingBack = true;
+            item->setUseMinimalLooks(!c.minimalLooks);
+            puttingBack = false;
+        });
+        QMetaObject::invokeMethod(viewer, "askAboutColours",
+                                  Q_ARG(QVariant, QVariant::fromValue<QObject *>(item.data())));
+        QMessageBox *box = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                auto *candidate = qobject_cast<QMessageBox *>(widget);
+                if (candidate && candidate->isVisible()
+                    && candidate->windowTitle() == QStringLiteral("Embedded Colors Found"))
+                    box = candidate;
+            }
+            return box != nullptr;
+        }));
+        ASSERT_NE(box->button(c.button), nullptr);
+        box->button(c.button)->click();
+        QTest::qWait(50);
+        QObject::disconnect(counter);
+        EXPECT_EQ(answers, 1);
+        EXPECT_FALSE(box->isVisible());
+    }
+    // Xvfb has no window manager, so the box's focus request is refused; that
+    // is all the X server may say.
+    QStringList warnings = AppTest::takeWarnings();
+    warnings.erase(
+        std::remove_if(warnings.begin(), warnings.end(),
+                       [](const QString &w) { return w.startsWith(QStringLiteral("QXcbConnection: XCB error")); }),
+        warnings.end());
+    EXPECT_EQ(warnings, QStringList());
 }
 
 // A table listing the 3D item's parts (Door, Roof) has a row per part: the

@@ -273,9 +273,7 @@ function askAboutSlxPalette(viewer, item) {
             return;
         }
         slxPaletteFoundDialog = component.createObject(viewer);
-        slxPaletteFoundDialog.yes.connect(function () { answerSlxPalette("yes"); });
-        slxPaletteFoundDialog.no.connect(function () { answerSlxPalette("no"); });
-        slxPaletteFoundDialog.accepted.connect(function () { answerSlxPalette("ignore"); });
+        slxPaletteFoundDialog.answered.connect(answerSlxPalette);
     }
     slxPaletteFoundDialog.open();
 }
