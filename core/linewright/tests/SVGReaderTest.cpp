@@ -466,8 +466,9 @@ TEST(SVGReaderTest, BadInputNeverCrashes)
         "<svg><g><rect width='1'",
         "<svg><lw:undeclared/></svg>",
         "<svg xmlns:lw='x'><g><lw:map path1='0' path2='7' s1='0' t1='3' s2='0' t2='3'/></g></svg>",
-        "<svg xmlns:lw='x'><g><path d='M0 0 L1 0 L1 1 z'/><path d='M2 0 L3 0 L3 1 z'/>"
-        "<lw:map path1='0' path2='1' s1='-5' t1='2147483647' s2='0' t2='-2147483648'/></g></svg>",
+        // One document over two lines: the parentheses tell clang the joined literal is meant.
+        ("<svg xmlns:lw='x'><g><path d='M0 0 L1 0 L1 1 z'/><path d='M2 0 L3 0 L3 1 z'/>"
+         "<lw:map path1='0' path2='1' s1='-5' t1='2147483647' s2='0' t2='-2147483648'/></g></svg>"),
         "<svg xmlns:lw='x'><g><g lw:type='ArrayClone' lw:grid='huge' lw:spacing='1 2 3'/></g></svg>",
         "<svg><rect width='1e999' height='-1e999' x='nan'/><circle r='1e39'/></svg>",
         "<svg><text>a<b/>c</text><rect width='1' height='1'/></svg>",

@@ -632,7 +632,9 @@ TEST(ShapeTest, ProcessWideStateFromManyThreads)
             for (int i = 0; i < 200; ++i) {
                 kept[t].append(squareShape(0, 0, 1));
                 names[t].append(kept[t].last()->identifier());
-                IntrusivePointer<Layer>(Layer::create());
+                // A layer made and let go at once; named, since clang reads the
+                // unnamed form as a declaration of Layer::create.
+                const IntrusivePointer<Layer> layer(Layer::create());
             }
         });
     }
