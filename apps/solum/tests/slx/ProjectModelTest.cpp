@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <future>
 #include <limits>
 
 using namespace Hueloom;
@@ -615,6 +616,54 @@ TEST_F(SlxModelTest, HashesFollowWhatIsDrawn)
     EXPECT_EQ(material.hash(), materialHash);
     material.textureSetup()->setTexture(TextureSP(new Texture()));
     EXPECT_NE(material.hash(), materialHash);
+}
+
+// Listeners of a part state lock other objects (the look, the project's
+// caches), so each change signal and its notification go out only once the
+// state's own lock is let go: another thread can take it meanwhile.
+TEST_F(SlxModelTest, PartStateSignalsWithItsLockLetGo)
+{
+    PartState state(PartSP(new Part()), nullptr);
+    const auto lockableElsewhere = [&state] {
+        return std::async(std::launch::async,
+                          [&state] {
+                              const bool taken = state.mutex().tryLock();
+                              if (taken)
+                                  state.mutex().unlock();
+                              return taken;
+                          })
+            .get();
+    };
+    const MaterialSP material(new Material());
+    struct Case
+    {
+        const char *name;
+        void (PartState::*changed)();
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"material", &PartState::materialChanged, [&] { state.setMaterial(material); }},
+        {"part", &PartState::partChanged, [&] { state.setPart(PartSP(new Part())); }},
+        {"enabled", &PartState::enabledChanged, [&] { state.setEnabled(!state.isEnabled()); }},
+        {"mute", &PartState::muteChanged, [&] { state.setMute(!state.isMute()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList heard;
+        const QMetaObject::Connection onChange = QObject::connect(&state, c.changed, [&] {
+            heard << (lockableElsewhere() ? QStringLiteral("changed") : QStringLiteral("changed under lock"));
+        });
+        const QMetaObject::Connection onNotify = QObject::connect(
+            &state, qOverload<const QString &>(&Object::objectChanged), [&](const QString &name) {
+                if (name == QLatin1String(c.name))
+                    heard << (lockableElsewhere() ? QStringLiteral("notified") : QStringLiteral("notified under lock"));
+            });
+        c.change();
+        QObject::disconnect(onChange);
+        QObject::disconnect(onNotify);
+        EXPECT_EQ(heard.join(QStringLiteral(", ")).toStdString(), "changed, notified");
+    }
+    EXPECT_EQ(state.material(), material);
 }
 
 TEST_F(SlxModelTest, TextureMatrixAndDegenerateScales)
