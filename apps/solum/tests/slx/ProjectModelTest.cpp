@@ -1,6 +1,7 @@
 #include "base/Settings.h"
 #include "model/base/Swatch.h"
 #include "model/slx/AssetTreeNode.h"
+#include "model/slx/Filter.h"
 #include "model/slx/Look.h"
 #include "model/slx/Project.h"
 
@@ -618,52 +619,61 @@ TEST_F(SlxModelTest, HashesFollowWhatIsDrawn)
     EXPECT_NE(material.hash(), materialHash);
 }
 
-// Listeners of a part state lock other objects (the look, the project's
-// caches), so each change signal and its notification go out only once the
-// state's own lock is let go: another thread can take it meanwhile.
-TEST_F(SlxModelTest, PartStateSignalsWithItsLockLetGo)
+// Listeners of part states and looks lock other objects (the look, the
+// project's caches), so each change signal and its notification go out only
+// once the object's own lock is let go: another thread can take it meanwhile.
+TEST_F(SlxModelTest, PartStatesAndLooksSignalWithTheirLockLetGo)
 {
     PartState state(PartSP(new Part()), nullptr);
-    const auto lockableElsewhere = [&state] {
+    Look look(nullptr);
+    const auto lockableElsewhere = [](const Object *object) {
         return std::async(std::launch::async,
-                          [&state] {
-                              const bool taken = state.mutex().tryLock();
+                          [object] {
+                              const bool taken = object->mutex().tryLock();
                               if (taken)
-                                  state.mutex().unlock();
+                                  object->mutex().unlock();
                               return taken;
                           })
             .get();
     };
+    const auto listen = [](auto *object, auto signal) {
+        return [object, signal](const std::function<void()> &heard) { return QObject::connect(object, signal, heard); };
+    };
     const MaterialSP material(new Material());
+    const FilterSP filter(new Filter());
     struct Case
     {
+        Object *object;
         const char *name;
-        void (PartState::*changed)();
+        std::function<QMetaObject::Connection(const std::function<void()> &)> onChange;
         std::function<void()> change;
     };
     const std::vector<Case> cases = {
-        {"material", &PartState::materialChanged, [&] { state.setMaterial(material); }},
-        {"part", &PartState::partChanged, [&] { state.setPart(PartSP(new Part())); }},
-        {"enabled", &PartState::enabledChanged, [&] { state.setEnabled(!state.isEnabled()); }},
-        {"mute", &PartState::muteChanged, [&] { state.setMute(!state.isMute()); }},
+        {&state, "material", listen(&state, &PartState::materialChanged), [&] { state.setMaterial(material); }},
+        {&state, "part", listen(&state, &PartState::partChanged), [&] { state.setPart(PartSP(new Part())); }},
+        {&state, "enabled", listen(&state, &PartState::enabledChanged), [&] { state.setEnabled(!state.isEnabled()); }},
+        {&state, "mute", listen(&state, &PartState::muteChanged), [&] { state.setMute(!state.isMute()); }},
+        {&look, "filter", listen(&look, &Look::filterChanged), [&] { look.setFilter(filter); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         QStringList heard;
-        const QMetaObject::Connection onChange = QObject::connect(&state, c.changed, [&] {
-            heard << (lockableElsewhere() ? QStringLiteral("changed") : QStringLiteral("changed under lock"));
+        const QMetaObject::Connection onChange = c.onChange([&] {
+            heard << (lockableElsewhere(c.object) ? QStringLiteral("changed") : QStringLiteral("changed under lock"));
         });
-        const QMetaObject::Connection onNotify = QObject::connect(
-            &state, qOverload<const QString &>(&Object::objectChanged), [&](const QString &name) {
-                if (name == QLatin1String(c.name))
-                    heard << (lockableElsewhere() ? QStringLiteral("notified") : QStringLiteral("notified under lock"));
-            });
+        const QMetaObject::Connection onNotify
+            = QObject::connect(c.object, qOverload<const QString &>(&Object::objectChanged), [&](const QString &name) {
+                  if (name == QLatin1String(c.name))
+                      heard << (lockableElsewhere(c.object) ? QStringLiteral("notified")
+                                                            : QStringLiteral("notified under lock"));
+              });
         c.change();
         QObject::disconnect(onChange);
         QObject::disconnect(onNotify);
         EXPECT_EQ(heard.join(QStringLiteral(", ")).toStdString(), "changed, notified");
     }
     EXPECT_EQ(state.material(), material);
+    EXPECT_EQ(look.filter(), filter);
 }
 
 TEST_F(SlxModelTest, TextureMatrixAndDegenerateScales)

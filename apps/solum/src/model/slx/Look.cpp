@@ -191,14 +191,15 @@ void Look::setLightGroupStates(const QVector<LightStateSP> &states)
 
 void Look::setFilter(FilterSP filter)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_filter.data() == filter.data())
-        return;
-    std::swap(m_filter, filter);
+    {
+        ObjectMutexLocker locker(mutex());
+        if (m_filter.data() == filter.data())
+            return;
+        // The old filter ends up in the argument, let go only once the lock is.
+        std::swap(m_filter, filter);
+    }
     emit filterChanged();
     notifyPropertyChanged(QStringLiteral("_filter"));
-    locker.unlock();
-    // The old filter is let go here, with the lock released.
 }
 
 void Look::copyFrom(const Look &other)
