@@ -160,6 +160,45 @@ TEST_F(DiskRepositoryTest, RemovalStaysInsideTheRootAndNeverDeletesAFolderTree)
     EXPECT_TRUE(QFile::exists(repo + "/full/keep.tst")) << "a folder with content is not deleted wholesale";
 }
 
+// Files and folders taken out of a tree the watcher has grown: the removal
+// reaches the repository with the resources held, and the repository itself
+// later leaves the manager; neither may take the locks against the other.
+TEST_F(DiskRepositoryTest, RemovingFromATreeTheWatcherGrewTakesNoLocksInTheWrongOrder)
+{
+    const QString repo = root() + "/lib";
+    ASSERT_TRUE(writeFile(repo + "/kept.tst", "kept"));
+    RepositorySP repository = addDiskRepository("Lib", repo);
+    const QString staging = root() + "/staging";
+    for (const char *name : {"deep/one.tst", "deep/two.tst", "other/three.tst"})
+        ASSERT_TRUE(writeFile(staging + "/" + name, name));
+    ASSERT_TRUE(QDir().rename(staging, repo + "/new"));
+    QTRY_VERIFY_WITH_TIMEOUT(repository->findResourceByPath(repo + "/new/other/three.tst"), 5000);
+
+    const ResourceSP one = repository->findResourceByPath(repo + "/new/deep/one.tst");
+    ASSERT_TRUE(one);
+    EXPECT_EQ(text(one), "deep/one.tst");
+    one->removeFromParent();
+    // A folder goes from disk once what it held has gone first.
+    repository->findResourceByPath(repo + "/new/other/three.tst")->removeFromParent();
+    const ResourceSP other = repository->findResourceByPath(repo + "/new/other");
+    ASSERT_TRUE(other);
+    other->removeFromParent();
+
+    QString error;
+    EXPECT_EQ(repository->save(error, false, nullptr, Resource::SaveMode_Children), AssetLoader::Success)
+        << error.toStdString();
+    EXPECT_FALSE(QFile::exists(repo + "/new/deep/one.tst"));
+    EXPECT_FALSE(QFileInfo::exists(repo + "/new/other"));
+    EXPECT_TRUE(QFile::exists(repo + "/new/deep/two.tst"));
+    EXPECT_FALSE(one->parentResource());
+    EXPECT_EQ(childNames(repository->findResourceByPath(repo + "/new")), QStringList{"deep"});
+    EXPECT_EQ(childNames(repository->findResourceByPath(repo + "/new/deep")), QStringList{"two.tst"});
+
+    // The repository leaves the manager, its tree telling every resource.
+    repository->removeFromParent();
+    EXPECT_FALSE(Manager::Instance().findRepository("Lib"));
+}
+
 TEST_F(DiskRepositoryTest, QueuedFileIsNotReaddedUntilItIsWrittenAgain)
 {
     const QString repo = root() + "/lib";

@@ -636,21 +636,25 @@ void Object::removeFromParent()
                                                                          << static_cast<const void *>(this));
 
     Object *oldParent = m_parent;
-    ObjectMutexLocker parentLocker(oldParent->m_mutex);
-    const int oldIndex = oldParent->indexOfChildLocked(this);
-
-    emit objectAboutToBeMoved(this, oldParent, oldIndex, nullptr, -1);
-
     // A parent that is dying takes no new references.
     const bool parentReferenced = oldParent->tryIncReferences();
     incReferences();
+    const int oldIndex = oldParent->childIndex(this);
 
+    // Announced with only our own lock held, as insertion does: the
+    // announcement reaches our whole subtree, whose objects lock themselves,
+    // and the parent's lock comes after its children's.
+    emit objectAboutToBeMoved(this, oldParent, oldIndex, nullptr, -1);
+
+    ObjectMutexLocker parentLocker(oldParent->m_mutex);
     QObject::disconnect(this, nullptr, oldParent, nullptr);
     disconnectParentMoves(oldParent);
     {
         ObjectSP self(this);
-        if (oldIndex >= 0)
-            oldParent->m_children.removeAt(oldIndex);
+        // A listener may have changed the children meanwhile.
+        const int at = oldParent->indexOfChildLocked(this);
+        if (at >= 0)
+            oldParent->m_children.removeAt(at);
     }
 
     m_parent = nullptr;
