@@ -62,9 +62,7 @@ void BackgroundImageRenderPass::setup(RenderCallbacks *)
         buildRenderPassProgram(*_program, "BackgroundImageRenderPass");
     }
     if (!_quad) {
-        _quad = OpenGLDeviceContext::current()->fullscreenQuad();
-        AutoBinder vaoBinder(_quad->VAO().data());
-        _quad->VAO()->enableShaderProgramArrays(_program);
+        _quad = fullscreenQuadFor(_program);
     }
 }
 

@@ -128,9 +128,7 @@ void BlendRenderPass::start(RenderCallbacks *)
         _framebuffer->attach(target, GL_COLOR_ATTACHMENT0, 0);
 
         if (!_quad) {
-            _quad = OpenGLDeviceContext::current()->fullscreenQuad();
-            AutoBinder vaoBinder(_quad->VAO().data());
-            _quad->VAO()->enableShaderProgramArrays(_program);
+            _quad = fullscreenQuadFor(_program);
         }
 
         _framebuffer->setDrawBuffers();

@@ -60,9 +60,7 @@ void CameraSpaceZBufferRenderPass::start(RenderCallbacks *callbacks)
     Texture *output = pool.tempTexture(RGB16F, width, height, 1, 1);
     _framebuffer->attach(output, GL_COLOR_ATTACHMENT0, 0);
     if (!_quad) {
-        _quad = OpenGLDeviceContext::current()->fullscreenQuad();
-        AutoBinder vaoBinder(_quad->VAO().data());
-        _quad->VAO()->enableShaderProgramArrays(_program);
+        _quad = fullscreenQuadFor(_program);
     }
     _framebuffer->setDrawBuffers();
     zgl::glViewport(0, 0, width, height);

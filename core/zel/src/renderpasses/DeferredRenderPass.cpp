@@ -83,9 +83,7 @@ void DeferredRenderPass::start(RenderCallbacks *)
         setErrorCode(0xFFFFFFFFu);
 
     if (!_quad && !_programFailed) {
-        _quad = OpenGLDeviceContext::current()->fullscreenQuad();
-        AutoBinder vaoBinder(_quad->VAO().data());
-        _quad->VAO()->enableShaderProgramArrays(_program);
+        _quad = fullscreenQuadFor(_program);
     }
 
     if (width > 0 && height > 0 && !_programFailed) {

@@ -86,9 +86,7 @@ void DepthOfFieldRenderPass::start(RenderCallbacks *)
         _program->addShader(GL_VERTEX_SHADER, passThroughVertexSource());
         _program->addShader(GL_FRAGMENT_SHADER, renderPassSource(QStringLiteral("depthOfFieldFS.glsl")));
         buildRenderPassProgram(*_program, "DepthOfFieldRenderPass");
-        _quad = OpenGLDeviceContext::current()->fullscreenQuad();
-        AutoBinder vaoBinder(_quad->VAO().data());
-        _quad->VAO()->enableShaderProgramArrays(_program);
+        _quad = fullscreenQuadFor(_program);
     }
 
     {

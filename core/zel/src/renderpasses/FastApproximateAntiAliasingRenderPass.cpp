@@ -105,9 +105,7 @@ void FastApproximateAntiAliasingRenderPass::start(RenderCallbacks *)
         _program->addShader(GL_FRAGMENT_SHADER, renderPassSource(QStringLiteral("fxaaFS.glsl")));
         _program->addShaderFromFile(GL_FRAGMENT_SHADER, QStringLiteral("FXAA.glslc"));
         buildRenderPassProgram(*_program, "FastApproximateAntiAliasingRenderPass");
-        _quad = OpenGLDeviceContext::current()->fullscreenQuad();
-        AutoBinder vaoBinder(_quad->VAO().data());
-        _quad->VAO()->enableShaderProgramArrays(_program);
+        _quad = fullscreenQuadFor(_program);
     }
 
     TextureManager &pool = TextureManager::Instance();

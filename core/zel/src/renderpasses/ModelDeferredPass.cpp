@@ -77,9 +77,7 @@ void ModelDeferredPass::start(RenderCallbacks *)
     if (_programFailed)
         setErrorCode(0xFFFFFFFFu);
     if (!_quad && !_programFailed) {
-        _quad = OpenGLDeviceContext::current()->fullscreenQuad();
-        AutoBinder vaoBinder(_quad->VAO().data());
-        _quad->VAO()->enableShaderProgramArrays(_program);
+        _quad = fullscreenQuadFor(_program);
     }
 
     if (width > 0 && height > 0 && !_programFailed) {

@@ -1,8 +1,12 @@
 #include "renderpasses/RenderPassShaders.h"
 
 #include "core/Assert.h"
+#include "gl/AutoBinder.h"
+#include "gl/DrawBuffers.h"
 #include "gl/InstanceDataRegistry.h"
+#include "gl/OpenGLDeviceContext.h"
 #include "gl/ShaderProgram.h"
+#include "gl/VertexArrayObject.h"
 
 #include <QFile>
 #include <QHash>
@@ -29,6 +33,14 @@ QString renderPassSource(const QString &name)
 QString passThroughVertexSource()
 {
     return renderPassSource(QStringLiteral("passthroughVS.glsl"));
+}
+
+QSharedPointer<DrawBuffers> fullscreenQuadFor(ShaderProgram *program)
+{
+    QSharedPointer<DrawBuffers> quad = OpenGLDeviceContext::current()->fullscreenQuad();
+    AutoBinder vaoBinder(quad->VAO().data());
+    quad->VAO()->enableShaderProgramArrays(program);
+    return quad;
 }
 
 bool buildRenderPassProgram(ShaderProgram &program, const char *passName)

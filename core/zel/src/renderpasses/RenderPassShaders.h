@@ -1,12 +1,14 @@
 #pragma once
 
 // The library's GLSL sources and the one way its passes build a program from them.
+#include <QSharedPointer>
 #include <QString>
 #include <QStringList>
 
 namespace Oberline {
 namespace Zel {
 
+class DrawBuffers;
 class InstanceDataPlan;
 class ShaderProgram;
 
@@ -14,6 +16,9 @@ class ShaderProgram;
 QString renderPassSource(const QString &name);
 // Shared by the full-screen passes: va_Vertex and va_TexCoord in, vo_TexCoord out.
 QString passThroughVertexSource();
+
+// The context's shared full-screen quad, its vertex arrays bound to the program's inputs.
+QSharedPointer<DrawBuffers> fullscreenQuadFor(ShaderProgram *program);
 
 // Compiles and links; on failure logs the driver's log under the pass's name and
 // returns false, so the pass can report the frame as failed.

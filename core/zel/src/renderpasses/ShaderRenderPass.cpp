@@ -264,9 +264,7 @@ void ShaderRenderPass::start(RenderCallbacks *)
 
         // 9. The shared quad when nothing else is drawn.
         if (!geometry && !_quad) {
-            _quad = OpenGLDeviceContext::current()->fullscreenQuad();
-            AutoBinder vaoBinder(_quad->VAO().data());
-            _quad->VAO()->enableShaderProgramArrays(_program);
+            _quad = fullscreenQuadFor(_program);
         }
 
         // 10. State.

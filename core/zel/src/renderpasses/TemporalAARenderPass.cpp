@@ -131,9 +131,7 @@ void TemporalAARenderPass::start(RenderCallbacks *)
         _program->addShader(GL_VERTEX_SHADER, passThroughVertexSource());
         _program->addShader(GL_FRAGMENT_SHADER, renderPassSource(QStringLiteral("temporalAAFS.glsl")));
         buildRenderPassProgram(*_program, "TemporalAARenderPass");
-        _quad = OpenGLDeviceContext::current()->fullscreenQuad();
-        AutoBinder vaoBinder(_quad->VAO().data());
-        _quad->VAO()->enableShaderProgramArrays(_program);
+        _quad = fullscreenQuadFor(_program);
     }
 
     {

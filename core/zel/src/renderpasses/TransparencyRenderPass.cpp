@@ -167,9 +167,7 @@ void TransparencyRenderPass::start(RenderCallbacks *)
     if (!ready)
         setErrorCode(0xFFFFFFFFu);
     if (ready && !_quad) {
-        _quad = OpenGLDeviceContext::current()->fullscreenQuad();
-        AutoBinder vaoBinder(_quad->VAO().data());
-        _quad->VAO()->enableShaderProgramArrays(_compositeProgram);
+        _quad = fullscreenQuadFor(_compositeProgram);
     }
 
     if (width > 0 && height > 0) {

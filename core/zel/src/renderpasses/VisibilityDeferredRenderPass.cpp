@@ -155,9 +155,7 @@ void VisibilityDeferredRenderPass::start(RenderCallbacks *)
     if (!ready)
         setErrorCode(0xFFFFFFFFu);
     if (ready && !_quad) {
-        _quad = OpenGLDeviceContext::current()->fullscreenQuad();
-        AutoBinder vaoBinder(_quad->VAO().data());
-        _quad->VAO()->enableShaderProgramArrays(_program);
+        _quad = fullscreenQuadFor(_program);
     }
 
     if (width > 0 && height > 0) {

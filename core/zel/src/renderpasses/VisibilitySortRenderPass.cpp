@@ -97,9 +97,7 @@ void VisibilitySortRenderPass::start(RenderCallbacks *)
         setErrorCode(0xFFFFFFFFu);
     } else {
         if (!_quad) {
-            _quad = OpenGLDeviceContext::current()->fullscreenQuad();
-            AutoBinder vaoBinder(_quad->VAO().data());
-            _quad->VAO()->enableShaderProgramArrays(_program);
+            _quad = fullscreenQuadFor(_program);
         }
         // No depth attachment: the test rejects nothing.
         zgl::glEnable(GL_DEPTH_TEST);

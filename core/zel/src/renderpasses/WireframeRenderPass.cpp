@@ -89,9 +89,7 @@ void WireframeRenderPass::start(RenderCallbacks *)
         buildRenderPassProgram(*_program, "WireframeRenderPass");
     }
     if (!_quad) {
-        _quad = OpenGLDeviceContext::current()->fullscreenQuad();
-        AutoBinder vaoBinder(_quad->VAO().data());
-        _quad->VAO()->enableShaderProgramArrays(_program);
+        _quad = fullscreenQuadFor(_program);
     }
     _framebuffer->setDrawBuffers();
     zgl::glDisable(GL_DEPTH_TEST);
