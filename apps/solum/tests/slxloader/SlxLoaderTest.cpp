@@ -7,7 +7,11 @@
 #include "io/slx/SqlProjectFile.h"
 #include "io/slx/XMLProjectWriter.h"
 #include "model/brookhold/TemporaryRepository.h"
+#include "model/slx/Look.h"
+#include "model/slx/Part.h"
 #include "model/slx/Project.h"
+#include "renderer/opengl/ContextProvider.h"
+#include "renderer/opengl/ScopedGLContext.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -76,6 +80,66 @@ QString firstPartName(const AssetSP &asset)
 {
     auto *project = qobject_cast<Project *>(asset.data());
     return project && !project->parts().isEmpty() ? project->parts().first()->name() : QString();
+}
+
+// A project made in code and never saved: two parts, two looks and a red
+// texture that only memory holds.
+ProjectSP projectInMemory()
+{
+    ProjectSP project(new Project());
+    project->setSize(QSize(64, 32));
+    QList<Hueloom::Solum::PartSP> parts;
+    for (const char *name : {"Body", "Lid"}) {
+        Hueloom::Solum::PartSP part(new Hueloom::Solum::Part(project.data()));
+        part->setIdentifier(parts.size() + 1);
+        part->setStringIdentifier(QString::number(parts.size() + 1));
+        part->setName(QString::fromLatin1(name));
+        part->insertToParent(project->partTree().data(), -1);
+        parts << part;
+    }
+    project->setParts(parts);
+    const Hueloom::Solum::LookSP day = project->createLook();
+    day->setName(QStringLiteral("Day"));
+    const Hueloom::Solum::LookSP night = project->createLook();
+    night->setName(QStringLiteral("Night"));
+    project->setLooks({day, night});
+    QImage image(4, 4, QImage::Format_RGBA8888);
+    image.fill(Qt::red);
+    const Hueloom::TextureSP texture(new Hueloom::Texture());
+    texture->setIdentifier(1);
+    texture->setName(QStringLiteral("Paint"));
+    texture->setTexture(OpenGL::Texture(texture->name(), image, true));
+    texture->setSaved(false);
+    project->setTextures({project->textures().at(0), texture});
+    return project;
+}
+
+QStringList partNames(const Project &project)
+{
+    QStringList names;
+    for (const Hueloom::Solum::PartSP &part : project.parts())
+        names << part->name();
+    return names;
+}
+
+QStringList lookNames(const Project &project)
+{
+    QStringList names;
+    for (const Hueloom::Solum::LookSP &look : project.looks())
+        names << look->name();
+    return names;
+}
+
+// The colour of the stored texture of that name, invalid when there is none.
+QColor storedTextureColour(const Project &project, const QString &name)
+{
+    for (const Hueloom::TextureSP &texture : project.textures()) {
+        if (texture->name() != name || !project.projectFile())
+            continue;
+        const QImage image = QImage::fromData(project.projectFile()->readTexture(texture.data()), "png");
+        return image.isNull() ? QColor() : image.pixelColor(1, 1);
+    }
+    return QColor();
 }
 
 // Answers the next message box with the button of the given text (or the
@@ -341,6 +405,83 @@ TEST_F(SlxLoaderTest, OpenAndSaveThroughRepositories)
         << error.toStdString();
     ASSERT_EQ(load(loose, reread, error, false), AssetLoader::kNoError) << error.toStdString();
     EXPECT_EQ(firstPartName(reread), QStringLiteral("Changed"));
+}
+
+// A project made in code goes into the repository's folder as a new file,
+// which becomes its own: it reopens with what it held, and saves in place.
+TEST_F(SlxLoaderTest, AProjectMadeInMemorySavesIntoTheRepositoryFolder)
+{
+    if (!OpenGL::ContextProvider::InstancePtr())
+        OpenGL::ContextProvider::CreateSingleton();
+    const OpenGL::ScopedGLContext context;
+    const QString folder = root() + QStringLiteral("/lib");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const RepositorySP repository = addDiskRepository(QStringLiteral("Lib"), folder);
+    const ResourceSP car
+        = ResourceTypeInfo::createLoadedResource(ResourceType_Directory, nullptr, "Car", "Car", repository.data(), -1);
+    const ProjectSP project = projectInMemory();
+    const ResourceSP resource = ResourceTypeInfo::createLoadedResource(ResourceType_Slx, project.data(), "Car.slx",
+                                                                       "Car.slx", car.data(), -1);
+    resource->markModified(true);
+
+    QString error;
+    ASSERT_EQ(resource->save(error, false, nullptr, Resource::SaveMode_Root), AssetLoader::kNoError)
+        << error.toStdString();
+    const QString path = folder + QStringLiteral("/Car/Car.slx");
+    EXPECT_EQ(project->projectFilePath(), path);
+    EXPECT_FALSE(project->isModified());
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
+    EXPECT_EQ(storedTextureColour(*project, QStringLiteral("Paint")), QColor(Qt::red));
+
+    AssetSP reread;
+    ASSERT_EQ(load(path, reread, error, false), AssetLoader::kNoError) << error.toStdString();
+    auto *saved = qobject_cast<Project *>(reread.data());
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(partNames(*saved), (QStringList{"Body", "Lid"}));
+    EXPECT_EQ(lookNames(*saved), (QStringList{"Day", "Night"}));
+    EXPECT_EQ(storedTextureColour(*saved, QStringLiteral("Paint")), QColor(Qt::red));
+    reread.reset();
+
+    // Saved again in place, the texture it wrote the first time stays.
+    project->parts().first()->setName(QStringLiteral("Hull"));
+    resource->markModified(true);
+    ASSERT_EQ(resource->save(error, false, nullptr, Resource::SaveMode_Root), AssetLoader::kNoError)
+        << error.toStdString();
+    ASSERT_EQ(load(path, reread, error, false), AssetLoader::kNoError) << error.toStdString();
+    saved = qobject_cast<Project *>(reread.data());
+    EXPECT_EQ(partNames(*saved), (QStringList{"Hull", "Lid"}));
+    EXPECT_EQ(storedTextureColour(*saved, QStringLiteral("Paint")), QColor(Qt::red));
+}
+
+// A project made in code whose new file cannot take the target's place
+// stays in memory, still to be saved with its texture.
+TEST_F(SlxLoaderTest, AProjectMadeInMemoryThatCannotBeWrittenKeepsWhatItHolds)
+{
+    if (!OpenGL::ContextProvider::InstancePtr())
+        OpenGL::ContextProvider::CreateSingleton();
+    const OpenGL::ScopedGLContext context;
+    const ProjectSP project = projectInMemory();
+    project->setModified(true);
+    const ObjectPointer<Resource> held(new Resource(nullptr, ResourceType_Slx));
+    held->setAsset(AssetSP(project.data()));
+    // A folder of that name, with something in it, is in the way.
+    const QString path = file("car.slx");
+    ASSERT_TRUE(writeFile(path + QStringLiteral("/inside.txt"), "x"));
+
+    QString error;
+    EXPECT_EQ(m_loader.saveResource(held.data(), path, error, false, nullptr), AssetLoader::kErrorWrite);
+    EXPECT_EQ(error, QStringLiteral("Can't write the file %1\nCheck the permissions on the folder.").arg(path));
+    EXPECT_TRUE(project->projectFilePath().isEmpty());
+    EXPECT_TRUE(project->isModified());
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
+    EXPECT_FALSE(project->textures().at(1)->isSaved());
+
+    ASSERT_TRUE(QDir(path).removeRecursively());
+    ASSERT_EQ(m_loader.saveResource(held.data(), path, error, false, nullptr), AssetLoader::kNoError)
+        << error.toStdString();
+    AssetSP reread;
+    ASSERT_EQ(load(path, reread, error, false), AssetLoader::kNoError) << error.toStdString();
+    EXPECT_EQ(storedTextureColour(*qobject_cast<Project *>(reread.data()), QStringLiteral("Paint")), QColor(Qt::red));
 }
 
 // A save into another file that cannot be completed leaves the file that was

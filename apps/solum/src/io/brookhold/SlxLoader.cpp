@@ -4,6 +4,7 @@
 #include "io/slx/BaseIOPrivateImpl.h"
 #include "io/slx/ProjectFile.h"
 #include "io/slx/QuarnFile.h"
+#include "io/slx/SolumtintFile.h"
 #include "io/slx/SqlProjectFile.h"
 #include "io/slx/XMLProjectReader.h"
 #include "io/slx/XMLProjectWriter.h"
@@ -272,12 +273,16 @@ AssetLoader::EErrors SlxLoader::saveResource(Resource *resource, QIODevice &devi
         error = tr("Resource asset is not a SLX project:\n    '%1'").arg(path);
         return kErrorWrongType;
     }
+    const QString ownPath = project->projectFilePath();
+    // A project built in memory has no file of its own yet: it is written
+    // into a new container, which then becomes its file.
+    const bool inMemory = ownPath.isEmpty();
     const bool repository = isRepositoryPath(path);
     QString target = path;
     std::unique_ptr<QTemporaryFile> temporary;
     if (repository) {
-        if (path.mid(kFileProtocol_Brookhold.size()) == resource->absoluteStringId()) {
-            target = project->projectFilePath();
+        if (!inMemory && path.mid(kFileProtocol_Brookhold.size()) == resource->absoluteStringId()) {
+            target = ownPath;
         } else {
             temporary = std::make_unique<QTemporaryFile>();
             if (!temporary->open()) {
@@ -288,8 +293,7 @@ AssetLoader::EErrors SlxLoader::saveResource(Resource *resource, QIODevice &devi
             temporary->close();
         }
     }
-    const QString ownPath = project->projectFilePath();
-    const bool sameFile = QFileInfo(target) == QFileInfo(ownPath);
+    const bool sameFile = !inMemory && QFileInfo(target) == QFileInfo(ownPath);
     const bool quarn = project->projectFile()
                        && project->projectFile()->readMagic() == Solum::BaseIOPrivateImpl::magicFromLetters("SQRN");
     const QString suffix = repository ? QString() : QFileInfo(path).suffix();
@@ -300,6 +304,17 @@ AssetLoader::EErrors SlxLoader::saveResource(Resource *resource, QIODevice &devi
     const QString partial = target + QStringLiteral(".part");
     const auto copyToTarget = [&]() {
         QFile::remove(partial);
+        if (inMemory) {
+            Solum::SolumtintFile container(partial.toStdString());
+            std::string created;
+            if (container.create(created)) {
+                container.close();
+                return true;
+            }
+            QFile::remove(partial);
+            error = tr("Can't write the file %1\nCheck the permissions on the folder.").arg(target);
+            return false;
+        }
         if (!QFile::copy(ownPath, partial)) {
             error = tr("Can't write the file %1\nCheck the permissions on the folder.").arg(target);
             return false;
@@ -335,28 +350,62 @@ AssetLoader::EErrors SlxLoader::saveResource(Resource *resource, QIODevice &devi
     } else {
         const QString name = project->name();
         const bool modified = project->isModified();
+        // Textures that only a project in memory holds are marked saved as
+        // they go into the new file: unless that file takes the target's
+        // place, they are still to be saved.
+        QVector<TextureSP> unsaved;
+        if (inMemory) {
+            for (const TextureSP &texture : project->textures()) {
+                if (texture->identifier() != 0 && !texture->isSaved())
+                    unsaved.append(texture);
+            }
+        }
+        const auto backToOwnFile = [&]() {
+            if (inMemory) {
+                project->setProjectFile(nullptr);
+                return;
+            }
+            QString backError;
+            if (!project->open(ownPath, backError, false))
+                error += QStringLiteral("\n") + kFatal + QStringLiteral("\n") + backError;
+        };
         QString openError;
         if (!project->open(partial, openError, false)) {
             QFile::remove(partial);
             error = openError;
-            QString backError;
-            if (!project->open(ownPath, backError, false))
-                error += QStringLiteral("\n") + kFatal + QStringLiteral("\n") + backError;
+            backToOwnFile();
             return kErrorFailed;
         }
         project->setName(QFileInfo(target).completeBaseName());
         result = writeProject(*project, error, listener);
         project->setName(name);
-        project->setModified(modified);
-        QString backError;
-        if (!project->open(ownPath, backError, false))
-            error += QStringLiteral("\n") + kFatal + QStringLiteral("\n") + backError;
+        if (!inMemory)
+            project->setModified(modified);
+        backToOwnFile();
         if (result == kNoError
             && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
             error = tr("Can't write the file %1\nCheck the permissions on the folder.").arg(target);
             result = kErrorWrite;
         }
         QFile::remove(partial);
+        if (inMemory) {
+            QString openSaved;
+            if (result == kNoError && !project->open(target, openSaved, false)) {
+                error = openSaved;
+                result = kErrorFailed;
+            }
+            if (result != kNoError) {
+                project->setProjectFile(nullptr);
+                for (const TextureSP &texture : qAsConst(unsaved))
+                    texture->setSaved(false);
+                project->setModified(modified);
+            } else if (temporary) {
+                // Its file is a private copy, as for a project read from a
+                // repository, and goes with the project.
+                temporary->setAutoRemove(false);
+                project->setIsTemporaryFile(true);
+            }
+        }
     }
     if (!repository || result != kNoError)
         return result;
