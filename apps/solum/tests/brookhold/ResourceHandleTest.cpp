@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -270,4 +271,101 @@ TEST_F(HandleTest, RebindingLetsGoOfItsOwnConnectionsOnly)
     movingAsset.clear();
     emit one->assetChanged();
     EXPECT_EQ(movingAsset.count(), 1);
+}
+
+// A listener that comes after the handle bound hears the resource's notices
+// through it once, and still does after the handle is bound to another
+// resource; the resource it left is no longer heard.
+TEST_F(HandleTest, ListenersThatComeLaterHearTheBoundResource)
+{
+    RepositorySP repository = addRepository("A");
+    struct Case
+    {
+        const char *signal;
+        std::function<void(ResourceHandle &, int &)> listen;
+        std::function<void(const ResourceSP &)> fire;
+    };
+    const auto addedChild = [](const ResourceSP &folder) { addChild(folder, "child.png"); };
+    const auto renamed = [](const ResourceSP &resource) { emit resource->objectChanged(resource.data(), "name"); };
+    const Case cases[] = {
+        {"assetChanged",
+         [](ResourceHandle &handle, int &heard) {
+             QObject::connect(&handle, &ResourceHandle::assetChanged, [&heard] { ++heard; });
+         },
+         [](const ResourceSP &resource) { emit resource->assetChanged(); }},
+        {"referenceTargetChanged",
+         [](ResourceHandle &handle, int &heard) {
+             QObject::connect(&handle, &ResourceHandle::referenceTargetChanged, [&heard] { ++heard; });
+         },
+         [](const ResourceSP &resource) { emit resource->referenceTargetChanged(resource.data(), nullptr); }},
+        {"objectChildMoved",
+         [](ResourceHandle &handle, int &heard) {
+             QObject::connect(&handle, &ResourceHandle::objectChildMoved, [&heard] { ++heard; });
+         },
+         addedChild},
+        {"objectChanged(Object, property)",
+         [](ResourceHandle &handle, int &heard) {
+             QObject::connect(&handle, qOverload<Object *, const QString &>(&ResourceHandle::objectChanged),
+                              [&heard](Object *, const QString &property) { heard += property == "name"; });
+         },
+         renamed},
+        {"objectChanged(property)",
+         [](ResourceHandle &handle, int &heard) {
+             QObject::connect(&handle, qOverload<const QString &>(&ResourceHandle::objectChanged),
+                              [&heard](const QString &property) { heard += property == "resource"; });
+         },
+         renamed},
+        {"resourceChanged",
+         [](ResourceHandle &handle, int &heard) {
+             QObject::connect(&handle, &ResourceHandle::resourceChanged, [&heard] { ++heard; });
+         },
+         renamed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.signal);
+        ResourceSP one = addChild(ResourceSP(repository.data()), "one", ResourceType_Directory);
+        ResourceSP two = addChild(ResourceSP(repository.data()), "two", ResourceType_Directory);
+        {
+            ResourceHandle handle("/A/one");
+            ASSERT_EQ(one.data(), handle.resource().data());
+            int heard = 0;
+            c.listen(handle, heard);
+            c.fire(one);
+            EXPECT_EQ(1, heard);
+
+            handle = ResourceHandle("/A/two");
+            heard = 0;
+            c.fire(one);
+            EXPECT_EQ(0, heard) << "the resource it left";
+            c.fire(two);
+            EXPECT_EQ(1, heard);
+        }
+        one->removeFromParent();
+        two->removeFromParent();
+    }
+}
+
+// Whoever listens to a handle's moves hears of a move while the handle still
+// names the moved resource, even when it came after the handle bound.
+TEST_F(HandleTest, ListenersHearAMoveBeforeTheHandleFollowsIt)
+{
+    RepositorySP repository = addRepository("A");
+    ResourceSP folder = addChild(ResourceSP(repository.data()), "f", ResourceType_Directory);
+    ResourceSP other = addChild(ResourceSP(repository.data()), "g", ResourceType_Directory);
+    ResourceSP image = addChild(folder, "img.png");
+    for (const bool listenFirst : {true, false}) {
+        SCOPED_TRACE(listenFirst ? "listening before binding" : "listening after binding");
+        image->insertToParent(folder.data(), -1, false);
+        ResourceHandle handle(listenFirst ? QString("/A/none.png") : QString("/A/f/img.png"));
+        QList<Resource *> boundWhenHeard;
+        QObject::connect(&handle, &ResourceHandle::objectMoved, [&] { boundWhenHeard << handle.resource().data(); });
+        if (listenFirst)
+            handle = ResourceHandle("/A/f/img.png");
+        ASSERT_EQ(image.data(), handle.resource().data());
+
+        image->insertToParent(other.data(), -1, false);
+        ASSERT_FALSE(boundWhenHeard.isEmpty());
+        EXPECT_EQ(image.data(), boundWhenHeard.first());
+        EXPECT_TRUE(handle.isDangling());
+    }
 }

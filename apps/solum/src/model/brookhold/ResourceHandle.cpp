@@ -5,6 +5,8 @@
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/StringIdentifiers.h"
 
+#include <QMetaMethod>
+
 namespace Hueloom {
 namespace Brookhold {
 
@@ -118,6 +120,64 @@ void ResourceHandle::construct(Resource *resource)
     bindToResource();
 }
 
+namespace {
+
+// The slots of m_connections.
+enum BoundConnection
+{
+    Bound_PassMoved,
+    Bound_PassChildMoved,
+    Bound_FollowMoved,
+    Bound_FollowParentMoved,
+    Bound_Changed,
+    Bound_PassReferenceTarget,
+    Bound_PassAsset,
+    Bound_Destroyed
+};
+
+} // namespace
+
+void ResourceHandle::connectToBound(int slot)
+{
+    Resource *resource = m_boundResource;
+    QMetaObject::Connection &connection = m_connections[slot];
+    switch (slot) {
+    case Bound_PassMoved:
+        connection = connect(resource, &Object::objectMoved, this, &ResourceHandle::objectMoved, Qt::DirectConnection);
+        break;
+    case Bound_PassChildMoved:
+        connection = connect(resource, &Object::objectChildMoved, this, &ResourceHandle::objectChildMoved,
+                             Qt::DirectConnection);
+        break;
+    case Bound_FollowMoved:
+        connection
+            = connect(resource, &Object::objectMoved, this, &ResourceHandle::onResourceMoved, Qt::DirectConnection);
+        break;
+    case Bound_FollowParentMoved:
+        connection = connect(resource, &Object::objectParentMoved, this, &ResourceHandle::onResourceMoved,
+                             Qt::DirectConnection);
+        break;
+    case Bound_Changed:
+        connection = connect(resource, qOverload<Object *, const QString &>(&Object::objectChanged), this,
+                             &ResourceHandle::onObjectChanged, Qt::DirectConnection);
+        break;
+    case Bound_PassReferenceTarget:
+        connection = connect(resource, &Resource::referenceTargetChanged, this, &ResourceHandle::referenceTargetChanged,
+                             Qt::DirectConnection);
+        break;
+    case Bound_PassAsset:
+        connection
+            = connect(resource, &Resource::assetChanged, this, &ResourceHandle::assetChanged, Qt::DirectConnection);
+        break;
+    case Bound_Destroyed:
+        connection = connect(resource, &QObject::destroyed, this, &ResourceHandle::onBoundResourceDestroyed,
+                             Qt::DirectConnection);
+        break;
+    default:
+        break;
+    }
+}
+
 void ResourceHandle::bindToResource()
 {
     Manager *manager = Manager::InstancePtr();
@@ -126,24 +186,13 @@ void ResourceHandle::bindToResource()
             resource->incReferences();
         // Listeners of the handle's objectMoved hear of a move before the
         // handle re-resolves itself: connections run in the order made.
-        int n = 0;
-        m_connections[n++]
-            = connect(resource, &Object::objectMoved, this, &ResourceHandle::objectMoved, Qt::DirectConnection);
-        m_connections[n++] = connect(resource, &Object::objectChildMoved, this, &ResourceHandle::objectChildMoved,
-                                     Qt::DirectConnection);
-        m_connections[n++]
-            = connect(resource, &Object::objectMoved, this, &ResourceHandle::onResourceMoved, Qt::DirectConnection);
-        m_connections[n++] = connect(resource, &Object::objectParentMoved, this, &ResourceHandle::onResourceMoved,
-                                     Qt::DirectConnection);
-        m_connections[n++] = connect(resource, qOverload<Object *, const QString &>(&Object::objectChanged), this,
-                                     &ResourceHandle::onObjectChanged, Qt::DirectConnection);
-        m_connections[n++] = connect(resource, &Resource::referenceTargetChanged, this,
-                                     &ResourceHandle::referenceTargetChanged, Qt::DirectConnection);
-        m_connections[n++]
-            = connect(resource, &Resource::assetChanged, this, &ResourceHandle::assetChanged, Qt::DirectConnection);
+        for (int slot = Bound_PassMoved; slot < Bound_Destroyed; ++slot) {
+            const bool always = slot == Bound_FollowMoved || slot == Bound_FollowParentMoved;
+            if (always || (m_heard & (1u << slot)))
+                connectToBound(slot);
+        }
         if (m_isWeak)
-            m_connections[n++] = connect(resource, &QObject::destroyed, this, &ResourceHandle::onBoundResourceDestroyed,
-                                         Qt::DirectConnection);
+            connectToBound(Bound_Destroyed);
         if (manager)
             manager->addActiveResourceHandle(*this);
     } else if (!m_stringIdentifier.isEmpty()) {
@@ -151,6 +200,46 @@ void ResourceHandle::bindToResource()
                                       << "(): addDanglingResourceHandle: '" << m_stringIdentifier << "'");
         if (manager)
             manager->addDanglingResourceHandle(*this);
+    }
+}
+
+void ResourceHandle::connectNotify(const QMetaMethod &signal)
+{
+    static const QMetaMethod movedSignal = QMetaMethod::fromSignal(&ResourceHandle::objectMoved);
+    static const QMetaMethod childMovedSignal = QMetaMethod::fromSignal(&ResourceHandle::objectChildMoved);
+    static const QMetaMethod changedSignal
+        = QMetaMethod::fromSignal(qOverload<const QString &>(&ResourceHandle::objectChanged));
+    static const QMetaMethod objectChangedSignal
+        = QMetaMethod::fromSignal(qOverload<Object *, const QString &>(&ResourceHandle::objectChanged));
+    static const QMetaMethod resourceChangedSignal = QMetaMethod::fromSignal(&ResourceHandle::resourceChanged);
+    static const QMetaMethod referenceTargetSignal = QMetaMethod::fromSignal(&ResourceHandle::referenceTargetChanged);
+    static const QMetaMethod assetSignal = QMetaMethod::fromSignal(&ResourceHandle::assetChanged);
+    int slot = -1;
+    if (signal == movedSignal)
+        slot = Bound_PassMoved;
+    else if (signal == childMovedSignal)
+        slot = Bound_PassChildMoved;
+    else if (signal == changedSignal || signal == objectChangedSignal || signal == resourceChangedSignal)
+        slot = Bound_Changed;
+    else if (signal == referenceTargetSignal)
+        slot = Bound_PassReferenceTarget;
+    else if (signal == assetSignal)
+        slot = Bound_PassAsset;
+    if (slot < 0)
+        return;
+    ObjectMutexLocker locker(m_mutex);
+    if (m_heard & (1u << slot))
+        return;
+    m_heard |= quint8(1u << slot);
+    if (!m_boundResource)
+        return;
+    if (slot == Bound_PassMoved) {
+        // Passed on before the handle follows the move, as when bound.
+        disconnect(m_connections[Bound_FollowMoved]);
+        connectToBound(Bound_PassMoved);
+        connectToBound(Bound_FollowMoved);
+    } else {
+        connectToBound(slot);
     }
 }
 

@@ -98,6 +98,9 @@ private slots:
     // removal reached the handle, the handle must not keep the address.
     void onBoundResourceDestroyed();
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+
 private:
     friend class Manager;
 
@@ -107,6 +110,8 @@ private:
     ResourceHandle &assign(const QString &identifier, const ResourceSP &resource, bool weak);
     // The caller holds m_mutex (and the resource locked, when there is one).
     void bindToResource();
+    // The caller holds m_mutex and a bound resource.
+    void connectToBound(int slot);
     void unbindFromResource();
     // Reserved to the manager.
     void resourceAppeared(const ResourceLocked &locked);
@@ -119,6 +124,11 @@ private:
     QMetaObject::Connection m_connections[8];
     QString m_stringIdentifier;
     bool m_isWeak = false;
+    // The connections that pass the resource's notices on, made only once
+    // someone listens to the handle's signal (a bit per slot of m_connections): most
+    // handles are heard only for appearing and vanishing, and a resource
+    // that thousands of handles name would carry thousands of connections.
+    quint8 m_heard = 0;
 };
 
 inline uint qHash(const ResourceHandle &handle, uint seed = 0)
