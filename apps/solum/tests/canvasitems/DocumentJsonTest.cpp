@@ -215,6 +215,31 @@ TEST_F(DocumentJsonTest, PathsAreWrittenRelative)
         EXPECT_EQ(loose.absoluteStringIdentifier(loose.relativeStringIdentifier(id)), id);
 }
 
+// A reading pass looks each identifier up once, yet never answers a resource
+// that no longer carries the identifier.
+TEST_F(DocumentJsonTest, AReadingPassFindsWhatAnIdentifierNamesNow)
+{
+    const ResourceSP image = addChild(projectFolder, QStringLiteral("a.png"), ResourceType_Image);
+    const ResourceSP folder = addChild(projectFolder, QStringLiteral("f"), ResourceType_Directory);
+    const QString a = QStringLiteral("/Repo/Proj/a.png");
+    const QString b = QStringLiteral("/Repo/Proj/b.png");
+    const ReadWriteContext context;
+    EXPECT_EQ(context.findResource(a).data(), image.data());
+    EXPECT_EQ(context.findResource(a).data(), image.data());
+
+    image->setStringIdentifier(QStringLiteral("b.png"));
+    EXPECT_TRUE(context.findResource(a).isNull()) << "renamed";
+    EXPECT_EQ(context.findResource(b).data(), image.data());
+    const ResourceSP successor = addChild(projectFolder, QStringLiteral("a.png"), ResourceType_Image);
+    EXPECT_EQ(context.findResource(a).data(), successor.data()) << "the name taken by another";
+
+    successor->insertToParent(folder.data(), -1, false);
+    EXPECT_TRUE(context.findResource(a).isNull()) << "moved away";
+    EXPECT_EQ(context.findResource(QStringLiteral("/Repo/Proj/f/a.png")).data(), successor.data());
+    image->removeFromParent();
+    EXPECT_TRUE(context.findResource(b).isNull()) << "let go";
+}
+
 TEST_F(DocumentJsonTest, RoundTripGivesTheSameBytes)
 {
     sheet->setName(QStringLiteral("First"));

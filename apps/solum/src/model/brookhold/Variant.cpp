@@ -394,6 +394,12 @@ void Variant::setVariant(const ResourceHandle &handle)
 
 void Variant::setVariantIdentifier(const QString &stringIdentifier)
 {
+    setVariantIdentifier(stringIdentifier, &ResourceHandle::findResource);
+}
+
+void Variant::setVariantIdentifier(const QString &stringIdentifier,
+                                   const std::function<ResourceSP(const QString &)> &find)
+{
     const QString id = ResourceHandle::normalisedIdentifier(stringIdentifier);
     {
         ObjectMutexLocker locker(mutex());
@@ -401,7 +407,7 @@ void Variant::setVariantIdentifier(const QString &stringIdentifier)
             return;
     }
     // Found before this variant is locked, as a handle made for it would be.
-    const ResourceSP found = ResourceHandle::findResource(id);
+    const ResourceSP found = id.isEmpty() ? ResourceSP() : find(id);
     ObjectMutexLocker locker(mutex());
     if (id == m_variant.stringIdentifier() && m_variantIndex == -1)
         return;

@@ -6,6 +6,8 @@
 
 #include <QList>
 
+#include <functional>
+
 namespace Hueloom {
 namespace Brookhold {
 
@@ -66,6 +68,9 @@ public:
     // The same as setVariant(ResourceHandle(stringIdentifier)), without
     // making that handle.
     void setVariantIdentifier(const QString &stringIdentifier);
+    // The same, with the identifier's resource looked up by find (given the
+    // normalised identifier), for callers that look many up at once.
+    void setVariantIdentifier(const QString &stringIdentifier, const std::function<ResourceSP(const QString &)> &find);
     void setVariantIndex(int index);
     void setResourceTypes(const QList<int> &types);
     void setBrowseEmbedded(bool on);

@@ -66,10 +66,28 @@ void ReadWriteContext::readSelectedVariant(Brookhold::Variant &variant, const QS
     }
     if (version > 4) {
         const QString stored = json.value(key).toString();
-        variant.setVariantIdentifier(stored.isEmpty() ? QString() : absoluteStringIdentifier(stored));
+        variant.setVariantIdentifier(stored.isEmpty() ? QString() : absoluteStringIdentifier(stored),
+                                     [this](const QString &identifier) { return findResource(identifier); });
         return;
     }
     variant.setVariant(belowLinks(variant, readResource(json.value(key))));
+}
+
+Brookhold::ResourceSP ReadWriteContext::findResource(const QString &normalisedIdentifier) const
+{
+    // A resource renamed, moved or let go since it was found is looked up
+    // anew; one reached through a link never carries the identifier itself,
+    // so it is looked up each time.
+    const auto known = m_found.constFind(normalisedIdentifier);
+    if (known != m_found.constEnd() && !known.value()->isBeingMoved()
+        && known.value()->absoluteStringId() == normalisedIdentifier)
+        return known.value();
+    Brookhold::ResourceSP found = Brookhold::ResourceHandle::findResource(normalisedIdentifier);
+    if (found)
+        m_found.insert(normalisedIdentifier, found);
+    else
+        m_found.remove(normalisedIdentifier);
+    return found;
 }
 
 Brookhold::ResourceHandle ReadWriteContext::belowLinks(Brookhold::Variant &variant,

@@ -3,6 +3,7 @@
 #include "model/brookhold/ResourceHandle.h"
 #include "model/brookhold/Variant.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
@@ -34,8 +35,15 @@ public:
     QString projectRoot;
     QString documentRoot;
 
+    // The resource a normalised identifier names, looked up once per pass
+    // while the resource still carries that identifier.
+    Brookhold::ResourceSP findResource(const QString &normalisedIdentifier) const;
+
 private:
     Brookhold::ResourceHandle belowLinks(Brookhold::Variant &variant, const Brookhold::ResourceHandle &chosen) const;
+
+    // Every state of a document may name the same image.
+    mutable QHash<QString, Brookhold::ResourceSP> m_found;
 };
 
 } // namespace Canvas
