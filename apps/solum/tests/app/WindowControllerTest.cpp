@@ -17,10 +17,12 @@
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlExpression>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -80,6 +82,58 @@ TEST_F(WindowControllerTest, FurtherWindowsOpenFromTheBaseAddressOrTheirOwn)
     AppTest::saveScreenshot(qobject_cast<WindowController *>(own)->grab().toImage(),
                             QStringLiteral("WindowControllerChild"));
     qobject_cast<WindowController *>(own)->close();
+    window->close();
+}
+
+// A modal window runs its own loop and is closed by the time the script
+// gets it back: the script reads its answer, and then the window goes
+// instead of staying behind as a hidden child of its opener.
+TEST_F(WindowControllerTest, AClosedModalWindowGivesItsAnswerAndThenGoes)
+{
+    // As the program: the further window's widget is no native child.
+    struct Siblings
+    {
+        const bool before = QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
+        Siblings() { QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true); }
+        ~Siblings() { QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, before); }
+    } siblings;
+    QPointer<WindowController> window = open(QStringLiteral("Hueloom/Dialogs/LegalWindow.qml"));
+    ASSERT_TRUE(window && window->rootObject());
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round);
+        QPointer<WindowController> shown;
+        // The modal window's loop runs inside the call: answer from a timer.
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            for (auto *each : window->findChildren<WindowController *>()) {
+                if (!each->isModal() || !each->isVisible())
+                    continue;
+                answer.stop();
+                shown = each;
+                // Closed before it is shown, the window would take the focus after it has gone.
+                EXPECT_TRUE(QTest::qWaitForWindowExposed(each));
+                each->setResultObject({{QStringLiteral("round"), round}});
+                each->accept();
+                return;
+            }
+        });
+        answer.start();
+        QQmlExpression expression(qmlContext(window->rootObject()), window->rootObject(),
+                                  QStringLiteral("(function () {"
+                                                 "  var opened = WindowController.openQmlWindow("
+                                                 "      'Hueloom/Dialogs/LegalWindow.qml', {}, true, true);"
+                                                 "  return opened ? opened.resultObject.round : -1;"
+                                                 "})()"));
+        const QVariant result = expression.evaluate();
+        EXPECT_FALSE(expression.hasError()) << expression.error().toString().toStdString();
+        ASSERT_TRUE(shown) << "the modal window showed";
+        EXPECT_EQ(result.toInt(), round) << "its answer is read after it closed";
+        EXPECT_FALSE(shown->isVisible());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(shown) << "a closed modal window goes";
+        EXPECT_EQ(window->findChildren<WindowController *>().size(), 0);
+    }
     window->close();
 }
 

@@ -190,7 +190,13 @@ QObject *WindowController::openQmlWindow(const QString &path, const QVariantMap 
     QString address = path;
     if (!path.startsWith(QLatin1Char('/')) && !path.startsWith(QLatin1String("qrc:")))
         address.prepend(QmlManager::instance() ? QmlManager::instance()->baseUrl() : QString());
-    return new WindowController(asChildOfThisWindow ? this : nullptr, QUrl(address), arguments, modal, false);
+    auto *window = new WindowController(asChildOfThisWindow ? this : nullptr, QUrl(address), arguments, modal, false);
+    // A modal window has closed by now. Its caller reads the answer at once;
+    // the window goes when control is back in the event loop, as a closed
+    // non-modal one does, instead of staying a hidden child of this one.
+    if (modal)
+        window->deleteLater();
+    return window;
 }
 
 void WindowController::openAboutWindow()

@@ -57,7 +57,8 @@ public:
     Q_INVOKABLE void saveStartupScreen();
     Q_INVOKABLE void releaseArguments();
     // A further QML window; a path that is not absolute ("/", "qrc:") lies
-    // under the QML manager's base address.
+    // under the QML manager's base address. A modal one has closed when this
+    // returns; read its results at once, since it is deleted later.
     Q_INVOKABLE QObject *openQmlWindow(const QString &path, const QVariantMap &arguments = QVariantMap(),
                                        bool asChildOfThisWindow = true, bool modal = false);
     Q_INVOKABLE void openAboutWindow();
