@@ -415,8 +415,8 @@ SlxMetadataProperties {
     stub->setProperty("assetPtr", QVariant::fromValue<QObject *>(asset.data()));
     QQuickItem *tab = field("metadataTab");
     tab->setProperty("itemState", QVariant::fromValue<QObject *>(stub));
-    QTest::qWait(30);
-    ASSERT_TRUE(field("metaKey_colour"));
+    // The rows are made by a repeater, in their own time on a loaded machine.
+    ASSERT_TRUE(waitFor([&] { return field("metaKey_colour") && field("metaValue_size"); }));
     EXPECT_EQ(field("metaValue_size")->property("text").toString(), QStringLiteral("L"));
 
     const auto typeInto = [&](QQuickItem *edit, const QString &text) {
