@@ -407,6 +407,59 @@ TEST_F(SlxLoaderTest, OpenAndSaveThroughRepositories)
     EXPECT_EQ(firstPartName(reread), QStringLiteral("Changed"));
 }
 
+// A copy written elsewhere takes the new textures and leaves out the deleted
+// ones; the project's own file gets the same changes at its next save.
+TEST_F(SlxLoaderTest, ACopyLeavesTextureChangesToTheProjectsOwnFile)
+{
+    if (!OpenGL::ContextProvider::InstancePtr())
+        OpenGL::ContextProvider::CreateSingleton();
+    const OpenGL::ScopedGLContext context;
+    const QString path = file("bottle.slx");
+    writeProjectFile(path, QStringLiteral("Cap"));
+    AssetSP asset;
+    QString error;
+    ASSERT_EQ(load(path, asset, error, false), AssetLoader::kNoError) << error.toStdString();
+    auto *project = qobject_cast<Project *>(asset.data());
+    const ObjectPointer<Resource> held(new Resource(nullptr, ResourceType_Slx));
+    held->setAsset(asset);
+    const auto addTexture = [&](int id, const QString &name, const QColor &colour) {
+        QImage image(4, 4, QImage::Format_RGBA8888);
+        image.fill(colour);
+        const Hueloom::TextureSP texture(new Hueloom::Texture());
+        texture->setIdentifier(id);
+        texture->setName(name);
+        texture->setTexture(OpenGL::Texture(name, image, true));
+        texture->setSaved(false);
+        QVector<Hueloom::TextureSP> textures = project->textures();
+        textures.append(texture);
+        project->setTextures(textures);
+        return texture;
+    };
+    const Hueloom::TextureSP old = addTexture(1, QStringLiteral("Old"), Qt::blue);
+    ASSERT_EQ(m_loader.saveResource(held.data(), path, error, false, nullptr), AssetLoader::kNoError)
+        << error.toStdString();
+    ASSERT_TRUE(old->isSaved());
+    project->setTextures({project->textures().at(0)});
+    project->setTextureDeleted(old, true);
+    addTexture(2, QStringLiteral("Paint"), Qt::red);
+
+    const QString copy = file("copy.slx");
+    ASSERT_EQ(m_loader.saveResource(held.data(), copy, error, false, nullptr), AssetLoader::kNoError)
+        << error.toStdString();
+    ASSERT_EQ(m_loader.saveResource(held.data(), path, error, false, nullptr), AssetLoader::kNoError)
+        << error.toStdString();
+    for (const QString &saved : {copy, path}) {
+        SCOPED_TRACE(saved.toStdString());
+        AssetSP reread;
+        ASSERT_EQ(load(saved, reread, error, false), AssetLoader::kNoError) << error.toStdString();
+        EXPECT_EQ(storedTextureColour(*qobject_cast<Project *>(reread.data()), QStringLiteral("Paint")),
+                  QColor(Qt::red));
+        Hueloom::Solum::SqlProjectFile container(saved);
+        ASSERT_TRUE(container.open(nullptr, true));
+        EXPECT_TRUE(container.readTexture(old.data()).isEmpty());
+    }
+}
+
 // A project made in code goes into the repository's folder as a new file,
 // which becomes its own: it reopens with what it held, and saves in place.
 TEST_F(SlxLoaderTest, AProjectMadeInMemorySavesIntoTheRepositoryFolder)

@@ -350,16 +350,26 @@ AssetLoader::EErrors SlxLoader::saveResource(Resource *resource, QIODevice &devi
     } else {
         const QString name = project->name();
         const bool modified = project->isModified();
-        // Textures that only a project in memory holds are marked saved as
-        // they go into the new file: unless that file takes the target's
-        // place, they are still to be saved.
+        // The other file takes the new textures and drops the deleted ones,
+        // and their marks say so; the project's own file still has neither
+        // change, nor has a project in memory until that file takes the
+        // target's place.
         QVector<TextureSP> unsaved;
-        if (inMemory) {
-            for (const TextureSP &texture : project->textures()) {
-                if (texture->identifier() != 0 && !texture->isSaved())
-                    unsaved.append(texture);
-            }
+        for (const TextureSP &texture : project->textures()) {
+            if (texture->identifier() != 0 && !texture->isSaved())
+                unsaved.append(texture);
         }
+        QVector<TextureSP> stored;
+        for (const TextureSP &texture : project->deletedTextures()) {
+            if (texture->isSaved())
+                stored.append(texture);
+        }
+        const auto stillToSave = [&]() {
+            for (const TextureSP &texture : qAsConst(unsaved))
+                texture->setSaved(false);
+            for (const TextureSP &texture : qAsConst(stored))
+                texture->setSaved(true);
+        };
         const auto backToOwnFile = [&]() {
             if (inMemory) {
                 project->setProjectFile(nullptr);
@@ -379,8 +389,10 @@ AssetLoader::EErrors SlxLoader::saveResource(Resource *resource, QIODevice &devi
         project->setName(QFileInfo(target).completeBaseName());
         result = writeProject(*project, error, listener);
         project->setName(name);
-        if (!inMemory)
+        if (!inMemory) {
             project->setModified(modified);
+            stillToSave();
+        }
         backToOwnFile();
         if (result == kNoError
             && std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
@@ -396,8 +408,7 @@ AssetLoader::EErrors SlxLoader::saveResource(Resource *resource, QIODevice &devi
             }
             if (result != kNoError) {
                 project->setProjectFile(nullptr);
-                for (const TextureSP &texture : qAsConst(unsaved))
-                    texture->setSaved(false);
+                stillToSave();
                 project->setModified(modified);
             } else if (temporary) {
                 // Its file is a private copy, as for a project read from a
