@@ -5,6 +5,7 @@
 
 #include "model/base/ObjectMutex.h"
 
+#include <QCoreApplication>
 #include <QSignalSpy>
 #include <QStringList>
 
@@ -165,6 +166,62 @@ TEST_F(ColorAssignmentTest, ReferenceIsStoredAsItsPalettePosition)
     EXPECT_EQ(qobject_cast<SwatchReference *>(stored.data()), nullptr);
     EXPECT_EQ(stored->index(), 3);
     EXPECT_FALSE(stored->color().isValid());
+}
+
+// Scripts hand over swatches that nobody counts yet and may use them again
+// right after the call; the assignment must neither free them under the
+// caller nor leak them.
+TEST_F(ColorAssignmentTest, UncountedSwatchIsTakenOverWithoutFreeingItUnderTheCaller)
+{
+    struct Row
+    {
+        const char *name;
+        bool reference; // offered as a palette reference
+        bool alreadyEqual; // the point holds an equal swatch already
+        bool storedItself;
+    };
+    const Row rows[] = {
+        {"new colour", false, false, true},
+        {"equal to what is stored", false, true, false},
+        {"palette reference", true, false, false},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        ColorAssignmentSP fresh(new ColorAssignment());
+        if (row.alreadyEqual)
+            fresh->setObjectSwatch(object.data(), 0, colored(Qt::red).data());
+
+        Swatch *handed = nullptr;
+        if (row.reference) {
+            auto *reference = new SwatchReference();
+            reference->setVariantIndex(2);
+            handed = reference;
+        } else {
+            handed = new Swatch(QColor(Qt::red));
+        }
+        int destroyed = 0;
+        QObject::connect(handed, &QObject::destroyed, [&destroyed]() { ++destroyed; });
+
+        fresh->setObjectSwatch(object.data(), 0, handed);
+        ASSERT_EQ(destroyed, 0);
+        // The caller goes on with it, as for a second item.
+        EXPECT_EQ(handed->color().isValid(), !row.reference);
+        fresh->setObjectSwatch(other.data(), 0, handed);
+        ASSERT_EQ(destroyed, 0);
+        EXPECT_EQ(fresh->getObjectSwatchPtr(object.data(), 0) == handed, row.storedItself);
+        EXPECT_NE(fresh->getObjectSwatchPtr(other.data(), 0), handed);
+        EXPECT_TRUE(fresh->hasObjectSwatchAssigned(other.data(), 0));
+
+        if (row.storedItself) {
+            fresh->setObjectSwatch(object.data(), 0, colored(Qt::blue).data());
+            EXPECT_EQ(destroyed, 1);
+        }
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(destroyed, 1);
+        fresh = ColorAssignmentSP();
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(destroyed, 1);
+    }
 }
 
 TEST_F(ColorAssignmentTest, ShorterListClearsPointsBeyondItsEnd)

@@ -118,7 +118,7 @@ void ColorAssignment::rebuildCache() const
 }
 
 bool ColorAssignment::setObjectSwatchInternal(Object *object, uint point, QList<SwatchSP> &list,
-                                              const SwatchSP &oldSwatch, Swatch *newSwatch)
+                                              const SwatchSP &oldSwatch, Swatch *newSwatch, bool takeOver)
 {
     if (oldSwatch.data() == newSwatch)
         return false;
@@ -131,7 +131,7 @@ bool ColorAssignment::setObjectSwatchInternal(Object *object, uint point, QList<
     if (newSwatch) {
         while (uint(list.size()) <= point)
             list.append(SwatchSP());
-        const SwatchSP stored(newSwatch->cloneIfNotManaged());
+        const SwatchSP stored(takeOver ? newSwatch : newSwatch->cloneIfNotManaged());
         list[int(point)] = stored;
         addUse(stored.data(), object, point);
     } else if (point < uint(list.size())) {
@@ -150,17 +150,31 @@ void ColorAssignment::setObjectSwatch(Object *object, uint assignmentPoint, Swat
     if (!swatch && !m_assignments.contains(object))
         return;
 
+    // Scripts and QML hand over new swatches that nobody counts yet, and may
+    // still use them after this call (one swatch for several items). Such a
+    // swatch is taken over: stored itself rather than copied, or, when it is
+    // not stored, let go only once control is back in the event loop.
+    const bool handedOver = swatch && swatch->numReferences() == 0;
+    const SwatchSP handed(swatch);
+
     // A reference is stored as the palette position it selects.
-    SwatchSP offered(swatch);
+    Swatch *offered = swatch;
+    SwatchSP indexOnly;
+    bool takeOver = handedOver && !swatch->isManaged();
     if (auto *reference = qobject_cast<SwatchReference *>(swatch)) {
-        auto *indexOnly = new Swatch(static_cast<Brookhold::Resource *>(nullptr));
+        indexOnly = new Swatch(static_cast<Brookhold::Resource *>(nullptr));
         indexOnly->setIndex(reference->variantIndex());
-        offered = indexOnly;
+        offered = indexOnly.data();
+        takeOver = false;
     }
 
     QList<SwatchSP> &list = m_assignments[object];
     const SwatchSP oldSwatch = list.value(int(assignmentPoint));
-    if (!setObjectSwatchInternal(object, assignmentPoint, list, oldSwatch, offered.data())) {
+    const bool changed = setObjectSwatchInternal(object, assignmentPoint, list, oldSwatch, offered, takeOver);
+    if (handedOver && list.value(int(assignmentPoint)).data() != swatch)
+        QMetaObject::invokeMethod(
+            this, [handed]() {}, Qt::QueuedConnection);
+    if (!changed) {
         if (list.isEmpty())
             m_assignments.remove(object);
         return;

@@ -79,9 +79,10 @@ private:
         SwatchSP newSwatch;
     };
 
-    // The caller holds the lock.
+    // The caller holds the lock. With takeOver the offered swatch is stored
+    // itself instead of an unmanaged copy.
     bool setObjectSwatchInternal(Object *object, uint point, QList<SwatchSP> &list, const SwatchSP &oldSwatch,
-                                 Swatch *newSwatch);
+                                 Swatch *newSwatch, bool takeOver = false);
     void addUse(Swatch *stored, Object *object, uint point);
     void removeUse(Swatch *stored, Object *object, uint point);
     void connectSwatch(Swatch *swatch);
