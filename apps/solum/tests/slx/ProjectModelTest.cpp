@@ -1,5 +1,7 @@
 #include "base/Settings.h"
 #include "model/base/Swatch.h"
+#include "model/brookhold/Resource.h"
+#include "model/brookhold/ResourceTypeInfo.h"
 #include "model/slx/AssetTreeNode.h"
 #include "model/slx/Filter.h"
 #include "model/slx/Look.h"
@@ -674,6 +676,43 @@ TEST_F(SlxModelTest, PartStatesAndLooksSignalWithTheirLockLetGo)
     }
     EXPECT_EQ(state.material(), material);
     EXPECT_EQ(look.filter(), filter);
+}
+
+// The resource that holds a project locks itself and its repository when
+// marked, and listeners of the project lock the project's users: both hear
+// of a change only once the project's lock is let go.
+TEST_F(SlxModelTest, ProjectMarksItsResourceAndSignalsWithItsLockLetGo)
+{
+    const Brookhold::ResourceSP resource(new Brookhold::Resource(nullptr, Brookhold::ResourceType_Slx));
+    const ProjectSP project(new Project(resource.data()));
+    const auto lockableElsewhere = [&project] {
+        return std::async(std::launch::async,
+                          [&project] {
+                              const bool taken = project->mutex().tryLock();
+                              if (taken)
+                                  project->mutex().unlock();
+                              return taken;
+                          })
+            .get();
+    };
+    QStringList heard;
+    QObject::connect(resource.data(), &Brookhold::Resource::isModifiedChanged, [&] {
+        heard << (lockableElsewhere() ? QStringLiteral("resource") : QStringLiteral("resource under lock"));
+    });
+    QObject::connect(project.data(), &Project::modifiedChanged, [&] {
+        heard << (lockableElsewhere() ? QStringLiteral("project") : QStringLiteral("project under lock"));
+    });
+    for (const bool modified : {true, false}) {
+        SCOPED_TRACE(modified);
+        heard.clear();
+        project->setModified(modified);
+        EXPECT_EQ(heard.join(QStringLiteral(", ")).toStdString(), "resource, project");
+        EXPECT_EQ(project->isModified(), modified);
+        EXPECT_EQ(resource->isModified(), modified);
+        heard.clear();
+        project->setModified(modified);
+        EXPECT_TRUE(heard.isEmpty());
+    }
 }
 
 TEST_F(SlxModelTest, TextureMatrixAndDegenerateScales)

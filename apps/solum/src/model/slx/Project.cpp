@@ -290,11 +290,17 @@ void Project::setMaxDepth(float depth)
 
 void Project::setModified(bool modified)
 {
-    ObjectMutexLocker locker(mutex());
-    if (m_modified == modified)
-        return;
-    m_modified = modified;
-    if (Brookhold::Resource *resource = owningResource())
+    Brookhold::ResourceSP resource;
+    {
+        ObjectMutexLocker locker(mutex());
+        if (m_modified == modified)
+            return;
+        m_modified = modified;
+        resource = Brookhold::ResourceSP::fromLiving(owningResource());
+    }
+    // The resource locks itself and its repository, the listeners the
+    // project's users: neither may run inside the project's lock.
+    if (resource)
         resource->markModified(modified);
     emit modifiedChanged();
 }
