@@ -156,6 +156,9 @@ void ColorAssignment::setObjectSwatch(Object *object, uint assignmentPoint, Swat
     // not stored, let go only once control is back in the event loop.
     const bool handedOver = swatch && swatch->numReferences() == 0;
     const SwatchSP handed(swatch);
+    // Once counted it is ours: QML's collector must not delete it too.
+    if (handedOver)
+        QQmlEngine::setObjectOwnership(swatch, QQmlEngine::CppOwnership);
 
     // A reference is stored as the palette position it selects.
     Swatch *offered = swatch;
