@@ -9,8 +9,10 @@
 
 #include <QFile>
 #include <QSignalSpy>
+
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 using namespace ItemsTest;
 
@@ -362,6 +364,60 @@ TEST_F(ItemKindsTest, SwatchEditedInPlaceRecoloursItsPartsAndChangesTheDocument)
 
     LockOrder::setReporter(previous);
     EXPECT_TRUE(reports.isEmpty()) << reports.join('\n').toStdString();
+}
+
+// The item's states in every variation follow its materials, each once; a
+// state taken out of its variation no longer does.
+TEST_F(ItemKindsTest, EveryVariationsStateFollowsTheItemsMaterials)
+{
+    ObjectPointer<TwoPartItem> item(new TwoPartItem(document.data()));
+    item->insertToParent(sheet.data(), -1, false);
+    const VariationSP other(sheet->createAndAddVariation());
+    other->addObject(item.data());
+    const VariationSP third(sheet->createAndAddVariation());
+    third->addObject(item.data());
+    const QList<VariationSP> variations{VariationSP(sheet->workingVariation()), other, third};
+    QList<MultiPartItemStateSP> states;
+    QList<std::shared_ptr<QSignalSpy>> announced;
+    for (const VariationSP &variation : variations) {
+        states << variation->getStateFor<MultiPartItemState>(item.data(), false);
+        ASSERT_TRUE(states.last());
+        announced << std::make_shared<QSignalSpy>(states.last().data(), &MultiPartItemState::materialStatesChanged);
+    }
+    const LiveMaterialSP a(new LiveMaterial(document.data()));
+    const LiveMaterialSP b(new LiveMaterial(document.data()));
+    // What each state's parts show, by the material behind them.
+    const auto shown = [&](int i) {
+        QMap<QString, LiveMaterial *> materials;
+        const MultiPartItemState::MaterialStateMap parts = states[i]->materialStates();
+        for (auto it = parts.constBegin(); it != parts.constEnd(); ++it) {
+            EXPECT_EQ(ObjectStateSP(it.value().data()), variations[i]->getStateFor(it.value()->liveMaterial(), false))
+                << "the variation's own state of the material";
+            materials.insert(it.key(), it.value()->liveMaterial());
+        }
+        return materials;
+    };
+
+    item->setMaterials({{QStringLiteral("left"), a}, {QStringLiteral("right"), b}});
+    for (int i = 0; i < states.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shown(i), (QMap<QString, LiveMaterial *>{{QStringLiteral("left"), a.data()},
+                                                           {QStringLiteral("right"), b.data()}}));
+        EXPECT_EQ(announced[i]->count(), 1);
+    }
+
+    item->setMaterials({{QStringLiteral("left"), b}});
+    for (int i = 0; i < states.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shown(i), (QMap<QString, LiveMaterial *>{{QStringLiteral("left"), b.data()}}));
+        EXPECT_EQ(announced[i]->count(), 2);
+    }
+
+    other->removeObject(item.data());
+    item->setMaterials({{QStringLiteral("left"), a}});
+    EXPECT_EQ(states[1]->materialStates().value(QStringLiteral("left"))->liveMaterial(), b.data());
+    EXPECT_EQ(states[0]->materialStates().value(QStringLiteral("left"))->liveMaterial(), a.data());
+    EXPECT_EQ(states[2]->materialStates().value(QStringLiteral("left"))->liveMaterial(), a.data());
 }
 
 TEST_F(ItemKindsTest, SettingMaterialsEmitsOnlyOnChanges)

@@ -113,6 +113,30 @@ void MultiPartItem::makeConnections()
     connect(this, &Object::objectAboutToBeMoved, this, &MultiPartItem::onObjectAboutToBeMoved, Qt::DirectConnection);
 }
 
+void MultiPartItem::relayToStates()
+{
+    {
+        ObjectMutexLocker locker(mutex());
+        if (m_relayingToStates)
+            return;
+        m_relayingToStates = true;
+    }
+    connect(this, &Object::objectMoved, this, &MultiPartItem::notifyStatesMoved, Qt::DirectConnection);
+    connect(this, &Object::objectParentMoved, this, &MultiPartItem::notifyStatesMoved, Qt::DirectConnection);
+    connect(this, &MultiPartItem::materialsChanged, this, &MultiPartItem::notifyStatesOfMaterials,
+            Qt::DirectConnection);
+}
+
+void MultiPartItem::notifyStatesMoved()
+{
+    emit changedForStates(false);
+}
+
+void MultiPartItem::notifyStatesOfMaterials()
+{
+    emit changedForStates(true);
+}
+
 ObjectState *MultiPartItem::createState(Variation *)
 {
     return nullptr;
@@ -476,12 +500,9 @@ void MultiPartItemState::onStatesAdded(const QSet<ObjectState *> &states)
     if (changed)
         emit materialStatesChanged();
     if (self) {
-        m_itemConnections << connect(item, &Object::objectMoved, this, &MultiPartItemState::onItemParentChanged,
+        item->relayToStates();
+        m_itemConnections << connect(item, &MultiPartItem::changedForStates, this, &MultiPartItemState::onItemChanged,
                                      Qt::DirectConnection);
-        m_itemConnections << connect(item, &Object::objectParentMoved, this, &MultiPartItemState::onItemParentChanged,
-                                     Qt::DirectConnection);
-        m_itemConnections << connect(item, &MultiPartItem::materialsChanged, this,
-                                     &MultiPartItemState::updateMaterialStates, Qt::DirectConnection);
         updateMaterialStates();
     }
 }
@@ -495,6 +516,14 @@ void MultiPartItemState::onStatesRemoved(const QSet<ObjectState *> &states)
         disconnect(connection);
     m_itemConnections.clear();
     removeMaterialStatesFromVariation();
+}
+
+void MultiPartItemState::onItemChanged(bool materials)
+{
+    if (materials)
+        updateMaterialStates();
+    else
+        onItemParentChanged();
 }
 
 void MultiPartItemState::onItemParentChanged()

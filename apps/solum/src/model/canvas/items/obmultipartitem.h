@@ -39,6 +39,11 @@ public:
 
     static QStringList getPartIdsThatUseMaterial(const MaterialMap &materials, const LiveMaterialSP &material);
 
+    // Passes on what the item's states follow (its moves, its ancestors'
+    // moves and its materials' changes) as changedForStates: one connection
+    // per state instead of three, and those of the item made once.
+    void relayToStates();
+
     // While one lives on a thread, items copied on that thread share one
     // clone of each material their sources shared (a cloned group keeps
     // its members' shared materials shared). Scopes nest; the outermost
@@ -60,6 +65,7 @@ signals:
     void materialsContentChanged();
     void materialChanged(QString partId, Hueloom::Canvas::LiveMaterial *oldMaterial,
                          Hueloom::Canvas::LiveMaterial *newMaterial);
+    void changedForStates(bool materials);
 
 protected:
     MultiPartItem(const MultiPartItem &other, Document *document);
@@ -71,6 +77,8 @@ private slots:
     void onMaterialChanged(const QString &propertyName);
     void notifyMaterialsChanged();
     void notifyMaterialsContentChanged();
+    void notifyStatesMoved();
+    void notifyStatesOfMaterials();
 
 private:
     void makeConnections();
@@ -81,6 +89,7 @@ private:
 
     MaterialMap m_materials;
     bool m_updating = false;
+    bool m_relayingToStates = false;
 };
 
 using MultiPartItemSP = ObjectPointer<MultiPartItem>;
@@ -127,6 +136,7 @@ protected slots:
     virtual void onStatesRemoved(const QSet<Hueloom::Canvas::ObjectState *> &states);
 
 private slots:
+    void onItemChanged(bool materials);
     void onItemParentChanged();
     void updateMaterialStates();
 
