@@ -3,6 +3,8 @@
 // them.
 #include "AppTestSupport.h"
 
+#include "renderer/opengl/ContextProvider.h"
+
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -61,6 +63,13 @@ int main(int argc, char **argv)
     QDir::setSearchPaths(QStringLiteral("icons"),
                          QStringList{QStringLiteral(":/Resources/Icons"), QStringLiteral(":/Resources/Images")});
     AppTest::s_previous = qInstallMessageHandler(&AppTest::collect);
+    // As in the program: GL work outside a window's rendering (thumbnails,
+    // textures made by the model) enters a context of the provider's, never
+    // whatever context Qt left current for composing a window.
+    OpenGL::ContextProvider::CreateSingleton();
+    OpenGL::ContextProvider::Instance().createContext(nullptr);
+    // It stays for the process: Qt's web views check the share context it
+    // set until the end.
     const int result = RUN_ALL_TESTS();
     qInstallMessageHandler(nullptr);
     return result;
