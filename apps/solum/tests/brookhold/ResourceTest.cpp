@@ -7,7 +7,9 @@
 #include <QSemaphore>
 #include <QSignalSpy>
 
+#include <functional>
 #include <thread>
+#include <vector>
 
 using namespace BrookholdTest;
 
@@ -195,4 +197,64 @@ TEST_F(ResourceAssetTest, ThumbnailHashWithoutAssetIsTheObjectHash)
     ResourceSP folder = ResourceTypeInfo::createDetachedResource(ResourceType_Directory, nullptr);
     folder->setThumbnail(QIcon(), Oberline::Base::Hash());
     EXPECT_EQ(folder->hash(), folder->thumbnailHash());
+}
+
+// A resource takes its repository from its own move or its folder's before
+// any receiver of the move hears of it, lets it go before the receivers of
+// its leaving hear of that, and does neither while its signals are blocked.
+TEST_F(ResourceAssetTest, ResourceFollowsItsMovesBeforeTheirReceivers)
+{
+    using Move = void (Object::*)(Object *, Object *, int, Object *, int);
+    using Step = std::function<void(const RepositorySP &, const ResourceSP &)>;
+    const auto detached = [](int type, const QString &id) {
+        return ResourceTypeInfo::createLoadedResource(type, nullptr, id, id, nullptr, -1);
+    };
+    const Step intoRepository
+        = [](const RepositorySP &repository, const ResourceSP &file) { file->addToParent(repository.data()); };
+    const Step nothing = [](const RepositorySP &, const ResourceSP &) {};
+    struct Case
+    {
+        const char *name;
+        Move signal;
+        bool blocked;
+        Step before; // done before the receiver connects
+        Step move;
+        bool repositoryHeard;
+        bool repositoryAfter;
+    };
+    ResourceSP folder;
+    const std::vector<Case> cases{
+        {"own move", &Object::objectMoved, false, nothing, intoRepository, true, true},
+        {"folder's move", &Object::objectParentMoved, false,
+         [&](const RepositorySP &, const ResourceSP &file) {
+             folder = detached(ResourceType_Directory, "f");
+             file->addToParent(folder.data());
+         },
+         [&](const RepositorySP &repository, const ResourceSP &) { folder->addToParent(repository.data()); }, true,
+         true},
+        {"leaving", &Object::objectAboutToBeMoved, false, intoRepository,
+         [](const RepositorySP &, const ResourceSP &file) { file->removeFromParent(); }, false, false},
+        {"blocked", &Object::objectMoved, true, nothing, intoRepository, false, false},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RepositorySP repository = addRepository(QStringLiteral("R%1").arg(round++));
+        ResourceSP file = detached(ResourceType_Image, "a.png");
+        c.before(repository, file);
+        std::vector<bool> heard;
+        const auto listener = QObject::connect(file.data(), c.signal, [&](Object *, Object *, int, Object *, int) {
+            heard.push_back(file->repository().data() == repository.data());
+        });
+        file->blockSignals(c.blocked);
+        c.move(repository, file);
+        file->blockSignals(false);
+        if (c.blocked)
+            EXPECT_TRUE(heard.empty());
+        else
+            EXPECT_EQ(std::vector<bool>{c.repositoryHeard}, heard);
+        EXPECT_EQ(c.repositoryAfter, file->repository().data() == repository.data());
+        QObject::disconnect(listener);
+        folder.reset();
+    }
 }

@@ -33,6 +33,8 @@ struct SignalIndexes
     int moved;
     int childMoved;
     int parentMoved;
+    int relayParentAboutToBeMoved;
+    int relayParentMoved;
 };
 
 const SignalIndexes &signalIndexes()
@@ -51,6 +53,11 @@ const SignalIndexes &signalIndexes()
             = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectChildMoved)).methodIndex();
         result.parentMoved
             = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectParentMoved)).methodIndex();
+        result.relayParentAboutToBeMoved = Object::staticMetaObject.indexOfSlot(
+            "relayParentAboutToBeMoved(Hueloom::Object*,Hueloom::Object*,int,Hueloom::Object*,int)");
+        result.relayParentMoved = Object::staticMetaObject.indexOfSlot(
+            "relayParentMoved(Hueloom::Object*,Hueloom::Object*,int,Hueloom::Object*,int)");
+        Q_ASSERT(result.relayParentAboutToBeMoved >= 0 && result.relayParentMoved >= 0);
         return result;
     }();
     return indexes;
@@ -460,22 +467,65 @@ void Object::connectBubbledSignals(QObject *parentObject)
         return;
     const SignalIndexes &index = signalIndexes();
     QMetaObject::connect(this, index.objectChanged, parent, index.objectChanged, Qt::DirectConnection);
-    QMetaObject::connect(parent, index.aboutToBeMoved, this, index.aboutToBeMoved, Qt::DirectConnection);
+    QMetaObject::connect(parent, index.aboutToBeMoved, this, index.relayParentAboutToBeMoved, Qt::DirectConnection);
     QMetaObject::connect(this, index.aboutToBeMoved, parent, index.childAboutToBeMoved, Qt::DirectConnection);
     QMetaObject::connect(this, index.childAboutToBeMoved, parent, index.childAboutToBeMoved, Qt::DirectConnection);
     QMetaObject::connect(this, index.moved, parent, index.childMoved, Qt::DirectConnection);
     QMetaObject::connect(this, index.childMoved, parent, index.childMoved, Qt::DirectConnection);
-    QMetaObject::connect(parent, index.moved, this, index.parentMoved, Qt::DirectConnection);
-    QMetaObject::connect(parent, index.parentMoved, this, index.parentMoved, Qt::DirectConnection);
+    QMetaObject::connect(parent, index.moved, this, index.relayParentMoved, Qt::DirectConnection);
+    QMetaObject::connect(parent, index.parentMoved, this, index.relayParentMoved, Qt::DirectConnection);
     QMetaObject::connect(this, index.thumbnailChanged, parent, index.thumbnailChanged, Qt::AutoConnection);
 }
 
 void Object::disconnectParentMoves(Object *parent)
 {
     const SignalIndexes &index = signalIndexes();
-    QMetaObject::disconnect(parent, index.aboutToBeMoved, this, index.aboutToBeMoved);
-    QMetaObject::disconnect(parent, index.moved, this, index.parentMoved);
-    QMetaObject::disconnect(parent, index.parentMoved, this, index.parentMoved);
+    QMetaObject::disconnect(parent, index.aboutToBeMoved, this, index.relayParentAboutToBeMoved);
+    QMetaObject::disconnect(parent, index.moved, this, index.relayParentMoved);
+    QMetaObject::disconnect(parent, index.parentMoved, this, index.relayParentMoved);
+}
+
+void Object::announceAboutToBeMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
+{
+    if (!signalsBlocked())
+        aboutToBeMovedFirst(object, oldParent, oldIndex, newParent, newIndex);
+    emit objectAboutToBeMoved(object, oldParent, oldIndex, newParent, newIndex);
+}
+
+void Object::announceMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
+{
+    if (!signalsBlocked())
+        movedFirst(object, oldParent, oldIndex, newParent, newIndex);
+    emit objectMoved(object, oldParent, oldIndex, newParent, newIndex);
+}
+
+void Object::announceParentMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
+{
+    if (!signalsBlocked())
+        parentMovedFirst(object, oldParent, oldIndex, newParent, newIndex);
+    emit objectParentMoved(object, oldParent, oldIndex, newParent, newIndex);
+}
+
+void Object::aboutToBeMovedFirst(Object *, Object *, int, Object *, int)
+{
+}
+
+void Object::movedFirst(Object *, Object *, int, Object *, int)
+{
+}
+
+void Object::parentMovedFirst(Object *, Object *, int, Object *, int)
+{
+}
+
+void Object::relayParentAboutToBeMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
+{
+    announceAboutToBeMoved(object, oldParent, oldIndex, newParent, newIndex);
+}
+
+void Object::relayParentMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
+{
+    announceParentMoved(object, oldParent, oldIndex, newParent, newIndex);
 }
 
 void Object::addToParent(Object *parent, bool unlockParentTwice)
@@ -519,7 +569,7 @@ void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
 
     m_beingMoved = true;
 
-    emit objectAboutToBeMoved(this, oldParent.data(), oldIndex, parent, index);
+    announceAboutToBeMoved(this, oldParent.data(), oldIndex, parent, index);
     if (!sameParent)
         emit parent->objectChildAboutToBeMoved(this, oldParent.data(), oldIndex, parent, index);
 
@@ -557,7 +607,7 @@ void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
 
     if (oldParent && !sameParent)
         emit oldParent->objectChildMoved(this, oldParent.data(), oldIndex, parent, index);
-    emit objectMoved(this, oldParent.data(), oldIndex, parent, index);
+    announceMoved(this, oldParent.data(), oldIndex, parent, index);
     emit parent->childrenChanged(parent);
 
     LOG4CPLUS_TRACE(objectLogger(), "Hueloom::Object::insertToParent - END");
@@ -598,7 +648,7 @@ int Object::insertChildren(const QList<ObjectSP> &children, int index)
                                                                        << static_cast<const void *>(this));
 
     for (int i = 0; i < batch.size(); ++i) {
-        emit batch.at(i)->objectAboutToBeMoved(batch.at(i), nullptr, -1, this, index + i);
+        batch.at(i)->announceAboutToBeMoved(batch.at(i), nullptr, -1, this, index + i);
         emit objectChildAboutToBeMoved(batch.at(i), nullptr, -1, this, index + i);
     }
 
@@ -619,7 +669,7 @@ int Object::insertChildren(const QList<ObjectSP> &children, int index)
     for (int i = 0; i < batch.size(); ++i) {
         Object *child = batch.at(i);
         child->m_beingMoved = false;
-        emit child->objectMoved(child, nullptr, -1, this, index + i);
+        child->announceMoved(child, nullptr, -1, this, index + i);
     }
     emit childrenChanged(this);
     return batch.size();
@@ -644,7 +694,7 @@ void Object::removeFromParent()
     // Announced with only our own lock held, as insertion does: the
     // announcement reaches our whole subtree, whose objects lock themselves,
     // and the parent's lock comes after its children's.
-    emit objectAboutToBeMoved(this, oldParent, oldIndex, nullptr, -1);
+    announceAboutToBeMoved(this, oldParent, oldIndex, nullptr, -1);
 
     ObjectMutexLocker parentLocker(oldParent->m_mutex);
     QObject::disconnect(this, nullptr, oldParent, nullptr);
@@ -661,7 +711,7 @@ void Object::removeFromParent()
     parentLocker.unlock();
     locker.unlock();
 
-    emit objectMoved(this, oldParent, oldIndex, nullptr, -1);
+    announceMoved(this, oldParent, oldIndex, nullptr, -1);
     emit oldParent->childrenChanged(oldParent);
     emit oldParent->objectChildMoved(this, oldParent, oldIndex, nullptr, -1);
 

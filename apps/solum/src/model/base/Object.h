@@ -144,6 +144,16 @@ public:
     Q_INVOKABLE void removeFromParent();
     Q_INVOKABLE void removeChildren();
 
+    // Emit objectAboutToBeMoved, objectMoved or objectParentMoved, after the
+    // object's own reaction (the ...First hooks below) unless its signals are
+    // blocked. Every move of the tree goes out through these.
+    void announceAboutToBeMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
+                                Hueloom::Object *newParent, int newIndex);
+    void announceMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex, Hueloom::Object *newParent,
+                       int newIndex);
+    void announceParentMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
+                             Hueloom::Object *newParent, int newIndex);
+
 signals:
     void assetModified();
     void generatedFromChanged();
@@ -204,6 +214,21 @@ protected:
                               std::forward<SignalArguments>(signalArguments)...);
     }
     virtual void connectBubbledSignals(QObject *parent);
+
+    // An object's own reaction to its move or an ancestor's, run before any
+    // receiver of the signal hears of it, as a connection to itself made in
+    // its constructor would be: a tree of many thousand objects saves that
+    // many connections.
+    virtual void aboutToBeMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex);
+    virtual void movedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex);
+    virtual void parentMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex);
+
+private slots:
+    // The parent's moves, passed on as this object's own.
+    void relayParentAboutToBeMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
+                                   Hueloom::Object *newParent, int newIndex);
+    void relayParentMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex, Hueloom::Object *newParent,
+                          int newIndex);
 
 private:
     // Qt's parent ownership is never used for model objects.

@@ -70,7 +70,7 @@ HeldContents holdContentsUntilPlaced(Resource &folder, std::vector<ResourceSP> &
                 return;
             for (const ResourceSP &child : moved->childResources()) {
                 if (child)
-                    emit child->objectParentMoved(object, oldParent, oldIndex, newParent, newIndex);
+                    child->announceParentMoved(object, oldParent, oldIndex, newParent, newIndex);
             }
         },
         Qt::DirectConnection);

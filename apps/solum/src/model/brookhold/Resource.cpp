@@ -54,36 +54,19 @@ struct ResourceMethodIndexes
 {
     bool valid = false;
     int assetChanged = -1;
-    int objectMoved = -1;
-    int objectParentMoved = -1;
-    int objectAboutToBeMoved = -1;
     int referenceTargetChanged = -1;
     int onAssetChanged = -1;
-    int onParentChanged = -1;
-    int onObjectAboutToBeMoved = -1;
 };
 
 const ResourceMethodIndexes &resourceMethodIndexes()
 {
     static const ResourceMethodIndexes indexes = [] {
-        using Signal5 = void (Object::*)(Object *, Object *, int, Object *, int);
         const QMetaObject &meta = Resource::staticMetaObject;
         ResourceMethodIndexes result;
         result.assetChanged = QMetaMethod::fromSignal(&Resource::assetChanged).methodIndex();
-        result.objectMoved = QMetaMethod::fromSignal(static_cast<Signal5>(&Object::objectMoved)).methodIndex();
-        result.objectParentMoved
-            = QMetaMethod::fromSignal(static_cast<Signal5>(&Object::objectParentMoved)).methodIndex();
-        result.objectAboutToBeMoved
-            = QMetaMethod::fromSignal(static_cast<Signal5>(&Object::objectAboutToBeMoved)).methodIndex();
         result.referenceTargetChanged = QMetaMethod::fromSignal(&Resource::referenceTargetChanged).methodIndex();
         result.onAssetChanged = meta.indexOfSlot("onAssetChanged()");
-        result.onParentChanged = meta.indexOfSlot("onParentChanged()");
-        result.onObjectAboutToBeMoved
-            = meta.indexOfSlot("onObjectAboutToBeMoved(Hueloom::Object*,Hueloom::Object*,int,Hueloom::Object*,int)");
-        result.valid = result.assetChanged >= 0 && result.objectMoved >= 0 && result.objectParentMoved >= 0
-                       && result.objectAboutToBeMoved >= 0 && result.referenceTargetChanged >= 0
-                       && result.onAssetChanged >= 0 && result.onParentChanged >= 0
-                       && result.onObjectAboutToBeMoved >= 0;
+        result.valid = result.assetChanged >= 0 && result.referenceTargetChanged >= 0 && result.onAssetChanged >= 0;
         return result;
     }();
     return indexes;
@@ -182,8 +165,9 @@ void Resource::setUp()
     }
 
     // Only what every resource needs at once is connected here; the reload
-    // timer and the child index's watch come with their first use. A tree
-    // of many thousand files is built of these.
+    // timer and the child index's watch come with their first use, and the
+    // moves of the resource and its parents reach it through the ...First
+    // hooks. A tree of many thousand files is built of these.
     if (m_resourceType == ResourceType_Link) {
         m_directTargetHandle.reset(new ResourceHandle());
         connect(this, &Resource::assetChanged, this, &Resource::updateDirectTarget, Qt::DirectConnection);
@@ -193,15 +177,24 @@ void Resource::setUp()
     const ResourceMethodIndexes &index = resourceMethodIndexes();
     if (!index.valid) {
         connect(this, &Resource::assetChanged, this, &Resource::onAssetChanged, Qt::DirectConnection);
-        connect(this, &Object::objectMoved, this, &Resource::onParentChanged, Qt::DirectConnection);
-        connect(this, &Object::objectParentMoved, this, &Resource::onParentChanged, Qt::DirectConnection);
-        connect(this, &Object::objectAboutToBeMoved, this, &Resource::onObjectAboutToBeMoved, Qt::DirectConnection);
         return;
     }
     QMetaObject::connect(this, index.assetChanged, this, index.onAssetChanged, Qt::DirectConnection);
-    QMetaObject::connect(this, index.objectMoved, this, index.onParentChanged, Qt::DirectConnection);
-    QMetaObject::connect(this, index.objectParentMoved, this, index.onParentChanged, Qt::DirectConnection);
-    QMetaObject::connect(this, index.objectAboutToBeMoved, this, index.onObjectAboutToBeMoved, Qt::DirectConnection);
+}
+
+void Resource::aboutToBeMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
+{
+    onObjectAboutToBeMoved(object, oldParent, oldIndex, newParent, newIndex);
+}
+
+void Resource::movedFirst(Object *, Object *, int, Object *, int)
+{
+    onParentChanged();
+}
+
+void Resource::parentMovedFirst(Object *, Object *, int, Object *, int)
+{
+    onParentChanged();
 }
 
 namespace {

@@ -176,6 +176,9 @@ signals:
 
 protected:
     void connectBubbledSignals(QObject *parent) override;
+    void aboutToBeMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) override;
+    void movedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) override;
+    void parentMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) override;
     bool isWatchingForSubresourcesWithEmbeddedData() const;
     // Called after the embedded-data watch count rose from 0 to 1.
     virtual void loadEmbeddedResources();
