@@ -258,3 +258,64 @@ TEST_F(ResourceAssetTest, ResourceFollowsItsMovesBeforeTheirReceivers)
         folder.reset();
     }
 }
+
+// A new resource's first identifier ends as setStringIdentifier would leave
+// it, refusals, the name that follows and what listeners hear included.
+TEST_F(ResourceAssetTest, FirstIdentifierEndsAsSetStringIdentifierWouldLeaveIt)
+{
+    struct Case
+    {
+        const char *id;
+        bool named;
+        bool listened;
+        bool underParentWithSibling;
+    };
+    const std::vector<Case> cases{
+        {"a.png", false, false, false},   {"a.png", true, false, false}, {"a.png", false, true, false},
+        {"a.png", false, false, true},    {"..", false, false, false},   {".", false, true, false},
+        {"a/b.png", false, false, false},
+    };
+    RepositorySP repository = addRepository("R");
+    ResourceSP parent = addChild(ResourceSP(repository.data()), "f", ResourceType_Directory);
+    addChild(parent, "a.png");
+    struct Outcome
+    {
+        QString id;
+        QString name;
+        int heard = 0;
+        bool operator==(const Outcome &other) const
+        {
+            return id == other.id && name == other.name && heard == other.heard;
+        }
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 named %2 listened %3 sibling %4")
+                         .arg(c.id)
+                         .arg(c.named)
+                         .arg(c.listened)
+                         .arg(c.underParentWithSibling)
+                         .toStdString());
+        auto outcome = [&](bool first) {
+            ResourceSP resource = ResourceTypeInfo::createDetachedResource(ResourceType_Image, nullptr);
+            if (c.named)
+                resource->setName("given");
+            if (c.underParentWithSibling)
+                resource->addToParent(parent.data());
+            Outcome result;
+            if (c.listened)
+                QObject::connect(resource.data(), &Resource::stringIdentifierChanged, [&] { ++result.heard; });
+            if (first)
+                resource->setFirstStringIdentifier(c.id);
+            else
+                resource->setStringIdentifier(c.id);
+            result.id = resource->stringIdentifier();
+            result.name = resource->name();
+            resource->removeFromParent();
+            return result;
+        };
+        const Outcome expected = outcome(false);
+        const Outcome first = outcome(true);
+        EXPECT_TRUE(expected == first) << first.id.toStdString() << " " << first.name.toStdString() << " "
+                                       << first.heard;
+    }
+}

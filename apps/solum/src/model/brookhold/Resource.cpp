@@ -854,6 +854,30 @@ void Resource::setStringIdentifier(const QString &stringIdentifier)
     notifyBarePropertyChanged(bareName(Bare_StringIdentifier));
 }
 
+void Resource::setFirstStringIdentifier(const QString &stringIdentifier)
+{
+    using Changed1 = void (Object::*)(const QString &);
+    using Changed2 = void (Object::*)(Object *, const QString &);
+    static const QMetaMethod identifierChanged = QMetaMethod::fromSignal(&Resource::stringIdentifierChanged);
+    static const QMetaMethod changed1 = QMetaMethod::fromSignal(static_cast<Changed1>(&Object::objectChanged));
+    static const QMetaMethod changed2 = QMetaMethod::fromSignal(static_cast<Changed2>(&Object::objectChanged));
+    bool first = isPlainStringIdentifier(stringIdentifier) && !hasParent() && !isSignalConnected(identifierChanged)
+                 && !isSignalConnected(changed1) && !isSignalConnected(changed2);
+    if (first) {
+        ObjectMutexLocker locker(mutex());
+        first = m_stringIdentifier.isEmpty() && !m_repository;
+        if (first)
+            m_stringIdentifier = stringIdentifier;
+    }
+    if (!first) {
+        setStringIdentifier(stringIdentifier);
+        return;
+    }
+    // The name follows the identifier while it is the old one, as setStringIdentifier does.
+    if (name().isEmpty())
+        setName(stringIdentifier);
+}
+
 ResourceSP Resource::findResourceByStringId(const QString &stringId)
 {
     if (stringId.isEmpty())
@@ -1272,7 +1296,9 @@ void Resource::onParentChanged()
         }
         if (repository)
             repository->createAsset(*this);
-        updateDirectTarget();
+        // The type never changes: only links have a target to follow.
+        if (m_resourceType == ResourceType_Link)
+            updateDirectTarget();
         if (isEmbeddedRepository() && isWatchingForSubresourcesWithEmbeddedData())
             asset();
     }

@@ -117,6 +117,10 @@ public:
     AssetLoader::EErrors assetErrorCode() const;
     QString assetErrorMessage() const;
     void setStringIdentifier(const QString &stringIdentifier);
+    // setStringIdentifier for a resource just made: with no parent, no
+    // repository, no identifier yet and nobody listening to its changes,
+    // there is nothing to check against and nobody to tell.
+    void setFirstStringIdentifier(const QString &stringIdentifier);
 
     // Assets.
     AssetSP asset();

@@ -139,7 +139,7 @@ ResourceSP ResourceTypeInfo::createLoadedResource(int type, Asset *asset, const 
     ResourceSP resource = createDetachedResource(type, nullptr);
     resource->setAsset(asset, false);
     resource->setName(name);
-    resource->setStringIdentifier(stringIdentifier);
+    resource->setFirstStringIdentifier(stringIdentifier);
     if (parent)
         resource->insertToParent(parent, index, false);
     return resource;
