@@ -477,12 +477,18 @@ bool DiskRepository::isFileRemovalScheduled(const QString &absolutePath, const Q
 }
 
 bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, const QString &stringIdPrefix,
-                                    bool recurseIntoExisting, bool assembling)
+                                    bool recurseIntoExisting, bool assembling, const QString &knownCanonical)
 {
     const bool atRoot = stringIdPrefix.isEmpty();
     Resource *owner = owningResource();
-    const QFileInfo directoryInfo(directory);
-    if (!directoryInfo.isDir()) {
+    // What QFileInfo's isDir, isReadable and isExecutable would tell, in one
+    // status call and one access check per folder.
+    const QByteArray encodedDirectory = QFile::encodeName(directory);
+    struct stat directoryStatus
+    { };
+    const bool isDirectory
+        = ::stat(encodedDirectory.constData(), &directoryStatus) == 0 && S_ISDIR(directoryStatus.st_mode);
+    if (!isDirectory) {
         LOG4CPLUS_WARN(logger(), "Directory not found:  " << directory);
         if (!atRoot)
             return false;
@@ -502,21 +508,21 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
     if (atRoot)
         setMisconfigured(false);
 
-    if (!directoryInfo.isReadable() || !directoryInfo.isExecutable()) {
+    if (::access(encodedDirectory.constData(), R_OK | X_OK) != 0) {
         // Keep what is known: an unreadable folder is not an empty one.
         LOG4CPLUS_WARN(logger(), "Directory cannot be read:  " << directory);
         return false;
     }
-    const QString canonical = directoryInfo.canonicalFilePath();
+    // A folder listed under its canonical parent by its own name (not
+    // through a link) is canonical already: only the others need resolving.
+    const QString canonical = knownCanonical.isEmpty() ? QFileInfo(directory).canonicalFilePath() : knownCanonical;
     if (m_visiting.contains(canonical)) {
         LOG4CPLUS_WARN(logger(), "Symbolic link loop not followed:  " << directory);
         return false;
     }
     if (m_visiting.isEmpty()) {
         // A new synchronisation: its folder budget starts here.
-        struct stat status
-        { };
-        m_rootDevice = ::stat(QFile::encodeName(directory).constData(), &status) == 0 ? quint64(status.st_dev) : 0;
+        m_rootDevice = quint64(directoryStatus.st_dev);
         m_listedFolders = 0;
         m_limitReported = false;
     }
@@ -538,6 +544,10 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
     listFolder(directory, folders, files);
     const QString idPrefix = atRoot ? QString() : stringIdPrefix + QLatin1Char('/');
     const QString pathPrefix = directory + QLatin1Char('/');
+    const QString canonicalPrefix = canonical.isEmpty() ? QString() : canonical + QLatin1Char('/');
+    auto canonicalOf = [&](const FolderEntry &entry) {
+        return entry.symLink || canonicalPrefix.isEmpty() ? QString() : canonicalPrefix + entry.name;
+    };
 
     bool changed = false;
 
@@ -611,6 +621,7 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
         ResourceSP resource;
         QString path;
         QString id;
+        QString canonical;
     };
     std::vector<NewFolder> toAssemble;
     std::vector<std::pair<ResourceSP, HeldContents>> held;
@@ -635,9 +646,9 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
                 // of their parents' move once. The folder limit is asked
                 // right before each folder is listed, as the listing goes.
                 if (assembling)
-                    toAssemble.push_back(NewFolder{resource, path, id});
+                    toAssemble.push_back(NewFolder{resource, path, id, canonicalOf(folder)});
                 else if (mayDescendInto(path)) {
-                    buildHierarchy(*resource, path, id, true, true);
+                    buildHierarchy(*resource, path, id, true, true, canonicalOf(folder));
                     // After the contents' own connections to the folder's
                     // move, which skip them while they are held.
                     held.emplace_back(resource, holdContentsUntilPlaced(*resource, m_heldContents));
@@ -647,7 +658,7 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
             changed = true;
         } else if (linkTarget.isEmpty() && recurseIntoExisting && existing->resourceType() == ResourceType_Directory
                    && mayDescendInto(path)) {
-            if (buildHierarchy(*existing, path, id, true))
+            if (buildHierarchy(*existing, path, id, true, false, canonicalOf(folder)))
                 changed = true;
         }
     }
@@ -704,7 +715,7 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
     }
     for (const NewFolder &folder : toAssemble) {
         if (mayDescendInto(folder.path))
-            buildHierarchy(*folder.resource, folder.path, folder.id, true, true);
+            buildHierarchy(*folder.resource, folder.path, folder.id, true, true, folder.canonical);
     }
 
     m_visiting.remove(canonical);

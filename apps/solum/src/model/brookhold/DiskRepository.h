@@ -80,8 +80,9 @@ private:
 
     void setDirectoryPathProperty(const QString &path) { setDirectoryPath(path, true); }
     // assembling: parent is a new folder that is not yet in the tree.
+    // canonical: the folder's canonical path when the caller knows it.
     bool buildHierarchy(Resource &parent, const QString &directory, const QString &stringIdPrefix,
-                        bool recurseIntoExisting, bool assembling = false);
+                        bool recurseIntoExisting, bool assembling = false, const QString &canonical = QString());
     qint64 findRemovalDateFor(const QString &stringId) const;
     bool isFileRemovalScheduled(const QString &absolutePath, const QString &stringId) const;
     bool mayDescendInto(const QString &folder);
