@@ -142,3 +142,37 @@ TEST_F(ResourceLinkTest, IdentifiersThroughLinksIntoEachOthersFoldersEnd)
 }
 
 } // namespace
+
+// A link's receivers hear of a new asset, its own or its target's, after the
+// link followed it and announced the changed asset property.
+TEST_F(ResourceLinkTest, ReceiversHearOfNewAssetsAfterTheLinkFollowedThem)
+{
+    const ResourceSP link = makeLink(links, "l", "/R/img/a.png");
+    const ResourceSP b = make(images, ResourceType_Image, "b.png");
+    ASSERT_EQ(link->referenceDirectTarget(), a);
+    QStringList log;
+    QObject::connect(link.data(), qOverload<const QString &>(&Object::objectChanged), link.data(),
+                     [&](const QString &property) {
+                         if (property == QLatin1String("asset"))
+                             log << "asset property";
+                     });
+    QObject::connect(link.data(), &Resource::assetChanged, link.data(), [&] {
+        const ResourceSP target = link->referenceDirectTarget();
+        log << "assetChanged, target " + (target ? target->stringIdentifier() : QString("none"));
+    });
+
+    auto *retargeted = new Link(nullptr);
+    retargeted->setLinkTarget("/R/img/b.png");
+    link->setAsset(retargeted, false);
+    EXPECT_EQ(QStringList({"asset property", "assetChanged, target b.png"}), log);
+
+    log.clear();
+    b->setAsset(new Link(nullptr), false);
+    EXPECT_EQ(QStringList({"asset property", "assetChanged, target b.png"}), log);
+
+    log.clear();
+    link->blockSignals(true);
+    b->setAsset(new Link(nullptr), false);
+    link->blockSignals(false);
+    EXPECT_TRUE(log.isEmpty());
+}

@@ -53,20 +53,15 @@ namespace {
 struct ResourceMethodIndexes
 {
     bool valid = false;
-    int assetChanged = -1;
     int referenceTargetChanged = -1;
-    int onAssetChanged = -1;
 };
 
 const ResourceMethodIndexes &resourceMethodIndexes()
 {
     static const ResourceMethodIndexes indexes = [] {
-        const QMetaObject &meta = Resource::staticMetaObject;
         ResourceMethodIndexes result;
-        result.assetChanged = QMetaMethod::fromSignal(&Resource::assetChanged).methodIndex();
         result.referenceTargetChanged = QMetaMethod::fromSignal(&Resource::referenceTargetChanged).methodIndex();
-        result.onAssetChanged = meta.indexOfSlot("onAssetChanged()");
-        result.valid = result.assetChanged >= 0 && result.referenceTargetChanged >= 0 && result.onAssetChanged >= 0;
+        result.valid = result.referenceTargetChanged >= 0;
         return result;
     }();
     return indexes;
@@ -164,22 +159,26 @@ void Resource::setUp()
             moveToThread(application->thread());
     }
 
-    // Only what every resource needs at once is connected here; the reload
-    // timer and the child index's watch come with their first use, and the
-    // moves of the resource and its parents reach it through the ...First
-    // hooks. A tree of many thousand files is built of these.
+    // Nothing is connected here but a link's handle: the reload timer and the
+    // child index's watch come with their first use, and the resource's own
+    // reactions to its asset and to its and its parents' moves are called
+    // before the receivers of those signals. A tree of many thousand files
+    // is built of these.
     if (m_resourceType == ResourceType_Link) {
         m_directTargetHandle.reset(new ResourceHandle());
-        connect(this, &Resource::assetChanged, this, &Resource::updateDirectTarget, Qt::DirectConnection);
         connect(m_directTargetHandle.get(), &ResourceHandle::objectAppeared, this, &Resource::onReferenceTargetAppeared,
                 Qt::DirectConnection);
     }
-    const ResourceMethodIndexes &index = resourceMethodIndexes();
-    if (!index.valid) {
-        connect(this, &Resource::assetChanged, this, &Resource::onAssetChanged, Qt::DirectConnection);
-        return;
+}
+
+void Resource::announceAssetChanged()
+{
+    if (!signalsBlocked()) {
+        if (m_resourceType == ResourceType_Link)
+            updateDirectTarget();
+        onAssetChanged();
     }
-    QMetaObject::connect(this, index.assetChanged, this, index.onAssetChanged, Qt::DirectConnection);
+    emit assetChanged();
 }
 
 void Resource::aboutToBeMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
@@ -387,7 +386,7 @@ AssetSP Resource::asset(QString &error, bool interactive, IProgressListener *lis
     replaced.reset();
 
     if (emitAssetChanged)
-        emit assetChanged();
+        announceAssetChanged();
     if (modifiedChanged) {
         emit isModifiedChanged();
         notifyBarePropertyChanged(bareName(Bare_IsModified));
@@ -475,7 +474,7 @@ void Resource::connectAsset(Asset *asset, bool loading)
     connect(
         asset, &Object::assetModified, this, [this]() { markModified(true); }, Qt::DirectConnection);
     if (loading)
-        connect(asset, &Asset::asyncLoadFinished, this, &Resource::assetChanged, Qt::QueuedConnection);
+        connect(asset, &Asset::asyncLoadFinished, this, &Resource::announceAssetChanged, Qt::QueuedConnection);
     else
         connect(asset, &Asset::asyncLoadFinished, this, &Resource::notifyAssetChanged, Qt::QueuedConnection);
     connect(asset, qOverload<const QString &>(&Object::objectChanged), this, &Resource::notifyAssetChanged,
@@ -517,7 +516,7 @@ void Resource::setAsset(Asset *asset, bool markModifiedFlag)
     locker.unlock();
     old.reset();
     markModified(markModifiedFlag);
-    emit assetChanged();
+    announceAssetChanged();
 }
 
 void Resource::unloadAsset()
@@ -549,7 +548,7 @@ void Resource::unloadAsset()
         target->unloadAsset();
     old.reset();
 
-    emit assetChanged();
+    announceAssetChanged();
     emit isModifiedChanged();
     notifyBarePropertyChanged(bareName(Bare_IsModified));
 }
@@ -571,7 +570,7 @@ void Resource::reloadAsset()
     locker.unlock();
     old.reset();
     if (!asset())
-        emit assetChanged();
+        announceAssetChanged();
 }
 
 void Resource::unloadChildAssets()

@@ -192,6 +192,10 @@ protected slots:
     void notifyAssetChanged();
 
 private slots:
+    // assetChanged, after the resource's own reaction to it (a link follows
+    // its target, the thumbnail goes stale) unless its signals are blocked:
+    // the reaction comes before every receiver without a connection to itself.
+    void announceAssetChanged();
     void onParentChanged();
     void onObjectAboutToBeMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
                                 Hueloom::Object *newParent, int newIndex);

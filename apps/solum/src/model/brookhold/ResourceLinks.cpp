@@ -32,19 +32,27 @@ using ObjectChanged2 = void (Object::*)(Object *, const QString &);
 // passes nothing on.
 thread_local QSet<const Resource *> tRelayingLinks;
 
-template <typename Sender, typename... Args>
-void relayFromTarget(Resource *target, Resource *link, void (Sender::*signal)(Args...))
+// The target's signal reaches the link as onLink (by default the same signal).
+template <typename Sender, typename Receiver, typename... Args>
+void relayFromTarget(Resource *target, Resource *link, void (Sender::*signal)(Args...),
+                     void (Receiver::*onLink)(Args...))
 {
     QObject::connect(
         target, signal, link,
-        [link, signal](Args... args) {
+        [link, onLink](Args... args) {
             if (tRelayingLinks.contains(link))
                 return;
             tRelayingLinks.insert(link);
-            (link->*signal)(args...);
+            (link->*onLink)(args...);
             tRelayingLinks.remove(link);
         },
         Qt::DirectConnection);
+}
+
+template <typename Sender, typename... Args>
+void relayFromTarget(Resource *target, Resource *link, void (Sender::*signal)(Args...))
+{
+    relayFromTarget(target, link, signal, signal);
 }
 
 } // namespace
@@ -123,7 +131,7 @@ void Resource::bindToDirectTarget(const ResourceLocked &target, const ResourceSP
     }
 
     relayFromTarget(resource, this, static_cast<ObjectChanged2>(&Object::objectChanged));
-    relayFromTarget(resource, this, &Resource::assetChanged);
+    relayFromTarget(resource, this, &Resource::assetChanged, &Resource::announceAssetChanged);
     relayFromTarget(resource, this, &Object::thumbnailChanged);
     relayFromTarget(resource, this, &Object::objectChildAboutToBeMoved);
     relayFromTarget(resource, this, &Object::objectChildMoved);
