@@ -404,6 +404,52 @@ TEST_F(TransformHandleControllers, DraggingAnItemSnapsStaysSnappedAndIsOneUndoSt
     EXPECT_NEAR(position(a).x(), 594, 1e-3);
 }
 
+// A press and release without moving the pointer moves nothing, so it must
+// leave no step behind; a drag right after is still one step.
+TEST_F(TransformHandleControllers, AClickOnASelectedItemRecordsNoStep)
+{
+    ObjectPointer<TextItem> text(new TextItem(document.data()));
+    text->setName(QStringLiteral("Title"));
+    text->setSize(QSizeF(100, 50));
+    text->insertToParent(sheet.data(), -1, false);
+    items.append(text);
+    state(text.data())->localTransform()->setPosition(QVector2D(100, 100));
+    BaseItem *image = addItem("Image", QRectF(400, 300, 100, 50));
+    ASSERT_TRUE(start());
+
+    struct Row
+    {
+        BaseItem *item;
+        BaseItem *alsoSelected;
+        const char *kind;
+        QPointF centre; // in the viewer: canvas / 2 + (20, 10)
+    };
+    const Row rows[] = {
+        {text.data(), nullptr, "text", QPointF(95, 72)},
+        {image, nullptr, "image", QPointF(245, 172)},
+        {image, text.data(), "multiple", QPointF(245, 172)},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.kind);
+        if (row.alsoSelected)
+            select({row.item, row.alsoSelected});
+        else
+            select({row.item});
+        ASSERT_EQ(call("controllerKind").toString(), QString::fromLatin1(row.kind));
+        const QVector2D start = position(row.item);
+        const int before = stack->stack().count();
+        drag({row.centre});
+        drag({row.centre});
+        EXPECT_EQ(stack->stack().count(), before);
+        EXPECT_EQ(position(row.item), start);
+
+        drag(line(row.centre, row.centre + QPointF(20, 0)), Qt::ShiftModifier);
+        EXPECT_EQ(stack->stack().count(), before + 1);
+        EXPECT_EQ(stack->undoText(), QStringLiteral("Position Change"));
+        EXPECT_NEAR(position(row.item).x(), start.x() + 40, 1e-3);
+    }
+}
+
 TEST_F(TransformHandleControllers, CornersResizeTheItemAndLockedItemsStayPut)
 {
     BaseItem *a = addItem("A", QRectF(100, 100, 100, 50));

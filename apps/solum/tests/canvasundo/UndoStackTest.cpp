@@ -182,6 +182,54 @@ TEST_F(UndoFixture, InteractiveChangesMergeIntoOneStepAndSeveralObjectsIntoAComp
     EXPECT_EQ(undoStack().count(), 4);
 }
 
+// A gesture that changed nothing (a click on an item) is no step, nested or
+// not; one that changed something stays one step, and the steps before an
+// empty gesture are left as they were.
+TEST_F(UndoFixture, AMacroThatRecordedNothingLeavesNoStep)
+{
+    const ObjectPointer<ImageItem> item = addImage(document.data(), sheet.data());
+    struct Row
+    {
+        const char *name;
+        bool nested;
+        bool change;
+    };
+    const Row rows[] = {
+        {"empty", false, false},
+        {"empty inside another", true, false},
+        {"a change", false, true},
+        {"a change inside another", true, true},
+    };
+    float x = 0;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        undoStack().clear();
+        stack->beginMacro(QStringLiteral("Position Change"));
+        if (row.nested)
+            stack->beginMacro(QStringLiteral("Inner"));
+        stack->startInteractiveChange(item->localTransform());
+        if (row.change)
+            item->localTransform()->setPosition(QVector2D(++x, 0));
+        stack->stopInteractiveChange(item->localTransform());
+        if (row.nested)
+            stack->endMacro();
+        stack->endMacro(true);
+        EXPECT_EQ(undoStack().count(), row.change ? 1 : 0);
+        EXPECT_EQ(stack->canUndo(), row.change);
+        EXPECT_FALSE(stack->canRedo());
+    }
+
+    undoStack().clear();
+    item->localTransform()->setPosition(QVector2D(50, 0));
+    ASSERT_EQ(undoStack().count(), 1);
+    stack->beginMacro(QStringLiteral("Position Change"));
+    stack->endMacro(true);
+    EXPECT_EQ(undoStack().count(), 1);
+    stack->undo();
+    EXPECT_EQ(item->localTransform()->position(), QVector2D(x, 0));
+    EXPECT_FALSE(stack->canUndo());
+}
+
 TEST_F(UndoFixture, SetPropertyPushesOneStepPerIdAndNothingForTheCurrentValue)
 {
     const ObjectPointer<ImageItem> item = addImage(document.data(), sheet.data());

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <climits>
 #include <stdexcept>
+#include <typeinfo>
 
 namespace Hueloom {
 namespace Canvas {
@@ -101,16 +102,48 @@ void UndoStack::redo()
     m_stack.redo();
 }
 
-void UndoStack::beginMacro(const QString &text)
+namespace {
+
+// A macro is a plain command whose children do the work: one whose
+// children are all such empty macros undoes nothing.
+bool recordsNothing(const QUndoCommand *command)
 {
-    if (!m_tracker.isTrackingBlocked())
-        m_stack.beginMacro(text);
+    if (typeid(*command) != typeid(QUndoCommand))
+        return false;
+    for (int i = 0; i < command->childCount(); ++i) {
+        if (!recordsNothing(command->child(i)))
+            return false;
+    }
+    return true;
 }
 
-void UndoStack::endMacro()
+} // namespace
+
+void UndoStack::beginMacro(const QString &text)
 {
-    if (!m_tracker.isTrackingBlocked())
-        m_stack.endMacro();
+    if (m_tracker.isTrackingBlocked())
+        return;
+    m_stack.beginMacro(text);
+    ++m_macroDepth;
+}
+
+void UndoStack::endMacro(bool dropIfEmpty)
+{
+    if (m_tracker.isTrackingBlocked())
+        return;
+    m_stack.endMacro();
+    if (m_macroDepth == 0 || --m_macroDepth > 0 || !dropIfEmpty)
+        return;
+    // A gesture that changed nothing (a click on an item, a drag that never
+    // moved) is no step: the closed macro is the newest command, and the
+    // stack deletes an obsolete one in place of undoing it.
+    const int index = m_stack.index();
+    const QUndoCommand *closed = index > 0 ? m_stack.command(index - 1) : nullptr;
+    if (!closed || !recordsNothing(closed))
+        return;
+    const_cast<QUndoCommand *>(closed)->setObsolete(true);
+    TrackingBlock block(m_tracker);
+    m_stack.undo();
 }
 
 bool UndoStack::blockTracking(bool block)
@@ -121,6 +154,8 @@ bool UndoStack::blockTracking(bool block)
 void UndoStack::clear()
 {
     m_stack.clear();
+    // Clearing closes open macros too.
+    m_macroDepth = 0;
 }
 
 int UndoStack::drawCommandId()

@@ -58,7 +58,8 @@ public:
     const TrackablePropertyTable &trackablePropertyTable() const { return m_table; }
 
     Q_INVOKABLE void beginMacro(const QString &text);
-    Q_INVOKABLE void endMacro();
+    // With dropIfEmpty an outermost macro that recorded nothing is no step.
+    Q_INVOKABLE void endMacro(bool dropIfEmpty = false);
     Q_INVOKABLE bool blockTracking(bool block);
     Q_INVOKABLE void clear();
     Q_INVOKABLE QVariant getLastCommand() const;
@@ -146,6 +147,8 @@ private:
     TrackablePropertyTable m_table;
     ChangeTracker m_tracker;
     int m_nextCommandId = 0;
+    // Macros opened on the wrapped stack and not yet closed.
+    int m_macroDepth = 0;
     int m_selectionCommandId = -1;
     int m_sheetCommandId = -1;
 };

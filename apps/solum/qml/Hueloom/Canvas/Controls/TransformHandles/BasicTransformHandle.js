@@ -488,8 +488,9 @@ BasicTransformHandle.prototype.onDragFinished = function () {
         undoStack.stopInteractiveChange(item);
     if (item && item.fixPivotToCenter !== undefined)
         item.fixPivotToCenter = this.wasPivotFixedToCenter;
+    // A press and release that changed nothing is no step.
     if (undoStack)
-        undoStack.endMacro();
+        undoStack.endMacro(true);
 };
 
 // Dropped over another sheet: the item keeps its place on screen.

@@ -247,7 +247,8 @@ MultiObjectTransformHandle.prototype.onDragFinished = function () {
     var undoStack = this.undoStack();
     if (undoStack) {
         undoStack.stopInteractiveChangeForMultipleObjects(this.draggedItems);
-        undoStack.endMacro();
+        // A press and release that changed nothing is no step.
+        undoStack.endMacro(true);
     }
     this.draggedItems = [];
     this.update();
