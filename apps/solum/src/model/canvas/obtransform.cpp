@@ -403,6 +403,15 @@ WorldTransform::WorldTransform(LocalTransform &localTransform, TransformHandle &
     : m_local(localTransform)
     , m_handle(handle)
 {
+}
+
+void WorldTransform::connectNotify(const QMetaMethod &)
+{
+    std::call_once(m_forwarding, [this] { forwardNotices(); });
+}
+
+void WorldTransform::forwardNotices()
+{
     connect(&m_local, &Transform::rotationChanged, this, &Transform::rotationChanged, Qt::DirectConnection);
     connect(&m_local, &Transform::positionChanged, this, &Transform::positionChanged, Qt::DirectConnection);
     connect(&m_local, &Transform::scaleChanged, this, &Transform::scaleChanged, Qt::DirectConnection);

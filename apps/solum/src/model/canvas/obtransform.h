@@ -7,6 +7,8 @@
 #include <QVector2D>
 #include <QVector3D>
 
+#include <mutex>
+
 namespace Hueloom {
 namespace Canvas {
 
@@ -182,10 +184,16 @@ public:
     using Transform::setScale;
     using Transform::setScalePreserveWorldPosition;
 
+protected:
+    void connectNotify(const QMetaMethod &signal) override;
+
 private slots:
     void notifyParentTransformChanged();
 
 private:
+    // Passes the local transform's and the handle's notices on; made when
+    // the first listener comes, as most states' world transforms have none.
+    void forwardNotices();
     // A scale given in the sheet's space, in the parent's.
     QVector2D localScale(const QVector2D &scale) const;
     QMatrix4x4 calculateTransform() const;
@@ -197,6 +205,7 @@ private:
     mutable QMatrix4x4 m_parentTransform;
     // Guards the cached parent matrix only; never held while calling out.
     mutable QMutex m_mutex;
+    std::once_flag m_forwarding;
 };
 
 } // namespace Canvas

@@ -42,6 +42,9 @@ void BaseItem::makeConnections()
     connect(this, &Object::objectParentMoved, this, &BaseItem::owningSheetChanged, Qt::DirectConnection);
     connect(&m_localTransform, &Transform::objectChanged, this, &BaseItem::notifyLocalTransformChanged,
             Qt::DirectConnection);
+    connect(
+        this, &BaseItem::brookholdChanged, this, [this] { emit noticeForStates(BrookholdNotice, nullptr); },
+        Qt::DirectConnection);
 }
 
 BaseItem *BaseItem::clone(Document *, SheetItem *) const
@@ -146,6 +149,7 @@ void BaseItem::notifyLocalTransformChanged()
 {
     notifyPropertyChanged(QStringLiteral("_localTransform"));
     notifyParentTransformChanged(this);
+    emit noticeForStates(LocalTransformNotice, nullptr);
 }
 
 void BaseItem::notifyParentTransformChanged(BaseItem *parent)
@@ -153,8 +157,11 @@ void BaseItem::notifyParentTransformChanged(BaseItem *parent)
     // Every descendant in pre-order hears of the item whose transform
     // changed; a walk rather than recursion keeps deep trees off the stack.
     PreorderIterator it(this);
-    for (it.next(); !it.done(); it.next())
-        emit it.currentPtr()->parentTransformChanged(parent);
+    for (it.next(); !it.done(); it.next()) {
+        BaseItem *descendant = it.currentPtr();
+        emit descendant->noticeForStates(ParentTransformNotice, parent);
+        emit descendant->parentTransformChanged(parent);
+    }
 }
 
 EdgeAnchor *BaseItem::createAndAddEdgeAnchor(EdgeAnchor::Edge edge)

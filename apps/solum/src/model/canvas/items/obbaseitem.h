@@ -37,6 +37,19 @@ class BaseItem : public ObjectWithState
     Q_PROPERTY(QList<QObject *> edgeAnchorsObj READ edgeAnchorsObj NOTIFY edgeAnchorsChanged)
 
 public:
+    // What an item tells the states of its variations: one signal, so that
+    // each state needs one connection to its item (an item has a state in
+    // every variation of its sheet).
+    enum StateNotice
+    {
+        LocalTransformNotice,
+        ParentTransformNotice,
+        BrookholdNotice,
+        SizeNotice,
+        FixPivotToCenterNotice,
+        AnimationNotice
+    };
+
     BaseItem(const Brookhold::ResourceFilter &filter, Document *document);
     ~BaseItem() override;
 
@@ -90,6 +103,8 @@ signals:
     void isLockedChanged();
     void isHiddenChanged();
     void edgeAnchorsChanged();
+    // `parent` is the item whose transform changed, for ParentTransformNotice.
+    void noticeForStates(int notice, Hueloom::Canvas::BaseItem *parent);
 
 protected:
     BaseItem(const BaseItem &other, Document *document);

@@ -115,13 +115,8 @@ void BaseItemState::registerDependentProperties()
 
 void BaseItemState::makeConnections()
 {
-    if (BaseItem *item = m_owningItem.data()) {
-        connect(&item->localTransformRef(), &Transform::objectChanged, this,
-                &BaseItemState::onOwnerLocalTransformChange, Qt::DirectConnection);
-        connect(item, &BaseItem::parentTransformChanged, this, &BaseItemState::onParentTransformChanged,
-                Qt::DirectConnection);
-        connect(item, &BaseItem::brookholdChanged, this, &BaseItemState::onBrookholdChanged, Qt::DirectConnection);
-    }
+    if (BaseItem *item = m_owningItem.data())
+        connect(item, &BaseItem::noticeForStates, this, &BaseItemState::onItemNotice, Qt::DirectConnection);
     connect(localTransform(), &Transform::objectChanged, this, &BaseItemState::onStateLocalTransformChange,
             Qt::DirectConnection);
     connect(m_source.data(), &Brookhold::Variant::variantChanged, this, &BaseItemState::notifyVariantChanged,
@@ -205,9 +200,32 @@ void BaseItemState::notifyVariantChanged()
         m_cachedAsset = nullptr;
     }
     onAssetChanged();
-    emit assetChanged();
+    announceAssetChanged();
     emit variantChanged();
     notifyPropertyChanged(QStringLiteral("_asset"));
+}
+
+void BaseItemState::announceAssetChanged()
+{
+    announceAssetDependents();
+    emit assetChanged();
+}
+
+void BaseItemState::onItemNotice(int notice, BaseItem *parent)
+{
+    switch (notice) {
+    case BaseItem::LocalTransformNotice:
+        onOwnerLocalTransformChange();
+        break;
+    case BaseItem::ParentTransformNotice:
+        onParentTransformChanged(parent);
+        break;
+    case BaseItem::BrookholdNotice:
+        onBrookholdChanged();
+        break;
+    default:
+        break;
+    }
 }
 
 void BaseItemState::notifySourceChanged()

@@ -106,8 +106,13 @@ protected slots:
     virtual void onStateLocalTransformChange();
     virtual void onParentTransformChanged(Hueloom::Canvas::BaseItem *parent);
     virtual void onAssetChanged() { }
+    virtual void onItemNotice(int notice, Hueloom::Canvas::BaseItem *parent);
 
 protected:
+    // What follows from a new asset in a kind of state, before assetChanged
+    // goes out to others.
+    virtual void announceAssetDependents() { }
+    void announceAssetChanged();
     void finalizeClone(const ObjectState &other) override;
     // The guard that keeps the two transform handlers from re-entering
     // each other.

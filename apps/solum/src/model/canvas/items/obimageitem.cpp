@@ -34,6 +34,7 @@ PerfCounter *imageTextureCounter()
 ImageItem::ImageItem(Document *document)
     : MultiPartItem(Brookhold::ResourceFilter(Brookhold::ResourceType_Image, true), document)
 {
+    makeConnections();
 }
 
 ImageItem::ImageItem(const ImageItem &other, Document *document)
@@ -41,6 +42,14 @@ ImageItem::ImageItem(const ImageItem &other, Document *document)
     , m_allowAnimation(other.allowAnimation())
     , m_framesPercent(other.framesPercent())
 {
+    makeConnections();
+}
+
+void ImageItem::makeConnections()
+{
+    const auto animation = [this] { emit noticeForStates(AnimationNotice, nullptr); };
+    connect(this, &ImageItem::allowAnimationChanged, this, animation, Qt::DirectConnection);
+    connect(this, &ImageItem::framesPercentChanged, this, animation, Qt::DirectConnection);
 }
 
 ImageItem::~ImageItem() = default;
@@ -84,7 +93,6 @@ ImageItemState::ImageItemState(ImageItem *item, Variation *variation)
     : MultiPartItemState(item, variation)
     , m_owningItem(item)
 {
-    makeConnections();
 }
 
 ImageItemState::ImageItemState(const ImageItemState &other, ImageItem *item, Variation *variation)
@@ -98,7 +106,6 @@ ImageItemState::ImageItemState(const ImageItemState &other, ImageItem *item, Var
         m_colorOverridesHash = other.m_colorOverridesHash;
     }
     onAssetChanged();
-    makeConnections();
 }
 
 ImageItemState::~ImageItemState()
@@ -106,19 +113,23 @@ ImageItemState::~ImageItemState()
     delete m_animationTimer;
 }
 
-void ImageItemState::makeConnections()
+void ImageItemState::onItemNotice(int notice, BaseItem *parent)
 {
-    connect(this, &BaseItemState::assetChanged, this, &ImageItemState::isAnimatedChanged, Qt::DirectConnection);
-    connect(this, &MultiPartItemState::materialStatesChanged, this, &ImageItemState::onMaterialsChanged,
-            Qt::DirectConnection);
-    connect(this, &MultiPartItemState::materialsNeedRedraw, this, &ImageItemState::onMaterialsChanged,
-            Qt::DirectConnection);
-    if (ImageItem *item = m_owningItem.data()) {
-        connect(item, &ImageItem::allowAnimationChanged, this, &ImageItemState::onAllowAnimationChanged,
-                Qt::DirectConnection);
-        connect(item, &ImageItem::framesPercentChanged, this, &ImageItemState::onAllowAnimationChanged,
-                Qt::DirectConnection);
-    }
+    if (notice == BaseItem::AnimationNotice)
+        onAllowAnimationChanged();
+    else
+        MultiPartItemState::onItemNotice(notice, parent);
+}
+
+void ImageItemState::announceAssetDependents()
+{
+    MultiPartItemState::announceAssetDependents();
+    emit isAnimatedChanged();
+}
+
+void ImageItemState::redrawForMaterials()
+{
+    onMaterialsChanged();
 }
 
 ObjectState *ImageItemState::clone(ObjectWithState *owningObject, Variation *owningVariation) const

@@ -37,6 +37,8 @@ protected:
     ImageItem(const ImageItem &other, Document *document);
 
 private:
+    void makeConnections();
+
     bool m_allowAnimation = true;
     float m_framesPercent = 0.0f;
 };
@@ -79,6 +81,9 @@ signals:
 
 protected:
     void onAssetChanged() override;
+    void onItemNotice(int notice, Hueloom::Canvas::BaseItem *parent) override;
+    void announceAssetDependents() override;
+    void redrawForMaterials() override;
     QMap<QString, QColor> &updateColorOverrides();
 
 private slots:
@@ -87,8 +92,6 @@ private slots:
     void onMaterialsChanged();
 
 private:
-    void makeConnections();
-
     QPointer<ImageItem> m_owningItem;
     int m_currentFrameIdx = 0;
     QTimer *m_animationTimer = nullptr;

@@ -422,17 +422,23 @@ QMap<QString, Solum::MaterialSP> MultiPartItemState::materialOverrides() const
 
 void MultiPartItemState::connectToMaterialState(LiveMaterialState *state)
 {
-    connect(state, qOverload<const QString &>(&Object::objectChanged), this, &MultiPartItemState::materialsNeedRedraw,
-            Qt::DirectConnection);
-    connect(state, &LiveMaterialState::materialChanged, this, &MultiPartItemState::materialsNeedRedraw,
+    connect(state, qOverload<const QString &>(&Object::objectChanged), this,
+            &MultiPartItemState::announceMaterialsNeedRedraw, Qt::DirectConnection);
+    connect(state, &LiveMaterialState::materialChanged, this, &MultiPartItemState::announceMaterialsNeedRedraw,
             Qt::DirectConnection);
 }
 
 void MultiPartItemState::disconnectFromMaterialState(LiveMaterialState *state)
 {
     disconnect(state, qOverload<const QString &>(&Object::objectChanged), this,
-               &MultiPartItemState::materialsNeedRedraw);
-    disconnect(state, &LiveMaterialState::materialChanged, this, &MultiPartItemState::materialsNeedRedraw);
+               &MultiPartItemState::announceMaterialsNeedRedraw);
+    disconnect(state, &LiveMaterialState::materialChanged, this, &MultiPartItemState::announceMaterialsNeedRedraw);
+}
+
+void MultiPartItemState::announceMaterialsNeedRedraw()
+{
+    redrawForMaterials();
+    emit materialsNeedRedraw();
 }
 
 void MultiPartItemState::onStatesAdded(const QSet<ObjectState *> &states)
@@ -497,8 +503,10 @@ void MultiPartItemState::onStatesAdded(const QSet<ObjectState *> &states)
             changed = true;
         }
     }
-    if (changed)
+    if (changed) {
+        redrawForMaterials();
         emit materialStatesChanged();
+    }
     if (self) {
         item->relayToStates();
         m_itemConnections << connect(item, &MultiPartItem::changedForStates, this, &MultiPartItemState::onItemChanged,
@@ -596,6 +604,7 @@ void MultiPartItemState::updateMaterialStates()
     m_updating = false;
     if (changed) {
         locker.unlock();
+        redrawForMaterials();
         emit materialStatesChanged();
     }
 }

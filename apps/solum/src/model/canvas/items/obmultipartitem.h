@@ -135,7 +135,12 @@ protected slots:
     virtual void onStatesAdded(const QSet<Hueloom::Canvas::ObjectState *> &states);
     virtual void onStatesRemoved(const QSet<Hueloom::Canvas::ObjectState *> &states);
 
+protected:
+    // Runs before materialStatesChanged and materialsNeedRedraw go out.
+    virtual void redrawForMaterials() { }
+
 private slots:
+    void announceMaterialsNeedRedraw();
     void onItemChanged(bool materials);
     void onItemParentChanged();
     void updateMaterialStates();

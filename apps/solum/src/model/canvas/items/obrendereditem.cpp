@@ -82,6 +82,7 @@ void RenderedItem::setSize(const QSizeF &size)
     m_size = size;
     if (m_fixPivotToCenter)
         movePivotToCenter();
+    emit noticeForStates(SizeNotice, nullptr);
     emit sizeChanged();
     notifyPropertyChanged(QStringLiteral("_size"));
 }
@@ -110,6 +111,7 @@ void RenderedItem::setFixPivotToCenter(bool fix)
     m_fixPivotToCenter = fix;
     if (fix)
         movePivotToCenter();
+    emit noticeForStates(FixPivotToCenterNotice, nullptr);
     emit fixPivotToCenterChanged();
 }
 

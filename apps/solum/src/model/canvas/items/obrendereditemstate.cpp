@@ -11,7 +11,6 @@ RenderedItemState::RenderedItemState(RenderedItem *item, Variation *variation)
     , m_owningItem(item)
 {
     colorChanged(RenderedItem::TintColor);
-    makeConnections();
 }
 
 RenderedItemState::RenderedItemState(const RenderedItemState &other, RenderedItem *item, Variation *variation)
@@ -20,21 +19,33 @@ RenderedItemState::RenderedItemState(const RenderedItemState &other, RenderedIte
 {
     // The tint belongs to the new variation, not to the source state's.
     colorChanged(RenderedItem::TintColor);
-    makeConnections();
 }
 
 RenderedItemState::~RenderedItemState() = default;
 
-void RenderedItemState::makeConnections()
+void RenderedItemState::onItemNotice(int notice, BaseItem *parent)
 {
-    connect(this, &BaseItemState::assetChanged, this, &RenderedItemState::optimalSizeChanged, Qt::DirectConnection);
-    if (RenderedItem *item = m_owningItem.data()) {
-        connect(item, &RenderedItem::sizeChanged, this, &RenderedItemState::sizeChanged, Qt::DirectConnection);
-        connect(item, &RenderedItem::fixPivotToCenterChanged, this, &RenderedItemState::movePivotToCenterIfFixed,
-                Qt::DirectConnection);
+    switch (notice) {
+    case BaseItem::SizeNotice:
+        announceSizeChanged();
+        break;
+    case BaseItem::FixPivotToCenterNotice:
+        movePivotToCenterIfFixed();
+        break;
+    default:
+        BaseItemState::onItemNotice(notice, parent);
     }
-    connect(this, &RenderedItemState::sizeChanged, this, &RenderedItemState::movePivotToCenterIfFixed,
-            Qt::DirectConnection);
+}
+
+void RenderedItemState::announceAssetDependents()
+{
+    emit optimalSizeChanged();
+}
+
+void RenderedItemState::announceSizeChanged()
+{
+    movePivotToCenterIfFixed();
+    emit sizeChanged();
 }
 
 ObjectState *RenderedItemState::clone(ObjectWithState *, Variation *) const

@@ -79,12 +79,15 @@ signals:
 
 protected:
     void colorChanged(uint assignmentPoint) override;
+    void onItemNotice(int notice, Hueloom::Canvas::BaseItem *parent) override;
+    void announceAssetDependents() override;
+    // Keeps a fixed pivot centred, then emits sizeChanged.
+    void announceSizeChanged();
 
 private slots:
     void movePivotToCenterIfFixed();
 
 private:
-    void makeConnections();
     RenderedItem::FillMode itemFillMode() const;
     RenderedItem::AlignMode itemAlignMode() const;
 

@@ -155,10 +155,6 @@ void SlxItemState::connectSignals()
     }
     connect(this, &BaseItemState::assetChanged, this, &SlxItemState::queueRedrawTexture, Qt::DirectConnection);
     connect(this, &SlxItemState::lookChanged, this, &SlxItemState::onMaterialsChanged, Qt::DirectConnection);
-    connect(this, &MultiPartItemState::materialStatesChanged, this, &SlxItemState::onMaterialsChanged,
-            Qt::DirectConnection);
-    connect(this, &MultiPartItemState::materialsNeedRedraw, this, &SlxItemState::onMaterialsChanged,
-            Qt::DirectConnection);
     connect(m_looks.data(), &Brookhold::Variant::variantChanged, this, &SlxItemState::updateCurrentLook,
             Qt::DirectConnection);
     connect(m_looks.data(), qOverload<const QString &>(&Object::objectChanged), this, &SlxItemState::notifyLooksChanged,
@@ -462,6 +458,11 @@ TableSP SlxItemState::table()
     }
     result->setRows(rows);
     return result;
+}
+
+void SlxItemState::redrawForMaterials()
+{
+    onMaterialsChanged();
 }
 
 void SlxItemState::onMaterialsChanged()

@@ -110,6 +110,7 @@ signals:
 protected:
     void onAssetChanged() override;
     void onStatesAdded(const QSet<Hueloom::Canvas::ObjectState *> &states) override;
+    void redrawForMaterials() override;
 
 private slots:
     void onMaterialsChanged();

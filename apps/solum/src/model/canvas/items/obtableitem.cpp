@@ -638,7 +638,7 @@ void TableItemState::onReferencedTableChanged()
         m_referencedTable = nullptr;
         m_referencedTableRead = false;
     }
-    emit assetChanged();
+    announceAssetChanged();
 }
 
 void TableItemState::requestRepaint()

@@ -479,7 +479,8 @@ void TextItemState::makeConnections()
         connect(item, &TextItem::fitContentChanged, this, &TextItemState::measureText, Qt::DirectConnection);
         connect(item, &RenderedItem::sizeChanged, this, &TextItemState::measureText, Qt::DirectConnection);
         connect(item, &RenderedItem::fillModeChanged, this, &TextItemState::measureText, Qt::DirectConnection);
-        connect(item, &TextItem::fitContentChanged, this, &RenderedItemState::sizeChanged, Qt::DirectConnection);
+        connect(
+            item, &TextItem::fitContentChanged, this, [this] { announceSizeChanged(); }, Qt::DirectConnection);
         connect(item, &TextItem::hintingModeChanged, this, &TextItemState::requestRepaint, Qt::DirectConnection);
     }
 }
@@ -933,7 +934,7 @@ void TextItemState::measureText()
     if (previous == measured)
         return;
     if (fit)
-        emit sizeChanged();
+        announceSizeChanged();
     emit optimalSizeChanged();
     requestRepaint();
 }
