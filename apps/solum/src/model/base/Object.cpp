@@ -361,6 +361,16 @@ void Object::addDependentProperties(const QString &property, const QSet<QString>
     m_dependentProperties.insert(property, dependents);
 }
 
+void Object::addDependentProperties(const QMap<QString, QSet<QString>> &table)
+{
+    if (m_dependentProperties.isEmpty()) {
+        m_dependentProperties = table;
+        return;
+    }
+    for (auto it = table.constBegin(); it != table.constEnd(); ++it)
+        m_dependentProperties.insert(it.key(), it.value());
+}
+
 void Object::setName(const QString &name)
 {
     ObjectMutexLocker locker(m_mutex);

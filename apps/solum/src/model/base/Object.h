@@ -184,6 +184,9 @@ protected:
     // notifications pass a shared constant instead of cutting a new string.
     void notifyBarePropertyChanged(const QString &bareName) const;
     void addDependentProperties(const QString &property, const QSet<QString> &dependents);
+    // Adds a whole table; an object that has none yet shares it (many
+    // thousand objects of a kind then hold one copy).
+    void addDependentProperties(const QMap<QString, QSet<QString>> &table);
 
     // The setter sequence of a notified property: under this object's lock,
     // compare (ExactCompare or FuzzyCompare) and assign; once the lock is let

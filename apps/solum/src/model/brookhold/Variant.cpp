@@ -46,14 +46,19 @@ Variant::~Variant()
 void Variant::setUp()
 {
     // Every item state holds a variant: the sets are made once and shared.
-    static const QSet<QString> derived{QStringLiteral("variantType"), QStringLiteral("variantTypeInt"),
-                                       QStringLiteral("variantCount"), QStringLiteral("effectiveVariantIndex")};
-    static const QSet<QString> withVariant = QSet<QString>(derived) << QStringLiteral("variant");
-    static const QSet<QString> withTypes = QSet<QString>(withVariant) << QStringLiteral("resourceTypesInt");
-    addDependentProperties(QStringLiteral("variant"), derived);
-    addDependentProperties(QStringLiteral("variantIndex"), withVariant);
-    addDependentProperties(QStringLiteral("browseEmbedded"), withVariant);
-    addDependentProperties(QStringLiteral("resourceTypes"), withTypes);
+    static const QMap<QString, QSet<QString>> dependents = [] {
+        const QSet<QString> derived{QStringLiteral("variantType"), QStringLiteral("variantTypeInt"),
+                                    QStringLiteral("variantCount"), QStringLiteral("effectiveVariantIndex")};
+        const QSet<QString> withVariant = QSet<QString>(derived) << QStringLiteral("variant");
+        const QSet<QString> withTypes = QSet<QString>(withVariant) << QStringLiteral("resourceTypesInt");
+        QMap<QString, QSet<QString>> table;
+        table.insert(QStringLiteral("variant"), derived);
+        table.insert(QStringLiteral("variantIndex"), withVariant);
+        table.insert(QStringLiteral("browseEmbedded"), withVariant);
+        table.insert(QStringLiteral("resourceTypes"), withTypes);
+        return table;
+    }();
+    addDependentProperties(dependents);
 
     connectHandle(m_variant);
     connect(&m_filter, &ResourceFilter::showEmbeddedChanged, this, &Variant::notifyBrowseEmbeddedChanged,

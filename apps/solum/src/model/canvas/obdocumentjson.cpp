@@ -881,7 +881,8 @@ Object *DocumentReader::objectByIdAndType(SheetItem &sheet, const QString &type,
             = multiPart ? multiPart->materialForPartId(id.section(QLatin1Char(','), 1)) : LiveMaterialSP();
         return material && material->objectType() == type ? material.data() : nullptr;
     }
-    return found->objectType() == type ? found : nullptr;
+    // Compared with the class name as it stands, without making a string of it.
+    return type == QLatin1String(found->metaObject()->className()) ? found : nullptr;
 }
 
 BaseItem *DocumentReader::readItem(const QJsonObject &record, Object *parent)

@@ -408,8 +408,7 @@ bool Variation::storedStateEquals(const ObjectState *state, bool trueIfNotExists
     const auto it = m_states.constFind(state->owningObject());
     if (it == m_states.constEnd())
         return trueIfNotExists;
-    // The stored state itself needs no comparison member by member.
-    return it.value().data() == state || state->equals(it.value().data());
+    return state->equals(it.value().data());
 }
 
 ObjectStateSP Variation::getStateFor(const ObjectWithState *object, bool falbackToWorking) const

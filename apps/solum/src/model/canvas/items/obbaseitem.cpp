@@ -156,6 +156,8 @@ void BaseItem::notifyParentTransformChanged(BaseItem *parent)
 {
     // Every descendant in pre-order hears of the item whose transform
     // changed; a walk rather than recursion keeps deep trees off the stack.
+    if (!hasChildren())
+        return;
     PreorderIterator it(this);
     for (it.next(); !it.done(); it.next()) {
         BaseItem *descendant = it.currentPtr();

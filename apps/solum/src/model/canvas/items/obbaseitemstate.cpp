@@ -109,8 +109,12 @@ void BaseItemState::registerDependentProperties()
     // Shared by every state that adds nothing of its own.
     static const QSet<QString> added{QStringLiteral("assetPtr"), QStringLiteral("variant"),
                                      QStringLiteral("variantIndex"), QStringLiteral("variantCount")};
+    static const QMap<QString, QSet<QString>> table{{QStringLiteral("asset"), added}};
     const QSet<QString> existing = getDependentProperties(QStringLiteral("asset"));
-    addDependentProperties(QStringLiteral("asset"), existing.isEmpty() ? added : existing + added);
+    if (existing.isEmpty())
+        addDependentProperties(table);
+    else
+        addDependentProperties(QStringLiteral("asset"), existing + added);
 }
 
 void BaseItemState::makeConnections()
