@@ -145,6 +145,23 @@ TEST_F(ResourceAssetTest, RenamingRulesAndStorage)
     EXPECT_EQ(1, provider->removes);
 }
 
+// The check a reading pass makes of every identifier it kept answers as the
+// comparison with the whole identifier would.
+TEST_F(ResourceAssetTest, AbsoluteIdentifierCheckMatchesTheWholeIdentifier)
+{
+    TestProvider *provider = nullptr;
+    RepositorySP repository = addRepository("R", &provider);
+    ResourceSP folder = addChild(ResourceSP(repository.data()), "f", ResourceType_Collection);
+    ResourceSP image = addChild(folder, "c.png");
+    for (const char *identifier : {"/R/f/c.png", "/R/f/c.pn", "/R/fc.png", "R/f/c.png", "/R/g/c.png", "/S/f/c.png",
+                                   "//R/f/c.png", "/f/c.png", "c.png", "", "/R/f/c.png/"}) {
+        EXPECT_EQ(image->absoluteStringId() == QString(identifier), image->hasAbsoluteStringId(QString(identifier)))
+            << identifier;
+    }
+    EXPECT_TRUE(image->hasAbsoluteStringId(QStringLiteral("/R/f/c.png")));
+    EXPECT_TRUE(repository->hasAbsoluteStringId(QStringLiteral("/R")));
+}
+
 TEST_F(ResourceAssetTest, Saving)
 {
     ResourceSP loose = ResourceTypeInfo::createDetachedResource(ResourceType_Image, nullptr);

@@ -676,6 +676,26 @@ QString Resource::absoluteStringId() const
     return QLatin1Char('/') + identifier;
 }
 
+bool Resource::hasAbsoluteStringId(QStringView identifier) const
+{
+    QString own;
+    ObjectSP parent;
+    {
+        ObjectMutexLocker locker(mutex());
+        own = m_stringIdentifier;
+        parent = parentObject();
+    }
+    if (!identifier.endsWith(own))
+        return false;
+    QStringView rest = identifier.chopped(own.size());
+    if (!rest.endsWith(QLatin1Char('/')))
+        return false;
+    rest.chop(1);
+    if (auto *parentResource = qobject_cast<Resource *>(parent.data()))
+        return parentResource->hasAbsoluteStringId(rest);
+    return rest.isEmpty();
+}
+
 QString Resource::repositoryStringId() const
 {
     QString identifier;

@@ -102,6 +102,8 @@ public:
     // Tree and identity.
     QString stringIdentifier() const;
     QString absoluteStringId() const;
+    // absoluteStringId() == identifier, without building the identifier.
+    bool hasAbsoluteStringId(QStringView identifier) const;
     QString repositoryStringId() const;
     ResourceSP repository() const;
     Q_INVOKABLE Hueloom::Brookhold::ResourceSP parentResource() const;

@@ -80,7 +80,7 @@ Brookhold::ResourceSP ReadWriteContext::findResource(const QString &normalisedId
     // so it is looked up each time.
     const auto known = m_found.constFind(normalisedIdentifier);
     if (known != m_found.constEnd() && !known.value()->isBeingMoved()
-        && known.value()->absoluteStringId() == normalisedIdentifier)
+        && known.value()->hasAbsoluteStringId(normalisedIdentifier))
         return known.value();
     Brookhold::ResourceSP found = Brookhold::ResourceHandle::findResource(normalisedIdentifier);
     if (found)
