@@ -319,6 +319,52 @@ TEST_F(SlxModelTest, MaterialEffectiveColourFollowsSwatchColourAndSettings)
     EXPECT_EQ(material.effectiveColor(), QColor(40, 50, 60)) << "an invalid swatch colour is unassigned";
 }
 
+// Scripts and QML hand over new swatches that nobody counts yet and may go
+// on using them after the call. The material keeps such a swatch itself
+// (a copy would leave the original to nobody) and frees it once, when it
+// lets it go.
+TEST_F(SlxModelTest, AMaterialTakesOverAnUncountedSwatchAndFreesItOnce)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(MaterialSP &)> letGo;
+    } rows[] = {
+        {"no swatch", [](MaterialSP &material) { material->setSwatch(nullptr); }},
+        {"another swatch",
+         [](MaterialSP &material) {
+             const SwatchSP red(new Swatch(QColor(Qt::red)));
+             material->setSwatch(red.data());
+         }},
+        {"material gone", [](MaterialSP &material) { material = MaterialSP(); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        MaterialSP material(new Material());
+        auto *handed = new Swatch(QColor(Qt::blue));
+        int destroyed = 0;
+        QObject::connect(handed, &QObject::destroyed, [&destroyed]() { ++destroyed; });
+        material->setSwatch(handed);
+        ASSERT_EQ(destroyed, 0);
+        EXPECT_EQ(material->swatchPtr(), handed);
+        EXPECT_EQ(material->effectiveColor(), QColor(Qt::blue));
+
+        // The caller goes on with it; now that it is counted, a second
+        // material copies it.
+        const MaterialSP second(new Material());
+        second->setSwatch(handed);
+        EXPECT_NE(second->swatchPtr(), handed);
+        EXPECT_EQ(second->effectiveColor(), QColor(Qt::blue));
+        QCoreApplication::sendPostedEvents();
+        ASSERT_EQ(destroyed, 0);
+
+        row.letGo(material);
+        EXPECT_EQ(destroyed, 1);
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(destroyed, 1);
+    }
+}
+
 TEST_F(SlxModelTest, CopiesAreNamedAndNumbered)
 {
     SmallProject fixture;

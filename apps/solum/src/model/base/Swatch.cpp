@@ -6,6 +6,7 @@
 
 #include <QPainter>
 #include <QPixmap>
+#include <QQmlEngine>
 
 namespace Hueloom {
 
@@ -171,6 +172,31 @@ bool Swatch::swatchesLogicalyEqual(const Swatch *a, const Swatch *b)
     if (!a || !b)
         return false;
     return *a == *b;
+}
+
+SwatchTakeOver::SwatchTakeOver(Swatch *swatch, QObject *context)
+    : m_swatch(swatch)
+    , m_context(context)
+{
+    if (!swatch || swatch->numReferences() != 0)
+        return;
+    QQmlEngine::setObjectOwnership(swatch, QQmlEngine::CppOwnership);
+    m_held = swatch;
+}
+
+SwatchTakeOver::~SwatchTakeOver()
+{
+    // Nothing stored it: the caller may still be using it.
+    if (m_held && m_held->numReferences() == 1 && m_context)
+        QMetaObject::invokeMethod(
+            m_context, [held = m_held]() {}, Qt::QueuedConnection);
+}
+
+Swatch *SwatchTakeOver::toStore() const
+{
+    if (!m_swatch)
+        return nullptr;
+    return m_held ? m_swatch : m_swatch->cloneIfNotManaged();
 }
 
 } // namespace Hueloom

@@ -57,6 +57,33 @@ private:
 
 using SwatchSP = ObjectPointer<Swatch>;
 
+// Scripts and QML hand over new swatches that nobody counts yet, and may
+// still use them after the call (one swatch for several items). A setter
+// takes such a swatch over for its call: C++ owns it at once, so QML's
+// collector cannot delete it too; the setter stores it itself rather than a
+// copy; and when nothing else keeps it as the call ends, it is let go only
+// once control is back in the context's event loop. A swatch someone counts
+// already is left to its owners.
+class SwatchTakeOver
+{
+public:
+    SwatchTakeOver(Swatch *swatch, QObject *context);
+    ~SwatchTakeOver();
+    SwatchTakeOver(const SwatchTakeOver &) = delete;
+    SwatchTakeOver &operator=(const SwatchTakeOver &) = delete;
+
+    // True when nobody counted the swatch before the call.
+    bool isTakenOver() const { return !m_held.isNull(); }
+    // What a setter keeps: the swatch itself when taken over, else what
+    // cloneIfNotManaged() gives.
+    Swatch *toStore() const;
+
+private:
+    Swatch *m_swatch;
+    QObject *m_context;
+    SwatchSP m_held;
+};
+
 } // namespace Hueloom
 
 Q_DECLARE_METATYPE(Hueloom::SwatchSP)

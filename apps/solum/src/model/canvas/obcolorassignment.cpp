@@ -150,20 +150,12 @@ void ColorAssignment::setObjectSwatch(Object *object, uint assignmentPoint, Swat
     if (!swatch && !m_assignments.contains(object))
         return;
 
-    // Scripts and QML hand over new swatches that nobody counts yet, and may
-    // still use them after this call (one swatch for several items). Such a
-    // swatch is taken over: stored itself rather than copied, or, when it is
-    // not stored, let go only once control is back in the event loop.
-    const bool handedOver = swatch && swatch->numReferences() == 0;
-    const SwatchSP handed(swatch);
-    // Once counted it is ours: QML's collector must not delete it too.
-    if (handedOver)
-        QQmlEngine::setObjectOwnership(swatch, QQmlEngine::CppOwnership);
+    const SwatchTakeOver handed(swatch, this);
 
     // A reference is stored as the palette position it selects.
     Swatch *offered = swatch;
     SwatchSP indexOnly;
-    bool takeOver = handedOver && !swatch->isManaged();
+    bool takeOver = handed.isTakenOver();
     if (auto *reference = qobject_cast<SwatchReference *>(swatch)) {
         indexOnly = new Swatch(static_cast<Brookhold::Resource *>(nullptr));
         indexOnly->setIndex(reference->variantIndex());
@@ -174,9 +166,6 @@ void ColorAssignment::setObjectSwatch(Object *object, uint assignmentPoint, Swat
     QList<SwatchSP> &list = m_assignments[object];
     const SwatchSP oldSwatch = list.value(int(assignmentPoint));
     const bool changed = setObjectSwatchInternal(object, assignmentPoint, list, oldSwatch, offered, takeOver);
-    if (handedOver && list.value(int(assignmentPoint)).data() != swatch)
-        QMetaObject::invokeMethod(
-            this, [handed]() {}, Qt::QueuedConnection);
     if (!changed) {
         if (list.isEmpty())
             m_assignments.remove(object);

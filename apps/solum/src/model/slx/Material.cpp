@@ -198,6 +198,7 @@ void Material::setOverrideReflectivity(bool override)
 
 void Material::setSwatch(Swatch *swatch)
 {
+    const SwatchTakeOver handed(swatch, this);
     {
         ObjectMutexLocker locker(mutex());
         if (m_swatch.data() == swatch)
@@ -205,7 +206,7 @@ void Material::setSwatch(Swatch *swatch)
         if (m_swatch)
             disconnect(m_swatch.data(), &Swatch::colorChanged, this, &Material::effectiveColorChanged);
         if (swatch) {
-            m_swatch = SwatchSP(swatch->cloneIfNotManaged());
+            m_swatch = SwatchSP(handed.toStore());
             connect(m_swatch.data(), &Swatch::colorChanged, this, &Material::effectiveColorChanged,
                     Qt::DirectConnection);
         } else {
