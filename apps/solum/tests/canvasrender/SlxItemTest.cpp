@@ -114,6 +114,48 @@ TEST_F(SlxItemTest, StateFollowsTheProjectAndItsLooks)
     EXPECT_TRUE(item->materials().isEmpty());
 }
 
+// Scripts hand over new swatches that nobody counts yet and may use them
+// again right after the call, whether the part was found or not.
+TEST_F(SlxItemTest, AHandedOverSwatchOutlivesTheCallAndIsFreedOnce)
+{
+    const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(kSize));
+    const SlxItemSP item = addSlxItem(card);
+    const SlxItemStateSP state = stateOf(card->workingVariation(), item);
+    ASSERT_TRUE(state);
+    const struct
+    {
+        const char *name;
+        const char *partId;
+        bool known;
+    } rows[] = {
+        {"known part", "1", true},
+        {"unknown part", "77", false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto *handed = new Swatch(QColor(Qt::green));
+        int destroyed = 0;
+        QObject::connect(handed, &QObject::destroyed, [&destroyed]() { ++destroyed; });
+        EXPECT_EQ(state->setColorForPartId(QString::fromLatin1(row.partId), handed), row.known);
+        ASSERT_EQ(destroyed, 0);
+        // The caller goes on with it, as for a second part.
+        EXPECT_TRUE(state->setColorForPartId(QStringLiteral("2"), handed));
+        ASSERT_EQ(destroyed, 0);
+        const QStringList coloured = row.known ? QStringList{"1", "2"} : QStringList{"2"};
+        for (const QString &part : coloured) {
+            SCOPED_TRACE(part.toStdString());
+            const Swatch *stored = state->colorForPartId(part);
+            ASSERT_NE(stored, nullptr);
+            EXPECT_EQ(stored->color(), QColor(Qt::green));
+        }
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(destroyed, 1);
+        EXPECT_TRUE(state->setColorForPartId(QStringLiteral("2"), nullptr));
+        QCoreApplication::sendPostedEvents();
+        EXPECT_EQ(destroyed, 1);
+    }
+}
+
 TEST_F(SlxItemTest, PartsTableListsSwatchColourTextureAndMetadata)
 {
     const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(kSize));

@@ -341,7 +341,9 @@ bool SlxItemState::hasPartId(const QString &partId) const
 
 bool SlxItemState::setColorForPartId(const QString &partId, Swatch *swatch)
 {
-    const SwatchSP held(swatch);
+    // Held for the whole loop: each material's assignment then keeps its own
+    // copy, and the caller's swatch outlives the call.
+    const SwatchTakeOver handed(swatch, this);
     const Solum::ProjectSP project = getSolumProject();
     if (!project)
         return false;
