@@ -407,6 +407,60 @@ TEST_F(SlxLoaderTest, OpenAndSaveThroughRepositories)
     EXPECT_EQ(firstPartName(reread), QStringLiteral("Changed"));
 }
 
+// Through a repository the copy is written into a temporary file first; it
+// is still named after the identifier it is saved under.
+TEST_F(SlxLoaderTest, ASaveUnderANewIdentifierTakesThatIdentifiersName)
+{
+    if (!OpenGL::ContextProvider::InstancePtr())
+        OpenGL::ContextProvider::CreateSingleton();
+    const OpenGL::ScopedGLContext context;
+    const QString path = file("bottle.slx");
+    writeProjectFile(path, QStringLiteral("Cap"));
+    const struct
+    {
+        const char *name;
+        bool inMemory;
+    } rows[] = {
+        {"project with a file", false},
+        {"project made in memory", true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QString error;
+        AssetSP asset;
+        if (row.inMemory) {
+            asset = projectInMemory();
+        } else {
+            ASSERT_EQ(load(path, asset, error, false), AssetLoader::kNoError) << error.toStdString();
+        }
+        qobject_cast<Project *>(asset.data())->setName(QStringLiteral("Bottle"));
+        const ObjectPointer<Resource> held(new Resource(nullptr, ResourceType_Slx));
+        held->setAsset(asset);
+
+        QByteArray bytes;
+        QBuffer device(&bytes);
+        ASSERT_TRUE(device.open(QIODevice::WriteOnly));
+        ASSERT_EQ(m_loader.saveResource(held.data(), device, QStringLiteral("brookhold:///Lib/Shelf/Flask.slx"), error,
+                                        false, nullptr),
+                  AssetLoader::kNoError)
+            << error.toStdString();
+        device.close();
+        ASSERT_FALSE(bytes.isEmpty());
+        if (!row.inMemory) {
+            EXPECT_EQ(asset->name(), QStringLiteral("Bottle")) << "a copy leaves the project's own name";
+        }
+
+        ASSERT_TRUE(device.open(QIODevice::ReadOnly));
+        AssetSP reread;
+        ASSERT_EQ(m_loader.loadResource(nullptr, device, QStringLiteral("brookhold:///Lib/Shelf/Flask.slx"), reread,
+                                        error, false, nullptr),
+                  AssetLoader::kNoError)
+            << error.toStdString();
+        ASSERT_TRUE(qobject_cast<Project *>(reread.data()));
+        EXPECT_EQ(reread->name(), QStringLiteral("Flask"));
+    }
+}
+
 // A copy written elsewhere takes the new textures and leaves out the deleted
 // ones; the project's own file gets the same changes at its next save.
 TEST_F(SlxLoaderTest, ACopyLeavesTextureChangesToTheProjectsOwnFile)

@@ -386,7 +386,11 @@ AssetLoader::EErrors SlxLoader::saveResource(Resource *resource, QIODevice &devi
             backToOwnFile();
             return kErrorFailed;
         }
-        project->setName(QFileInfo(target).completeBaseName());
+        // The copy is named after the file it becomes; through a repository
+        // that is the identifier's, never the temporary file's.
+        const QString becomes = repository ? path.mid(kFileProtocol_Brookhold.size()) : target;
+        const QString copyName = QFileInfo(becomes).completeBaseName();
+        project->setName(copyName.isEmpty() ? name : copyName);
         result = writeProject(*project, error, listener);
         project->setName(name);
         if (!inMemory) {
