@@ -7,6 +7,7 @@
 #include <chrono>
 #include <future>
 #include <limits>
+#include <memory>
 
 namespace {
 
@@ -14,8 +15,45 @@ using Hueloom::FuzzyCompare;
 using Hueloom::Object;
 using Hueloom::ObjectSP;
 
+// Whether another thread can take the object's lock right now (the lock is
+// recursive, so this thread always could).
+bool lockableElsewhere(const Object *object)
+{
+    auto attempt = std::async(std::launch::async, [object] {
+        const bool taken = object->mutex().tryLock();
+        if (taken)
+            object->mutex().unlock();
+        return taken;
+    });
+    return attempt.get();
+}
+
+// Dies with its last holder and notes whether its owner's lock was free
+// then, as a released material or resource whose destructor locks other
+// objects would need it to be.
+struct Witness
+{
+    Witness(const Object *owner, const QString &name, QStringList *log)
+        : owner(owner)
+        , name(name)
+        , log(log)
+    {
+    }
+    Witness(const Witness &) = delete;
+    Witness &operator=(const Witness &) = delete;
+
+    const Object *owner;
+    QString name;
+    QStringList *log;
+    ~Witness()
+    {
+        *log << name + (lockableElsewhere(owner) ? QStringLiteral(" let go") : QStringLiteral(" let go under lock"));
+    }
+};
+
 // A model object with one property of each kind the setters have: fuzzy
-// (width), exact (label), and a change signal that carries the object.
+// (width), exact (label), a shared pointer (witness), and a change signal
+// that carries the object.
 class Probe : public Object
 {
     Q_OBJECT
@@ -32,6 +70,10 @@ public:
     {
         return updateProperty(m_label, label, &Probe::labelChanged, QStringLiteral("label"), this);
     }
+    bool setWitness(const std::shared_ptr<Witness> &witness)
+    {
+        return updateProperty(m_witness, witness, &Probe::witnessChanged, QStringLiteral("witness"));
+    }
 
     float width() const { return m_width; }
     QString label() const { return m_label; }
@@ -39,10 +81,12 @@ public:
 signals:
     void widthChanged();
     void labelChanged(Probe *probe);
+    void witnessChanged();
 
 private:
     float m_width = 1.0f;
     QString m_label;
+    std::shared_ptr<Witness> m_witness;
 };
 
 // Records the change signal and both notifications in emission order, and
@@ -64,17 +108,6 @@ struct Recorder
                          [this](const QString &name) { entries << QStringLiteral("objectChanged:") + name; });
     }
 
-    static bool lockableElsewhere(Probe *probe)
-    {
-        auto attempt = std::async(std::launch::async, [probe] {
-            const bool taken = probe->mutex().tryLock();
-            if (taken)
-                probe->mutex().unlock();
-            return taken;
-        });
-        return attempt.get();
-    }
-
     QStringList entries;
     bool lockedDuringSignal = false;
 };
@@ -93,6 +126,26 @@ TEST(PropertySetterTest, ChangeAssignsThenSignalsThenNotifiesWithTheLockLetGo)
     // Receivers lock other objects, so the signal never goes out under
     // this one's lock.
     EXPECT_FALSE(recorder.lockedDuringSignal);
+}
+
+// The value a setter replaces may lock other objects or signal as it dies:
+// it goes only once the lock is let go and the change is announced.
+TEST(PropertySetterTest, TheReplacedValueDiesAfterTheUnlockAndTheSignals)
+{
+    QStringList log;
+    ObjectSP holder(new Probe);
+    auto *probe = static_cast<Probe *>(holder.data());
+    QObject::connect(probe, &Probe::witnessChanged, [&log] { log << QStringLiteral("changed"); });
+    const auto heard = [&log] { return log.join(QStringLiteral(", ")).toStdString(); };
+
+    EXPECT_TRUE(probe->setWitness(std::make_shared<Witness>(probe, QStringLiteral("first"), &log)));
+    EXPECT_EQ(heard(), "changed");
+    log.clear();
+    EXPECT_TRUE(probe->setWitness(std::make_shared<Witness>(probe, QStringLiteral("second"), &log)));
+    EXPECT_EQ(heard(), "changed, first let go");
+    log.clear();
+    EXPECT_TRUE(probe->setWitness(nullptr));
+    EXPECT_EQ(heard(), "changed, second let go");
 }
 
 TEST(PropertySetterTest, SignalArgumentsReachTheChangeSignal)

@@ -9,6 +9,7 @@
 #include <QVector3D>
 #include <QtGlobal>
 
+#include <type_traits>
 #include <utility>
 
 namespace Hueloom {
@@ -72,19 +73,39 @@ enum class SignalsAt
     AfterUnlock
 };
 
+// Whether a setter can move the value it replaces out of `Member` and let it
+// go later. A stored part refers into its owner and cannot be re-seated, so
+// it is neither move-constructible and move-assignable as a value is; what it
+// replaces dies inside its own operator=. Trivially destructible values have
+// nothing to let go.
+template <typename Member>
+constexpr bool replacedValueOutlivesLock
+    = std::is_move_constructible<Member>::value &&std::is_move_assignable<Member>::value
+      && !std::is_trivially_destructible<Member>::value;
+
 // The body every notified setter shares: lock, compare, assign, announce.
 // `member` may be a stored part (a small object that reads as the value and
-// assigns through operator=). Returns whether the value changed.
+// assigns through operator=). With the signals after the unlock, the value
+// replaced (a material, a handle's pointer) dies only once the lock is let
+// go and the signals are out: its destructor may lock other objects or
+// signal. Returns whether the value changed.
 template <typename Compare, SignalsAt when, typename Member, typename Value, typename Announce>
 bool setLockedProperty(QMutex &mutex, Member &&member, const Value &value, Announce &&announce)
 {
+    using Stored = std::remove_cv_t<std::remove_reference_t<Member>>;
     ObjectMutexLocker locker(mutex);
     if (Compare()(member, value))
         return false;
-    member = value;
-    if (when == SignalsAt::AfterUnlock)
+    if constexpr (when == SignalsAt::AfterUnlock && replacedValueOutlivesLock<Stored>) {
+        const Stored replaced = std::exchange(member, value);
         locker.unlock();
-    announce();
+        announce();
+    } else {
+        member = value;
+        if (when == SignalsAt::AfterUnlock)
+            locker.unlock();
+        announce();
+    }
     return true;
 }
 

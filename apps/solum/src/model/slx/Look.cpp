@@ -191,15 +191,7 @@ void Look::setLightGroupStates(const QVector<LightStateSP> &states)
 
 void Look::setFilter(FilterSP filter)
 {
-    {
-        ObjectMutexLocker locker(mutex());
-        if (m_filter.data() == filter.data())
-            return;
-        // The old filter ends up in the argument, let go only once the lock is.
-        std::swap(m_filter, filter);
-    }
-    emit filterChanged();
-    notifyPropertyChanged(QStringLiteral("_filter"));
+    updateProperty(m_filter, filter, &Look::filterChanged, QStringLiteral("filter"));
 }
 
 void Look::copyFrom(const Look &other)

@@ -150,16 +150,8 @@ void PartState::setSolo(bool solo)
 
 void PartState::setMaterial(MaterialSP material)
 {
-    {
-        ObjectMutexLocker locker(mutex());
-        if (m_material.data() == material.data())
-            return;
-        // The old material ends up in the argument, let go only once the lock is.
-        std::swap(m_material, material);
-    }
-    emit materialChanged();
     static const QString bare = QStringLiteral("material");
-    notifyBarePropertyChanged(bare);
+    updateProperty(m_material, material, &PartState::materialChanged, bare);
 }
 
 void PartState::setEffectiveMaterial(const MaterialSP &material)
