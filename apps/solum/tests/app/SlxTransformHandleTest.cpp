@@ -1,6 +1,7 @@
 // The 3D item's transform handle controller over a real 3D project (part
 // "Door" on the left half of the picture, "Roof" on the right), in a small
 // viewer stand-in whose camera halves and shifts.
+#include "HandleViewerStandIn.h"
 #include "SlxItemFixture.h"
 #include "ui/application/QmlManager.h"
 
@@ -37,113 +38,50 @@ namespace {
 using namespace SlxTest;
 using Hueloom::Canvas::UI::UndoStack;
 
-const QByteArray kSource = R"(
-import QtQuick 2.5
-import QtQuick.Window 2.2
-import Hueloom 2.0
-import Hueloom.Canvas.Managers 2.0
-import Hueloom.Canvas.Scripts 2.0 as CanvasScripts
-import "Canvas/Controls/TransformHandles/TransformHandleManager.js" as TransformHandleManager
-Window {
-    visible: true
-    width: 500
-    height: 300
-    color: "#dddddd"
-    Item {
-        id: canvasViewer
-        objectName: "viewer"
-        anchors.fill: parent
-        property matrix4x4 camera: Qt.matrix4x4(0.5, 0, 0, 20, 0, 0.5, 0, 10, 0, 0, 1, 0, 0, 0, 0, 1)
-        property matrix4x4 invertedCamera: camera.inverted()
-        property matrix4x4 projection: Qt.matrix4x4()
-        property int mode: 0
-        property int selectionDepth: 1
-        property bool editMode: false
-        property var undoStack: null
-        property var currentSheet: null
-        property var controller: null
-        property var itemsManager: null
-        property var handles: null
-        property var slxEditor: null
-        property var editedState: null
-        function createSlxItemEditor() { return slxEditor }
-        // Picks dropped on the canvas go to the selection's handle.
-        DropArea {
-            anchors.fill: parent
-            keys: ["Hueloom/PickItem"]
-            onDropped: canvasViewer.handles.currentTransformHandle.onDragDropped(drop)
-        }
-        // The canvas overlay: painters drawn in turn.
-        Canvas {
-            id: overlay
-            anchors.fill: parent
-            property var painters: []
-            function registerPainter(p) { if (painters.indexOf(p) < 0) { painters.push(p); requestPaint() } }
-            function removePainter(p) { var i = painters.indexOf(p); if (i >= 0) { painters.splice(i, 1); requestPaint() } }
-            function updateIfHasPainters() { if (painters.length > 0) requestPaint() }
-            onPaint: {
-                var context = getContext("2d")
-                context.clearRect(0, 0, width, height)
-                for (var i = 0; i < painters.length; ++i)
-                    painters[i].paint(overlay, context)
-            }
-        }
-        function enterEditMode(state) { editedState = state; editMode = true; return true }
-        function start() {
-            itemsManager = new ItemsManager.ItemsManager(null, canvasViewer, null, null)
-            handles = new TransformHandleManager.TransformHandleManager(null, canvasViewer, overlay)
-            itemsManager.transformHandleManager = handles
-        }
-        function select(items) { itemsManager.setSelection(items) }
-        function selectedParts() {
-            var names = []
-            var entries = itemsManager.selectedItemsExtended
-            for (var i = 0; i < entries.length; ++i)
-                names.push(entries[i].subItem ? entries[i].subItem.name : "")
-            return names
-        }
-        function kind() {
-            for (var key in handles.controllers)
-                if (handles.controllers[key] === handles.currentTransformHandle) return key
-            return ""
-        }
-        function applySwatch(color) { handles.currentTransformHandle.applySwatch(HueloomHelper.createSwatch(color), -1) }
-        function partMenuShown() {
-            var menu = handles.currentTransformHandle.partContextMenu
-            return !!menu && menu.__popupVisible
-        }
-        function closePartMenu() {
-            var menu = handles.currentTransformHandle.partContextMenu
-            if (menu && menu.__popupVisible) menu.__dismissMenu()
-        }
-        function frame() { var h = handles.currentTransformHandle.itemTransformHandle; return [h.visible, h.enabled, h.position.x, h.position.y, h.size.x, h.size.y, h.editMode] }
-        function dropSwatchAt(at) {
-            var drag = { keys: ["Hueloom/Swatch"], x: at[0], y: at[1], modifiers: 0, accepted: false,
-                         source: { getSwatch: function () { return HueloomHelper.createSwatch("orange") } } }
-            handles.currentTransformHandle.onDragMoved(drag)
-            handles.currentTransformHandle.onDragDropped(drag)
-            return drag.accepted
-        }
-        // The fills and frames the table controller paints.
-        function shapes() {
-            var c = handles.currentTransformHandle
-            return c && c.shapes ? [c.shapes.fills.length, c.shapes.frames.length] : []
-        }
-        function dropColorAt(at) {
-            var drop = { keys: ["Hueloom/Swatch"], x: at[0], y: at[1], modifiers: 0, accepted: false,
-                         source: { getSwatch: function () {
-                             return typeof at[2] === "number" ? HueloomHelper.createSwatchIndexed(at[2])
-                                                              : HueloomHelper.createSwatch(at[2]) } } }
-            handles.currentTransformHandle.onDragDropped(drop)
-            return drop.accepted
-        }
-        function currentHandle() { return handles.currentTransformHandle.itemTransformHandle }
-        function handleEditMode() { return handles.currentTransformHandle.itemTransformHandle.editMode }
-        function askAboutColours(item) { CanvasScripts.Insert.askAboutSlxPalette(canvasViewer, item) }
-        function stop() { handles.exitEditMode(); handles.destroy() }
+// The viewer stand-in in a window of its own, with what the 3D item's
+// handle asks of the viewer besides.
+const QByteArray kSource
+    = "import QtQuick 2.5\nimport QtQuick.Window 2.2\nimport Hueloom 2.0\n" + HandleViewer::imports()
+      + "Window {\n visible: true\n width: 500\n height: 300\n color: \"#dddddd\"\n" + HandleViewer::standIn(R"(
+    property bool editMode: false
+    property var slxEditor: null
+    property var editedState: null
+    function createSlxItemEditor() { return slxEditor }
+    function enterEditMode(state) { editedState = state; editMode = true; return true }
+    function selectedParts() {
+        var names = []
+        var entries = itemsManager.selectedItemsExtended
+        for (var i = 0; i < entries.length; ++i)
+            names.push(entries[i].subItem ? entries[i].subItem.name : "")
+        return names
     }
-}
-)";
+    function applySwatch(color) { handles.currentTransformHandle.applySwatch(HueloomHelper.createSwatch(color), -1) }
+    function frame() { var h = handles.currentTransformHandle.itemTransformHandle; return [h.visible, h.enabled, h.position.x, h.position.y, h.size.x, h.size.y, h.editMode] }
+    function dropSwatchAt(at) {
+        var drag = { keys: ["Hueloom/Swatch"], x: at[0], y: at[1], modifiers: 0, accepted: false,
+                     source: { getSwatch: function () { return HueloomHelper.createSwatch("orange") } } }
+        handles.currentTransformHandle.onDragMoved(drag)
+        handles.currentTransformHandle.onDragDropped(drag)
+        return drag.accepted
+    }
+    // The fills and frames the table controller paints.
+    function shapes() {
+        var c = handles.currentTransformHandle
+        return c && c.shapes ? [c.shapes.fills.length, c.shapes.frames.length] : []
+    }
+    function dropColorAt(at) {
+        var drop = { keys: ["Hueloom/Swatch"], x: at[0], y: at[1], modifiers: 0, accepted: false,
+                     source: { getSwatch: function () {
+                         return typeof at[2] === "number" ? HueloomHelper.createSwatchIndexed(at[2])
+                                                          : HueloomHelper.createSwatch(at[2]) } } }
+        handles.currentTransformHandle.onDragDropped(drop)
+        return drop.accepted
+    }
+    function currentHandle() { return handles.currentTransformHandle.itemTransformHandle }
+    function handleEditMode() { return handles.currentTransformHandle.itemTransformHandle.editMode }
+    function askAboutColours(item) { CanvasScripts.Insert.askAboutSlxPalette(canvasViewer, item) }
+    function stop() { handles.exitEditMode(); handles.destroy() }
+)") + "}\n";
 
 class TransformHandleControllersSlx : public SlxItemFixture
 {
@@ -198,23 +136,16 @@ protected:
         if (!window || !QTest::qWaitForWindowExposed(window))
             return false;
         viewer = window->findChild<QObject *>(QStringLiteral("viewer"));
-        viewer->setProperty("undoStack", QVariant::fromValue<QObject *>(stack.get()));
-        viewer->setProperty("currentSheet", QVariant::fromValue<QObject *>(card.data()));
         viewer->setProperty("slxEditor", QVariant::fromValue<QObject *>(editor.get()));
-        QMetaObject::invokeMethod(viewer, "start");
+        HandleViewer::start(viewer, stack.get(), card.data());
         QVariantList list{QVariant::fromValue<QObject *>(item.data())};
         QMetaObject::invokeMethod(viewer, "select", Q_ARG(QVariant, QVariant(list)));
         QTest::qWait(50);
         return true;
     }
-    QVariant call(const char *method, QVariant a = {})
+    QVariant call(const char *method, const QVariant &argument = {})
     {
-        QVariant result;
-        const bool ok = a.isValid() ? QMetaObject::invokeMethod(viewer, method, Q_RETURN_ARG(QVariant, result),
-                                                                Q_ARG(QVariant, a))
-                                    : QMetaObject::invokeMethod(viewer, method, Q_RETURN_ARG(QVariant, result));
-        EXPECT_TRUE(ok) << method;
-        return result;
+        return HandleViewer::call(viewer, method, argument);
     }
     // Item (x, y) in the window: half size from the frame's corner.
     QPoint at(double x, double y)
@@ -250,7 +181,7 @@ protected:
 TEST_F(TransformHandleControllersSlx, PickedPartsBecomeTheSelectionAndTakeSwatchesInOneStep)
 {
     ASSERT_TRUE(start());
-    ASSERT_EQ(call("kind").toString(), QStringLiteral("slxLook"));
+    ASSERT_EQ(call("controllerKind").toString(), QStringLiteral("slxLook"));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at(40, 80));
     QTest::qWait(20);
     EXPECT_EQ(call("selectedParts").toStringList(), QStringList{"Door"});
@@ -388,7 +319,7 @@ TEST_F(TransformHandleControllersSlx, ATablesPartRowsArePickedAndColourThe3DItem
     QVariantList list{QVariant::fromValue<QObject *>(table.data())};
     QMetaObject::invokeMethod(viewer, "select", Q_ARG(QVariant, QVariant(list)));
     QTest::qWait(30);
-    ASSERT_EQ(call("kind").toString(), QStringLiteral("table"));
+    ASSERT_EQ(call("controllerKind").toString(), QStringLiteral("table"));
     const QRectF door = rows->cellRect(-1, 0);
     const QRectF roof = rows->cellRect(-1, 1);
     ASSERT_FALSE(door.isEmpty());
@@ -434,7 +365,7 @@ TEST_F(TransformHandleControllersSlx, ATablesPartRowsArePickedAndColourThe3DItem
         QTest::qWait(20);
         EXPECT_EQ(call("selectedParts").toStringList(), click.parts) << click.parts.join(",").toStdString();
     }
-    EXPECT_EQ(call("kind").toString(), QStringLiteral("table"));
+    EXPECT_EQ(call("controllerKind").toString(), QStringLiteral("table"));
     // The picked rows are framed.
     EXPECT_EQ(call("shapes").toList().value(1).toInt(), 2);
     screenshot(QStringLiteral("table-handle-part-rows"));
@@ -500,7 +431,7 @@ TEST_F(TransformHandleControllersSlx, DraggingATablesLinkMarkOntoA3DItemListsIts
     QVariantList list{QVariant::fromValue<QObject *>(table.data())};
     QMetaObject::invokeMethod(viewer, "select", Q_ARG(QVariant, QVariant(list)));
     QTest::qWait(30);
-    ASSERT_EQ(call("kind").toString(), QStringLiteral("table"));
+    ASSERT_EQ(call("controllerKind").toString(), QStringLiteral("table"));
     auto *handle = call("currentHandle").value<QQuickItem *>();
     ASSERT_TRUE(handle);
     auto *mark = handle->findChild<QQuickItem *>(QStringLiteral("linkIcon"));
@@ -529,7 +460,7 @@ TEST_F(TransformHandleControllersSlx, DraggingATablesLinkMarkOntoA3DItemListsIts
     EXPECT_EQ(table->referencedItemPtr()->trackedProperty(), QStringLiteral("state.table"));
     EXPECT_EQ(table->cellTitleColumn(), QStringLiteral("Part Name"));
     EXPECT_EQ(stack->undoText(), QStringLiteral("Pick item to track"));
-    EXPECT_EQ(call("kind").toString(), QStringLiteral("table"));
+    EXPECT_EQ(call("controllerKind").toString(), QStringLiteral("table"));
 }
 
 } // namespace

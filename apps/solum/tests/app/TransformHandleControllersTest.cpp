@@ -2,6 +2,7 @@
 // project with its undo stack. The viewer stand-in has a camera that halves
 // and shifts (canvas (x, y) is viewer (20 + x / 2, 10 + y / 2)), so every
 // conversion between the two is exercised.
+#include "HandleViewerStandIn.h"
 #include "QmlPanelTestSupport.h"
 
 #include "model/MetaTypes.h"
@@ -39,34 +40,12 @@ namespace {
 using namespace CanvasTest;
 using Hueloom::Canvas::UI::UndoStack;
 
-const QByteArray kImports
-    = "import Hueloom.Canvas.Managers 2.0\n"
-      "import Hueloom.Canvas.Scripts 2.0 as CanvasScripts\n"
-      "import \"Canvas/Controls/TransformHandles/TransformHandleManager.js\" as TransformHandleManager\n";
-
-const QByteArray kViewer = R"(
-Item {
-    id: canvasViewer
-    objectName: "viewer"
-    anchors.fill: parent
-    property matrix4x4 camera: Qt.matrix4x4(0.5, 0, 0, 20, 0, 0.5, 0, 10, 0, 0, 1, 0, 0, 0, 0, 1)
-    property matrix4x4 invertedCamera: camera.inverted()
-    property matrix4x4 projection: Qt.matrix4x4()
-    property int mode: 0
-    property int selectionDepth: 1
-    property var undoStack: null
-    property var currentSheet: null
-    property var itemsManager: null
-    property var handles: null
-    function start() {
-        itemsManager = new ItemsManager.ItemsManager(null, canvasViewer, null, null)
-        handles = new TransformHandleManager.TransformHandleManager(null, canvasViewer, overlay)
-        itemsManager.transformHandleManager = handles
+const QByteArray kViewer = HandleViewer::standIn(R"(
+    onStarted: {
         itemsManager.propertiesManager = { showPopup: function (tab) { canvasViewer.shownTab = tab } }
         handles.onCurrentSheetChanged(currentSheet)
     }
     property int shownTab: -1
-    function select(items) { itemsManager.setSelection(items) }
     function handle() {
         var c = handles.currentTransformHandle
         return c ? c.itemTransformHandle : null
@@ -74,36 +53,6 @@ Item {
     function frame() {
         var h = handle()
         return h && h.visible ? [h.position.x, h.position.y, h.size.x, h.size.y, h.rotation, h.locked] : []
-    }
-    function controllerKind() {
-        var c = handles.currentTransformHandle
-        if (!c) return ""
-        for (var key in handles.controllers)
-            if (handles.controllers[key] === c) return key
-        return "other"
-    }
-    // Picks dropped on the canvas go to the selection's handle, as the
-    // viewer hands them on.
-    DropArea {
-        anchors.fill: parent
-        keys: ["Hueloom/PickItem"]
-        onDropped: canvasViewer.handles.currentTransformHandle.onDragDropped(drop)
-    }
-    // The canvas overlay as the window has it: painters drawn in turn.
-    Canvas {
-        id: overlay
-        objectName: "overlay"
-        anchors.fill: parent
-        property var painters: []
-        function registerPainter(p) { if (painters.indexOf(p) < 0) { painters.push(p); requestPaint() } }
-        function removePainter(p) { var i = painters.indexOf(p); if (i >= 0) { painters.splice(i, 1); requestPaint() } }
-        function updateIfHasPainters() { if (painters.length > 0) requestPaint() }
-        onPaint: {
-            var context = getContext("2d")
-            context.clearRect(0, 0, width, height)
-            for (var i = 0; i < painters.length; ++i)
-                painters[i].paint(overlay, context)
-        }
     }
     function painterCount() { return overlay.painters.length }
     function linkEnds() {
@@ -122,7 +71,6 @@ Item {
         return drop.accepted
     }
     signal switchVisibleVariant(string direction)
-    property var controller: null
     property var textEditor: null
     function createTextItemEditor() { return textEditor }
     // Sheets to the right of canvas x 1050 are the other one, as laid out.
@@ -130,14 +78,6 @@ Item {
     function getSheetAtCanvasPoint(p) { return otherSheet && p.x > 1050 ? otherSheet : currentSheet }
     property var imageEditor: null
     function createImageItemEditor() { return imageEditor }
-    function partMenuShown() {
-        var c = handles.currentTransformHandle
-        return !!c && !!c.partContextMenu && c.partContextMenu.__popupVisible
-    }
-    function closePartMenu() {
-        var c = handles.currentTransformHandle
-        if (c && c.partContextMenu && c.partContextMenu.__popupVisible) c.partContextMenu.__dismissMenu()
-    }
     function editSelected() { itemsManager.edit() }
     function editMode() { var h = handle(); return h ? h.editMode : false }
     function menu() {
@@ -170,8 +110,7 @@ Item {
     }
     function importVariant(item) { CanvasScripts.ItemsOperations.importSelectedVariant(item, { undoStack: undoStack }) }
     function stop() { handles.destroy() }
-}
-)";
+)");
 
 class TransformHandleControllers : public PanelTest::QmlPanelFixture
 {
@@ -273,27 +212,20 @@ protected:
     {
         stack = std::make_unique<UndoStack>(project);
         stack->registerProject();
-        window = load(kViewer, 700, 500, kImports);
+        window = load(kViewer, 700, 500, HandleViewer::imports());
         if (!window)
             return false;
         viewer = child<QObject>(window, "viewer");
-        viewer->setProperty("undoStack", QVariant::fromValue<QObject *>(stack.get()));
-        viewer->setProperty("currentSheet", QVariant::fromValue<QObject *>(sheet.data()));
         if (textEditor)
             viewer->setProperty("textEditor", QVariant::fromValue<QObject *>(textEditor.get()));
         if (imageEditor)
             viewer->setProperty("imageEditor", QVariant::fromValue<QObject *>(imageEditor.get()));
-        call("start");
+        HandleViewer::start(viewer, stack.get(), sheet.data());
         return true;
     }
-    QVariant call(const char *method, QVariant a = {})
+    QVariant call(const char *method, const QVariant &argument = {})
     {
-        QVariant result;
-        const bool ok = a.isValid() ? QMetaObject::invokeMethod(viewer, method, Q_RETURN_ARG(QVariant, result),
-                                                                Q_ARG(QVariant, a))
-                                    : QMetaObject::invokeMethod(viewer, method, Q_RETURN_ARG(QVariant, result));
-        EXPECT_TRUE(ok) << method;
-        return result;
+        return HandleViewer::call(viewer, method, argument);
     }
     void select(std::initializer_list<BaseItem *> of)
     {
