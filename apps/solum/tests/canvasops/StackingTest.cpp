@@ -90,6 +90,22 @@ TEST_F(StackingTest, FrontAndBackRenumberAllSiblings)
     EXPECT_EQ(localZ(*sheet), 7.f) << "a sheet has no parent item";
 }
 
+// Siblings of one depth (older files, or items never numbered) keep the
+// order they have among their parent's children: many of them too.
+TEST_F(StackingTest, RenumberingKeepsTheChildOrderOfSiblingsOfOneDepth)
+{
+    QList<BoxItemSP> boxes;
+    for (int i = 0; i < 40; ++i)
+        boxes << addBoxAt(sheet.data(), i == 20 ? -1.f : 0.f);
+    EXPECT_EQ(Operations::reindexChildrenZ(*sheet), 40);
+    EXPECT_EQ(localZ(*boxes.at(20)), 1.f);
+    for (int i = 0; i < 40; ++i) {
+        if (i != 20) {
+            EXPECT_EQ(localZ(*boxes.at(i)), float(i < 20 ? i + 2 : i + 1)) << i;
+        }
+    }
+}
+
 TEST_F(StackingTest, RenumberingGivesConsecutiveWorldDepthsInPreOrder)
 {
     const BoxItemSP leaf = addBoxAt(sheet.data(), 4);

@@ -33,6 +33,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
+#include <vector>
 
 namespace Hueloom {
 namespace Canvas {
@@ -875,12 +877,15 @@ float Operations::localZIndexRangeMax(const BaseItem &item)
 
 int Operations::reindexChildrenZ(BaseItem &item)
 {
-    QList<BaseItemSP> children = item.childrenItems();
-    std::sort(children.begin(), children.end(), &Comparisons::compareByLocalZIndexAsc);
+    // Each depth read once; siblings of one depth keep their child order.
+    std::vector<std::pair<float, BaseItemSP>> children;
+    for (const BaseItemSP &child : item.childrenItems())
+        children.emplace_back(child->localTransform()->zIndex(), child);
+    std::stable_sort(children.begin(), children.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     int n = 0;
-    for (const BaseItemSP &child : children) {
-        child->localTransform()->setZIndex(float(n + 1));
-        n += reindexChildrenZ(*child) + 1;
+    for (const auto &child : children) {
+        child.second->localTransform()->setZIndex(float(n + 1));
+        n += reindexChildrenZ(*child.second) + 1;
     }
     return n;
 }
