@@ -191,6 +191,25 @@ protected:
         imageEditor = std::make_unique<Hueloom::Canvas::UI::ImageItemEditor>(editorViewport.get());
         return image;
     }
+    // The halves, selected in a started viewer under the image controller.
+    bool startOnHalves(BaseItem *&image, MultiPartItemState *&parts)
+    {
+        image = addHalves();
+        parts = qobject_cast<MultiPartItemState *>(state(image));
+        if (!parts || !start())
+            return false;
+        select({image});
+        if (call("controllerKind").toString() != QStringLiteral("image"))
+            return false;
+        QTest::qWait(50);
+        return true;
+    }
+    // An item at canvas (100, 100) as the stand-in's camera shows it: item
+    // (x, y) is viewer (20 + (100 + x) / 2, 10 + (100 + y) / 2).
+    static QPoint viewerPointOfItem(double x, double y)
+    {
+        return QPoint(qRound(20 + (100 + x) / 2), qRound(10 + (100 + y) / 2));
+    }
     ResourceSP addTexts(const QString &folderName, const QStringList &names)
     {
         const ResourceSP folder = addChild(projectFolder, folderName, ResourceType_Directory);
@@ -820,10 +839,7 @@ TEST_F(TransformHandleControllers, AContactSheetFillsTheHoveredCellAndShowsTheDo
     ASSERT_TRUE(start());
     select({contactSheet.data()});
     ASSERT_EQ(call("controllerKind").toString(), QStringLiteral("contactSheet"));
-    // Item (x, y) is viewer (20 + (100 + x) / 2, 10 + (100 + y) / 2).
-    const auto viewerPoint = [](QPointF itemPoint) {
-        return QPoint(qRound(20 + (100 + itemPoint.x()) / 2), qRound(10 + (100 + itemPoint.y()) / 2));
-    };
+    const auto viewerPoint = [](QPointF itemPoint) { return viewerPointOfItem(itemPoint.x(), itemPoint.y()); };
     const QRectF first = cells->variationRect(variations.at(0).data());
     const QRectF second = cells->variationRect(variations.at(1).data());
     ASSERT_FALSE(first.isEmpty());
@@ -864,15 +880,10 @@ TEST_F(TransformHandleControllers, AContactSheetFillsTheHoveredCellAndShowsTheDo
 
 TEST_F(TransformHandleControllers, AClickPicksAPartOfArtworkWhichSwatchesAndThePartMenuThenServe)
 {
-    BaseItem *image = addHalves();
-    auto *parts = qobject_cast<MultiPartItemState *>(state(image));
-    ASSERT_TRUE(parts);
-    ASSERT_TRUE(start());
-    select({image});
-    ASSERT_EQ(call("controllerKind").toString(), QStringLiteral("image"));
-    QTest::qWait(50);
-    // Item (x, y) is viewer (20 + (100 + x) / 2, 10 + (100 + y) / 2).
-    const auto at = [](double x, double y) { return QPoint(qRound(20 + (100 + x) / 2), qRound(10 + (100 + y) / 2)); };
+    BaseItem *image = nullptr;
+    MultiPartItemState *parts = nullptr;
+    ASSERT_TRUE(startOnHalves(image, parts));
+    const auto at = &viewerPointOfItem;
 
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, at(20, 100));
     QTest::qWait(20);
@@ -1334,15 +1345,12 @@ TEST_F(TransformHandleControllers, TheTextHandlesHiddenToolbarChangesTheFontOneS
 
 TEST_F(TransformHandleControllers, ASwatchDroppedOnAPartOfArtworkColoursThatPartAndElsewhereTheTint)
 {
-    BaseItem *image = addHalves();
-    auto *parts = qobject_cast<MultiPartItemState *>(state(image));
-    ASSERT_TRUE(parts);
-    ASSERT_TRUE(start());
-    select({image});
-    ASSERT_EQ(call("controllerKind").toString(), QStringLiteral("image"));
-    QTest::qWait(50);
+    BaseItem *image = nullptr;
+    MultiPartItemState *parts = nullptr;
+    ASSERT_TRUE(startOnHalves(image, parts));
     const auto at = [](double x, double y) {
-        return QVariantList{qRound(20 + (100 + x) / 2), qRound(10 + (100 + y) / 2)};
+        const QPoint point = viewerPointOfItem(x, y);
+        return QVariantList{point.x(), point.y()};
     };
     ColorAssignment *colors = sheet->workingColors();
 
