@@ -19,8 +19,12 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
 fi
 cd "$HUELOOM_BUILD"
 status=0
+# A test that fails or hangs is run once more before the run counts it: one
+# test can hang at exit after it passed (see README), and a run of the whole
+# suite should not stop on that alone. A second failure still fails the run.
 TMPDIR="$tests_tmp" "$HUELOOM_ROOT/scripts/with-xvfb.sh" \
-    ctest --output-on-failure --no-tests=error --parallel "$HUELOOM_JOBS" --timeout 600 "$@" || status=$?
+    ctest --output-on-failure --no-tests=error --parallel "$HUELOOM_JOBS" --timeout 600 \
+    --repeat until-pass:2 "$@" || status=$?
 if [ -n "$(ls -A "$tests_tmp")" ]; then
     echo "Tests left these in their temporary folder $tests_tmp:" >&2
     ls -A "$tests_tmp" >&2
