@@ -16,6 +16,8 @@
 #include "renderpasses/PortValues.h"
 #include "renderpasses/RenderPassShaders.h"
 
+#include <cstddef>
+
 #include <QMatrix4x4>
 #include <QVector3D>
 #include <QVector4D>
@@ -68,7 +70,9 @@ ScalableAmbientObscuranceRenderPass::ScalableAmbientObscuranceRenderPass()
 
 void ScalableAmbientObscuranceRenderPass::setNormalProcessing(NormalProcessing processing)
 {
-    ZEL_CHECK(nullptr == _program, "Do not set the normal processing once a shader has been created.");
+    // The report names the program by the name its readers know.
+    const ShaderProgram *const _shaderProgram = _program;
+    ZEL_CHECK(NULL == _shaderProgram, "Do not set the normal processing once a shader has been created.");
     _normalProcessing = processing;
 }
 

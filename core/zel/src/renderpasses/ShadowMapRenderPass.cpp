@@ -17,6 +17,7 @@
 #include "gl/VertexArrayObject.h"
 #include "renderpasses/PortValues.h"
 #include "renderpasses/RenderPassShaders.h"
+#include "renderpasses/ShadowInputs.h"
 
 #include <QMatrix4x4>
 #include <QVector3D>
@@ -250,42 +251,13 @@ Texture *ShadowMapRenderPass::_gaussBlurShadowMapArray(const QSize &size, Filter
 
 void ShadowMapRenderPass::start(RenderCallbacks *)
 {
-    const QVariant &modelAsQVariant = _inputs[Geometry].value;
-    GPUModel *model = portGPUModel(modelAsQVariant);
-    if (!model) {
-        ZEL_CHECK(false == modelAsQVariant.isNull(), "Input Geometry is NULL");
-        ZEL_CHECK(true == modelAsQVariant.canConvert<GPUModel *>(), "Input Geometry is not a 'GPUModel*', type is '%s'",
-                  modelAsQVariant.typeName() ? modelAsQVariant.typeName() : "");
-    }
-    const QSize size = _inputs[MapSize].value.canConvert<QSize>() ? _inputs[MapSize].value.toSize() : QSize(-1, -1);
-    const QVariantList instanceData = _inputs[InstanceDataInput].value.toList();
-    const auto matrixOf = [](const QVariant &value, QMatrix4x4 &matrix) {
-        if (value.isNull() || !value.canConvert<QMatrix4x4>())
-            return false;
-        matrix = value.value<QMatrix4x4>();
-        return true;
-    };
-    QMatrix4x4 projection, camera;
-    const bool hasProjection = matrixOf(_inputs[ProjectionMatrix].value, projection);
-    const bool hasCamera = matrixOf(_inputs[CameraMatrix].value, camera);
-    if (model)
-        model->resetCulling();
-    ShadowMapManager::SceneBox bounds;
-    bool hasBounds = false;
-    const QVariant &boundsMin = _inputs[SceneBoundsMin].value;
-    const QVariant &boundsMax = _inputs[SceneBoundsMax].value;
-    if (!boundsMin.isNull() && !boundsMax.isNull() && boundsMin.canConvert<QVector3D>()
-        && boundsMax.canConvert<QVector3D>()) {
-        bounds = {boundsMin.value<QVector3D>(), boundsMax.value<QVector3D>()};
-        hasBounds = true;
-    } else if (model && model->hasFeatureFlags(8)) {
-        const GPUModel::BoundingBox scene = model->sceneBounds();
-        bounds = {QVector3D(scene.min[0], scene.min[1], scene.min[2]),
-                  QVector3D(scene.max[0], scene.max[1], scene.max[2])};
-        hasBounds = true;
-    }
-    ShadowMapManager::processLights(_inputs[Lights].value, _renderData, hasProjection ? &projection : nullptr,
-                                    hasCamera ? &camera : nullptr, hasBounds ? &bounds : nullptr);
+    const ShadowInputs inputs = readShadowInputs(_inputs, {Geometry, InstanceDataInput, ProjectionMatrix, CameraMatrix,
+                                                           SceneBoundsMin, SceneBoundsMax, MapSize});
+    GPUModel *model = inputs.model;
+    const QSize size = inputs.size;
+    const QVariantList &instanceData = inputs.instanceData;
+    ShadowMapManager::processLights(_inputs[Lights].value, _renderData, inputs.projectionOrNull(),
+                                    inputs.cameraOrNull(), inputs.boundsOrNull());
 
     const int layers = _renderData.projectorCount;
     if (_momentArray && (layers != _layers || size != _size)) {

@@ -13,6 +13,8 @@
 #include "renderpasses/WireframeRenderPass.h"
 
 #include <QColor>
+#include <QDirIterator>
+#include <QFile>
 #include <QMatrix4x4>
 #include <QRect>
 
@@ -143,4 +145,24 @@ TEST_F(PooledOutputs, CopiesOfADrawnPassPublishOnlyTheirOwnFrames)
         projection.perspective(60.0f, 2.0f, 1.0f, 10.0f);
         expectCopiesPublishOnlyTheirOwnFrames<CameraSpaceZBufferRenderPass>(projection);
     }
+}
+
+// GLSL 1.50 has no line continuation: a directive split with a backslash is
+// refused by strict compilers even where the driver at hand accepts it.
+TEST(PassConventions, ShaderSourcesContinueNoLineWithABackslash)
+{
+    QDirIterator sources(QStringLiteral(":/ZelRenderPasses/GLSL"), QDirIterator::Subdirectories);
+    int read = 0;
+    while (sources.hasNext()) {
+        QFile file(sources.next());
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        ++read;
+        int number = 0;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            ++number;
+            EXPECT_FALSE(line.trimmed().endsWith('\\')) << file.fileName().toStdString() << ":" << number;
+        }
+    }
+    EXPECT_GT(read, 10);
 }

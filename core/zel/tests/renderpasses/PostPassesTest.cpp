@@ -1,5 +1,6 @@
 // Wireframe, FXAA, camera-space positions and ambient obscurance on real GL,
 // against values computed here.
+#include "MessageCapture.h"
 #include "RenderPassTestSupport.h"
 
 #include "gl/TextureManager.h"
@@ -195,6 +196,13 @@ TEST_F(PostPassesTest, AmbientObscuranceDarkensACornerAndLeavesAPlane)
     for (int x = size / 2 - 3; x < size / 2; ++x)
         darkest = std::min(darkest, visibility[size_t(row * size + x)].x());
     EXPECT_LT(darkest, 0.9f);
+
+    // The program is built: the normal processing can no longer change.
+    MessageCapture capture;
+    pass.setNormalProcessing(ScalableAmbientObscuranceRenderPass::NormalsTransposeInverse);
+    EXPECT_EQ(capture.count(QtCriticalMsg, QStringLiteral("Assertion 'NULL == _shaderProgram' failed: Do not set the "
+                                                          "normal processing once a shader has been created.")),
+              1);
 }
 
 // Auto focus on the right half: it stays sharp, the far left half blurs; the

@@ -192,3 +192,30 @@ TEST_F(ShadowPassesTest, OneLayerPerDrawGivesTheSameMaps)
     for (const QVector2D &t : cleared)
         ASSERT_GE(t.x(), 1.0e8f);
 }
+
+// Both shadow passes read their geometry alike and report a wrong one with
+// the same two checks, worded as the engine's readers know them.
+TEST_F(ShadowPassesTest, BothPassesReportAWrongGeometryAlike)
+{
+    const QString isNull
+        = QStringLiteral("Assertion 'false == modelAsQVariant.isNull()' failed: Input Geometry is NULL");
+    const QString wrongType = QStringLiteral(
+        "Assertion 'true == modelAsQVariant.canConvert<GPUModel*>()' failed: Input Geometry is not a 'GPUModel*', "
+        "type is '%1'");
+    ShadowMapRenderPass single;
+    ShadowMapRenderPass2 layered;
+    single.setInput(8, QSize(kMap, kMap));
+    layered.setInput(9, QSize(kMap, kMap));
+    for (RenderPass *pass : {static_cast<RenderPass *>(&single), static_cast<RenderPass *>(&layered)}) {
+        MessageCapture capture;
+        pass->setInput(0, QVariant(QStringLiteral("not a model")));
+        pass->start(nullptr);
+        EXPECT_EQ(capture.count(QtCriticalMsg, wrongType.arg(QStringLiteral("QString"))), 1);
+        EXPECT_EQ(capture.count(QtCriticalMsg, isNull), 0);
+        capture.clear();
+        pass->setInput(0, QVariant());
+        pass->start(nullptr);
+        EXPECT_EQ(capture.count(QtCriticalMsg, isNull), 1);
+        EXPECT_EQ(capture.count(QtCriticalMsg, wrongType.arg(QString())), 1);
+    }
+}

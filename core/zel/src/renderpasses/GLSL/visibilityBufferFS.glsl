@@ -1,7 +1,6 @@
 #version 150
 #define ZEL_GL_3_2 %1
-#if defined(GL_ARB_shader_atomic_counters) && defined(GL_ARB_shader_image_load_store) \
-    && defined(GL_ARB_shading_language_420pack) && ZEL_GL_3_2 == 0
+#if defined(GL_ARB_shader_atomic_counters) && defined(GL_ARB_shader_image_load_store) && defined(GL_ARB_shading_language_420pack) && ZEL_GL_3_2 == 0
 #define ZEL_GL_4_2 1
 #extension GL_ARB_shader_atomic_counters : enable
 #extension GL_ARB_shader_image_load_store : enable
