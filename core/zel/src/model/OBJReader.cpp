@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QIODevice>
 #include <QTextCodec>
+#include <QTextStream>
 
 #include <charconv>
 #include <cmath>
@@ -71,19 +72,20 @@ bool wordIs(const Word &word, const char *text)
     return size_t(word.second - word.first) == length && std::memcmp(word.first, text, length) == 0;
 }
 
-// QString::toFloat in the C locale: the whole word must be a number, else 0.
-float toFloat(const Word &word, bool *ok = nullptr)
+// QString::toFloat in the C locale: a word that is no number gives 0. Plain
+// decimal words take the fast path; the rest (nan and inf spellings, words out
+// of float range, anything the fast path refuses) get Qt's own answer.
+float toFloat(const Word &word)
 {
     const char *begin = word.first;
     if (begin < word.second && *begin == '+' && begin + 1 < word.second && begin[1] != '-' && begin[1] != '+')
         ++begin;
     double value = 0.0;
     const auto result = std::from_chars(begin, word.second, value, std::chars_format::general);
-    const bool good = result.ec == std::errc() && result.ptr == word.second && begin < word.second
-                      && !(std::isfinite(value) && std::fabs(value) > double(std::numeric_limits<float>::max()));
-    if (ok)
-        *ok = good;
-    return good ? float(value) : 0.0f;
+    if (result.ec == std::errc() && result.ptr == word.second && begin < word.second && std::isfinite(value)
+        && std::fabs(value) <= double(std::numeric_limits<float>::max()))
+        return float(value);
+    return QString::fromLatin1(word.first, int(word.second - word.first)).toFloat();
 }
 
 // QString::toInt, base 10.
@@ -371,16 +373,14 @@ void MTLReader::readStatement()
 
 bool MTLReader::parse()
 {
+    // Numbers are read the way a text stream reads them from the rest of the
+    // line: "Ns 10x" gives 10, and too few numbers leave the statement invalid.
     auto numbers = [this](int count) {
-        if (int(_words.size()) < count + 1)
-            return false;
-        for (int i = 0; i < count; ++i) {
-            bool ok = false;
-            _values[i] = toFloat(_words[size_t(i + 1)], &ok);
-            if (!ok)
-                return false;
-        }
-        return true;
+        QString rest = _words.size() > 1 ? _source.text(_words[1].first, _words.back().second) : QString();
+        QTextStream line(&rest, QIODevice::ReadOnly);
+        for (int i = 0; i < count; ++i)
+            line >> _values[i];
+        return line.status() == QTextStream::Ok;
     };
     switch (_kind) {
     case NewMaterial:

@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -283,6 +284,47 @@ TEST(OBJReaderTest, BadInputIsSkippedOrRead)
     EXPECT_EQ(nan.inspect.faceCounts(), std::vector<quint32>{5});
     EXPECT_TRUE(std::isnan(nan.inspect.values(QStringLiteral("va_Vertex"))[0]));
     EXPECT_TRUE(nan.inspect.prepare(QStringLiteral("va_Vertex")));
+}
+
+// Vertex words follow QString::toFloat in the C locale, whatever spelling
+// the fast path would take itself; MTL numbers are read as a text stream
+// reads them.
+TEST(OBJReaderTest, NumbersAreReadByTheTextRulesOfEachFile)
+{
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct
+    {
+        const char *word;
+        float expected;
+    } words[] = {
+        {"1.5", 1.5f},       {"+2", 2.0f},   {"-nan", 0.0f}, {"infinity", 0.0f},
+        {"-Infinity", 0.0f}, {"inf", inf},   {"-inf", -inf}, {"3.40282347e+38", inf},
+        {"1e39", inf},       {"0x10", 0.0f}, {"1.5f", 0.0f}, {"3.4028234e+38", 3.4028234e+38f},
+    };
+    for (const auto &w : words) {
+        Read r(QByteArray("v ") + w.word + " 0 0\n");
+        const std::vector<float> vertex = r.inspect.values(QStringLiteral("va_Vertex"));
+        ASSERT_EQ(vertex.size(), size_t(3)) << w.word;
+        EXPECT_EQ(vertex[0], w.expected) << w.word;
+    }
+
+    Files files;
+    files.write(QStringLiteral("lib.mtl"), "newmtl a\nNs 10x\nKd 1 0.5 0y\nnewmtl b\nNs x10\nKd 1 2 x\n");
+    Read r("mtllib lib.mtl\nv 0 0 0\nv 1 0 0\nv 0 1 0\nusemtl a\nf 1 2 3\nusemtl b\nf 3 2 1\n", files.root());
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    float ns = -1;
+    const InstanceData a = r.inspect.groupMaterial(QStringLiteral("a"));
+    a.get(QStringLiteral("Ns"), &ns, 4);
+    EXPECT_EQ(ns, 10.0f);
+    EXPECT_EQ(vec3(a, "Kd"), QVector3D(1, 0.5f, 0));
+    const InstanceData b = r.inspect.groupMaterial(QStringLiteral("b"));
+    float bns = -1;
+    b.get(QStringLiteral("Ns"), &bns, 4);
+    const InstanceData defaults(QStringLiteral("OBJMaterial"));
+    float defaultNs = -2;
+    defaults.get(QStringLiteral("Ns"), &defaultNs, 4);
+    EXPECT_EQ(bns, defaultNs) << "a word that starts with no number is no Ns";
+    EXPECT_EQ(vec3(b, "Kd"), QVector3D(0, 0, 0));
 }
 
 using OBJLoadTest = ModelGLFixture;
