@@ -259,7 +259,7 @@ void MoveObjectCommand::redo()
 
 InsertColorAssignmentCommand::InsertColorAssignmentCommand(SheetItem *sheet, ColorAssignment *assignment, int index,
                                                            const QString &text, QUndoCommand *parent)
-    : QUndoCommand(text, parent)
+    : InsertionCommand(text, parent)
     , m_sheet(sheet)
     , m_assignment(assignment)
     , m_index(index)
@@ -306,7 +306,7 @@ void ChangeColorAssignmentCommand::redo()
 
 InsertVariationCommand::InsertVariationCommand(Variation *variation, int index, const QString &text,
                                                QUndoCommand *parent)
-    : QUndoCommand(text, parent)
+    : InsertionCommand(text, parent)
     , m_variation(variation)
     , m_backupPalette(variation ? variation->backupPalette() : Brookhold::ResourceHandle())
     , m_index(index)
@@ -330,7 +330,7 @@ void InsertVariationCommand::remove()
 // ---- per-variation states
 
 InsertStatesCommand::InsertStatesCommand(const QSet<ObjectState *> &states, QUndoCommand *parent)
-    : QUndoCommand(parent)
+    : InsertionCommand(parent)
 {
     for (ObjectState *state : states) {
         if (!state)
@@ -357,7 +357,7 @@ void InsertStatesCommand::remove()
 
 InsertLinkedItemsGroupCommand::InsertLinkedItemsGroupCommand(Document *document, LinkedItemsGroup *group,
                                                              const QString &text, QUndoCommand *parent)
-    : QUndoCommand(text, parent)
+    : InsertionCommand(text, parent)
     , m_document(document)
     , m_group(group)
 {

@@ -157,17 +157,38 @@ private:
     bool m_done = false;
 };
 
-class InsertColorAssignmentCommand : public QUndoCommand
+// A command that puts something into the model and takes it out again: redo
+// inserts, undo removes. Its removing twin swaps the two.
+class InsertionCommand : public QUndoCommand
 {
 public:
-    InsertColorAssignmentCommand(SheetItem *sheet, ColorAssignment *assignment, int index, const QString &text,
-                                 QUndoCommand *parent = nullptr);
+    using QUndoCommand::QUndoCommand;
     void undo() override { remove(); }
     void redo() override { insert(); }
 
 protected:
-    void insert();
-    void remove();
+    virtual void insert() = 0;
+    virtual void remove() = 0;
+};
+
+template <class Insertion>
+class RemovalCommand : public Insertion
+{
+public:
+    using Insertion::Insertion;
+    void undo() override { this->insert(); }
+    void redo() override { this->remove(); }
+};
+
+class InsertColorAssignmentCommand : public InsertionCommand
+{
+public:
+    InsertColorAssignmentCommand(SheetItem *sheet, ColorAssignment *assignment, int index, const QString &text,
+                                 QUndoCommand *parent = nullptr);
+
+protected:
+    void insert() override;
+    void remove() override;
 
 private:
     ObjectPointer<SheetItem> m_sheet;
@@ -175,13 +196,7 @@ private:
     int m_index;
 };
 
-class RemoveColorAssignmentCommand : public InsertColorAssignmentCommand
-{
-public:
-    using InsertColorAssignmentCommand::InsertColorAssignmentCommand;
-    void undo() override { insert(); }
-    void redo() override { remove(); }
-};
+using RemoveColorAssignmentCommand = RemovalCommand<InsertColorAssignmentCommand>;
 
 class ChangeColorAssignmentCommand : public QUndoCommand
 {
@@ -199,16 +214,14 @@ private:
     SwatchSP m_newSwatch;
 };
 
-class InsertVariationCommand : public QUndoCommand
+class InsertVariationCommand : public InsertionCommand
 {
 public:
     InsertVariationCommand(Variation *variation, int index, const QString &text, QUndoCommand *parent = nullptr);
-    void undo() override { remove(); }
-    void redo() override { insert(); }
 
 protected:
-    void insert();
-    void remove();
+    void insert() override;
+    void remove() override;
 
 private:
     VariationSP m_variation;
@@ -216,62 +229,40 @@ private:
     int m_index;
 };
 
-class RemoveVariationCommand : public InsertVariationCommand
-{
-public:
-    using InsertVariationCommand::InsertVariationCommand;
-    void undo() override { insert(); }
-    void redo() override { remove(); }
-};
+using RemoveVariationCommand = RemovalCommand<InsertVariationCommand>;
 
-class InsertStatesCommand : public QUndoCommand
+class InsertStatesCommand : public InsertionCommand
 {
 public:
     explicit InsertStatesCommand(const QSet<ObjectState *> &states, QUndoCommand *parent = nullptr);
-    void undo() override { remove(); }
-    void redo() override { insert(); }
 
 protected:
-    void insert();
-    void remove();
+    void insert() override;
+    void remove() override;
 
 private:
     VariationSP m_variation;
     QSet<ObjectStateSP> m_states;
 };
 
-class RemoveStatesCommand : public InsertStatesCommand
-{
-public:
-    using InsertStatesCommand::InsertStatesCommand;
-    void undo() override { insert(); }
-    void redo() override { remove(); }
-};
+using RemoveStatesCommand = RemovalCommand<InsertStatesCommand>;
 
-class InsertLinkedItemsGroupCommand : public QUndoCommand
+class InsertLinkedItemsGroupCommand : public InsertionCommand
 {
 public:
     InsertLinkedItemsGroupCommand(Document *document, LinkedItemsGroup *group, const QString &text,
                                   QUndoCommand *parent = nullptr);
-    void undo() override { remove(); }
-    void redo() override { insert(); }
 
 protected:
-    void insert();
-    void remove();
+    void insert() override;
+    void remove() override;
 
 private:
     ObjectPointer<Document> m_document;
     ObjectPointer<LinkedItemsGroup> m_group;
 };
 
-class RemoveLinkedItemsGroupCommand : public InsertLinkedItemsGroupCommand
-{
-public:
-    using InsertLinkedItemsGroupCommand::InsertLinkedItemsGroupCommand;
-    void undo() override { insert(); }
-    void redo() override { remove(); }
-};
+using RemoveLinkedItemsGroupCommand = RemovalCommand<InsertLinkedItemsGroupCommand>;
 
 class ChangeMaterialCommand : public QUndoCommand
 {
