@@ -24,17 +24,6 @@ enum Inputs
     BlurFrame
 };
 
-// A 1 x 1 transparent black stand-in for a missing frame.
-Texture *transparentTexel()
-{
-    Texture *texel = TextureManager::Instance().tempTexture(RGBA16F, 1, 1, 1, 1);
-    AutoBinder binder(texel);
-    const unsigned char zero[4] = {0, 0, 0, 0};
-    zgl::glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    zgl::glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero);
-    return texel;
-}
-
 } // namespace
 
 BlurAndCombineRenderPass::BlurAndCombineRenderPass()
@@ -118,11 +107,7 @@ void BlurAndCombineRenderPass::start(RenderCallbacks *callbacks)
     Texture *blur = portTexture(_inputs[BlurFrame].value);
 
     if (radius <= 0.0f || _glowAmount <= 0.0f) {
-        _outputs[0].value = textureValue(normal);
-        if (normal)
-            pool.addTempTextureRef(normal, _numOutputUsers.value(0));
-        releaseInputTexture(normal);
-        releaseInputTexture(blur);
+        endFrameEarly(normal, normal, blur);
         return;
     }
     if (radius != _blurRadius || !_blurProgram || !_blurAndAddProgram) {
@@ -140,9 +125,7 @@ void BlurAndCombineRenderPass::start(RenderCallbacks *callbacks)
     _width = viewport.width();
     _height = viewport.height();
     if (_width < 1 || _height < 1) {
-        _outputs[0].value = QVariant();
-        releaseInputTexture(normal);
-        releaseInputTexture(blur);
+        endFrameEarly(nullptr, normal, blur);
         return;
     }
     Texture *normalSource = normal ? normal : transparentTexel();

@@ -8,7 +8,10 @@
 #include "gl/OpenGLDeviceContext.h"
 #include "gl/ShaderProgram.h"
 #include "gl/Texture.h"
+#include "gl/TextureManager.h"
 #include "gl/VertexArrayObject.h"
+#include "renderpasses/PooledTextures.h"
+#include "renderpasses/PortValues.h"
 #include "renderpasses/RenderPassShaders.h"
 
 #include <cmath>
@@ -121,6 +124,25 @@ QString BlurBaseRenderPass::blurSource(const QString &name)
     QString source = renderPassSource(name);
     source.replace(QStringLiteral("%BLUR%"), renderPassSource(QStringLiteral("blurFunctions.glsl")));
     return source;
+}
+
+Texture *BlurBaseRenderPass::transparentTexel()
+{
+    Texture *texel = TextureManager::Instance().tempTexture(RGBA16F, 1, 1, 1, 1);
+    AutoBinder binder(texel);
+    const unsigned char zero[4] = {0, 0, 0, 0};
+    zgl::glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    zgl::glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, zero);
+    return texel;
+}
+
+void BlurBaseRenderPass::endFrameEarly(Texture *handedOn, Texture *normal, Texture *blur)
+{
+    _outputs[0].value = handedOn ? textureValue(handedOn) : QVariant();
+    if (handedOn)
+        TextureManager::Instance().addTempTextureRef(handedOn, _numOutputUsers.value(0));
+    releaseInputTexture(normal);
+    releaseInputTexture(blur);
 }
 
 void BlurBaseRenderPass::prepareFramebuffer()

@@ -46,6 +46,13 @@ protected:
                   const QVector2D &step, const std::function<void(ShaderProgram *)> &uniforms);
     void prepareFramebuffer();
 
+    // A 1 x 1 transparent black pooled texture standing in for a missing frame;
+    // the caller holds its one reference.
+    static Texture *transparentTexel();
+    // Ends a frame before any drawing: publishes `handedOn` (or nothing) to the
+    // output's users and gives both input frames back.
+    void endFrameEarly(Texture *handedOn, Texture *normal, Texture *blur);
+
     FramebufferObject *_framebuffer = nullptr;
     ShaderProgram *_blurProgram = nullptr;
     QSharedPointer<DrawBuffers> _quad;

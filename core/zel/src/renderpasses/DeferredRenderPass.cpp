@@ -64,29 +64,10 @@ void DeferredRenderPass::start(RenderCallbacks *)
         depth = depth ? depth : _fallback;
     }
 
-    if (!_framebuffer)
-        _framebuffer = new FramebufferObject(nullptr);
-    if (width != _width || height != _height) {
-        _width = width;
-        _height = height;
-        remakeRenderTargets(*_framebuffer, kFrameTarget, false, width, height, GL_UNSIGNED_BYTE);
-    }
+    ensureTargets(kFrameTarget, false, width, height, GL_UNSIGNED_BYTE);
+    const bool drawable = ensureQuadProgram(QStringLiteral("deferredFS.glsl"), "DeferredRenderPass");
 
-    if (!_program) {
-        _program = new ShaderProgram(nullptr);
-        _program->setFragDataLocations({QStringLiteral("out_FragColor")});
-        _program->addShader(GL_VERTEX_SHADER, passThroughVertexSource());
-        _program->addShader(GL_FRAGMENT_SHADER, renderPassSource(QStringLiteral("deferredFS.glsl")));
-        _programFailed = !buildRenderPassProgram(*_program, "DeferredRenderPass");
-    }
-    if (_programFailed)
-        setErrorCode(0xFFFFFFFFu);
-
-    if (!_quad && !_programFailed) {
-        _quad = fullscreenQuadFor(_program);
-    }
-
-    if (width > 0 && height > 0 && !_programFailed) {
+    if (width > 0 && height > 0 && drawable) {
         // (2u - 1, 2v - 1, window depth) back to world space: undo the depth
         // range, then projection and camera.
         QMatrix4x4 depthToNdc;

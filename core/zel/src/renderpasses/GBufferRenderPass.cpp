@@ -43,7 +43,7 @@ RenderTargetList gbufferTargets()
 } // namespace
 
 GBufferRenderPass::GBufferRenderPass()
-    : RenderPassHelper(OutputsOnCopy::Cleared)
+    : OwnedGLRenderPass()
     , _targets(gbufferTargets())
 {
     registerPortMetaTypes();
@@ -55,35 +55,6 @@ GBufferRenderPass::GBufferRenderPass()
     addOutput(QStringLiteral("Zel_ZelTexture*_TexCoord"));
     addOutput(QStringLiteral("Zel_ZelTexture*_Depth"));
     addOutput(QStringLiteral("Zel_ZelTexture*_Id"));
-}
-
-// Targets and programs belong to one pass each: a copy makes its own on its
-// first frame, so neither destructor frees what the other still draws with.
-GBufferRenderPass::GBufferRenderPass(const GBufferRenderPass &other)
-    : RenderPassHelper(other)
-    , _targets(other._targets)
-{
-}
-
-GBufferRenderPass &GBufferRenderPass::operator=(const GBufferRenderPass &other)
-{
-    if (this == &other)
-        return *this;
-    RenderPassHelper::operator=(other);
-    deleteTargetFramebuffer(_framebuffer);
-    delete _program;
-    _program = nullptr;
-    _targets = other._targets;
-    _width = -1;
-    _height = -1;
-    _programFailed = false;
-    return *this;
-}
-
-GBufferRenderPass::~GBufferRenderPass()
-{
-    deleteTargetFramebuffer(_framebuffer);
-    delete _program;
 }
 
 void GBufferRenderPass::setShaderProgram(ShaderProgram *program)

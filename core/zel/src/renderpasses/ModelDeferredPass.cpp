@@ -59,28 +59,10 @@ void ModelDeferredPass::start(RenderCallbacks *)
         samplers[k] = inputs[k] ? inputs[k] : _fallback;
     }
 
-    if (!_framebuffer)
-        _framebuffer = new FramebufferObject(nullptr);
-    if (width != _width || height != _height) {
-        _width = width;
-        _height = height;
-        remakeRenderTargets(*_framebuffer, kFrameTarget, false, width, height, GL_UNSIGNED_BYTE);
-    }
+    ensureTargets(kFrameTarget, false, width, height, GL_UNSIGNED_BYTE);
+    const bool drawable = ensureQuadProgram(QStringLiteral("modelDeferredFS.glsl"), "ModelDeferredPass");
 
-    if (!_program) {
-        _program = new ShaderProgram(nullptr);
-        _program->setFragDataLocations({QStringLiteral("out_FragColor")});
-        _program->addShader(GL_VERTEX_SHADER, passThroughVertexSource());
-        _program->addShader(GL_FRAGMENT_SHADER, renderPassSource(QStringLiteral("modelDeferredFS.glsl")));
-        _programFailed = !buildRenderPassProgram(*_program, "ModelDeferredPass");
-    }
-    if (_programFailed)
-        setErrorCode(0xFFFFFFFFu);
-    if (!_quad && !_programFailed) {
-        _quad = fullscreenQuadFor(_program);
-    }
-
-    if (width > 0 && height > 0 && !_programFailed) {
+    if (width > 0 && height > 0 && drawable) {
         AutoBinder framebufferBinder(_framebuffer);
         _framebuffer->setDrawBuffers();
         zgl::glViewport(0, 0, width, height);

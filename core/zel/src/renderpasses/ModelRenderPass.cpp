@@ -45,7 +45,7 @@ RenderTargetList modelTargets()
 } // namespace
 
 ModelRenderPass::ModelRenderPass()
-    : RenderPassHelper(OutputsOnCopy::Cleared)
+    : OwnedGLRenderPass()
     , _targets(modelTargets())
 {
     registerPortMetaTypes();
@@ -58,35 +58,6 @@ ModelRenderPass::ModelRenderPass()
     addOutput(QStringLiteral("Zel_ZelTexture*_Normal"));
     addOutput(QStringLiteral("Zel_ZelTexture*_Depth"));
     addOutput(QStringLiteral("Zel_ZelTexture*_Id"));
-}
-
-// Targets and programs belong to one pass each: a copy makes its own on its first frame.
-ModelRenderPass::ModelRenderPass(const ModelRenderPass &other)
-    : RenderPassHelper(other)
-    , _targets(other._targets)
-    , _discardOnDiffuseAlpha(other._discardOnDiffuseAlpha)
-{
-}
-
-ModelRenderPass &ModelRenderPass::operator=(const ModelRenderPass &other)
-{
-    if (this == &other)
-        return *this;
-    RenderPassHelper::operator=(other);
-    deleteTargetFramebuffer(_framebuffer);
-    delete _program;
-    _program = nullptr;
-    _targets = other._targets;
-    _width = -1;
-    _height = -1;
-    _discardOnDiffuseAlpha = other._discardOnDiffuseAlpha;
-    return *this;
-}
-
-ModelRenderPass::~ModelRenderPass()
-{
-    deleteTargetFramebuffer(_framebuffer);
-    delete _program;
 }
 
 void ModelRenderPass::setShaderProgram(ShaderProgram *program)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RenderPassHelper.h"
+#include "renderpasses/OwnedRenderTargets.h"
 
 #include <QSharedPointer>
 
@@ -28,6 +29,15 @@ protected:
     // Deletes what the pass made and forgets its sizes. A pass with GL objects
     // of its own beyond these extends it and calls it from its destructor too.
     virtual void releaseGL();
+
+    // The framebuffer, made on first use, with the targets remade whenever the
+    // size differs from the last one.
+    void ensureTargets(const RenderTargetList &targets, bool withDepth, int width, int height, unsigned colourDataType);
+    // A full-screen program of the pass-through vertex shader and one fragment
+    // source of the library, built on first use, and the quad to draw it with.
+    // A failed build fails this and every later frame; false when there is
+    // nothing to draw with.
+    bool ensureQuadProgram(const QString &fragmentFile, const char *passName);
 
     FramebufferObject *_framebuffer = nullptr;
     ShaderProgram *_program = nullptr;

@@ -220,3 +220,36 @@ TEST_F(DeferredPipelineTest, MissingInputsAndZeroSizeViewports)
     EXPECT_EQ(readDepth(portTexture(gbuffer.output(DepthOut))).size(), 6u);
     EXPECT_EQ(zgl::glGetError(), GLenum(GL_NO_ERROR));
 }
+
+// A copied or assigned G-buffer pass draws into targets of its own, and the
+// drawn pass keeps publishing its own after the others are gone.
+TEST_F(DeferredPipelineTest, CopiesOfTheGBufferDrawIntoTargetsOfTheirOwn)
+{
+    QSharedPointer<DrawBuffers> bundle = rectangle(-1, -1, 1, 1, 0.0f, QVector3D(0, 0, 1));
+    GBufferRenderPass pass;
+    pass.setInput(Viewport, QRect(0, 0, 2, 2));
+    pass.setInput(Projection, QMatrix4x4());
+    pass.setInput(Camera, QMatrix4x4());
+    pass.setInput(Geometry, QVariantList{QVariant::fromValue(bundle.data())});
+    pass.start(nullptr);
+    Texture *drawn = portTexture(pass.output(NormalOut));
+    ASSERT_NE(drawn, nullptr);
+    {
+        GBufferRenderPass copy(pass);
+        GBufferRenderPass assigned;
+        assigned.start(nullptr);
+        assigned = pass;
+        for (GBufferRenderPass *other : {&copy, &assigned}) {
+            SCOPED_TRACE(other == &copy ? "copy" : "assigned");
+            EXPECT_FALSE(other->output(NormalOut).isValid());
+            other->start(nullptr);
+            ASSERT_EQ(other->errorCode(), 0u);
+            Texture *own = portTexture(other->output(NormalOut));
+            ASSERT_NE(own, nullptr);
+            EXPECT_NE(own, drawn);
+            EXPECT_EQ(readTexture(own), readTexture(drawn));
+        }
+    }
+    EXPECT_EQ(portTexture(pass.output(NormalOut)), drawn);
+    EXPECT_RGBA_NEAR(readTexture(drawn)[0], QVector4D(0, 0, 1, 1), 1e-6);
+}
