@@ -47,39 +47,6 @@ FastApproximateAntiAliasingRenderPass::FastApproximateAntiAliasingRenderPass()
     addOutput(QStringLiteral("Zel_ZelTexture*_Frame"));
 }
 
-// GL objects belong to one pass: a copy makes its own.
-FastApproximateAntiAliasingRenderPass::FastApproximateAntiAliasingRenderPass(
-    const FastApproximateAntiAliasingRenderPass &other)
-    : RenderPassHelper(other)
-{
-}
-
-FastApproximateAntiAliasingRenderPass &
-FastApproximateAntiAliasingRenderPass::operator=(const FastApproximateAntiAliasingRenderPass &other)
-{
-    if (this == &other)
-        return *this;
-    RenderPassHelper::operator=(other);
-    releaseGL();
-    return *this;
-}
-
-FastApproximateAntiAliasingRenderPass::~FastApproximateAntiAliasingRenderPass()
-{
-    releaseGL();
-}
-
-void FastApproximateAntiAliasingRenderPass::releaseGL()
-{
-    delete _framebuffer;
-    _framebuffer = nullptr;
-    delete _program;
-    _program = nullptr;
-    _quad.reset();
-    _width = 0;
-    _height = 0;
-}
-
 void FastApproximateAntiAliasingRenderPass::start(RenderCallbacks *)
 {
     const QRect viewport = portRect(_inputs[Viewport].value);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/RenderPassHelper.h"
+#include "renderpasses/PassOwned.h"
 
-#include <QSharedPointer>
 
 namespace Oberline {
 namespace Zel {
@@ -17,18 +17,13 @@ class FastApproximateAntiAliasingRenderPass : public RenderPassHelper
 {
 public:
     FastApproximateAntiAliasingRenderPass();
-    FastApproximateAntiAliasingRenderPass(const FastApproximateAntiAliasingRenderPass &other);
-    FastApproximateAntiAliasingRenderPass &operator=(const FastApproximateAntiAliasingRenderPass &other);
-    ~FastApproximateAntiAliasingRenderPass() override;
 
     void start(RenderCallbacks *callbacks) override;
 
 private:
-    void releaseGL();
-
-    FramebufferObject *_framebuffer = nullptr;
-    ShaderProgram *_program = nullptr;
-    QSharedPointer<DrawBuffers> _quad;
+    PassOwned<FramebufferObject> _framebuffer;
+    PassOwned<ShaderProgram> _program;
+    PassQuad _quad;
     quint32 _width = 0;
     quint32 _height = 0;
 };

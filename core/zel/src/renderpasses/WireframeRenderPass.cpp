@@ -26,35 +26,6 @@ WireframeRenderPass::WireframeRenderPass()
     addOutput(QStringLiteral("Zel_ZelTexture*_Frame"));
 }
 
-// GL objects belong to one pass: a copy makes its own.
-WireframeRenderPass::WireframeRenderPass(const WireframeRenderPass &other)
-    : RenderPassHelper(other)
-{
-}
-
-WireframeRenderPass &WireframeRenderPass::operator=(const WireframeRenderPass &other)
-{
-    if (this == &other)
-        return *this;
-    RenderPassHelper::operator=(other);
-    releaseGL();
-    return *this;
-}
-
-WireframeRenderPass::~WireframeRenderPass()
-{
-    releaseGL();
-}
-
-void WireframeRenderPass::releaseGL()
-{
-    delete _framebuffer;
-    _framebuffer = nullptr;
-    delete _program;
-    _program = nullptr;
-    _quad.reset();
-}
-
 void WireframeRenderPass::start(RenderCallbacks *)
 {
     const int viewportInput = findInput(QStringLiteral("Zel_QRect_Viewport"));

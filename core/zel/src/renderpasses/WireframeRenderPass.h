@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/RenderPassHelper.h"
+#include "renderpasses/PassOwned.h"
 
-#include <QSharedPointer>
 
 namespace Oberline {
 namespace Zel {
@@ -17,18 +17,13 @@ class WireframeRenderPass : public RenderPassHelper
 {
 public:
     WireframeRenderPass();
-    WireframeRenderPass(const WireframeRenderPass &other);
-    WireframeRenderPass &operator=(const WireframeRenderPass &other);
-    ~WireframeRenderPass() override;
 
     void start(RenderCallbacks *callbacks) override;
 
 private:
-    void releaseGL();
-
-    FramebufferObject *_framebuffer = nullptr;
-    ShaderProgram *_program = nullptr;
-    QSharedPointer<DrawBuffers> _quad;
+    PassOwned<FramebufferObject> _framebuffer;
+    PassOwned<ShaderProgram> _program;
+    PassQuad _quad;
 };
 
 } // namespace Zel

@@ -1,0 +1,101 @@
+#pragma once
+
+// A GL object that belongs to one pass alone: made on first use, released
+// with the pass, and never copied with it. A copied or assigned pass starts
+// without one and makes its own on its first frame, so no two passes ever
+// delete the same object and no pass writes its own copy code for them.
+#include "renderpasses/OwnedRenderTargets.h"
+
+#include <QSharedPointer>
+
+namespace Oberline {
+namespace Zel {
+
+class DrawBuffers;
+class FramebufferObject;
+class GLSLMacroProcessor;
+class ShaderProgram;
+class Texture;
+
+// Deleted where the types are complete, so that a pass whose copy and
+// destruction code the compiler writes never deletes an incomplete type.
+void deletePassObject(FramebufferObject *framebuffer);
+void deletePassObject(ShaderProgram *program);
+void deletePassObject(Texture *texture);
+void deletePassObject(DrawBuffers *drawBuffers);
+void deletePassObject(GLSLMacroProcessor *processor);
+
+template <typename T>
+struct DeleteObject
+{
+    static void release(T *object) { deletePassObject(object); }
+};
+
+// A framebuffer whose attached textures are the pass's own targets.
+struct DeleteWithTargets
+{
+    static void release(FramebufferObject *framebuffer) { deleteTargetFramebuffer(framebuffer); }
+};
+
+template <typename T, typename Release = DeleteObject<T>>
+class PassOwned
+{
+public:
+    PassOwned() = default;
+    PassOwned(const PassOwned &) { }
+    PassOwned &operator=(const PassOwned &other)
+    {
+        if (this != &other)
+            reset();
+        return *this;
+    }
+    ~PassOwned() { reset(); }
+
+    // Takes the object over, releasing the one held before.
+    PassOwned &operator=(T *object)
+    {
+        reset(object);
+        return *this;
+    }
+    void reset(T *object = nullptr)
+    {
+        T *old = _object;
+        _object = object;
+        if (old && old != object)
+            Release::release(old);
+    }
+
+    T *get() const { return _object; }
+    T *operator->() const { return _object; }
+    T &operator*() const { return *_object; }
+    operator T *() const { return _object; }
+
+private:
+    T *_object = nullptr;
+};
+
+// The full-screen quad a pass draws with: its arrays are enabled for the
+// pass's own program, so a copy makes its own.
+class PassQuad : public QSharedPointer<DrawBuffers>
+{
+public:
+    PassQuad() = default;
+    PassQuad(const PassQuad &)
+        : QSharedPointer<DrawBuffers>()
+    {
+    }
+    PassQuad &operator=(const PassQuad &other)
+    {
+        if (this != &other)
+            reset();
+        return *this;
+    }
+    PassQuad &operator=(const QSharedPointer<DrawBuffers> &quad)
+    {
+        QSharedPointer<DrawBuffers>::operator=(quad);
+        return *this;
+    }
+};
+
+} // namespace Zel
+} // namespace Oberline
