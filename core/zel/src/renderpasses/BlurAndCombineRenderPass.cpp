@@ -38,33 +38,6 @@ BlurAndCombineRenderPass::BlurAndCombineRenderPass()
     addOutput(QStringLiteral("Zel_ZelTexture*_Output"));
 }
 
-BlurAndCombineRenderPass::BlurAndCombineRenderPass(const BlurAndCombineRenderPass &other)
-    : BlurBaseRenderPass(other)
-{
-}
-
-BlurAndCombineRenderPass &BlurAndCombineRenderPass::operator=(const BlurAndCombineRenderPass &other)
-{
-    if (this == &other)
-        return *this;
-    BlurBaseRenderPass::operator=(other);
-    releasePrograms();
-    return *this;
-}
-
-BlurAndCombineRenderPass::~BlurAndCombineRenderPass()
-{
-    releasePrograms();
-}
-
-void BlurAndCombineRenderPass::releasePrograms()
-{
-    delete _blurAndAddProgram;
-    delete _thresholdProgram;
-    _blurAndAddProgram = nullptr;
-    _thresholdProgram = nullptr;
-}
-
 void BlurAndCombineRenderPass::drawWithThresholdShader(Texture *source, Texture *target)
 {
     const float threshold = _glowThreshold;
@@ -113,8 +86,6 @@ void BlurAndCombineRenderPass::start(RenderCallbacks *callbacks)
     if (radius != _blurRadius || !_blurProgram || !_blurAndAddProgram) {
         _blurRadius = radius;
         calculateBlurWeights();
-        delete _blurProgram;
-        delete _blurAndAddProgram;
         _blurProgram = makeShaderProgram(blurSource(QStringLiteral("glowBlurFS.glsl")));
         _blurAndAddProgram = makeShaderProgram(blurSource(QStringLiteral("glowBlurAddFS.glsl")));
     }

@@ -10,20 +10,16 @@ class BlurAndCombineRenderPass : public BlurBaseRenderPass
 {
 public:
     BlurAndCombineRenderPass();
-    BlurAndCombineRenderPass(const BlurAndCombineRenderPass &other);
-    BlurAndCombineRenderPass &operator=(const BlurAndCombineRenderPass &other);
-    ~BlurAndCombineRenderPass() override;
 
     void start(RenderCallbacks *callbacks) override;
 
 private:
-    void releasePrograms();
     void drawWithThresholdShader(Texture *source, Texture *target);
     void drawWithBlurOnlyShader(Texture *source, Texture *target);
     void drawWithBlurAndAddShader(Texture *original, Texture *blurred, Texture *target);
 
-    ShaderProgram *_blurAndAddProgram = nullptr;
-    ShaderProgram *_thresholdProgram = nullptr;
+    PassOwned<ShaderProgram> _blurAndAddProgram;
+    PassOwned<ShaderProgram> _thresholdProgram;
     float _glowAmount = 0.0f;
     float _glowThreshold = 0.0f;
     int _width = 0;

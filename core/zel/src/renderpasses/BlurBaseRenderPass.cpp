@@ -27,42 +27,6 @@ BlurBaseRenderPass::BlurBaseRenderPass(float stencilMask, float blurRadius, floa
 {
 }
 
-// Programs and the framebuffer belong to one pass: a copy builds its own.
-BlurBaseRenderPass::BlurBaseRenderPass(const BlurBaseRenderPass &other)
-    : RenderPassHelper(other)
-    , _kernelExtent(other._kernelExtent)
-    , _stencilMask(other._stencilMask)
-{
-}
-
-BlurBaseRenderPass &BlurBaseRenderPass::operator=(const BlurBaseRenderPass &other)
-{
-    if (this == &other)
-        return *this;
-    RenderPassHelper::operator=(other);
-    releaseGL();
-    _kernelExtent = other._kernelExtent;
-    _stencilMask = other._stencilMask;
-    return *this;
-}
-
-BlurBaseRenderPass::~BlurBaseRenderPass()
-{
-    releaseGL();
-}
-
-void BlurBaseRenderPass::releaseGL()
-{
-    delete _framebuffer;
-    _framebuffer = nullptr;
-    delete _blurProgram;
-    _blurProgram = nullptr;
-    _quad.reset();
-    _blurRadius = 0.0f;
-    _weights.clear();
-    _offsets.clear();
-}
-
 void BlurBaseRenderPass::calculateBlurWeights()
 {
     _weights.clear();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RenderPassHelper.h"
+#include "renderpasses/PassOwned.h"
 
 #include <QSharedPointer>
 #include <QString>
@@ -24,9 +25,6 @@ class BlurBaseRenderPass : public RenderPassHelper
 {
 public:
     BlurBaseRenderPass(float stencilMask, float blurRadius, float kernelExtent);
-    BlurBaseRenderPass(const BlurBaseRenderPass &other);
-    BlurBaseRenderPass &operator=(const BlurBaseRenderPass &other);
-    ~BlurBaseRenderPass() override;
 
     const QVector<float> &blurWeights() const { return _weights; }
     const QVector<float> &blurOffsets() const { return _offsets; }
@@ -53,18 +51,15 @@ protected:
     // output's users and gives both input frames back.
     void endFrameEarly(Texture *handedOn, Texture *normal, Texture *blur);
 
-    FramebufferObject *_framebuffer = nullptr;
-    ShaderProgram *_blurProgram = nullptr;
-    QSharedPointer<DrawBuffers> _quad;
-    float _blurRadius = 0.0f;
+    PassOwned<FramebufferObject> _framebuffer;
+    PassOwned<ShaderProgram> _blurProgram;
+    PassQuad _quad;
+    FreshOnCopy<float> _blurRadius = 0.0f;
     float _kernelExtent = 3.0f;
     float _stencilMask = 0.0f;
     QVector<float> _weights;
     QVector<float> _offsets;
     QString _samplesCountDefine = QStringLiteral("SAMPLES_COUNT");
-
-private:
-    void releaseGL();
 };
 
 } // namespace Zel

@@ -53,15 +53,10 @@ void GaussianBlurRenderPass::start(RenderCallbacks *)
     if (radius != _blurRadius || !_blurProgram) {
         _blurRadius = radius;
         calculateBlurWeights();
-        delete _blurProgram;
         _blurProgram = makeShaderProgram(getBaseFragmentShaderSource());
     }
     if (_blurRadius <= 1.0f) {
-        _outputs[0].value = textureValue(input);
-        if (input)
-            pool.addTempTextureRef(input, _numOutputUsers.value(0));
-        releaseInputTexture(input);
-        releaseInputTexture(stencil);
+        endFrameEarly(input, input, stencil);
         return;
     }
 
@@ -71,9 +66,7 @@ void GaussianBlurRenderPass::start(RenderCallbacks *)
     const int material = portInt(_inputs[StencilMaterial].value);
     const bool stencilTest = stencil && material >= 0;
     if (width < 1 || height < 1) {
-        _outputs[0].value = QVariant();
-        releaseInputTexture(input);
-        releaseInputTexture(stencil);
+        endFrameEarly(nullptr, input, stencil);
         return;
     }
     Texture *depthStencil = stencilTest ? stencil : pool.tempTexture(DEPTH24_STENCIL8, width, height, 1, 1);

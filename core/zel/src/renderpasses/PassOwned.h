@@ -74,6 +74,44 @@ private:
     T *_object = nullptr;
 };
 
+// A value that describes the pass's own GL objects (their size, what was
+// built): a copy starts from the initial value, as it starts without them.
+template <typename T>
+class FreshOnCopy
+{
+public:
+    FreshOnCopy() = default;
+    FreshOnCopy(const T &initial)
+        : _value(initial)
+        , _initial(initial)
+    {
+    }
+    FreshOnCopy(const FreshOnCopy &other)
+        : _value(other._initial)
+        , _initial(other._initial)
+    {
+    }
+    FreshOnCopy &operator=(const FreshOnCopy &other)
+    {
+        if (this != &other)
+            _value = _initial;
+        return *this;
+    }
+    FreshOnCopy &operator=(const T &value)
+    {
+        _value = value;
+        return *this;
+    }
+
+    operator const T &() const { return _value; }
+    T &get() { return _value; }
+    const T &get() const { return _value; }
+
+private:
+    T _value{};
+    T _initial{};
+};
+
 // The full-screen quad a pass draws with: its arrays are enabled for the
 // pass's own program, so a copy makes its own.
 class PassQuad : public QSharedPointer<DrawBuffers>

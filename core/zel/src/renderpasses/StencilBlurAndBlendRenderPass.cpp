@@ -33,26 +33,6 @@ StencilBlurAndBlendRenderPass::StencilBlurAndBlendRenderPass()
     addOutput(QStringLiteral("Zel_ZelTexture*_Output"));
 }
 
-StencilBlurAndBlendRenderPass::StencilBlurAndBlendRenderPass(const StencilBlurAndBlendRenderPass &other)
-    : BlurBaseRenderPass(other)
-{
-}
-
-StencilBlurAndBlendRenderPass &StencilBlurAndBlendRenderPass::operator=(const StencilBlurAndBlendRenderPass &other)
-{
-    if (this == &other)
-        return *this;
-    BlurBaseRenderPass::operator=(other);
-    delete _blendProgram;
-    _blendProgram = nullptr;
-    return *this;
-}
-
-StencilBlurAndBlendRenderPass::~StencilBlurAndBlendRenderPass()
-{
-    delete _blendProgram;
-}
-
 void StencilBlurAndBlendRenderPass::drawWithBlurOnlyShader(const bool &, Texture *source, Texture *target)
 {
     drawInto(
@@ -86,8 +66,6 @@ void StencilBlurAndBlendRenderPass::start(RenderCallbacks *callbacks)
     if (changed) {
         _blurRadius = radius;
         calculateBlurWeights();
-        delete _blurProgram;
-        delete _blendProgram;
         _blurProgram = makeShaderProgram(getBaseFragmentShaderSource());
         _blendProgram = makeShaderProgram(blurSource(QStringLiteral("stencilBlendFS.glsl")));
     }

@@ -10,9 +10,6 @@ class StencilBlurAndBlendRenderPass : public BlurBaseRenderPass
 {
 public:
     StencilBlurAndBlendRenderPass();
-    StencilBlurAndBlendRenderPass(const StencilBlurAndBlendRenderPass &other);
-    StencilBlurAndBlendRenderPass &operator=(const StencilBlurAndBlendRenderPass &other);
-    ~StencilBlurAndBlendRenderPass() override;
 
     void start(RenderCallbacks *callbacks) override;
 
@@ -20,7 +17,7 @@ private:
     void drawWithBlurOnlyShader(const bool &changed, Texture *source, Texture *target);
     void drawWithBlurAndAddShader(const bool &changed, Texture *original, Texture *blurred, Texture *target);
 
-    ShaderProgram *_blendProgram = nullptr;
+    PassOwned<ShaderProgram> _blendProgram;
     int _width = 0;
     int _height = 0;
 };

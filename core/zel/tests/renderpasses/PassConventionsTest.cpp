@@ -8,8 +8,10 @@
 #include "gl/TextureManager.h"
 #include "renderpasses/CameraSpaceZBufferRenderPass.h"
 #include "renderpasses/FastApproximateAntiAliasingRenderPass.h"
+#include "renderpasses/GaussianBlurRenderPass.h"
 #include "renderpasses/PooledTextures.h"
 #include "renderpasses/PortValues.h"
+#include "renderpasses/StencilBlurAndBlendRenderPass.h"
 #include "renderpasses/WireframeRenderPass.h"
 
 #include <QColor>
@@ -144,6 +146,14 @@ TEST_F(PooledOutputs, CopiesOfADrawnPassPublishOnlyTheirOwnFrames)
         QMatrix4x4 projection;
         projection.perspective(60.0f, 2.0f, 1.0f, 10.0f);
         expectCopiesPublishOnlyTheirOwnFrames<CameraSpaceZBufferRenderPass>(projection);
+    }
+    {
+        SCOPED_TRACE("Gaussian blur");
+        expectCopiesPublishOnlyTheirOwnFrames<GaussianBlurRenderPass>(QVariant(2.0f));
+    }
+    {
+        SCOPED_TRACE("stencil blur and blend");
+        expectCopiesPublishOnlyTheirOwnFrames<StencilBlurAndBlendRenderPass>(QVariant(2.0f));
     }
 }
 
