@@ -229,15 +229,7 @@ OberlineWindow {
         }
         onYes: {
             var pending = finish();
-            var controller = canvasViewer.controller;
-            var saved = !!controller && controller.save();
-            if (saved && mainWindow.cleanupUnusedAssetsOnSave) {
-                canvasViewer.copiedItems = null;
-                HueloomHelper.cleanUpUnusedAssets(controller.project);
-                controller.save();
-                gc();
-            }
-            mainWindow.updateWindowTitle();
+            var saved = CanvasMenuJs.saveCanvas();
             if (saved)
                 mainWindow.carryOut(pending.operation, pending.argument);
             else

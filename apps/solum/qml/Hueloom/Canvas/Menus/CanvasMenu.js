@@ -156,18 +156,21 @@ function updateTitle() {
         mainWindow.updateWindowTitle();
 }
 
+// The one save of the window, for File > Save and the save prompt alike.
 function saveCanvas() {
     var controller = canvasViewer.controller;
     if (!controller)
-        return;
-    if (controller.save() && mainWindow.cleanupUnusedAssetsOnSave === true) {
-        if (typeof canvasViewer.forgetCopiedItems === "function")
-            canvasViewer.forgetCopiedItems();
-        if (typeof controller.removeUnusedAssets === "function")
-            controller.removeUnusedAssets();
-        controller.save();
+        return false;
+    var saved = controller.save();
+    if (saved && mainWindow.cleanupUnusedAssetsOnSave === true) {
+        // Copied items hold assets; forget them so that they count as unused.
+        canvasViewer.copiedItems = null;
+        HueloomRoot.HueloomHelper.cleanUpUnusedAssets(controller.project);
+        saved = controller.save();
+        gc();
     }
     updateTitle();
+    return saved;
 }
 
 function saveCanvasAs() {

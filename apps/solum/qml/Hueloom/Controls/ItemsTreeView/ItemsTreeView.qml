@@ -9,6 +9,7 @@ import Hueloom.Controls 2.0
 import Hueloom.Solum 2.0
 import Hueloom.UI 2.0
 import "ItemsTreeView.js" as Selection
+import "../../Canvas/Scripts/ItemsOperations.js" as ItemsOperations
 
 // The layers panel: the items of a sheet with the parts of their 3D
 // projects, their swatches, locks and visibility.
@@ -66,11 +67,11 @@ ScrollView {
             id: contextMenu
             MenuItem {
                 text: qsTr("Remove Selected Swatches")
-                onTriggered: if (typeof ItemsOperations !== "undefined") ItemsOperations.removeSwatches(view.canvasViewer.controller, view.selectedValues, ItemsOperations.AFFECT_ROOT)
+                onTriggered: ItemsOperations.removeSwatches(view.canvasViewer.controller, view.selectedValues, ItemsOperations.AFFECT_ROOT)
             }
             MenuItem {
                 text: qsTr("Remove Child Swatches")
-                onTriggered: if (typeof ItemsOperations !== "undefined") ItemsOperations.removeSwatches(view.canvasViewer.controller, view.selectedValues, ItemsOperations.AFFECT_CHILDREN)
+                onTriggered: ItemsOperations.removeSwatches(view.canvasViewer.controller, view.selectedValues, ItemsOperations.AFFECT_CHILDREN)
             }
         },
         MessageDialog {
