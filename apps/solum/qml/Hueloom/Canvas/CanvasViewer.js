@@ -992,12 +992,28 @@ function ensurePalette(project) {
     }
     if (!helper.isResourceHandleValid(handle))
         return;
+    // Filling in the palette on opening is no edit of the user's: it leaves
+    // no undo step, and a document that was unmodified stays so.
+    var documentWasModified = helper.isAnyResourceModified(viewer.documentHandle);
+    var stack = viewer.undoStack;
+    var wasBlocked = stack ? stack.blockTracking(true) : false;
     var sheets = sheetsOfDocument();
     for (var i = 0; i < sheets.length; ++i) {
+        // The stored variations first: a selected one whose palette the
+        // working one shares stays selected.
+        var variations = sheets[i].variationsObj || [];
+        for (var v = 0; v < variations.length; ++v) {
+            if (!helper.isResourceHandleValid(variations[v].selectedPalette))
+                variations[v].selectedPalette = handle;
+        }
         var variation = sheets[i].workingVariation;
         if (variation && !helper.isResourceHandleValid(variation.selectedPalette))
             variation.selectedPalette = handle;
     }
+    if (stack)
+        stack.blockTracking(wasBlocked);
+    if (!documentWasModified)
+        helper.clearResourceModifiedRecursive(viewer.documentHandle);
 }
 
 function onDocumentChanged() {
