@@ -40,38 +40,6 @@ BlendRenderPass::BlendRenderPass(BlendMode mode)
     addOutput(kFrame);
 }
 
-// A copy makes its own GL objects on its first frame, so the two passes never
-// delete each other's.
-BlendRenderPass::BlendRenderPass(const BlendRenderPass &other)
-    : RenderPassHelper(other)
-    , _blendMode(other._blendMode)
-    , _transparent(other._transparent)
-{
-}
-
-BlendRenderPass &BlendRenderPass::operator=(const BlendRenderPass &other)
-{
-    if (this == &other)
-        return *this;
-    RenderPassHelper::operator=(other);
-    delete _framebuffer;
-    _framebuffer = nullptr;
-    delete _program;
-    _program = nullptr;
-    _quad.reset();
-    _blendMode = other._blendMode;
-    _transparent = other._transparent;
-    _programBuilt = false;
-    _programFailed = false;
-    return *this;
-}
-
-BlendRenderPass::~BlendRenderPass()
-{
-    delete _framebuffer;
-    delete _program;
-}
-
 void BlendRenderPass::start(RenderCallbacks *)
 {
     const int viewportIndex = findInput(kViewport);

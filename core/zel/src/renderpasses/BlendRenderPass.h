@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RenderPassHelper.h"
+#include "renderpasses/PassOwned.h"
 
 #include <QSharedPointer>
 
@@ -49,9 +50,6 @@ public:
     };
 
     explicit BlendRenderPass(BlendMode mode = DstOver);
-    BlendRenderPass(const BlendRenderPass &other);
-    BlendRenderPass &operator=(const BlendRenderPass &other);
-    ~BlendRenderPass() override;
 
     void start(RenderCallbacks *callbacks) override;
 
@@ -59,12 +57,12 @@ public:
 
 private:
     int _blendMode = DstOver;
-    FramebufferObject *_framebuffer = nullptr;
-    ShaderProgram *_program = nullptr;
-    QSharedPointer<DrawBuffers> _quad;
+    PassOwned<FramebufferObject> _framebuffer;
+    PassOwned<ShaderProgram> _program;
+    PassQuad _quad;
     Texture *_transparent = nullptr;
-    bool _programBuilt = false;
-    bool _programFailed = false;
+    FreshOnCopy<bool> _programBuilt = false;
+    FreshOnCopy<bool> _programFailed = false;
 };
 
 } // namespace Zel

@@ -61,56 +61,6 @@ ShaderRenderPass::ShaderRenderPass()
     addInput(kViewportInput, QVariant());
 }
 
-// GL objects belong to one pass each: a copy builds its own on its first frame,
-// so neither destructor frees what the other still uses.
-ShaderRenderPass::ShaderRenderPass(const ShaderRenderPass &other)
-    : RenderPassHelper(other)
-    , _vertexSource(other._vertexSource)
-    , _fragmentSource(other._fragmentSource)
-    , _geometrySource(other._geometrySource)
-    , _tessControlSource(other._tessControlSource)
-    , _tessEvaluationSource(other._tessEvaluationSource)
-    , _clear(other._clear)
-    , _blend(other._blend)
-    , _transparent(other._transparent)
-{
-}
-
-ShaderRenderPass &ShaderRenderPass::operator=(const ShaderRenderPass &other)
-{
-    if (this == &other)
-        return *this;
-    RenderPassHelper::operator=(other);
-    delete _program;
-    _program = nullptr;
-    delete _framebuffer;
-    _framebuffer = nullptr;
-    _quad.reset();
-    _vertexSource = other._vertexSource;
-    _fragmentSource = other._fragmentSource;
-    _geometrySource = other._geometrySource;
-    _tessControlSource = other._tessControlSource;
-    _tessEvaluationSource = other._tessEvaluationSource;
-    _clear = other._clear;
-    _blend = other._blend;
-    _transparent = other._transparent;
-    _width = 0;
-    _height = 0;
-    _textureInputs.clear();
-    _textureOutputs.clear();
-    _uniformNames.clear();
-    _geometryInput = -1;
-    _programBuilt = false;
-    _programFailed = false;
-    return *this;
-}
-
-ShaderRenderPass::~ShaderRenderPass()
-{
-    delete _framebuffer;
-    delete _program;
-}
-
 void ShaderRenderPass::setVertexShaderSource(const QString &source)
 {
     _vertexSource = source;
@@ -151,25 +101,25 @@ void ShaderRenderPass::buildTables()
     for (int i = 0; i < _inputs.size(); ++i) {
         const QString &name = _inputs[i].name;
         if (name.startsWith(kTexturePrefix)) {
-            _textureInputs.append(i);
-            _uniformNames.append(("u_" + name.mid(kTexturePrefix.size())).toUtf8());
+            _textureInputs.get().append(i);
+            _uniformNames.get().append(("u_" + name.mid(kTexturePrefix.size())).toUtf8());
         } else if (name.startsWith(kGeometryPrefix)) {
             _geometryInput = i;
-            _uniformNames.append(("u_" + name.mid(kGeometryPrefix.size())).toUtf8());
+            _uniformNames.get().append(("u_" + name.mid(kGeometryPrefix.size())).toUtf8());
         } else {
-            _uniformNames.append(name.toUtf8());
+            _uniformNames.get().append(name.toUtf8());
         }
     }
     for (int i = 0; i < _outputs.size(); ++i)
         if (_outputs[i].name.startsWith(kTexturePrefix))
-            _textureOutputs.append(i);
+            _textureOutputs.get().append(i);
 }
 
 bool ShaderRenderPass::buildProgram()
 {
     _program = new ShaderProgram(nullptr);
     QStringList fragOutputs;
-    for (int i : qAsConst(_textureOutputs))
+    for (int i : qAsConst(_textureOutputs.get()))
         fragOutputs << QStringLiteral("o_") + _outputs[i].name.mid(kTexturePrefix.size());
     _program->setFragDataLocations(fragOutputs);
     _program->addShader(GL_VERTEX_SHADER, _vertexSource);
@@ -196,14 +146,14 @@ void ShaderRenderPass::start(RenderCallbacks *)
     }
 
     // 2. Port tables, on the first frame.
-    if (_uniformNames.size() != numInputs())
+    if (_uniformNames.get().size() != numInputs())
         buildTables();
 
     // 3. Texture inputs; missing ones sample as transparent black.
-    QVarLengthArray<Texture *, 256> textures(_textureInputs.size());
-    QVarLengthArray<Texture *, 256> pooledInputs(_textureInputs.size());
-    for (int k = 0; k < _textureInputs.size(); ++k) {
-        Texture *texture = portTexture(_inputs[_textureInputs[k]].value);
+    QVarLengthArray<Texture *, 256> textures(_textureInputs.get().size());
+    QVarLengthArray<Texture *, 256> pooledInputs(_textureInputs.get().size());
+    for (int k = 0; k < _textureInputs.get().size(); ++k) {
+        Texture *texture = portTexture(_inputs[_textureInputs.get()[k]].value);
         pooledInputs[k] = texture;
         if (texture && width == 0) {
             AutoBinder binder(texture);
@@ -232,7 +182,7 @@ void ShaderRenderPass::start(RenderCallbacks *)
         _programFailed = !buildProgram();
     }
     if (_programFailed) {
-        for (int i : qAsConst(_textureOutputs))
+        for (int i : qAsConst(_textureOutputs.get()))
             _outputs[i].value = QVariant();
         releaseInputs();
         setErrorCode(0xFFFFFFFFu);
@@ -257,7 +207,7 @@ void ShaderRenderPass::start(RenderCallbacks *)
         // 7. Pooled outputs.
         AutoBinder framebufferBinder(_framebuffer);
         TextureManager &manager = TextureManager::Instance();
-        for (int k = 0; k < _textureOutputs.size(); ++k) {
+        for (int k = 0; k < _textureOutputs.get().size(); ++k) {
             Texture *target = manager.tempTexture(RGBA, int(_width), int(_height), 1, 1);
             _framebuffer->attach(target, GL_COLOR_ATTACHMENT0 + unsigned(k), 0);
         }
@@ -297,7 +247,8 @@ void ShaderRenderPass::start(RenderCallbacks *)
                 zgl::glTexParameteri(texture->target(), GL_TEXTURE_MIN_FILTER, GL_LINEAR);
                 zgl::glTexParameteri(texture->target(), GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
                 zgl::glTexParameteri(texture->target(), GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-                _program->setUniform(QString::fromUtf8(_uniformNames[_textureInputs[k]]), QVariant(texture->unit()));
+                _program->setUniform(QString::fromUtf8(_uniformNames.get()[_textureInputs.get()[k]]),
+                                     QVariant(texture->unit()));
             }
 
             // 12, 13.
@@ -327,8 +278,8 @@ void ShaderRenderPass::start(RenderCallbacks *)
         }
 
         // 16. Publish.
-        for (int k = 0; k < _textureOutputs.size(); ++k) {
-            const int i = _textureOutputs[k];
+        for (int k = 0; k < _textureOutputs.get().size(); ++k) {
+            const int i = _textureOutputs.get()[k];
             publishAttachment(*_framebuffer, GL_COLOR_ATTACHMENT0 + unsigned(k), _outputs[i].value,
                               _numOutputUsers.value(i));
         }

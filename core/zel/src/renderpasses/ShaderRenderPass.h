@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RenderPassHelper.h"
+#include "renderpasses/PassOwned.h"
 
 #include <QByteArray>
 #include <QList>
@@ -32,9 +33,6 @@ public:
     };
 
     ShaderRenderPass();
-    ShaderRenderPass(const ShaderRenderPass &other);
-    ShaderRenderPass &operator=(const ShaderRenderPass &other);
-    ~ShaderRenderPass() override;
 
     void setVertexShaderSource(const QString &source);
     void setFragmentShaderSource(const QString &source);
@@ -48,7 +46,7 @@ public:
     virtual void setUniforms();
 
 protected:
-    ShaderProgram *_program = nullptr;
+    PassOwned<ShaderProgram> _program;
 
 private:
     void buildTables();
@@ -61,19 +59,19 @@ private:
     QString _tessEvaluationSource;
     bool _clear = true;
     BlendMode _blend = NoBlend;
-    FramebufferObject *_framebuffer = nullptr;
-    QSharedPointer<DrawBuffers> _quad;
+    PassOwned<FramebufferObject> _framebuffer;
+    PassQuad _quad;
     Texture *_transparent = nullptr;
-    unsigned int _width = 0;
-    unsigned int _height = 0;
-    QList<int> _textureInputs;
-    QList<int> _textureOutputs;
-    QList<QByteArray> _uniformNames;
-    int _geometryInput = -1;
+    FreshOnCopy<unsigned int> _width = 0;
+    FreshOnCopy<unsigned int> _height = 0;
+    FreshOnCopy<QList<int>> _textureInputs;
+    FreshOnCopy<QList<int>> _textureOutputs;
+    FreshOnCopy<QList<QByteArray>> _uniformNames;
+    FreshOnCopy<int> _geometryInput = -1;
     // Set once the first frame has tried to build the program; a failed build is
     // not retried and every later frame reports it.
-    bool _programBuilt = false;
-    bool _programFailed = false;
+    FreshOnCopy<bool> _programBuilt = false;
+    FreshOnCopy<bool> _programFailed = false;
 };
 
 } // namespace Zel
