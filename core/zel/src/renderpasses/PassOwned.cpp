@@ -1,10 +1,12 @@
 #include "renderpasses/PassOwned.h"
 
+#include "gl/AutoBinder.h"
 #include "gl/DrawBuffers.h"
 #include "gl/FramebufferObject.h"
 #include "gl/GLSLMacroProcessor.h"
 #include "gl/ShaderProgram.h"
 #include "gl/Texture.h"
+#include "gl/TextureManager.h"
 
 namespace Oberline {
 namespace Zel {
@@ -32,6 +34,16 @@ void deletePassObject(DrawBuffers *drawBuffers)
 void deletePassObject(GLSLMacroProcessor *processor)
 {
     delete processor;
+}
+
+void deletePooledFramebuffer(FramebufferObject *framebuffer)
+{
+    {
+        AutoBinder binder(framebuffer);
+        for (unsigned point : framebuffer->attachmentPoints())
+            TextureManager::Instance().releaseTempTextureRef(framebuffer->detach(point), 1);
+    }
+    delete framebuffer;
 }
 
 } // namespace Zel

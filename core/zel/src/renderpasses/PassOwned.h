@@ -37,6 +37,14 @@ struct DeleteWithTargets
     static void release(FramebufferObject *framebuffer) { deleteTargetFramebuffer(framebuffer); }
 };
 
+// A framebuffer whose attachments are pooled textures: each goes back to the
+// pool before the framebuffer is deleted.
+void deletePooledFramebuffer(FramebufferObject *framebuffer);
+struct DeleteWithPooledAttachments
+{
+    static void release(FramebufferObject *framebuffer) { deletePooledFramebuffer(framebuffer); }
+};
+
 template <typename T, typename Release = DeleteObject<T>>
 class PassOwned
 {

@@ -60,37 +60,6 @@ SkyboxRenderPass::SkyboxRenderPass()
     addOutput(QStringLiteral("Zel_ZelTexture*_Frame"));
 }
 
-// GL objects belong to one pass: a copy makes its own.
-SkyboxRenderPass::SkyboxRenderPass(const SkyboxRenderPass &other)
-    : RenderPassHelper(other)
-{
-}
-
-SkyboxRenderPass &SkyboxRenderPass::operator=(const SkyboxRenderPass &other)
-{
-    if (this == &other)
-        return *this;
-    RenderPassHelper::operator=(other);
-    release();
-    deletePrograms();
-    _sized = false;
-    return *this;
-}
-
-SkyboxRenderPass::~SkyboxRenderPass()
-{
-    release();
-    deletePrograms();
-}
-
-void SkyboxRenderPass::deletePrograms()
-{
-    delete _cubeProgram;
-    delete _latLongProgram;
-    delete _backgroundProgram;
-    _cubeProgram = _latLongProgram = _backgroundProgram = nullptr;
-}
-
 void SkyboxRenderPass::setup(RenderCallbacks *)
 {
     const QString plain = QStringLiteral("    vo_TexCoord = va_TexCoord");
@@ -112,13 +81,7 @@ void SkyboxRenderPass::init()
 
 void SkyboxRenderPass::release()
 {
-    if (_framebuffer) {
-        AutoBinder binder(_framebuffer);
-        for (unsigned point : _framebuffer->attachmentPoints())
-            TextureManager::Instance().releaseTempTextureRef(_framebuffer->detach(point), 1);
-    }
-    delete _framebuffer;
-    _framebuffer = nullptr;
+    _framebuffer.reset();
     _quad.reset();
 }
 

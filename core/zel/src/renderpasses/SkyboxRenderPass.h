@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RenderPassHelper.h"
+#include "renderpasses/PassOwned.h"
 
 #include <QSharedPointer>
 
@@ -18,9 +19,6 @@ class SkyboxRenderPass : public RenderPassHelper
 {
 public:
     SkyboxRenderPass();
-    SkyboxRenderPass(const SkyboxRenderPass &other);
-    SkyboxRenderPass &operator=(const SkyboxRenderPass &other);
-    ~SkyboxRenderPass() override;
 
     void setup(RenderCallbacks *callbacks) override;
     void start(RenderCallbacks *callbacks) override;
@@ -29,16 +27,14 @@ public:
     void release();
 
 private:
-    void deletePrograms();
-
-    FramebufferObject *_framebuffer = nullptr;
-    ShaderProgram *_cubeProgram = nullptr;
-    ShaderProgram *_latLongProgram = nullptr;
-    ShaderProgram *_backgroundProgram = nullptr;
-    QSharedPointer<DrawBuffers> _quad;
+    PassOwned<FramebufferObject, DeleteWithPooledAttachments> _framebuffer;
+    PassOwned<ShaderProgram> _cubeProgram;
+    PassOwned<ShaderProgram> _latLongProgram;
+    PassOwned<ShaderProgram> _backgroundProgram;
+    PassQuad _quad;
     int _width = 0;
     int _height = 0;
-    bool _sized = false;
+    FreshOnCopy<bool> _sized = false;
 };
 
 } // namespace Zel

@@ -44,45 +44,6 @@ TemporalAARenderPass::TemporalAARenderPass()
     addOutput(QStringLiteral("Zel_ZelTexture*_Frame"));
 }
 
-// The accumulation belongs to one pass: a copy starts its own.
-TemporalAARenderPass::TemporalAARenderPass(const TemporalAARenderPass &other)
-    : RenderPassHelper(other)
-{
-}
-
-TemporalAARenderPass &TemporalAARenderPass::operator=(const TemporalAARenderPass &other)
-{
-    if (this == &other)
-        return *this;
-    RenderPassHelper::operator=(other);
-    releaseGL();
-    return *this;
-}
-
-TemporalAARenderPass::~TemporalAARenderPass()
-{
-    releaseGL();
-}
-
-void TemporalAARenderPass::releaseGL()
-{
-    if (_framebuffer) {
-        AutoBinder binder(_framebuffer);
-        if (_framebuffer->hasAttachment(GL_COLOR_ATTACHMENT0))
-            TextureManager::Instance().releaseTempTextureRef(_framebuffer->detach(GL_COLOR_ATTACHMENT0), 1);
-    }
-    delete _framebuffer;
-    _framebuffer = nullptr;
-    delete _program;
-    _program = nullptr;
-    _quad.reset();
-    _projection = QMatrix4x4();
-    _camera = QMatrix4x4();
-    _width = 0;
-    _height = 0;
-    _count = 0;
-}
-
 void TemporalAARenderPass::start(RenderCallbacks *)
 {
     const QRect viewport = portRect(_inputs[Viewport].value);
@@ -153,7 +114,7 @@ void TemporalAARenderPass::start(RenderCallbacks *)
                 zgl::glBlendEquation(GL_FUNC_ADD);
                 zgl::glBlendFunc(GL_ONE_MINUS_CONSTANT_COLOR, GL_CONSTANT_COLOR);
                 zgl::glBlendColor(k, k, k, k);
-                ++_count;
+                ++_count.get();
             }
             AutoBinder programBinder(_program);
             AutoBinder quadBinder(_quad.data());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RenderPassHelper.h"
+#include "renderpasses/PassOwned.h"
 
 #include <QMatrix4x4>
 #include <QSharedPointer>
@@ -19,23 +20,18 @@ class TemporalAARenderPass : public RenderPassHelper
 {
 public:
     TemporalAARenderPass();
-    TemporalAARenderPass(const TemporalAARenderPass &other);
-    TemporalAARenderPass &operator=(const TemporalAARenderPass &other);
-    ~TemporalAARenderPass() override;
 
     void start(RenderCallbacks *callbacks) override;
 
 private:
-    void releaseGL();
-
-    FramebufferObject *_framebuffer = nullptr;
-    QSharedPointer<DrawBuffers> _quad;
-    ShaderProgram *_program = nullptr;
-    QMatrix4x4 _projection;
-    QMatrix4x4 _camera;
-    int _width = 0;
-    int _height = 0;
-    int _count = 0;
+    PassOwned<FramebufferObject, DeleteWithPooledAttachments> _framebuffer;
+    PassQuad _quad;
+    PassOwned<ShaderProgram> _program;
+    FreshOnCopy<QMatrix4x4> _projection;
+    FreshOnCopy<QMatrix4x4> _camera;
+    FreshOnCopy<int> _width = 0;
+    FreshOnCopy<int> _height = 0;
+    FreshOnCopy<int> _count = 0;
 };
 
 } // namespace Zel

@@ -12,6 +12,7 @@
 #include "renderpasses/PooledTextures.h"
 #include "renderpasses/PortValues.h"
 #include "renderpasses/StencilBlurAndBlendRenderPass.h"
+#include "renderpasses/TemporalAARenderPass.h"
 #include "renderpasses/WireframeRenderPass.h"
 
 #include <QColor>
@@ -155,6 +156,45 @@ TEST_F(PooledOutputs, CopiesOfADrawnPassPublishOnlyTheirOwnFrames)
         SCOPED_TRACE("stencil blur and blend");
         expectCopiesPublishOnlyTheirOwnFrames<StencilBlurAndBlendRenderPass>(QVariant(2.0f));
     }
+}
+
+// The accumulating pass keeps its sum in a pooled target of its own: a copy
+// or an assigned pass starts a sum of its own and never gives back the other's.
+TEST_F(PooledOutputs, CopiesOfAnAccumulatingPassSumIntoTargetsOfTheirOwn)
+{
+    TextureManager &manager = TextureManager::Instance();
+    const std::unique_ptr<Texture> input = makeRowTexture({QVector4D(1, 0, 0, 1), QVector4D(0, 1, 0, 1)});
+    const auto feed = [&](TemporalAARenderPass &pass) {
+        for (int i = 0; i < pass.numInputs(); ++i)
+            pass.setInput(i, pass.defaultValue(i));
+        pass.setInput(0, QRect(0, 0, 2, 1));
+        pass.setInput(1, textureValue(input.get()));
+        pass.setInput(4, false);
+        pass.setNumOutputUsers(0, 1);
+    };
+    TemporalAARenderPass pass;
+    feed(pass);
+    pass.start(nullptr);
+    Texture *drawn = portTexture(pass.output(0));
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_NE(drawn, input.get());
+    {
+        TemporalAARenderPass copy(pass);
+        TemporalAARenderPass assigned;
+        assigned = pass;
+        for (TemporalAARenderPass *other : {&copy, &assigned}) {
+            SCOPED_TRACE(other == &copy ? "copy" : "assigned");
+            EXPECT_FALSE(other->output(0).isValid());
+            feed(*other);
+            other->start(nullptr);
+            Texture *own = portTexture(other->output(0));
+            ASSERT_NE(own, nullptr);
+            EXPECT_NE(own, drawn);
+            manager.releaseTempTextureRef(own, 1);
+        }
+    }
+    EXPECT_EQ(portTexture(pass.output(0)), drawn);
+    manager.releaseTempTextureRef(drawn, 1);
 }
 
 // GLSL 1.50 has no line continuation: a directive split with a backslash is
