@@ -54,6 +54,13 @@ void AppFolder::addBuildFolders(bool withResources)
     }
 }
 
+void AppFolder::useShippedLogging()
+{
+    const QString build = QFileInfo(QStringLiteral(HUELOOM_APP_PATH)).absolutePath();
+    QFile::remove(path() + QStringLiteral("/logger.properties"));
+    QFile::copy(build + QStringLiteral("/logger.properties"), path() + QStringLiteral("/logger.properties"));
+}
+
 QProcessEnvironment AppFolder::environment() const
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();

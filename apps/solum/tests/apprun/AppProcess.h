@@ -47,6 +47,9 @@ public:
     // Links "qtplugins" and copies "Resources" of the build next to a copied
     // program.
     void addBuildFolders(bool withResources);
+    // Puts the logging configuration the program ships with in place of the
+    // test's: warnings and errors on standard error, no log file.
+    void useShippedLogging();
 
 private:
     QTemporaryDir m_dir;

@@ -1,0 +1,62 @@
+// The program as shipped says nothing on the terminal while all is well.
+#include "AppProcess.h"
+#include "XInput.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#include <functional>
+
+using namespace AppRun;
+
+namespace {
+
+bool waitFor(const std::function<bool()> &condition, int milliseconds)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition()) {
+        if (timer.elapsed() > milliseconds)
+            return false;
+        QThread::msleep(100);
+    }
+    return true;
+}
+
+} // namespace
+
+// A start, a chooser opened and closed by its keys, and a quit: nothing on
+// standard error, and no log file beside the program.
+TEST(QuietStartRun, TheShippedStartAndAChooserPrintNothingOnStandardError)
+{
+    AppFolder folder;
+    folder.useShippedLogging();
+    ASSERT_TRUE(QFile::exists(folder.path() + QStringLiteral("/logger.properties")));
+    XInput input;
+    ASSERT_TRUE(input.isValid()) << "the X server's test extension";
+    AppProcess app(folder, {});
+    const QString title = QStringLiteral("Unsaved Project - Hueloom");
+    ASSERT_TRUE(waitFor([&] { return input.windowTitles().contains(title); }, 120000))
+        << input.windowTitles().join(QStringLiteral(", ")).toStdString() << app.standardError().toStdString();
+    ASSERT_TRUE(input.focusWindowTitled(title));
+    // Start-up work (texture budgets, Python, the repositories) goes on
+    // after the first frame.
+    QThread::msleep(3000);
+
+    const int before = input.windowTitles().size();
+    input.key("o", {QStringLiteral("Control_L")});
+    EXPECT_TRUE(waitFor([&] { return input.windowTitles().size() > before; }, 20000))
+        << input.windowTitles().join(QStringLiteral(", ")).toStdString();
+    QThread::msleep(500);
+    saveScreenshot(grabScreen(), QStringLiteral("AppOpenProjectChooser"));
+    input.key("Escape");
+    EXPECT_TRUE(waitFor([&] { return input.windowTitles().size() == before; }, 20000))
+        << input.windowTitles().join(QStringLiteral(", ")).toStdString();
+
+    EXPECT_EQ(app.quit(), 0);
+    EXPECT_EQ(app.standardError(), QString());
+    EXPECT_FALSE(QFile::exists(folder.logPath()));
+}
