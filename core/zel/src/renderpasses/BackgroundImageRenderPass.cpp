@@ -52,7 +52,6 @@ BackgroundImageRenderPass::BackgroundImageRenderPass()
 
 void BackgroundImageRenderPass::setup(RenderCallbacks *)
 {
-    delete _framebuffer;
     _framebuffer = new FramebufferObject(nullptr);
     if (!_program) {
         _program = new ShaderProgram(nullptr);

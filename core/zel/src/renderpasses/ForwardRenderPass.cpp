@@ -43,7 +43,6 @@ void ForwardRenderPass::setShaderProgram(ShaderProgram *program)
 {
     if (program == _program)
         return;
-    delete _program;
     _program = program;
 }
 

@@ -61,7 +61,6 @@ void GBufferRenderPass::setShaderProgram(ShaderProgram *program)
 {
     if (program == _program)
         return;
-    delete _program;
     _program = program;
     _programFailed = false;
 }

@@ -43,33 +43,6 @@ LuminanceAverageRenderPass::LuminanceAverageRenderPass()
     addOutput(QStringLiteral("Zel_float_averageLuminance"));
 }
 
-LuminanceAverageRenderPass::LuminanceAverageRenderPass(const LuminanceAverageRenderPass &other)
-    : OwnedGLRenderPass(other)
-{
-}
-
-LuminanceAverageRenderPass &LuminanceAverageRenderPass::operator=(const LuminanceAverageRenderPass &other)
-{
-    OwnedGLRenderPass::operator=(other);
-    return *this;
-}
-
-LuminanceAverageRenderPass::~LuminanceAverageRenderPass()
-{
-    releaseOwnGL();
-}
-
-void LuminanceAverageRenderPass::releaseGL()
-{
-    releaseOwnGL();
-    OwnedGLRenderPass::releaseGL();
-}
-
-void LuminanceAverageRenderPass::releaseOwnGL()
-{
-    deleteTargetFramebuffer(_result);
-}
-
 void LuminanceAverageRenderPass::reduce(FramebufferObject *target, Texture *source, int left, int top, int width,
                                         int height, float size)
 {

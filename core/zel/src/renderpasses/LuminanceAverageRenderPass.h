@@ -12,20 +12,14 @@ class LuminanceAverageRenderPass : public OwnedGLRenderPass
 {
 public:
     LuminanceAverageRenderPass();
-    LuminanceAverageRenderPass(const LuminanceAverageRenderPass &other);
-    LuminanceAverageRenderPass &operator=(const LuminanceAverageRenderPass &other);
-    ~LuminanceAverageRenderPass() override;
 
     void start(RenderCallbacks *callbacks) override;
 
 protected:
-    void releaseGL() override;
-
 private:
-    void releaseOwnGL();
     void reduce(FramebufferObject *target, Texture *source, int left, int top, int width, int height, float size);
 
-    FramebufferObject *_result = nullptr;
+    PassOwned<FramebufferObject, DeleteWithTargets> _result;
 };
 
 } // namespace Zel

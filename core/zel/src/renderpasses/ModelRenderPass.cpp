@@ -64,7 +64,6 @@ void ModelRenderPass::setShaderProgram(ShaderProgram *program)
 {
     if (program == _program)
         return;
-    delete _program;
     _program = program;
 }
 

@@ -17,31 +17,6 @@ OwnedGLRenderPass::OwnedGLRenderPass()
 {
 }
 
-OwnedGLRenderPass::OwnedGLRenderPass(const OwnedGLRenderPass &other)
-    : RenderPassHelper(other)
-{
-}
-
-OwnedGLRenderPass &OwnedGLRenderPass::operator=(const OwnedGLRenderPass &other)
-{
-    if (this == &other)
-        return *this;
-    RenderPassHelper::operator=(other);
-    releaseGL();
-    return *this;
-}
-
-// A derived destructor has already run: only this class's objects are left.
-OwnedGLRenderPass::~OwnedGLRenderPass()
-{
-    releaseOwnedGL();
-}
-
-void OwnedGLRenderPass::releaseGL()
-{
-    releaseOwnedGL();
-}
-
 void OwnedGLRenderPass::ensureTargets(const RenderTargetList &targets, bool withDepth, int width, int height,
                                       unsigned colourDataType)
 {
@@ -72,18 +47,6 @@ bool OwnedGLRenderPass::ensureQuadProgram(const QString &fragmentFile, const cha
     return true;
 }
 
-void OwnedGLRenderPass::releaseOwnedGL()
-{
-    deleteTargetFramebuffer(_framebuffer);
-    delete _program;
-    _program = nullptr;
-    delete _fallback;
-    _fallback = nullptr;
-    _quad.reset();
-    _width = 0;
-    _height = 0;
-    _programFailed = false;
-}
 
 } // namespace Zel
 } // namespace Oberline

@@ -2,6 +2,7 @@
 
 #include "core/RenderPassHelper.h"
 #include "renderpasses/OwnedRenderTargets.h"
+#include "renderpasses/PassOwned.h"
 
 #include <QSharedPointer>
 
@@ -21,15 +22,8 @@ class OwnedGLRenderPass : public RenderPassHelper
 {
 public:
     OwnedGLRenderPass();
-    OwnedGLRenderPass(const OwnedGLRenderPass &other);
-    OwnedGLRenderPass &operator=(const OwnedGLRenderPass &other);
-    ~OwnedGLRenderPass() override;
 
 protected:
-    // Deletes what the pass made and forgets its sizes. A pass with GL objects
-    // of its own beyond these extends it and calls it from its destructor too.
-    virtual void releaseGL();
-
     // The framebuffer, made on first use, with the targets remade whenever the
     // size differs from the last one.
     void ensureTargets(const RenderTargetList &targets, bool withDepth, int width, int height, unsigned colourDataType);
@@ -39,16 +33,13 @@ protected:
     // nothing to draw with.
     bool ensureQuadProgram(const QString &fragmentFile, const char *passName);
 
-    FramebufferObject *_framebuffer = nullptr;
-    ShaderProgram *_program = nullptr;
-    QSharedPointer<DrawBuffers> _quad;
-    Texture *_fallback = nullptr;
-    int _width = 0;
-    int _height = 0;
-    bool _programFailed = false;
-
-private:
-    void releaseOwnedGL();
+    PassOwned<FramebufferObject, DeleteWithTargets> _framebuffer;
+    PassOwned<ShaderProgram> _program;
+    PassQuad _quad;
+    PassOwned<Texture> _fallback;
+    FreshOnCopy<int> _width = 0;
+    FreshOnCopy<int> _height = 0;
+    FreshOnCopy<bool> _programFailed = false;
 };
 
 } // namespace Zel

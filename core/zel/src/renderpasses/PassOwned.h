@@ -76,7 +76,11 @@ public:
     T *get() const { return _object; }
     T *operator->() const { return _object; }
     T &operator*() const { return *_object; }
+    explicit operator bool() const { return _object != nullptr; }
     operator T *() const { return _object; }
+    // A second pointer conversion makes `delete` on the holder ambiguous, so
+    // it cannot be deleted behind its back.
+    operator const T *() const { return _object; }
 
 private:
     T *_object = nullptr;

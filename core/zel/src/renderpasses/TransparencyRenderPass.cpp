@@ -55,42 +55,13 @@ TransparencyRenderPass::TransparencyRenderPass()
     addOutput(QStringLiteral("Zel_ZelTexture*_Depth"));
 }
 
-// Targets and programs belong to one pass each: a copy makes its own on its first frame.
-TransparencyRenderPass::TransparencyRenderPass(const TransparencyRenderPass &other)
-    : OwnedGLRenderPass(other)
+void TransparencyRenderPass::DeleteAccumulation::release(FramebufferObject *accumulation)
 {
-}
-
-TransparencyRenderPass &TransparencyRenderPass::operator=(const TransparencyRenderPass &other)
-{
-    OwnedGLRenderPass::operator=(other);
-    return *this;
-}
-
-TransparencyRenderPass::~TransparencyRenderPass()
-{
-    releaseOwnGL();
-}
-
-void TransparencyRenderPass::releaseGL()
-{
-    releaseOwnGL();
-    OwnedGLRenderPass::releaseGL();
-}
-
-void TransparencyRenderPass::releaseOwnGL()
-{
-    // The depth target is the opaque framebuffer's: let go of it before deleting the rest.
-    if (_accumulation && _accumulation->hasAttachment(GL_DEPTH_ATTACHMENT)) {
-        AutoBinder binder(_accumulation);
-        _accumulation->detach(GL_DEPTH_ATTACHMENT);
+    if (accumulation->hasAttachment(GL_DEPTH_ATTACHMENT)) {
+        AutoBinder binder(accumulation);
+        accumulation->detach(GL_DEPTH_ATTACHMENT);
     }
-    deleteTargetFramebuffer(_accumulation);
-    delete _accumulationProgram;
-    _accumulationProgram = nullptr;
-    delete _compositeProgram;
-    _compositeProgram = nullptr;
-    _compositeFailed = false;
+    deleteTargetFramebuffer(accumulation);
 }
 
 void TransparencyRenderPass::remakeTargets(int width, int height)

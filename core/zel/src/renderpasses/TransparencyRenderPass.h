@@ -19,23 +19,23 @@ class TransparencyRenderPass : public OwnedGLRenderPass
 {
 public:
     TransparencyRenderPass();
-    TransparencyRenderPass(const TransparencyRenderPass &other);
-    TransparencyRenderPass &operator=(const TransparencyRenderPass &other);
-    ~TransparencyRenderPass() override;
 
     void start(RenderCallbacks *callbacks) override;
 
 private:
-    void releaseGL() override;
-    void releaseOwnGL();
     void remakeTargets(int width, int height);
     ShaderProgram *buildModelProgram(const QString &fragmentSource);
 
     // The opaque stage draws into the base's framebuffer with the base's program.
-    FramebufferObject *_accumulation = nullptr;
-    ShaderProgram *_accumulationProgram = nullptr;
-    ShaderProgram *_compositeProgram = nullptr;
-    bool _compositeFailed = false;
+    // The depth target is the opaque framebuffer's: it is let go of before the rest is deleted.
+    struct DeleteAccumulation
+    {
+        static void release(FramebufferObject *accumulation);
+    };
+    PassOwned<FramebufferObject, DeleteAccumulation> _accumulation;
+    PassOwned<ShaderProgram> _accumulationProgram;
+    PassOwned<ShaderProgram> _compositeProgram;
+    FreshOnCopy<bool> _compositeFailed = false;
 };
 
 } // namespace Zel

@@ -75,45 +75,6 @@ VisibilityBufferRenderPass::VisibilityBufferRenderPass(quint64 flagValues, quint
     addOutput(QStringLiteral("Zel_ZelTexture*_Depth"));
 }
 
-// The copy decides its mode and makes its buffers on its own first frame.
-VisibilityBufferRenderPass::VisibilityBufferRenderPass(const VisibilityBufferRenderPass &other)
-    : OwnedGLRenderPass(other)
-    , _flagValues(other._flagValues)
-    , _flagMask(other._flagMask)
-{
-}
-
-VisibilityBufferRenderPass &VisibilityBufferRenderPass::operator=(const VisibilityBufferRenderPass &other)
-{
-    if (this == &other)
-        return *this;
-    OwnedGLRenderPass::operator=(other);
-    _flagValues = other._flagValues;
-    _flagMask = other._flagMask;
-    return *this;
-}
-
-VisibilityBufferRenderPass::~VisibilityBufferRenderPass()
-{
-    releaseOwnGL();
-}
-
-void VisibilityBufferRenderPass::releaseGL()
-{
-    releaseOwnGL();
-    OwnedGLRenderPass::releaseGL();
-}
-
-void VisibilityBufferRenderPass::releaseOwnGL()
-{
-    deleteTargetFramebuffer(_headClear);
-    deleteTargetFramebuffer(_nodeClear);
-    _counter.reset();
-    _outputTargets.clear();
-    _modeDecided = false;
-    _gl4 = false;
-}
-
 void VisibilityBufferRenderPass::decideMode()
 {
     _modeDecided = true;
@@ -133,7 +94,7 @@ void VisibilityBufferRenderPass::buildProgram()
     }
     _program = new ShaderProgram(nullptr);
     QStringList locations;
-    for (const auto &target : _outputTargets)
+    for (const auto &target : _outputTargets.get())
         locations << target.first;
     if (!locations.isEmpty())
         _program->setFragDataLocations(locations);
@@ -153,8 +114,9 @@ void VisibilityBufferRenderPass::remakeTargets(int width, int height)
         return;
     }
     AutoBinder binder(_framebuffer);
-    for (int i = 0; i < _outputTargets.size(); ++i)
-        remakeAttachment(*_framebuffer, GL_COLOR_ATTACHMENT0 + unsigned(i), _outputTargets[i].second, width, height);
+    for (int i = 0; i < _outputTargets.get().size(); ++i)
+        remakeAttachment(*_framebuffer, GL_COLOR_ATTACHMENT0 + unsigned(i), _outputTargets.get()[i].second, width,
+                         height);
     remakeAttachment(*_framebuffer, GL_DEPTH_ATTACHMENT, GL_DEPTH_COMPONENT32F, width, height);
 }
 
@@ -213,23 +175,23 @@ void VisibilityBufferRenderPass::start(RenderCallbacks *)
     if (_programFailed)
         setErrorCode(0xFFFFFFFFu);
 
-    if (_gl4 && !_counter) {
+    if (_gl4 && !_counter.get()) {
         _counter = OpenGLDeviceContext::current()->newBuffer();
-        _counter->setIndexedTarget(GL_ATOMIC_COUNTER_BUFFER, 0, 0, 4);
-        AutoBinder binder(_counter.data());
+        _counter.get()->setIndexedTarget(GL_ATOMIC_COUNTER_BUFFER, 0, 0, 4);
+        AutoBinder binder(_counter.get().data());
         const GLuint zero = 0;
-        _counter->uploadArbitraryData(&zero, 1, GL_DYNAMIC_DRAW, sizeof zero);
+        _counter.get()->uploadArbitraryData(&zero, 1, GL_DYNAMIC_DRAW, sizeof zero);
     }
 
     const bool drawable = width > 0 && height > 0;
     if (_gl4 && drawable) {
         zgl::glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         {
-            AutoBinder binder(_counter.data());
+            AutoBinder binder(_counter.get().data());
             const GLuint zero = 0;
             zgl::glBufferSubData(GL_ATOMIC_COUNTER_BUFFER, 0, sizeof zero, &zero);
         }
-        for (FramebufferObject *clear : {_headClear, _nodeClear}) {
+        for (FramebufferObject *clear : {_headClear.get(), _nodeClear.get()}) {
             AutoBinder binder(clear);
             clear->setDrawBuffers();
             // Integer targets are cleared through the integer entry point.
@@ -255,7 +217,7 @@ void VisibilityBufferRenderPass::start(RenderCallbacks *)
             Texture *headPointers = _gl4 ? attachedTarget(*_headClear, GL_COLOR_ATTACHMENT0) : nullptr;
             Texture *nodes = _gl4 ? attachedTarget(*_nodeClear, GL_COLOR_ATTACHMENT0) : nullptr;
             if (_gl4) {
-                _counter->bind();
+                _counter.get()->bind();
                 zgl::glBindImageTexture(0, headPointers->textureID(), 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI);
                 zgl::glBindImageTexture(1, nodes->textureID(), 0, GL_FALSE, 0, GL_READ_WRITE, GL_RGBA32UI);
             }
@@ -274,7 +236,7 @@ void VisibilityBufferRenderPass::start(RenderCallbacks *)
                 zgl::glMemoryBarrier(GL_TEXTURE_FETCH_BARRIER_BIT | GL_SHADER_IMAGE_ACCESS_BARRIER_BIT
                                      | GL_ATOMIC_COUNTER_BARRIER_BIT | GL_BUFFER_UPDATE_BARRIER_BIT);
                 warnOnOverflow();
-                _counter->unbind();
+                _counter.get()->unbind();
             }
         }
     }

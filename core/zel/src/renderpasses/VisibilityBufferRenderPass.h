@@ -22,31 +22,24 @@ public:
     static constexpr int kGL4NodeBufferWidth = 4096;
 
     explicit VisibilityBufferRenderPass(quint64 flagValues = 0, quint64 flagMask = 0);
-    VisibilityBufferRenderPass(const VisibilityBufferRenderPass &other);
-    VisibilityBufferRenderPass &operator=(const VisibilityBufferRenderPass &other);
-    ~VisibilityBufferRenderPass() override;
 
     void start(RenderCallbacks *callbacks) override;
 
     // Valid after the first frame.
     bool isGL4Mode() const { return _gl4; }
 
-protected:
-    void releaseGL() override;
-
 private:
-    void releaseOwnGL();
     void decideMode();
     void buildProgram();
     void remakeTargets(int width, int height);
     void warnOnOverflow();
 
-    bool _modeDecided = false;
-    bool _gl4 = false;
-    FramebufferObject *_headClear = nullptr;
-    FramebufferObject *_nodeClear = nullptr;
-    QSharedPointer<BufferObject> _counter;
-    QVector<QPair<QString, unsigned>> _outputTargets;
+    FreshOnCopy<bool> _modeDecided = false;
+    FreshOnCopy<bool> _gl4 = false;
+    PassOwned<FramebufferObject, DeleteWithTargets> _headClear;
+    PassOwned<FramebufferObject, DeleteWithTargets> _nodeClear;
+    FreshOnCopy<QSharedPointer<BufferObject>> _counter;
+    FreshOnCopy<QVector<QPair<QString, unsigned>>> _outputTargets;
     quint64 _flagValues = 0;
     quint64 _flagMask = 0;
 };

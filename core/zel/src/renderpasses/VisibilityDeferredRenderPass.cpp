@@ -65,37 +65,6 @@ VisibilityDeferredRenderPass::VisibilityDeferredRenderPass()
     addOutput(QStringLiteral("Zel_ZelTexture*_Frame"));
 }
 
-VisibilityDeferredRenderPass::VisibilityDeferredRenderPass(const VisibilityDeferredRenderPass &other)
-    : OwnedGLRenderPass(other)
-{
-}
-
-VisibilityDeferredRenderPass &VisibilityDeferredRenderPass::operator=(const VisibilityDeferredRenderPass &other)
-{
-    OwnedGLRenderPass::operator=(other);
-    return *this;
-}
-
-VisibilityDeferredRenderPass::~VisibilityDeferredRenderPass()
-{
-    releaseOwnGL();
-}
-
-void VisibilityDeferredRenderPass::releaseGL()
-{
-    releaseOwnGL();
-    OwnedGLRenderPass::releaseGL();
-}
-
-void VisibilityDeferredRenderPass::releaseOwnGL()
-{
-    for (Texture *&texture : _attributes) {
-        delete texture;
-        texture = nullptr;
-    }
-    _warnedUnusable = false;
-}
-
 void VisibilityDeferredRenderPass::start(RenderCallbacks *)
 {
     const QRect viewport = portRect(_inputs[Viewport].value);

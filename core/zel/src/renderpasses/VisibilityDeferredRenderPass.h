@@ -13,22 +13,15 @@ class VisibilityDeferredRenderPass : public OwnedGLRenderPass
 {
 public:
     VisibilityDeferredRenderPass();
-    VisibilityDeferredRenderPass(const VisibilityDeferredRenderPass &other);
-    VisibilityDeferredRenderPass &operator=(const VisibilityDeferredRenderPass &other);
-    ~VisibilityDeferredRenderPass() override;
 
     void start(RenderCallbacks *callbacks) override;
 
 protected:
-    void releaseGL() override;
-
 private:
-    void releaseOwnGL();
-
     // Buffer textures over the vertex, texture-coordinate, normal and index
     // buffers; pointed at the current model's buffers on every draw.
-    Texture *_attributes[4] = {nullptr, nullptr, nullptr, nullptr};
-    bool _warnedUnusable = false;
+    PassOwned<Texture> _attributes[4];
+    FreshOnCopy<bool> _warnedUnusable = false;
 };
 
 } // namespace Zel

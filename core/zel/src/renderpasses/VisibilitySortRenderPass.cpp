@@ -39,18 +39,10 @@ VisibilitySortRenderPass::VisibilitySortRenderPass()
     addOutput(QStringLiteral("Zel_int_NodeBufferWidth"));
 }
 
-void VisibilitySortRenderPass::releaseGL()
-{
-    OwnedGLRenderPass::releaseGL();
-    _supportDecided = false;
-    _supported = false;
-}
-
 void VisibilitySortRenderPass::setShaderProgram(ShaderProgram *program)
 {
     if (program == _program)
         return;
-    delete _program;
     _program = program;
     _programFailed = false;
     _quad.reset();

@@ -19,11 +19,9 @@ public:
     void start(RenderCallbacks *callbacks) override;
 
 protected:
-    void releaseGL() override;
-
 private:
-    bool _supportDecided = false;
-    bool _supported = false;
+    FreshOnCopy<bool> _supportDecided = false;
+    FreshOnCopy<bool> _supported = false;
 };
 
 } // namespace Zel
