@@ -127,6 +127,7 @@ const char kCanvasViewer[] = R"(
         id: viewer
         property var item: null
         property var sheet: null
+        property var currentSheet: sheet
         property var undoStack: QtObject {
             function getLastCommand() { return null; }
             function revertToCommand(command) {}
@@ -147,6 +148,11 @@ const char kCanvasViewer[] = R"(
 
 TEST_F(QmlColorPanels, PickingOnTheWheelColoursTheCurrentItem)
 {
+    // As in the program, which gives every sheet a palette on opening.
+    Hueloom::registerMetaTypes();
+    const ResourceSP palettes = addChild(projectFolder, QStringLiteral("Palettes"), ResourceType_Directory);
+    sheet->workingVariation()->setSelectedPalette(
+        Brookhold::ResourceHandle(addPalette(palettes, QStringLiteral("Sheet"), {}).data()));
     BaseItem *image = Canvas::Quick::Helper().createNewItem(QStringLiteral("ImageItem"), sheet.data());
     ASSERT_NE(image, nullptr);
     QQuickWindow *window = load(QByteArray("property var viewer: ") + kCanvasViewer + R"(
@@ -213,6 +219,52 @@ TEST_F(QmlColorPanels, PickingOnTheWheelColoursTheCurrentItem)
     EXPECT_EQ(cmyk, QStringList({"0", "100", "100", "0"}));
     EXPECT_NEAR(wheel->property("hue").toDouble(), 0.0, 1e-6);
     screenshot(window, QStringLiteral("ColorPickerCmyk"));
+}
+
+// A picked colour is kept as a swatch of the sheet's palette; without one
+// the picker says so and assigns nothing, and with one it assigns.
+TEST_F(QmlColorPanels, APickedColourOnASheetWithoutPaletteIsRefusedWithTheReason)
+{
+    Hueloom::registerMetaTypes();
+    BaseItem *image = Canvas::Quick::Helper().createNewItem(QStringLiteral("ImageItem"), sheet.data());
+    ASSERT_NE(image, nullptr);
+    QQuickWindow *window = load(QByteArray("property var viewer: ") + kCanvasViewer + R"(
+    Item {
+        x: 0; y: 0; width: 300; height: 520
+        ColorPicker { objectName: "picker"; canvasViewer: viewer }
+    }
+    )",
+                                300, 520, "import Hueloom.Controls.ColorPicker 2.0\n");
+    ASSERT_NE(window, nullptr);
+    QObject *viewer = window->property("viewer").value<QObject *>();
+    ASSERT_NE(viewer, nullptr);
+    viewer->setProperty("item", QVariant::fromValue<QObject *>(image));
+    viewer->setProperty("sheet", QVariant::fromValue<QObject *>(sheet.data()));
+    QObject *handle = viewer->property("itemsManager")
+                          .value<QObject *>()
+                          ->property("transformHandleManager")
+                          .value<QObject *>()
+                          ->property("currentTransformHandle")
+                          .value<QObject *>();
+    auto *bar = child(window, "colorBar");
+    QObject *dialog = child<QObject>(window, "cannotApplyDialog");
+    ASSERT_TRUE(handle && bar && dialog);
+
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(bar));
+    EXPECT_EQ(handle->property("applied").toInt(), 0);
+    EXPECT_FALSE(sheet->workingColors()->getObjectSwatch(image, RenderedItem::TintColor));
+    EXPECT_TRUE(dialog->property("visible").toBool());
+    EXPECT_TRUE(dialog->property("text").toString().contains(QStringLiteral("no palette")))
+        << dialog->property("text").toString().toStdString();
+    QMetaObject::invokeMethod(dialog, "close");
+
+    const ResourceSP palettes = addChild(projectFolder, QStringLiteral("Palettes"), ResourceType_Directory);
+    sheet->workingVariation()->setSelectedPalette(
+        Brookhold::ResourceHandle(addPalette(palettes, QStringLiteral("Sheet"), {}).data()));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(bar));
+    EXPECT_EQ(handle->property("applied").toInt(), 1);
+    EXPECT_TRUE(sheet->workingColors()->getObjectSwatch(image, RenderedItem::TintColor));
+    EXPECT_FALSE(dialog->property("visible").toBool());
 }
 
 TEST_F(QmlColorPanels, ADoubleClickAndTheMenuAddTheColourToPalettes)
@@ -398,6 +450,10 @@ TEST_F(QmlColorPanels, TheSwatchesFollowAPaletteThatWasReplaced)
 
 TEST_F(QmlColorPanels, SearchTabAndFloatingPickersKeepTheirSettings)
 {
+    Hueloom::registerMetaTypes();
+    const ResourceSP palettes = addChild(projectFolder, QStringLiteral("Palettes"), ResourceType_Directory);
+    sheet->workingVariation()->setSelectedPalette(
+        Brookhold::ResourceHandle(addPalette(palettes, QStringLiteral("Sheet"), {}).data()));
     BaseItem *image = Canvas::Quick::Helper().createNewItem(QStringLiteral("ImageItem"), sheet.data());
     QQuickWindow *window = load(R"(
     Item {
@@ -406,8 +462,8 @@ TEST_F(QmlColorPanels, SearchTabAndFloatingPickersKeepTheirSettings)
         anchors.fill: parent
         property var item: null
         property var sheet: null
-        property var currentSheet: null
-        property var document: null
+        property var currentSheet: sheet
+        property var document: QtObject { property var owningResource: null }
         property var undoStack: QtObject {
             function getLastCommand() { return null; }
             function revertToCommand(command) {}

@@ -994,7 +994,8 @@ function ensurePalette(project) {
         return;
     // Filling in the palette on opening is no edit of the user's: it leaves
     // no undo step, and a document that was unmodified stays so.
-    var documentWasModified = helper.isAnyResourceModified(viewer.documentHandle);
+    var documentResource = viewer.document ? viewer.document.owningResource : null;
+    var documentWasModified = !documentResource || documentResource.isModified;
     var stack = viewer.undoStack;
     var wasBlocked = stack ? stack.blockTracking(true) : false;
     var sheets = sheetsOfDocument();
@@ -1013,7 +1014,7 @@ function ensurePalette(project) {
     if (stack)
         stack.blockTracking(wasBlocked);
     if (!documentWasModified)
-        helper.clearResourceModifiedRecursive(viewer.documentHandle);
+        helper.clearResourceModifiedRecursive(helper.createResourceHandleFromResource(documentResource));
 }
 
 function onDocumentChanged() {

@@ -1,4 +1,5 @@
 import QtQuick 2.5
+import QtQuick.Dialogs 1.2
 import Hueloom 2.0
 import Hueloom.Brookhold 2.0
 import Hueloom.Controls 2.0
@@ -82,10 +83,28 @@ Item {
         }
         var handle = currentTransformHandle();
         if (handle && swatch) {
+            var reason = reasonColorCannotGo(swatch);
+            if (reason) {
+                cannotApplyDialog.text = reason;
+                cannotApplyDialog.open();
+                return swatch;
+            }
             remembered = picker.canvasViewer.undoStack ? picker.canvasViewer.undoStack.getLastCommand() : null;
             handle.applySwatchExternal(swatch, QtHelper.isShiftKeyDown());
         }
         return swatch;
+    }
+    // A picked colour becomes a swatch of the sheet's palette before it is
+    // assigned; a sheet without a palette cannot take one.
+    function reasonColorCannotGo(swatch) {
+        if (swatch.index >= 0)
+            return "";
+        var sheet = picker.canvasViewer ? picker.canvasViewer.currentSheet : null;
+        var variation = sheet ? sheet.workingVariation : null;
+        if (variation && BrookholdHelper.isResourceHandleValid(variation.selectedPalette))
+            return "";
+        return qsTr("The colour was not applied: the sheet has no palette to keep it in. "
+                    + "Add or choose a palette in the Palettes menu, then pick the colour again.");
     }
     // The second click of a double click undoes the first one's application.
     function revertLastClick() {
@@ -322,5 +341,13 @@ Item {
         canvasViewer: picker.canvasViewer
         isWorkingPalette: false
         isPaletteEditable: false
+    }
+
+    MessageDialog {
+        id: cannotApplyDialog
+        objectName: "cannotApplyDialog"
+        title: qsTr("Colour not applied")
+        icon: StandardIcon.Information
+        standardButtons: StandardButton.Ok
     }
 }
