@@ -18,28 +18,6 @@ TextureLoaderRenderPass::TextureLoaderRenderPass()
     addOutput(QStringLiteral("Zel_ZelTexture*_Texture"));
 }
 
-// The texture belongs to one pass: a copy loads its own.
-TextureLoaderRenderPass::TextureLoaderRenderPass(const TextureLoaderRenderPass &other)
-    : RenderPassHelper(other)
-{
-}
-
-TextureLoaderRenderPass &TextureLoaderRenderPass::operator=(const TextureLoaderRenderPass &other)
-{
-    if (this == &other)
-        return *this;
-    RenderPassHelper::operator=(other);
-    delete _texture;
-    _texture = nullptr;
-    _path = QString();
-    return *this;
-}
-
-TextureLoaderRenderPass::~TextureLoaderRenderPass()
-{
-    delete _texture;
-}
-
 void TextureLoaderRenderPass::start(RenderCallbacks *)
 {
     if (!_texture) {
@@ -48,7 +26,7 @@ void TextureLoaderRenderPass::start(RenderCallbacks *)
     }
     const QString path = _inputs[0].value.toString();
     // A null and an empty path are the same path.
-    const bool same = (path.isEmpty() && _path.isEmpty()) || path == _path;
+    const bool same = (path.isEmpty() && _path.get().isEmpty()) || path == _path;
     if (!same) {
         QImage image;
         if (QFileInfo(path).isFile() && image.load(path)) {
@@ -59,7 +37,6 @@ void TextureLoaderRenderPass::start(RenderCallbacks *)
         }
         // A read-only texture refuses a new size: each load gets a texture of its own.
         if (_texture->isReadOnly()) {
-            delete _texture;
             _texture = new Texture(nullptr);
             _texture->setTarget(GL_TEXTURE_2D);
         }

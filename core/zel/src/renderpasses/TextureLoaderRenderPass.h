@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RenderPassHelper.h"
+#include "renderpasses/PassOwned.h"
 
 #include <QString>
 
@@ -15,15 +16,12 @@ class TextureLoaderRenderPass : public RenderPassHelper
 {
 public:
     TextureLoaderRenderPass();
-    TextureLoaderRenderPass(const TextureLoaderRenderPass &other);
-    TextureLoaderRenderPass &operator=(const TextureLoaderRenderPass &other);
-    ~TextureLoaderRenderPass() override;
 
     void start(RenderCallbacks *callbacks) override;
 
 private:
-    Texture *_texture = nullptr;
-    QString _path;
+    PassOwned<Texture> _texture;
+    FreshOnCopy<QString> _path;
 };
 
 } // namespace Zel
