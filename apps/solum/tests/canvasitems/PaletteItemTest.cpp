@@ -87,13 +87,6 @@ TEST_F(PaletteItemTest, FontSettingsAndTheirFaults)
     item->setFontPointSize(12.f);
     EXPECT_FLOAT_EQ(item->fontPixelSize(), 50.f);
     EXPECT_FLOAT_EQ(item->fontPointSize(), 12.f);
-
-    // A NaN would be a change on every call and leave no size to draw with.
-    QSignalSpy sizes(item.data(), &PaletteItem::fontSizeChanged);
-    item->setFontPixelSize(std::numeric_limits<float>::quiet_NaN());
-    item->setFontPixelSize(std::numeric_limits<float>::quiet_NaN());
-    EXPECT_EQ(sizes.count(), 0);
-    EXPECT_FLOAT_EQ(item->fontPixelSize(), 50.f);
 }
 
 TEST_F(PaletteItemTest, SwatchTextsNameTheColourInTheChosenFormat)

@@ -5,6 +5,7 @@
 #include "base/PerfCounterTimedScope.h"
 #include "model/base/ObjectMutex.h"
 #include "model/base/VectorImage.h"
+#include "model/canvas/items/obdrawnfontsize.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/items/obslxitemstate.h"
@@ -619,7 +620,7 @@ bool ContactSheetItemState::fillRenderParams(RenderParams &params, const QSize &
     params.namePlacement = item->namePlacement();
     params.font = QFont();
     params.font.setFamily(item->fontFamily());
-    params.font.setPixelSize(std::max(1, int(item->fontPixelSize())));
+    params.font.setPixelSize(drawnFontPixelSize(item->fontPixelSize()));
     params.fontMetrics = QFontMetrics(params.font);
     params.lineSpacing = float(params.fontMetrics.lineSpacing());
     params.gapX = params.borderWidth * 2.f + float(item->spacing());

@@ -7,6 +7,7 @@
 #include "model/base/Swatch.h"
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/StringIdentifiers.h"
+#include "model/canvas/items/obdrawnfontsize.h"
 #include "model/canvas/items/obtextitem.h"
 #include "model/canvas/obcolorassignment.h"
 #include "model/canvas/obdocument.h"
@@ -141,10 +142,6 @@ float PaletteItem::fontPixelSize() const
 
 void PaletteItem::setFontPixelSize(float size)
 {
-    // Compared exactly; a NaN is refused rather than stored, since it would
-    // count as a change on every call and leave no font to draw with.
-    if (std::isnan(size))
-        return;
     updateProperty(m_fontPixelSize, size, &PaletteItem::fontSizeChanged, QStringLiteral("fontPixelSize"));
 }
 
@@ -347,7 +344,7 @@ QFont PaletteItemState::itemFont() const
 {
     PaletteItem *item = owningItem();
     QFont font(item ? item->fontFamily() : QString::fromLatin1(TextItem::kDefaultFontFamily));
-    font.setPixelSize(std::max(1, item ? int(item->fontPixelSize()) : 1));
+    font.setPixelSize(item ? drawnFontPixelSize(item->fontPixelSize()) : 1);
     return font;
 }
 

@@ -4,6 +4,7 @@
 #include "base/PerfCounterManager.h"
 #include "base/PerfCounterTimedScope.h"
 #include "model/base/ObjectMutex.h"
+#include "model/canvas/items/obdrawnfontsize.h"
 #include "model/canvas/items/obslxitem.h"
 #include "model/canvas/items/obslxitemstate.h"
 #include "model/canvas/obcolorassignment.h"
@@ -277,8 +278,6 @@ float TableItem::fontPixelSize() const
 
 void TableItem::setFontPixelSize(float size)
 {
-    if (std::isnan(size))
-        return;
     updateProperty(m_fontPixelSize, size, &TableItem::fontSizeChanged, QStringLiteral("fontPixelSize"));
 }
 
@@ -662,7 +661,7 @@ void TableItemState::fillRenderParams(RenderParams &params, const Table *table, 
     if (!item)
         return;
     params.font = QFont(item->fontFamily());
-    params.font.setPixelSize(std::max(1, int(item->fontPixelSize())));
+    params.font.setPixelSize(drawnFontPixelSize(item->fontPixelSize()));
     params.titleFont = params.font;
     params.titleFont.setWeight(75);
     switch (item->wordWrap()) {

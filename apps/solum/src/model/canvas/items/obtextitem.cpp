@@ -3,6 +3,7 @@
 #include "model/base/ObjectMutex.h"
 #include "model/base/Table.h"
 #include "model/base/Text.h"
+#include "model/canvas/items/obdrawnfontsize.h"
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/items/obvaluetotext.h"
 #include "model/canvas/obcolorassignment.h"
@@ -223,7 +224,7 @@ QFont TextItem::effectiveFont() const
 {
     ObjectMutexLocker locker(mutex());
     QFont font(m_fontFamily);
-    font.setPixelSize(std::max(1, int(m_fontPixelSize)));
+    font.setPixelSize(drawnFontPixelSize(m_fontPixelSize));
     font.setStyle(QFont::Style(m_fontStyle));
     font.setStretch(m_fontStretch);
     font.setWeight(m_fontWeight);
@@ -262,8 +263,6 @@ float TextItem::fontPixelSize() const
 
 void TextItem::setFontPixelSize(float size)
 {
-    if (isNaN(size))
-        return;
     updateProperty(m_fontPixelSize, size, &TextItem::fontSizeChanged, QStringLiteral("fontPixelSize"));
 }
 
