@@ -249,36 +249,43 @@ TEST_F(TextureTest, MemoryManagerPagesOutEvictedTexturesOverItsBudget)
 }
 
 // The budget lowered while an evicted texture holds a RAM copy: the copy goes
-// to the paging file at once, also when the texture was evicted before the
-// manager was there to hear of it.
+// to the paging file at once, whether the manager was there when the texture
+// was evicted (as in the program) or came later and had to hear of it.
 TEST_F(TextureTest, LoweredRamBudgetPagesOutTheCopyOfAnEvictedTexture)
 {
-    {
-        const QImage image = GLTest::patternImage(600, 500);
-        Texture texture(QStringLiteral("lowered budget"), image, true);
-        Texture::ensureMemoryLimitsFullfiled(0);
-        ASSERT_TRUE(dataOf(texture).isRelocated());
-        ASSERT_EQ(dataOf(texture).memoryFootprintRam(), 600u * 500u * 4u);
-        ASSERT_FALSE(dataOf(texture).hasSwapFile());
-        Hueloom::MemoryManager::CreateSingleton();
+    for (const bool managerFirst : {true, false}) {
+        SCOPED_TRACE(managerFirst ? "manager before the eviction" : "manager after the eviction");
+        if (managerFirst)
+            Hueloom::MemoryManager::CreateSingleton();
+        {
+            const QImage image = GLTest::patternImage(600, 500);
+            Texture texture(QStringLiteral("lowered budget"), image, true);
+            Texture::ensureMemoryLimitsFullfiled(0);
+            ASSERT_TRUE(dataOf(texture).isRelocated());
+            ASSERT_EQ(dataOf(texture).memoryFootprintRam(), 600u * 500u * 4u);
+            ASSERT_FALSE(dataOf(texture).hasSwapFile());
+            if (!managerFirst)
+                Hueloom::MemoryManager::CreateSingleton();
 
-        setenv("HUELOOM_TEXTURE_RAM_CACHE_SIZE_MB", "1", 1);
-        Hueloom::MemoryManager::Instance().updateRamMemoryMaxSize();
-        unsetenv("HUELOOM_TEXTURE_RAM_CACHE_SIZE_MB");
-        EXPECT_EQ(Hueloom::MemoryManager::Instance().ramMemoryMaxSize(), 1048576u);
-        ASSERT_TRUE(dataOf(texture).hasSwapFile());
-        EXPECT_EQ(dataOf(texture).memoryFootprintRam(), 0u);
+            setenv("HUELOOM_TEXTURE_RAM_CACHE_SIZE_MB", "1", 1);
+            Hueloom::MemoryManager::Instance().updateRamMemoryMaxSize();
+            unsetenv("HUELOOM_TEXTURE_RAM_CACHE_SIZE_MB");
+            EXPECT_EQ(Hueloom::MemoryManager::Instance().ramMemoryMaxSize(), 1048576u);
+            ASSERT_TRUE(dataOf(texture).hasSwapFile());
+            EXPECT_EQ(dataOf(texture).memoryFootprintRam(), 0u);
 
-        const QFileInfo file(dataOf(texture).swapFileName());
-        const QFileInfo folder(file.absolutePath());
-        EXPECT_EQ(int(file.permissions() & 0x7777), int(QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                        | QFileDevice::ReadUser | QFileDevice::WriteUser));
-        EXPECT_EQ(int(folder.permissions() & 0x0077), 0);
-        EXPECT_TRUE(folder.permissions().testFlag(QFileDevice::ExeOwner));
-        EXPECT_EQ(GLTest::differingPixels(image, texture.toImage(false)), 0);
-        EXPECT_EQ(GLTest::differingPixels(image, drawnPixels(texture)), 0);
+            const QFileInfo file(dataOf(texture).swapFileName());
+            const QFileInfo folder(file.absolutePath());
+            EXPECT_EQ(file.size(), 1200000);
+            EXPECT_EQ(int(file.permissions() & 0x7777), int(QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                            | QFileDevice::ReadUser | QFileDevice::WriteUser));
+            EXPECT_EQ(int(folder.permissions() & 0x0077), 0);
+            EXPECT_TRUE(folder.permissions().testFlag(QFileDevice::ExeOwner));
+            EXPECT_EQ(GLTest::differingPixels(image, texture.toImage(false)), 0);
+            EXPECT_EQ(GLTest::differingPixels(image, drawnPixels(texture)), 0);
+        }
+        Hueloom::MemoryManager::DestroySingleton();
     }
-    Hueloom::MemoryManager::DestroySingleton();
 }
 
 TEST_F(TextureTest, TextureLargerThanTheGpuBudgetMovesOutAndKeepsItsPixels)
