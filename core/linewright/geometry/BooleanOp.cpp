@@ -196,16 +196,45 @@ bool isAreaOperation(BooleanOp::Op op)
     return op >= BooleanOp::Union && op <= BooleanOp::Trim;
 }
 
-// Refuses, with a message, operands the area operations would get wrong.
-bool operandsAreSimple(const QVector<PathList> &operands, bool closePaths)
+// A path that crosses or touches itself or another path of its operand.
+bool meetsAnything(const Path *p, const PathList &paths, bool closePaths)
 {
-    for (int i = 0; i < operands.size(); ++i) {
-        if (touchesItself(operands[i], closePaths)) {
-            std::printf("BooleanOp: the outlines of operand %d touch or overlap each other; no result\n", i + 1);
-            return false;
-        }
+    for (const IntrusivePointer<Path> &other : paths) {
+        const Path *q = other.data();
+        if (!q || !p->boundingBox().intersects(q->boundingBox()))
+            continue;
+        if (!findIntersections(p, q, closePaths).isEmpty())
+            return true;
     }
-    return true;
+    return false;
+}
+
+// Where the outlines of one operand touch or run along each other the walk
+// cannot tell the sides apart: such an operand is first resolved into outlines
+// that do not, as simplify does, with the paths that meet nothing kept as they
+// are. Operands whose outlines only cross are read with the even-odd rule as
+// they stand. Nothing is refused.
+PathList resolvedOperand(const PathList &paths, bool closePaths)
+{
+    if (!touchesItself(paths, closePaths))
+        return paths;
+    PathList resolved = simplify(paths);
+    if (resolved.isEmpty())
+        return paths;
+    for (const IntrusivePointer<Path> &p : paths) {
+        if (p && !meetsAnything(p.data(), paths, closePaths))
+            resolved.append(p);
+    }
+    return resolved;
+}
+
+QVector<PathList> resolvedOperands(const QVector<PathList> &operands, bool closePaths)
+{
+    QVector<PathList> resolved;
+    resolved.reserve(operands.size());
+    for (const PathList &operand : operands)
+        resolved.append(resolvedOperand(operand, closePaths));
+    return resolved;
 }
 
 // Which edges of each operand bound the result: 1 those inside the other operand.
@@ -739,19 +768,18 @@ PathList pairOperation(const PathList &a, const PathList &b, BooleanOp::Op op, b
 
 PathList booleanOp(const PathList &a, const PathList &b, BooleanOp::Op op, bool closePaths)
 {
-    if (isAreaOperation(op) && !operandsAreSimple({a, b}, closePaths))
-        return PathList();
-    return pairOperation(a, b, op, closePaths);
+    if (!isAreaOperation(op))
+        return pairOperation(a, b, op, closePaths);
+    return pairOperation(resolvedOperand(a, closePaths), resolvedOperand(b, closePaths), op, closePaths);
 }
 
-QVector<PathList> booleanOp(const QVector<PathList> &operands, BooleanOp::Op op, bool closePaths)
+QVector<PathList> booleanOp(const QVector<PathList> &given, BooleanOp::Op op, bool closePaths)
 {
     QVector<PathList> result;
-    const int n = operands.size();
+    const int n = given.size();
     if (n == 0)
         return result;
-    if (isAreaOperation(op) && !operandsAreSimple(operands, closePaths))
-        return result;
+    const QVector<PathList> operands = isAreaOperation(op) ? resolvedOperands(given, closePaths) : given;
     switch (op) {
     case BooleanOp::Exclusion:
     case BooleanOp::Division:

@@ -448,37 +448,60 @@ TEST(BooleanOpTest, ConvexPairsGiveExactAreas)
     }
 }
 
-TEST(BooleanOpTest, OperandsThatTouchThemselvesAreRefused)
+// Outlines of one operand that touch or run along each other are resolved
+// first and answered, silently; so is what simplify makes of crossing outlines.
+TEST(BooleanOpTest, OperandsThatTouchThemselvesAreResolvedAndAnswered)
 {
     const PathList square{polygon({PF(0, 0), PF(100, 0), PF(100, 100), PF(0, 100)})};
     struct Row
     {
         const char *name;
         PathList operand;
+        double area; // of the operand alone
+        double insideSquare; // of its part inside the square
     };
     const Row rows[] = {
         // The notch's tip rests on the bottom edge.
         {"vertex on its own edge",
-         {polygon({PF(20, 20), PF(120, 20), PF(120, 120), PF(80, 120), PF(70, 20.0f), PF(60, 120), PF(20, 120)})}},
+         {polygon({PF(20, 20), PF(120, 20), PF(120, 120), PF(80, 120), PF(70, 20.0f), PF(60, 120), PF(20, 120)})},
+         9000.0,
+         80.0 * 80.0 - 640.0},
         {"two outlines sharing an edge",
          {polygon({PF(20, 20), PF(60, 20), PF(60, 60), PF(20, 60)}),
-          polygon({PF(60, 20), PF(100, 20), PF(100, 60), PF(60, 60)})}},
+          polygon({PF(60, 20), PF(100, 20), PF(100, 60), PF(60, 60)})},
+         3200.0,
+         3200.0},
         {"an edge doubling back",
-         {polygon({PF(20, 20), PF(120, 20), PF(120, 80), PF(70, 80), PF(140, 80), PF(20, 80)})}},
+         {polygon({PF(20, 20), PF(120, 20), PF(120, 80), PF(70, 80), PF(140, 80), PF(20, 80)})},
+         6000.0,
+         4800.0},
+        {"simplify's own outline of two crossing squares",
+         simplify({polygon({PF(20, 20), PF(60, 20), PF(60, 60), PF(20, 60)}),
+                   polygon({PF(40, 40), PF(80, 40), PF(80, 80), PF(40, 80)})}),
+         2800.0, 2800.0},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
-        for (BooleanOp::Op op : {BooleanOp::Union, BooleanOp::Intersection, BooleanOp::Difference}) {
+        ASSERT_FALSE(row.operand.isEmpty());
+        const struct
+        {
+            BooleanOp::Op op;
+            double area;
+        } expected[] = {{BooleanOp::Intersection, row.insideSquare},
+                        {BooleanOp::Union, 10000.0 + row.area - row.insideSquare},
+                        {BooleanOp::Difference, 10000.0 - row.insideSquare},
+                        {BooleanOp::InverseDifference, row.area - row.insideSquare}};
+        for (const auto &e : expected) {
+            SCOPED_TRACE(int(e.op));
             testing::internal::CaptureStdout();
-            const PathList result = booleanOp(square, row.operand, op, true);
-            const std::string printed = testing::internal::GetCapturedStdout();
-            EXPECT_TRUE(result.isEmpty());
-            EXPECT_EQ(printed, "BooleanOp: the outlines of operand 2 touch or overlap each other; no result\n");
+            const PathList result = booleanOp(square, row.operand, e.op, true);
+            EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+            EXPECT_NEAR(std::abs(nestedArea(nestedCopy(result))), e.area, 1.0);
         }
         testing::internal::CaptureStdout();
-        EXPECT_TRUE(booleanOp(QVector<PathList>{row.operand, square}, BooleanOp::Union, true).isEmpty());
-        EXPECT_EQ(testing::internal::GetCapturedStdout(),
-                  "BooleanOp: the outlines of operand 1 touch or overlap each other; no result\n");
+        const QVector<PathList> folded = booleanOp(QVector<PathList>{row.operand, square}, BooleanOp::Union, true);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_NEAR(std::abs(nestedArea(folded)), 10000.0 + row.area - row.insideSquare, 1.0);
     }
     // Outlines of one operand that cross are read with the even-odd rule and accepted.
     const PathList crossing{polygon({PF(20, 20), PF(60, 20), PF(60, 60), PF(20, 60)}),
