@@ -36,6 +36,11 @@ void deletePassObject(GLSLMacroProcessor *processor)
     delete processor;
 }
 
+void releasePoolReference(Texture *texture)
+{
+    TextureManager::Instance().releaseTempTextureRef(texture, 1);
+}
+
 void deletePooledFramebuffer(FramebufferObject *framebuffer)
 {
     {

@@ -45,6 +45,13 @@ struct DeleteWithPooledAttachments
     static void release(FramebufferObject *framebuffer) { deletePooledFramebuffer(framebuffer); }
 };
 
+// A texture the pass holds one pool reference of.
+void releasePoolReference(Texture *texture);
+struct ReleasePoolReference
+{
+    static void release(Texture *texture) { releasePoolReference(texture); }
+};
+
 template <typename T, typename Release = DeleteObject<T>>
 class PassOwned
 {

@@ -103,37 +103,10 @@ SMAARenderPass::SMAARenderPass()
     addOutput(QStringLiteral("Zel_ZelTexture*_Frame"));
 }
 
-// GL objects and history belong to one pass: a copy makes its own.
-SMAARenderPass::SMAARenderPass(const SMAARenderPass &other)
-    : RenderPassHelper(other)
-{
-}
-
-SMAARenderPass &SMAARenderPass::operator=(const SMAARenderPass &other)
-{
-    if (this == &other)
-        return *this;
-    RenderPassHelper::operator=(other);
-    release();
-    deleteTables();
-    _quad.reset();
-    _reset = true;
-    return *this;
-}
-
-SMAARenderPass::~SMAARenderPass()
-{
-    deleteTables();
-    _quad.reset();
-    release();
-}
-
 void SMAARenderPass::deleteTables()
 {
-    delete _areaTexture;
-    _areaTexture = nullptr;
-    delete _searchTexture;
-    _searchTexture = nullptr;
+    _areaTexture.reset();
+    _searchTexture.reset();
 }
 
 void SMAARenderPass::setup(RenderCallbacks *)
@@ -181,23 +154,13 @@ void SMAARenderPass::init()
 
 void SMAARenderPass::release()
 {
-    TextureManager &pool = TextureManager::Instance();
-    if (_previousColour)
-        pool.releaseTempTextureRef(_previousColour, 1);
-    _previousColour = nullptr;
-    if (_previousPackedVelocity)
-        pool.releaseTempTextureRef(_previousPackedVelocity, 1);
-    _previousPackedVelocity = nullptr;
-    for (FramebufferObject **framebuffer : {&_edgesFramebuffer, &_weightsFramebuffer, &_blendingFramebuffer,
-                                            &_resolveFramebuffer, &_velocityFramebuffer}) {
-        delete *framebuffer;
-        *framebuffer = nullptr;
-    }
-    for (ShaderProgram **program :
-         {&_edgesProgram, &_weightsProgram, &_blendingProgram, &_resolveProgram, &_velocityProgram}) {
-        delete *program;
-        *program = nullptr;
-    }
+    _previousColour.reset();
+    _previousPackedVelocity.reset();
+    for (auto *framebuffer :
+         {&_edgesFramebuffer, &_weightsFramebuffer, &_blendingFramebuffer, &_resolveFramebuffer, &_velocityFramebuffer})
+        framebuffer->reset();
+    for (auto *program : {&_edgesProgram, &_weightsProgram, &_blendingProgram, &_resolveProgram, &_velocityProgram})
+        program->reset();
 }
 
 void SMAARenderPass::drawQuad(ShaderProgram *program)
@@ -288,10 +251,6 @@ void SMAARenderPass::start(RenderCallbacks *callbacks)
     Texture *result = colour;
     if (mode == 1) {
         result = temporalResolve(colour, _previousColour, velocity, packedVelocity, _previousPackedVelocity);
-        if (_previousColour)
-            pool.releaseTempTextureRef(_previousColour, 1);
-        if (_previousPackedVelocity)
-            pool.releaseTempTextureRef(_previousPackedVelocity, 1);
         _previousColour = colour;
         _previousPackedVelocity = packedVelocity;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RenderPassHelper.h"
+#include "renderpasses/PassOwned.h"
 
 #include <QMatrix4x4>
 #include <QSharedPointer>
@@ -22,9 +23,6 @@ class SMAARenderPass : public RenderPassHelper
 {
 public:
     SMAARenderPass();
-    SMAARenderPass(const SMAARenderPass &other);
-    SMAARenderPass &operator=(const SMAARenderPass &other);
-    ~SMAARenderPass() override;
 
     // Uploads the area and search tables.
     void setup(RenderCallbacks *callbacks) override;
@@ -56,26 +54,26 @@ private:
     bool _predication = false;
     QVector4D _metrics = QVector4D(1.0f / 64.0f, 1.0f / 64.0f, 64.0f, 64.0f);
 
-    FramebufferObject *_edgesFramebuffer = nullptr;
-    FramebufferObject *_weightsFramebuffer = nullptr;
-    FramebufferObject *_blendingFramebuffer = nullptr;
-    FramebufferObject *_resolveFramebuffer = nullptr;
-    FramebufferObject *_velocityFramebuffer = nullptr;
+    PassOwned<FramebufferObject> _edgesFramebuffer;
+    PassOwned<FramebufferObject> _weightsFramebuffer;
+    PassOwned<FramebufferObject> _blendingFramebuffer;
+    PassOwned<FramebufferObject> _resolveFramebuffer;
+    PassOwned<FramebufferObject> _velocityFramebuffer;
 
-    Texture *_areaTexture = nullptr;
-    Texture *_searchTexture = nullptr;
+    PassOwned<Texture> _areaTexture;
+    PassOwned<Texture> _searchTexture;
 
-    ShaderProgram *_edgesProgram = nullptr;
-    ShaderProgram *_weightsProgram = nullptr;
-    ShaderProgram *_blendingProgram = nullptr;
-    ShaderProgram *_resolveProgram = nullptr;
-    ShaderProgram *_velocityProgram = nullptr;
+    PassOwned<ShaderProgram> _edgesProgram;
+    PassOwned<ShaderProgram> _weightsProgram;
+    PassOwned<ShaderProgram> _blendingProgram;
+    PassOwned<ShaderProgram> _resolveProgram;
+    PassOwned<ShaderProgram> _velocityProgram;
 
-    QSharedPointer<DrawBuffers> _quad;
+    PassQuad _quad;
 
-    Texture *_previousColour = nullptr;
-    Texture *_previousPackedVelocity = nullptr;
-    bool _reset = true;
+    PassOwned<Texture, ReleasePoolReference> _previousColour;
+    PassOwned<Texture, ReleasePoolReference> _previousPackedVelocity;
+    FreshOnCopy<bool> _reset = true;
     QMatrix4x4 _previousViewProjection;
 };
 
