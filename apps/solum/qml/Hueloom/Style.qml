@@ -337,6 +337,9 @@ QtObject {
     // Export Window
     property real exportWindowWidth: 400 * pixelRatio
     property real exportWindowHeight: 600 * pixelRatio
+    // The export window's typed values read as values, not as hints.
+    property color exportWindowFieldTextColor: "#303030"
+    property real exportWindowCompressionWidth: 100 * pixelRatio
     property real pickableLabelHighlightMarginH: 8 * pixelRatio
     property real pickableLabelHighlightMarginV: 2 * pixelRatio
 

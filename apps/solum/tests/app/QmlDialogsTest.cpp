@@ -1,6 +1,7 @@
 // The QML dialogs loaded through a QQmlApplicationEngine: any QML warning
 // fails a test; each leaves a screenshot in the build folder.
 #include "AppTestSupport.h"
+#include "Legibility.h"
 #include "ui/application/QmlManager.h"
 
 #include <gtest/gtest.h>
@@ -260,9 +261,12 @@ TEST_F(QmlDialogs, ExportWindowChecksNamesOffersTokensAndReturnsTheChoice)
     EXPECT_TRUE(tokenShown("Variation"));
     EXPECT_TRUE(tokenShown("VariationIndex"));
     EXPECT_TRUE(tokenShown("ItemIndex"));
-    // Layered exports offer three formats, without the stored jpg.
+    // Layered exports offer three formats, without the stored jpg: PNG
+    // stands in for it.
     EXPECT_EQ(child(exporter, "format")->property("count").toInt(), 3);
-    QTRY_COMPARE(child(exporter, "format")->property("currentIndex").toInt(), -1);
+    QTRY_COMPARE(child(exporter, "format")->property("currentText").toString(), QStringLiteral("*.png"));
+    EXPECT_TRUE(child(exporter, "compression")->property("visible").toBool());
+    child(exporter, "format")->setProperty("currentIndex", 1);
     EXPECT_FALSE(child(exporter, "compression")->property("visible").toBool());
     child(exporter, "format")->setProperty("currentIndex", 0);
     EXPECT_TRUE(child(exporter, "compression")->property("visible").toBool());
@@ -285,6 +289,43 @@ TEST_F(QmlDialogs, ExportWindowChecksNamesOffersTokensAndReturnsTheChoice)
     QTRY_COMPARE(QSettings().value(QStringLiteral("ExportWindow/fileNamePattern")).toString(),
                  QStringLiteral("{Project}_{VariationIndex}"));
     EXPECT_EQ(QSettings().value(QStringLiteral("ExportWindow/format")).toString(), QStringLiteral("*.png"));
+    QSettings().remove(QStringLiteral("ExportWindow"));
+}
+
+// The first use stores nothing yet: PNG is chosen, and a folder typed into
+// the field (not only one browsed to) makes Export possible.
+TEST_F(QmlDialogs, ExportWindowsFirstUseExportsPngToATypedFolder)
+{
+    QSettings().remove(QStringLiteral("ExportWindow"));
+    QTemporaryDir folder;
+    QQuickWindow *window = nullptr;
+    QObject *exporter = load("ExportWindow.qml", &window, 400, 600);
+    ASSERT_TRUE(exporter);
+    QObject *format = child(exporter, "format");
+    QTRY_COMPARE(format->property("currentText").toString(), QStringLiteral("*.png"));
+    EXPECT_TRUE(child(exporter, "compression")->property("visible").toBool());
+    auto *exportButton = child<QQuickItem>(exporter, "exportButton");
+    EXPECT_FALSE(exportButton->property("enabled").toBool());
+
+    const auto centre
+        = [](QQuickItem *item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); };
+    auto *outputFolder = child<QQuickItem>(exporter, "outputFolder");
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(outputFolder));
+    for (const QChar c : folder.path() + QStringLiteral("x"))
+        QTest::keyClick(window, c.toLatin1());
+    EXPECT_EQ(outputFolder->property("text").toString(), folder.path() + QStringLiteral("x"));
+    EXPECT_FALSE(exportButton->property("enabled").toBool()) << "no such folder";
+    QTest::keyClick(window, Qt::Key_Backspace);
+    EXPECT_TRUE(exportButton->property("enabled").toBool());
+
+    QTest::qWait(100);
+    AppTest::saveScreenshot(window->grabWindow(), QStringLiteral("ExportWindow"));
+    EXPECT_EQ(AppTest::legibilityFaults(window->contentItem()), QStringList());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(exportButton));
+    ASSERT_EQ(m_controller.m_accepted, 1);
+    EXPECT_EQ(m_controller.m_result.value(QStringLiteral("Extension")).toString(), QStringLiteral("png"));
+    EXPECT_EQ(m_controller.m_result.value(QStringLiteral("OutputPath")).toString(), folder.path());
+    EXPECT_EQ(m_controller.m_result.value(QStringLiteral("CompressionQuality")).toInt(), 100);
     QSettings().remove(QStringLiteral("ExportWindow"));
 }
 

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QSettings>
 #include <QThread>
 
 #include <functional>
@@ -28,9 +29,10 @@ bool waitFor(const std::function<bool()> &condition, int milliseconds)
 
 } // namespace
 
-// A start, a chooser opened and closed by its keys, and a quit: nothing on
-// standard error, and no log file beside the program.
-TEST(QuietStartRun, TheShippedStartAndAChooserPrintNothingOnStandardError)
+// A first start, a chooser opened and closed by its keys, and a quit:
+// nothing on standard error, no log file beside the program, and the user's
+// settings hold the shipped defaults (auto-save every minute).
+TEST(QuietStartRun, AFirstStartAsShippedIsQuietAndTakesTheShippedDefaults)
 {
     AppFolder folder;
     folder.useShippedLogging();
@@ -59,4 +61,7 @@ TEST(QuietStartRun, TheShippedStartAndAChooserPrintNothingOnStandardError)
     EXPECT_EQ(app.quit(), 0);
     EXPECT_EQ(app.standardError(), QString());
     EXPECT_FALSE(QFile::exists(folder.logPath()));
+    QSettings settings(folder.settingsFile(), QSettings::IniFormat);
+    EXPECT_TRUE(settings.value(QStringLiteral("autoSave/enabled")).toBool());
+    EXPECT_EQ(settings.value(QStringLiteral("autoSave/interval")).toInt(), 60);
 }

@@ -21,8 +21,8 @@ OberlineWindow {
                                     ? ["*.bmp", "*.jpg", "*.pdf", "*.png", "*.tif", "*.tiff"]
                                     : ["*.png", "*.tif", "*.tiff"]
     readonly property int nameCheck: ExportNames.checkFileName(fileName.text, platform)
-    readonly property bool canExport: outputFolder.text !== "" && fileName.text !== ""
-                                      && nameCheck !== ExportNames.Forbidden
+    readonly property bool canExport: QtHelper.isPathADirectory(outputFolder.text) && fileName.text !== ""
+                                      && nameCheck !== ExportNames.Forbidden && format.currentIndex >= 0
 
     Settings {
         id: settings
@@ -64,8 +64,11 @@ OberlineWindow {
         fileName.insert(fileName.cursorPosition, "{" + name + "}");
         fileName.forceActiveFocus();
     }
+    // PNG, which every export type offers, stands in for a format that was
+    // never stored or that the current type does not offer.
     function selectStoredFormat() {
-        format.currentIndex = formats.indexOf(settings.format);
+        var stored = formats.indexOf(settings.format);
+        format.currentIndex = stored >= 0 ? stored : formats.indexOf("*.png");
     }
     Component.onDestruction: storeSettings()
 
@@ -105,7 +108,7 @@ OberlineWindow {
                 id: outputFolder
                 objectName: "outputFolder"
                 width: parent.width - browse.width - parent.spacing
-                readOnly: true
+                textColor: Style.exportWindowFieldTextColor
                 text: QtHelper.isPathADirectory(settings.outputPath) ? settings.outputPath : ""
             }
             ObButton {
@@ -120,6 +123,7 @@ OberlineWindow {
             id: fileName
             objectName: "fileName"
             width: parent.width
+            textColor: Style.exportWindowFieldTextColor
             text: settings.fileNamePattern
         }
         Text {
@@ -173,6 +177,7 @@ OberlineWindow {
             maximumValue: 100
             decimals: 0
             suffix: "%"
+            width: Style.exportWindowCompressionWidth
             value: settings.compressionQuality
             visible: format.currentIndex >= 0
                      && (window.formats[format.currentIndex] === "*.png" || window.formats[format.currentIndex] === "*.jpg")
