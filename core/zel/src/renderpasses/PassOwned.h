@@ -57,6 +57,10 @@ class PassOwned
 {
 public:
     PassOwned() = default;
+    explicit PassOwned(T *object)
+        : _object(object)
+    {
+    }
     PassOwned(const PassOwned &) { }
     PassOwned &operator=(const PassOwned &other)
     {

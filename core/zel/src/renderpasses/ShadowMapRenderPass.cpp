@@ -110,18 +110,6 @@ ShadowMapRenderPass::ShadowMapRenderPass()
     addOutput(QStringLiteral("Zel_QVariant_ShadowMapData"));
 }
 
-ShadowMapRenderPass::~ShadowMapRenderPass()
-{
-    teardownContextData(nullptr);
-    delete _depthTexture;
-    delete _momentArray;
-    delete _program;
-    delete _blurTarget;
-    for (ShaderProgram *program : qAsConst(_blurPrograms))
-        delete program;
-    delete _macroProcessor;
-}
-
 void ShadowMapRenderPass::setInstanceDataPlanName(const QString &name)
 {
     _planName = name;
@@ -129,10 +117,8 @@ void ShadowMapRenderPass::setInstanceDataPlanName(const QString &name)
 
 void ShadowMapRenderPass::teardownContextData(RenderCallbacks *)
 {
-    delete _framebuffer;
-    _framebuffer = nullptr;
-    delete _blurQuad;
-    _blurQuad = nullptr;
+    _framebuffer.reset();
+    _blurQuad.reset();
 }
 
 bool ShadowMapRenderPass::buildProgram()
@@ -166,7 +152,7 @@ Texture *ShadowMapRenderPass::_gaussBlurShadowMapArray(const QSize &size, Filter
     if (!_blurTarget)
         _blurTarget = makeMomentArray(size, _layers, false);
     const int key = int(type);
-    ShaderProgram *&program = _blurPrograms[key];
+    PassOwned<ShaderProgram> &program = _blurPrograms[key];
     if (!program) {
         program = new ShaderProgram(nullptr);
         program->setFragDataLocations({QStringLiteral("out_FragColor")});
@@ -261,13 +247,10 @@ void ShadowMapRenderPass::start(RenderCallbacks *)
 
     const int layers = _renderData.projectorCount;
     if (_momentArray && (layers != _layers || size != _size)) {
-        delete _momentArray;
-        delete _blurTarget;
-        _momentArray = _blurTarget = nullptr;
-        if (size != _size) {
-            delete _depthTexture;
-            _depthTexture = nullptr;
-        }
+        _momentArray.reset();
+        _blurTarget.reset();
+        if (size != _size)
+            _depthTexture.reset();
     }
     _layers = layers;
     _size = size;

@@ -2,11 +2,13 @@
 
 #include "core/RenderPassHelper.h"
 #include "gl/ShadowMapManager.h"
+#include "renderpasses/PassOwned.h"
 
-#include <QMap>
 #include <QSet>
 #include <QSize>
 #include <QString>
+
+#include <map>
 
 namespace Oberline {
 namespace Zel {
@@ -31,7 +33,6 @@ public:
     };
 
     ShadowMapRenderPass();
-    ~ShadowMapRenderPass() override;
 
     virtual void setInstanceDataPlanName(const QString &name);
 
@@ -48,17 +49,17 @@ private:
     Texture *_gaussBlurShadowMapArray(const QSize &size, FilterType type, int passes);
 
     QString _planName = QStringLiteral("PeltoInstance");
-    GLSLMacroProcessor *_macroProcessor = nullptr;
+    PassOwned<GLSLMacroProcessor> _macroProcessor;
     ShadowMapManager::RenderData _renderData;
-    FramebufferObject *_framebuffer = nullptr;
-    Texture *_depthTexture = nullptr;
-    Texture *_momentArray = nullptr;
-    Texture *_blurTarget = nullptr;
-    ShaderProgram *_program = nullptr;
+    PassOwned<FramebufferObject> _framebuffer;
+    PassOwned<Texture> _depthTexture;
+    PassOwned<Texture> _momentArray;
+    PassOwned<Texture> _blurTarget;
+    PassOwned<ShaderProgram> _program;
     bool _programFailed = false;
-    QMap<int, ShaderProgram *> _blurPrograms;
+    std::map<int, PassOwned<ShaderProgram>> _blurPrograms;
     QSet<int> _failedBlurPrograms;
-    DrawBuffers *_blurQuad = nullptr;
+    PassOwned<DrawBuffers> _blurQuad;
     int _layers = -1;
     QSize _size;
 };

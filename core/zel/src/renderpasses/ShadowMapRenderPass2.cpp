@@ -83,14 +83,13 @@ ShadowMapRenderPass2::ShadowMapRenderPass2()
     addOutput(QStringLiteral("Zel_QVariant_ShadowMapData"));
 }
 
-ShadowMapRenderPass2::~ShadowMapRenderPass2()
+void ShadowMapRenderPass2::DeleteDetached::release(FramebufferObject *framebuffer)
 {
-    teardownContextData(nullptr);
-    deleteArrays();
-    delete _program;
-    for (ShaderProgram *program : qAsConst(_blurPrograms))
-        delete program;
-    delete _macroProcessor;
+    {
+        AutoBinder binder(framebuffer);
+        framebuffer->detachAll();
+    }
+    deletePassObject(framebuffer);
 }
 
 void ShadowMapRenderPass2::setInstanceDataPlanName(const QString &name)
@@ -100,24 +99,16 @@ void ShadowMapRenderPass2::setInstanceDataPlanName(const QString &name)
 
 void ShadowMapRenderPass2::teardownContextData(RenderCallbacks *)
 {
-    for (FramebufferObject **framebuffer : {&_renderFramebuffer, &_blurFramebuffer}) {
-        if (*framebuffer) {
-            AutoBinder binder(*framebuffer);
-            (*framebuffer)->detachAll();
-        }
-        delete *framebuffer;
-        *framebuffer = nullptr;
-    }
-    delete _points;
-    _points = nullptr;
+    _renderFramebuffer.reset();
+    _blurFramebuffer.reset();
+    _points.reset();
 }
 
 void ShadowMapRenderPass2::deleteArrays()
 {
-    delete _momentArray;
-    delete _blurTarget;
-    delete _depthArray;
-    _momentArray = _blurTarget = _depthArray = nullptr;
+    _momentArray.reset();
+    _blurTarget.reset();
+    _depthArray.reset();
     _result = nullptr;
 }
 
@@ -163,7 +154,7 @@ Texture *ShadowMapRenderPass2::_blurShadowMapArray(const QSize &size, FilterType
         AutoBinder framebuffer(_blurFramebuffer);
         _blurFramebuffer->attachLayers(_blurTarget, GL_COLOR_ATTACHMENT0, 0);
     }
-    ShaderProgram *&program = _blurPrograms[int(type)];
+    PassOwned<ShaderProgram> &program = _blurPrograms[int(type)];
     if (!program) {
         program = new ShaderProgram(nullptr);
         program->setFragDataLocations({QStringLiteral("out_FragColor")});
@@ -224,7 +215,7 @@ void ShadowMapRenderPass2::start(RenderCallbacks *)
     }
     const int layers = _renderData.projectorCount;
     if (layers != _layers || size != _size) {
-        for (FramebufferObject *framebuffer : {_renderFramebuffer, _blurFramebuffer}) {
+        for (FramebufferObject *framebuffer : {_renderFramebuffer.get(), _blurFramebuffer.get()}) {
             AutoBinder binder(framebuffer);
             framebuffer->detachAll();
         }

@@ -2,11 +2,13 @@
 
 #include "core/RenderPassHelper.h"
 #include "gl/ShadowMapManager.h"
+#include "renderpasses/PassOwned.h"
 
-#include <QMap>
 #include <QSet>
 #include <QSize>
 #include <QString>
+
+#include <map>
 
 namespace Oberline {
 namespace Zel {
@@ -31,7 +33,6 @@ public:
     };
 
     ShadowMapRenderPass2();
-    ~ShadowMapRenderPass2() override;
 
     virtual void setInstanceDataPlanName(const QString &name);
 
@@ -48,19 +49,25 @@ private:
     void deleteArrays();
     Texture *_blurShadowMapArray(const QSize &size, FilterType type);
 
+    // The arrays attached to the framebuffers are the pass's own, deleted on their own.
+    struct DeleteDetached
+    {
+        static void release(FramebufferObject *framebuffer);
+    };
+
     QString _planName = QStringLiteral("PeltoInstance");
-    GLSLMacroProcessor *_macroProcessor = nullptr;
+    PassOwned<GLSLMacroProcessor> _macroProcessor;
     ShadowMapManager::RenderData _renderData;
-    FramebufferObject *_renderFramebuffer = nullptr;
-    FramebufferObject *_blurFramebuffer = nullptr;
-    Texture *_depthArray = nullptr;
-    Texture *_momentArray = nullptr;
-    Texture *_blurTarget = nullptr;
-    ShaderProgram *_program = nullptr;
+    PassOwned<FramebufferObject, DeleteDetached> _renderFramebuffer;
+    PassOwned<FramebufferObject, DeleteDetached> _blurFramebuffer;
+    PassOwned<Texture> _depthArray;
+    PassOwned<Texture> _momentArray;
+    PassOwned<Texture> _blurTarget;
+    PassOwned<ShaderProgram> _program;
     bool _programFailed = false;
-    QMap<int, ShaderProgram *> _blurPrograms;
+    std::map<int, PassOwned<ShaderProgram>> _blurPrograms;
     QSet<int> _failedBlurPrograms;
-    DrawBuffers *_points = nullptr;
+    PassOwned<DrawBuffers> _points;
     int _layers = -1;
     QSize _size;
     // What the last drawing frame produced, handed on until the next one.
