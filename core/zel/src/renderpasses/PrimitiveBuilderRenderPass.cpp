@@ -71,34 +71,6 @@ PrimitiveBuilderRenderPass::PrimitiveBuilderRenderPass()
     addOutput(kGeometry);
 }
 
-// The bundle belongs to one pass: a copy keeps the list and builds its own bundle
-// on its next frame, so neither destructor frees what the other still publishes.
-PrimitiveBuilderRenderPass::PrimitiveBuilderRenderPass(const PrimitiveBuilderRenderPass &other)
-    : RenderPassHelper(other)
-    , _primitives(other._primitives)
-    , _dirty(other._drawBuffers != nullptr || other._dirty)
-    , _useIndirectDrawCommands(other._useIndirectDrawCommands)
-{
-}
-
-PrimitiveBuilderRenderPass &PrimitiveBuilderRenderPass::operator=(const PrimitiveBuilderRenderPass &other)
-{
-    if (this == &other)
-        return *this;
-    RenderPassHelper::operator=(other);
-    delete _drawBuffers;
-    _drawBuffers = nullptr;
-    _primitives = other._primitives;
-    _dirty = other._drawBuffers != nullptr || other._dirty;
-    _useIndirectDrawCommands = other._useIndirectDrawCommands;
-    return *this;
-}
-
-PrimitiveBuilderRenderPass::~PrimitiveBuilderRenderPass()
-{
-    delete _drawBuffers;
-}
-
 void PrimitiveBuilderRenderPass::addCube(float size, const QVector3D &centre)
 {
     _primitives.append(Primitive{0, size, centre});
@@ -120,8 +92,8 @@ void PrimitiveBuilderRenderPass::setUseIndirectDrawCommands(bool use)
 void PrimitiveBuilderRenderPass::rebuild()
 {
     _dirty = false;
-    delete _drawBuffers;
-    _drawBuffers = nullptr;
+    _built = true;
+    _drawBuffers.reset();
 
     static const QVector<UnitVertex> cube = unitCube();
     static const QVector<UnitVertex> quad = unitQuad();
@@ -211,10 +183,10 @@ void PrimitiveBuilderRenderPass::rebuild()
 void PrimitiveBuilderRenderPass::start(RenderCallbacks *)
 {
     const int output = findOutput(kGeometry);
-    if (_dirty)
+    if (_dirty || (_built && !_drawBuffers))
         rebuild();
     if (output != kNoPort)
-        _outputs[output].value = QVariant::fromValue(static_cast<QObject *>(_drawBuffers));
+        _outputs[output].value = QVariant::fromValue(static_cast<QObject *>(_drawBuffers.get()));
 }
 
 } // namespace Zel

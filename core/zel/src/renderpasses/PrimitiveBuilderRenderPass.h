@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RenderPassHelper.h"
+#include "renderpasses/PassOwned.h"
 
 #include <QVector3D>
 #include <QVector>
@@ -24,9 +25,6 @@ public:
     };
 
     PrimitiveBuilderRenderPass();
-    PrimitiveBuilderRenderPass(const PrimitiveBuilderRenderPass &other);
-    PrimitiveBuilderRenderPass &operator=(const PrimitiveBuilderRenderPass &other);
-    ~PrimitiveBuilderRenderPass() override;
 
     void addCube(float size, const QVector3D &centre);
     void addQuad(float size, const QVector3D &centre);
@@ -37,9 +35,11 @@ public:
 private:
     void rebuild();
 
-    DrawBuffers *_drawBuffers = nullptr;
+    PassOwned<DrawBuffers> _drawBuffers;
     QVector<Primitive> _primitives;
     bool _dirty = false;
+    // A copy of a pass that built its bundle builds its own on its first frame.
+    bool _built = false;
     bool _useIndirectDrawCommands = true;
 };
 

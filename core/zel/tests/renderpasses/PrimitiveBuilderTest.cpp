@@ -67,6 +67,33 @@ TEST_F(PrimitiveBuilderTest, TwoCubesMakeOneBundleWithACommandEach)
     EXPECT_EQ(zgl::glGetError(), GLenum(GL_NO_ERROR));
 }
 
+// A copy or an assigned builder keeps the primitives and builds a bundle of
+// its own; the built one keeps publishing its own after the others are gone.
+TEST_F(PrimitiveBuilderTest, CopiesBuildBundlesOfTheirOwn)
+{
+    PrimitiveBuilderRenderPass builder;
+    builder.addCube(1.0f, QVector3D());
+    builder.start(nullptr);
+    DrawBuffers *built = portDrawBuffers(builder.output(0));
+    ASSERT_NE(built, nullptr);
+    {
+        PrimitiveBuilderRenderPass copy(builder);
+        PrimitiveBuilderRenderPass assigned;
+        assigned = builder;
+        for (PrimitiveBuilderRenderPass *other : {&copy, &assigned}) {
+            SCOPED_TRACE(other == &copy ? "copy" : "assigned");
+            other->start(nullptr);
+            DrawBuffers *own = portDrawBuffers(other->output(0));
+            ASSERT_NE(own, nullptr);
+            EXPECT_NE(own, built);
+            EXPECT_EQ(own->numIndexes(), 36);
+        }
+    }
+    builder.start(nullptr);
+    EXPECT_EQ(portDrawBuffers(builder.output(0)), built);
+    EXPECT_EQ(built->numIndexes(), 36);
+}
+
 // A unit cube seen from (0, 0, 3): the centre pixel is its +Z face, with that
 // face's normal and texture square 1..2.
 TEST_F(PrimitiveBuilderTest, ACubeDrawsItsFacesWithTheirNormalsAndTextureSquares)
