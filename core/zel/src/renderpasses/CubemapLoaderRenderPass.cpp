@@ -46,38 +46,6 @@ CubemapLoaderRenderPass::CubemapLoaderRenderPass()
     addOutput(QStringLiteral("Zel_ZelTexture*_Cubemap"));
 }
 
-// Cube maps belong to one pass: a copy loads its own.
-CubemapLoaderRenderPass::CubemapLoaderRenderPass(const CubemapLoaderRenderPass &other)
-    : RenderPassHelper(other)
-{
-}
-
-CubemapLoaderRenderPass &CubemapLoaderRenderPass::operator=(const CubemapLoaderRenderPass &other)
-{
-    if (this == &other)
-        return *this;
-    RenderPassHelper::operator=(other);
-    releaseGL();
-    return *this;
-}
-
-CubemapLoaderRenderPass::~CubemapLoaderRenderPass()
-{
-    releaseGL();
-}
-
-void CubemapLoaderRenderPass::releaseGL()
-{
-    for (Texture *texture : qAsConst(_cache))
-        if (texture != _current)
-            delete texture;
-    delete _current;
-    _cache.clear();
-    _current = nullptr;
-    _paths.clear();
-    _loaded = false;
-}
-
 Texture *CubemapLoaderRenderPass::load(const QStringList &paths)
 {
     QImage faces[6];
@@ -137,16 +105,19 @@ void CubemapLoaderRenderPass::start(RenderCallbacks *)
         _outputs[0].value = _current ? textureValue(_current) : QVariant();
         return;
     }
-    if (_loaded)
-        _cache.insert(keyOf(_paths), _current);
+    // The cache holds every set seen, the current one included.
     _current = nullptr;
     _paths = paths;
     _loaded = true;
+    std::map<QString, PassOwned<Texture>> &cache = _cache.get();
     const QString key = keyOf(paths);
-    const auto cached = _cache.constFind(key);
-    _current = cached != _cache.constEnd() ? cached.value() : load(paths);
-    if (cached == _cache.constEnd())
-        _cache.insert(key, _current);
+    const auto cached = cache.find(key);
+    if (cached != cache.end()) {
+        _current = cached->second.get();
+    } else {
+        _current = load(paths);
+        cache[key] = _current.get();
+    }
     _outputs[0].value = _current ? textureValue(_current) : QVariant();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "core/RenderPassHelper.h"
+#include "renderpasses/PassOwned.h"
 
-#include <QHash>
 #include <QString>
 #include <QStringList>
+
+#include <map>
 
 namespace Oberline {
 namespace Zel {
@@ -18,21 +20,18 @@ class CubemapLoaderRenderPass : public RenderPassHelper
 {
 public:
     CubemapLoaderRenderPass();
-    CubemapLoaderRenderPass(const CubemapLoaderRenderPass &other);
-    CubemapLoaderRenderPass &operator=(const CubemapLoaderRenderPass &other);
-    ~CubemapLoaderRenderPass() override;
 
     void start(RenderCallbacks *callbacks) override;
 
 private:
-    void releaseGL();
     Texture *load(const QStringList &paths);
 
-    Texture *_current = nullptr;
-    QStringList _paths;
-    bool _loaded = false;
+    // Held by the cache.
+    FreshOnCopy<Texture *> _current = nullptr;
+    FreshOnCopy<QStringList> _paths;
+    FreshOnCopy<bool> _loaded = false;
     // Refused sets are kept as null, so they are not read and reported again.
-    QHash<QString, Texture *> _cache;
+    FreshOnCopy<std::map<QString, PassOwned<Texture>>> _cache;
 };
 
 } // namespace Zel
