@@ -3,6 +3,7 @@
 #include "gl/AutoBinder.h"
 #include "gl/DrawBuffers.h"
 #include "gl/FramebufferObject.h"
+#include "gl/GLFunctions.h"
 #include "gl/GLSLMacroProcessor.h"
 #include "gl/ShaderProgram.h"
 #include "gl/Texture.h"
@@ -49,6 +50,20 @@ void deletePooledFramebuffer(FramebufferObject *framebuffer)
             TextureManager::Instance().releaseTempTextureRef(framebuffer->detach(point), 1);
     }
     delete framebuffer;
+}
+
+unsigned PassFramebufferName::get()
+{
+    if (!_name)
+        zgl::glGenFramebuffers(1, &_name);
+    return _name;
+}
+
+void PassFramebufferName::reset()
+{
+    if (_name)
+        zgl::glDeleteFramebuffers(1, &_name);
+    _name = 0;
 }
 
 } // namespace Zel

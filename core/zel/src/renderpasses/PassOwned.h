@@ -135,6 +135,28 @@ private:
     T _initial{};
 };
 
+// A bare GL framebuffer name the pass generated: made on first use, deleted
+// with the pass, never copied with it.
+class PassFramebufferName
+{
+public:
+    PassFramebufferName() = default;
+    PassFramebufferName(const PassFramebufferName &) { }
+    PassFramebufferName &operator=(const PassFramebufferName &other)
+    {
+        if (this != &other)
+            reset();
+        return *this;
+    }
+    ~PassFramebufferName() { reset(); }
+
+    unsigned get();
+    void reset();
+
+private:
+    unsigned _name = 0;
+};
+
 // The full-screen quad a pass draws with: its arrays are enabled for the
 // pass's own program, so a copy makes its own.
 class PassQuad : public QSharedPointer<DrawBuffers>

@@ -42,31 +42,6 @@ TextureToScreenRenderPass::TextureToScreenRenderPass()
     addInput(QStringLiteral("Zel_Bool_LinearFilter"), QVariant(false));
 }
 
-// GL objects belong to one pass: a copy makes its own when it needs them.
-TextureToScreenRenderPass::TextureToScreenRenderPass(const TextureToScreenRenderPass &other)
-    : RenderPassHelper(other)
-    , _superSampling(other._superSampling)
-{
-}
-
-TextureToScreenRenderPass &TextureToScreenRenderPass::operator=(const TextureToScreenRenderPass &other)
-{
-    if (this == &other)
-        return *this;
-    RenderPassHelper::operator=(other);
-    releaseContextObjects();
-    delete _program;
-    _program = nullptr;
-    _superSampling = other._superSampling;
-    return *this;
-}
-
-TextureToScreenRenderPass::~TextureToScreenRenderPass()
-{
-    releaseContextObjects();
-    delete _program;
-}
-
 void TextureToScreenRenderPass::teardownContextData(RenderCallbacks *)
 {
     releaseContextObjects();
@@ -74,12 +49,8 @@ void TextureToScreenRenderPass::teardownContextData(RenderCallbacks *)
 
 void TextureToScreenRenderPass::releaseContextObjects()
 {
-    if (_readFramebuffer)
-        zgl::glDeleteFramebuffers(1, &_readFramebuffer);
-    if (_drawFramebuffer)
-        zgl::glDeleteFramebuffers(1, &_drawFramebuffer);
-    _readFramebuffer = 0;
-    _drawFramebuffer = 0;
+    _readFramebuffer.reset();
+    _drawFramebuffer.reset();
     _quad.reset();
     _arraysEnabledOn = nullptr;
 }
@@ -98,8 +69,7 @@ void TextureToScreenRenderPass::start(RenderCallbacks *)
         const bool wanted = portBool(_inputs[EnableSuperSampling].value);
         if (wanted != _superSampling) {
             _superSampling = wanted;
-            delete _program;
-            _program = nullptr;
+            _program.reset();
             _arraysEnabledOn = nullptr;
         }
     }
@@ -144,14 +114,10 @@ void TextureToScreenRenderPass::start(RenderCallbacks *)
         zgl::glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
-    if (!_readFramebuffer)
-        zgl::glGenFramebuffers(1, &_readFramebuffer);
-    if (!_drawFramebuffer)
-        zgl::glGenFramebuffers(1, &_drawFramebuffer);
-    zgl::glBindFramebuffer(GL_READ_FRAMEBUFFER, _readFramebuffer);
+    zgl::glBindFramebuffer(GL_READ_FRAMEBUFFER, _readFramebuffer.get());
     zgl::glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, source->textureID(), 0);
     if (target) {
-        zgl::glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _drawFramebuffer);
+        zgl::glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _drawFramebuffer.get());
         zgl::glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->textureID(), 0);
     } else {
         zgl::glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

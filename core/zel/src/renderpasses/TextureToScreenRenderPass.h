@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/RenderPassHelper.h"
+#include "renderpasses/PassOwned.h"
 
 #include <QSharedPointer>
 
@@ -18,9 +19,6 @@ class TextureToScreenRenderPass : public RenderPassHelper
 {
 public:
     TextureToScreenRenderPass();
-    TextureToScreenRenderPass(const TextureToScreenRenderPass &other);
-    TextureToScreenRenderPass &operator=(const TextureToScreenRenderPass &other);
-    ~TextureToScreenRenderPass() override;
 
     void start(RenderCallbacks *callbacks) override;
     void teardownContextData(RenderCallbacks *callbacks) override;
@@ -28,14 +26,14 @@ public:
 private:
     void releaseContextObjects();
 
-    ShaderProgram *_program = nullptr;
-    QSharedPointer<DrawBuffers> _quad;
+    PassOwned<ShaderProgram> _program;
+    PassQuad _quad;
     Texture *_fallback = nullptr;
-    unsigned _readFramebuffer = 0;
-    unsigned _drawFramebuffer = 0;
+    PassFramebufferName _readFramebuffer;
+    PassFramebufferName _drawFramebuffer;
     bool _superSampling = false;
     // The quad whose attribute arrays the program was set up on.
-    DrawBuffers *_arraysEnabledOn = nullptr;
+    FreshOnCopy<DrawBuffers *> _arraysEnabledOn = nullptr;
 };
 
 } // namespace Zel
