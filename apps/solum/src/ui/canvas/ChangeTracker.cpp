@@ -70,14 +70,26 @@ ChangeTracker::~ChangeTracker()
     m_tracked.clear();
 }
 
-const TrackablePropertyList *ChangeTracker::listOf(const QObject *object) const
+const ChangeTracker::ClassInfo &ChangeTracker::classOf(const QObject *object) const
 {
-    if (!m_table)
-        return nullptr;
-    for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass())
-        if (const TrackablePropertyList *list = trackablePropertiesOf(*m_table, QString::fromLatin1(meta->className())))
-            return list;
-    return nullptr;
+    const QMetaObject *meta = object->metaObject();
+    const auto known = m_classes.constFind(meta);
+    if (known != m_classes.constEnd())
+        return known.value();
+    ClassInfo info;
+    if (m_table) {
+        for (const QMetaObject *each = meta; each && !info.list; each = each->superClass())
+            info.list = trackablePropertiesOf(*m_table, QString::fromLatin1(each->className()));
+    }
+    if (info.list) {
+        info.properties.reserve(info.list->size());
+        for (const TrackableProperty &entry : *info.list) {
+            const int index = meta->indexOfProperty(entry.name.toLatin1().constData());
+            info.properties.append(index >= 0 ? meta->property(index) : QMetaProperty());
+        }
+    }
+    info.changedSignal = meta->indexOfSignal("objectChanged(QString)");
+    return m_classes.insert(meta, info).value();
 }
 
 void ChangeTracker::registerObject(QObject *object, QObject *parent)
@@ -88,8 +100,8 @@ void ChangeTracker::registerObject(QObject *object, QObject *parent)
         ++it.value()->registrationCount;
         return;
     }
-    const TrackablePropertyList *list = listOf(object);
-    if (!list || object->metaObject()->indexOfSignal("objectChanged(QString)") < 0)
+    const ClassInfo &info = classOf(object);
+    if (!info.list || info.changedSignal < 0)
         return;
 
     addReference(object);
@@ -98,13 +110,16 @@ void ChangeTracker::registerObject(QObject *object, QObject *parent)
     // Stored before the properties are read, so that an object reached again
     // through its own values counts a registration instead of recursing.
     m_tracked.insert(object, record);
-    for (const TrackableProperty &entry : *list) {
-        const QVariant value = readProperty(object, entry.name);
-        record->snapshot.insert(entry.name, value);
+    const int count = info.list->size();
+    record->snapshot.resize(count);
+    for (int i = 0; i < count; ++i) {
+        const QVariant value = info.properties[i].isValid() ? info.properties[i].read(object) : QVariant();
+        record->snapshot[i] = value;
         if (QObject *held = objectOfValue(value))
             registerObject(held, object);
     }
-    connect(object, SIGNAL(objectChanged(QString)), this, SLOT(onObjectChanged(QString)));
+    static const int slot = staticMetaObject.indexOfSlot("onObjectChanged(QString)");
+    QMetaObject::connect(object, info.changedSignal, this, slot);
     Q_UNUSED(parent)
 }
 
@@ -121,10 +136,9 @@ void ChangeTracker::unregisterObject(QObject *object, QObject *parent)
     m_tracked.erase(it);
     if (record->interactiveNesting > 0)
         --m_interactiveCount;
-    if (const TrackablePropertyList *list = listOf(object))
-        for (const TrackableProperty &entry : *list)
-            if (QObject *held = objectOfValue(record->snapshot.value(entry.name)))
-                unregisterObject(held, object);
+    for (const QVariant &value : qAsConst(record->snapshot))
+        if (QObject *held = objectOfValue(value))
+            unregisterObject(held, object);
     releaseReference(object);
 }
 
@@ -134,12 +148,11 @@ QList<QObject *> ChangeTracker::heldObjects(QObject *object) const
     const TrackablePropertyList *list = listOf(object);
     if (!list)
         return held;
-    const QMetaObject *meta = object->metaObject();
-    for (const TrackableProperty &entry : *list) {
-        const int index = meta->indexOfProperty(entry.name.toLatin1().constData());
-        if (index < 0 || meta->property(index).userType() < QMetaType::User)
+    const ClassInfo &info = classOf(object);
+    for (const QMetaProperty &property : info.properties) {
+        if (!property.isValid() || property.userType() < QMetaType::User)
             continue;
-        if (QObject *value = objectOfValue(readProperty(object, entry.name)))
+        if (QObject *value = objectOfValue(property.read(object)))
             held.append(value);
     }
     return held;
@@ -219,7 +232,11 @@ void ChangeTracker::onObjectChanged(const QString &property)
 
 void ChangeTracker::handle(TrackedObject &record, QObject *sender, const TrackableProperty &entry, bool multi)
 {
-    const QVariant oldValue = record.snapshot.value(entry.name);
+    const ClassInfo &info = classOf(sender);
+    const int position = int(&entry - info.list->constData());
+    if (position < 0 || position >= record.snapshot.size())
+        return;
+    const QVariant oldValue = record.snapshot.at(position);
     const QVariant newValue = readProperty(sender, entry.name);
     if (oldValue == newValue)
         return;
@@ -241,7 +258,7 @@ void ChangeTracker::handle(TrackedObject &record, QObject *sender, const Trackab
         if (newObject)
             registerObject(newObject, sender);
     }
-    record.snapshot.insert(entry.name, newValue);
+    record.snapshot[position] = newValue;
 }
 
 } // namespace UI

@@ -5,10 +5,12 @@
 
 #include <QHash>
 #include <QMap>
+#include <QMetaProperty>
 #include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
 #include <QVariant>
+#include <QVector>
 
 #include <memory>
 
@@ -54,20 +56,32 @@ private slots:
     void onObjectChanged(const QString &property);
 
 private:
+    // What registering needs of a class, resolved once per class: its list,
+    // the list's properties by index, and its change signal.
+    struct ClassInfo
+    {
+        const TrackablePropertyList *list = nullptr;
+        QVector<QMetaProperty> properties;
+        int changedSignal = -1;
+    };
+
     struct TrackedObject
     {
         QPointer<QObject> object;
-        QHash<QString, QVariant> snapshot;
+        // The values of the class's list, in its order.
+        QVector<QVariant> snapshot;
         int interactiveNesting = 0;
         int commandId = -1;
         int registrationCount = 1;
     };
 
-    const TrackablePropertyList *listOf(const QObject *object) const;
+    const ClassInfo &classOf(const QObject *object) const;
+    const TrackablePropertyList *listOf(const QObject *object) const { return classOf(object).list; }
     QList<QObject *> heldObjects(QObject *object) const;
     void handle(TrackedObject &record, QObject *sender, const TrackableProperty &entry, bool multi);
 
     const TrackablePropertyTable *m_table;
+    mutable QHash<const QMetaObject *, ClassInfo> m_classes;
     QMap<QObject *, QSharedPointer<TrackedObject>> m_tracked;
     std::unique_ptr<QUndoCommand> m_pending;
     int m_interactiveCount = 0;
