@@ -21,6 +21,8 @@
 #include <QMatrix4x4>
 #include <QRect>
 
+#include <functional>
+
 using namespace Oberline::Zel;
 
 TEST(PassConventions, PortValuesReadWithTheirFallbacks)
@@ -96,38 +98,51 @@ TEST_F(PooledOutputs, OutputsCarryOneReferencePerUser)
 namespace {
 
 // Draws one frame of a pass from a 2 x 1 texture, then copies and assigns it:
-// neither publishes the drawn pass's texture, and each draws into one of its own.
+// neither publishes the drawn pass's texture, and each draws into one of its
+// own. `more` sets the inputs beyond the viewport and the texture.
 template <typename Pass>
-void expectCopiesPublishOnlyTheirOwnFrames(const QVariant &thirdInput)
+void expectCopiesPublishOnlyTheirOwnFrames(const std::function<void(Pass &)> &more)
 {
     TextureManager &manager = TextureManager::Instance();
     const std::unique_ptr<Texture> input = makeRowTexture({QVector4D(1, 0, 0, 1), QVector4D(0, 1, 0, 1)});
+    const auto feed = [&](Pass &pass) {
+        for (int i = 2; i < pass.numInputs(); ++i)
+            pass.setInput(i, pass.defaultValue(i));
+        pass.setInput(0, QRect(0, 0, 2, 1));
+        pass.setInput(1, textureValue(input.get()));
+        more(pass);
+        pass.setNumOutputUsers(0, 1);
+    };
     Pass pass;
-    for (int i = 2; i < pass.numInputs(); ++i)
-        pass.setInput(i, pass.defaultValue(i));
-    pass.setInput(0, QRect(0, 0, 2, 1));
-    pass.setInput(1, textureValue(input.get()));
-    pass.setInput(2, thirdInput);
-    pass.setNumOutputUsers(0, 1);
+    feed(pass);
     pass.start(nullptr);
     Texture *drawn = portTexture(pass.output(0));
     ASSERT_NE(drawn, nullptr);
-
-    Pass copy(pass);
-    Pass assigned;
-    assigned = pass;
-    for (Pass *other : {&copy, &assigned}) {
-        SCOPED_TRACE(other == &copy ? "copy" : "assigned");
-        EXPECT_EQ(other->numOutputs(), pass.numOutputs());
-        EXPECT_FALSE(other->output(0).isValid());
-        other->start(nullptr);
-        Texture *own = portTexture(other->output(0));
-        ASSERT_NE(own, nullptr);
-        EXPECT_NE(own, drawn);
-        manager.releaseTempTextureRef(own, 1);
+    ASSERT_NE(drawn, input.get());
+    {
+        Pass copy(pass);
+        Pass assigned;
+        assigned = pass;
+        for (Pass *other : {&copy, &assigned}) {
+            SCOPED_TRACE(other == &copy ? "copy" : "assigned");
+            EXPECT_EQ(other->numOutputs(), pass.numOutputs());
+            EXPECT_FALSE(other->output(0).isValid());
+            feed(*other);
+            other->start(nullptr);
+            Texture *own = portTexture(other->output(0));
+            ASSERT_NE(own, nullptr);
+            EXPECT_NE(own, drawn);
+            manager.releaseTempTextureRef(own, 1);
+        }
     }
     EXPECT_EQ(portTexture(pass.output(0)), drawn);
     manager.releaseTempTextureRef(drawn, 1);
+}
+
+template <typename Pass>
+void expectCopiesPublishOnlyTheirOwnFrames(const QVariant &thirdInput)
+{
+    expectCopiesPublishOnlyTheirOwnFrames<Pass>([&](Pass &pass) { pass.setInput(2, thirdInput); });
 }
 
 } // namespace
@@ -156,45 +171,12 @@ TEST_F(PooledOutputs, CopiesOfADrawnPassPublishOnlyTheirOwnFrames)
         SCOPED_TRACE("stencil blur and blend");
         expectCopiesPublishOnlyTheirOwnFrames<StencilBlurAndBlendRenderPass>(QVariant(2.0f));
     }
-}
-
-// The accumulating pass keeps its sum in a pooled target of its own: a copy
-// or an assigned pass starts a sum of its own and never gives back the other's.
-TEST_F(PooledOutputs, CopiesOfAnAccumulatingPassSumIntoTargetsOfTheirOwn)
-{
-    TextureManager &manager = TextureManager::Instance();
-    const std::unique_ptr<Texture> input = makeRowTexture({QVector4D(1, 0, 0, 1), QVector4D(0, 1, 0, 1)});
-    const auto feed = [&](TemporalAARenderPass &pass) {
-        for (int i = 0; i < pass.numInputs(); ++i)
-            pass.setInput(i, pass.defaultValue(i));
-        pass.setInput(0, QRect(0, 0, 2, 1));
-        pass.setInput(1, textureValue(input.get()));
-        pass.setInput(4, false);
-        pass.setNumOutputUsers(0, 1);
-    };
-    TemporalAARenderPass pass;
-    feed(pass);
-    pass.start(nullptr);
-    Texture *drawn = portTexture(pass.output(0));
-    ASSERT_NE(drawn, nullptr);
-    ASSERT_NE(drawn, input.get());
     {
-        TemporalAARenderPass copy(pass);
-        TemporalAARenderPass assigned;
-        assigned = pass;
-        for (TemporalAARenderPass *other : {&copy, &assigned}) {
-            SCOPED_TRACE(other == &copy ? "copy" : "assigned");
-            EXPECT_FALSE(other->output(0).isValid());
-            feed(*other);
-            other->start(nullptr);
-            Texture *own = portTexture(other->output(0));
-            ASSERT_NE(own, nullptr);
-            EXPECT_NE(own, drawn);
-            manager.releaseTempTextureRef(own, 1);
-        }
+        // Its sum lives in a pooled target of its own once it stops resetting.
+        SCOPED_TRACE("temporal accumulation");
+        expectCopiesPublishOnlyTheirOwnFrames<TemporalAARenderPass>(
+            [](TemporalAARenderPass &pass) { pass.setInput(4, false); });
     }
-    EXPECT_EQ(portTexture(pass.output(0)), drawn);
-    manager.releaseTempTextureRef(drawn, 1);
 }
 
 // GLSL 1.50 has no line continuation: a directive split with a backslash is
