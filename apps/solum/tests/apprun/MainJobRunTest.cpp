@@ -42,19 +42,27 @@ bool near(const QColor &a, const QColor &b, int tolerance)
            && qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
-// The bounding box of the pixels near the colour; an empty one for fewer
-// than a few hundred.
+// The bounding box of the rows that hold a long stretch of the colour (a
+// filled area, not the scattered pixels of a gradient or a colour ring); an
+// empty one when there are only a few such rows.
 QRect regionOf(const QImage &image, const QColor &colour, int tolerance = 6)
 {
     QRect box;
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y)
+    int rows = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        int count = 0, left = image.width(), right = -1;
         for (int x = 0; x < image.width(); ++x)
             if (near(image.pixelColor(x, y), colour, tolerance)) {
-                box |= QRect(x, y, 1, 1);
                 ++count;
+                left = qMin(left, x);
+                right = x;
             }
-    return count > 500 ? box : QRect();
+        if (count >= 100) {
+            box |= QRect(left, y, right - left + 1, 1);
+            ++rows;
+        }
+    }
+    return rows >= 5 ? box : QRect();
 }
 
 template <typename Condition>
@@ -89,20 +97,59 @@ QByteArray digestOf(const QString &path)
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
 }
 
+// Types text through the keyboard: letters, digits and the few signs of
+// paths and file name patterns.
+void typeText(XInput &input, const QString &text)
+{
+    const QStringList shift{QStringLiteral("Shift_L")};
+    for (const QChar c : text) {
+        if (c.isDigit() || c.isLower())
+            input.key(QString(c).toLatin1().constData());
+        else if (c.isUpper())
+            input.key(QString(c.toLower()).toLatin1().constData(), shift);
+        else if (c == QLatin1Char('/'))
+            input.key("slash");
+        else if (c == QLatin1Char('-'))
+            input.key("minus");
+        else if (c == QLatin1Char('.'))
+            input.key("period");
+        else if (c == QLatin1Char('_'))
+            input.key("minus", shift);
+        else if (c == QLatin1Char('{'))
+            input.key("bracketleft", shift);
+        else if (c == QLatin1Char('}'))
+            input.key("bracketright", shift);
+        else
+            ADD_FAILURE() << "no key for " << QString(c).toStdString();
+    }
+}
+
 // One run of the program over the project, its window shown and focused.
+// The log file is the folder's, so a run waits for a first frame of its own.
 struct CanvasRun
 {
     CanvasRun(AppFolder &folder, XInput &input, const QString &projectFile)
-        : app(folder, {projectFile})
+        : framesBefore(folder.log().count(kWindowShown))
+        , app(folder, {projectFile})
     {
-        shown
-            = app.waitForLog(kWindowShown)
-              && waitFor([&] { return input.windowTitles().join(QStringLiteral("\n")).contains(" - Hueloom"); }, 30000)
-              && input.focusWindowTitled(QStringLiteral(" - Hueloom"));
+        framed = waitFor([&] { return folder.log().count(kWindowShown) > framesBefore; }, 60000);
+        shown = framed && waitFor([&] { return input.focusWindowTitled(QStringLiteral(" - Hueloom")); }, 30000);
         // The first frames settle the zoom to the sheet.
         QThread::msleep(1000);
     }
+    // What a run that shows no window tells of itself.
+    std::string why(AppFolder &folder)
+    {
+        return QStringLiteral("running %1, exit code %2, frame logged %3\n%4\n%5")
+            .arg(app.process().state() == QProcess::Running)
+            .arg(app.process().exitCode())
+            .arg(framed)
+            .arg(app.standardError().right(3000), folder.log().right(3000))
+            .toStdString();
+    }
+    int framesBefore;
     AppProcess app;
+    bool framed = false;
     bool shown = false;
 };
 
@@ -123,7 +170,7 @@ TEST(MainJobRun, AVariationPickedAndSavedIsWhatTheProjectOpensWithUnmodified)
 
     {
         CanvasRun run(folder, input, projectFile);
-        ASSERT_TRUE(run.shown) << folder.log().toStdString();
+        ASSERT_TRUE(run.shown) << run.why(folder);
         // The first variation (Alt+]) colours the artwork coral.
         input.key("bracketright", {QStringLiteral("Alt_L")});
         QImage screen;
@@ -139,7 +186,7 @@ TEST(MainJobRun, AVariationPickedAndSavedIsWhatTheProjectOpensWithUnmodified)
     const QByteArray savedProject = digestOf(projectFile);
     {
         CanvasRun run(folder, input, projectFile);
-        ASSERT_TRUE(run.shown) << folder.log().toStdString();
+        ASSERT_TRUE(run.shown) << run.why(folder);
         // Opened as saved: the artwork in the saved variation's colour,
         // with no key pressed.
         QImage screen;
@@ -154,7 +201,7 @@ TEST(MainJobRun, AVariationPickedAndSavedIsWhatTheProjectOpensWithUnmodified)
     EXPECT_EQ(digestOf(projectFile), savedProject);
     {
         CanvasRun run(folder, input, projectFile);
-        ASSERT_TRUE(run.shown) << folder.log().toStdString();
+        ASSERT_TRUE(run.shown) << run.why(folder);
         // The saved variation is the selected one: the next is the second.
         input.key("bracketright", {QStringLiteral("Alt_L")});
         QImage screen;
@@ -164,5 +211,124 @@ TEST(MainJobRun, AVariationPickedAndSavedIsWhatTheProjectOpensWithUnmodified)
     }
     EXPECT_EQ(digestOf(documentFile), saved);
     EXPECT_EQ(digestOf(projectFile), savedProject);
+    EXPECT_FALSE(folder.log().contains("WARN  UI.Qt")) << folder.log().toStdString();
+}
+
+TEST(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVariationExportsInItsOwn)
+{
+    AppFolder folder;
+    XInput input;
+    ASSERT_TRUE(input.isValid()) << "the X server's test extension";
+    const QString samples = folder.path() + QStringLiteral("/samples");
+    ASSERT_TRUE(QDir().mkpath(samples));
+    QString built;
+    const QString project = buildSample(samples, built);
+    ASSERT_FALSE(project.isEmpty()) << built.toStdString();
+    const QString projectFile = project + QStringLiteral("/Project.hulm");
+    const QString documentFile = project + QStringLiteral("/Documents/Sample.hdm");
+    // The colour bar of the picker's sliders at first: hsv(0, 0.75, 0.75).
+    const QColor picked(191, 48, 48);
+
+    {
+        CanvasRun run(folder, input, projectFile);
+        ASSERT_TRUE(run.shown) << run.why(folder);
+        input.key("bracketright", {QStringLiteral("Alt_L")});
+        QImage screen;
+        ASSERT_TRUE(waitFor([&] { return !regionOf(screen = grabScreen(), kCoral).isEmpty(); }, 10000))
+            << saveScreenshot(screen, QStringLiteral("MainJobPartPicked")).toStdString();
+        // "/" shows the sheet's palette with the picker beside the canvas,
+        // which makes room for it.
+        input.key("slash");
+        QRect bar;
+        ASSERT_TRUE(waitFor([&] { return !(bar = regionOf(screen = grabScreen(), picked, 3)).isEmpty(); }, 10000))
+            << saveScreenshot(screen, QStringLiteral("MainJobPalette")).toStdString();
+        QThread::msleep(1000);
+        screen = grabScreen();
+        bar = regionOf(screen, picked, 3);
+        const QRect artwork = regionOf(screen, kCoral);
+        ASSERT_FALSE(artwork.isEmpty()) << saveScreenshot(screen, QStringLiteral("MainJobPalette")).toStdString();
+        saveScreenshot(screen, QStringLiteral("MainJobPalette"));
+        // A click selects the artwork, a second one picks its part, and a
+        // click on the colour bar colours it.
+        input.click(artwork.center());
+        QThread::msleep(500);
+        input.click(artwork.center());
+        QThread::msleep(500);
+        input.click(bar.center());
+        auto coloured = [&] {
+            screen = grabScreen();
+            return regionOf(screen, kCoral).isEmpty() && regionOf(screen, picked, 3).contains(artwork.center());
+        };
+        EXPECT_TRUE(waitFor(coloured, 10000))
+            << saveScreenshot(screen, QStringLiteral("MainJobColoured")).toStdString();
+        saveScreenshot(screen, QStringLiteral("MainJobColoured"));
+        input.key("z", {QStringLiteral("Control_L")});
+        EXPECT_TRUE(waitFor([&] { return regionOf(screen = grabScreen(), kCoral).contains(artwork.center()); }, 10000))
+            << saveScreenshot(screen, QStringLiteral("MainJobUndone")).toStdString();
+        input.key("z", {QStringLiteral("Control_L"), QStringLiteral("Shift_L")});
+        EXPECT_TRUE(waitFor(coloured, 10000)) << saveScreenshot(screen, QStringLiteral("MainJobRedone")).toStdString();
+
+        const QByteArray before = digestOf(documentFile);
+        input.key("s", {QStringLiteral("Control_L")});
+        ASSERT_TRUE(waitFor([&] { return digestOf(documentFile) != before; }, 20000));
+        ASSERT_EQ(run.app.quit(20000), 0) << run.app.standardError().toStdString();
+    }
+
+    const QByteArray saved = digestOf(documentFile);
+    const QString exported = folder.path() + QStringLiteral("/export");
+    ASSERT_TRUE(QDir().mkpath(exported));
+    {
+        CanvasRun run(folder, input, projectFile);
+        ASSERT_TRUE(run.shown) << run.why(folder);
+        QImage screen;
+        // The artwork in the colour it was given, none of the variation's.
+        EXPECT_TRUE(waitFor([&] { return regionOf(screen = grabScreen(), picked, 3).width() > 200; }, 10000))
+            << saveScreenshot(screen, QStringLiteral("MainJobColouredReopened")).toStdString();
+        EXPECT_TRUE(regionOf(screen, kCoral).isEmpty());
+        saveScreenshot(screen, QStringLiteral("MainJobColouredReopened"));
+
+        // File > Export > Current Sheet... (Ctrl+E) with the stored
+        // variations, one image each, named after the variation. The points
+        // are the export window's fields as it lays them out on the tests'
+        // 1280x1024 screen: the state list and its second entry, the folder
+        // and the name fields, the Export button.
+        input.key("e", {QStringLiteral("Control_L")});
+        QThread::msleep(1500);
+        saveScreenshot(grabScreen(), QStringLiteral("MainJobExportWindow"));
+        input.click(QPoint(630, 206));
+        QThread::msleep(500);
+        input.click(QPoint(498, 248));
+        QThread::msleep(500);
+        input.click(QPoint(599, 321));
+        typeText(input, exported);
+        input.click(QPoint(630, 379));
+        input.key("a", {QStringLiteral("Control_L")});
+        typeText(input, QStringLiteral("{Variation}"));
+        QThread::msleep(500);
+        saveScreenshot(grabScreen(), QStringLiteral("MainJobExportFilled"));
+        input.click(QPoint(801, 762));
+        // Each stored variation's image shows the artwork in that
+        // variation's colour.
+        const struct
+        {
+            const char *name;
+            QColor colour;
+        } variations[] = {{"Coral", kCoral}, {"Meadow", toScreen(0.1, 0.6, 0.15)}, {"Ocean", toScreen(0.05, 0.2, 0.8)}};
+        for (const auto &variation : variations) {
+            SCOPED_TRACE(variation.name);
+            const QString path = exported + QStringLiteral("/%1.png").arg(QLatin1String(variation.name));
+            QImage image;
+            EXPECT_TRUE(waitFor([&] { return !(image = QImage(path)).isNull(); }, 30000))
+                << QDir(exported).entryList(QDir::Files).join(QStringLiteral(", ")).toStdString();
+            if (image.isNull())
+                continue;
+            const QColor artwork = image.pixelColor(image.width() * 3 / 4, image.height() / 2);
+            EXPECT_TRUE(near(artwork, variation.colour, 6)) << artwork.name().toStdString();
+        }
+        saveScreenshot(grabScreen(), QStringLiteral("MainJobExported"));
+        EXPECT_EQ(run.app.quit(20000), 0)
+            << saveScreenshot(grabScreen(), QStringLiteral("MainJobColouredQuitAsks")).toStdString();
+    }
+    EXPECT_EQ(digestOf(documentFile), saved);
     EXPECT_FALSE(folder.log().contains("WARN  UI.Qt")) << folder.log().toStdString();
 }
