@@ -8,10 +8,12 @@
 #include "PropertyEditorRegistry.h"
 #include "TexturePropertyEditor.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDoubleSpinBox>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QFrame>
@@ -263,6 +265,43 @@ public:
     QSpinBox *quality = nullptr;
 };
 
+// Spin boxes and combo boxes of a scrolled panel leave the wheel to the page
+// until the user has clicked or tabbed into them, so scrolling never changes
+// a value on the way.
+class WheelWhenFocused : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Wheel) {
+            auto *widget = static_cast<QWidget *>(watched);
+            if (!widget->hasFocus()) {
+                // Ignored and filtered: the parents get the event.
+                event->ignore();
+                return true;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void leaveTheWheelUnlessFocused(QWidget *panel)
+{
+    auto *filter = new WheelWhenFocused(panel);
+    QList<QWidget *> fields;
+    for (QAbstractSpinBox *spin : panel->findChildren<QAbstractSpinBox *>())
+        fields << spin;
+    for (QComboBox *combo : panel->findChildren<QComboBox *>())
+        fields << combo;
+    for (QWidget *field : fields) {
+        field->setFocusPolicy(Qt::StrongFocus);
+        field->installEventFilter(filter);
+    }
+}
+
 } // namespace
 
 IPropertyEditorDelegate::~IPropertyEditorDelegate() = default;
@@ -287,6 +326,7 @@ PropertyEditorPanel::PropertyEditorPanel(const QVector<Property *> &properties, 
         buildBoxed();
     else
         buildRows();
+    leaveTheWheelUnlessFocused(this);
     updateUI();
 }
 
@@ -361,6 +401,12 @@ QWidget *PropertyEditorPanel::makeRow(Property *property, QWidget *control)
     return row;
 }
 
+// The rows of a boxed page sit closer than a form's default, so the
+// preference pages fit their window.
+constexpr int kBoxedRowSpacing = 3;
+// Labels up to this width keep one line.
+constexpr int kBoxedLabelWidth = 220;
+
 void PropertyEditorPanel::buildBoxed()
 {
     // Long lists scroll instead of growing the window.
@@ -369,6 +415,8 @@ void PropertyEditorPanel::buildBoxed()
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Rows follow the page's width; only a page too short scrolls.
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     frame->addWidget(scroll);
     auto *content = new QWidget(scroll);
     scroll->setWidget(content);
@@ -382,6 +430,7 @@ void PropertyEditorPanel::buildBoxed()
             box->setObjectName(property->internalName());
             outer->addWidget(box);
             form = new QFormLayout(box);
+            form->setVerticalSpacing(kBoxedRowSpacing);
             host = box;
             groupRows.insert(property, box);
             continue;
@@ -395,6 +444,7 @@ void PropertyEditorPanel::buildBoxed()
             auto *plain = new QWidget(content);
             outer->addWidget(plain);
             form = new QFormLayout(plain);
+            form->setVerticalSpacing(kBoxedRowSpacing);
             host = plain;
         }
         if (isType(property, kPropertyTypeSeparator)) {
@@ -411,6 +461,8 @@ void PropertyEditorPanel::buildBoxed()
             form->addRow(editor);
         } else {
             auto *label = new QLabel(property->name(), host);
+            // A long label takes a second line rather than widening the page.
+            label->setWordWrap(label->sizeHint().width() > kBoxedLabelWidth);
             labels.insert(property, label);
             form->addRow(label, editor);
         }

@@ -191,8 +191,12 @@ QStringList legibilityFaults(QWidget *root, const QStringList &elidable)
         } else if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget)) {
             cut(spin, spin->text(), spin->sizeHint().width());
         } else if (auto *edit = qobject_cast<QLineEdit *>(widget)) {
-            // The fields inside spin boxes and combo boxes are measured with them.
-            if (!qobject_cast<QAbstractSpinBox *>(edit->parentWidget())
+            // The fields inside spin boxes and combo boxes are measured with
+            // them; a field may be allowed to scroll through its text by its
+            // own name or the name of the row holding it.
+            const bool scrolls = elidable.contains(edit->objectName())
+                                 || (edit->parentWidget() && elidable.contains(edit->parentWidget()->objectName()));
+            if (!scrolls && !qobject_cast<QAbstractSpinBox *>(edit->parentWidget())
                 && !qobject_cast<QComboBox *>(edit->parentWidget()))
                 cut(edit, edit->text(), neededWidth(edit));
         }

@@ -12,8 +12,9 @@ class QWidget;
 namespace AppTest {
 
 // One line per fault, naming the control and its sizes; empty when all is
-// legible. Only what is shown counts. Text that elides counts as cut unless
-// its object name is in elidable. Panels are the children of positioners and
+// legible. Only what is shown counts. Text that elides (or a text field that
+// scrolls through its text) counts as cut unless its object name, or for a
+// field the name of the row holding it, is in elidable. Panels are the children of positioners and
 // layouts (and, for widgets, the widgets a layout places), plus the items
 // whose object names are in panels, among their siblings.
 QStringList legibilityFaults(QQuickItem *root, const QStringList &elidable = {}, const QStringList &panels = {});

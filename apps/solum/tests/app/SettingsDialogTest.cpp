@@ -1,4 +1,5 @@
 #include "AppTestSupport.h"
+#include "Legibility.h"
 
 #include "base/Settings.h"
 #include "renderer/opengl/ContextProvider.h"
@@ -21,6 +22,8 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QSpinBox>
 #include <QStackedWidget>
@@ -31,6 +34,7 @@
 #include <QVector3D>
 #include <QVector4D>
 
+#include <dlfcn.h>
 #include <linux/capability.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -99,6 +103,36 @@ struct Preferences
         QTest::keyClick(spin, Qt::Key_Tab);
     }
 };
+
+// Turns the pointer's wheel over the widget's centre through the X server's
+// test extension, so the event arrives as a real one; steps down. False
+// without the display or the extension.
+bool turnWheel(QWidget *widget, int steps)
+{
+    using OpenDisplay = void *(*)(const char *);
+    using Flush = int (*)(void *);
+    using FakeMotion = int (*)(void *, int, int, int, unsigned long);
+    using FakeButton = int (*)(void *, unsigned int, int, unsigned long);
+    static void *x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
+    static void *xtst = dlopen("libXtst.so.6", RTLD_NOW | RTLD_LOCAL);
+    if (!x11 || !xtst)
+        return false;
+    static void *display = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"))(nullptr);
+    auto flush = reinterpret_cast<Flush>(dlsym(x11, "XFlush"));
+    auto motion = reinterpret_cast<FakeMotion>(dlsym(xtst, "XTestFakeMotionEvent"));
+    auto button = reinterpret_cast<FakeButton>(dlsym(xtst, "XTestFakeButtonEvent"));
+    if (!display || !flush || !motion || !button)
+        return false;
+    const QPoint centre = widget->mapToGlobal(QPoint(widget->width() / 2, widget->height() / 2));
+    motion(display, -1, centre.x(), centre.y(), 0);
+    for (int i = 0; i < steps; ++i) {
+        button(display, 5, 1, 0);
+        button(display, 5, 0, 0);
+    }
+    flush(display);
+    QTest::qWait(200);
+    return true;
+}
 
 // Clicks a check box on its indicator, which a stretched box's centre misses.
 void toggle(QCheckBox *box)
@@ -185,6 +219,99 @@ TEST_F(SettingsDialogTest, ThePreferencesWindowShowsItsCategoriesGroupsAndButton
     p.dialog->selectCategory(0);
     EXPECT_EQ(p.dialog->pageStack()->currentWidget(), p.general);
     EXPECT_EQ(list->currentRow(), 1);
+}
+
+// At the window's own size both pages fit its width and show every label,
+// field and choice whole.
+TEST_F(SettingsDialogTest, BothPagesFitTheWindowsWidthAndShowTheirTextsWhole)
+{
+    QSettings().setValue(QStringLiteral("ColorPicker/masterPalette"),
+                         QStringLiteral("/file//a/rather/long/folder/name/for/the/master/palettes/palette.jpl"));
+    Preferences p;
+    p.open();
+    ASSERT_EQ(p.dialog->size(), QSize(640, 480));
+    for (int row : {0, 1}) {
+        p.clickCategory(row);
+        QWidget *page = row == 0 ? static_cast<QWidget *>(p.general) : static_cast<QWidget *>(p.graphics);
+        QTest::qWait(50);
+        const QString name
+            = row == 0 ? QStringLiteral("PreferencesWindowGeneral") : QStringLiteral("PreferencesWindowGraphics");
+        const QString path = AppTest::saveScreenshot(p.dialog->grab().toImage(), name);
+        // The General page is taller than the window and scrolls down;
+        // neither page scrolls sideways.
+        for (QScrollArea *area : page->findChildren<QScrollArea *>())
+            EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << path.toStdString();
+        // A path longer than its field scrolls inside it.
+        EXPECT_EQ(AppTest::legibilityFaults(p.dialog.get(), {"ColorPicker/masterPalette"}), QStringList())
+            << path.toStdString();
+    }
+}
+
+// The wheel over a field the user has not clicked scrolls the page and leaves
+// the value; once the field has the focus the wheel steps it.
+TEST_F(SettingsDialogTest, TheWheelChangesOnlyAFocusedField)
+{
+    QSettings().setValue(QStringLiteral("autoSave/enabled"), true);
+    QSettings().setValue(QStringLiteral("autoSave/interval"), 5);
+    Preferences p;
+    p.open();
+    QTest::qWait(50);
+    QSpinBox *interval = p.editor<QSpinBox>(p.general, "autoSave/interval");
+    QComboBox *space = p.editor<QComboBox>(p.general, "display/displayColorSpace");
+    auto *area = p.general->findChild<QScrollArea *>();
+    ASSERT_TRUE(area);
+    p.dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p.dialog.get()));
+    // The wheel of the X server's pointer, as a user turns it over the widget.
+    const auto wheel = [](QWidget *widget, int steps) { ASSERT_TRUE(turnWheel(widget, steps)); };
+    const int scrolled = area->verticalScrollBar()->value();
+    const int index = space->currentIndex();
+    wheel(interval, 1);
+    wheel(space, 1);
+    EXPECT_EQ(interval->value(), 5);
+    EXPECT_EQ(space->currentIndex(), index);
+    EXPECT_GT(area->verticalScrollBar()->value(), scrolled) << "the page scrolled instead";
+    EXPECT_FALSE(interval->hasFocus());
+
+    QTest::mouseClick(interval, Qt::LeftButton, Qt::NoModifier, QPoint(8, interval->height() / 2));
+    ASSERT_TRUE(interval->hasFocus());
+    wheel(interval, 1);
+    EXPECT_EQ(interval->value(), 4);
+}
+
+// A stored supersampling level above what the driver offers is shown lowered,
+// with the reason beside it.
+TEST_F(SettingsDialogTest, ALevelAboveTheDriversLimitSaysWhyItIsLowered)
+{
+    Preferences p;
+    p.open();
+    p.clickCategory(1);
+    QSpinBox *level = p.editor<QSpinBox>(p.graphics, "superSamplingLevel");
+    QLabel *limit = p.editor<QLabel>(p.graphics, "superSamplingLimit");
+    const int driver = level->maximum();
+    struct
+    {
+        int stored;
+        bool explained;
+    } cases[] = {{driver, false}, {driver + 4, true}};
+    for (const auto &c : cases) {
+        QSettings().setValue(QStringLiteral("display/superSamplingLevel"), c.stored);
+        p.graphics->initialize();
+        // Showing the page again brings it up to date.
+        p.clickCategory(0);
+        p.clickCategory(1);
+        EXPECT_EQ(level->value(), driver) << c.stored;
+        EXPECT_EQ(limit->isVisible(), c.explained) << c.stored;
+        if (c.explained) {
+            EXPECT_EQ(limit->text(),
+                      QStringLiteral("The graphics driver offers at most %1 samples; the stored level %2 "
+                                     "is used as %1.")
+                          .arg(driver)
+                          .arg(c.stored));
+        }
+    }
+    AppTest::saveScreenshot(p.dialog->grab().toImage(), QStringLiteral("PreferencesGraphicsDriverLimit"));
+    EXPECT_EQ(AppTest::legibilityFaults(p.dialog.get()), QStringList());
 }
 
 TEST_F(SettingsDialogTest, OverrideSwitchEnablesTheSizesAndShowsTheWarning)

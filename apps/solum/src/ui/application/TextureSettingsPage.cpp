@@ -10,6 +10,7 @@
 #include <Property.h>
 #include <PropertyEditorPanel.h>
 
+#include <QLabel>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
 #include <QSettings>
@@ -66,6 +67,8 @@ TextureSettingsPage::TextureSettingsPage(QSettings *defaults, QWidget *parent)
     const QString enabled = key(kPropertyHintEnabled);
     samplesProperty
         = makeProperty("superSamplingLevel", tr("Supersampling level"), kPropertyTypeInteger)->setRange(1, maxSamples);
+    samplesLimitProperty = makeProperty("superSamplingLimit", QString(), kPropertyTypeStaticText)
+                               ->setHint(key(kPropertyHintFullWidth), true);
     ramProperty = makeProperty("textureCacheRamSizeMB", tr("Texture cache size in RAM (MB)"), kPropertyTypeInteger)
                       ->setRange(kRamMinimum, kRamMaximum)
                       ->setHint(enabled, false);
@@ -75,6 +78,7 @@ TextureSettingsPage::TextureSettingsPage(QSettings *defaults, QWidget *parent)
     properties = {
         makeProperty("general_DisplaySettings", tr("Display Settings"), kPropertyTypeBeginGroup),
         samplesProperty,
+        samplesLimitProperty,
         makeProperty("general_DisplaySettings", QString(), kPropertyTypeEndGroup),
         makeProperty("general_TextureSettings", tr("Texture Settings"), kPropertyTypeBeginGroup),
         makeProperty("textureCacheOverrideSize", tr("Override default texture cache size"), kPropertyTypeBoolean)
@@ -86,6 +90,8 @@ TextureSettingsPage::TextureSettingsPage(QSettings *defaults, QWidget *parent)
         makeProperty("general_TextureSettings", QString(), kPropertyTypeEndGroup),
     };
     panel = new PropertyEditorPanel(properties, this, nullptr, this);
+    if (auto *limit = qobject_cast<QLabel *>(panel->editor(samplesLimitProperty)))
+        limit->setWordWrap(true);
     auto *layout = new QVBoxLayout;
     layout->addWidget(panel);
     setLayout(layout);
@@ -104,6 +110,7 @@ void TextureSettingsPage::loadSettings(QSettings &s)
     const qlonglong wanted = converted ? stored : qlonglong(Names::kSuperSamplingLevelDefault);
     // The renderers cannot use more samples than the driver offers.
     superSamplingLevel = unsigned(qBound<qlonglong>(1, wanted, maxSamples));
+    storedSuperSamplingLevel = unsigned(qMax<qlonglong>(1, wanted));
     overrideCacheSize = s.value(key(Names::kTextureMemoryOverride), QVariant()).toBool();
     ramCacheSizeMB = unsigned(OpenGL::getTextureMemoryRamSizeKB(s) / 1024);
     gpuCacheSizeMB = unsigned(OpenGL::getTextureMemoryGpuSizeKB(s) / 1024);
@@ -138,6 +145,8 @@ void TextureSettingsPage::revert()
 void TextureSettingsPage::updateUI()
 {
     panel->updateUI();
+    if (QWidget *limit = panel->editor(samplesLimitProperty))
+        limit->setVisible(storedSuperSamplingLevel > maxSamples);
 }
 
 void TextureSettingsPage::showEvent(QShowEvent *event)
@@ -162,6 +171,13 @@ QVariant TextureSettingsPage::value(Property *property)
         return gpuCacheSizeMB;
     if (name == QLatin1String("textureCacheOverrideSize"))
         return overrideCacheSize;
+    if (name == QLatin1String("superSamplingLimit")) {
+        if (storedSuperSamplingLevel <= maxSamples)
+            return QString();
+        return tr("The graphics driver offers at most %1 samples; the stored level %2 is used as %1.")
+            .arg(maxSamples)
+            .arg(storedSuperSamplingLevel);
+    }
     if (name == QLatin1String("memorySizeWarning"))
         return overrideCacheSize ? tr("Warning : Setting these values too high may result in instability.") : QString();
     return QVariant();
@@ -172,6 +188,10 @@ void TextureSettingsPage::setValue(Property *property, const QVariant &value, Ch
     const QString name = property->internalName();
     if (name == QLatin1String("superSamplingLevel")) {
         superSamplingLevel = value.toUInt();
+        // The level chosen now is the one that will be stored.
+        storedSuperSamplingLevel = superSamplingLevel;
+        if (QWidget *limit = panel->editor(samplesLimitProperty))
+            limit->hide();
     } else if (name == QLatin1String("textureCacheRamSizeMB")) {
         ramCacheSizeMB = value.toUInt();
     } else if (name == QLatin1String("textureCacheGpuSizeMB")) {

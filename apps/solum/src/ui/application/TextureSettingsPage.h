@@ -45,11 +45,14 @@ protected:
 
 private:
     unsigned superSamplingLevel = 1;
+    // The level as stored, which may be above what the driver offers.
+    unsigned storedSuperSamplingLevel = 1;
     bool overrideCacheSize = false;
     unsigned ramCacheSizeMB = 1024;
     unsigned gpuCacheSizeMB = 1024;
     unsigned maxSamples = 1;
     Oberline::PropertyUI::Property *samplesProperty = nullptr;
+    Oberline::PropertyUI::Property *samplesLimitProperty = nullptr;
     Oberline::PropertyUI::Property *ramProperty = nullptr;
     Oberline::PropertyUI::Property *gpuProperty = nullptr;
     QVector<Oberline::PropertyUI::Property *> properties;
