@@ -14,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEngineView>
+#include <QWidget>
 
 using Hueloom::Canvas::UI::RestrictedWebEnginePage;
 
@@ -56,35 +57,60 @@ protected:
 TEST_F(RestrictedWebPage, OnlyItsHttpsAddressOpensInsideAndOnlyClicksGoOutside)
 {
     const QUrl home(QStringLiteral("https://help.example.org/legal.html"));
-    Page page(nullptr, home);
-    EXPECT_EQ(page.allowedUrl(), home);
+    QWebEngineView view;
+    auto *page = new Page(&view, home);
+    view.setPage(page);
+    view.resize(300, 200);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    EXPECT_EQ(page->allowedUrl(), home);
     using P = QWebEnginePage;
+    // clicked: the user clicked on the view just before the page asked.
     struct Case
     {
         const char *url;
         P::NavigationType type;
+        bool clicked;
         bool accepted;
         bool openedOutside;
     };
     const Case cases[] = {
-        {"https://help.example.org/legal.html", P::NavigationTypeTyped, true, false},
-        {"https://help.example.org/legal.html", P::NavigationTypeLinkClicked, true, false},
-        {"https://help.example.org/other.html", P::NavigationTypeLinkClicked, false, true},
-        {"https://elsewhere.example.com/", P::NavigationTypeLinkClicked, false, true},
-        {"https://elsewhere.example.com/", P::NavigationTypeRedirect, false, false},
-        {"https://elsewhere.example.com/", P::NavigationTypeOther, false, false},
-        {"https://elsewhere.example.com/", P::NavigationTypeFormSubmitted, false, false},
-        {"http://help.example.org/legal.html", P::NavigationTypeLinkClicked, false, false},
-        {"file:///etc/passwd", P::NavigationTypeLinkClicked, false, false},
-        {"mailto:someone@example.org", P::NavigationTypeLinkClicked, false, false},
-        {"javascript:alert(1)", P::NavigationTypeLinkClicked, false, false},
+        {"https://help.example.org/legal.html", P::NavigationTypeTyped, false, true, false},
+        {"https://help.example.org/legal.html", P::NavigationTypeLinkClicked, false, true, false},
+        {"https://help.example.org/other.html", P::NavigationTypeLinkClicked, true, false, true},
+        {"https://elsewhere.example.com/", P::NavigationTypeLinkClicked, true, false, true},
+        // A page script clicking a link with no click of the user's, and a
+        // second link on the strength of one click.
+        {"https://elsewhere.example.com/", P::NavigationTypeLinkClicked, false, false, false},
+        {"https://elsewhere.example.com/a", P::NavigationTypeLinkClicked, true, false, true},
+        {"https://elsewhere.example.com/b", P::NavigationTypeLinkClicked, false, false, false},
+        {"https://elsewhere.example.com/", P::NavigationTypeRedirect, true, false, false},
+        {"https://elsewhere.example.com/", P::NavigationTypeOther, true, false, false},
+        {"https://elsewhere.example.com/", P::NavigationTypeFormSubmitted, true, false, false},
+        {"http://help.example.org/legal.html", P::NavigationTypeLinkClicked, true, false, false},
+        {"file:///etc/passwd", P::NavigationTypeLinkClicked, true, false, false},
+        {"mailto:someone@example.org", P::NavigationTypeLinkClicked, true, false, false},
+        {"javascript:alert(1)", P::NavigationTypeLinkClicked, true, false, false},
     };
     for (const Case &c : cases) {
         m_browser.opened.clear();
+        if (c.clicked)
+            QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(150, 100));
         const QUrl url(QString::fromLatin1(c.url));
-        EXPECT_EQ(page.acceptNavigationRequest(url, c.type, true), c.accepted) << c.url << " " << c.type;
+        EXPECT_EQ(page->acceptNavigationRequest(url, c.type, true), c.accepted) << c.url << " " << c.type;
         EXPECT_EQ(m_browser.opened, c.openedOutside ? QList<QUrl>{url} : QList<QUrl>()) << c.url << " " << c.type;
     }
+
+    // A click elsewhere than on the page's view is no click on the page.
+    QWidget other;
+    other.resize(100, 100);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    m_browser.opened.clear();
+    QTest::mouseClick(&other, Qt::LeftButton);
+    EXPECT_FALSE(page->acceptNavigationRequest(QUrl(QStringLiteral("https://elsewhere.example.com/")),
+                                               P::NavigationTypeLinkClicked, true));
+    EXPECT_TRUE(m_browser.opened.isEmpty());
 
     // A page made for an address that is not https opens nothing at all.
     Page plain(nullptr, QUrl(QStringLiteral("http://help.example.org/")));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -9,7 +10,9 @@ namespace UI {
 
 // A web page that shows one https address only. A link the user clicks opens
 // in the system's browser when it is https; every other navigation (redirects,
-// scripts, forms, other schemes) is refused and goes nowhere.
+// scripts, forms, other schemes) is refused and goes nowhere. A link click
+// counts as the user's only right after a click or key of the user's own on
+// the page's view: a page script clicking a link by itself opens nothing.
 class RestrictedWebEnginePage : public QWebEnginePage
 {
     Q_OBJECT
@@ -20,9 +23,13 @@ public:
 
 protected:
     bool acceptNavigationRequest(const QUrl &requested, NavigationType type, bool isMainFrame) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QUrl url;
+    // Since the user's last click or key on the view; invalid when none is
+    // pending.
+    QElapsedTimer gesture;
 };
 
 } // namespace UI
