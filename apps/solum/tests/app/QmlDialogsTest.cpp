@@ -141,7 +141,20 @@ TEST_F(QmlDialogs, CopyrightWindowClosesWithReject)
     ASSERT_TRUE(legal);
     EXPECT_EQ(m_controller.m_title, QStringLiteral("Hueloom Copyright (C) The Oberline. All rights reserved."));
     EXPECT_TRUE(child(legal, "notice")->property("text").toString().contains(QStringLiteral("Qt toolkit")));
+    // Each library the program ships with is named with its licence.
+    QStringList shown;
+    for (QQuickItem *text : child<QQuickItem>(legal, "libraries")->childItems())
+        shown << text->property("text").toString();
+    for (const char *library :
+         {"log4cplus", "SQLCipher", "libpng", "zlib", "libarchive", "libcurl", "CPython 3.11", "OpenSSL 3", "Boost"}) {
+        const int at = shown.indexOf(QString::fromLatin1(library));
+        ASSERT_GE(at, 0) << library;
+        EXPECT_TRUE(shown.value(at + 1).contains(QStringLiteral("icen")))
+            << library << " " << shown.value(at + 1).toStdString();
+    }
+    QTest::qWait(50);
     AppTest::saveScreenshot(window->grabWindow(), QStringLiteral("QmlLegalWindow"));
+    EXPECT_EQ(AppTest::legibilityFaults(window->contentItem()), QStringList());
     QQuickItem *close = child<QQuickItem>(legal, "closeButton");
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier,
                       close->mapToScene(QPointF(close->width() / 2, close->height() / 2)).toPoint());
