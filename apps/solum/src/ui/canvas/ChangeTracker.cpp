@@ -22,9 +22,17 @@ log4cplus::Logger &logger()
     return instance;
 }
 
-QVariant readProperty(const QObject *object, const QString &name)
+// The type QMetaProperty::read gives the value: an enumeration's registered
+// type or int, else the property's own.
+int readType(const QMetaProperty &property)
 {
-    return object->property(name.toLatin1().constData());
+    if (property.isEnumType()) {
+        const QMetaEnum enumeration = property.enumerator();
+        const QByteArray name = QByteArray(enumeration.scope()) + "::" + enumeration.name();
+        const int type = QMetaType::type(name.constData());
+        return type != QMetaType::UnknownType ? type : int(QMetaType::Int);
+    }
+    return property.userType();
 }
 
 bool isWritable(const QObject *object, const QString &name)
@@ -84,12 +92,45 @@ const ChangeTracker::ClassInfo &ChangeTracker::classOf(const QObject *object) co
     if (info.list) {
         info.properties.reserve(info.list->size());
         for (const TrackableProperty &entry : *info.list) {
+            ResolvedProperty resolved;
             const int index = meta->indexOfProperty(entry.name.toLatin1().constData());
-            info.properties.append(index >= 0 ? meta->property(index) : QMetaProperty());
+            if (index >= 0) {
+                resolved.property = meta->property(index);
+                resolved.type = readType(resolved.property);
+                const QMetaObject *declaring = resolved.property.enclosingMetaObject();
+                resolved.call = declaring->d.static_metacall;
+                resolved.index = index - declaring->propertyOffset();
+            }
+            info.properties.append(resolved);
         }
     }
     info.changedSignal = meta->indexOfSignal("objectChanged(QString)");
     return m_classes.insert(meta, info).value();
+}
+
+QVariant ChangeTracker::read(QObject *object, const ResolvedProperty &resolved)
+{
+    if (!resolved.property.isValid())
+        return QVariant();
+    if (!resolved.call || resolved.type == QMetaType::UnknownType)
+        return resolved.property.read(object);
+    // As QMetaProperty::read does, with the type and the declaring class's
+    // accessor found once.
+    QVariant value;
+    int status = -1;
+    void *argv[] = {nullptr, &value, &status};
+    if (resolved.type == QMetaType::QVariant) {
+        argv[0] = &value;
+    } else {
+        value = QVariant(resolved.type, nullptr);
+        argv[0] = value.data();
+    }
+    resolved.call(object, QMetaObject::ReadProperty, resolved.index, argv);
+    if (status != -1)
+        return value;
+    if (resolved.type != QMetaType::QVariant && argv[0] != value.data())
+        return QVariant(resolved.type, argv[0]);
+    return value;
 }
 
 void ChangeTracker::registerObject(QObject *object, QObject *parent)
@@ -113,7 +154,7 @@ void ChangeTracker::registerObject(QObject *object, QObject *parent)
     const int count = info.list->size();
     record->snapshot.resize(count);
     for (int i = 0; i < count; ++i) {
-        const QVariant value = info.properties[i].isValid() ? info.properties[i].read(object) : QVariant();
+        const QVariant value = read(object, info.properties[i]);
         record->snapshot[i] = value;
         if (QObject *held = objectOfValue(value))
             registerObject(held, object);
@@ -149,10 +190,10 @@ QList<QObject *> ChangeTracker::heldObjects(QObject *object) const
     if (!list)
         return held;
     const ClassInfo &info = classOf(object);
-    for (const QMetaProperty &property : info.properties) {
-        if (!property.isValid() || property.userType() < QMetaType::User)
+    for (const ResolvedProperty &property : info.properties) {
+        if (!property.property.isValid() || property.type < QMetaType::User)
             continue;
-        if (QObject *value = objectOfValue(property.read(object)))
+        if (QObject *value = objectOfValue(read(object, property)))
             held.append(value);
     }
     return held;
@@ -237,7 +278,7 @@ void ChangeTracker::handle(TrackedObject &record, QObject *sender, const Trackab
     if (position < 0 || position >= record.snapshot.size())
         return;
     const QVariant oldValue = record.snapshot.at(position);
-    const QVariant newValue = readProperty(sender, entry.name);
+    const QVariant newValue = read(sender, info.properties.at(position));
     if (oldValue == newValue)
         return;
     if (entry.trackOnly == 0 && !m_trackingBlocked && isWritable(sender, entry.name)) {

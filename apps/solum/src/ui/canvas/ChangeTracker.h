@@ -58,10 +58,19 @@ private slots:
 private:
     // What registering needs of a class, resolved once per class: its list,
     // the list's properties by index, and its change signal.
+    // A property read without looking its type up again on every read.
+    struct ResolvedProperty
+    {
+        QMetaProperty property;
+        int type = QMetaType::UnknownType;
+        void (*call)(QObject *, QMetaObject::Call, int, void **) = nullptr;
+        int index = -1; // in the metaobject that declares it
+    };
+
     struct ClassInfo
     {
         const TrackablePropertyList *list = nullptr;
-        QVector<QMetaProperty> properties;
+        QVector<ResolvedProperty> properties;
         int changedSignal = -1;
     };
 
@@ -76,6 +85,7 @@ private:
     };
 
     const ClassInfo &classOf(const QObject *object) const;
+    static QVariant read(QObject *object, const ResolvedProperty &property);
     const TrackablePropertyList *listOf(const QObject *object) const { return classOf(object).list; }
     QList<QObject *> heldObjects(QObject *object) const;
     void handle(TrackedObject &record, QObject *sender, const TrackableProperty &entry, bool multi);
