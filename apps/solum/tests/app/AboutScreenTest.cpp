@@ -50,8 +50,12 @@ TEST(AboutScreens, TheSplashDrawsItsTextsInTheTextColourAtTheLowerRight)
     const QImage image = splash.grab().toImage();
     const QString path = AppTest::saveScreenshot(image, QStringLiteral("SplashScreen"));
     EXPECT_EQ(image.size(), splash.picture().size());
-    // The two lines end at the right edge, above y 334 and 344.
+    // The two lines end near the right edge, above y 334 and 344, with a
+    // margin to it.
     EXPECT_LE(closestDistance(image, QRect(QPoint(420, 318), QPoint(671, 343)), textColor()), 30) << path.toStdString();
+    EXPECT_GT(
+        closestDistance(image, QRect(QPoint(image.width() - 10, 300), QPoint(image.width() - 1, 359)), textColor()), 60)
+        << path.toStdString();
     // Elsewhere the picture has no such colour.
     EXPECT_GT(closestDistance(image, QRect(0, 0, 300, 150), textColor()), 60) << path.toStdString();
     EXPECT_GE(splash.elapsed(), 100);

@@ -49,10 +49,13 @@ protected:
         painter.setPen(textColor());
         m_font.setPixelSize(9);
         painter.setFont(m_font);
-        painter.drawText(QRect(QPoint(0, 0), QPoint(672, 334)), Qt::AlignRight | Qt::AlignBottom, versionLabel());
-        painter.drawText(QRect(QPoint(0, 0), QPoint(672, 344)), Qt::AlignRight | Qt::AlignBottom, copyrightLine());
+        // The lines keep a margin from the picture's right edge.
+        const int right = m_picture.width() - 1 - kTextMargin;
+        painter.drawText(QRect(QPoint(0, 0), QPoint(right, 334)), Qt::AlignRight | Qt::AlignBottom, versionLabel());
+        painter.drawText(QRect(QPoint(0, 0), QPoint(right, 344)), Qt::AlignRight | Qt::AlignBottom, copyrightLine());
     }
 
+    static constexpr int kTextMargin = 12;
     QPixmap m_picture;
     QFont m_font;
 };
