@@ -332,3 +332,40 @@ TEST(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVariati
     EXPECT_EQ(digestOf(documentFile), saved);
     EXPECT_FALSE(folder.log().contains("WARN  UI.Qt")) << folder.log().toStdString();
 }
+
+TEST(MainJobRun, ABrokenDocumentOpensWithItsReadingErrorAndSavingLeavesItsFileAsItWas)
+{
+    AppFolder folder;
+    XInput input;
+    ASSERT_TRUE(input.isValid()) << "the X server's test extension";
+    const QString samples = folder.path() + QStringLiteral("/samples");
+    ASSERT_TRUE(QDir().mkpath(samples));
+    QString built;
+    const QString project = buildSample(samples, built);
+    ASSERT_FALSE(project.isEmpty()) << built.toStdString();
+    const QString documentFile = project + QStringLiteral("/Documents/Sample.hdm");
+    // The file cut off halfway, as a full disk or a crash leaves it.
+    QFile file(documentFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.resize(file.size() / 2));
+    file.close();
+    const QByteArray broken = digestOf(documentFile);
+
+    CanvasRun run(folder, input, project + QStringLiteral("/Project.hulm"));
+    ASSERT_TRUE(run.shown) << run.why(folder);
+    const QString title = QStringLiteral("Cannot open the document");
+    const bool told = waitFor([&] { return input.windowTitles().contains(title); }, 10000);
+    QThread::msleep(1000);
+    const QString path = saveScreenshot(grabScreen(), QStringLiteral("MainJobBrokenDocument"));
+    EXPECT_TRUE(told) << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " " << path.toStdString();
+    // Dismissed, then Ctrl+S: the broken file is not written over.
+    if (told) {
+        input.focusWindowTitled(title);
+        input.key("Return");
+    }
+    ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(QStringLiteral(" - Hueloom")); }, 10000));
+    input.key("s", {QStringLiteral("Control_L")});
+    QThread::msleep(2000);
+    run.app.quit(20000);
+    EXPECT_EQ(digestOf(documentFile), broken);
+}

@@ -343,11 +343,12 @@ function onCanceled() {
 }
 
 function onClicked(mouse) {
-    hideUnpinnedPopovers();
-    viewer.forceActiveFocus();
-    // A drag that ends where it began is no click.
+    // A drag is no click: it keeps the focus where the drag put it (a text
+    // placed by the drag is being typed into).
     if (movedSincePress)
         return;
+    hideUnpinnedPopovers();
+    viewer.forceActiveFocus();
     if (mouse.button === Qt.MiddleButton) {
         viewer.zoomToFit();
         return;
@@ -972,6 +973,38 @@ function onControllerChanged() {
     restorePinnedPopovers();
     if (viewer.zoomToFitTimer)
         viewer.zoomToFitTimer.start();
+    reportUnreadableDocument();
+}
+
+// A document whose file cannot be read shows as none: the user is told why,
+// and the file stays as it is.
+function reportUnreadableDocument() {
+    if (viewer.document)
+        return;
+    var handle = HueloomBrookhold.BrookholdHelper.getResourceHandlePtr(viewer.documentHandle);
+    var resource = handle ? HueloomBase.HueloomHelper.getObject(handle.resource) : null;
+    var reason = resource ? resource.assetErrorMessage : "";
+    if (!reason)
+        return;
+    var text = qsTr("The document %1 cannot be read:\n%2").arg(resource.name).arg(reason);
+    var show = function () {
+        mainWindow.canvasMenu.messageDialog.showMessage(qsTr("Cannot open the document"), text, true);
+    };
+    // At start-up the window is not on screen yet, and a box shown before it
+    // would lie beneath it: the box waits until the window is active.
+    var controller = viewer.windowController;
+    var window = controller ? controller.windowHandle : null;
+    if (!window || window.active) {
+        show();
+        return;
+    }
+    var whenActive = function () {
+        if (!controller.windowHandle || !controller.windowHandle.active)
+            return;
+        controller.windowFocusChanged.disconnect(whenActive);
+        show();
+    };
+    controller.windowFocusChanged.connect(whenActive);
 }
 
 var kDefaultPaletteName = "Default Palette";
