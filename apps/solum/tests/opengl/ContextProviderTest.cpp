@@ -2,6 +2,7 @@
 
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QThread>
 
 #include <memory>
@@ -153,6 +154,30 @@ TEST(ContextProvider, DestroyedContextIsForgottenAndNoLongerTheDefault)
     const Context replacement = provider().createContext(&thread);
     EXPECT_NE(replacement.context, nullptr);
     EXPECT_EQ(provider().defaultContext(&thread), replacement.context);
+}
+
+// A thread's own context is made on the thread and goes when the thread
+// object does, not with the provider at the end of the program.
+TEST(ContextProvider, AThreadsOwnContextGoesWithTheThread)
+{
+    auto thread = std::make_unique<QThread>();
+    QPointer<QOpenGLContext> made;
+    QObject::connect(
+        thread.get(), &QThread::started, thread.get(),
+        [&made]() {
+            made = provider().makeCurrent();
+            if (made)
+                made->doneCurrent();
+            QThread::currentThread()->quit();
+        },
+        Qt::DirectConnection);
+    thread->start();
+    ASSERT_TRUE(thread->wait(30000));
+    ASSERT_FALSE(made.isNull());
+    QThread *gone = thread.get();
+    thread.reset();
+    EXPECT_TRUE(made.isNull());
+    EXPECT_EQ(provider().defaultContext(gone), nullptr);
 }
 
 TEST(ScopedGLContext, NestedGuardsEnterOnceAndRestoreWhatWasCurrent)

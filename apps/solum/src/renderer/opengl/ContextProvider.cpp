@@ -169,10 +169,28 @@ void ContextProvider::innerRegisterContext(QThread *thread, Context context, boo
 
 void ContextProvider::threadDestroyed(QThread *thread)
 {
-    QMutexLocker locker(&mutex);
-    contexts.remove(thread);
-    defaultContexts.remove(thread);
-    watchedThreads.remove(thread);
+    QList<Context> released;
+    {
+        QMutexLocker locker(&mutex);
+        const QList<Context> ofThread = contexts.values(thread);
+        for (auto it = ownedContexts.begin(); it != ownedContexts.end();) {
+            if (ofThread.contains(*it)) {
+                released.append(*it);
+                it = ownedContexts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        contexts.remove(thread);
+        defaultContexts.remove(thread);
+        watchedThreads.remove(thread);
+    }
+    // The contexts made for a thread go with it: kept until the provider
+    // goes they would outlive the display connection at exit.
+    for (const Context &entry : released) {
+        delete entry.context;
+        delete entry.surface;
+    }
 }
 
 QSurface *ContextProvider::createSurface()
