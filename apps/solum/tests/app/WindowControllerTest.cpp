@@ -148,11 +148,18 @@ TEST_F(WindowControllerTest, ClosingCanBeVetoedByTheQml)
     ASSERT_TRUE(window);
     EXPECT_EQ(requested.count(), 1);
     EXPECT_TRUE(window->isVisible());
+    // Escape and reject end a dialog past closeEvent; they ask too.
+    QTest::keyClick(window.data(), Qt::Key_Escape);
+    window->reject();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(requested.count(), 3);
+    EXPECT_TRUE(window->isVisible());
     window->setWindowCloseDisable(false);
     window->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(window);
-    EXPECT_EQ(requested.count(), 1);
+    EXPECT_EQ(requested.count(), 3);
 }
 
 TEST_F(WindowControllerTest, ANewCanvasProjectHasOneDocumentWithOneSheet)

@@ -456,6 +456,12 @@ void WindowController::accept()
 
 void WindowController::reject()
 {
+    // Escape ends a dialog through here, past closeEvent: a window that
+    // guards its closing asks its QML instead of going.
+    if (m_closeDisabled) {
+        emit windowCloseRequested();
+        return;
+    }
     QDialog::reject();
 }
 
