@@ -2,6 +2,7 @@
 // missing, opened through a real window controller over real repositories.
 #include "AppTestSupport.h"
 #include "CanvasTestSupport.h"
+#include "Legibility.h"
 
 #include "model/MetaTypes.h"
 #include "model/brookhold/DiskRepository.h"
@@ -184,6 +185,10 @@ TEST_F(BrokenHandlesManager, FixingOneOfTwoRowsTicksItAndEnablesDone)
     EXPECT_EQ(find(root, "doneLabel")->property("color").value<QColor>(), QColor("#d2f1f0"));
     QTest::qWait(100);
     AppTest::saveScreenshot(window->grab().toImage(), QStringLiteral("broken-handles-two"));
+    // Titled by its command, as the program's other windows are.
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Manage Broken Brookholds"));
+    // Names elide in their middle by design.
+    EXPECT_EQ(AppTest::legibilityFaults(qobject_cast<QQuickItem *>(root), {"name"}), QStringList());
 
     // What the folder dialog hands over on acceptance.
     const QString chosen = existingFolder(QStringLiteral("fabrics-new"));

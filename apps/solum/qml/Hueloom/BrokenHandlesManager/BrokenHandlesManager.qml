@@ -9,6 +9,7 @@ import Hueloom.Controls 2.0
 OberlineWindow {
     id: window
     objectName: "brokenHandlesManager"
+    title: qsTr("Manage Broken Brookholds")
     width: 448 * Style.pixelRatio
     height: 412 * Style.pixelRatio
     initialWidth: 448 * Style.pixelRatio
