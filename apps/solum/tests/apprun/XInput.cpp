@@ -171,4 +171,82 @@ void XInput::doubleClick(QPoint position)
     d->sync();
 }
 
+QRect XInput::frameOfWindowTitled(const QString &suffix) const
+{
+    if (!d->display)
+        return QRect();
+    for (Window window : d->topLevels()) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(d->display, window, &attributes) || attributes.map_state != IsViewable
+            || !d->title(window).endsWith(suffix))
+            continue;
+        int x = 0, y = 0;
+        Window child = 0;
+        XTranslateCoordinates(d->display, window, DefaultRootWindow(d->display), 0, 0, &x, &y, &child);
+        return QRect(x, y, attributes.width, attributes.height);
+    }
+    return QRect();
+}
+
+void XInput::drag(QPoint from, QPoint to)
+{
+    if (!isValid())
+        return;
+    d->fakeMotion(d->display, -1, from.x(), from.y(), CurrentTime);
+    d->sync();
+    d->fakeButton(d->display, 1, True, CurrentTime);
+    d->sync();
+    const int steps = 10;
+    for (int i = 1; i <= steps; ++i) {
+        d->fakeMotion(d->display, -1, from.x() + (to.x() - from.x()) * i / steps,
+                      from.y() + (to.y() - from.y()) * i / steps, CurrentTime);
+        d->sync();
+    }
+    d->fakeButton(d->display, 1, False, CurrentTime);
+    d->sync();
+}
+
+void XInput::type(const QString &text)
+{
+    const QStringList shift{QStringLiteral("Shift_L")};
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case ' ':
+            key("space");
+            break;
+        case '/':
+            key("slash");
+            break;
+        case '.':
+            key("period");
+            break;
+        case '-':
+            key("minus");
+            break;
+        case '_':
+            key("minus", shift);
+            break;
+        default: {
+            const QByteArray name = QString(c.toLower()).toLatin1();
+            key(name.constData(), c.isUpper() ? shift : QStringList());
+        }
+        }
+    }
+}
+
+void XInput::hoverAndClick(QPoint position)
+{
+    if (!isValid())
+        return;
+    d->fakeMotion(d->display, -1, position.x() - 5, position.y(), CurrentTime);
+    d->sync();
+    d->fakeMotion(d->display, -1, position.x(), position.y(), CurrentTime);
+    d->sync();
+    QThread::msleep(200);
+    d->fakeButton(d->display, 1, True, CurrentTime);
+    d->sync();
+    d->fakeButton(d->display, 1, False, CurrentTime);
+    d->sync();
+}
+
 } // namespace AppRun

@@ -4,6 +4,7 @@
 // and pointer reach it, and the titles of its windows.
 
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +33,18 @@ public:
     void click(QPoint position);
     // Two clicks close enough in time and place to make a double click.
     void doubleClick(QPoint position);
+    // The frame on the screen of the first shown top-level window whose
+    // title ends so; an empty one when there is none.
+    QRect frameOfWindowTitled(const QString &suffix) const;
+    // Presses the left button at one point, moves in steps and releases at
+    // the other, as a hand drags.
+    void drag(QPoint from, QPoint to);
+    // Rests the pointer on the point before clicking, as menus need to see
+    // the pointer over an entry before they take its click.
+    void hoverAndClick(QPoint position);
+    // Types letters, digits, blanks and the characters of paths ("/._-");
+    // capitals with Shift.
+    void type(const QString &text);
 
 private:
     struct Private;

@@ -1,5 +1,6 @@
 import QtQuick 2.5
 import Hueloom 2.0
+import Hueloom.Brookhold 2.0
 import Hueloom.Canvas 2.0
 import "CanvasViewer.js" as Viewer
 
@@ -151,6 +152,16 @@ CanvasViewport {
         return component ? component.createObject(parent, properties ? properties : {}) : null
     }
     function getTooltipForPos(p) { return Viewer.tooltipForPos(p) }
+    // The repository browser as the inserts' chooser: one resource of the
+    // types, from the project's folder. Its identifier, or null when the
+    // user cancels.
+    function chooseResource(title, types, showEmbedded) {
+        var filter = BrookholdHelper.createResourceFilterArgs(types, showEmbedded === true)
+        var root = controller && controller.project ? controller.project.projectDirectory
+                                                    : BrookholdHelper.createResourceHandle("")
+        var chosen = windowController.getResourceFromRepository(title, filter, root, false)
+        return chosen && chosen.stringIdentifier ? chosen.stringIdentifier : null
+    }
     function onDragEntered(drag) { Viewer.onDragEntered(drag) }
     function onDragExited() { Viewer.onDragExited() }
     function onDragDropped(drop) { Viewer.onDragDropped(drop) }

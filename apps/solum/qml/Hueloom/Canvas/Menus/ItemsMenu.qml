@@ -81,20 +81,20 @@ BaseMenu {
         objectName: "addAsset"
         text: qsTr("&Add Hueloom Asset...")
         enabled: menu.insertable
-        onTriggered: Insert.insertSlx(menu.viewer, false)
+        onTriggered: menu.defer(function () { Insert.insertSlx(menu.viewer, false); })
     }
     MenuItem {
         objectName: "addAssetAdvanced"
         text: qsTr("&Add Hueloom Asset (Advanced)...")
         enabled: menu.insertable
-        onTriggered: Insert.insertSlx(menu.viewer, true)
+        onTriggered: menu.defer(function () { Insert.insertSlx(menu.viewer, true); })
     }
     MenuItem {
         objectName: "insertAnything"
         text: qsTr("Insert anything...")
         shortcut: "I"
         enabled: menu.insertable
-        onTriggered: Insert.insertAnyType(menu.viewer, menu.viewer.importMenu)
+        onTriggered: menu.defer(function () { Insert.insertAnyType(menu.viewer, menu.viewer.importMenu); })
     }
     MenuSeparator { }
     MenuItem {

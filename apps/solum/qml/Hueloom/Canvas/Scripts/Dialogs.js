@@ -6,24 +6,17 @@ function openDialog(component, onAccepted, onRejected, title, params) {
         console.warn("Component object does not exist!");
         return null;
     }
+    // A child of the window's root, beside its content: disabling the
+    // canvas leaves the dialog usable.
     var dialog = component.createObject(mainWindow);
     if (!dialog) {
         console.warn("Creation of dialog failed!");
         return null;
     }
-    if (title !== undefined && title !== null) {
-        if (typeof dialog.setDialogTitle === "function")
-            dialog.setDialogTitle(title);
-        else
-            dialog.title = title;
-    }
-    if (params) {
-        if (typeof dialog.setParams === "function")
-            dialog.setParams(params);
-        else
-            for (var key in params)
-                dialog[key] = params[key];
-    }
+    if (title !== undefined && title !== null)
+        dialog.setDialogTitle(title);
+    if (params)
+        dialog.setParams(params);
     if (onAccepted)
         dialog.accepted.connect(function () { onAccepted(dialog); });
     dialog.rejected.connect(function () {
@@ -32,15 +25,15 @@ function openDialog(component, onAccepted, onRejected, title, params) {
         else
             closeDialog(dialog);
     });
+    mainWindow.setCanvasEnabled(false);
     dialog.show();
-    mainWindow.enabled = false;
     return dialog;
 }
 
 function closeDialog(dialog) {
     if (dialog)
         dialog.destroy();
-    mainWindow.enabled = true;
+    mainWindow.setCanvasEnabled(true);
     mainWindow.forceActiveFocus();
 }
 

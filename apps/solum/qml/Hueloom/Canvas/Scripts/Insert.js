@@ -57,6 +57,12 @@ function select(viewer, items) {
         viewer.itemsManager.setSelection(items);
 }
 
+// The resource of a handle object as an object; null when there is none.
+function resourceOf(handlePtr) {
+    var sp = handlePtr ? handlePtr.resource : null;
+    return sp ? HueloomBase.HueloomHelper.getObject(sp) : null;
+}
+
 function resourceExists(identifier) {
     if (!identifier)
         return false;
@@ -140,11 +146,8 @@ function insertItem(viewer, className, position, macroName, init) {
     });
 }
 
-// The repository chooser of the window; without one the choice counts as
-// cancelled.
+// The viewer's repository chooser; null when the user cancels.
 function choose(viewer, title, types, showEmbedded) {
-    if (!viewer || typeof viewer.chooseResource !== "function")
-        return null;
     return viewer.chooseResource(qsTr(title), types, showEmbedded);
 }
 
@@ -188,15 +191,24 @@ function insertContactSheet(viewer, identifier, position) {
 function insertText(viewer, identifier, position) {
     var placed = isPlacingMode(viewer ? viewer.mode : kModeSelect) && viewer.placeSize
         && viewer.placeSize.width > 0 && viewer.placeSize.height > 0;
-    return insertItem(viewer, "TextItem", position, "Text Insertion", function (item, state) {
+    var created = insertItem(viewer, "TextItem", position, "Text Insertion", function (item, state) {
         if (identifier) {
             initResourceItem(item, state, identifier);
         } else {
-            HueloomModel.Operations.addBrookholdVariant(item);
+            // A text of the item's own: its embedded folder is its source
+            // and a new text there the shown variant.
+            item.brookhold = item.embeddedSourceEnsureExists;
+            var variant = HueloomModel.Operations.addBrookholdVariant(item);
+            if (HueloomBrookhold.BrookholdHelper.isResourceHandleValid(variant))
+                state.source.variant = variant;
         }
         if (item.fitContent !== undefined && !placed)
             item.fitContent = true;
     });
+    // A new text of its own is typed into at once.
+    if (created && !identifier)
+        viewer.editSelectedItem();
+    return created;
 }
 
 function insertSlx(viewer, advanced, identifier, position) {
@@ -210,9 +222,8 @@ function insertSlx(viewer, advanced, identifier, position) {
     return inMacro(viewer, "Look Insertion", function () {
         var lookId = null;
         var source = identifier;
-        var handle = HueloomBrookhold.BrookholdHelper.createResourceHandle(identifier);
-        var resource = HueloomBrookhold.BrookholdHelper.getResourceSPFromHandle(handle);
-        if (resource && resource.resourceType === Scripts.ResourceTypes.SlxLook) {
+        var resource = resourceOf(HueloomBrookhold.BrookholdHelper.createResourceHandlePtr(identifier));
+        if (resource && resource.resourceTypeInt === Scripts.ResourceTypes.SlxLook) {
             lookId = HueloomBrookhold.BrookholdHelper.getLeafResourceStringIdentifier(identifier);
             source = HueloomBrookhold.BrookholdHelper.getParentResourceStringIdentifier(identifier);
         }
@@ -290,9 +301,9 @@ function answerSlxPalette(answer) {
 function insertResource(viewer, handle, position, type) {
     if (!handle || !viewer || !isSheetEditable(viewer.currentSheet))
         return null;
-    var resource = HueloomBrookhold.BrookholdHelper.getResourceSPFromHandle(handle);
+    var resource = resourceOf(handle);
     if (type === undefined || type === null)
-        type = resource ? resource.resourceType : Scripts.ResourceTypes.Unknown;
+        type = resource ? resource.resourceTypeInt : Scripts.ResourceTypes.Unknown;
     var identifier = handle.stringIdentifier;
     var types = Scripts.ResourceTypes;
     if (type === types.Image)
@@ -315,11 +326,14 @@ function insertAnyType(viewer, importMenu, position) {
     var identifier = choose(viewer, "Select asset...", Scripts.ResourceTypes.CanvasTypes, true);
     if (!identifier || !importMenu)
         return;
-    var handle = HueloomBrookhold.BrookholdHelper.createResourceHandle(identifier);
-    var resource = HueloomBrookhold.BrookholdHelper.getResourceSPFromHandle(handle);
-    var types = resource ? [resource.resourceType] : [];
+    var handle = HueloomBrookhold.BrookholdHelper.createResourceHandlePtr(identifier);
+    var resource = resourceOf(handle);
+    var types = resource ? [resource.resourceTypeInt] : [];
     importMenu.resourceHandle = handle;
     importMenu.resourceTypes = types;
+    // The menu's entries act on its sources, as for a drop.
+    importMenu.sourceHandlePtrs = [handle];
+    importMenu.sourceTypes = types;
     importMenu.resultHandler = viewer;
     if (types.length === 0)
         return;
@@ -342,17 +356,19 @@ function insertAnyType(viewer, importMenu, position) {
         importMenu.options = options;
         if (position) {
             var p = viewer.mapToItem(null, position.x, position.y);
-            importMenu.x = p.x;
-            importMenu.y = p.y;
+            importMenu.setPosition(p.x, p.y);
         }
         importMenu.targetItem = null;
         importMenu.targetPosition = position ? position : null;
+        importMenu.targetPos = position ? position : null;
         importMenu.visible = true;
         return;
     }
     insertResource(viewer, handle, position, types[0]);
     importMenu.resourceHandle = null;
     importMenu.resourceTypes = [];
+    importMenu.sourceHandlePtrs = [];
+    importMenu.sourceTypes = [];
     importMenu.resultHandler = null;
 }
 

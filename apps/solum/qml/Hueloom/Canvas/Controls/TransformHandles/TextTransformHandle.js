@@ -112,6 +112,8 @@ TextTransformHandle.prototype.enterEditMode = function (mouse) {
     var handle = this.itemTransformHandle;
     handle.editMode = true;
     handle.editModeCursor = Qt.IBeamCursor;
+    // Typed letters and digits are text, not the window's one-key shortcuts.
+    handle.overrideShortcuts = true;
     if (handle.focusItem) {
         handle.focusItem.imeHandler = this.editor;
         handle.focusItem.forceActiveFocus();
@@ -140,6 +142,7 @@ TextTransformHandle.prototype.exitEditMode = function () {
     var handle = this.itemTransformHandle;
     if (handle) {
         handle.editMode = false;
+        handle.overrideShortcuts = false;
         if (handle.focusItem)
             handle.focusItem.imeHandler = null;
     }

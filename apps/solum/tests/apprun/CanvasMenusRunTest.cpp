@@ -1,0 +1,448 @@
+// The canvas window's menu entries and keys, used as a person uses them: the
+// real program over a copy of the saved sample project, driven by keys and
+// the pointer through the X server. What an entry did is read back from the
+// document the program saves, from the window titles and from the screen.
+#include "AppProcess.h"
+#include "XInput.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <functional>
+#include <memory>
+
+using namespace AppRun;
+
+namespace {
+
+const QString kWindowShown = QStringLiteral("First frame of qrc:/QML/Hueloom/Canvas/Window.qml");
+const QString kTitleSuffix = QStringLiteral(" - Hueloom");
+
+template <typename Condition>
+bool waitFor(Condition condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < timeoutMs)
+        QThread::msleep(100);
+    return condition();
+}
+
+bool copyTree(const QString &source, const QString &target)
+{
+    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString copy = target + file.mid(source.size());
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        if (!QFile::copy(file, copy))
+            return false;
+    }
+    return true;
+}
+
+// The sample project of the main-job script, built once by the script
+// runner; every test works on a copy of it.
+QString sampleProject()
+{
+    static QTemporaryDir folder;
+    static QString project;
+    if (project.isEmpty()) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), folder.path());
+        environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(HUELOOM_SCRIPT_RUNNER), {QStringLiteral(HUELOOM_SAMPLE_SCRIPT)});
+        if (!process.waitForFinished(120000))
+            process.kill();
+        const QString output = QString::fromUtf8(process.readAllStandardOutput());
+        project = QRegularExpression(QStringLiteral("Sample project saved in (.*)\n")).match(output).captured(1);
+        // The exported pictures are no part of the project.
+        QDir(project + QStringLiteral("/Export")).removeRecursively();
+    }
+    return project;
+}
+
+QJsonArray sheetsIn(const QString &documentPath)
+{
+    QFile file(documentPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonArray();
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("sheets")).toArray();
+}
+
+class CanvasMenusRun : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(input.isValid()) << "the X server's test extension"; }
+
+    QString documentPath() const { return project + QStringLiteral("/Documents/Sample.hdm"); }
+
+    // The program over a copy of the sample, its window shown, titled and
+    // given the keyboard.
+    void startOnSample()
+    {
+        const QString sample = sampleProject();
+        ASSERT_FALSE(sample.isEmpty()) << "the script runner built no sample";
+        project = folder.path() + QStringLiteral("/Sample");
+        ASSERT_TRUE(copyTree(sample, project));
+        app.reset(new AppProcess(folder, {project + QStringLiteral("/Project.hulm")}));
+        ASSERT_TRUE(app->waitForLog(kWindowShown)) << app->process().errorString().toStdString() << " "
+                                                   << app->standardError().toStdString() << notes().toStdString();
+        title = project + kTitleSuffix;
+        ASSERT_TRUE(waitFor([&] { return input.windowTitles().contains(title); }, 30000))
+            << input.windowTitles().join(QStringLiteral(", ")).toStdString();
+        ASSERT_TRUE(input.focusWindowTitled(kTitleSuffix));
+        // The first fit of the sheets into the window.
+        QThread::msleep(1000);
+    }
+
+    // Ctrl+S, and the document on disk is the saved one.
+    void save()
+    {
+        const QDateTime before = QFileInfo(documentPath()).lastModified();
+        input.key("s", {QStringLiteral("Control_L")});
+        ASSERT_TRUE(waitFor([&] { return QFileInfo(documentPath()).lastModified() != before; }, 20000))
+            << shot(QStringLiteral("AppMenusNotSaved")).toStdString() << "\n"
+            << notes().toStdString();
+    }
+
+    // The program's log without its texture bookkeeping, for failure messages.
+    QString notes() const
+    {
+        QStringList lines = folder.log().split(QLatin1Char('\n'));
+        lines = lines.filter(QRegularExpression(QStringLiteral("^(WARN|ERROR|INFO|FATAL)|UI\\.Qt")));
+        return lines.mid(qMax(0, lines.size() - 40)).join(QLatin1Char('\n'));
+    }
+
+    QString shot(const QString &name) { return saveScreenshot(grabScreen(), name); }
+
+    bool windowShown(const QString &text)
+    {
+        return waitFor([&] { return input.windowTitles().contains(text); }, 20000);
+    }
+
+    void quitAndCheckLog()
+    {
+        EXPECT_EQ(app->quit(), 0) << app->standardError().toStdString();
+        EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << folder.log().toStdString();
+    }
+
+    AppFolder folder;
+    XInput input;
+    QString project;
+    QString title;
+    std::unique_ptr<AppProcess> app;
+};
+
+} // namespace
+
+// Add Sheet opens its dialog usable: Escape closes the dialog alone, and
+// the dialog answered by typing and Return adds the named sheet.
+TEST_F(CanvasMenusRun, AddSheetOpensUsableEscapeCancelsReturnAdds)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    shot(QStringLiteral("AppMenusSample"));
+    input.key("n", {QStringLiteral("Control_L"), QStringLiteral("Shift_L")});
+    QThread::msleep(800);
+    shot(QStringLiteral("AppMenusAddSheetOpen"));
+    input.key("Escape");
+    QThread::msleep(800);
+    shot(QStringLiteral("AppMenusAddSheetCancelled"));
+    ASSERT_EQ(app->process().state(), QProcess::Running) << "Escape ended the program";
+    ASSERT_TRUE(input.windowTitles().contains(title));
+
+    input.key("n", {QStringLiteral("Control_L"), QStringLiteral("Shift_L")});
+    QThread::msleep(800);
+    input.type(QStringLiteral("Back"));
+    shot(QStringLiteral("AppMenusAddSheetTyped"));
+    input.key("Return");
+    QThread::msleep(800);
+    save();
+    const QJsonArray sheets = sheetsIn(documentPath());
+    ASSERT_EQ(sheets.size(), 2);
+    EXPECT_EQ(sheets.at(1).toObject().value(QStringLiteral("name")).toString(), QStringLiteral("Back"));
+    quitAndCheckLog();
+}
+
+// Where the window's menus and the chooser's places are, from the window's
+// or the chooser's top left corner.
+const QPoint kItemsMenu(242, 10);
+const QPoint kChooserLocation(565, 17);
+const QPoint kChooserFirst(297, 101);
+// A stretch of the sheet's empty right half.
+const QPoint kSheetFrom(696, 246);
+const QPoint kSheetTo(796, 346);
+
+// Every way to insert that asks for a resource: the chooser opens, Escape
+// closes it and inserts nothing, and where the sample holds a fitting
+// resource, picking it inserts it. One program run takes the rows in turn;
+// every pick is saved, and the document then holds exactly what was picked.
+TEST_F(CanvasMenusRun, InsertsThatChooseOpenTheChooserAndInsertThePick)
+{
+    enum class Open
+    {
+        MenuEntry,
+        Key,
+        PlaceTool
+    };
+    const struct
+    {
+        const char *name;
+        Open open;
+        int entry; // the entry's place in the Items menu, from 1
+        const char *key;
+        const char *chooser;
+        bool picks; // the sample's photo
+    } rows[] = {
+        {"Add Image", Open::MenuEntry, 1, nullptr, "Select Image...", true},
+        {"Add Hueloom Asset", Open::MenuEntry, 3, nullptr, "Select Hueloom asset...", false},
+        {"Add Hueloom Asset (Advanced)", Open::MenuEntry, 4, nullptr, "Select Hueloom asset...", false},
+        {"Insert anything", Open::Key, 0, "i", "Select asset...", true},
+        {"Place Tool", Open::PlaceTool, 0, "p", "Select asset...", true},
+    };
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    const QRect window = input.frameOfWindowTitled(kTitleSuffix);
+    int expected = 2;
+    bool shotTaken = false;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString chooserTitle = QLatin1String(row.chooser);
+        auto open = [&] {
+            input.focusWindowTitled(kTitleSuffix);
+            switch (row.open) {
+            case Open::MenuEntry: {
+                // The entry is taken with the arrow keys once the menu is
+                // drawn: white where the window is grey.
+                input.click(window.topLeft() + kItemsMenu);
+                const QPoint inMenu = window.topLeft() + QPoint(450, 34);
+                if (!waitFor([&] { return grabScreen().pixelColor(inMenu) == QColor(Qt::white); }, 5000)) {
+                    ADD_FAILURE() << "the Items menu did not open "
+                                  << shot(QStringLiteral("AppMenusNoMenu")).toStdString();
+                    return false;
+                }
+                for (int down = 0; down < row.entry; ++down)
+                    input.key("Down");
+                input.key("Return");
+                break;
+            }
+            case Open::Key:
+                input.key(row.key);
+                break;
+            case Open::PlaceTool:
+                input.key(row.key);
+                input.drag(window.topLeft() + kSheetFrom, window.topLeft() + kSheetTo);
+                break;
+            }
+            return windowShown(chooserTitle);
+        };
+        ASSERT_TRUE(open()) << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
+                            << shot(QStringLiteral("AppMenusNoChooser")).toStdString() << "\n"
+                            << notes().toStdString() << app->standardError().toStdString();
+        ASSERT_TRUE(input.focusWindowTitled(chooserTitle));
+        input.key("Escape");
+        ASSERT_TRUE(waitFor([&] { return !input.windowTitles().contains(chooserTitle); }, 10000));
+        if (row.open == Open::PlaceTool)
+            input.key(row.key); // the cancelled placing left the tool on
+
+        if (row.picks) {
+            ASSERT_TRUE(open());
+            ASSERT_TRUE(input.focusWindowTitled(chooserTitle));
+            const QRect chooser = input.frameOfWindowTitled(chooserTitle);
+            // The photo's folder typed into the location field; its one
+            // picture comes first.
+            input.click(chooser.topLeft() + kChooserLocation);
+            QThread::msleep(500);
+            input.key("a", {QStringLiteral("Control_L")});
+            input.type(project + QStringLiteral("/Assets/Photo"));
+            input.key("Return");
+            QThread::msleep(1000);
+            if (!shotTaken) {
+                shot(QStringLiteral("AppMenusChooser"));
+                shotTaken = true;
+            }
+            input.doubleClick(chooser.topLeft() + kChooserFirst);
+            ASSERT_TRUE(waitFor([&] { return !input.windowTitles().contains(chooserTitle); }, 10000))
+                << shot(QStringLiteral("AppMenusChooserStays")).toStdString();
+            ++expected;
+        }
+        // Saving after a pick; a cancel's slip would show in the next count.
+        if (!row.picks)
+            continue;
+        QThread::msleep(500);
+        input.focusWindowTitled(kTitleSuffix);
+        save();
+        const QJsonArray sheets = sheetsIn(documentPath());
+        ASSERT_EQ(sheets.size(), 1);
+        const QJsonArray children = sheets.at(0).toObject().value(QStringLiteral("children")).toArray();
+        ASSERT_EQ(children.size(), expected) << shot(QStringLiteral("AppMenusInserted")).toStdString();
+        {
+            const QJsonObject item = children.last().toObject();
+            EXPECT_EQ(item.value(QStringLiteral("type")).toString(), QStringLiteral("Hueloom::Canvas::ImageItem"));
+            EXPECT_TRUE(item.value(QStringLiteral("brookhold")).toString().endsWith(QStringLiteral("photo.png")))
+                << item.value(QStringLiteral("brookhold")).toString().toStdString();
+            // A placed item takes the dragged size (100 pixels at the sheet's
+            // zoom of about 5), a chosen one its picture's (64).
+            const double width = item.value(QStringLiteral("width")).toDouble();
+            if (row.open == Open::PlaceTool)
+                EXPECT_NEAR(width, 20, 3);
+            else
+                EXPECT_DOUBLE_EQ(width, 64);
+        }
+    }
+    quitAndCheckLog();
+}
+
+// Everything the project holds on disk, as text, for finding what was typed.
+QString projectText(const QString &folder)
+{
+    QString text;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            text += it.filePath() + QStringLiteral(":\n") + QString::fromUtf8(file.readAll()) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+// Add Text and the Text Tool make a text of the item's own that is typed
+// into at once: the keys that are also the window's one-key commands (T, i,
+// m, P, digits) become text, and the item is saved with its source.
+TEST_F(CanvasMenusRun, NewTextsAreTypedIntoAtOnce)
+{
+    const struct
+    {
+        const char *name;
+        bool placed;
+        const char *typed;
+    } rows[] = {
+        {"Add Text", false, "Tim"},
+        {"Text Tool", true, "Pm1"},
+    };
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    const QRect window = input.frameOfWindowTitled(kTitleSuffix);
+    int expected = 2;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        input.focusWindowTitled(kTitleSuffix);
+        if (row.placed) {
+            input.key("t");
+            input.drag(window.topLeft() + kSheetFrom, window.topLeft() + kSheetTo);
+        } else {
+            input.key("t", {QStringLiteral("Control_L")});
+        }
+        QThread::msleep(800);
+        input.type(QLatin1String(row.typed));
+        QThread::msleep(800);
+        shot(QStringLiteral("AppMenusTextEditing%1").arg(expected - 1));
+        EXPECT_EQ(input.windowTitles().filter(QStringLiteral("Select")).size(), 0)
+            << input.windowTitles().join(QStringLiteral(", ")).toStdString();
+        input.key("Escape");
+        save();
+        ++expected;
+        const QJsonArray children
+            = sheetsIn(documentPath()).at(0).toObject().value(QStringLiteral("children")).toArray();
+        ASSERT_EQ(children.size(), expected) << projectText(project).toStdString();
+        const QJsonObject item = children.last().toObject();
+        EXPECT_EQ(item.value(QStringLiteral("type")).toString(), QStringLiteral("Hueloom::Canvas::TextItem"));
+        EXPECT_FALSE(item.value(QStringLiteral("brookhold")).toString().isEmpty());
+        EXPECT_TRUE(projectText(project).contains(QLatin1String(row.typed))) << projectText(project).toStdString();
+    }
+    // Some time after the edit the project counts as modified again with
+    // nothing changed on disk, and quitting would ask; the program is ended
+    // here instead.
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
+    app->process().kill();
+}
+
+// The Edit, Items and Variations keys on the sample's two pictures. One
+// program run takes the rows in turn; each row's keys change the document,
+// which is saved and read back.
+TEST_F(CanvasMenusRun, EditItemAndVariationKeysChangeTheDocument)
+{
+    const QStringList ctrl{QStringLiteral("Control_L")};
+    const QStringList ctrlShift{QStringLiteral("Control_L"), QStringLiteral("Shift_L")};
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    const QRect window = input.frameOfWindowTitled(kTitleSuffix);
+    // The photo fills the sheet's left half.
+    const QPoint photo = window.topLeft() + QPoint(300, 300);
+    auto children
+        = [&] { return sheetsIn(documentPath()).at(0).toObject().value(QStringLiteral("children")).toArray(); };
+    auto photoItem = [&] {
+        for (const QJsonValue &child : children())
+            if (child.toObject().value(QStringLiteral("name")).toString() == QStringLiteral("Photo"))
+                return child.toObject();
+        return QJsonObject();
+    };
+    const struct
+    {
+        const char *name;
+        std::function<void()> keys;
+        std::function<void()> check;
+    } rows[] = {
+        {"Duplicate Item",
+         [&] {
+             input.click(photo);
+             input.key("d", ctrl);
+         },
+         [&] { EXPECT_EQ(children().size(), 3); }},
+        {"Delete Item", [&] { input.key("Delete"); }, [&] { EXPECT_EQ(children().size(), 2); }},
+        // Every item: a second click on one spot would pick what lies below.
+        {"Select All and Lock Items",
+         [&] {
+             input.key("a", ctrl);
+             input.key("l", ctrl);
+         },
+         [&] { EXPECT_TRUE(photoItem().value(QStringLiteral("locked")).toBool()); }},
+        {"Unlock Items", [&] { input.key("l", ctrl); },
+         [&] { EXPECT_FALSE(photoItem().value(QStringLiteral("locked")).toBool()); }},
+        {"Hide Items", [&] { input.key("k", ctrl); },
+         [&] { EXPECT_FALSE(photoItem().value(QStringLiteral("visible")).toBool()); }},
+        {"Show Items", [&] { input.key("k", ctrl); },
+         [&] { EXPECT_TRUE(photoItem().value(QStringLiteral("visible")).toBool()); }},
+        {"Select All and Group Items",
+         [&] {
+             input.key("a", ctrl);
+             input.key("g", ctrl);
+         },
+         [&] {
+             ASSERT_EQ(children().size(), 1);
+             EXPECT_EQ(children().at(0).toObject().value(QStringLiteral("type")).toString(),
+                       QStringLiteral("Hueloom::Canvas::GroupItem"));
+         }},
+        {"Ungroup Items", [&] { input.key("g", ctrlShift); }, [&] { EXPECT_EQ(children().size(), 2); }},
+        {"Add Variation", [&] { input.key("equal", ctrlShift); },
+         [&] {
+             EXPECT_EQ(sheetsIn(documentPath()).at(0).toObject().value(QStringLiteral("variations")).toArray().size(),
+                       4);
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        input.focusWindowTitled(kTitleSuffix);
+        row.keys();
+        QThread::msleep(500);
+        save();
+        row.check();
+        if (HasFatalFailure())
+            break;
+    }
+    shot(QStringLiteral("AppMenusEdited"));
+    quitAndCheckLog();
+}
