@@ -110,6 +110,36 @@ protected:
         // Let the rows take in what the drop changed before the next press.
         QTest::qWait(50);
     }
+    // As the layers panel has it: front-most first.
+    static void sortFrontFirst(TreeFilterProxyModel &items, QAbstractItemModel *source)
+    {
+        items.setSourceModel(source);
+        items.setSortRole(Canvas::CanvasTreeModel::ZIndexRole);
+        items.setDynamicSortFilter(true);
+        items.sort(0, Qt::DescendingOrder);
+    }
+    // An items tree of `model` alone in a window; with a stack, its viewer
+    // stand-in hands that stack to the tree.
+    QQuickWindow *loadItemsTree(QAbstractItemModel *model, Canvas::UI::UndoStack *stack, int width, int height)
+    {
+        context()->setContextProperty(QStringLiteral("itemsModel"), model);
+        QString body
+            = QStringLiteral("ItemsTreeView { objectName: \"items\"; width: %1; height: %2; model: itemsModel%3 }")
+                  .arg(width)
+                  .arg(height)
+                  .arg(stack ? QStringLiteral("; canvasViewer: viewer") : QString());
+        if (stack) {
+            context()->setContextProperty(QStringLiteral("undoStackObject"), stack);
+            body.prepend(QStringLiteral("QtObject { id: viewer; property var undoStack: undoStackObject }\n"));
+        }
+        return load(body.toUtf8(), width, height);
+    }
+    // Opens a row of the tree, as its disclosure arrow does.
+    static void expandRow(QQuickWindow *window, QQuickItem *row)
+    {
+        QMetaObject::invokeMethod(child<QObject>(window, "items")->property("adaptor").value<QObject *>(), "expand",
+                                  Q_ARG(QModelIndex, row->property("modelIndex").toModelIndex()));
+    }
 };
 
 TEST_F(QmlViewPanels, ResourceViewsListADiskRepositoryWithThumbnails)
@@ -377,12 +407,8 @@ TEST_F(QmlViewPanels, TreeViewsShowAndFollowTheItemsAndColourAssignments)
     helper.createNewItem(QStringLiteral("ImageItem"), group);
     sheet->workingColors()->setObjectSwatch(image, RenderedItem::TintColor, new Swatch(QColor(Qt::red)));
     Canvas::CanvasTreeModel canvasItems(sheet.data());
-    // As the layers panel has it: front-most first.
     TreeFilterProxyModel items;
-    items.setSourceModel(&canvasItems);
-    items.setSortRole(Canvas::CanvasTreeModel::ZIndexRole);
-    items.setDynamicSortFilter(true);
-    items.sort(0, Qt::DescendingOrder);
+    sortFrontFirst(items, &canvasItems);
     ObjectTreeModel assignments(sheet->colorAssignmentsRootObj(), false);
     context()->setContextProperty(QStringLiteral("itemsModel"), &items);
     context()->setContextProperty(QStringLiteral("assignmentsModel"), &assignments);
@@ -526,19 +552,9 @@ TEST_F(QmlViewPanels, ItemsTreeSelectsRangesAndMovesPartsWithinTheir3DItem)
     Operations::reindexDocumentZ(*document);
     Canvas::CanvasTreeModel canvasItems(sheet.data());
     TreeFilterProxyModel items;
-    items.setSourceModel(&canvasItems);
-    items.setSortRole(Canvas::CanvasTreeModel::ZIndexRole);
-    items.setDynamicSortFilter(true);
-    items.sort(0, Qt::DescendingOrder);
+    sortFrontFirst(items, &canvasItems);
     Canvas::UI::UndoStack stack(project);
-    context()->setContextProperty(QStringLiteral("itemsModel"), &items);
-    context()->setContextProperty(QStringLiteral("undoStackObject"), &stack);
-
-    QQuickWindow *window = load(R"(
-    QtObject { id: viewer; property var undoStack: undoStackObject }
-    ItemsTreeView { objectName: "items"; width: 400; height: 400; model: itemsModel; canvasViewer: viewer }
-    )",
-                                400, 400);
+    QQuickWindow *window = loadItemsTree(&items, &stack, 400, 400);
     ASSERT_NE(window, nullptr);
     auto *list = child(window, "itemsTreeRows");
     QObject *view = child<QObject>(window, "items");
@@ -547,8 +563,7 @@ TEST_F(QmlViewPanels, ItemsTreeSelectsRangesAndMovesPartsWithinTheir3DItem)
     // Both 3D items open.
     for (const char *name : {"Car", "Van"}) {
         QQuickItem *row = treeRows(list).value(QString::fromLatin1(name));
-        QMetaObject::invokeMethod(child<QObject>(window, "items")->property("adaptor").value<QObject *>(), "expand",
-                                  Q_ARG(QModelIndex, row->property("modelIndex").toModelIndex()));
+        expandRow(window, row);
     }
     ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 8; })) << treeRows(list).keys().join(",").toStdString();
     auto click = [&](const QString &name, Qt::KeyboardModifiers modifiers = {}) {
@@ -655,19 +670,12 @@ TEST_F(QmlViewPanels, PartVisibilityAndLocksSaveThe3DProject)
 
     Canvas::CanvasTreeModel canvasItems(sheet.data());
     Canvas::UI::UndoStack stack(project);
-    context()->setContextProperty(QStringLiteral("itemsModel"), &canvasItems);
-    context()->setContextProperty(QStringLiteral("undoStackObject"), &stack);
-    QQuickWindow *window = load(R"(
-    QtObject { id: viewer; property var undoStack: undoStackObject }
-    ItemsTreeView { objectName: "items"; width: 400; height: 300; model: itemsModel; canvasViewer: viewer }
-    )",
-                                400, 300);
+    QQuickWindow *window = loadItemsTree(&canvasItems, &stack, 400, 300);
     ASSERT_NE(window, nullptr);
     auto *list = child(window, "itemsTreeRows");
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 1; }));
-    QMetaObject::invokeMethod(child<QObject>(window, "items")->property("adaptor").value<QObject *>(), "expand",
-                              Q_ARG(QModelIndex, treeRows(list).value("Car")->property("modelIndex").toModelIndex()));
+    expandRow(window, treeRows(list).value("Car"));
     ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 3; }));
     auto clickIcon = [&](const char *row, const char *icon) {
         QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(partOf(treeRows(list).value(row), icon)));
@@ -725,19 +733,12 @@ TEST_F(QmlViewPanels, PartCirclesShowAndMoveTheColourOfThePartsMaterial)
 
     Canvas::CanvasTreeModel canvasItems(sheet.data());
     Canvas::UI::UndoStack stack(project);
-    context()->setContextProperty(QStringLiteral("itemsModel"), &canvasItems);
-    context()->setContextProperty(QStringLiteral("undoStackObject"), &stack);
-    QQuickWindow *window = load(R"(
-    QtObject { id: viewer; property var undoStack: undoStackObject }
-    ItemsTreeView { objectName: "items"; width: 400; height: 300; model: itemsModel; canvasViewer: viewer }
-    )",
-                                400, 300);
+    QQuickWindow *window = loadItemsTree(&canvasItems, &stack, 400, 300);
     ASSERT_NE(window, nullptr);
     auto *list = child(window, "itemsTreeRows");
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 1; }));
-    QMetaObject::invokeMethod(child<QObject>(window, "items")->property("adaptor").value<QObject *>(), "expand",
-                              Q_ARG(QModelIndex, treeRows(list).value("Car")->property("modelIndex").toModelIndex()));
+    expandRow(window, treeRows(list).value("Car"));
     ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 3; }));
     auto circle = [&](const char *row) { return partOf(treeRows(list).value(row), "primaryCircle"); };
     auto tooltip = [&](const char *row) { return circle(row)->property("tooltip").toString(); };
@@ -790,15 +791,8 @@ TEST_F(QmlViewPanels, ItemsDroppedBelowAGroupsLastChildGoAfterTheGroup)
     Operations::reindexDocumentZ(*document);
     Canvas::CanvasTreeModel canvasItems(sheet.data());
     TreeFilterProxyModel items;
-    items.setSourceModel(&canvasItems);
-    items.setSortRole(Canvas::CanvasTreeModel::ZIndexRole);
-    items.setDynamicSortFilter(true);
-    items.sort(0, Qt::DescendingOrder);
-    context()->setContextProperty(QStringLiteral("itemsModel"), &items);
-    QQuickWindow *window = load(R"(
-    ItemsTreeView { objectName: "items"; width: 400; height: 300; model: itemsModel }
-    )",
-                                400, 300);
+    sortFrontFirst(items, &canvasItems);
+    QQuickWindow *window = loadItemsTree(&items, nullptr, 400, 300);
     ASSERT_NE(window, nullptr);
     auto *list = child(window, "itemsTreeRows");
     ASSERT_NE(list, nullptr);
@@ -858,13 +852,7 @@ TEST_F(QmlViewPanels, ItemsTreeSwatchCirclesMoveAndCopyColours)
     colors->setObjectSwatch(first, RenderedItem::TintColor, red);
     Canvas::CanvasTreeModel canvasItems(sheet.data());
     Canvas::UI::UndoStack stack(project);
-    context()->setContextProperty(QStringLiteral("itemsModel"), &canvasItems);
-    context()->setContextProperty(QStringLiteral("undoStackObject"), &stack);
-    QQuickWindow *window = load(R"(
-    QtObject { id: viewer; property var undoStack: undoStackObject }
-    ItemsTreeView { objectName: "items"; width: 400; height: 300; model: itemsModel; canvasViewer: viewer }
-    )",
-                                400, 300);
+    QQuickWindow *window = loadItemsTree(&canvasItems, &stack, 400, 300);
     ASSERT_NE(window, nullptr);
     auto *list = child(window, "itemsTreeRows");
     ASSERT_NE(list, nullptr);
