@@ -446,3 +446,66 @@ TEST_F(CanvasMenusRun, EditItemAndVariationKeysChangeTheDocument)
     shot(QStringLiteral("AppMenusEdited"));
     quitAndCheckLog();
 }
+
+// The bounds of the white of the screen inside a region: the sheet of a new
+// project, which the window fits into its middle.
+QRect whiteBounds(const QImage &screen, const QRect &region)
+{
+    QRect bounds;
+    const QRect r = region.intersected(screen.rect());
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2)
+            if (screen.pixel(x, y) == qRgb(255, 255, 255))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// New Project, the status bar's first hint, from the program's own start:
+// its dialog takes the typed name and size, Escape closes the dialog alone,
+// and Return makes the project of that size, whose sheet the window shows.
+TEST_F(CanvasMenusRun, NewProjectOpensUsableEscapeCancelsReturnCreates)
+{
+    app.reset(new AppProcess(folder, {}));
+    ASSERT_TRUE(app->waitForLog(kWindowShown)) << notes().toStdString();
+    title = QStringLiteral("Unsaved Project") + kTitleSuffix;
+    ASSERT_TRUE(windowShown(title)) << input.windowTitles().join(QStringLiteral(", ")).toStdString();
+    ASSERT_TRUE(input.focusWindowTitled(kTitleSuffix));
+    QThread::msleep(1000);
+    const QRect window = input.frameOfWindowTitled(kTitleSuffix);
+    const QRect canvas = window.adjusted(10, 30, -10, -50);
+    const QRect before = whiteBounds(grabScreen(), canvas);
+    // The start-up sheet is 1920 x 1080.
+    ASSERT_NEAR(double(before.width()) / before.height(), 1920.0 / 1080.0, 0.05);
+
+    input.key("n", {QStringLiteral("Control_L")});
+    QThread::msleep(800);
+    input.type(QStringLiteral("Poster"));
+    input.key("Escape");
+    QThread::msleep(800);
+    ASSERT_EQ(app->process().state(), QProcess::Running) << "Escape ended the program";
+    ASSERT_TRUE(input.windowTitles().contains(title));
+
+    // Name, then past the preset and size choices to the width and height.
+    input.key("n", {QStringLiteral("Control_L")});
+    QThread::msleep(800);
+    input.type(QStringLiteral("Poster"));
+    for (int i = 0; i < 3; ++i)
+        input.key("Tab");
+    input.key("a", {QStringLiteral("Control_L")});
+    input.type(QStringLiteral("600"));
+    input.key("Tab");
+    input.key("Tab");
+    input.key("a", {QStringLiteral("Control_L")});
+    input.type(QStringLiteral("600"));
+    QThread::msleep(500);
+    shot(QStringLiteral("AppMenusNewProject"));
+    input.key("Return");
+    QThread::msleep(1500);
+    const QImage screen = grabScreen();
+    const QString path = saveScreenshot(screen, QStringLiteral("AppMenusNewProjectCreated"));
+    const QRect after = whiteBounds(screen, canvas);
+    ASSERT_FALSE(after.isEmpty()) << path.toStdString();
+    EXPECT_NEAR(double(after.width()) / after.height(), 1.0, 0.05) << path.toStdString();
+    EXPECT_TRUE(input.windowTitles().contains(title));
+    quitAndCheckLog();
+}
