@@ -1,6 +1,6 @@
 // The canvas viewer over a real canvas project with its controller and undo
 // stack, driven by mouse, wheel and key events in a real Quick window.
-#include "QmlPanelTestSupport.h"
+#include "CanvasViewerTestSupport.h"
 
 #include "model/MetaTypes.h"
 #include "model/canvas/items/obimageitem.h"
@@ -16,8 +16,7 @@
 
 namespace {
 
-using namespace CanvasTest;
-using Hueloom::Canvas::UI::UndoStack;
+using namespace CanvasViewerTest;
 
 // A stand-in for the transform handles: counts the sheet menu requests.
 const QByteArray kViewer = R"(
@@ -86,105 +85,29 @@ function setMenuTarget(menu, item, state) { menus[menu].item = item; menus[menu]
 function setMenuItems(items) { multiMenu.selectedItems = items }
 )";
 
-class CanvasViewerFixture : public PanelTest::QmlPanelFixture
+class CanvasViewerFixture : public CanvasViewerTest::ViewerFixture
 {
 protected:
-    void SetUp() override
+    CanvasViewerFixture()
+        : ViewerFixture(QSizeF(400, 300))
     {
-        // The canvas renderer's shaders need a 3.2 core context in the window.
-        QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-        m_previousFormat = format;
-        format.setProfile(QSurfaceFormat::CoreProfile);
-        format.setVersion(3, 2);
-        QSurfaceFormat::setDefaultFormat(format);
-        QmlPanelFixture::SetUp();
-        // As the program does at start-up.
-        Hueloom::registerMetaTypes();
-        qRegisterMetaType<QList<QObject *>>("QList<QObject*>");
-        qRegisterMetaType<Hueloom::Canvas::LinkedSheets *>("Hueloom::Canvas::LinkedSheets*");
-        documentResource
-            = addChild(projectFolder, QStringLiteral("Doc.hdm"), ResourceType_CanvasDocument, document.data());
-        sheet->setName(QStringLiteral("First"));
-        sheet->setSize(QSizeF(400, 300));
-    }
-    void TearDown() override
-    {
-        if (window)
-            window->close();
-        m_engine.reset();
-        stack.reset();
-        items.clear();
-        documentResource = nullptr;
-        QmlPanelFixture::TearDown();
-        QSurfaceFormat::setDefaultFormat(m_previousFormat);
-    }
-
-    Hueloom::Canvas::ImageItem *addItem(const QString &name, QRectF box, SheetItem *on = nullptr)
-    {
-        SheetItem *target = on ? on : sheet.data();
-        ObjectPointer<Hueloom::Canvas::ImageItem> item(new Hueloom::Canvas::ImageItem(document.data()));
-        item->setName(name);
-        item->setSize(box.size());
-        item->insertToParent(target, -1, false);
-        state(item.data())->localTransform()->setPosition(QVector2D(float(box.x()), float(box.y())));
-        // Each new item in front of the ones before, as insertion does.
-        state(item.data())->localTransform()->setZIndex(float(items.size() + 1));
-        items.append(item);
-        return item.data();
-    }
-    static BaseItemState *state(BaseItem *item)
-    {
-        return qobject_cast<BaseItemState *>(item->owningSheet()->workingVariation()->getStateFor(item).data());
     }
 
     // The viewer with the project open, its camera one canvas unit a pixel.
     QObject *startViewer(int width = 600, int height = 400, bool withMenus = false)
     {
-        stack = std::make_unique<UndoStack>(project);
-        stack->registerProject();
-        window = withMenus ? load(kViewer + kMenus, width, height, "import \"Canvas/Controls/TransformHandles\"\n")
-                           : load(kViewer, width, height);
-        if (!window)
+        if (!(withMenus ? openViewer(kViewer + kMenus, width, height, "import \"Canvas/Controls/TransformHandles\"\n")
+                        : openViewer(kViewer, width, height)))
             return nullptr;
-        viewer = child<QQuickItem>(window, "viewer");
         if (withMenus)
             window->setProperty("viewerOfMenus", QVariant::fromValue<QObject *>(viewer));
-        QMetaObject::invokeMethod(viewer, "openProject",
-                                  Q_ARG(QVariant, QVariant::fromValue<QObject *>(project.data())),
-                                  Q_ARG(QVariant, QVariant::fromValue<QObject *>(stack.get())));
-        if (!waitFor([&] { return viewer->property("currentSheet").value<QObject *>() != nullptr; }))
-            return nullptr;
-        viewer->setProperty("cameraZoom", 1.0);
         return viewer;
-    }
-    QPoint at(double x, double y)
-    {
-        QVariant result;
-        QMetaObject::invokeMethod(viewer, "toWindow", Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, x),
-                                  Q_ARG(QVariant, y));
-        return viewer->mapToScene(result.toPointF()).toPoint();
-    }
-    QVariant call(const char *method, QVariant a = {})
-    {
-        QVariant result;
-        const bool ok = a.isValid() ? QMetaObject::invokeMethod(viewer, method, Q_RETURN_ARG(QVariant, result),
-                                                                Q_ARG(QVariant, a))
-                                    : QMetaObject::invokeMethod(viewer, method, Q_RETURN_ARG(QVariant, result));
-        EXPECT_TRUE(ok) << method;
-        return result;
     }
     QStringList selectedNames()
     {
         QStringList result;
         for (const QVariant &each : call("selection").toList())
             result.append(qobject_cast<Hueloom::Object *>(each.value<QObject *>())->name());
-        return result;
-    }
-    static QVariant list(std::initializer_list<BaseItem *> of)
-    {
-        QVariantList result;
-        for (BaseItem *each : of)
-            result.append(QVariant::fromValue<QObject *>(each));
         return result;
     }
     QUndoStack &history() { return stack->stack(); }
@@ -202,13 +125,6 @@ protected:
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QCoreApplication::sendEvent(window, &event);
     }
-
-    QSurfaceFormat m_previousFormat;
-    ResourceSP documentResource;
-    std::unique_ptr<UndoStack> stack;
-    QList<ObjectPointer<Hueloom::Canvas::ImageItem>> items;
-    QQuickWindow *window = nullptr;
-    QQuickItem *viewer = nullptr;
 };
 
 TEST_F(CanvasViewerFixture, OpeningTheProjectShowsItsDocumentAndGivesEverySheetTheDefaultPalette)

@@ -1,7 +1,7 @@
 // The insertion script through the real canvas viewer over a canvas project
 // with its undo stack: placing bands drawn with the mouse, menu insertions,
 // duplication, grouping and the sheet commands.
-#include "QmlPanelTestSupport.h"
+#include "CanvasViewerTestSupport.h"
 
 #include "model/MetaTypes.h"
 #include "model/canvas/items/obcontactsheetitem.h"
@@ -17,8 +17,7 @@
 
 namespace {
 
-using namespace CanvasTest;
-using Hueloom::Canvas::UI::UndoStack;
+using namespace CanvasViewerTest;
 
 const QByteArray kImports = "import Hueloom.Canvas.Scripts 2.0 as CanvasScripts\n";
 
@@ -58,97 +57,22 @@ CanvasViewer {
 }
 )";
 
-class InsertScript : public PanelTest::QmlPanelFixture
+class InsertScript : public CanvasViewerTest::ViewerFixture
 {
 protected:
-    void SetUp() override
+    InsertScript()
+        : ViewerFixture(QSizeF(1000, 600))
     {
-        // The canvas renderer's shaders need a 3.2 core context in the window.
-        QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-        m_previousFormat = format;
-        format.setProfile(QSurfaceFormat::CoreProfile);
-        format.setVersion(3, 2);
-        QSurfaceFormat::setDefaultFormat(format);
-        QmlPanelFixture::SetUp();
-        Hueloom::registerMetaTypes();
-        qRegisterMetaType<QList<QObject *>>("QList<QObject*>");
-        qRegisterMetaType<Hueloom::Canvas::LinkedSheets *>("Hueloom::Canvas::LinkedSheets*");
-        documentResource
-            = addChild(projectFolder, QStringLiteral("Doc.hdm"), ResourceType_CanvasDocument, document.data());
-        sheet->setName(QStringLiteral("First"));
-        sheet->setSize(QSizeF(1000, 600));
     }
-    void TearDown() override
+
+    using ViewerFixture::addItem;
+    Hueloom::Canvas::ImageItem *addItem(const QString &name, QRectF box, bool locked)
     {
-        if (window)
-            window->close();
-        m_engine.reset();
-        stack.reset();
-        items.clear();
-        documentResource = nullptr;
-        QmlPanelFixture::TearDown();
-        QSurfaceFormat::setDefaultFormat(m_previousFormat);
-    }
-    Hueloom::Canvas::ImageItem *addItem(const QString &name, QRectF box, bool locked = false)
-    {
-        ObjectPointer<Hueloom::Canvas::ImageItem> item(new Hueloom::Canvas::ImageItem(document.data()));
-        item->setName(name);
-        item->setSize(box.size());
-        item->insertToParent(sheet.data(), -1, false);
-        state(item.data())->localTransform()->setPosition(QVector2D(float(box.x()), float(box.y())));
-        state(item.data())->localTransform()->setZIndex(float(items.size() + 1));
+        Hueloom::Canvas::ImageItem *item = addItem(name, box);
         item->setLocked(locked);
-        items.append(item);
-        return item.data();
+        return item;
     }
-    static BaseItemState *state(BaseItem *item)
-    {
-        return qobject_cast<BaseItemState *>(item->owningSheet()->workingVariation()->getStateFor(item).data());
-    }
-    bool startViewer()
-    {
-        stack = std::make_unique<UndoStack>(project);
-        stack->registerProject();
-        window = load(kViewer, 700, 500, kImports);
-        if (!window)
-            return false;
-        viewer = child<QQuickItem>(window, "viewer");
-        QMetaObject::invokeMethod(viewer, "openProject",
-                                  Q_ARG(QVariant, QVariant::fromValue<QObject *>(project.data())),
-                                  Q_ARG(QVariant, QVariant::fromValue<QObject *>(stack.get())));
-        if (!waitFor([&] { return viewer->property("currentSheet").value<QObject *>() != nullptr; }))
-            return false;
-        viewer->setProperty("cameraZoom", 1.0);
-        return true;
-    }
-    QPoint at(double x, double y)
-    {
-        QVariant result;
-        QMetaObject::invokeMethod(viewer, "toWindow", Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, x),
-                                  Q_ARG(QVariant, y));
-        return viewer->mapToScene(result.toPointF()).toPoint();
-    }
-    QVariant call(const char *method, QVariant a = {}, QVariant b = {}, QVariant c = {})
-    {
-        QVariant result;
-        bool ok = false;
-        if (c.isValid())
-            ok = QMetaObject::invokeMethod(viewer, method, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, a),
-                                           Q_ARG(QVariant, b), Q_ARG(QVariant, c));
-        else if (a.isValid())
-            ok = QMetaObject::invokeMethod(viewer, method, Q_RETURN_ARG(QVariant, result), Q_ARG(QVariant, a));
-        else
-            ok = QMetaObject::invokeMethod(viewer, method, Q_RETURN_ARG(QVariant, result));
-        EXPECT_TRUE(ok) << method;
-        return result;
-    }
-    static QVariant list(std::initializer_list<BaseItem *> of)
-    {
-        QVariantList result;
-        for (BaseItem *each : of)
-            result.append(QVariant::fromValue<QObject *>(each));
-        return result;
-    }
+    bool startViewer() { return openViewer(kViewer, 700, 500, kImports); }
     QList<BaseItem *> children(SheetItem *of) const
     {
         QList<BaseItem *> result;
@@ -170,13 +94,6 @@ protected:
         QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, to);
         QTest::qWait(20);
     }
-
-    ResourceSP documentResource;
-    std::unique_ptr<UndoStack> stack;
-    QList<ObjectPointer<BaseItem>> items;
-    QQuickWindow *window = nullptr;
-    QQuickItem *viewer = nullptr;
-    QSurfaceFormat m_previousFormat;
 };
 
 TEST_F(InsertScript, PlacingBandsOfFivePixelsOrLessInsertNothing)
