@@ -255,6 +255,57 @@ TEST_F(PopoverContents, ThePalettesListShowsTheProjectsPalettesAndChoosesOneForT
     screenshot(QStringLiteral("popover-palettes-list"));
 }
 
+// Palettes are listed by name without their extension, and renamed by typing
+// a name over the shown one; the folder and extension stay.
+TEST_F(PopoverContents, ThePalettesListShowsAndRenamesPalettesByTheirNames)
+{
+    ASSERT_TRUE(open());
+    key(Qt::Key_Backslash);
+    ASSERT_TRUE(waitFor([&] { return popoverShown("palettesListButton"); }));
+    QQuickItem *content = contentOf("palettesListButton");
+    ASSERT_TRUE(content);
+    ASSERT_TRUE(waitFor([&] { return content->property("palettes").toList().size() == 1; }));
+    QObject *palette = content->property("palettes").toList().first().value<QObject *>();
+    const QString identifier = palette->property("stringIdentifier").toString();
+    ASSERT_TRUE(identifier.endsWith(QStringLiteral(".jpl"))) << identifier.toStdString();
+    const QString folder = identifier.left(identifier.lastIndexOf(QLatin1Char('/')) + 1);
+    auto *name = qobject_cast<QQuickItem *>(findByName(content, QStringLiteral("paletteName")));
+    ASSERT_TRUE(name);
+    const QString shown = name->property("text").toString();
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_FALSE(shown.endsWith(QStringLiteral(".jpl"))) << shown.toStdString();
+
+    const auto clickOn = [&](const QString &objectName) {
+        auto *item = qobject_cast<QQuickItem *>(findByName(content, objectName));
+        ASSERT_TRUE(item && item->isVisible()) << objectName.toStdString();
+        QTest::mouseClick(window->quickWidget(), Qt::LeftButton, Qt::NoModifier,
+                          item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    };
+    const auto typeName = [&](const QString &text) {
+        clickOn(QStringLiteral("paletteRename"));
+        auto *field = qobject_cast<QQuickItem *>(findByName(content, QStringLiteral("paletteNameField")));
+        ASSERT_TRUE(field && field->isVisible());
+        EXPECT_EQ(field->property("text").toString(), shown);
+        // The field keeps to the name's place and shows what it holds.
+        EXPECT_TRUE(field->clip());
+        QTest::keyClicks(window->quickWidget(), text);
+        QTest::keyClick(window->quickWidget(), Qt::Key_Return);
+    };
+    // A name that would leave the palettes folder is refused.
+    typeName(QStringLiteral("../Elsewhere"));
+    EXPECT_EQ(content->property("palettes").toList().first().value<QObject *>()->property("stringIdentifier"),
+              identifier);
+    typeName(QStringLiteral("Autumn"));
+    ASSERT_TRUE(waitFor([&] {
+        QObject *renamed = content->property("palettes").toList().value(0).value<QObject *>();
+        return renamed && renamed->property("stringIdentifier").toString() == folder + QStringLiteral("Autumn.jpl");
+    }));
+    name = qobject_cast<QQuickItem *>(findByName(content, QStringLiteral("paletteName")));
+    ASSERT_TRUE(name);
+    EXPECT_EQ(name->property("text").toString(), QStringLiteral("Autumn"));
+    screenshot(QStringLiteral("popover-palettes-list-renamed"));
+}
+
 // The colour picker's master palettes are browsed, never made the sheet's:
 // showing them once left the sheet on the master palette and the project
 // modified before anyone touched it.

@@ -61,6 +61,24 @@ Item {
         if (sheet && sheet.workingVariation)
             sheet.workingVariation.selectedPalette = BrookholdHelper.getResourceHandle(handle);
     }
+    // A palette is shown by its file name without the folder and extension.
+    function displayName(handle) {
+        return QtHelper.fileGetBaseName(handle.name);
+    }
+    // The resource's identifier for a name typed over the shown one: the
+    // same extension in the same folder; empty for a name that would leave
+    // the folder.
+    function renamedIdentifier(handle, newName) {
+        var name = String(newName).trim();
+        if (name === "" || name === "." || name === ".." || name.indexOf("/") >= 0 || name.indexOf("\\") >= 0)
+            return "";
+        var fileName = String(handle.name);
+        var dot = fileName.lastIndexOf(".");
+        var extension = dot > 0 ? fileName.substring(dot) : "";
+        if (extension !== "" && name.toLowerCase().endsWith(extension.toLowerCase()))
+            name = name.substring(0, name.length - extension.length);
+        return name + extension;
+    }
     // The new name becomes the resource's identifier, and every reference
     // of the project follows it.
     function rename(handle, newName) {
@@ -116,7 +134,7 @@ Item {
                 objectName: "paletteName"
                 anchors { left: parent.left; right: renameMark.left; verticalCenter: parent.verticalCenter; leftMargin: Style.genericMarginsAndSpacing }
                 visible: !nameField.visible
-                text: modelData.name
+                text: content.displayName(modelData)
                 elide: Text.ElideRight
                 font.pixelSize: Style.smallFontPixelSize
             }
@@ -125,10 +143,13 @@ Item {
                 objectName: "paletteNameField"
                 anchors.fill: nameText
                 visible: false
+                clip: true
                 font.pixelSize: Style.smallFontPixelSize
                 onAccepted: {
                     visible = false;
-                    content.rename(modelData, text);
+                    var identifier = content.renamedIdentifier(modelData, text);
+                    if (identifier !== "")
+                        content.rename(modelData, identifier);
                 }
                 onActiveFocusChanged: if (!activeFocus) visible = false
             }
@@ -149,7 +170,8 @@ Item {
                 MouseArea {
                     anchors.fill: parent
                     onClicked: {
-                        nameField.text = modelData.stringIdentifier;
+                        nameField.text = content.displayName(modelData);
+                        nameField.selectAll();
                         nameField.visible = true;
                         nameField.forceActiveFocus();
                     }
