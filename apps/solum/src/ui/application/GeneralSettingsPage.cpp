@@ -26,23 +26,9 @@ namespace {
 constexpr unsigned kIntervalMinimum = 1;
 constexpr unsigned kIntervalMaximum = 600;
 
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
-Property *makeProperty(const char *name, const QString &label, const char *type)
-{
-    auto *property = new Property(key(name), label, key(type));
-    // The pages show their groups as titled boxes.
-    if (type == Oberline::PropertyUI::kPropertyTypeBeginGroup)
-        property->setHint(key(Oberline::PropertyUI::kPropertyHintGroupBox), true);
-    return property;
-}
-
 Property *hideLabel(Property *property)
 {
-    return property->setHint(key(Oberline::PropertyUI::kPropertyHintBoolHideLabel), true);
+    return property->setHint(QString::fromLatin1(Oberline::PropertyUI::kPropertyHintBoolHideLabel), true);
 }
 
 bool boolOr(const QVariant &value, bool fallback)

@@ -1,6 +1,13 @@
 #pragma once
 
+#include <QString>
 #include <QWidget>
+
+namespace Oberline {
+namespace PropertyUI {
+class Property;
+}
+} // namespace Oberline
 
 namespace Hueloom {
 namespace UI {
@@ -19,6 +26,12 @@ public slots:
     virtual void apply();
     virtual void cancel();
     virtual void revert();
+
+protected:
+    // A setting or hint name as the property editor takes it.
+    static QString key(const char *name);
+    // A property of the page; groups show as titled boxes.
+    static Oberline::PropertyUI::Property *makeProperty(const char *name, const QString &label, const char *type);
 };
 
 } // namespace UI

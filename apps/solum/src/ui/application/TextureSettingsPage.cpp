@@ -31,20 +31,6 @@ constexpr unsigned kRamMaximum = 32768;
 constexpr unsigned kGpuMinimum = 128;
 constexpr unsigned kGpuMaximum = 4096;
 
-QString key(const char *name)
-{
-    return QString::fromLatin1(name);
-}
-
-Property *makeProperty(const char *name, const QString &label, const char *type)
-{
-    auto *property = new Property(key(name), label, key(type));
-    // The pages show their groups as titled boxes.
-    if (type == Oberline::PropertyUI::kPropertyTypeBeginGroup)
-        property->setHint(key(Oberline::PropertyUI::kPropertyHintGroupBox), true);
-    return property;
-}
-
 unsigned driverMaxSamples()
 {
     QOpenGLContext *context = QOpenGLContext::currentContext();
