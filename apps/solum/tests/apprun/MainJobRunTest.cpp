@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QThread>
 
 #include <cmath>
@@ -368,4 +369,49 @@ TEST(MainJobRun, ABrokenDocumentOpensWithItsReadingErrorAndSavingLeavesItsFileAs
     QThread::msleep(2000);
     run.app.quit(20000);
     EXPECT_EQ(digestOf(documentFile), broken);
+}
+
+TEST(MainJobRun, AProjectOpenedFromTheFileMenuComesFirstInOpenRecent)
+{
+    AppFolder folder;
+    XInput input;
+    ASSERT_TRUE(input.isValid()) << "the X server's test extension";
+    QString built;
+    QStringList projects;
+    for (const char *name : {"first", "second"}) {
+        const QString samples = folder.path() + QStringLiteral("/") + QLatin1String(name);
+        ASSERT_TRUE(QDir().mkpath(samples));
+        projects << buildSample(samples, built);
+        ASSERT_FALSE(projects.last().isEmpty()) << built.toStdString();
+    }
+    const QString second = projects.at(1) + QStringLiteral("/Project.hulm");
+    {
+        CanvasRun run(folder, input, projects.at(0) + QStringLiteral("/Project.hulm"));
+        ASSERT_TRUE(run.shown) << run.why(folder);
+        // Saved first: the palette the first opening gave the project is a
+        // change, and the open would ask about it.
+        input.key("s", {QStringLiteral("Control_L")});
+        ASSERT_TRUE(
+            waitFor([&] { return QFileInfo::exists(projects.at(0) + QStringLiteral("/Palettes/Default Palette.jpl")); },
+                    20000));
+        // File > Open Project (Ctrl+O): the file typed into the file dialog.
+        input.key("o", {QStringLiteral("Control_L")});
+        ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(QStringLiteral("Open Hueloom Project")); }, 10000))
+            << input.windowTitles().join(QStringLiteral(", ")).toStdString();
+        QThread::msleep(500);
+        typeText(input, second);
+        input.key("Return");
+        const QString title = projects.at(1) + QStringLiteral(" - Hueloom");
+        EXPECT_TRUE(waitFor([&] { return input.windowTitles().contains(title); }, 20000))
+            << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
+            << saveScreenshot(grabScreen(), QStringLiteral("MainJobOpenedFromMenu")).toStdString();
+        input.key("s", {QStringLiteral("Control_L")});
+        ASSERT_TRUE(
+            waitFor([&] { return QFileInfo::exists(projects.at(1) + QStringLiteral("/Palettes/Default Palette.jpl")); },
+                    20000));
+        ASSERT_EQ(run.app.quit(20000), 0);
+    }
+    // Listed first: the first entry of File > Open Recent.
+    const QSettings settings(folder.settingsFile(), QSettings::IniFormat);
+    EXPECT_EQ(settings.value(QStringLiteral("recentFile/0")).toString(), second);
 }

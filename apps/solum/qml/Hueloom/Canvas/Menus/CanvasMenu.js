@@ -136,7 +136,9 @@ function currentProjectPath() {
     var project = currentProject();
     if (!project || project.isTemporary)
         return "";
-    var resource = objectOf(project.projectDirectory.resource);
+    // The project's own file, which the recent list keeps; its folder is
+    // no project.
+    var resource = project.owningResource;
     var repository = resource ? objectOf(resource.repository) : null;
     if (!repository)
         return "";
