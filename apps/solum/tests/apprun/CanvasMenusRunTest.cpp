@@ -509,3 +509,62 @@ TEST_F(CanvasMenusRun, NewProjectOpensUsableEscapeCancelsReturnCreates)
     EXPECT_TRUE(input.windowTitles().contains(title));
     quitAndCheckLog();
 }
+
+// How many pixels of the sample's photo (the one colourful thing on the
+// sheet) the screen shows inside the region.
+int photoPixels(const QImage &screen, const QRect &region)
+{
+    int count = 0;
+    const QRect r = region.intersected(screen.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            const int high = qMax(c.red(), qMax(c.green(), c.blue()));
+            const int low = qMin(c.red(), qMin(c.green(), c.blue()));
+            if (high - low > 40)
+                ++count;
+        }
+    return count;
+}
+
+// The View menu's zoom keys, measured by the photo's area on the screen: the
+// sheet is 200 x 100 units and the photo 100 x 100, so actual size shows
+// 10000 of its pixels and half size a quarter of that.
+TEST_F(CanvasMenusRun, ZoomKeysShowTheSheetAtTheirSize)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    const QRect window = input.frameOfWindowTitled(kTitleSuffix);
+    // Above the toolbar, below the menu bar.
+    const QRect canvas(window.left() + 10, window.top() + 30, window.width() - 20, 650);
+    auto shown = [&] { return photoPixels(grabScreen(), canvas); };
+    const int fitted = shown();
+    ASSERT_GT(fitted, 150000) << shot(QStringLiteral("AppMenusZoomStart")).toStdString();
+    const struct
+    {
+        const char *name;
+        const char *key;
+        int low, high;
+    } rows[] = {
+        {"Actual size", "1", 9000, 11000},
+        {"Half size", "2", 2200, 2800},
+        {"Zoom to Fit", "f", fitted - 2000, fitted + 2000},
+        {"Zoom In", "equal", fitted + 2000, 10000000},
+        {"Zoom Out", "minus", fitted - 2000, fitted + 2000},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        input.key(row.key);
+        int count = 0;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                count = shown();
+                return count >= row.low && count <= row.high;
+            },
+            5000))
+            << count << " " << shot(QStringLiteral("AppMenusZoom")).toStdString();
+    }
+    // The opened project counts as modified by now, and quitting would ask;
+    // the program is ended here instead.
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
+    app->process().kill();
+}
