@@ -362,6 +362,32 @@ TEST_F(QmlControls, SlideFloatControlDragsAndClampsTypedValues)
     EXPECT_EQ(slide->property("value").toDouble(), 100);
 }
 
+// What the field takes while it is typed in: numbers with the control's
+// suffix, flagged while they lie outside the range; no letters.
+TEST_F(QmlControls, SlideFloatControlFlagsTextOutsideItsRangeWhileTyping)
+{
+    QQuickWindow *window = load(R"(
+    SlideFloatControl { objectName: "slide"; x: 100; y: 100; width: 80; minimum: 0; maximum: 100; value: 50; dimensionString: "px" }
+)");
+    ASSERT_TRUE(window);
+    QObject *slide = child(window, "slide");
+    const QPoint start(120, 105);
+    const struct
+    {
+        const char *typed;
+        bool acceptable;
+        double stored;
+    } cases[] = {{"40px", true, 40}, {"250", false, 100}, {"7", true, 7}, {"abc", true, 7}};
+    for (const auto &c : cases) {
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, start);
+        typeText(window, c.typed);
+        EXPECT_EQ(slide->property("acceptableInput").toBool(), c.acceptable) << c.typed;
+        QTest::keyClick(window, Qt::Key_Return);
+        EXPECT_EQ(slide->property("value").toDouble(), c.stored) << c.typed;
+        EXPECT_TRUE(slide->property("acceptableInput").toBool()) << c.typed;
+    }
+}
+
 TEST_F(QmlControls, ModeSelectorsFollowTheirModes)
 {
     QQuickWindow *window = load(R"(

@@ -1,5 +1,6 @@
 import QtQuick 2.5
 import Hueloom 2.0
+import Hueloom.Controls 2.0
 import Hueloom.Scripts 2.0
 
 // A number field dragged like a slider: Shift for coarse steps, Ctrl for fine.
@@ -58,7 +59,19 @@ Item {
         height: 1.8 * font.pixelSize
         font.pixelSize: Style.smallFontPixelSize
         text: control.textFor(control.value)
+        // Text out of the range shows as invalid while it is typed; Return
+        // takes it all the same, clamped, which the validator alone would
+        // refuse.
+        validator: DimensionValidator {
+            bottom: control.minimum
+            top: control.maximum
+            decimals: control.decimals
+            notation: DoubleValidator.StandardNotation
+            suffixes: control.dimensionString ? [control.dimensionString] : []
+        }
         onEditingFinished: if (!dragArea.enabled) control.finishTyping()
+        Keys.onReturnPressed: if (!dragArea.enabled) control.finishTyping()
+        Keys.onEnterPressed: if (!dragArea.enabled) control.finishTyping()
     }
     Text {
         id: arrows
