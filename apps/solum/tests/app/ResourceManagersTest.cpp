@@ -11,6 +11,7 @@
 #include "model/brookhold/ThumbnailProvider.h"
 #include "ui/application/QmlManager.h"
 #include "ui/canvas/WindowController.h"
+#include "ui/quick/HueloomHelper.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -223,7 +224,10 @@ TEST_F(ResourceManagerWindows, PaletteEditorAddsGroupsAndSwatchesWhereTheSelecti
     EXPECT_EQ(selected(), QStringList{teal->absoluteStringId()});
     EXPECT_EQ(nameText(), QStringLiteral("Teal"));
     EXPECT_TRUE(name->isEnabled());
-    EXPECT_EQ(find(QStringLiteral("colorWell"))->property("color").value<QColor>(), QColor(0, 128, 128));
+    // The swatch's colour is linear; the well shows it as the tiles do.
+    const QColor shown = find(QStringLiteral("colorWell"))->property("color").value<QColor>();
+    EXPECT_EQ(shown, Hueloom::Quick::Helper().linearColorToDisplayColor(QColor(0, 128, 128)));
+    EXPECT_NE(shown, QColor(0, 128, 128));
     clickButton(QStringLiteral("addGroupButton"));
     clickButton(QStringLiteral("newSwatchButton"));
     EXPECT_EQ(childNames(cool), (QStringList{"Teal", "New group", "New swatch"}));

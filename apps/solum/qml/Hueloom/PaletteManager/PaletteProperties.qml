@@ -72,14 +72,15 @@ Column {
         height: nameField.height
         enabled: !!pane.swatch
         opacity: pane.swatch ? 1.0 : 0.1
-        color: pane.swatch ? pane.chosenColor : "black"
+        // Swatches keep linear colours; the well shows what the display makes of them.
+        color: pane.swatch ? HueloomHelper.linearColorToDisplayColor(pane.chosenColor) : "black"
         border.width: Style.genericBorderWidth
         border.color: "#888"
         MouseArea {
             anchors.fill: parent
             enabled: colorWell.enabled
             onClicked: {
-                colorDialog.color = pane.chosenColor;
+                colorDialog.color = HueloomHelper.linearColorToDisplayColor(pane.chosenColor);
                 colorDialog.open();
             }
         }
@@ -110,6 +111,6 @@ Column {
     ColorDialog {
         id: colorDialog
         title: qsTr("Color")
-        onAccepted: pane.chosenColor = colorDialog.color
+        onAccepted: pane.chosenColor = HueloomHelper.linearColorFromDisplayColor(colorDialog.color)
     }
 }
