@@ -568,3 +568,56 @@ TEST_F(CanvasMenusRun, ZoomKeysShowTheSheetAtTheirSize)
     EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
     app->process().kill();
 }
+
+// With unsaved changes, Close Project (Ctrl+W) and Exit (Ctrl+Q) ask first
+// and Escape in the question changes nothing; Consolidate Project's dialog
+// opens usable from the File menu and Escape closes it alone.
+TEST_F(CanvasMenusRun, CloseAndExitAskFirstAndConsolidateOpensUsable)
+{
+    const QString question = QStringLiteral("Save current workspace?");
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    const QRect window = input.frameOfWindowTitled(kTitleSuffix);
+    // An unsaved change: a new sheet.
+    input.key("n", {QStringLiteral("Control_L"), QStringLiteral("Shift_L")});
+    QThread::msleep(800);
+    input.key("Return");
+    QThread::msleep(800);
+    const struct
+    {
+        const char *name;
+        const char *key;
+    } rows[] = {{"Close Project", "w"}, {"Exit", "q"}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        input.focusWindowTitled(kTitleSuffix);
+        input.key(row.key, {QStringLiteral("Control_L")});
+        ASSERT_TRUE(windowShown(question)) << shot(QStringLiteral("AppMenusNoQuestion")).toStdString();
+        QThread::msleep(800);
+        shot(QStringLiteral("AppMenusSaveQuestion") + QLatin1String(row.key));
+        input.focusWindowTitled(question);
+        input.key("Escape");
+        ASSERT_TRUE(waitFor([&] { return !input.windowTitles().contains(question); }, 10000));
+        ASSERT_EQ(app->process().state(), QProcess::Running);
+        EXPECT_TRUE(input.windowTitles().contains(title));
+    }
+
+    // File > Consolidate Project, the seventh shown entry.
+    input.focusWindowTitled(kTitleSuffix);
+    input.click(window.topLeft() + QPoint(13, 10));
+    const QPoint inMenu = window.topLeft() + QPoint(150, 34);
+    ASSERT_TRUE(waitFor([&] { return grabScreen().pixelColor(inMenu) == QColor(Qt::white); }, 5000))
+        << shot(QStringLiteral("AppMenusNoFileMenu")).toStdString();
+    for (int down = 0; down < 7; ++down)
+        input.key("Down");
+    input.key("Return");
+    QThread::msleep(1000);
+    shot(QStringLiteral("AppMenusConsolidate"));
+    input.key("Escape");
+    QThread::msleep(800);
+    ASSERT_EQ(app->process().state(), QProcess::Running) << "Escape ended the program";
+    EXPECT_TRUE(input.windowTitles().contains(title));
+    // The sheet is still there to be saved: nothing was lost on the way.
+    save();
+    EXPECT_EQ(sheetsIn(documentPath()).size(), 2);
+    quitAndCheckLog();
+}
