@@ -96,12 +96,34 @@ void checkOverlaps(const QList<QQuickItem *> &siblings, QStringList &faults)
         }
 }
 
-void walk(QQuickItem *item, const QStringList &elidable, const QStringList &panels, QStringList &faults)
+// Text, fields and named controls that run past the right edge of the
+// checked root are cut by it, unless something that scrolls holds them.
+void checkInside(const QQuickItem *item, const QQuickItem *root, QStringList &faults)
+{
+    const bool text
+        = inheritsAny(item, {"QQuickText", "QQuickTextInput"}) && !item->property("text").toString().isEmpty();
+    if (!text && item->objectName().isEmpty())
+        return;
+    for (const QQuickItem *a = item->parentItem(); a && a != root; a = a->parentItem())
+        if (a->inherits("QQuickFlickable"))
+            return;
+    const QRectF area = item->mapRectToItem(root, QRectF(0, 0, item->width(), item->height()));
+    if (area.right() > root->width() + kSlack)
+        faults << QStringLiteral("%1 \"%2\" runs past the edge (%3 of %4)")
+                      .arg(describe(item), text ? item->property("text").toString() : item->objectName())
+                      .arg(area.right())
+                      .arg(root->width());
+}
+
+void walk(QQuickItem *item, const QQuickItem *root, const QStringList &elidable, const QStringList &panels,
+          QStringList &faults)
 {
     if (!shown(item))
         return;
-    if (onScreen(item))
+    if (onScreen(item)) {
         checkText(item, elidable, faults);
+        checkInside(item, root, faults);
+    }
     const bool arranges = inheritsAny(item, {"QQuickBasePositioner", "QQuickLayout"});
     QList<QQuickItem *> laidOut;
     for (QQuickItem *child : item->childItems()) {
@@ -109,7 +131,7 @@ void walk(QQuickItem *item, const QStringList &elidable, const QStringList &pane
             continue;
         if (arranges || panels.contains(child->objectName()))
             laidOut << child;
-        walk(child, elidable, panels, faults);
+        walk(child, root, elidable, panels, faults);
     }
     checkOverlaps(laidOut, faults);
 }
@@ -161,7 +183,7 @@ QStringList legibilityFaults(QQuickItem *root, const QStringList &elidable, cons
 {
     QStringList faults;
     if (root)
-        walk(root, elidable, panels, faults);
+        walk(root, root, elidable, panels, faults);
     return faults;
 }
 

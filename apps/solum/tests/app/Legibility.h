@@ -1,7 +1,8 @@
 #pragma once
 
 // What a reader of a window cannot read: a text field, label or combo box
-// narrower than its text, or two sibling panels laid over each other.
+// narrower than its text or running past the window's edge, or two sibling
+// panels laid over each other.
 
 #include <QString>
 #include <QStringList>

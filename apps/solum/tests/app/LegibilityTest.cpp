@@ -30,6 +30,8 @@ TEST(Legibility, FindsCutTextAndOverlapsInQuickItems)
         {"Text { width: 40; wrapMode: Text.WordWrap; text: \"Words that wrap onto lines\" }", 0},
         {"Text { visible: false; width: 20; text: \"A hidden label much wider than twenty\" }", 0},
         {"TextInput { width: 30; text: \"/a/path/much/longer/than/the/field\" }", 1},
+        {"Text { x: 380; width: 60; text: \"Edge\" }", 1},
+        {"Flickable { width: 400; height: 100; contentWidth: 800; Text { x: 700; text: \"Scrolled\" } }", 0},
         {"Row { Rectangle { width: 50; height: 20 } Rectangle { width: 50; height: 20 } }", 0},
         {"Row { spacing: -30; Rectangle { width: 50; height: 20 } Rectangle { width: 50; height: 20 } }", 1},
         {"Item { width: 200; height: 50; Rectangle { objectName: \"panel\"; width: 100; height: 20 }"

@@ -1,5 +1,6 @@
 // The item properties panels over a real canvas project and its undo stack:
 // slides, switches and buttons are driven with real mouse and key events.
+#include "Legibility.h"
 #include "QmlPanelTestSupport.h"
 
 #include "model/MetaTypes.h"
@@ -679,6 +680,33 @@ TEST_F(PropertiesPopovers, SelectionPicksThePopoverKindAndTheSameSelectionChange
     EXPECT_EQ(popover(), sheetPopover);
     EXPECT_TRUE(sheetPopover->isVisible());
     EXPECT_EQ(sheetPopover->property("itemState").value<QObject *>(), state(sheet.data()));
+}
+
+// Every tab of an image's and a text's popover shows its labels, fields and
+// choices whole at the popover's own width.
+TEST_F(PropertiesPopovers, EveryTabShowsItsTextsWhole)
+{
+    auto *image = addImage("Picture", QRectF(100, 80, 200, 100));
+    image->createAndAddEdgeAnchor(Hueloom::Canvas::EdgeAnchor::Left);
+    auto *text = addText("Caption", 12);
+    ASSERT_TRUE(start());
+    const struct
+    {
+        BaseItem *item;
+        const char *name;
+        QVector<int> kinds;
+    } cases[] = {{image, "image", {1, 11, 2}}, {text, "text", {13, 1, 11}}};
+    for (const auto &c : cases) {
+        select({c.item});
+        for (int kind : c.kinds) {
+            QQuickItem *button = tabButton(kind);
+            ASSERT_TRUE(button && button->isVisible()) << c.name << " " << kind;
+            click(button);
+            QTest::qWait(50);
+            screenshot(window, QStringLiteral("properties-popover-%1-tab%2").arg(QLatin1String(c.name)).arg(kind));
+            EXPECT_EQ(AppTest::legibilityFaults(popover()), QStringList()) << c.name << " " << kind;
+        }
+    }
 }
 
 TEST_F(PropertiesPopovers, HidingShowingAndDockingAreKeptInTheStateText)

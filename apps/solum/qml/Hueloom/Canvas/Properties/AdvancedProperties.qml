@@ -226,6 +226,8 @@ GridLayout {
     RenderedItemFillMode {
         id: fillModeChooser
         objectName: "fillModeChooser"
+        // As wide as the column, so every mode's name shows whole.
+        Layout.fillWidth: true
         enabled: !tab.autoSized
         onActivated: tab.setFillMode(mode)
     }
@@ -235,6 +237,8 @@ GridLayout {
     RenderedItemDisplayMode {
         id: displayModeChooser
         objectName: "displayModeChooser"
+        // As wide as the column, so every mode's name shows whole.
+        Layout.fillWidth: true
         visible: !tab.isDistort
         enabled: !tab.autoSized
         onActivated: if (tab.canWrite() && tab.item.displayMode !== mode) tab.item.displayMode = mode
@@ -274,6 +278,7 @@ GridLayout {
     RenderedItemBlendMode {
         id: blendModeChooser
         objectName: "blendModeChooser"
+        Layout.fillWidth: true
         onActivated: if (tab.canWrite() && tab.item.blendMode !== mode) tab.item.blendMode = mode
     }
     Binding {

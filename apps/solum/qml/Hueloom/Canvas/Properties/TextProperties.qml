@@ -152,7 +152,11 @@ GridLayout {
     }
 
     Item { width: 1; height: 1 }
-    RowLayout {
+    // The style and alignment buttons take a second line in a narrow popover.
+    Flow {
+        objectName: "textButtons"
+        Layout.fillWidth: true
+        spacing: Style.smallerMarginsAndSpacing
         Repeater {
             model: [
                 { name: "boldButton", text: "B", property: "fontBold" },

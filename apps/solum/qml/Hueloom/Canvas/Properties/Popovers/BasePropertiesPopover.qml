@@ -56,6 +56,9 @@ Popover {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
+                // The tabs' labels and fields keep off the popover's edges.
+                anchors.leftMargin: Style.genericMarginsAndSpacing
+                anchors.rightMargin: Style.genericMarginsAndSpacing
                 sourceComponent: popover.panelComponent
                 onLoaded: {
                     item.itemState = Qt.binding(function () { return popover.panelState; });
