@@ -197,10 +197,27 @@ bool proveOpenGL()
 
 } // namespace
 
+namespace {
+
+// When a modal window closes, the X platform looks for the window under the
+// pointer from the root down; under a window manager that destroys the
+// closed window's frame at that moment, the look-up names a frame already
+// gone and the server answers BadWindow. Nothing is lost: the error is kept
+// for debugging and stays off the terminal.
+bool isClosedFrameLookup(const QByteArray &text)
+{
+    return text.startsWith("QXcbConnection: XCB error: 3 (BadWindow)")
+           && text.contains("major code: 40 (TranslateCoords)");
+}
+
+} // namespace
+
 void qtMessageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
     static const log4cplus::Logger logger = log4cplus::Logger::getInstance("UI.Qt");
     const QByteArray text = message.toLocal8Bit();
+    if (type == QtWarningMsg && isClosedFrameLookup(text))
+        type = QtDebugMsg;
     switch (type) {
     case QtDebugMsg:
         if (text != "XmbTextListToTextProperty result code -2" && logger.isEnabledFor(log4cplus::DEBUG_LOG_LEVEL))

@@ -24,8 +24,16 @@ TEST(Startup, QtMessagesGoToTheirLevelsWithoutTheTwoKnownNoises)
     Hueloom::Main::qtMessageHandler(QtDebugMsg, context, QStringLiteral("a debug line"));
     Hueloom::Main::qtMessageHandler(QtCriticalMsg, context, QStringLiteral("critical"));
     Hueloom::Main::qtMessageHandler(QtInfoMsg, context, QStringLiteral("info"));
-    EXPECT_EQ(log.messages(log4cplus::WARN_LOG_LEVEL), QStringList(QStringLiteral("a warning")));
-    EXPECT_EQ(log.messages(log4cplus::DEBUG_LOG_LEVEL), QStringList(QStringLiteral("a debug line")));
+    // The pointer look-up racing a closed window's frame is kept at DEBUG;
+    // other X errors stay warnings.
+    const QString frameGone = QStringLiteral("QXcbConnection: XCB error: 3 (BadWindow), sequence: 838, resource id: "
+                                             "2097983, major code: 40 (TranslateCoords), minor code: 0");
+    const QString otherError = QStringLiteral("QXcbConnection: XCB error: 3 (BadWindow), sequence: 9, resource id: "
+                                              "2097983, major code: 18 (ChangeProperty), minor code: 0");
+    Hueloom::Main::qtMessageHandler(QtWarningMsg, context, frameGone);
+    Hueloom::Main::qtMessageHandler(QtWarningMsg, context, otherError);
+    EXPECT_EQ(log.messages(log4cplus::WARN_LOG_LEVEL), (QStringList{QStringLiteral("a warning"), otherError}));
+    EXPECT_EQ(log.messages(log4cplus::DEBUG_LOG_LEVEL), (QStringList{QStringLiteral("a debug line"), frameGone}));
     EXPECT_EQ(log.messages(log4cplus::ERROR_LOG_LEVEL), (QStringList{"critical", "info"}));
 }
 
