@@ -415,3 +415,51 @@ TEST(MainJobRun, AProjectOpenedFromTheFileMenuComesFirstInOpenRecent)
     const QSettings settings(folder.settingsFile(), QSettings::IniFormat);
     EXPECT_EQ(settings.value(QStringLiteral("recentFile/0")).toString(), second);
 }
+
+TEST(MainJobRun, TheArtworksContextMenuExportsItAsColouredToSvgAndSaysSo)
+{
+    AppFolder folder;
+    XInput input;
+    ASSERT_TRUE(input.isValid()) << "the X server's test extension";
+    const QString samples = folder.path() + QStringLiteral("/samples");
+    ASSERT_TRUE(QDir().mkpath(samples));
+    QString built;
+    const QString project = buildSample(samples, built);
+    ASSERT_FALSE(project.isEmpty()) << built.toStdString();
+    CanvasRun run(folder, input, project + QStringLiteral("/Project.hulm"));
+    ASSERT_TRUE(run.shown) << run.why(folder);
+    input.key("bracketright", {QStringLiteral("Alt_L")});
+    QImage screen;
+    ASSERT_TRUE(waitFor([&] { return !regionOf(screen = grabScreen(), kCoral).isEmpty(); }, 10000));
+    const QRect artwork = regionOf(screen, kCoral);
+    input.click(artwork.center());
+    QThread::msleep(500);
+    // Right click: the part's menu, whose "Item Menu" holds the image's
+    // entries; the points are where those menus open beside the pointer.
+    input.rightClick(artwork.center());
+    QThread::msleep(1000);
+    input.hoverAndClick(artwork.center() + QPoint(80, 70));
+    QThread::msleep(1000);
+    saveScreenshot(grabScreen(), QStringLiteral("MainJobImageMenu"));
+    input.hoverAndClick(artwork.center() + QPoint(270, 267));
+    const QString dialog = QStringLiteral("Export recolored image as...");
+    ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(dialog); }, 10000))
+        << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
+        << saveScreenshot(grabScreen(), QStringLiteral("MainJobImageMenuNoDialog")).toStdString();
+    QThread::msleep(500);
+    // A name without the suffix gets it.
+    const QString target = folder.path() + QStringLiteral("/badge");
+    typeText(input, target);
+    input.key("Return");
+    const QString done = QStringLiteral("Export to SVG finished");
+    EXPECT_TRUE(waitFor([&] { return input.windowTitles().contains(done); }, 10000))
+        << input.windowTitles().join(QStringLiteral(", ")).toStdString();
+    QThread::msleep(500);
+    saveScreenshot(grabScreen(), QStringLiteral("MainJobSvgExported"));
+    QFile svg(target + QStringLiteral(".svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    const QByteArray text = svg.readAll();
+    EXPECT_TRUE(text.contains("badge")) << text.toStdString();
+    EXPECT_FALSE(text.contains("#808080")) << "the artwork's own grey, not the variation's colour";
+    EXPECT_FALSE(folder.log().contains("WARN  UI.Qt")) << folder.log().toStdString();
+}

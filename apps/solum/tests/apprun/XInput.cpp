@@ -249,4 +249,14 @@ void XInput::hoverAndClick(QPoint position)
     d->sync();
 }
 
+void XInput::rightClick(QPoint position)
+{
+    if (!isValid())
+        return;
+    d->fakeMotion(d->display, -1, position.x(), position.y(), CurrentTime);
+    d->fakeButton(d->display, 3, True, CurrentTime);
+    d->fakeButton(d->display, 3, False, CurrentTime);
+    d->sync();
+}
+
 } // namespace AppRun

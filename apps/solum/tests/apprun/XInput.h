@@ -45,6 +45,8 @@ public:
     // Types letters, digits, blanks and the characters of paths ("/._-");
     // capitals with Shift.
     void type(const QString &text);
+    // A click of the right button, which opens context menus.
+    void rightClick(QPoint position);
 
 private:
     struct Private;

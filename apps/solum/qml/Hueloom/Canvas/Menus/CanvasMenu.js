@@ -480,6 +480,15 @@ function exportCurrentProject(messageDialog) {
     exportProject(Dialogs.openExportWindow(qsTr("Export Project")), messageDialog);
 }
 
+// Image context menu > Export to SVG...: the selected artwork as it is
+// coloured now.
+function exportImageToSvg(messageDialog) {
+    var item = canvasViewer.selectedItem;
+    var state = item ? HueloomCanvas.CanvasHelper.getWorkingStatePtrForItem(item) : null;
+    reportExport(messageDialog, exporter().exportImageToSvg(state), qsTr("Error exporting to SVG image"),
+                 qsTr("Export to SVG finished"), qsTr("SVG image has been successfully exported!"));
+}
+
 function exportStoredVariationsTo3D(item) {
     exporter().exportStoredVariationsTo3D(item);
 }
