@@ -161,6 +161,14 @@ TEST(QmlManager, UncreatableTypesAndOldVersionsAreRefusedWithTheirReasons)
         {"Hueloom.Model", "Consolidator", "Cannot create Consolidator directly. Use CanvasController instead."},
         {"Hueloom.UI", "ResourceListModel",
          "Cannot create ResourceListModel directly. Use BrookholdHelper methods instead."},
+        {"Hueloom.UI", "CanvasController",
+         "Cannot create CanvasController directly. Use createNewCanvasProject function instead."},
+        {"Hueloom.UI", "SlxItemEditor",
+         "Cannot create SlxItemEditor directly. Use createSlxItemEditor function instead."},
+        {"Hueloom.UI", "ImageItemEditor",
+         "Cannot create ImageItemEditor directly. Use createImageItemEditor function instead."},
+        {"Hueloom.UI", "TextItemEditor",
+         "Cannot create TextItemEditor directly. Use createTextItemEditor function instead."},
     };
     for (const Case &c : cases) {
         const QByteArray source

@@ -170,14 +170,18 @@ void QmlManager::registerTypes()
     qmlRegisterType<Canvas::UI::CanvasBorder>("Hueloom.Canvas", 2, 0, "CanvasBorder");
     qmlRegisterSingletonType<Canvas::Quick::Exporter>("Hueloom.Canvas", 2, 0, "CanvasExporter",
                                                       &provide<Canvas::Quick::Exporter>);
-    uncreatable<Canvas::UI::CanvasController>("Hueloom.UI", "CanvasController",
-                                              "Cannot create CanvasController directly.");
-    uncreatable<Canvas::UI::SlxItemEditor>("Hueloom.UI", "SlxItemEditor",
-                                           "Cannot create SlxItemEditor directly. Use CanvasViewport instead.");
-    uncreatable<Canvas::UI::ImageItemEditor>("Hueloom.UI", "ImageItemEditor",
-                                             "Cannot create ImageItemEditor directly. Use CanvasViewport instead.");
-    uncreatable<Canvas::UI::TextItemEditor>("Hueloom.UI", "TextItemEditor",
-                                            "Cannot create TextItemEditor directly. Use CanvasViewport instead.");
+    uncreatable<Canvas::UI::CanvasController>(
+        "Hueloom.UI", "CanvasController",
+        "Cannot create CanvasController directly. Use createNewCanvasProject function instead.");
+    uncreatable<Canvas::UI::SlxItemEditor>(
+        "Hueloom.UI", "SlxItemEditor",
+        "Cannot create SlxItemEditor directly. Use createSlxItemEditor function instead.");
+    uncreatable<Canvas::UI::ImageItemEditor>(
+        "Hueloom.UI", "ImageItemEditor",
+        "Cannot create ImageItemEditor directly. Use createImageItemEditor function instead.");
+    uncreatable<Canvas::UI::TextItemEditor>(
+        "Hueloom.UI", "TextItemEditor",
+        "Cannot create TextItemEditor directly. Use createTextItemEditor function instead.");
 
     const QUrl style(baseUrl() + QStringLiteral("Hueloom/Style.qml"));
     if (style.isRelative()) {
