@@ -65,10 +65,13 @@ void checkText(const QQuickItem *item, const QStringList &elidable, QStringList 
     if (item->inherits("QQuickText")) {
         const bool wraps = item->property("wrapMode").toInt() != 0;
         const bool elides = item->property("elide").toInt() != Qt::ElideNone;
+        // Text that shrinks its font to fit (fontSizeMode) is not measured at
+        // its set size.
         if (item->property("truncated").toBool()) {
             if (!elides || !elidable.contains(item->objectName()))
                 faults << QStringLiteral("%1 \"%2\" is cut (%3 wide)").arg(describe(item), text).arg(item->width());
-        } else if (!wraps && !elides && item->implicitWidth() > item->width() + kSlack) {
+        } else if (!wraps && !elides && item->property("fontSizeMode").toInt() == 0
+                   && item->implicitWidth() > item->width() + kSlack) {
             faults << QStringLiteral("%1 \"%2\" needs %3 but has %4")
                           .arg(describe(item), text)
                           .arg(item->implicitWidth())

@@ -75,7 +75,8 @@ Row {
     }
     PropertyButton {
         objectName: "duplicatePalette"
-        text: "\u2398"
+        // A glyph the shipped fonts draw (two stacked squares).
+        text: "\u2750"
         tooltip: qsTr("Duplicate Selected Palette")
         enabled: actions.selection.length === 1
         onClicked: PaletteOperations.duplicatePalette(actions.controller, ResourceUtils.handlePtr(actions.selection[0]),
