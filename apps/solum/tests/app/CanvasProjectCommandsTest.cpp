@@ -93,6 +93,14 @@ Item {
     objectName: "mainWindow"
     anchors.fill: parent
     property int fits: 0
+    // The window's content, which an open dialog disables; the dialog lies
+    // beside it.
+    Item {
+        id: canvasContent
+        objectName: "canvasContent"
+        anchors.fill: parent
+    }
+    function setCanvasEnabled(enabled) { canvasContent.enabled = enabled }
     Item {
         id: canvasViewer
         objectName: "viewer"
@@ -104,6 +112,7 @@ Item {
         property var selectedItem: null
         property var undoStack: controller && controller.undoStack ? controller.undoStack : null
         function zoomToFitSheet() { ++mainWindow.fits }
+        function zoomToFit() { ++mainWindow.fits }
         Component.onCompleted: {
             itemsManager = new Managers.ItemsManager.ItemsManager(null, canvasViewer, null, null)
             itemsManager.addSelectionChangedHandler(function (items) {
@@ -149,6 +158,8 @@ Item {
             signal accepted(var dialog)
             signal rejected(var dialog)
             function show() { visible = true }
+            function setDialogTitle(text) { title = text }
+            function setParams(params) { canvasName = params.canvasName }
         }
     }
     property var lastDialog: null
@@ -184,6 +195,11 @@ protected:
         windowController.openable = nullptr;
         documents = nullptr;
         QmlPanelFixture::TearDown();
+    }
+    bool canvasEnabled(QObject *window)
+    {
+        QObject *content = child<QObject>(window, "canvasContent");
+        return content && content->property("enabled").toBool();
     }
     QObject *open()
     {
@@ -229,7 +245,7 @@ TEST_F(CanvasProjectCommands, ANewDocumentNamedWithBlanksIsUntitledAndGetsItsShe
     // The dialog is gone and the window usable again.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(child<QObject>(window, "dialog"));
-    EXPECT_TRUE(window->property("enabled").toBool());
+    EXPECT_TRUE(canvasEnabled(window));
 }
 
 TEST_F(CanvasProjectCommands, NextAndPreviousSheetsWrapAround)
@@ -260,7 +276,7 @@ TEST_F(CanvasProjectCommands, DialogsOpenOverADisabledCanvasAndAMissingOneIsLogg
                               Q_ARG(QVariant, QString()));
     EXPECT_FALSE(opened.toBool());
     EXPECT_EQ(AppTest::takeWarnings(), QStringList{"Component object does not exist!"});
-    EXPECT_TRUE(window->property("enabled").toBool());
+    EXPECT_TRUE(canvasEnabled(window));
 
     QMetaObject::invokeMethod(window, "openDialog", Q_RETURN_ARG(QVariant, opened), Q_ARG(QVariant, true),
                               Q_ARG(QVariant, QStringLiteral("New Document")));
@@ -269,12 +285,14 @@ TEST_F(CanvasProjectCommands, DialogsOpenOverADisabledCanvasAndAMissingOneIsLogg
     ASSERT_TRUE(dialog);
     EXPECT_EQ(dialog->property("title").toString(), QStringLiteral("New Document"));
     EXPECT_EQ(dialog->property("canvasName").toString(), QStringLiteral("x"));
-    EXPECT_FALSE(window->property("enabled").toBool());
+    // The canvas is disabled, the dialog over it is not.
+    EXPECT_FALSE(canvasEnabled(window));
+    EXPECT_TRUE(dialog->property("enabled").toBool());
     // Without a rejection handler, rejecting closes it.
     QMetaObject::invokeMethod(window, "rejectDialog");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(child<QObject>(window, "dialog"));
-    EXPECT_TRUE(window->property("enabled").toBool());
+    EXPECT_TRUE(canvasEnabled(window));
 }
 
 TEST_F(CanvasProjectCommands, TheNewCanvasDialogMakesAProjectAndTheSheetDialogASheet)
@@ -289,7 +307,7 @@ TEST_F(CanvasProjectCommands, TheNewCanvasDialogMakesAProjectAndTheSheetDialogAS
                 dialog = each;
     }
     ASSERT_TRUE(dialog);
-    EXPECT_FALSE(window->property("enabled").toBool());
+    EXPECT_FALSE(canvasEnabled(window));
     dialog->setProperty("canvasName", QStringLiteral("  Poster  "));
     const double width = dialog->property("canvasWidth").toDouble();
     const double height = dialog->property("canvasHeight").toDouble();
@@ -303,7 +321,7 @@ TEST_F(CanvasProjectCommands, TheNewCanvasDialogMakesAProjectAndTheSheetDialogAS
     CanvasController *controller = controllerOf(window);
     ASSERT_TRUE(controller);
     EXPECT_EQ(controller->undoStack()->stack().count(), 0);
-    EXPECT_TRUE(window->property("enabled").toBool());
+    EXPECT_TRUE(canvasEnabled(window));
 
     // A sheet from the sheet dialog: its size and trimmed name, current, one step.
     invoke(window, "newSheet", QStringLiteral(" Back "));

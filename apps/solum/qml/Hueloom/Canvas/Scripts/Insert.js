@@ -80,8 +80,7 @@ function initResourceItem(item, state, identifier) {
     if (!resourceExists(identifier))
         return;
     item.brookhold = HueloomBrookhold.BrookholdHelper.createResourceHandle(identifier);
-    if (typeof state.adjustSizeToTexture === "function")
-        state.adjustSizeToTexture();
+    state.adjustSizeToTexture();
 }
 
 // The steps every insert command shares; `init` gives the item its source.
@@ -258,8 +257,7 @@ function loadSlx(viewer, path) {
     item.size = Qt.size(100, 100);
     item.brookhold = HueloomBrookhold.BrookholdHelper.createResourceHandle(
         HueloomBrookhold.BrookholdHelper.stringIdentifierFromFilesystemPath(path));
-    if (typeof state.adjustSizeToTexture === "function")
-        state.adjustSizeToTexture();
+    state.adjustSizeToTexture();
     ItemsOperations.moveToFront(viewer, item);
     var size = item.size;
     state.localTransform.position = Qt.vector2d(sheet.width / 2 - size.width / 2, sheet.height / 2 - size.height / 2);
@@ -272,8 +270,7 @@ function loadSlx(viewer, path) {
 // Asked once per inserted 3D item whose project brings its own materials.
 function askAboutSlxPalette(viewer, item) {
     var state = HueloomCanvas.CanvasHelper.getWorkingStatePtrForItem(item);
-    if (!state || typeof state.doesOriginalLookHaveNotDefaultMaterial !== "function"
-        || !state.doesOriginalLookHaveNotDefaultMaterial())
+    if (!state || !state.doesOriginalLookHaveNotDefaultMaterial())
         return;
     lastSlxItem = item;
     lastSlxViewer = viewer;
@@ -490,10 +487,7 @@ function ungroupItems(viewer, group) {
 }
 
 function zoomToFit(viewer) {
-    if (typeof viewer.zoomToFit === "function")
-        viewer.zoomToFit();
-    else if (typeof viewer.zoomToFitSheet === "function")
-        viewer.zoomToFitSheet();
+    viewer.zoomToFit();
 }
 
 function addNewSheet(viewer, width, height, name) {
