@@ -705,6 +705,12 @@ TEST_F(PropertiesPopovers, EveryTabShowsItsTextsWhole)
             QTest::qWait(50);
             screenshot(window, QStringLiteral("properties-popover-%1-tab%2").arg(QLatin1String(c.name)).arg(kind));
             EXPECT_EQ(AppTest::legibilityFaults(popover()), QStringList()) << c.name << " " << kind;
+            // The variants' group has a title.
+            if (kind == 11) {
+                QQuickItem *group = child(popover(), "gridRootNode");
+                ASSERT_TRUE(group);
+                EXPECT_FALSE(group->property("pathName").toString().isEmpty()) << c.name;
+            }
         }
     }
 }

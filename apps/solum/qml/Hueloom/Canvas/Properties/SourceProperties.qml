@@ -193,6 +193,8 @@ ColumnLayout {
     ResourceGridView {
         id: grid
         objectName: "variantsGrid"
+        // An item's own source folder has no name: its group is its variants.
+        unnamedRootTitle: qsTr("Variants")
         Layout.fillWidth: true
         Layout.fillHeight: true
         rootHandlePtr: tab.rootHandle

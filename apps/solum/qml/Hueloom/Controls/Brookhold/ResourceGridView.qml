@@ -23,6 +23,8 @@ Flickable {
     property real cellHeight: Style.sourceBrowserCellHeight
     property var tooltipWindow: null
     property var allowNodeRename: null
+    // The root group's title when the root resource has no name of its own.
+    property string unnamedRootTitle: ""
     readonly property var gridManager: Manager
     property var folders: []
     signal requestNodeRename(var resourceHandle, string newStringIdentifier)
@@ -89,7 +91,7 @@ Flickable {
             gridView: view
             isRootNode: true
             handlePtr: view.rootHandlePtr
-            pathName: view.rootHandlePtr ? view.rootHandlePtr.name : ""
+            pathName: (view.rootHandlePtr ? view.rootHandlePtr.name : "") || view.unnamedRootTitle
             Component.onCompleted: Manager.addModel(rootNode)
         }
         Repeater {
