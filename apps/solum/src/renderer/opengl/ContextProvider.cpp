@@ -169,10 +169,14 @@ void ContextProvider::innerRegisterContext(QThread *thread, Context context, boo
 
 void ContextProvider::threadDestroyed(QThread *thread)
 {
+    // Surfaces are made and destroyed on the GUI thread only, and not once the
+    // application is gone (thread objects that outlive it are let go at exit).
+    const QCoreApplication *application = QCoreApplication::instance();
+    const bool release = application && QThread::currentThread() == application->thread();
     QList<Context> released;
     {
         QMutexLocker locker(&mutex);
-        const QList<Context> ofThread = contexts.values(thread);
+        const QList<Context> ofThread = release ? contexts.values(thread) : QList<Context>();
         for (auto it = ownedContexts.begin(); it != ownedContexts.end();) {
             if (ofThread.contains(*it)) {
                 released.append(*it);
