@@ -447,6 +447,23 @@ TEST_F(CanvasMenusRun, EditItemAndVariationKeysChangeTheDocument)
     quitAndCheckLog();
 }
 
+// How many pixels of the sample's photo (the one colourful thing on the
+// sheet) the screen shows inside the region.
+int photoPixels(const QImage &screen, const QRect &region)
+{
+    int count = 0;
+    const QRect r = region.intersected(screen.rect());
+    for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            const int high = qMax(c.red(), qMax(c.green(), c.blue()));
+            const int low = qMin(c.red(), qMin(c.green(), c.blue()));
+            if (high - low > 40)
+                ++count;
+        }
+    return count;
+}
+
 // The bounds of the white of the screen inside a region: the sheet of a new
 // project, which the window fits into its middle.
 QRect whiteBounds(const QImage &screen, const QRect &region)
@@ -508,23 +525,6 @@ TEST_F(CanvasMenusRun, NewProjectOpensUsableEscapeCancelsReturnCreates)
     EXPECT_NEAR(double(after.width()) / after.height(), 1.0, 0.05) << path.toStdString();
     EXPECT_TRUE(input.windowTitles().contains(title));
     quitAndCheckLog();
-}
-
-// How many pixels of the sample's photo (the one colourful thing on the
-// sheet) the screen shows inside the region.
-int photoPixels(const QImage &screen, const QRect &region)
-{
-    int count = 0;
-    const QRect r = region.intersected(screen.rect());
-    for (int y = r.top(); y <= r.bottom(); ++y)
-        for (int x = r.left(); x <= r.right(); ++x) {
-            const QColor c = screen.pixelColor(x, y);
-            const int high = qMax(c.red(), qMax(c.green(), c.blue()));
-            const int low = qMin(c.red(), qMin(c.green(), c.blue()));
-            if (high - low > 40)
-                ++count;
-        }
-    return count;
 }
 
 // The View menu's zoom keys, measured by the photo's area on the screen: the
@@ -619,5 +619,61 @@ TEST_F(CanvasMenusRun, CloseAndExitAskFirstAndConsolidateOpensUsable)
     // The sheet is still there to be saved: nothing was lost on the way.
     save();
     EXPECT_EQ(sheetsIn(documentPath()).size(), 2);
+    quitAndCheckLog();
+}
+
+// The Sheet menu's keys and its Duplicate entry, with the sample's card and
+// a second sheet of 1920 x 1080: each of the previous and next keys fits the
+// sheet it makes current, never above actual size, so the card's photo shows
+// at its 10000 pixels or tiny beside the big sheet; the copy is one of the
+// current sheet.
+TEST_F(CanvasMenusRun, SheetKeysMoveBetweenSheetsAndDuplicateAddsOne)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    const QRect window = input.frameOfWindowTitled(kTitleSuffix);
+    const QRect canvas(window.left() + 10, window.top() + 30, window.width() - 20, 650);
+    input.key("n", {QStringLiteral("Control_L"), QStringLiteral("Shift_L")});
+    QThread::msleep(800);
+    input.key("Return");
+    // The new sheet is current and fitted first.
+    ASSERT_TRUE(waitFor([&] { return photoPixels(grabScreen(), canvas) < 5000; }, 5000))
+        << shot(QStringLiteral("AppMenusSheets")).toStdString();
+    const QStringList shift{QStringLiteral("Shift_L")};
+    const struct
+    {
+        const char *name;
+        const char *key;
+        bool cardShown;
+    } rows[] = {
+        {"Previous Sheet", "bracketleft", true},
+        {"Next Sheet", "bracketright", false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        input.key(row.key, shift);
+        int count = 0;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                count = photoPixels(grabScreen(), canvas);
+                return row.cardShown ? count > 9000 && count < 11000 : count < 5000;
+            },
+            5000))
+            << count << " " << shot(QStringLiteral("AppMenusSheets")).toStdString();
+    }
+
+    // Sheet > Duplicate Current Sheet, the menu's second entry.
+    input.click(window.topLeft() + QPoint(198, 10));
+    const QPoint inMenu = window.topLeft() + QPoint(330, 34);
+    ASSERT_TRUE(waitFor([&] { return grabScreen().pixelColor(inMenu) == QColor(Qt::white); }, 5000))
+        << shot(QStringLiteral("AppMenusNoSheetMenu")).toStdString();
+    input.key("Down");
+    input.key("Down");
+    input.key("Return");
+    QThread::msleep(800);
+    save();
+    const QJsonArray sheets = sheetsIn(documentPath());
+    ASSERT_EQ(sheets.size(), 3);
+    // The copy of the current sheet, the new one.
+    EXPECT_EQ(sheets.at(2).toObject().value(QStringLiteral("width")).toDouble(), 1920);
     quitAndCheckLog();
 }
