@@ -806,6 +806,43 @@ TEST_F(QmlViewPanels, ItemsDroppedBelowAGroupsLastChildGoAfterTheGroup)
     EXPECT_GT(z, bottom->localTransform()->zIndex());
 }
 
+// The rows' context menu: a right click on a selected row opens it, and
+// "Remove Selected Swatches" takes the row's swatch away.
+TEST_F(QmlViewPanels, TheItemsTreeMenuRemovesTheSelectedRowsSwatches)
+{
+    BaseItem *image = Canvas::Quick::Helper().createNewItem(QStringLiteral("ImageItem"), sheet.data());
+    image->setName(QStringLiteral("Photo"));
+    sheet->workingColors()->setObjectSwatch(image, RenderedItem::TintColor, new Swatch(QColor(Qt::red)));
+    Canvas::CanvasTreeModel canvasItems(sheet.data());
+    Canvas::UI::UndoStack stack(project);
+    QQuickWindow *window = loadItemsTree(&canvasItems, &stack, 400, 300);
+    ASSERT_NE(window, nullptr);
+    auto *list = child(window, "itemsTreeRows");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitFor([&] { return treeRows(list).size() == 1; }));
+    const QPoint row = centre(partOf(treeRows(list).value("Photo"), "rowName"));
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, row);
+    // The menu is a window of its own, the one the right click shows; its
+    // first entry is the one.
+    const QWindowList before = QGuiApplication::topLevelWindows();
+    QTest::mouseClick(window, Qt::RightButton, Qt::NoModifier, row);
+    QWindow *popup = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWindow *each : QGuiApplication::topLevelWindows())
+            if (!before.contains(each) && each->isExposed() && qobject_cast<QQuickWindow *>(each))
+                popup = each;
+        return popup != nullptr;
+    }));
+    QTest::keyClick(popup, Qt::Key_Down);
+    // The press carries the entry out and closes the menu, whose window may
+    // be gone before the release.
+    const QPointer<QWindow> menuWindow(popup);
+    QTest::keyPress(popup, Qt::Key_Return);
+    if (menuWindow)
+        QTest::keyRelease(menuWindow.data(), Qt::Key_Return);
+    EXPECT_TRUE(waitFor([&] { return !sheet->workingColors()->getObjectSwatch(image, RenderedItem::TintColor); }));
+}
+
 // A swatch read from the working colours in script stays the model's: the
 // collector never deletes it under the assignment that holds it.
 TEST_F(QmlViewPanels, SwatchesReadInScriptStayTheColourAssignments)
