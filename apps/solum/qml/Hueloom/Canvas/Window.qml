@@ -554,9 +554,22 @@ OberlineWindow {
         textFormat: Text.RichText
         font.family: "Helvetica"
         font.weight: Font.Light
-        font.pixelSize: Style.mainHintsTextSize
+        font.pixelSize: fittedPixelSize
         color: "#aaa"
         onLinkActivated: Qt.openUrlExternally(link)
+        // A long hint in a small window takes a smaller font, down to the
+        // small text size, instead of spilling over the bars around it.
+        property real fittedPixelSize: Style.mainHintsTextSize
+        function refit() { fittedPixelSize = Style.mainHintsTextSize; }
+        onTextChanged: refit()
+        onWidthChanged: refit()
+        onHeightChanged: refit()
+        // Later, not while the font's own binding lays the text out.
+        function shrinkToFit() {
+            while (contentHeight > height && fittedPixelSize > Style.smallFontPixelSize)
+                fittedPixelSize = fittedPixelSize - 1;
+        }
+        onContentHeightChanged: Qt.callLater(shrinkToFit)
         SequentialAnimation {
             id: hintsAnimation
             loops: Animation.Infinite
