@@ -134,6 +134,11 @@ TEST_F(PopoverContents, VariationsAreReorderedAndSelectedOneStepEach)
     EXPECT_EQ(history().text(history().count() - 1), QStringLiteral("Select Variation"));
     EXPECT_EQ(panel->property("currentIndex").toInt(), 1);
     screenshot(QStringLiteral("popover-variations"));
+    // The buttons below the list keep clear of the panel's lower edge.
+    auto *add = qobject_cast<QQuickItem *>(findByName(panel, QStringLiteral("addVariationButton")));
+    ASSERT_TRUE(add);
+    const QRectF button = add->mapRectToItem(panel, QRectF(0, 0, add->width(), add->height()));
+    EXPECT_LE(button.bottom(), panel->height() - 2) << button.bottom() << " of " << panel->height();
 }
 
 TEST_F(PopoverContents, UngroupingDissolvesGroupsAndLeavesSelectedAssignments)

@@ -136,6 +136,10 @@ Item {
     Row {
         id: buttons
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        // The buttons keep clear of the popover's lower edge and of the
+        // status bar below a docked popover.
+        anchors.leftMargin: Style.smallerMarginsAndSpacing
+        anchors.bottomMargin: Style.smallerMarginsAndSpacing
         height: Style.propertyRowHeight
         spacing: Style.genericMarginsAndSpacing
         PropertyButton {
