@@ -1,6 +1,7 @@
 // Writes a small 3D project file for the program runs: one red part in the
 // middle of a 320x240 frame, lit by one warm light, one saved look.
 // Usage: HueloomSlxProjectWriter <path>
+//        HueloomSlxProjectWriter --looks <path>   (prints the saved looks' names)
 #include "io/brookhold/SlxLoader.h"
 #include "io/slx/SolumtintFile.h"
 #include "io/slx/SqlProjectFile.h"
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QXmlStreamReader>
 
 #include <cstdio>
 #include <functional>
@@ -47,6 +49,33 @@ QByteArray png(const std::function<QRgb(int, int)> &colour)
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--looks") {
+        // Read from the stored Project.xml as written: the first look of
+        // "looks" is the working look, the others the saved ones.
+        SqlProjectFile file(QString::fromLocal8Bit(argv[2]));
+        QString error;
+        if (!file.open(&error, true)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        QXmlStreamReader xml(file.readFile(QStringLiteral("Project.xml")));
+        int depth = 0, looksDepth = -1, looks = 0;
+        while (!xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+                if (xml.name() == QLatin1String("looks") && looksDepth < 0)
+                    looksDepth = depth;
+                else if (depth == looksDepth + 1 && xml.name() == QLatin1String("look") && looks++ > 0)
+                    std::printf("%s\n", qPrintable(xml.attributes().value(QLatin1String("name")).toString()));
+            } else if (token == QXmlStreamReader::EndElement) {
+                if (depth == looksDepth)
+                    looksDepth = -2;
+                --depth;
+            }
+        }
+        return xml.hasError() ? 1 : 0;
+    }
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <path>\n", argv[0]);
         return 2;
