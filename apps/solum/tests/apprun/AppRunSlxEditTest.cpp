@@ -98,7 +98,9 @@ protected:
         ASSERT_TRUE(input.isValid()) << "the X server's test extension";
         project = folder.path() + QStringLiteral("/Lit Part.slx");
         QProcess writer;
-        writer.start(QStringLiteral(HUELOOM_SLX_WRITER_PATH), {project});
+        // Without a stored picture, as projects made elsewhere come: the
+        // program renders one on opening, which must not land in the file.
+        writer.start(QStringLiteral(HUELOOM_SLX_WRITER_PATH), {QStringLiteral("--without-thumbnail"), project});
         ASSERT_TRUE(writer.waitForFinished(60000));
         ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
         original = contents(project);

@@ -1,6 +1,8 @@
 // Writes a small 3D project file for the program runs: one red part in the
 // middle of a 320x240 frame, lit by one warm light, one saved look.
 // Usage: HueloomSlxProjectWriter <path>
+//        HueloomSlxProjectWriter --without-thumbnail <path>   (as a project made
+//            elsewhere: no stored picture)
 //        HueloomSlxProjectWriter --looks <path>   (prints the saved looks' names)
 #include "io/brookhold/SlxLoader.h"
 #include "io/slx/SolumtintFile.h"
@@ -76,11 +78,12 @@ int main(int argc, char **argv)
         }
         return xml.hasError() ? 1 : 0;
     }
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <path>\n", argv[0]);
+    const bool withoutThumbnail = argc == 3 && QByteArray(argv[1]) == "--without-thumbnail";
+    if (argc != 2 && !withoutThumbnail) {
+        std::fprintf(stderr, "usage: %s [--without-thumbnail] <path>\n", argv[0]);
         return 2;
     }
-    const QString path = QString::fromLocal8Bit(argv[1]);
+    const QString path = QString::fromLocal8Bit(argv[argc - 1]);
     QFile::remove(path);
     {
         SolumtintFile container(path.toStdString());
@@ -168,6 +171,15 @@ int main(int argc, char **argv)
     if (project->isLegacyVersion() && !project->upgradeFile(upgradeError, path.toStdString())) {
         std::fprintf(stderr, "%s\n", upgradeError.c_str());
         return 1;
+    }
+    if (withoutThumbnail) {
+        project = ProjectSP();
+        SolumtintFile container(path.toStdString());
+        std::string error;
+        if (!container.open(error, false) || !container.removeFile(error, "thumbnail.png")) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
     }
     return 0;
 }
