@@ -1,5 +1,7 @@
 #include "model/brookhold/ThumbnailProvider.h"
 #include "LibraryTestEnvironment.h"
+#include "io/slx/SolumtintFile.h"
+#include "io/slx/SqlProjectFile.h"
 #include "model/base/Asset.h"
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/Repository.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -244,4 +247,44 @@ TEST_F(ThumbnailProviderTest, ResourceGetsTheNewPictureAfterAChange)
     asset->setThumbnail(filled(Qt::cyan));
     EXPECT_EQ(colorOf(resource->thumbnail()), QColor(Qt::cyan));
     repository->removeFromParent();
+}
+
+// A 3D project's file shows the picture stored in it; one saved without a
+// picture keeps the generic icon.
+TEST_F(ThumbnailProviderTest, AThreeDProjectFileShowsItsStoredPicture)
+{
+    const auto project = [&](const QString &name, const QColor &colour) {
+        const QString path = m_files.path() + QLatin1Char('/') + name;
+        {
+            Solum::SolumtintFile container(path.toStdString());
+            std::string error;
+            EXPECT_TRUE(container.create(error)) << error;
+        }
+        if (colour.isValid()) {
+            QImage picture(36, 20, QImage::Format_ARGB32);
+            picture.fill(colour);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "PNG");
+            Solum::SqlProjectFile file(path);
+            QString error;
+            EXPECT_TRUE(file.open(&error, false)) << error.toStdString();
+            EXPECT_TRUE(file.writeFile(QStringLiteral("thumbnail.png"), bytes));
+        }
+        return path;
+    };
+    const QString car = project(QStringLiteral("car.slx"), QColor(20, 160, 90));
+    const QString bare = project(QStringLiteral("bare.slx"), QColor());
+
+    QSignalSpy ready(&provider(), &ThumbnailProvider::fileThumbnailReady);
+    EXPECT_FALSE(provider().provideThumbnailFor(car).isNull()) << "a generic icon at once";
+    ASSERT_TRUE(waitForCount(ready, 1));
+    EXPECT_EQ(ready.first().first().toString(), car);
+    EXPECT_EQ(colorOf(ready.first().at(1).value<QIcon>()), QColor(20, 160, 90));
+    EXPECT_EQ(colorOf(provider().provideThumbnailFor(car)), QColor(20, 160, 90)) << "then from the cache";
+
+    provider().provideThumbnailFor(bare);
+    EXPECT_FALSE(ready.wait(300));
+    EXPECT_FALSE(provider().isFileThumbnailCached(bare));
 }
