@@ -251,3 +251,49 @@ INSTANTIATE_TEST_SUITE_P(Answers, SlxEditModeRun,
                          [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 } // namespace
+
+// A 3D project handed to a running program opens as at a first start: as an
+// item on a canvas of its own, after the same question about its colours.
+TEST(SlxHandOverRun, AProjectHandedToTheRunningProgramOpensAsAtAFirstStart)
+{
+    AppFolder folder;
+    XInput input;
+    ASSERT_TRUE(input.isValid()) << "the X server's test extension";
+    const QString project = folder.path() + QStringLiteral("/Lit Part.slx");
+    QProcess writer;
+    writer.start(QStringLiteral(HUELOOM_SLX_WRITER_PATH), {project});
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+
+    AppProcess first(folder, {});
+    ASSERT_TRUE(first.waitForLog(kWindowShown, 120000)) << folder.log().toStdString();
+    AppProcess second(folder, {project});
+    ASSERT_TRUE(second.process().waitForFinished(30000));
+    EXPECT_EQ(second.process().exitCode(), 0);
+
+    const bool asked = waitFor([&] { return input.windowTitles().contains(kColoursQuestion); }, 60000);
+    QString path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxHandOverAsked"));
+    ASSERT_TRUE(asked)
+        << input.windowTitles().join(", ").toStdString() << " " << path.toStdString() << "\n"
+        << folder.log().split(QLatin1Char('\n')).filter(QStringLiteral("ERROR")).join('\n').toStdString();
+    ASSERT_TRUE(input.focusWindowTitled(kColoursQuestion));
+    input.key("y", {QStringLiteral("Alt_L")});
+    QImage screen;
+    const bool shown = waitFor(
+        [&] {
+            screen = grabScreen();
+            return litPart(screen, screen.rect()).width() > 200;
+        },
+        120000);
+    path = saveScreenshot(screen, QStringLiteral("AppSlxHandOverOpened"));
+    EXPECT_TRUE(shown) << path.toStdString();
+    EXPECT_TRUE(waitFor([&] { return input.windowTitles() == QStringList(kCanvasTitle); }, 10000))
+        << input.windowTitles().join(", ").toStdString();
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("Not a canvas project"))) << folder.log().toStdString();
+
+    first.process().terminate();
+    ASSERT_TRUE(waitFor([&] { return input.windowTitles().contains(kSavePrompt); }, 30000));
+    ASSERT_TRUE(input.focusWindowTitled(kSavePrompt));
+    input.key("n", {QStringLiteral("Alt_L")});
+    EXPECT_EQ(first.quit(), 0) << first.standardError().toStdString();
+}

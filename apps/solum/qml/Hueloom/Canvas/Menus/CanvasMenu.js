@@ -318,6 +318,11 @@ function openSlxProject(stringIdentifier) {
     return true;
 }
 
+function isSlxProjectIdentifier(stringIdentifier) {
+    return Brookhold.BrookholdHelper.getResourceTypeIntByFileExtension(stringIdentifier)
+        === Scripts.ResourceTypes.SlxProject;
+}
+
 function openProject(stringIdentifier) {
     if (!stringIdentifier)
         return false;
