@@ -3,6 +3,7 @@
 #include "io/slx/SolumtintFile.h"
 #include "io/slx/SqlProjectFile.h"
 #include "model/base/Asset.h"
+#include "model/brookhold/DiskRepository.h"
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/Repository.h"
 #include "model/brookhold/Resource.h"
@@ -287,4 +288,28 @@ TEST_F(ThumbnailProviderTest, AThreeDProjectFileShowsItsStoredPicture)
     provider().provideThumbnailFor(bare);
     EXPECT_FALSE(ready.wait(300));
     EXPECT_FALSE(provider().isFileThumbnailCached(bare));
+
+    // The same file as a resource of a folder repository, as the browsers show it.
+    RepositorySP repository(
+        qobject_cast<Repository *>(ResourceTypeInfo::createDetachedResource(ResourceType_Repository, nullptr).data()));
+    auto *disk = new DiskRepository();
+    repository->setAsset(disk, false);
+    repository->setStringIdentifier(QStringLiteral("Models"));
+    disk->setDirectoryPath(m_files.path(), true);
+    disk->setEnabled(true);
+    repository->insertToParent(&Manager::Instance(), -1, false);
+    ResourceSP resource;
+    for (int i = 0; i < 200 && !resource; ++i) {
+        for (const ResourceSP &child : repository->childResources())
+            if (child->stringIdentifier() == QStringLiteral("car.slx"))
+                resource = child;
+        if (!resource)
+            QTest::qWait(10);
+    }
+    ASSERT_TRUE(resource);
+    QSignalSpy changed(resource.data(), &Object::thumbnailChanged);
+    provider().provideThumbnailFor(resource);
+    ASSERT_TRUE(waitForCount(changed, 1));
+    EXPECT_EQ(colorOf(resource->thumbnail()), QColor(20, 160, 90));
+    repository->removeFromParent();
 }
