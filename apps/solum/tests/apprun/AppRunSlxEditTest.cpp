@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -75,6 +76,35 @@ QStringList savedLooks(const QString &project)
     reader.start(QStringLiteral(HUELOOM_SLX_WRITER_PATH), {QStringLiteral("--looks"), project});
     reader.waitForFinished(60000);
     return QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// Types the text as a user does: shifted keys for capitals and "_".
+void typeText(XInput &input, const QString &text)
+{
+    for (const QChar c : text) {
+        QStringList modifiers;
+        QByteArray name;
+        if (c.isLetter()) {
+            name = QString(c.toLower()).toLatin1();
+            if (c.isUpper())
+                modifiers << QStringLiteral("Shift_L");
+        } else if (c.isDigit()) {
+            name = QString(c).toLatin1();
+        } else if (c == QLatin1Char('/')) {
+            name = "slash";
+        } else if (c == QLatin1Char('-')) {
+            name = "minus";
+        } else if (c == QLatin1Char('_')) {
+            name = "minus";
+            modifiers << QStringLiteral("Shift_L");
+        } else if (c == QLatin1Char('.')) {
+            name = "period";
+        } else if (c == QLatin1Char(' ')) {
+            name = "space";
+        }
+        if (!name.isEmpty())
+            input.key(name.constData(), modifiers);
+    }
 }
 
 enum class Answer
@@ -296,4 +326,54 @@ TEST(SlxHandOverRun, AProjectHandedToTheRunningProgramOpensAsAtAFirstStart)
     ASSERT_TRUE(input.focusWindowTitled(kSavePrompt));
     input.key("n", {QStringLiteral("Alt_L")});
     EXPECT_EQ(first.quit(), 0) << first.standardError().toStdString();
+}
+
+// The batch render from its shortcut in the edit mode: every look of the
+// project into a folder chosen in the folder dialog, one file per look, each
+// in the look's colours.
+TEST_F(SlxEditModeRun, TheBatchRenderFromItsShortcutWritesEveryLook)
+{
+    QProcess writer;
+    writer.start(QStringLiteral(HUELOOM_SLX_WRITER_PATH), {QStringLiteral("--two-looks"), project});
+    ASSERT_TRUE(writer.waitForFinished(60000));
+    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    original = contents(project);
+    const QString renders = folder.path() + QStringLiteral("/renders");
+    ASSERT_TRUE(QDir().mkpath(renders));
+    enterEditMode(QStringLiteral("AppSlxRenderEntered"));
+    if (HasFatalFailure())
+        return;
+
+    const QString title = QStringLiteral("Render Project");
+    input.key("R", {QStringLiteral("Control_L"), QStringLiteral("Shift_L")});
+    const bool shown = waitFor([&] { return input.windowTitles().contains(title); }, 30000);
+    QString path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxRenderDialog"));
+    ASSERT_TRUE(shown) << input.windowTitles().join(", ").toStdString() << " " << path.toStdString();
+    // All looks, one file each by its name; Render asks for the folder.
+    input.key("Return");
+    const bool chooser = waitFor([&] { return input.windowTitles().count(title) == 2; }, 30000);
+    path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxRenderFolder"));
+    ASSERT_TRUE(chooser) << input.windowTitles().join(", ").toStdString() << " " << path.toStdString();
+    typeText(input, renders);
+    input.key("Return");
+
+    QStringList files;
+    const bool written = waitFor(
+        [&] {
+            files = QDir(renders).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+            return files.size() >= 2;
+        },
+        60000);
+    QThread::msleep(500);
+    path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxRendered"));
+    ASSERT_TRUE(written) << files.join(", ").toStdString() << " " << path.toStdString();
+    EXPECT_EQ(files, (QStringList{QStringLiteral("Blue.png"), QStringLiteral("Original.png")}));
+    const QImage red(renders + QStringLiteral("/Original.png"));
+    const QImage blue(renders + QStringLiteral("/Blue.png"));
+    ASSERT_FALSE(red.isNull());
+    ASSERT_FALSE(blue.isNull());
+    const QColor r = red.pixelColor(red.width() / 2, red.height() / 2);
+    const QColor b = blue.pixelColor(blue.width() / 2, blue.height() / 2);
+    EXPECT_GT(r.red() - r.blue(), 60) << r.name().toStdString();
+    EXPECT_GT(b.blue() - b.red(), 60) << b.name().toStdString();
 }

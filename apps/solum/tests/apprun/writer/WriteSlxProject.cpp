@@ -3,6 +3,7 @@
 // Usage: HueloomSlxProjectWriter <path>
 //        HueloomSlxProjectWriter --without-thumbnail <path>   (as a project made
 //            elsewhere: no stored picture)
+//        HueloomSlxProjectWriter --two-looks <path>   (a second look "Blue")
 //        HueloomSlxProjectWriter --looks <path>   (prints the saved looks' names)
 #include "io/brookhold/SlxLoader.h"
 #include "io/slx/SolumtintFile.h"
@@ -78,9 +79,11 @@ int main(int argc, char **argv)
         }
         return xml.hasError() ? 1 : 0;
     }
-    const bool withoutThumbnail = argc == 3 && QByteArray(argv[1]) == "--without-thumbnail";
-    if (argc != 2 && !withoutThumbnail) {
-        std::fprintf(stderr, "usage: %s [--without-thumbnail] <path>\n", argv[0]);
+    const QByteArray option = argc == 3 ? QByteArray(argv[1]) : QByteArray();
+    const bool withoutThumbnail = option == "--without-thumbnail";
+    const bool twoLooks = option == "--two-looks";
+    if (argc != 2 && !withoutThumbnail && !twoLooks) {
+        std::fprintf(stderr, "usage: %s [--without-thumbnail | --two-looks] <path>\n", argv[0]);
         return 2;
     }
     const QString path = QString::fromLocal8Bit(argv[argc - 1]);
@@ -128,7 +131,11 @@ int main(int argc, char **argv)
     material->setIdentifier(1);
     material->setName(QStringLiteral("Red"));
     material->setColor(QColor::fromRgbF(0.8, 0.2, 0.2));
-    project->setMaterials({material});
+    MaterialSP blue(new Material());
+    blue->setIdentifier(2);
+    blue->setName(QStringLiteral("Blue"));
+    blue->setColor(QColor::fromRgbF(0.1, 0.2, 0.9));
+    project->setMaterials(twoLooks ? QVector<MaterialSP>{material, blue} : QVector<MaterialSP>{material});
 
     bool ok = file->writeFile(QStringLiteral("Views/front/Materials/1/UV_0007.png"),
                               png([](int x, int y) { return kPart.contains(x, y) ? qRgba(128, 128, 0, 255) : 0; }));
@@ -148,6 +155,15 @@ int main(int argc, char **argv)
     saved->setIdentifier(1);
     saved->copyFrom(*working);
     project->setLooks({saved});
+    if (twoLooks) {
+        // A second look with the part in blue.
+        LookSP second(new Look(project.data()));
+        second->setName(QStringLiteral("Blue"));
+        second->setIdentifier(2);
+        second->copyFrom(*working);
+        second->partStates().first()->setMaterial(blue);
+        project->setLooks({saved, second});
+    }
 
     // Saved the way the program saves, so the file reads back as a saved one.
     if (ok) {
