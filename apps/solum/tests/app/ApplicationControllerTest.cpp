@@ -3,13 +3,24 @@
 
 #include "LogRecorder.h"
 #include "ui/application/ApplicationController.h"
+#include "ui/application/QmlManager.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileOpenEvent>
+#include <QFocusEvent>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -73,4 +84,74 @@ TEST(ApplicationController, OpeningAFileThatCannotBeOpenedSaysWhy)
         EXPECT_TRUE(
             log.messages().join('\n').contains(QStringLiteral("File is not readable - check the permissions.")));
     }
+}
+
+// Files handed over by later starts open one after another, never from inside
+// the box of the one before; their failures come in one box, and a flood
+// beyond the queue's limit is counted there rather than opened.
+TEST(ApplicationController, HandedOverFilesOpenInTurnAndTheirErrorsShareOneBox)
+{
+    AppTest::LibrarySingletons library;
+    ASSERT_EQ(QmlManager::instance(), nullptr) << "started() would open a canvas window";
+    ApplicationController controller;
+    controller.started();
+    QTemporaryDir dir;
+    const int extra = 20;
+    const int count = ApplicationController::kMaxQueuedHandOvers + extra;
+    for (int i = 0; i < count; ++i)
+        QCoreApplication::postEvent(&controller,
+                                    new QFileOpenEvent(dir.filePath(QStringLiteral("missing-%1.hulm").arg(i))));
+
+    int boxes = 0, deepest = 0;
+    QStringList texts;
+    QTimer answerer;
+    answerer.setInterval(20);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        int open = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox *>(widget) && widget->isVisible())
+                ++open;
+        deepest = std::max(deepest, open);
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            texts << box->text();
+            ++boxes;
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answerer.start();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 20000 && (boxes == 0 || !controller.queuedHandOvers().isEmpty()))
+        QTest::qWait(50);
+    QTest::qWait(300);
+    answerer.stop();
+
+    EXPECT_EQ(deepest, 1);
+    ASSERT_EQ(boxes, 1) << texts.join(QStringLiteral("\n----\n")).left(2000).toStdString();
+    const QString text = texts.first();
+    EXPECT_EQ(text.count(QStringLiteral("File doesn't exist.")), ApplicationController::kMaxQueuedHandOvers);
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("Can't open project ") + dir.filePath(QStringLiteral("missing-0.hulm"))));
+    EXPECT_FALSE(text.contains(QStringLiteral("missing-%1.hulm").arg(ApplicationController::kMaxQueuedHandOvers)));
+    EXPECT_TRUE(text.endsWith(QStringLiteral("%1 more file(s) handed over at once were not opened.").arg(extra)))
+        << text.right(200).toStdString();
+}
+
+// A second start without files brings the first one's window back: a
+// minimised window is restored, not only raised.
+TEST(ApplicationController, AFocusRequestRestoresAMinimisedWindow)
+{
+    ApplicationController controller;
+    QWidget window;
+    window.resize(300, 200);
+    controller.addWindow(&window);
+    window.showMinimized();
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(window.isMinimized());
+    QFocusEvent request(QEvent::FocusIn, Qt::OtherFocusReason);
+    QCoreApplication::sendEvent(&controller, &request);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.isVisible());
+    controller.removeWindow(&window);
 }

@@ -17,11 +17,14 @@
 #include <QFocusEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QUuid>
 
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -253,4 +256,60 @@ TEST(ApplicationInstance, AnotherUserIsNotHeard)
     if (ApplicationController *controller = ApplicationController::instance()) {
         EXPECT_FALSE(controller->filesToOpen().contains(QStringLiteral("/tmp/evil.hulm")));
     }
+}
+
+// A sender that drips its message a byte at a time has one deadline for the
+// whole of it, and meanwhile the listener serves the others: a real hand-over
+// goes through at once.
+TEST(ApplicationInstance, ADrippingSenderHoldsNeitherTheListenerNorTheOthers)
+{
+    const QString key = uniqueKey();
+    ApplicationInstance first(key);
+    ASSERT_TRUE(first.start());
+    ApplicationController *controller = ApplicationController::instance();
+    std::unique_ptr<ApplicationController> own;
+    if (!controller) {
+        own.reset(new ApplicationController());
+        controller = own.get();
+    }
+    const int before = controller->filesToOpen().size();
+
+    const QByteArray socketPath = QFile::encodeName(first.socketPath());
+    const int drip = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    ASSERT_EQ(::connect(drip, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    // One byte every 1.5 s, each within any per-read limit, for far longer
+    // than a sender waits.
+    std::atomic<bool> stop{false};
+    std::atomic<bool> dropped{false};
+    std::thread dripper([&] {
+        for (int i = 0; i < 8 && !stop; ++i) {
+            if (::send(drip, "x", 1, MSG_NOSIGNAL) != 1) {
+                dropped = true;
+                return;
+            }
+            for (int t = 0; t < 15 && !stop; ++t)
+                QThread::msleep(100);
+        }
+    });
+    QThread::msleep(200);
+
+    ApplicationInstance later(key);
+    later.setSendTimeLimit(4000);
+    EXPECT_TRUE(later.send(QStringLiteral("/tmp/through.hulm")));
+    EXPECT_TRUE(waitForFiles(*controller, before + 1));
+    EXPECT_EQ(controller->filesToOpen().mid(before), QStringList(QStringLiteral("/tmp/through.hulm")));
+
+    // The dripping connection is closed once its time is up.
+    QElapsedTimer timer;
+    timer.start();
+    while (!dropped && timer.elapsed() < 10000)
+        QTest::qWait(100);
+    stop = true;
+    dripper.join();
+    ::close(drip);
+    EXPECT_TRUE(dropped);
 }

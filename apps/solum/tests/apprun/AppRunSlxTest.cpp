@@ -1,6 +1,6 @@
 // The real program given a saved 3D project: the project comes in as an item
 // on a canvas of its own, and a double click on the item edits it in the
-// project window beside the canvas.
+// project window, which takes the canvas area.
 #include "AppProcess.h"
 #include "XInput.h"
 
@@ -43,20 +43,22 @@ QRect litPart(const QImage &screen, const QRect &region)
     return bounds;
 }
 
-// The columns where the project window stands: dark grey over the screen's
-// middle half (the screen around the window is black, the canvas light).
+// The columns where the project window's viewer stands: black or dark grey
+// over a band of the canvas above the item (the canvas is light grey there),
+// inside the canvas window (the screen round it is black).
 QRect darkColumns(const QImage &screen)
 {
     QRect columns;
-    for (int x = 0; x < screen.width(); ++x) {
+    const int top = screen.height() * 3 / 20, bottom = screen.height() / 4;
+    for (int x = screen.width() / 8; x < screen.width() * 7 / 8; ++x) {
         int dark = 0, rows = 0;
-        for (int y = screen.height() / 4; y < screen.height() * 3 / 4; y += 4, ++rows) {
+        for (int y = top; y < bottom; y += 4, ++rows) {
             const QColor c = screen.pixelColor(x, y);
-            if (c.red() >= 25 && c.red() <= 70 && qAbs(c.red() - c.blue()) < 8)
+            if (c.red() <= 70 && qAbs(c.red() - c.blue()) < 8)
                 ++dark;
         }
         if (dark > rows * 9 / 10)
-            columns |= QRect(x, screen.height() / 4, 1, screen.height() / 2);
+            columns |= QRect(x, top, 1, bottom - top);
     }
     return columns;
 }
@@ -127,35 +129,16 @@ TEST(AppRun, ASavedProjectOpensOnTheCanvasAndItsItemEditsItInTheProjectWindow)
         [&] {
             screen = grabScreen();
             window = darkColumns(screen);
-            return window.width() >= 20;
+            return window.width() > screen.width() / 2;
         },
         60000);
-    // The canvas draws the item anew for its edit mode, later on a loaded machine.
-    QRect edited;
-    waitFor(
-        [&] {
-            QThread::msleep(200);
-            screen = grabScreen();
-            window = darkColumns(screen);
-            edited = window.isEmpty()
-                         ? QRect()
-                         : litPart(screen, QRect(0, screen.height() / 4, window.left(), screen.height() / 2));
-            return edited.width() > 60;
-        },
-        30000);
     path = saveScreenshot(screen, QStringLiteral("AppSlxProjectWindow"));
-    ASSERT_TRUE(editing) << path.toStdString() << "\n" << folder.log().toStdString();
-    // The project window stands beside the canvas inside the canvas window,
-    // with its material picker showing the part's material; the canvas
-    // shows the item alone in its edit mode.
+    ASSERT_TRUE(editing) << window.width() << " " << path.toStdString() << "\n" << folder.log().toStdString();
+    // The project window takes the canvas area inside the canvas window,
+    // its viewer round the project's picture.
     EXPECT_EQ(input.windowTitles(), QStringList(QStringLiteral("Unsaved Project - Hueloom")));
-    EXPECT_GT(window.left(), screen.width() / 2) << path.toStdString();
-    EXPECT_FALSE(litPart(screen, QRect(window.left(), 0, window.width(), screen.height())).isEmpty())
-        << path.toStdString();
-    // The middle half of the screen's height: the status bar's text has warm
-    // edges too.
-    EXPECT_GT(edited.width(), 60) << path.toStdString();
-    EXPECT_NEAR(double(edited.width()) / edited.height(), 4.0 / 3.0, 0.08) << path.toStdString();
+    EXPECT_LT(window.left(), screen.width() / 4) << path.toStdString();
+    EXPECT_GT(window.right(), screen.width() * 3 / 4) << path.toStdString();
     EXPECT_FALSE(folder.log().contains(QStringLiteral("SLX project"))) << folder.log().toStdString();
 
     // The workspace made around the project was never saved: quitting asks,

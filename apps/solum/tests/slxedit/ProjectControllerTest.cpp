@@ -113,11 +113,10 @@ TEST_F(ProjectControllerTest, OpeningSetsUpRendererVersionAndMode)
     EXPECT_FALSE(project->isModified());
     EXPECT_TRUE(controller->undoStack()->isClean());
     EXPECT_FALSE(controller->hasUnsavedChanges());
-    // The first look had no thumbnail: it gets one, and the file gets its picture.
+    // The first look had no thumbnail: it gets one in memory; the user's
+    // file is left as it was until the user saves.
     EXPECT_FALSE(first->thumbnail().isNull());
-    const QByteArray picture = file->readFile(QStringLiteral("thumbnail.png"));
-    EXPECT_FALSE(picture.isNull());
-    EXPECT_EQ(QImage::fromData(picture).size(), QSize(360, 202));
+    EXPECT_TRUE(file->readFile(QStringLiteral("thumbnail.png")).isNull());
     EXPECT_FALSE(light->thumbnail().isNull());
 
     controller->applyEditMode(Hueloom::Solum::UI::kLockedMode);

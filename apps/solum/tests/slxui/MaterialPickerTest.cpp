@@ -4,11 +4,18 @@
 #include "ui/slx/ObjectMimeData.h"
 #include "ui/widgets/ButtonItem.h"
 
+#include "base/SettingsNames.h"
+
 #include <ColorWheel.h>
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 #include <QUndoStack>
 
 #include <gtest/gtest.h>
@@ -191,6 +198,118 @@ TEST_F(MaterialPickerTest, TheWheelEditsTheSelectedColourAsOneUndoStep)
     EXPECT_TRUE(drop.isAccepted());
     ASSERT_EQ(added.count(), 1);
     EXPECT_EQ(added.at(0).at(0).value<QVector<MaterialSP>>(), QVector<MaterialSP>{material});
+}
+
+// Answers message boxes from the keyboard: Return, or Tab to the button
+// named and Space.
+class KeyAnswerer
+{
+public:
+    KeyAnswerer()
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] { answer(); });
+        timer.start();
+    }
+    QString button; // empty: Return
+    QStringList texts;
+
+private:
+    void answer()
+    {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        texts << box->windowTitle() + QLatin1Char('|') + box->text() + QLatin1Char('|') + box->informativeText();
+        box->grab().save(QStringLiteral("slxui-material-edit-warning.png"));
+        if (button.isEmpty()) {
+            QTest::keyClick(box, Qt::Key_Return);
+            return;
+        }
+        for (int i = 0; i < 8; ++i) {
+            auto *focused = qobject_cast<QPushButton *>(box->focusWidget());
+            if (focused && focused->text() == button) {
+                QTest::keyClick(focused, Qt::Key_Space);
+                return;
+            }
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Tab);
+        }
+        box->reject();
+    }
+    QTimer timer;
+};
+
+TEST_F(MaterialPickerTest, EditingAMaterialOfSavedLooksWarnsOnceAndCanBeTurnedOff)
+{
+    const QVector<MaterialSP> list = materials(3);
+    PartSP part = addPart(QStringLiteral("5"));
+    LookSP saved(new Look(project.data()));
+    saved->setName(QStringLiteral("Autumn"));
+    saved->initFromProject();
+    saved->partStates().first()->setMaterial(list[0]);
+    LookSP other(new Look(project.data()));
+    other->setName(QStringLiteral("Winter"));
+    other->initFromProject();
+    other->partStates().first()->setMaterial(list[2]);
+    project->setLooks({saved, other});
+    project->workingLook()->initFromProject();
+    project->workingLook()->partStates().first()->setMaterial(list[1]);
+
+    host.show();
+    picker->setMaterials(list);
+    picker->setShown(true);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    const auto pick = [&](int i) {
+        QTest::mouseClick(picker->items()[i], Qt::LeftButton, Qt::NoModifier, QPoint(16, 16));
+        ASSERT_EQ(picker->selectedMaterial(), list[i]);
+    };
+    const auto dragWheel = [&](const QPoint &to) {
+        QWidget *wheel = picker->colorWheel();
+        ASSERT_TRUE(wheel->isVisible());
+        QTest::mousePress(wheel, Qt::LeftButton, Qt::NoModifier, QPoint(60, 30));
+        QTest::mouseMove(wheel, to);
+        QTest::mouseRelease(wheel, Qt::LeftButton, Qt::NoModifier, to);
+    };
+    const QString key = QLatin1String(Hueloom::SettingsNamesUI::kWarnAboutMaterialEditing);
+
+    // Used by a saved look: one warning for the whole drag; the colour changes all the same.
+    {
+        KeyAnswerer answer;
+        pick(0);
+        dragWheel(QPoint(90, 60));
+        ASSERT_EQ(answer.texts.size(), 1);
+        EXPECT_EQ(answer.texts.first(),
+                  QStringLiteral("Warning|Editing a Material in a saved Look|The material \"M0\" is used by the saved "
+                                 "looks \"Autumn\". Changing it changes those looks as well."));
+        EXPECT_NE(list[0]->color(), QColor(200, 0, 50));
+        // The same material again: not asked again.
+        dragWheel(QPoint(30, 60));
+        EXPECT_EQ(answer.texts.size(), 1);
+        // Only the working look shows this one.
+        pick(1);
+        dragWheel(QPoint(90, 60));
+        EXPECT_EQ(answer.texts.size(), 1);
+    }
+    EXPECT_TRUE(QSettings().value(key, true).toBool());
+
+    // Don't Show Again turns the warning off for every material.
+    {
+        KeyAnswerer answer;
+        answer.button = QStringLiteral("Don't Show Again");
+        pick(2);
+        dragWheel(QPoint(90, 60));
+        ASSERT_EQ(answer.texts.size(), 1);
+        EXPECT_TRUE(answer.texts.first().contains(QStringLiteral("\"Winter\"")));
+        EXPECT_NE(list[2]->color(), QColor(200, 20, 50));
+    }
+    EXPECT_FALSE(QSettings().value(key, true).toBool());
+    {
+        KeyAnswerer answer;
+        other->partStates().first()->setMaterial(list[1]);
+        pick(1);
+        dragWheel(QPoint(30, 60));
+        EXPECT_TRUE(answer.texts.isEmpty());
+    }
 }
 
 } // namespace

@@ -91,6 +91,52 @@ TEST_F(SlxEditorOpeningTest, OneEditorPerWindowAndAMessageWhenItCannotOpen)
     delete window.data();
 }
 
+// Embedded, the editor covers the window's area (its QML draws the canvas
+// there), takes the keys, and its own shortcuts reach it.
+TEST_F(SlxEditorOpeningTest, TheEmbeddedEditorTakesTheAreaTheFocusAndItsShortcuts)
+{
+    QWidget other;
+    Hueloom::UI::ApplicationController application;
+    application.addWindow(&other);
+    // The application's Close, as its start-up makes it.
+    application.actionManager()->createAction(QStringLiteral("oberline.project.close"), QStringLiteral("Close"),
+                                              "Ctrl+W");
+    QPointer<WindowController> window(new WindowController(nullptr, QUrl(), QVariantMap(), false, false));
+    window->resize(900, 600);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.data()));
+    ASSERT_EQ(window->openSlxEditor(Hueloom::Brookhold::ResourceHandle(resource), nullptr), QString());
+    QPointer<Hueloom::Solum::UI::ProjectWindow> editor
+        = qobject_cast<Hueloom::Solum::UI::ProjectWindow *>(window->slxEditor());
+    ASSERT_TRUE(editor);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(editor->geometry(), window->rect());
+    EXPECT_TRUE(editor->isVisible());
+    ASSERT_TRUE(QApplication::focusWidget());
+    EXPECT_TRUE(editor->isAncestorOf(QApplication::focusWidget()));
+
+    const int looks = project->looks().size();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_EQ(project->looks().size(), looks + 1) << "Create Look";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(project->looks().size(), looks) << "Undo";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(project->looks().size(), looks + 1) << "Redo";
+    // The window's menus leave these keys to the editor meanwhile.
+    EXPECT_TRUE(window->slxEditorFocused());
+
+    ModalAnswerer answerer(QMessageBox::Discard);
+    QSignalSpy closed(window.data(), &WindowController::slxEditorClosed);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(window->slxEditor());
+    EXPECT_FALSE(window->slxEditorFocused());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(editor.isNull());
+    delete window.data();
+}
+
 // A 3D project file is a canvas window's business: its editor opens no
 // project window. A project window of its own is opened once per file (the
 // same file again only offers to revert) and goes when it is closed.

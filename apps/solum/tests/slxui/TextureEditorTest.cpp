@@ -4,6 +4,7 @@
 #include "SlxUiFixture.h"
 
 #include "model/brookhold/ResourceTypeInfo.h"
+#include "renderer/opengl/MipmapProvider.h"
 #include "ui/application/ActionManager.h"
 #include "ui/editors/TextureEditor.h"
 #include "ui/editors/texture/IconOverlayItemDelegate.h"
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QListView>
+#include <QOpenGLContext>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTest>
@@ -191,6 +193,74 @@ TEST_F(TextureEditorTest, TheReferenceSwitchAndItsOverlay)
     EXPECT_EQ(Hueloom::UI::IconOverlayItemDelegate::overlayRect(option.rect), QRect(50, 0, 10, 10));
     EXPECT_TRUE(overlay.editorEvent(&release, editor.textureList()->proxyModel(), option, row))
         << "reloads from the file";
+}
+
+// The overlay's reload while the mipmap worker runs: every level of the new
+// texture and its thumbnail show the file's new colour.
+TEST_F(TextureEditorTest, ReloadingFromTheOverlayShowsTheNewFileAtEveryLevel)
+{
+    const bool ownProvider = !OpenGL::MipmapProvider::InstancePtr();
+    if (ownProvider)
+        OpenGL::MipmapProvider::CreateSingleton();
+    open();
+    TextureEditor editor(controller.get(), &actions, controller->textureModel(), nullptr);
+    const auto write = [&](const QColor &colour) {
+        QImage picture(512, 256, QImage::Format_ARGB32);
+        picture.fill(colour);
+        const QString path = images.filePath(QStringLiteral("wall.png"));
+        EXPECT_TRUE(picture.save(path));
+        return path;
+    };
+    {
+        ModalAnswerer answer;
+        editor.importTextures({write(QColor(200, 0, 0))});
+    }
+    const TextureSP texture = editor.currentTexture();
+    ASSERT_TRUE(texture);
+    ASSERT_TRUE(texture->isReferenced());
+    editor.resize(300, 320);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+
+    // The file changes behind the program's back; the watcher is not waited for.
+    QSettings().setValue(QStringLiteral("textureReferencing/autoReload"), false);
+    write(QColor(0, 255, 0));
+    QListView *view = editor.textureList()->listView();
+    const QModelIndex row = view->selectionModel()->selectedRows().value(0);
+    ASSERT_TRUE(row.isValid());
+    const QRect cell = view->visualRect(row);
+    // Between events the GUI thread has no context of its own current.
+    scope.reset();
+    ASSERT_EQ(QOpenGLContext::currentContext(), nullptr);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.right() - 4, cell.top() + 4));
+    // The list draws the new thumbnail while the levels are still being made.
+    view->viewport()->repaint();
+    scope = std::make_unique<OpenGL::ScopedGLContext>();
+    const OpenGL::Texture gpu = texture->texture();
+    ASSERT_FALSE(gpu.isNull());
+    EXPECT_EQ(gpu.width(), 512);
+    const QImage thumbnail = texture->thumbnail().pixmap(128, 64).toImage();
+    ASSERT_FALSE(thumbnail.isNull());
+    EXPECT_EQ(thumbnail.pixelColor(thumbnail.width() / 2, thumbnail.height() / 2), QColor(0, 255, 0));
+
+    OpenGL::MipmapProvider::Instance().ensureMipmapReady(gpu.textureData());
+    EXPECT_EQ(gpu.mipmapState(), OpenGL::MipmapStateReady);
+    QOpenGLFunctions_3_2_Core *functions = gl();
+    ASSERT_TRUE(functions);
+    functions->glBindTexture(GL_TEXTURE_2D, gpu.textureID());
+    int level = 0;
+    for (int w = 512, h = 256; w >= 1 && h >= 1; w /= 2, h = h > 1 ? h / 2 : 1, ++level) {
+        QImage pixels(w, h, QImage::Format_ARGB32);
+        functions->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        functions->glGetTexImage(GL_TEXTURE_2D, level, GL_BGRA, GL_UNSIGNED_BYTE, pixels.bits());
+        const QColor middle = pixels.pixelColor(w / 2, h / 2);
+        EXPECT_TRUE(middle.red() <= 1 && middle.green() >= 254 && middle.blue() <= 1)
+            << "level " << level << ": " << middle.red() << "," << middle.green() << "," << middle.blue();
+    }
+    functions->glBindTexture(GL_TEXTURE_2D, 0);
+    editor.grab().save(QStringLiteral("slxui-texture-editor-reloaded.png"));
+    if (ownProvider)
+        OpenGL::MipmapProvider::DestroySingleton();
 }
 
 } // namespace SlxUiTest

@@ -1,6 +1,9 @@
 #include "model/brookhold/ThumbnailProvider.h"
 #include "LibraryTestEnvironment.h"
+#include "io/slx/SolumtintFile.h"
+#include "io/slx/SqlProjectFile.h"
 #include "model/base/Asset.h"
+#include "model/brookhold/DiskRepository.h"
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/Repository.h"
 #include "model/brookhold/Resource.h"
@@ -9,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -243,5 +247,69 @@ TEST_F(ThumbnailProviderTest, ResourceGetsTheNewPictureAfterAChange)
     EXPECT_EQ(colorOf(resource->thumbnail()), QColor(Qt::yellow));
     asset->setThumbnail(filled(Qt::cyan));
     EXPECT_EQ(colorOf(resource->thumbnail()), QColor(Qt::cyan));
+    repository->removeFromParent();
+}
+
+// A 3D project's file shows the picture stored in it; one saved without a
+// picture keeps the generic icon.
+TEST_F(ThumbnailProviderTest, AThreeDProjectFileShowsItsStoredPicture)
+{
+    const auto project = [&](const QString &name, const QColor &colour) {
+        const QString path = m_files.path() + QLatin1Char('/') + name;
+        {
+            Solum::SolumtintFile container(path.toStdString());
+            std::string error;
+            EXPECT_TRUE(container.create(error)) << error;
+        }
+        if (colour.isValid()) {
+            QImage picture(36, 20, QImage::Format_ARGB32);
+            picture.fill(colour);
+            QByteArray bytes;
+            QBuffer buffer(&bytes);
+            buffer.open(QIODevice::WriteOnly);
+            picture.save(&buffer, "PNG");
+            Solum::SqlProjectFile file(path);
+            QString error;
+            EXPECT_TRUE(file.open(&error, false)) << error.toStdString();
+            EXPECT_TRUE(file.writeFile(QStringLiteral("thumbnail.png"), bytes));
+        }
+        return path;
+    };
+    const QString car = project(QStringLiteral("car.slx"), QColor(20, 160, 90));
+    const QString bare = project(QStringLiteral("bare.slx"), QColor());
+
+    QSignalSpy ready(&provider(), &ThumbnailProvider::fileThumbnailReady);
+    EXPECT_FALSE(provider().provideThumbnailFor(car).isNull()) << "a generic icon at once";
+    ASSERT_TRUE(waitForCount(ready, 1));
+    EXPECT_EQ(ready.first().first().toString(), car);
+    EXPECT_EQ(colorOf(ready.first().at(1).value<QIcon>()), QColor(20, 160, 90));
+    EXPECT_EQ(colorOf(provider().provideThumbnailFor(car)), QColor(20, 160, 90)) << "then from the cache";
+
+    provider().provideThumbnailFor(bare);
+    EXPECT_FALSE(ready.wait(300));
+    EXPECT_FALSE(provider().isFileThumbnailCached(bare));
+
+    // The same file as a resource of a folder repository, as the browsers show it.
+    RepositorySP repository(
+        qobject_cast<Repository *>(ResourceTypeInfo::createDetachedResource(ResourceType_Repository, nullptr).data()));
+    auto *disk = new DiskRepository();
+    repository->setAsset(disk, false);
+    repository->setStringIdentifier(QStringLiteral("Models"));
+    disk->setDirectoryPath(m_files.path(), true);
+    disk->setEnabled(true);
+    repository->insertToParent(&Manager::Instance(), -1, false);
+    ResourceSP resource;
+    for (int i = 0; i < 200 && !resource; ++i) {
+        for (const ResourceSP &child : repository->childResources())
+            if (child->stringIdentifier() == QStringLiteral("car.slx"))
+                resource = child;
+        if (!resource)
+            QTest::qWait(10);
+    }
+    ASSERT_TRUE(resource);
+    QSignalSpy changed(resource.data(), &Object::thumbnailChanged);
+    provider().provideThumbnailFor(resource);
+    ASSERT_TRUE(waitForCount(changed, 1));
+    EXPECT_EQ(colorOf(resource->thumbnail()), QColor(20, 160, 90));
     repository->removeFromParent();
 }

@@ -11,7 +11,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <functional>
 #include <memory>
@@ -172,4 +174,44 @@ TEST_F(ResourceTreeModelTest, TheTreeFilterKeepsFoldersOfMatchesAndFindsHandles)
     filter.setExpanded(img, true);
     EXPECT_TRUE(img.data(ObjectTreeModel::ExpandedRole).toBool());
     EXPECT_EQ(changed.count(), 0);
+}
+
+// Thumbnails are made on worker threads; the notice reaches the models on
+// theirs, and never for a resource that is gone by then.
+TEST_F(ResourceTreeModelTest, AThumbnailNoticeFromAnotherThreadArrivesOnlyForResourcesStillThere)
+{
+    const RepositorySP repository = addPlainRepository("R");
+    const ResourceSP images = repository->createSubDirectory("img", false);
+    const ResourceSP kept = make(images, ResourceType_Image, "kept.png");
+    ResourceSP gone = make(images, ResourceType_Image, "gone.png");
+
+    ResourceTreeModel model(ResourceHandle(repository.data()));
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    const QModelIndex keptRow = rowNamed(model, "kept.png", rowNamed(model, "img"));
+    ASSERT_TRUE(keptRow.isValid());
+    QSignalSpy noticed(repository.data(), &Object::thumbnailChanged);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    QThread *worker = QThread::create([&] {
+        kept->setThumbnail(QIcon(), Oberline::Base::Hash());
+        gone->setThumbnail(QIcon(), Oberline::Base::Hash());
+    });
+    worker->start();
+    ASSERT_TRUE(worker->wait(5000));
+    delete worker;
+    // Deleted on disk before the GUI thread looks at its events.
+    QPointer<Object> watch(gone.data());
+    gone->removeFromParent();
+    gone = ResourceSP();
+    ASSERT_TRUE(watch.isNull()) << "the resource is destroyed";
+
+    QCoreApplication::processEvents();
+    ASSERT_EQ(noticed.count(), 1) << "only the resource still there is announced";
+    EXPECT_EQ(noticed.first().first().value<Object *>(), kept.data());
+    bool decorated = false;
+    for (const QList<QVariant> &call : changed)
+        decorated = decorated
+                    || (call.at(0).toModelIndex() == keptRow
+                        && call.at(2).value<QVector<int>>().contains(Qt::DecorationRole));
+    EXPECT_TRUE(decorated);
 }

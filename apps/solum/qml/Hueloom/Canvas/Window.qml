@@ -182,8 +182,15 @@ OberlineWindow {
         var pointer = BrookholdHelper.getResourceHandlePtr(handle);
         return pointer ? pointer.stringIdentifier : "";
     }
+    // A handed-over file opens as at start-up: a 3D project as an item on a
+    // canvas of its own, a canvas project as itself.
     function openProjectHandle(handle) {
-        CanvasMenuJs.openCanvasProject(handle ? BrookholdHelper.createResourceHandlePtr(identifierOf(handle)) : null);
+        var identifier = identifierOf(handle);
+        if (identifier && CanvasMenuJs.isSlxProjectIdentifier(identifier)) {
+            CanvasMenuJs.openSlxProject(identifier);
+            return;
+        }
+        CanvasMenuJs.openCanvasProject(handle ? BrookholdHelper.createResourceHandlePtr(identifier) : null);
     }
     function carryOut(operation, argument) {
         switch (operation) {

@@ -1,6 +1,8 @@
 #include "model/base/Object.h"
 
 #include <QMetaMethod>
+#include <QPointer>
+#include <QThread>
 #include <QVector>
 
 #include <log4cplus/logger.h>
@@ -35,6 +37,7 @@ struct SignalIndexes
     int parentMoved;
     int relayParentAboutToBeMoved;
     int relayParentMoved;
+    int relayChildThumbnailChanged;
 };
 
 const SignalIndexes &signalIndexes()
@@ -57,7 +60,10 @@ const SignalIndexes &signalIndexes()
             "relayParentAboutToBeMoved(Hueloom::Object*,Hueloom::Object*,int,Hueloom::Object*,int)");
         result.relayParentMoved = Object::staticMetaObject.indexOfSlot(
             "relayParentMoved(Hueloom::Object*,Hueloom::Object*,int,Hueloom::Object*,int)");
+        result.relayChildThumbnailChanged
+            = Object::staticMetaObject.indexOfSlot("relayChildThumbnailChanged(Hueloom::Object*)");
         Q_ASSERT(result.relayParentAboutToBeMoved >= 0 && result.relayParentMoved >= 0);
+        Q_ASSERT(result.relayChildThumbnailChanged >= 0);
         return result;
     }();
     return indexes;
@@ -484,7 +490,9 @@ void Object::connectBubbledSignals(QObject *parentObject)
     QMetaObject::connect(this, index.childMoved, parent, index.childMoved, Qt::DirectConnection);
     QMetaObject::connect(parent, index.moved, this, index.relayParentMoved, Qt::DirectConnection);
     QMetaObject::connect(parent, index.parentMoved, this, index.relayParentMoved, Qt::DirectConnection);
-    QMetaObject::connect(this, index.thumbnailChanged, parent, index.thumbnailChanged, Qt::AutoConnection);
+    // Thumbnails are made on worker threads: a queued copy of the notice
+    // would carry a pointer to an object that may be gone on arrival.
+    QMetaObject::connect(this, index.thumbnailChanged, parent, index.relayChildThumbnailChanged, Qt::DirectConnection);
 }
 
 void Object::disconnectParentMoves(Object *parent)
@@ -536,6 +544,24 @@ void Object::relayParentAboutToBeMoved(Object *object, Object *oldParent, int ol
 void Object::relayParentMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
 {
     announceParentMoved(object, oldParent, oldIndex, newParent, newIndex);
+}
+
+void Object::relayChildThumbnailChanged(Object *object)
+{
+    if (QThread::currentThread() == thread()) {
+        emit thumbnailChanged(object);
+        return;
+    }
+    // Guarded: a child destroyed before the call arrives is not announced.
+    // A call to an object that is destroyed itself is dropped with it.
+    const QPointer<Object> child(object);
+    QMetaObject::invokeMethod(
+        this,
+        [this, child] {
+            if (Object *alive = child.data())
+                emit thumbnailChanged(alive);
+        },
+        Qt::QueuedConnection);
 }
 
 void Object::addToParent(Object *parent, bool unlockParentTwice)

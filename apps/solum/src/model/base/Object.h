@@ -232,6 +232,9 @@ private slots:
                                    Hueloom::Object *newParent, int newIndex);
     void relayParentMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex, Hueloom::Object *newParent,
                           int newIndex);
+    // A child's new thumbnail, passed on as this object's own notice on this
+    // object's thread.
+    void relayChildThumbnailChanged(Hueloom::Object *object);
 
 private:
     // Qt's parent ownership is never used for model objects.

@@ -80,12 +80,17 @@ void ThumbnailLoaderThread::process(const QString &stringId)
 {
     if (isStringIdentifierAFilesystemPath(stringId)) {
         const QString path = stringIdentifierToFilesystemPath(stringId);
-        if (ResourceTypeInfo::getResourceTypeByFilesystemPath(path) != ResourceType_Image)
+        // Images show themselves; 3D projects the picture stored with them.
+        const int type = ResourceTypeInfo::getResourceTypeByFilesystemPath(path);
+        if (type != ResourceType_Image && type != ResourceType_Slx)
             return;
-        const ResourceTypeInfo &info = ResourceTypeInfo::getResourceTypeInfo(ResourceType_Image);
+        const ResourceTypeInfo &info = ResourceTypeInfo::getResourceTypeInfo(type);
         if (!info.loader)
             return;
-        emit fileThumbnailReady(path, info.loader->loadThumbnail(nullptr, path));
+        const QIcon icon = info.loader->loadThumbnail(nullptr, path);
+        // A project saved without a picture keeps its generic icon.
+        if (type == ResourceType_Image || !icon.isNull())
+            emit fileThumbnailReady(path, icon);
         return;
     }
     Manager *manager = Manager::InstancePtr();

@@ -74,8 +74,10 @@ LightState::LightState(const LightState &other, Look *look)
     }
     Project *from = other.owningLook() ? other.owningLook()->owningProject() : nullptr;
     Project *to = look ? look->owningProject() : nullptr;
-    if (from != to && from && to && m_light) {
-        // Carried over by position: the light at index i, else the group at i.
+    const bool lightIsOwn = to && m_light && (to->lights().contains(m_light) || to->lightGroups().contains(m_light));
+    if (from != to && from && to && m_light && !lightIsOwn) {
+        // Carried over by position: the light at index i, else the group at i;
+        // a light already of the new project (an import matched it) stays.
         int index = from->lights().indexOf(m_light);
         if (index >= 0) {
             m_light = to->lights().value(index);

@@ -61,8 +61,11 @@ PartState::PartState(const PartState &other, Look *look)
     Project *to = look ? look->owningProject() : nullptr;
     if (from != to && from && to) {
         // Carried over by position in the projects' lists; what the old
-        // project does not list is left without a counterpart.
-        if (m_part) {
+        // project does not list is left without a counterpart. A reference
+        // already into the new project (an import matched it) stays.
+        const bool partIsOwn
+            = m_part && (indexIn(to->parts(), m_part.data()) >= 0 || indexIn(to->partGroups(), m_part.data()) >= 0);
+        if (m_part && !partIsOwn) {
             int index = indexIn(from->parts(), m_part.data());
             if (index >= 0) {
                 m_part = to->parts().value(index);
@@ -72,7 +75,7 @@ PartState::PartState(const PartState &other, Look *look)
             }
         }
         const auto carry = [&](MaterialSP &material) {
-            if (material)
+            if (material && !to->materials().contains(material))
                 material = to->materials().value(from->materials().indexOf(material));
         };
         carry(m_material);

@@ -4,7 +4,9 @@
 #include "base/SettingsNames.h"
 #include "io/slx/ProjectFile.h"
 #include "model/base/ObjectMutex.h"
-#include "renderer/opengl/MipmapProvider.h"
+#include "renderer/opengl/GLFunctions.h"
+#include "renderer/opengl/ScopedGLContext.h"
+#include "renderer/opengl/Texture.h"
 
 #include <log4cplus/logger.h>
 #include <log4cplus/loggingmacros.h>
@@ -154,9 +156,20 @@ void TextureReferenceManager::reloadReferenceTexture(ObjectPointer<Texture> text
     const QImage image(file.filePath());
     if (image.isNull())
         return;
-    const OpenGL::Texture gpu(texture->name(), image, true);
-    if (OpenGL::MipmapProvider *mipmaps = OpenGL::MipmapProvider::InstancePtr())
-        mipmaps->scheduleCreateMipmap(gpu.textureData());
+    OpenGL::Texture gpu;
+    {
+        // The thread's own context of the shared group: whatever else is
+        // current here (or nothing) would give the texture a name the
+        // renderers and the mipmap worker do not share.
+        OpenGL::ScopedGLContext context;
+        if (!OpenGL::glFunctions())
+            return;
+        gpu = OpenGL::Texture(texture->name(), image, true);
+        // Marked scheduled under the texture's lock, so no one starts a
+        // second generation of it while the worker makes the levels.
+        if (OpenGL::TextureDataSP data = gpu.textureData())
+            data->scheduleMipmapGeneration();
+    }
     texture->setSaved(false);
     texture->setTexture(gpu);
     texture->setThumbnailHash(Oberline::Base::Hash());

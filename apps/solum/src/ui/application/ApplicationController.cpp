@@ -37,6 +37,7 @@
 #include <QStackedLayout>
 #include <QStandardPaths>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <memory>
@@ -485,12 +486,53 @@ bool ApplicationController::openFile(const QString &path)
 
     const QString message = QStringLiteral("Can't open project %1\n%2").arg(path, error);
     LOG4CPLUS_ERROR(logger(), message);
-    if (m_showGui) {
+    if (m_gatheredErrors) {
+        m_gatheredErrors->append(message);
+    } else if (m_showGui) {
         if (m_splash)
             m_splash->finish(nullptr);
         QMessageBox::critical(nullptr, tr("Error"), message, QMessageBox::Ok);
     }
     return false;
+}
+
+void ApplicationController::queueHandOver(const QString &path)
+{
+    if (m_handOvers.size() >= kMaxQueuedHandOvers) {
+        ++m_droppedHandOvers;
+        LOG4CPLUS_WARN(logger(), "Too many files handed over at once: " << path << " is not opened");
+    } else {
+        m_handOvers.append(path);
+    }
+    if (!m_handOversScheduled && !m_openingHandOvers) {
+        m_handOversScheduled = true;
+        QTimer::singleShot(0, this, &ApplicationController::openHandOvers);
+    }
+}
+
+// One file after the other, never from inside the previous one's dialogs:
+// a box opened meanwhile only lets further hand-overs join the queue, and
+// the failures of a round are said in one box.
+void ApplicationController::openHandOvers()
+{
+    m_handOversScheduled = false;
+    if (m_openingHandOvers)
+        return;
+    m_openingHandOvers = true;
+    while (!m_handOvers.isEmpty()) {
+        QStringList errors;
+        m_gatheredErrors = &errors;
+        while (!m_handOvers.isEmpty())
+            openFile(m_handOvers.takeFirst());
+        m_gatheredErrors = nullptr;
+        if (m_droppedHandOvers > 0) {
+            errors.append(tr("%n more file(s) handed over at once were not opened.", nullptr, m_droppedHandOvers));
+            m_droppedHandOvers = 0;
+        }
+        if (!errors.isEmpty() && m_showGui)
+            QMessageBox::critical(nullptr, tr("Error"), errors.join(QStringLiteral("\n\n")), QMessageBox::Ok);
+    }
+    m_openingHandOvers = false;
 }
 
 bool ApplicationController::openResourceFile(const QString &path, QString &error)
@@ -593,7 +635,7 @@ bool ApplicationController::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FileOpen) {
         const QString file = static_cast<QFileOpenEvent *>(event)->file();
         if (m_started)
-            openFile(file);
+            queueHandOver(file);
         else
             m_filesToOpen.append(file);
         return true;
@@ -612,6 +654,9 @@ bool ApplicationController::eventFilter(QObject *watched, QEvent *event)
             else if (!m_windows.empty())
                 target = m_windows.front();
             if (target) {
+                // A minimised window comes back as it was before.
+                if (target->isMinimized())
+                    target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
                 target->show();
                 target->raise();
                 target->activateWindow();

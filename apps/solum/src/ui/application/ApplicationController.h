@@ -71,6 +71,10 @@ public:
     // be shown.
     int exitCode() const { return m_exitCode; }
     void reportWindowFailure(const QString &message);
+    // Files handed over by later instances wait here and open one after
+    // another; beyond this many the rest are dropped.
+    static constexpr int kMaxQueuedHandOvers = 100;
+    QStringList queuedHandOvers() const { return m_handOvers; }
 
 public slots:
     void about();
@@ -105,6 +109,8 @@ private:
     void createActions();
     void loadEffects();
     void showError(const QString &message);
+    void queueHandOver(const QString &path);
+    void openHandOvers();
 
     bool m_quitting = false;
     bool m_showGui = true;
@@ -121,6 +127,12 @@ private:
     QMutex m_projectsLock;
     QList<QPointer<Solum::UI::ProjectController>> m_projects;
     int m_exitCode = 0;
+    QStringList m_handOvers;
+    int m_droppedHandOvers = 0;
+    bool m_handOversScheduled = false;
+    bool m_openingHandOvers = false;
+    // While set, openFile gathers its failures here instead of showing them.
+    QStringList *m_gatheredErrors = nullptr;
 
     static std::atomic<ApplicationController *> s_instance;
 };

@@ -11,6 +11,7 @@
 #include <QFocusEvent>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <vector>
@@ -133,8 +134,22 @@ void ApplicationInstanceThread::release()
 void ApplicationInstanceThread::run()
 {
     Q_UNUSED(m_owner);
+    // Each sender has one deadline for its whole message, and all are read
+    // side by side: a slow or stalled sender never holds the others.
+    struct Connection
+    {
+        int fd;
+        QByteArray message;
+        int received;
+        qint64 deadline;
+    };
+    const qint64 kConnectionTimeLimit = 2000;
+    const size_t kMaxConnections = 16;
     std::vector<QByteArray> pending;
+    std::vector<Connection> connections;
     const uid_t self = ::geteuid();
+    QElapsedTimer clock;
+    clock.start();
     for (;;) {
         // Held messages go out as soon as their receiver exists.
         if (!pending.empty()) {
@@ -146,19 +161,63 @@ void ApplicationInstanceThread::run()
                 pending.clear();
             }
         }
-        pollfd fds[2] = {{m_listenFd, POLLIN, 0}, {m_stopPipe[0], POLLIN, 0}};
-        const int ready = ::poll(fds, m_stopPipe[0] >= 0 ? 2 : 1, pending.empty() ? 1000 : 100);
-        if (m_released)
+        std::vector<pollfd> fds;
+        fds.push_back({m_listenFd, POLLIN, 0});
+        fds.push_back({m_stopPipe[0], POLLIN, 0});
+        qint64 wait = pending.empty() ? 1000 : 100;
+        const qint64 now = clock.elapsed();
+        for (const Connection &connection : connections) {
+            fds.push_back({connection.fd, POLLIN, 0});
+            wait = std::min(wait, std::max<qint64>(0, connection.deadline - now));
+        }
+        if (m_stopPipe[0] < 0)
+            fds[1].fd = -1;
+        const int ready = ::poll(fds.data(), nfds_t(fds.size()), int(wait));
+        if (m_released) {
+            for (const Connection &connection : connections)
+                ::close(connection.fd);
             return;
+        }
         if (ready < 0) {
             if (errno == EINTR)
                 continue;
             logError(QStringLiteral("Some serious problem with IPC queue: ") + errnoText(errno));
+            for (const Connection &connection : connections)
+                ::close(connection.fd);
             return;
         }
-        if (ready == 0 || !(fds[0].revents & POLLIN))
+        // Read what each sender has sent so far; a complete message is held
+        // and acknowledged, a closed or failed one is dropped.
+        std::vector<Connection> open;
+        for (size_t i = 0; i < connections.size(); ++i) {
+            Connection &connection = connections[i];
+            bool keep = true;
+            if (fds[i + 2].revents & (POLLIN | POLLHUP | POLLERR)) {
+                const ssize_t n = ::recv(connection.fd, connection.message.data() + connection.received,
+                                         size_t(connection.message.size() - connection.received), MSG_DONTWAIT);
+                if (n > 0) {
+                    connection.received += int(n);
+                    if (connection.received == connection.message.size()) {
+                        pending.push_back(connection.message);
+                        const char ack = 1;
+                        writeAll(connection.fd, &ack, 1);
+                        keep = false;
+                    }
+                } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+                    keep = false;
+                }
+            }
+            if (keep && clock.elapsed() >= connection.deadline)
+                keep = false;
+            if (keep)
+                open.push_back(connection);
+            else
+                ::close(connection.fd);
+        }
+        connections.swap(open);
+        if (!(fds[0].revents & POLLIN))
             continue;
-        const int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC);
+        const int client = ::accept4(m_listenFd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
         if (client < 0)
             continue;
         ucred credentials;
@@ -171,14 +230,13 @@ void ApplicationInstanceThread::run()
             ::close(client);
             continue;
         }
-        setTimeouts(client, 2000);
-        QByteArray message(ApplicationInstance::kSlotSize, '\0');
-        if (readAll(client, message.data(), message.size())) {
-            pending.push_back(message);
-            const char ack = 1;
-            writeAll(client, &ack, 1);
+        if (connections.size() >= kMaxConnections) {
+            ::close(client);
+            continue;
         }
-        ::close(client);
+        setTimeouts(client, 2000);
+        connections.push_back(
+            {client, QByteArray(ApplicationInstance::kSlotSize, '\0'), 0, clock.elapsed() + kConnectionTimeLimit});
     }
 }
 

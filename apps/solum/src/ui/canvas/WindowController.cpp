@@ -34,6 +34,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -50,6 +51,12 @@ log4cplus::Logger logger()
 {
     static const log4cplus::Logger instance = log4cplus::Logger::getInstance("UI.QML.WindowController");
     return instance;
+}
+
+// The canvas viewer of the canvas window's QML, whose area a 3D editor takes.
+QQuickItem *canvasViewerItem(QObject *root)
+{
+    return root ? root->findChild<QQuickItem *>(QStringLiteral("canvasViewer")) : nullptr;
 }
 
 } // namespace
@@ -363,7 +370,24 @@ QString WindowController::openSlxEditor(const Brookhold::ResourceHandle &rh, Slx
                 } else {
                     m_slxEditor = editor;
                     connect(editor, SIGNAL(windowClosed()), this, SLOT(onSlxEditorClosed()));
+                    // The editor takes the canvas area over the QML scene
+                    // rather than a column beside it, and follows that area.
+                    if (layout())
+                        layout()->removeWidget(editor);
+                    editor->setParent(this);
+                    if (QQuickItem *viewer = canvasViewerItem(m_root)) {
+                        for (const char *change :
+                             {SIGNAL(xChanged()), SIGNAL(yChanged()), SIGNAL(widthChanged()), SIGNAL(heightChanged())})
+                            connect(viewer, change, this, SLOT(placeSlxEditor()));
+                    }
+                    placeSlxEditor();
+                    editor->show();
+                    editor->raise();
+                    connect(qApp, &QApplication::focusChanged, this, &WindowController::updateSlxEditorFocus,
+                            Qt::UniqueConnection);
+                    editor->setFocus(Qt::OtherFocusReason);
                     emit slxEditorChanged();
+                    updateSlxEditorFocus();
                     return QString();
                 }
             }
@@ -443,10 +467,54 @@ void WindowController::onSlxEditorClosed()
 {
     if (!m_slxEditor)
         return;
-    disconnect(m_slxEditor.data(), nullptr, this, nullptr);
-    delete m_slxEditor.data();
+    QWidget *editor = m_slxEditor.data();
+    m_slxEditor.clear();
+    disconnect(editor, nullptr, this, nullptr);
+    if (QQuickItem *viewer = canvasViewerItem(m_root))
+        disconnect(viewer, nullptr, this, SLOT(placeSlxEditor()));
+    // The editor tells from inside its own close event, whose message box
+    // still lives on the stack: it goes once that event has returned.
+    editor->hide();
+    editor->deleteLater();
+    if (m_quickWidget)
+        m_quickWidget->setFocus(Qt::OtherFocusReason);
     emit slxEditorChanged();
+    updateSlxEditorFocus();
     emit slxEditorClosed();
+}
+
+void WindowController::updateSlxEditorFocus()
+{
+    QWidget *focus = QApplication::focusWidget();
+    const bool focused = m_slxEditor && focus && (focus == m_slxEditor.data() || m_slxEditor->isAncestorOf(focus));
+    if (focused == m_slxEditorFocused)
+        return;
+    m_slxEditorFocused = focused;
+    emit slxEditorFocusChanged();
+}
+
+QRect WindowController::canvasArea() const
+{
+    if (!m_quickWidget)
+        return rect();
+    const QRect widget = m_quickWidget->geometry();
+    QQuickItem *viewer = canvasViewerItem(m_root);
+    if (!viewer || viewer->width() <= 0 || viewer->height() <= 0)
+        return widget;
+    const QRectF scene = viewer->mapRectToScene(QRectF(0, 0, viewer->width(), viewer->height()));
+    return scene.toAlignedRect().translated(widget.topLeft()).intersected(widget);
+}
+
+void WindowController::placeSlxEditor()
+{
+    if (m_slxEditor)
+        m_slxEditor->setGeometry(canvasArea());
+}
+
+void WindowController::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    placeSlxEditor();
 }
 
 void WindowController::accept()

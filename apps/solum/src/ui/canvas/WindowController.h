@@ -36,6 +36,9 @@ class WindowController : public QDialog
     Q_PROPERTY(int result READ result WRITE setResult)
     Q_PROPERTY(QVariantMap resultObject READ resultObject WRITE setResultObject NOTIFY resultObjectChanged)
     Q_PROPERTY(QObject *slxEditor READ slxEditor NOTIFY slxEditorChanged)
+    // The keyboard focus lies in the embedded 3D editor, whose own shortcuts
+    // then take the keys in place of the window's menus.
+    Q_PROPERTY(bool slxEditorFocused READ slxEditorFocused NOTIFY slxEditorFocusChanged)
     Q_PROPERTY(QQuickWindow *quickWindow READ quickWindow CONSTANT)
 public:
     WindowController(QWidget *parent, const QUrl &url, const QVariantMap &arguments, bool modal,
@@ -46,6 +49,7 @@ public:
     float pixelRatio() const { return dpi() / 96.0f; }
     float screenPixelRatio() const;
     QObject *slxEditor() const;
+    bool slxEditorFocused() const { return m_slxEditorFocused; }
     QString projectsPath() const { return m_projectsPath; }
     QVariantMap resultObject() const { return m_resultObject; }
     void setResultObject(const QVariantMap &map) { m_resultObject = map; }
@@ -100,6 +104,7 @@ signals:
     void slxEditorClosed();
     void screenPixelRatioHasChanged(double pixelRatio);
     void slxEditorChanged();
+    void slxEditorFocusChanged();
     void keyboardModifierChanged(int key, bool pressed);
     void loadProject(Hueloom::Brookhold::ResourceHandle projectHandle);
 
@@ -107,15 +112,20 @@ protected:
     bool eventFilter(QObject *object, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private slots:
     void onComponentStatusChanged(QQmlComponent::Status status);
     void onScreenChanged(QScreen *newScreen);
     void onSlxEditorClosed();
     void onHTMLWindowLoaded();
+    void placeSlxEditor();
+    void updateSlxEditorFocus();
 
 private:
     void reportError(QQmlComponent *component);
+    // The canvas viewer's area, in this window's coordinates.
+    QRect canvasArea() const;
 
     QString m_projectsPath;
     QQuickWidget *m_quickWidget = nullptr;
@@ -130,6 +140,7 @@ private:
     bool m_modal = false;
     bool m_failed = false;
     bool m_painted = false;
+    bool m_slxEditorFocused = false;
 };
 
 } // namespace UI

@@ -10,7 +10,9 @@
 
 #include <QFileInfo>
 #include <QIcon>
+#include <QPointer>
 #include <QQmlEngine>
+#include <QThread>
 
 namespace Hueloom {
 namespace Brookhold {
@@ -215,7 +217,25 @@ void ResourceTreeModel::connectRootSignals(Object *root)
         >= 0)
         connect(root, SIGNAL(referenceTargetChanged(Hueloom::Brookhold::Resource *, Hueloom::Brookhold::Resource *)),
                 this, SLOT(onReferenceTargetChanged(Hueloom::Brookhold::Resource *, Hueloom::Brookhold::Resource *)));
-    connect(root, &Object::thumbnailChanged, this, &ResourceTreeModel::onThumbnailChanged);
+    // Announced on the thread that made the picture: handed over guarded,
+    // so a resource gone by then is not looked at.
+    connect(
+        root, &Object::thumbnailChanged, this,
+        [this](Object *object) {
+            if (QThread::currentThread() == thread()) {
+                onThumbnailChanged(object);
+                return;
+            }
+            const QPointer<Object> guarded(object);
+            QMetaObject::invokeMethod(
+                this,
+                [this, guarded] {
+                    if (Object *alive = guarded.data())
+                        onThumbnailChanged(alive);
+                },
+                Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
 }
 
 void ResourceTreeModel::onRootAppeared()

@@ -5,6 +5,7 @@
 
 #include "base/Colors.h"
 #include "base/Settings.h"
+#include "base/SettingsNames.h"
 #include "ui/widgets/ButtonItem.h"
 
 #include <ColorWheel.h>
@@ -15,8 +16,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QPushButton>
+#include <QSettings>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -389,6 +394,7 @@ void MaterialPicker::hsvChanged(float h, float s, float v)
         = Settings::InstancePtr() ? Settings::Instance().inputColorSpace() : Colors::ColorSpace(1);
     const QColor color = Colors::linearColorFrom(
         space, QColor::fromHsvF(qBound(0.0f, h, 1.0f), qBound(0.0f, s, 1.0f), qBound(0.0f, v, 1.0f), 1.0));
+    confirmMaterialEditInSavedLooks(m_selected, m_controller);
     // One drag is one undo step.
     m_controller->setObjectProperty(targets, QStringLiteral("color"), QStringLiteral("Colour"), QVariant(color), true,
                                     nullptr);
@@ -452,6 +458,54 @@ void MaterialPicker::dropEvent(QDropEvent *event)
         emit materialAdded(data->objects());
     }
     event->accept();
+}
+
+namespace {
+
+// The saved looks (not the working one) whose parts show the material.
+QStringList looksUsing(const Material *material, const Project &project)
+{
+    QStringList names;
+    for (const LookSP &look : project.looks()) {
+        bool uses = false;
+        for (const QVector<PartStateSP> *states : {&look->partStates(), &look->partGroupStates()})
+            for (const PartStateSP &state : *states)
+                uses = uses || state->materialPtr() == material || state->effectiveMaterial().data() == material;
+        if (uses)
+            names << look->name();
+    }
+    return names;
+}
+
+} // namespace
+
+void confirmMaterialEditInSavedLooks(MaterialSP material, ProjectController *controller)
+{
+    // The material last warned about: one drag, or the next ones, ask no more.
+    static QPointer<Material> lastWarned;
+    const ProjectSP project = controller ? controller->project() : ProjectSP();
+    if (!material || !project || lastWarned.data() == material.data())
+        return;
+    QSettings settings;
+    const QString key = QLatin1String(SettingsNamesUI::kWarnAboutMaterialEditing);
+    if (!settings.value(key, true).toBool())
+        return;
+    const QStringList looks = looksUsing(material.data(), *project);
+    if (looks.isEmpty())
+        return;
+    lastWarned = material.data();
+    QMessageBox box(QMessageBox::Warning, MaterialPicker::tr("Warning"),
+                    MaterialPicker::tr("Editing a Material in a saved Look"), QMessageBox::Ok,
+                    QApplication::activeWindow());
+    box.setInformativeText(MaterialPicker::tr("The material \"%1\" is used by the saved looks \"%2\". "
+                                              "Changing it changes those looks as well.")
+                               .arg(material->name(), looks.join(QStringLiteral("\", \""))));
+    QPushButton *dontShow = box.addButton(MaterialPicker::tr("Don't Show Again"), QMessageBox::RejectRole);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setEscapeButton(QMessageBox::Ok);
+    box.exec();
+    if (box.clickedButton() == dontShow)
+        settings.setValue(key, false);
 }
 
 } // namespace UI

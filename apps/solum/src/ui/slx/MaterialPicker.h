@@ -22,6 +22,11 @@ class ButtonItem;
 namespace Solum {
 namespace UI {
 
+// Warns, once per material, that a material used by saved looks changes
+// those looks too; the user may turn the warning off. The edit goes ahead
+// whatever the answer.
+void confirmMaterialEditInSavedLooks(MaterialSP material, ProjectController *controller);
+
 // One thumbnail of the material picker: clicked to pick, dragged far enough
 // to remove.
 class MaterialItem : public QWidget

@@ -138,15 +138,9 @@ bool ProjectController::openProject(ProjectSP project, Hueloom::Canvas::SlxItemS
             m_renderer->setFilter(look->filter());
             m_renderer->renderLook(look);
             const QImage image = m_renderer->outputImage();
+            // In memory only: the user's file changes when the user saves,
+            // and saving stores a thumbnail of its own.
             look->setThumbnail(image);
-            ProjectFile *file = m_project->projectFile();
-            if (i == 0 && file && file->readFile(QStringLiteral("thumbnail.png")).isNull()) {
-                QByteArray bytes;
-                QBuffer buffer(&bytes);
-                buffer.open(QIODevice::WriteOnly);
-                image.save(&buffer, "PNG");
-                file->writeFile(QStringLiteral("thumbnail.png"), bytes);
-            }
         }
         if (!IProgressListener::CheckAndProgress(listener, 1))
             return false;

@@ -48,6 +48,7 @@ public:
                 state->setSolo(false);
             }
         }
+        updateOwningLooks();
         refresh();
     }
 
@@ -57,11 +58,28 @@ public:
             m_states[i]->setMute(m_oldMute.value(i).toBool());
             m_states[i]->setSolo(m_oldSolo.value(i).toBool());
         }
+        updateOwningLooks();
         refresh();
     }
 
 protected:
     virtual void refresh() = 0;
+
+    // States of saved looks are enabled by their own look's rule: the
+    // look's hash, and so its thumbnail, follows the flags only through it.
+    void updateOwningLooks()
+    {
+        const ProjectSP project = m_controller->project();
+        const Look *working = project ? project->workingLook().data() : nullptr;
+        QVector<Look *> looks;
+        for (const ObjectPointer<State> &state : m_states) {
+            Look *look = state ? state->owningLook() : nullptr;
+            if (look && look != working && !looks.contains(look))
+                looks.append(look);
+        }
+        for (Look *look : looks)
+            look->updateEnabledState();
+    }
 
     ProjectController *m_controller;
 

@@ -315,9 +315,16 @@ bool ProjectController::importFromShowdeck(const QString &path, QString &report)
     for (const LookSP &look : imported->looks()) {
         if (!look || look->identifier() == 1)
             continue;
+        // Compared as a look of the open project, with what its states
+        // show worked out there: the file holds only the assignments.
+        LookSP copy(new Look(m_project.data()));
+        copy->copyFrom(*look);
+        copy->updateEnabledState();
+        copy->updateEffectiveMaterials();
+        copy->updateEffectiveColors();
         LookSP existing;
         for (const LookSP &candidate : m_project->looks())
-            if (candidate->hash() == look->hash()) {
+            if (candidate->hash() == copy->hash()) {
                 existing = candidate;
                 break;
             }
@@ -327,8 +334,6 @@ bool ProjectController::importFromShowdeck(const QString &path, QString &report)
                                   : look->name() + QStringLiteral(" = ") + existing->name());
             continue;
         }
-        LookSP copy(new Look(m_project.data()));
-        copy->copyFrom(*look);
         const LookTreeNode *node = importedRoot ? importedRoot->findNode(look.data()) : nullptr;
         const QModelIndex parent = node ? ensureLookGroup(node) : QModelIndex();
         const QString name = m_lookModel->uniqueName(parent, look->name());

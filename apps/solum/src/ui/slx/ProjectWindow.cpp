@@ -291,6 +291,30 @@ void ProjectWindow::createActions()
         m_zoomBindings.connectNamedAction(QStringLiteral("oberline.edit.zoomToActualSize"), SLOT(zoomToActualSize()));
         m_zoomBindings.connectNamedAction(QStringLiteral("oberline.edit.zoomToHalfSize"), SLOT(zoomToHalfSize()));
     }
+    // The window has no menu of its own: its actions are added to it so
+    // that their shortcuts work while the focus is inside it, and only then,
+    // so that a host window's own shortcuts keep theirs.
+    QStringList bound;
+    for (const ActionSpec &spec : kActions)
+        if (spec.slot && spec.shortcut)
+            bound << QLatin1String(spec.id);
+    bound << QStringLiteral("oberline.project.save") << QStringLiteral("oberline.project.saveAs")
+          << QStringLiteral("oberline.project.close");
+    for (const QString &id : bound)
+        if (QAction *action = m_actionManager.findAction(id)) {
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(action);
+        }
+    if (!m_undoAction) {
+        m_undoAction = m_actionManager.undoGroup()->createUndoAction(this);
+        m_undoAction->setShortcut(QKeySequence::Undo);
+        m_redoAction = m_actionManager.undoGroup()->createRedoAction(this);
+        m_redoAction->setShortcut(QKeySequence::Redo);
+        for (QAction *action : {m_undoAction, m_redoAction}) {
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            addAction(action);
+        }
+    }
     m_savedMenuHeight = 0;
 }
 

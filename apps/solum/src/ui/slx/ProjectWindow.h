@@ -165,6 +165,9 @@ private:
     QAction *m_importImageAction = nullptr;
     QAction *m_exportTexturesAction = nullptr;
     QAction *m_lockLightAction = nullptr;
+    // Undo and redo of the window's undo group, for its keys.
+    QAction *m_undoAction = nullptr;
+    QAction *m_redoAction = nullptr;
     QTimer m_hideTimer;
     bool m_allPanelsHidden = true;
     bool m_autoHide = false;

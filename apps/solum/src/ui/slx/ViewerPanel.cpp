@@ -3,8 +3,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPropertyAnimation>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QWheelEvent>
+
+#include <algorithm>
 
 namespace Hueloom {
 namespace Solum {
@@ -45,7 +49,8 @@ void ViewerPanel::setPanelVisible(bool visible)
     animation->setEasingCurve(QEasingCurve::InQuad);
 
     const QSize area = parentWidget() ? parentWidget()->size() : QSize();
-    const int W = area.width(), H = area.height(), w = width(), h = height();
+    const int W = area.width(), H = area.height(), h = height();
+    int w = width();
     const QPoint current = pos();
     QPoint shown, hidden;
     switch (m_side) {
@@ -67,6 +72,10 @@ void ViewerPanel::setPanelVisible(bool visible)
         break;
     }
     if (visible) {
+        fitContentWidth();
+        w = width();
+        shown = m_side == Right ? QPoint(W - w, 0) : shown;
+        hidden = m_side == Left ? QPoint(-w, 0) : hidden;
         setVisible(true);
         animation->setStartValue(hidden);
         animation->setEndValue(shown);
@@ -122,6 +131,42 @@ void ViewerPanel::resizeEvent(QResizeEvent *event)
     const int x = m_side == Right ? kStripWidth : 0;
     m_client->setGeometry(x, 0, width() - kStripWidth, height());
     emit geometryChanged();
+}
+
+void ViewerPanel::fitContentWidth()
+{
+    if (m_side != Left && m_side != Right)
+        return;
+    int missing = 0;
+    for (QScrollArea *area : m_client->findChildren<QScrollArea *>()) {
+        QWidget *content = area->widget();
+        if (!content || !area->isVisibleTo(m_client))
+            continue;
+        content->removeEventFilter(this);
+        content->installEventFilter(this);
+        // The viewport loses the vertical bar's width once that bar shows.
+        int viewport = area->viewport()->width();
+        if (!area->verticalScrollBar()->isVisible() && content->minimumSizeHint().height() > area->viewport()->height())
+            viewport -= area->verticalScrollBar()->sizeHint().width();
+        missing = std::max(missing, content->minimumSizeHint().width() - viewport);
+    }
+    if (missing <= 0)
+        return;
+    const int limit = parentWidget() ? parentWidget()->width() / 2 : width() + missing;
+    const int wanted = std::min(width() + missing, std::max(limit, width()));
+    if (wanted <= width())
+        return;
+    const int right = x() + width();
+    resize(wanted, height());
+    if (m_side == Right && m_panelVisible && isVisible())
+        move(right - wanted, y());
+}
+
+bool ViewerPanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::LayoutRequest && m_panelVisible)
+        QMetaObject::invokeMethod(this, &ViewerPanel::fitContentWidth, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void ViewerPanel::moveEvent(QMoveEvent *event)

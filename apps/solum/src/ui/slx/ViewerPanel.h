@@ -47,8 +47,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Widens a side panel until the rows of its scrolled content fit without
+    // a horizontal scroll bar (within half of the viewer).
+    void fitContentWidth();
+
     Side m_side;
     QWidget *m_client;
     bool m_panelVisible = false;

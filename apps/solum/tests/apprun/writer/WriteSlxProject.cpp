@@ -1,6 +1,10 @@
 // Writes a small 3D project file for the program runs: one red part in the
 // middle of a 320x240 frame, lit by one warm light, one saved look.
 // Usage: HueloomSlxProjectWriter <path>
+//        HueloomSlxProjectWriter --without-thumbnail <path>   (as a project made
+//            elsewhere: no stored picture)
+//        HueloomSlxProjectWriter --two-looks <path>   (a second look "Blue")
+//        HueloomSlxProjectWriter --looks <path>   (prints the saved looks' names)
 #include "io/brookhold/SlxLoader.h"
 #include "io/slx/SolumtintFile.h"
 #include "io/slx/SqlProjectFile.h"
@@ -18,6 +22,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QXmlStreamReader>
 
 #include <cstdio>
 #include <functional>
@@ -47,11 +52,41 @@ QByteArray png(const std::function<QRgb(int, int)> &colour)
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <path>\n", argv[0]);
+    if (argc == 3 && QByteArray(argv[1]) == "--looks") {
+        // Read from the stored Project.xml as written: the first look of
+        // "looks" is the working look, the others the saved ones.
+        SqlProjectFile file(QString::fromLocal8Bit(argv[2]));
+        QString error;
+        if (!file.open(&error, true)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        QXmlStreamReader xml(file.readFile(QStringLiteral("Project.xml")));
+        int depth = 0, looksDepth = -1, looks = 0;
+        while (!xml.atEnd()) {
+            const QXmlStreamReader::TokenType token = xml.readNext();
+            if (token == QXmlStreamReader::StartElement) {
+                ++depth;
+                if (xml.name() == QLatin1String("looks") && looksDepth < 0)
+                    looksDepth = depth;
+                else if (depth == looksDepth + 1 && xml.name() == QLatin1String("look") && looks++ > 0)
+                    std::printf("%s\n", qPrintable(xml.attributes().value(QLatin1String("name")).toString()));
+            } else if (token == QXmlStreamReader::EndElement) {
+                if (depth == looksDepth)
+                    looksDepth = -2;
+                --depth;
+            }
+        }
+        return xml.hasError() ? 1 : 0;
+    }
+    const QByteArray option = argc == 3 ? QByteArray(argv[1]) : QByteArray();
+    const bool withoutThumbnail = option == "--without-thumbnail";
+    const bool twoLooks = option == "--two-looks";
+    if (argc != 2 && !withoutThumbnail && !twoLooks) {
+        std::fprintf(stderr, "usage: %s [--without-thumbnail | --two-looks] <path>\n", argv[0]);
         return 2;
     }
-    const QString path = QString::fromLocal8Bit(argv[1]);
+    const QString path = QString::fromLocal8Bit(argv[argc - 1]);
     QFile::remove(path);
     {
         SolumtintFile container(path.toStdString());
@@ -96,7 +131,11 @@ int main(int argc, char **argv)
     material->setIdentifier(1);
     material->setName(QStringLiteral("Red"));
     material->setColor(QColor::fromRgbF(0.8, 0.2, 0.2));
-    project->setMaterials({material});
+    MaterialSP blue(new Material());
+    blue->setIdentifier(2);
+    blue->setName(QStringLiteral("Blue"));
+    blue->setColor(QColor::fromRgbF(0.1, 0.2, 0.9));
+    project->setMaterials(twoLooks ? QVector<MaterialSP>{material, blue} : QVector<MaterialSP>{material});
 
     bool ok = file->writeFile(QStringLiteral("Views/front/Materials/1/UV_0007.png"),
                               png([](int x, int y) { return kPart.contains(x, y) ? qRgba(128, 128, 0, 255) : 0; }));
@@ -116,6 +155,15 @@ int main(int argc, char **argv)
     saved->setIdentifier(1);
     saved->copyFrom(*working);
     project->setLooks({saved});
+    if (twoLooks) {
+        // A second look with the part in blue.
+        LookSP second(new Look(project.data()));
+        second->setName(QStringLiteral("Blue"));
+        second->setIdentifier(2);
+        second->copyFrom(*working);
+        second->partStates().first()->setMaterial(blue);
+        project->setLooks({saved, second});
+    }
 
     // Saved the way the program saves, so the file reads back as a saved one.
     if (ok) {
@@ -139,6 +187,15 @@ int main(int argc, char **argv)
     if (project->isLegacyVersion() && !project->upgradeFile(upgradeError, path.toStdString())) {
         std::fprintf(stderr, "%s\n", upgradeError.c_str());
         return 1;
+    }
+    if (withoutThumbnail) {
+        project = ProjectSP();
+        SolumtintFile container(path.toStdString());
+        std::string error;
+        if (!container.open(error, false) || !container.removeFile(error, "thumbnail.png")) {
+            std::fprintf(stderr, "%s\n", error.c_str());
+            return 1;
+        }
     }
     return 0;
 }

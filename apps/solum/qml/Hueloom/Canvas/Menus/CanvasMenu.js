@@ -323,6 +323,11 @@ function openSlxProject(stringIdentifier) {
     return true;
 }
 
+function isSlxProjectIdentifier(stringIdentifier) {
+    return Brookhold.BrookholdHelper.getResourceTypeIntByFileExtension(stringIdentifier)
+        === Scripts.ResourceTypes.SlxProject;
+}
+
 function openProject(stringIdentifier) {
     if (!stringIdentifier)
         return false;

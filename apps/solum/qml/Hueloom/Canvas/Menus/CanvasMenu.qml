@@ -74,6 +74,9 @@ MenuBar {
             enabled: {
                 if (!entry || !entry.enabled || !entry.visible)
                     return false;
+                // The embedded 3D editor's own shortcuts take its keys.
+                if (WindowController && WindowController.slxEditorFocused)
+                    return false;
                 for (var i = 0; i < chain.length; ++i) {
                     if (!chain[i].enabled || !chain[i].visible)
                         return false;

@@ -124,6 +124,29 @@ BaseMenu {
                 editor.saveCopyAs();
         })
     }
+    MenuSeparator { visible: menu.slxMode }
+    MenuItem {
+        objectName: "renderSlxProject"
+        text: qsTr("Render...")
+        shortcut: "Ctrl+R"
+        visible: menu.slxMode
+        enabled: menu.slxMode
+        onTriggered: menu.defer(function () {
+            if (WindowController.slxEditor)
+                WindowController.slxEditor.render();
+        })
+    }
+    MenuItem {
+        objectName: "batchRenderSlxProject"
+        text: qsTr("Batch Render...")
+        shortcut: "Ctrl+Shift+R"
+        visible: menu.slxMode
+        enabled: menu.slxMode
+        onTriggered: menu.defer(function () {
+            if (WindowController.slxEditor)
+                WindowController.slxEditor.batchRender();
+        })
+    }
     MenuSeparator { visible: menu.canvasMode }
     MenuItem {
         objectName: "consolidateProject"

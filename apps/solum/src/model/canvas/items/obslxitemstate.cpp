@@ -288,9 +288,30 @@ void SlxItemState::updateCurrentLook()
         ObjectMutexLocker locker(mutex());
         m_look = lookOfResource(m_looks->variant(false).resource());
     }
+    followShownLook();
     emit lookChanged();
     notifyPropertyChanged(QStringLiteral("_look"));
     updateLinkedItemsGroupLook();
+}
+
+void SlxItemState::followShownLook()
+{
+    for (const QMetaObject::Connection &connection : qAsConst(m_shownLookConnections))
+        disconnect(connection);
+    m_shownLookConnections.clear();
+    const Solum::LookSP look = getSolumLook();
+    const Solum::ProjectSP project = getSolumProject();
+    // The picture's recipe holds the look's hash: a notice that changed
+    // nothing visible finds the cached picture again.
+    if (look)
+        m_shownLookConnections << connect(look.data(), qOverload<const QString &>(&Object::objectChanged), this,
+                                          &SlxItemState::queueRedrawTexture, Qt::DirectConnection);
+    if (project) {
+        m_shownLookConnections << connect(project.data(), &Solum::Project::looksChanged, this,
+                                          &SlxItemState::queueRedrawTexture, Qt::DirectConnection)
+                               << connect(project.data(), &Solum::Project::materialsChanged, this,
+                                          &SlxItemState::queueRedrawTexture, Qt::DirectConnection);
+    }
 }
 
 void SlxItemState::updateLooksFilter()
@@ -330,6 +351,7 @@ void SlxItemState::onAssetChanged()
         m_loadingCheckPending = true;
         updateCurrentProject();
     }
+    followShownLook();
     emit projectChanged(this);
 }
 

@@ -125,6 +125,7 @@ private:
     void connectSignals();
     void deleteProjectRenderer();
     void updateLinkedItemsGroupLook();
+    void followShownLook();
     QString logName() const;
 
     QPointer<SlxItem> m_owningItem;
@@ -137,6 +138,9 @@ private:
     bool m_dirty = false;
     bool m_materialsChangePending = false;
     OpenGL::Texture m_cachedTexture;
+    // Edits of the shown look, or of the project's looks and materials,
+    // outdate the cached picture.
+    QVector<QMetaObject::Connection> m_shownLookConnections;
 };
 
 using SlxItemStateSP = ObjectPointer<SlxItemState>;
