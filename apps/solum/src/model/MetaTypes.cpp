@@ -248,6 +248,8 @@ void registerMetaTypes()
 
     {
         using namespace Brookhold;
+        // The int of resource types, as properties and signals name it.
+        qRegisterMetaType<ResourceType>("Hueloom::Brookhold::ResourceType");
         qRegisterMetaType<ResourceLocked>("Hueloom::Brookhold::ResourceLocked");
         qRegisterMetaType<ResourceLocked *>("Hueloom::Brookhold::ResourceLocked*");
         qRegisterMetaType<ResourceFilter>("Hueloom::Brookhold::ResourceFilter");

@@ -103,7 +103,6 @@ private:
     void loadDefaults();
     void addSampleContent();
     void createActions();
-    void loadEffects();
     void showError(const QString &message);
 
     bool m_quitting = false;
