@@ -1,6 +1,7 @@
 // The program and the script runner share one start-up: what each has set
 // up once started, what a script finds, and how a run ends.
 #include "AppProcess.h"
+#include "RunnerSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -13,42 +14,8 @@ namespace {
 
 using AppRun::AppFolder;
 using AppRun::AppProcess;
-
-// The runner called through a link in the folder, so that it finds the
-// folder's logger configuration beside itself.
-struct RunnerRun
-{
-    int exitCode = -1; // -2 for a crash
-    QString output;
-    QString errors;
-};
-
-RunnerRun runScript(const AppFolder &folder, const QByteArray &source, const QStringList &arguments = {})
-{
-    const QString runner = folder.path() + QStringLiteral("/HueloomScriptRunner");
-    if (!QFileInfo::exists(runner))
-        QFile::link(QStringLiteral(HUELOOM_SCRIPT_RUNNER), runner);
-    QDir().mkpath(folder.path() + QStringLiteral("/scripts"));
-    const QString path = folder.path() + QStringLiteral("/scripts/job.py");
-    QFile script(path);
-    if (script.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        script.write(source);
-    script.close();
-    QProcess process;
-    process.setProcessEnvironment(folder.environment());
-    process.setWorkingDirectory(folder.path());
-    process.start(runner, QStringList(path) + arguments);
-    RunnerRun run;
-    if (!process.waitForFinished(180000)) {
-        process.kill();
-        process.waitForFinished();
-        return run;
-    }
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
-    run.output = QString::fromUtf8(process.readAllStandardOutput());
-    run.errors = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
+using AppRun::RunnerRun;
+using AppRun::runScript;
 
 // The "Library started: ..." lines of a log.
 QStringList inventory(const QString &log)

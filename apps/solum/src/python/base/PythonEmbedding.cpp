@@ -131,6 +131,7 @@ void CleanupPython()
         return;
     PyEval_RestoreThread(s_mainThreadState);
     s_mainThreadState = nullptr;
+    Solum::Python::ReleaseProjectResources();
     Py_Finalize();
 }
 

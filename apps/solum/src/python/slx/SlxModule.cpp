@@ -106,6 +106,7 @@ void InitModule()
     PyType_register<PyPartState>(module, "PartState");
     next();
     PyType_register<PyProject>(module, "Project");
+    KeepProjectResources();
     next();
     PyType_register<PyProjectRenderer>(module, "ProjectRenderer");
     next();
