@@ -101,10 +101,16 @@ TEST_F(ConversionTest, PythonValuesToVariants)
     const QVariant set = PyObject_ToVariant(names, qMetaTypeId<QSet<QString>>());
     Py_DECREF(names);
     EXPECT_EQ(set.value<QSet<QString>>(), (QSet<QString>{"a", "b"}));
-    PyObject *types = eval("['palette', 3, 1.5]");
+    PyObject *types = eval("['palette', 3]");
     const QVariant list = PyObject_ToVariant(types, qMetaTypeId<QList<int>>());
     Py_DECREF(types);
     EXPECT_EQ(list.value<QList<int>>(), (QList<int>{paletteType, 3}));
+    // One entry that is no type refuses the list, with its reason left.
+    PyObject *wrong = eval("['palette', 3, 1.5]");
+    EXPECT_FALSE(PyObject_ToVariant(wrong, qMetaTypeId<QList<int>>()).isValid());
+    Py_DECREF(wrong);
+    EXPECT_TRUE(PyErr_ExceptionMatches(PyExc_TypeError));
+    PyErr_Clear();
 }
 
 TEST_F(ConversionTest, VariantsToPythonValues)

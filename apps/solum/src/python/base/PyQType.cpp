@@ -441,6 +441,9 @@ int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
             const ScopedPythonRelease released;
             written = property.write(object, converted);
         }
+        // An entry of a list that cannot be converted says which and why.
+        if (!written && PyErr_Occurred() && (PyList_Check(value) || PyTuple_Check(value)))
+            return -1;
         if (!written) {
             PyErr_Clear();
             PyErr_Format(PyExc_AttributeError, "Error setting attribute: %s (%s = %d) = value of type %s", attribute,

@@ -294,10 +294,12 @@ QVariant PyObject_ToVariant(PyObject *object, int typeId)
         if (PyList_Check(object)) {
             for (Py_ssize_t i = 0; i < PyList_GET_SIZE(object); ++i) {
                 int value = Brookhold::ResourceType_Unknown;
-                if (resourceTypeOf(PyList_GET_ITEM(object, i), value))
-                    values.append(value);
-                else
-                    PyErr_Clear();
+                // An entry that names no type is refused with its reason: a
+                // list without it would mean something else (no entry at
+                // all accepts every type).
+                if (!resourceTypeOf(PyList_GET_ITEM(object, i), value))
+                    return QVariant();
+                values.append(value);
             }
         }
         return QVariant::fromValue(values);
