@@ -394,8 +394,9 @@ TEST(SlxModuleReopen, PrintsTheColourOfTheSavedMaterial)
     EXPECT_TRUE(output.startsWith(QStringLiteral("reopened colour"))) << output.toStdString();
 }
 
-// Run with HUELOOM_PYSLX_WRITE_SAMPLE=path to make the sample project of the
-// looks script (apps/solum/scripts/samples/sample_looks.slx).
+// Run with HUELOOM_PYSLX_WRITE_SAMPLE=path to write the small project of these
+// tests with its three looks (the looks script's shipped sample is written by
+// SampleProduct.WritesTheSampleProject).
 TEST(SlxModuleSample, WritesTheSampleProject)
 {
     const QString path = qEnvironmentVariable("HUELOOM_PYSLX_WRITE_SAMPLE");
@@ -413,7 +414,8 @@ TEST_F(SlxModuleTest, TheLooksSampleRendersEveryLook)
     ASSERT_TRUE(QFile::exists(script));
     const QString mine = folder.filePath(QStringLiteral("looks.slx"));
     writeSampleProject(mine, true);
-    for (const QString &project : {mine, samples + QStringLiteral("/samples/sample_looks.slx")}) {
+    // The shipped sample is SampleProduct's: here a project of the test's own.
+    for (const QString &project : {mine}) {
         SCOPED_TRACE(project.toStdString());
         const QString out = folder.filePath(QStringLiteral("out-") + QFileInfo(project).baseName());
         EXPECT_EQ(exec(QStringLiteral("import runpy\ng = runpy.run_path(%1)\nprint('exit', g['run']([%2, %3]))")
