@@ -39,6 +39,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -327,6 +328,7 @@ public:
     ExportSession(const QList<VariationSP> &variations, float dpi, const QString &folder, const QString &pattern,
                   const QString &extension, int quality)
         : m_variations(variations)
+        , m_dpi(dpi)
         , m_dotsPerMeter(Exporter::convertDotsPerInchToDotsPerMeter(dpi))
         , m_quality(quality)
     {
@@ -354,6 +356,15 @@ public:
     {
         if (m_variations.isEmpty())
             return fail(tr("No variations to export"));
+        // The files store dots per metre as an int; PDF pages are sized by it.
+        if (!std::isfinite(m_dpi) || m_dpi <= 0.0f
+            || double(m_dpi) * 39.37007874015748 > double(std::numeric_limits<int>::max()))
+            return fail(tr("Invalid resolution: %1 dpi").arg(double(m_dpi)));
+        for (const VariationSP &variation : m_variations) {
+            if (!variation || !variation->owningSheet())
+                return fail(tr("The variation \"%1\" belongs to no open document: nothing was exported")
+                                .arg(variation ? variation->name() : QString()));
+        }
         const bool pdf = allowPdf && m_names.extension.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
         if (!pdf && !Writers::ImageWriter::isSupportedFormat(m_names.extension))
             return fail(tr("Unsupported image format: %1").arg(m_names.extension.toLower()));
@@ -511,6 +522,7 @@ private:
     }
 
     QList<VariationSP> m_variations;
+    float m_dpi;
     float m_dotsPerMeter;
     int m_quality;
     ExportNameContext m_names;
