@@ -5,6 +5,10 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <cstdio>
+
+#include <unistd.h>
+
 namespace Hueloom {
 namespace Solum {
 
@@ -70,37 +74,55 @@ public:
             error = "Invalid version number! Version: " + std::to_string(read.version);
             return false;
         }
+        // The original stays as it is until a complete upgraded copy takes
+        // the target's name: a failure or a kill on the way loses nothing.
+        const std::string ownPath = path;
+        const QString target = QString::fromStdString(targetPath);
+        const QString partial = target + QStringLiteral(".upgrading");
+        const auto fail = [&](const std::string &message) {
+            if (!message.empty())
+                error = message;
+            close();
+            path = ownPath;
+            QFile::remove(partial);
+            return false;
+        };
+        // A journal left by an interrupted write belongs to the original
+        // and is played back before its bytes are copied.
+        if (open(error, false))
+            close();
+        error.clear();
+        QFile::remove(partial);
+        if (!QFile::copy(QString::fromStdString(ownPath), partial))
+            return fail("Couldn't finalize new file " + targetPath);
+        path = partial.toStdString();
         if (read.version <= 3) {
             // The new version number says the content has been converted: a
             // container whose content cannot be converted keeps its old one.
             if (!open(error, false))
-                return false;
+                return fail(std::string());
             const qint64 size = fileSize("Project.xml");
             QByteArray text(int(qMax<qint64>(size, 0)), '\0');
-            if (size > 0 && readFile(error, "Project.xml", text.data(), size) != size) {
-                close();
-                return false;
-            }
+            if (size > 0 && readFile(error, "Project.xml", text.data(), size) != size)
+                return fail(std::string());
             const QByteArray upgraded = upgradeDefocusEffects(text);
-            if (upgraded != text && !updateFile(error, "Project.xml", upgraded.constData(), upgraded.size())) {
-                close();
-                return false;
-            }
+            if (upgraded != text && !updateFile(error, "Project.xml", upgraded.constData(), upgraded.size()))
+                return fail(std::string());
             close();
         }
+        {
+            QFile file(partial);
+            if (!file.open(QIODevice::ReadWrite))
+                return fail("Couldn't finalize new file " + targetPath);
+            uchar bytes[4];
+            qToBigEndian(currentVersion(), bytes);
+            if (!file.seek(8) || file.write(reinterpret_cast<const char *>(bytes), 4) != 4 || !file.flush()
+                || ::fsync(file.handle()) != 0)
+                return fail("Write Failed.");
+        }
+        if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
+            return fail("Couldn't finalize new file " + targetPath);
         path = targetPath;
-        QFile file(QString::fromStdString(path));
-        if (!file.open(QIODevice::ReadWrite)) {
-            error = "Couldn't finalize new file " + path;
-            close();
-            return false;
-        }
-        uchar bytes[4];
-        qToBigEndian(currentVersion(), bytes);
-        if (!file.seek(8) || file.write(reinterpret_cast<const char *>(bytes), 4) != 4) {
-            error = "Write Failed.";
-            return false;
-        }
         return true;
     }
 };
