@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 using namespace ProjectXmlTest;
 
@@ -424,6 +425,30 @@ TEST_F(XMLProjectReaderTest, SparseFilesGetTheDefaults)
     EXPECT_EQ(noWidth.project->size(), QSize(0, 0));
     EXPECT_EQ(noWidth.project->exporterVersion(), QStringLiteral("2.1"));
     EXPECT_EQ(noWidth.project->renderPresets()[2]->size(), QSize(256, 256));
+}
+
+// Documents in UTF-16 or UTF-32 with Windows line ends, despite their
+// UTF-8 declaration, read as the UTF-8 ones do.
+TEST_F(XMLProjectReaderTest, WideUnicodeWithWindowsLineEndsReadsLikeUTF8)
+{
+    const auto wide = [](const QByteArray &utf8, const char *codec) {
+        const QString text = QString::fromUtf8(utf8).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        QTextCodec *encoder = QTextCodec::codecForName(codec);
+        return encoder->fromUnicode(text); // with its byte-order mark
+    };
+    const QByteArray project = projectXml("<looks>\n<look id=\"7\" name=\"Sunday\"/>\n</looks>\n");
+    for (const char *codec : {"UTF-16LE", "UTF-16BE", "UTF-32LE"}) {
+        SCOPED_TRACE(codec);
+        // The codecs named by their byte order write no mark: it is put in front.
+        const QByteArray mark = wide("\xEF\xBB\xBF", codec);
+        const ReadResult result = read(mark + wide(kDefaultAssets, codec), mark + wide(project, codec));
+        ASSERT_EQ(result.error, QXmlStreamReader::NoError) << result.message.toStdString();
+        ASSERT_EQ(result.project->parts().size(), 2);
+        EXPECT_EQ(result.project->parts()[1]->name(), QStringLiteral("Two"));
+        EXPECT_EQ(result.project->size(), QSize(1000, 600));
+        ASSERT_EQ(result.project->looks().size(), 1);
+        EXPECT_EQ(result.project->looks()[0]->name(), QStringLiteral("Sunday"));
+    }
 }
 
 TEST_F(XMLProjectReaderTest, AttributeForms)
