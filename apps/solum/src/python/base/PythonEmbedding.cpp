@@ -39,9 +39,9 @@ int s_working = 0;
 bool s_workStopped = false;
 std::thread::id s_stoppingThread;
 
-// A thread of a script after the library has begun to shut down: it holds
-// no interpreter lock and touches nothing until the process ends (not even
-// a condition variable, which the end destroys).
+// A daemon thread of a script after the library has begun to shut down: it
+// holds no interpreter lock and touches nothing until the process ends (not
+// even a condition variable, which the end destroys).
 [[noreturn]] void waitForTheEnd(std::unique_lock<std::mutex> &lock)
 {
     lock.unlock();
@@ -58,9 +58,21 @@ bool scriptThread()
     return t_enteredFromNative == 0 && std::this_thread::get_id() != s_stoppingThread;
 }
 
-bool stoppedForThisThread()
+// Asked with the interpreter lock held. A thread that the threading module
+// does not know is one that nothing joins either.
+bool currentThreadIsDaemon()
 {
-    return s_workStopped && scriptThread();
+    PyObject *name = PyUnicode_FromString("threading");
+    PyObject *threading = name ? PyImport_GetModule(name) : nullptr;
+    Py_XDECREF(name);
+    PyObject *thread = threading ? PyObject_CallMethod(threading, "current_thread", nullptr) : nullptr;
+    PyObject *daemon = thread ? PyObject_GetAttrString(thread, "daemon") : nullptr;
+    const int answer = daemon ? PyObject_IsTrue(daemon) : 1;
+    Py_XDECREF(daemon);
+    Py_XDECREF(thread);
+    Py_XDECREF(threading);
+    PyErr_Clear();
+    return answer != 0;
 }
 
 } // namespace
@@ -177,29 +189,34 @@ ScopedPythonThread::~ScopedPythonThread()
 }
 
 ScopedPythonRelease::ScopedPythonRelease()
-    : m_saved(PyEval_SaveThread())
 {
-    if (t_enteredFromNative > 0)
-        return;
+    bool stopped = false;
+    if (t_enteredFromNative == 0) {
+        std::unique_lock<std::mutex> lock(s_workMutex);
+        m_counted = scriptThread();
+        stopped = m_counted && s_workStopped;
+    }
+    // Python joins the threads that are no daemons before it ends: they go
+    // on. A daemon thread would work on while the library goes.
+    const bool park = stopped && currentThreadIsDaemon();
+    m_saved = PyEval_SaveThread();
     std::unique_lock<std::mutex> lock(s_workMutex);
-    m_counted = scriptThread();
-    if (!m_counted)
-        return;
-    if (s_workStopped)
+    if (park)
         waitForTheEnd(lock);
-    ++s_working;
+    if (m_counted)
+        ++s_working;
 }
 
 ScopedPythonRelease::~ScopedPythonRelease()
 {
+    // Counted until the thread is back in Python, so that the interpreter's
+    // end never meets it on its way back.
+    PyEval_RestoreThread(m_saved);
     if (m_counted) {
         std::unique_lock<std::mutex> lock(s_workMutex);
         --s_working;
         s_workChanged.notify_all();
-        if (stoppedForThisThread())
-            waitForTheEnd(lock);
     }
-    PyEval_RestoreThread(m_saved);
 }
 
 } // namespace Python
