@@ -1,6 +1,7 @@
 #include "ProjectXmlFixture.h"
 
 #include "io/slx/XMLProjectReader.h"
+#include "io/slx/XMLProjectWriter.h"
 
 #include "base/Settings.h"
 #include "model/slx/PartState.h"
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QTemporaryDir>
 #include <QTextCodec>
 
@@ -449,6 +451,34 @@ TEST_F(XMLProjectReaderTest, WideUnicodeWithWindowsLineEndsReadsLikeUTF8)
         ASSERT_EQ(result.project->looks().size(), 1);
         EXPECT_EQ(result.project->looks()[0]->name(), QStringLiteral("Sunday"));
     }
+}
+
+// Numbers outside a mode's named values are held as they are and written
+// back unchanged.
+TEST_F(XMLProjectReaderTest, ModesOutsideTheirNamedValuesAreHeldAndWrittenBack)
+{
+    const QByteArray content = "<textures>\n<texture id=\"5\" filename=\"a.png\"/>\n</textures>\n<decals>\n"
+                               "<decal id=\"3\" filename=\"d.png\"/>\n</decals>\n"
+                               "<materials>\n<material id=\"1\" name=\"M\" textureID=\"5\" decalID=\"3\" "
+                               "textureBlendingMode=\"4\" "
+                               "decalBlendingMode=\"-7\" decalWrappingModeS=\"5\" decalWrappingModeT=\"-1\" "
+                               "textureWrappingModeS=\"2147483647\"/>\n</materials>\n";
+    const ReadResult result = read(kDefaultAssets, projectXml(content));
+    ASSERT_EQ(result.error, QXmlStreamReader::NoError) << result.message.toStdString();
+    const MaterialSP material = result.project->materials().at(0);
+    EXPECT_EQ(int(material->textureSetup()->blendingMode()), 4);
+    EXPECT_EQ(int(material->decalSetup()->blendingMode()), -7);
+    EXPECT_EQ(int(material->decalSetup()->wrappingModeS()), 5);
+    EXPECT_EQ(int(material->decalSetup()->wrappingModeT()), -1);
+    EXPECT_EQ(int(material->textureSetup()->wrappingModeS()), 2147483647);
+
+    QByteArray written;
+    QBuffer buffer(&written);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    XMLProjectWriter(result.project.data()).writeProject(&buffer, false, nullptr);
+    for (const char *attribute : {"textureBlendingMode=\"4\"", "decalBlendingMode=\"-7\"", "decalWrappingModeS=\"5\"",
+                                  "decalWrappingModeT=\"-1\"", "textureWrappingModeS=\"2147483647\""})
+        EXPECT_TRUE(written.contains(attribute)) << attribute;
 }
 
 TEST_F(XMLProjectReaderTest, AttributeForms)
