@@ -73,6 +73,10 @@ PyObject *createRenderer(PyObject *self, PyObject *args)
     int height = 0;
     if (!PyArg_ParseTuple(args, "ii:create_renderer", &width, &height))
         return nullptr;
+    if (width <= 0 || height <= 0) {
+        PyErr_Format(PyExc_ValueError, "create_renderer - the size must be positive, got %d x %d", width, height);
+        return nullptr;
+    }
     ProjectSP project = projectOf(self);
     if (!project)
         return refuseClosed();
