@@ -447,11 +447,17 @@ TEST_F(ContainerFileTest, ExtractionThatDoesNotFitKeepsTheOldFile)
 
 TEST_F(ContainerFileTest, UpgradeRewritesDefocusEffectsOfOldProjects)
 {
+    // A radius already there stays the only one; a name that reads "uFocus"
+    // is a value, not the attribute.
     const QByteArray xml = "<look><effect type=\"defocus\" uFocus=\"0.25\"/><effect type=\"blur\" uFocus=\"0.5\"/>"
-                           "<effect type=\"Defocus\" uFocus=\"0.75\"/></look>";
+                           "<effect type=\"Defocus\" uFocus=\"0.75\"/>"
+                           "<effect type=\"defocus\" uRadius=\"20\" uFocus=\"0.5\"/>"
+                           "<effect name=\"uFocus\" type=\"defocus\" uFocus=\"0.125\"/></look>";
     const QByteArray upgraded = "<look><effect type=\"defocus\" uRadius=\"50\" uStrength=\"0.25\"/>"
                                 "<effect type=\"blur\" uFocus=\"0.5\"/>"
-                                "<effect type=\"Defocus\" uRadius=\"50\" uStrength=\"0.75\"/></look>";
+                                "<effect type=\"Defocus\" uRadius=\"50\" uStrength=\"0.75\"/>"
+                                "<effect type=\"defocus\" uRadius=\"20\" uStrength=\"0.5\"/>"
+                                "<effect name=\"uFocus\" type=\"defocus\" uRadius=\"50\" uStrength=\"0.125\"/></look>";
     for (quint32 version : {3u, 4u}) {
         SCOPED_TRACE(version);
         const QString path = file(QStringLiteral("v%1.slx").arg(version));
@@ -469,7 +475,7 @@ TEST_F(ContainerFileTest, UpgradeRewritesDefocusEffectsOfOldProjects)
         ASSERT_TRUE(container.open(error, true)) << error;
         QByteArray read(int(container.fileSize("Project.xml")), '\0');
         container.readFile(error, "Project.xml", read.data(), read.size());
-        EXPECT_EQ(read, version == 3 ? upgraded : xml);
+        EXPECT_EQ(read.toStdString(), (version == 3 ? upgraded : xml).toStdString());
     }
 
     const QString path = file("v1.slx");

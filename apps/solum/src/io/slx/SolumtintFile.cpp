@@ -3,6 +3,8 @@
 #include "io/slx/SolumtintIOPrivateImpl.h"
 
 #include <QFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <QtEndian>
 
 #include <cstdio>
@@ -15,30 +17,52 @@ namespace Solum {
 namespace {
 
 // Versions 2 and 3 named the defocus effect's strength uFocus; it became
-// uStrength beside a new radius.
-QByteArray upgradeDefocusEffects(QByteArray text)
+// uStrength beside a new radius. Rewritten through the XML reader and
+// writer, so the document stays well-formed whatever its attributes hold;
+// text that does not parse is left as it is.
+QByteArray upgradeDefocusEffects(const QByteArray &text)
 {
-    const QByteArray effectTag("<effect");
-    int from = 0;
-    for (;;) {
-        const int start = text.indexOf(effectTag, from);
-        if (start < 0)
-            break;
-        int end = text.indexOf("/>", start);
-        if (end < 0)
-            end = text.size();
-        const QByteArray element = text.mid(start, end - start);
-        if (element.contains("defocus") || element.contains("Defocus")) {
-            const int focus = element.indexOf("uFocus");
-            if (focus >= 0) {
-                const QByteArray replacement("uRadius=\"50\" uStrength");
-                text.replace(start + focus, 6, replacement);
-                end += replacement.size() - 6;
+    QByteArray upgraded;
+    QXmlStreamReader reader(text);
+    QXmlStreamWriter writer(&upgraded);
+    bool changed = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.hasError())
+            return text;
+        // A document without a declaration does not get one, nor a line end
+        // at its end.
+        if ((reader.isStartDocument() && reader.documentVersion().isEmpty()) || reader.isEndDocument())
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (!reader.isStartElement() || reader.name() != QLatin1String("effect")
+            || !attributes.value(QLatin1String("type")).contains(QLatin1String("defocus"), Qt::CaseInsensitive)
+            || !attributes.hasAttribute(QLatin1String("uFocus"))) {
+            writer.writeCurrentToken(reader);
+            continue;
+        }
+        writer.writeStartElement(reader.qualifiedName().toString());
+        for (const QXmlStreamNamespaceDeclaration &declaration : reader.namespaceDeclarations()) {
+            if (declaration.prefix().isEmpty())
+                writer.writeDefaultNamespace(declaration.namespaceUri().toString());
+            else
+                writer.writeNamespace(declaration.namespaceUri().toString(), declaration.prefix().toString());
+        }
+        const bool hasRadius = attributes.hasAttribute(QLatin1String("uRadius"));
+        for (const QXmlStreamAttribute &attribute : attributes) {
+            if (attribute.isDefault())
+                continue;
+            if (attribute.qualifiedName() == QLatin1String("uFocus")) {
+                if (!hasRadius)
+                    writer.writeAttribute(QStringLiteral("uRadius"), QStringLiteral("50"));
+                writer.writeAttribute(QStringLiteral("uStrength"), attribute.value().toString());
+            } else {
+                writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
             }
         }
-        from = end;
+        changed = true;
     }
-    return text;
+    return changed ? upgraded : text;
 }
 
 } // namespace
