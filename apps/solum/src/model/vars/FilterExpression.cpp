@@ -32,8 +32,18 @@ float number(const QVariant &value)
     return result;
 }
 
+// A child that leaves its slot, by replacement or with its parent, no longer
+// names that parent: rows of the rule editor may still hold it.
+void letGo(const FilterExpressionSP &child, const FilterExpression *parent)
+{
+    if (child && child->parent() == parent)
+        child->setParent(nullptr);
+}
+
 void place(FilterExpressionSP &slot, const FilterExpressionSP &child, FilterExpression *parent)
 {
+    if (slot != child)
+        letGo(slot, parent);
     slot = child;
     if (slot)
         slot->setParent(parent);
@@ -57,6 +67,11 @@ QString FilterExpression::operandText(const FilterExpressionSP &operand) const
 }
 
 // ExpressionRoot
+
+ExpressionRoot::~ExpressionRoot()
+{
+    letGo(m_expression, this);
+}
 
 void ExpressionRoot::setExpression(FilterExpression *expression)
 {
@@ -171,6 +186,11 @@ NotExpression::NotExpression(const FilterExpressionSP &argument)
     setArgument(argument);
 }
 
+NotExpression::~NotExpression()
+{
+    letGo(m_argument, this);
+}
+
 void NotExpression::setArgument(FilterExpression *argument)
 {
     setArgument(FilterExpressionSP(argument));
@@ -206,6 +226,12 @@ BinaryExpression::BinaryExpression(int precedence, const QString &token, FilterE
 {
     setLeft(left);
     setRight(right);
+}
+
+BinaryExpression::~BinaryExpression()
+{
+    letGo(m_left, this);
+    letGo(m_right, this);
 }
 
 void BinaryExpression::setLeft(FilterExpression *left)

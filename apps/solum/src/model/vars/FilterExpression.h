@@ -61,6 +61,7 @@ public:
     {
     }
     ExpressionRoot(const ExpressionRoot &other) = default;
+    ~ExpressionRoot() override;
 
     FilterExpressionSP expression() const { return m_expression; }
     void setExpression(FilterExpression *expression);
@@ -157,6 +158,7 @@ public:
     explicit NotExpression(FilterExpression *argument);
     explicit NotExpression(const FilterExpressionSP &argument);
     NotExpression(const NotExpression &other) = default;
+    ~NotExpression() override;
 
     FilterExpressionSP argument() const { return m_argument; }
     void setArgument(FilterExpression *argument);
@@ -180,6 +182,7 @@ public:
     }
     BinaryExpression(int precedence, const QString &token, FilterExpression *left, FilterExpression *right);
     BinaryExpression(const BinaryExpression &other) = default;
+    ~BinaryExpression() override;
 
     FilterExpressionSP left() const { return m_left; }
     FilterExpressionSP right() const { return m_right; }
