@@ -88,7 +88,7 @@ def write_sources(folder):
             for swatch, colour in zip(SWATCH_NAMES, colours):
                 stream.write("%s,%s,%s\n" % (swatch, colour.upper(), uses[swatch]))
         with open(os.path.join(folder, "Assets", "Titles", name + ".txt"), "w") as stream:
-            stream.write("Flask in %s\n" % name)
+            stream.write("Flask in %s" % name)
     shutil.copyfile(PRODUCT_SAMPLE, os.path.join(folder, "Assets", "Product", "flask.slx"))
 
 
@@ -98,6 +98,33 @@ def place(sheet, item, name, identifier):
     item.name = name
     item.call("addToParent", sheet)
     return item
+
+
+def dress_variation(variation, name, assets, items):
+    """Gives every item of the variation its place and the colours, title and table of the named palette."""
+    title, artwork, product, palette, table = items
+    palette_id = assets + "Palettes/" + name + ".jpl"
+    variation.selectedPalette = brookhold.ResourceHandle(palette_id)
+    swatches = {}
+    for swatch in SWATCH_NAMES:
+        swatches[swatch] = brookhold.ResourceHandle(palette_id + "/" + swatch).finalAsset
+        if swatches[swatch] is None:
+            raise RuntimeError("The palette %s has no swatch %s" % (name, swatch))
+    for item in items:
+        state = variation.call("getStateFor", item)
+        (x, y), size = LAYOUT[item.name]
+        state.size = size
+        state.localTransform.position = (x, y)
+    # The title, the palette shown and the table of the swatches are the variation's own files.
+    variation.call("getStateFor", title).source.variant = brookhold.ResourceHandle(assets + "Titles/" + name + ".txt")
+    variation.call("getStateFor", palette).source.variant = brookhold.ResourceHandle(palette_id)
+    variation.call("getStateFor", table).source.variant = brookhold.ResourceHandle(assets + "Tables/" + name + ".csv")
+    artwork_state = variation.call("getStateFor", artwork)
+    for part, swatch in ARTWORK_PARTS:
+        artwork_state.call("setColorForPartId", part, swatches[swatch])
+    product_state = variation.call("getStateFor", product)
+    for part, swatch in PRODUCT_PARTS:
+        product_state.call("setColorForPartId", part, swatches[swatch])
 
 
 def build_sample(folder):
@@ -122,6 +149,7 @@ def build_sample(folder):
     product = place(sheet, canvas.SlxItem(document), "Product", 4)
     product.brookhold = brookhold.ResourceHandle(assets + "Product")
     palette = place(sheet, canvas.PaletteItem(document), "Palette", 5)
+    palette.brookhold = brookhold.ResourceHandle(assets + "Palettes")
     palette.fontPixelSize = 20.0
     palette.swatchNamePlacement = 3  # below each swatch
     table = place(sheet, canvas.TableItem(document), "Swatches", 6)
@@ -136,29 +164,10 @@ def build_sample(folder):
         for item in [sheet] + sheet.children:
             if not variation.call("containsObject", item):
                 variation.call("addObject", item)
-        palette_id = assets + "Palettes/" + name + ".jpl"
-        variation.selectedPalette = brookhold.ResourceHandle(palette_id)
-        swatches = {}
-        for swatch in SWATCH_NAMES:
-            swatches[swatch] = brookhold.ResourceHandle(palette_id + "/" + swatch).finalAsset
-            if swatches[swatch] is None:
-                raise RuntimeError("The palette %s has no swatch %s" % (name, swatch))
-        for item in items:
-            state = variation.call("getStateFor", item)
-            (x, y), size = LAYOUT[item.name]
-            state.size = size
-            state.localTransform.position = (x, y)
-        # The title, and the table of the swatches, are the variation's own files.
-        variation.call("getStateFor", title).source.variant = brookhold.ResourceHandle(
-            assets + "Titles/" + name + ".txt")
-        artwork_state = variation.call("getStateFor", artwork)
-        for part, swatch in ARTWORK_PARTS:
-            artwork_state.call("setColorForPartId", part, swatches[swatch])
-        product_state = variation.call("getStateFor", product)
-        for part, swatch in PRODUCT_PARTS:
-            product_state.call("setColorForPartId", part, swatches[swatch])
-        variation.call("getStateFor", table).source.variant = brookhold.ResourceHandle(
-            assets + "Tables/" + name + ".csv")
+        dress_variation(variation, name, assets, items)
+    # The working variation, which the program shows before a stored one is
+    # chosen, is dressed as the first.
+    dress_variation(sheet.workingVariation, SAMPLE_PALETTES[0][0], assets, items)
     for resource in (document.owningResource, project.owningResource):
         error = resource.call("save", False, 0)
         if error:
