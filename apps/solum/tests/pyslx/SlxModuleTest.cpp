@@ -188,7 +188,8 @@ TEST_F(SlxModuleTest, ModuleHoldsTheThirteenTypesInTheirTree)
     EXPECT_EQ(exec("print([n for n in dir(slx) if not n.startswith('__')])"),
               std::string("['Effect', 'Filter', 'Light', 'LightState', 'Look', 'Material', 'Part', 'PartState', "
                           "'Project', 'ProjectRenderer', 'RenderSettings', 'SlxAsset', 'View']"));
-    EXPECT_EQ(exec("print(slx.__doc__, slx.SlxAsset.__doc__, slx.View.__name__)"), std::string("None SlxAsset View"));
+    EXPECT_EQ(exec("print(slx.__doc__, slx.SlxAsset.__doc__.split(':')[0], slx.View.__name__, slx.View.__module__)"),
+              std::string("None SlxAsset View hueloom.slx"));
     // Loops rather than comprehensions: a script's names live in its locals.
     EXPECT_EQ(exec("s = []\nfor t in (slx.Light, slx.Part, slx.Project): s.append(issubclass(t, slx.SlxAsset))\n"
                    "a = []\nfor t in (slx.Effect, slx.Filter, slx.Material, slx.Look, slx.RenderSettings, slx.View,"

@@ -68,7 +68,7 @@ struct PyHlObject_1ArgConstructor
     {
         using T = typename PyX::Wrapped;
         using O = typename PyOwner::Wrapped;
-        const QByteArray format = QByteArray("O&:") + Py_TYPE(self)->tp_name + ":__init__";
+        const QByteArray format = QByteArray("O&:") + _PyType_Name(Py_TYPE(self)) + ":__init__";
         ObjectPointer<O> owner;
         if (!PyArg_ParseTuple(args, format.constData(), &PyOwner::Converter::argParser, &owner))
             return -1;
