@@ -132,6 +132,9 @@ void ExpressionRow::setItemName(const QString &name)
     ResourceExpression *ref = reference();
     if (!ref || ref->baseItemName() == name)
         return;
+    // A name the rule text cannot carry would not come back when read.
+    if (!ResourceExpression::isWord(name) || !ResourceExpression::isWritableName(name, ref->propertyId()))
+        return;
     ref->setBaseItemName(name);
     emit itemNameChanged();
 }
@@ -140,6 +143,8 @@ void ExpressionRow::setPropertyName(const QString &name)
 {
     ResourceExpression *ref = reference();
     if (!ref || ref->propertyId() == name)
+        return;
+    if (!ResourceExpression::isWritableName(ref->baseItemName(), name))
         return;
     ref->setPropertyId(name);
     emit propertyNameChanged();

@@ -1,5 +1,7 @@
 #include "model/vars/FilterExpression.h"
 
+#include <QStringList>
+
 #include "model/brookhold/Resource.h"
 #include "model/canvas/items/obbaseitemstate.h"
 #include "model/canvas/items/obsheetitem.h"
@@ -167,9 +169,43 @@ bool ResourceExpression::eq(const FilterExpression *other) const
            && reference->m_implicitItem == m_implicitItem;
 }
 
+bool ResourceExpression::isWord(const QString &text)
+{
+    if (text.isEmpty() || !text.at(0).isLetter())
+        return false;
+    for (const QChar c : text) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('.'))
+            return false;
+    }
+    const QString lowered = text.toLower();
+    return lowered != QLatin1String("and") && lowered != QLatin1String("or") && lowered != QLatin1String("not")
+           && lowered != QLatin1String("contains");
+}
+
+QString ResourceExpression::propertyReadFrom(const QString &word)
+{
+    const QStringList parts = word.split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    return parts.size() == 2 ? parts.at(1) : word;
+}
+
+bool ResourceExpression::isWritableName(const QString &itemName, const QString &propertyId)
+{
+    const QString qualified = itemName + QLatin1Char('.') + propertyId;
+    if (isWord(propertyId) && propertyReadFrom(propertyId) == propertyId)
+        return true;
+    return isWord(qualified) && propertyReadFrom(qualified) == propertyId;
+}
+
 QString ResourceExpression::toString()
 {
-    return m_implicitItem ? m_propertyId : m_baseItemName + QLatin1Char('.') + m_propertyId;
+    const QString qualified = m_baseItemName + QLatin1Char('.') + m_propertyId;
+    if (!m_implicitItem)
+        return qualified;
+    // A bare name the reader would take for a number, a keyword or another
+    // property is written with its item, which reads back as the same one.
+    if (isWord(m_propertyId) && propertyReadFrom(m_propertyId) == m_propertyId)
+        return m_propertyId;
+    return qualified;
 }
 
 // NotExpression
@@ -256,7 +292,12 @@ void BinaryExpression::setRight(const FilterExpressionSP &right)
 
 QString BinaryExpression::toString()
 {
-    return operandText(m_left) + QLatin1Char(' ') + m_token + QLatin1Char(' ') + operandText(m_right);
+    // The reader joins operators of one precedence from the left: a right
+    // operand of the same precedence keeps its parentheses.
+    QString right = operandText(m_right);
+    if (m_right && m_right->precedence() == precedence())
+        right = QLatin1Char('(') + right + QLatin1Char(')');
+    return operandText(m_left) + QLatin1Char(' ') + m_token + QLatin1Char(' ') + right;
 }
 
 bool BinaryExpression::sameOperands(const FilterExpression *other) const

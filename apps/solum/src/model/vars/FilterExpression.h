@@ -138,6 +138,13 @@ public:
     void setPropertyId(const QString &id) { m_propertyId = id; }
     bool implicitItem() const { return m_implicitItem; }
 
+    // Whether the rule reader reads the text as one name, and which property
+    // it takes from it.
+    static bool isWord(const QString &text);
+    static QString propertyReadFrom(const QString &word);
+    // Whether a reference to the property can be written so that it reads back.
+    static bool isWritableName(const QString &itemName, const QString &propertyId);
+
     QVariant eval(const Canvas::Variation &variation) override;
     bool eq(const FilterExpression *other) const override;
     QString toString() override;
