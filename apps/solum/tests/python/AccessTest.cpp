@@ -77,7 +77,8 @@ TEST(AccessTest, BadCallsAreRefusedWithTheirMessages)
         {"t.call('add', 1)", "TypeError: PythonTest::Target::add - no such method found that takes 1 parameters"},
         {"t.call('add(int,int)', 1)", "TypeError: PythonTest::Target::add(int,int) expects 2 arguments, 1 given"},
         {"t.call('setOn', 1)", "TypeError: PythonTest::Target::setOn expects argument 1 to be bool (1), int given"},
-        {"t.call('pick', None)", "expects argument 1 to be QString (10), (unknown type) given"},
+        // A value with no Qt form is named by its Python type.
+        {"t.call('pick', None)", "expects argument 1 to be QString (10), NoneType given"},
         {"t.call(5)", "TypeError: PythonTest::Target.call - the method name must be a str"},
         {"t.call('hidden')", "PythonTest::Target::hidden - no such method found that takes 0 parameters"},
         {"t.call('guarded()')", "PythonTest::Target::guarded() - no such method found that takes 0 parameters"},

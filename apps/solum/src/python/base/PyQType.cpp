@@ -318,16 +318,38 @@ QByteArray pythonTypeOf(QByteArray type)
     if (type.endsWith('&'))
         type.chop(1);
     static const QMap<QByteArray, QByteArray> plain = {
-        {"void", "None"},          {"bool", "bool"},         {"int", "int"},
-        {"uint", "int"},           {"qint64", "int"},        {"quint64", "int"},
-        {"qlonglong", "int"},      {"qulonglong", "int"},    {"long", "int"},
-        {"float", "float"},        {"double", "float"},      {"qreal", "float"},
-        {"QString", "str"},        {"QByteArray", "bytes"},  {"QStringList", "list of str"},
-        {"QVariant", "object"},    {"QVariantList", "list"}, {"QVariantMap", "dict"},
-        {"QColor", "Color"},       {"QPointF", "(x, y)"},    {"QPoint", "(x, y)"},
-        {"QSizeF", "(w, h)"},      {"QSize", "(w, h)"},      {"QRectF", "(x, y, w, h)"},
-        {"QRect", "(x, y, w, h)"}, {"QObject*", "object"},   {"QUrl", "str"},
-        {"QDateTime", "datetime"}, {"QImage", "image"},      {"QMatrix4x4", "matrix"},
+        {"void", "None"},
+        {"bool", "bool"},
+        {"int", "int"},
+        {"uint", "int"},
+        {"qint64", "int"},
+        {"quint64", "int"},
+        {"qlonglong", "int"},
+        {"qulonglong", "int"},
+        {"long", "int"},
+        {"float", "float"},
+        {"double", "float"},
+        {"qreal", "float"},
+        {"QString", "str"},
+        {"QByteArray", "bytes"},
+        {"QStringList", "list of str"},
+        {"QVariant", "object"},
+        {"QVariantList", "list"},
+        {"QVariantMap", "dict"},
+        {"QColor", "Color"},
+        {"QPointF", "(x, y)"},
+        {"QPoint", "(x, y)"},
+        {"QSizeF", "(w, h)"},
+        {"QSize", "(w, h)"},
+        {"QRectF", "(x, y, w, h)"},
+        {"QRect", "(x, y, w, h)"},
+        {"QObject*", "object"},
+        {"QUrl", "str"},
+        {"QDateTime", "datetime"},
+        {"QImage", "image"},
+        {"QMatrix4x4", "matrix"},
+        {"QIcon", "bytes (PNG)"},
+        {"Hueloom::Brookhold::ResourceType", "int"},
     };
     const auto found = plain.constFind(type);
     if (found != plain.constEnd())
@@ -681,7 +703,7 @@ PyObject *PyQType::call(PyQObject *self, PyObject *args)
         }
         if (!accepted) {
             PyErr_Format(PyExc_TypeError, "%s::%s expects argument %d to be %s (%d), %s given", className, name, i + 1,
-                         info->declared[i].constData(), typeId, valueType ? valueType : "(unknown type)");
+                         info->declared[i].constData(), typeId, valueType ? valueType : pythonTypeName(argument));
             return nullptr;
         }
     }
