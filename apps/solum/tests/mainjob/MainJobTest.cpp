@@ -75,6 +75,10 @@ protected:
         environment.insert(QStringLiteral("TMPDIR"), temporary.path());
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+        // A cache folder of the test's own: where the home cannot be written
+        // (a build account's "/nonexistent") the GL driver's shader cache
+        // says so on the error output under test.
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), temporary.path() + QStringLiteral("/cache"));
         return environment;
     }
 
@@ -290,6 +294,12 @@ TEST_F(MainJobTest, WrongPathsAndTypesGiveTheirMessagesThroughRunShAndThroughScr
         QTemporaryDir runtimeOfTheUser;
         QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
         headless.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeOfTheUser.path());
+        // The inherited home is not this user's: the GL driver's shader cache
+        // (and any other cache or setting) would report that it cannot
+        // create its folder there on the error output under test.
+        headless.insert(QStringLiteral("HOME"), runtimeOfTheUser.path());
+        headless.insert(QStringLiteral("XDG_CACHE_HOME"), runtimeOfTheUser.path() + QStringLiteral("/cache"));
+        headless.insert(QStringLiteral("XDG_CONFIG_HOME"), runtimeOfTheUser.path() + QStringLiteral("/config"));
         headless.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
         const RunResult failed = runSh({folder}, headless);
         EXPECT_EQ(failed.exitCode, 1) << failed.errors.toStdString();
