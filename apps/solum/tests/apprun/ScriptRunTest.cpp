@@ -42,4 +42,40 @@ TEST(ScriptRun, AProjectOpenedByPathKeepsItsFileAndSavesItsEdits)
     EXPECT_EQ(reread.output, QStringLiteral("['Renamed', 'Look 1']\n"));
 }
 
+// The effects of a look's filter are known to every script: a project saved
+// again by a script that never touched them keeps them.
+TEST(ScriptRun, ALooksFilterSurvivesBeingSavedAgainByAnotherScript)
+{
+    AppFolder folder;
+    const QString project = folder.path() + QStringLiteral("/Filtered.slx");
+    ASSERT_TRUE(AppRun::writeSlxProject(project));
+    const QByteArray script = "import sys\n"
+                              "import hueloom.slx as slx\n"
+                              "p = slx.Project(sys.argv[1])\n"
+                              "look = p.looks[0]\n"
+                              "if sys.argv[2] == 'add':\n"
+                              "    look.filter.effects = list(look.filter.effects) + [slx.Effect('Color Correct')]\n"
+                              "elif sys.argv[2] == 'rename':\n"
+                              "    look.name = 'Renamed'\n"
+                              "if sys.argv[2] != 'read':\n"
+                              "    print(repr(p.owningResource.call('save', False, 0)))\n"
+                              "print(look.name, [e.name for e in look.filter.effects])\n";
+    struct Step
+    {
+        const char *action;
+        const char *output;
+    };
+    const Step steps[] = {
+        {"add", "''\nOriginal ['Color Correct']\n"},
+        {"rename", "''\nRenamed ['Color Correct']\n"},
+        {"read", "Renamed ['Color Correct']\n"},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.action);
+        const RunnerRun run = runScript(folder, script, {project, QString::fromLatin1(step.action)});
+        EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_EQ(run.output, QString::fromLatin1(step.output)) << run.errors.toStdString();
+    }
+}
+
 } // namespace
