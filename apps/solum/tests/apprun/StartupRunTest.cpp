@@ -93,13 +93,23 @@ TEST(StartupRun, AScriptFindsTheLibraryReady)
                                             "print(jobhelper.VALUE)\n"
                                             "print(hueloom.slx.Effect('Color Correct') is not None)\n"
                                             "print(hueloom.canvas.Consolidator() is not None)\n"
-                                            "print(hueloom.brookhold.Resource().resourceType)\n");
+                                            "print(hueloom.brookhold.Resource().resourceType)\n"
+                                            // A disk repository added to the manager is among its repositories.
+                                            "b = hueloom.brookhold\n"
+                                            "r = b.Resource.createResource(None, 'repository')\n"
+                                            "d = b.DiskRepository()\n"
+                                            "r.call('setAsset', d, False)\n"
+                                            "r.name = r.stringIdentifier = 'Library'\n"
+                                            "d.directoryPath = os.path.dirname(os.path.abspath(__file__))\n"
+                                            "r.call('addToParent', b.manager, False)\n"
+                                            "print([x.name for x in b.manager.repositories])\n");
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     const QStringList lines = run.output.split(QLatin1Char('\n'));
-    ASSERT_GE(lines.size(), 6) << run.output.toStdString() << run.errors.toStdString();
+    ASSERT_GE(lines.size(), 7) << run.output.toStdString() << run.errors.toStdString();
     EXPECT_EQ(lines.mid(0, 4), (QStringList{"True", "beside", "True", "True"}))
         << run.output.toStdString() << run.errors.toStdString();
     EXPECT_FALSE(lines.at(4).isEmpty());
+    EXPECT_EQ(lines.at(5), QStringLiteral("['Temporary Resources', 'Library']"));
     EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
 }
 
