@@ -78,4 +78,35 @@ TEST(ScriptRun, ALooksFilterSurvivesBeingSavedAgainByAnotherScript)
     }
 }
 
+// A relative path is a file below the current folder, as for Python's own
+// open(); a missing one is named as it was given.
+TEST(ScriptRun, OpeningACanvasProjectTakesPathsRelativeToTheCurrentFolder)
+{
+    AppFolder folder;
+    // The sample from its own folder, which it reads its pieces from.
+    const RunnerRun built = runScript(folder,
+                                      "import os, runpy, sys\n"
+                                      "sample = sys.argv[1]\n"
+                                      "sys.argv = [sample]\n"
+                                      "sys.path.insert(0, os.path.dirname(sample))\n"
+                                      "runpy.run_path(sample, run_name='__main__')\n",
+                                      {QStringLiteral(HUELOOM_SAMPLE_SCRIPT)});
+    ASSERT_EQ(built.exitCode, 0) << built.errors.toStdString();
+    const QString saved = built.output.section(QLatin1Char('\n'), 0, 0).section(QStringLiteral(" in "), 1);
+    ASSERT_TRUE(QFileInfo::exists(saved + QStringLiteral("/Project.hulm"))) << built.output.toStdString();
+
+    const RunnerRun run = runScript(folder,
+                                    "import os, sys\n"
+                                    "import hueloom.canvas as canvas\n"
+                                    "os.chdir(sys.argv[1])\n"
+                                    "for path in ('Project.hulm', 'badproj/Project.hulm'):\n"
+                                    "    opened = canvas.Project.openProject(path)\n"
+                                    "    print(opened['project'] is not None, repr(opened['errorMessage']))\n",
+                                    {saved});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("True ''\nFalse 'File not found:\\n    badproj/Project.hulm'\n"))
+        << run.errors.toStdString();
+    QDir(saved).removeRecursively();
+}
+
 } // namespace
