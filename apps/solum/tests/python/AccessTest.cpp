@@ -27,7 +27,9 @@ TEST(AccessTest, AttributeErrorsNameTheAttribute)
     const Row rows[] = {
         {"result = t.missing", "AttributeError: No such attribute: missing"},
         {"t.missing = 3", "AttributeError: No such attribute: missing : int"},
-        {"t.axis = (1, 2, 3)", "AttributeError: Error setting attribute: axis (QVector3D = 83) = value of type tuple"},
+        // A property without a setter says so, whatever the value.
+        {"t.axis = (1, 2, 3)", "AttributeError: Error setting attribute: axis is read-only"},
+        {"t.data = b'x'", "AttributeError: Error setting attribute: data is read-only"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.code);

@@ -585,6 +585,11 @@ int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
     const int index = declaredProperty(meta, attribute);
     if (index >= 0) {
         const QMetaProperty property = meta->property(index);
+        // The real cause, not the value's type.
+        if (!property.isWritable()) {
+            PyErr_Format(PyExc_AttributeError, "Error setting attribute: %s is read-only", attribute);
+            return -1;
+        }
         const QVariant converted = PyObject_ToVariant(value, property.userType());
         // A value with no form of a plain value type (a tuple or None for a
         // colour) would be written as that type's default: refuse it.
