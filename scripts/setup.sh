@@ -19,11 +19,11 @@ install_missing_packages() {
         fi
     done
     if [ ${#missing[@]} -gt 0 ]; then
-        echo "Installing missing packages: ${missing[*]}"
+        echo "Installing missing packages: ${missing[*]}" >&2
         local sudo=""
         [ "$(id -u)" -ne 0 ] && sudo="sudo"
-        $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq
-        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get update -qq >&2
+        $sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}" >&2
     fi
 }
 
@@ -40,5 +40,7 @@ mkdir -p "$CCACHE_DIR"
 
 HUELOOM_JOBS="${HUELOOM_JOBS:-$(nproc)}"
 
-cmake -S "$HUELOOM_ROOT" -B "$HUELOOM_BUILD" -G Ninja ${HUELOOM_CMAKE_ARGS:-}
-cmake --build "$HUELOOM_BUILD" --parallel "$HUELOOM_JOBS"
+# The build's own lines go to standard error: standard output is the
+# program's, for whoever reads what a script prints.
+cmake -S "$HUELOOM_ROOT" -B "$HUELOOM_BUILD" -G Ninja ${HUELOOM_CMAKE_ARGS:-} >&2
+cmake --build "$HUELOOM_BUILD" --parallel "$HUELOOM_JOBS" >&2

@@ -1,24 +1,18 @@
-// Runs one Python file with the library set up as the application sets it up,
-// without any window: the library singletons, the resource types, a GL context
-// provider for the renderers, then the interpreter.
+// Runs one Python file with the library set up as the application sets it up
+// (the one start-up of StartupLibrary), without any window.
 //
 //     HueloomScriptRunner script.py [arguments...]
 //
-// The script sees its own path and the arguments in sys.argv; the exit code is
-// the script's (1 when it raised), 320 when there is no OpenGL 3.2 context.
+// The script sees its own path and the arguments in sys.argv and its own folder
+// first on sys.path; the exit code is the script's (1 when it raised), 320 when
+// there is no OpenGL 3.2 context.
 #include "python/base/PythonHeaders.h"
 
+#include "base/LibraryStartup.h"
 #include "base/Logging.h"
-#include "base/PerfCounterManager.h"
-#include "base/Settings.h"
-#include "model/base/HueloomManager.h"
-#include "model/base/MemoryManager.h"
-#include "model/brookhold/Manager.h"
-#include "model/brookhold/ResourceTypeInfo.h"
+#include "main/StartupLibrary.h"
 #include "python/base/PythonEmbedding.h"
-#include "renderer/canvas/obexporter.h"
 #include "renderer/opengl/ContextProvider.h"
-#include "renderer/opengl/GLFunctions.h"
 #include "renderer/opengl/ScopedGLContext.h"
 
 #include <QCoreApplication>
@@ -28,11 +22,14 @@
 #include <QStringList>
 #include <QSurfaceFormat>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+
+#include <unistd.h>
 
 namespace {
 
@@ -74,12 +71,44 @@ void forwardQtMessage(QtMsgType type, const QMessageLogContext &context, const Q
         logger.forcedLog(level, message.toStdString());
 }
 
-// Whether the calling thread's default context gives the GL 3.2 core entry
-// points the renderers call.
-bool hasOpenGL32()
+// A crash names its signal on one line; what the script printed before it
+// is out already (the streams are line-buffered).
+struct FatalSignal
 {
-    const OpenGL::ScopedGLContext context;
-    return OpenGL::glFunctions() != nullptr;
+    int number;
+    const char *message;
+};
+const FatalSignal kFatalSignals[] = {
+    {SIGSEGV, "HueloomScriptRunner: stopped by signal SIGSEGV (segmentation fault)\n"},
+    {SIGBUS, "HueloomScriptRunner: stopped by signal SIGBUS (bus error)\n"},
+    {SIGFPE, "HueloomScriptRunner: stopped by signal SIGFPE (arithmetic error)\n"},
+    {SIGILL, "HueloomScriptRunner: stopped by signal SIGILL (illegal instruction)\n"},
+    {SIGABRT, "HueloomScriptRunner: stopped by signal SIGABRT (aborted)\n"},
+};
+
+void onFatalSignal(int number)
+{
+    for (const FatalSignal &entry : kFatalSignals) {
+        if (entry.number == number) {
+            const ssize_t written = ::write(STDERR_FILENO, entry.message, std::strlen(entry.message));
+            (void)written;
+        }
+    }
+    // The default action then ends the process as the signal does.
+    std::signal(number, SIG_DFL);
+    std::raise(number);
+}
+
+void installFatalSignalMessages()
+{
+    for (const FatalSignal &entry : kFatalSignals) {
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_handler = &onFatalSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESETHAND | SA_NODEFER;
+        sigaction(entry.number, &action, nullptr);
+    }
 }
 
 // The exit code of a script that raised SystemExit, as Python itself gives it.
@@ -124,6 +153,19 @@ int runScript(const QString &path, const QStringList &arguments)
     }
     PySys_SetObject("argv", argv);
     Py_DECREF(argv);
+    // As Python itself runs a script: its folder first on the module path,
+    // and what it prints out line by line.
+    PyObject *sysPath = PySys_GetObject("path");
+    const QByteArray folder = QFileInfo(path).absolutePath().toUtf8();
+    PyObject *folderEntry = PyUnicode_DecodeFSDefaultAndSize(folder.constData(), folder.size());
+    if (sysPath && PyList_Check(sysPath) && folderEntry)
+        PyList_Insert(sysPath, 0, folderEntry);
+    Py_XDECREF(folderEntry);
+    PyRun_SimpleString("import sys\n"
+                       "for stream in (sys.stdout, sys.stderr):\n"
+                       "    if hasattr(stream, 'reconfigure'):\n"
+                       "        stream.reconfigure(line_buffering=True)\n");
+    PyErr_Clear();
 
     PyObject *globals = PyDict_New();
     PyDict_SetItemString(globals, "__builtins__", PyEval_GetBuiltins());
@@ -172,6 +214,13 @@ int runScript(const QString &path, const QStringList &arguments)
     PyErr_Clear();
     PyRun_SimpleString("import sys\nsys.stdout.flush()\nsys.stderr.flush()");
     PyErr_Clear();
+    {
+        // Threads the script left running finish the native work they are
+        // in and go no further: what follows frees what they draw with.
+        PyThreadState *state = PyEval_SaveThread();
+        Hueloom::Python::StopScriptWork();
+        PyEval_RestoreThread(state);
+    }
     // The script's objects go before the library does.
     PyDict_Clear(globals);
     Py_DECREF(globals);
@@ -183,12 +232,17 @@ int runScript(const QString &path, const QStringList &arguments)
 
 int main(int argc, char **argv)
 {
+    // Whatever the script printed is out before a crash could lose it.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    installFatalSignalMessages();
     // GL needs a display; without one the offscreen platform still makes
     // contexts where the driver allows.
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    Hueloom::configure_oberline_logger(kLoggerConfig);
+    Hueloom::Startup::prepareProcess();
+    Hueloom::Startup::configureLogging(argc > 0 ? argv[0] : nullptr, kLoggerConfig);
     qInstallMessageHandler(&forwardQtMessage);
+    Hueloom::Initialise();
     // The renderers' contexts share their objects. Qt makes its own share
     // context with the application object: asked for in the renderers'
     // format, it need not change afterwards.
@@ -199,33 +253,27 @@ int main(int argc, char **argv)
     format.setStencilBufferSize(8);
     QSurfaceFormat::setDefaultFormat(format);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QGuiApplication application(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Hueloom"));
-    QCoreApplication::setApplicationName(QStringLiteral("HueloomScriptRunner"));
+    int result = 0;
+    {
+        QGuiApplication application(argc, argv);
+        // The user's settings and repositories, as the program has them.
+        Hueloom::Startup::setApplicationNames();
 
-    QStringList arguments = QCoreApplication::arguments().mid(1);
-    if (arguments.isEmpty()) {
-        std::fprintf(stderr, "Usage: HueloomScriptRunner script.py [arguments...]\n");
-        return 2;
-    }
-    const QString script = arguments.takeFirst();
+        QStringList arguments = QCoreApplication::arguments().mid(1);
+        if (arguments.isEmpty()) {
+            std::fprintf(stderr, "Usage: HueloomScriptRunner script.py [arguments...]\n");
+            return 2;
+        }
+        const QString script = arguments.takeFirst();
 
-    Hueloom::Settings::CreateSingleton();
-    Hueloom::PerfCounterManager::CreateSingleton();
-    Hueloom::MemoryManager::CreateSingleton();
-    Hueloom::Brookhold::ResourceTypeInfo::registerBuiltInResourceTypes();
-    Hueloom::Brookhold::Manager::CreateSingleton();
-    OpenGL::ContextProvider::CreateSingleton();
-    Hueloom::HueloomManager::CreateSingleton();
-    Hueloom::Canvas::Export::Exporter::CreateSingleton();
-
-    int result = kNoOpenGLExitCode;
-    const bool withOpenGL = hasOpenGL32();
-    if (!withOpenGL) {
-        std::fprintf(stderr, "OpenGL 3.2 is not supported by your display driver!\nPlease update your driver.\n");
-    } else {
-        Hueloom::Python::SetModulePath(QCoreApplication::applicationDirPath());
-        Hueloom::Python::InitPython();
+        if (!Hueloom::Startup::createGLContext()) {
+            std::fprintf(stderr, "OpenGL 3.2 is not supported by your display driver!\nPlease update your driver.\n");
+            OpenGL::ContextProvider::DestroySingleton();
+            return kNoOpenGLExitCode;
+        }
+        const Hueloom::Startup::ProgramParts parts;
+        Hueloom::Startup::start(parts);
+        Hueloom::Startup::logInventory();
         {
             // Items make their textures as soon as a script touches them, as
             // in the application, whose GUI thread always has its context
@@ -233,26 +281,9 @@ int main(int argc, char **argv)
             const OpenGL::ScopedGLContext context;
             result = runScript(script, arguments);
         }
+        Hueloom::Startup::shutDown(parts);
     }
-
-    // As in the application: the interpreter ends after the repository
-    // manager and before the other singletons, so its last code (exit hooks,
-    // threads still running) finds the exporter and the manager alive.
-    {
-        // What the script left to the interpreter's end may still free GL
-        // objects.
-        std::unique_ptr<OpenGL::ScopedGLContext> context;
-        if (withOpenGL)
-            context.reset(new OpenGL::ScopedGLContext());
-        Hueloom::Brookhold::Manager::DestroySingleton();
-        Hueloom::Python::CleanupPython();
-    }
-    Hueloom::Canvas::Export::Exporter::DestroySingleton();
-    Hueloom::MemoryManager::DestroySingleton();
-    OpenGL::ContextProvider::DestroySingleton();
-    Hueloom::HueloomManager::DestroySingleton();
-    Hueloom::PerfCounterManager::DestroySingleton();
-    Hueloom::Settings::DestroySingleton();
+    Hueloom::Destroy();
     std::fflush(stdout);
     return result;
 }

@@ -1,14 +1,19 @@
 """Every look of a 3D project, rendered to PNG files.
 
 Without arguments it renders the looks of the sample project beside this
-script ("samples/sample_looks.slx": one part under one light, in three looks
-that differ by the part's material).
+script ("samples/sample_looks.slx": a flask with a curved body and a cap,
+each part with a material of its own, under a key and a fill light, in three
+looks with their own materials and filters: a backdrop behind the flask and
+a finishing effect). Each look is rendered through the project's filter of
+the look's name, or through the look's filter when the project has none of
+that name.
 
     sample_3d_looks.py                          render the sample's looks
     sample_3d_looks.py path/to/project.slx      render the looks of that project
     sample_3d_looks.py PROJECT folder           ... into that folder (default: a new temporary one)
 
-Each look becomes "<look name>.png" at the project's size. A path that names
+Each look becomes "<look name>.png" at the project's size (1280x720 for the
+sample). A path that names
 no 3D project, or cannot be read, ends the run with one line on stderr and
 exit code 1.
 """
@@ -42,11 +47,16 @@ def run(arguments):
     width, height = project.size
     renderer = project.create_renderer(width, height)
     looks = list(project.looks) or [project.workingLook]
+    filters = dict((f.name, f) for f in project.filters)
     print("Looks of %s:" % path)
     for look in looks:
+        own = filters.get(look.name, look.filter)
+        if own is not None:
+            renderer.set_filter(own)
         target = os.path.join(folder, file_name(look))
         with open(target, "wb") as stream:
-            stream.write(renderer.render(look))
+            # PNG at the highest compression: the same pixels, a smaller file.
+            stream.write(renderer.render(look, "png", 0))
         print("    " + target)
     return 0
 

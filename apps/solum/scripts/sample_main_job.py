@@ -1,9 +1,12 @@
-"""The main job from a script: colour variations of one layout, exported as images.
+"""The main job from a script: colour variations of one product sheet, exported as images.
 
-Without arguments it builds a small sample canvas project in a new temporary
-folder (a sheet with a raster image and a vector image, three variations,
-each with its own swatch for the vector artwork), saves it, opens it again
-from disk and exports every variation as PNG.
+Without arguments it builds a sample canvas project in a new temporary folder:
+one A5 sheet (landscape, 150 dpi) presenting a flask in three colour variations.
+The sheet holds an SVG artwork with named colour parts, a text naming the
+variation, a palette of the variation's swatches, a table listing them and a
+3D view of the flask of the 3D sample. Every variation has a palette of its
+own; the artwork's parts and the flask's parts take their colours from it. The
+project is saved, opened again from disk and every variation exported as PNG.
 
     sample_main_job.py                         build, save, reopen and export the sample
     sample_main_job.py path/to/Project.hulm    export the variations of that project
@@ -15,70 +18,113 @@ no project, or cannot be read, ends the run with one line on stderr and exit
 code 1.
 """
 import os
-import struct
+import shutil
 import sys
 import tempfile
-import zlib
 
 import hueloom
 import hueloom.brookhold as brookhold
 import hueloom.canvas as canvas
 
-# Variation name and swatch colour (linear RGB, 0 to 1) of the vector artwork.
-SAMPLE_SWATCHES = [
-    ("Coral", (0.9, 0.2, 0.1)),
-    ("Meadow", (0.1, 0.6, 0.15)),
-    ("Ocean", (0.05, 0.2, 0.8)),
+HERE = os.path.dirname(os.path.abspath(__file__))
+PRODUCT_SAMPLE = os.path.join(HERE, "samples", "sample_looks.slx")
+
+# Each variation's palette: swatch name and sRGB colour.
+SWATCH_NAMES = ["Body", "Cap", "Ground", "Accent"]
+SAMPLE_PALETTES = [
+    ("Coral", ["#d9503a", "#f2cc8c", "#fbede4", "#7a2e22"]),
+    ("Meadow", ["#3c9a47", "#edede2", "#eaf4e4", "#1f5128"]),
+    ("Ocean", ["#2255cc", "#c4cad2", "#e4ecf8", "#14285c"]),
 ]
-SHEET_SIZE = (200.0, 100.0)
-ARTWORK_PART = "badge"
+# A5 landscape at 150 dpi, in pixels.
+DPI = 150
+SHEET_SIZE = (1240.0, 874.0)
+# The artwork's colour parts (SVG element ids) and the swatch each takes.
+ARTWORK_PARTS = [("ground", "Ground"), ("flask", "Body"), ("cap", "Cap"), ("stripe", "Accent"), ("ring", "Accent")]
+# The flask's parts in the 3D project (by identifier) and their swatches.
+PRODUCT_PARTS = [("1", "Body"), ("2", "Cap")]
 PROJECT_FILE = "Project.hulm"
+
+# Where the items sit on the sheet: position and size in pixels.
+LAYOUT = {
+    "Title": ((48.0, 36.0), (1144.0, 84.0)),
+    "Artwork": ((48.0, 150.0), (520.0, 520.0)),
+    "Product": ((616.0, 150.0), (576.0, 324.0)),
+    "Palette": ((616.0, 500.0), (576.0, 110.0)),
+    "Swatches": ((616.0, 636.0), (576.0, 200.0)),
+}
 
 
 class UserError(Exception):
     """A mistake in what the user asked for: reported in one line, without a traceback."""
 
 
-def write_png(path, width, height, pixel):
-    """A small RGB PNG; pixel(x, y) gives the colour of each point."""
-    rows = []
-    for y in range(height):
-        row = bytearray(b"\x00")
-        for x in range(width):
-            row += bytes(pixel(x, y))
-        rows.append(bytes(row))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
-    with open(path, "wb") as stream:
-        stream.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(b"".join(rows)))
-                     + chunk(b"IEND", b""))
+ARTWORK = """<svg xmlns="http://www.w3.org/2000/svg" width="500" height="500" viewBox="0 0 500 500">
+  <rect id="ground" x="0" y="0" width="500" height="500" fill="#eeeeee"/>
+  <circle id="ring" cx="250" cy="270" r="200" fill="none" stroke="#444444" stroke-width="14"/>
+  <path id="flask" fill="#888888" d="M215 120 L285 120 L285 175 C355 205 390 250 390 320 C390 400 330 440 250 440
+        C170 440 110 400 110 320 C110 250 145 205 215 175 Z"/>
+  <rect id="stripe" x="112" y="300" width="276" height="36" fill="#333333"/>
+  <rect id="cap" x="200" y="70" width="100" height="56" rx="14" fill="#bbbbbb"/>
+</svg>
+"""
 
 
 def write_sources(folder):
-    """The pictures the sample's items show, made here: no outside files."""
-    os.makedirs(os.path.join(folder, "Assets", "Photo"), exist_ok=True)
-    os.makedirs(os.path.join(folder, "Assets", "Artwork"), exist_ok=True)
-    write_png(os.path.join(folder, "Assets", "Photo", "photo.png"), 64, 64,
-              lambda x, y: (40 + 3 * x, 90 + 2 * y, 60))
-    with open(os.path.join(folder, "Assets", "Artwork", "badge.svg"), "w") as stream:
-        stream.write('<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100" viewBox="0 0 100 100">'
-                     '<rect id="%s" x="0" y="0" width="100" height="100" fill="#808080"/></svg>' % ARTWORK_PART)
+    """The files the sample's items show, made here (the flask's 3D project is the 3D sample's)."""
+    for sub in ("Artwork", "Palettes", "Tables", "Titles", "Product"):
+        os.makedirs(os.path.join(folder, "Assets", sub), exist_ok=True)
+    with open(os.path.join(folder, "Assets", "Artwork", "flask.svg"), "w") as stream:
+        stream.write(ARTWORK)
+    for name, colours in SAMPLE_PALETTES:
+        swatches = ",\n".join('    {"stringIdentifier": "%s", "hexValue": "%s"}' % (swatch, colour.upper())
+                              for swatch, colour in zip(SWATCH_NAMES, colours))
+        with open(os.path.join(folder, "Assets", "Palettes", name + ".jpl"), "w") as stream:
+            stream.write('{\n  "sRGB": true,\n  "swatches": [\n%s\n  ]\n}\n' % swatches)
+        with open(os.path.join(folder, "Assets", "Tables", name + ".csv"), "w") as stream:
+            # The comment row names the columns.
+            stream.write("#Swatch,Colour,Used for\n")
+            uses = {"Body": "flask body", "Cap": "cap", "Ground": "artwork ground", "Accent": "stripe and ring"}
+            for swatch, colour in zip(SWATCH_NAMES, colours):
+                stream.write("%s,%s,%s\n" % (swatch, colour.upper(), uses[swatch]))
+        with open(os.path.join(folder, "Assets", "Titles", name + ".txt"), "w") as stream:
+            stream.write("Flask in %s" % name)
+    shutil.copyfile(PRODUCT_SAMPLE, os.path.join(folder, "Assets", "Product", "flask.slx"))
 
 
-def add_image(document, sheet, identifier, name, source, position):
-    item = canvas.ImageItem(document)
+def place(sheet, item, name, identifier):
     # The document file names items by identifier: each gets its own.
     item.identifier = identifier
     item.name = name
-    item.brookhold = brookhold.ResourceHandle(source)
     item.call("addToParent", sheet)
-    state = sheet.workingVariation.call("getStateFor", item)
-    state.size = (SHEET_SIZE[1], SHEET_SIZE[1])
-    state.localTransform.position = position
     return item
+
+
+def dress_variation(variation, name, assets, items):
+    """Gives every item of the variation its place and the colours, title and table of the named palette."""
+    title, artwork, product, palette, table = items
+    palette_id = assets + "Palettes/" + name + ".jpl"
+    variation.selectedPalette = brookhold.ResourceHandle(palette_id)
+    swatches = {}
+    for swatch in SWATCH_NAMES:
+        swatches[swatch] = brookhold.ResourceHandle(palette_id + "/" + swatch).finalAsset
+        if swatches[swatch] is None:
+            raise RuntimeError("The palette %s has no swatch %s" % (name, swatch))
+    for item in items:
+        state = variation.call("getStateFor", item)
+        (x, y), size = LAYOUT[item.name]
+        state.size = size
+        state.localTransform.position = (x, y)
+    # The title, the palette shown and the table of the swatches are the variation's own files.
+    variation.call("getStateFor", title).source.variant = brookhold.ResourceHandle(assets + "Titles/" + name + ".txt")
+    variation.call("getStateFor", palette).source.variant = brookhold.ResourceHandle(palette_id)
+    variation.call("getStateFor", table).source.variant = brookhold.ResourceHandle(assets + "Tables/" + name + ".csv")
+    artwork_state = variation.call("getStateFor", artwork)
+    for part, swatch in ARTWORK_PARTS:
+        artwork_state.call("setColorForPartId", part, swatches[swatch])
+    product_state = variation.call("getStateFor", product)
+    for part, swatch in PRODUCT_PARTS:
+        product_state.call("setColorForPartId", part, swatches[swatch])
 
 
 def build_sample(folder):
@@ -86,26 +132,42 @@ def build_sample(folder):
     write_sources(folder)
     project = canvas.Project()
     directory = project.call("initializeProject", "Sample", folder)
+    assets = directory.stringIdentifier + "/Assets/"
     document = project.call("createDocument", "Sample")
+    document.dpi = DPI
     sheet = canvas.SheetItem(document)
     sheet.identifier = 1
     sheet.name = "Card"
     sheet.call("addToParent", document)
     sheet.size = SHEET_SIZE
-    add_image(document, sheet, 2, "Photo", directory.stringIdentifier + "/Assets/Photo", (0.0, 0.0))
-    artwork = add_image(document, sheet, 3, "Artwork", directory.stringIdentifier + "/Assets/Artwork",
-                        (SHEET_SIZE[1], 0.0))
-    for name, colour in SAMPLE_SWATCHES:
+
+    title = place(sheet, canvas.TextItem(document), "Title", 2)
+    title.brookhold = brookhold.ResourceHandle(assets + "Titles")
+    title.fontPixelSize = 60.0
+    artwork = place(sheet, canvas.ImageItem(document), "Artwork", 3)
+    artwork.brookhold = brookhold.ResourceHandle(assets + "Artwork")
+    product = place(sheet, canvas.SlxItem(document), "Product", 4)
+    product.brookhold = brookhold.ResourceHandle(assets + "Product")
+    palette = place(sheet, canvas.PaletteItem(document), "Palette", 5)
+    palette.brookhold = brookhold.ResourceHandle(assets + "Palettes")
+    palette.fontPixelSize = 20.0
+    palette.swatchNamePlacement = 3  # below each swatch
+    table = place(sheet, canvas.TableItem(document), "Swatches", 6)
+    table.brookhold = brookhold.ResourceHandle(assets + "Tables")
+    table.fontPixelSize = 24.0
+    items = [title, artwork, product, palette, table]
+
+    for name, _ in SAMPLE_PALETTES:
         variation = canvas.Variation(sheet)
         variation.name = name
         sheet.call("addVariation", variation)
         for item in [sheet] + sheet.children:
             if not variation.call("containsObject", item):
                 variation.call("addObject", item)
-        swatch = hueloom.Swatch()
-        swatch.name = name
-        swatch.color = hueloom.Color(*colour)
-        variation.call("getStateFor", artwork).call("setColorForPartId", ARTWORK_PART, swatch)
+        dress_variation(variation, name, assets, items)
+    # The working variation, which the program shows before a stored one is
+    # chosen, is dressed as the first.
+    dress_variation(sheet.workingVariation, SAMPLE_PALETTES[0][0], assets, items)
     for resource in (document.owningResource, project.owningResource):
         error = resource.call("save", False, 0)
         if error:

@@ -212,6 +212,14 @@ IntrusivePointer<Shape> SVGReader::parse()
             }
         }
     }
+    // A document that broke off closes its open groups here, so its tree is
+    // baked from the root as a closed document's is.
+    while (!m_parentStack.isEmpty()) {
+        m_currentParent = m_parentStack.takeLast();
+        if (!m_groupStates.isEmpty())
+            m_groupStates.removeLast();
+        --m_groupDepth;
+    }
     if (m_currentParent && !bakeTree(m_currentParent, QTransform()))
         m_currentParent->removeAllShapes();
     return m_currentParent;

@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace Oberline::Linewright;
 using PF = TPoint2D<float>;
 
@@ -412,6 +414,48 @@ TEST(FactoryRegistryTest, CreatesByTypeName)
     EXPECT_EQ(own.create(QStringLiteral("Layer"))->typeName(), QStringLiteral("Group"));
     FactoryRegistry<Shape> copy(own);
     EXPECT_FALSE(copy.create(QStringLiteral("Layer")));
+}
+
+namespace {
+
+// The levels of groups below the shape.
+int depthOf(const ShapeIP &shape)
+{
+    int deepest = 0;
+    for (int i = 0; shape && i < shape->numShapes(); ++i)
+        deepest = std::max(deepest, 1 + depthOf(shape->shape(i)));
+    return deepest;
+}
+
+SVGReader::Error readInto(const QString &text, IntrusivePointer<Scene> &scene)
+{
+    SVGReader reader;
+    reader.addData(text.toUtf8());
+    scene = IntrusivePointer<Scene>(reader.readScene(false));
+    return reader.error();
+}
+
+} // namespace
+
+// A document that breaks off inside a group is read as the closed one is:
+// its tree keeps every level on writing and reading back.
+TEST(SVGWriterTest, ADocumentBrokenOffInsideAGroupKeepsItsLevels)
+{
+    const QString opening = QStringLiteral("<g transform=\"matrix(8 0 0 0 1e301e3\">");
+    for (const char *inner : {"", "<g><path d='M0,0 L10,0 L10,10 z'/>"}) {
+        SCOPED_TRACE(inner);
+        const QString closedInner = *inner ? QString::fromLatin1(inner) + QStringLiteral("</g>") : QString();
+        IntrusivePointer<Scene> closed;
+        ASSERT_EQ(readInto(opening + closedInner + QStringLiteral("</g>"), closed), SVGReader::NoError);
+        IntrusivePointer<Scene> truncated;
+        EXPECT_EQ(readInto(opening + QString::fromLatin1(inner), truncated), SVGReader::PrematureEndOfDocumentError);
+        ASSERT_TRUE(closed && truncated);
+        EXPECT_EQ(depthOf(truncated), depthOf(closed));
+        IntrusivePointer<Scene> again;
+        EXPECT_EQ(readInto(write(truncated), again), SVGReader::NoError);
+        EXPECT_EQ(depthOf(again), depthOf(closed)) << write(truncated).toStdString();
+        EXPECT_EQ(write(again), write(closed));
+    }
 }
 
 TEST(SVGWriterTest, FilesFoundByFuzzingReadAndSaveStably)

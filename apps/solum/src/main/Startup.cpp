@@ -2,6 +2,7 @@
 #include "Property.h"
 #include "PropertyEditorPanel.h"
 #include "PropertyEditorRegistry.h"
+#include "StartupLibrary.h"
 #include "ui/property/ColorPropertyEditorSRGB.h"
 
 #include "base/AsyncJobManager.h"
@@ -177,24 +178,6 @@ char **convertArguments(int argc, char **argv)
     return vector.data();
 }
 
-// The folder of the executable as it was called, resolved against the
-// working folder at start.
-std::string calledFolder(const char *argv0)
-{
-    const QString called = QString::fromUtf8(argv0 ? argv0 : "");
-    QString folder = QFileInfo(called).absolutePath();
-    if (!called.contains(QLatin1Char('/')))
-        folder = QFileInfo(Oberline::UI::ApplicationFilePath(argv0)).absolutePath();
-    return QFile::encodeName(QDir(folder).absolutePath()).toStdString();
-}
-
-bool proveOpenGL()
-{
-    OpenGL::ContextProvider::Instance().createContext(nullptr);
-    const OpenGL::ScopedGLContext context;
-    return OpenGL::glFunctions() != nullptr;
-}
-
 } // namespace
 
 namespace {
@@ -281,32 +264,31 @@ int run(UI::ApplicationController *controller, int argc, char **argv)
     // From here on a request to end, also one during start-up, is answered
     // once the event loop runs.
     std::unique_ptr<QSocketNotifier> termination = installTerminationHandler(controller);
-    create<Settings>("Hueloom::Settings");
-    create<PerfCounterManager>("Hueloom::PerfCounterManager");
-    registerSharedPerfCounters();
-    create<HueloomManager>("Hueloom::HueloomManager");
-    create<AsyncJobManager>("Hueloom::AsyncJobManager");
-    create<MemoryManager>("Hueloom::MemoryManager");
-    create<OpenGL::TextureManager>("OpenGL::TextureManager");
-    create<RecentFiles>("Hueloom::RecentFiles");
-    trace("Creating", "QmlManager");
-    auto *qmlManager = new QmlManager(s_allowDiskQml);
-    create<OpenGL::MipmapProvider>("OpenGL::MipmapProvider");
-    create<Canvas::Export::Exporter>("Hueloom::Canvas::Export::Exporter");
-    create<Canvas::Consolidator>("Hueloom::Canvas::Consolidator");
-    trace("Registering", "the built-in resource types");
-    Brookhold::ResourceTypeInfo::registerBuiltInResourceTypes();
-    UI::registerResourceTypeEditors();
-    create<Brookhold::Manager>("Hueloom::Brookhold::Manager");
-    create<Brookhold::ThumbnailProvider>("Hueloom::Brookhold::ThumbnailProvider");
-    auto preloader = std::make_unique<Canvas::UI::ResourcePreloader>();
-    trace("Starting", "Python");
-    Python::SetModulePath(QCoreApplication::applicationDirPath());
-    Python::InitPython();
-    Brookhold::Manager::Instance().load();
-    controller->initialise(argc, argv);
-    OpenGL::initTextureInspector();
-    Settings::Instance().initializeResources();
+    QmlManager *qmlManager = nullptr;
+    std::unique_ptr<Canvas::UI::ResourcePreloader> preloader;
+    Startup::ProgramParts parts;
+    parts.afterCoreSingletons = [&qmlManager]() {
+        create<RecentFiles>("Hueloom::RecentFiles");
+        trace("Creating", "QmlManager");
+        qmlManager = new QmlManager(s_allowDiskQml);
+    };
+    parts.afterResourceTypes = []() { UI::registerResourceTypeEditors(); };
+    parts.afterRepositories = [&preloader, controller, argc, argv]() {
+        preloader = std::make_unique<Canvas::UI::ResourcePreloader>();
+        controller->initialise(argc, argv);
+    };
+    parts.beforeShutDown = [&preloader]() {
+        // Its queue holds resources: it goes before the repositories do.
+        preloader.reset();
+    };
+    parts.afterConsolidator = [&qmlManager]() {
+        destroy<RecentFiles>("Hueloom::RecentFiles");
+        trace("Destroying", "QmlManager");
+        delete qmlManager;
+        qmlManager = nullptr;
+    };
+    Startup::start(parts);
+    Startup::logInventory();
     controller->started();
 
     const int result = QApplication::exec();
@@ -314,31 +296,7 @@ int run(UI::ApplicationController *controller, int argc, char **argv)
     controller->quit();
     termination.reset();
     removeTerminationHandler();
-    Settings::Instance().releaseResources();
-
-    // Its queue holds resources: it goes before the repositories do.
-    preloader.reset();
-    destroy<Canvas::Consolidator>("Hueloom::Canvas::Consolidator");
-    destroy<RecentFiles>("Hueloom::RecentFiles");
-    trace("Destroying", "QmlManager");
-    delete qmlManager;
-    {
-        // What Python and the repositories free last may hold GL objects.
-        const OpenGL::ScopedGLContext context;
-        destroy<Brookhold::ThumbnailProvider>("Hueloom::Brookhold::ThumbnailProvider");
-        destroy<Brookhold::Manager>("Hueloom::Brookhold::Manager");
-        trace("Finalising", "Python");
-        Python::CleanupPython();
-        destroy<OpenGL::MipmapProvider>("OpenGL::MipmapProvider");
-        destroy<Canvas::Export::Exporter>("Hueloom::Canvas::Export::Exporter");
-        destroy<OpenGL::TextureManager>("OpenGL::TextureManager");
-        destroy<MemoryManager>("Hueloom::MemoryManager");
-        destroy<AsyncJobManager>("Hueloom::AsyncJobManager");
-    }
-    destroy<OpenGL::ContextProvider>("OpenGL::ContextProvider");
-    destroy<HueloomManager>("Hueloom::HueloomManager");
-    destroy<PerfCounterManager>("Hueloom::PerfCounterManager");
-    destroy<Settings>("Hueloom::Settings");
+    Startup::shutDown(parts);
     return result;
 }
 
@@ -350,9 +308,9 @@ int main(int argc, char **argvIn)
     const UI::PresenceMarker globalPresence(QStringLiteral("Global\\Hueloom") + shortVersion);
     qputenv("QT_QUICK_CONTROLS_IGNORE_TOUCH_SCREEN", "1");
     qInstallMessageHandler(&qtMessageHandler);
-    Hueloom::registerMetaTypes();
+    Startup::prepareProcess();
     Hueloom::IProgressListener::kDefaultFactory = &Hueloom::UI::createProgressListener;
-    init_oberline_logger(calledFolder(argv[0]));
+    Startup::configureLogging(argv[0], kDefaultLoggerConfig);
 
     const QStringList documents = QStandardPaths::standardLocations(QStandardPaths::DocumentsLocation);
     if (!documents.isEmpty())
@@ -397,9 +355,7 @@ int main(int argc, char **argvIn)
     int result = 0;
     {
         QApplication application(argc, argv);
-        QCoreApplication::setOrganizationName(QStringLiteral("The Oberline"));
-        QCoreApplication::setOrganizationDomain(QStringLiteral("com.theoberline"));
-        QCoreApplication::setApplicationName(QStringLiteral("Hueloom"));
+        Startup::setApplicationNames();
         QGuiApplication::setQuitOnLastWindowClosed(false);
         {
             const QSettings settings;
@@ -420,8 +376,7 @@ int main(int argc, char **argvIn)
         QApplication::style()->polish(&application);
         application.setWindowIcon(QIcon(QStringLiteral("icons:Hueloom.png")));
 
-        create<OpenGL::ContextProvider>("OpenGL::ContextProvider");
-        if (!proveOpenGL()) {
+        if (!Startup::createGLContext()) {
             const QString message = QApplication::tr(kOpenGLMessage);
             LOG4CPLUS_ERROR(mainLogger(), message);
             if (showGui) {

@@ -248,6 +248,10 @@ void registerMetaTypes()
 
     {
         using namespace Brookhold;
+        // The manager's list of dangling handles is declared under this name.
+        qRegisterMetaType<QList<QString>>("QList<QString>");
+        // The int of resource types, as properties and signals name it.
+        qRegisterMetaType<ResourceType>("Hueloom::Brookhold::ResourceType");
         qRegisterMetaType<ResourceLocked>("Hueloom::Brookhold::ResourceLocked");
         qRegisterMetaType<ResourceLocked *>("Hueloom::Brookhold::ResourceLocked*");
         qRegisterMetaType<ResourceFilter>("Hueloom::Brookhold::ResourceFilter");

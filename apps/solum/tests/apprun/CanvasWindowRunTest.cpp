@@ -22,16 +22,16 @@ namespace {
 const QString kWindowShown = QStringLiteral("First frame of qrc:/QML/Hueloom/Canvas/Window.qml");
 
 // The sample's variations, in their order, and the linear colour of the
-// vector artwork's swatch in each.
+// body swatch in each (sRGB d9503a, 3c9a47 and 2255cc).
 struct Swatch
 {
     const char *variation;
     double red, green, blue;
 };
 const Swatch kSwatches[] = {
-    {"Coral", 0.9, 0.2, 0.1},
-    {"Meadow", 0.1, 0.6, 0.15},
-    {"Ocean", 0.05, 0.2, 0.8},
+    {"Coral", 0.6939, 0.0802, 0.0423},
+    {"Meadow", 0.0452, 0.3231, 0.063},
+    {"Ocean", 0.016, 0.0908, 0.6038},
 };
 
 // What the display shows for a linear colour.

@@ -267,6 +267,50 @@ TEST_F(DocumentJsonLegacyTest, OlderVersionsAreConverted)
     }
 }
 
+// Saving what an older file held gives a file that reads back with the same
+// colours.
+TEST_F(DocumentJsonLegacyTest, OlderFilesSaveIntoFilesThatReadBack)
+{
+    const auto saved = [](Document &document) {
+        DocumentWriter writer(&document);
+        return QString::fromUtf8(writer.writeJson(nullptr));
+    };
+    // Sheet 1 carries its own assignment 1, the number also made for the
+    // per-item colours of such files; item 3 has no identifier.
+    const QString file
+        = QStringLiteral(R"({"version":2,"sheets":[)")
+          + sheetRecord(1, QStringLiteral(R"(,"variations":[{"id":5,"name":"V","colorAssignmentId":1,"entries":[]}],
+                "colorAssignments":[{"id":1,"name":"Own","objects":[{"ownerType":"Hueloom::Canvas::ImageItem",
+                "ownerId":"2","swatches":[{"r":0,"g":0,"b":255,"a":255}]}]}],
+                "children":[{"type":"Hueloom::Canvas::ImageItem","id":2,"localTransform":{}},
+                {"type":"Hueloom::Canvas::ImageItem","localTransform":{},
+                "tintColor":{"r":255,"g":0,"b":0,"a":255}}])"))
+          + QStringLiteral("]}");
+    DocumentSP first;
+    ASSERT_EQ(read(file, first), QString());
+    DocumentSP second;
+    const QString text = saved(*first);
+    ASSERT_EQ(read(text, second), QString()) << text.toStdString();
+    for (Document *document : {first.data(), second.data()}) {
+        SCOPED_TRACE(document == first.data() ? "as read" : "saved and read back");
+        const SheetItemSP sheet = document->findSheetById(1);
+        ASSERT_TRUE(sheet);
+        int ones = 0;
+        for (const ColorAssignmentSP &assignment : sheet->colorAssignments())
+            ones += assignment->identifier() == 1;
+        EXPECT_EQ(ones, 1);
+        const ColorAssignmentSP own = sheet->findColorAssignmentById(1);
+        ASSERT_TRUE(own);
+        const QList<BaseItemSP> children = sheet->childrenItems();
+        ASSERT_EQ(children.size(), 2);
+        EXPECT_EQ(colorOf(own.data(), children.at(0).data(), 0), QColor(0, 0, 255));
+        EXPECT_GE(children.at(1)->identifier(), 0) << "an item without an identifier gets one";
+        EXPECT_NE(children.at(1)->identifier(), children.at(0)->identifier());
+        EXPECT_EQ(colorOf(sheet->workingColors(), children.at(1).data(), RenderedItem::TintColor), QColor(255, 0, 0));
+    }
+    EXPECT_EQ(saved(*second), text) << "a second save writes the same";
+}
+
 TEST_F(DocumentJsonLegacyTest, ContactSheetsAtTheTopLevelAreOnlyWrappedInOldFiles)
 {
     const QString contact = QStringLiteral(R"({"type":"Hueloom::Canvas::ContactSheetItem","id":4,"width":30,)"

@@ -4,7 +4,6 @@
 #include "model/canvas/obdocumentjson.h"
 #include "model/canvas/oboperations.h"
 
-#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <cstdint>
@@ -128,10 +127,8 @@ TEST_F(DocumentTest, SheetsThatCannotBePushedApartEndThePass)
     a->localTransform()->setPosition(QVector2D(0, 0));
     b->localTransform()->setPosition(QVector2D(0, 0));
     const LogRecorder log("Canvas.Document");
-    QElapsedTimer timer;
-    timer.start();
+    // The pass ends after its bounded number of moves (the message below).
     document->resolveSheetsOverlaps(true);
-    EXPECT_LT(timer.elapsed(), 2000);
     EXPECT_EQ(at(a), QVector2D(0, 0));
     EXPECT_EQ(at(b), QVector2D(huge + Document::kLayoutGap + 1.f, 0));
     ASSERT_FALSE(log.messages().isEmpty());
@@ -203,14 +200,13 @@ TEST_F(DocumentTest, ReadingPlacesSheetsAsAddingThemOneByOne)
 TEST_F(DocumentTest, ReadingManySheetsOnOnePlaceTakesOnePass)
 {
     // A pass per added sheet, each over all the sheets before it, took half
-    // a minute here.
+    // a minute here: the file's sheets are settled by one pass.
     const QVector<QRectF> layout(500, QRectF(0, 0, 900, 700));
     const DocumentSP loaded(new Document(project.data()));
-    QElapsedTimer timer;
-    timer.start();
+    const int before = loaded->overlapPassCount();
     DocumentReader reader(loaded.data());
     reader.readJson(sheetsFile(layout));
-    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(loaded->overlapPassCount() - before, 1);
     const QList<SheetItemSP> got = loaded->sheets();
     ASSERT_EQ(got.size(), 500);
     int overlapping = 0;

@@ -284,8 +284,9 @@ TEST_F(ExportFixture, PicturesThatFailToLoadArePlaceholdersAndWriteNoSource)
     ASSERT_TRUE(state);
     const QList<VariationSP> list = {VariationSP(a->workingVariation())};
 
-    EXPECT_EQ(exportIn(exporter, Flat, list, folder.path(), QStringLiteral("{Sheet}"), QStringLiteral("png")),
-              QString());
+    // Written with its placeholder; the text names what is missing.
+    const QString missing = QStringLiteral("Exported with missing artwork, shown as placeholders: picture\n");
+    EXPECT_EQ(exportIn(exporter, Flat, list, folder.path(), QStringLiteral("{Sheet}"), QStringLiteral("png")), missing);
     const QImage flat(folder.path() + QStringLiteral("/Broken.png"));
     ASSERT_EQ(flat.size(), QSize(10, 10));
     EXPECT_FALSE(state->isItemValid());
@@ -301,7 +302,7 @@ TEST_F(ExportFixture, PicturesThatFailToLoadArePlaceholdersAndWriteNoSource)
 
     QTemporaryDir sources;
     EXPECT_EQ(exportIn(exporter, Sources, list, sources.path(), QStringLiteral("{Item}"), QStringLiteral("png")),
-              QString());
+              missing);
     EXPECT_FALSE(QFile::exists(sources.path() + QStringLiteral("/picture.png")));
 
     const QString svg = folder.path() + QStringLiteral("/picture.svg");

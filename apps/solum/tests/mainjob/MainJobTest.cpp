@@ -15,19 +15,23 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 namespace {
 
-// The sample's variations and the linear swatch colour of its vector artwork.
-struct Swatch
+// The sample's variations and their palettes (sRGB, as exported): the body,
+// cap, ground and accent swatches.
+struct Palette
 {
     const char *variation;
-    double red, green, blue;
+    QRgb body, cap, ground, accent;
 };
-const Swatch kSwatches[] = {
-    {"Coral", 0.9, 0.2, 0.1},
-    {"Meadow", 0.1, 0.6, 0.15},
-    {"Ocean", 0.05, 0.2, 0.8},
+const Palette kPalettes[] = {
+    {"Coral", 0xd9503a, 0xf2cc8c, 0xfbede4, 0x7a2e22},
+    {"Meadow", 0x3c9a47, 0xedede2, 0xeaf4e4, 0x1f5128},
+    {"Ocean", 0x2255cc, 0xc4cad2, 0xe4ecf8, 0x14285c},
 };
+const QSize kSheetSize(1240, 874); // A5 landscape at 150 dpi
 
 struct RunResult
 {
@@ -71,6 +75,10 @@ protected:
         environment.insert(QStringLiteral("TMPDIR"), temporary.path());
         environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
         environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+        // A cache folder of the test's own: where the home cannot be written
+        // (a build account's "/nonexistent") the GL driver's shader cache
+        // says so on the error output under test.
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), temporary.path() + QStringLiteral("/cache"));
         return environment;
     }
 
@@ -100,33 +108,64 @@ protected:
         return images;
     }
 
-    // Each variation's image shows the photo unchanged on the left and the
-    // artwork in that variation's swatch, as the display shows it, on the right.
+    // Pixels of one kind of item in a rectangle of the sheet.
+    static int countWhere(const QImage &image, const QRect &area, const std::function<bool(const QColor &)> &test)
+    {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += test(image.pixelColor(x, y)) ? 1 : 0;
+        return count;
+    }
+
+    static void expectNear(const QColor &pixel, QRgb expected, int tolerance, const char *what)
+    {
+        EXPECT_NEAR(pixel.red(), qRed(expected), tolerance) << what;
+        EXPECT_NEAR(pixel.green(), qGreen(expected), tolerance) << what;
+        EXPECT_NEAR(pixel.blue(), qBlue(expected), tolerance) << what;
+    }
+
+    // Each variation's product sheet shows its own colours on every kind of
+    // item: the artwork's parts, the shaded 3D flask, the palette's swatches,
+    // and its own title and table text.
     static void expectSwatchColours(const QStringList &images)
     {
         ASSERT_EQ(images.size(), 3);
-        QColor photo;
+        QList<QImage> sheets;
         for (int i = 0; i < 3; ++i) {
-            SCOPED_TRACE(kSwatches[i].variation);
+            const Palette &palette = kPalettes[i];
+            SCOPED_TRACE(palette.variation);
             EXPECT_EQ(QFileInfo(images.at(i)).fileName(),
-                      QStringLiteral("Sample_Card_%1.png").arg(QLatin1String(kSwatches[i].variation)));
+                      QStringLiteral("Sample_Card_%1.png").arg(QLatin1String(palette.variation)));
             const QImage image(images.at(i));
-            ASSERT_EQ(image.size(), QSize(200, 100));
-            EXPECT_LT(QFileInfo(images.at(i)).size(), 200 * 100 * 4 / 2) << "PNG files are compressed";
-            const QColor expected = Hueloom::Colors::linearColorToSRgb(
-                QColor::fromRgbF(kSwatches[i].red, kSwatches[i].green, kSwatches[i].blue));
-            for (const QPoint &point : {QPoint(110, 10), QPoint(150, 50), QPoint(190, 90)}) {
-                const QColor pixel = image.pixelColor(point);
-                EXPECT_NEAR(pixel.red(), expected.red(), 2) << point.x();
-                EXPECT_NEAR(pixel.green(), expected.green(), 2) << point.x();
-                EXPECT_NEAR(pixel.blue(), expected.blue(), 2) << point.x();
-                EXPECT_EQ(pixel.alpha(), 255);
-            }
-            const QColor left = image.pixelColor(50, 50);
-            if (i == 0)
-                photo = left;
-            EXPECT_EQ(left, photo) << "the photo takes no swatch";
-            EXPECT_GT(left.green(), left.blue());
+            ASSERT_EQ(image.size(), kSheetSize);
+            EXPECT_LT(QFileInfo(images.at(i)).size(), kSheetSize.width() * kSheetSize.height()) << "PNG is compressed";
+            sheets << image;
+            // The SVG artwork's named parts (dark colours come back within a few
+            // steps of their 8-bit sRGB values).
+            expectNear(image.pixelColor(60, 160), palette.ground, 4, "artwork ground");
+            expectNear(image.pixelColor(308, 556), palette.body, 4, "artwork flask");
+            expectNear(image.pixelColor(308, 481), palette.accent, 4, "artwork stripe");
+            expectNear(image.pixelColor(308, 252), palette.cap, 4, "artwork cap");
+            // The palette item's first and last swatches.
+            expectNear(image.pixelColor(688, 540), palette.body, 4, "palette body swatch");
+            expectNear(image.pixelColor(1120, 540), palette.accent, 4, "palette accent swatch");
+            // The 3D flask: the body's hue, lit more on the left than on the right.
+            const QColor lit = image.pixelColor(860, 350);
+            const QColor shaded = image.pixelColor(960, 350);
+            EXPECT_NEAR(lit.hsvHue(), QColor(palette.body).hsvHue(), 12) << "3D body";
+            EXPECT_GT(lit.saturation(), 100) << "3D body";
+            EXPECT_GT(lit.value(), shaded.value() + 8) << "the 3D body is shaded";
+            // Text of the title and of the table is drawn.
+            const auto dark = [](const QColor &c) { return c.value() < 80; };
+            EXPECT_GT(countWhere(image, QRect(48, 36, 650, 84), dark), 1000) << "title";
+            EXPECT_GT(countWhere(image, QRect(616, 636, 576, 200), dark), 3000) << "table";
+        }
+        // The title and the table's colour column name each variation's own.
+        for (int i = 0; i < 3; ++i) {
+            const int j = (i + 1) % 3;
+            EXPECT_NE(sheets[i].copy(48, 36, 650, 84), sheets[j].copy(48, 36, 650, 84)) << i;
+            EXPECT_NE(sheets[i].copy(808, 676, 190, 160), sheets[j].copy(808, 676, 190, 160)) << i;
         }
     }
 
@@ -255,6 +294,12 @@ TEST_F(MainJobTest, WrongPathsAndTypesGiveTheirMessagesThroughRunShAndThroughScr
         QTemporaryDir runtimeOfTheUser;
         QProcessEnvironment headless = QProcessEnvironment::systemEnvironment();
         headless.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtimeOfTheUser.path());
+        // The inherited home is not this user's: the GL driver's shader cache
+        // (and any other cache or setting) would report that it cannot
+        // create its folder there on the error output under test.
+        headless.insert(QStringLiteral("HOME"), runtimeOfTheUser.path());
+        headless.insert(QStringLiteral("XDG_CACHE_HOME"), runtimeOfTheUser.path() + QStringLiteral("/cache"));
+        headless.insert(QStringLiteral("XDG_CONFIG_HOME"), runtimeOfTheUser.path() + QStringLiteral("/config"));
         headless.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
         const RunResult failed = runSh({folder}, headless);
         EXPECT_EQ(failed.exitCode, 1) << failed.errors.toStdString();

@@ -22,7 +22,7 @@ document = brookhold.ResourceHandle(directory.stringIdentifier + "/Documents/Sam
 sheet = document.sheets[0]
 artwork = [child for child in sheet.children if child.name == "Artwork"][0]
 state = sheet.variations[0].call("getStateFor", artwork)
-swatch = state.call("colorForPartId", "badge")
+swatch = state.call("colorForPartId", "flask")
 )";
 
 // Each process edits, saves or reads; only the files carry the colour over.
@@ -79,7 +79,7 @@ TEST_F(SwatchEditTest, ColourChangedInPlaceIsSavedAndSeenByTheNextProcess)
                                            "swatch.color = hueloom.Color(0.0, 1.0, 0.25)\n"
                                            "print('modified after', document.owningResource.isModified)\n"
                                            "print('unknown part', state.call('setColorForPartId', 'nosuch', swatch))\n"
-                                           "print('known part', state.call('setColorForPartId', 'badge', swatch))\n"
+                                           "print('known part', state.call('setColorForPartId', 'flask', swatch))\n"
                                            "print('saved', repr(document.owningResource.call('save', False, 0)))\n"));
     const QString edited = run(edit, {folder});
     EXPECT_TRUE(edited.contains(QStringLiteral("modified before False\n"))) << edited.toStdString();

@@ -1,5 +1,6 @@
 #include "ScriptSupport.h"
 
+#include "model/MetaTypes.h"
 #include "model/brookhold/ResourceHandle.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/obproject.h"
@@ -132,4 +133,21 @@ TEST(BrookholdModuleTest, PlainAbsolutePathsNameLocalFiles)
     ASSERT_TRUE(item);
     EXPECT_TRUE(item->brookhold().resource());
     script.exec(QStringLiteral("del i, d, p"));
+}
+
+// The manager's list of handles whose resource is gone reaches scripts as a
+// list of their identifiers.
+TEST(BrookholdModuleTest, TheManagerListsItsDanglingHandles)
+{
+    // As every program of ours starts.
+    registerMetaTypes();
+    MainScript script;
+    script.exec(QStringLiteral("import hueloom.brookhold as b"));
+    EXPECT_EQ(script.exec("result = b.manager.call('getDanglingResources'), b.manager.call('hasDanglingResources')"),
+              QStringLiteral("([], False)"));
+    {
+        Brookhold::ResourceHandle handle(QStringLiteral("/NoSuchRepository/gone.png"));
+        EXPECT_EQ(script.exec("result = b.manager.call('getDanglingResources')"),
+                  QStringLiteral("['/NoSuchRepository/gone.png']"));
+    }
 }

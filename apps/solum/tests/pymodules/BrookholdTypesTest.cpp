@@ -176,9 +176,16 @@ TEST(BrookholdTypesTest, ResourceTypesAreNumbersOrNamesAndNothingElse)
          "ValueError: cannot convert argument to ResourceType - unknown ResourceType name 'documnet'"},
         {"b.EmbeddedRepository(None, None)", "TypeError: cannot convert argument to ResourceType - expoected "
                                              "ResourceType (int) or ResourceType name (string), got NoneType"},
-        {"f = b.ResourceFilter()\nf.resourceTypesInt = ['image', 'palette', 'nonsense', 2.5, 1]\n"
+        {"f = b.ResourceFilter()\nf.resourceTypesInt = ['image', 'palette', 1]\n"
          "result = len(f.resourceTypesInt), f.resourceTypesInt[2]",
          "(3, 1)"},
+        // An entry that names no type refuses the whole list and leaves the
+        // filter as it was (an empty list would accept every type).
+        {"f.resourceTypesInt = ['image', 'no such type']",
+         "ValueError: cannot convert argument to ResourceType - unknown ResourceType name 'no such type'"},
+        {"f.resourceTypesInt = [2.5]", "TypeError: cannot convert argument to ResourceType - expoected ResourceType "
+                                       "(int) or ResourceType name (string), got float"},
+        {"result = len(f.resourceTypesInt)", "3"},
         {"o = hueloom.Object()\no.identifier = 'image'\nresult = o.identifier", imageText.constData()},
         {"o.identifier = 'imgae'", "AttributeError: Error setting attribute: identifier (int = 2) = value of type str"},
         {"result = o.identifier", imageText.constData()},

@@ -369,7 +369,11 @@ TEST(CanvasModuleTest, TransformDestroyedOnAnotherThreadEmptiesItsWrapper)
 TEST(CanvasModuleTest, OpenProjectAnswersWithTheResultDictionary)
 {
     MainScript script;
+    // A relative path is a file below the current folder, named as given.
     EXPECT_EQ(script.exec("result = canvas.Project.openProject('nosuch')"),
+              QStringLiteral("{'project': None, 'projectDirectoryHandle': None, "
+                             "'errorMessage': 'File not found:\\n    nosuch'}"));
+    EXPECT_EQ(script.exec("result = canvas.Project.openProject('/nosuch')"),
               QStringLiteral("{'project': None, 'projectDirectoryHandle': None, "
                              "'errorMessage': 'Invalid handle:\\n    /nosuch'}"));
     // On an object it is the same static method; None opens nothing.
@@ -377,9 +381,12 @@ TEST(CanvasModuleTest, OpenProjectAnswersWithTheResultDictionary)
               QStringLiteral("{'project': None, 'projectDirectoryHandle': None, "
                              "'errorMessage': 'Invalid handle:\\n    '}"));
     // The identifier and the message are UTF-8 text.
-    EXPECT_EQ(script.exec("result = canvas.Project.openProject('\u03a9/\u20ac')"),
+    EXPECT_EQ(script.exec("result = canvas.Project.openProject('/\u03a9/\u20ac')"),
               QStringLiteral("{'project': None, 'projectDirectoryHandle': None, "
                              "'errorMessage': 'Invalid handle:\\n    /\u03a9/\u20ac'}"));
+    EXPECT_EQ(script.exec("result = canvas.Project.openProject('\u03a9/\u20ac')"),
+              QStringLiteral("{'project': None, 'projectDirectoryHandle': None, "
+                             "'errorMessage': 'File not found:\\n    \u03a9/\u20ac'}"));
 }
 
 TEST(CanvasModuleTest, OpenProjectOpensAProjectFolderOnDiskAndTellsOtherFilesApart)

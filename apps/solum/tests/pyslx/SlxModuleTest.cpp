@@ -188,7 +188,8 @@ TEST_F(SlxModuleTest, ModuleHoldsTheThirteenTypesInTheirTree)
     EXPECT_EQ(exec("print([n for n in dir(slx) if not n.startswith('__')])"),
               std::string("['Effect', 'Filter', 'Light', 'LightState', 'Look', 'Material', 'Part', 'PartState', "
                           "'Project', 'ProjectRenderer', 'RenderSettings', 'SlxAsset', 'View']"));
-    EXPECT_EQ(exec("print(slx.__doc__, slx.SlxAsset.__doc__, slx.View.__name__)"), std::string("None SlxAsset View"));
+    EXPECT_EQ(exec("print(slx.__doc__, slx.SlxAsset.__doc__.split(':')[0], slx.View.__name__, slx.View.__module__)"),
+              std::string("None SlxAsset View hueloom.slx"));
     // Loops rather than comprehensions: a script's names live in its locals.
     EXPECT_EQ(exec("s = []\nfor t in (slx.Light, slx.Part, slx.Project): s.append(issubclass(t, slx.SlxAsset))\n"
                    "a = []\nfor t in (slx.Effect, slx.Filter, slx.Material, slx.Look, slx.RenderSettings, slx.View,"
@@ -346,10 +347,52 @@ TEST_F(SlxModuleTest, RendersAreImageFilesOfTheRequestedSize)
     EXPECT_EQ(exec("print(len(slx.ProjectRenderer(None, 100, 100).render()), r.was_cancelled())"),
               std::string("0 False"));
     // A refused render raises: the bytes of the earlier render never come back as new.
-    EXPECT_EQ(exec("r.set_output_size(0, 0)\nr.render()"),
-              std::string("RuntimeError: Output size 0x0 is not supported"));
-    EXPECT_EQ(exec("r.render_thumbnail()"), std::string("RuntimeError: Output size 0x0 is not supported"));
+    EXPECT_EQ(exec("r.set_output_size(100000, 20)\nr.render()"),
+              std::string("RuntimeError: Output size 100000x20 is not supported"));
+    EXPECT_EQ(exec("r.render_thumbnail()"), std::string("RuntimeError: Output size 100000x20 is not supported"));
     EXPECT_EQ(exec("r.set_output_size(40, 20)\nprint(len(r.render()) > 0)"), std::string("True"));
+}
+
+// What a render cannot be is refused before it is drawn; PNG files come
+// compressed whatever quality a lossy format would take.
+TEST_F(SlxModuleTest, RendersRefuseUnknownFormatsAndEmptySizesAndCompressTheirPngs)
+{
+    ASSERT_EQ(
+        exec(QStringLiteral("p = slx.Project(%1)\nr = p.create_renderer(64, 32)\nprint('ready')").arg(quoted(path))),
+        std::string("ready"));
+    struct Row
+    {
+        const char *call;
+        const char *error;
+    };
+    const Row rows[] = {
+        {"r.render(None, 'nosuch')", "ValueError: render - unknown image format 'nosuch'"},
+        {"r.render_thumbnail(p.parts[0], 'gif2')", "ValueError: render_thumbnail - unknown image format 'gif2'"},
+        {"r.render_utility(0, '')", "ValueError: render_utility - unknown image format ''"},
+        {"p.create_renderer(0, 10)", "ValueError: create_renderer - the size must be positive, got 0 x 10"},
+        {"p.create_renderer(10, -1)", "ValueError: create_renderer - the size must be positive, got 10 x -1"},
+        {"slx.ProjectRenderer(p, -5, 5)", "ValueError: ProjectRenderer - the size must be positive, got -5 x 5"},
+        {"r.set_output_size(0, 0)", "ValueError: set_output_size - the size must be positive, got 0 x 0"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.call);
+        EXPECT_EQ(exec(QString::fromLatin1(row.call)), std::string(row.error));
+    }
+    // The renderer kept its size through the refusals.
+    EXPECT_EQ(exec("import zlib\n"
+                   "data = r.render(None, 'png', 100)\n"
+                   "ids = r.render_object_ids()\n"
+                   "print(data[:4] == b'\\x89PNG', ids[:4] == b'\\x89PNG', len(data) < 64 * 32 * 4 // 2)"),
+              std::string("True True True"));
+    run(interpreter, QStringLiteral("open(%1, 'wb').write(ids)").arg(quoted(folder.filePath("ids.png"))));
+    const QImage ids(folder.filePath(QStringLiteral("ids.png")));
+    ASSERT_EQ(ids.size(), QSize(64, 32));
+    // The part in the middle is the project's first, the corner shows none.
+    EXPECT_EQ(ProjectRenderer::objectIndexFromPixel(ids.pixel(32, 16)), 1);
+    EXPECT_EQ(ProjectRenderer::objectIndexFromPixel(ids.pixel(0, 0)), 0);
+    EXPECT_EQ(exec("d = r.render_object_ids.__doc__\n"
+                   "print(d.startswith('self.render_object_ids() -> bytes.'), 'PNG' in d, '24-bit' in d)"),
+              std::string("True True True"));
 }
 
 // A script changes a material of one look and saves; another process opens
@@ -394,8 +437,9 @@ TEST(SlxModuleReopen, PrintsTheColourOfTheSavedMaterial)
     EXPECT_TRUE(output.startsWith(QStringLiteral("reopened colour"))) << output.toStdString();
 }
 
-// Run with HUELOOM_PYSLX_WRITE_SAMPLE=path to make the sample project of the
-// looks script (apps/solum/scripts/samples/sample_looks.slx).
+// Run with HUELOOM_PYSLX_WRITE_SAMPLE=path to write the small project of these
+// tests with its three looks (the looks script's shipped sample is written by
+// SampleProduct.WritesTheSampleProject).
 TEST(SlxModuleSample, WritesTheSampleProject)
 {
     const QString path = qEnvironmentVariable("HUELOOM_PYSLX_WRITE_SAMPLE");
@@ -413,7 +457,8 @@ TEST_F(SlxModuleTest, TheLooksSampleRendersEveryLook)
     ASSERT_TRUE(QFile::exists(script));
     const QString mine = folder.filePath(QStringLiteral("looks.slx"));
     writeSampleProject(mine, true);
-    for (const QString &project : {mine, samples + QStringLiteral("/samples/sample_looks.slx")}) {
+    // The shipped sample is SampleProduct's: here a project of the test's own.
+    for (const QString &project : {mine}) {
         SCOPED_TRACE(project.toStdString());
         const QString out = folder.filePath(QStringLiteral("out-") + QFileInfo(project).baseName());
         EXPECT_EQ(exec(QStringLiteral("import runpy\ng = runpy.run_path(%1)\nprint('exit', g['run']([%2, %3]))")

@@ -27,7 +27,9 @@ TEST(AccessTest, AttributeErrorsNameTheAttribute)
     const Row rows[] = {
         {"result = t.missing", "AttributeError: No such attribute: missing"},
         {"t.missing = 3", "AttributeError: No such attribute: missing : int"},
-        {"t.axis = (1, 2, 3)", "AttributeError: Error setting attribute: axis (QVector3D = 83) = value of type tuple"},
+        // A property without a setter says so, whatever the value.
+        {"t.axis = (1, 2, 3)", "AttributeError: Error setting attribute: axis is read-only"},
+        {"t.data = b'x'", "AttributeError: Error setting attribute: data is read-only"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.code);
@@ -77,7 +79,8 @@ TEST(AccessTest, BadCallsAreRefusedWithTheirMessages)
         {"t.call('add', 1)", "TypeError: PythonTest::Target::add - no such method found that takes 1 parameters"},
         {"t.call('add(int,int)', 1)", "TypeError: PythonTest::Target::add(int,int) expects 2 arguments, 1 given"},
         {"t.call('setOn', 1)", "TypeError: PythonTest::Target::setOn expects argument 1 to be bool (1), int given"},
-        {"t.call('pick', None)", "expects argument 1 to be QString (10), (unknown type) given"},
+        // A value with no Qt form is named by its Python type.
+        {"t.call('pick', None)", "expects argument 1 to be QString (10), NoneType given"},
         {"t.call(5)", "TypeError: PythonTest::Target.call - the method name must be a str"},
         {"t.call('hidden')", "PythonTest::Target::hidden - no such method found that takes 0 parameters"},
         {"t.call('guarded()')", "PythonTest::Target::guarded() - no such method found that takes 0 parameters"},

@@ -101,10 +101,16 @@ TEST_F(ConversionTest, PythonValuesToVariants)
     const QVariant set = PyObject_ToVariant(names, qMetaTypeId<QSet<QString>>());
     Py_DECREF(names);
     EXPECT_EQ(set.value<QSet<QString>>(), (QSet<QString>{"a", "b"}));
-    PyObject *types = eval("['palette', 3, 1.5]");
+    PyObject *types = eval("['palette', 3]");
     const QVariant list = PyObject_ToVariant(types, qMetaTypeId<QList<int>>());
     Py_DECREF(types);
     EXPECT_EQ(list.value<QList<int>>(), (QList<int>{paletteType, 3}));
+    // One entry that is no type refuses the list, with its reason left.
+    PyObject *wrong = eval("['palette', 3, 1.5]");
+    EXPECT_FALSE(PyObject_ToVariant(wrong, qMetaTypeId<QList<int>>()).isValid());
+    Py_DECREF(wrong);
+    EXPECT_TRUE(PyErr_ExceptionMatches(PyExc_TypeError));
+    PyErr_Clear();
 }
 
 TEST_F(ConversionTest, VariantsToPythonValues)
@@ -164,7 +170,8 @@ TEST_F(ConversionTest, ColourValues)
     EXPECT_EQ(PyObject_ToVariant(red, 0).value<QColor>(), QColor(Qt::red));
     EXPECT_EQ(PyObject_ToQObject(red), nullptr);
     Py_DECREF(red);
-    EXPECT_EQ(repr(PyObject_FromVariant(QVariant(QColor::fromRgbF(1, 0.5, 0, 1)))).left(6), QStringLiteral("<Color"));
+    EXPECT_EQ(repr(PyObject_FromVariant(QVariant(QColor::fromRgbF(1, 0.5, 0, 1)))).left(14),
+              QStringLiteral("<hueloom.Color"));
 
     PyObject *module = PyImport_AddModule("__main__");
     PyObject *globals = PyModule_GetDict(module);

@@ -177,14 +177,14 @@ TEST_F(TypeTemplatesTest, VariantsOfBoundClassesBecomeWrappers)
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
         PyObject *converted = PyObject_FromVariant(row.value);
-        EXPECT_EQ(converted ? QString::fromLatin1(Py_TYPE(converted)->tp_name) : QString(),
+        EXPECT_EQ(converted ? QString::fromLatin1(_PyType_Name(Py_TYPE(converted))) : QString(),
                   QString::fromLatin1(row.typeName));
         Py_XDECREF(converted);
     }
 
     PyObject *wrapped = PyObject_FromQObject(document.data());
     ASSERT_NE(wrapped, nullptr);
-    EXPECT_STREQ(Py_TYPE(wrapped)->tp_name, "Document");
+    EXPECT_STREQ(_PyType_Name(Py_TYPE(wrapped)), "Document");
     // Each form is answered by the converter of its class.
     EXPECT_EQ(PyObject_ToVariant(wrapped, qMetaTypeId<AssetSP>()).value<AssetSP>().data(), document.data());
     EXPECT_EQ(PyObject_ToVariant(wrapped, qMetaTypeId<Asset *>()).value<Asset *>(), document.data());
@@ -212,7 +212,7 @@ TEST_F(TypeTemplatesTest, VariantsOfBoundClassesBecomeWrappers)
     Py_DECREF(fromVector);
     PyObject *back = PyObject_FromPointerList(assets);
     EXPECT_EQ(PyList_Size(back), 1);
-    EXPECT_STREQ(Py_TYPE(PyList_GetItem(back, 0))->tp_name, "Document");
+    EXPECT_STREQ(_PyType_Name(Py_TYPE(PyList_GetItem(back, 0))), "Document");
     Py_DECREF(back);
     Py_DECREF(list);
     Py_DECREF(wrapped);
@@ -226,7 +226,7 @@ TEST_F(TypeTemplatesTest, SingletonWrappersShareTheInstanceAndLeaveItAlive)
     ASSERT_NE(Registry::InstancePtr(), nullptr);
     PyObject *wrapped = PyObject_FromVariant(QVariant::fromValue(Registry::InstancePtr()));
     ASSERT_NE(wrapped, nullptr);
-    EXPECT_STREQ(Py_TYPE(wrapped)->tp_name, "Registry");
+    EXPECT_STREQ(_PyType_Name(Py_TYPE(wrapped)), "Registry");
     EXPECT_EQ(PyObject_ToVariant(wrapped, 0).value<Registry *>(), Registry::InstancePtr());
     Py_DECREF(wrapped);
     Registry::DestroySingleton();

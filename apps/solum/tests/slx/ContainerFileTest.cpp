@@ -447,11 +447,17 @@ TEST_F(ContainerFileTest, ExtractionThatDoesNotFitKeepsTheOldFile)
 
 TEST_F(ContainerFileTest, UpgradeRewritesDefocusEffectsOfOldProjects)
 {
+    // A radius already there stays the only one; a name that reads "uFocus"
+    // is a value, not the attribute.
     const QByteArray xml = "<look><effect type=\"defocus\" uFocus=\"0.25\"/><effect type=\"blur\" uFocus=\"0.5\"/>"
-                           "<effect type=\"Defocus\" uFocus=\"0.75\"/></look>";
+                           "<effect type=\"Defocus\" uFocus=\"0.75\"/>"
+                           "<effect type=\"defocus\" uRadius=\"20\" uFocus=\"0.5\"/>"
+                           "<effect name=\"uFocus\" type=\"defocus\" uFocus=\"0.125\"/></look>";
     const QByteArray upgraded = "<look><effect type=\"defocus\" uRadius=\"50\" uStrength=\"0.25\"/>"
                                 "<effect type=\"blur\" uFocus=\"0.5\"/>"
-                                "<effect type=\"Defocus\" uRadius=\"50\" uStrength=\"0.75\"/></look>";
+                                "<effect type=\"Defocus\" uRadius=\"50\" uStrength=\"0.75\"/>"
+                                "<effect type=\"defocus\" uRadius=\"20\" uStrength=\"0.5\"/>"
+                                "<effect name=\"uFocus\" type=\"defocus\" uRadius=\"50\" uStrength=\"0.125\"/></look>";
     for (quint32 version : {3u, 4u}) {
         SCOPED_TRACE(version);
         const QString path = file(QStringLiteral("v%1.slx").arg(version));
@@ -469,7 +475,7 @@ TEST_F(ContainerFileTest, UpgradeRewritesDefocusEffectsOfOldProjects)
         ASSERT_TRUE(container.open(error, true)) << error;
         QByteArray read(int(container.fileSize("Project.xml")), '\0');
         container.readFile(error, "Project.xml", read.data(), read.size());
-        EXPECT_EQ(read, version == 3 ? upgraded : xml);
+        EXPECT_EQ(read.toStdString(), (version == 3 ? upgraded : xml).toStdString());
     }
 
     const QString path = file("v1.slx");
@@ -497,6 +503,37 @@ TEST_F(ContainerFileTest, UpgradeKeepsTheOldVersionWhenTheContentCannotBeConvert
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.read(12).mid(8), bigEndian(3));
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), QStringList{"broken.slx"}) << "no half-made copy left";
+}
+
+TEST_F(ContainerFileTest, UpgradeIntoAnotherFileLeavesTheOriginalAsItWas)
+{
+    const QByteArray xml = "<look><effect type=\"defocus\" uFocus=\"0.25\"/></look>";
+    const QString path = file(QStringLiteral("old.slx"));
+    std::string error;
+    {
+        SolumtintFile container(path.toStdString());
+        ASSERT_TRUE(container.create(error)) << error;
+        ASSERT_TRUE(container.addFile(error, "Project.xml", xml.constData(), xml.size())) << error;
+    }
+    patch(path, 8, bigEndian(3));
+    const QByteArray original = readAll(path);
+    // Once into a new file and once over an older file of that name.
+    const QString target = file(QStringLiteral("copy.slx"));
+    for (const char *round : {"new target", "existing target"}) {
+        SCOPED_TRACE(round);
+        SolumtintFile container(path.toStdString());
+        ASSERT_TRUE(container.upgrade(error, target.toStdString())) << error;
+        EXPECT_EQ(readAll(path), original);
+        EXPECT_EQ(container.path(), target.toStdString());
+        EXPECT_EQ(container.version(), 5u);
+        ASSERT_TRUE(container.open(error, true)) << error;
+        QByteArray read(int(container.fileSize("Project.xml")), '\0');
+        container.readFile(error, "Project.xml", read.data(), read.size());
+        EXPECT_TRUE(read.contains("uStrength=\"0.25\"")) << read.constData();
+    }
+    EXPECT_EQ(SolumtintFile(path.toStdString()).version(), 3u);
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files), (QStringList{"copy.slx", "old.slx"}));
 }
 
 TEST_F(ContainerFileTest, ConvertCopiesIntoAnotherClass)

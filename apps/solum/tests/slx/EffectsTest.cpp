@@ -21,6 +21,7 @@
 #include <QImage>
 #include <QOpenGLContext>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <memory>
@@ -197,6 +198,88 @@ TEST(EffectReaderTest, DocumentsAndTheirErrors)
     deep += "</effect></effects>";
     HueloomTest::LogRecorder quiet("Solum.Effect.Reader");
     EXPECT_EQ(readText(deep), QStringLiteral("Elements are nested too deeply."));
+}
+
+// Definitions whose next save could not be read back are refused whole.
+TEST(EffectReaderTest, DefinitionsASaveCouldNotStoreAreRefused)
+{
+    const struct Row
+    {
+        const char *name;
+        const char *document;
+        const char *error;
+    } rows[] = {
+        {"two parameters with one id",
+         "<effects><effect name='Two' id='two'><parameter id='u' type='float'/><parameter id='u' type='int'/>"
+         "</effect></effects>",
+         "The effect 'two' in the effect document has two parameters with the identifier 'u'."},
+        {"the enabled flag's id",
+         "<effects><effect name='Flag' id='flag'><parameter id='isEnabled' type='bool'/></effect></effects>",
+         "The effect 'flag' in the effect document has two parameters with the identifier 'isEnabled'."},
+        {"an id with a space",
+         "<effects><effect name='Space' id='space'><parameter id='u v' type='float'/></effect></effects>",
+         "The effect 'space' in the effect document has a parameter whose identifier 'u v' cannot be saved."},
+        {"an id the element uses itself",
+         "<effects><effect name='Typed' id='typed'><parameter id='type' type='float'/></effect></effects>",
+         "The effect 'typed' in the effect document has a parameter whose identifier 'type' cannot be saved."},
+        {"a prefixed id", "<effects><effect name='Pre' id='pre'><parameter id='a:b' type='float'/></effect></effects>",
+         "The effect 'pre' in the effect document has a parameter whose identifier 'a:b' cannot be saved."},
+        {"no effect id", "<effects><effect name='Nameless'><parameter id='u' type='float'/></effect></effects>",
+         "The effect 'Nameless' in the effect document has no identifier."},
+    };
+    HueloomTest::LogRecorder quiet("Solum.Effect.Reader");
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QVector<BasicEffectDefinition *> read;
+        EXPECT_EQ(readText(row.document, &read), QString::fromUtf8(row.error));
+        EXPECT_TRUE(read.isEmpty());
+    }
+
+    // Read from a file, the message names it.
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile file(folder.filePath(QStringLiteral("Twice.sfx")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(rows[0].document);
+    file.close();
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    XMLEffectReader reader;
+    reader.setDevice(&file);
+    reader.readEffects();
+    EXPECT_EQ(
+        reader.errorString(),
+        QStringLiteral("The effect 'two' in %1 has two parameters with the identifier 'u'.").arg(file.fileName()));
+}
+
+// A shipped effect saved in UTF-16 with Windows line ends reads as the
+// original does: the decoder, not the file, takes care of the line ends.
+TEST(EffectReaderTest, UTF16WithWindowsLineEndsReadsAsTheOriginal)
+{
+    const BasicEffectDefinition *original = definitionOf("vignette");
+    ASSERT_TRUE(original);
+    QFile shipped(QStringLiteral(":/Effects/Vignette.sfx"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(shipped.readAll()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    const QString crlf = QString(text).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+    QByteArray bytes("\xFF\xFE");
+    bytes.append(reinterpret_cast<const char *>(crlf.utf16()), crlf.size() * 2);
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile copy(folder.filePath(QStringLiteral("Vignette.sfx")));
+    ASSERT_TRUE(copy.open(QIODevice::WriteOnly));
+    copy.write(bytes);
+    copy.close();
+
+    EffectRegistry *registry = EffectRegistry::Instance();
+    const int before = registry->effects().size();
+    EXPECT_EQ(XMLEffectReader::readFolder(folder.path()), 1);
+    ASSERT_EQ(registry->effects().size(), before + 1);
+    const EffectSP effect(registry->effects().last()->create());
+    const BasicEffectDefinition *read = static_cast<BasicEffect *>(effect.data())->definition();
+    EXPECT_EQ(read->stringIdentifier(), QStringLiteral("vignette"));
+    EXPECT_EQ(read->parameters().size(), original->parameters().size());
+    EXPECT_EQ(read->numPasses(), original->numPasses());
+    EXPECT_TRUE(read->codeHash() == original->codeHash()) << "the same shader text";
 }
 
 TEST(EffectTest, FlagsValuesClonesAndHashes)

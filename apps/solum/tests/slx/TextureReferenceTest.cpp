@@ -20,7 +20,15 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Hueloom;
 using namespace Hueloom::Solum;
@@ -192,6 +200,63 @@ TEST_F(ProjectTextureTest, ReferencedFilesAreComparedAndReloaded)
     manager.addTexture(modified);
     EXPECT_EQ(modified->referenceState(), kReferenceModified);
     EXPECT_EQ(reloaded.count(), 1);
+}
+
+// A reference to something other than a regular file, or to a file beyond
+// the size limit, is never opened for reading: a FIFO would block for good.
+TEST_F(ProjectTextureTest, OnlyRegularFilesWithinTheLimitAreRead)
+{
+    const QString fifo = QDir(m_dir.path()).filePath(QStringLiteral("pipe.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString link = QDir(m_dir.path()).filePath(QStringLiteral("link.png"));
+    ASSERT_TRUE(QFile::link(fifo, link));
+    const QString huge = QDir(m_dir.path()).filePath(QStringLiteral("huge.png"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(TextureReferenceManager::kMaxReferenceBytes + 1)); // sparse
+    }
+    const QString linkedImage = QDir(m_dir.path()).filePath(QStringLiteral("linked.png"));
+    ASSERT_TRUE(QFile::link(writeImage("real.png", Qt::blue), linkedImage));
+
+    const struct Row
+    {
+        const char *name;
+        QString path;
+        ReferencingState state;
+    } rows[] = {
+        {"a FIFO", fifo, kReferenceMissing},
+        {"a link to a FIFO", link, kReferenceMissing},
+        {"a file beyond the limit", huge, kReferenceMissing},
+        {"a link to an image", linkedImage, kReferenceUpToDate},
+    };
+    TextureReferenceManager manager(project);
+    int id = 1;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const TextureSP texture = addTexture(id++, Qt::red, row.path);
+        ASSERT_TRUE(project->saveTextures(nullptr));
+        // A read that blocks is ended by a writer that comes and goes after
+        // a while, and fails the test instead of hanging it.
+        std::promise<void> done;
+        std::future<void> finished = done.get_future();
+        std::atomic<bool> unblocked{false};
+        std::thread watchdog([&] {
+            if (finished.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+                return;
+            unblocked = true;
+            do {
+                const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+                if (writer >= 0)
+                    ::close(writer);
+            } while (finished.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready);
+        });
+        manager.addTexture(texture);
+        done.set_value();
+        watchdog.join();
+        EXPECT_FALSE(unblocked) << "the reference was opened and read";
+        EXPECT_EQ(texture->referenceState(), row.state);
+    }
 }
 
 TEST_F(ProjectTextureTest, MissingFilesAreWatchedForTheirReturn)

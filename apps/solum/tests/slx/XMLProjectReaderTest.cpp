@@ -1,6 +1,7 @@
 #include "ProjectXmlFixture.h"
 
 #include "io/slx/XMLProjectReader.h"
+#include "io/slx/XMLProjectWriter.h"
 
 #include "base/Settings.h"
 #include "model/slx/PartState.h"
@@ -11,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 using namespace ProjectXmlTest;
 
@@ -424,6 +427,58 @@ TEST_F(XMLProjectReaderTest, SparseFilesGetTheDefaults)
     EXPECT_EQ(noWidth.project->size(), QSize(0, 0));
     EXPECT_EQ(noWidth.project->exporterVersion(), QStringLiteral("2.1"));
     EXPECT_EQ(noWidth.project->renderPresets()[2]->size(), QSize(256, 256));
+}
+
+// Documents in UTF-16 or UTF-32 with Windows line ends, despite their
+// UTF-8 declaration, read as the UTF-8 ones do.
+TEST_F(XMLProjectReaderTest, WideUnicodeWithWindowsLineEndsReadsLikeUTF8)
+{
+    const auto wide = [](const QByteArray &utf8, const char *codec) {
+        const QString text = QString::fromUtf8(utf8).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        QTextCodec *encoder = QTextCodec::codecForName(codec);
+        return encoder->fromUnicode(text); // with its byte-order mark
+    };
+    const QByteArray project = projectXml("<looks>\n<look id=\"7\" name=\"Sunday\"/>\n</looks>\n");
+    for (const char *codec : {"UTF-16LE", "UTF-16BE", "UTF-32LE"}) {
+        SCOPED_TRACE(codec);
+        // The codecs named by their byte order write no mark: it is put in front.
+        const QByteArray mark = wide("\xEF\xBB\xBF", codec);
+        const ReadResult result = read(mark + wide(kDefaultAssets, codec), mark + wide(project, codec));
+        ASSERT_EQ(result.error, QXmlStreamReader::NoError) << result.message.toStdString();
+        ASSERT_EQ(result.project->parts().size(), 2);
+        EXPECT_EQ(result.project->parts()[1]->name(), QStringLiteral("Two"));
+        EXPECT_EQ(result.project->size(), QSize(1000, 600));
+        ASSERT_EQ(result.project->looks().size(), 1);
+        EXPECT_EQ(result.project->looks()[0]->name(), QStringLiteral("Sunday"));
+    }
+}
+
+// Numbers outside a mode's named values are held as they are and written
+// back unchanged.
+TEST_F(XMLProjectReaderTest, ModesOutsideTheirNamedValuesAreHeldAndWrittenBack)
+{
+    const QByteArray content = "<textures>\n<texture id=\"5\" filename=\"a.png\"/>\n</textures>\n<decals>\n"
+                               "<decal id=\"3\" filename=\"d.png\"/>\n</decals>\n"
+                               "<materials>\n<material id=\"1\" name=\"M\" textureID=\"5\" decalID=\"3\" "
+                               "textureBlendingMode=\"4\" "
+                               "decalBlendingMode=\"-7\" decalWrappingModeS=\"5\" decalWrappingModeT=\"-1\" "
+                               "textureWrappingModeS=\"2147483647\"/>\n</materials>\n";
+    const ReadResult result = read(kDefaultAssets, projectXml(content));
+    ASSERT_EQ(result.error, QXmlStreamReader::NoError) << result.message.toStdString();
+    const MaterialSP material = result.project->materials().at(0);
+    EXPECT_EQ(int(material->textureSetup()->blendingMode()), 4);
+    EXPECT_EQ(int(material->decalSetup()->blendingMode()), -7);
+    EXPECT_EQ(int(material->decalSetup()->wrappingModeS()), 5);
+    EXPECT_EQ(int(material->decalSetup()->wrappingModeT()), -1);
+    EXPECT_EQ(int(material->textureSetup()->wrappingModeS()), 2147483647);
+
+    QByteArray written;
+    QBuffer buffer(&written);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    XMLProjectWriter(result.project.data()).writeProject(&buffer, false, nullptr);
+    for (const char *attribute : {"textureBlendingMode=\"4\"", "decalBlendingMode=\"-7\"", "decalWrappingModeS=\"5\"",
+                                  "decalWrappingModeT=\"-1\"", "textureWrappingModeS=\"2147483647\""})
+        EXPECT_TRUE(written.contains(attribute)) << attribute;
 }
 
 TEST_F(XMLProjectReaderTest, AttributeForms)

@@ -600,6 +600,9 @@ TEST_F(SlxLoaderTest, ASaveThatDoesNotFitKeepsTheOldTarget)
     writeProjectFile(path, QStringLiteral("Cap"));
     const QString copy = file("copy.slx");
     ASSERT_TRUE(writeFile(copy, "previous"));
+    // A forked child would inherit a GL driver whose threads it has not and
+    // hang in the thumbnail's rendering: the child starts afresh instead.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
             AssetSP asset;
@@ -633,6 +636,7 @@ TEST_F(SlxLoaderTest, ASaveThatDoesNotFitKeepsTheOldTarget)
             std::_Exit(saved != AssetLoader::kNoError && content == "previous" && !leftover ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "saved -5, kept 'previous', leftover 0, bound 1");
+    GTEST_FLAG_SET(death_test_style, "fast");
 }
 
 TEST_F(SlxLoaderTest, ContainersWithoutTheDocumentsAndThumbnails)

@@ -1,4 +1,5 @@
 #include "model/vars/ConditionParser.h"
+#include "model/vars/ExpressionRow.h"
 #include "model/vars/FilterExpression.h"
 #include "model/vars/VariationRuleSet.h"
 
@@ -237,6 +238,58 @@ TEST(RuleLanguage, TextsRoundTripExactly)
     EXPECT_EQ(errorOf(spaced.toString()), QStringLiteral("Brace expected!"));
 }
 
+// What is written reads back as the same rules: brackets where the reader
+// would group otherwise, and names a bare word cannot carry written with
+// their item.
+TEST(RuleLanguage, WrittenRulesReadBackAsTheSameRules)
+{
+    struct Case
+    {
+        const char *text;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"Logo { a = (b = c) }", "Logo { a = (b = c) }\n"},
+        {"Logo { (a = b) = c }", "Logo { a = b = c }\n"},
+        {"Logo { a and (b and c) }", "Logo { a and (b and c) }\n"},
+        {"{ a.x = (b.y contains c.z) }", "{\n  a.x = (b.y contains c.z)\n}"},
+        {"Logo { Logo.7idth > 1 }", "Logo { Logo.7idth > 1 }\n"},
+        {"Logo { Logo.and = 1 }", "Logo { Logo.and = 1 }\n"},
+        {"Logo { Logo.NOT = 1 }", "Logo { Logo.NOT = 1 }\n"},
+        {"Logo { Logo. = 1 }", "Logo { Logo. = 1 }\n"},
+        {"Logo { Logo.width > 1 }", "Logo { width > 1 }\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        RuleSetPtr parsed(ConditionParser::parse(QString::fromUtf8(c.text)));
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->toString().toStdString(), std::string(c.written));
+        QString error;
+        RuleSetPtr again;
+        try {
+            again.reset(ConditionParser::parse(parsed->toString()));
+        } catch (const std::logic_error &e) {
+            error = QString::fromUtf8(e.what());
+        }
+        ASSERT_TRUE(again) << error.toStdString();
+        EXPECT_TRUE(again->eq(parsed.get()));
+        EXPECT_EQ(filterShape(again->toString(), QStringLiteral("Logo")),
+                  filterShape(parsed->toString(), QStringLiteral("Logo")));
+    }
+    // A row takes a name only when the text can carry it back.
+    ExpressionRow row(FilterExpressionSP(
+        new GreaterThanExpression(new ResourceExpression("Logo", "width", true), new NumberLiteralExpression(1))));
+    row.setPropertyName(QStringLiteral("7idth"));
+    EXPECT_EQ(row.propertyName(), QStringLiteral("7idth"));
+    EXPECT_EQ(row.expression()->toString(), QStringLiteral("Logo.7idth > 1"));
+    for (const char *refused : {"two words", "a-b", "x\"y"}) {
+        row.setPropertyName(QString::fromUtf8(refused));
+        EXPECT_EQ(row.propertyName(), QStringLiteral("7idth")) << refused;
+    }
+    row.setItemName(QStringLiteral("My Logo"));
+    EXPECT_EQ(row.itemName(), QStringLiteral("Logo"));
+}
+
 TEST(RuleLanguage, EveryErrorHasItsText)
 {
     struct Case
@@ -269,6 +322,11 @@ TEST(RuleLanguage, EveryErrorHasItsText)
         {"Logo { a = }", "Operand expected!"},
         {"Logo { not }", "Operand expected!"},
         {"Logo { a >= 1 }", "Operand expected!"},
+        // An operator with nothing on one side never takes the operands around it.
+        {"Logo { = a b }", "Operand expected!"},
+        {"Logo { a b = }", "Operand expected!"},
+        {"Logo { (a =) }", "Operand expected!"},
+        {"Logo { a and or b }", "Operand expected!"},
         {"Logo { a = 1) }", "Parenthesis was never opened!"},
         {"Logo { a = -1 }", "Unexpected character!"},
         {"Logo_2 { a = 1 }", "Unexpected character!"},

@@ -180,6 +180,50 @@ TEST(RuleSetAsset, RowEditsChangeTheRuleSetAndTheTextFollows)
     EXPECT_FALSE(asset->ruleSet()->joinExpression());
 }
 
+// Rows stand for their own condition and item however the rows before them
+// changed: removing a row removes that row's condition, and a row whose
+// parent went away is still safe to use.
+TEST(RuleSetAsset, RowsKeepTheirConditionThroughRemovalsAndOperatorChanges)
+{
+    for (const bool changeOperator : {false, true}) {
+        SCOPED_TRACE(changeOperator ? "after an operator change" : "plain");
+        const ObjectPointer<VariationFilterAsset> asset(new VariationFilterAsset());
+        asset->setFilterText(QStringLiteral("A { a = 1 }\nB { b = 2 }"));
+        ASSERT_EQ(asset->filterRows().size(), 2);
+        if (changeOperator) {
+            // A copy of the row, as the editor's list holds it.
+            ExpressionRow copy = asset->filterRows().at(0);
+            copy.setOperator(QStringLiteral(">"));
+            EXPECT_EQ(asset->filterRows().at(0).op(), QStringLiteral(">")) << "copies share their node";
+        }
+        asset->removeFilterExpressionRow(0);
+        asset->addFilterExpressionRow(QStringLiteral("Card"));
+        ASSERT_EQ(asset->filterRows().size(), 2);
+        EXPECT_EQ(asset->itemNameForFilterRow(0), QStringLiteral("B"));
+        EXPECT_EQ(asset->itemNameForFilterRow(1), QStringLiteral("Card"));
+        emit asset->filterChanged();
+        EXPECT_EQ(asset->filterText().toStdString(), "B { b = 2 }\nCard { name contains \"\" }\n");
+
+        asset->removeFilterExpressionRow(1);
+        emit asset->filterChanged();
+        EXPECT_EQ(asset->filterText().toStdString(), "B { b = 2 }\n") << "the Card row goes, B stays";
+        asset->removeFilterExpressionRow(0);
+        emit asset->filterChanged();
+        EXPECT_EQ(asset->filterText().toStdString(), "");
+        EXPECT_TRUE(asset->filterRows().isEmpty());
+    }
+    // A row kept after its condition left the tree no longer names a parent.
+    const ObjectPointer<VariationFilterAsset> asset(new VariationFilterAsset());
+    asset->setFilterText(QStringLiteral("A { a = 1 and b = 2 }"));
+    ASSERT_EQ(asset->filterRows().size(), 2);
+    ExpressionRow kept = asset->filterRows().at(1);
+    asset->removeFilterExpressionRow(1);
+    asset->setFilterText(QStringLiteral("C { c = 3 }"));
+    EXPECT_EQ(kept.expression()->parent(), nullptr);
+    kept.setOperator(QStringLiteral("<"));
+    EXPECT_EQ(kept.op(), QStringLiteral("<"));
+}
+
 namespace {
 
 class RuleSetFileTest : public ProviderTest::ManagerFixture

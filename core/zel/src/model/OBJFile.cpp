@@ -30,7 +30,7 @@ QHash<QString, Texture *> &textureCache()
 GPUModel *loadModelFromOBJFile(const QString &path, QString &error)
 {
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
         error = QStringLiteral("Failed to load OBJ file '%1'").arg(path);
         return nullptr;
     }

@@ -415,7 +415,7 @@ bool MTLReader::parse()
 bool loadMTLIntoBuilder(const QString &path, const QString &modelRoot, ModelBuilder &builder)
 {
     QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return false;
     MTLReader reader(&file, QFileInfo(path).absolutePath());
     InstanceData material(QStringLiteral("OBJMaterial"));

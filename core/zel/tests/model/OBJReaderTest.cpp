@@ -361,6 +361,37 @@ TEST_F(OBJLoadTest, LoadsAModelWithTheDefaultMaterial)
     EXPECT_EQ(nothing->numDrawables(), 0);
 }
 
+// Files in UTF-16 with Windows line ends: every 0x0D byte belongs to the
+// decoder, so the files are read as bytes.
+TEST_F(OBJLoadTest, UTF16FilesWithWindowsLineEndsLoad)
+{
+    const auto utf16 = [](const char *text) {
+        const QString lines = QString::fromLatin1(text).replace(QLatin1Char('\n'), QLatin1String("\r\n"));
+        QByteArray bytes("\xFF\xFE");
+        for (const QChar c : lines) {
+            bytes.append(char(c.unicode() & 0xff));
+            bytes.append(char(c.unicode() >> 8));
+        }
+        return bytes;
+    };
+    Files files;
+    files.write(QStringLiteral("box.mtl"), utf16("newmtl red\nKd 1 0 0\n"));
+    const QString path = files.write(QStringLiteral("box.obj"),
+                                     utf16("mtllib box.mtl\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 0 1\nv 1 0 1\n"
+                                           "v 1 1 1\nv 0 1 1\nusemtl red\nf 1 2 3 4\nf 5 6 7 8\nf 1 2 6 5\n"
+                                           "f 2 3 7 6\nf 3 4 8 7\nf 4 1 5 8\n"));
+    QString error;
+    std::unique_ptr<GPUModel> model(loadModelFromOBJFile(path, error));
+    ASSERT_TRUE(model) << error.toStdString();
+    ASSERT_EQ(model->numDrawables(), 1);
+    EXPECT_EQ(model->drawBuffers(0)->numIndexes(), 36) << "six faces of two triangles";
+    EXPECT_EQ(model->materialNames(), QStringList{QStringLiteral("red")});
+    float kd[3] = {0, 0, 0};
+    model->materialData(0)->get(0, QStringLiteral("Kd"), kd);
+    EXPECT_EQ(kd[0], 1.0f);
+    EXPECT_EQ(kd[1], 0.0f);
+}
+
 TEST_F(OBJLoadTest, LoadTextureCachesByPathString)
 {
     Files files;

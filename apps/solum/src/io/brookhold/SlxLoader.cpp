@@ -218,33 +218,50 @@ AssetLoader::EErrors SlxLoader::writeProject(Solum::Project &project, QString &e
     Solum::XMLProjectWriter(&project).writeAssets(&assetsBuffer, listener);
     if (listener)
         listener->advance(1);
+    // The texture marks as they were, for a save that is dropped.
+    QVector<TextureSP> unsaved;
+    for (const TextureSP &texture : project.textures()) {
+        if (texture->identifier() != 0 && !texture->isSaved())
+            unsaved.append(texture);
+    }
+    QVector<TextureSP> stored;
+    for (const TextureSP &texture : project.deletedTextures()) {
+        if (texture->isSaved())
+            stored.append(texture);
+    }
+    // One transaction: a save cut off at any moment leaves the file as the
+    // previous save left it, never part of each.
     Solum::ProjectFile *file = project.projectFile();
-    if (!file || !file->writeFile(QStringLiteral("Project.xml"), projectBytes)
-        || !file->writeFile(QStringLiteral("Assets.xml"), assetsBytes)) {
-        error = tr("Can't write file %1\nCheck the permissions on the file.").arg(project.projectFilePath());
+    const QString cannotWrite
+        = tr("Can't write file %1\nCheck the permissions on the file.").arg(project.projectFilePath());
+    if (!file || !file->beginSave()) {
+        error = cannotWrite;
         return kErrorWrite;
     }
-    // A texture that could not be written stays unsaved for the next save and is no success.
-    if (!project.saveTextures(listener)) {
-        error = tr("Can't write file %1\nCheck the permissions on the file.").arg(project.projectFilePath());
-        return kErrorWrite;
-    }
-    if (listener)
-        listener->advance(1);
-    {
+    // A texture that could not be written is no success either.
+    bool written = file->writeFile(QStringLiteral("Project.xml"), projectBytes)
+                   && file->writeFile(QStringLiteral("Assets.xml"), assetsBytes) && project.saveTextures(listener);
+    if (written) {
+        // The thumbnail is only a preview: a project whose thumbnail cannot
+        // be made or stored is still saved.
         const QImage thumbnail = renderLookImage(project, project.workingLook(), kSavedThumbnailWidth);
         QByteArray thumbnailBytes;
         QBuffer thumbnailBuffer(&thumbnailBytes);
-        if (!thumbnailBuffer.open(QIODevice::WriteOnly)) {
-            error = tr("Can't open thumbnail save buffer in memory - OOM?");
-            return kErrorFailed;
-        }
-        // The thumbnail is only a preview: a project whose thumbnail cannot be stored is still saved.
-        if (!thumbnail.isNull() && thumbnail.save(&thumbnailBuffer, "PNG"))
+        if (!thumbnail.isNull() && thumbnailBuffer.open(QIODevice::WriteOnly)
+            && thumbnail.save(&thumbnailBuffer, "PNG"))
             file->writeFile(QStringLiteral("thumbnail.png"), thumbnailBytes);
     }
+    written = file->endSave(written);
+    if (!written) {
+        for (const TextureSP &texture : qAsConst(unsaved))
+            texture->setSaved(false);
+        for (const TextureSP &texture : qAsConst(stored))
+            texture->setSaved(true);
+        error = cannotWrite;
+        return kErrorWrite;
+    }
     if (listener)
-        listener->advance(1);
+        listener->advance(2);
     project.setModified(false);
     project.removeTmpFile();
     if (listener)

@@ -80,6 +80,40 @@ quint32 BaseIO::version() const
     return header.version;
 }
 
+bool BaseIO::beginTransaction(std::string &error)
+{
+    if (!m_impl->db) {
+        error = "No Hueloom file open!";
+        return false;
+    }
+    // Immediate: the write lock is taken now, not at the first write.
+    if (execStatements(m_impl->db, "BEGIN IMMEDIATE;") != SQLITE_OK) {
+        error = sqlite3_errmsg(m_impl->db);
+        return false;
+    }
+    return true;
+}
+
+bool BaseIO::commitTransaction(std::string &error)
+{
+    if (!m_impl->db) {
+        error = "No Hueloom file open!";
+        return false;
+    }
+    if (execStatements(m_impl->db, "COMMIT;") != SQLITE_OK) {
+        error = sqlite3_errmsg(m_impl->db);
+        rollbackTransaction();
+        return false;
+    }
+    return true;
+}
+
+void BaseIO::rollbackTransaction()
+{
+    if (m_impl->db && !sqlite3_get_autocommit(m_impl->db))
+        execStatements(m_impl->db, "ROLLBACK;");
+}
+
 bool BaseIO::convertTo(std::string &error, BaseIO &target)
 {
     if (!m_impl->db && !open(error, false))

@@ -36,6 +36,12 @@ public:
     // when the file cannot be read.
     quint32 version() const;
 
+    // One transaction around several writes: either all of them reach the
+    // file or, after a failure or a kill, none does.
+    bool beginTransaction(std::string &error);
+    bool commitTransaction(std::string &error);
+    void rollbackTransaction();
+
     // Copies this container's database into the new container target.
     bool convertTo(std::string &error, BaseIO &target);
 

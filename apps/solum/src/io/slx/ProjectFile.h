@@ -42,6 +42,11 @@ public:
     virtual bool isOpen() const = 0;
     virtual bool convert(const QString &targetPath, int targetMagic) = 0;
     virtual bool upgrade(std::string &error, const std::string &targetPath) = 0;
+
+    // Every write between these two reaches the file together or not at all;
+    // endSave(false) drops them. Files without transactions write at once.
+    virtual bool beginSave() { return true; }
+    virtual bool endSave(bool keep) { return keep; }
 };
 
 } // namespace Solum

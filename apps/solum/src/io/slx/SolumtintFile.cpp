@@ -3,7 +3,13 @@
 #include "io/slx/SolumtintIOPrivateImpl.h"
 
 #include <QFile>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
 #include <QtEndian>
+
+#include <cstdio>
+
+#include <unistd.h>
 
 namespace Hueloom {
 namespace Solum {
@@ -11,30 +17,52 @@ namespace Solum {
 namespace {
 
 // Versions 2 and 3 named the defocus effect's strength uFocus; it became
-// uStrength beside a new radius.
-QByteArray upgradeDefocusEffects(QByteArray text)
+// uStrength beside a new radius. Rewritten through the XML reader and
+// writer, so the document stays well-formed whatever its attributes hold;
+// text that does not parse is left as it is.
+QByteArray upgradeDefocusEffects(const QByteArray &text)
 {
-    const QByteArray effectTag("<effect");
-    int from = 0;
-    for (;;) {
-        const int start = text.indexOf(effectTag, from);
-        if (start < 0)
-            break;
-        int end = text.indexOf("/>", start);
-        if (end < 0)
-            end = text.size();
-        const QByteArray element = text.mid(start, end - start);
-        if (element.contains("defocus") || element.contains("Defocus")) {
-            const int focus = element.indexOf("uFocus");
-            if (focus >= 0) {
-                const QByteArray replacement("uRadius=\"50\" uStrength");
-                text.replace(start + focus, 6, replacement);
-                end += replacement.size() - 6;
+    QByteArray upgraded;
+    QXmlStreamReader reader(text);
+    QXmlStreamWriter writer(&upgraded);
+    bool changed = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.hasError())
+            return text;
+        // A document without a declaration does not get one, nor a line end
+        // at its end.
+        if ((reader.isStartDocument() && reader.documentVersion().isEmpty()) || reader.isEndDocument())
+            continue;
+        const QXmlStreamAttributes attributes = reader.attributes();
+        if (!reader.isStartElement() || reader.name() != QLatin1String("effect")
+            || !attributes.value(QLatin1String("type")).contains(QLatin1String("defocus"), Qt::CaseInsensitive)
+            || !attributes.hasAttribute(QLatin1String("uFocus"))) {
+            writer.writeCurrentToken(reader);
+            continue;
+        }
+        writer.writeStartElement(reader.qualifiedName().toString());
+        for (const QXmlStreamNamespaceDeclaration &declaration : reader.namespaceDeclarations()) {
+            if (declaration.prefix().isEmpty())
+                writer.writeDefaultNamespace(declaration.namespaceUri().toString());
+            else
+                writer.writeNamespace(declaration.namespaceUri().toString(), declaration.prefix().toString());
+        }
+        const bool hasRadius = attributes.hasAttribute(QLatin1String("uRadius"));
+        for (const QXmlStreamAttribute &attribute : attributes) {
+            if (attribute.isDefault())
+                continue;
+            if (attribute.qualifiedName() == QLatin1String("uFocus")) {
+                if (!hasRadius)
+                    writer.writeAttribute(QStringLiteral("uRadius"), QStringLiteral("50"));
+                writer.writeAttribute(QStringLiteral("uStrength"), attribute.value().toString());
+            } else {
+                writer.writeAttribute(attribute.qualifiedName().toString(), attribute.value().toString());
             }
         }
-        from = end;
+        changed = true;
     }
-    return text;
+    return changed ? upgraded : text;
 }
 
 } // namespace
@@ -70,37 +98,55 @@ public:
             error = "Invalid version number! Version: " + std::to_string(read.version);
             return false;
         }
+        // The original stays as it is until a complete upgraded copy takes
+        // the target's name: a failure or a kill on the way loses nothing.
+        const std::string ownPath = path;
+        const QString target = QString::fromStdString(targetPath);
+        const QString partial = target + QStringLiteral(".upgrading");
+        const auto fail = [&](const std::string &message) {
+            if (!message.empty())
+                error = message;
+            close();
+            path = ownPath;
+            QFile::remove(partial);
+            return false;
+        };
+        // A journal left by an interrupted write belongs to the original
+        // and is played back before its bytes are copied.
+        if (open(error, false))
+            close();
+        error.clear();
+        QFile::remove(partial);
+        if (!QFile::copy(QString::fromStdString(ownPath), partial))
+            return fail("Couldn't finalize new file " + targetPath);
+        path = partial.toStdString();
         if (read.version <= 3) {
             // The new version number says the content has been converted: a
             // container whose content cannot be converted keeps its old one.
             if (!open(error, false))
-                return false;
+                return fail(std::string());
             const qint64 size = fileSize("Project.xml");
             QByteArray text(int(qMax<qint64>(size, 0)), '\0');
-            if (size > 0 && readFile(error, "Project.xml", text.data(), size) != size) {
-                close();
-                return false;
-            }
+            if (size > 0 && readFile(error, "Project.xml", text.data(), size) != size)
+                return fail(std::string());
             const QByteArray upgraded = upgradeDefocusEffects(text);
-            if (upgraded != text && !updateFile(error, "Project.xml", upgraded.constData(), upgraded.size())) {
-                close();
-                return false;
-            }
+            if (upgraded != text && !updateFile(error, "Project.xml", upgraded.constData(), upgraded.size()))
+                return fail(std::string());
             close();
         }
+        {
+            QFile file(partial);
+            if (!file.open(QIODevice::ReadWrite))
+                return fail("Couldn't finalize new file " + targetPath);
+            uchar bytes[4];
+            qToBigEndian(currentVersion(), bytes);
+            if (!file.seek(8) || file.write(reinterpret_cast<const char *>(bytes), 4) != 4 || !file.flush()
+                || ::fsync(file.handle()) != 0)
+                return fail("Write Failed.");
+        }
+        if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0)
+            return fail("Couldn't finalize new file " + targetPath);
         path = targetPath;
-        QFile file(QString::fromStdString(path));
-        if (!file.open(QIODevice::ReadWrite)) {
-            error = "Couldn't finalize new file " + path;
-            close();
-            return false;
-        }
-        uchar bytes[4];
-        qToBigEndian(currentVersion(), bytes);
-        if (!file.seek(8) || file.write(reinterpret_cast<const char *>(bytes), 4) != 4) {
-            error = "Write Failed.";
-            return false;
-        }
         return true;
     }
 };

@@ -164,6 +164,29 @@ bool SqlProjectFile::convert(const QString &, int)
     return false;
 }
 
+bool SqlProjectFile::beginSave()
+{
+    if (!m_container->isOpen() || m_container->isReadOnly())
+        return false;
+    QWriteLocker locker(&m_lock);
+    std::string message;
+    return m_container->beginTransaction(message);
+}
+
+bool SqlProjectFile::endSave(bool keep)
+{
+    if (!m_container->isOpen())
+        return false;
+    // Taken exclusively, so no read of another thread is still running.
+    QWriteLocker locker(&m_lock);
+    if (!keep) {
+        m_container->rollbackTransaction();
+        return false;
+    }
+    std::string message;
+    return m_container->commitTransaction(message);
+}
+
 bool SqlProjectFile::upgrade(std::string &error, const std::string &targetPath)
 {
     if (!dynamic_cast<SolumtintFile *>(m_container.get()))

@@ -39,6 +39,8 @@ public:
     bool isOpen() const override;
     bool convert(const QString &targetPath, int targetMagic) override;
     bool upgrade(std::string &error, const std::string &targetPath) override;
+    bool beginSave() override;
+    bool endSave(bool keep) override;
 
     // The container behind the access, for the project's own bulk writes.
     SolumtintIO *container() const { return m_container.get(); }

@@ -1,6 +1,7 @@
 #include "io/slx/XMLEffectReader.h"
 
 #include "base/Logging.h"
+#include "io/slx/WideUnicodeText.h"
 #include "model/slx/BasicEffect.h"
 #include "model/slx/EffectRegistry.h"
 #include "model/slx/EffectValues.h"
@@ -27,6 +28,22 @@ QString attribute(const QXmlStreamAttributes &attributes, const char *name)
     return attributes.value(QLatin1String(name)).toString();
 }
 
+// A parameter's identifier becomes an attribute name of the saved effect
+// element: it must be a plain XML name, without a namespace prefix, and none
+// of the names the element itself uses.
+bool storableIdentifier(const QString &id)
+{
+    if (id.isEmpty() || id == QLatin1String("type") || id == QLatin1String("name") || id == QLatin1String("enabled"))
+        return false;
+    for (int i = 0; i < id.size(); ++i) {
+        const QChar c = id.at(i);
+        const bool start = c.isLetter() || c == QLatin1Char('_');
+        if (!(start || (i > 0 && (c.isDigit() || c == QLatin1Char('-') || c == QLatin1Char('.')))))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 XMLEffectReader::XMLEffectReader() = default;
@@ -40,7 +57,7 @@ int XMLEffectReader::readFolder(const QString &folder, const QStringList &patter
         = QDir(folder).entryInfoList(patterns, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &entry : entries) {
         QFile file(entry.filePath());
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        if (!file.open(QIODevice::ReadOnly))
             continue;
         XMLEffectReader reader;
         reader.setDevice(&file);
@@ -52,6 +69,16 @@ int XMLEffectReader::readFolder(const QString &folder, const QStringList &patter
 
 void XMLEffectReader::readEffects()
 {
+    if (QIODevice *source = device()) {
+        QString text;
+        if (decodeWideUnicode(source->peek(4), text)) {
+            m_sourceName = sourceName();
+            if (!decodeWideUnicode(source->readAll(), text))
+                text.clear();
+            setDevice(nullptr);
+            addData(text);
+        }
+    }
     while (!atEnd() && !hasError()) {
         readNext();
         if (!isStartElement())
@@ -78,9 +105,23 @@ void XMLEffectReader::readEffectsRoot()
     }
 }
 
+QString XMLEffectReader::sourceName() const
+{
+    if (!m_sourceName.isEmpty())
+        return m_sourceName;
+    const auto *file = qobject_cast<const QFile *>(device());
+    return file ? file->fileName() : QCoreApplication::translate("XMLEffectReader", "the effect document");
+}
+
 void XMLEffectReader::readEffect()
 {
     const QXmlStreamAttributes attributes = this->attributes();
+    // A project saved with such an effect could not be read again.
+    if (attribute(attributes, "id").isEmpty()) {
+        raiseError(QCoreApplication::translate("XMLEffectReader", "The effect '%1' in %2 has no identifier.")
+                       .arg(attribute(attributes, "name"), sourceName()));
+        return;
+    }
     auto *definition = new BasicEffectDefinition();
     definition->setName(attribute(attributes, "name"));
     definition->setStringIdentifier(attribute(attributes, "id"));
@@ -97,13 +138,37 @@ void XMLEffectReader::readEffect()
             readUnknownElement();
         }
     }
-    // Registered even when the file broke off inside it, with what was read.
+    // Registered even when the file broke off inside it, with what was read,
+    // but never with a parameter that was refused.
+    if (m_refused) {
+        delete definition;
+        return;
+    }
     new XMLEffectFactory(definition->stringIdentifier(), definition->name(), definition);
 }
 
 void XMLEffectReader::readParameter(BasicEffectDefinition *definition)
 {
     const QXmlStreamAttributes attributes = this->attributes();
+    const QString id = attribute(attributes, "id");
+    QString refusal;
+    if (!storableIdentifier(id)) {
+        refusal = QCoreApplication::translate("XMLEffectReader",
+                                              "The effect '%1' in %2 has a parameter whose identifier '%3' cannot "
+                                              "be saved.");
+    } else {
+        for (const Oberline::PropertyUI::Property *existing : definition->parameters()) {
+            if (existing->internalName() == id)
+                refusal = QCoreApplication::translate("XMLEffectReader",
+                                                      "The effect '%1' in %2 has two parameters with the "
+                                                      "identifier '%3'.");
+        }
+    }
+    if (!refusal.isEmpty()) {
+        m_refused = true;
+        raiseError(refusal.arg(definition->stringIdentifier(), sourceName(), id));
+        return;
+    }
     const QString type = attribute(attributes, "type");
     auto *parameter = new Oberline::PropertyUI::Property(
         attribute(attributes, "id"), attribute(attributes, "name"), type,

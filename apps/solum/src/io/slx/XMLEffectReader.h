@@ -37,6 +37,13 @@ private:
     void readUnknownElement();
     // The text of the current element and of every element nested in it.
     QString readShaderText();
+    // The file being read, for messages.
+    QString sourceName() const;
+
+    // Set when a definition was refused: it is not registered.
+    bool m_refused = false;
+    // The file's name once its text was decoded here.
+    QString m_sourceName;
 };
 
 } // namespace Solum

@@ -2,6 +2,7 @@
 
 #include "io/slx/ProjectCacheFile.h"
 #include "io/slx/ProjectFile.h"
+#include "io/slx/WideUnicodeText.h"
 #include "model/base/AssetHelpers.h"
 #include "model/slx/AssetTreeNode.h"
 #include "model/slx/EffectRegistry.h"
@@ -137,25 +138,36 @@ void XMLProjectReader::readDocuments(const QByteArray &assetsXml, const QByteArr
     // The devices live as long as the reader, so its error and line stay readable.
     m_assetsBytes = assetsXml;
     m_assetsDevice.setBuffer(&m_assetsBytes);
-    if (!m_assetsDevice.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!m_assetsDevice.open(QIODevice::ReadOnly)) {
         raiseError(tr("Project is corrupted - Static chunk cannot be opened."));
         return;
     }
     setDevice(&m_assetsDevice);
+    readWideUnicode(m_assetsBytes);
     readAssets();
     if (hasError())
         return;
 
     m_projectBytes = projectXml;
     m_projectDevice.setBuffer(&m_projectBytes);
-    if (!m_projectDevice.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!m_projectDevice.open(QIODevice::ReadOnly)) {
         raiseError(tr("Project is corrupted - Mutable chunk cannot be opened."));
         return;
     }
     setDevice(&m_projectDevice);
+    readWideUnicode(m_projectBytes);
     readProject();
     if (!hasError() && !m_importing && m_project)
         m_project->updateEmbeddedRepository();
+}
+
+void XMLProjectReader::readWideUnicode(const QByteArray &bytes)
+{
+    QString text;
+    if (!decodeWideUnicode(bytes, text))
+        return;
+    setDevice(nullptr);
+    addData(text);
 }
 
 bool XMLProjectReader::tooDeep(int depth)

@@ -116,6 +116,9 @@ private:
     void createLightGroupsFromTree();
     void fillTablesFromProject();
     bool tooDeep(int depth);
+    // Feeds text in UTF-16 or UTF-32 after a byte-order mark to the reader
+    // as decoded text; other bytes stay with the device.
+    void readWideUnicode(const QByteArray &bytes);
     bool existsInProject(const TextureSP &texture, int *identifier) const;
     bool existsInProject(const MaterialSP &material, int *identifier) const;
     bool existsInProject(const SwatchSP &swatch, int *identifier) const;

@@ -71,6 +71,9 @@ TemporaryRepository::TemporaryRepository()
 
 TemporaryRepository::~TemporaryRepository()
 {
+    // Children still held elsewhere leave in the base class's destructor,
+    // after the watcher has gone.
+    disconnect(this, &Object::objectChildMoved, this, &TemporaryRepository::onChildMoved);
     m_watcher.reset();
 }
 

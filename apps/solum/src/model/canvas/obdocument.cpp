@@ -419,6 +419,7 @@ void Document::resolveSheetsOverlaps(bool infiniteCanvas)
 {
     if (m_destroying || isBeingDestroyed() || m_overlapPassesHeld)
         return;
+    ++m_overlapPassCount;
     SheetBoxes pass(sheets());
     const int n = pass.list.size();
     int restarts = 0;
@@ -453,6 +454,7 @@ void Document::settleSheetsInOrder(bool infiniteCanvas)
 {
     if (m_destroying || isBeingDestroyed())
         return;
+    ++m_overlapPassCount;
     SheetBoxes pass(sheets());
     const int n = pass.list.size();
     for (int k = 1; k < n; ++k) {

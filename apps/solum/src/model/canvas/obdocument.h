@@ -102,6 +102,8 @@ public:
     // gives: a sheet is pushed only by the sheets before it, each time by
     // the first one it overlaps.
     void settleSheetsInOrder(bool infiniteCanvas);
+    // How many overlap passes (either kind) have run over the sheets.
+    int overlapPassCount() const { return m_overlapPassCount; }
 
 public slots:
     void autoLayoutSheets();
@@ -149,6 +151,7 @@ private:
     int m_fileVersion = 5;
     bool m_destroying = false;
     bool m_overlapPassesHeld = false;
+    int m_overlapPassCount = 0;
     QList<LinkedItemsGroup *> m_linkedItemsGroups;
 };
 

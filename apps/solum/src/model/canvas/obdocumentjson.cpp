@@ -32,6 +32,7 @@
 #include <QSet>
 #include <QVector2D>
 
+#include <algorithm>
 #include <limits>
 
 namespace Hueloom {
@@ -1092,6 +1093,20 @@ void DocumentReader::readJson(const QByteArray &bytes)
     }
     m_document->settleSheetsInOrder(false);
 
+    // An item without an identifier (older files wrote none) gets a free one
+    // of its sheet: colours are stored under their owner's identifier, and
+    // one of -1 would not be found again when the saved file is read.
+    for (SheetItem *sheet : qAsConst(read)) {
+        qint64 next = sheet->identifier();
+        for (PreorderIterator it(*sheet); !it.done(); it.next())
+            next = std::max<qint64>(next, it.current().identifier());
+        for (PreorderIterator it(*sheet); !it.done(); it.next()) {
+            if (&it.current() != sheet && it.current().identifier() < 0 && next < std::numeric_limits<int>::max())
+                it.current().setIdentifier(int(++next));
+        }
+    }
+    m_indexedSheet = nullptr;
+
     const QJsonValue groups = top.value(QStringLiteral("linkedItemsGroups"));
     if (groups.isArray()) {
         for (const QJsonValue &value : groups.toArray())
@@ -1114,6 +1129,16 @@ void DocumentReader::readJson(const QByteArray &bytes)
         // and change the file on the next save.
         QSet<int> assignmentIds;
         for (const QJsonValue &value : record.value(QStringLiteral("colorAssignments")).toArray()) {
+            // An older file's own assignment of the number made for its
+            // per-item colours is read into that one, not beside it.
+            const int id = value.toObject().value(QStringLiteral("id")).toInt(ColorAssignment::kWorkingAssignmentId);
+            if (m_context.version <= 2 && id != ColorAssignment::kWorkingAssignmentId && !assignmentIds.contains(id)) {
+                if (const ColorAssignmentSP made = sheet.findColorAssignmentById(id)) {
+                    readColorAssignment(*made, sheet, value.toObject());
+                    assignmentIds.insert(id);
+                    continue;
+                }
+            }
             const ColorAssignmentSP assignment(new ColorAssignment());
             readColorAssignment(*assignment, sheet, value.toObject());
             if (assignmentIds.contains(assignment->identifier()))

@@ -189,6 +189,16 @@ void Project::setUp()
     connect(m_partTree.data(), &Object::objectChildMoved, this, &Object::assetModified, Qt::DirectConnection);
     connect(m_partTree.data(), qOverload<Object *, const QString &>(&Object::objectChanged), this,
             &Object::assetModified, Qt::DirectConnection);
+    watchFilters();
+}
+
+void Project::watchFilters()
+{
+    for (const FilterSP &filter : m_filters) {
+        if (filter)
+            connect(filter.data(), qOverload<Object *, const QString &>(&Object::objectChanged), this,
+                    &Object::assetModified, Qt::UniqueConnection);
+    }
 }
 
 Project *Project::clone(Brookhold::Resource *resource) const
@@ -865,6 +875,7 @@ void Project::setSwatches(const QVector<SwatchSP> &swatches)
 void Project::setFilters(const QVector<FilterSP> &filters)
 {
     m_filters = filters;
+    watchFilters();
     emit filtersChanged();
 }
 

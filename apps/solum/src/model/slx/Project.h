@@ -327,6 +327,8 @@ private:
     bool initializeTextures(QStringList &errors, IProgressListener *listener);
     bool initializeTexturesForFrame(QStringList &errors, IProgressListener *listener);
     void setUp();
+    // A change of a filter's effects is a change of the project.
+    void watchFilters();
     QObject *projectFileObject() const;
     void updateMinimalLooks();
     void updateOriginalLookSwatches();

@@ -295,11 +295,8 @@ bool Project::upgradeFile(std::string &errorText, const std::string &targetPath)
         errorText = message;
         return false;
     }
-    const std::string ownPath = m_projectFile->path().toStdString();
-    if (targetPath != ownPath && !QFile::copy(QString::fromStdString(ownPath), QString::fromStdString(targetPath))) {
-        errorText = message;
-        return false;
-    }
+    // The container writes the upgraded copy itself and leaves its own file
+    // untouched when the target is another one.
     Brookhold::Resource *resource = owningResource();
     Brookhold::Resource::TrackAssetChanges previous = Brookhold::Resource::TrackAssetChanges_External;
     if (resource)

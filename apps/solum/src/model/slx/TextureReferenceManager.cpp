@@ -19,6 +19,12 @@
 #include <QImage>
 #include <QSettings>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace Hueloom {
 namespace Solum {
 
@@ -38,6 +44,46 @@ bool setting(const char *key, bool fallback)
 bool autoReload()
 {
     return setting(SettingsNamesOpenGL::kTextureRefAutoReload, true);
+}
+
+// The whole referenced file, when it is a regular file (a link is followed
+// only to one) of at most the limit: a FIFO or a device named by a project
+// would block the reading thread for good. Looked at before it is opened,
+// and again through the opened file, which cannot block on opening. Without
+// bytes only the first look is taken.
+bool readReferenceFile(const QString &path, QByteArray *bytes)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    if (::lstat(name.constData(), &info) != 0)
+        return false;
+    if (S_ISLNK(info.st_mode) && ::stat(name.constData(), &info) != 0)
+        return false;
+    if (!S_ISREG(info.st_mode) || info.st_size > TextureReferenceManager::kMaxReferenceBytes)
+        return false;
+    if (!bytes)
+        return true;
+    bytes->clear();
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool read = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+                && info.st_size <= TextureReferenceManager::kMaxReferenceBytes;
+    if (read) {
+        bytes->resize(int(info.st_size));
+        qint64 done = 0;
+        while (done < bytes->size()) {
+            const ssize_t got = ::read(fd, bytes->data() + done, size_t(bytes->size() - done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += got;
+        }
+        bytes->resize(int(done));
+    }
+    ::close(fd);
+    return read;
 }
 
 } // namespace
@@ -81,17 +127,17 @@ ReferencingState TextureReferenceManager::_currentStateFor(ObjectPointer<Texture
 {
     const QString path = texture->fullFilePath();
     const QFileInfo file(path);
-    if (!file.exists() || !file.isReadable()) {
+    const bool compare = texture->isSaved() && compareContents;
+    QByteArray current;
+    if (!file.exists() || !file.isReadable() || !readReferenceFile(path, compare ? &current : nullptr)) {
         _updateState(path, kReferenceMissing, QDateTime());
         return kReferenceMissing;
     }
     const QDateTime modified = file.lastModified();
     ReferencingState state = kReferenceModified;
-    if (texture->isSaved() && compareContents) {
+    if (compare) {
         ProjectFile *projectFile = m_project ? m_project->projectFile() : nullptr;
         const QByteArray stored = projectFile ? projectFile->readTexture(texture.data()) : QByteArray();
-        QFile onDisk(path);
-        const QByteArray current = onDisk.open(QIODevice::ReadOnly) ? onDisk.readAll() : QByteArray();
         const QByteArray storedHash = QCryptographicHash::hash(stored, QCryptographicHash::Sha1);
         const QByteArray diskHash = QCryptographicHash::hash(current, QCryptographicHash::Sha1);
         LOG4CPLUS_DEBUG(logger(), "SLX Texture Hash: " << storedHash.toHex().toStdString());
@@ -150,10 +196,10 @@ void TextureReferenceManager::reloadReferenceTexture(ObjectPointer<Texture> text
 {
     if (!texture)
         return;
-    const QFileInfo file(texture->fullFilePath());
-    if (!file.exists() || !file.isReadable())
+    QByteArray bytes;
+    if (!readReferenceFile(texture->fullFilePath(), &bytes))
         return;
-    const QImage image(file.filePath());
+    const QImage image = QImage::fromData(bytes);
     if (image.isNull())
         return;
     OpenGL::Texture gpu;

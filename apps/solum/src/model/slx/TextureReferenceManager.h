@@ -41,6 +41,9 @@ class TextureReferenceManager : public QObject
     Q_OBJECT
 
 public:
+    // Referenced files larger than this are not read.
+    static constexpr qint64 kMaxReferenceBytes = 512ll * 1024 * 1024;
+
     TextureReferenceManager(ObjectPointer<Project> project, QObject *parent = nullptr);
     ~TextureReferenceManager() override;
 

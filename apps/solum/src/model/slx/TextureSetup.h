@@ -37,14 +37,14 @@ class TextureSetup : public Object
     Q_PROPERTY(bool isTextureAnimated READ isTextureAnimated NOTIFY isTextureAnimatedChanged)
 
 public:
-    enum WrappingMode
+    enum WrappingMode : int
     {
         WrappingNone = 0,
         WrappingRepeat = 1,
         WrappingMirroredRepeat = 2
     };
     Q_ENUM(WrappingMode)
-    enum BlendingMode
+    enum BlendingMode : int
     {
         BlendingNormal = 0,
         BlendingMultiplied = 1,

@@ -49,6 +49,11 @@ public:
     FilterExpressionSP parse(const QList<Token> &tokens, int begin, int end)
     {
         int openParentheses = 0;
+        // After an operator (or an opening parenthesis) comes an operand:
+        // an operator with nothing on one side is an error, never a rule
+        // made of what lies around it.
+        bool operandNext = true;
+        bool afterOperator = false;
         for (int i = begin; i < end; ++i) {
             const Token &token = tokens.at(i);
             switch (token.type) {
@@ -56,13 +61,18 @@ public:
             case ConditionParser::Number:
             case ConditionParser::Word:
                 m_nodes.append(Node{operand(token), 1});
+                operandNext = false;
+                afterOperator = false;
                 break;
             case ConditionParser::OpenParenthesis:
                 if (++openParentheses > ConditionParser::kMaxDepth)
                     fail("Expression is nested too deeply!");
                 m_operators.append(token.type);
+                operandNext = true;
                 break;
             case ConditionParser::CloseParenthesis:
+                if (afterOperator)
+                    fail("Operand expected!");
                 while (!m_operators.isEmpty() && m_operators.last() != ConditionParser::OpenParenthesis)
                     apply(takeOperator());
                 if (m_operators.isEmpty())
@@ -73,10 +83,16 @@ public:
             default:
                 if (!isOperator(token.type))
                     fail("Unexpected expression!");
+                if (token.type != ConditionParser::Not && operandNext)
+                    fail("Operand expected!");
                 pushOperator(token.type);
+                operandNext = true;
+                afterOperator = true;
                 break;
             }
         }
+        if (afterOperator)
+            fail("Operand expected!");
         while (!m_operators.isEmpty())
             apply(takeOperator());
         if (m_nodes.isEmpty())

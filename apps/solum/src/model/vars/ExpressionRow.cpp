@@ -58,28 +58,28 @@ void replaceInParent(FilterExpression *old, const FilterExpressionSP &replacemen
 
 ExpressionRow::ExpressionRow(const FilterExpressionSP &expression)
     : QObject(nullptr)
-    , m_expression(expression)
+    , m_slot(new FilterExpressionSP(expression))
 {
 }
 
 ExpressionRow::ExpressionRow(const ExpressionRow &other)
     : QObject(nullptr)
-    , m_expression(other.m_expression)
+    , m_slot(other.m_slot)
 {
 }
 
 void ExpressionRow::operator=(const ExpressionRow &other)
 {
-    m_expression = other.m_expression;
+    m_slot = other.m_slot;
 }
 
 ExpressionRow::~ExpressionRow() = default;
 
 FilterExpressionSP ExpressionRow::operatorExpression() const
 {
-    if (auto *negation = dynamic_cast<NotExpression *>(m_expression.data()))
+    if (auto *negation = dynamic_cast<NotExpression *>((*m_slot).data()))
         return negation->argument();
-    return m_expression;
+    return (*m_slot);
 }
 
 ResourceExpression *ExpressionRow::reference() const
@@ -106,7 +106,7 @@ QString ExpressionRow::op() const
     if (!comparison)
         return QString();
     const QString token = comparison->token();
-    if (!dynamic_cast<NotExpression *>(m_expression.data()))
+    if (!dynamic_cast<NotExpression *>((*m_slot).data()))
         return token;
     for (const OperatorText &entry : kOperators) {
         if (entry.negated && token == QLatin1String(entry.token))
@@ -132,6 +132,9 @@ void ExpressionRow::setItemName(const QString &name)
     ResourceExpression *ref = reference();
     if (!ref || ref->baseItemName() == name)
         return;
+    // A name the rule text cannot carry would not come back when read.
+    if (!ResourceExpression::isWord(name) || !ResourceExpression::isWritableName(name, ref->propertyId()))
+        return;
     ref->setBaseItemName(name);
     emit itemNameChanged();
 }
@@ -140,6 +143,8 @@ void ExpressionRow::setPropertyName(const QString &name)
 {
     ResourceExpression *ref = reference();
     if (!ref || ref->propertyId() == name)
+        return;
+    if (!ResourceExpression::isWritableName(ref->baseItemName(), name))
         return;
     ref->setPropertyId(name);
     emit propertyNameChanged();
@@ -176,7 +181,7 @@ void ExpressionRow::setOperator(const QString &op)
     auto *comparison = dynamic_cast<BinaryExpression *>(operatorExpression().data());
     if (!wanted || !comparison)
         return;
-    auto *negation = dynamic_cast<NotExpression *>(m_expression.data());
+    auto *negation = dynamic_cast<NotExpression *>((*m_slot).data());
     const bool negated = negation != nullptr;
     if (comparison->token() == QLatin1String(wanted->token) && negated == wanted->negated)
         return;
@@ -192,9 +197,9 @@ void ExpressionRow::setOperator(const QString &op)
         return;
     }
     const FilterExpressionSP node = wanted->negated ? FilterExpressionSP(new NotExpression(replacement)) : replacement;
-    const FilterExpressionSP old = m_expression;
+    const FilterExpressionSP old = (*m_slot);
     replaceInParent(old.data(), node);
-    m_expression = node;
+    (*m_slot) = node;
     emit operatorChanged();
 }
 

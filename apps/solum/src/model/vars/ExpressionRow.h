@@ -24,7 +24,7 @@ public:
     void operator=(const ExpressionRow &other);
     ~ExpressionRow() override;
 
-    FilterExpressionSP expression() const { return m_expression; }
+    FilterExpressionSP expression() const { return *m_slot; }
     // The comparison: the argument of a negation, else the expression.
     FilterExpressionSP operatorExpression() const;
 
@@ -48,7 +48,9 @@ signals:
 private:
     ResourceExpression *reference() const;
 
-    FilterExpressionSP m_expression;
+    // Copies of a row share the node they stand for: a row that changes its
+    // operator moves every copy to the new node.
+    QSharedPointer<FilterExpressionSP> m_slot;
 };
 
 } // namespace Vars

@@ -1,5 +1,7 @@
 #include "model/vars/FilterExpression.h"
 
+#include <QStringList>
+
 #include "model/brookhold/Resource.h"
 #include "model/canvas/items/obbaseitemstate.h"
 #include "model/canvas/items/obsheetitem.h"
@@ -32,8 +34,18 @@ float number(const QVariant &value)
     return result;
 }
 
+// A child that leaves its slot, by replacement or with its parent, no longer
+// names that parent: rows of the rule editor may still hold it.
+void letGo(const FilterExpressionSP &child, const FilterExpression *parent)
+{
+    if (child && child->parent() == parent)
+        child->setParent(nullptr);
+}
+
 void place(FilterExpressionSP &slot, const FilterExpressionSP &child, FilterExpression *parent)
 {
+    if (slot != child)
+        letGo(slot, parent);
     slot = child;
     if (slot)
         slot->setParent(parent);
@@ -57,6 +69,11 @@ QString FilterExpression::operandText(const FilterExpressionSP &operand) const
 }
 
 // ExpressionRoot
+
+ExpressionRoot::~ExpressionRoot()
+{
+    letGo(m_expression, this);
+}
 
 void ExpressionRoot::setExpression(FilterExpression *expression)
 {
@@ -152,9 +169,43 @@ bool ResourceExpression::eq(const FilterExpression *other) const
            && reference->m_implicitItem == m_implicitItem;
 }
 
+bool ResourceExpression::isWord(const QString &text)
+{
+    if (text.isEmpty() || !text.at(0).isLetter())
+        return false;
+    for (const QChar c : text) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('.'))
+            return false;
+    }
+    const QString lowered = text.toLower();
+    return lowered != QLatin1String("and") && lowered != QLatin1String("or") && lowered != QLatin1String("not")
+           && lowered != QLatin1String("contains");
+}
+
+QString ResourceExpression::propertyReadFrom(const QString &word)
+{
+    const QStringList parts = word.split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    return parts.size() == 2 ? parts.at(1) : word;
+}
+
+bool ResourceExpression::isWritableName(const QString &itemName, const QString &propertyId)
+{
+    const QString qualified = itemName + QLatin1Char('.') + propertyId;
+    if (isWord(propertyId) && propertyReadFrom(propertyId) == propertyId)
+        return true;
+    return isWord(qualified) && propertyReadFrom(qualified) == propertyId;
+}
+
 QString ResourceExpression::toString()
 {
-    return m_implicitItem ? m_propertyId : m_baseItemName + QLatin1Char('.') + m_propertyId;
+    const QString qualified = m_baseItemName + QLatin1Char('.') + m_propertyId;
+    if (!m_implicitItem)
+        return qualified;
+    // A bare name the reader would take for a number, a keyword or another
+    // property is written with its item, which reads back as the same one.
+    if (isWord(m_propertyId) && propertyReadFrom(m_propertyId) == m_propertyId)
+        return m_propertyId;
+    return qualified;
 }
 
 // NotExpression
@@ -169,6 +220,11 @@ NotExpression::NotExpression(const FilterExpressionSP &argument)
     : NotExpression()
 {
     setArgument(argument);
+}
+
+NotExpression::~NotExpression()
+{
+    letGo(m_argument, this);
 }
 
 void NotExpression::setArgument(FilterExpression *argument)
@@ -208,6 +264,12 @@ BinaryExpression::BinaryExpression(int precedence, const QString &token, FilterE
     setRight(right);
 }
 
+BinaryExpression::~BinaryExpression()
+{
+    letGo(m_left, this);
+    letGo(m_right, this);
+}
+
 void BinaryExpression::setLeft(FilterExpression *left)
 {
     setLeft(FilterExpressionSP(left));
@@ -230,7 +292,12 @@ void BinaryExpression::setRight(const FilterExpressionSP &right)
 
 QString BinaryExpression::toString()
 {
-    return operandText(m_left) + QLatin1Char(' ') + m_token + QLatin1Char(' ') + operandText(m_right);
+    // The reader joins operators of one precedence from the left: a right
+    // operand of the same precedence keeps its parentheses.
+    QString right = operandText(m_right);
+    if (m_right && m_right->precedence() == precedence())
+        right = QLatin1Char('(') + right + QLatin1Char(')');
+    return operandText(m_left) + QLatin1Char(' ') + m_token + QLatin1Char(' ') + right;
 }
 
 bool BinaryExpression::sameOperands(const FilterExpression *other) const

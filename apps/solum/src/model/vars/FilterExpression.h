@@ -61,6 +61,7 @@ public:
     {
     }
     ExpressionRoot(const ExpressionRoot &other) = default;
+    ~ExpressionRoot() override;
 
     FilterExpressionSP expression() const { return m_expression; }
     void setExpression(FilterExpression *expression);
@@ -137,6 +138,13 @@ public:
     void setPropertyId(const QString &id) { m_propertyId = id; }
     bool implicitItem() const { return m_implicitItem; }
 
+    // Whether the rule reader reads the text as one name, and which property
+    // it takes from it.
+    static bool isWord(const QString &text);
+    static QString propertyReadFrom(const QString &word);
+    // Whether a reference to the property can be written so that it reads back.
+    static bool isWritableName(const QString &itemName, const QString &propertyId);
+
     QVariant eval(const Canvas::Variation &variation) override;
     bool eq(const FilterExpression *other) const override;
     QString toString() override;
@@ -157,6 +165,7 @@ public:
     explicit NotExpression(FilterExpression *argument);
     explicit NotExpression(const FilterExpressionSP &argument);
     NotExpression(const NotExpression &other) = default;
+    ~NotExpression() override;
 
     FilterExpressionSP argument() const { return m_argument; }
     void setArgument(FilterExpression *argument);
@@ -180,6 +189,7 @@ public:
     }
     BinaryExpression(int precedence, const QString &token, FilterExpression *left, FilterExpression *right);
     BinaryExpression(const BinaryExpression &other) = default;
+    ~BinaryExpression() override;
 
     FilterExpressionSP left() const { return m_left; }
     FilterExpressionSP right() const { return m_right; }

@@ -25,6 +25,22 @@ QSharedPointer<VariationRuleSet> parseText(const QString &text, QString &error)
     return QSharedPointer<VariationRuleSet>();
 }
 
+// Puts the replacement where the node sits in its parent, on whichever side.
+void replaceChild(FilterExpression *node, const FilterExpressionSP &replacement)
+{
+    FilterExpression *above = node->parent();
+    if (auto *root = dynamic_cast<ExpressionRoot *>(above)) {
+        root->setExpression(replacement);
+    } else if (auto *binary = dynamic_cast<BinaryExpression *>(above)) {
+        if (binary->left().data() == node)
+            binary->setLeft(replacement);
+        else if (binary->right().data() == node)
+            binary->setRight(replacement);
+    } else if (auto *negation = dynamic_cast<NotExpression *>(above)) {
+        negation->setArgument(replacement);
+    }
+}
+
 } // namespace
 
 VariationFilterAsset::VariationFilterAsset(Brookhold::Resource *resource)
@@ -101,10 +117,11 @@ void VariationFilterAsset::onFilterTextChanged()
     m_pendingRuleSet.reset();
 
     m_filterRows.clear();
+    m_filterRowItemNames.clear();
     if (m_ruleSet) {
         for (const QString &itemName : m_ruleSet->itemsWithFilters()) {
             for (const FilterExpressionSP &condition : m_ruleSet->filterExpressionForItemId(itemName)) {
-                m_filterRowItemNames.insert(m_filterRows.size(), itemName);
+                m_filterRowItemNames.append(itemName);
                 m_filterRows.append(ExpressionRow(condition));
             }
         }
@@ -159,6 +176,7 @@ void VariationFilterAsset::addFilterExpressionRow(QString itemName)
         ruleSet.addFilterExpression(itemName, freshHeld);
     }
     m_filterRows.append(ExpressionRow(held));
+    m_filterRowItemNames.append(itemName);
     emit filterRowAdded(m_filterRows.size() - 1);
 }
 
@@ -167,17 +185,16 @@ void VariationFilterAsset::removeFilterExpressionRow(int row)
     if (row < 0 || row >= m_filterRows.size() || !m_ruleSet)
         return;
     const FilterExpressionSP condition = m_filterRows.at(row).expression();
+    const QString itemName = m_filterRowItemNames.value(row);
     m_filterRows.removeAt(row);
+    if (row < m_filterRowItemNames.size())
+        m_filterRowItemNames.removeAt(row);
     FilterExpression *parent = condition ? condition->parent() : nullptr;
     if (dynamic_cast<ExpressionRoot *>(parent)) {
-        m_ruleSet->removeFilterExpression(m_filterRowItemNames.value(row));
+        m_ruleSet->removeFilterExpression(itemName);
     } else if (auto *conjunction = dynamic_cast<AndExpression *>(parent)) {
         const FilterExpressionSP other = conjunction->left() == condition ? conjunction->right() : conjunction->left();
-        FilterExpression *above = conjunction->parent();
-        if (auto *root = dynamic_cast<ExpressionRoot *>(above))
-            root->setExpression(other);
-        else if (auto *enclosing = dynamic_cast<AndExpression *>(above))
-            enclosing->setLeft(other);
+        replaceChild(conjunction, other);
     }
     emit filterRowRemoved(row);
 }
@@ -222,11 +239,7 @@ void VariationFilterAsset::removeJoinRow(int row)
     } else if (auto *disjunction = dynamic_cast<OrExpression *>(parent)) {
         const FilterExpressionSP other
             = disjunction->left().data() == conjunction ? disjunction->right() : disjunction->left();
-        FilterExpression *above = disjunction->parent();
-        if (auto *root = dynamic_cast<ExpressionRoot *>(above))
-            root->setExpression(other);
-        else if (auto *enclosing = dynamic_cast<OrExpression *>(above))
-            enclosing->setLeft(other);
+        replaceChild(disjunction, other);
     }
     emit joinRowRemoved(row);
 }

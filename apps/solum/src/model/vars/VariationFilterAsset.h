@@ -10,6 +10,7 @@
 #include <QPair>
 #include <QSharedPointer>
 #include <QString>
+#include <QStringList>
 
 namespace Hueloom {
 namespace Vars {
@@ -72,7 +73,8 @@ private:
     QSharedPointer<VariationRuleSet> m_pendingRuleSet;
     QList<ExpressionRow> m_filterRows;
     QList<QPair<ExpressionRow, ExpressionRow>> m_joinRows;
-    QMap<int, QString> m_filterRowItemNames;
+    // The item of each filter row, in the rows' order.
+    QStringList m_filterRowItemNames;
     QString m_filterText;
     QString m_parseError;
 };

@@ -13,6 +13,8 @@
 #include <QMetaProperty>
 #include <QVarLengthArray>
 
+#include <deque>
+
 #include <cstring>
 
 namespace Hueloom {
@@ -48,7 +50,7 @@ QList<ToVariantConverter> &toVariantConverters()
 
 const char *pythonTypeName(PyObject *object)
 {
-    return object ? Py_TYPE(object)->tp_name : "NULL";
+    return object ? _PyType_Name(Py_TYPE(object)) : "NULL";
 }
 
 PyObject *noObject(const char *name)
@@ -214,8 +216,39 @@ const MethodInfo *findMethod(const QMetaObject *meta, const char *name, int coun
     return info;
 }
 
+// Python's own names and the properties of the held object, which
+// attribute access reaches through its meta-object.
+PyObject *listNames(PyObject *self, PyObject *)
+{
+    PyObject *names = PyObject_CallMethod(reinterpret_cast<PyObject *>(&PyBaseObject_Type), "__dir__", "O", self);
+    if (!names)
+        return nullptr;
+    QObject *object = PyQObject_Held(reinterpret_cast<PyQObject *>(self));
+    QList<QByteArray> extra;
+    if (object) {
+        const QMetaObject *meta = object->metaObject();
+        for (int i = 0; i < meta->propertyCount(); ++i)
+            if (meta->property(i).isScriptable())
+                extra << meta->property(i).name();
+        extra += object->dynamicPropertyNames();
+        if (qobject_cast<Object *>(object))
+            extra << "children"
+                  << "parent";
+    }
+    for (const QByteArray &name : extra) {
+        PyObject *text = PyUnicode_FromStringAndSize(name.constData(), name.size());
+        if (text && !PySequence_Contains(names, text))
+            PyList_Append(names, text);
+        Py_XDECREF(text);
+    }
+    PyList_Sort(names);
+    return names;
+}
+
 PyMethodDef s_methods[]
-    = {{"call", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&PyQType::call)), METH_VARARGS,
+    = {{"__dir__", &listNames, METH_NOARGS,
+        "self.__dir__() -> list of str.\n\n    The names of the object's attributes, its properties among them.\n    "},
+       {"call", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&PyQType::call)), METH_VARARGS,
         "self.call( method_name, arguments, ... ) -> return value.\n\n    Calls selected RTTI method of given "
         "object.\n    "},
        {"rttiInfo", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&PyQType::rttiInfo)), METH_NOARGS,
@@ -257,8 +290,135 @@ void PyQObject_ClearGuard(PyQObject *wrapper)
 
 PyObject *PyQObject_GoneError(PyQObject *wrapper)
 {
-    PyErr_Format(PyExc_RuntimeError, "The object this %s held no longer exists", Py_TYPE(wrapper)->tp_name);
+    PyErr_Format(PyExc_RuntimeError, "The object this %s held no longer exists", _PyType_Name(Py_TYPE(wrapper)));
     return nullptr;
+}
+
+namespace {
+
+// Texts that types point at for the rest of the process.
+std::deque<QByteArray> &keptTexts()
+{
+    static std::deque<QByteArray> texts;
+    return texts;
+}
+
+const char *kept(const QByteArray &text)
+{
+    keptTexts().push_back(text);
+    return keptTexts().back().constData();
+}
+
+// A Qt type name in Python's words.
+QByteArray pythonTypeOf(QByteArray type)
+{
+    type = type.trimmed();
+    if (type.startsWith("const "))
+        type = type.mid(6);
+    if (type.endsWith('&'))
+        type.chop(1);
+    static const QMap<QByteArray, QByteArray> plain = {
+        {"void", "None"},
+        {"bool", "bool"},
+        {"int", "int"},
+        {"uint", "int"},
+        {"qint64", "int"},
+        {"quint64", "int"},
+        {"qlonglong", "int"},
+        {"qulonglong", "int"},
+        {"long", "int"},
+        {"float", "float"},
+        {"double", "float"},
+        {"qreal", "float"},
+        {"QString", "str"},
+        {"QByteArray", "bytes"},
+        {"QStringList", "list of str"},
+        {"QVariant", "object"},
+        {"QVariantList", "list"},
+        {"QVariantMap", "dict"},
+        {"QColor", "Color"},
+        {"QPointF", "(x, y)"},
+        {"QPoint", "(x, y)"},
+        {"QSizeF", "(w, h)"},
+        {"QSize", "(w, h)"},
+        {"QRectF", "(x, y, w, h)"},
+        {"QRect", "(x, y, w, h)"},
+        {"QObject*", "object"},
+        {"QUrl", "str"},
+        {"QDateTime", "datetime"},
+        {"QImage", "image"},
+        {"QMatrix4x4", "matrix"},
+        {"QIcon", "bytes (PNG)"},
+        {"Hueloom::Brookhold::ResourceType", "int"},
+    };
+    const auto found = plain.constFind(type);
+    if (found != plain.constEnd())
+        return found.value();
+    for (const char *container : {"QList<", "QVector<", "QSet<"}) {
+        if (type.startsWith(container) && type.endsWith('>')) {
+            const int open = type.indexOf('<');
+            return "list of " + pythonTypeOf(type.mid(open + 1, type.size() - open - 2));
+        }
+    }
+    if (type.startsWith("Hueloom::ObjectPointer<") && type.endsWith('>'))
+        return pythonTypeOf(type.mid(23, type.size() - 24) + "*");
+    if (type.startsWith("Hueloom::")) {
+        QByteArray last = type.mid(type.lastIndexOf(':') + 1);
+        if (last.endsWith('*'))
+            last.chop(1);
+        else if (last.endsWith("SP"))
+            last.chop(2);
+        return last;
+    }
+    return type;
+}
+
+} // namespace
+
+const char *QualifiedTypeName(PyObject *module, const char *name)
+{
+    const char *moduleName = module ? PyModule_GetName(module) : nullptr;
+    if (!moduleName) {
+        PyErr_Clear();
+        return name;
+    }
+    return kept(QByteArray(moduleName) + '.' + name);
+}
+
+const char *TypeDocumentation(const char *name, const QMetaObject &metaObject)
+{
+    QByteArray text = QByteArray(name) + ": the model's " + metaObject.className() + " for scripts.\n";
+    QList<QByteArray> properties;
+    for (int i = metaObject.propertyOffset(); i < metaObject.propertyCount(); ++i) {
+        const QMetaProperty property = metaObject.property(i);
+        if (!property.isScriptable())
+            continue;
+        properties << QByteArray("  ") + property.name() + ": " + pythonTypeOf(property.typeName())
+                          + (property.isWritable() ? "" : " (read-only)");
+    }
+    if (!properties.isEmpty())
+        text += "\nProperties (obj.name, and obj.name = value where writable):\n" + properties.join('\n') + '\n';
+    QList<QByteArray> methods;
+    for (int i = metaObject.methodOffset(); i < metaObject.methodCount(); ++i) {
+        const QMetaMethod method = metaObject.method(i);
+        if (method.methodType() != QMetaMethod::Method || method.access() != QMetaMethod::Public)
+            continue;
+        QList<QByteArray> arguments;
+        const QList<QByteArray> types = method.parameterTypes();
+        const QList<QByteArray> names = method.parameterNames();
+        for (int a = 0; a < types.size(); ++a)
+            arguments << (a < names.size() && !names.at(a).isEmpty() ? names.at(a) + ": " : QByteArray())
+                             + pythonTypeOf(types.at(a));
+        QByteArray line = QByteArray("  call('") + method.name() + "'";
+        if (!arguments.isEmpty())
+            line += ", " + arguments.join(", ");
+        line += ") -> " + pythonTypeOf(method.typeName());
+        if (!methods.contains(line))
+            methods << line;
+    }
+    if (!methods.isEmpty())
+        text += "\nMethods of the object, called by name:\n" + methods.join('\n') + '\n';
+    return kept(text);
 }
 
 PyMethodDef *PyQType_Methods::methods()
@@ -425,6 +585,11 @@ int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
     const int index = declaredProperty(meta, attribute);
     if (index >= 0) {
         const QMetaProperty property = meta->property(index);
+        // The real cause, not the value's type.
+        if (!property.isWritable()) {
+            PyErr_Format(PyExc_AttributeError, "Error setting attribute: %s is read-only", attribute);
+            return -1;
+        }
         const QVariant converted = PyObject_ToVariant(value, property.userType());
         // A value with no form of a plain value type (a tuple or None for a
         // colour) would be written as that type's default: refuse it.
@@ -441,6 +606,9 @@ int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
             const ScopedPythonRelease released;
             written = property.write(object, converted);
         }
+        // An entry of a list that cannot be converted says which and why.
+        if (!written && PyErr_Occurred() && (PyList_Check(value) || PyTuple_Check(value)))
+            return -1;
         if (!written) {
             PyErr_Clear();
             PyErr_Format(PyExc_AttributeError, "Error setting attribute: %s (%s = %d) = value of type %s", attribute,
@@ -540,7 +708,7 @@ PyObject *PyQType::call(PyQObject *self, PyObject *args)
         }
         if (!accepted) {
             PyErr_Format(PyExc_TypeError, "%s::%s expects argument %d to be %s (%d), %s given", className, name, i + 1,
-                         info->declared[i].constData(), typeId, valueType ? valueType : "(unknown type)");
+                         info->declared[i].constData(), typeId, valueType ? valueType : pythonTypeName(argument));
             return nullptr;
         }
     }

@@ -77,6 +77,12 @@ struct PyQType_Methods
 };
 
 void RegisterPyType(PyQType *descriptor);
+// A bound type's name as Python shows it, "module.Name", kept for the
+// process; the name alone without a module.
+const char *QualifiedTypeName(PyObject *module, const char *name);
+// The type's documentation for help(): its properties and the invokable
+// methods of the class, with their Python types; kept for the process.
+const char *TypeDocumentation(const char *name, const QMetaObject &metaObject);
 void RegisterMetaObject(const QMetaObject &metaObject);
 void RegisterVariantConverter(ToPythonConverter toPython, ToVariantConverter toVariant);
 const QMetaObject *RegisteredMetaObject(const QByteArray &className);

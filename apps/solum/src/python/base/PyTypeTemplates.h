@@ -128,8 +128,8 @@ public:
             Provide::assignTarget(typed, pyTypeAsCType(object));
             return 1;
         }
-        PyErr_Format(PyExc_TypeError, "expected 1 argument of type %s, got %s", type()->tp_name,
-                     object ? Py_TYPE(object)->tp_name : "NULL");
+        PyErr_Format(PyExc_TypeError, "expected 1 argument of type %s, got %s", _PyType_Name(type()),
+                     object ? _PyType_Name(Py_TYPE(object)) : "NULL");
         return 0;
     }
 
@@ -233,7 +233,7 @@ struct PyHlObject_Constructor
 {
     static int init(PyObject *self, PyObject *args, PyObject *)
     {
-        const QByteArray format = QByteArray(":") + Py_TYPE(self)->tp_name + ":__init__";
+        const QByteArray format = QByteArray(":") + _PyType_Name(Py_TYPE(self)) + ":__init__";
         if (!PyArg_ParseTuple(args, format.constData()))
             return -1;
         auto *wrapper = reinterpret_cast<PyQObject *>(self);
@@ -250,7 +250,7 @@ struct PySingleton_Constructor
 {
     static int init(PyObject *self, PyObject *args, PyObject *)
     {
-        const QByteArray format = QByteArray(":") + Py_TYPE(self)->tp_name + ":__init__";
+        const QByteArray format = QByteArray(":") + _PyType_Name(Py_TYPE(self)) + ":__init__";
         if (!PyArg_ParseTuple(args, format.constData()))
             return -1;
         PyQObject_HoldGuarded(reinterpret_cast<PyQObject *>(self), Singleton<typename PyX::Wrapped>::InstancePtr());
@@ -268,7 +268,7 @@ struct PyConstructor_Create
 {
     static int init(PyObject *self, PyObject *args, PyObject *)
     {
-        const QByteArray format = QByteArray(":") + Py_TYPE(self)->tp_name + ":__init__";
+        const QByteArray format = QByteArray(":") + _PyType_Name(Py_TYPE(self)) + ":__init__";
         if (!PyArg_ParseTuple(args, format.constData()))
             return -1;
         auto *wrapper = reinterpret_cast<PyQObject *>(self);
@@ -530,15 +530,19 @@ template <typename PyX>
 int PyType_register(PyObject *module, const char *name)
 {
     PyQTypeObject &definition = PyX::Converter::kPyTypeDefinition;
-    if (Py_REFCNT(&definition.type) == 0)
-        PyX::fillType(name);
+    if (Py_REFCNT(&definition.type) == 0) {
+        // The module in the name makes the type's __module__, which help()
+        // lists a module's types by.
+        PyX::fillType(QualifiedTypeName(module, name));
+        definition.type.tp_doc = TypeDocumentation(name, *definition.descriptor->metaObject());
+    }
     const int ready = PyType_Ready(&definition.type);
     if (ready < 0)
         return ready;
     if (!module)
         return 0;
     Py_INCREF(&definition.type);
-    return PyModule_AddObject(module, definition.type.tp_name, reinterpret_cast<PyObject *>(&definition.type));
+    return PyModule_AddObject(module, name, reinterpret_cast<PyObject *>(&definition.type));
 }
 
 } // namespace Python

@@ -294,10 +294,12 @@ QVariant PyObject_ToVariant(PyObject *object, int typeId)
         if (PyList_Check(object)) {
             for (Py_ssize_t i = 0; i < PyList_GET_SIZE(object); ++i) {
                 int value = Brookhold::ResourceType_Unknown;
-                if (resourceTypeOf(PyList_GET_ITEM(object, i), value))
-                    values.append(value);
-                else
-                    PyErr_Clear();
+                // An entry that names no type is refused with its reason: a
+                // list without it would mean something else (no entry at
+                // all accepts every type).
+                if (!resourceTypeOf(PyList_GET_ITEM(object, i), value))
+                    return QVariant();
+                values.append(value);
             }
         }
         return QVariant::fromValue(values);
@@ -483,8 +485,8 @@ void Color_register(PyObject *module)
         std::memset(&s_colorType, 0, sizeof(s_colorType));
         Py_SET_REFCNT(&s_colorType, 1);
         Py_SET_TYPE(&s_colorType, &PyType_Type);
-        s_colorType.tp_name = "Color";
-        s_colorType.tp_doc = "Color";
+        s_colorType.tp_name = "hueloom.Color";
+        s_colorType.tp_doc = "Color: a colour of linear red, green, blue and alpha components from 0 to 1.";
         s_colorType.tp_basicsize = sizeof(PyColorObject);
         s_colorType.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE;
         s_colorType.tp_new = &PyQType::pyType_new;
@@ -502,8 +504,8 @@ void Logger_register(PyObject *module)
         std::memset(&s_loggerType, 0, sizeof(s_loggerType));
         Py_SET_REFCNT(&s_loggerType, 1);
         Py_SET_TYPE(&s_loggerType, &PyType_Type);
-        s_loggerType.tp_name = "Logger";
-        s_loggerType.tp_doc = "Logger";
+        s_loggerType.tp_name = "hueloom.Logger";
+        s_loggerType.tp_doc = "Logger: writes a script's messages to the program's log.";
         s_loggerType.tp_basicsize = sizeof(PyObject);
         s_loggerType.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE;
         s_loggerType.tp_methods = s_loggerMethods;

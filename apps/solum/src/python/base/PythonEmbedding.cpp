@@ -10,8 +10,17 @@
 #include "python/slx/PySlxTypes.h"
 #include "python/utils/StdOutHook.h"
 
+#include <QCoreApplication>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <unistd.h>
 
 namespace Hueloom {
 namespace Python {
@@ -21,6 +30,50 @@ namespace {
 QMutex s_modulePathMutex;
 QString s_modulePath;
 PyThreadState *s_mainThreadState = nullptr;
+
+// Native work reached from Python, counted so that shut-down can wait for it;
+// all of it under s_workMutex.
+std::mutex s_workMutex;
+std::condition_variable s_workChanged;
+int s_working = 0;
+bool s_workStopped = false;
+std::thread::id s_stoppingThread;
+
+// A daemon thread of a script after the library has begun to shut down: it
+// holds no interpreter lock and touches nothing until the process ends (not
+// even a condition variable, which the end destroys).
+[[noreturn]] void waitForTheEnd(std::unique_lock<std::mutex> &lock)
+{
+    lock.unlock();
+    for (;;)
+        ::pause();
+}
+
+// Our own threads that enter Python (repositories, loaders) are stopped and
+// joined by their owners: only the threads a script started are counted.
+thread_local int t_enteredFromNative = 0;
+
+bool scriptThread()
+{
+    return t_enteredFromNative == 0 && std::this_thread::get_id() != s_stoppingThread;
+}
+
+// Asked with the interpreter lock held. A thread that the threading module
+// does not know is one that nothing joins either.
+bool currentThreadIsDaemon()
+{
+    PyObject *name = PyUnicode_FromString("threading");
+    PyObject *threading = name ? PyImport_GetModule(name) : nullptr;
+    Py_XDECREF(name);
+    PyObject *thread = threading ? PyObject_CallMethod(threading, "current_thread", nullptr) : nullptr;
+    PyObject *daemon = thread ? PyObject_GetAttrString(thread, "daemon") : nullptr;
+    const int answer = daemon ? PyObject_IsTrue(daemon) : 1;
+    Py_XDECREF(daemon);
+    Py_XDECREF(thread);
+    Py_XDECREF(threading);
+    PyErr_Clear();
+    return answer != 0;
+}
 
 } // namespace
 
@@ -90,7 +143,28 @@ void CleanupPython()
         return;
     PyEval_RestoreThread(s_mainThreadState);
     s_mainThreadState = nullptr;
+    Solum::Python::ReleaseProjectResources();
     Py_Finalize();
+}
+
+void StopScriptWork()
+{
+    std::unique_lock<std::mutex> lock(s_workMutex);
+    s_workStopped = true;
+    s_stoppingThread = std::this_thread::get_id();
+    // Work in flight may wait for this thread's queued calls.
+    QCoreApplication *application = QCoreApplication::instance();
+    const bool onApplicationThread = application && application->thread() == QThread::currentThread();
+    while (s_working > 0) {
+        if (!onApplicationThread) {
+            s_workChanged.wait(lock);
+            continue;
+        }
+        s_workChanged.wait_for(lock, std::chrono::milliseconds(20));
+        lock.unlock();
+        QCoreApplication::processEvents();
+        lock.lock();
+    }
 }
 
 PyThreadState *MainInterpreterThreadState()
@@ -104,22 +178,45 @@ PyThreadState *MainInterpreterThreadState()
 ScopedPythonThread::ScopedPythonThread(PyThreadState *state)
     : m_state(state)
 {
+    ++t_enteredFromNative;
     PyEval_AcquireThread(m_state);
 }
 
 ScopedPythonThread::~ScopedPythonThread()
 {
     PyEval_ReleaseThread(m_state);
+    --t_enteredFromNative;
 }
 
 ScopedPythonRelease::ScopedPythonRelease()
-    : m_saved(PyEval_SaveThread())
 {
+    bool stopped = false;
+    if (t_enteredFromNative == 0) {
+        std::unique_lock<std::mutex> lock(s_workMutex);
+        m_counted = scriptThread();
+        stopped = m_counted && s_workStopped;
+    }
+    // Python joins the threads that are no daemons before it ends: they go
+    // on. A daemon thread would work on while the library goes.
+    const bool park = stopped && currentThreadIsDaemon();
+    m_saved = PyEval_SaveThread();
+    std::unique_lock<std::mutex> lock(s_workMutex);
+    if (park)
+        waitForTheEnd(lock);
+    if (m_counted)
+        ++s_working;
 }
 
 ScopedPythonRelease::~ScopedPythonRelease()
 {
+    // Counted until the thread is back in Python, so that the interpreter's
+    // end never meets it on its way back.
     PyEval_RestoreThread(m_saved);
+    if (m_counted) {
+        std::unique_lock<std::mutex> lock(s_workMutex);
+        --s_working;
+        s_workChanged.notify_all();
+    }
 }
 
 } // namespace Python

@@ -17,6 +17,11 @@ void InitPython();
 // interpreter's thread state current.
 void InitModules();
 void CleanupPython();
+// Before the library's shut-down: waits until no thread does native work
+// reached from Python any more. A thread that finishes such work afterwards,
+// or starts more, waits for the end of the process instead of going back
+// into Python; the calling thread goes on as before.
+void StopScriptWork();
 // The calling thread's own thread state in the main interpreter (made on
 // first use); null before InitPython.
 PyThreadState *MainInterpreterThreadState();
@@ -50,6 +55,7 @@ public:
 
 private:
     PyThreadState *m_saved;
+    bool m_counted = false;
 };
 
 } // namespace Python

@@ -25,7 +25,7 @@ int PyResourceHandle_Constructor::init(PyObject *self, PyObject *args, PyObject 
     delete wrapper->object;
     auto *handle = new ResourceHandle(false);
     wrapper->object = handle;
-    const QByteArray format = QByteArray("|O&:") + Py_TYPE(self)->tp_name + ":__init__";
+    const QByteArray format = QByteArray("|O&:") + _PyType_Name(Py_TYPE(self)) + ":__init__";
     if (!PyArg_ParseTuple(args, format.constData(), &ResourceHandleConverter, handle)) {
         delete handle;
         wrapper->object = nullptr;

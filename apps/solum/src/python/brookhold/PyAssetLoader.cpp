@@ -175,8 +175,8 @@ void AssetLoader_register(PyObject *module)
         std::memset(static_cast<void *>(&s_type), 0, sizeof(s_type));
         Py_SET_REFCNT(&s_type, 1);
         Py_SET_TYPE(&s_type, &PyType_Type);
-        s_type.tp_name = "AssetLoader";
-        s_type.tp_doc = "AssetLoader";
+        s_type.tp_name = "hueloom.brookhold.AssetLoader";
+        s_type.tp_doc = "AssetLoader: the loader of one resource type, which loads and saves its resources.";
         s_type.tp_basicsize = sizeof(PyAssetLoaderObject);
         s_type.tp_flags = Py_TPFLAGS_DEFAULT | Py_TPFLAGS_BASETYPE;
         s_type.tp_methods = s_methods;

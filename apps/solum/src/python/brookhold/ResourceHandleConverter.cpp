@@ -38,7 +38,7 @@ int refuse(PyObject *object)
 {
     PyErr_Format(PyExc_TypeError,
                  "expected 1 argument of type string, ResourceHandle, ResourceLocked or Resource (or derived), got %s",
-                 object ? Py_TYPE(object)->tp_name : "NULL");
+                 object ? _PyType_Name(Py_TYPE(object)) : "NULL");
     return 0;
 }
 

@@ -56,7 +56,7 @@ int convert(PyObject *object, void *target, bool strict)
     PyErr_Format(PyExc_TypeError,
                  "cannot convert argument to ResourceType - expoected ResourceType (int) or ResourceType name "
                  "(string), got %s",
-                 object ? Py_TYPE(object)->tp_name : "NULL");
+                 object ? _PyType_Name(Py_TYPE(object)) : "NULL");
     return 0;
 }
 

@@ -7,20 +7,53 @@
 #include "python/base/PyVariant.h"
 #include "python/brookhold/ResourceHandleConverter.h"
 
+#include <QFileInfo>
+
 namespace Hueloom {
 namespace Canvas {
 namespace Python {
 
 namespace {
 
+// A relative path names a file below the current folder, as Python's own
+// open() takes it; identifiers of resources start with "/".
+QString relativePathOf(PyObject *args)
+{
+    PyObject *first = PyTuple_Check(args) && PyTuple_Size(args) == 1 ? PyTuple_GET_ITEM(args, 0) : nullptr;
+    if (!first || !PyUnicode_Check(first))
+        return QString();
+    const char *text = PyUnicode_AsUTF8(first);
+    if (!text) {
+        PyErr_Clear();
+        return QString();
+    }
+    const QString path = QString::fromUtf8(text);
+    return path.isEmpty() || path.startsWith(QLatin1Char('/')) ? QString() : path;
+}
+
 PyObject *openProject(PyObject *, PyObject *args)
 {
+    const QString relative = relativePathOf(args);
+    PyObject *absolute = nullptr;
+    if (!relative.isEmpty()) {
+        const QByteArray path = QFileInfo(relative).absoluteFilePath().toUtf8();
+        absolute = Py_BuildValue("(s#)", path.constData(), Py_ssize_t(path.size()));
+        if (!absolute)
+            return nullptr;
+        args = absolute;
+    }
     Brookhold::ResourceHandle handle;
-    if (!PyArg_ParseTuple(args, "O&:Project:openProject", &Brookhold::Python::ResourceHandleConverter, &handle))
+    const bool parsed
+        = PyArg_ParseTuple(args, "O&:Project:openProject", &Brookhold::Python::ResourceHandleConverter, &handle);
+    Py_XDECREF(absolute);
+    if (!parsed)
         return nullptr;
     Brookhold::ResourceHandle directory;
     QString errorMessage;
     ProjectSP project = Operations::openProject(handle, directory, errorMessage);
+    // Said of the path as the script gave it.
+    if (!project && !relative.isEmpty() && !QFileInfo::exists(relative))
+        errorMessage = QStringLiteral("File not found:\n    %1").arg(relative);
 
     PyObject *result = PyDict_New();
     if (!result)

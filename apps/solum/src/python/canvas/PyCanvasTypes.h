@@ -252,7 +252,7 @@ int PyHlObject_Owner_And_Variation_Constructor<PyX, PyOwner>::init(PyObject *sel
 {
     using T = typename PyX::Wrapped;
     using O = typename PyOwner::Wrapped;
-    const QByteArray format = QByteArray("O&O&:") + Py_TYPE(self)->tp_name + ":__init__";
+    const QByteArray format = QByteArray("O&O&:") + _PyType_Name(Py_TYPE(self)) + ":__init__";
     // Released in reverse order on return: the variation first, then the owner.
     ObjectPointer<O> owner;
     ObjectPointer<Variation> variation;
@@ -260,9 +260,9 @@ int PyHlObject_Owner_And_Variation_Constructor<PyX, PyOwner>::init(PyObject *sel
                           &PyVariation::Converter::argParser, &variation))
         return -1;
     if (!owner)
-        return refuseEmptyOwner(self, PyOwner::Converter::type()->tp_name);
+        return refuseEmptyOwner(self, _PyType_Name(PyOwner::Converter::type()));
     if (!variation)
-        return refuseEmptyOwner(self, PyVariation::Converter::type()->tp_name);
+        return refuseEmptyOwner(self, _PyType_Name(PyVariation::Converter::type()));
     auto *wrapper = reinterpret_cast<PyQObject *>(self);
     PyHlObject_Reset(wrapper);
     T *created = new T(owner.data(), variation.data());

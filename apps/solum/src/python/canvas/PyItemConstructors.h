@@ -13,7 +13,7 @@ namespace Python {
 // (None, or a wrapper holding nothing) is refused before anything is made.
 inline int refuseEmptyOwner(PyObject *self, const char *ownerType)
 {
-    PyErr_Format(PyExc_TypeError, "%s:__init__ - expected an object of type %s, got None", Py_TYPE(self)->tp_name,
+    PyErr_Format(PyExc_TypeError, "%s:__init__ - expected an object of type %s, got None", _PyType_Name(Py_TYPE(self)),
                  ownerType);
     return -1;
 }
@@ -27,12 +27,12 @@ struct PyHlObject_1ArgConstructor
         using T = typename PyX::Wrapped;
         using O = typename PyOwner::Wrapped;
         // Composed per call: a Python subclass names itself in the messages.
-        const QByteArray format = QByteArray("O&:") + Py_TYPE(self)->tp_name + ":__init__";
+        const QByteArray format = QByteArray("O&:") + _PyType_Name(Py_TYPE(self)) + ":__init__";
         ObjectPointer<O> owner;
         if (!PyArg_ParseTuple(args, format.constData(), &PyOwner::Converter::argParser, &owner))
             return -1;
         if (!owner)
-            return refuseEmptyOwner(self, PyOwner::Converter::type()->tp_name);
+            return refuseEmptyOwner(self, _PyType_Name(PyOwner::Converter::type()));
         auto *wrapper = reinterpret_cast<PyQObject *>(self);
         PyHlObject_Reset(wrapper);
         T *created = new T(owner.data());

@@ -8,6 +8,7 @@
 #include "renderer/opengl/ScopedGLContext.h"
 #include "renderer/opengl/Texture.h"
 
+#include <QHash>
 #include <QImage>
 #include <QImageReader>
 #include <QSet>
@@ -17,6 +18,31 @@ namespace Solum {
 namespace Python {
 
 namespace {
+
+// The resource of the file each Project wrapper opened, kept while the
+// wrapper lives (lock held for every use).
+QHash<PyObject *, Brookhold::ResourceSP> &keptResources()
+{
+    static QHash<PyObject *, Brookhold::ResourceSP> resources;
+    return resources;
+}
+
+destructor s_wrapperDealloc = nullptr;
+
+void letGo(Brookhold::ResourceSP &resource)
+{
+    if (!resource)
+        return;
+    const ScopedPythonRelease released;
+    resource.reset();
+}
+
+void projectDealloc(PyObject *self)
+{
+    Brookhold::ResourceSP resource = keptResources().take(self);
+    s_wrapperDealloc(self);
+    letGo(resource);
+}
 
 // The project a method was called on, with a reference for the call.
 ProjectSP projectOf(PyObject *self)
@@ -47,6 +73,10 @@ PyObject *createRenderer(PyObject *self, PyObject *args)
     int height = 0;
     if (!PyArg_ParseTuple(args, "ii:create_renderer", &width, &height))
         return nullptr;
+    if (width <= 0 || height <= 0) {
+        PyErr_Format(PyExc_ValueError, "create_renderer - the size must be positive, got %d x %d", width, height);
+        return nullptr;
+    }
     ProjectSP project = projectOf(self);
     if (!project)
         return refuseClosed();
@@ -72,6 +102,17 @@ PyObject *createLook(PyObject *self, PyObject *)
     {
         const ScopedPythonRelease released;
         look = project->createLook();
+        // A script's new look belongs to the project: it is listed, drawn
+        // and saved with the others.
+        if (look) {
+            QVector<LookSP> looks;
+            {
+                const ObjectMutexLocker locker(project->mutex());
+                looks = project->looks();
+            }
+            looks.append(look);
+            project->setLooks(looks);
+        }
         project.reset();
     }
     return handOver(look);
@@ -178,19 +219,26 @@ int PyProject_Operations::init(PyObject *self, PyObject *args, PyObject *)
     QString error;
     bool found = false;
     ProjectSP project;
+    Brookhold::ResourceSP resource;
     {
         // The resource's lock may be held by a thread that waits for Python.
         const ScopedPythonRelease released;
         OpenGL::ScopedGLContext context;
-        Brookhold::ResourceSP resource = Brookhold::Manager::InstancePtr()
-                                             ? Brookhold::Manager::Instance().findResourceByPath(file, true)
-                                             : Brookhold::ResourceSP();
+        resource = Brookhold::Manager::InstancePtr() ? Brookhold::Manager::Instance().findResourceByPath(file, true)
+                                                     : Brookhold::ResourceSP();
         if (resource) {
             found = true;
             const AssetSP asset = resource->asset(error, false, nullptr);
             project = ProjectSP(qobject_cast<Project *>(asset.data()));
         }
     }
+    // The file's resource stays while the wrapper lives: the project's edits
+    // mark it and its save writes them.
+    Brookhold::ResourceSP previous = keptResources().take(self);
+    letGo(previous);
+    if (project)
+        keptResources().insert(self, resource);
+    letGo(resource);
     if (!found) {
         PyErr_Format(PyExc_TypeError, "SLX project loading failed! File not found:\n  %s", path);
         return -1;
@@ -213,6 +261,23 @@ int PyProject_Operations::init(PyObject *self, PyObject *args, PyObject *)
         project.reset();
     }
     return 0;
+}
+
+void KeepProjectResources()
+{
+    PyTypeObject *type = PyProject::Converter::type();
+    if (type->tp_dealloc == &projectDealloc)
+        return;
+    s_wrapperDealloc = type->tp_dealloc;
+    type->tp_dealloc = &projectDealloc;
+}
+
+void ReleaseProjectResources()
+{
+    QHash<PyObject *, Brookhold::ResourceSP> resources;
+    resources.swap(keptResources());
+    const ScopedPythonRelease released;
+    resources.clear();
 }
 
 } // namespace Python

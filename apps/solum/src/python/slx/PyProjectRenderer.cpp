@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include <QImageWriter>
 
 namespace Hueloom {
 namespace Solum {
@@ -26,14 +27,33 @@ PyObject *refuseEmpty()
     return nullptr;
 }
 
-// The encoded file of an image; empty when nothing was drawn or the format
-// is unknown.
+// Refuses a format no image writer knows, before anything is drawn.
+bool refuseFormat(const char *method, const char *format)
+{
+    if (QImageWriter::supportedImageFormats().contains(QByteArray(format).toLower()))
+        return false;
+    PyErr_Format(PyExc_ValueError, "%s - unknown image format '%s'", method, format);
+    return true;
+}
+
+// Refuses an output size the renderer cannot draw at.
+bool refuseSize(const char *method, int width, int height)
+{
+    if (width > 0 && height > 0)
+        return false;
+    PyErr_Format(PyExc_ValueError, "%s - the size must be positive, got %d x %d", method, width, height);
+    return true;
+}
+
+// The encoded file of an image; empty when nothing was drawn. PNG is
+// lossless: the quality of lossy formats does not turn its compression off.
 PyObject *encoded(const QImage &image, const char *format, int quality)
 {
+    const bool png = QByteArray(format).toLower() == "png";
     QByteArray bytes;
     {
         QBuffer buffer(&bytes);
-        image.save(&buffer, format, quality);
+        image.save(&buffer, format, png ? -1 : quality);
     }
     return PyBytes_FromStringAndSize(bytes.constData(), bytes.size());
 }
@@ -84,6 +104,8 @@ PyObject *render(PyObject *self, PyObject *args, PyObject *kwds)
     int output = 0;
     if (!PyArg_ParseTupleAndKeywords(args, kwds, "|O&siii:render", const_cast<char **>(keywords),
                                      &PyLook::Converter::argParser, &look, &format, &quality, &passes, &output))
+        return nullptr;
+    if (refuseFormat("render", format))
         return nullptr;
     if (refuseOrphan("render", "look", look.data(), look ? look->owningProject() : nullptr))
         return nullptr;
@@ -150,6 +172,8 @@ PyObject *setOutputSize(PyObject *self, PyObject *args)
     int width = 0;
     int height = 0;
     if (!PyArg_ParseTuple(args, "ii:set_output_size", &width, &height))
+        return nullptr;
+    if (refuseSize("set_output_size", width, height))
         return nullptr;
     RendererSP renderer = rendererOf(self);
     if (!renderer)
@@ -233,6 +257,8 @@ PyObject *renderThumbnail(PyObject *self, PyObject *args, PyObject *kwds)
     if (!PyArg_ParseTupleAndKeywords(args, kwds, "|Osi:renderThumbnail", const_cast<char **>(keywords), &object,
                                      &format, &quality))
         return nullptr;
+    if (refuseFormat("render_thumbnail", format))
+        return nullptr;
     RendererSP renderer = rendererOf(self);
     if (!renderer)
         return refuseEmpty();
@@ -274,6 +300,8 @@ PyObject *renderUtility(PyObject *self, PyObject *args, PyObject *kwds)
     int quality = 100;
     if (!PyArg_ParseTupleAndKeywords(args, kwds, "|isi:render_utility", const_cast<char **>(keywords), &output, &format,
                                      &quality))
+        return nullptr;
+    if (refuseFormat("render_utility", format))
         return nullptr;
     RendererSP renderer = rendererOf(self);
     if (!renderer)
@@ -335,8 +363,9 @@ PyMethodDef s_methods[] = {
     {"set_filter", &setFilter, METH_VARARGS,
      "self.set_filter(Filter) -> None.\n\n  Set the filter for the renderer.\n  "},
     {"render_object_ids", &renderObjectIds, METH_NOARGS,
-     "self.render_object_ids() -> QImage.\n\n  Returns an image where the red channel of each pixel is the 1-based "
-     "index of the part at that point, 0 for no part.\n  "},
+     "self.render_object_ids() -> bytes.\n\n  Returns a PNG image of the parts: the red, green and blue bytes of a "
+     "pixel are the 24-bit\n  1-based index of the part drawn there (red the highest byte), 0 or a transparent "
+     "pixel for no part.\n  "},
     {"render_thumbnail", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&renderThumbnail)),
      METH_VARARGS | METH_KEYWORDS,
      "self.renderThumbnail(object, format, quality) -> bytearray.\n\n  Renders the project and returns a PNG image.\n "
@@ -365,6 +394,8 @@ int PyProjectRenderer_Operations::init(PyObject *self, PyObject *args, PyObject 
     int height = 0;
     if (!PyArg_ParseTupleAndKeywords(args, kwds, "O&ii:__init__", const_cast<char **>(keywords),
                                      &PyProject::Converter::argParser, &project, &width, &height))
+        return -1;
+    if (refuseSize("ProjectRenderer", width, height))
         return -1;
     auto *wrapper = reinterpret_cast<PyQObject *>(self);
     PyHlObject_Reset(wrapper);

@@ -68,7 +68,7 @@ struct PyHlObject_1ArgConstructor
     {
         using T = typename PyX::Wrapped;
         using O = typename PyOwner::Wrapped;
-        const QByteArray format = QByteArray("O&:") + Py_TYPE(self)->tp_name + ":__init__";
+        const QByteArray format = QByteArray("O&:") + _PyType_Name(Py_TYPE(self)) + ":__init__";
         ObjectPointer<O> owner;
         if (!PyArg_ParseTuple(args, format.constData(), &PyOwner::Converter::argParser, &owner))
             return -1;
@@ -128,6 +128,12 @@ HUELOOM_PY_MODEL_TYPE(PyView, PyViewBase);
 
 // Creates module "hueloom.slx" in the current interpreter (lock held).
 void InitModule();
+// Project wrappers made from a path keep the file's resource while they
+// live; called once the Project type is ready.
+void KeepProjectResources();
+// Lets go of the resources of the files that scripts opened as projects
+// (lock held); part of the interpreter's end.
+void ReleaseProjectResources();
 
 } // namespace Python
 } // namespace Solum

@@ -37,12 +37,12 @@ int initState(PyObject *self, PyObject *args, const char *typeName, const char *
     const LookSP look(PyLook::Converter::pyTypeAsCType(second));
     if (!owner) {
         PyErr_Format(PyExc_TypeError, "%s:__init__ - argument 1 should be %s, got %s", typeName, ownerName,
-                     Py_TYPE(first)->tp_name);
+                     _PyType_Name(Py_TYPE(first)));
         return -1;
     }
     if (!look) {
         PyErr_Format(PyExc_TypeError, "%s:__init__ - argument 2 should be Look, got %s", typeName,
-                     Py_TYPE(second)->tp_name);
+                     _PyType_Name(Py_TYPE(second)));
         return -1;
     }
     hold(self, new State(owner, look.data()));
@@ -106,6 +106,7 @@ void InitModule()
     PyType_register<PyPartState>(module, "PartState");
     next();
     PyType_register<PyProject>(module, "Project");
+    KeepProjectResources();
     next();
     PyType_register<PyProjectRenderer>(module, "ProjectRenderer");
     next();

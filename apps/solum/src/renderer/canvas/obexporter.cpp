@@ -8,6 +8,7 @@
 #include "model/base/Asset.h"
 #include "model/base/VectorImage.h"
 #include "model/brookhold/Resource.h"
+#include "model/brookhold/Variant.h"
 #include "model/canvas/items/obbaseitem.h"
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
@@ -39,6 +40,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -201,6 +203,18 @@ QString withoutProject(const QList<BaseItem *> &items, Variation *variation)
     return QString();
 }
 
+// The pictures whose artwork is gone: they export as their placeholder.
+QStringList missingArtwork(const QList<BaseItem *> &items, Variation *variation)
+{
+    QStringList names;
+    for (BaseItem *item : items) {
+        const ObjectPointer<ImageItemState> image = variation->getStateFor<ImageItemState>(item, false);
+        if (image && !image->isItemValid())
+            names.append(item->name());
+    }
+    return names;
+}
+
 // Why the items cannot be rendered as they are meant to look; empty when
 // they can (after waiting for content that is still loading).
 QString cannotRender(const QList<BaseItem *> &items, Variation *variation)
@@ -327,6 +341,7 @@ public:
     ExportSession(const QList<VariationSP> &variations, float dpi, const QString &folder, const QString &pattern,
                   const QString &extension, int quality)
         : m_variations(variations)
+        , m_dpi(dpi)
         , m_dotsPerMeter(Exporter::convertDotsPerInchToDotsPerMeter(dpi))
         , m_quality(quality)
     {
@@ -354,6 +369,15 @@ public:
     {
         if (m_variations.isEmpty())
             return fail(tr("No variations to export"));
+        // The files store dots per metre as an int; PDF pages are sized by it.
+        if (!std::isfinite(m_dpi) || m_dpi <= 0.0f
+            || double(m_dpi) * 39.37007874015748 > double(std::numeric_limits<int>::max()))
+            return fail(tr("Invalid resolution: %1 dpi").arg(double(m_dpi)));
+        for (const VariationSP &variation : m_variations) {
+            if (!variation || !variation->owningSheet())
+                return fail(tr("The variation \"%1\" belongs to no open document: nothing was exported")
+                                .arg(variation ? variation->name() : QString()));
+        }
         const bool pdf = allowPdf && m_names.extension.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
         if (!pdf && !Writers::ImageWriter::isSupportedFormat(m_names.extension))
             return fail(tr("Unsupported image format: %1").arg(m_names.extension.toLower()));
@@ -370,10 +394,21 @@ public:
     }
 
     // The result of the export; a failure takes away the folders it made.
+    // Files written with placeholders are kept, and the text names them.
     QString finish(const QString &result)
     {
         m_failed = !result.isEmpty() && result != tr("Export cancelled");
+        if (result.isEmpty() && !m_missingArtwork.isEmpty())
+            return tr("Exported with missing artwork, shown as placeholders: %1\n")
+                .arg(m_missingArtwork.join(QStringLiteral(", ")));
         return result;
+    }
+
+    void noteMissingArtwork(const QList<BaseItem *> &items, Variation *variation)
+    {
+        for (const QString &name : missingArtwork(items, variation))
+            if (!m_missingArtwork.contains(name))
+                m_missingArtwork.append(name);
     }
 
     QString pathFor(SheetItem *sheet, int sheetIndex, BaseItem *item, int itemIndex, Variation *variation,
@@ -511,6 +546,8 @@ private:
     }
 
     QList<VariationSP> m_variations;
+    QStringList m_missingArtwork;
+    float m_dpi;
     float m_dotsPerMeter;
     int m_quality;
     ExportNameContext m_names;
@@ -636,6 +673,8 @@ QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, flo
         if (!result.isEmpty())
             break;
         const QImage image = sheetPixels(sheet).isEmpty() ? QImage() : manager.renderImage();
+        // Known once drawn: a picture whose load failed.
+        session.noteMissingArtwork(shownItemsOf(sheet), variation);
         if (variation->identifier() == Variation::kWorkingVariationId && sheet->workingVariation() != variation)
             variation->releaseCachedContent();
         if (pdf) {
@@ -718,6 +757,8 @@ QString Exporter::exportVariationsLayered(const QList<VariationSP> &variations, 
             }
             manager.setSingleItem(BaseItemSP(item));
             const QImage image = sheetPixels(sheet).isEmpty() ? QImage() : manager.renderImage();
+            if (isShown(item))
+                session.noteMissingArtwork({item}, variation);
             result = session.writeImage(image, session.pathFor(sheet, sheetIndex, item, itemIndex, variation, i + 1),
                                         false);
             if (!result.isEmpty())
@@ -770,6 +811,7 @@ QString Exporter::exportVariationsSources(const QList<VariationSP> &variations, 
             QMatrix4x4 textureMatrix;
             const OpenGL::Texture texture
                 = state->texture(state->worldTransform()->transform(), textureMatrix, OutputQualityExport);
+            session.noteMissingArtwork({item}, variation);
             if (texture.isValid()) {
                 // The files are straight alpha; item content may hold colour
                 // times alpha.

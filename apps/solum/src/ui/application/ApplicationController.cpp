@@ -10,7 +10,6 @@
 #include "base/IProgressListener.h"
 #include "base/Logging.h"
 #include "base/SettingsNames.h"
-#include "io/slx/XMLEffectReader.h"
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceTypeInfo.h"
@@ -162,7 +161,6 @@ void ApplicationController::initialise(int argc, char **argv)
     m_actionConnections.connectNamedAction(QLatin1String(Actions::kApplicationOpen), SLOT(open()));
     m_actionConnections.connectNamedAction(QLatin1String(Actions::kApplicationQuit), SLOT(quit()));
     m_actionConnections.connectNamedAction(QLatin1String(Actions::kApplicationPreferences), SLOT(showPreferences()));
-    loadEffects();
 }
 
 void ApplicationController::loadDefaults()
@@ -233,24 +231,6 @@ void ApplicationController::createActions()
     };
     for (const Entry &entry : entries)
         m_actionManager.createAction(QLatin1String(entry.id), tr(entry.text), entry.shortcut);
-}
-
-void ApplicationController::loadEffects()
-{
-    const QStringList folders
-        = {QStringLiteral(":/Effects"), QCoreApplication::applicationDirPath() + QStringLiteral("/Resources/Effects")};
-    for (const QString &folder : folders) {
-        const QDir dir(folder);
-        for (const QFileInfo &info :
-             dir.entryInfoList(QStringList(QStringLiteral("*.sfx")), QDir::NoFilter, QDir::NoSort)) {
-            QFile file(info.filePath());
-            if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-                continue;
-            Solum::XMLEffectReader reader;
-            reader.setDevice(&file);
-            reader.readEffects();
-        }
-    }
 }
 
 void ApplicationController::showPreferences()

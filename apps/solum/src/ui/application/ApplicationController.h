@@ -107,7 +107,6 @@ private:
     void loadDefaults();
     void addSampleContent();
     void createActions();
-    void loadEffects();
     void showError(const QString &message);
     void queueHandOver(const QString &path);
     void openHandOvers();

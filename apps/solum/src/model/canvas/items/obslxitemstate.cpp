@@ -652,7 +652,9 @@ OpenGL::Texture SlxItemState::texture(const QMatrix4x4 &matrix, QMatrix4x4 &text
     }
     recipe.materialOverridesHash = overridesHash.value();
 
-    OpenGL::Texture result = OpenGL::TextureManager::Instance().cachedTexture(recipe);
+    // Without the texture cache (a program that made none) every draw renders.
+    OpenGL::TextureManager *cache = OpenGL::TextureManager::InstancePtr();
+    OpenGL::Texture result = cache ? cache->cachedTexture(recipe) : OpenGL::Texture();
     if (result.isValid()) {
         LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::SlxItemState::texture() reuse: " << logName().toStdString());
         if (quality == OutputQuality(1)) {
@@ -706,7 +708,8 @@ OpenGL::Texture SlxItemState::texture(const QMatrix4x4 &matrix, QMatrix4x4 &text
         m_dirty = false;
     }
     recipe.texture = result;
-    OpenGL::TextureManager::Instance().insertTextureToCache(recipe);
+    if (cache)
+        cache->insertTextureToCache(recipe);
     return result;
 }
 

@@ -1,0 +1,60 @@
+#pragma once
+
+// Runs a script through the script runner, called through a link in a test
+// folder so that it finds the folder's logger configuration beside itself.
+
+#include "AppProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace AppRun {
+
+// The runner called through a link in the folder, so that it finds the
+// folder's logger configuration beside itself.
+struct RunnerRun
+{
+    int exitCode = -1; // -2 for a crash
+    QString output;
+    QString errors;
+};
+
+inline RunnerRun runScript(const AppFolder &folder, const QByteArray &source, const QStringList &arguments = {})
+{
+    const QString runner = folder.path() + QStringLiteral("/HueloomScriptRunner");
+    if (!QFileInfo::exists(runner))
+        QFile::link(QStringLiteral(HUELOOM_SCRIPT_RUNNER), runner);
+    QDir().mkpath(folder.path() + QStringLiteral("/scripts"));
+    const QString path = folder.path() + QStringLiteral("/scripts/job.py");
+    QFile script(path);
+    if (script.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        script.write(source);
+    script.close();
+    QProcess process;
+    process.setProcessEnvironment(folder.environment());
+    process.setWorkingDirectory(folder.path());
+    process.start(runner, QStringList(path) + arguments);
+    RunnerRun run;
+    if (!process.waitForFinished(180000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -2;
+    run.output = QString::fromUtf8(process.readAllStandardOutput());
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// A small 3D project file (see writer/WriteSlxProject.cpp); false when the
+// writer failed.
+inline bool writeSlxProject(const QString &path)
+{
+    QProcess writer;
+    writer.start(QStringLiteral(HUELOOM_SLX_WRITER_PATH), {path});
+    return writer.waitForFinished(60000) && writer.exitStatus() == QProcess::NormalExit && writer.exitCode() == 0;
+}
+
+} // namespace AppRun
