@@ -64,6 +64,11 @@
 namespace Hueloom {
 namespace Main {
 
+using Startup::create;
+using Startup::destroy;
+using Startup::mainLogger;
+using Startup::trace;
+
 const char *const kProductVersion = "2.23.159";
 const char *const kShortVersion = "2.23";
 const char *const kQmlFolderOption = "--qml-folder";
@@ -75,35 +80,6 @@ const char kOpenGLMessage[] = QT_TRANSLATE_NOOP("QApplication", "OpenGL 3.2 is n
 
 bool s_allowDiskQml = false;
 int s_signalPipe[2] = {-1, -1};
-
-log4cplus::Logger mainLogger()
-{
-    static const log4cplus::Logger logger = log4cplus::Logger::getInstance("main");
-    return logger;
-}
-
-// The creation and destruction order of the singletons, for whoever reads
-// the log at DEBUG.
-void trace(const char *verb, const char *name)
-{
-    const log4cplus::Logger logger = mainLogger();
-    if (logger.isEnabledFor(log4cplus::DEBUG_LOG_LEVEL))
-        LOG4CPLUS_DEBUG(logger, verb << " " << name);
-}
-
-template <typename T>
-void create(const char *name)
-{
-    trace("Creating", name);
-    T::CreateSingleton();
-}
-
-template <typename T>
-void destroy(const char *name)
-{
-    trace("Destroying", name);
-    T::DestroySingleton();
-}
 
 void onTerminationSignal(int)
 {

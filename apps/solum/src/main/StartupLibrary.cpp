@@ -46,15 +46,12 @@ const char *const kOrganisationName = "The Oberline";
 const char *const kOrganisationDomain = "com.theoberline";
 const char *const kApplicationName = "Hueloom";
 
-namespace {
-
 log4cplus::Logger mainLogger()
 {
     static const log4cplus::Logger logger = log4cplus::Logger::getInstance("main");
     return logger;
 }
 
-// The creation and destruction order, for whoever reads the log at DEBUG.
 void trace(const char *verb, const char *name)
 {
     const log4cplus::Logger logger = mainLogger();
@@ -62,19 +59,7 @@ void trace(const char *verb, const char *name)
         LOG4CPLUS_DEBUG(logger, verb << " " << name);
 }
 
-template <typename T>
-void create(const char *name)
-{
-    trace("Creating", name);
-    T::CreateSingleton();
-}
-
-template <typename T>
-void destroy(const char *name)
-{
-    trace("Destroying", name);
-    T::DestroySingleton();
-}
+namespace {
 
 void call(const std::function<void()> &part)
 {

@@ -6,6 +6,8 @@
 
 #include <QStringList>
 
+#include <log4cplus/logger.h>
+
 #include <functional>
 #include <string>
 
@@ -16,6 +18,25 @@ namespace Startup {
 extern const char *const kOrganisationName;
 extern const char *const kOrganisationDomain;
 extern const char *const kApplicationName;
+
+// The "main" logger, and the creation and destruction order written to it
+// at DEBUG as "Creating X" and "Destroying X".
+log4cplus::Logger mainLogger();
+void trace(const char *verb, const char *name);
+
+template <typename T>
+void create(const char *name)
+{
+    trace("Creating", name);
+    T::CreateSingleton();
+}
+
+template <typename T>
+void destroy(const char *name)
+{
+    trace("Destroying", name);
+    T::DestroySingleton();
+}
 
 // What a program adds to the library's start-up, each called at its place
 // when set.
