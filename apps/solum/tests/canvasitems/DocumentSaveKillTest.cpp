@@ -1,4 +1,5 @@
 #include "ItemsTestSupport.h"
+#include "KilledSaves.h"
 
 #include "io/brookhold/CanvasDocumentLoader.h"
 
@@ -91,30 +92,9 @@ TEST_F(DocumentSaveKillTest, AKilledSaveLeavesADocumentThatReads)
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     const QString path = folder.filePath(QStringLiteral("killed.hdm"));
-    std::mt19937 random(30);
-    std::uniform_int_distribution<int> delay(0, 60);
-    for (int kill = 0; kill < 30; ++kill) {
-        SCOPED_TRACE(kill);
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kTargetVariable), path);
-        child.setProcessEnvironment(environment);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=DocumentSaveKillTest.DISABLED_SavesUntilKilled"),
-                     QStringLiteral("--gtest_also_run_disabled_tests")});
-        ASSERT_TRUE(child.waitForStarted(30000));
-        QByteArray output;
-        while (!output.contains("saved ")) {
-            if (!child.waitForReadyRead(60000)) {
-                child.kill();
-                child.waitForFinished(10000);
-                FAIL() << "no save came: " << output.toStdString() << child.readAllStandardError().toStdString();
-            }
-            output += child.readAllStandardOutput();
-        }
-        QThread::msleep(ulong(delay(random)));
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(30000));
-        EXPECT_EQ(generationsIn(path).size(), 1) << "the file reads, and all its sheets are of one save";
-    }
+    KilledSaves::killWhileSaving(QStringLiteral("DocumentSaveKillTest.DISABLED_SavesUntilKilled"), kTargetVariable,
+                                 path, folder.path() + QStringLiteral("/child-tmp"), 30, 30, 60, [&] {
+                                     EXPECT_EQ(generationsIn(path).size(), 1)
+                                         << "the file reads, and all its sheets are of one save";
+                                 });
 }

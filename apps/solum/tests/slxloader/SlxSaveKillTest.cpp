@@ -1,3 +1,4 @@
+#include "KilledSaves.h"
 #include "ProviderTestSupport.h"
 
 #include "io/brookhold/SlxLoader.h"
@@ -150,43 +151,16 @@ TEST_F(SlxSaveKillTest, AKilledSaveLeavesTheOldOrTheNewProjectNeverAMix)
 {
     const QString path = root() + QStringLiteral("/killed.slx");
     writeFirstProject(path);
-    std::mt19937 random(40);
-    std::uniform_int_distribution<int> delay(0, 80);
-    int saves = 0;
-    for (int kill = 0; kill < 40; ++kill) {
-        SCOPED_TRACE(kill);
-        QProcess child;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QString::fromLatin1(kTargetVariable), path);
-        child.setProcessEnvironment(environment);
-        child.setProcessChannelMode(QProcess::SeparateChannels);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {QStringLiteral("--gtest_filter=SlxSaveKillTest.DISABLED_SavesUntilKilled"),
-                     QStringLiteral("--gtest_also_run_disabled_tests")});
-        ASSERT_TRUE(child.waitForStarted(30000));
-        // The first save completes, then the kill comes at any moment of the next ones.
-        QByteArray output;
-        while (!output.contains("saved ")) {
-            if (!child.waitForReadyRead(60000)) {
-                child.kill();
-                child.waitForFinished(10000);
-                FAIL() << "no save came: " << output.toStdString() << child.readAllStandardError().toStdString();
-            }
-            output += child.readAllStandardOutput();
-        }
-        QThread::msleep(ulong(delay(random)));
-        child.kill();
-        ASSERT_TRUE(child.waitForFinished(30000));
-        output += child.readAllStandardOutput();
-        saves += output.count("saved ");
-
-        AssetSP asset;
-        QString error;
-        ASSERT_EQ(load(path, asset, error), AssetLoader::kNoError) << error.toStdString();
-        const Generations found = generationsOf(*qobject_cast<Project *>(asset.data()));
-        EXPECT_GT(found.part, 0);
-        EXPECT_EQ(found.look, found.part);
-        EXPECT_EQ(found.texture, found.part);
-    }
+    const int saves = KilledSaves::killWhileSaving(
+        QStringLiteral("SlxSaveKillTest.DISABLED_SavesUntilKilled"), kTargetVariable, path,
+        root() + QStringLiteral("/child-tmp"), 40, 40, 80, [&] {
+            AssetSP asset;
+            QString error;
+            ASSERT_EQ(load(path, asset, error), AssetLoader::kNoError) << error.toStdString();
+            const Generations found = generationsOf(*qobject_cast<Project *>(asset.data()));
+            EXPECT_GT(found.part, 0);
+            EXPECT_EQ(found.look, found.part);
+            EXPECT_EQ(found.texture, found.part);
+        });
     EXPECT_GE(saves, 40);
 }
