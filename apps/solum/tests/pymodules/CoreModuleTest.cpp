@@ -167,10 +167,13 @@ TEST(CoreModuleTest, EffectReaderAcceptsOnlyEffectsDocuments)
     };
     const Row rows[] = {
         {"two effects", "<effects><effect id='a'/><effect id='b'><pass/></effect></effects>", 2, QString()},
-        {"two documents' worth", "<effects><effect/></effects>", 1, QString()},
+        {"one more", "<effects><effect id='c'/></effects>", 1, QString()},
         {"unknown root", "<filters/>", 0,
          QStringLiteral("The file is not a Hueloom filter file - unknown tag: filters")},
-        {"broken", "<effects><effect>", 1, QStringLiteral("Premature end of document.")},
+        {"broken", "<effects><effect id='d'>", 1, QStringLiteral("Premature end of document.")},
+        // A saved project could not hold it.
+        {"no identifier", "<effects><effect name='Plain'/></effects>", 0,
+         QStringLiteral("The effect 'Plain' in the effect document has no identifier.")},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.name);
