@@ -67,7 +67,7 @@ QString sampleProject()
         environment.insert(QStringLiteral("TMPDIR"), folder.path());
         environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
         process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(HUELOOM_SCRIPT_RUNNER), {QStringLiteral(HUELOOM_SAMPLE_SCRIPT)});
+        process.start(QStringLiteral(HUELOOM_SCRIPT_RUNNER), {QStringLiteral(HUELOOM_JOURNEY_SAMPLE_SCRIPT)});
         if (!process.waitForFinished(120000))
             process.kill();
         const QString output = QString::fromUtf8(process.readAllStandardOutput());

@@ -83,7 +83,7 @@ QString buildSample(const QString &folder, QString &output)
     environment.insert(QStringLiteral("TMPDIR"), folder);
     environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(HUELOOM_SCRIPT_RUNNER), {QStringLiteral(HUELOOM_SAMPLE_SCRIPT)});
+    process.start(QStringLiteral(HUELOOM_SCRIPT_RUNNER), {QStringLiteral(HUELOOM_JOURNEY_SAMPLE_SCRIPT)});
     if (!process.waitForFinished(120000))
         process.kill();
     output = QString::fromUtf8(process.readAllStandardOutput()) + QString::fromUtf8(process.readAllStandardError());
