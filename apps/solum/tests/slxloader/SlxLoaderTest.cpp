@@ -605,10 +605,16 @@ TEST_F(SlxLoaderTest, ASaveThatDoesNotFitKeepsTheOldTarget)
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(
         {
+            // The child's own copy of the fixture's folder goes before it leaves,
+            // which runs no destructors.
+            const auto leave = [&](int code) {
+                QDir(QFileInfo(path).absolutePath()).removeRecursively();
+                std::_Exit(code);
+            };
             AssetSP asset;
             QString error;
             if (load(path, asset, error, false) != AssetLoader::kNoError)
-                std::_Exit(3);
+                leave(3);
             auto *project = qobject_cast<Project *>(asset.data());
             QList<Hueloom::Solum::PartSP> parts;
             for (int i = 0; i < 2000; ++i) {
@@ -625,7 +631,7 @@ TEST_F(SlxLoaderTest, ASaveThatDoesNotFitKeepsTheOldTarget)
             {
                 TestSupport::FileSizeLimit limit(QFileInfo(path).size() + 8192);
                 if (!limit.isValid())
-                    std::_Exit(4);
+                    leave(4);
                 saved = m_loader.saveResource(&resource, copy, error, false, nullptr);
             }
             QFile kept(copy);
@@ -633,7 +639,7 @@ TEST_F(SlxLoaderTest, ASaveThatDoesNotFitKeepsTheOldTarget)
             const bool leftover = QFile::exists(copy + QStringLiteral(".part"));
             std::fprintf(stderr, "saved %d, kept '%s', leftover %d, bound %d\n", int(saved), content.constData(),
                          int(leftover), int(project->projectFilePath() == path));
-            std::_Exit(saved != AssetLoader::kNoError && content == "previous" && !leftover ? 0 : 1);
+            leave(saved != AssetLoader::kNoError && content == "previous" && !leftover ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "saved -5, kept 'previous', leftover 0, bound 1");
     GTEST_FLAG_SET(death_test_style, "fast");
