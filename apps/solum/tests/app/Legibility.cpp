@@ -78,6 +78,15 @@ void checkText(const QQuickItem *item, const QStringList &elidable, QStringList 
                           .arg(item->width());
         }
     } else if (item->inherits("QQuickTextInput")) {
+        // A field named as one whose value may be longer than it (a path)
+        // scrolls through it, as a text field does.
+        for (const QQuickItem *named = item; named; named = named->parentItem()) {
+            if (!named->objectName().isEmpty()) {
+                if (elidable.contains(named->objectName()))
+                    return;
+                break;
+            }
+        }
         const qreal needed = item->property("contentWidth").toReal();
         if (needed > item->width() + kSlack)
             faults << QStringLiteral("%1 \"%2\" needs %3 but has %4")

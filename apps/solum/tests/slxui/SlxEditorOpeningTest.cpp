@@ -113,8 +113,9 @@ TEST_F(SlxEditorOpeningTest, TheEmbeddedEditorTakesTheAreaTheFocusAndItsShortcut
     QCoreApplication::processEvents();
     EXPECT_EQ(editor->geometry(), window->rect());
     EXPECT_TRUE(editor->isVisible());
-    ASSERT_TRUE(QApplication::focusWidget());
-    EXPECT_TRUE(editor->isAncestorOf(QApplication::focusWidget()));
+    // The focus follows once the window system has handed it over.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return QApplication::focusWidget() && editor->isAncestorOf(QApplication::focusWidget()); }, 5000));
 
     const int looks = project->looks().size();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Equal, Qt::ControlModifier);
