@@ -67,6 +67,10 @@ QProcessEnvironment AppFolder::environment() const
     environment.insert(QStringLiteral("HOME"), path() + QStringLiteral("/home"));
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path() + QStringLiteral("/config"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), path() + QStringLiteral("/runtime"));
+    // What a program ended by the test leaves in its temporary folder (a new
+    // project's folder) goes with this folder.
+    QDir().mkpath(path() + QStringLiteral("/tmp"));
+    environment.insert(QStringLiteral("TMPDIR"), path() + QStringLiteral("/tmp"));
     environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
     environment.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
     return environment;

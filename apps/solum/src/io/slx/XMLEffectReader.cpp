@@ -141,6 +141,9 @@ void XMLEffectReader::readEffect()
     // Registered even when the file broke off inside it, with what was read,
     // but never with a parameter that was refused.
     if (m_refused) {
+        // A registered definition keeps its parameters for good; this one was
+        // never registered, so they go with it.
+        qDeleteAll(definition->parameters());
         delete definition;
         return;
     }
