@@ -5,7 +5,7 @@
 #include "renderer/opengl/FramebufferObject.h"
 #include "ui/canvas/CanvasViewport.h"
 #include "ui/canvas/SlxItemEditor.h"
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 
 #include <QCoreApplication>
 

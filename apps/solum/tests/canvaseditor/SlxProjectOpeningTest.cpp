@@ -1,7 +1,7 @@
 // Opening a canvas item's 3D project for editing.
 #include "SlxItemFixture.h"
 
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 
 #include <memory>
 

@@ -9,7 +9,7 @@
 #include "ui/slx/EffectEditor.h"
 #include "ui/slx/FilterEditor.h"
 #include "ui/slx/FilterPanel.h"
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 #include "ui/widgets/ToolButton.h"
 
 #include <DisclosureButton.h>

@@ -5,7 +5,7 @@
 #include "ui/slx/LightModel.h"
 #include "ui/slx/LightPanel.h"
 #include "ui/slx/LightPanelButtons.h"
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 #include "ui/widgets/GridView.h"
 #include "ui/widgets/ToolButton.h"
 

@@ -3,7 +3,7 @@
 #include "SlxRenderFixture.h"
 
 #include "io/slx/SqlProjectFile.h"
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 
 #include <QSettings>
 

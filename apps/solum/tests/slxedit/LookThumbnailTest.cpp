@@ -1,7 +1,7 @@
 // Thumbnails of saved looks follow what is done to the looks' own states.
 #include "SlxRenderFixture.h"
 
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 
 #include <QSettings>
 #include <QSignalSpy>

@@ -4,7 +4,7 @@
 #include "io/slx/XMLProjectWriter.h"
 #include "renderer/slx/ProjectRenderer.h"
 #include "ui/canvas/UndoCommands.h"
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>

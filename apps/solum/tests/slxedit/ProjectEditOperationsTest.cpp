@@ -10,8 +10,8 @@
 #include "ui/slx/LightModel.h"
 #include "ui/slx/ListModelDataProviders.h"
 #include "ui/slx/LooksObjectModel.h"
-#include "ui/slx/ProjectController.h"
 #include "ui/slx/TreeEditCommands.h"
+#include "ui/slx/controller/ProjectController.h"
 
 #include "ModelTesterFindings.h"
 

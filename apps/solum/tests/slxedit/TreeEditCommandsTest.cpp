@@ -3,8 +3,8 @@
 
 #include "ui/slx/LightModel.h"
 #include "ui/slx/MaterialModelDataProvider.h"
-#include "ui/slx/ProjectController.h"
 #include "ui/slx/TreeEditCommands.h"
+#include "ui/slx/controller/ProjectController.h"
 
 #include <QAbstractItemModelTester>
 

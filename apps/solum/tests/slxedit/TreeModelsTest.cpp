@@ -4,7 +4,7 @@
 #include "ui/slx/LightModel.h"
 #include "ui/slx/LooksObjectModel.h"
 #include "ui/slx/MaterialModelDataProvider.h"
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -2,9 +2,9 @@
 #include "SlxRenderFixture.h"
 
 #include "ui/slx/LooksObjectModel.h"
-#include "ui/slx/ProjectController.h"
 #include "ui/slx/SortFilterProxyModelWithRejectingID.h"
 #include "ui/slx/TreeEditCommands.h"
+#include "ui/slx/controller/ProjectController.h"
 
 #include <QAbstractItemModelTester>
 

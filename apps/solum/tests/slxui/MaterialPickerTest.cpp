@@ -1,7 +1,7 @@
 #include "SlxUiFixture.h"
 
-#include "ui/slx/MaterialPicker.h"
 #include "ui/slx/ObjectMimeData.h"
+#include "ui/slx/materials/MaterialPicker.h"
 #include "ui/widgets/ButtonItem.h"
 
 #include "base/SettingsNames.h"

@@ -4,7 +4,7 @@
 
 #include "SlxRenderFixture.h"
 
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 
 #include <PropertyEditorPanel.h>
 

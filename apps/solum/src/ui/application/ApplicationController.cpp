@@ -17,8 +17,8 @@
 #include "renderer/slx/ProjectTextureManager.h"
 #include "ui/canvas/WindowController.h"
 #include "ui/models/obrecentfiles.h"
-#include "ui/slx/ProjectController.h"
 #include "ui/slx/ProjectWindow.h"
+#include "ui/slx/controller/ProjectController.h"
 
 #include <DialogProgressManager.h>
 

@@ -3,7 +3,7 @@
 #include "model/base/AssetHelpers.h"
 #include "ui/application/ActionManager.h"
 #include "ui/slx/AssetListModel.h"
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 #include "ui/widgets/FilteredList.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/ToolButton.h"

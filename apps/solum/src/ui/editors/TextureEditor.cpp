@@ -5,7 +5,7 @@
 #include "ui/application/ActionManager.h"
 #include "ui/application/ApplicationController.h"
 #include "ui/editors/texture/IconOverlayItemDelegate.h"
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 #include "ui/widgets/FilteredList.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/ToolButton.h"

@@ -4,7 +4,7 @@
 #include "model/slx/AssetTreeNode.h"
 #include "ui/slx/AssetTreeModelBase.h"
 #include "ui/slx/ObjectMimeData.h"
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 
 #include <QIcon>
 

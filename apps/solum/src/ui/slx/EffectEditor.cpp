@@ -5,7 +5,7 @@
 #include "model/slx/EffectValues.h"
 #include "model/slx/Project.h"
 #include "renderer/opengl/ScopedGLContext.h"
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 
 #include <DisclosureButton.h>
 #include <Property.h>

@@ -3,7 +3,7 @@
 #include "model/slx/EffectRegistry.h"
 #include "ui/slx/CollapsingLayout.h"
 #include "ui/slx/EffectEditor.h"
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 #include "ui/widgets/Icons.h"
 #include "ui/widgets/ToolButton.h"
 

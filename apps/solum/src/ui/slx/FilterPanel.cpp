@@ -2,7 +2,7 @@
 
 #include "ui/slx/AssetListModel.h"
 #include "ui/slx/FilterEditor.h"
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 #include "ui/widgets/FilteredList.h"
 
 #include <QItemSelectionModel>

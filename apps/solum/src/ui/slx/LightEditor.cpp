@@ -1,6 +1,6 @@
 #include "LightEditor.h"
 
-#include "ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 
 #include "base/Settings.h"
 

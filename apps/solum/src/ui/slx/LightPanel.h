@@ -5,7 +5,7 @@
 #include "ui/application/IActionTarget.h"
 #include "ui/models/TreeFilterProxyModel.h"
 #include "ui/slx/LightModel.h"
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 #include "ui/widgets/FilteredTree.h"
 
 #include <QModelIndexList>

@@ -3,7 +3,7 @@
 #include "model/slx/Look.h"
 #include "model/slx/Project.h"
 #include "ui/slx/LightPanel.h"
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 #include "ui/widgets/GridView.h"
 #include "ui/widgets/ModelIndexHelpers.h"
 

@@ -1,6 +1,6 @@
 #include "ui/slx/ListModelDataProviders.h"
 
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 
 namespace Hueloom {
 namespace Solum {

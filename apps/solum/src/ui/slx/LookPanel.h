@@ -3,7 +3,7 @@
 #include "model/slx/Look.h"
 #include "ui/application/ActionConnectionList.h"
 #include "ui/application/IActionTarget.h"
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 #include "ui/widgets/IItemElementFactory.h"
 
 #include <QModelIndexList>

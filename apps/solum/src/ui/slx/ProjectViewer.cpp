@@ -1,7 +1,7 @@
 #include "ProjectViewer.h"
 
-#include "ProjectController.h"
 #include "ViewerPanel.h"
+#include "ui/slx/controller/ProjectController.h"
 
 #include "renderer/opengl/ScopedGLContext.h"
 #include "renderer/slx/ProjectRenderer.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/slx/AssetTreeModel.h"
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 
 #include <QPersistentModelIndex>
 #include <QUndoCommand>

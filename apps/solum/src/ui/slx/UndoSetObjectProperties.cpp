@@ -3,7 +3,7 @@
 #include "model/slx/Look.h"
 #include "model/slx/Part.h"
 #include "model/slx/Project.h"
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 
 namespace Hueloom {
 namespace Solum {

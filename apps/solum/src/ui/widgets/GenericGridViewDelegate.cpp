@@ -1,6 +1,6 @@
 #include "ui/widgets/GenericGridViewDelegate.h"
 
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 #include "ui/widgets/ModelIndexHelpers.h"
 
 #include <QAbstractItemView>

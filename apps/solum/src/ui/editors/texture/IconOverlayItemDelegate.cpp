@@ -2,7 +2,7 @@
 
 #include "model/base/Texture.h"
 #include "ui/slx/ListModelDataProviders.h"
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 #include "ui/widgets/Icons.h"
 
 #include <log4cplus/logger.h>

@@ -3,7 +3,7 @@
 #include "RenderTask.h"
 
 #include "renderer/slx/RenderOutputNames.h"
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 
 #include <ImageFormatDesc.h>
 #include <Property.h>

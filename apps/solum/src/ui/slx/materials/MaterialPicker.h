@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 
 #include "ui/widgets/MovableWidget.h"
 

@@ -1,4 +1,4 @@
-#include "ui/slx/ProjectController.h"
+#include "ui/slx/controller/ProjectController.h"
 
 #include "base/IProgressListener.h"
 #include "base/Settings.h"

@@ -1,7 +1,7 @@
-#include "MaterialPicker.h"
+#include "ui/slx/materials/MaterialPicker.h"
 
-#include "AssetTreeModel.h"
-#include "ObjectMimeData.h"
+#include "ui/slx/AssetTreeModel.h"
+#include "ui/slx/ObjectMimeData.h"
 
 #include "base/Colors.h"
 #include "base/Settings.h"
