@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -172,6 +173,14 @@ TEST_F(ThumbnailProviderTest, FileCacheKeepsTheHundredMostRecentlyUsed)
     QTest::qWait(100);
     EXPECT_EQ(ready.count(), 101) << "nothing more was queued";
 
+    // One pushed out is queued again: the caller gets the file-system icon at
+    // once and the picture comes from the worker.
+    EXPECT_NE(colorOf(provider().provideThumbnailFor(paths[1])), QColor(1, 0, 254));
+    ASSERT_TRUE(waitForCount(ready, 102));
+    EXPECT_EQ(ready.at(101).at(0).toString(), paths[1]);
+    EXPECT_EQ(colorOf(ready.at(101).at(1).value<QIcon>()), QColor(1, 0, 254));
+    EXPECT_TRUE(provider().isFileThumbnailCached(paths[1]));
+
     // A text file is worked on but gets no thumbnail.
     QFile text(m_files.path() + "/notes.txt");
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
@@ -182,8 +191,8 @@ TEST_F(ThumbnailProviderTest, FileCacheKeepsTheHundredMostRecentlyUsed)
 }
 
 // Thumbnails are kept on disk in a folder only the user may enter, named so
-// that nothing of the file's path appears there; a later provider answers
-// from them until the file changes.
+// that nothing of the file's path appears there; a later provider's worker
+// answers from them until the file changes, never the caller's thread.
 TEST_F(ThumbnailProviderTest, StoredThumbnailsLiveInThePrivateCacheFolder)
 {
     const QString path = writeImage(QStringLiteral("stored.png"), QColor(10, 200, 30));
@@ -202,14 +211,35 @@ TEST_F(ThumbnailProviderTest, StoredThumbnailsLiveInThePrivateCacheFolder)
     const QStringList stored = QDir(folder).entryList(QDir::Files);
     ASSERT_EQ(stored.size(), 1);
     EXPECT_FALSE(stored.first().contains("stored"));
-    EXPECT_EQ(QFileInfo(folder + "/" + stored.first()).permissions() & all,
-              QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QFileInfo storedFile(folder + "/" + stored.first());
+    EXPECT_EQ(storedFile.permissions() & all, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 
-    ThumbnailProvider::DestroySingleton();
-    ThumbnailProvider::CreateSingleton();
+    // Other pixels under a time older than the stored picture's: only the
+    // store can answer green.
+    const auto restartWithFileAt = [&](const QColor &color, const QDateTime &modified) {
+        ThumbnailProvider::DestroySingleton();
+        writeImage(QStringLiteral("stored.png"), color);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+        file.close();
+        ThumbnailProvider::CreateSingleton();
+    };
+    restartWithFileAt(QColor(200, 10, 30), storedFile.lastModified().addSecs(-60));
+    {
+        QSignalSpy ready(&provider(), &ThumbnailProvider::fileThumbnailReady);
+        EXPECT_NE(colorOf(provider().provideThumbnailFor(path)), QColor(10, 200, 30));
+        ASSERT_TRUE(waitForCount(ready, 1));
+        EXPECT_EQ(colorOf(ready.at(0).at(1).value<QIcon>()), QColor(10, 200, 30));
+        EXPECT_EQ(colorOf(provider().provideThumbnailFor(path)), QColor(10, 200, 30));
+    }
+
+    // A file changed after its picture was stored is read anew.
+    restartWithFileAt(QColor(200, 10, 30), storedFile.lastModified().addSecs(60));
     QSignalSpy ready(&provider(), &ThumbnailProvider::fileThumbnailReady);
-    EXPECT_EQ(colorOf(provider().provideThumbnailFor(path)), QColor(10, 200, 30));
-    EXPECT_FALSE(ready.wait(300)) << "answered from the stored thumbnail";
+    provider().provideThumbnailFor(path);
+    ASSERT_TRUE(waitForCount(ready, 1));
+    EXPECT_EQ(colorOf(ready.at(0).at(1).value<QIcon>()), QColor(200, 10, 30));
 }
 
 // A resource whose picture changes gets the new one: a request made after

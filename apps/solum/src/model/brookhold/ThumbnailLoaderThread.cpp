@@ -1,20 +1,59 @@
 #include "model/brookhold/ThumbnailLoaderThread.h"
 
+#include "base/SaveFile.h"
 #include "model/base/ObjectMutex.h"
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/Repository.h"
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceTypeInfo.h"
 #include "model/brookhold/StringIdentifiers.h"
+#include "model/brookhold/ThumbnailProvider.h"
 #include "renderer/opengl/ScopedGLContext.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QFileIconProvider>
+#include <QFileInfo>
 #include <QMutexLocker>
+#include <QPixmap>
 
 #include <sys/prctl.h>
 
 namespace Hueloom {
 namespace Brookhold {
+
+namespace {
+
+QString storedThumbnailPath(const QString &filePath)
+{
+    // Named by a digest: no part of the file's path reaches the cache's.
+    const QByteArray digest = QCryptographicHash::hash(filePath.toUtf8(), QCryptographicHash::Sha256).toHex();
+    return ThumbnailProvider::cacheFolder() + QLatin1Char('/') + QString::fromLatin1(digest) + QStringLiteral(".png");
+}
+
+// A stored thumbnail counts while its file has not changed since.
+QIcon readStoredThumbnail(const QString &filePath)
+{
+    const QFileInfo stored(storedThumbnailPath(filePath));
+    const QFileInfo file(filePath);
+    if (!stored.exists() || !file.exists() || stored.lastModified() < file.lastModified())
+        return QIcon();
+    const QPixmap pixmap(stored.filePath(), "PNG");
+    return pixmap.isNull() ? QIcon() : QIcon(pixmap);
+}
+
+void storeThumbnail(const QString &filePath, const QIcon &thumbnail)
+{
+    const QList<QSize> sizes = thumbnail.availableSizes();
+    if (sizes.isEmpty())
+        return;
+    const QPixmap pixmap = thumbnail.pixmap(sizes.last());
+    saveFile(
+        storedThumbnailPath(filePath), [&](QIODevice &file) { return pixmap.save(&file, "PNG"); }, nullptr,
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+} // namespace
 
 ThumbnailLoaderThread::ThumbnailLoaderThread() = default;
 
@@ -84,10 +123,14 @@ void ThumbnailLoaderThread::process(const QString &stringId)
         const int type = ResourceTypeInfo::getResourceTypeByFilesystemPath(path);
         if (type != ResourceType_Image && type != ResourceType_Slx)
             return;
-        const ResourceTypeInfo &info = ResourceTypeInfo::getResourceTypeInfo(type);
-        if (!info.loader)
-            return;
-        const QIcon icon = info.loader->loadThumbnail(nullptr, path);
+        QIcon icon = readStoredThumbnail(path);
+        if (icon.isNull()) {
+            const ResourceTypeInfo &info = ResourceTypeInfo::getResourceTypeInfo(type);
+            if (!info.loader)
+                return;
+            icon = info.loader->loadThumbnail(nullptr, path);
+            storeThumbnail(path, icon);
+        }
         // A project saved without a picture keeps its generic icon.
         if (type == ResourceType_Image || !icon.isNull())
             emit fileThumbnailReady(path, icon);

@@ -14,7 +14,7 @@ class Resource;
 
 // The worker of the thumbnail provider: computes thumbnails of queued string
 // identifiers, storing those of resources in the resources and announcing
-// those of files.
+// those of files, which it also reads from and writes to the disk store.
 class ThumbnailLoaderThread : public QThread
 {
     Q_OBJECT

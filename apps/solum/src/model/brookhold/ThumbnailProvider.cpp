@@ -1,18 +1,14 @@
 #include "model/brookhold/ThumbnailProvider.h"
 
-#include "base/SaveFile.h"
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/StringIdentifiers.h"
 #include "renderer/opengl/ContextProvider.h"
 #include "renderer/opengl/ScopedGLContext.h"
 
-#include <QCryptographicHash>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QPixmap>
 #include <QStandardPaths>
 
 namespace Hueloom {
@@ -43,13 +39,6 @@ QString ThumbnailProvider::cacheFolder()
     if (QDir().mkpath(folder))
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return folder;
-}
-
-QString ThumbnailProvider::storedThumbnailPath(const QString &filePath)
-{
-    // Named by a digest: no part of the file's path reaches the cache's.
-    const QByteArray digest = QCryptographicHash::hash(filePath.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return cacheFolder() + QLatin1Char('/') + QString::fromLatin1(digest) + QStringLiteral(".png");
 }
 
 QIcon ThumbnailProvider::provideThumbnailFor(const ObjectPointer<Resource> &resource)
@@ -84,21 +73,11 @@ QIcon ThumbnailProvider::provideThumbnailFor(const QString &filePath)
         return QIcon();
     if (QIcon *cached = m_fileThumbnailCache.object(filePath))
         return *cached;
-    // A stored thumbnail counts while its file has not changed since.
-    const QFileInfo stored(storedThumbnailPath(filePath));
-    const QFileInfo file(filePath);
-    if (stored.exists() && file.exists() && stored.lastModified() >= file.lastModified()) {
-        const QPixmap pixmap(stored.filePath(), "PNG");
-        if (!pixmap.isNull()) {
-            m_fileThumbnailCache.insert(filePath, new QIcon(pixmap), 1);
-            return QIcon(pixmap);
-        }
-    }
     const QString stringId = stringIdentifierFromFilesystemPath(filePath);
     if (m_loaderThread.currentRequest() != stringId)
         m_loaderThread.enqueue(stringId);
     const OpenGL::ScopedGLContext context;
-    return QFileIconProvider().icon(file);
+    return QFileIconProvider().icon(QFileInfo(filePath));
 }
 
 void ThumbnailProvider::catchFileThumbnail(QString filePath, QIcon thumbnail)
@@ -107,13 +86,6 @@ void ThumbnailProvider::catchFileThumbnail(QString filePath, QIcon thumbnail)
         *cached = thumbnail;
     else
         m_fileThumbnailCache.insert(filePath, new QIcon(thumbnail), 1);
-    const QList<QSize> sizes = thumbnail.availableSizes();
-    if (!sizes.isEmpty()) {
-        const QPixmap pixmap = thumbnail.pixmap(sizes.last());
-        saveFile(
-            storedThumbnailPath(filePath), [&](QIODevice &file) { return pixmap.save(&file, "PNG"); }, nullptr,
-            QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
     emit fileThumbnailReady(filePath, thumbnail);
 }
 

@@ -16,8 +16,8 @@ class Resource;
 
 // Answers icons of resources and files at once with the best one at hand and
 // has the real thumbnails made on its worker thread. File thumbnails are
-// kept for the 100 most recently used paths, and on disk in the user's
-// private cache folder so that they survive the program.
+// kept for the 100 most recently used paths; the worker also keeps them on
+// disk in the user's private cache folder so that they survive the program.
 class ThumbnailProvider : public QObject, public Singleton<ThumbnailProvider>
 {
     Q_OBJECT
@@ -41,8 +41,6 @@ private slots:
     void catchFileThumbnail(QString filePath, QIcon thumbnail);
 
 private:
-    static QString storedThumbnailPath(const QString &filePath);
-
     ThumbnailLoaderThread m_loaderThread;
     QCache<QString, QIcon> m_fileThumbnailCache;
 };
