@@ -49,12 +49,10 @@ const QVector4D kSelectedStroke(0.0f, 128.0f / 255.0f, 232.0f / 255.0f, 0.8f);
 
 ImageItemEditor::ImageItemEditor(CanvasViewport *viewport)
     : m_viewport(viewport)
+    , m_overlay(viewport, QStringLiteral("ImageItemEditor"))
 {
-    if (viewport) {
-        connect(viewport, &CanvasViewport::editModeChanged, this, &ImageItemEditor::onEditModeChanged);
-        connect(viewport, &CanvasViewport::cameraChanged, this, &ImageItemEditor::queueRender);
-    }
-    connect(this, &ImageItemEditor::needsToRender, this, &ImageItemEditor::render, Qt::QueuedConnection);
+    m_overlay.follow(this, &ImageItemEditor::onEditModeChanged, &ImageItemEditor::queueRender,
+                     &ImageItemEditor::needsToRender, &ImageItemEditor::render);
 }
 
 ImageItemEditor::~ImageItemEditor()
@@ -145,32 +143,19 @@ void ImageItemEditor::onItemResourceChanged()
 
 void ImageItemEditor::queueRender()
 {
-    if (m_renderQueued)
-        return;
-    m_renderQueued = true;
-    emit needsToRender();
-}
-
-void ImageItemEditor::dropProxy()
-{
-    resetProxy();
+    if (m_overlay.queueRender())
+        emit needsToRender();
 }
 
 void ImageItemEditor::resetProxy()
 {
-    if (m_viewport && m_proxy && m_viewport->activeProxy() == m_proxy.get())
-        m_viewport->setActiveProxy(nullptr);
+    m_overlay.hide();
 }
 
 void ImageItemEditor::releaseRenderedContent()
 {
     OpenGL::ScopedGLContext scope;
-    if (m_proxy) {
-        if (m_viewport && m_viewport->activeProxy() == m_proxy.get())
-            m_viewport->setActiveProxy(nullptr);
-        m_proxy.reset();
-    }
-    m_framebuffer.reset();
+    m_overlay.release();
     m_highlightedPart.clear();
     m_selectedParts.clear();
     m_partIdTexture = OpenGL::Texture();
@@ -178,18 +163,18 @@ void ImageItemEditor::releaseRenderedContent()
 
 void ImageItemEditor::render()
 {
-    m_renderQueued = false;
+    m_overlay.renderStarts();
     if (!m_viewport)
         return;
     ImageItemState *state = m_currentItemState.data();
     if (!state || !m_item) {
-        dropProxy();
+        resetProxy();
         return;
     }
     const AssetSP asset = state->asset();
     auto *vector = qobject_cast<VectorImage *>(asset.data());
     if (!vector) {
-        dropProxy();
+        resetProxy();
         return;
     }
 
@@ -202,23 +187,11 @@ void ImageItemEditor::render()
     QMatrix4x4 textureMatrix;
     const OpenGL::Texture source = state->texture(m, textureMatrix, OutputQualityDisplay);
     if (source.isNull()) {
-        dropProxy();
+        resetProxy();
         return;
     }
     const QSize size(source.width(), source.height());
-    if (m_framebuffer && m_framebuffer->size() != size)
-        m_framebuffer.reset();
-    if (!m_framebuffer)
-        m_framebuffer
-            = std::make_unique<OpenGL::FramebufferObject>(QStringLiteral("ImageItemEditor"), size, GL_TEXTURE_2D);
-    QOpenGLFunctions *gl = OpenGL::glCommonFunctions();
-    m_framebuffer->bind();
-    gl->glViewport(0, 0, size.width(), size.height());
-    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl->glClearColor(0, 0, 0, 0);
-    gl->glClear(GL_COLOR_BUFFER_BIT);
-    gl->glDisable(GL_BLEND);
-    drawProgram().execute(source, QMatrix4x4(), size, Colors::ColorSpace(0));
+    QOpenGLFunctions *gl = m_overlay.begin(size, drawProgram(), source);
 
     QList<Highlight> records;
     if (!m_highlightedPart.isEmpty())
@@ -252,20 +225,14 @@ void ImageItemEditor::render()
             gl->glDisable(GL_BLEND);
         }
     }
-    gl->glFlush();
-    m_framebuffer->release();
-
-    if (!m_proxy)
-        m_proxy = std::make_unique<BaseItemProxy>();
-    m_proxy->state = state;
-    m_proxy->texture = m_framebuffer->texture();
-    m_proxy->overridesGeometry = true;
-    m_proxy->forceOverflow = false;
-    m_proxy->textureSize = texSize;
-    m_proxy->targetSize = target;
-    m_proxy->localToView = m;
-    m_proxy->textureMatrix = textureMatrix;
-    m_viewport->setActiveProxy(m_proxy.get());
+    BaseItemProxy &proxy = m_overlay.end(state);
+    proxy.overridesGeometry = true;
+    proxy.forceOverflow = false;
+    proxy.textureSize = texSize;
+    proxy.targetSize = target;
+    proxy.localToView = m;
+    proxy.textureMatrix = textureMatrix;
+    m_overlay.show();
 }
 
 } // namespace UI

@@ -2,6 +2,7 @@
 
 #include "model/base/ObjectPointer.h"
 #include "renderer/opengl/Texture.h"
+#include "ui/canvas/ItemEditorOverlay.h"
 
 #include <QObject>
 #include <QPointer>
@@ -45,8 +46,8 @@ public:
     QString highlightedPart() const { return m_highlightedPart; }
     bool isPartHighlighted() const { return !m_highlightedPart.isEmpty(); }
 
-    const BaseItemProxy *proxy() const { return m_proxy.get(); }
-    const OpenGL::FramebufferObject *framebuffer() const { return m_framebuffer.get(); }
+    const BaseItemProxy *proxy() const { return m_overlay.proxy(); }
+    const OpenGL::FramebufferObject *framebuffer() const { return m_overlay.framebuffer(); }
     const OpenGL::Texture &partIdTexture() const { return m_partIdTexture; }
 
 public slots:
@@ -72,17 +73,14 @@ protected slots:
 private:
     QString partAt(int x, int y) const;
     void setHighlightedPart(const QString &id);
-    void dropProxy();
 
     QPointer<CanvasViewport> m_viewport;
     ObjectPointer<ImageItem> m_item;
     ObjectPointer<ImageItemState> m_currentItemState;
     QString m_highlightedPart;
     QStringList m_selectedParts;
-    std::unique_ptr<BaseItemProxy> m_proxy;
-    std::unique_ptr<OpenGL::FramebufferObject> m_framebuffer;
+    ItemEditorOverlay m_overlay;
     OpenGL::Texture m_partIdTexture;
-    bool m_renderQueued = false;
 };
 
 } // namespace UI

@@ -61,12 +61,10 @@ struct Highlight
 
 SlxItemEditor::SlxItemEditor(CanvasViewport *viewport)
     : m_viewport(viewport)
+    , m_overlay(viewport, QStringLiteral("SlxItemEditor"))
 {
-    if (viewport) {
-        connect(viewport, &CanvasViewport::editModeChanged, this, &SlxItemEditor::onEditModeChanged);
-        connect(viewport, &CanvasViewport::cameraChanged, this, &SlxItemEditor::queueRender);
-    }
-    connect(this, &SlxItemEditor::needsToRender, this, &SlxItemEditor::render, Qt::QueuedConnection);
+    m_overlay.follow(this, &SlxItemEditor::onEditModeChanged, &SlxItemEditor::queueRender,
+                     &SlxItemEditor::needsToRender, &SlxItemEditor::render);
 }
 
 SlxItemEditor::~SlxItemEditor()
@@ -223,28 +221,20 @@ void SlxItemEditor::onItemResourceChanged()
 
 void SlxItemEditor::queueRender()
 {
-    if (m_renderQueued)
-        return;
-    m_renderQueued = true;
-    emit needsToRender();
+    if (m_overlay.queueRender())
+        emit needsToRender();
 }
 
 void SlxItemEditor::resetProxy()
 {
-    if (m_viewport && m_proxy && m_viewport->activeProxy() == m_proxy.get())
-        m_viewport->setActiveProxy(nullptr);
+    m_overlay.hide();
 }
 
 void SlxItemEditor::releaseRenderedContent()
 {
     OpenGL::ScopedGLContext scope;
-    if (m_proxy) {
-        if (m_viewport && m_viewport->activeProxy() == m_proxy.get())
-            m_viewport->setActiveProxy(nullptr);
-        m_proxy.reset();
-    }
+    m_overlay.release();
     m_renderer.reset();
-    m_framebuffer.reset();
     m_renderedProjectHash = 0;
     m_lookTexture = OpenGL::Texture();
     m_highlightedPart = ObjectPointer<Solum::Part>();
@@ -252,7 +242,7 @@ void SlxItemEditor::releaseRenderedContent()
 
 void SlxItemEditor::render()
 {
-    m_renderQueued = false;
+    m_overlay.renderStarts();
     if (!m_viewport)
         return;
     SlxItemState *state = m_currentItemState.data();
@@ -270,8 +260,8 @@ void SlxItemEditor::render()
         resetProxy();
         return;
     }
-    if (m_proxy && m_proxy->texture.isValid())
-        m_proxy->texture.invalidateMipmap();
+    if (m_overlay.proxy() && m_overlay.proxy()->texture.isValid())
+        m_overlay.proxy()->texture.invalidateMipmap();
 
     const QSize texSize = state->localTextureSize();
     const QSizeF target = state->calculateTargetSize(m_item->fillMode(), m_item->displayMode(), texSize);
@@ -343,18 +333,7 @@ void SlxItemEditor::render()
         records.append(record);
     }
 
-    if (m_framebuffer && m_framebuffer->size() != outputSize)
-        m_framebuffer.reset();
-    if (!m_framebuffer)
-        m_framebuffer
-            = std::make_unique<OpenGL::FramebufferObject>(QStringLiteral("SlxItemEditor"), outputSize, GL_TEXTURE_2D);
-    m_framebuffer->bind();
-    gl->glViewport(0, 0, outputSize.width(), outputSize.height());
-    gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    gl->glClearColor(0, 0, 0, 0);
-    gl->glClear(GL_COLOR_BUFFER_BIT);
-    gl->glDisable(GL_BLEND);
-    drawProgram().execute(source, QMatrix4x4(), outputSize, Colors::ColorSpace(0));
+    m_overlay.begin(outputSize, drawProgram(), source);
     if (!records.isEmpty()) {
         gl->glEnable(GL_BLEND);
         gl->glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -365,14 +344,8 @@ void SlxItemEditor::render()
                                        outputSize, lens);
         gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     }
-    gl->glFlush();
-    m_framebuffer->release();
-
-    if (!m_proxy)
-        m_proxy = std::make_unique<BaseItemProxy>();
-    m_proxy->state = state;
-    m_proxy->texture = m_framebuffer->texture();
-    m_viewport->setActiveProxy(m_proxy.get());
+    m_overlay.end(state);
+    m_overlay.show();
 }
 
 } // namespace UI

@@ -2,6 +2,7 @@
 
 #include "model/base/ObjectPointer.h"
 #include "renderer/opengl/Texture.h"
+#include "ui/canvas/ItemEditorOverlay.h"
 
 #include <QList>
 #include <QObject>
@@ -52,8 +53,8 @@ public:
     void setSelectedPartsObj(const QList<QObject *> &parts);
     Solum::Part *highlightedPart() const { return m_highlightedPart.data(); }
 
-    const BaseItemProxy *proxy() const { return m_proxy.get(); }
-    const OpenGL::FramebufferObject *framebuffer() const { return m_framebuffer.get(); }
+    const BaseItemProxy *proxy() const { return m_overlay.proxy(); }
+    const OpenGL::FramebufferObject *framebuffer() const { return m_overlay.framebuffer(); }
 
 public slots:
     void onMouseEntered() { }
@@ -90,11 +91,9 @@ private:
     std::unique_ptr<Solum::ProjectRenderer> m_renderer;
     ObjectPointer<Solum::Part> m_highlightedPart;
     QList<ObjectPointer<Solum::Part>> m_selectedParts;
-    std::unique_ptr<BaseItemProxy> m_proxy;
-    std::unique_ptr<OpenGL::FramebufferObject> m_framebuffer;
+    ItemEditorOverlay m_overlay;
     OpenGL::Texture m_lookTexture;
     quint64 m_renderedProjectHash = 0;
-    bool m_renderQueued = false;
 };
 
 } // namespace UI
