@@ -205,6 +205,15 @@ protected:
             notifyBarePropertyChanged(name);
         });
     }
+    // The getter beside updateProperty: a copy of the member taken under this
+    // object's lock.
+    //     float width() const { return lockedProperty(m_width); }
+    template <typename Member>
+    Member lockedProperty(const Member &member) const
+    {
+        ObjectMutexLocker locker(m_mutex);
+        return member;
+    }
     // updateProperty for a resource-handle property (HandleProperty: compared
     // by the resource named, taken in with copyFrom).
     //     updateHandleProperty(m_textureSource, handle, &LiveMaterial::textureSourceChanged,

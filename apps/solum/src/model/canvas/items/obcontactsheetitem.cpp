@@ -101,12 +101,10 @@ private:
 
 } // namespace
 
-const char *const ContactSheetItem::kDefaultFontFamily
-    = "'Helvetica Neue', Helvetica, Arial, 'Lucida Grande', sans-serif";
+const char *const ContactSheetItem::kDefaultFontFamily = ItemFontFields::kDefaultFamily;
 
 ContactSheetItem::ContactSheetItem(Document *document)
     : RenderedItem(Brookhold::ResourceFilter(QList<int>(), false), document)
-    , m_fontFamily(QString::fromLatin1(kDefaultFontFamily))
 {
     if (document) {
         for (const ObjectSP &child : document->childObjects()) {
@@ -127,9 +125,7 @@ ContactSheetItem::ContactSheetItem(const ContactSheetItem &other, Document *docu
 {
     {
         ObjectMutexLocker locker(other.mutex());
-        m_fontFamily = other.m_fontFamily;
-        m_fontPixelSize = other.m_fontPixelSize;
-        m_hintingMode = other.m_hintingMode;
+        m_font = other.m_font;
         m_borderWidth = other.m_borderWidth;
         m_cropToAlpha = other.m_cropToAlpha;
         m_numColumns = other.m_numColumns;
@@ -166,83 +162,25 @@ ContactSheetItem *ContactSheetItem::clone(Document *owningDocument, SheetItem *t
     return copy;
 }
 
-int ContactSheetItem::documentDpi() const
-{
-    Document *document = owningDocument();
-    return document ? document->dpi() : 300;
-}
-
-QString ContactSheetItem::fontFamily() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_fontFamily;
-}
-
 void ContactSheetItem::setFontFamily(const QString &family)
 {
-    const QString value = family.isEmpty() ? QString::fromLatin1(kDefaultFontFamily) : family;
-    ObjectMutexLocker locker(mutex());
-    if (m_fontFamily == value)
-        return;
-    m_fontFamily = value;
-    emit fontFamilyChanged();
-    notifyPropertyChanged(QStringLiteral("_fontFamily"));
-}
-
-float ContactSheetItem::fontPixelSize() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_fontPixelSize;
+    updateProperty(m_font.family, ItemFontFields::familyOrDefault(family), &ContactSheetItem::fontFamilyChanged,
+                   QStringLiteral("fontFamily"));
 }
 
 void ContactSheetItem::setFontPixelSize(float size)
 {
-    updateProperty(m_fontPixelSize, size, &ContactSheetItem::fontSizeChanged, QStringLiteral("fontPixelSize"));
-}
-
-float ContactSheetItem::fontPointSize() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_fontPixelSize * 72.f / float(documentDpi());
-}
-
-void ContactSheetItem::setFontPointSize(float size)
-{
-    setFontPixelSize(float(documentDpi()) * size / 72.f);
-}
-
-RenderedItem::HintingMode ContactSheetItem::hintingMode() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_hintingMode;
+    updateProperty(m_font.pixelSize, size, &ContactSheetItem::fontSizeChanged, QStringLiteral("fontPixelSize"));
 }
 
 void ContactSheetItem::setHintingMode(HintingMode mode)
 {
-    updateProperty(m_hintingMode, mode, &ContactSheetItem::hintingModeChanged, QStringLiteral("hintingMode"));
-}
-
-float ContactSheetItem::borderWidth() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_borderWidth;
+    updateProperty(m_font.hintingMode, mode, &ContactSheetItem::hintingModeChanged, QStringLiteral("hintingMode"));
 }
 
 void ContactSheetItem::setBorderWidth(float width)
 {
     updateProperty(m_borderWidth, width, &ContactSheetItem::borderWidthChanged, QStringLiteral("borderWidth"));
-}
-
-int ContactSheetItem::referencedItemId() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_referencedItemId;
-}
-
-ObjectPointer<BaseItem> ContactSheetItem::referencedItem() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_referencedItem;
 }
 
 bool ContactSheetItem::canReferenceItem(BaseItem *item) const
@@ -317,21 +255,9 @@ void ContactSheetItem::onObjectMoved(Object *object, Object *, int, Object *newP
     }
 }
 
-bool ContactSheetItem::cropToAlpha() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_cropToAlpha;
-}
-
 void ContactSheetItem::setCropToAlpha(bool crop)
 {
     updateProperty(m_cropToAlpha, crop, &ContactSheetItem::cropToAlphaChanged, QStringLiteral("cropToAlpha"));
-}
-
-uint ContactSheetItem::numColumns() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_numColumns;
 }
 
 void ContactSheetItem::setNumColumns(uint columns)
@@ -339,21 +265,9 @@ void ContactSheetItem::setNumColumns(uint columns)
     updateProperty(m_numColumns, columns, &ContactSheetItem::numColumnsChanged, QStringLiteral("numColumns"));
 }
 
-uint ContactSheetItem::numRows() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_numRows;
-}
-
 void ContactSheetItem::setNumRows(uint rows)
 {
     updateProperty(m_numRows, rows, &ContactSheetItem::numRowsChanged, QStringLiteral("numRows"));
-}
-
-int ContactSheetItem::spacing() const
-{
-    ObjectMutexLocker locker(mutex());
-    return int(m_spacing);
 }
 
 void ContactSheetItem::setSpacing(int spacing)
@@ -364,12 +278,6 @@ void ContactSheetItem::setSpacing(int spacing)
     m_spacing = float(spacing);
     emit spacingChanged();
     notifyPropertyChanged(QStringLiteral("_spacing"));
-}
-
-ContactSheetItem::NamePlacement ContactSheetItem::namePlacement() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_namePlacement;
 }
 
 void ContactSheetItem::setNamePlacement(NamePlacement placement)
@@ -457,12 +365,6 @@ ContactSheetItem *ContactSheetItemState::owningItem() const
     return m_owningItem.data();
 }
 
-bool ContactSheetItemState::isItemValid() const
-{
-    ObjectMutexLocker locker(mutex());
-    return !m_referencedItem.isNull();
-}
-
 QSize ContactSheetItemState::localTextureSize() const
 {
     return size().toSize();
@@ -478,24 +380,6 @@ QSize ContactSheetItemState::optimalSize() const
 bool ContactSheetItemState::isPremultipliedByAlpha() const
 {
     return true;
-}
-
-QColor ContactSheetItemState::effectiveFontColor() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_fontColor;
-}
-
-QColor ContactSheetItemState::effectiveBorderColor() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_borderColor;
-}
-
-QColor ContactSheetItemState::effectiveBackColor() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_backColor;
 }
 
 void ContactSheetItemState::colorChanged(uint assignmentPoint)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/canvas/items/obitemfontfields.h"
 #include "model/canvas/items/obrenderedcacheditemstate.h"
 #include "model/canvas/items/obrendereditem.h"
 #include "model/canvas/obvariation.h"
@@ -48,30 +49,30 @@ public:
     ObjectState *createState(Variation *owningVariation) override;
     ContactSheetItem *clone(Document *owningDocument, SheetItem *targetSheet) const override;
 
-    QString fontFamily() const;
+    QString fontFamily() const { return lockedProperty(m_font.family); }
     void setFontFamily(const QString &family);
-    float fontPixelSize() const;
+    float fontPixelSize() const { return lockedProperty(m_font.pixelSize); }
     void setFontPixelSize(float size);
-    float fontPointSize() const;
-    void setFontPointSize(float size);
-    HintingMode hintingMode() const;
+    float fontPointSize() const { return ItemFontFields::pointsFromPixels(fontPixelSize(), documentDpi()); }
+    void setFontPointSize(float size) { setFontPixelSize(ItemFontFields::pixelsFromPoints(size, documentDpi())); }
+    HintingMode hintingMode() const { return lockedProperty(m_font.hintingMode); }
     void setHintingMode(HintingMode mode);
-    float borderWidth() const;
+    float borderWidth() const { return lockedProperty(m_borderWidth); }
     void setBorderWidth(float width);
-    int referencedItemId() const;
+    int referencedItemId() const { return lockedProperty(m_referencedItemId); }
     void setReferencedItemId(int id);
-    ObjectPointer<BaseItem> referencedItem() const;
+    ObjectPointer<BaseItem> referencedItem() const { return lockedProperty(m_referencedItem); }
     BaseItem *referencedItemPtr() const { return referencedItem().data(); }
     void setReferencedItem(BaseItem *item);
-    bool cropToAlpha() const;
+    bool cropToAlpha() const { return lockedProperty(m_cropToAlpha); }
     void setCropToAlpha(bool crop);
-    uint numColumns() const;
+    uint numColumns() const { return lockedProperty(m_numColumns); }
     void setNumColumns(uint columns);
-    uint numRows() const;
+    uint numRows() const { return lockedProperty(m_numRows); }
     void setNumRows(uint rows);
-    int spacing() const;
+    int spacing() const { return int(lockedProperty(m_spacing)); }
     void setSpacing(int spacing);
-    NamePlacement namePlacement() const;
+    NamePlacement namePlacement() const { return lockedProperty(m_namePlacement); }
     void setNamePlacement(NamePlacement placement);
 
 signals:
@@ -96,12 +97,10 @@ private slots:
 
 private:
     bool canReferenceItem(BaseItem *item) const;
-    int documentDpi() const;
+    int documentDpi() const { return ItemFontFields::documentDpi(owningDocument()); }
     void makeConnections();
 
-    QString m_fontFamily;
-    float m_fontPixelSize = 50.f;
-    HintingMode m_hintingMode = HintingModeImproved;
+    ItemFontFields m_font;
     float m_borderWidth = 1.f;
     int m_referencedItemId = -1;
     ObjectPointer<BaseItem> m_referencedItem;
@@ -155,7 +154,7 @@ public:
 
     ObjectState *clone(ObjectWithState *owningObject, Variation *owningVariation) const override;
     ContactSheetItem *owningItem() const override;
-    bool isItemValid() const override;
+    bool isItemValid() const override { return !lockedProperty(m_referencedItem).isNull(); }
     QSize localTextureSize() const override;
     QSize optimalSize() const override;
     bool isPremultipliedByAlpha() const override;
@@ -165,9 +164,9 @@ public:
                          OutputQuality quality) override;
     bool renderWithQPainter() const override { return false; }
 
-    QColor effectiveFontColor() const;
-    QColor effectiveBorderColor() const;
-    QColor effectiveBackColor() const;
+    QColor effectiveFontColor() const { return lockedProperty(m_fontColor); }
+    QColor effectiveBorderColor() const { return lockedProperty(m_borderColor); }
+    QColor effectiveBackColor() const { return lockedProperty(m_backColor); }
 
     Q_INVOKABLE Hueloom::Canvas::VariationSP variationAtPosition(float x, float y) const;
     Q_INVOKABLE Hueloom::Canvas::VariationSP variationTextAtPosition(float x, float y) const;

@@ -61,7 +61,6 @@ int truncatedDivision(int a, int b)
 
 PaletteItem::PaletteItem(Document *document)
     : RenderedItem(Brookhold::ResourceFilter(Brookhold::ResourceType_Palette, true), document)
-    , m_fontFamily(QString::fromLatin1(TextItem::kDefaultFontFamily))
 {
     makeConnections();
     setFontPointSize(12.f);
@@ -72,9 +71,7 @@ PaletteItem::PaletteItem(const PaletteItem &other, Document *document)
 {
     {
         ObjectMutexLocker locker(other.mutex());
-        m_fontFamily = other.m_fontFamily;
-        m_fontPixelSize = other.m_fontPixelSize;
-        m_hintingMode = other.m_hintingMode;
+        m_font = other.m_font;
         m_colorFormat = other.m_colorFormat;
         m_drawMode = other.m_drawMode;
         m_layoutMode = other.m_layoutMode;
@@ -103,13 +100,6 @@ void PaletteItem::makeConnections()
         connect(this, signal, this, &PaletteItem::renderParametersChanged, Qt::DirectConnection);
 }
 
-int PaletteItem::documentDpi() const
-{
-    Document *document = owningDocument();
-    const int dpi = document ? document->dpi() : 300;
-    return dpi > 0 ? dpi : 300;
-}
-
 ObjectState *PaletteItem::createState(Variation *owningVariation)
 {
     return new PaletteItemState(this, owningVariation);
@@ -122,51 +112,28 @@ PaletteItem *PaletteItem::clone(Document *owningDocument, SheetItem *targetSheet
     return copy;
 }
 
-QString PaletteItem::fontFamily() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_fontFamily;
-}
-
 void PaletteItem::setFontFamily(const QString &family)
 {
-    updateProperty(m_fontFamily, family.isEmpty() ? QString::fromLatin1(TextItem::kDefaultFontFamily) : family,
-                   &PaletteItem::fontFamilyChanged, QStringLiteral("fontFamily"));
-}
-
-float PaletteItem::fontPixelSize() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_fontPixelSize;
+    updateProperty(m_font.family, ItemFontFields::familyOrDefault(family), &PaletteItem::fontFamilyChanged,
+                   QStringLiteral("fontFamily"));
 }
 
 void PaletteItem::setFontPixelSize(float size)
 {
-    updateProperty(m_fontPixelSize, size, &PaletteItem::fontSizeChanged, QStringLiteral("fontPixelSize"));
-}
-
-float PaletteItem::fontPointSize() const
-{
-    return fontPixelSize() * 72.f / float(documentDpi());
-}
-
-void PaletteItem::setFontPointSize(float size)
-{
-    setFontPixelSize(float(documentDpi()) * size / 72.f);
+    updateProperty(m_font.pixelSize, size, &PaletteItem::fontSizeChanged, QStringLiteral("fontPixelSize"));
 }
 
 #define HUELOOM_PALETTE_PROPERTY(Type, getter, setter, member, signal, name)                                           \
     Type PaletteItem::getter() const                                                                                   \
     {                                                                                                                  \
-        ObjectMutexLocker locker(mutex());                                                                             \
-        return member;                                                                                                 \
+        return lockedProperty(member);                                                                                 \
     }                                                                                                                  \
     void PaletteItem::setter(Type value)                                                                               \
     {                                                                                                                  \
         updateProperty(member, value, &PaletteItem::signal, QStringLiteral(name));                                     \
     }
 
-HUELOOM_PALETTE_PROPERTY(RenderedItem::HintingMode, hintingMode, setHintingMode, m_hintingMode, hintingModeChanged,
+HUELOOM_PALETTE_PROPERTY(RenderedItem::HintingMode, hintingMode, setHintingMode, m_font.hintingMode, hintingModeChanged,
                          "hintingMode")
 HUELOOM_PALETTE_PROPERTY(PaletteItem::ColorFormat, colorFormat, setColorFormat, m_colorFormat, colorFormatChanged,
                          "colorFormat")
@@ -265,12 +232,6 @@ bool PaletteItemState::isPremultipliedByAlpha() const
     return true;
 }
 
-QColor PaletteItemState::effectiveFontColor() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_effectiveFontColor;
-}
-
 QList<Brookhold::ResourceHandle> PaletteItemState::swatches() const
 {
     const AssetSP current = asset();
@@ -343,7 +304,7 @@ QColor PaletteItemState::getSwatchDisplayColor(const Brookhold::ResourceHandle &
 QFont PaletteItemState::itemFont() const
 {
     PaletteItem *item = owningItem();
-    QFont font(item ? item->fontFamily() : QString::fromLatin1(TextItem::kDefaultFontFamily));
+    QFont font(item ? item->fontFamily() : QString::fromLatin1(ItemFontFields::kDefaultFamily));
     font.setPixelSize(item ? drawnFontPixelSize(item->fontPixelSize()) : 1);
     return font;
 }

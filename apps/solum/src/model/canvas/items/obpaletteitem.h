@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/brookhold/ResourceHandle.h"
+#include "model/canvas/items/obitemfontfields.h"
 #include "model/canvas/items/obrenderedcacheditemstate.h"
 #include "model/canvas/items/obrendereditem.h"
 
@@ -81,12 +82,12 @@ public:
     ObjectState *createState(Variation *owningVariation) override;
     PaletteItem *clone(Document *owningDocument, SheetItem *targetSheet) const override;
 
-    QString fontFamily() const;
+    QString fontFamily() const { return lockedProperty(m_font.family); }
     void setFontFamily(const QString &family);
-    float fontPixelSize() const;
+    float fontPixelSize() const { return lockedProperty(m_font.pixelSize); }
     void setFontPixelSize(float size);
-    float fontPointSize() const;
-    void setFontPointSize(float size);
+    float fontPointSize() const { return ItemFontFields::pointsFromPixels(fontPixelSize(), documentDpi()); }
+    void setFontPointSize(float size) { setFontPixelSize(ItemFontFields::pixelsFromPoints(size, documentDpi())); }
     HintingMode hintingMode() const;
     void setHintingMode(HintingMode mode);
     ColorFormat colorFormat() const;
@@ -132,11 +133,9 @@ protected:
 
 private:
     void makeConnections();
-    int documentDpi() const;
+    int documentDpi() const { return ItemFontFields::documentDpi(owningDocument()); }
 
-    QString m_fontFamily;
-    float m_fontPixelSize = 50.f;
-    HintingMode m_hintingMode = HintingModeImproved;
+    ItemFontFields m_font;
     ColorFormat m_colorFormat = kDefaultColorFormat;
     DrawMode m_drawMode = kDefaultDrawMode;
     LayoutMode m_layoutMode = kDefaultLayoutMode;
@@ -174,7 +173,7 @@ public:
     Hueloom::Swatch *getSwatchAtPosition(const QVector2D &itemPos) override;
     void renderTexture(QPainter &painter, const QSize &texSize, OutputQuality quality) override;
 
-    QColor effectiveFontColor() const;
+    QColor effectiveFontColor() const { return lockedProperty(m_effectiveFontColor); }
     // The swatches of the palette shown, in palette order; empty without one.
     QList<Brookhold::ResourceHandle> swatches() const;
 

@@ -168,7 +168,6 @@ void drawCell(QPainter &painter, const TableItemState::RenderParams &params, con
 
 TableItem::TableItem(Document *document)
     : RenderedItem(Brookhold::ResourceFilter(Brookhold::ResourceType_Table, false), document)
-    , m_fontFamily(QString::fromLatin1(TextItem::kDefaultFontFamily))
 {
     registerDependentProperties();
     setFontPointSize(12.f);
@@ -180,9 +179,7 @@ TableItem::TableItem(const TableItem &other, Document *document)
     {
         ObjectMutexLocker locker(other.mutex());
         m_tableMode = other.m_tableMode;
-        m_fontFamily = other.m_fontFamily;
-        m_fontPixelSize = other.m_fontPixelSize;
-        m_hintingMode = other.m_hintingMode;
+        m_font = other.m_font;
         m_borderWidth = other.m_borderWidth;
         m_numColumns = other.m_numColumns;
         m_numRows = other.m_numRows;
@@ -211,13 +208,6 @@ void TableItem::registerDependentProperties()
     addDependentProperties(QStringLiteral("referencedItem"), dependents);
 }
 
-int TableItem::documentDpi() const
-{
-    Document *document = owningDocument();
-    const int dpi = document ? document->dpi() : 300;
-    return dpi > 0 ? dpi : 300;
-}
-
 ObjectState *TableItem::createState(Variation *owningVariation)
 {
     return new TableItemState(this, owningVariation);
@@ -228,12 +218,6 @@ TableItem *TableItem::clone(Document *owningDocument, SheetItem *targetSheet) co
     auto *copy = new TableItem(*this, owningDocument);
     copy->finalizeClone(*this, targetSheet);
     return copy;
-}
-
-TableItem::TableMode TableItem::tableMode() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_tableMode;
 }
 
 void TableItem::setTableMode(TableMode mode)
@@ -258,54 +242,20 @@ bool TableItem::setTableMode(const QString &mode)
     return false;
 }
 
-QString TableItem::fontFamily() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_fontFamily;
-}
-
 void TableItem::setFontFamily(const QString &family)
 {
-    updateProperty(m_fontFamily, family.isEmpty() ? QString::fromLatin1(TextItem::kDefaultFontFamily) : family,
-                   &TableItem::fontFamilyChanged, QStringLiteral("fontFamily"));
-}
-
-float TableItem::fontPixelSize() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_fontPixelSize;
+    updateProperty(m_font.family, ItemFontFields::familyOrDefault(family), &TableItem::fontFamilyChanged,
+                   QStringLiteral("fontFamily"));
 }
 
 void TableItem::setFontPixelSize(float size)
 {
-    updateProperty(m_fontPixelSize, size, &TableItem::fontSizeChanged, QStringLiteral("fontPixelSize"));
-}
-
-float TableItem::fontPointSize() const
-{
-    return fontPixelSize() * 72.f / float(documentDpi());
-}
-
-void TableItem::setFontPointSize(float size)
-{
-    setFontPixelSize(float(documentDpi()) * size / 72.f);
-}
-
-RenderedItem::HintingMode TableItem::hintingMode() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_hintingMode;
+    updateProperty(m_font.pixelSize, size, &TableItem::fontSizeChanged, QStringLiteral("fontPixelSize"));
 }
 
 void TableItem::setHintingMode(HintingMode mode)
 {
-    updateProperty(m_hintingMode, mode, &TableItem::hintingModeChanged, QStringLiteral("hintingMode"));
-}
-
-float TableItem::borderWidth() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_borderWidth;
+    updateProperty(m_font.hintingMode, mode, &TableItem::hintingModeChanged, QStringLiteral("hintingMode"));
 }
 
 void TableItem::setBorderWidth(float width)
@@ -315,21 +265,9 @@ void TableItem::setBorderWidth(float width)
     updateProperty(m_borderWidth, width, &TableItem::borderWidthChanged, QStringLiteral("borderWidth"));
 }
 
-uint TableItem::numColumns() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_numColumns;
-}
-
 void TableItem::setNumColumns(uint columns)
 {
     updateProperty(m_numColumns, columns, &TableItem::numColumnsChanged, QStringLiteral("numColumns"));
-}
-
-uint TableItem::numRows() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_numRows;
 }
 
 void TableItem::setNumRows(uint rows)
@@ -337,44 +275,14 @@ void TableItem::setNumRows(uint rows)
     updateProperty(m_numRows, rows, &TableItem::numRowsChanged, QStringLiteral("numRows"));
 }
 
-QList<QString> TableItem::visibleColumns() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_visibleColumns;
-}
-
 void TableItem::setVisibleColumns(const QList<QString> &columns)
 {
     updateProperty(m_visibleColumns, columns, &TableItem::visibleColumnsChanged, QStringLiteral("visibleColumns"));
 }
 
-QString TableItem::cellTitleColumn() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_cellTitleColumn;
-}
-
 void TableItem::setCellTitleColumn(const QString &column)
 {
     updateProperty(m_cellTitleColumn, column, &TableItem::cellTitleColumnChanged, QStringLiteral("cellTitleColumn"));
-}
-
-bool TableItem::isReferencingItem() const
-{
-    ObjectMutexLocker locker(mutex());
-    return !m_referencedItem.isNull();
-}
-
-BaseItemReferenceSP TableItem::referencedItem() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_referencedItem;
-}
-
-BaseItemReference *TableItem::referencedItemPtr() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_referencedItem.data();
 }
 
 void TableItem::setReferencedItemPtr(BaseItemReference *reference)
@@ -385,21 +293,9 @@ void TableItem::setReferencedItemPtr(BaseItemReference *reference)
     emit referencedItemContentChanged();
 }
 
-uint TableItem::maxWrapLines() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_maxWrapLines;
-}
-
 void TableItem::setMaxWrapLines(uint lines)
 {
     updateProperty(m_maxWrapLines, lines, &TableItem::maxWrapLinesChanged, QStringLiteral("maxWrapLines"));
-}
-
-TextItem::WrapMode TableItem::wordWrap() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_wordWrap;
 }
 
 void TableItem::setWordWrap(TextItem::WrapMode mode)
@@ -415,12 +311,6 @@ QString TableItem::wordWrapString() const
 void TableItem::setWordWrapString(const QString &text)
 {
     setWordWrap(TextItem::wordWrapFromString(text, wordWrap()));
-}
-
-bool TableItem::elideEnabled() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_elideEnabled;
 }
 
 void TableItem::setElideEnabled(bool enabled)
@@ -544,36 +434,6 @@ QSize TableItemState::localTextureSize() const
 bool TableItemState::isPremultipliedByAlpha() const
 {
     return true;
-}
-
-QColor TableItemState::effectiveFontColor() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_effectiveFontColor;
-}
-
-QColor TableItemState::effectiveBorderColor() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_effectiveBorderColor;
-}
-
-bool TableItemState::isReferencingItem() const
-{
-    ObjectMutexLocker locker(mutex());
-    return !m_referencedItem.isNull();
-}
-
-BaseItemReferenceSP TableItemState::referencedItem() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_referencedItem;
-}
-
-BaseItemReference *TableItemState::referencedItemPtr() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_referencedItem.data();
 }
 
 void TableItemState::colorChanged(uint assignmentPoint)

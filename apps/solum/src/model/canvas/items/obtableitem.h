@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/base/Table.h"
+#include "model/canvas/items/obitemfontfields.h"
 #include "model/canvas/items/obrenderedcacheditemstate.h"
 #include "model/canvas/items/obrendereditem.h"
 #include "model/canvas/items/obtextitem.h"
@@ -57,40 +58,40 @@ public:
     ObjectState *createState(Variation *owningVariation) override;
     TableItem *clone(Document *owningDocument, SheetItem *targetSheet) const override;
 
-    TableMode tableMode() const;
+    TableMode tableMode() const { return lockedProperty(m_tableMode); }
     void setTableMode(TableMode mode);
     QString tableModeString() const;
     bool setTableMode(const QString &mode);
-    QString fontFamily() const;
+    QString fontFamily() const { return lockedProperty(m_font.family); }
     void setFontFamily(const QString &family);
-    float fontPixelSize() const;
+    float fontPixelSize() const { return lockedProperty(m_font.pixelSize); }
     void setFontPixelSize(float size);
-    float fontPointSize() const;
-    void setFontPointSize(float size);
-    HintingMode hintingMode() const;
+    float fontPointSize() const { return ItemFontFields::pointsFromPixels(fontPixelSize(), documentDpi()); }
+    void setFontPointSize(float size) { setFontPixelSize(ItemFontFields::pixelsFromPoints(size, documentDpi())); }
+    HintingMode hintingMode() const { return lockedProperty(m_font.hintingMode); }
     void setHintingMode(HintingMode mode);
-    float borderWidth() const;
+    float borderWidth() const { return lockedProperty(m_borderWidth); }
     void setBorderWidth(float width);
-    uint numColumns() const;
+    uint numColumns() const { return lockedProperty(m_numColumns); }
     void setNumColumns(uint columns);
-    uint numRows() const;
+    uint numRows() const { return lockedProperty(m_numRows); }
     void setNumRows(uint rows);
-    QList<QString> visibleColumns() const;
+    QList<QString> visibleColumns() const { return lockedProperty(m_visibleColumns); }
     void setVisibleColumns(const QList<QString> &columns);
-    QString cellTitleColumn() const;
+    QString cellTitleColumn() const { return lockedProperty(m_cellTitleColumn); }
     void setCellTitleColumn(const QString &column);
-    bool isReferencingItem() const;
-    BaseItemReferenceSP referencedItem() const;
-    BaseItemReference *referencedItemPtr() const;
+    bool isReferencingItem() const { return !referencedItem().isNull(); }
+    BaseItemReferenceSP referencedItem() const { return lockedProperty(m_referencedItem); }
+    BaseItemReference *referencedItemPtr() const { return referencedItem().data(); }
     void setReferencedItem(const BaseItemReferenceSP &reference) { setReferencedItemPtr(reference.data()); }
     void setReferencedItemPtr(BaseItemReference *reference);
-    uint maxWrapLines() const;
+    uint maxWrapLines() const { return lockedProperty(m_maxWrapLines); }
     void setMaxWrapLines(uint lines);
-    TextItem::WrapMode wordWrap() const;
+    TextItem::WrapMode wordWrap() const { return lockedProperty(m_wordWrap); }
     void setWordWrap(TextItem::WrapMode mode);
     QString wordWrapString() const;
     void setWordWrapString(const QString &text);
-    bool elideEnabled() const;
+    bool elideEnabled() const { return lockedProperty(m_elideEnabled); }
     void setElideEnabled(bool enabled);
 
 signals:
@@ -114,12 +115,10 @@ protected:
 
 private:
     void registerDependentProperties();
-    int documentDpi() const;
+    int documentDpi() const { return ItemFontFields::documentDpi(owningDocument()); }
 
     TableMode m_tableMode = TableMode_Table;
-    QString m_fontFamily;
-    float m_fontPixelSize = 50.f;
-    HintingMode m_hintingMode = HintingModeImproved;
+    ItemFontFields m_font;
     float m_borderWidth = 1.f;
     uint m_numColumns = 0;
     uint m_numRows = 0;
@@ -187,11 +186,11 @@ public:
     void renderTexture(QPainter &painter, const QSize &texSize, OutputQuality quality) override;
     OpenGL::Texture texture(const QMatrix4x4 &matrix, QMatrix4x4 &textureMatrix, OutputQuality quality) override;
 
-    QColor effectiveFontColor() const;
-    QColor effectiveBorderColor() const;
-    bool isReferencingItem() const;
-    BaseItemReferenceSP referencedItem() const;
-    BaseItemReference *referencedItemPtr() const;
+    QColor effectiveFontColor() const { return lockedProperty(m_effectiveFontColor); }
+    QColor effectiveBorderColor() const { return lockedProperty(m_effectiveBorderColor); }
+    bool isReferencingItem() const { return !referencedItem().isNull(); }
+    BaseItemReferenceSP referencedItem() const { return lockedProperty(m_referencedItem); }
+    BaseItemReference *referencedItemPtr() const { return referencedItem().data(); }
 
     Q_INVOKABLE bool isBorder(int x, int y) const;
     Q_INVOKABLE QPoint cellAtPosition(float x, float y) const;

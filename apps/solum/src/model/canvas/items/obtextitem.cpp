@@ -40,16 +40,15 @@ bool isNaN(float value)
 
 } // namespace
 
-const char *const TextItem::kDefaultFontFamily = "'Helvetica Neue', Helvetica, Arial, 'Lucida Grande', sans-serif";
+const char *const TextItem::kDefaultFontFamily = ItemFontFields::kDefaultFamily;
 const char *const TextItem::kDefaultText = "Text";
 
 TextItem::TextItem(Document *document)
     : RenderedItem(
         Brookhold::ResourceFilter(QList<int>{Brookhold::ResourceType_Text, Brookhold::ResourceType_Table}, true),
         document)
-    , m_fontFamily(QString::fromLatin1(kDefaultFontFamily))
 {
-    m_fontPixelSize = float(documentDpi()) * kDefaultFontPointSize / 72.f;
+    m_font.pixelSize = ItemFontFields::pixelsFromPoints(kDefaultFontPointSize, documentDpi());
     setFillMode(FillFitNone);
     setAlignMode(AlignMode(AlignLeft | AlignTop));
     makeConnections();
@@ -66,14 +65,7 @@ TextItem::TextItem(const TextItem &other, Document *document)
         m_wordWrap = other.m_wordWrap;
         m_textLeading = other.m_textLeading;
         m_textAlign = other.m_textAlign;
-        m_fontFamily = other.m_fontFamily;
-        m_fontPixelSize = other.m_fontPixelSize;
-        m_fontStyle = other.m_fontStyle;
-        m_fontStretch = other.m_fontStretch;
-        m_fontWeight = other.m_fontWeight;
-        m_fontUnderline = other.m_fontUnderline;
-        m_fontTracking = other.m_fontTracking;
-        m_hintingMode = other.m_hintingMode;
+        m_font = other.m_font;
         m_tableRow = other.m_tableRow;
         m_tableColumn = other.m_tableColumn;
     }
@@ -100,13 +92,6 @@ void TextItem::makeConnections()
         connect(this, signal, this, &TextItem::fontChanged, Qt::DirectConnection);
 }
 
-int TextItem::documentDpi() const
-{
-    Document *document = owningDocument();
-    const int dpi = document ? document->dpi() : 300;
-    return dpi > 0 ? dpi : 300;
-}
-
 ObjectState *TextItem::createState(Variation *owningVariation)
 {
     return new TextItemState(this, owningVariation);
@@ -124,24 +109,6 @@ AssetSP TextItem::createSampleAsset() const
     return AssetSP(new Text());
 }
 
-bool TextItem::isReferencingItem() const
-{
-    ObjectMutexLocker locker(mutex());
-    return !m_referencedItem.isNull();
-}
-
-BaseItemReferenceSP TextItem::referencedItem() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_referencedItem;
-}
-
-BaseItemReference *TextItem::referencedItemPtr() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_referencedItem.data();
-}
-
 void TextItem::setReferencedItemPtr(BaseItemReference *reference)
 {
     repointItemReference(*this, m_referencedItem, reference, &TextItem::referencedItemContentChanged);
@@ -150,22 +117,10 @@ void TextItem::setReferencedItemPtr(BaseItemReference *reference)
     emit referencedItemContentChanged();
 }
 
-int TextItem::numbersPrecision() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_numbersPrecision;
-}
-
 void TextItem::setNumbersPrecision(int precision)
 {
     updateProperty(m_numbersPrecision, precision, &TextItem::numbersPrecisionChanged,
                    QStringLiteral("numbersPrecision"));
-}
-
-bool TextItem::hideFileExtension() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_hideFileExtension;
 }
 
 void TextItem::setHideFileExtension(bool hide)
@@ -173,32 +128,14 @@ void TextItem::setHideFileExtension(bool hide)
     updateProperty(m_hideFileExtension, hide, &TextItem::hideFileExtensionChanged, QStringLiteral("hideFileExtension"));
 }
 
-bool TextItem::fitContent() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_fitContent;
-}
-
 void TextItem::setFitContent(bool fit)
 {
     updateProperty(m_fitContent, fit, &TextItem::fitContentChanged, QStringLiteral("fitContent"));
 }
 
-TextItem::WrapMode TextItem::wordWrap() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_wordWrap;
-}
-
 void TextItem::setWordWrap(WrapMode mode)
 {
     updateProperty(m_wordWrap, mode, &TextItem::wordWrapChanged, QStringLiteral("wordWrap"));
-}
-
-float TextItem::textLeading() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_textLeading;
 }
 
 void TextItem::setTextLeading(float leading)
@@ -209,12 +146,6 @@ void TextItem::setTextLeading(float leading)
     updateProperty(m_textLeading, leading, &TextItem::textLeadingChanged, QStringLiteral("textLeading"));
 }
 
-TextItem::TextAlignMode TextItem::textAlign() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_textAlign;
-}
-
 void TextItem::setTextAlign(TextAlignMode align)
 {
     updateProperty(m_textAlign, align, &TextItem::textAlignChanged, QStringLiteral("textAlign"));
@@ -223,26 +154,20 @@ void TextItem::setTextAlign(TextAlignMode align)
 QFont TextItem::effectiveFont() const
 {
     ObjectMutexLocker locker(mutex());
-    QFont font(m_fontFamily);
-    font.setPixelSize(drawnFontPixelSize(m_fontPixelSize));
-    font.setStyle(QFont::Style(m_fontStyle));
-    font.setStretch(m_fontStretch);
-    font.setWeight(m_fontWeight);
-    font.setUnderline(m_fontUnderline);
-    font.setLetterSpacing(QFont::AbsoluteSpacing, double(m_fontTracking));
+    QFont font(m_font.family);
+    font.setPixelSize(drawnFontPixelSize(m_font.pixelSize));
+    font.setStyle(QFont::Style(m_font.style));
+    font.setStretch(m_font.stretch);
+    font.setWeight(m_font.weight);
+    font.setUnderline(m_font.underline);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, double(m_font.tracking));
     return font;
-}
-
-QString TextItem::fontFamily() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_fontFamily;
 }
 
 void TextItem::setFontFamily(const QString &family)
 {
-    updateProperty(m_fontFamily, family.isEmpty() ? QString::fromLatin1(kDefaultFontFamily) : family,
-                   &TextItem::fontFamilyChanged, QStringLiteral("fontFamily"));
+    updateProperty(m_font.family, ItemFontFields::familyOrDefault(family), &TextItem::fontFamilyChanged,
+                   QStringLiteral("fontFamily"));
 }
 
 QString TextItem::effectiveFontFamily() const
@@ -255,99 +180,41 @@ QStringList TextItem::availableStyles() const
     return QFontDatabase().styles(effectiveFontFamily());
 }
 
-float TextItem::fontPixelSize() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_fontPixelSize;
-}
-
 void TextItem::setFontPixelSize(float size)
 {
-    updateProperty(m_fontPixelSize, size, &TextItem::fontSizeChanged, QStringLiteral("fontPixelSize"));
-}
-
-float TextItem::fontPointSize() const
-{
-    return fontPixelSize() * 72.f / float(documentDpi());
-}
-
-void TextItem::setFontPointSize(float size)
-{
-    setFontPixelSize(float(documentDpi()) * size / 72.f);
-}
-
-int TextItem::fontStyle() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_fontStyle;
+    updateProperty(m_font.pixelSize, size, &TextItem::fontSizeChanged, QStringLiteral("fontPixelSize"));
 }
 
 void TextItem::setFontStyle(int style)
 {
-    updateProperty(m_fontStyle, style, &TextItem::fontStyleChanged, QStringLiteral("fontStyle"));
-}
-
-int TextItem::fontStretch() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_fontStretch;
+    updateProperty(m_font.style, style, &TextItem::fontStyleChanged, QStringLiteral("fontStyle"));
 }
 
 void TextItem::setFontStretch(int stretch)
 {
-    updateProperty(m_fontStretch, stretch, &TextItem::fontStretchChanged, QStringLiteral("fontStretch"));
-}
-
-int TextItem::fontWeight() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_fontWeight;
+    updateProperty(m_font.stretch, stretch, &TextItem::fontStretchChanged, QStringLiteral("fontStretch"));
 }
 
 void TextItem::setFontWeight(int weight)
 {
-    updateProperty(m_fontWeight, weight, &TextItem::fontWeightChanged, QStringLiteral("fontWeight"));
-}
-
-bool TextItem::fontUnderline() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_fontUnderline;
+    updateProperty(m_font.weight, weight, &TextItem::fontWeightChanged, QStringLiteral("fontWeight"));
 }
 
 void TextItem::setFontUnderline(bool underline)
 {
-    updateProperty(m_fontUnderline, underline, &TextItem::fontUnderlineChanged, QStringLiteral("fontUnderline"));
-}
-
-float TextItem::fontTracking() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_fontTracking;
+    updateProperty(m_font.underline, underline, &TextItem::fontUnderlineChanged, QStringLiteral("fontUnderline"));
 }
 
 void TextItem::setFontTracking(float tracking)
 {
     if (isNaN(tracking))
         return;
-    updateProperty(m_fontTracking, tracking, &TextItem::fontTrackingChanged, QStringLiteral("fontTracking"));
-}
-
-RenderedItem::HintingMode TextItem::hintingMode() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_hintingMode;
+    updateProperty(m_font.tracking, tracking, &TextItem::fontTrackingChanged, QStringLiteral("fontTracking"));
 }
 
 void TextItem::setHintingMode(HintingMode mode)
 {
-    updateProperty(m_hintingMode, mode, &TextItem::hintingModeChanged, QStringLiteral("hintingMode"));
-}
-
-int TextItem::tableRow() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_tableRow;
+    updateProperty(m_font.hintingMode, mode, &TextItem::hintingModeChanged, QStringLiteral("hintingMode"));
 }
 
 void TextItem::setTableRow(int row)
@@ -355,12 +222,6 @@ void TextItem::setTableRow(int row)
     if (row < 0)
         return;
     updateProperty(m_tableRow, row, &TextItem::tableRowChanged, QStringLiteral("tableRow"));
-}
-
-int TextItem::tableColumn() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_tableColumn;
 }
 
 void TextItem::setTableColumn(int column)
@@ -528,36 +389,6 @@ Swatch *TextItemState::getSwatchAtPosition(const QVector2D &)
     Variation *variation = owningVariation();
     const ColorAssignmentSP assignment = variation ? variation->colorAssignment() : ColorAssignmentSP();
     return assignment ? assignment->getObjectSwatchPtr(owningItem(), RenderedItem::FontColor) : nullptr;
-}
-
-bool TextItemState::isReferencingItem() const
-{
-    ObjectMutexLocker locker(mutex());
-    return !m_referencedItem.isNull();
-}
-
-BaseItemReferenceSP TextItemState::referencedItem() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_referencedItem;
-}
-
-BaseItemReference *TextItemState::referencedItemPtr() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_referencedItem.data();
-}
-
-QColor TextItemState::effectiveFontColor() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_effectiveFontColor;
-}
-
-QFont TextItemState::effectiveFont() const
-{
-    ObjectMutexLocker locker(mutex());
-    return m_effectiveFont;
 }
 
 void TextItemState::colorChanged(uint assignmentPoint)

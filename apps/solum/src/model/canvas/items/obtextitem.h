@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/canvas/items/obitemfontfields.h"
 #include "model/canvas/items/obrenderedcacheditemstate.h"
 #include "model/canvas/items/obrendereditem.h"
 #include "model/canvas/obbaseitemreference.h"
@@ -74,53 +75,53 @@ public:
     TextItem *clone(Document *owningDocument, SheetItem *targetSheet) const override;
     AssetSP createSampleAsset() const override;
 
-    bool isReferencingItem() const;
-    BaseItemReferenceSP referencedItem() const;
-    BaseItemReference *referencedItemPtr() const;
+    bool isReferencingItem() const { return !referencedItem().isNull(); }
+    BaseItemReferenceSP referencedItem() const { return lockedProperty(m_referencedItem); }
+    BaseItemReference *referencedItemPtr() const { return referencedItem().data(); }
     void setReferencedItem(const BaseItemReferenceSP &reference) { setReferencedItemPtr(reference.data()); }
     void setReferencedItemPtr(BaseItemReference *reference);
 
-    int numbersPrecision() const;
+    int numbersPrecision() const { return lockedProperty(m_numbersPrecision); }
     void setNumbersPrecision(int precision);
-    bool hideFileExtension() const;
+    bool hideFileExtension() const { return lockedProperty(m_hideFileExtension); }
     void setHideFileExtension(bool hide);
-    bool fitContent() const;
+    bool fitContent() const { return lockedProperty(m_fitContent); }
     void setFitContent(bool fit);
-    WrapMode wordWrap() const;
+    WrapMode wordWrap() const { return lockedProperty(m_wordWrap); }
     void setWordWrap(WrapMode mode);
-    float textLeading() const;
+    float textLeading() const { return lockedProperty(m_textLeading); }
     void setTextLeading(float leading);
-    TextAlignMode textAlign() const;
+    TextAlignMode textAlign() const { return lockedProperty(m_textAlign); }
     void setTextAlign(TextAlignMode align);
 
     QFont effectiveFont() const;
-    QString fontFamily() const;
+    QString fontFamily() const { return lockedProperty(m_font.family); }
     void setFontFamily(const QString &family);
     QString effectiveFontFamily() const;
     QStringList availableStyles() const;
-    float fontPixelSize() const;
+    float fontPixelSize() const { return lockedProperty(m_font.pixelSize); }
     void setFontPixelSize(float size);
-    float fontPointSize() const;
-    void setFontPointSize(float size);
-    int fontStyle() const;
+    float fontPointSize() const { return ItemFontFields::pointsFromPixels(fontPixelSize(), documentDpi()); }
+    void setFontPointSize(float size) { setFontPixelSize(ItemFontFields::pixelsFromPoints(size, documentDpi())); }
+    int fontStyle() const { return lockedProperty(m_font.style); }
     void setFontStyle(int style);
     bool fontItalic() const { return fontStyle() != 0; }
     void setFontItalic(bool italic) { setFontStyle(italic ? 1 : 0); }
-    int fontStretch() const;
+    int fontStretch() const { return lockedProperty(m_font.stretch); }
     void setFontStretch(int stretch);
-    int fontWeight() const;
+    int fontWeight() const { return lockedProperty(m_font.weight); }
     void setFontWeight(int weight);
     bool fontBold() const { return fontWeight() > 57; }
     void setFontBold(bool bold) { setFontWeight(bold ? 75 : 50); }
-    bool fontUnderline() const;
+    bool fontUnderline() const { return lockedProperty(m_font.underline); }
     void setFontUnderline(bool underline);
-    float fontTracking() const;
+    float fontTracking() const { return lockedProperty(m_font.tracking); }
     void setFontTracking(float tracking);
-    HintingMode hintingMode() const;
+    HintingMode hintingMode() const { return lockedProperty(m_font.hintingMode); }
     void setHintingMode(HintingMode mode);
-    int tableRow() const;
+    int tableRow() const { return lockedProperty(m_tableRow); }
     void setTableRow(int row);
-    int tableColumn() const;
+    int tableColumn() const { return lockedProperty(m_tableColumn); }
     void setTableColumn(int column);
 
     static QString wordWrapToString(WrapMode mode);
@@ -156,7 +157,7 @@ protected:
 
 private:
     void makeConnections();
-    int documentDpi() const;
+    int documentDpi() const { return ItemFontFields::documentDpi(owningDocument()); }
 
     BaseItemReferenceSP m_referencedItem;
     int m_numbersPrecision = 2;
@@ -165,14 +166,7 @@ private:
     WrapMode m_wordWrap = WrapModeWord;
     float m_textLeading = 1.f;
     TextAlignMode m_textAlign = TextAlignLeft;
-    QString m_fontFamily;
-    float m_fontPixelSize = 50.f;
-    int m_fontStyle = 0;
-    int m_fontStretch = 100;
-    int m_fontWeight = 50;
-    bool m_fontUnderline = false;
-    float m_fontTracking = 0.f;
-    HintingMode m_hintingMode = HintingModeImproved;
+    TextFontFields m_font;
     int m_tableRow = 0;
     int m_tableColumn = 0;
 };
@@ -204,11 +198,11 @@ public:
     Hueloom::Swatch *getSwatchAtPosition(const QVector2D &itemPos) override;
     void renderTexture(QPainter &painter, const QSize &texSize, OutputQuality quality) override;
 
-    bool isReferencingItem() const;
-    BaseItemReferenceSP referencedItem() const;
-    BaseItemReference *referencedItemPtr() const;
-    QColor effectiveFontColor() const;
-    QFont effectiveFont() const;
+    bool isReferencingItem() const { return !referencedItem().isNull(); }
+    BaseItemReferenceSP referencedItem() const { return lockedProperty(m_referencedItem); }
+    BaseItemReference *referencedItemPtr() const { return referencedItem().data(); }
+    QColor effectiveFontColor() const { return lockedProperty(m_effectiveFontColor); }
+    QFont effectiveFont() const { return lockedProperty(m_effectiveFont); }
 
     QString rawText() const;
     QString plainText() const;

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "model/canvas/items/obrendereditem.h"
+
+#include <QString>
+
+namespace Hueloom {
+namespace Canvas {
+
+class Document;
+
+// The font fields of the items that draw text (text, table, palette and
+// contact sheet), read and written under the owning item's lock. Sizes are
+// in the document's pixels; a point is 1/72 inch at the document's
+// resolution.
+struct ItemFontFields
+{
+    static constexpr const char *kDefaultFamily = "'Helvetica Neue', Helvetica, Arial, 'Lucida Grande', sans-serif";
+
+    QString family = QString::fromLatin1(kDefaultFamily);
+    float pixelSize = 50.f;
+    RenderedItem::HintingMode hintingMode = RenderedItem::HintingModeImproved;
+
+    // An empty family stands for the default one.
+    static QString familyOrDefault(const QString &family);
+    // 300 for no document or one without a resolution.
+    static int documentDpi(const Document *document);
+    static float pointsFromPixels(float pixels, int dpi) { return pixels * 72.f / float(dpi); }
+    static float pixelsFromPoints(float points, int dpi) { return float(dpi) * points / 72.f; }
+};
+
+// The text item's font has a style, a width, a weight, an underline and a
+// tracking as well.
+struct TextFontFields : ItemFontFields
+{
+    int style = 0;
+    int stretch = 100;
+    int weight = 50;
+    bool underline = false;
+    float tracking = 0.f;
+};
+
+} // namespace Canvas
+} // namespace Hueloom
