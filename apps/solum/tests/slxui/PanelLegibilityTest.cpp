@@ -3,18 +3,23 @@
 // bar or the panel's edge. Screenshots go into the build folder.
 #include "SlxUiFixture.h"
 
+#include "io/brookhold/SlxLoader.h"
 #include "io/slx/XMLEffectReader.h"
+#include "model/brookhold/Resource.h"
 #include "model/slx/EffectRegistry.h"
 #include "model/slx/Filter.h"
 #include "ui/application/ActionManager.h"
 #include "ui/slx/FilterPanel.h"
+#include "ui/slx/LightEditor.h"
 #include "ui/slx/LightPanel.h"
 #include "ui/slx/LookPanel.h"
 #include "ui/slx/ProjectWindow.h"
 #include "ui/slx/SortFilterProxyModelWithRejectingID.h"
+#include "ui/slx/ViewerButtonGroup.h"
 #include "ui/slx/ViewerPanel.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
@@ -22,6 +27,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -31,13 +38,6 @@ namespace {
 using namespace SlxUiTest;
 using Hueloom::Solum::UI::ProjectWindow;
 using Hueloom::UI::ActionManager;
-
-QString screenshotPath(const QString &name)
-{
-    QDir folder(QCoreApplication::applicationDirPath());
-    folder.mkpath(QStringLiteral("screenshots"));
-    return folder.filePath(QStringLiteral("screenshots/") + name + QStringLiteral(".png"));
-}
 
 // The fields and rows of a panel that are shown and smaller than their
 // content, or not wholly visible.
@@ -142,16 +142,98 @@ TEST_F(PanelLegibilityTest, EveryRowAndFieldOfEveryPanelShowsWholeAtTheDefaultSi
         {"oberline.application.showLights", "lights", window->lightPanel()},
         {"oberline.application.showEffects", "filters", window->filterPanel()},
     };
-    window->grab().save(screenshotPath(QStringLiteral("slxui-legible-window")));
+    saveScreenshot(window->grab(), QStringLiteral("slxui-legible-window"));
     for (const Panel &panel : panels) {
         SCOPED_TRACE(panel.name);
         window->actionManager()->findAction(QLatin1String(panel.toggle))->setChecked(true);
         QTest::qWait(100);
-        const QString path = screenshotPath(QStringLiteral("slxui-legible-%1").arg(QLatin1String(panel.name)));
-        window->grab().save(path);
+        const QString path
+            = saveScreenshot(window->grab(), QStringLiteral("slxui-legible-%1").arg(QLatin1String(panel.name)));
         const QStringList found = cramped(panel.client);
         EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString() << "\n" << path.toStdString();
     }
 }
 
 } // namespace
+
+// The shipped 3D sample in a window of its own at its default size: the key
+// light's editor shows the light's own intensity and colour, every field
+// whole.
+TEST(SamplePanelLegibility, TheSampleKeyLightShowsItsValuesWhole)
+{
+    QSettings().clear();
+    Oberline::PropertyUI::PropertyEditorPanel::InitialiseRegistry();
+    Hueloom::UI::initialiseWidgetResources();
+    QDir::setSearchPaths(QStringLiteral("icons"),
+                         QStringList{QStringLiteral(":/Resources/Icons"), QStringLiteral(":/Resources/Images")});
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("sample.slx"));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HUELOOM_3D_SAMPLE), path));
+    ProjectSP project;
+    {
+        Hueloom::Brookhold::SlxLoader loader;
+        QString error;
+        Hueloom::ObjectPointer<Hueloom::Asset> asset;
+        ASSERT_EQ(loader.loadResource(nullptr, path, asset, error, false, nullptr),
+                  Hueloom::Brookhold::AssetLoader::kNoError)
+            << error.toStdString();
+        project = ProjectSP(qobject_cast<Project *>(asset.data()));
+    }
+    ASSERT_TRUE(project);
+    ActionManager application;
+    for (const char *id : {"oberline.project.close", "oberline.project.save", "oberline.project.saveAs",
+                           "oberline.file.revert", "oberline.application.fullscreen"})
+        application.createAction(QLatin1String(id), QLatin1String(id), nullptr);
+    auto *controller = new ProjectController();
+    ASSERT_TRUE(controller->openProject(project, nullptr, nullptr));
+    ProjectWindow window(&application);
+    ASSERT_TRUE(window.initialise(controller, nullptr));
+    window.setTargetActive(true);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.actionManager()->findAction(QStringLiteral("oberline.application.showLights"))->setChecked(true);
+    window.lightPanel()->selectNextLight();
+    QTest::qWait(200);
+    const QString shot = saveScreenshot(window.grab(), QStringLiteral("slxui-sample-key-light"));
+    const QStringList found = cramped(window.lightPanel());
+    // The viewer's buttons stand beside the widened panel, not over its own.
+    EXPECT_LE(window.buttonGroup()->geometry().right(), window.viewerPanel(1)->x()) << shot.toStdString();
+    EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString() << "\n" << shot.toStdString();
+    // The editor shows the key light's own values.
+    LightStateSP key;
+    for (const LightStateSP &state : project->workingLook()->lightStates())
+        if (state->light()->name() == QLatin1String("Key"))
+            key = state;
+    ASSERT_TRUE(key);
+    QStringList shown;
+    for (QAbstractSpinBox *box : window.lightPanel()->editor()->findChildren<QAbstractSpinBox *>())
+        if (box->isVisible())
+            shown << box->text();
+    for (QLineEdit *field : window.lightPanel()->editor()->findChildren<QLineEdit *>())
+        if (field->isVisible() && !qobject_cast<QAbstractSpinBox *>(field->parentWidget()))
+            shown << field->text();
+    ASSERT_GE(shown.size(), 4) << shown.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(shown.first(), QString::number(key->intensity(), 'f', 3)) << shot.toStdString();
+    const QColor colour = key->color();
+    EXPECT_EQ(shown.mid(1, 3),
+              (QStringList{QString::number(colour.redF(), 'f', 3), QString::number(colour.greenF(), 'f', 3),
+                           QString::number(colour.blueF(), 'f', 3)}))
+        << shot.toStdString();
+    EXPECT_GT(key->intensity(), 0.0);
+
+    // The selected row's name reads against its highlight.
+    QAbstractItemView *list = nullptr;
+    for (QAbstractItemView *view : window.lightPanel()->findChildren<QAbstractItemView *>())
+        if (view->isVisible() && view->model() && view->model()->rowCount() > 0)
+            list = view;
+    ASSERT_NE(list, nullptr);
+    const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+    ASSERT_FALSE(selected.isEmpty());
+    const QRect row = list->visualRect(selected.first());
+    const QImage picture = list->viewport()->grab().toImage();
+    QSet<QRgb> colours;
+    for (int y = row.bottom() - 18; y < row.bottom() - 2; ++y)
+        for (int x = row.left() + 32; x < row.left() + 80; ++x)
+            colours.insert(picture.pixel(x, y));
+    EXPECT_GT(colours.size(), 4) << "the name of the selected light " << shot.toStdString();
+}

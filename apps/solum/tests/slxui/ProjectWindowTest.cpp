@@ -349,6 +349,28 @@ TEST_F(ProjectWindowTest, TheSavedSizeIsCappedToTheScreenAndCentred)
     window->setParent(nullptr);
 }
 
+// A first opening has no stored size: the window opens large enough for
+// its viewer and panels, not at the width of its button column.
+TEST_F(ProjectWindowTest, WithoutAStoredSizeTheWindowOpensAtItsDefaultSize)
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    const QRect available = screen->availableGeometry();
+    QSettings().remove(QStringLiteral("windowSize"));
+    auto second = new ProjectController();
+    ASSERT_TRUE(second->openProject(project, nullptr, nullptr));
+    ProjectWindow other(&application);
+    ASSERT_TRUE(other.initialise(second, nullptr));
+    const QSize expected = QSize(1280, 800).boundedTo(available.size());
+    EXPECT_EQ(other.frameGeometry().size(), expected);
+    EXPECT_EQ(other.frameGeometry().center(), available.center());
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QTest::qWait(200);
+    EXPECT_GE(other.width(), expected.width() * 9 / 10) << "the window manager kept the size";
+    saveScreenshot(other.grab(), QStringLiteral("slxui-project-window-default"));
+}
+
 TEST_F(ProjectWindowTest, ClosingAsksAboutUnsavedChanges)
 {
     QSignalSpy closed(window.get(), &ProjectWindow::windowClosed);

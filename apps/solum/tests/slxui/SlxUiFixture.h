@@ -8,7 +8,9 @@
 
 #include <PropertyEditorPanel.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QPixmap>
 #include <QSettings>
 
 #include "ui/widgets/Icons.h"
@@ -16,6 +18,16 @@
 #include <memory>
 
 namespace SlxUiTest {
+
+// Saves a window's picture into the build folder's screenshots; returns the path.
+inline QString saveScreenshot(const QPixmap &picture, const QString &name)
+{
+    QDir folder(QCoreApplication::applicationDirPath());
+    folder.mkpath(QStringLiteral("screenshots"));
+    const QString path = folder.filePath(QStringLiteral("screenshots/") + name + QStringLiteral(".png"));
+    picture.save(path);
+    return path;
+}
 
 using namespace SlxRenderTest;
 using Hueloom::Solum::UI::ProjectController;

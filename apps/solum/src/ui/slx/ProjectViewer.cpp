@@ -3,6 +3,7 @@
 #include "ViewerPanel.h"
 #include "ui/slx/controller/ProjectController.h"
 
+#include "model/canvas/items/obslxitemstate.h"
 #include "renderer/opengl/ScopedGLContext.h"
 #include "renderer/slx/ProjectRenderer.h"
 
@@ -72,6 +73,10 @@ void ProjectViewer::renderProject()
     } else if (m_renderer->outputSize() != size)
         m_renderer->setOutputSize(size);
     m_renderer->setOutputColorSpace(Colors::ColorSpace(1));
+    // Opened from a canvas item, the viewer shows the project as the item
+    // does: the canvas's colours for its parts win over the look's.
+    if (const Canvas::SlxItemState *state = m_controller->itemState())
+        m_renderer->setMaterialOverrides(state->materialOverrides());
     m_renderer->setLook(project->workingLook());
     m_renderer->renderProject();
     m_image = m_renderer->outputImage();

@@ -205,6 +205,13 @@ bool ProjectWindow::initialise(ProjectController *controller, Hueloom::IProgress
     for (int i = 0; i < 3; ++i) {
         auto *panel = new ViewerPanel(clients[i], ViewerPanel::Right);
         m_viewer->addOverlayWidget(panel);
+        // A shown panel widens to fit its rows after the buttons were placed
+        // beside it: they step aside with it.
+        connect(panel, &ViewerPanel::geometryChanged, this, [this, panel] {
+            if (panel->isPanelVisible() && m_buttonGroup
+                && m_buttonGroup->x() + m_buttonGroup->width() > width() - panel->width())
+                layoutButtons();
+        });
         m_panels[i] = {toggles[i], panel, false};
     }
 
@@ -982,6 +989,11 @@ void ProjectWindow::helpWebsite()
 
 // Geometry and closing.
 
+namespace {
+// The frame of a window of its own opened for the first time.
+const QSize kDefaultSize(1280, 800);
+} // namespace
+
 void ProjectWindow::restoreGeometry()
 {
     QSettings settings;
@@ -996,6 +1008,11 @@ void ProjectWindow::restoreGeometry()
     if (saved.width() >= 1 && saved.height() >= 1)
         resize(std::min(saved.width(), available.width()) - frame.width(),
                std::min(saved.height(), available.height()) - frame.height());
+    else if (!parentWidget())
+        // Without a stored size a window of its own would open at its size
+        // hint, the width of its button column.
+        resize(std::min(kDefaultSize.width(), available.width()) - frame.width(),
+               std::min(kDefaultSize.height(), available.height()) - frame.height());
     const QSize frameSize = frameGeometry().size();
     move(available.left() + (available.width() - frameSize.width()) / 2,
          available.top() + (available.height() - frameSize.height()) / 2);

@@ -74,10 +74,11 @@ QSize ViewerButtonGroup::sizeHint() const
 
 void ViewerButtonGroup::paintEvent(QPaintEvent *)
 {
-    // Invisible on purpose: the buttons float on the viewer.
+    // The icons are black glyphs and the viewer behind them is dark: a light
+    // plate keeps them legible over any look.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QColor color(50, 50, 50, 0);
+    const QColor color(236, 236, 236, 220);
     QPen pen(color, 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     painter.setPen(pen);
     painter.setBrush(color);

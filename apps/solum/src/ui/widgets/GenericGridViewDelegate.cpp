@@ -86,7 +86,12 @@ void GenericGridViewDelegate::paintItem(QPainter *painter, const QStyleOptionVie
     const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled)  ? QPalette::Disabled
                                        : !(option.state & QStyle::State_Active) ? QPalette::Inactive
                                                                                 : QPalette::Active;
-    const QPalette::ColorRole role = option.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text;
+    const bool selected = option.state & QStyle::State_Selected;
+    // Styles that leave the selection to the item's text draw no highlight
+    // behind this name: without one the highlighted text vanishes on white.
+    if (selected)
+        painter->fillRect(textRect(r).adjusted(-3, 0, 0, 0), option.palette.brush(group, QPalette::Highlight));
+    const QPalette::ColorRole role = selected ? QPalette::HighlightedText : QPalette::Text;
     painter->setPen(option.palette.color(group, role));
     const QRect text = textRect(r);
     const QString name
