@@ -3,109 +3,13 @@
 // the user saves, and leaving the mode after a change asks and keeps the
 // program and its unsaved canvas alive whatever the answer. Each answer runs
 // in a program of its own, so a crash fails only its case.
-#include "AppProcess.h"
-#include "XInput.h"
-
-#include <gtest/gtest.h>
+#include "SlxRunSupport.h"
 
 #include <QDir>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QProcess>
-#include <QThread>
 
 using namespace AppRun;
 
 namespace {
-
-const QString kWindowShown = QStringLiteral("First frame of qrc:/QML/Hueloom/Canvas/Window.qml");
-const QString kCanvasTitle = QStringLiteral("Unsaved Project - Hueloom");
-const QString kSavePrompt = QStringLiteral("Save current workspace?");
-const QString kColoursQuestion = QStringLiteral("Embedded Colors Found");
-const QString kUnsavedChanges = QStringLiteral("Unsaved Changes");
-const QString kStoreState = QStringLiteral("Store current state?");
-
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs)
-        QThread::msleep(250);
-    return condition();
-}
-
-QByteArray contents(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-// The written project's part under its warm light.
-QRect litPart(const QImage &screen, const QRect &region)
-{
-    QRect bounds;
-    const QRect r = region.intersected(screen.rect());
-    for (int y = r.top(); y <= r.bottom(); y += 2)
-        for (int x = r.left(); x <= r.right(); x += 2) {
-            const QColor c = screen.pixelColor(x, y);
-            if (c.red() > 60 && c.red() - c.blue() > 15)
-                bounds |= QRect(x, y, 1, 1);
-        }
-    return bounds;
-}
-
-// The share of the region's pixels in the project window's black and dark
-// greys (the canvas around the item is light grey).
-double darkShare(const QImage &screen, const QRect &region)
-{
-    int dark = 0, all = 0;
-    const QRect r = region.intersected(screen.rect());
-    for (int y = r.top(); y <= r.bottom(); y += 4)
-        for (int x = r.left(); x <= r.right(); x += 4, ++all) {
-            const QColor c = screen.pixelColor(x, y);
-            if (c.red() <= 90 && qAbs(c.red() - c.blue()) < 10 && qAbs(c.red() - c.green()) < 10)
-                ++dark;
-        }
-    return all ? double(dark) / all : 0.0;
-}
-
-QStringList savedLooks(const QString &project)
-{
-    QProcess reader;
-    reader.start(QStringLiteral(HUELOOM_SLX_WRITER_PATH), {QStringLiteral("--looks"), project});
-    reader.waitForFinished(60000);
-    return QString::fromUtf8(reader.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
-
-// Types the text as a user does: shifted keys for capitals and "_".
-void typeText(XInput &input, const QString &text)
-{
-    for (const QChar c : text) {
-        QStringList modifiers;
-        QByteArray name;
-        if (c.isLetter()) {
-            name = QString(c.toLower()).toLatin1();
-            if (c.isUpper())
-                modifiers << QStringLiteral("Shift_L");
-        } else if (c.isDigit()) {
-            name = QString(c).toLatin1();
-        } else if (c == QLatin1Char('/')) {
-            name = "slash";
-        } else if (c == QLatin1Char('-')) {
-            name = "minus";
-        } else if (c == QLatin1Char('_')) {
-            name = "minus";
-            modifiers << QStringLiteral("Shift_L");
-        } else if (c == QLatin1Char('.')) {
-            name = "period";
-        } else if (c == QLatin1Char(' ')) {
-            name = "space";
-        }
-        if (!name.isEmpty())
-            input.key(name.constData(), modifiers);
-    }
-}
 
 enum class Answer
 {
@@ -120,88 +24,12 @@ struct Case
     const char *name;
 };
 
-class SlxEditModeRun : public ::testing::TestWithParam<Case>
+class SlxEditModeRun : public SlxRunFixture, public ::testing::WithParamInterface<Case>
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(input.isValid()) << "the X server's test extension";
-        project = folder.path() + QStringLiteral("/Lit Part.slx");
-        QProcess writer;
-        // Without a stored picture, as projects made elsewhere come: the
-        // program renders one on opening, which must not land in the file.
-        writer.start(QStringLiteral(HUELOOM_SLX_WRITER_PATH), {QStringLiteral("--without-thumbnail"), project});
-        ASSERT_TRUE(writer.waitForFinished(60000));
-        ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
-        original = contents(project);
-        ASSERT_FALSE(original.isEmpty());
-    }
-
-    // Starts the program on the project, takes the look's colours into the
-    // canvas and double-clicks the item into the 3D edit mode.
-    void enterEditMode(const QString &shot)
-    {
-        app.reset(new AppProcess(folder, {project}));
-        ASSERT_TRUE(app->waitForLog(kWindowShown, 120000)) << folder.log().toStdString();
-        ASSERT_TRUE(waitFor([&] { return input.windowTitles().contains(kColoursQuestion); }, 60000))
-            << input.windowTitles().join(", ").toStdString();
-        ASSERT_TRUE(input.focusWindowTitled(kColoursQuestion));
-        input.key("y", {QStringLiteral("Alt_L")});
-        QImage screen;
-        QRect part;
-        ASSERT_TRUE(waitFor(
-            [&] {
-                screen = grabScreen();
-                part = litPart(screen, screen.rect());
-                return part.width() > 200;
-            },
-            120000))
-            << saveScreenshot(grabScreen(), shot + QStringLiteral("NoItem")).toStdString();
-        QThread::msleep(1000);
-        screen = grabScreen();
-        part = litPart(screen, screen.rect());
-        canvas = QRect(0, 0, screen.width(), screen.height());
-        ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-        input.doubleClick(part.center());
-        // The project window covers the canvas area: a band across the canvas
-        // above the item turns from the canvas's light grey to the viewer's
-        // black round the project's picture.
-        middle = QRect(screen.width() / 4, screen.height() / 4, screen.width() / 2, screen.height() / 2);
-        band = QRect(screen.width() / 8, screen.height() * 3 / 20, screen.width() * 3 / 4, screen.height() / 10);
-        const bool editing = waitFor(
-            [&] {
-                screen = grabScreen();
-                return darkShare(screen, band) > 0.9;
-            },
-            60000);
-        QThread::msleep(1000);
-        screen = grabScreen();
-        const QString path = saveScreenshot(screen, shot);
-        ASSERT_TRUE(editing) << darkShare(screen, band) << " " << path.toStdString() << "\n"
-                             << folder.log().toStdString();
-        EXPECT_EQ(input.windowTitles(), QStringList(kCanvasTitle)) << "inside the canvas window";
-        // Entering the mode wrote nothing into the user's file.
-        EXPECT_EQ(contents(project), original) << "the .slx changed before any save";
-    }
-
-    // Leaves the edit mode as the canvas window's "Exit Edit Mode" does.
-    bool askedOnLeaving()
-    {
-        input.key("w", {QStringLiteral("Control_L")});
-        return waitFor([&] { return input.windowTitles().contains(kUnsavedChanges); }, 30000);
-    }
-
-    bool editorGone()
-    {
-        return waitFor([&] { return darkShare(grabScreen(), band) < 0.1; }, 30000);
-    }
-
-    AppFolder folder;
-    XInput input;
-    QString project;
-    QByteArray original;
-    std::unique_ptr<AppProcess> app;
-    QRect canvas, middle, band;
+    // Without a stored picture, as projects made elsewhere come: the program
+    // renders one on opening, which must not land in the file.
+    void SetUp() override { writeTheProject({QStringLiteral("--without-thumbnail")}); }
 };
 
 TEST_P(SlxEditModeRun, LeavingAfterAChangeAsksAndKeepsTheProgramAndItsCanvas)
@@ -222,7 +50,7 @@ TEST_P(SlxEditModeRun, LeavingAfterAChangeAsksAndKeepsTheProgramAndItsCanvas)
     ASSERT_TRUE(input.focusWindowTitled(kUnsavedChanges));
     switch (c.answer) {
     case Answer::Save:
-        input.key("s", {QStringLiteral("Alt_L")});
+        answerSave();
         break;
     case Answer::DontSave:
         input.key("d", {QStringLiteral("Alt_L")});
@@ -230,10 +58,6 @@ TEST_P(SlxEditModeRun, LeavingAfterAChangeAsksAndKeepsTheProgramAndItsCanvas)
     case Answer::Cancel:
         input.key("Escape");
         break;
-    }
-    if (c.answer == Answer::Save && waitFor([&] { return input.windowTitles().contains(kStoreState); }, 3000)) {
-        ASSERT_TRUE(input.focusWindowTitled(kStoreState));
-        input.key("y", {QStringLiteral("Alt_L")});
     }
 
     if (c.answer == Answer::Cancel) {
@@ -263,16 +87,8 @@ TEST_P(SlxEditModeRun, LeavingAfterAChangeAsksAndKeepsTheProgramAndItsCanvas)
         EXPECT_EQ(savedLooks(project), QStringList(QStringLiteral("Original")));
     }
 
-    // The canvas made around the project is still there, unsaved: quitting
-    // asks about it, and No lets the program end cleanly.
-    app->process().terminate();
-    const bool prompted = waitFor([&] { return input.windowTitles().contains(kSavePrompt); }, 30000);
-    path = saveScreenshot(grabScreen(), shot + QStringLiteral("Quitting"));
-    ASSERT_TRUE(prompted) << input.windowTitles().join(", ").toStdString() << " " << path.toStdString();
-    ASSERT_TRUE(input.focusWindowTitled(kSavePrompt));
-    input.key("n", {QStringLiteral("Alt_L")});
-    EXPECT_EQ(app->quit(), 0) << app->standardError().toStdString();
-    EXPECT_FALSE(folder.log().contains("WARN  UI.Qt")) << folder.log().toStdString();
+    // The canvas made around the project is still there, unsaved.
+    quitWithoutSavingTheCanvas(shot + QStringLiteral("Quitting"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, SlxEditModeRun,
@@ -290,13 +106,11 @@ TEST(SlxHandOverRun, AProjectHandedToTheRunningProgramOpensAsAtAFirstStart)
     XInput input;
     ASSERT_TRUE(input.isValid()) << "the X server's test extension";
     const QString project = folder.path() + QStringLiteral("/Lit Part.slx");
-    QProcess writer;
-    writer.start(QStringLiteral(HUELOOM_SLX_WRITER_PATH), {project});
-    ASSERT_TRUE(writer.waitForFinished(60000));
-    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
+    const QString failure = writeProject(project);
+    ASSERT_TRUE(failure.isEmpty()) << failure.toStdString();
 
     AppProcess first(folder, {});
-    ASSERT_TRUE(first.waitForLog(kWindowShown, 120000)) << folder.log().toStdString();
+    ASSERT_TRUE(first.waitForLog(kCanvasWindowShown, 120000)) << folder.log().toStdString();
     AppProcess second(folder, {project});
     ASSERT_TRUE(second.process().waitForFinished(30000));
     EXPECT_EQ(second.process().exitCode(), 0);
@@ -331,13 +145,19 @@ TEST(SlxHandOverRun, AProjectHandedToTheRunningProgramOpensAsAtAFirstStart)
 // The batch render from its shortcut in the edit mode: every look of the
 // project into a folder chosen in the folder dialog, one file per look, each
 // in the look's colours.
-TEST_F(SlxEditModeRun, TheBatchRenderFromItsShortcutWritesEveryLook)
+namespace {
+
+// The project with a second look, "Blue", beside "Original".
+class SlxTwoLooksRun : public SlxRunFixture
 {
-    QProcess writer;
-    writer.start(QStringLiteral(HUELOOM_SLX_WRITER_PATH), {QStringLiteral("--two-looks"), project});
-    ASSERT_TRUE(writer.waitForFinished(60000));
-    ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
-    original = contents(project);
+protected:
+    void SetUp() override { writeTheProject({QStringLiteral("--two-looks")}); }
+};
+
+} // namespace
+
+TEST_F(SlxTwoLooksRun, TheBatchRenderFromItsShortcutWritesEveryLook)
+{
     const QString renders = folder.path() + QStringLiteral("/renders");
     ASSERT_TRUE(QDir().mkpath(renders));
     enterEditMode(QStringLiteral("AppSlxRenderEntered"));
@@ -354,7 +174,7 @@ TEST_F(SlxEditModeRun, TheBatchRenderFromItsShortcutWritesEveryLook)
     const bool chooser = waitFor([&] { return input.windowTitles().count(title) == 2; }, 30000);
     path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxRenderFolder"));
     ASSERT_TRUE(chooser) << input.windowTitles().join(", ").toStdString() << " " << path.toStdString();
-    typeText(input, renders);
+    input.type(renders);
     input.key("Return");
 
     QStringList files;
@@ -376,4 +196,86 @@ TEST_F(SlxEditModeRun, TheBatchRenderFromItsShortcutWritesEveryLook)
     const QColor b = blue.pixelColor(blue.width() / 2, blue.height() / 2);
     EXPECT_GT(r.red() - r.blue(), 60) << r.name().toStdString();
     EXPECT_GT(b.blue() - b.red(), 60) << b.name().toStdString();
+}
+
+// The looks panel in the edit mode: a double click on a look's row shows
+// that look in the viewer, a new look joins the saved ones, and after Save
+// the canvas item shows the chosen look, in the program and after reopening.
+// The canvas keeps the project's own colours ("No" to taking them into its
+// palettes), so the look's materials are what the item shows.
+TEST_F(SlxTwoLooksRun, TheLookChosenInTheLooksPanelIsSavedAndShownOnTheCanvas)
+{
+    enterEditMode(QStringLiteral("AppSlxLooksEntered"), "n");
+    if (HasFatalFailure())
+        return;
+    QImage screen;
+
+    input.key("1", {QStringLiteral("Control_L")});
+    const QRect panelArea(grabScreen().width() / 2, 0, grabScreen().width() / 2, grabScreen().height());
+    QRect thumbnail;
+    const bool listed = waitFor(
+        [&] {
+            screen = grabScreen();
+            thumbnail = bluePart(screen, panelArea);
+            return thumbnail.width() > 6 && thumbnail.height() > 6;
+        },
+        30000);
+    QString path = saveScreenshot(screen, QStringLiteral("AppSlxLooksPanel"));
+    ASSERT_TRUE(listed) << "the Blue look's thumbnail " << path.toStdString();
+    input.doubleClick(thumbnail.center());
+    const QRect viewerMiddle(middle.left(), middle.top(), middle.width() / 2, middle.height());
+    const bool applied = waitFor([&] { return bluePart(grabScreen(), viewerMiddle).width() > 100; }, 30000);
+    path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxLooksApplied"));
+    ASSERT_TRUE(applied) << path.toStdString();
+
+    // Create Look from the project window's own shortcut, then leave with Save.
+    input.key("equal", {QStringLiteral("Control_L")});
+    QThread::msleep(500);
+    ASSERT_TRUE(askedOnLeaving()) << input.windowTitles().join(", ").toStdString() << " "
+                                  << saveScreenshot(grabScreen(), QStringLiteral("AppSlxLooksNotAsked")).toStdString();
+    answerSave();
+    if (HasFatalFailure())
+        return;
+    const bool gone = editorGone();
+    QThread::msleep(1000);
+    screen = grabScreen();
+    path = saveScreenshot(screen, QStringLiteral("AppSlxLooksLeft"));
+    ASSERT_TRUE(gone) << path.toStdString();
+    EXPECT_GT(bluePart(screen, middle).width(), 200) << "the item shows the chosen look " << path.toStdString();
+    EXPECT_TRUE(redPart(screen, middle).isEmpty()) << path.toStdString();
+
+    const QStringList looks = savedLooks(project);
+    EXPECT_EQ(looks.size(), 3) << looks.join(", ").toStdString();
+    EXPECT_TRUE(looks.contains(QStringLiteral("Original")) && looks.contains(QStringLiteral("Blue")))
+        << looks.join(", ").toStdString();
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxLooksQuitting"));
+    if (HasFatalFailure())
+        return;
+
+    // Opened again on a new canvas, the item starts in the original look,
+    // and the project holds the chosen look and the new one made from it:
+    // two blue thumbnails in the looks panel.
+    original = contents(project);
+    enterEditMode(QStringLiteral("AppSlxLooksReopened"), "n");
+    if (HasFatalFailure())
+        return;
+    input.key("1", {QStringLiteral("Control_L")});
+    QRect blues;
+    const bool both = waitFor(
+        [&] {
+            screen = grabScreen();
+            blues = bluePart(screen, panelArea);
+            return blues.height() > 2 * thumbnail.height();
+        },
+        30000);
+    path = saveScreenshot(screen, QStringLiteral("AppSlxLooksReopenedPanel"));
+    EXPECT_TRUE(both) << blues.height() << " " << thumbnail.height() << " " << path.toStdString();
+    EXPECT_EQ(savedLooks(project), looks);
+    ASSERT_TRUE(askedOnLeaving() || editorGone()) << input.windowTitles().join(", ").toStdString();
+    if (input.windowTitles().contains(kUnsavedChanges)) {
+        ASSERT_TRUE(input.focusWindowTitled(kUnsavedChanges));
+        input.key("d", {QStringLiteral("Alt_L")});
+    }
+    EXPECT_TRUE(editorGone());
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxLooksReopenedQuitting"));
 }
