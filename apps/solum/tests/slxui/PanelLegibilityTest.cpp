@@ -1,6 +1,7 @@
 // Every panel of the project window at the window's default size: each row
 // and field as large as its content asks, and nothing cut off behind a scroll
 // bar or the panel's edge. Screenshots go into the build folder.
+#include "Legibility.h"
 #include "SlxUiFixture.h"
 
 #include "io/brookhold/SlxLoader.h"
@@ -149,7 +150,7 @@ TEST_F(PanelLegibilityTest, EveryRowAndFieldOfEveryPanelShowsWholeAtTheDefaultSi
         QTest::qWait(100);
         const QString path
             = saveScreenshot(window->grab(), QStringLiteral("slxui-legible-%1").arg(QLatin1String(panel.name)));
-        const QStringList found = cramped(panel.client);
+        const QStringList found = cramped(panel.client) + AppTest::legibilityFaults(window.get());
         EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString() << "\n" << path.toStdString();
     }
 }
@@ -195,7 +196,7 @@ TEST(SamplePanelLegibility, TheSampleKeyLightShowsItsValuesWhole)
     window.lightPanel()->selectNextLight();
     QTest::qWait(200);
     const QString shot = saveScreenshot(window.grab(), QStringLiteral("slxui-sample-key-light"));
-    const QStringList found = cramped(window.lightPanel());
+    const QStringList found = cramped(window.lightPanel()) + AppTest::legibilityFaults(&window);
     // The viewer's buttons stand beside the widened panel, not over its own.
     EXPECT_LE(window.buttonGroup()->geometry().right(), window.viewerPanel(1)->x()) << shot.toStdString();
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString() << "\n" << shot.toStdString();
