@@ -974,6 +974,71 @@ TEST_F(ItemKindTabs, TextTabQuotesFamiliesAndAlignsTheBoxOnce)
     screenshot(window, QStringLiteral("properties-text-tab"));
 }
 
+// The Font and Font Size rows of the four tabs that have them: the combo shows
+// the item's family and writes the chosen one (quoted on the text tab when it
+// has a space), follows later family changes (but on the palette tab, filled
+// once), and the size field writes and follows the point size.
+TEST_F(ItemKindTabs, FontRowsShowWriteAndFollowTheFamilyAndSize)
+{
+    using namespace Hueloom::Canvas;
+    const struct
+    {
+        const char *panel;
+        int kind;
+        const char *tab;
+        const char *combo;
+        const char *size;
+        bool quotes;
+        bool follows;
+    } cases[] = {
+        {"TextPropertiesPanel", 13, "textTab", "textFontCombo", "textSizeSlide", true, true},
+        {"TableItemPropertiesPanel", 12, "tableTab", "tableFontCombo", "tableFontSizeSlide", false, true},
+        {"PaletteItemPropertiesPanel", 9, "paletteTab", "paletteFontCombo", "paletteFontSizeSlide", false, false},
+        {"ContactSheetItemPropertiesPanel", 3, "contactSheetTab", "fontCombo", "fontSizeSlide", false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.panel);
+        ObjectPointer<BaseItem> item;
+        if (c.kind == 13)
+            item = ObjectPointer<BaseItem>(new TextItem(document.data()));
+        else if (c.kind == 12)
+            item = ObjectPointer<BaseItem>(new TableItem(document.data()));
+        else if (c.kind == 9)
+            item = ObjectPointer<BaseItem>(new PaletteItem(document.data()));
+        else
+            item = ObjectPointer<BaseItem>(new ContactSheetItem(document.data()));
+        item->insertToParent(sheet.data(), -1, false);
+        items.append(item);
+        ASSERT_TRUE(item->setProperty("fontFamily", QStringLiteral("DejaVu Sans")));
+        ASSERT_TRUE(show(c.panel, item.data()));
+        panel->setProperty("currentKind", c.kind);
+        QTest::qWait(20);
+        ASSERT_TRUE(field(c.tab)->isVisible());
+
+        const QStringList fonts = field(c.combo)->property("model").toStringList();
+        const int sans = fonts.indexOf(QStringLiteral("DejaVu Sans"));
+        const int mono = fonts.indexOf(QStringLiteral("DejaVu Sans Mono"));
+        const int serif = fonts.indexOf(QStringLiteral("DejaVu Serif"));
+        ASSERT_TRUE(sans >= 0 && mono >= 0 && serif >= 0);
+        EXPECT_EQ(field(c.combo)->property("currentIndex").toInt(), sans);
+        activate(c.combo, mono);
+        EXPECT_EQ(item->property("fontFamily").toString(),
+                  c.quotes ? QStringLiteral("'DejaVu Sans Mono'") : QStringLiteral("DejaVu Sans Mono"));
+        // (Activating leaves the index to the combo's own click.)
+        item->setProperty("fontFamily", QStringLiteral("DejaVu Serif"));
+        QTest::qWait(20);
+        EXPECT_EQ(field(c.combo)->property("currentIndex").toInt(), c.follows ? serif : sans);
+
+        QMetaObject::invokeMethod(field(c.size), "slideValueChanged", Q_ARG(double, 20.0));
+        QTest::qWait(20);
+        EXPECT_FLOAT_EQ(item->property("fontPointSize").toFloat(), 20.f);
+        item->setProperty("fontPointSize", 30.f);
+        QTest::qWait(20);
+        EXPECT_DOUBLE_EQ(field(c.size)->property("value").toDouble(), 30.0);
+        window->hide();
+    }
+}
+
 TEST_F(ItemKindTabs, DynamicTabLinksToTheRootSheetAndFollowsTheProperty)
 {
     auto *text = addText("Caption");

@@ -17,7 +17,6 @@ GridLayout {
     readonly property bool nameShown: isContactSheet && item.namePlacement !== 0
     readonly property int kFontColor: 1
     readonly property int kBorderColor: 2
-    readonly property var fonts: QtHelper.fontsModel()
 
     columns: 2
     columnSpacing: Style.genericMarginsAndSpacing
@@ -27,42 +26,22 @@ GridLayout {
     function detachFromItem() {
         itemState = null;
         item = null;
-        fillFont();
+        fontFields.fill();
     }
     onItemStateChanged: {
         updating = true;
         item = itemState ? itemState.owningObject : null;
-        fillFont();
+        fontFields.fill();
         updating = false;
     }
     function canWrite() { return isContactSheet && !!itemState && !updating }
 
-    // The first family of the item's list that is installed, quotes stripped.
-    function installedFamily(list) {
-        var families = (list || "").split(",");
-        for (var i = 0; i < families.length; ++i) {
-            var name = families[i].trim().replace(/^['"]|['"]$/g, "");
-            if (fonts.indexOf(name) >= 0)
-                return name;
-        }
-        return "";
-    }
-    function fillFont() {
-        var wasUpdating = updating;
-        updating = true;
-        fontCombo.currentIndex = isContactSheet ? fonts.indexOf(installedFamily(item.fontFamily)) : -1;
-        updating = wasUpdating;
-    }
     function setSwatch(point, color) {
         if (!canWrite())
             return;
         var swatch = HueloomHelper.createSwatch(color);
         QtHelper.changeOwnershipToCpp(swatch);
         item.owningSheet.workingColors.setObjectSwatch(item, point, swatch);
-    }
-    Connections {
-        target: tab.isContactSheet ? tab.item : null
-        function onFontFamilyChanged() { tab.fillFont() }
     }
 
     PropertyLabel { text: qsTr("Referenced Item") }
@@ -138,33 +117,14 @@ GridLayout {
     }
     Binding { target: nameCombo; property: "currentIndex"; value: tab.isContactSheet ? tab.item.namePlacement : 0 }
 
-    PropertyLabel { text: qsTr("Font"); enabled: tab.nameShown }
-    ComboBoxStyled {
-        id: fontCombo
-        objectName: "fontCombo"
-        Layout.fillWidth: true
-        enabled: tab.nameShown
-        model: tab.fonts
-        onActivated: if (tab.canWrite()) tab.item.fontFamily = tab.fonts[index]
+    FontFields {
+        id: fontFields
+        tab: tab
+        item: tab.isContactSheet ? tab.item : null
+        fieldsEnabled: tab.nameShown
+        familyObjectName: "fontCombo"
+        sizeObjectName: "fontSizeSlide"
     }
-
-    PropertyLabel { text: qsTr("Font Size"); enabled: tab.nameShown }
-    SlideFloatControl {
-        id: fontSizeSlide
-        objectName: "fontSizeSlide"
-        enabled: tab.nameShown
-        minimum: 0.5
-        maximum: 1000
-        decimals: 1
-        speedMultiplier: 0.25
-        dimensionString: "pt"
-        undoString: "Change Font Size"
-        onSlideValueChanged: {
-            if (tab.canWrite() && value !== 0 && tab.item.fontPointSize !== value)
-                tab.item.fontPointSize = value;
-        }
-    }
-    Binding { target: fontSizeSlide; property: "value"; value: tab.isContactSheet ? tab.item.fontPointSize : 0 }
 
     PropertyLabel { text: qsTr("Font Color"); enabled: tab.nameShown }
     ColorSelector {

@@ -16,7 +16,6 @@ GridLayout {
     readonly property bool isPalette: !!item && item.objectType === "Hueloom::Canvas::PaletteItem"
     readonly property int kFontColor: 1
     readonly property int kSingleSwatch: 2
-    readonly property var fonts: QtHelper.fontsModel()
     readonly property var placements: [qsTr("None"), qsTr("Above"), qsTr("Inside"), qsTr("Below")]
 
     columns: 2
@@ -41,7 +40,7 @@ GridLayout {
             swatchIdCombo.currentIndex = item.idPlacement;
             swatchColorCombo.currentIndex = item.colorPlacement;
             colorFormatCombo.currentIndex = item.colorFormat;
-            fontCombo.currentIndex = fonts.indexOf(installedFamily(item.fontFamily));
+            fontFields.fill();
         }
         updating = false;
     }
@@ -49,15 +48,6 @@ GridLayout {
     function write(name, value) {
         if (canWrite() && item[name] !== value)
             item[name] = value;
-    }
-    function installedFamily(list) {
-        var families = (list || "").split(",");
-        for (var i = 0; i < families.length; ++i) {
-            var name = families[i].trim().replace(/^['"]|['"]$/g, "");
-            if (fonts.indexOf(name) >= 0)
-                return name;
-        }
-        return "";
     }
     function setFontColor(color) {
         if (!canWrite())
@@ -147,28 +137,14 @@ GridLayout {
         onActivated: tab.write("colorFormat", index)
     }
 
-    PropertyLabel { text: qsTr("Font") }
-    ComboBoxStyled {
-        id: fontCombo
-        objectName: "paletteFontCombo"
-        Layout.fillWidth: true
-        model: tab.fonts
-        onActivated: tab.write("fontFamily", tab.fonts[index])
+    FontFields {
+        id: fontFields
+        tab: tab
+        item: tab.isPalette ? tab.item : null
+        followsFamily: false
+        familyObjectName: "paletteFontCombo"
+        sizeObjectName: "paletteFontSizeSlide"
     }
-
-    PropertyLabel { text: qsTr("Font Size") }
-    SlideFloatControl {
-        id: fontSizeSlide
-        objectName: "paletteFontSizeSlide"
-        minimum: 0.5
-        maximum: 1000
-        decimals: 1
-        speedMultiplier: 0.25
-        dimensionString: "pt"
-        undoString: "Change Font Size"
-        onSlideValueChanged: if (value !== 0) tab.write("fontPointSize", value)
-    }
-    Binding { target: fontSizeSlide; property: "value"; value: tab.isPalette ? tab.item.fontPointSize : 0 }
 
     PropertyLabel { text: qsTr("Font Color") }
     ColorSelector {

@@ -16,7 +16,6 @@ GridLayout {
     readonly property bool isTable: !!item && item.objectType === "Hueloom::Canvas::TableItem"
     readonly property int tableMode: isTable ? item.tableMode : 0
     readonly property bool gridLayout: tableMode === 2
-    readonly property var fonts: QtHelper.fontsModel()
     readonly property int kFontColor: 1
     readonly property int kBorderColor: 2
     property var tableColumns: []
@@ -49,20 +48,11 @@ GridLayout {
         if (stack)
             stack.endMacro();
     }
-    function installedFamily(list) {
-        var families = (list || "").split(",");
-        for (var i = 0; i < families.length; ++i) {
-            var name = families[i].trim().replace(/^['"]|['"]$/g, "");
-            if (fonts.indexOf(name) >= 0)
-                return name;
-        }
-        return "";
-    }
     function contains(list, name) { return list.indexOf(name) >= 0 }
     function fillAll() {
         var wasUpdating = updating;
         updating = true;
-        fontCombo.currentIndex = isTable ? fonts.indexOf(installedFamily(item.fontFamily)) : -1;
+        fontFields.fill();
         wrapCombo.currentIndex = isTable ? item.wordWrap : 0;
         fillColumns();
         updating = wasUpdating;
@@ -112,7 +102,6 @@ GridLayout {
     Connections {
         target: tab.isTable ? tab.item : null
         ignoreUnknownSignals: true
-        function onFontFamilyChanged() { tab.fillAll() }
         function onWordWrapChanged() { tab.fillAll() }
         function onCellTitleColumnChanged() { tab.fillColumns() }
         function onVisibleColumnsChanged() { tab.fillColumns() }
@@ -184,31 +173,13 @@ GridLayout {
         onYValueAccepted: if (tab.canWrite() && tab.item.numColumns !== y) tab.item.numColumns = y
     }
 
-    PropertyLabel { text: qsTr("Font") }
-    ComboBoxStyled {
-        id: fontCombo
-        objectName: "tableFontCombo"
-        Layout.fillWidth: true
-        model: tab.fonts
-        onActivated: if (tab.canWrite()) tab.item.fontFamily = tab.fonts[index]
+    FontFields {
+        id: fontFields
+        tab: tab
+        item: tab.isTable ? tab.item : null
+        familyObjectName: "tableFontCombo"
+        sizeObjectName: "tableFontSizeSlide"
     }
-
-    PropertyLabel { text: qsTr("Font Size") }
-    SlideFloatControl {
-        id: fontSizeSlide
-        objectName: "tableFontSizeSlide"
-        minimum: 0.5
-        maximum: 1000
-        decimals: 1
-        speedMultiplier: 0.25
-        dimensionString: "pt"
-        undoString: "Change Font Size"
-        onSlideValueChanged: {
-            if (tab.canWrite() && value !== 0 && tab.item.fontPointSize !== value)
-                tab.item.fontPointSize = value;
-        }
-    }
-    Binding { target: fontSizeSlide; property: "value"; value: tab.isTable ? tab.item.fontPointSize : 0 }
 
     PropertyLabel { text: qsTr("Font Color") }
     ColorSelector {

@@ -16,7 +16,6 @@ GridLayout {
     readonly property bool hasText: !!item && item.fontFamily !== undefined && item.textAlign !== undefined
     // The proxy of several items has no sheet: it takes the swatch itself.
     readonly property bool isProxy: hasText && item.fontColorPtr !== undefined && item.owningSheet === undefined
-    readonly property var fonts: QtHelper.fontsModel()
     readonly property var styles: hasText ? [" "].concat(item.availableStyles.slice().sort()) : [" "]
     readonly property int kFontColor: 1
     readonly property int kAlignLeft: 1
@@ -32,7 +31,7 @@ GridLayout {
     function detachFromItem() {
         itemState = null;
         item = null;
-        fillFont();
+        fontFields.fill();
         fillStyle();
     }
     onItemStateChanged: {
@@ -40,21 +39,14 @@ GridLayout {
         item = itemState ? itemState.owningObject : null;
         wrapCombo.currentIndex = hasText ? item.wordWrap : 0;
         hintingCombo.currentIndex = hasText ? item.hintingMode : 0;
-        fillFont();
+        fontFields.fill();
         fillStyle();
         updating = false;
     }
     function canWrite() { return hasText && !!itemState && !updating }
     function undoStack() { return controller && controller.undoStack ? controller.undoStack : null }
-    function unquoted(name) { return (name || "").trim().replace(/^['"]|['"]$/g, "") }
-    function shownFamily() { return hasText ? unquoted(item.effectiveFontFamily) : "" }
+    function shownFamily() { return fontFields.shownFamily() }
 
-    function fillFont() {
-        var wasUpdating = updating;
-        updating = true;
-        fontCombo.currentIndex = hasText ? fonts.indexOf(shownFamily()) : -1;
-        updating = wasUpdating;
-    }
     function fillStyle() {
         var wasUpdating = updating;
         updating = true;
@@ -74,21 +66,13 @@ GridLayout {
     Connections {
         target: tab.hasText ? tab.item : null
         ignoreUnknownSignals: true
-        function onFontFamilyChanged() { tab.fillFont(); tab.fillStyle() }
+        function onFontFamilyChanged() { tab.fillStyle() }
         function onFontWeightChanged() { tab.fillStyle() }
         function onFontStyleChanged() { tab.fillStyle() }
         function onFontStretchChanged() { tab.fillStyle() }
         function onAvailableStylesChanged() { tab.fillStyle() }
     }
 
-    function setFamily(name) {
-        if (!canWrite())
-            return;
-        var family = name.indexOf(" ") >= 0 ? "'" + name + "'" : name;
-        if (item.fontFamily !== family)
-            item.fontFamily = family;
-        fillStyle();
-    }
     function setStyle(style) {
         if (!canWrite())
             return;
@@ -132,13 +116,14 @@ GridLayout {
             item.owningSheet.workingColors.setObjectSwatch(item, kFontColor, swatch);
     }
 
-    PropertyLabel { text: qsTr("Font") }
-    ComboBoxStyled {
-        id: fontCombo
-        objectName: "textFontCombo"
-        Layout.fillWidth: true
-        model: tab.fonts
-        onActivated: tab.setFamily(tab.fonts[index])
+    FontFields {
+        id: fontFields
+        tab: tab
+        item: tab.hasText ? tab.item : null
+        rows: ["family"]
+        showsEffectiveFamily: true
+        familyObjectName: "textFontCombo"
+        onFamilyWritten: tab.fillStyle()
     }
 
     PropertyLabel { text: qsTr("Font Style") }
@@ -187,22 +172,13 @@ GridLayout {
         }
     }
 
-    PropertyLabel { text: qsTr("Size") }
-    SlideFloatControl {
-        id: sizeSlide
-        objectName: "textSizeSlide"
-        minimum: 0.5
-        maximum: 1000
-        decimals: 1
-        speedMultiplier: 0.25
-        dimensionString: "pt"
-        undoString: "Change Font Size"
-        onSlideValueChanged: {
-            if (tab.canWrite() && value !== 0 && tab.item.fontPointSize !== value)
-                tab.item.fontPointSize = value;
-        }
+    FontFields {
+        tab: tab
+        item: tab.hasText ? tab.item : null
+        rows: ["size"]
+        sizeLabel: qsTr("Size")
+        sizeObjectName: "textSizeSlide"
     }
-    Binding { target: sizeSlide; property: "value"; value: tab.hasText ? tab.item.fontPointSize : 0 }
 
     PropertyLabel { text: qsTr("Wrap") }
     ComboBoxStyled {
