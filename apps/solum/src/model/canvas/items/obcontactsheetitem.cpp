@@ -162,21 +162,7 @@ ContactSheetItem *ContactSheetItem::clone(Document *owningDocument, SheetItem *t
     return copy;
 }
 
-void ContactSheetItem::setFontFamily(const QString &family)
-{
-    updateProperty(m_font.family, ItemFontFields::familyOrDefault(family), &ContactSheetItem::fontFamilyChanged,
-                   QStringLiteral("fontFamily"));
-}
-
-void ContactSheetItem::setFontPixelSize(float size)
-{
-    updateProperty(m_font.pixelSize, size, &ContactSheetItem::fontSizeChanged, QStringLiteral("fontPixelSize"));
-}
-
-void ContactSheetItem::setHintingMode(HintingMode mode)
-{
-    updateProperty(m_font.hintingMode, mode, &ContactSheetItem::hintingModeChanged, QStringLiteral("hintingMode"));
-}
+HUELOOM_ITEM_FONT_SETTERS(ContactSheetItem)
 
 void ContactSheetItem::setBorderWidth(float width)
 {

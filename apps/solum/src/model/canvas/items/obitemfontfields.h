@@ -42,3 +42,20 @@ struct TextFontFields : ItemFontFields
 
 } // namespace Canvas
 } // namespace Hueloom
+
+// The font setters of an item class that keeps its font in `m_font` and has
+// the signals fontFamilyChanged, fontSizeChanged and hintingModeChanged.
+#define HUELOOM_ITEM_FONT_SETTERS(Item)                                                                                \
+    void Item::setFontFamily(const QString &family)                                                                    \
+    {                                                                                                                  \
+        updateProperty(m_font.family, ItemFontFields::familyOrDefault(family), &Item::fontFamilyChanged,               \
+                       QStringLiteral("fontFamily"));                                                                  \
+    }                                                                                                                  \
+    void Item::setFontPixelSize(float size)                                                                            \
+    {                                                                                                                  \
+        updateProperty(m_font.pixelSize, size, &Item::fontSizeChanged, QStringLiteral("fontPixelSize"));               \
+    }                                                                                                                  \
+    void Item::setHintingMode(RenderedItem::HintingMode mode)                                                          \
+    {                                                                                                                  \
+        updateProperty(m_font.hintingMode, mode, &Item::hintingModeChanged, QStringLiteral("hintingMode"));            \
+    }

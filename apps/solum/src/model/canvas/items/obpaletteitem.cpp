@@ -112,16 +112,7 @@ PaletteItem *PaletteItem::clone(Document *owningDocument, SheetItem *targetSheet
     return copy;
 }
 
-void PaletteItem::setFontFamily(const QString &family)
-{
-    updateProperty(m_font.family, ItemFontFields::familyOrDefault(family), &PaletteItem::fontFamilyChanged,
-                   QStringLiteral("fontFamily"));
-}
-
-void PaletteItem::setFontPixelSize(float size)
-{
-    updateProperty(m_font.pixelSize, size, &PaletteItem::fontSizeChanged, QStringLiteral("fontPixelSize"));
-}
+HUELOOM_ITEM_FONT_SETTERS(PaletteItem)
 
 #define HUELOOM_PALETTE_PROPERTY(Type, getter, setter, member, signal, name)                                           \
     Type PaletteItem::getter() const                                                                                   \
@@ -133,8 +124,6 @@ void PaletteItem::setFontPixelSize(float size)
         updateProperty(member, value, &PaletteItem::signal, QStringLiteral(name));                                     \
     }
 
-HUELOOM_PALETTE_PROPERTY(RenderedItem::HintingMode, hintingMode, setHintingMode, m_font.hintingMode, hintingModeChanged,
-                         "hintingMode")
 HUELOOM_PALETTE_PROPERTY(PaletteItem::ColorFormat, colorFormat, setColorFormat, m_colorFormat, colorFormatChanged,
                          "colorFormat")
 HUELOOM_PALETTE_PROPERTY(PaletteItem::DrawMode, drawMode, setDrawMode, m_drawMode, drawModeChanged, "drawMode")

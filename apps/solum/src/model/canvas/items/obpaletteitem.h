@@ -88,7 +88,7 @@ public:
     void setFontPixelSize(float size);
     float fontPointSize() const { return ItemFontFields::pointsFromPixels(fontPixelSize(), documentDpi()); }
     void setFontPointSize(float size) { setFontPixelSize(ItemFontFields::pixelsFromPoints(size, documentDpi())); }
-    HintingMode hintingMode() const;
+    HintingMode hintingMode() const { return lockedProperty(m_font.hintingMode); }
     void setHintingMode(HintingMode mode);
     ColorFormat colorFormat() const;
     void setColorFormat(ColorFormat format);

@@ -242,21 +242,7 @@ bool TableItem::setTableMode(const QString &mode)
     return false;
 }
 
-void TableItem::setFontFamily(const QString &family)
-{
-    updateProperty(m_font.family, ItemFontFields::familyOrDefault(family), &TableItem::fontFamilyChanged,
-                   QStringLiteral("fontFamily"));
-}
-
-void TableItem::setFontPixelSize(float size)
-{
-    updateProperty(m_font.pixelSize, size, &TableItem::fontSizeChanged, QStringLiteral("fontPixelSize"));
-}
-
-void TableItem::setHintingMode(HintingMode mode)
-{
-    updateProperty(m_font.hintingMode, mode, &TableItem::hintingModeChanged, QStringLiteral("hintingMode"));
-}
+HUELOOM_ITEM_FONT_SETTERS(TableItem)
 
 void TableItem::setBorderWidth(float width)
 {

@@ -164,11 +164,7 @@ QFont TextItem::effectiveFont() const
     return font;
 }
 
-void TextItem::setFontFamily(const QString &family)
-{
-    updateProperty(m_font.family, ItemFontFields::familyOrDefault(family), &TextItem::fontFamilyChanged,
-                   QStringLiteral("fontFamily"));
-}
+HUELOOM_ITEM_FONT_SETTERS(TextItem)
 
 QString TextItem::effectiveFontFamily() const
 {
@@ -178,11 +174,6 @@ QString TextItem::effectiveFontFamily() const
 QStringList TextItem::availableStyles() const
 {
     return QFontDatabase().styles(effectiveFontFamily());
-}
-
-void TextItem::setFontPixelSize(float size)
-{
-    updateProperty(m_font.pixelSize, size, &TextItem::fontSizeChanged, QStringLiteral("fontPixelSize"));
 }
 
 void TextItem::setFontStyle(int style)
@@ -210,11 +201,6 @@ void TextItem::setFontTracking(float tracking)
     if (isNaN(tracking))
         return;
     updateProperty(m_font.tracking, tracking, &TextItem::fontTrackingChanged, QStringLiteral("fontTracking"));
-}
-
-void TextItem::setHintingMode(HintingMode mode)
-{
-    updateProperty(m_font.hintingMode, mode, &TextItem::hintingModeChanged, QStringLiteral("hintingMode"));
 }
 
 void TextItem::setTableRow(int row)
