@@ -279,3 +279,76 @@ TEST_F(SlxTwoLooksRun, TheLookChosenInTheLooksPanelIsSavedAndShownOnTheCanvas)
     EXPECT_TRUE(editorGone());
     quitWithoutSavingTheCanvas(QStringLiteral("AppSlxLooksReopenedQuitting"));
 }
+
+namespace {
+
+// The shipped 3D sample, the shaded flask under a key and a fill light.
+class SlxSampleRun : public SlxRunFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(input.isValid()) << "the X server's test extension";
+        project = folder.path() + QStringLiteral("/Flask.slx");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(HUELOOM_3D_SAMPLE), project));
+        original = contents(project);
+    }
+};
+
+} // namespace
+
+// The sample in the edit mode: the viewer draws the flask in its coral, and
+// the lights panel shows the key light lit (its thumbnail white, not the
+// black of a light at intensity 0) beside the viewer, at the program's
+// default size.
+TEST_F(SlxSampleRun, TheLightsPanelShowsTheKeyLightLit)
+{
+    openOnCanvas(QStringLiteral("AppSlxSampleOnCanvas"));
+    if (HasFatalFailure())
+        return;
+    saveScreenshot(grabScreen(), QStringLiteral("AppSlxSampleOnCanvas"));
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    input.doubleClick(part.center());
+    // The wide project fits the canvas area with the viewer's dark grey
+    // above it, where the canvas was light grey.
+    const QRect edge(grabScreen().width() / 5, grabScreen().height() * 14 / 100, grabScreen().width() * 2 / 5,
+                     grabScreen().height() * 5 / 100);
+    QImage screen;
+    const bool editing = waitFor(
+        [&] {
+            screen = grabScreen();
+            return darkShare(screen, edge) > 0.9;
+        },
+        60000);
+    QThread::msleep(1000);
+    QString path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxSampleEntered"));
+    ASSERT_TRUE(editing) << path.toStdString();
+    EXPECT_GT(litPart(grabScreen(), middle).width(), middle.width() / 4) << path.toStdString();
+    // The look's filter draws its light backdrop round the flask, where the
+    // passes alone leave black.
+    const QPoint beside(grabScreen().width() / 4, grabScreen().height() / 2);
+    EXPECT_TRUE(waitFor([&] { return grabScreen().pixelColor(beside).lightness() > 120; }, 30000))
+        << grabScreen().pixelColor(beside).name().toStdString() << " "
+        << saveScreenshot(grabScreen(), QStringLiteral("AppSlxSampleNoBackdrop")).toStdString();
+
+    input.key("3", {QStringLiteral("Control_L")});
+    const QRect panelArea(grabScreen().width() * 2 / 3, 0, grabScreen().width() / 3, grabScreen().height());
+    QRect lit;
+    const bool shown = waitFor(
+        [&] {
+            screen = grabScreen();
+            lit = matching(screen, panelArea, [](const QColor &c) {
+                return c.red() > 200 && c.green() > 200 && c.blue() > 200 && c.red() < 255;
+            });
+            return lit.width() > 40 && lit.height() > 60;
+        },
+        30000);
+    path = saveScreenshot(screen, QStringLiteral("AppSlxSampleLights"));
+    EXPECT_TRUE(shown) << "the key light's thumbnail " << path.toStdString();
+    EXPECT_EQ(contents(project), original);
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    input.key("w", {QStringLiteral("Control_L")});
+    EXPECT_TRUE(waitFor([&] { return darkShare(grabScreen(), edge) < 0.1; }, 30000))
+        << saveScreenshot(grabScreen(), QStringLiteral("AppSlxSampleLeft")).toStdString();
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxSampleQuitting"));
+}

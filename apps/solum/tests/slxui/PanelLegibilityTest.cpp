@@ -14,6 +14,7 @@
 #include "ui/slx/LightEditor.h"
 #include "ui/slx/LightPanel.h"
 #include "ui/slx/LookPanel.h"
+#include "ui/slx/ProjectViewer.h"
 #include "ui/slx/ProjectWindow.h"
 #include "ui/slx/SortFilterProxyModelWithRejectingID.h"
 #include "ui/slx/ViewerButtonGroup.h"
@@ -167,6 +168,11 @@ TEST(SamplePanelLegibility, TheSampleKeyLightShowsItsValuesWhole)
     Hueloom::UI::initialiseWidgetResources();
     QDir::setSearchPaths(QStringLiteral("icons"),
                          QStringList{QStringLiteral(":/Resources/Icons"), QStringLiteral(":/Resources/Images")});
+    static const bool effects = [] {
+        Hueloom::Solum::XMLEffectReader::readFolder(QStringLiteral(":/Effects"));
+        return true;
+    }();
+    Q_UNUSED(effects);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("sample.slx"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(HUELOOM_3D_SAMPLE), path));
@@ -197,6 +203,12 @@ TEST(SamplePanelLegibility, TheSampleKeyLightShowsItsValuesWhole)
     QTest::qWait(200);
     const QString shot = saveScreenshot(window.grab(), QStringLiteral("slxui-sample-key-light"));
     const QStringList found = cramped(window.lightPanel()) + AppTest::legibilityFaults(&window);
+    // The viewer draws the look through its filter: the backdrop beside the
+    // flask is light, not the passes' black.
+    const QImage drawn = window.viewer()->shownImage();
+    ASSERT_FALSE(drawn.isNull());
+    const QColor backdrop = drawn.pixelColor(drawn.width() / 8, drawn.height() / 2);
+    EXPECT_GT(backdrop.lightness(), 120) << backdrop.name().toStdString() << " " << shot.toStdString();
     // The viewer's buttons stand beside the widened panel, not over its own.
     EXPECT_LE(window.buttonGroup()->geometry().right(), window.viewerPanel(1)->x()) << shot.toStdString();
     EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString() << "\n" << shot.toStdString();

@@ -77,6 +77,9 @@ void ProjectViewer::renderProject()
     // does: the canvas's colours for its parts win over the look's.
     if (const Canvas::SlxItemState *state = m_controller->itemState())
         m_renderer->setMaterialOverrides(state->materialOverrides());
+    // The look's filter draws its backdrop and finishing effects, as every
+    // render of the look does.
+    m_renderer->setFilter(project->workingLook()->filter());
     m_renderer->setLook(project->workingLook());
     m_renderer->renderProject();
     m_image = m_renderer->outputImage();
