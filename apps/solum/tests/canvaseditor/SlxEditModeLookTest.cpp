@@ -1,7 +1,6 @@
 // In the 3D edit mode the canvas shows the look chosen in the editor.
-#include "SlxItemFixture.h"
+#include "SlxItemLooksFixture.h"
 
-#include "model/slx/Material.h"
 #include "renderer/opengl/FramebufferObject.h"
 #include "ui/canvas/CanvasViewport.h"
 #include "ui/canvas/SlxItemEditor.h"
@@ -18,33 +17,14 @@ using Hueloom::Solum::UI::ProjectController;
 
 namespace {
 
-class SlxEditModeLookTest : public SlxItemFixture
+class SlxEditModeLookTest : public SlxItemLooksFixture
 {
 protected:
     void SetUp() override
     {
         if (!OpenGL::ContextProvider::InstancePtr())
             OpenGL::ContextProvider::CreateSingleton();
-        SlxItemFixture::SetUp();
-        const QVector<LookSP> looks = slx->looks();
-        for (int i = 0; i < looks.size(); ++i) {
-            Solum::MaterialSP material(new Solum::Material());
-            material->setName(QStringLiteral("Paint %1").arg(i));
-            material->setColor(kColours[i]);
-            materials << material;
-        }
-        slx->setMaterials(materials);
-        for (const PartSP &part : slx->parts())
-            part->setMaterials(materials);
-        for (int i = 0; i < looks.size(); ++i) {
-            for (const Solum::PartStateSP &state : looks[i]->partStates())
-                state->setMaterial(materials[i]);
-            looks[i]->lightStates().first()->setEffectiveColor(QVector4D(1, 1, 1, 1));
-        }
-        slx->updateEffectiveParts();
-        card = namedSheet(QStringLiteral("Card"), QSizeF(kSize));
-        item = addSlxItem(card);
-        state = stateOf(card->workingVariation(), item);
+        SlxItemLooksFixture::SetUp();
         viewport = std::make_unique<CanvasViewport>();
         viewport->setSize(QSizeF(kSize));
         viewport->setCameraZoom(1.0);
@@ -55,10 +35,7 @@ protected:
         editor.reset();
         viewport.reset();
         controller.reset();
-        state = nullptr;
-        item = nullptr;
-        card = nullptr;
-        SlxItemFixture::TearDown();
+        SlxItemLooksFixture::TearDown();
     }
 
     QColor shown()
@@ -70,18 +47,7 @@ protected:
         const QImage picture = const_cast<OpenGL::FramebufferObject *>(editor->framebuffer())->toImage(false);
         return picture.pixelColor(picture.width() / 4, picture.height() / 2);
     }
-    static void expectNear(const QColor &actual, const QColor &expected)
-    {
-        EXPECT_NEAR(actual.red(), expected.red(), 3) << actual.name().toStdString();
-        EXPECT_NEAR(actual.green(), expected.green(), 3) << actual.name().toStdString();
-        EXPECT_NEAR(actual.blue(), expected.blue(), 3) << actual.name().toStdString();
-    }
 
-    const QColor kColours[3] = {QColor(250, 250, 250), QColor(230, 30, 30), QColor(30, 30, 230)};
-    QVector<Solum::MaterialSP> materials;
-    SheetItemSP card;
-    SlxItemSP item;
-    SlxItemStateSP state;
     std::unique_ptr<CanvasViewport> viewport;
     std::unique_ptr<SlxItemEditor> editor;
     std::unique_ptr<ProjectController> controller;
