@@ -211,7 +211,8 @@ TEST_F(SlxTwoLooksRun, TheLookChosenInTheLooksPanelIsSavedAndShownOnTheCanvas)
     QImage screen;
 
     input.key("1", {QStringLiteral("Control_L")});
-    const QRect panelArea(grabScreen().width() / 2, 0, grabScreen().width() / 2, grabScreen().height());
+    // Right of the material picker, whose blue material would count too.
+    const QRect panelArea(grabScreen().width() * 3 / 4, 0, grabScreen().width() / 4, grabScreen().height());
     QRect thumbnail;
     const bool listed = waitFor(
         [&] {
@@ -351,4 +352,103 @@ TEST_F(SlxSampleRun, TheLightsPanelShowsTheKeyLightLit)
     EXPECT_TRUE(waitFor([&] { return darkShare(grabScreen(), edge) < 0.1; }, 30000))
         << saveScreenshot(grabScreen(), QStringLiteral("AppSlxSampleLeft")).toStdString();
     quitWithoutSavingTheCanvas(QStringLiteral("AppSlxSampleQuitting"));
+}
+
+namespace {
+
+// The project with its one look, "Original", whose part is red.
+class SlxOneLookRun : public SlxRunFixture
+{
+protected:
+    void SetUp() override { writeTheProject({}); }
+};
+
+// The red material's thumbnail in the material picker under the part: the
+// lowest red on the screen's middle, whose bottom row gives it away.
+QRect redThumbnail(const QImage &screen)
+{
+    const QRect band(screen.width() / 4, 0, screen.width() / 2, 1);
+    for (int y = screen.height() * 9 / 10; y > screen.height() / 2; --y) {
+        if (redPart(screen, band.translated(0, y)).isEmpty())
+            continue;
+        // Across the round thumbnail's middle, above its lowest row.
+        const QRect row = redPart(screen, band.translated(0, y - 10));
+        return QRect(row.left(), y - 20, row.width(), 20);
+    }
+    return QRect();
+}
+
+} // namespace
+
+// A material's colour changed on the material picker's wheel in the edit
+// mode: the saved look that uses it warns once, the viewer shows the new
+// colour, and after Save the canvas item and the reopened project have it.
+TEST_F(SlxOneLookRun, AColourPickedOnTheMaterialPickerIsSavedIntoTheProject)
+{
+    enterEditMode(QStringLiteral("AppSlxMaterialEntered"), "n");
+    if (HasFatalFailure())
+        return;
+    QImage screen;
+    QRect swatch;
+    const bool listed = waitFor(
+        [&] {
+            screen = grabScreen();
+            swatch = redThumbnail(screen);
+            return swatch.width() > 10 && swatch.bottom() < screen.height() * 9 / 10 - 2;
+        },
+        30000);
+    QString path = saveScreenshot(screen, QStringLiteral("AppSlxMaterialPicker"));
+    ASSERT_TRUE(listed) << "the picker and its red material " << path.toStdString();
+    input.click(swatch.center());
+
+    // The wheel opens above the strip; a click on its blue picks that hue.
+    const QRect above(swatch.left() - 40, swatch.top() - 160, 200, 150);
+    QRect blue;
+    const bool wheel = waitFor(
+        [&] {
+            screen = grabScreen();
+            blue = bluePart(screen, above);
+            return blue.width() > 4 && blue.height() > 4;
+        },
+        30000);
+    path = saveScreenshot(screen, QStringLiteral("AppSlxMaterialWheel"));
+    ASSERT_TRUE(wheel) << path.toStdString();
+    input.click(blue.center());
+    const QString warning = QStringLiteral("Warning");
+    const bool warned = waitFor([&] { return input.windowTitles().contains(warning); }, 15000);
+    path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxMaterialWarning"));
+    ASSERT_TRUE(warned) << "the saved look uses the material " << input.windowTitles().join(", ").toStdString() << " "
+                        << path.toStdString();
+    ASSERT_TRUE(input.focusWindowTitled(warning));
+    input.key("Return");
+    const QRect viewerMiddle(middle.left(), middle.top(), middle.width(), middle.height() / 2);
+    const bool recoloured = waitFor([&] { return bluePart(grabScreen(), viewerMiddle).width() > 100; }, 30000);
+    path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxMaterialChanged"));
+    ASSERT_TRUE(recoloured) << path.toStdString();
+
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    ASSERT_TRUE(askedOnLeaving()) << input.windowTitles().join(", ").toStdString();
+    answerSave();
+    if (HasFatalFailure())
+        return;
+    const bool gone = editorGone();
+    QThread::msleep(1000);
+    screen = grabScreen();
+    path = saveScreenshot(screen, QStringLiteral("AppSlxMaterialLeft"));
+    ASSERT_TRUE(gone) << path.toStdString();
+    EXPECT_GT(bluePart(screen, middle).width(), 200) << "the item in the new colour " << path.toStdString();
+    EXPECT_NE(contents(project), original);
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxMaterialQuitting"));
+    if (HasFatalFailure())
+        return;
+
+    // The saved look keeps the new colour: a new canvas shows it.
+    openOnCanvas(QStringLiteral("AppSlxMaterialReopened"), "n");
+    if (HasFatalFailure())
+        return;
+    screen = grabScreen();
+    path = saveScreenshot(screen, QStringLiteral("AppSlxMaterialReopened"));
+    EXPECT_GT(bluePart(screen, middle).width(), 200) << path.toStdString();
+    EXPECT_TRUE(redPart(screen, middle).isEmpty()) << path.toStdString();
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxMaterialReopenedQuitting"));
 }

@@ -8,6 +8,7 @@
 #include "ViewerButtonGroup.h"
 #include "ViewerPanel.h"
 #include "batchrender/RenderDialog.h"
+#include "materials/MaterialPicker.h"
 
 #include "base/IProgressListener.h"
 #include "base/SettingsNames.h"
@@ -228,6 +229,20 @@ bool ProjectWindow::initialise(ProjectController *controller, Hueloom::IProgress
     m_looksButton = addButton(m_showLooksAction, "icons:LooksButton.png", "Saved Lighting Setups editor.");
     m_lightsButton = addButton(m_showLightsAction, "icons:LightsButton.png", "Lights editor.");
     m_filtersButton = addButton(m_showEffectsAction, "icons:FiltersButton.png", "Filters editor.");
+
+    // The project's materials float over the viewer, their colours edited
+    // on the picker's wheel.
+    m_materialPicker = new MaterialPicker(controller, m_viewer);
+    m_materialPicker->setMaterials(project->materials());
+    if (QAbstractItemModel *materials = controller->materialModel()) {
+        const auto refresh = [this] {
+            if (m_controller && m_controller->project())
+                m_materialPicker->setMaterials(m_controller->project()->materials());
+        };
+        connect(materials, &QAbstractItemModel::rowsInserted, m_materialPicker, refresh, Qt::QueuedConnection);
+        connect(materials, &QAbstractItemModel::rowsRemoved, m_materialPicker, refresh, Qt::QueuedConnection);
+        connect(materials, &QAbstractItemModel::modelReset, m_materialPicker, refresh, Qt::QueuedConnection);
+    }
 
     layout->addWidget(m_viewer);
     controller->applyEditMode(kEditMode);
@@ -658,6 +673,16 @@ void ProjectWindow::resizeEvent(QResizeEvent *event)
 {
     QMainWindow::resizeEvent(event);
     layoutButtons();
+    if (!m_materialPicker)
+        return;
+    // Placed once the viewer has its size, and kept inside it afterwards.
+    QTimer::singleShot(0, m_materialPicker, [this] {
+        if (m_viewer->width() < 2 * m_materialPicker->width())
+            return;
+        if (m_materialPicker->isShown())
+            m_materialPicker->setShown(false);
+        m_materialPicker->setShown(true);
+    });
 }
 
 // Saving and file commands.

@@ -23,6 +23,7 @@ namespace UI {
 class FilterPanel;
 class LightPanel;
 class LookPanel;
+class MaterialPicker;
 class ProjectViewer;
 class RenderDialog;
 class ViewerButtonGroup;
@@ -52,6 +53,7 @@ public:
     LookPanel *lookPanel() const { return m_lookPanel; }
     LightPanel *lightPanel() const { return m_lightPanel; }
     FilterPanel *filterPanel() const { return m_filterPanel; }
+    MaterialPicker *materialPicker() const { return m_materialPicker; }
     RenderDialog *renderDialog(bool single) const { return single ? m_renderDialog : m_batchRenderDialog; }
     QString lastExportLocation() const { return m_lastExportLocation; }
 
@@ -155,6 +157,7 @@ private:
     LightPanel *m_lightPanel = nullptr;
     LookPanel *m_lookPanel = nullptr;
     FilterPanel *m_filterPanel = nullptr;
+    MaterialPicker *m_materialPicker = nullptr;
     RenderDialog *m_renderDialog = nullptr;
     RenderDialog *m_batchRenderDialog = nullptr;
     PanelSlot m_panels[3];

@@ -82,14 +82,8 @@ bool ProjectController::openProject(ProjectSP project, Hueloom::Canvas::SlxItemS
     if (m_itemState) {
         const LookSP itemLook = m_itemState->getSolumLook();
         const LookSP working = m_project->workingLook();
-        if (itemLook && working && itemLook != working) {
+        if (itemLook && working && itemLook != working)
             working->copyFrom(*itemLook);
-            // The copied states carry no effective materials or colours
-            // yet; without them the viewer draws every part unassigned.
-            working->updateEnabledState();
-            working->updateEffectiveColors();
-            working->updateEffectiveMaterials();
-        }
     }
     m_projectHandle = Brookhold::ResourceHandle(m_project->owningResource());
 
