@@ -368,7 +368,15 @@ TEST_F(ProjectWindowTest, WithoutAStoredSizeTheWindowOpensAtItsDefaultSize)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
     QTest::qWait(200);
     EXPECT_GE(other.width(), expected.width() * 9 / 10) << "the window manager kept the size";
-    saveScreenshot(other.grab(), QStringLiteral("slxui-project-window-default"));
+    const QImage shot = other.grab().toImage();
+    saveScreenshot(QPixmap::fromImage(shot), QStringLiteral("slxui-project-window-default"));
+    // The black icons stand on a light plate over the dark viewer.
+    const QRect buttons(other.buttonGroup()->mapTo(&other, QPoint(0, 0)), other.buttonGroup()->size());
+    int light = 0, all = 0;
+    for (int y = buttons.top(); y <= buttons.bottom(); y += 2)
+        for (int x = buttons.left(); x <= buttons.right(); x += 2, ++all)
+            light += shot.pixelColor(x, y).lightness() > 180 ? 1 : 0;
+    EXPECT_GT(light, all / 2) << light << " of " << all;
 }
 
 TEST_F(ProjectWindowTest, ClosingAsksAboutUnsavedChanges)
