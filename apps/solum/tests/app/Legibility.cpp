@@ -217,8 +217,16 @@ QStringList legibilityFaults(QWidget *root, const QStringList &elidable)
         if (widget != root && !widget->isVisibleTo(root))
             continue;
         if (auto *label = qobject_cast<QLabel *>(widget)) {
-            if (!label->text().isEmpty() && !label->wordWrap())
+            if (label->text().isEmpty()) {
+            } else if (!label->wordWrap()) {
                 cut(label, label->text(), label->sizeHint().width());
+            } else if (label->heightForWidth(label->width()) > label->height()) {
+                // A wrapped label cut below its last line.
+                faults << QStringLiteral("%1 \"%2\" needs %3 high but has %4")
+                              .arg(describe(label), label->text())
+                              .arg(label->heightForWidth(label->width()))
+                              .arg(label->height());
+            }
         } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
             if (!elidable.contains(combo->objectName()))
                 cut(combo, combo->currentText(), neededWidth(combo));

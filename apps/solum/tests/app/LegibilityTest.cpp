@@ -91,6 +91,19 @@ TEST(Legibility, FindsCutTextAndOverlapsInWidgets)
     }
     window.resize(window.sizeHint());
     QTest::qWait(50);
+    // A wrapped label held to one line loses its last words.
+    label->setWordWrap(true);
+    label->setFixedSize(60, label->fontMetrics().height());
+    QTest::qWait(50);
+    ASSERT_EQ(AppTest::legibilityFaults(&window).size(), 1)
+        << AppTest::legibilityFaults(&window).join('\n').toStdString();
+    label->setWordWrap(false);
+    label->setMinimumSize(0, 0);
+    label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window.resize(window.sizeHint());
+    QTest::qWait(50);
+    ASSERT_EQ(AppTest::legibilityFaults(&window), QStringList());
+
     combo->move(label->x() + label->width() / 2, combo->y());
     const QStringList faults = AppTest::legibilityFaults(&window);
     ASSERT_EQ(faults.size(), 1) << faults.join('\n').toStdString();

@@ -1,8 +1,10 @@
 #include "AppTestSupport.h"
 #include "Legibility.h"
+#include "LogRecorder.h"
 
 #include "base/Settings.h"
 #include "renderer/opengl/ContextProvider.h"
+#include "renderer/opengl/TextureManager.h"
 #include "ui/application/GeneralSettingsPage.h"
 #include "ui/application/SettingsDialog.h"
 #include "ui/application/TextureSettingsPage.h"
@@ -338,6 +340,52 @@ TEST_F(SettingsDialogTest, OverrideSwitchEnablesTheSizesAndShowsTheWarning)
     EXPECT_TRUE(stored("textureCache/overrideSize").toBool());
     EXPECT_EQ(stored("textureCache/ramSizeMB").toUInt(), 2048u);
     EXPECT_TRUE(stored("textureCache/gpuSizeMB").isValid());
+}
+
+// The page shows the whole RAM budget; the line under it gives the share the
+// cache of scaled textures takes, the figure the texture manager logs when
+// it takes the budget up.
+TEST_F(SettingsDialogTest, TheRamBudgetSaysWhatTheScaledTexturesCacheTakes)
+{
+    const bool ownTextureManager = !OpenGL::TextureManager::InstancePtr();
+    if (ownTextureManager)
+        OpenGL::TextureManager::CreateSingleton();
+    const auto share = [](int megabytes) {
+        return QStringLiteral("Scaled copies of textures are cached within half of this budget: %1 MB.").arg(megabytes);
+    };
+    {
+        HueloomTest::LogRecorder log("OpenGL.TextureManager");
+        // A budget in force from the environment, odd so the halving rounds.
+        qputenv("HUELOOM_TEXTURE_RAM_CACHE_SIZE_MB", "21087");
+        Preferences p;
+        p.open();
+        p.clickCategory(1);
+        QTest::qWait(50);
+        EXPECT_EQ(p.editor<QSpinBox>(p.graphics, "textureCacheRamSizeMB")->value(), 21087);
+        QLabel *line = p.editor<QLabel>(p.graphics, "textureCacheRamShare");
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_EQ(line->text(), share(10543));
+        AppTest::saveScreenshot(p.dialog->grab().toImage(), QStringLiteral("PreferencesGraphicsRamShare"));
+        EXPECT_EQ(AppTest::legibilityFaults(p.dialog.get()), QStringList());
+        p.click(QDialogButtonBox::Apply);
+        qunsetenv("HUELOOM_TEXTURE_RAM_CACHE_SIZE_MB");
+        EXPECT_EQ(log.messages(), QStringList{QStringLiteral("Max textures RAM cache size: 10543MB")});
+    }
+    {
+        // A budget the user types follows at once and is the one taken up.
+        HueloomTest::LogRecorder log("OpenGL.TextureManager");
+        Preferences p;
+        p.open();
+        p.clickCategory(1);
+        toggle(p.editor<QCheckBox>(p.graphics, "textureCacheOverrideSize"));
+        QSpinBox *ram = p.editor<QSpinBox>(p.graphics, "textureCacheRamSizeMB");
+        Preferences::typeInto(ram, QStringLiteral("3001"));
+        EXPECT_EQ(p.editor<QLabel>(p.graphics, "textureCacheRamShare")->text(), share(1500));
+        p.click(QDialogButtonBox::Ok);
+        EXPECT_EQ(log.messages(), QStringList{QStringLiteral("Max textures RAM cache size: 1500MB")});
+    }
+    if (ownTextureManager)
+        OpenGL::TextureManager::DestroySingleton();
 }
 
 TEST_F(SettingsDialogTest, ApplyStoresCancelLeavesRestoreDefaultsReloads)
