@@ -1,6 +1,7 @@
 #include "Legibility.h"
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -227,6 +229,10 @@ QStringList legibilityFaults(QWidget *root, const QStringList &elidable)
                               .arg(label->heightForWidth(label->width()))
                               .arg(label->height());
             }
+        } else if (qobject_cast<QCheckBox *>(widget) || qobject_cast<QRadioButton *>(widget)) {
+            auto *button = static_cast<QAbstractButton *>(widget);
+            if (!button->text().isEmpty())
+                cut(button, button->text(), button->sizeHint().width());
         } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
             if (!elidable.contains(combo->objectName()))
                 cut(combo, combo->currentText(), neededWidth(combo));

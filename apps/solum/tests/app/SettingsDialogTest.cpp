@@ -239,10 +239,13 @@ TEST_F(SettingsDialogTest, BothPagesFitTheWindowsWidthAndShowTheirTextsWhole)
         const QString name
             = row == 0 ? QStringLiteral("PreferencesWindowGeneral") : QStringLiteral("PreferencesWindowGraphics");
         const QString path = AppTest::saveScreenshot(p.dialog->grab().toImage(), name);
-        // The General page is taller than the window and scrolls down;
-        // neither page scrolls sideways.
-        for (QScrollArea *area : page->findChildren<QScrollArea *>())
+        // Neither page needs a scroll bar at the window's own size.
+        for (QScrollArea *area : page->findChildren<QScrollArea *>()) {
             EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << path.toStdString();
+            EXPECT_FALSE(area->verticalScrollBar()->isVisible())
+                << path.toStdString() << ": " << area->widget()->sizeHint().height() << " rows high in "
+                << area->viewport()->height();
+        }
         // A path longer than its field scrolls inside it.
         EXPECT_EQ(AppTest::legibilityFaults(p.dialog.get(), {"ColorPicker/masterPalette"}), QStringList())
             << path.toStdString();
@@ -257,6 +260,8 @@ TEST_F(SettingsDialogTest, TheWheelChangesOnlyAFocusedField)
     QSettings().setValue(QStringLiteral("autoSave/interval"), 5);
     Preferences p;
     p.open();
+    // The page fits the window's own size; a window made lower scrolls it.
+    p.dialog->resize(640, 320);
     QTest::qWait(50);
     QSpinBox *interval = p.editor<QSpinBox>(p.general, "autoSave/interval");
     QComboBox *space = p.editor<QComboBox>(p.general, "display/displayColorSpace");

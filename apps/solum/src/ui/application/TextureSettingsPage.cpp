@@ -86,6 +86,8 @@ TextureSettingsPage::TextureSettingsPage(QSettings *defaults, QWidget *parent)
     if (auto *share = qobject_cast<QLabel *>(panel->editor(ramShareProperty)))
         share->setWordWrap(true);
     auto *layout = new QVBoxLayout;
+    // The dialog's own margins frame the page.
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panel);
     setLayout(layout);
 }
