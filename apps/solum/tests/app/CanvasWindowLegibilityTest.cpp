@@ -43,3 +43,78 @@ TEST_F(CanvasWindowLegibility, TheHintsKeepClearOfTheBarsInASmallWindow)
     EXPECT_LE(hint->property("contentHeight").toReal(), hint->height() + 1.0);
     EXPECT_LE(hint->property("contentWidth").toReal(), hint->width() + 1.0);
 }
+
+namespace {
+
+// The shown properties popover among the viewer's siblings.
+QQuickItem *shownPropertiesPopover(QQuickItem *viewer)
+{
+    for (QQuickItem *item : viewer->parentItem()->childItems())
+        if (item->isVisible() && item->property("currentAction").isValid() && item->property("docked").isValid())
+            return item;
+    return nullptr;
+}
+
+QRectF sceneRect(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+} // namespace
+
+// The properties popover stands beside the docked Sheet Palette, whichever of
+// the two the user opens first.
+TEST_F(CanvasWindowLegibility, ThePropertiesPopoverStandsBesideTheDockedSheetPalette)
+{
+    ASSERT_TRUE(open());
+    window->resize(1280, 800);
+    QTest::qWait(200);
+    auto *paletteButton = qobject_cast<QQuickItem *>(findByName(root, QStringLiteral("sheetPaletteButton")));
+    ASSERT_TRUE(paletteButton);
+    const auto palette = [&] { return paletteButton->property("__popup").value<QQuickItem *>(); };
+    for (const bool paletteFirst : {true, false}) {
+        if (paletteFirst)
+            key(Qt::Key_Slash);
+        key(Qt::Key_U);
+        if (!paletteFirst)
+            key(Qt::Key_Slash);
+        QTest::qWait(200);
+        ASSERT_TRUE(palette() && palette()->isVisible()) << paletteFirst;
+        EXPECT_TRUE(palette()->property("docked").toBool());
+        QQuickItem *properties = shownPropertiesPopover(viewer);
+        ASSERT_TRUE(properties) << paletteFirst;
+        screenshot(paletteFirst ? QStringLiteral("CanvasWindowSheetPaletteThenProperties")
+                                : QStringLiteral("CanvasWindowPropertiesThenSheetPalette"));
+        const QRectF dock = sceneRect(palette());
+        const QRectF popover = sceneRect(properties);
+        EXPECT_LE(popover.right(), dock.left())
+            << paletteFirst << ": popover ends at " << popover.right() << ", the palette starts at " << dock.left();
+        EXPECT_GE(popover.left(), 0.0);
+        // Both go again before the other order.
+        key(Qt::Key_Slash);
+        key(Qt::Key_U);
+        QTest::qWait(100);
+        EXPECT_FALSE(palette()->isVisible());
+        EXPECT_FALSE(shownPropertiesPopover(viewer));
+    }
+}
+
+// Both remembered as shown from the last run: the window opens with the
+// popover beside the palette.
+TEST_F(CanvasWindowLegibility, ARememberedPropertiesPopoverOpensBesideTheDockedSheetPalette)
+{
+    QSettings().setValue(QStringLiteral("Canvas/Popovers/sheetPalette"), QStringLiteral("visible;docked"));
+    QSettings().setValue(QStringLiteral("Canvas/Popovers/properties"), QStringLiteral("visible"));
+    ASSERT_TRUE(open());
+    window->resize(1280, 800);
+    QTest::qWait(300);
+    auto *paletteButton = qobject_cast<QQuickItem *>(findByName(root, QStringLiteral("sheetPaletteButton")));
+    ASSERT_TRUE(paletteButton);
+    auto *palette = paletteButton->property("__popup").value<QQuickItem *>();
+    ASSERT_TRUE(palette && palette->isVisible());
+    QQuickItem *properties = shownPropertiesPopover(viewer);
+    ASSERT_TRUE(properties);
+    screenshot(QStringLiteral("CanvasWindowRememberedPopovers"));
+    EXPECT_LE(sceneRect(properties).right(), sceneRect(palette).left());
+    EXPECT_GE(sceneRect(properties).left(), 0.0);
+}
