@@ -139,7 +139,7 @@ void JourneyTest::SetUp()
 void JourneyTest::start(const QStringList &arguments, const QString &expectedTitle)
 {
     const int framesBefore = folder.log().count(kCanvasWindowShown);
-    app.reset(new AppProcess(folder, arguments));
+    app.reset(new AppProcess(folder, arguments, extraEnvironment));
     ASSERT_TRUE(waitFor([&] { return folder.log().count(kCanvasWindowShown) > framesBefore; }, 60000)) << why();
     title = expectedTitle;
     ASSERT_TRUE(windowShown(title, 30000)) << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
@@ -251,7 +251,10 @@ bool JourneyTest::chooseMenuEntry(QPoint menuTitle, QPoint inMenu, int downs)
 
 void JourneyTest::quitAndCheckLog()
 {
-    EXPECT_EQ(app->quit(), 0) << app->standardError().toStdString();
+    const QImage before = grabScreen();
+    EXPECT_EQ(app->quit(), 0) << app->standardError().toStdString() << " "
+                              << saveScreenshot(before, QStringLiteral("AppJourneyBeforeQuit")).toStdString() << " "
+                              << input.windowTitles().join(QStringLiteral(", ")).toStdString();
     EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
 }
 

@@ -119,6 +119,8 @@ protected:
 
     AppFolder folder;
     XInput input;
+    // Added to the program's environment by the next start.
+    QProcessEnvironment extraEnvironment;
     QString project;
     QString title;
     std::unique_ptr<AppProcess> app;
