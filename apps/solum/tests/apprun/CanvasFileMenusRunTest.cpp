@@ -471,3 +471,45 @@ TEST_F(CanvasFileMenusRun, DocumentMenuMovesAddsDuplicatesAndDeletesDocuments)
     EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
     app->process().kill();
 }
+
+// File > Export > Entire Project... (Ctrl+Shift+E) accepted: the typed
+// output folder gets the project's sheet as a PNG of the sheet's colours.
+TEST_F(CanvasFileMenusRun, ExportEntireProjectWritesTheSheetIntoTheTypedFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    const QString exported = folder.path() + QStringLiteral("/export");
+    ASSERT_TRUE(QDir().mkpath(exported));
+    input.key("e", kCtrlShift);
+    ASSERT_TRUE(windowShown(QStringLiteral("Export Project"))) << titles().toStdString();
+    QThread::msleep(1500);
+    // The output folder field and the Export button, as the window lays
+    // them out on the tests' 1280x1024 screen.
+    input.click(QPoint(599, 321));
+    typeText(input, exported);
+    QThread::msleep(500);
+    shot(QStringLiteral("AppFileExportProjectFilled"));
+    input.click(QPoint(801, 762));
+    QStringList images;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            images = QDir(exported).entryList({QStringLiteral("*.png")}, QDir::Files);
+            return !images.isEmpty();
+        },
+        30000))
+        << titles().toStdString() << " " << shot(QStringLiteral("AppFileExportProjectNothing")).toStdString();
+    if (!images.isEmpty()) {
+        QImage image;
+        EXPECT_TRUE(
+            waitFor([&] { return !(image = QImage(exported + QLatin1Char('/') + images.first())).isNull(); }, 10000));
+        // Twice as wide as high, the photo on its left half.
+        EXPECT_NEAR(double(image.width()) / qMax(1, image.height()), 2.0, 0.05);
+        const QColor left = image.pixelColor(image.width() / 4, image.height() / 2);
+        EXPECT_GT(qMax(left.red(), qMax(left.green(), left.blue())) - qMin(left.red(), qMin(left.green(), left.blue())),
+                  40)
+            << left.name().toStdString();
+    }
+    QThread::msleep(1000);
+    shot(QStringLiteral("AppFileExportProjectDone"));
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
+    app->process().kill();
+}
