@@ -15,10 +15,30 @@ TEST_F(CanvasWindowLegibility, At1280x800EveryTextShowsWhole)
     window->resize(1280, 800);
     QTest::qWait(200);
     ASSERT_EQ(window->size(), QSize(1280, 800));
-    // The right tool panel's popovers open as the keys say.
+    // The right tool panel's popovers open as the keys say: the palettes
+    // list floats, the Sheet Palette docks.
     key(Qt::Key_Backslash);
+    key(Qt::Key_Slash);
     screenshot(QStringLiteral("CanvasWindow1280x800"));
     EXPECT_EQ(AppTest::legibilityFaults(qobject_cast<QQuickItem *>(root)), QStringList());
+    auto *paletteButton = qobject_cast<QQuickItem *>(findByName(root, QStringLiteral("sheetPaletteButton")));
+    ASSERT_TRUE(paletteButton);
+    auto *palette = paletteButton->property("__popup").value<QQuickItem *>();
+    ASSERT_TRUE(palette && palette->isVisible());
+    // Each panel keeps its texts inside its own edges.
+    EXPECT_EQ(AppTest::legibilityFaults(palette), QStringList());
+    // The picker's tabs, with the bar that underlines the active one (a
+    // small margin past each side of its text), keep inside the panel.
+    const QRectF panel = palette->mapRectToScene(QRectF(0, 0, palette->width(), palette->height()));
+    for (int tab = 1; tab <= 4; ++tab) {
+        auto *label = qobject_cast<QQuickItem *>(findByName(palette, QStringLiteral("tab_%1").arg(tab)));
+        ASSERT_TRUE(label) << tab;
+        if (!label->isVisible())
+            continue;
+        const QRectF underlined = label->mapRectToScene(QRectF(-5, 0, label->width() + 10, label->height()));
+        EXPECT_GE(underlined.left(), panel.left()) << label->property("text").toString().toStdString();
+        EXPECT_LE(underlined.right(), panel.right()) << label->property("text").toString().toStdString();
+    }
 }
 
 // Without a project the window shows its hints; in a small window the longest
