@@ -513,3 +513,50 @@ TEST_F(CanvasFileMenusRun, ExportEntireProjectWritesTheSheetIntoTheTypedFolder)
     EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
     app->process().kill();
 }
+
+// Brookholds > Cleanup Unused Assets Now: the asset no item uses goes with
+// the next save, the items' own assets stay; Help > About Hueloom shows the
+// about picture over the window, and a click on it closes it.
+TEST_F(CanvasFileMenusRun, CleanupNowDropsUnusedAssetsAndAboutShowsItsPicture)
+{
+    project = copySample();
+    ASSERT_FALSE(project.isEmpty()) << journeySampleOutput().toStdString();
+    const QString unused = project + QStringLiteral("/Assets/unused.png");
+    ASSERT_TRUE(QFile::copy(project + QStringLiteral("/Assets/Photo/photo.png"), unused));
+    ASSERT_NO_FATAL_FAILURE(startOn(project));
+
+    ASSERT_TRUE(chooseMenuEntry(kBrookholdsMenu, inMenu(kBrookholdsMenu), 4));
+    QThread::msleep(800);
+    // A change the document holds, so that the save shows on disk.
+    focusWindow();
+    input.key("n", kCtrlShift);
+    QThread::msleep(800);
+    input.key("Return");
+    QThread::msleep(800);
+    ASSERT_NO_FATAL_FAILURE(save());
+    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(unused); }, 10000)) << filesIn(project).join(' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/Assets/Photo/photo.png")));
+    EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/Assets/Artwork/badge.svg")));
+
+    // About Hueloom, the Help menu's last entry: the picture covers the
+    // middle of the window, which the sheet's white filled before.
+    const QRect frame = window();
+    const QPoint middle = frame.center();
+    const QImage before = grabScreen();
+    ASSERT_TRUE(chooseMenuEntry(kHelpMenu, inMenu(kHelpMenu), 6));
+    QImage screen;
+    auto covered = [&] {
+        screen = grabScreen();
+        return distinctColours(screen, QRect(middle - QPoint(100, 60), QSize(200, 120)))
+               != distinctColours(before, QRect(middle - QPoint(100, 60), QSize(200, 120)));
+    };
+    EXPECT_TRUE(waitFor(covered, 10000)) << saveScreenshot(screen, QStringLiteral("AppHelpNoAbout")).toStdString();
+    QThread::msleep(800);
+    shot(QStringLiteral("AppHelpAbout"));
+    input.click(middle);
+    EXPECT_TRUE(waitFor([&] { return !covered(); }, 10000))
+        << saveScreenshot(screen, QStringLiteral("AppHelpAboutStays")).toStdString();
+    ASSERT_EQ(app->process().state(), QProcess::Running);
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
+    app->process().kill();
+}
