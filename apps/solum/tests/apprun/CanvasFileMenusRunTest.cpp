@@ -560,3 +560,52 @@ TEST_F(CanvasFileMenusRun, CleanupNowDropsUnusedAssetsAndAboutShowsItsPicture)
     EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
     app->process().kill();
 }
+
+// File > New Project from Hueloom Asset (Shift+N): the chooser of 3D
+// projects opens, Escape leaves the window on its project, and the picked
+// 3D project becomes a new canvas project of one sheet showing it.
+TEST_F(CanvasFileMenusRun, NewProjectFromAHueloomAssetStartsACanvasOnThePickedProject)
+{
+    const QString products = folder.path() + QStringLiteral("/Products");
+    ASSERT_TRUE(QDir().mkpath(products));
+    ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(HUELOOM_SAMPLE_SCRIPT)).absolutePath()
+                                + QStringLiteral("/samples/sample_looks.slx"),
+                            products + QStringLiteral("/flask.slx")));
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    ASSERT_NO_FATAL_FAILURE(saveOpeningPalette());
+    const QString chooser = QStringLiteral("Select Hueloom asset...");
+    focusWindow();
+    input.key("n", kShift);
+    ASSERT_TRUE(windowShown(chooser)) << titles().toStdString();
+    ASSERT_TRUE(input.focusWindowTitled(chooser));
+    input.key("Escape");
+    ASSERT_TRUE(windowGone(chooser));
+    EXPECT_TRUE(input.windowTitles().contains(title)) << titles().toStdString();
+
+    focusWindow();
+    input.key("n", kShift);
+    ASSERT_TRUE(windowShown(chooser)) << titles().toStdString();
+    ASSERT_TRUE(input.focusWindowTitled(chooser));
+    const QRect frame = input.frameOfWindowTitled(chooser);
+    // The folder typed into the location field; its one project comes first.
+    input.click(frame.topLeft() + QPoint(565, 17));
+    QThread::msleep(500);
+    input.key("a", kCtrl);
+    input.type(products);
+    input.key("Return");
+    QThread::msleep(1500);
+    shot(QStringLiteral("AppFileNewFromAssetChooser"));
+    input.doubleClick(frame.topLeft() + QPoint(297, 101));
+    ASSERT_TRUE(windowGone(chooser)) << shot(QStringLiteral("AppFileNewFromAssetStays")).toStdString();
+    const QString unsaved = QStringLiteral("Unsaved Project") + kTitleSuffix;
+    EXPECT_TRUE(windowShown(unsaved)) << titles().toStdString();
+    QThread::msleep(3000);
+    const QImage screen = grabScreen();
+    const QString path = saveScreenshot(screen, QStringLiteral("AppFileNewFromAsset"));
+    // The flask drawn on the new sheet: many colours where a new empty
+    // sheet is white.
+    const QRect canvas = window().adjusted(30, 150, -30, -200);
+    EXPECT_GT(distinctColours(screen, canvas), 50) << path.toStdString();
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
+    app->process().kill();
+}
