@@ -10,12 +10,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QColor>
+#include <QImage>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -72,8 +77,13 @@ TEST(QmlModules, TheEmbeddedManagerOpensItsWindow)
 {
     AppTest::LibrarySingletons library;
     QmlManager manager;
+    // A folder of the file system with one picture, which the page lists.
+    QTemporaryDir folder;
+    QImage picture(64, 64, QImage::Format_RGB32);
+    picture.fill(QColor(200, 60, 40));
+    ASSERT_TRUE(picture.save(folder.path() + QStringLiteral("/tile.png")));
     AppTest::takeWarnings();
-    manager.openEmbeddedManager(Hueloom::Brookhold::ResourceHandle());
+    manager.openEmbeddedManager(Hueloom::Brookhold::ResourceHandle(QStringLiteral("/file/") + folder.path()));
     Hueloom::Canvas::UI::WindowController *window = nullptr;
     for (QWidget *widget : QApplication::topLevelWidgets())
         if (auto *controller = qobject_cast<Hueloom::Canvas::UI::WindowController *>(widget))
@@ -85,6 +95,19 @@ TEST(QmlModules, TheEmbeddedManagerOpensItsWindow)
     QTest::qWait(200);
     EXPECT_TRUE(AppTest::takeWarnings().isEmpty());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Embedded resources"));
+    const QImage image = window->quickWidget()->grabFramebuffer();
+    const QString path = AppTest::saveScreenshot(image, QStringLiteral("EmbeddedManager"));
+    // Drawn items below the page, the view's delegates among them.
+    std::function<bool(QQuickItem *)> shows = [&](QQuickItem *item) {
+        if (item->isVisible() && item->property("text").toString() == QStringLiteral("tile.png"))
+            return true;
+        for (QQuickItem *child : item->childItems())
+            if (shows(child))
+                return true;
+        return false;
+    };
+    auto named = [&] { return shows(qobject_cast<QQuickItem *>(window->rootObject())); };
+    EXPECT_TRUE(QTest::qWaitFor(named, 5000)) << path.toStdString();
     AppTest::saveScreenshot(window->quickWidget()->grabFramebuffer(), QStringLiteral("EmbeddedManager"));
     QPointer<Hueloom::Canvas::UI::WindowController> guard(window);
     window->close();
