@@ -138,3 +138,43 @@ TEST_F(CanvasWindowLegibility, ARememberedPropertiesPopoverOpensBesideTheDockedS
     EXPECT_LE(sceneRect(properties).right(), sceneRect(palette).left());
     EXPECT_GE(sceneRect(properties).left(), 0.0);
 }
+
+// Add Sheet and Add Document ask in the new project panel over the canvas,
+// titled after the command, every text whole at the window's laptop size.
+TEST_F(CanvasWindowLegibility, TheAddSheetAndAddDocumentPanelsShowTheirTextsWhole)
+{
+    ASSERT_TRUE(open());
+    window->resize(1280, 800);
+    QTest::qWait(200);
+    const struct
+    {
+        const char *menu;
+        const char *entry;
+        const char *title;
+        const char *shot;
+    } cases[] = {{"sheetMenu", "addSheet", "Add Sheet", "CanvasWindowAddSheet"},
+                 {"documentMenu", "addDocument", "Add Document", "CanvasWindowAddDocument"}};
+    for (const auto &c : cases) {
+        QObject *command = entry(c.menu, c.entry);
+        ASSERT_TRUE(command) << c.entry;
+        QMetaObject::invokeMethod(command, "trigger");
+        QQuickItem *name = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            name = qobject_cast<QQuickItem *>(findByName(root, QStringLiteral("nameField")));
+            return name && name->isVisible();
+        })) << c.entry;
+        QQuickItem *panel = name->parentItem();
+        while (panel && !panel->property("canvasName").isValid())
+            panel = panel->parentItem();
+        ASSERT_TRUE(panel) << c.entry;
+        bool titled = false;
+        for (QQuickItem *text : panel->findChildren<QQuickItem *>())
+            titled = titled
+                     || (text->inherits("QQuickText") && text->property("text").toString() == QLatin1String(c.title));
+        EXPECT_TRUE(titled) << c.title;
+        screenshot(QString::fromLatin1(c.shot));
+        EXPECT_EQ(AppTest::legibilityFaults(qobject_cast<QQuickItem *>(root)), QStringList()) << c.entry;
+        QMetaObject::invokeMethod(panel, "cancel");
+        EXPECT_TRUE(waitFor([&] { return !name->isVisible() || !panel->isVisible(); })) << c.entry;
+    }
+}
