@@ -39,6 +39,8 @@ QPoint inWideMenu(QPoint title)
     return title + QPoint(200, 24);
 }
 
+const QString kFlaskChooser = QStringLiteral("Select Hueloom asset...");
+
 class CanvasFileMenusRun : public JourneyTest
 {
 protected:
@@ -53,6 +55,36 @@ protected:
         return windowShown(windowTitle);
     }
     QString titles() const { return input.windowTitles().join(QStringLiteral(", ")); }
+    // File > New Project from Hueloom Asset (Shift+N) on a copy of the 3D
+    // sample, picked in the chooser from its typed folder: the window shows
+    // the new unsaved project.
+    void newProjectFromFlask()
+    {
+        const QString products = folder.path() + QStringLiteral("/Products");
+        ASSERT_TRUE(QDir().mkpath(products));
+        QFile::copy(QFileInfo(QStringLiteral(HUELOOM_SAMPLE_SCRIPT)).absolutePath()
+                        + QStringLiteral("/samples/sample_looks.slx"),
+                    products + QStringLiteral("/flask.slx"));
+        ASSERT_TRUE(QFileInfo::exists(products + QStringLiteral("/flask.slx")));
+        focusWindow();
+        input.key("n", kShift);
+        ASSERT_TRUE(windowShown(kFlaskChooser)) << titles().toStdString();
+        ASSERT_TRUE(input.focusWindowTitled(kFlaskChooser));
+        const QRect frame = input.frameOfWindowTitled(kFlaskChooser);
+        // The location field; the folder's one project comes first.
+        input.click(frame.topLeft() + QPoint(565, 17));
+        QThread::msleep(500);
+        input.key("a", kCtrl);
+        input.type(products);
+        input.key("Return");
+        QThread::msleep(1500);
+        shot(QStringLiteral("AppFileNewFromAssetChooser"));
+        input.doubleClick(frame.topLeft() + QPoint(297, 101));
+        ASSERT_TRUE(windowGone(kFlaskChooser)) << shot(QStringLiteral("AppFileNewFromAssetStays")).toStdString();
+        title = QStringLiteral("Unsaved Project") + kTitleSuffix;
+        ASSERT_TRUE(windowShown(title)) << titles().toStdString();
+        QThread::msleep(3000);
+    }
     // Ctrl+S on a project as it opened: the palette the opening gave its
     // sheet is written, and the project is no longer modified.
     void saveOpeningPalette()
@@ -566,46 +598,70 @@ TEST_F(CanvasFileMenusRun, CleanupNowDropsUnusedAssetsAndAboutShowsItsPicture)
 // 3D project becomes a new canvas project of one sheet showing it.
 TEST_F(CanvasFileMenusRun, NewProjectFromAHueloomAssetStartsACanvasOnThePickedProject)
 {
-    const QString products = folder.path() + QStringLiteral("/Products");
-    ASSERT_TRUE(QDir().mkpath(products));
-    ASSERT_TRUE(QFile::copy(QFileInfo(QStringLiteral(HUELOOM_SAMPLE_SCRIPT)).absolutePath()
-                                + QStringLiteral("/samples/sample_looks.slx"),
-                            products + QStringLiteral("/flask.slx")));
     ASSERT_NO_FATAL_FAILURE(startOnSample());
     ASSERT_NO_FATAL_FAILURE(saveOpeningPalette());
-    const QString chooser = QStringLiteral("Select Hueloom asset...");
     focusWindow();
     input.key("n", kShift);
-    ASSERT_TRUE(windowShown(chooser)) << titles().toStdString();
-    ASSERT_TRUE(input.focusWindowTitled(chooser));
+    ASSERT_TRUE(windowShown(kFlaskChooser)) << titles().toStdString();
+    ASSERT_TRUE(input.focusWindowTitled(kFlaskChooser));
     input.key("Escape");
-    ASSERT_TRUE(windowGone(chooser));
+    ASSERT_TRUE(windowGone(kFlaskChooser));
     EXPECT_TRUE(input.windowTitles().contains(title)) << titles().toStdString();
 
-    focusWindow();
-    input.key("n", kShift);
-    ASSERT_TRUE(windowShown(chooser)) << titles().toStdString();
-    ASSERT_TRUE(input.focusWindowTitled(chooser));
-    const QRect frame = input.frameOfWindowTitled(chooser);
-    // The folder typed into the location field; its one project comes first.
-    input.click(frame.topLeft() + QPoint(565, 17));
-    QThread::msleep(500);
-    input.key("a", kCtrl);
-    input.type(products);
-    input.key("Return");
-    QThread::msleep(1500);
-    shot(QStringLiteral("AppFileNewFromAssetChooser"));
-    input.doubleClick(frame.topLeft() + QPoint(297, 101));
-    ASSERT_TRUE(windowGone(chooser)) << shot(QStringLiteral("AppFileNewFromAssetStays")).toStdString();
-    const QString unsaved = QStringLiteral("Unsaved Project") + kTitleSuffix;
-    EXPECT_TRUE(windowShown(unsaved)) << titles().toStdString();
-    QThread::msleep(3000);
+    ASSERT_NO_FATAL_FAILURE(newProjectFromFlask());
     const QImage screen = grabScreen();
     const QString path = saveScreenshot(screen, QStringLiteral("AppFileNewFromAsset"));
     // The flask drawn on the new sheet: many colours where a new empty
     // sheet is white.
     const QRect canvas = window().adjusted(30, 150, -30, -200);
     EXPECT_GT(distinctColours(screen, canvas), 50) << path.toStdString();
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
+    app->process().kill();
+}
+
+// File > Export > Export Variations of Selected Asset for 3D...: with a
+// stored variation and the 3D item selected, the named looks file is
+// written.
+TEST_F(CanvasFileMenusRun, ExportVariationsOfTheSelected3DItemWritesTheLooksFile)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    ASSERT_NO_FATAL_FAILURE(saveOpeningPalette());
+    ASSERT_NO_FATAL_FAILURE(newProjectFromFlask());
+    // The colours question, answered by its default (Ignore).
+    if (windowShown(QStringLiteral("Embedded Colors Found"), 5000)) {
+        input.focusWindowTitled(QStringLiteral("Embedded Colors Found"));
+        input.key("Return");
+        windowGone(QStringLiteral("Embedded Colors Found"));
+    }
+    focusWindow();
+    input.key("equal", kCtrlShift);
+    QThread::msleep(800);
+    input.click(window().center());
+    QThread::msleep(800);
+    // The Export submenu, eighth; its third entry.
+    ASSERT_TRUE(openMenu(kFileMenu, QPoint(150, 34)));
+    for (int down = 0; down < 8; ++down)
+        input.key("Down");
+    input.key("Right");
+    QThread::msleep(500);
+    input.key("Down");
+    input.key("Down");
+    shot(QStringLiteral("AppFileExport3DMenu"));
+    input.key("Return");
+    const QString dialog = QStringLiteral("Export Variations as...");
+    ASSERT_TRUE(windowShown(dialog)) << titles().toStdString() << " "
+                                     << shot(QStringLiteral("AppFileExport3DNoDialog")).toStdString();
+    ASSERT_TRUE(input.focusWindowTitled(dialog));
+    QThread::msleep(500);
+    const QString looks = folder.path() + QStringLiteral("/flask.lks");
+    input.key("a", kCtrl);
+    typeText(input, looks);
+    input.key("Return");
+    EXPECT_TRUE(waitFor([&] { return QFileInfo(looks).size() > 0; }, 30000))
+        << titles().toStdString() << " " << shot(QStringLiteral("AppFileExport3DNothing")).toStdString() << "\n"
+        << notes().toStdString();
+    QThread::msleep(500);
+    shot(QStringLiteral("AppFileExport3DDone"));
     EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
     app->process().kill();
 }
