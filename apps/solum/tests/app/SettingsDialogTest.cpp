@@ -538,16 +538,19 @@ TEST_F(SettingsDialogTest, AReadOnlySettingsFileShowsAnErrorAndKeepsEverything)
         Preferences::typeInto(interval, QStringLiteral("90"));
 
         QString shown;
+        QStringList faults;
         QTimer::singleShot(100, [&] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 shown = box->windowTitle() + QLatin1Char('|') + box->text();
                 AppTest::saveScreenshot(box->grab().toImage(), QStringLiteral("PreferencesReadOnly"));
+                faults = AppTest::legibilityFaults(box);
                 box->accept();
             }
         });
         p.click(QDialogButtonBox::Ok);
         EXPECT_TRUE(shown.startsWith(QStringLiteral("Error|The preferences could not be saved")))
             << shown.toStdString();
+        EXPECT_EQ(faults, QStringList());
         EXPECT_TRUE(p.dialog->isVisible()) << "the dialog stays open with the user's values";
         EXPECT_EQ(interval->value(), 90);
     }
