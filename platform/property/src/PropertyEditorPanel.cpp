@@ -528,6 +528,8 @@ void PropertyEditorPanel::buildBoxed()
             outer->addWidget(box);
             form = new QFormLayout(box);
             form->setVerticalSpacing(kBoxedRowSpacing);
+            // A field too wide to stand beside its label goes below it.
+            form->setRowWrapPolicy(QFormLayout::WrapLongRows);
             // A box's frame already sets its rows apart above and below.
             QMargins margins = form->contentsMargins();
             margins.setTop(std::min(margins.top(), kBoxedEdge));

@@ -64,6 +64,8 @@ struct Preferences
         // the provider stays for the run, as in the program.
         if (!OpenGL::ContextProvider::InstancePtr())
             OpenGL::ContextProvider::CreateSingleton();
+        // The program's start-up registers the colour editor with sliders.
+        Oberline::PropertyUI::PropertyEditorPanel::InitialiseRegistry();
         defaults.setValue(QStringLiteral("autoSave/enabled"), true);
         defaults.setValue(QStringLiteral("autoSave/interval"), 300);
         defaults.setValue(QStringLiteral("display/highlightSwatches"), false);
