@@ -234,13 +234,13 @@ def export_variations(project_file, directory, output):
     return images
 
 
-def run(arguments):
+def run(arguments, build=build_sample):
     if arguments:
         project_file, project, directory = open_project(arguments[0])
         output = arguments[1] if len(arguments) > 1 else None
     else:
         folder = tempfile.mkdtemp(prefix="hueloom-sample-")
-        build_sample(folder)
+        build(folder)
         print("Sample project saved in " + folder)
         project_file, project, directory = open_project(os.path.join(folder, PROJECT_FILE))
         output = os.path.join(folder, "Export")
@@ -266,9 +266,10 @@ def run(arguments):
     return 0
 
 
-def main(arguments):
+def main(arguments, build=build_sample):
+    """Runs the command line; build makes the sample project in a folder."""
     try:
-        return run(arguments)
+        return run(arguments, build)
     except UserError as error:
         sys.stdout.flush()
         print("Error: %s" % error, file=sys.stderr)

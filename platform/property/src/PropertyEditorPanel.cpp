@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QImageWriter>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
@@ -48,6 +49,97 @@ bool isType(const Property *property, const char *type)
 {
     return property->type() == QLatin1String(type);
 }
+
+// Consecutive switches of a boxed page share two columns, the first holding
+// the larger half, when the width holds the widest of each column; else they
+// keep one column.
+class SwitchColumns : public QLayout
+{
+public:
+    SwitchColumns() { setContentsMargins(0, 0, 0, 0); }
+    ~SwitchColumns() override
+    {
+        while (QLayoutItem *item = takeAt(0))
+            delete item;
+    }
+    void addItem(QLayoutItem *item) override { items.append(item); }
+    int count() const override { return items.size(); }
+    QLayoutItem *itemAt(int index) const override { return items.value(index); }
+    QLayoutItem *takeAt(int index) override
+    {
+        return index >= 0 && index < items.size() ? items.takeAt(index) : nullptr;
+    }
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return arrange(QRect(0, 0, width, 0), false); }
+    // The height at the hinted width, as for wrapped text: a narrower place
+    // asks heightForWidth.
+    QSize minimumSize() const override
+    {
+        const QList<QLayoutItem *> list = shown();
+        return QSize(widest(list, 0, list.size()), sizeHint().height());
+    }
+    QSize sizeHint() const override
+    {
+        const QList<QLayoutItem *> list = shown();
+        const int split = (list.size() + 1) / 2;
+        const int width = widest(list, 0, split) + kColumnGap + widest(list, split, list.size());
+        return QSize(width, arrange(QRect(0, 0, width, 0), false));
+    }
+    void setGeometry(const QRect &rect) override
+    {
+        QLayout::setGeometry(rect);
+        arrange(rect, true);
+    }
+
+private:
+    static constexpr int kColumnGap = 12;
+    static constexpr int kRowGap = 3;
+
+    QList<QLayoutItem *> shown() const
+    {
+        QList<QLayoutItem *> list;
+        for (QLayoutItem *item : items)
+            if (!item->isEmpty())
+                list.append(item);
+        return list;
+    }
+    static int widest(const QList<QLayoutItem *> &list, int from, int to)
+    {
+        int width = 0;
+        for (int i = from; i < to; ++i)
+            width = std::max(width, list[i]->sizeHint().width());
+        return width;
+    }
+    // Places one column's items from the top; returns its height.
+    static int column(const QList<QLayoutItem *> &list, int from, int to, int x, int y, int width, bool place)
+    {
+        int height = 0;
+        for (int i = from; i < to; ++i) {
+            const int itemHeight = list[i]->sizeHint().height();
+            if (place)
+                list[i]->setGeometry(QRect(x, y + height, width, itemHeight));
+            height += itemHeight + (i + 1 < to ? kRowGap : 0);
+        }
+        return height;
+    }
+    int arrange(const QRect &rect, bool place) const
+    {
+        const QList<QLayoutItem *> list = shown();
+        const int split = (list.size() + 1) / 2;
+        const int left = widest(list, 0, split);
+        const int right = widest(list, split, list.size());
+        if (list.size() < 2 || rect.width() < left + kColumnGap + right)
+            return column(list, 0, list.size(), rect.x(), rect.y(), rect.width(), place);
+        // The second column starts at the middle when both halves fit there.
+        const int first = std::min(std::max(left, (rect.width() - kColumnGap) / 2), rect.width() - kColumnGap - right);
+        const int x = rect.x() + first + kColumnGap;
+        return std::max(column(list, 0, split, rect.x(), rect.y(), first, place),
+                        column(list, split, list.size(), x, rect.y(), rect.right() + 1 - x, place));
+    }
+
+    QList<QLayoutItem *> items;
+};
 
 // A colour swatch that opens the colour dialog.
 void paintSwatch(QPushButton *button, const QColor &color)
@@ -404,6 +496,7 @@ QWidget *PropertyEditorPanel::makeRow(Property *property, QWidget *control)
 // The rows of a boxed page sit closer than a form's default, so the
 // preference pages fit their window.
 constexpr int kBoxedRowSpacing = 3;
+constexpr int kBoxedEdge = 5;
 // Labels up to this width keep one line.
 constexpr int kBoxedLabelWidth = 220;
 
@@ -424,13 +517,24 @@ void PropertyEditorPanel::buildBoxed()
     outer->setContentsMargins(0, 0, 0, 0);
     QFormLayout *form = nullptr;
     QWidget *host = content;
+    SwitchColumns *switches = nullptr;
     for (Property *property : properties) {
+        const bool isSwitch = isType(property, kPropertyTypeBoolean) && hintOn(property, kPropertyHintBoolHideLabel);
+        if (!isSwitch)
+            switches = nullptr;
         if (isType(property, kPropertyTypeBeginGroup)) {
             auto *box = new QGroupBox(property->name(), content);
             box->setObjectName(property->internalName());
             outer->addWidget(box);
             form = new QFormLayout(box);
             form->setVerticalSpacing(kBoxedRowSpacing);
+            // A field too wide to stand beside its label goes below it.
+            form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+            // A box's frame already sets its rows apart above and below.
+            QMargins margins = form->contentsMargins();
+            margins.setTop(std::min(margins.top(), kBoxedEdge));
+            margins.setBottom(std::min(margins.bottom(), kBoxedEdge));
+            form->setContentsMargins(margins);
             host = box;
             groupRows.insert(property, box);
             continue;
@@ -456,8 +560,13 @@ void PropertyEditorPanel::buildBoxed()
         QWidget *editor = makeControl(property, host);
         editor->setObjectName(property->internalName());
         editors.insert(property, editor);
-        const bool ownLabel = isType(property, kPropertyTypeBoolean) && hintOn(property, kPropertyHintBoolHideLabel);
-        if (ownLabel || hintOn(property, kPropertyHintFullWidth) || property->name().isEmpty()) {
+        if (isSwitch) {
+            if (!switches) {
+                switches = new SwitchColumns;
+                form->addRow(switches);
+            }
+            switches->addWidget(editor);
+        } else if (hintOn(property, kPropertyHintFullWidth) || property->name().isEmpty()) {
             form->addRow(editor);
         } else {
             auto *label = new QLabel(property->name(), host);

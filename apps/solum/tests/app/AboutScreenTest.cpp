@@ -1,5 +1,6 @@
 // The splash and about screens: their picture, texts and placement.
 #include "AppTestSupport.h"
+#include "Legibility.h"
 
 #include "model/base/Version.h"
 #include "ui/application/AboutScreen.h"
@@ -75,12 +76,14 @@ TEST(AboutScreens, TheAboutBoxIsCentredClosesOnAClickAndItsCopyrightWindowCovers
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
         const QImage image = about.grab().toImage();
         AppTest::saveScreenshot(image, QStringLiteral("AboutScreen"));
+        EXPECT_EQ(AppTest::legibilityFaults(&about), QStringList());
         EXPECT_LE(closestDistance(image, QRect(QPoint(420, 318), QPoint(671, 343)), textColor()), 30);
         EXPECT_EQ(about.copyrightWindow()->size(), about.sizeHint());
         EXPECT_EQ(about.copyrightWindow()->pos(), about.pos());
         about.copyrightButtonClicked();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(about.copyrightWindow()));
         AppTest::saveScreenshot(about.copyrightWindow()->grab().toImage(), QStringLiteral("AboutCopyrightWindow"));
+        EXPECT_EQ(AppTest::legibilityFaults(about.copyrightWindow()), QStringList());
         about.copyrightWindow()->closeButtonClicked();
         QTest::mouseClick(&about, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
         EXPECT_FALSE(about.isVisible());

@@ -2,6 +2,7 @@
 // real mouse and key events through its own window controller.
 #include "AppTestSupport.h"
 #include "CanvasTestSupport.h"
+#include "Legibility.h"
 
 #include "model/MetaTypes.h"
 #include "model/brookhold/DiskRepository.h"
@@ -201,10 +202,15 @@ protected:
         QTest::keyClick(widget(), Qt::Key_Return);
         QTest::qWait(20);
     }
+    // Each screenshot is also read for cut texts and laid-over panels.
     void screenshot(const QString &name)
     {
         QTest::qWait(100);
         AppTest::saveScreenshot(window->grab().toImage(), name);
+        // Cells elide their names in the middle.
+        EXPECT_EQ(AppTest::legibilityFaults(qobject_cast<QQuickItem *>(window->rootObject()), {"cellName"}),
+                  QStringList())
+            << name.toStdString();
     }
 
     QTemporaryDir m_folder;

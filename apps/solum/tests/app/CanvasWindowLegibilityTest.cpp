@@ -15,10 +15,30 @@ TEST_F(CanvasWindowLegibility, At1280x800EveryTextShowsWhole)
     window->resize(1280, 800);
     QTest::qWait(200);
     ASSERT_EQ(window->size(), QSize(1280, 800));
-    // The right tool panel's popovers open as the keys say.
+    // The right tool panel's popovers open as the keys say: the palettes
+    // list floats, the Sheet Palette docks.
     key(Qt::Key_Backslash);
+    key(Qt::Key_Slash);
     screenshot(QStringLiteral("CanvasWindow1280x800"));
     EXPECT_EQ(AppTest::legibilityFaults(qobject_cast<QQuickItem *>(root)), QStringList());
+    auto *paletteButton = qobject_cast<QQuickItem *>(findByName(root, QStringLiteral("sheetPaletteButton")));
+    ASSERT_TRUE(paletteButton);
+    auto *palette = paletteButton->property("__popup").value<QQuickItem *>();
+    ASSERT_TRUE(palette && palette->isVisible());
+    // Each panel keeps its texts inside its own edges.
+    EXPECT_EQ(AppTest::legibilityFaults(palette), QStringList());
+    // The picker's tabs, with the bar that underlines the active one (a
+    // small margin past each side of its text), keep inside the panel.
+    const QRectF panel = palette->mapRectToScene(QRectF(0, 0, palette->width(), palette->height()));
+    for (int tab = 1; tab <= 4; ++tab) {
+        auto *label = qobject_cast<QQuickItem *>(findByName(palette, QStringLiteral("tab_%1").arg(tab)));
+        ASSERT_TRUE(label) << tab;
+        if (!label->isVisible())
+            continue;
+        const QRectF underlined = label->mapRectToScene(QRectF(-5, 0, label->width() + 10, label->height()));
+        EXPECT_GE(underlined.left(), panel.left()) << label->property("text").toString().toStdString();
+        EXPECT_LE(underlined.right(), panel.right()) << label->property("text").toString().toStdString();
+    }
 }
 
 // Without a project the window shows its hints; in a small window the longest
@@ -42,4 +62,119 @@ TEST_F(CanvasWindowLegibility, TheHintsKeepClearOfTheBarsInASmallWindow)
     screenshot(QStringLiteral("CanvasWindowHint800x600"));
     EXPECT_LE(hint->property("contentHeight").toReal(), hint->height() + 1.0);
     EXPECT_LE(hint->property("contentWidth").toReal(), hint->width() + 1.0);
+}
+
+namespace {
+
+// The shown properties popover among the viewer's siblings.
+QQuickItem *shownPropertiesPopover(QQuickItem *viewer)
+{
+    for (QQuickItem *item : viewer->parentItem()->childItems())
+        if (item->isVisible() && item->property("currentAction").isValid() && item->property("docked").isValid())
+            return item;
+    return nullptr;
+}
+
+QRectF sceneRect(const QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+}
+
+} // namespace
+
+// The properties popover stands beside the docked Sheet Palette, whichever of
+// the two the user opens first.
+TEST_F(CanvasWindowLegibility, ThePropertiesPopoverStandsBesideTheDockedSheetPalette)
+{
+    ASSERT_TRUE(open());
+    window->resize(1280, 800);
+    QTest::qWait(200);
+    auto *paletteButton = qobject_cast<QQuickItem *>(findByName(root, QStringLiteral("sheetPaletteButton")));
+    ASSERT_TRUE(paletteButton);
+    const auto palette = [&] { return paletteButton->property("__popup").value<QQuickItem *>(); };
+    for (const bool paletteFirst : {true, false}) {
+        if (paletteFirst)
+            key(Qt::Key_Slash);
+        key(Qt::Key_U);
+        if (!paletteFirst)
+            key(Qt::Key_Slash);
+        QTest::qWait(200);
+        ASSERT_TRUE(palette() && palette()->isVisible()) << paletteFirst;
+        EXPECT_TRUE(palette()->property("docked").toBool());
+        QQuickItem *properties = shownPropertiesPopover(viewer);
+        ASSERT_TRUE(properties) << paletteFirst;
+        screenshot(paletteFirst ? QStringLiteral("CanvasWindowSheetPaletteThenProperties")
+                                : QStringLiteral("CanvasWindowPropertiesThenSheetPalette"));
+        const QRectF dock = sceneRect(palette());
+        const QRectF popover = sceneRect(properties);
+        EXPECT_LE(popover.right(), dock.left())
+            << paletteFirst << ": popover ends at " << popover.right() << ", the palette starts at " << dock.left();
+        EXPECT_GE(popover.left(), 0.0);
+        // Both go again before the other order.
+        key(Qt::Key_Slash);
+        key(Qt::Key_U);
+        QTest::qWait(100);
+        EXPECT_FALSE(palette()->isVisible());
+        EXPECT_FALSE(shownPropertiesPopover(viewer));
+    }
+}
+
+// Both remembered as shown from the last run: the window opens with the
+// popover beside the palette.
+TEST_F(CanvasWindowLegibility, ARememberedPropertiesPopoverOpensBesideTheDockedSheetPalette)
+{
+    QSettings().setValue(QStringLiteral("Canvas/Popovers/sheetPalette"), QStringLiteral("visible;docked"));
+    QSettings().setValue(QStringLiteral("Canvas/Popovers/properties"), QStringLiteral("visible"));
+    ASSERT_TRUE(open());
+    window->resize(1280, 800);
+    QTest::qWait(300);
+    auto *paletteButton = qobject_cast<QQuickItem *>(findByName(root, QStringLiteral("sheetPaletteButton")));
+    ASSERT_TRUE(paletteButton);
+    auto *palette = paletteButton->property("__popup").value<QQuickItem *>();
+    ASSERT_TRUE(palette && palette->isVisible());
+    QQuickItem *properties = shownPropertiesPopover(viewer);
+    ASSERT_TRUE(properties);
+    screenshot(QStringLiteral("CanvasWindowRememberedPopovers"));
+    EXPECT_LE(sceneRect(properties).right(), sceneRect(palette).left());
+    EXPECT_GE(sceneRect(properties).left(), 0.0);
+}
+
+// Add Sheet and Add Document ask in the new project panel over the canvas,
+// titled after the command, every text whole at the window's laptop size.
+TEST_F(CanvasWindowLegibility, TheAddSheetAndAddDocumentPanelsShowTheirTextsWhole)
+{
+    ASSERT_TRUE(open());
+    window->resize(1280, 800);
+    QTest::qWait(200);
+    const struct
+    {
+        const char *menu;
+        const char *entry;
+        const char *title;
+        const char *shot;
+    } cases[] = {{"sheetMenu", "addSheet", "Add Sheet", "CanvasWindowAddSheet"},
+                 {"documentMenu", "addDocument", "Add Document", "CanvasWindowAddDocument"}};
+    for (const auto &c : cases) {
+        QObject *command = entry(c.menu, c.entry);
+        ASSERT_TRUE(command) << c.entry;
+        QMetaObject::invokeMethod(command, "trigger");
+        QQuickItem *name = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            name = qobject_cast<QQuickItem *>(findByName(root, QStringLiteral("nameField")));
+            return name && name->isVisible();
+        })) << c.entry;
+        QQuickItem *panel = name->parentItem();
+        while (panel && !panel->property("canvasName").isValid())
+            panel = panel->parentItem();
+        ASSERT_TRUE(panel) << c.entry;
+        bool titled = false;
+        for (QQuickItem *text : panel->findChildren<QQuickItem *>())
+            titled = titled
+                     || (text->inherits("QQuickText") && text->property("text").toString() == QLatin1String(c.title));
+        EXPECT_TRUE(titled) << c.title;
+        screenshot(QString::fromLatin1(c.shot));
+        EXPECT_EQ(AppTest::legibilityFaults(qobject_cast<QQuickItem *>(root)), QStringList()) << c.entry;
+        QMetaObject::invokeMethod(panel, "cancel");
+        EXPECT_TRUE(waitFor([&] { return !name->isVisible() || !panel->isVisible(); })) << c.entry;
+    }
 }

@@ -2,6 +2,7 @@
 // Canvas/Window.qml with its viewer, menus, toolbar and status bar, driven by
 // real key and mouse events.
 #include "CanvasWindowTestSupport.h"
+#include "Legibility.h"
 
 #include "model/canvas/items/obslxitem.h"
 
@@ -171,6 +172,7 @@ TEST_F(CanvasWindowTest, ClosingAModifiedProjectAsksFirst)
     EXPECT_EQ(box->windowTitle(), QStringLiteral("Save current workspace?"));
     EXPECT_EQ(box->text(), QStringLiteral("Would you like to save your current workspace?"));
     AppTest::saveScreenshot(box->grab().toImage(), QStringLiteral("canvas-window-save-prompt"));
+    EXPECT_EQ(AppTest::legibilityFaults(box), QStringList());
     box->button(QMessageBox::Cancel)->click();
     QTest::qWait(100);
     EXPECT_FALSE(window.isNull()) << "Cancel keeps the window";
@@ -380,6 +382,7 @@ TEST_F(CanvasWindowTest, TheExportEntriesAskWhatToExportWriteTheFilesAndSaySo)
             EXPECT_FALSE(QImage(QDir(folder.path()).absoluteFilePath(first)).isNull());
         }
         AppTest::saveScreenshot(box->grab().toImage(), QStringLiteral("canvas-window-export-message"));
+        EXPECT_EQ(AppTest::legibilityFaults(box), QStringList());
         box->button(QMessageBox::Ok)->click();
         EXPECT_TRUE(waitFor([&] { return !box->isVisible(); }));
     }

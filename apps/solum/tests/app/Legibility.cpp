@@ -1,6 +1,7 @@
 #include "Legibility.h"
 
 #include <QAbstractSpinBox>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QLineEdit>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -217,8 +219,20 @@ QStringList legibilityFaults(QWidget *root, const QStringList &elidable)
         if (widget != root && !widget->isVisibleTo(root))
             continue;
         if (auto *label = qobject_cast<QLabel *>(widget)) {
-            if (!label->text().isEmpty() && !label->wordWrap())
+            if (label->text().isEmpty()) {
+            } else if (!label->wordWrap()) {
                 cut(label, label->text(), label->sizeHint().width());
+            } else if (label->heightForWidth(label->width()) > label->height()) {
+                // A wrapped label cut below its last line.
+                faults << QStringLiteral("%1 \"%2\" needs %3 high but has %4")
+                              .arg(describe(label), label->text())
+                              .arg(label->heightForWidth(label->width()))
+                              .arg(label->height());
+            }
+        } else if (qobject_cast<QCheckBox *>(widget) || qobject_cast<QRadioButton *>(widget)) {
+            auto *button = static_cast<QAbstractButton *>(widget);
+            if (!button->text().isEmpty())
+                cut(button, button->text(), button->sizeHint().width());
         } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
             if (!elidable.contains(combo->objectName()))
                 cut(combo, combo->currentText(), neededWidth(combo));

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -68,29 +69,44 @@ TEST(Legibility, FindsCutTextAndOverlapsInWidgets)
     auto *combo = new QComboBox;
     combo->addItem(QStringLiteral("An entry of some length"));
     auto *edit = new QLineEdit(QStringLiteral("/a/path"));
+    auto *box = new QCheckBox(QStringLiteral("A switch of some length"));
     layout->addWidget(label);
     layout->addWidget(combo);
     layout->addWidget(edit);
+    layout->addWidget(box);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     EXPECT_EQ(AppTest::legibilityFaults(&window), QStringList());
 
-    for (QWidget *widget :
-         {static_cast<QWidget *>(label), static_cast<QWidget *>(combo), static_cast<QWidget *>(edit)}) {
+    for (QWidget *widget : {static_cast<QWidget *>(label), static_cast<QWidget *>(combo), static_cast<QWidget *>(edit),
+                            static_cast<QWidget *>(box)}) {
         widget->setMinimumWidth(1);
         widget->setMaximumWidth(20);
     }
     QTest::qWait(50);
-    EXPECT_EQ(AppTest::legibilityFaults(&window).size(), 3)
+    EXPECT_EQ(AppTest::legibilityFaults(&window).size(), 4)
         << AppTest::legibilityFaults(&window).join('\n').toStdString();
 
-    for (QWidget *widget :
-         {static_cast<QWidget *>(label), static_cast<QWidget *>(combo), static_cast<QWidget *>(edit)}) {
+    for (QWidget *widget : {static_cast<QWidget *>(label), static_cast<QWidget *>(combo), static_cast<QWidget *>(edit),
+                            static_cast<QWidget *>(box)}) {
         widget->setMinimumWidth(0);
         widget->setMaximumWidth(QWIDGETSIZE_MAX);
     }
     window.resize(window.sizeHint());
     QTest::qWait(50);
+    // A wrapped label held to one line loses its last words.
+    label->setWordWrap(true);
+    label->setFixedSize(60, label->fontMetrics().height());
+    QTest::qWait(50);
+    ASSERT_EQ(AppTest::legibilityFaults(&window).size(), 1)
+        << AppTest::legibilityFaults(&window).join('\n').toStdString();
+    label->setWordWrap(false);
+    label->setMinimumSize(0, 0);
+    label->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    window.resize(window.sizeHint());
+    QTest::qWait(50);
+    ASSERT_EQ(AppTest::legibilityFaults(&window), QStringList());
+
     combo->move(label->x() + label->width() / 2, combo->y());
     const QStringList faults = AppTest::legibilityFaults(&window);
     ASSERT_EQ(faults.size(), 1) << faults.join('\n').toStdString();

@@ -1,6 +1,7 @@
 // The popovers of the canvas window: the current sheet's tabs, its
 // variations and colour assignments, and the sheet's palette.
 #include "CanvasWindowTestSupport.h"
+#include "Legibility.h"
 
 #include "base/Settings.h"
 #include "model/base/Palette.h"
@@ -26,6 +27,12 @@ protected:
         auto &settings = Hueloom::Settings::Instance();
         settings.setShowRemoveSwatches(false);
         settings.setShowColorAssignments(false);
+    }
+    // Each screenshot is also read for cut texts and laid-over panels.
+    void screenshot(const QString &name)
+    {
+        CanvasWindowTest::screenshot(name);
+        EXPECT_EQ(AppTest::legibilityFaults(qobject_cast<QQuickItem *>(root)), QStringList()) << name.toStdString();
     }
     // The content of a popover button's popover, once it shows.
     QQuickItem *contentOf(const char *button)

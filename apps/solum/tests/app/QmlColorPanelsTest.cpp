@@ -26,12 +26,120 @@ namespace {
 using namespace PanelTest;
 using namespace CanvasTest;
 
+// A stand-in for the canvas window: its current transform handle assigns the
+// picked swatch to one item in the sheet's working colours, its undo stack
+// keeps what the picker reverts, and it loads the floating pickers' popovers.
+const char kCanvasViewer[] = R"(
+    Item {
+        id: viewer
+        objectName: "viewer"
+        anchors.fill: parent
+        property var item: null
+        property var sheet: null
+        property var currentSheet: sheet
+        property var document: QtObject { property var owningResource: null }
+        property var controller: QtObject { property var project: null; property var undoStack: null }
+        property var undoStack: QtObject {
+            property var lastCommand: null
+            property var reverted: []
+            function getLastCommand() { return lastCommand; }
+            function revertToCommand(command) { reverted = reverted.concat([command]); }
+        }
+        property var itemsManager: QtObject {
+            property var transformHandleManager: QtObject {
+                property var currentTransformHandle: QtObject {
+                    objectName: "handle"
+                    property int applied: 0
+                    function applySwatchExternal(swatch, addNew) {
+                        applied++;
+                        viewer.sheet.workingColors.setObjectSwatch(viewer.item, 0, swatch);
+                    }
+                }
+            }
+        }
+        function loadComponent(url) { return Qt.createComponent(url); }
+        Item {
+            width: 300; height: 520
+            ColorPicker { objectName: "picker"; canvasViewer: viewer }
+        }
+    }
+)";
+
 class QmlColorPanels : public QmlPanelFixture
-{ };
+{
+protected:
+    void SetUp() override
+    {
+        QmlPanelFixture::SetUp();
+        // As the program does: the scripts convert handles' pointers.
+        Hueloom::registerMetaTypes();
+    }
+    void TearDown() override
+    {
+        // The master palette tests hide the sliders; the next test has them.
+        Settings::Instance().setShowColorPicker(true);
+        QmlPanelFixture::TearDown();
+    }
+
+    ResourceSP palettesFolder()
+    {
+        if (!palettes)
+            palettes = addChild(projectFolder, QStringLiteral("Palettes"), ResourceType_Directory);
+        return palettes;
+    }
+    // The sheet's palette, as the program gives every sheet one on opening.
+    ResourceSP giveTheSheetAPalette(const QList<QColor> &colors = {})
+    {
+        const ResourceSP palette = addPalette(palettesFolder(), QStringLiteral("Sheet"), colors);
+        sheet->workingVariation()->setSelectedPalette(Brookhold::ResourceHandle(palette.data()));
+        return palette;
+    }
+    // The picker in the canvas stand-in, colouring the given item of the
+    // fixture's sheet; false when a part is missing.
+    bool openPicker(BaseItem *item, int width = 300, int height = 520)
+    {
+        window = load(kCanvasViewer, width, height, "import Hueloom.Controls.ColorPicker 2.0\n");
+        if (!window)
+            return false;
+        viewer = child<QObject>(window, "viewer");
+        picker = child<QObject>(window, "picker");
+        handle = child<QObject>(window, "handle");
+        if (!viewer || !picker || !handle)
+            return false;
+        viewer->setProperty("item", QVariant::fromValue<QObject *>(item));
+        viewer->setProperty("sheet", QVariant::fromValue<QObject *>(sheet.data()));
+        return true;
+    }
+    // A picker on its swatches tab over a master folder of two palettes,
+    // "Warm" (two swatches) and "Cold" (one); returns "Warm".
+    ResourceSP openMasterPalettes()
+    {
+        const ResourceSP warm = addPalette(palettesFolder(), QStringLiteral("Warm"), {Qt::red, QColor(255, 128, 0)});
+        addPalette(palettesFolder(), QStringLiteral("Cold"), {Qt::blue});
+        Settings::Instance().setShowColorPicker(false);
+        Settings::Instance().setShowMasterPalettes(true);
+        Settings::Instance().setMasterPaletteHandle(Brookhold::ResourceHandle(palettesFolder()->absoluteStringId()));
+        window = load(R"(
+    Item {
+        x: 0; y: 0; width: 300; height: 400
+        ColorPicker { objectName: "picker" }
+    }
+    )",
+                      300, 400, "import Hueloom.Controls.ColorPicker 2.0\n");
+        picker = window ? child<QObject>(window, "picker") : nullptr;
+        return warm;
+    }
+
+    ResourceSP palettes;
+    QQuickWindow *window = nullptr;
+    QObject *viewer = nullptr;
+    QObject *picker = nullptr;
+    QObject *handle = nullptr;
+};
 
 TEST_F(QmlColorPanels, TheWheelSliderAndSelectorPickColours)
 {
-    QQuickWindow *window = load(R"(
+    window = load(R"(
     property var changes: []
     Item {
         objectName: "wheelBox"
@@ -62,7 +170,7 @@ TEST_F(QmlColorPanels, TheWheelSliderAndSelectorPickColours)
         onColorAccepted: accepted++
     }
     )",
-                                400, 420);
+                  400, 420);
     ASSERT_NE(window, nullptr);
     auto *wheel = child(window, "wheel");
     ASSERT_NE(wheel, nullptr);
@@ -120,53 +228,12 @@ TEST_F(QmlColorPanels, TheWheelSliderAndSelectorPickColours)
     screenshot(window, QStringLiteral("ColorWheelSliderSelector"));
 }
 
-// A stand-in for the canvas window: its current transform handle assigns the
-// picked swatch to one item in the sheet's working colours.
-const char kCanvasViewer[] = R"(
-    QtObject {
-        id: viewer
-        property var item: null
-        property var sheet: null
-        property var currentSheet: sheet
-        property var undoStack: QtObject {
-            function getLastCommand() { return null; }
-            function revertToCommand(command) {}
-        }
-        property var itemsManager: QtObject {
-            property var transformHandleManager: QtObject {
-                property var currentTransformHandle: QtObject {
-                    property int applied: 0
-                    function applySwatchExternal(swatch, addNew) {
-                        applied++;
-                        viewer.sheet.workingColors.setObjectSwatch(viewer.item, 0, swatch);
-                    }
-                }
-            }
-        }
-    }
-)";
-
 TEST_F(QmlColorPanels, PickingOnTheWheelColoursTheCurrentItem)
 {
-    // As in the program, which gives every sheet a palette on opening.
-    Hueloom::registerMetaTypes();
-    const ResourceSP palettes = addChild(projectFolder, QStringLiteral("Palettes"), ResourceType_Directory);
-    sheet->workingVariation()->setSelectedPalette(
-        Brookhold::ResourceHandle(addPalette(palettes, QStringLiteral("Sheet"), {}).data()));
+    giveTheSheetAPalette();
     BaseItem *image = Canvas::Quick::Helper().createNewItem(QStringLiteral("ImageItem"), sheet.data());
     ASSERT_NE(image, nullptr);
-    QQuickWindow *window = load(QByteArray("property var viewer: ") + kCanvasViewer + R"(
-    Item {
-        x: 0; y: 0; width: 300; height: 520
-        ColorPicker { objectName: "picker"; canvasViewer: viewer }
-    }
-    )",
-                                300, 520, "import Hueloom.Controls.ColorPicker 2.0\n");
-    ASSERT_NE(window, nullptr);
-    QObject *viewer = window->property("viewer").value<QObject *>();
-    ASSERT_NE(viewer, nullptr);
-    viewer->setProperty("item", QVariant::fromValue<QObject *>(image));
-    viewer->setProperty("sheet", QVariant::fromValue<QObject *>(sheet.data()));
+    ASSERT_TRUE(openPicker(image));
 
     auto *wheel = child(window, "colorWheel");
     auto *ring = child(window, "hueRing");
@@ -225,30 +292,12 @@ TEST_F(QmlColorPanels, PickingOnTheWheelColoursTheCurrentItem)
 // the picker says so and assigns nothing, and with one it assigns.
 TEST_F(QmlColorPanels, APickedColourOnASheetWithoutPaletteIsRefusedWithTheReason)
 {
-    Hueloom::registerMetaTypes();
     BaseItem *image = Canvas::Quick::Helper().createNewItem(QStringLiteral("ImageItem"), sheet.data());
     ASSERT_NE(image, nullptr);
-    QQuickWindow *window = load(QByteArray("property var viewer: ") + kCanvasViewer + R"(
-    Item {
-        x: 0; y: 0; width: 300; height: 520
-        ColorPicker { objectName: "picker"; canvasViewer: viewer }
-    }
-    )",
-                                300, 520, "import Hueloom.Controls.ColorPicker 2.0\n");
-    ASSERT_NE(window, nullptr);
-    QObject *viewer = window->property("viewer").value<QObject *>();
-    ASSERT_NE(viewer, nullptr);
-    viewer->setProperty("item", QVariant::fromValue<QObject *>(image));
-    viewer->setProperty("sheet", QVariant::fromValue<QObject *>(sheet.data()));
-    QObject *handle = viewer->property("itemsManager")
-                          .value<QObject *>()
-                          ->property("transformHandleManager")
-                          .value<QObject *>()
-                          ->property("currentTransformHandle")
-                          .value<QObject *>();
+    ASSERT_TRUE(openPicker(image));
     auto *bar = child(window, "colorBar");
     QObject *dialog = child<QObject>(window, "cannotApplyDialog");
-    ASSERT_TRUE(handle && bar && dialog);
+    ASSERT_TRUE(bar && dialog);
 
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(bar));
     EXPECT_EQ(handle->property("applied").toInt(), 0);
@@ -258,9 +307,7 @@ TEST_F(QmlColorPanels, APickedColourOnASheetWithoutPaletteIsRefusedWithTheReason
         << dialog->property("text").toString().toStdString();
     QMetaObject::invokeMethod(dialog, "close");
 
-    const ResourceSP palettes = addChild(projectFolder, QStringLiteral("Palettes"), ResourceType_Directory);
-    sheet->workingVariation()->setSelectedPalette(
-        Brookhold::ResourceHandle(addPalette(palettes, QStringLiteral("Sheet"), {}).data()));
+    giveTheSheetAPalette();
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre(bar));
     EXPECT_EQ(handle->property("applied").toInt(), 1);
     EXPECT_TRUE(sheet->workingColors()->getObjectSwatch(image, RenderedItem::TintColor));
@@ -269,51 +316,14 @@ TEST_F(QmlColorPanels, APickedColourOnASheetWithoutPaletteIsRefusedWithTheReason
 
 TEST_F(QmlColorPanels, ADoubleClickAndTheMenuAddTheColourToPalettes)
 {
-    Hueloom::registerMetaTypes(); // as the program does: the scripts convert handles' pointers
-    const ResourceSP palettes = addChild(projectFolder, QStringLiteral("Palettes"), ResourceType_Directory);
-    const ResourceSP warm = addPalette(palettes, QStringLiteral("Warm"), {Qt::red});
-    const ResourceSP cold = addPalette(palettes, QStringLiteral("Cold"), {Qt::blue});
+    const ResourceSP warm = addPalette(palettesFolder(), QStringLiteral("Warm"), {Qt::red});
+    const ResourceSP cold = addPalette(palettesFolder(), QStringLiteral("Cold"), {Qt::blue});
     sheet->workingVariation()->setSelectedPalette(Brookhold::ResourceHandle(warm.data()));
     BaseItem *image = Canvas::Quick::Helper().createNewItem(QStringLiteral("ImageItem"), sheet.data());
     ASSERT_NE(image, nullptr);
-    QQuickWindow *window = load(R"(
-    QtObject {
-        id: viewer
-        objectName: "viewer"
-        property var item: null
-        property var sheet: null
-        property var currentSheet: sheet
-        property var document: QtObject { property var owningResource: null }
-        property var controller: QtObject { property var project: null; property var undoStack: null }
-        property var undoStack: QtObject {
-            property var reverted: []
-            function getLastCommand() { return "before"; }
-            function revertToCommand(command) { reverted = reverted.concat([command]); }
-        }
-        property var itemsManager: QtObject {
-            property var transformHandleManager: QtObject {
-                property var currentTransformHandle: QtObject {
-                    property int applied: 0
-                    function applySwatchExternal(swatch, addNew) {
-                        applied++;
-                        viewer.sheet.workingColors.setObjectSwatch(viewer.item, 0, swatch);
-                    }
-                }
-            }
-        }
-    }
-    property var viewerObject: viewer
-    Item {
-        x: 0; y: 0; width: 300; height: 520
-        ColorPicker { objectName: "picker"; canvasViewer: viewer }
-    }
-    )",
-                                300, 520, "import Hueloom.Controls.ColorPicker 2.0\n");
-    ASSERT_NE(window, nullptr);
-    QObject *viewer = window->property("viewerObject").value<QObject *>();
-    ASSERT_NE(viewer, nullptr);
-    viewer->setProperty("item", QVariant::fromValue<QObject *>(image));
-    viewer->setProperty("sheet", QVariant::fromValue<QObject *>(sheet.data()));
+    ASSERT_TRUE(openPicker(image));
+    QObject *stack = viewer->property("undoStack").value<QObject *>();
+    stack->setProperty("lastCommand", QStringLiteral("before"));
     viewer->property("document")
         .value<QObject *>()
         ->setProperty("owningResource", QVariant::fromValue<QObject *>(projectResource.data()));
@@ -330,7 +340,6 @@ TEST_F(QmlColorPanels, ADoubleClickAndTheMenuAddTheColourToPalettes)
     ASSERT_NE(bar, nullptr);
     QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, centre(bar));
     QTest::qWait(20);
-    QObject *stack = viewer->property("undoStack").value<QObject *>();
     EXPECT_EQ(stack->property("reverted").toStringList(), QStringList({"before"}));
     ASSERT_EQ(warmPalette->swatches().size(), 2);
     const QColor linear = Hueloom::Quick::Helper().linearColorFromDisplayColor(bar->property("color").value<QColor>());
@@ -345,8 +354,6 @@ TEST_F(QmlColorPanels, ADoubleClickAndTheMenuAddTheColourToPalettes)
 
     // The menu offers every palette of the project; one entry adds to that
     // palette only, "All palettes" to each.
-    QObject *picker = child<QObject>(window, "picker");
-    ASSERT_NE(picker, nullptr);
     QQuickItem *menuOwner = qobject_cast<QQuickItem *>(picker);
     QObject *menu = nullptr;
     for (QObject *each : menuOwner->children()) {
@@ -409,23 +416,8 @@ TEST_F(QmlColorPanels, ADoubleClickAndTheMenuAddTheColourToPalettes)
 
 TEST_F(QmlColorPanels, TheSwatchesFollowAPaletteThatWasReplaced)
 {
-    const ResourceSP palettes = addChild(projectFolder, QStringLiteral("Palettes"), ResourceType_Directory);
-    const ResourceSP old = addPalette(palettes, QStringLiteral("Warm"), {Qt::red, QColor(255, 128, 0)});
-    addPalette(palettes, QStringLiteral("Cold"), {Qt::blue});
-    Settings::Instance().setShowColorPicker(false);
-    Settings::Instance().setShowMasterPalettes(true);
-    Settings::Instance().setMasterPaletteHandle(Brookhold::ResourceHandle(palettes->absoluteStringId()));
-
-    QQuickWindow *window = load(R"(
-    Item {
-        x: 0; y: 0; width: 300; height: 400
-        ColorPicker { objectName: "picker" }
-    }
-    )",
-                                300, 400, "import Hueloom.Controls.ColorPicker 2.0\n");
-    ASSERT_NE(window, nullptr);
-    QObject *picker = child<QObject>(window, "picker");
-    ASSERT_NE(picker, nullptr);
+    const ResourceSP old = openMasterPalettes();
+    ASSERT_TRUE(window && picker);
     EXPECT_EQ(picker->property("activeTab").toInt(), 2) << "without the sliders the picker opens on the swatches";
     EXPECT_FALSE(child(window, "contextIcons")->isVisible());
     auto *list = child(window, "swatchList");
@@ -439,68 +431,21 @@ TEST_F(QmlColorPanels, TheSwatchesFollowAPaletteThatWasReplaced)
     // The palette is replaced by a new resource of the same name: the view
     // shows the new one's swatches, not the old one's.
     old->removeFromParent();
-    addPalette(palettes, QStringLiteral("Warm"), {Qt::green, Qt::yellow, Qt::white});
+    addPalette(palettesFolder(), QStringLiteral("Warm"), {Qt::green, Qt::yellow, Qt::white});
     EXPECT_TRUE(waitFor([&] { return list->property("count").toInt() == 3; })) << list->property("count").toInt();
     EXPECT_EQ(section->property("selectedPaletteId").toString(), warm);
 
     section->setProperty("gridMode", true);
     screenshot(window, QStringLiteral("ColorPickerSwatchesGrid"));
-    Settings::Instance().setShowColorPicker(true);
 }
 
 TEST_F(QmlColorPanels, SearchTabAndFloatingPickersKeepTheirSettings)
 {
-    Hueloom::registerMetaTypes();
-    const ResourceSP palettes = addChild(projectFolder, QStringLiteral("Palettes"), ResourceType_Directory);
-    sheet->workingVariation()->setSelectedPalette(
-        Brookhold::ResourceHandle(addPalette(palettes, QStringLiteral("Sheet"), {}).data()));
+    giveTheSheetAPalette();
     BaseItem *image = Canvas::Quick::Helper().createNewItem(QStringLiteral("ImageItem"), sheet.data());
-    QQuickWindow *window = load(R"(
-    Item {
-        id: viewer
-        objectName: "viewer"
-        anchors.fill: parent
-        property var item: null
-        property var sheet: null
-        property var currentSheet: sheet
-        property var document: QtObject { property var owningResource: null }
-        property var undoStack: QtObject {
-            function getLastCommand() { return null; }
-            function revertToCommand(command) {}
-        }
-        property var itemsManager: QtObject {
-            property var transformHandleManager: QtObject {
-                property var currentTransformHandle: QtObject {
-                    property int applied: 0
-                    objectName: "handle"
-                    function applySwatchExternal(swatch, addNew) {
-                        applied++;
-                        viewer.sheet.workingColors.setObjectSwatch(viewer.item, 0, swatch);
-                    }
-                }
-            }
-        }
-        function loadComponent(url) { return Qt.createComponent(url); }
-        Item {
-            width: 300; height: 520
-            ColorPicker { objectName: "picker"; canvasViewer: viewer }
-        }
-    }
-    )",
-                                900, 600, "import Hueloom.Controls.ColorPicker 2.0\n");
-    ASSERT_NE(window, nullptr);
-    QObject *viewer = child<QObject>(window, "viewer");
-    QObject *picker = child<QObject>(window, "picker");
-    ASSERT_TRUE(viewer && picker);
-    viewer->setProperty("item", QVariant::fromValue<QObject *>(image));
-    viewer->setProperty("sheet", QVariant::fromValue<QObject *>(sheet.data()));
-    QObject *handle = viewer->property("itemsManager")
-                          .value<QObject *>()
-                          ->property("transformHandleManager")
-                          .value<QObject *>()
-                          ->property("currentTransformHandle")
-                          .value<QObject *>();
-    ASSERT_NE(handle, nullptr);
+    ASSERT_NE(image, nullptr);
+    // Room beside the picker for the floating ones.
+    ASSERT_TRUE(openPicker(image, 900, 600));
 
     picker->setProperty("activeTab", 3);
     picker->setProperty("searchText", QStringLiteral("zzz"));
@@ -552,7 +497,7 @@ TEST_F(QmlColorPanels, SearchTabAndFloatingPickersKeepTheirSettings)
 // text, and once it has ended the picker forgets it.
 TEST_F(QmlColorPanels, PickOpensThePipetteWhoseColoursBecomeTheSearchText)
 {
-    QQuickWindow *window = load(R"(
+    window = load(R"(
     Row {
         Item {
             width: 300; height: 520
@@ -562,9 +507,9 @@ TEST_F(QmlColorPanels, PickOpensThePipetteWhoseColoursBecomeTheSearchText)
         Rectangle { objectName: "orange"; width: 100; height: 520; color: "#e08020" }
     }
     )",
-                                500, 520, "import Hueloom.Controls.ColorPicker 2.0\n");
+                  500, 520, "import Hueloom.Controls.ColorPicker 2.0\n");
     ASSERT_NE(window, nullptr);
-    QObject *picker = child<QObject>(window, "picker");
+    picker = child<QObject>(window, "picker");
     auto *pick = child(window, "tab_4");
     auto *blue = child(window, "blue");
     auto *orange = child(window, "orange");
@@ -616,20 +561,8 @@ TEST_F(QmlColorPanels, PickOpensThePipetteWhoseColoursBecomeTheSearchText)
 // rather than holding on to the one that went.
 TEST_F(QmlColorPanels, TheSwatchesLeaveAPaletteThatWasReplacedUnderAnotherName)
 {
-    const ResourceSP palettes = addChild(projectFolder, QStringLiteral("Palettes"), ResourceType_Directory);
-    const ResourceSP warm = addPalette(palettes, QStringLiteral("Warm"), {Qt::red, QColor(255, 128, 0)});
-    addPalette(palettes, QStringLiteral("Cold"), {Qt::blue});
-    Settings::Instance().setShowColorPicker(false);
-    Settings::Instance().setShowMasterPalettes(true);
-    Settings::Instance().setMasterPaletteHandle(Brookhold::ResourceHandle(palettes->absoluteStringId()));
-    QQuickWindow *window = load(R"(
-    Item {
-        x: 0; y: 0; width: 300; height: 400
-        ColorPicker { objectName: "picker" }
-    }
-    )",
-                                300, 400, "import Hueloom.Controls.ColorPicker 2.0\n");
-    ASSERT_NE(window, nullptr);
+    const ResourceSP warm = openMasterPalettes();
+    ASSERT_TRUE(window && picker);
     auto *list = child(window, "swatchList");
     auto *section = child<QObject>(window, "swatchesSection");
     ASSERT_TRUE(list && section);
@@ -637,7 +570,7 @@ TEST_F(QmlColorPanels, TheSwatchesLeaveAPaletteThatWasReplacedUnderAnotherName)
     ASSERT_TRUE(section->property("selectedPaletteId").toString().endsWith(QStringLiteral("/Warm")));
 
     warm->removeFromParent();
-    addPalette(palettes, QStringLiteral("Hot"), {Qt::red, Qt::yellow, Qt::white});
+    addPalette(palettesFolder(), QStringLiteral("Hot"), {Qt::red, Qt::yellow, Qt::white});
     EXPECT_TRUE(waitFor([&] {
         return section->property("selectedPaletteId").toString().endsWith(QStringLiteral("/Cold"));
     })) << section->property("selectedPaletteId").toString().toStdString();
@@ -646,7 +579,6 @@ TEST_F(QmlColorPanels, TheSwatchesLeaveAPaletteThatWasReplacedUnderAnotherName)
     EXPECT_EQ(child<QObject>(window, "paletteCombo")->property("currentText").toString(), QStringLiteral("Cold"))
         << "the combo names the palette shown";
     screenshot(window, QStringLiteral("ColorPickerPaletteGone"));
-    Settings::Instance().setShowColorPicker(true);
 }
 
 } // namespace

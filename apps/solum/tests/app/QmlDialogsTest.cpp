@@ -124,6 +124,7 @@ TEST_F(QmlDialogs, NewProjectDialogPresetsSizesAndResults)
     QTRY_VERIFY_WITH_TIMEOUT(!child(dialog, "hint")->property("text").toString().isEmpty(), 3000);
     QTest::qWait(300);
     AppTest::saveScreenshot(window->grabWindow(), QStringLiteral("QmlNewProjectDialog"));
+    EXPECT_EQ(AppTest::legibilityFaults(window->contentItem()), QStringList());
 
     QSignalSpy accepted(dialog, SIGNAL(accepted(QVariant)));
     dialog->setProperty("canvasName", QStringLiteral("Poster"));
@@ -184,6 +185,7 @@ TEST_F(QmlDialogs, ConsolidateDialogReportsTargetItemsAndRepositoryChoice)
     EXPECT_TRUE(dialog->property("enabled").toBool());
     QTest::qWait(200);
     AppTest::saveScreenshot(window->grabWindow(), QStringLiteral("QmlConsolidateDialog"));
+    EXPECT_EQ(AppTest::legibilityFaults(window->contentItem()), QStringList());
 
     // Checked while "To Project" was chosen, then left behind by "To Zip".
     child(dialog, "toProject")->setProperty("checked", true);
@@ -395,6 +397,7 @@ TEST_F(QmlDialogs, UpdateCheckComparesTheAnsweredVersion)
         EXPECT_EQ(child(update, "message")->property("text").toString(), entry.message);
         EXPECT_EQ(child(update, "getUpdateButton")->property("visible").toBool(), entry.offersUpdate);
         AppTest::saveScreenshot(window->grabWindow(), QStringLiteral("QmlUpdateWindow%1").arg(++shot));
+        EXPECT_EQ(AppTest::legibilityFaults(window->contentItem()), QStringList()) << shot;
         delete window;
     }
     qunsetenv("ObProductVerUrl");

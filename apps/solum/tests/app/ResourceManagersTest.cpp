@@ -2,6 +2,7 @@
 // mouse and key events through their own window controllers.
 #include "AppTestSupport.h"
 #include "CanvasTestSupport.h"
+#include "Legibility.h"
 
 #include "model/MetaTypes.h"
 #include "model/base/Collection.h"
@@ -174,10 +175,15 @@ protected:
             names << child->name();
         return names;
     }
+    // Each screenshot is also read for cut texts and laid-over panels.
     void screenshot(const QString &name)
     {
         QTest::qWait(100);
         AppTest::saveScreenshot(window->grab().toImage(), name);
+        // Cells elide their names in the middle.
+        EXPECT_EQ(AppTest::legibilityFaults(qobject_cast<QQuickItem *>(window->rootObject()), {"cellName"}),
+                  QStringList())
+            << name.toStdString();
     }
 
     ResourceSP addSwatch(const ResourceSP &parent, const QString &name, const QColor &colour)

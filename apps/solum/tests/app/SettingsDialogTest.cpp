@@ -1,8 +1,10 @@
 #include "AppTestSupport.h"
 #include "Legibility.h"
+#include "LogRecorder.h"
 
 #include "base/Settings.h"
 #include "renderer/opengl/ContextProvider.h"
+#include "renderer/opengl/TextureManager.h"
 #include "ui/application/GeneralSettingsPage.h"
 #include "ui/application/SettingsDialog.h"
 #include "ui/application/TextureSettingsPage.h"
@@ -62,6 +64,8 @@ struct Preferences
         // the provider stays for the run, as in the program.
         if (!OpenGL::ContextProvider::InstancePtr())
             OpenGL::ContextProvider::CreateSingleton();
+        // The program's start-up registers the colour editor with sliders.
+        Oberline::PropertyUI::PropertyEditorPanel::InitialiseRegistry();
         defaults.setValue(QStringLiteral("autoSave/enabled"), true);
         defaults.setValue(QStringLiteral("autoSave/interval"), 300);
         defaults.setValue(QStringLiteral("display/highlightSwatches"), false);
@@ -237,10 +241,13 @@ TEST_F(SettingsDialogTest, BothPagesFitTheWindowsWidthAndShowTheirTextsWhole)
         const QString name
             = row == 0 ? QStringLiteral("PreferencesWindowGeneral") : QStringLiteral("PreferencesWindowGraphics");
         const QString path = AppTest::saveScreenshot(p.dialog->grab().toImage(), name);
-        // The General page is taller than the window and scrolls down;
-        // neither page scrolls sideways.
-        for (QScrollArea *area : page->findChildren<QScrollArea *>())
+        // Neither page needs a scroll bar at the window's own size.
+        for (QScrollArea *area : page->findChildren<QScrollArea *>()) {
             EXPECT_FALSE(area->horizontalScrollBar()->isVisible()) << path.toStdString();
+            EXPECT_FALSE(area->verticalScrollBar()->isVisible())
+                << path.toStdString() << ": " << area->widget()->sizeHint().height() << " rows high in "
+                << area->viewport()->height();
+        }
         // A path longer than its field scrolls inside it.
         EXPECT_EQ(AppTest::legibilityFaults(p.dialog.get(), {"ColorPicker/masterPalette"}), QStringList())
             << path.toStdString();
@@ -255,6 +262,8 @@ TEST_F(SettingsDialogTest, TheWheelChangesOnlyAFocusedField)
     QSettings().setValue(QStringLiteral("autoSave/interval"), 5);
     Preferences p;
     p.open();
+    // The page fits the window's own size; a window made lower scrolls it.
+    p.dialog->resize(640, 320);
     QTest::qWait(50);
     QSpinBox *interval = p.editor<QSpinBox>(p.general, "autoSave/interval");
     QComboBox *space = p.editor<QComboBox>(p.general, "display/displayColorSpace");
@@ -338,6 +347,52 @@ TEST_F(SettingsDialogTest, OverrideSwitchEnablesTheSizesAndShowsTheWarning)
     EXPECT_TRUE(stored("textureCache/overrideSize").toBool());
     EXPECT_EQ(stored("textureCache/ramSizeMB").toUInt(), 2048u);
     EXPECT_TRUE(stored("textureCache/gpuSizeMB").isValid());
+}
+
+// The page shows the whole RAM budget; the line under it gives the share the
+// cache of scaled textures takes, the figure the texture manager logs when
+// it takes the budget up.
+TEST_F(SettingsDialogTest, TheRamBudgetSaysWhatTheScaledTexturesCacheTakes)
+{
+    const bool ownTextureManager = !OpenGL::TextureManager::InstancePtr();
+    if (ownTextureManager)
+        OpenGL::TextureManager::CreateSingleton();
+    const auto share = [](int megabytes) {
+        return QStringLiteral("Scaled copies of textures are cached within half of this budget: %1 MB.").arg(megabytes);
+    };
+    {
+        HueloomTest::LogRecorder log("OpenGL.TextureManager");
+        // A budget in force from the environment, odd so the halving rounds.
+        qputenv("HUELOOM_TEXTURE_RAM_CACHE_SIZE_MB", "21087");
+        Preferences p;
+        p.open();
+        p.clickCategory(1);
+        QTest::qWait(50);
+        EXPECT_EQ(p.editor<QSpinBox>(p.graphics, "textureCacheRamSizeMB")->value(), 21087);
+        QLabel *line = p.editor<QLabel>(p.graphics, "textureCacheRamShare");
+        EXPECT_TRUE(line->isVisible());
+        EXPECT_EQ(line->text(), share(10543));
+        AppTest::saveScreenshot(p.dialog->grab().toImage(), QStringLiteral("PreferencesGraphicsRamShare"));
+        EXPECT_EQ(AppTest::legibilityFaults(p.dialog.get()), QStringList());
+        p.click(QDialogButtonBox::Apply);
+        qunsetenv("HUELOOM_TEXTURE_RAM_CACHE_SIZE_MB");
+        EXPECT_EQ(log.messages(), QStringList{QStringLiteral("Max textures RAM cache size: 10543MB")});
+    }
+    {
+        // A budget the user types follows at once and is the one taken up.
+        HueloomTest::LogRecorder log("OpenGL.TextureManager");
+        Preferences p;
+        p.open();
+        p.clickCategory(1);
+        toggle(p.editor<QCheckBox>(p.graphics, "textureCacheOverrideSize"));
+        QSpinBox *ram = p.editor<QSpinBox>(p.graphics, "textureCacheRamSizeMB");
+        Preferences::typeInto(ram, QStringLiteral("3001"));
+        EXPECT_EQ(p.editor<QLabel>(p.graphics, "textureCacheRamShare")->text(), share(1500));
+        p.click(QDialogButtonBox::Ok);
+        EXPECT_EQ(log.messages(), QStringList{QStringLiteral("Max textures RAM cache size: 1500MB")});
+    }
+    if (ownTextureManager)
+        OpenGL::TextureManager::DestroySingleton();
 }
 
 TEST_F(SettingsDialogTest, ApplyStoresCancelLeavesRestoreDefaultsReloads)
@@ -485,16 +540,19 @@ TEST_F(SettingsDialogTest, AReadOnlySettingsFileShowsAnErrorAndKeepsEverything)
         Preferences::typeInto(interval, QStringLiteral("90"));
 
         QString shown;
+        QStringList faults;
         QTimer::singleShot(100, [&] {
             if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
                 shown = box->windowTitle() + QLatin1Char('|') + box->text();
                 AppTest::saveScreenshot(box->grab().toImage(), QStringLiteral("PreferencesReadOnly"));
+                faults = AppTest::legibilityFaults(box);
                 box->accept();
             }
         });
         p.click(QDialogButtonBox::Ok);
         EXPECT_TRUE(shown.startsWith(QStringLiteral("Error|The preferences could not be saved")))
             << shown.toStdString();
+        EXPECT_EQ(faults, QStringList());
         EXPECT_TRUE(p.dialog->isVisible()) << "the dialog stays open with the user's values";
         EXPECT_EQ(interval->value(), 90);
     }

@@ -2,153 +2,24 @@
 // real program over a copy of the saved sample project, driven by keys and
 // the pointer through the X server. What an entry did is read back from the
 // document the program saves, from the window titles and from the screen.
-#include "AppProcess.h"
-#include "XInput.h"
+#include "JourneySupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
-#include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <functional>
-#include <memory>
 
 using namespace AppRun;
 
 namespace {
 
-const QString kWindowShown = QStringLiteral("First frame of qrc:/QML/Hueloom/Canvas/Window.qml");
-const QString kTitleSuffix = QStringLiteral(" - Hueloom");
-
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs)
-        QThread::msleep(100);
-    return condition();
-}
-
-bool copyTree(const QString &source, const QString &target)
-{
-    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString copy = target + file.mid(source.size());
-        QDir().mkpath(QFileInfo(copy).absolutePath());
-        if (!QFile::copy(file, copy))
-            return false;
-    }
-    return true;
-}
-
-// The sample project of the main-job script, built once by the script
-// runner; every test works on a copy of it.
-QString sampleProject()
-{
-    static QTemporaryDir folder;
-    static QString project;
-    if (project.isEmpty()) {
-        QProcess process;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TMPDIR"), folder.path());
-        environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(HUELOOM_SCRIPT_RUNNER), {QStringLiteral(HUELOOM_JOURNEY_SAMPLE_SCRIPT)});
-        if (!process.waitForFinished(120000))
-            process.kill();
-        const QString output = QString::fromUtf8(process.readAllStandardOutput());
-        project = QRegularExpression(QStringLiteral("Sample project saved in (.*)\n")).match(output).captured(1);
-        // The exported pictures are no part of the project.
-        QDir(project + QStringLiteral("/Export")).removeRecursively();
-    }
-    return project;
-}
-
-QJsonArray sheetsIn(const QString &documentPath)
-{
-    QFile file(documentPath);
-    if (!file.open(QIODevice::ReadOnly))
-        return QJsonArray();
-    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("sheets")).toArray();
-}
-
-class CanvasMenusRun : public ::testing::Test
-{
-protected:
-    void SetUp() override { ASSERT_TRUE(input.isValid()) << "the X server's test extension"; }
-
-    QString documentPath() const { return project + QStringLiteral("/Documents/Sample.hdm"); }
-
-    // The program over a copy of the sample, its window shown, titled and
-    // given the keyboard.
-    void startOnSample()
-    {
-        const QString sample = sampleProject();
-        ASSERT_FALSE(sample.isEmpty()) << "the script runner built no sample";
-        project = folder.path() + QStringLiteral("/Sample");
-        ASSERT_TRUE(copyTree(sample, project));
-        app.reset(new AppProcess(folder, {project + QStringLiteral("/Project.hulm")}));
-        ASSERT_TRUE(app->waitForLog(kWindowShown)) << app->process().errorString().toStdString() << " "
-                                                   << app->standardError().toStdString() << notes().toStdString();
-        title = project + kTitleSuffix;
-        ASSERT_TRUE(waitFor([&] { return input.windowTitles().contains(title); }, 30000))
-            << input.windowTitles().join(QStringLiteral(", ")).toStdString();
-        ASSERT_TRUE(input.focusWindowTitled(kTitleSuffix));
-        // The first fit of the sheets into the window.
-        QThread::msleep(1000);
-    }
-
-    // Ctrl+S, and the document on disk is the saved one.
-    void save()
-    {
-        const QDateTime before = QFileInfo(documentPath()).lastModified();
-        input.key("s", {QStringLiteral("Control_L")});
-        ASSERT_TRUE(waitFor([&] { return QFileInfo(documentPath()).lastModified() != before; }, 20000))
-            << shot(QStringLiteral("AppMenusNotSaved")).toStdString() << "\n"
-            << notes().toStdString();
-    }
-
-    // The program's log without its texture bookkeeping, for failure messages.
-    QString notes() const
-    {
-        QStringList lines = folder.log().split(QLatin1Char('\n'));
-        lines = lines.filter(QRegularExpression(QStringLiteral("^(WARN|ERROR|INFO|FATAL)|UI\\.Qt")));
-        return lines.mid(qMax(0, lines.size() - 40)).join(QLatin1Char('\n'));
-    }
-
-    QString shot(const QString &name) { return saveScreenshot(grabScreen(), name); }
-
-    bool windowShown(const QString &text)
-    {
-        return waitFor([&] { return input.windowTitles().contains(text); }, 20000);
-    }
-
-    void quitAndCheckLog()
-    {
-        EXPECT_EQ(app->quit(), 0) << app->standardError().toStdString();
-        EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << folder.log().toStdString();
-    }
-
-    AppFolder folder;
-    XInput input;
-    QString project;
-    QString title;
-    std::unique_ptr<AppProcess> app;
-};
+class CanvasMenusRun : public JourneyTest
+{ };
 
 } // namespace
 
@@ -289,10 +160,10 @@ TEST_F(CanvasMenusRun, InsertsThatChooseOpenTheChooserAndInsertThePick)
         save();
         const QJsonArray sheets = sheetsIn(documentPath());
         ASSERT_EQ(sheets.size(), 1);
-        const QJsonArray children = sheets.at(0).toObject().value(QStringLiteral("children")).toArray();
-        ASSERT_EQ(children.size(), expected) << shot(QStringLiteral("AppMenusInserted")).toStdString();
+        const QJsonArray items = sheets.at(0).toObject().value(QStringLiteral("children")).toArray();
+        ASSERT_EQ(items.size(), expected) << shot(QStringLiteral("AppMenusInserted")).toStdString();
         {
-            const QJsonObject item = children.last().toObject();
+            const QJsonObject item = items.last().toObject();
             EXPECT_EQ(item.value(QStringLiteral("type")).toString(), QStringLiteral("Hueloom::Canvas::ImageItem"));
             EXPECT_TRUE(item.value(QStringLiteral("brookhold")).toString().endsWith(QStringLiteral("photo.png")))
                 << item.value(QStringLiteral("brookhold")).toString().toStdString();
@@ -306,19 +177,6 @@ TEST_F(CanvasMenusRun, InsertsThatChooseOpenTheChooserAndInsertThePick)
         }
     }
     quitAndCheckLog();
-}
-
-// Everything the project holds on disk, as text, for finding what was typed.
-QString projectText(const QString &folder)
-{
-    QString text;
-    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        QFile file(it.next());
-        if (file.open(QIODevice::ReadOnly))
-            text += it.filePath() + QStringLiteral(":\n") + QString::fromUtf8(file.readAll()) + QLatin1Char('\n');
-    }
-    return text;
 }
 
 // Add Text and the Text Tool make a text of the item's own that is typed
@@ -356,13 +214,12 @@ TEST_F(CanvasMenusRun, NewTextsAreTypedIntoAtOnce)
         input.key("Escape");
         save();
         ++expected;
-        const QJsonArray children
-            = sheetsIn(documentPath()).at(0).toObject().value(QStringLiteral("children")).toArray();
-        ASSERT_EQ(children.size(), expected) << projectText(project).toStdString();
-        const QJsonObject item = children.last().toObject();
+        const QJsonArray items = children();
+        ASSERT_EQ(items.size(), expected) << treeText(project).toStdString();
+        const QJsonObject item = items.last().toObject();
         EXPECT_EQ(item.value(QStringLiteral("type")).toString(), QStringLiteral("Hueloom::Canvas::TextItem"));
         EXPECT_FALSE(item.value(QStringLiteral("brookhold")).toString().isEmpty());
-        EXPECT_TRUE(projectText(project).contains(QLatin1String(row.typed))) << projectText(project).toStdString();
+        EXPECT_TRUE(treeText(project).contains(QLatin1String(row.typed))) << treeText(project).toStdString();
     }
     // Some time after the edit the project counts as modified again with
     // nothing changed on disk, and quitting would ask; the program is ended
@@ -382,8 +239,6 @@ TEST_F(CanvasMenusRun, EditItemAndVariationKeysChangeTheDocument)
     const QRect window = input.frameOfWindowTitled(kTitleSuffix);
     // The photo fills the sheet's left half.
     const QPoint photo = window.topLeft() + QPoint(300, 300);
-    auto children
-        = [&] { return sheetsIn(documentPath()).at(0).toObject().value(QStringLiteral("children")).toArray(); };
     auto photoItem = [&] {
         for (const QJsonValue &child : children())
             if (child.toObject().value(QStringLiteral("name")).toString() == QStringLiteral("Photo"))
@@ -482,12 +337,7 @@ QRect whiteBounds(const QImage &screen, const QRect &region)
 // and Return makes the project of that size, whose sheet the window shows.
 TEST_F(CanvasMenusRun, NewProjectOpensUsableEscapeCancelsReturnCreates)
 {
-    app.reset(new AppProcess(folder, {}));
-    ASSERT_TRUE(app->waitForLog(kWindowShown)) << notes().toStdString();
-    title = QStringLiteral("Unsaved Project") + kTitleSuffix;
-    ASSERT_TRUE(windowShown(title)) << input.windowTitles().join(QStringLiteral(", ")).toStdString();
-    ASSERT_TRUE(input.focusWindowTitled(kTitleSuffix));
-    QThread::msleep(1000);
+    ASSERT_NO_FATAL_FAILURE(startEmpty());
     const QRect window = input.frameOfWindowTitled(kTitleSuffix);
     const QRect canvas = window.adjusted(10, 30, -10, -50);
     const QRect before = whiteBounds(grabScreen(), canvas);

@@ -1,7 +1,6 @@
 // The canvas window of the real program over a saved canvas project, driven
 // by keys through the X server as a user drives it.
-#include "AppProcess.h"
-#include "XInput.h"
+#include "JourneySupport.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +17,6 @@
 using namespace AppRun;
 
 namespace {
-
-const QString kWindowShown = QStringLiteral("First frame of qrc:/QML/Hueloom/Canvas/Window.qml");
 
 // The sample's variations, in their order, and the linear colour of the
 // body swatch in each (sRGB d9503a, 3c9a47 and 2255cc).
@@ -57,57 +54,23 @@ int countNear(const QImage &image, const QColor &colour, int tolerance)
     return count;
 }
 
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs)
-        QThread::msleep(100);
-    return condition();
-}
-
-// The sample project of the main-job script, built and saved by the script
-// runner into the folder; returns the project's folder.
-QString buildSample(const QString &folder, QString &output)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), folder);
-    environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(HUELOOM_SCRIPT_RUNNER), {QStringLiteral(HUELOOM_SAMPLE_SCRIPT)});
-    if (!process.waitForFinished(120000))
-        process.kill();
-    output = QString::fromUtf8(process.readAllStandardOutput()) + QString::fromUtf8(process.readAllStandardError());
-    return QRegularExpression(QStringLiteral("Sample project saved in (.*)\n")).match(output).captured(1);
-}
+class CanvasWindowRun : public JourneyTest
+{ };
 
 } // namespace
 
-TEST(CanvasWindowRun, NextVariationWrapsTheTitleNamesTheProjectAndSavingLetsTheProgramQuit)
+TEST_F(CanvasWindowRun, NextVariationWrapsTheTitleNamesTheProjectAndSavingLetsTheProgramQuit)
 {
-    AppFolder folder;
-    XInput input;
-    ASSERT_TRUE(input.isValid()) << "the X server's test extension";
     const QString samples = folder.path() + QStringLiteral("/samples");
     ASSERT_TRUE(QDir().mkpath(samples));
     QString built;
-    const QString project = buildSample(samples, built);
-    ASSERT_FALSE(project.isEmpty()) << built.toStdString();
-    const QString projectFile = project + QStringLiteral("/Project.hulm");
-    const QDateTime savedBefore = QFileInfo(project + QStringLiteral("/Documents/Sample.hdm")).lastModified();
+    const QString sample = buildSample(QStringLiteral(HUELOOM_SAMPLE_SCRIPT), samples, &built);
+    ASSERT_FALSE(sample.isEmpty()) << built.toStdString();
+    const QDateTime savedBefore = QFileInfo(sample + QStringLiteral("/Documents/Sample.hdm")).lastModified();
 
-    AppProcess app(folder, {projectFile});
-    ASSERT_TRUE(app.waitForLog(kWindowShown)) << folder.log().toStdString();
     // The project lies in its own folder, which is its repository: the
     // title is that folder and the program's name.
-    const QString title = project + QStringLiteral(" - Hueloom");
-    const bool titled = waitFor([&] { return input.windowTitles().contains(title); }, 30000);
-    ASSERT_TRUE(titled) << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
-                        << saveScreenshot(grabScreen(), QStringLiteral("AppCanvasWindowNoTitle")).toStdString();
-    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-    QThread::msleep(1000);
+    ASSERT_NO_FATAL_FAILURE(startOn(sample));
     saveScreenshot(grabScreen(), QStringLiteral("AppCanvasWindowOpened"));
 
     // No stored variation is selected at first: Alt+] goes to the first,
@@ -117,7 +80,7 @@ TEST(CanvasWindowRun, NextVariationWrapsTheTitleNamesTheProjectAndSavingLetsTheP
     for (int step = 0; step < 4; ++step) {
         const Swatch &expected = kSwatches[order[step]];
         SCOPED_TRACE(expected.variation);
-        input.key("bracketright", {QStringLiteral("Alt_L")});
+        input.key("bracketright", kAlt);
         QImage screen;
         const bool shown = waitFor(
             [&] {
@@ -136,10 +99,10 @@ TEST(CanvasWindowRun, NextVariationWrapsTheTitleNamesTheProjectAndSavingLetsTheP
 
     // The selection changed the project; Ctrl+S saves it, so the program
     // quits without asking.
-    input.key("s", {QStringLiteral("Control_L")});
+    input.key("s", kCtrl);
     EXPECT_TRUE(waitFor(
         [&] { return QFileInfo(project + QStringLiteral("/Documents/Sample.hdm")).lastModified() != savedBefore; },
         20000));
-    EXPECT_EQ(app.quit(), 0) << app.standardError().toStdString();
+    EXPECT_EQ(app->quit(), 0) << app->standardError().toStdString();
     EXPECT_FALSE(folder.log().contains("WARN  UI.Qt")) << folder.log().toStdString();
 }

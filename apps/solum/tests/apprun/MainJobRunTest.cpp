@@ -1,8 +1,7 @@
 // The main job in the real program, as a designer does it: open the sample,
 // pick a variation, colour the artwork, undo and redo, save, close, open the
 // project again and find it as it was saved.
-#include "AppProcess.h"
-#include "XInput.h"
+#include "JourneySupport.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +20,6 @@
 using namespace AppRun;
 
 namespace {
-
-const QString kWindowShown = QStringLiteral("First frame of qrc:/QML/Hueloom/Canvas/Window.qml");
 
 // What the display shows for a linear colour.
 QColor toScreen(double red, double green, double blue)
@@ -66,128 +63,34 @@ QRect regionOf(const QImage &image, const QColor &colour, int tolerance = 6)
     return rows >= 5 ? box : QRect();
 }
 
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs)
-        QThread::msleep(100);
-    return condition();
-}
-
-QString buildSample(const QString &folder, QString &output)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("TMPDIR"), folder);
-    environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(HUELOOM_SCRIPT_RUNNER), {QStringLiteral(HUELOOM_JOURNEY_SAMPLE_SCRIPT)});
-    if (!process.waitForFinished(120000))
-        process.kill();
-    output = QString::fromUtf8(process.readAllStandardOutput()) + QString::fromUtf8(process.readAllStandardError());
-    return QRegularExpression(QStringLiteral("Sample project saved in (.*)\n")).match(output).captured(1);
-}
-
-QByteArray digestOf(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
-}
-
-// Types text through the keyboard: letters, digits and the few signs of
-// paths and file name patterns.
-void typeText(XInput &input, const QString &text)
-{
-    const QStringList shift{QStringLiteral("Shift_L")};
-    for (const QChar c : text) {
-        if (c.isDigit() || c.isLower())
-            input.key(QString(c).toLatin1().constData());
-        else if (c.isUpper())
-            input.key(QString(c.toLower()).toLatin1().constData(), shift);
-        else if (c == QLatin1Char('/'))
-            input.key("slash");
-        else if (c == QLatin1Char('-'))
-            input.key("minus");
-        else if (c == QLatin1Char('.'))
-            input.key("period");
-        else if (c == QLatin1Char('_'))
-            input.key("minus", shift);
-        else if (c == QLatin1Char('{'))
-            input.key("bracketleft", shift);
-        else if (c == QLatin1Char('}'))
-            input.key("bracketright", shift);
-        else
-            ADD_FAILURE() << "no key for " << QString(c).toStdString();
-    }
-}
-
-// One run of the program over the project, its window shown and focused.
-// The log file is the folder's, so a run waits for a first frame of its own.
-struct CanvasRun
-{
-    CanvasRun(AppFolder &folder, XInput &input, const QString &projectFile)
-        : framesBefore(folder.log().count(kWindowShown))
-        , app(folder, {projectFile})
-    {
-        framed = waitFor([&] { return folder.log().count(kWindowShown) > framesBefore; }, 60000);
-        shown = framed && waitFor([&] { return input.focusWindowTitled(QStringLiteral(" - Hueloom")); }, 30000);
-        // The first frames settle the zoom to the sheet.
-        QThread::msleep(1000);
-    }
-    // What a run that shows no window tells of itself.
-    std::string why(AppFolder &folder)
-    {
-        return QStringLiteral("running %1, exit code %2, frame logged %3\n%4\n%5")
-            .arg(app.process().state() == QProcess::Running)
-            .arg(app.process().exitCode())
-            .arg(framed)
-            .arg(app.standardError().right(3000), folder.log().right(3000))
-            .toStdString();
-    }
-    int framesBefore;
-    AppProcess app;
-    bool framed = false;
-    bool shown = false;
-};
+class MainJobRun : public JourneyTest
+{ };
 
 } // namespace
 
-TEST(MainJobRun, AVariationPickedAndSavedIsWhatTheProjectOpensWithUnmodified)
+TEST_F(MainJobRun, AVariationPickedAndSavedIsWhatTheProjectOpensWithUnmodified)
 {
-    AppFolder folder;
-    XInput input;
-    ASSERT_TRUE(input.isValid()) << "the X server's test extension";
-    const QString samples = folder.path() + QStringLiteral("/samples");
-    ASSERT_TRUE(QDir().mkpath(samples));
-    QString built;
-    const QString project = buildSample(samples, built);
-    ASSERT_FALSE(project.isEmpty()) << built.toStdString();
-    const QString projectFile = project + QStringLiteral("/Project.hulm");
+    project = copySample();
+    ASSERT_FALSE(project.isEmpty()) << journeySampleOutput().toStdString();
     const QString documentFile = project + QStringLiteral("/Documents/Sample.hdm");
 
     {
-        CanvasRun run(folder, input, projectFile);
-        ASSERT_TRUE(run.shown) << run.why(folder);
+        ASSERT_NO_FATAL_FAILURE(startOn(project));
         // The first variation (Alt+]) colours the artwork coral.
-        input.key("bracketright", {QStringLiteral("Alt_L")});
+        input.key("bracketright", kAlt);
         QImage screen;
         ASSERT_TRUE(waitFor([&] { return !regionOf(screen = grabScreen(), kCoral).isEmpty(); }, 10000))
             << saveScreenshot(screen, QStringLiteral("MainJobPicked")).toStdString();
         const QByteArray before = digestOf(documentFile);
-        input.key("s", {QStringLiteral("Control_L")});
+        input.key("s", kCtrl);
         ASSERT_TRUE(waitFor([&] { return digestOf(documentFile) != before; }, 20000));
-        ASSERT_EQ(run.app.quit(20000), 0) << run.app.standardError().toStdString();
+        ASSERT_EQ(app->quit(20000), 0) << app->standardError().toStdString();
     }
 
     const QByteArray saved = digestOf(documentFile);
-    const QByteArray savedProject = digestOf(projectFile);
+    const QByteArray savedProject = digestOf(projectFile());
     {
-        CanvasRun run(folder, input, projectFile);
-        ASSERT_TRUE(run.shown) << run.why(folder);
+        ASSERT_NO_FATAL_FAILURE(startOn(project));
         // Opened as saved: the artwork in the saved variation's colour,
         // with no key pressed.
         QImage screen;
@@ -195,45 +98,35 @@ TEST(MainJobRun, AVariationPickedAndSavedIsWhatTheProjectOpensWithUnmodified)
         const QString path = saveScreenshot(screen, QStringLiteral("MainJobReopened"));
         EXPECT_TRUE(coral) << path.toStdString();
         // Opening is no edit: quitting asks nothing, and the files stay.
-        EXPECT_EQ(run.app.quit(20000), 0)
-            << saveScreenshot(grabScreen(), QStringLiteral("MainJobQuitAsks")).toStdString();
+        EXPECT_EQ(app->quit(20000), 0) << saveScreenshot(grabScreen(), QStringLiteral("MainJobQuitAsks")).toStdString();
     }
     EXPECT_EQ(digestOf(documentFile), saved);
-    EXPECT_EQ(digestOf(projectFile), savedProject);
+    EXPECT_EQ(digestOf(projectFile()), savedProject);
     {
-        CanvasRun run(folder, input, projectFile);
-        ASSERT_TRUE(run.shown) << run.why(folder);
+        ASSERT_NO_FATAL_FAILURE(startOn(project));
         // The saved variation is the selected one: the next is the second.
-        input.key("bracketright", {QStringLiteral("Alt_L")});
+        input.key("bracketright", kAlt);
         QImage screen;
         EXPECT_TRUE(
             waitFor([&] { return !regionOf(screen = grabScreen(), toScreen(0.1, 0.6, 0.15)).isEmpty(); }, 10000))
             << saveScreenshot(screen, QStringLiteral("MainJobReopenedNext")).toStdString();
     }
     EXPECT_EQ(digestOf(documentFile), saved);
-    EXPECT_EQ(digestOf(projectFile), savedProject);
+    EXPECT_EQ(digestOf(projectFile()), savedProject);
     EXPECT_FALSE(folder.log().contains("WARN  UI.Qt")) << folder.log().toStdString();
 }
 
-TEST(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVariationExportsInItsOwn)
+TEST_F(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVariationExportsInItsOwn)
 {
-    AppFolder folder;
-    XInput input;
-    ASSERT_TRUE(input.isValid()) << "the X server's test extension";
-    const QString samples = folder.path() + QStringLiteral("/samples");
-    ASSERT_TRUE(QDir().mkpath(samples));
-    QString built;
-    const QString project = buildSample(samples, built);
-    ASSERT_FALSE(project.isEmpty()) << built.toStdString();
-    const QString projectFile = project + QStringLiteral("/Project.hulm");
+    project = copySample();
+    ASSERT_FALSE(project.isEmpty()) << journeySampleOutput().toStdString();
     const QString documentFile = project + QStringLiteral("/Documents/Sample.hdm");
     // The colour bar of the picker's sliders at first: hsv(0, 0.75, 0.75).
     const QColor picked(191, 48, 48);
 
     {
-        CanvasRun run(folder, input, projectFile);
-        ASSERT_TRUE(run.shown) << run.why(folder);
-        input.key("bracketright", {QStringLiteral("Alt_L")});
+        ASSERT_NO_FATAL_FAILURE(startOn(project));
+        input.key("bracketright", kAlt);
         QImage screen;
         ASSERT_TRUE(waitFor([&] { return !regionOf(screen = grabScreen(), kCoral).isEmpty(); }, 10000))
             << saveScreenshot(screen, QStringLiteral("MainJobPartPicked")).toStdString();
@@ -263,24 +156,23 @@ TEST(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVariati
         EXPECT_TRUE(waitFor(coloured, 10000))
             << saveScreenshot(screen, QStringLiteral("MainJobColoured")).toStdString();
         saveScreenshot(screen, QStringLiteral("MainJobColoured"));
-        input.key("z", {QStringLiteral("Control_L")});
+        input.key("z", kCtrl);
         EXPECT_TRUE(waitFor([&] { return regionOf(screen = grabScreen(), kCoral).contains(artwork.center()); }, 10000))
             << saveScreenshot(screen, QStringLiteral("MainJobUndone")).toStdString();
-        input.key("z", {QStringLiteral("Control_L"), QStringLiteral("Shift_L")});
+        input.key("z", kCtrlShift);
         EXPECT_TRUE(waitFor(coloured, 10000)) << saveScreenshot(screen, QStringLiteral("MainJobRedone")).toStdString();
 
         const QByteArray before = digestOf(documentFile);
-        input.key("s", {QStringLiteral("Control_L")});
+        input.key("s", kCtrl);
         ASSERT_TRUE(waitFor([&] { return digestOf(documentFile) != before; }, 20000));
-        ASSERT_EQ(run.app.quit(20000), 0) << run.app.standardError().toStdString();
+        ASSERT_EQ(app->quit(20000), 0) << app->standardError().toStdString();
     }
 
     const QByteArray saved = digestOf(documentFile);
     const QString exported = folder.path() + QStringLiteral("/export");
     ASSERT_TRUE(QDir().mkpath(exported));
     {
-        CanvasRun run(folder, input, projectFile);
-        ASSERT_TRUE(run.shown) << run.why(folder);
+        ASSERT_NO_FATAL_FAILURE(startOn(project));
         QImage screen;
         // The artwork in the colour it was given, none of the variation's.
         EXPECT_TRUE(waitFor([&] { return regionOf(screen = grabScreen(), picked, 3).width() > 200; }, 10000))
@@ -293,7 +185,7 @@ TEST(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVariati
         // are the export window's fields as it lays them out on the tests'
         // 1280x1024 screen: the state list and its second entry, the folder
         // and the name fields, the Export button.
-        input.key("e", {QStringLiteral("Control_L")});
+        input.key("e", kCtrl);
         QThread::msleep(1500);
         saveScreenshot(grabScreen(), QStringLiteral("MainJobExportWindow"));
         input.click(QPoint(630, 206));
@@ -303,7 +195,7 @@ TEST(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVariati
         input.click(QPoint(599, 321));
         typeText(input, exported);
         input.click(QPoint(630, 379));
-        input.key("a", {QStringLiteral("Control_L")});
+        input.key("a", kCtrl);
         typeText(input, QStringLiteral("{Variation}"));
         QThread::msleep(500);
         saveScreenshot(grabScreen(), QStringLiteral("MainJobExportFilled"));
@@ -327,23 +219,17 @@ TEST(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVariati
             EXPECT_TRUE(near(artwork, variation.colour, 6)) << artwork.name().toStdString();
         }
         saveScreenshot(grabScreen(), QStringLiteral("MainJobExported"));
-        EXPECT_EQ(run.app.quit(20000), 0)
+        EXPECT_EQ(app->quit(20000), 0)
             << saveScreenshot(grabScreen(), QStringLiteral("MainJobColouredQuitAsks")).toStdString();
     }
     EXPECT_EQ(digestOf(documentFile), saved);
     EXPECT_FALSE(folder.log().contains("WARN  UI.Qt")) << folder.log().toStdString();
 }
 
-TEST(MainJobRun, ABrokenDocumentOpensWithItsReadingErrorAndSavingLeavesItsFileAsItWas)
+TEST_F(MainJobRun, ABrokenDocumentOpensWithItsReadingErrorAndSavingLeavesItsFileAsItWas)
 {
-    AppFolder folder;
-    XInput input;
-    ASSERT_TRUE(input.isValid()) << "the X server's test extension";
-    const QString samples = folder.path() + QStringLiteral("/samples");
-    ASSERT_TRUE(QDir().mkpath(samples));
-    QString built;
-    const QString project = buildSample(samples, built);
-    ASSERT_FALSE(project.isEmpty()) << built.toStdString();
+    project = copySample();
+    ASSERT_FALSE(project.isEmpty()) << journeySampleOutput().toStdString();
     const QString documentFile = project + QStringLiteral("/Documents/Sample.hdm");
     // The file cut off halfway, as a full disk or a crash leaves it.
     QFile file(documentFile);
@@ -352,83 +238,67 @@ TEST(MainJobRun, ABrokenDocumentOpensWithItsReadingErrorAndSavingLeavesItsFileAs
     file.close();
     const QByteArray broken = digestOf(documentFile);
 
-    CanvasRun run(folder, input, project + QStringLiteral("/Project.hulm"));
-    ASSERT_TRUE(run.shown) << run.why(folder);
-    const QString title = QStringLiteral("Cannot open the document");
-    const bool told = waitFor([&] { return input.windowTitles().contains(title); }, 10000);
+    ASSERT_NO_FATAL_FAILURE(startOn(project));
+    const QString error = QStringLiteral("Cannot open the document");
+    const bool told = windowShown(error, 10000);
     QThread::msleep(1000);
     const QString path = saveScreenshot(grabScreen(), QStringLiteral("MainJobBrokenDocument"));
     EXPECT_TRUE(told) << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " " << path.toStdString();
     // Dismissed, then Ctrl+S: the broken file is not written over.
     if (told) {
-        input.focusWindowTitled(title);
+        input.focusWindowTitled(error);
         input.key("Return");
     }
     ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(QStringLiteral(" - Hueloom")); }, 10000));
-    input.key("s", {QStringLiteral("Control_L")});
+    input.key("s", kCtrl);
     QThread::msleep(2000);
-    run.app.quit(20000);
+    app->quit(20000);
     EXPECT_EQ(digestOf(documentFile), broken);
 }
 
-TEST(MainJobRun, AProjectOpenedFromTheFileMenuComesFirstInOpenRecent)
+TEST_F(MainJobRun, AProjectOpenedFromTheFileMenuComesFirstInOpenRecent)
 {
-    AppFolder folder;
-    XInput input;
-    ASSERT_TRUE(input.isValid()) << "the X server's test extension";
-    QString built;
     QStringList projects;
     for (const char *name : {"first", "second"}) {
-        const QString samples = folder.path() + QStringLiteral("/") + QLatin1String(name);
-        ASSERT_TRUE(QDir().mkpath(samples));
-        projects << buildSample(samples, built);
-        ASSERT_FALSE(projects.last().isEmpty()) << built.toStdString();
+        projects << copySample(QLatin1String(name));
+        ASSERT_FALSE(projects.last().isEmpty()) << journeySampleOutput().toStdString();
     }
     const QString second = projects.at(1) + QStringLiteral("/Project.hulm");
     {
-        CanvasRun run(folder, input, projects.at(0) + QStringLiteral("/Project.hulm"));
-        ASSERT_TRUE(run.shown) << run.why(folder);
+        ASSERT_NO_FATAL_FAILURE(startOn(projects.at(0)));
         // Saved first: the palette the first opening gave the project is a
         // change, and the open would ask about it.
-        input.key("s", {QStringLiteral("Control_L")});
+        input.key("s", kCtrl);
         ASSERT_TRUE(
             waitFor([&] { return QFileInfo::exists(projects.at(0) + QStringLiteral("/Palettes/Default Palette.jpl")); },
                     20000));
         // File > Open Project (Ctrl+O): the file typed into the file dialog.
-        input.key("o", {QStringLiteral("Control_L")});
+        input.key("o", kCtrl);
         ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(QStringLiteral("Open Hueloom Project")); }, 10000))
             << input.windowTitles().join(QStringLiteral(", ")).toStdString();
         QThread::msleep(500);
         typeText(input, second);
         input.key("Return");
-        const QString title = projects.at(1) + QStringLiteral(" - Hueloom");
-        EXPECT_TRUE(waitFor([&] { return input.windowTitles().contains(title); }, 20000))
+        EXPECT_TRUE(windowShown(projects.at(1) + kTitleSuffix))
             << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
             << saveScreenshot(grabScreen(), QStringLiteral("MainJobOpenedFromMenu")).toStdString();
-        input.key("s", {QStringLiteral("Control_L")});
+        input.key("s", kCtrl);
         ASSERT_TRUE(
             waitFor([&] { return QFileInfo::exists(projects.at(1) + QStringLiteral("/Palettes/Default Palette.jpl")); },
                     20000));
-        ASSERT_EQ(run.app.quit(20000), 0);
+        ASSERT_EQ(app->quit(20000), 0);
     }
     // Listed first: the first entry of File > Open Recent.
     const QSettings settings(folder.settingsFile(), QSettings::IniFormat);
     EXPECT_EQ(settings.value(QStringLiteral("recentFile/0")).toString(), second);
 }
 
-TEST(MainJobRun, TheArtworksContextMenuExportsItAsColouredToSvgAndSaysSo)
+TEST_F(MainJobRun, TheArtworksContextMenuExportsItAsColouredToSvgAndSaysSo)
 {
-    AppFolder folder;
-    XInput input;
-    ASSERT_TRUE(input.isValid()) << "the X server's test extension";
-    const QString samples = folder.path() + QStringLiteral("/samples");
-    ASSERT_TRUE(QDir().mkpath(samples));
-    QString built;
-    const QString project = buildSample(samples, built);
-    ASSERT_FALSE(project.isEmpty()) << built.toStdString();
-    CanvasRun run(folder, input, project + QStringLiteral("/Project.hulm"));
-    ASSERT_TRUE(run.shown) << run.why(folder);
-    input.key("bracketright", {QStringLiteral("Alt_L")});
+    project = copySample();
+    ASSERT_FALSE(project.isEmpty()) << journeySampleOutput().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startOn(project));
+    input.key("bracketright", kAlt);
     QImage screen;
     ASSERT_TRUE(waitFor([&] { return !regionOf(screen = grabScreen(), kCoral).isEmpty(); }, 10000));
     const QRect artwork = regionOf(screen, kCoral);

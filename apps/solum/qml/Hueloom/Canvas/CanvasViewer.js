@@ -1016,12 +1016,15 @@ function ensurePalette(project) {
     var folder = project.palettesDirectory;
     var filter = helper.createResourceFilterArgsPtr([Scripts.ResourceTypes.Palette], false);
     var handle = helper.getFilteredResourceHandle(folder, filter, 0);
+    var made = [];
+    var filled = false;
     if (!helper.isResourceHandleValid(handle)) {
         var palette = HueloomBase.HueloomHelper.createPalette();
         var folderPtr = helper.getResourceHandlePtr(folder);
-        var resource = helper.createResource(folderPtr, Scripts.ResourceTypes.Palette, palette, kDefaultPaletteName,
-                                             true, true);
-        handle = helper.createResourceHandleFromResource(resource);
+        var created = helper.createResource(folderPtr, Scripts.ResourceTypes.Palette, palette, kDefaultPaletteName,
+                                            true, true);
+        made.push(created);
+        handle = helper.createResourceHandleFromResource(created);
     }
     if (!helper.isResourceHandleValid(handle))
         return;
@@ -1037,8 +1040,10 @@ function ensurePalette(project) {
         // working one shares stays selected.
         var variations = sheets[i].variationsObj || [];
         for (var v = 0; v < variations.length; ++v) {
-            if (!helper.isResourceHandleValid(variations[v].selectedPalette))
+            if (!helper.isResourceHandleValid(variations[v].selectedPalette)) {
                 variations[v].selectedPalette = handle;
+                filled = true;
+            }
         }
         var variation = sheets[i].workingVariation;
         if (variation && !helper.isResourceHandleValid(variation.selectedPalette))
@@ -1046,8 +1051,24 @@ function ensurePalette(project) {
     }
     if (stack)
         stack.blockTracking(wasBlocked);
-    if (!documentWasModified)
+    if (!documentWasModified) {
         helper.clearResourceModifiedRecursive(helper.createResourceHandleFromResource(documentResource));
+        // The palettes made for it are written at once, as the folders made
+        // on opening are, so the project stays unmodified: the new palette
+        // and the copies the stored variations keep of theirs.
+        if (!project.isTemporary) {
+            for (var m = 0; m < made.length; ++m)
+                saveResource(made[m], 0);
+            if (filled)
+                saveResource(helper.getResourceSPFromHandle(project.backupDirectory), 1);
+        }
+    }
+}
+
+function saveResource(pointer, mode) {
+    var resource = pointer ? HueloomBase.HueloomHelper.getObject(pointer) : null;
+    if (resource)
+        resource.save(false, mode);
 }
 
 function onDocumentChanged() {

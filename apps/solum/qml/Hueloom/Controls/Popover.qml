@@ -65,13 +65,19 @@ Rectangle {
         if (hasManager())
             popoverManager.bringPopoverToBack(popover);
     }
+    // An undocked popover stands beside the popovers docked at either side
+    // rather than over them.
+    readonly property real __leftDockWidth: typeof leftDock !== "undefined" && leftDock ? leftDock.width : 0
+    readonly property real __rightDockWidth: typeof rightDock !== "undefined" && rightDock ? rightDock.width : 0
     function clampX() {
         if (!parent || docked)
             return;
-        var limited = Math.max(0, Math.min(x, parent.width - width));
+        var limited = Math.max(__leftDockWidth, Math.min(x, parent.width - __rightDockWidth - width));
         if (limited !== x)
             x = limited;
     }
+    on__LeftDockWidthChanged: clampX()
+    on__RightDockWidthChanged: clampX()
     function clampY() {
         if (!parent || docked)
             return;

@@ -188,7 +188,8 @@ Item {
         anchors.top: panel.bottom
         anchors.topMargin: Style.newDialogHintsAreaSpacing
         anchors.horizontalCenter: parent.horizontalCenter
-        width: panel.width * 2
+        // Twice the panel, as far as the window lets the lines wrap inside it.
+        width: Math.min(panel.width * 2, parent.width - 2 * Style.genericMarginsAndSpacing)
         height: Style.newDialogHintsAreaHeight
     }
     Component.onCompleted: {

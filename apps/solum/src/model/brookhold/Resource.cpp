@@ -1058,7 +1058,9 @@ AssetLoader::EErrors Resource::save(QString &error, bool interactive, IProgressL
     auto *repo = static_cast<Repository *>(repository.data());
 
     if (saveMode != SaveMode_Children && m_isModified) {
-        if (m_asset) {
+        // A folder made in memory has no asset: saving it makes the folder,
+        // or the repository's next look at the disk would take it away.
+        if (m_asset || m_resourceType == ResourceType_Directory) {
             m_trackAssetChanges = TrackAssetChanges_OwnWrite;
             const AssetLoader::EErrors result = repo->saveAsset(*this, error, interactive, listener);
             m_trackAssetChanges = TrackAssetChanges_External;

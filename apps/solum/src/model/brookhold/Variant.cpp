@@ -506,8 +506,12 @@ void Variant::onObjectMoved(Object *object, Object *oldParent, int oldIndex, Obj
     emit objectMoved(object, oldParent, oldIndex, newParent, newIndex);
 }
 
-void Variant::onObjectChanged(Object *object, QString)
+void Variant::onObjectChanged(Object *object, QString property)
 {
+    // A resource saved or edited flips its modified flag: what the variant
+    // shows is the same, and saving must not make its owner modified again.
+    if (property == QLatin1String("isModified"))
+        return;
     const ResourceSP resource = variant(false).resource();
     if (!resource)
         return;

@@ -107,6 +107,8 @@ GeneralSettingsPage::GeneralSettingsPage(QSettings *defaults, QWidget *parent)
     };
     panel = new PropertyEditorPanel(properties, this, nullptr, this);
     auto *layout = new QVBoxLayout;
+    // The dialog's own margins frame the page.
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panel);
     setLayout(layout);
 }

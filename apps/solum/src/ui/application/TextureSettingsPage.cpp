@@ -58,6 +58,10 @@ TextureSettingsPage::TextureSettingsPage(QSettings *defaults, QWidget *parent)
     ramProperty = makeProperty("textureCacheRamSizeMB", tr("Texture cache size in RAM (MB)"), kPropertyTypeInteger)
                       ->setRange(kRamMinimum, kRamMaximum)
                       ->setHint(enabled, false);
+    // The budget above covers every texture held in RAM; the cache of scaled
+    // copies keeps to half of it, the figure the texture manager logs.
+    ramShareProperty = makeProperty("textureCacheRamShare", QString(), kPropertyTypeStaticText)
+                           ->setHint(key(kPropertyHintFullWidth), true);
     gpuProperty = makeProperty("textureCacheGpuSizeMB", tr("Texture cache size in GPU (MB)"), kPropertyTypeInteger)
                       ->setRange(kGpuMinimum, kGpuMaximum)
                       ->setHint(enabled, false);
@@ -70,6 +74,7 @@ TextureSettingsPage::TextureSettingsPage(QSettings *defaults, QWidget *parent)
         makeProperty("textureCacheOverrideSize", tr("Override default texture cache size"), kPropertyTypeBoolean)
             ->setHint(key(kPropertyHintBoolHideLabel), true),
         ramProperty,
+        ramShareProperty,
         gpuProperty,
         makeProperty("memorySizeWarning", QString(), kPropertyTypeStaticText)
             ->setHint(key(kPropertyHintFullWidth), true),
@@ -78,7 +83,11 @@ TextureSettingsPage::TextureSettingsPage(QSettings *defaults, QWidget *parent)
     panel = new PropertyEditorPanel(properties, this, nullptr, this);
     if (auto *limit = qobject_cast<QLabel *>(panel->editor(samplesLimitProperty)))
         limit->setWordWrap(true);
+    if (auto *share = qobject_cast<QLabel *>(panel->editor(ramShareProperty)))
+        share->setWordWrap(true);
     auto *layout = new QVBoxLayout;
+    // The dialog's own margins frame the page.
+    layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(panel);
     setLayout(layout);
 }
@@ -107,6 +116,7 @@ void TextureSettingsPage::loadSettings(QSettings &s)
     gpuProperty->setHint(enabled, overrideCacheSize);
     panel->updateProperty(ramProperty);
     panel->updateProperty(gpuProperty);
+    panel->updateProperty(ramShareProperty);
 }
 
 void TextureSettingsPage::saveSettings(QSettings &s)
@@ -164,6 +174,8 @@ QVariant TextureSettingsPage::value(Property *property)
             .arg(maxSamples)
             .arg(storedSuperSamplingLevel);
     }
+    if (name == QLatin1String("textureCacheRamShare"))
+        return tr("Scaled copies of textures are cached within half of this budget: %1 MB.").arg(ramCacheSizeMB / 2);
     if (name == QLatin1String("memorySizeWarning"))
         return overrideCacheSize ? tr("Warning : Setting these values too high may result in instability.") : QString();
     return QVariant();
@@ -180,6 +192,7 @@ void TextureSettingsPage::setValue(Property *property, const QVariant &value, Ch
             limit->hide();
     } else if (name == QLatin1String("textureCacheRamSizeMB")) {
         ramCacheSizeMB = value.toUInt();
+        panel->updateProperty(ramShareProperty);
     } else if (name == QLatin1String("textureCacheGpuSizeMB")) {
         gpuCacheSizeMB = value.toUInt();
     } else if (name == QLatin1String("textureCacheOverrideSize")) {

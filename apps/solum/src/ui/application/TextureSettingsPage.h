@@ -54,6 +54,7 @@ private:
     Oberline::PropertyUI::Property *samplesProperty = nullptr;
     Oberline::PropertyUI::Property *samplesLimitProperty = nullptr;
     Oberline::PropertyUI::Property *ramProperty = nullptr;
+    Oberline::PropertyUI::Property *ramShareProperty = nullptr;
     Oberline::PropertyUI::Property *gpuProperty = nullptr;
     QVector<Oberline::PropertyUI::Property *> properties;
     Oberline::PropertyUI::PropertyEditorPanel *panel = nullptr;

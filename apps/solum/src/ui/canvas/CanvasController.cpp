@@ -84,11 +84,17 @@ CanvasController::CanvasController(const ObjectPointer<Project> &project, QWidge
             m_projectDirectoryHandle = Brookhold::ResourceHandle(folder);
         connect(&m_projectDirectoryHandle, &Brookhold::ResourceHandle::objectRemoved, this,
                 &CanvasController::onProjectResourceRemoved);
-        // Asking creates the folders that are missing.
-        m_project->assetsDirectory();
-        m_project->documentsDirectory();
-        m_project->palettesDirectory();
-        m_project->repositoriesDirectory();
+        // Asking creates the folders that are missing. They are made on disk
+        // at once: opening is no edit, and a folder only in memory would be
+        // dropped by the repository's next look at the disk.
+        for (const Brookhold::ResourceHandle &handle :
+             {m_project->assetsDirectory(), m_project->documentsDirectory(), m_project->palettesDirectory(),
+              m_project->repositoriesDirectory()}) {
+            const Brookhold::ResourceSP directory = handle.resource();
+            QString error;
+            if (directory && directory->isModified() && !m_project->isTemporary())
+                directory->save(error, false, nullptr, Brookhold::Resource::SaveMode_Root);
+        }
     }
     m_undoStack->registerProject();
     if (m_project) {

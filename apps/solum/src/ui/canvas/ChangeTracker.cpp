@@ -1,5 +1,6 @@
 #include "ui/canvas/ChangeTracker.h"
 
+#include "model/brookhold/ResourceHandle.h"
 #include "ui/canvas/UndoCommands.h"
 
 #include <QMetaObject>
@@ -271,6 +272,20 @@ void ChangeTracker::onObjectChanged(const QString &property)
     }
 }
 
+namespace {
+
+// Resource handles have no comparison of their own in QVariant, which would
+// compare their bytes: a handle read again is then a change of nothing.
+bool sameValue(const QVariant &oldValue, const QVariant &newValue)
+{
+    const int handleType = qMetaTypeId<Brookhold::ResourceHandle>();
+    if (oldValue.userType() == handleType && newValue.userType() == handleType)
+        return oldValue.value<Brookhold::ResourceHandle>() == newValue.value<Brookhold::ResourceHandle>();
+    return oldValue == newValue;
+}
+
+} // namespace
+
 void ChangeTracker::handle(TrackedObject &record, QObject *sender, const TrackableProperty &entry, bool multi)
 {
     const ClassInfo &info = classOf(sender);
@@ -279,7 +294,7 @@ void ChangeTracker::handle(TrackedObject &record, QObject *sender, const Trackab
         return;
     const QVariant oldValue = record.snapshot.at(position);
     const QVariant newValue = read(sender, info.properties.at(position));
-    if (oldValue == newValue)
+    if (sameValue(oldValue, newValue))
         return;
     if (entry.trackOnly == 0 && !m_trackingBlocked && isWritable(sender, entry.name)) {
         const bool autoSaveBlocked = m_autoSaveBlock > 0;

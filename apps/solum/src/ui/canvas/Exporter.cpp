@@ -135,13 +135,16 @@ QString Exporter::withSuffix(const QString &path, const QString &suffix)
     return path.endsWith(suffix, Qt::CaseInsensitive) ? path : path + suffix;
 }
 
-QString Exporter::exportImageToSvg(ImageItemState *itemState)
+QVariantMap Exporter::exportImageToSvg(ImageItemState *itemState)
 {
     const QString chosen = QFileDialog::getSaveFileName(nullptr, tr("Export recolored image as..."), QString(),
                                                         QStringLiteral("SVG files (*.svg)"));
+    // A cancel writes nothing, which is no success to report.
     if (chosen.isEmpty())
-        return QString();
-    return library()->exportImageToSvg(itemState, withSuffix(chosen, QStringLiteral(".svg")));
+        return {{QStringLiteral("canceled"), true}, {QStringLiteral("error"), QString()}};
+    return {
+        {QStringLiteral("canceled"), false},
+        {QStringLiteral("error"), library()->exportImageToSvg(itemState, withSuffix(chosen, QStringLiteral(".svg")))}};
 }
 
 Exporter::LooksExport Exporter::collectLooks(SlxItem *item)

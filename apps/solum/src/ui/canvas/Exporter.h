@@ -42,7 +42,9 @@ public:
                                          const QList<Hueloom::Canvas::VariationSP> &variations, int exportMode,
                                          int compressionQuality);
     Q_INVOKABLE void exportStoredVariationsTo3D(Hueloom::Canvas::SlxItem *item);
-    Q_INVOKABLE QString exportImageToSvg(Hueloom::Canvas::ImageItemState *itemState);
+    // {"canceled": the user closed the file dialog, "error": the
+    // exporter's message, empty on success}.
+    Q_INVOKABLE QVariantMap exportImageToSvg(Hueloom::Canvas::ImageItemState *itemState);
     Q_INVOKABLE QVariantMap generateSheetVariations(Hueloom::Canvas::SheetItem *sheet);
     Q_INVOKABLE QVariantMap generateFilteredVariations(Hueloom::Canvas::SheetItem *sheet);
 

@@ -357,6 +357,17 @@ void markModifiedBelow(Brookhold::Resource &resource)
     }
 }
 
+// Deepest first: the repository takes a folder off the disk only once it
+// is empty, so each file below it has to go as itself.
+void removeWithContents(Brookhold::Resource &resource)
+{
+    for (const Brookhold::ResourceSP &child : resource.childResources()) {
+        if (child)
+            removeWithContents(*child);
+    }
+    resource.removeFromParent();
+}
+
 } // namespace
 
 QList<QObject *> Helper::collectDanglingResources(Canvas::Project *project)
@@ -417,8 +428,8 @@ void Helper::cleanUpUnusedAssets(Canvas::Project *project)
         project->collectObjectsThatUseResourceHandle(Brookhold::ResourceHandle(child), users);
         if (!users.isEmpty())
             continue;
-        child->removeFromParent();
         markModifiedBelow(*child);
+        removeWithContents(*child);
     }
 }
 

@@ -490,8 +490,11 @@ function exportCurrentProject(messageDialog) {
 function exportImageToSvg(messageDialog) {
     var item = canvasViewer.selectedItem;
     var state = item ? HueloomCanvas.CanvasHelper.getWorkingStatePtrForItem(item) : null;
-    reportExport(messageDialog, exporter().exportImageToSvg(state), qsTr("Error exporting to SVG image"),
-                 qsTr("Export to SVG finished"), qsTr("SVG image has been successfully exported!"));
+    var result = exporter().exportImageToSvg(state);
+    if (result.canceled)
+        return;
+    reportExport(messageDialog, result.error, qsTr("Error exporting to SVG image"), qsTr("Export to SVG finished"),
+                 qsTr("SVG image has been successfully exported!"));
 }
 
 function exportStoredVariationsTo3D(item) {

@@ -79,7 +79,8 @@ BaseMenu {
         objectName: "paste"
         text: qsTr("&Paste")
         shortcut: StandardKey.Paste
-        enabled: menu.isComposeMode && !!menu.viewer.copiedItems && menu.viewer.copiedItems.length > 0
+        // The copy buffer is one map, not a list.
+        enabled: menu.isComposeMode && !!menu.viewer.copiedItems
         onTriggered: menu.viewer.pasteItems()
     }
     MenuSeparator { }

@@ -331,6 +331,11 @@ Item {
             picker: picker
             visible: picker.showColorPicker
             anchors.bottom: parent.bottom
+            // The active tab's bar reaches a small margin past its text.
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: Style.smallerMarginsAndSpacing
+            anchors.rightMargin: Style.smallerMarginsAndSpacing
             height: visible ? Style.colorPickerButtonHeight : 0
         }
     }

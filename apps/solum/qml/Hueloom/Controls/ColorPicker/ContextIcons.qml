@@ -6,7 +6,21 @@ import Hueloom.Controls 2.0
 Row {
     id: bar
     property var picker: null
-    spacing: Style.genericMarginsAndSpacing
+    // The tabs close up in a narrow picker so the last one keeps whole.
+    readonly property var __shown: {
+        var width = 0;
+        var count = 0;
+        for (var i = 0; i < children.length; ++i) {
+            if (children[i].visible && children[i].width > 0) {
+                width += children[i].width;
+                ++count;
+            }
+        }
+        return { "width": width, "count": count };
+    }
+    spacing: __shown.count < 2 ? Style.genericMarginsAndSpacing
+                               : Math.max(2, Math.min(Style.genericMarginsAndSpacing,
+                                                      Math.floor((width - __shown.width) / (__shown.count - 1))))
     height: Style.colorPickerButtonHeight
 
     Repeater {

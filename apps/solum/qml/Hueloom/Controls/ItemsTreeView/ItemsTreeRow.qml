@@ -258,8 +258,14 @@ Rectangle {
             font.pixelSize: Style.smallFontPixelSize
         }
         Item {
-            width: row.width - x - 110
+            // The name takes what the shown circles and icons leave of the row.
+            width: Math.max(0, row.width - x - trailingWidth(secondaryCircle) - trailingWidth(primaryCircle)
+                                 - trailingWidth(lockIcon) - trailingWidth(visibilityIcon)
+                                 - Style.smallerMarginsAndSpacing)
             height: row.height
+            function trailingWidth(cell) {
+                return cell.visible ? cell.width + Style.itemsTreeCellSpacing : 0;
+            }
             Text {
                 objectName: "rowName"
                 visible: !row.renaming
@@ -294,6 +300,7 @@ Rectangle {
             }
         }
         SwatchCircle {
+            id: secondaryCircle
             objectName: "secondaryCircle"
             row: row
             point: row.borderPoint
@@ -303,6 +310,7 @@ Rectangle {
             tooltip: qsTr("Border color")
         }
         SwatchCircle {
+            id: primaryCircle
             objectName: "primaryCircle"
             row: row
             point: row.primaryPoint
@@ -312,6 +320,7 @@ Rectangle {
                                 : row.isTextLike ? qsTr("Text color") : qsTr("Tint color")
         }
         Text {
+            id: lockIcon
             objectName: "lockIcon"
             width: 16
             anchors.verticalCenter: parent.verticalCenter
@@ -329,6 +338,7 @@ Rectangle {
             }
         }
         Text {
+            id: visibilityIcon
             objectName: "visibilityIcon"
             width: 16
             anchors.verticalCenter: parent.verticalCenter

@@ -1,0 +1,667 @@
+// The canvas window's project-level menus used as a person uses them: the
+// File menu's save and export windows, the Palettes, Brookholds and Help
+// menus and the Consolidate Project dialog, in the real program over a copy
+// of the journeys' project, driven by keys and the pointer only. What an
+// entry did is read back from the files the program writes, the window
+// titles and the screen.
+#include "JourneySupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+
+using namespace AppRun;
+
+namespace {
+
+// The menus of the menu bar, from the window's top left corner.
+const QPoint kFileMenu(13, 10);
+const QPoint kPalettesMenu(294, 10);
+const QPoint kBrookholdsMenu(364, 10);
+const QPoint kHelpMenu(423, 10);
+// A place inside a menu once it is drawn.
+QPoint inMenu(QPoint title)
+{
+    return title + QPoint(100, 24);
+}
+// Past the end of the entries' texts of the wider menus.
+QPoint inWideMenu(QPoint title)
+{
+    return title + QPoint(200, 24);
+}
+
+const QString kFlaskChooser = QStringLiteral("Select Hueloom asset...");
+
+class CanvasFileMenusRun : public JourneyTest
+{
+protected:
+    // Opens the menu, takes its entry and waits for the window of the title.
+    bool openedByMenu(QPoint menu, int downs, const QString &windowTitle)
+    {
+        focusWindow();
+        if (!chooseMenuEntry(menu, menu == kPalettesMenu ? inWideMenu(menu) : inMenu(menu), downs)) {
+            ADD_FAILURE() << "the menu did not open " << shot(QStringLiteral("AppFileMenusNoMenu")).toStdString();
+            return false;
+        }
+        return windowShown(windowTitle);
+    }
+    QString titles() const { return input.windowTitles().join(QStringLiteral(", ")); }
+    // File > New Project from Hueloom Asset (Shift+N) on a copy of the 3D
+    // sample, picked in the chooser from its typed folder: the window shows
+    // the new unsaved project.
+    void newProjectFromFlask()
+    {
+        const QString products = folder.path() + QStringLiteral("/Products");
+        ASSERT_TRUE(QDir().mkpath(products));
+        QFile::copy(QFileInfo(QStringLiteral(HUELOOM_SAMPLE_SCRIPT)).absolutePath()
+                        + QStringLiteral("/samples/sample_looks.slx"),
+                    products + QStringLiteral("/flask.slx"));
+        ASSERT_TRUE(QFileInfo::exists(products + QStringLiteral("/flask.slx")));
+        focusWindow();
+        input.key("n", kShift);
+        ASSERT_TRUE(windowShown(kFlaskChooser)) << titles().toStdString();
+        ASSERT_TRUE(input.focusWindowTitled(kFlaskChooser));
+        const QRect frame = input.frameOfWindowTitled(kFlaskChooser);
+        // The location field; the folder's one project comes first.
+        input.click(frame.topLeft() + QPoint(565, 17));
+        QThread::msleep(500);
+        input.key("a", kCtrl);
+        input.type(products);
+        input.key("Return");
+        QThread::msleep(1500);
+        shot(QStringLiteral("AppFileNewFromAssetChooser"));
+        input.doubleClick(frame.topLeft() + QPoint(297, 101));
+        ASSERT_TRUE(windowGone(kFlaskChooser)) << shot(QStringLiteral("AppFileNewFromAssetStays")).toStdString();
+        title = QStringLiteral("Unsaved Project") + kTitleSuffix;
+        ASSERT_TRUE(windowShown(title)) << titles().toStdString();
+        QThread::msleep(3000);
+    }
+    // Ctrl+S on a project as it opened: the palette the opening gave its
+    // sheet is written, and the project is no longer modified.
+    void saveOpeningPalette()
+    {
+        focusWindow();
+        input.key("s", kCtrl);
+        ASSERT_TRUE(waitFor(
+            [&] { return QFileInfo::exists(project + QStringLiteral("/Palettes/Default Palette.jpl")); }, 20000));
+        QThread::msleep(500);
+    }
+
+    // The files below the folder, relative to it, sorted.
+    static QStringList filesIn(const QString &folder)
+    {
+        QStringList files;
+        QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next().mid(folder.size() + 1);
+        files.sort();
+        return files;
+    }
+};
+
+} // namespace
+
+// The Brookholds and Help entries that open a window: each opens enabled
+// from its menu (or its key), shows its window, and Escape closes that window
+// alone, leaving the project as it was. The web entries hand their address
+// to the system's browser, here a script that notes what it was given.
+TEST_F(CanvasFileMenusRun, BrookholdsAndHelpEntriesOpenTheirWindowsAndEscapeClosesThem)
+{
+    const QString browser = folder.path() + QStringLiteral("/browser.sh");
+    const QString opened = folder.path() + QStringLiteral("/opened.txt");
+    {
+        QFile script(browser);
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\necho \"$1\" >> '" + QFile::encodeName(opened) + "'\n");
+        script.close();
+        script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    extraEnvironment.insert(QStringLiteral("BROWSER"), browser);
+    extraEnvironment.insert(QStringLiteral("DEFAULT_BROWSER"), browser);
+    // The update check asks a closed local port, not the product's service.
+    extraEnvironment.insert(QStringLiteral("ObProductVerUrl"), QStringLiteral("http://127.0.0.1:9/version"));
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    const QByteArray document = digestOf(documentPath());
+
+    const struct
+    {
+        const char *name;
+        QPoint menu;
+        int downs; // 0: by its key
+        const char *window;
+        const char *shot;
+    } rows[] = {
+        {"Source Browser", kBrookholdsMenu, 0, "Source Browser", "AppBrookholdsSourceBrowser"},
+        {"Source Browser from the menu", kBrookholdsMenu, 1, "Source Browser", nullptr},
+        {"Manage Broken Brookholds", kBrookholdsMenu, 2, "Manage Broken Brookholds", "AppBrookholdsBroken"},
+        {"Legal Notices", kHelpMenu, 4, "Hueloom Copyright (C) The Oberline. All rights reserved.", "AppHelpLegal"},
+        {"Check for updates", kHelpMenu, 5, "Check for updates", "AppHelpUpdates"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString windowTitle = QLatin1String(row.window);
+        bool shown = false;
+        if (row.downs == 0) {
+            focusWindow();
+            input.key("apostrophe", kCtrl);
+            shown = windowShown(windowTitle);
+        } else {
+            shown = openedByMenu(row.menu, row.downs, windowTitle);
+        }
+        ASSERT_TRUE(shown) << titles().toStdString() << " " << shot(QStringLiteral("AppHelpNoWindow")).toStdString()
+                           << "\n"
+                           << notes().toStdString();
+        QThread::msleep(1000);
+        if (row.shot)
+            shot(QLatin1String(row.shot));
+        ASSERT_TRUE(input.focusWindowTitled(windowTitle));
+        input.key("Escape");
+        EXPECT_TRUE(windowGone(windowTitle)) << titles().toStdString();
+        ASSERT_EQ(app->process().state(), QProcess::Running);
+        EXPECT_TRUE(input.windowTitles().contains(title));
+    }
+
+    // The web pages: the Help menu's first three entries.
+    const char *const pages[]
+        = {"https://www.hueloom.example/", "https://docs.hueloom.example/", "https://forum.hueloom.example/"};
+    for (int entry = 1; entry <= 3; ++entry) {
+        SCOPED_TRACE(pages[entry - 1]);
+        focusWindow();
+        ASSERT_TRUE(chooseMenuEntry(kHelpMenu, inMenu(kHelpMenu), entry));
+        EXPECT_TRUE(waitFor(
+            [&] {
+                QFile file(opened);
+                return file.open(QIODevice::ReadOnly) && file.readAll().split('\n').size() > entry;
+            },
+            10000));
+    }
+    QFile file(opened);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("https://www.hueloom.example/\nhttps://docs.hueloom.example/\n"
+                                         "https://forum.hueloom.example/\n"));
+    // Nothing of it was an edit.
+    EXPECT_EQ(digestOf(documentPath()), document);
+    // The opened project counts as modified by now with nothing changed
+    // on disk (as after a zoom), and quitting would ask; the program is
+    // ended here instead.
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
+    app->process().kill();
+}
+
+// Brookholds > "Cleanup Unused Assets on Save" through the menu: a save
+// without it keeps an asset no item uses, a save with it leaves the asset
+// out of the saved project, and the items' own assets stay.
+TEST_F(CanvasFileMenusRun, SavingWithCleanupOnSaveDropsTheAssetsNoItemUses)
+{
+    project = copySample();
+    ASSERT_FALSE(project.isEmpty()) << journeySampleOutput().toStdString();
+    // One unused picture of its own, one in a folder of its own.
+    const QString unused = project + QStringLiteral("/Assets/unused.png");
+    const QString unusedFolder = project + QStringLiteral("/Assets/Unused");
+    ASSERT_TRUE(QDir().mkpath(unusedFolder));
+    for (const QString &copy : {unused, unusedFolder + QStringLiteral("/photo.png")})
+        ASSERT_TRUE(QFile::copy(project + QStringLiteral("/Assets/Photo/photo.png"), copy));
+    ASSERT_NO_FATAL_FAILURE(startOn(project));
+
+    // A change to save: a new sheet.
+    auto addSheet = [&] {
+        focusWindow();
+        input.key("n", kCtrlShift);
+        QThread::msleep(800);
+        input.key("Return");
+        QThread::msleep(800);
+    };
+    addSheet();
+    ASSERT_NO_FATAL_FAILURE(save());
+    EXPECT_TRUE(QFileInfo::exists(unused)) << "saved without the option";
+    EXPECT_TRUE(QFileInfo::exists(unusedFolder + QStringLiteral("/photo.png")));
+
+    // The option, third in the Brookholds menu.
+    ASSERT_TRUE(chooseMenuEntry(kBrookholdsMenu, inMenu(kBrookholdsMenu), 3));
+    QThread::msleep(500);
+    addSheet();
+    ASSERT_NO_FATAL_FAILURE(save());
+    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(unused) && !QFileInfo::exists(unusedFolder); }, 10000))
+        << filesIn(project).join(' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/Assets/Photo/photo.png")));
+    EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/Assets/Artwork/badge.svg")));
+    EXPECT_EQ(sheetsIn(documentPath()).size(), 3);
+    quitAndCheckLog();
+}
+
+// The Palettes menu: adding, duplicating and removing change the project's
+// palettes folder, the previous and next keys change the sheet's palette,
+// and the two entries that choose from the repositories open the chooser,
+// whose Escape adds nothing.
+TEST_F(CanvasFileMenusRun, PalettesMenuEntriesChangeTheProjectsPalettes)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    const QString palettes = project + QStringLiteral("/Palettes");
+    auto paletteFiles = [&] { return QDir(palettes).entryList({QStringLiteral("*.jpl")}, QDir::Files); };
+    auto selected = [&] {
+        return sheetsIn(documentPath())
+            .at(0)
+            .toObject()
+            .value(QStringLiteral("workingVariation"))
+            .toObject()
+            .value(QStringLiteral("selectedPalette"))
+            .toString();
+    };
+    // The first save writes the palette the opening gave the sheet.
+    ASSERT_NO_FATAL_FAILURE(saveOpeningPalette());
+    ASSERT_EQ(paletteFiles().size(), 1) << paletteFiles().join(' ').toStdString();
+
+    const struct
+    {
+        const char *name;
+        int downs;
+        const char *chooser;
+    } choosers[] = {{"Link External Palette", 2, "Link palettes"}, {"Import External Palette", 3, "Import palettes"}};
+    for (const auto &row : choosers) {
+        SCOPED_TRACE(row.name);
+        const QString chooser = QLatin1String(row.chooser);
+        ASSERT_TRUE(openedByMenu(kPalettesMenu, row.downs, chooser))
+            << titles().toStdString() << " " << shot(QStringLiteral("AppPalettesNoChooser")).toStdString();
+        QThread::msleep(800);
+        shot(QStringLiteral("AppPalettesChooser%1").arg(row.downs));
+        ASSERT_TRUE(input.focusWindowTitled(chooser));
+        input.key("Escape");
+        ASSERT_TRUE(windowGone(chooser));
+    }
+
+    // Add Empty Palette: a second palette beside the one the sheet shows.
+    ASSERT_TRUE(chooseMenuEntry(kPalettesMenu, inWideMenu(kPalettesMenu), 1));
+    QThread::msleep(800);
+    ASSERT_NO_FATAL_FAILURE(save());
+    EXPECT_EQ(paletteFiles().size(), 2) << paletteFiles().join(' ').toStdString();
+    const QString first = selected();
+    EXPECT_FALSE(first.isEmpty());
+
+    // Previous Palette (Ctrl+[) and Next Palette (Ctrl+]) go round the two.
+    focusWindow();
+    input.key("bracketleft", kCtrl);
+    QThread::msleep(500);
+    ASSERT_NO_FATAL_FAILURE(save());
+    const QString other = selected();
+    EXPECT_NE(other, first);
+    EXPECT_FALSE(other.isEmpty());
+    focusWindow();
+    input.key("bracketright", kCtrl);
+    QThread::msleep(500);
+    ASSERT_NO_FATAL_FAILURE(save());
+    EXPECT_EQ(selected(), first);
+
+    // Duplicate Selected Palette, then Remove Selected Palette.
+    ASSERT_TRUE(chooseMenuEntry(kPalettesMenu, inWideMenu(kPalettesMenu), 4));
+    QThread::msleep(800);
+    ASSERT_NO_FATAL_FAILURE(save());
+    EXPECT_EQ(paletteFiles().size(), 3) << paletteFiles().join(' ').toStdString();
+    ASSERT_TRUE(chooseMenuEntry(kPalettesMenu, inWideMenu(kPalettesMenu), 5));
+    QThread::msleep(800);
+    ASSERT_NO_FATAL_FAILURE(save());
+    EXPECT_EQ(paletteFiles().size(), 2) << paletteFiles().join(' ').toStdString();
+    shot(QStringLiteral("AppPalettesDone"));
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
+    app->process().kill();
+}
+
+// File > Open Project (Ctrl+O) and Save Project As... (Ctrl+Shift+S):
+// Escape in their file dialogs leaves the window on its project; the typed
+// folder of Save As gets the whole project and the window follows it.
+TEST_F(CanvasFileMenusRun, OpenAndSaveAsCancelKeepTheProjectAndSaveAsWritesItElsewhere)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    // Unmodified, so that opening asks nothing first.
+    ASSERT_NO_FATAL_FAILURE(saveOpeningPalette());
+    // Save As has no key of its own on a desktop without a platform theme:
+    // it is taken from the menu, the sixth entry.
+    const struct
+    {
+        const char *name;
+        const QStringList &modifiers;
+        const char *key;
+        const char *dialog;
+    } rows[] = {
+        {"Open Project", kCtrl, "o", "Open Hueloom Project"},
+        {"Save Project As", kCtrl, nullptr, "Save Hueloom Project as..."},
+        {"Export Current Sheet", kCtrl, "e", "Export Current Sheet"},
+        {"Export Entire Project", kCtrlShift, "e", "Export Project"},
+    };
+    auto saveAs = [&] { ASSERT_TRUE(chooseMenuEntry(kFileMenu, QPoint(150, 34), 6)); };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        focusWindow();
+        if (row.key)
+            input.key(row.key, row.modifiers);
+        else
+            ASSERT_NO_FATAL_FAILURE(saveAs());
+        const QString dialog = QLatin1String(row.dialog);
+        ASSERT_TRUE(windowShown(dialog)) << titles().toStdString();
+        QThread::msleep(800);
+        shot(QStringLiteral("AppFile") + QString(QLatin1String(row.name)).remove(QLatin1Char(' ')));
+        ASSERT_TRUE(input.focusWindowTitled(dialog));
+        input.key("Escape");
+        ASSERT_TRUE(windowGone(dialog));
+        EXPECT_TRUE(input.windowTitles().contains(title)) << titles().toStdString();
+    }
+
+    const QString moved = folder.path() + QStringLiteral("/Moved");
+    focusWindow();
+    ASSERT_NO_FATAL_FAILURE(saveAs());
+    const QString dialog = QStringLiteral("Save Hueloom Project as...");
+    ASSERT_TRUE(windowShown(dialog));
+    QThread::msleep(800);
+    ASSERT_TRUE(input.focusWindowTitled(dialog));
+    typeText(input, moved);
+    input.key("Return");
+    EXPECT_TRUE(windowShown(moved + kTitleSuffix))
+        << titles().toStdString() << " " << shot(QStringLiteral("AppFileSaveAsNotMoved")).toStdString();
+    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(moved + QStringLiteral("/Documents/Sample.hdm")); }, 20000))
+        << filesIn(moved).join(' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(moved + QStringLiteral("/Project.hulm")));
+    EXPECT_EQ(sheetsIn(moved + QStringLiteral("/Documents/Sample.hdm")).size(), 1);
+    // The original stays where it was, and nothing was exported.
+    EXPECT_TRUE(QFileInfo::exists(documentPath()));
+    EXPECT_EQ(filesIn(folder.path() + QStringLiteral("/home")), QStringList());
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
+    app->process().kill();
+}
+
+// Consolidate Project accepted: its dialog's Return asks where the archive
+// goes, and the typed name gets the project packed into one file.
+TEST_F(CanvasFileMenusRun, ConsolidateProjectAcceptedPacksTheProject)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    ASSERT_TRUE(chooseMenuEntry(kFileMenu, QPoint(150, 34), 7));
+    QThread::msleep(1000);
+    input.key("Return");
+    const QString dialog = QStringLiteral("Consolidate Hueloom Project to...");
+    ASSERT_TRUE(windowShown(dialog)) << titles().toStdString() << " "
+                                     << shot(QStringLiteral("AppConsolidateNoTarget")).toStdString();
+    QThread::msleep(800);
+    shot(QStringLiteral("AppConsolidateTarget"));
+    ASSERT_TRUE(input.focusWindowTitled(dialog));
+    const QString packed = folder.path() + QStringLiteral("/packed");
+    typeText(input, packed);
+    input.key("Return");
+    QStringList made;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            made = QDir(folder.path()).entryList({QStringLiteral("packed*")}, QDir::Files);
+            return !made.isEmpty() && QFileInfo(folder.path() + QLatin1Char('/') + made.first()).size() > 100;
+        },
+        30000))
+        << titles().toStdString() << " " << shot(QStringLiteral("AppConsolidateNothing")).toStdString() << "\n"
+        << notes().toStdString();
+    QThread::msleep(1000);
+    shot(QStringLiteral("AppConsolidateDone"));
+    EXPECT_TRUE(input.windowTitles().contains(title)) << titles().toStdString();
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
+    app->process().kill();
+}
+
+// How many pixels of the journeys' photo (the one colourful thing on its
+// sheets) the screen shows inside the region.
+int colourfulPixels(const QImage &screen, const QRect &region)
+{
+    int count = 0;
+    const QRect r = region.intersected(screen.rect());
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2) {
+            const QColor c = screen.pixelColor(x, y);
+            if (qMax(c.red(), qMax(c.green(), c.blue())) - qMin(c.red(), qMin(c.green(), c.blue())) > 40)
+                ++count;
+        }
+    return count;
+}
+
+// The Document menu, shown once the project holds two documents (the
+// second with a sheet twice as wide, so the fitted photo shows smaller):
+// Next and Previous Document show the other, Add Document's dialog cancels
+// with Escape and adds with Return, Duplicate adds a copy and Delete takes
+// the current one away.
+TEST_F(CanvasFileMenusRun, DocumentMenuMovesAddsDuplicatesAndDeletesDocuments)
+{
+    project = copySample();
+    ASSERT_FALSE(project.isEmpty()) << journeySampleOutput().toStdString();
+    const QString documents = project + QStringLiteral("/Documents");
+    {
+        QFile file(documentPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject document = QJsonDocument::fromJson(file.readAll()).object();
+        document.insert(QStringLiteral("name"), QStringLiteral("Wide"));
+        QJsonArray sheets = document.value(QStringLiteral("sheets")).toArray();
+        QJsonObject sheet = sheets.at(0).toObject();
+        sheet.insert(QStringLiteral("width"), 400);
+        sheets.replace(0, sheet);
+        document.insert(QStringLiteral("sheets"), sheets);
+        QFile wide(documents + QStringLiteral("/Wide.hdm"));
+        ASSERT_TRUE(wide.open(QIODevice::WriteOnly));
+        wide.write(QJsonDocument(document).toJson());
+    }
+    auto documentFiles = [&] { return QDir(documents).entryList({QStringLiteral("*.hdm")}, QDir::Files); };
+    // With two documents the title names the shown one.
+    ASSERT_NO_FATAL_FAILURE(
+        start({projectFile()}, project + QStringLiteral(" ( /temp/Sample/Documents/Sample.hdm )") + kTitleSuffix));
+    const QPoint documentMenu(106, 10);
+    const QRect canvas = window().adjusted(10, 30, -10, -200);
+    auto shown = [&] { return colourfulPixels(grabScreen(), canvas); };
+    const int atStart = shown();
+    ASSERT_GT(atStart, 1000) << shot(QStringLiteral("AppDocumentStart")).toStdString();
+
+    // Next Document, fifth: the other document; Previous, fourth: back.
+    ASSERT_TRUE(chooseMenuEntry(documentMenu, inWideMenu(documentMenu), 5))
+        << shot(QStringLiteral("AppDocumentNoMenu")).toStdString();
+    int count = 0;
+    EXPECT_TRUE(waitFor([&] { return (count = shown()) < atStart * 3 / 4 || count > atStart * 4 / 3; }, 5000))
+        << count << " " << shot(QStringLiteral("AppDocumentNext")).toStdString();
+    const int other = count;
+    ASSERT_TRUE(chooseMenuEntry(documentMenu, inWideMenu(documentMenu), 4));
+    EXPECT_TRUE(waitFor([&] { return qAbs((count = shown()) - atStart) < atStart / 10; }, 5000))
+        << count << " " << other << " " << shot(QStringLiteral("AppDocumentPrevious")).toStdString();
+
+    // Add Document: Escape, then a named one by Return.
+    ASSERT_TRUE(chooseMenuEntry(documentMenu, inWideMenu(documentMenu), 1));
+    QThread::msleep(1000);
+    shot(QStringLiteral("AppDocumentAdd"));
+    input.key("Escape");
+    QThread::msleep(800);
+    ASSERT_EQ(app->process().state(), QProcess::Running);
+    ASSERT_TRUE(chooseMenuEntry(documentMenu, inWideMenu(documentMenu), 1));
+    QThread::msleep(1000);
+    input.type(QStringLiteral("Third"));
+    input.key("Return");
+    QThread::msleep(1000);
+    focusWindow();
+    input.key("s", kCtrl);
+    EXPECT_TRUE(waitFor([&] { return documentFiles().size() == 3; }, 20000)) << documentFiles().join(' ').toStdString();
+
+    // Duplicate Current Document: a copy, saved.
+    ASSERT_TRUE(chooseMenuEntry(documentMenu, inWideMenu(documentMenu), 2));
+    QThread::msleep(1000);
+    focusWindow();
+    input.key("s", kCtrl);
+    EXPECT_TRUE(waitFor([&] { return documentFiles().size() == 4; }, 20000)) << documentFiles().join(' ').toStdString();
+    EXPECT_EQ(documentFiles().filter(QStringLiteral(" copy")).size(), 1) << documentFiles().join(' ').toStdString();
+
+    // Delete Current Document: one fewer.
+    ASSERT_TRUE(chooseMenuEntry(documentMenu, inWideMenu(documentMenu), 3));
+    QThread::msleep(1000);
+    focusWindow();
+    input.key("s", kCtrl);
+    EXPECT_TRUE(waitFor([&] { return documentFiles().size() == 3; }, 20000)) << documentFiles().join(' ').toStdString();
+    shot(QStringLiteral("AppDocumentDone"));
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
+    app->process().kill();
+}
+
+// File > Export > Entire Project... (Ctrl+Shift+E) accepted: the typed
+// output folder gets the project's sheet as a PNG of the sheet's colours.
+TEST_F(CanvasFileMenusRun, ExportEntireProjectWritesTheSheetIntoTheTypedFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    const QString exported = folder.path() + QStringLiteral("/export");
+    ASSERT_TRUE(QDir().mkpath(exported));
+    input.key("e", kCtrlShift);
+    ASSERT_TRUE(windowShown(QStringLiteral("Export Project"))) << titles().toStdString();
+    QThread::msleep(1500);
+    // The output folder field and the Export button, as the window lays
+    // them out on the tests' 1280x1024 screen.
+    input.click(QPoint(599, 321));
+    typeText(input, exported);
+    QThread::msleep(500);
+    shot(QStringLiteral("AppFileExportProjectFilled"));
+    input.click(QPoint(801, 762));
+    QStringList images;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            images = QDir(exported).entryList({QStringLiteral("*.png")}, QDir::Files);
+            return !images.isEmpty();
+        },
+        30000))
+        << titles().toStdString() << " " << shot(QStringLiteral("AppFileExportProjectNothing")).toStdString();
+    if (!images.isEmpty()) {
+        QImage image;
+        EXPECT_TRUE(
+            waitFor([&] { return !(image = QImage(exported + QLatin1Char('/') + images.first())).isNull(); }, 10000));
+        // Twice as wide as high, the photo on its left half.
+        EXPECT_NEAR(double(image.width()) / qMax(1, image.height()), 2.0, 0.05);
+        const QColor left = image.pixelColor(image.width() / 4, image.height() / 2);
+        EXPECT_GT(qMax(left.red(), qMax(left.green(), left.blue())) - qMin(left.red(), qMin(left.green(), left.blue())),
+                  40)
+            << left.name().toStdString();
+    }
+    QThread::msleep(1000);
+    shot(QStringLiteral("AppFileExportProjectDone"));
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
+    app->process().kill();
+}
+
+// Brookholds > Cleanup Unused Assets Now: the asset no item uses goes with
+// the next save, the items' own assets stay; Help > About Hueloom shows the
+// about picture over the window, and a click on it closes it.
+TEST_F(CanvasFileMenusRun, CleanupNowDropsUnusedAssetsAndAboutShowsItsPicture)
+{
+    project = copySample();
+    ASSERT_FALSE(project.isEmpty()) << journeySampleOutput().toStdString();
+    const QString unused = project + QStringLiteral("/Assets/unused.png");
+    ASSERT_TRUE(QFile::copy(project + QStringLiteral("/Assets/Photo/photo.png"), unused));
+    ASSERT_NO_FATAL_FAILURE(startOn(project));
+
+    ASSERT_TRUE(chooseMenuEntry(kBrookholdsMenu, inMenu(kBrookholdsMenu), 4));
+    QThread::msleep(800);
+    // A change the document holds, so that the save shows on disk.
+    focusWindow();
+    input.key("n", kCtrlShift);
+    QThread::msleep(800);
+    input.key("Return");
+    QThread::msleep(800);
+    ASSERT_NO_FATAL_FAILURE(save());
+    EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(unused); }, 10000)) << filesIn(project).join(' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/Assets/Photo/photo.png")));
+    EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/Assets/Artwork/badge.svg")));
+
+    // About Hueloom, the Help menu's last entry: the picture covers the
+    // middle of the window, which the sheet's white filled before.
+    const QRect frame = window();
+    const QPoint middle = frame.center();
+    const QImage before = grabScreen();
+    ASSERT_TRUE(chooseMenuEntry(kHelpMenu, inMenu(kHelpMenu), 6));
+    QImage screen;
+    auto covered = [&] {
+        screen = grabScreen();
+        return distinctColours(screen, QRect(middle - QPoint(100, 60), QSize(200, 120)))
+               != distinctColours(before, QRect(middle - QPoint(100, 60), QSize(200, 120)));
+    };
+    EXPECT_TRUE(waitFor(covered, 10000)) << saveScreenshot(screen, QStringLiteral("AppHelpNoAbout")).toStdString();
+    QThread::msleep(800);
+    shot(QStringLiteral("AppHelpAbout"));
+    input.click(middle);
+    EXPECT_TRUE(waitFor([&] { return !covered(); }, 10000))
+        << saveScreenshot(screen, QStringLiteral("AppHelpAboutStays")).toStdString();
+    ASSERT_EQ(app->process().state(), QProcess::Running);
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
+    app->process().kill();
+}
+
+// File > New Project from Hueloom Asset (Shift+N): the chooser of 3D
+// projects opens, Escape leaves the window on its project, and the picked
+// 3D project becomes a new canvas project of one sheet showing it.
+TEST_F(CanvasFileMenusRun, NewProjectFromAHueloomAssetStartsACanvasOnThePickedProject)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    ASSERT_NO_FATAL_FAILURE(saveOpeningPalette());
+    focusWindow();
+    input.key("n", kShift);
+    ASSERT_TRUE(windowShown(kFlaskChooser)) << titles().toStdString();
+    ASSERT_TRUE(input.focusWindowTitled(kFlaskChooser));
+    input.key("Escape");
+    ASSERT_TRUE(windowGone(kFlaskChooser));
+    EXPECT_TRUE(input.windowTitles().contains(title)) << titles().toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(newProjectFromFlask());
+    const QImage screen = grabScreen();
+    const QString path = saveScreenshot(screen, QStringLiteral("AppFileNewFromAsset"));
+    // The flask drawn on the new sheet: many colours where a new empty
+    // sheet is white.
+    const QRect canvas = window().adjusted(30, 150, -30, -200);
+    EXPECT_GT(distinctColours(screen, canvas), 50) << path.toStdString();
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
+    app->process().kill();
+}
+
+// File > Export > Export Variations of Selected Asset for 3D...: with a
+// stored variation and the 3D item selected, the named looks file is
+// written.
+TEST_F(CanvasFileMenusRun, ExportVariationsOfTheSelected3DItemWritesTheLooksFile)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    ASSERT_NO_FATAL_FAILURE(saveOpeningPalette());
+    ASSERT_NO_FATAL_FAILURE(newProjectFromFlask());
+    // The colours question, answered by its default (Ignore).
+    if (windowShown(QStringLiteral("Embedded Colors Found"), 5000)) {
+        input.focusWindowTitled(QStringLiteral("Embedded Colors Found"));
+        input.key("Return");
+        windowGone(QStringLiteral("Embedded Colors Found"));
+    }
+    focusWindow();
+    input.key("equal", kCtrlShift);
+    QThread::msleep(800);
+    input.click(window().center());
+    QThread::msleep(800);
+    // The Export submenu, eighth; its third entry.
+    ASSERT_TRUE(openMenu(kFileMenu, QPoint(150, 34)));
+    for (int down = 0; down < 8; ++down)
+        input.key("Down");
+    input.key("Right");
+    QThread::msleep(500);
+    input.key("Down");
+    input.key("Down");
+    shot(QStringLiteral("AppFileExport3DMenu"));
+    input.key("Return");
+    const QString dialog = QStringLiteral("Export Variations as...");
+    ASSERT_TRUE(windowShown(dialog)) << titles().toStdString() << " "
+                                     << shot(QStringLiteral("AppFileExport3DNoDialog")).toStdString();
+    ASSERT_TRUE(input.focusWindowTitled(dialog));
+    QThread::msleep(500);
+    const QString looks = folder.path() + QStringLiteral("/flask.lks");
+    input.key("a", kCtrl);
+    typeText(input, looks);
+    input.key("Return");
+    EXPECT_TRUE(waitFor([&] { return QFileInfo(looks).size() > 0; }, 30000))
+        << titles().toStdString() << " " << shot(QStringLiteral("AppFileExport3DNothing")).toStdString() << "\n"
+        << notes().toStdString();
+    QThread::msleep(500);
+    shot(QStringLiteral("AppFileExport3DDone"));
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
+    app->process().kill();
+}

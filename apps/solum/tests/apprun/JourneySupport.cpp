@@ -1,0 +1,261 @@
+#include "JourneySupport.h"
+
+#include <QColor>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+namespace AppRun {
+
+const QString kCanvasWindowShown = QStringLiteral("First frame of qrc:/QML/Hueloom/Canvas/Window.qml");
+const QString kTitleSuffix = QStringLiteral(" - Hueloom");
+const QString kSaveQuestion = QStringLiteral("Save current workspace?");
+const QStringList kCtrl{QStringLiteral("Control_L")};
+const QStringList kShift{QStringLiteral("Shift_L")};
+const QStringList kCtrlShift{QStringLiteral("Control_L"), QStringLiteral("Shift_L")};
+const QStringList kAlt{QStringLiteral("Alt_L")};
+
+bool copyTree(const QString &source, const QString &target)
+{
+    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        const QString copy = target + file.mid(source.size());
+        QDir().mkpath(QFileInfo(copy).absolutePath());
+        if (!QFile::copy(file, copy))
+            return false;
+    }
+    return true;
+}
+
+QByteArray digestOf(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
+}
+
+QString buildSample(const QString &script, const QString &folder, QString *output)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), folder);
+    environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(HUELOOM_SCRIPT_RUNNER), {script});
+    if (!process.waitForFinished(120000))
+        process.kill();
+    const QString printed
+        = QString::fromUtf8(process.readAllStandardOutput()) + QString::fromUtf8(process.readAllStandardError());
+    if (output)
+        *output = printed;
+    return QRegularExpression(QStringLiteral("Sample project saved in (.*)\n")).match(printed).captured(1);
+}
+
+namespace {
+struct JourneySample
+{
+    QTemporaryDir folder;
+    QString project;
+    QString output;
+};
+
+JourneySample &builtJourneySample()
+{
+    static JourneySample sample;
+    if (sample.project.isEmpty()) {
+        sample.project
+            = buildSample(QStringLiteral(HUELOOM_JOURNEY_SAMPLE_SCRIPT), sample.folder.path(), &sample.output);
+        // The exported pictures are no part of the project.
+        if (!sample.project.isEmpty())
+            QDir(sample.project + QStringLiteral("/Export")).removeRecursively();
+    }
+    return sample;
+}
+} // namespace
+
+QString journeySample()
+{
+    return builtJourneySample().project;
+}
+
+QString journeySampleOutput()
+{
+    return builtJourneySample().output;
+}
+
+bool copyJourneySample(const QString &target)
+{
+    const QString sample = journeySample();
+    return !sample.isEmpty() && copyTree(sample, target);
+}
+
+QJsonArray sheetsIn(const QString &documentPath)
+{
+    QFile file(documentPath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QJsonArray();
+    return QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("sheets")).toArray();
+}
+
+QString treeText(const QString &folder)
+{
+    QString text;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        QFile file(it.next());
+        if (file.open(QIODevice::ReadOnly))
+            text += it.filePath() + QStringLiteral(":\n") + QString::fromUtf8(file.readAll()) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+void typeText(XInput &input, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == QLatin1Char('{'))
+            input.key("bracketleft", kShift);
+        else if (c == QLatin1Char('}'))
+            input.key("bracketright", kShift);
+        else
+            input.type(QString(c));
+    }
+}
+
+void JourneyTest::SetUp()
+{
+    ASSERT_TRUE(input.isValid()) << "the X server's test extension";
+}
+
+void JourneyTest::start(const QStringList &arguments, const QString &expectedTitle)
+{
+    const int framesBefore = folder.log().count(kCanvasWindowShown);
+    app.reset(new AppProcess(folder, arguments, extraEnvironment));
+    ASSERT_TRUE(waitFor([&] { return folder.log().count(kCanvasWindowShown) > framesBefore; }, 60000)) << why();
+    title = expectedTitle;
+    ASSERT_TRUE(windowShown(title, 30000)) << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
+                                           << shot(QStringLiteral("AppJourneyNoTitle")).toStdString();
+    ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(kTitleSuffix); }, 30000)) << why();
+    // The first frames fit the sheets into the window.
+    QThread::msleep(1000);
+}
+
+void JourneyTest::startOn(const QString &projectFolder)
+{
+    project = projectFolder;
+    start({projectFile()}, project + kTitleSuffix);
+}
+
+QString JourneyTest::copySample(const QString &name)
+{
+    const QString target = folder.path() + QLatin1Char('/') + name;
+    return copyJourneySample(target) ? target : QString();
+}
+
+void JourneyTest::startOnSample()
+{
+    const QString copy = copySample();
+    ASSERT_FALSE(copy.isEmpty()) << "the script runner built no sample: " << journeySampleOutput().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startOn(copy));
+}
+
+void JourneyTest::startEmpty()
+{
+    project.clear();
+    start({}, QStringLiteral("Unsaved Project") + kTitleSuffix);
+}
+
+QJsonArray JourneyTest::children() const
+{
+    return sheetsIn(documentPath()).at(0).toObject().value(QStringLiteral("children")).toArray();
+}
+
+QRect JourneyTest::window() const
+{
+    return input.frameOfWindowTitled(kTitleSuffix);
+}
+
+void JourneyTest::focusWindow()
+{
+    input.focusWindowTitled(kTitleSuffix);
+}
+
+void JourneyTest::save()
+{
+    const QDateTime before = QFileInfo(documentPath()).lastModified();
+    input.key("s", kCtrl);
+    ASSERT_TRUE(waitFor([&] { return QFileInfo(documentPath()).lastModified() != before; }, 20000))
+        << shot(QStringLiteral("AppJourneyNotSaved")).toStdString() << "\n"
+        << notes().toStdString();
+}
+
+QString JourneyTest::notes() const
+{
+    QStringList lines = folder.log().split(QLatin1Char('\n'));
+    lines = lines.filter(QRegularExpression(QStringLiteral("^(WARN|ERROR|INFO|FATAL)|UI\\.Qt")));
+    return lines.mid(qMax(0, lines.size() - 40)).join(QLatin1Char('\n'));
+}
+
+std::string JourneyTest::why() const
+{
+    if (!app)
+        return "not started";
+    return QStringLiteral("running %1, exit code %2, %3\n%4\n%5")
+        .arg(app->process().state() == QProcess::Running)
+        .arg(app->process().exitCode())
+        .arg(app->process().errorString(), app->standardError().right(3000), notes())
+        .toStdString();
+}
+
+QString JourneyTest::shot(const QString &name) const
+{
+    return saveScreenshot(grabScreen(), name);
+}
+
+bool JourneyTest::windowShown(const QString &text, int timeoutMs)
+{
+    return waitFor([&] { return input.windowTitles().contains(text); }, timeoutMs);
+}
+
+bool JourneyTest::windowGone(const QString &text, int timeoutMs)
+{
+    return waitFor([&] { return !input.windowTitles().contains(text); }, timeoutMs);
+}
+
+bool JourneyTest::openMenu(QPoint menuTitle, QPoint inMenu)
+{
+    const QRect frame = window();
+    input.click(frame.topLeft() + menuTitle);
+    const QPoint inside = frame.topLeft() + inMenu;
+    return waitFor([&] { return grabScreen().pixelColor(inside) == QColor(Qt::white); }, 5000);
+}
+
+bool JourneyTest::chooseMenuEntry(QPoint menuTitle, QPoint inMenu, int downs)
+{
+    if (!openMenu(menuTitle, inMenu))
+        return false;
+    for (int down = 0; down < downs; ++down)
+        input.key("Down");
+    input.key("Return");
+    return true;
+}
+
+void JourneyTest::quitAndCheckLog()
+{
+    const QImage before = grabScreen();
+    EXPECT_EQ(app->quit(), 0) << app->standardError().toStdString() << " "
+                              << saveScreenshot(before, QStringLiteral("AppJourneyBeforeQuit")).toStdString() << " "
+                              << input.windowTitles().join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
+}
+
+} // namespace AppRun

@@ -1,0 +1,129 @@
+#pragma once
+
+// What the journeys through the canvas window share: the journeys' small
+// project (a 200 x 100 sheet, a photo on its left half and a vector artwork
+// on its right half, three variations), built once by the script runner and
+// copied for each test, and a fixture that starts the program over a copy,
+// finds its window and reads back what a command did.
+
+#include "AppProcess.h"
+#include "XInput.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <memory>
+
+namespace AppRun {
+
+// Logged once the canvas window drew its first frame.
+extern const QString kCanvasWindowShown;
+// What every title of the program's main windows ends with.
+extern const QString kTitleSuffix;
+// The question before unsaved changes are left.
+extern const QString kSaveQuestion;
+extern const QStringList kCtrl;
+extern const QStringList kShift;
+extern const QStringList kCtrlShift;
+extern const QStringList kAlt;
+
+template <typename Condition>
+bool waitFor(Condition condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < timeoutMs)
+        QThread::msleep(100);
+    return condition();
+}
+
+// Copies every file under source to the same place under target.
+bool copyTree(const QString &source, const QString &target);
+// The SHA-1 of a file's bytes; empty when it cannot be read.
+QByteArray digestOf(const QString &path);
+// Builds a sample project with a script of the script runner into a new
+// folder inside folder; returns the project's folder (empty on failure) and
+// gives what the script printed.
+QString buildSample(const QString &script, const QString &folder, QString *output = nullptr);
+// The journeys' project, built once per test program. Never changed: tests
+// work on copies (copyJourneySample).
+QString journeySample();
+// What the script printed when it built the journeys' project.
+QString journeySampleOutput();
+// A copy of the journeys' project at target; false when there is none.
+bool copyJourneySample(const QString &target);
+// The sheets of a saved canvas document.
+QJsonArray sheetsIn(const QString &documentPath);
+// Everything the files under folder hold, as text, for finding what was typed.
+QString treeText(const QString &folder);
+// Types text through the keyboard: what XInput::type takes and the braces
+// of file name patterns.
+void typeText(XInput &input, const QString &text);
+
+// The fixture of a journey: a private program folder, the keyboard and
+// pointer, and the program over a project.
+class JourneyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+
+    // Starts the program with the arguments, waits for a first frame of
+    // its canvas window of its own (the log is the folder's, so earlier runs
+    // count too), for the title and gives the window the keyboard.
+    void start(const QStringList &arguments, const QString &expectedTitle);
+    // The program over the project in that folder, titled by the folder.
+    void startOn(const QString &projectFolder);
+    // The program over a fresh copy of the journeys' project.
+    void startOnSample();
+    // The program from its own start, without files: an unsaved project.
+    void startEmpty();
+    // A fresh copy of the journeys' project in the test's folder under that
+    // name; an empty path when there is none.
+    QString copySample(const QString &name = QStringLiteral("Sample"));
+
+    QString projectFile() const { return project + QStringLiteral("/Project.hulm"); }
+    QString documentPath() const { return project + QStringLiteral("/Documents/Sample.hdm"); }
+    // The top-level children of the first sheet of the saved document.
+    QJsonArray children() const;
+    // The frame of the canvas window on the screen.
+    QRect window() const;
+    // Gives the canvas window the keyboard again.
+    void focusWindow();
+
+    // Ctrl+S, and the document on disk is the saved one.
+    void save();
+    // The program's log without its texture bookkeeping, for failure messages.
+    QString notes() const;
+    // What a run that shows no window tells of itself.
+    std::string why() const;
+    // The whole screen, saved under the name; returns the path.
+    QString shot(const QString &name) const;
+    bool windowShown(const QString &text, int timeoutMs = 20000);
+    bool windowGone(const QString &text, int timeoutMs = 10000);
+    // Clicks a menu of the menu bar (its place from the window's corner)
+    // and waits until the menu is drawn: white at a place inside it.
+    bool openMenu(QPoint menuTitle, QPoint inMenu);
+    // Opens the menu and takes its entry the arrow keys reach after that
+    // many presses of Down, by Return.
+    bool chooseMenuEntry(QPoint menuTitle, QPoint inMenu, int downs);
+    // Quits as the system asks (SIGTERM): nothing asks, the program ends
+    // cleanly and the log holds no QML warning.
+    void quitAndCheckLog();
+
+    AppFolder folder;
+    XInput input;
+    // Added to the program's environment by the next start.
+    QProcessEnvironment extraEnvironment;
+    QString project;
+    QString title;
+    std::unique_ptr<AppProcess> app;
+};
+
+} // namespace AppRun
