@@ -353,6 +353,45 @@ TEST_F(SlxModuleTest, RendersAreImageFilesOfTheRequestedSize)
     EXPECT_EQ(exec("r.set_output_size(40, 20)\nprint(len(r.render()) > 0)"), std::string("True"));
 }
 
+// A material a script gives a look is what the look's render shows: the
+// script calls nothing else to have it drawn.
+TEST_F(SlxModuleTest, AMaterialSetOnALookIsDrawn)
+{
+    ASSERT_EQ(
+        exec(QStringLiteral("p = slx.Project(%1)\nr = p.create_renderer(40, 20)\n"
+                            "green = slx.Material()\ngreen.name = 'Green'\ngreen.color = hueloom.Color(0.1, 0.8, 0.1)\n"
+                            "green.identifier = 20\np.materials = p.materials + [green]\n"
+                            "l = p.create_look()\nprint('ready')")
+                 .arg(quoted(path))),
+        std::string("ready"));
+    struct Row
+    {
+        const char *name;
+        const char *change;
+        const char *render;
+        const char *look;
+    };
+    const Row rows[] = {
+        {"a new look's state", "l.partStates[0].material = green", "r.render(l)", "l"},
+        {"the working look's state", "p.workingLook.partStates[0].material = green", "r.render()", "p.workingLook"},
+        {"a look's states replaced", "s = slx.PartState(p.parts[0], l)\ns.material = green\nl.partStates = [s]",
+         "r.render(l)", "l"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString file = folder.filePath(QStringLiteral("material.png"));
+        ASSERT_EQ(
+            run(interpreter, QStringLiteral("l = p.create_look()\n%1\nopen(%2, 'wb').write(%3)\n")
+                                 .arg(QString::fromLatin1(row.change), quoted(file), QString::fromLatin1(row.render))),
+            QString());
+        const QColor drawn(QImage(file).pixel(kPart.center()));
+        EXPECT_GT(drawn.green(), drawn.red() + 40) << drawn.name().toStdString();
+        EXPECT_GT(drawn.green(), drawn.blue() + 40) << drawn.name().toStdString();
+        EXPECT_EQ(exec(QStringLiteral("print(%1.partStates[0].effectiveMaterial.name)").arg(row.look)),
+                  std::string("Green"));
+    }
+}
+
 // What a render cannot be is refused before it is drawn; PNG files come
 // compressed whatever quality a lossy format would take.
 TEST_F(SlxModuleTest, RendersRefuseUnknownFormatsAndEmptySizesAndCompressTheirPngs)

@@ -36,6 +36,12 @@ QMap<QByteArray, const QMetaObject *> &metaObjectRegistry()
     return registry;
 }
 
+QList<PropertyWrittenHook> &propertyWrittenHooks()
+{
+    static QList<PropertyWrittenHook> hooks;
+    return hooks;
+}
+
 QList<ToPythonConverter> &toPythonConverters()
 {
     static QList<ToPythonConverter> converters;
@@ -603,8 +609,13 @@ int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
         // write of its fallback value.
         bool written = false;
         if (!PyErr_Occurred()) {
+            // Taken with the lock held, which guards the list.
+            const QList<PropertyWrittenHook> hooks = propertyWrittenHooks();
             const ScopedPythonRelease released;
             written = property.write(object, converted);
+            if (written)
+                for (PropertyWrittenHook hook : hooks)
+                    hook(object);
         }
         // An entry of a list that cannot be converted says which and why.
         if (!written && PyErr_Occurred() && (PyList_Check(value) || PyTuple_Check(value)))
@@ -845,6 +856,12 @@ void RegisterPyType(PyQType *descriptor)
 void RegisterMetaObject(const QMetaObject &metaObject)
 {
     metaObjectRegistry().insert(QByteArray(metaObject.className()), &metaObject);
+}
+
+void RegisterPropertyWrittenHook(PropertyWrittenHook hook)
+{
+    if (!propertyWrittenHooks().contains(hook))
+        propertyWrittenHooks().append(hook);
 }
 
 void RegisterVariantConverter(ToPythonConverter toPython, ToVariantConverter toVariant)
