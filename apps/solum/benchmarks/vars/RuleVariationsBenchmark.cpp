@@ -69,8 +69,10 @@ RepositorySP &repository()
 
 Bench &bench(int items, int candidates)
 {
-    static std::map<std::pair<int, int>, std::unique_ptr<Bench>> made;
-    std::unique_ptr<Bench> &slot = made[{items, candidates}];
+    // Kept to the end of the process: taking sheets down after the
+    // application's statics are gone would crash.
+    static auto *made = new std::map<std::pair<int, int>, std::unique_ptr<Bench>>();
+    std::unique_ptr<Bench> &slot = (*made)[{items, candidates}];
     if (slot)
         return *slot;
     RepositorySP &repo = repository();
