@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test. The tests
-# share one X server of their own (scripts/with-xvfb.sh) and a temporary
-# folder of their own, which must be empty again at the end.
+# Installs what is missing, builds everything and runs every test. Each test
+# process of the GoogleTest suites has an X server of its own (see
+# cmake/HueloomTesting.cmake); the run's own server (scripts/with-xvfb.sh)
+# serves the rest. The tests share a temporary folder of their own, which
+# must be empty again at the end.
 set -euo pipefail
 source "$(dirname "$0")/scripts/setup.sh"
 
@@ -19,12 +21,8 @@ if [ -z "${XDG_RUNTIME_DIR:-}" ]; then
 fi
 cd "$HUELOOM_BUILD"
 status=0
-# A test that fails or hangs is run once more before the run counts it: one
-# test can hang at exit after it passed (see README), and a run of the whole
-# suite should not stop on that alone. A second failure still fails the run.
 TMPDIR="$tests_tmp" "$HUELOOM_ROOT/scripts/with-xvfb.sh" \
-    ctest --output-on-failure --no-tests=error --parallel "$HUELOOM_JOBS" --timeout 600 \
-    --repeat until-pass:2 "$@" || status=$?
+    ctest --output-on-failure --no-tests=error --parallel "$HUELOOM_JOBS" --timeout 600 "$@" || status=$?
 if [ -n "$(ls -A "$tests_tmp")" ]; then
     echo "Tests left these in their temporary folder $tests_tmp:" >&2
     ls -A "$tests_tmp" >&2

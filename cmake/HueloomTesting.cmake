@@ -4,7 +4,11 @@
 #   gui:   a QGuiApplication exists (GL contexts, images with fonts)
 #   widgets: a QApplication exists (widget tests)
 #   own:   the sources define main themselves
-#   SERIAL: the tests never run beside others (they need the X server's keyboard focus)
+#   SERIAL: the tests never run beside others
+# Every test process (and the listing of its tests) gets an X server of its
+# own (scripts/with-xvfb.sh): processes on one shared server take the
+# keyboard focus from each other.
+get_filename_component(HUELOOM_TEST_XVFB "${CMAKE_CURRENT_LIST_DIR}/../scripts/with-xvfb.sh" ABSOLUTE)
 function(hueloom_add_gtest name)
   cmake_parse_arguments(T "SERIAL" "MAIN" "SOURCES;LIBS" ${ARGN})
   if(NOT T_MAIN)
@@ -27,7 +31,8 @@ function(hueloom_add_gtest name)
   else()
     message(FATAL_ERROR "unknown test main ${T_MAIN}")
   endif()
-  # Discovery runs under ctest (and so under Xvfb), not at build time.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${HUELOOM_TEST_XVFB}")
+  # Discovery runs under ctest, not at build time.
   set(T_PROPERTIES TIMEOUT 300)
   if(T_SERIAL)
     list(APPEND T_PROPERTIES RUN_SERIAL TRUE)

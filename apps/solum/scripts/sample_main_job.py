@@ -209,6 +209,10 @@ def open_project(path):
         if not reason or reason.startswith("File not found:") or os.path.basename(project_file) != PROJECT_FILE:
             raise UserError("%s is not a canvas project" % project_file)
         raise UserError("Cannot open %s: %s" % (project_file, " ".join(reason.split())))
+    if opened["errorMessage"]:
+        # Opened, with something the user should know about the files.
+        sys.stdout.flush()
+        print("Warning: " + " ".join(opened["errorMessage"].split()), file=sys.stderr)
     return project_file, opened["project"], opened["projectDirectoryHandle"]
 
 

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <sys/stat.h>
 
@@ -39,12 +41,6 @@ QString exportIn(const Exporter &exporter, Mode mode, const QList<VariationSP> &
         return exporter.exportVariationsSources(list, 72, folder, pattern, extension, 90, listener);
     }
     return QString();
-}
-
-QString writerFailure(Mode mode, const QString &path)
-{
-    return mode == Flat ? QStringLiteral("Writing \"%1\" failed with unknown error.\n").arg(path)
-                        : QStringLiteral("Writing \"%1\" failed for unknown reason.\n").arg(path);
 }
 
 QStringList filesIn(const QString &path)
@@ -126,10 +122,10 @@ TEST_F(ExportFixture, AFullDiskStopsTheExportKeepsEarlierFilesAndLeavesNoPartial
         const char *extension;
         const char *failure;
     } rows[] = {
-        {"flat", Flat, "png", "Writing \"%1\" failed with unknown error.\n"},
-        {"pdf", Flat, "pdf", "Writing \"%1\" failed with unknown error.\n"},
-        {"layered", Layered, "png", "Writing \"%1\" failed for unknown reason.\n"},
-        {"sources", Sources, "png", "Writing \"%1\" failed for unknown reason.\n"},
+        {"flat", Flat, "png", "Writing \"%1\" failed: %2\n"},
+        {"pdf", Flat, "pdf", "Writing \"%1\" failed: %2\n"},
+        {"layered", Layered, "png", "Writing \"%1\" failed: %2\n"},
+        {"sources", Sources, "png", "Writing \"%1\" failed: %2\n"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -163,7 +159,8 @@ TEST_F(ExportFixture, AFullDiskStopsTheExportKeepsEarlierFilesAndLeavesNoPartial
         const QString prefix = QStringLiteral("Writing \"") + out.path() + QStringLiteral("/Large");
         EXPECT_TRUE(result.startsWith(prefix)) << result.toStdString();
         const QString path = result.mid(9, result.indexOf(QLatin1Char('"'), 9) - 9);
-        EXPECT_EQ(result, QString::fromLatin1(row.failure).arg(path));
+        // The writer's own reason, not an unknown one.
+        EXPECT_EQ(result, QString::fromLatin1(row.failure).arg(path, QString::fromLocal8Bit(std::strerror(EFBIG))));
         EXPECT_FALSE(QFile::exists(path)) << "nothing under the final name";
         // The earlier sheet's files stay; no temporary file is left behind.
         const QStringList written = filesIn(out.path());
@@ -249,26 +246,23 @@ TEST_F(ExportFixture, WriterFailuresAndCancelsAreReportedInEveryMode)
     }
 }
 
-TEST_F(ExportFixture, SheetsWithoutAreaGiveTheWritersFailureAndNoFile)
+TEST_F(ExportFixture, SheetsWithoutAreaAreRefusedBeforeAnyFileIsWritten)
 {
     const SheetItemSP empty = namedSheet(QStringLiteral("Empty"), QSizeF(0, 40));
     addSolid(empty, QStringLiteral("item"), QSizeF(4, 4), 0xFFFF0000);
     empty->workingVariation()->addMissingObjects();
     const QList<VariationSP> list = {VariationSP(empty->workingVariation())};
+    const QString refusal = QStringLiteral("Sheet \"Empty\" cannot be exported at 0 x 40 pixels: it has no area\n");
 
-    for (Mode mode : {Flat, Layered}) {
-        SCOPED_TRACE(modeName(mode));
+    for (const char *extension : {"png", "pdf"}) {
+        SCOPED_TRACE(extension);
         QTemporaryDir out;
-        const QString result
-            = exportIn(exporter, mode, list, out.path(), QStringLiteral("{Item}"), QStringLiteral("png"));
-        // Layered exports fail at the sheet's background.
-        const QString name = mode == Flat ? QStringLiteral("{Item}") : QStringLiteral("Empty");
-        EXPECT_EQ(result, writerFailure(mode, out.path() + QLatin1Char('/') + name + QStringLiteral(".png")));
+        EXPECT_EQ(exportIn(exporter, Flat, list, out.path(), QStringLiteral("{Sheet}"), QLatin1String(extension)),
+                  refusal);
         EXPECT_TRUE(filesIn(out.path()).isEmpty());
     }
     QTemporaryDir out;
-    EXPECT_EQ(exportIn(exporter, Flat, list, out.path(), QStringLiteral("{Sheet}"), QStringLiteral("pdf")),
-              writerFailure(Flat, out.path() + QStringLiteral("/Empty.pdf")));
+    EXPECT_EQ(exportIn(exporter, Layered, list, out.path(), QStringLiteral("{Item}"), QStringLiteral("png")), refusal);
     EXPECT_TRUE(filesIn(out.path()).isEmpty());
 }
 

@@ -144,7 +144,7 @@ TEST_F(ExportFixture, ExportsNameTheirErrorsAndCreateMissingFolders)
     const SheetItemSP empty = namedSheet(QStringLiteral("Empty"), QSizeF(0, 10));
     const QString failed
         = exportAll(exporter, 0, {VariationSP(empty->workingVariation())}, fresh, QStringLiteral("png"));
-    EXPECT_TRUE(failed.startsWith(QStringLiteral("Writing \""))) << failed.toStdString();
+    EXPECT_TRUE(failed.startsWith(QStringLiteral("Sheet \"Empty\" cannot be exported"))) << failed.toStdString();
     EXPECT_FALSE(QFileInfo::exists(out.path() + QStringLiteral("/fresh")));
 }
 

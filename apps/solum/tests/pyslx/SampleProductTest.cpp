@@ -1,9 +1,8 @@
 #include "ScriptSupport.h"
+#include "SlxProjectFiles.h"
 
-#include "io/slx/SolumtintFile.h"
 #include "io/slx/SqlProjectFile.h"
 #include "io/slx/XMLEffectReader.h"
-#include "io/slx/XMLProjectWriter.h"
 #include "model/slx/Effect.h"
 #include "model/slx/EffectRegistry.h"
 #include "model/slx/Filter.h"
@@ -34,6 +33,7 @@
 #include <vector>
 
 using namespace ScriptTest;
+using namespace SlxTest;
 using namespace Hueloom;
 using namespace Hueloom::Solum;
 using Hueloom::Python::Utils::PythonInterpreter;
@@ -167,15 +167,6 @@ void rasterise(const Mesh &mesh, int part, const Camera &camera, int width, int 
     }
 }
 
-QByteArray pngBytes(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG", 0);
-    return bytes;
-}
-
 int byte(float value)
 {
     return std::max(0, std::min(255, int(std::lround(value * 255.0f))));
@@ -284,25 +275,11 @@ QVariant colour(float r, float g, float b)
 void writeProductProject(const QString &path)
 {
     registerShippedEffects();
-    {
-        SolumtintFile container(path.toStdString());
-        std::string error;
-        ASSERT_TRUE(container.create(error)) << error;
-    }
-    ProjectSP project(new Project());
-    QString error;
-    ASSERT_TRUE(project->open(path, error, false)) << error.toStdString();
+    ProjectSP project = createProjectFile(path);
+    ASSERT_TRUE(project);
     project->setName(QStringLiteral("Flask"));
     project->setSize(kProductSize);
-    ViewSP view(new View());
-    view->setStringIdentifier(QStringLiteral("front"));
-    view->setName(QStringLiteral("front"));
-    view->setStartFrame(0);
-    view->setEndFrame(0);
-    project->setViews({view});
-    project->setCurrentView(view);
-    project->setCurrentFrame(0);
-    project->setReflectionsEnabled(false);
+    setFrontView(*project, 0);
 
     QList<PartSP> parts;
     for (const int id : {1, 2}) {
@@ -393,21 +370,7 @@ void writeProductProject(const QString &path)
     ASSERT_TRUE(file->writeFile(QStringLiteral("Views/front/Lights/2/LightPass") + frame, pngBytes(passes.fill)));
     ASSERT_TRUE(file->writeFile(QStringLiteral("Views/front/ProjectPasses/Alpha") + frame, pngBytes(passes.alpha)));
     ASSERT_TRUE(file->writeFile(QStringLiteral("Views/front/ProjectPasses/Normals") + frame, pngBytes(passes.normals)));
-    QByteArray projectXml;
-    QBuffer projectBuffer(&projectXml);
-    projectBuffer.open(QIODevice::WriteOnly);
-    XMLProjectWriter(project.data()).writeProject(&projectBuffer, false, nullptr);
-    QByteArray assetsXml;
-    QBuffer assetsBuffer(&assetsXml);
-    assetsBuffer.open(QIODevice::WriteOnly);
-    XMLProjectWriter(project.data()).writeAssets(&assetsBuffer, nullptr);
-    ASSERT_TRUE(file->writeFile(QStringLiteral("Project.xml"), projectXml));
-    ASSERT_TRUE(file->writeFile(QStringLiteral("Assets.xml"), assetsXml));
-}
-
-QString quoted(const QString &path)
-{
-    return QStringLiteral("'") + path + QStringLiteral("'");
+    writeProjectXml(*project);
 }
 
 float luminance(QRgb c)
@@ -433,10 +396,7 @@ TEST(SampleProduct, WritesTheSampleProject)
 // own materials and filter.
 TEST(SampleProduct, TheLooksSampleRendersShadedLooksWithTheirFilters)
 {
-    if (!OpenGL::ContextProvider::InstancePtr())
-        OpenGL::ContextProvider::CreateSingleton();
-    if (!OpenGL::TextureManager::InstancePtr())
-        OpenGL::TextureManager::CreateSingleton();
+    ensureRenderSingletons();
     registerShippedEffects();
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -1,8 +1,7 @@
 #include "ScriptSupport.h"
+#include "SlxProjectFiles.h"
 
-#include "io/slx/SolumtintFile.h"
 #include "io/slx/SqlProjectFile.h"
-#include "io/slx/XMLProjectWriter.h"
 #include "model/base/ObjectLocked.h"
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/TemporaryRepository.h"
@@ -37,6 +36,7 @@
 #include <memory>
 
 using namespace ScriptTest;
+using namespace SlxTest;
 using namespace Hueloom;
 using namespace Hueloom::Solum;
 using Hueloom::Python::Utils::PythonInterpreter;
@@ -45,15 +45,6 @@ namespace {
 
 const QSize kSize(40, 20);
 const QRect kPart(10, 5, 20, 10);
-
-QByteArray pngBytes(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 QImage paint(const std::function<QRgb(int, int)> &colour)
 {
@@ -69,24 +60,10 @@ QImage paint(const std::function<QRgb(int, int)> &colour)
 // give the part a material of their own.
 void writeSampleProject(const QString &path, bool withLooks = false)
 {
-    {
-        SolumtintFile container(path.toStdString());
-        std::string error;
-        ASSERT_TRUE(container.create(error)) << error;
-    }
-    ProjectSP project(new Project());
-    QString error;
-    ASSERT_TRUE(project->open(path, error, false)) << error.toStdString();
+    ProjectSP project = createProjectFile(path);
+    ASSERT_TRUE(project);
     project->setSize(kSize);
-    ViewSP view(new View());
-    view->setStringIdentifier(QStringLiteral("front"));
-    view->setName(QStringLiteral("front"));
-    view->setStartFrame(7);
-    view->setEndFrame(7);
-    project->setViews({view});
-    project->setCurrentView(view);
-    project->setCurrentFrame(7);
-    project->setReflectionsEnabled(false);
+    setFrontView(*project, 7);
     PartSP part(new Part(project.data()));
     part->setStringIdentifier(QStringLiteral("1"));
     part->setIdentifier(1);
@@ -141,21 +118,7 @@ void writeSampleProject(const QString &path, bool withLooks = false)
         file->writeFile(QStringLiteral("Views/front/ProjectPasses/Alpha") + frame, pngBytes(paint([](int x, int y) {
                             return kPart.contains(x, y) ? qRgba(255, 0, 0, 255) : qRgba(0, 0, 0, 255);
                         }))));
-    QByteArray projectXml;
-    QBuffer projectBuffer(&projectXml);
-    projectBuffer.open(QIODevice::WriteOnly);
-    XMLProjectWriter(project.data()).writeProject(&projectBuffer, false, nullptr);
-    QByteArray assetsXml;
-    QBuffer assetsBuffer(&assetsXml);
-    assetsBuffer.open(QIODevice::WriteOnly);
-    XMLProjectWriter(project.data()).writeAssets(&assetsBuffer, nullptr);
-    ASSERT_TRUE(file->writeFile(QStringLiteral("Project.xml"), projectXml));
-    ASSERT_TRUE(file->writeFile(QStringLiteral("Assets.xml"), assetsXml));
-}
-
-QString quoted(const QString &path)
-{
-    return QStringLiteral("'") + path + QStringLiteral("'");
+    writeProjectXml(*project);
 }
 
 class SlxModuleTest : public ::testing::Test
@@ -163,11 +126,7 @@ class SlxModuleTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        // Scripts render in the thread's own context, which the provider makes.
-        if (!OpenGL::ContextProvider::InstancePtr())
-            OpenGL::ContextProvider::CreateSingleton();
-        if (!OpenGL::TextureManager::InstancePtr())
-            OpenGL::TextureManager::CreateSingleton();
+        ensureRenderSingletons();
         ASSERT_TRUE(folder.isValid());
         path = folder.filePath(QStringLiteral("sample.slx"));
         writeSampleProject(path);
@@ -351,6 +310,45 @@ TEST_F(SlxModuleTest, RendersAreImageFilesOfTheRequestedSize)
               std::string("RuntimeError: Output size 100000x20 is not supported"));
     EXPECT_EQ(exec("r.render_thumbnail()"), std::string("RuntimeError: Output size 100000x20 is not supported"));
     EXPECT_EQ(exec("r.set_output_size(40, 20)\nprint(len(r.render()) > 0)"), std::string("True"));
+}
+
+// A material a script gives a look is what the look's render shows: the
+// script calls nothing else to have it drawn.
+TEST_F(SlxModuleTest, AMaterialSetOnALookIsDrawn)
+{
+    ASSERT_EQ(
+        exec(QStringLiteral("p = slx.Project(%1)\nr = p.create_renderer(40, 20)\n"
+                            "green = slx.Material()\ngreen.name = 'Green'\ngreen.color = hueloom.Color(0.1, 0.8, 0.1)\n"
+                            "green.identifier = 20\np.materials = p.materials + [green]\n"
+                            "l = p.create_look()\nprint('ready')")
+                 .arg(quoted(path))),
+        std::string("ready"));
+    struct Row
+    {
+        const char *name;
+        const char *change;
+        const char *render;
+        const char *look;
+    };
+    const Row rows[] = {
+        {"a new look's state", "l.partStates[0].material = green", "r.render(l)", "l"},
+        {"the working look's state", "p.workingLook.partStates[0].material = green", "r.render()", "p.workingLook"},
+        {"a look's states replaced", "s = slx.PartState(p.parts[0], l)\ns.material = green\nl.partStates = [s]",
+         "r.render(l)", "l"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString file = folder.filePath(QStringLiteral("material.png"));
+        ASSERT_EQ(
+            run(interpreter, QStringLiteral("l = p.create_look()\n%1\nopen(%2, 'wb').write(%3)\n")
+                                 .arg(QString::fromLatin1(row.change), quoted(file), QString::fromLatin1(row.render))),
+            QString());
+        const QColor drawn(QImage(file).pixel(kPart.center()));
+        EXPECT_GT(drawn.green(), drawn.red() + 40) << drawn.name().toStdString();
+        EXPECT_GT(drawn.green(), drawn.blue() + 40) << drawn.name().toStdString();
+        EXPECT_EQ(exec(QStringLiteral("print(%1.partStates[0].effectiveMaterial.name)").arg(row.look)),
+                  std::string("Green"));
+    }
 }
 
 // What a render cannot be is refused before it is drawn; PNG files come

@@ -8,6 +8,7 @@
 #include "renderer/opengl/ScopedGLContext.h"
 
 #include "LibraryTestEnvironment.h"
+#include "LogRecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <atomic>
 #include <chrono>
@@ -104,6 +106,24 @@ protected:
         return path;
     }
 
+    // The files are read on the manager's worker: waits until what was
+    // asked for has come back.
+    static void settle(TextureReferenceManager &manager)
+    {
+        QSignalSpy idle(&manager, &TextureReferenceManager::idle);
+        if (manager.isBusy()) {
+            ASSERT_TRUE(idle.wait(10000)) << "the reads did not come back";
+        }
+    }
+
+    // The stored copy is what was written; makes the file exactly that.
+    void storeAsFile(const TextureSP &texture, const QString &path)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(project->projectFile()->readTexture(texture.data()));
+    }
+
     QTemporaryDir m_dir;
     std::unique_ptr<OpenGL::ScopedGLContext> m_scope;
     ProjectSP project;
@@ -165,19 +185,15 @@ TEST_F(ProjectTextureTest, ReferencedFilesAreComparedAndReloaded)
     const QString same = writeImage("same.png", Qt::red);
     const TextureSP stored = addTexture(1, Qt::red, same);
     ASSERT_TRUE(project->saveTextures(nullptr));
-    // The stored copy is what was written; make the file exactly that.
-    {
-        QFile file(same);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(project->projectFile()->readTexture(stored.data()));
-    }
+    storeAsFile(stored, same);
     TextureReferenceManager manager(project);
     QSignalSpy states(&manager, &TextureReferenceManager::textureReferenceStateChanged);
     QSignalSpy reloaded(&manager, &TextureReferenceManager::textureReloaded);
     manager.addTexture(stored);
+    manager.addTexture(stored);
+    settle(manager);
     EXPECT_EQ(stored->referenceState(), kReferenceUpToDate);
     EXPECT_EQ(reloaded.count(), 0);
-    manager.addTexture(stored);
     EXPECT_EQ(states.count(), 1) << "a second add of the same texture does nothing";
 
     // Another picture on disk: reloaded at once.
@@ -186,6 +202,7 @@ TEST_F(ProjectTextureTest, ReferencedFilesAreComparedAndReloaded)
     ASSERT_TRUE(project->saveTextures(nullptr));
     states.clear();
     manager.addTexture(changed);
+    settle(manager);
     EXPECT_EQ(reloaded.count(), 1);
     EXPECT_EQ(states.count(), 2) << "once from the reload, once from the add";
     EXPECT_EQ(changed->referenceState(), kReferenceUpToDate);
@@ -198,6 +215,7 @@ TEST_F(ProjectTextureTest, ReferencedFilesAreComparedAndReloaded)
     const TextureSP modified = addTexture(3, Qt::red, third);
     ASSERT_TRUE(project->saveTextures(nullptr));
     manager.addTexture(modified);
+    settle(manager);
     EXPECT_EQ(modified->referenceState(), kReferenceModified);
     EXPECT_EQ(reloaded.count(), 1);
 }
@@ -252,10 +270,159 @@ TEST_F(ProjectTextureTest, OnlyRegularFilesWithinTheLimitAreRead)
             } while (finished.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready);
         });
         manager.addTexture(texture);
+        settle(manager);
         done.set_value();
         watchdog.join();
         EXPECT_FALSE(unblocked) << "the reference was opened and read";
         EXPECT_EQ(texture->referenceState(), row.state);
+    }
+}
+
+// A file that takes long to read (here a FIFO whose writer comes only
+// later) is read on the manager's worker: the thread that added the texture
+// goes on serving its events, and one of them finally brings the data.
+TEST_F(ProjectTextureTest, AFileSlowToReadLeavesTheThreadServingItsEvents)
+{
+    const QString fifo = QDir(m_dir.path()).filePath(QStringLiteral("slow.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const TextureSP texture = addTexture(1, Qt::red, fifo);
+    ASSERT_TRUE(project->saveTextures(nullptr));
+    QByteArray blue;
+    {
+        QImage image(4, 4, QImage::Format_RGBA8888);
+        image.fill(Qt::blue);
+        QBuffer buffer(&blue);
+        ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(image.save(&buffer, "png"));
+    }
+    const auto writeInto = [&](const QByteArray &bytes) {
+        const int writer = ::open(QFile::encodeName(fifo).constData(), O_WRONLY);
+        if (writer < 0)
+            return;
+        for (qint64 done = 0; done < bytes.size();) {
+            const ssize_t put = ::write(writer, bytes.constData() + done, size_t(bytes.size() - done));
+            if (put <= 0)
+                break;
+            done += put;
+        }
+        ::close(writer);
+    };
+
+    TextureReferenceManager manager(project);
+    // Reads the FIFO as the file it stands for: open and read block until
+    // a writer has come and gone.
+    manager.setFileReader([](const QString &path, QByteArray *bytes) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            return false;
+        if (bytes)
+            *bytes = file.readAll();
+        return true;
+    });
+    QSignalSpy states(&manager, &TextureReferenceManager::textureReferenceStateChanged);
+    // Should the read hold this thread, a writer of nothing ends it after a
+    // while and the test fails instead of hanging.
+    std::promise<void> done;
+    std::future<void> finished = done.get_future();
+    std::atomic<bool> rescued{false};
+    std::thread watchdog([&] {
+        if (finished.wait_for(std::chrono::seconds(15)) == std::future_status::ready)
+            return;
+        rescued = true;
+        writeInto(QByteArray());
+    });
+    bool served = false;
+    QTimer::singleShot(0, [&] {
+        served = true;
+        writeInto(blue);
+    });
+    manager.addTexture(texture);
+    const bool returnedUnread = states.isEmpty();
+    settle(manager);
+    done.set_value();
+    watchdog.join();
+    EXPECT_FALSE(rescued) << "the read held the thread that added the texture";
+    EXPECT_TRUE(returnedUnread) << "the state was found before the file was read";
+    EXPECT_TRUE(served);
+    EXPECT_EQ(texture->referenceState(), kReferenceUpToDate);
+    EXPECT_EQ(texture->texture().toImage(false).pixelColor(1, 1), QColor(Qt::blue)) << "the late data was loaded";
+}
+
+// A changed image outside the project's folder comes into the project only
+// when the user allows it; without anyone to ask it stays out, and the log
+// says why. The question comes once for the files read together, and its
+// answer holds for later changes.
+TEST_F(ProjectTextureTest, ImagesOutsideTheProjectFolderAreLoadedOnlyWhenAllowed)
+{
+    const struct Row
+    {
+        const char *name;
+        bool ask;
+        bool answer;
+    } rows[] = {
+        {"nobody to ask", false, false},
+        {"the user refuses", true, false},
+        {"the user allows", true, true},
+    };
+    int id = 1;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        QTemporaryDir elsewhere;
+        ASSERT_TRUE(elsewhere.isValid());
+        const QString first = QDir(elsewhere.path()).filePath(QStringLiteral("first.png"));
+        const QString second = QDir(elsewhere.path()).filePath(QStringLiteral("second.png"));
+        const TextureSP one = addTexture(id++, Qt::red, first);
+        const TextureSP two = addTexture(id++, Qt::red, second);
+        const TextureSP inside = addTexture(id++, Qt::red, writeImage("inside.png", Qt::red));
+        ASSERT_TRUE(project->saveTextures(nullptr));
+        for (const QString &path : {first, second}) {
+            QImage image(4, 4, QImage::Format_RGBA8888);
+            image.fill(Qt::green);
+            ASSERT_TRUE(image.save(path, "png"));
+        }
+        writeImage("inside.png", Qt::yellow);
+
+        TextureReferenceManager manager(project);
+        QList<QStringList> asked;
+        if (row.ask)
+            manager.setOutsideLoadQuestion([&](const QStringList &paths) {
+                asked << paths;
+                return row.answer;
+            });
+        QSignalSpy reloaded(&manager, &TextureReferenceManager::textureReloaded);
+        HueloomTest::LogRecorder log("UI.Solum.TextureReferenceManager");
+        manager.addTexture(one);
+        manager.addTexture(two);
+        manager.addTexture(inside);
+        settle(manager);
+
+        EXPECT_EQ(inside->referenceState(), kReferenceUpToDate) << "a file in the project's folder is not asked about";
+        EXPECT_EQ(inside->texture().toImage(false).pixelColor(1, 1), QColor(Qt::yellow));
+        const ReferencingState outsideState = row.answer ? kReferenceUpToDate : kReferenceModified;
+        const QColor outsideColour = row.answer ? QColor(Qt::green) : QColor(Qt::red);
+        for (const TextureSP &texture : {one, two}) {
+            EXPECT_EQ(texture->referenceState(), outsideState);
+            EXPECT_EQ(texture->texture().toImage(false).pixelColor(1, 1), outsideColour);
+        }
+        EXPECT_EQ(reloaded.count(), row.answer ? 3 : 1);
+        if (row.ask) {
+            EXPECT_EQ(asked, (QList<QStringList>{{first, second}})) << "one question for both";
+        }
+        const int refusals = log.countContaining("Not loading ");
+        EXPECT_EQ(refusals, row.ask ? 0 : 2);
+        if (!row.ask) {
+            EXPECT_TRUE(
+                log.contains(QStringLiteral("Not loading ") + first
+                             + QStringLiteral(" into the project: the file lies outside the project's folder")));
+        }
+
+        // The answer stands for the rest of the session.
+        manager.fileChanged(first);
+        settle(manager);
+        EXPECT_EQ(asked.size(), row.ask ? 1 : 0);
+        EXPECT_EQ(log.countContaining("Not loading "), refusals);
+        EXPECT_EQ(one->referenceState(), outsideState);
+        project->setTextures({});
     }
 }
 
@@ -266,6 +433,7 @@ TEST_F(ProjectTextureTest, MissingFilesAreWatchedForTheirReturn)
     TextureReferenceManager manager(project);
     QSignalSpy states(&manager, &TextureReferenceManager::textureReferenceStateChanged);
     manager.addTexture(texture);
+    settle(manager);
     ASSERT_EQ(states.count(), 1);
     EXPECT_EQ(states.at(0).at(1).value<ReferencingState>(), kReferenceMissing);
     EXPECT_EQ(texture->referenceState(), kReferenceMissing);
@@ -274,11 +442,13 @@ TEST_F(ProjectTextureTest, MissingFilesAreWatchedForTheirReturn)
     // picture is reloaded from it.
     writeImage("later.png", Qt::yellow);
     ASSERT_TRUE(states.wait(5000));
+    settle(manager);
     EXPECT_EQ(texture->referenceState(), kReferenceUpToDate);
     EXPECT_EQ(texture->texture().toImage(false).pixelColor(2, 2), QColor(Qt::yellow));
 
     manager.removeTexture(texture);
     states.clear();
     manager.fileChanged(path);
+    settle(manager);
     EXPECT_EQ(states.count(), 0) << "a texture no longer watched is left alone";
 }

@@ -775,6 +775,48 @@ TEST_F(ProjectEditOperationsTest, TexturesImportWithReferencingAndExportAsFiles)
     }
 }
 
+// A project whose referenced image outside its own folder has changed asks,
+// in the program's question box, before it loads the image into itself.
+TEST_F(ProjectEditOperationsTest, AChangedImageOutsideTheProjectFolderIsLoadedOnlyWhenTheUserSaysSo)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString path = elsewhere.filePath(QStringLiteral("Poster.png"));
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        SCOPED_TRACE(answer == QMessageBox::Yes ? "yes" : "no");
+        QImage red(8, 4, QImage::Format_ARGB32);
+        red.fill(QColor(200, 0, 0));
+        TextureSP poster(new Texture());
+        poster->setName(QStringLiteral("Poster"));
+        poster->setIdentifier(7);
+        poster->setTexture(OpenGL::Texture(poster->name(), red, true));
+        poster->setSaved(false);
+        poster->setFullFilePath(path);
+        poster->setReferenced(true);
+        project->setTextures({poster});
+        ASSERT_TRUE(project->saveTextures(nullptr));
+        QImage green(8, 4, QImage::Format_ARGB32);
+        green.fill(QColor(0, 200, 0));
+        ASSERT_TRUE(green.save(path));
+
+        BoxAnswerer answers({answer});
+        open();
+        QSignalSpy idle(controller->textureReferenceManager().data(), &TextureReferenceManager::idle);
+        ASSERT_TRUE(controller->textureReferenceManager()->isBusy());
+        ASSERT_TRUE(idle.wait(10000));
+        ASSERT_EQ(answers.texts.size(), 1);
+        EXPECT_EQ(answers.texts.first(),
+                  QStringLiteral("Load Changed Images?|This project refers to images outside its folder that differ "
+                                 "from the copies it holds:\n\n%1\n\nLoad them into the project?")
+                      .arg(path));
+        const bool loaded = answer == QMessageBox::Yes;
+        EXPECT_EQ(poster->referenceState(), loaded ? kReferenceUpToDate : kReferenceModified);
+        EXPECT_EQ(poster->isSaved(), !loaded);
+        EXPECT_EQ(QColor(poster->texture().toImage(false).pixel(3, 2)), loaded ? QColor(0, 200, 0) : QColor(200, 0, 0));
+        controller.reset();
+    }
+}
+
 TEST_F(ProjectEditOperationsTest, TexturesNamedByAnEffectParameterAreUsedAndTheEffectKeepsItsParameters)
 {
     static const bool read = [] {

@@ -4,6 +4,7 @@
 #include "SlxUiFixture.h"
 
 #include "model/brookhold/ResourceTypeInfo.h"
+#include "model/slx/TextureReferenceManager.h"
 #include "renderer/opengl/MipmapProvider.h"
 #include "ui/application/ActionManager.h"
 #include "ui/editors/TextureEditor.h"
@@ -232,7 +233,12 @@ TEST_F(TextureEditorTest, ReloadingFromTheOverlayShowsTheNewFileAtEveryLevel)
     // Between events the GUI thread has no context of its own current.
     scope.reset();
     ASSERT_EQ(QOpenGLContext::currentContext(), nullptr);
+    QSignalSpy idle(controller->textureReferenceManager().data(), &Hueloom::Solum::TextureReferenceManager::idle);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell.right() - 4, cell.top() + 4));
+    // The file is read on the manager's worker; the new texture is made
+    // back here, between events.
+    ASSERT_TRUE(idle.wait(10000));
+    ASSERT_EQ(QOpenGLContext::currentContext(), nullptr);
     // The list draws the new thumbnail while the levels are still being made.
     view->viewport()->repaint();
     scope = std::make_unique<OpenGL::ScopedGLContext>();

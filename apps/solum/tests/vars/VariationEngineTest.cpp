@@ -39,6 +39,37 @@ QList<QVector<int>> sorted(const QSet<QVector<int>> &set)
     return list;
 }
 
+// Records an ordered walk; excludes the prefixes it is given and includes
+// the ones it is told to.
+class RecordingWalker : public VariantWalker
+{
+public:
+    Verdict testBranch(const QVector<int> &prefix) override
+    {
+        tested << prefix;
+        if (excluded.contains(prefix))
+            return Excluded;
+        return included.contains(prefix) ? Included : Open;
+    }
+    bool take(const QVector<int> &combination, bool decided) override
+    {
+        taken << combination;
+        decidedCount += decided ? 1 : 0;
+        return ++steps != stopAfter;
+    }
+    bool skip(const QVector<int> &last, qint64 count) override
+    {
+        skipped << qMakePair(last, count);
+        return ++steps != stopAfter;
+    }
+
+    QList<QVector<int>> excluded, included, tested, taken;
+    QList<QPair<QVector<int>, qint64>> skipped;
+    int decidedCount = 0;
+    int steps = 0;
+    int stopAfter = -1;
+};
+
 } // namespace
 
 TEST(VariationSpec, CountsStopAtTheFirstNegativeOneAndMultiplyWrapping)
@@ -156,4 +187,62 @@ TEST_F(SheetEngineTest, EachCombinationOfTheSheetItemsBecomesANewVariation)
     rows.sort();
     EXPECT_EQ(rows, (QStringList{"a2,b1", "a2,b2", "a3,b1", "a3,b2"}));
     Q_UNUSED(unresolved);
+}
+
+TEST(VariationEngine, WalksInOrderFromAStartDroppingWhatTheFiltersAndTheWalkerExclude)
+{
+    using Combos = QList<QVector<int>>;
+    // Spec (2, 3, 2): position 0 turns slowest.
+    const VariationSpec spec(2, 3, 2);
+    {
+        RecordingWalker walker;
+        walker.excluded = {{0, 1}};
+        walker.included = {{1}};
+        EXPECT_TRUE(VariationEngine().walkVariants(spec, {}, walker));
+        EXPECT_EQ(walker.taken, (Combos{{0, 0, 0},
+                                        {0, 0, 1},
+                                        {0, 2, 0},
+                                        {0, 2, 1},
+                                        {1, 0, 0},
+                                        {1, 0, 1},
+                                        {1, 1, 0},
+                                        {1, 1, 1},
+                                        {1, 2, 0},
+                                        {1, 2, 1}}));
+        ASSERT_EQ(walker.skipped.size(), 1);
+        EXPECT_EQ(walker.skipped.first(), qMakePair(QVector<int>{0, 1, 1}, qint64(2)));
+        EXPECT_EQ(walker.decidedCount, 6) << "below an included prefix nothing is tested";
+        EXPECT_FALSE(walker.tested.contains(QVector<int>{1, 0}));
+    }
+    {
+        // From (0, 1, 1) on: the starting branch of position 0 holds 3 more
+        // combinations after it; excluded, the whole rest of it goes at once.
+        RecordingWalker walker;
+        walker.excluded = {{0}};
+        EXPECT_TRUE(VariationEngine().walkVariants(spec, {0, 1, 1}, walker));
+        ASSERT_EQ(walker.skipped.size(), 1);
+        EXPECT_EQ(walker.skipped.first(), qMakePair(QVector<int>{0, 2, 1}, qint64(3)));
+        EXPECT_EQ(walker.taken.size(), 6);
+        EXPECT_EQ(walker.taken.first(), (QVector<int>{1, 0, 0}));
+    }
+    {
+        // The index filters come first: an exclusive filter of one function
+        // drops position 0's index 0 before the walker sees it.
+        VariationEngine engine;
+        engine.addFilter(Filter(false, new FixedFunc({0})));
+        RecordingWalker walker;
+        walker.stopAfter = 3;
+        EXPECT_FALSE(engine.walkVariants(spec, {}, walker)) << "the walker stops it";
+        EXPECT_EQ(walker.skipped.size(), 1);
+        EXPECT_EQ(walker.taken, (Combos{{1, 0, 0}, {1, 0, 1}}));
+        EXPECT_FALSE(walker.tested.contains(QVector<int>{0}));
+    }
+    {
+        RecordingWalker walker;
+        EXPECT_TRUE(VariationEngine().walkVariants(VariationSpec(), {}, walker));
+        EXPECT_EQ(walker.taken, Combos{QVector<int>{}}) << "no positions: the one empty combination";
+        RecordingWalker none;
+        EXPECT_TRUE(VariationEngine().walkVariants(VariationSpec(2, 0), {}, none));
+        EXPECT_TRUE(none.taken.isEmpty() && none.skipped.isEmpty());
+    }
 }

@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QSignalBlocker>
 
 #include <exception>
 
@@ -79,6 +80,12 @@ AssetLoader::EErrors CanvasDocumentLoader::loadAsJson(Resource *resource, QIODev
     } catch (const std::exception &failure) {
         error = QString::fromLocal8Bit(failure.what());
         return kErrorFailed;
+    }
+    // A document without a stored name is named after its file, as exports
+    // name it; naming is no edit.
+    if (resource && document->name().isEmpty()) {
+        const QSignalBlocker quiet(document.data());
+        document->setName(resource->name().split(QLatin1Char('.')).first());
     }
     asset = AssetSP(document.data());
     IProgressListener::CheckAndProgress(listener, 1);

@@ -253,6 +253,7 @@ Document *Project::createDocument(const QString &name)
 {
     auto *document = new Document(this);
     const ObjectPointer<Document> keep(document);
+    document->setName(name);
     const Brookhold::ResourceHandle folder = documentsDirectory();
     if (const Brookhold::ResourceSP parent = folder.resource())
         Brookhold::ResourceTypeInfo::createResource(ObjectPointer<Object>(parent.data()),

@@ -5,11 +5,21 @@
 #include "model/slx/Project.h"
 
 #include <QDateTime>
+#include <QHash>
+#include <QImage>
 #include <QMap>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <atomic>
+#include <functional>
+#include <memory>
 
 class QFileSystemWatcher;
+class QThreadPool;
 
 namespace Hueloom {
 namespace Solum {
@@ -35,7 +45,10 @@ private:
 
 // Watches the image files that a project's textures refer to: tells for
 // each whether it is missing, changed or up to date, and reloads changed
-// files when the settings ask for it.
+// files when the settings ask for it. Files are read, compared and decoded
+// on a worker of the manager's own, one after another; the states, reloads
+// and signals follow on the manager's thread, so a slow or huge file never
+// holds that thread up.
 class TextureReferenceManager : public QObject
 {
     Q_OBJECT
@@ -44,8 +57,22 @@ public:
     // Referenced files larger than this are not read.
     static constexpr qint64 kMaxReferenceBytes = 512ll * 1024 * 1024;
 
+    // Reads a referenced file whole into bytes (or only checks it, without
+    // bytes); runs on the worker.
+    using FileReader = std::function<bool(const QString &path, QByteArray *bytes)>;
+    // Asked on the manager's thread whether files outside the project's
+    // folder may be loaded into the project; true allows them.
+    using OutsideLoadQuestion = std::function<bool(const QStringList &paths)>;
+
     TextureReferenceManager(ObjectPointer<Project> project, QObject *parent = nullptr);
     ~TextureReferenceManager() override;
+
+    // Without a question, loads from outside the project's folder are refused.
+    void setOutsideLoadQuestion(OutsideLoadQuestion question);
+    // Replaces the checked reader of regular files (for tests of slow files).
+    void setFileReader(FileReader reader);
+    // Files are still being read or an answer is awaited.
+    bool isBusy() const;
 
     void addTexture(ObjectPointer<Texture> texture);
     void removeTexture(ObjectPointer<Texture> texture);
@@ -55,21 +82,67 @@ signals:
     void textureReloaded(Hueloom::TextureSP texture);
     void textureReferenceStateChanged(Hueloom::TextureSP texture, Hueloom::ReferencingState newState);
     void textureUpdated(const QString &path, const QDateTime &then, const QDateTime &now);
+    // Every read asked for so far has been dealt with.
+    void idle();
 
 public slots:
     void fileChanged(const QString &path);
     void directoryChanged(const QString &path);
 
 private:
-    ReferencingState _currentStateFor(ObjectPointer<Texture> texture, bool compareContents);
+    enum class Origin
+    {
+        Added,
+        Changed,
+        Reload
+    };
+    // What the worker found in one file.
+    struct Reading
+    {
+        bool present = false; // exists, readable, a regular file within the limit
+        QDateTime modified;
+        bool sameAsStored = false;
+        bool reload = false; // automatic reloading was on when the read was asked for
+        QImage image; // decoded when it may be loaded
+    };
+    // A reload from outside the project's folder that waits for an answer.
+    struct AwaitedLoad
+    {
+        Origin origin;
+        QString path;
+        ObjectPointer<Texture> texture;
+        QImage image;
+    };
+
+    void check(Origin origin, const ObjectPointer<Texture> &texture, bool compareContents, bool decode);
+    void checked(Origin origin, quint64 ticket, const QString &path, bool compared, const Reading &reading);
+    ReferencingState _currentStateFor(const QString &path, bool compared, const Reading &reading);
+    void finishModified(Origin origin, const QString &path, const ObjectPointer<Texture> &texture, const QImage &image,
+                        bool load);
+    bool outsideProjectFolder(const QString &path) const;
+    void askAwaited();
+    void applyReload(const ObjectPointer<Texture> &texture, const QImage &image);
     void _updateState(const QString &path, ReferencingState state, QDateTime lastModified);
     bool _watchingTexture(ObjectPointer<Texture> texture) const;
     void setState(const ObjectPointer<Texture> &texture, ReferencingState state);
 
-    ObjectPointer<Project> m_project;
     QMap<QString, ObjectPointer<Texture>> m_textures;
+    ObjectPointer<Project> m_project;
     QMap<QString, FileStateAtTime> m_fileStates;
     QFileSystemWatcher *m_watcher = nullptr;
+    QThreadPool *m_worker = nullptr;
+    std::shared_ptr<std::atomic<bool>> m_stopping;
+    FileReader m_reader;
+    OutsideLoadQuestion m_question;
+    // The textures whose files are being read, by the ticket of the read.
+    QHash<quint64, ObjectPointer<Texture>> m_reading;
+    quint64 m_lastTicket = 0;
+    int m_readsInFlight = 0;
+    QVector<AwaitedLoad> m_awaited;
+    bool m_asking = false;
+    // Answers given for files outside the project's folder, for this project.
+    QSet<QString> m_allowedOutside;
+    QSet<QString> m_refusedOutside;
 };
 
 } // namespace Solum

@@ -14,11 +14,15 @@
 namespace Hueloom {
 namespace Vars {
 
+namespace RuleValues {
+
 namespace {
 
 // Stands in for an invalid right-hand side of contains, so that nothing
 // ordinary holds it.
 const char kNoValueText[] = "123213####~~~####";
+
+} // namespace
 
 bool truth(const QVariant &value)
 {
@@ -33,6 +37,25 @@ float number(const QVariant &value)
         throw std::logic_error("Value must be a number!");
     return result;
 }
+
+QVariant negation(const QVariant &value)
+{
+    return QVariant(value.isValid() ? !value.toBool() : false);
+}
+
+bool contains(const QVariant &left, const QVariant &right)
+{
+    const QString leftText = left.isValid() ? left.toString() : QString();
+    const QString rightText = right.isValid() ? right.toString() : QString::fromLatin1(kNoValueText);
+    return leftText.contains(rightText, Qt::CaseSensitive);
+}
+
+} // namespace RuleValues
+
+namespace {
+
+using RuleValues::number;
+using RuleValues::truth;
 
 // A child that leaves its slot, by replacement or with its parent, no longer
 // names that parent: rows of the rule editor may still hold it.
@@ -151,15 +174,20 @@ QVariant ResourceExpression::eval(const Canvas::Variation &variation)
     const Canvas::BaseItemStateSP state = variation.getStateFor<Canvas::BaseItemState>(item, false);
     if (!state)
         return QVariant();
-    const Brookhold::ResourceSP resource = state->variant().resource();
+    return valueOf(state->variant(), m_propertyId);
+}
+
+QVariant ResourceExpression::valueOf(const Brookhold::ResourceHandle &shown, const QString &propertyId)
+{
+    const Brookhold::ResourceSP resource = shown.resource();
     if (!resource)
         return QVariant();
-    if (m_propertyId == QLatin1String("stringIdentifier"))
+    if (propertyId == QLatin1String("stringIdentifier"))
         return QVariant(resource->absoluteStringId());
     const AssetSP asset = resource->asset();
     if (!asset)
         return QVariant();
-    return asset->property(m_propertyId.toUtf8().constData());
+    return asset->property(propertyId.toUtf8().constData());
 }
 
 bool ResourceExpression::eq(const FilterExpression *other) const
@@ -239,8 +267,7 @@ void NotExpression::setArgument(const FilterExpressionSP &argument)
 
 QVariant NotExpression::eval(const Canvas::Variation &variation)
 {
-    const QVariant value = m_argument ? m_argument->eval(variation) : QVariant();
-    return QVariant(value.isValid() ? !value.toBool() : false);
+    return RuleValues::negation(m_argument ? m_argument->eval(variation) : QVariant());
 }
 
 bool NotExpression::eq(const FilterExpression *other) const
@@ -356,9 +383,7 @@ QVariant ContainsExpression::eval(const Canvas::Variation &variation)
 {
     const QVariant left = leftValue(variation);
     const QVariant right = rightValue(variation);
-    const QString leftText = left.isValid() ? left.toString() : QString();
-    const QString rightText = right.isValid() ? right.toString() : QString::fromLatin1(kNoValueText);
-    return QVariant(leftText.contains(rightText, Qt::CaseSensitive));
+    return QVariant(RuleValues::contains(left, right));
 }
 
 // No short cut: an error in the right operand is raised whatever the left is.

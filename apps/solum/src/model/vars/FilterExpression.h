@@ -5,6 +5,9 @@
 #include <QVariant>
 
 namespace Hueloom {
+namespace Brookhold {
+class ResourceHandle;
+} // namespace Brookhold
 namespace Canvas {
 class Variation;
 } // namespace Canvas
@@ -13,6 +16,15 @@ namespace Vars {
 
 class FilterExpression;
 using FilterExpressionSP = QSharedPointer<FilterExpression>;
+
+// How the nodes read their operands' values; prepared rules read them alike.
+namespace RuleValues {
+bool truth(const QVariant &value);
+// Throws std::logic_error "Value must be a number!" for anything else.
+float number(const QVariant &value);
+QVariant negation(const QVariant &value);
+bool contains(const QVariant &left, const QVariant &right);
+} // namespace RuleValues
 
 // A node of a rule's expression tree. Children are shared; the parent link is
 // a plain back pointer so that a row of the rule editor can find the slot
@@ -144,6 +156,8 @@ public:
     static QString propertyReadFrom(const QString &word);
     // Whether a reference to the property can be written so that it reads back.
     static bool isWritableName(const QString &itemName, const QString &propertyId);
+    // The property of the resource that an item shows through `shown`.
+    static QVariant valueOf(const Brookhold::ResourceHandle &shown, const QString &propertyId);
 
     QVariant eval(const Canvas::Variation &variation) override;
     bool eq(const FilterExpression *other) const override;

@@ -14,11 +14,14 @@
 #include "model/canvas/oblivematerial.h"
 #include "model/canvas/obproject.h"
 #include "model/canvas/obvariation.h"
+#include "model/vars/CompiledRule.h"
+#include "model/vars/VariationEngine.h"
 #include "model/vars/VariationRuleSet.h"
 
 #include <QSet>
 
 #include <limits>
+#include <stdexcept>
 
 namespace Hueloom {
 namespace Vars {
@@ -204,10 +207,8 @@ bool ResourceVariations::isVariationValid(const Variation &variation) const
     return ruleSet && ruleSet->testVariation(variation);
 }
 
-bool ResourceVariations::appendCurrentVariationIfValid(bool onlyValid, QList<ObjectPointer<Variation>> &out)
+bool ResourceVariations::applyCurrentCombination()
 {
-    if (!m_variation)
-        return false;
     for (const std::unique_ptr<VariantChoice> &choice : m_choices) {
         if (choice->candidates.isEmpty())
             continue;
@@ -219,9 +220,21 @@ bool ResourceVariations::appendCurrentVariationIfValid(bool onlyValid, QList<Obj
         if (choice->variant == m_paletteVariant.data())
             m_variation->setPalettes(candidate, ResourceHandle());
     }
+    return true;
+}
+
+void ResourceVariations::appendCopy(QList<ObjectPointer<Variation>> &out)
+{
+    out.append(ObjectPointer<Variation>(new Variation(*m_variation, m_sheet.data())));
+}
+
+bool ResourceVariations::appendCurrentVariationIfValid(bool onlyValid, QList<ObjectPointer<Variation>> &out)
+{
+    if (!m_variation || !applyCurrentCombination())
+        return false;
     if (onlyValid && !isVariationValid(*m_variation))
         return false;
-    out.append(ObjectPointer<Variation>(new Variation(*m_variation, m_sheet.data())));
+    appendCopy(out);
     return true;
 }
 
@@ -232,43 +245,185 @@ QList<ObjectPointer<Variation>> ResourceVariations::produceVariations(bool onlyV
     if (!m_variation)
         return out;
     // The combinations this call visits, from the present indices on: every
-    // one of them is tried, whether or not it is kept. Only when each tried
-    // one is kept does the limit bound them in advance.
+    // one of them is tried or dropped with its branch, whether or not it is
+    // kept. Only when each tried one is kept does the limit bound them in
+    // advance.
     qint64 planned = remainingCombinations();
     if (!onlyValid && maxCount > 0)
         planned = qMin<qint64>(planned, maxCount);
     planned = qMin<qint64>(planned, std::numeric_limits<int>::max());
     if (listener)
         listener->setMaximum(int(planned));
-    int tried = 1;
-    appendCurrentVariationIfValid(onlyValid, out);
-    if (listener)
-        listener->advance(1);
-    for (;;) {
-        if (maxCount > 0 && out.size() >= maxCount) {
-            // The limit was met early: the total becomes what was tried.
-            if (listener && tried < planned)
-                listener->setMaximum(tried);
-            break;
-        }
-        // Odometer step: the first digit that can still turn turns, the ones
-        // before it go back to 0.
-        auto next = m_choices.begin();
-        while (next != m_choices.end() && (*next)->index >= (*next)->candidates.size() - 1)
-            ++next;
-        if (next == m_choices.end())
-            break;
-        ++(*next)->index;
-        for (auto it = m_choices.begin(); it != next; ++it)
-            (*it)->index = 0;
-        appendCurrentVariationIfValid(onlyValid, out);
-        ++tried;
-        if (listener) {
-            listener->advance(1);
-            if (listener->isCancelled())
-                break;
+
+    // The engine's positions are the choices that have candidates, the last
+    // choice first: its ascending walk is then the odometer's order.
+    QVector<int> choiceAt;
+    VariationSpec spec;
+    QVector<int> start;
+    for (int c = int(m_choices.size()) - 1; c >= 0; --c) {
+        const int count = m_choices.at(size_t(c))->candidates.size();
+        if (count == 0)
+            continue;
+        choiceAt.append(c);
+        spec.append(count);
+        start.append(qBound(0, m_choices.at(size_t(c))->index, count - 1));
+    }
+
+    enum class Test
+    {
+        None, // every combination is kept
+        Nothing, // no rule set: none is
+        Compiled, // the prepared join rule decides branches
+        Whole // the rule set decides whole variations
+    };
+    Test mode = Test::None;
+    CompiledRule rule;
+    if (onlyValid) {
+        VariationRuleSet *ruleSet = m_document ? m_document->ruleSet() : nullptr;
+        if (!ruleSet) {
+            mode = Test::Nothing;
+        } else {
+            QVector<CompiledRule::Choice> choices;
+            choices.reserve(int(m_choices.size()));
+            for (const std::unique_ptr<VariantChoice> &choice : m_choices)
+                choices.append(CompiledRule::Choice{choice->variant, choice->candidates});
+            mode = rule.compile(ruleSet->joinExpression(), *m_variation, choices) ? Test::Compiled : Test::Whole;
         }
     }
+
+    class Walker : public VariantWalker
+    {
+    public:
+        Walker(ResourceVariations &owner, Test mode, CompiledRule &rule, const QVector<int> &choiceAt, int maxCount,
+               qint64 planned, IProgressListener *listener, QList<ObjectPointer<Variation>> &out)
+            : owner(owner)
+            , mode(mode)
+            , rule(rule)
+            , choiceAt(choiceAt)
+            , maxCount(maxCount)
+            , planned(planned)
+            , listener(listener)
+            , out(out)
+            , indices(owner.m_choices.size(), -1)
+        {
+        }
+
+        Verdict testBranch(const QVector<int> &prefix) override
+        {
+            switch (mode) {
+            case Test::None:
+                return Included;
+            case Test::Nothing:
+                return Excluded;
+            case Test::Whole:
+                return Open;
+            case Test::Compiled:
+                break;
+            }
+            const int depth = prefix.size() - 1;
+            for (int p = depth + 1; p < choiceAt.size(); ++p)
+                indices[size_t(choiceAt.at(p))] = -1;
+            indices[size_t(choiceAt.at(depth))] = prefix.at(depth);
+            // A choice the rule does not read leaves the verdict open, as
+            // it was for the shorter prefix.
+            if (depth > 0 && !rule.dependsOn(choiceAt.at(depth)))
+                return Open;
+            switch (rule.test(indices.data())) {
+            case CompiledRule::Rejected:
+                return Excluded;
+            case CompiledRule::Accepted:
+                return Included;
+            case CompiledRule::Open:
+                break;
+            }
+            return Open;
+        }
+
+        bool take(const QVector<int> &combination, bool decided) override
+        {
+            moveTo(combination);
+            switch (mode) {
+            case Test::None:
+                if (owner.applyCurrentCombination())
+                    owner.appendCopy(out);
+                break;
+            case Test::Nothing:
+                break;
+            case Test::Whole:
+                owner.appendCurrentVariationIfValid(true, out);
+                break;
+            case Test::Compiled: {
+                bool accepted = decided;
+                if (!accepted) {
+                    try {
+                        accepted = rule.accepts(indices.data());
+                    } catch (const std::logic_error &) {
+                        // A combination its variants refuse is dropped
+                        // before any rule sees it.
+                        if (owner.applyCurrentCombination())
+                            throw;
+                        accepted = false;
+                    }
+                }
+                if (accepted && owner.applyCurrentCombination())
+                    owner.appendCopy(out);
+                break;
+            }
+            }
+            return step(1);
+        }
+
+        bool skip(const QVector<int> &last, qint64 count) override
+        {
+            moveTo(last);
+            return step(count);
+        }
+
+    private:
+        void moveTo(const QVector<int> &combination)
+        {
+            for (int p = 0; p < combination.size(); ++p) {
+                const int choice = choiceAt.at(p);
+                owner.m_choices.at(size_t(choice))->index = combination.at(p);
+                indices[size_t(choice)] = combination.at(p);
+            }
+        }
+
+        bool step(qint64 count)
+        {
+            tried += count;
+            const bool first = !stepped;
+            stepped = true;
+            if (listener) {
+                listener->advance(int(qMin<qint64>(count, std::numeric_limits<int>::max())));
+                // The very first combination is never cancelled.
+                if ((!first || count > 1) && listener->isCancelled())
+                    return false;
+            }
+            if (maxCount > 0 && out.size() >= maxCount) {
+                // The limit was met early: the total becomes what was tried.
+                if (listener && tried < planned)
+                    listener->setMaximum(int(tried));
+                return false;
+            }
+            return true;
+        }
+
+        ResourceVariations &owner;
+        const Test mode;
+        CompiledRule &rule;
+        const QVector<int> &choiceAt;
+        const int maxCount;
+        const qint64 planned;
+        IProgressListener *const listener;
+        QList<ObjectPointer<Variation>> &out;
+        std::vector<int> indices;
+        qint64 tried = 0;
+        bool stepped = false;
+    };
+
+    Walker walker(*this, mode, rule, choiceAt, maxCount, planned, listener, out);
+    VariationEngine().walkVariants(spec, start, walker);
     return out;
 }
 

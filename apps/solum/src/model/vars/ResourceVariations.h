@@ -47,7 +47,9 @@ public:
     int numberOfAllVariations() const;
     void resetProgress();
     // In odometer order, the first choice turning fastest, starting at the
-    // present indices; maxCount of 0 or less means no limit.
+    // present indices; maxCount of 0 or less means no limit. The variation
+    // engine walks the choices, the last one outermost, and drops every
+    // branch that the rule set rejects whole.
     QList<ObjectPointer<Canvas::Variation>> produceVariations(bool onlyValid, int maxCount,
                                                               IProgressListener *listener);
     // The first valid variation in which the item keeps its present resource.
@@ -74,6 +76,10 @@ private:
     // one included (capped just above the int range).
     qint64 remainingCombinations() const;
     bool appendCurrentVariationIfValid(bool onlyValid, QList<ObjectPointer<Canvas::Variation>> &out);
+    // Makes every choice's variant select its present candidate; false when
+    // a variant refuses it.
+    bool applyCurrentCombination();
+    void appendCopy(QList<ObjectPointer<Canvas::Variation>> &out);
 
     Canvas::Document *m_document = nullptr;
     ObjectPointer<Canvas::SheetItem> m_sheet;

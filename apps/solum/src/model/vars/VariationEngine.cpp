@@ -77,6 +77,87 @@ bool VariationEngine::isBranchIncluded(const QVector<int> &prefix, const Variati
     return true;
 }
 
+namespace {
+
+// Saturates well inside 64 bits; progress totals are capped far below.
+qint64 saturatedProduct(qint64 a, qint64 b)
+{
+    const qint64 cap = qint64(1) << 62;
+    if (a == 0 || b == 0)
+        return 0;
+    return a > cap / b ? cap : qMin(a * b, cap);
+}
+
+// The combinations of positions after `depth`, counted from `start` when
+// the branch lies on the starting path.
+qint64 combinationsBelow(const QVector<int> &counts, int depth, bool fromStart, const QVector<int> &start)
+{
+    qint64 total = 1;
+    qint64 before = 0;
+    for (int k = counts.size() - 1; k > depth; --k) {
+        if (fromStart)
+            before += saturatedProduct(start.at(k), total);
+        total = saturatedProduct(total, counts.at(k));
+    }
+    return qMax<qint64>(1, total - before);
+}
+
+} // namespace
+
+bool VariationEngine::walkVariants(const VariationSpec &spec, const QVector<int> &start, VariantWalker &walker) const
+{
+    const QVector<int> &counts = spec.counts();
+    for (const int count : counts) {
+        if (count <= 0)
+            return true;
+    }
+    if (counts.isEmpty())
+        return walker.take(QVector<int>(), false);
+    bool fits = start.size() == counts.size();
+    for (int k = 0; fits && k < counts.size(); ++k)
+        fits = start.at(k) >= 0 && start.at(k) < counts.at(k);
+    const QVector<int> from = fits ? start : QVector<int>(counts.size(), 0);
+    QVector<int> combination = from;
+    QVector<int> prefix;
+    prefix.reserve(counts.size());
+    return walkFrom(0, true, false, spec, from, combination, prefix, walker);
+}
+
+bool VariationEngine::walkFrom(int depth, bool fromStart, bool decided, const VariationSpec &spec,
+                               const QVector<int> &start, QVector<int> &combination, QVector<int> &prefix,
+                               VariantWalker &walker) const
+{
+    const QVector<int> &counts = spec.counts();
+    const int n = counts.size();
+    const int first = fromStart ? start.at(depth) : 0;
+    for (int i = first; i < counts.at(depth); ++i) {
+        const bool onStart = fromStart && i == first;
+        combination[depth] = i;
+        prefix.resize(depth + 1);
+        prefix[depth] = i;
+        VariantWalker::Verdict verdict = VariantWalker::Excluded;
+        if (m_filters.isEmpty() || isBranchIncluded(prefix, spec))
+            verdict = decided ? VariantWalker::Included : walker.testBranch(prefix);
+        if (verdict == VariantWalker::Excluded) {
+            QVector<int> last = prefix;
+            for (int k = depth + 1; k < n; ++k)
+                last.append(counts.at(k) - 1);
+            if (!walker.skip(last, combinationsBelow(counts, depth, onStart, start)))
+                return false;
+            continue;
+        }
+        const bool included = verdict == VariantWalker::Included;
+        if (depth + 1 == n) {
+            if (!walker.take(combination, included))
+                return false;
+            continue;
+        }
+        if (!walkFrom(depth + 1, onStart, included, spec, start, combination, prefix, walker))
+            return false;
+    }
+    return true;
+}
+
 QSet<ObjectPointer<Canvas::Variation>> VariationEngine::produceVariants(Canvas::SheetItem &sheet) const
 {
     struct Position

@@ -16,6 +16,27 @@ class Variation;
 
 namespace Vars {
 
+// Steers an ordered walk of the engine: decides the prefixes that the index
+// filters let through and takes the combinations that survive.
+class VariantWalker
+{
+public:
+    enum Verdict
+    {
+        Excluded, // the branch holds nothing to take
+        Open, // undecided: test the longer prefixes
+        Included // every combination of the branch is taken untested
+    };
+    virtual ~VariantWalker() = default;
+    virtual Verdict testBranch(const QVector<int> &prefix) = 0;
+    // `decided` when a prefix of the combination was Included. false stops
+    // the walk.
+    virtual bool take(const QVector<int> &combination, bool decided) = 0;
+    // A dropped branch of `count` combinations whose last one is `last`;
+    // false stops the walk.
+    virtual bool skip(const QVector<int> &last, qint64 count) = 0;
+};
+
 // Enumerates combinations of candidate indices depth first; a prefix that
 // the filters exclude is dropped with everything below it.
 class VariationEngine
@@ -34,8 +55,17 @@ public:
     // sheet.
     QSet<ObjectPointer<Canvas::Variation>> produceVariants(Canvas::SheetItem &sheet) const;
 
+    // The combinations in ascending order, position 0 turning slowest, from
+    // `start` on (the first one when `start` does not fit the spec). The
+    // index filters and then the walker decide each prefix. A spec without
+    // positions has one combination, the empty one. false when the walker
+    // stopped the walk.
+    bool walkVariants(const VariationSpec &spec, const QVector<int> &start, VariantWalker &walker) const;
+
 private:
     bool isBranchIncluded(const QVector<int> &prefix, const VariationSpec &spec) const;
+    bool walkFrom(int depth, bool fromStart, bool decided, const VariationSpec &spec, const QVector<int> &start,
+                  QVector<int> &combination, QVector<int> &prefix, VariantWalker &walker) const;
 
     QList<Filter> m_filters;
 };

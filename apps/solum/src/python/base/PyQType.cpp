@@ -36,6 +36,12 @@ QMap<QByteArray, const QMetaObject *> &metaObjectRegistry()
     return registry;
 }
 
+QList<PropertyWrittenHook> &propertyWrittenHooks()
+{
+    static QList<PropertyWrittenHook> hooks;
+    return hooks;
+}
+
 QList<ToPythonConverter> &toPythonConverters()
 {
     static QList<ToPythonConverter> converters;
@@ -139,6 +145,9 @@ struct MethodInfo
     QByteArray typeName[kMaxArguments]; // without "&", with any "const "
     QByteArray bareName[kMaxArguments]; // without "&" and "const "
     int typeId[kMaxArguments] = {};
+    // For a pointer to a bound class: that class, whose wrappers are taken
+    // straight instead of through every bound type's converter.
+    const QMetaObject *boundClass[kMaxArguments] = {};
     bool out[kMaxArguments] = {};
     QList<int> outParameters;
     QByteArray returnType;
@@ -146,13 +155,23 @@ struct MethodInfo
     bool hasReturn = false;
     // Whether a default value of the return type can be made under its name.
     bool returnConstructible = false;
+    // The declaring class's own dispatcher and the method's index there: a
+    // call goes straight to it instead of down every class's qt_metacall.
+    // Null for a class whose meta-object is made at run time.
+    decltype(QMetaObject::d.static_metacall) dispatcher = nullptr;
+    int localIndex = -1;
 };
 
-MethodInfo *describe(const QMetaMethod &method)
+MethodInfo *describe(const QMetaObject *meta, const QMetaMethod &method)
 {
     auto *info = new MethodInfo();
     info->method = method;
     info->methodIndex = method.methodIndex();
+    const QMetaObject *declaring = method.enclosingMetaObject();
+    if (meta->d.static_metacall && declaring && declaring->d.static_metacall) {
+        info->dispatcher = declaring->d.static_metacall;
+        info->localIndex = info->methodIndex - declaring->methodOffset();
+    }
     info->parameterCount = method.parameterCount();
     const QList<QByteArray> parameterTypes = method.parameterTypes();
     for (int i = 0; i < info->parameterCount && i < kMaxArguments; ++i) {
@@ -171,6 +190,11 @@ MethodInfo *describe(const QMetaMethod &method)
         info->typeName[i] = typeName;
         info->bareName[i] = bareName;
         info->typeId[i] = QMetaType::type(bareName.constData());
+        if (!info->out[i] && (QMetaType::typeFlags(info->typeId[i]) & QMetaType::PointerToQObject)) {
+            const QMetaObject *bound = QMetaType::metaObjectForType(info->typeId[i]);
+            if (bound && typeRegistry().contains(bound))
+                info->boundClass[i] = bound;
+        }
     }
     info->returnType = method.typeName();
     info->hasReturn = !info->returnType.isEmpty() && info->returnType != "void";
@@ -211,8 +235,43 @@ const MethodInfo *findMethod(const QMetaObject *meta, const char *name, int coun
     }
     if (methodIndex < 0)
         return nullptr;
-    const MethodInfo *info = describe(meta->method(methodIndex));
+    const MethodInfo *info = describe(meta, meta->method(methodIndex));
     found.insert(ownedKey(meta, name, count), info);
+    return info;
+}
+
+// The method a call reached last for a class, name and argument count,
+// found again by the name's own hash, which the str keeps: a repeated call
+// neither hashes the name nor looks it up. Guarded by the interpreter lock.
+struct CallSite
+{
+    const QMetaObject *meta = nullptr;
+    Py_hash_t hash = 0;
+    int count = -1;
+    char *name = nullptr;
+    const MethodInfo *info = nullptr;
+};
+
+const MethodInfo *findCalledMethod(const QMetaObject *meta, PyObject *nameObject, const char *name, int count)
+{
+    static CallSite sites[256];
+    const Py_hash_t hash = PyObject_Hash(nameObject);
+    if (hash == -1) {
+        PyErr_Clear();
+        return findMethod(meta, name, count);
+    }
+    CallSite &site = sites[(size_t(hash) ^ (quintptr(meta) >> 4) ^ size_t(count)) & 255];
+    if (site.meta == meta && site.hash == hash && site.count == count && std::strcmp(site.name, name) == 0)
+        return site.info;
+    const MethodInfo *info = findMethod(meta, name, count);
+    if (info) {
+        delete[] site.name;
+        site.name = qstrdup(name);
+        site.meta = meta;
+        site.hash = hash;
+        site.count = count;
+        site.info = info;
+    }
     return info;
 }
 
@@ -599,12 +658,30 @@ int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
                          property.typeName(), pythonTypeName(value));
             return -1;
         }
+        // An index past the variants there are would select nothing and
+        // leave the item broken without a word: say the range instead.
+        if (std::strcmp(attribute, "variantIndex") == 0 && converted.isValid() && !PyErr_Occurred()) {
+            const int count = object->property("variantCount").toInt();
+            const int index = converted.toInt();
+            if (count > 0 && (index < 0 || index >= count)) {
+                PyErr_Format(PyExc_ValueError,
+                             "Error setting attribute: variantIndex %d is out of range: the source has %d variants "
+                             "(0 to %d)",
+                             index, count, count - 1);
+                return -1;
+            }
+        }
         // A conversion that left an error behind is a failed write, not a
         // write of its fallback value.
         bool written = false;
         if (!PyErr_Occurred()) {
+            // Taken with the lock held, which guards the list.
+            const QList<PropertyWrittenHook> hooks = propertyWrittenHooks();
             const ScopedPythonRelease released;
             written = property.write(object, converted);
+            if (written)
+                for (PropertyWrittenHook hook : hooks)
+                    hook(object);
         }
         // An entry of a list that cannot be converted says which and why.
         if (!written && PyErr_Occurred() && (PyList_Check(value) || PyTuple_Check(value)))
@@ -655,7 +732,7 @@ PyObject *PyQType::call(PyQObject *self, PyObject *args)
     }
     const int n = int(count - 1);
     const QMetaObject *meta = object->metaObject();
-    const MethodInfo *info = findMethod(meta, name, n);
+    const MethodInfo *info = findCalledMethod(meta, nameObject, name, n);
     if (!info) {
         PyErr_Format(PyExc_TypeError, "%s::%s - no such method found that takes %d parameters", className, name, n);
         return nullptr;
@@ -676,7 +753,14 @@ PyObject *PyQType::call(PyQObject *self, PyObject *args)
         const int typeId = info->typeId[i];
         PyObject *argument = PyTuple_GET_ITEM(args, i + 1);
         bool conversionFailed = false;
-        if (typeId == QMetaType::Int && PyLong_CheckExact(argument)) {
+        QObject *held = nullptr;
+        if (info->boundClass[i] && PyObject_TypeCheck(argument, &kPyQObjectTypeDefinition.type))
+            held = PyQObject_Held(reinterpret_cast<PyQObject *>(argument));
+        if (held && held->metaObject()->inherits(info->boundClass[i])) {
+            // What the bound class's converter gives: the same pointer, as
+            // a QObject is the first base of every class moc reads.
+            values[i] = QVariant(typeId, &held);
+        } else if (typeId == QMetaType::Int && PyLong_CheckExact(argument)) {
             // The conversion's own answer for a number, without its detours.
             const long value = PyLong_AsLong(argument);
             conversionFailed = value == -1 && PyErr_Occurred();
@@ -738,7 +822,10 @@ PyObject *PyQType::call(PyQObject *self, PyObject *args)
         // second check of the names and counts made above.
         const ScopedPythonRelease released;
         argv[0] = hasReturn ? result.data() : nullptr;
-        QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, info->methodIndex, argv);
+        if (info->dispatcher)
+            info->dispatcher(object, QMetaObject::InvokeMetaMethod, info->localIndex, argv);
+        else
+            QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, info->methodIndex, argv);
     }
 
     if (outParameters.isEmpty()) {
@@ -845,6 +932,12 @@ void RegisterPyType(PyQType *descriptor)
 void RegisterMetaObject(const QMetaObject &metaObject)
 {
     metaObjectRegistry().insert(QByteArray(metaObject.className()), &metaObject);
+}
+
+void RegisterPropertyWrittenHook(PropertyWrittenHook hook)
+{
+    if (!propertyWrittenHooks().contains(hook))
+        propertyWrittenHooks().append(hook);
 }
 
 void RegisterVariantConverter(ToPythonConverter toPython, ToVariantConverter toVariant)

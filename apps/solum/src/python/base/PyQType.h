@@ -85,6 +85,10 @@ const char *QualifiedTypeName(PyObject *module, const char *name);
 const char *TypeDocumentation(const char *name, const QMetaObject &metaObject);
 void RegisterMetaObject(const QMetaObject &metaObject);
 void RegisterVariantConverter(ToPythonConverter toPython, ToVariantConverter toVariant);
+// Called after a script wrote a declared property, with the lock released:
+// a module brings what derives from the value up to date.
+using PropertyWrittenHook = void (*)(QObject *object);
+void RegisterPropertyWrittenHook(PropertyWrittenHook hook);
 const QMetaObject *RegisteredMetaObject(const QByteArray &className);
 
 // A new wrapper in the type of the object's class or nearest bound base

@@ -2,12 +2,17 @@
 
 #include "python/canvas/PyCanvasTypes.h"
 
+#include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceHandle.h"
 #include "model/canvas/oboperations.h"
+#include "model/canvas/obproject.h"
 #include "python/base/PyVariant.h"
 #include "python/brookhold/ResourceHandleConverter.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QSignalBlocker>
 
 namespace Hueloom {
 namespace Canvas {
@@ -15,9 +20,8 @@ namespace Python {
 
 namespace {
 
-// A relative path names a file below the current folder, as Python's own
-// open() takes it; identifiers of resources start with "/".
-QString relativePathOf(PyObject *args)
+// The text of a single str argument; empty for anything else.
+QString pathArgumentOf(PyObject *args)
 {
     PyObject *first = PyTuple_Check(args) && PyTuple_Size(args) == 1 ? PyTuple_GET_ITEM(args, 0) : nullptr;
     if (!first || !PyUnicode_Check(first))
@@ -27,17 +31,80 @@ QString relativePathOf(PyObject *args)
         PyErr_Clear();
         return QString();
     }
-    const QString path = QString::fromUtf8(text);
-    return path.isEmpty() || path.startsWith(QLatin1Char('/')) ? QString() : path;
+    return QString::fromUtf8(text);
+}
+
+// What a str argument names on disk: a relative path names a file below
+// the current folder, as Python's own open() takes it; an absolute one a
+// file on disk when its top folder is on disk (identifiers of resources in
+// repositories start with "/" too, and their top names no folder there).
+struct DiskPath
+{
+    QString given; // as the script wrote it
+    QString target; // the file to open, absolute
+    bool onDisk = false;
+};
+
+DiskPath diskPathOf(const QString &text)
+{
+    DiskPath path;
+    path.given = text;
+    if (text.isEmpty() || text.startsWith(QLatin1String("/file/")))
+        return path;
+    const QFileInfo info(text);
+    const QString top = text.section(QLatin1Char('/'), 1, 1);
+    if (!text.startsWith(QLatin1Char('/')) || info.exists()
+        || (!top.isEmpty() && QFileInfo(QLatin1Char('/') + top).isDir())) {
+        path.onDisk = true;
+        path.target = info.absoluteFilePath();
+        // A project is its folder: the folder stands for the file that marks it.
+        if (info.isDir())
+            path.target = QDir(path.target).filePath(Project::kProjectFileName);
+    }
+    return path;
+}
+
+QString translated(const char *context, const char *text)
+{
+    return QCoreApplication::translate(context, text);
+}
+
+// The reason a path the script gave opened no project, named by that path.
+QString failureFor(const DiskPath &path, const QString &reason)
+{
+    const QFileInfo given(path.given);
+    if (given.isDir() && !QFileInfo::exists(path.target))
+        return translated("Hueloom::Canvas::Operations", "Not a canvas project (no \"%1\" in the folder):\n    %2")
+            .arg(Project::kProjectFileName, path.given);
+    if (!QFileInfo::exists(path.target))
+        return translated("Hueloom::Brookhold::ResourceHandle", "File not found:\n    %1").arg(path.given);
+    // The operation names the file by its resource; the script knows it by its path.
+    if (reason.startsWith(QLatin1String("Not a canvas project:")))
+        return translated("Hueloom::Canvas::Operations", "Not a canvas project:\n    %1").arg(path.given);
+    return reason;
+}
+
+// A project marker this system writes is empty: one that holds data was
+// not written here, and the script is told so along with the project.
+QString markerWarning(const DiskPath &path)
+{
+    const QFileInfo marker(path.target);
+    if (marker.fileName() != Project::kProjectFileName || marker.size() == 0)
+        return QString();
+    return translated("Hueloom::Canvas::Operations",
+                      "The project file holds %1 bytes that are not read (a project file is empty), so the folder "
+                      "may not be a canvas project:\n    %2")
+        .arg(marker.size())
+        .arg(path.given);
 }
 
 PyObject *openProject(PyObject *, PyObject *args)
 {
-    const QString relative = relativePathOf(args);
+    const DiskPath path = diskPathOf(pathArgumentOf(args));
     PyObject *absolute = nullptr;
-    if (!relative.isEmpty()) {
-        const QByteArray path = QFileInfo(relative).absoluteFilePath().toUtf8();
-        absolute = Py_BuildValue("(s#)", path.constData(), Py_ssize_t(path.size()));
+    if (path.onDisk) {
+        const QByteArray bytes = path.target.toUtf8();
+        absolute = Py_BuildValue("(s#)", bytes.constData(), Py_ssize_t(bytes.size()));
         if (!absolute)
             return nullptr;
         args = absolute;
@@ -50,10 +117,20 @@ PyObject *openProject(PyObject *, PyObject *args)
         return nullptr;
     Brookhold::ResourceHandle directory;
     QString errorMessage;
-    ProjectSP project = Operations::openProject(handle, directory, errorMessage);
-    // Said of the path as the script gave it.
-    if (!project && !relative.isEmpty() && !QFileInfo::exists(relative))
-        errorMessage = QStringLiteral("File not found:\n    %1").arg(relative);
+    ProjectSP project;
+    // A path to nothing on disk opens nothing: a handle on it would resolve
+    // through whatever the temporary repository still holds from before.
+    if (!path.onDisk || QFileInfo::exists(path.target))
+        project = Operations::openProject(handle, directory, errorMessage);
+    if (!project && path.onDisk)
+        errorMessage = failureFor(path, errorMessage);
+    // Named after its folder, as exports name it; naming is no edit.
+    if (project && project->name().isEmpty() && directory.resource()) {
+        const QSignalBlocker quiet(project.data());
+        project->setName(directory.resource()->name());
+    }
+    if (project && path.onDisk && errorMessage.isEmpty())
+        errorMessage = markerWarning(path);
 
     PyObject *result = PyDict_New();
     if (!result)

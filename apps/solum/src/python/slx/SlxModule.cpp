@@ -49,6 +49,25 @@ int initState(PyObject *self, PyObject *args, const char *typeName, const char *
     return 0;
 }
 
+// A look draws its derived values (enabled states, effective materials and
+// light colours), which the model brings up to date only when asked: a
+// script's change to a look or one of its states asks at once.
+void refreshLookOf(QObject *object)
+{
+    Look *look = qobject_cast<Look *>(object);
+    if (!look) {
+        if (auto *part = qobject_cast<PartState *>(object))
+            look = part->owningLook();
+        else if (auto *light = qobject_cast<LightState *>(object))
+            look = light->owningLook();
+    }
+    if (!look || !look->owningProject())
+        return;
+    look->updateEnabledState();
+    look->updateEffectiveMaterials();
+    look->updateEffectiveColors();
+}
+
 } // namespace
 
 int PyEffect_Constructor::init(PyObject *self, PyObject *args, PyObject *)
@@ -107,6 +126,7 @@ void InitModule()
     next();
     PyType_register<PyProject>(module, "Project");
     KeepProjectResources();
+    RegisterPropertyWrittenHook(&refreshLookOf);
     next();
     PyType_register<PyProjectRenderer>(module, "ProjectRenderer");
     next();

@@ -81,6 +81,35 @@ QSize sheetPixels(const SheetItem *sheet)
     return QSize(int(std::floor(size.width() + 0.5)), int(std::floor(size.height() + 0.5)));
 }
 
+// Why a sheet cannot become an image file: no area, or more pixels than one
+// image holds (4 bytes each, at most 2 GiB); empty when it can. Asked before
+// anything is drawn at that size.
+QString sheetSizeFailure(const SheetItem *sheet)
+{
+    const QSize size = sheetPixels(sheet);
+    const qint64 bytes = qint64(size.width()) * qint64(size.height()) * 4;
+    if (!size.isEmpty() && bytes <= std::numeric_limits<int>::max())
+        return QString();
+    return QCoreApplication::translate("Hueloom::Canvas::Export::Exporter",
+                                       "Sheet \"%1\" cannot be exported at %2 x %3 pixels: %4\n")
+        .arg(sheet->name())
+        .arg(size.width())
+        .arg(size.height())
+        .arg(size.isEmpty() ? QCoreApplication::translate("Hueloom::Canvas::Export::Exporter", "it has no area")
+                            : QCoreApplication::translate("Hueloom::Canvas::Export::Exporter",
+                                                          "an image holds at most 536870911 pixels"));
+}
+
+QString sheetSizeFailure(const QList<VariationSP> &variations)
+{
+    for (const VariationSP &variation : variations) {
+        const QString failure = sheetSizeFailure(variation->owningSheet());
+        if (!failure.isEmpty())
+            return failure;
+    }
+    return QString();
+}
+
 // Rendered sheets and layers are 8 bits a channel; item sources of more are
 // kept at 16 in the formats whose files hold that.
 bool holdsSixteenBits(const QString &extension)
@@ -435,7 +464,7 @@ public:
         image.setDotsPerMeterY(int(m_dotsPerMeter));
         QString reason;
         if (!Writers::ImageWriter::write(image, path, m_quality, reason))
-            return writeFailure(path, wholeSheet);
+            return writeFailure(path, wholeSheet, reason);
         return QString();
     }
 
@@ -450,12 +479,15 @@ public:
             return failure;
         QString reason;
         if (!closed || !saveBytes(pdf.path, bytes, reason))
-            return writeFailure(pdf.path, true);
+            return writeFailure(pdf.path, true, reason);
         return QString();
     }
 
-    static QString writeFailure(const QString &path, bool wholeSheet)
+    // With the writer's reason when it gave one.
+    static QString writeFailure(const QString &path, bool wholeSheet, const QString &reason)
     {
+        if (!reason.isEmpty())
+            return tr("Writing \"%1\" failed: %2\n").arg(path, reason);
         return (wholeSheet ? tr("Writing \"%1\" failed with unknown error.\n")
                            : tr("Writing \"%1\" failed for unknown reason.\n"))
             .arg(path);
@@ -645,6 +677,9 @@ QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, flo
     const QString failure = session.begin(listener, variations.size(), true, false);
     if (!failure.isEmpty())
         return failure;
+    const QString sizeFailure = sheetSizeFailure(variations);
+    if (!sizeFailure.isEmpty())
+        return session.finish(sizeFailure);
     const bool pdf = extension.compare(QLatin1String("pdf"), Qt::CaseInsensitive) == 0;
     ImageRenderManager &manager = session.renderManager(false);
 
@@ -672,14 +707,14 @@ QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, flo
         result = cannotRender(shownItemsOf(sheet), variation);
         if (!result.isEmpty())
             break;
-        const QImage image = sheetPixels(sheet).isEmpty() ? QImage() : manager.renderImage();
+        const QImage image = manager.renderImage();
         // Known once drawn: a picture whose load failed.
         session.noteMissingArtwork(shownItemsOf(sheet), variation);
         if (variation->identifier() == Variation::kWorkingVariationId && sheet->workingVariation() != variation)
             variation->releaseCachedContent();
         if (pdf) {
             if (!pdfFile.addPage(image, dpi)) {
-                result = ExportSession::writeFailure(pdfFile.path, true);
+                result = ExportSession::writeFailure(pdfFile.path, true, QString());
                 break;
             }
         } else {
@@ -709,6 +744,9 @@ QString Exporter::exportVariationsLayered(const QList<VariationSP> &variations, 
     const QString failure = session.begin(listener, layeredStepCount(variations), false, true);
     if (!failure.isEmpty())
         return failure;
+    const QString sizeFailure = sheetSizeFailure(variations);
+    if (!sizeFailure.isEmpty())
+        return session.finish(sizeFailure);
     ImageRenderManager &manager = session.renderManager(true);
 
     SheetItem *previousSheet = nullptr;

@@ -42,9 +42,25 @@ ContextProvider::ContextProvider()
     // Qt warns on every late setting, even of a value already in place.
     if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts, true);
+
+    // A provider still there when the application ends (test programs leave
+    // theirs) lets its contexts go while the display connection is open:
+    // the application's post routines run before its platform goes.
+    // Releasing twice leaves nothing to do, so a later provider adds its
+    // own routine without harm.
+    if (QCoreApplication::instance())
+        qAddPostRoutine([] {
+            if (ContextProvider *provider = InstancePtr())
+                provider->releaseContexts();
+        });
 }
 
 ContextProvider::~ContextProvider()
+{
+    releaseContexts();
+}
+
+void ContextProvider::releaseContexts()
 {
     QList<Context> owned;
     {

@@ -62,6 +62,9 @@ public:
     bool threadHasContext(QThread *thread, QOpenGLContext *context);
 
 private:
+    // Deletes the contexts and surfaces the provider made, and the share
+    // context; once done, nothing is left to delete.
+    void releaseContexts();
     void innerRegisterContext(QThread *thread, Context context, bool owned);
     QSurface *createSurface();
     Context findContextForThread(QThread *thread, QOpenGLContext *context);

@@ -17,7 +17,9 @@
 #include "ui/slx/MaterialModelDataProvider.h"
 #include "ui/slx/UndoSetObjectProperties.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QMessageBox>
 #include <QSettings>
 #include <QStandardItemModel>
 #include <QTimer>
@@ -188,6 +190,10 @@ bool ProjectController::openProject(ProjectSP project, Hueloom::Canvas::SlxItemS
     m_undoStack->setClean();
 
     m_referenceManager.reset(new TextureReferenceManager(m_project));
+    // Images from outside the project's folder come into it only when the
+    // user says so; without a window to ask in, they stay out.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+        m_referenceManager->setOutsideLoadQuestion(&ProjectController::askToLoadOutsideImages);
     for (const TextureSP &texture : m_project->textures())
         if (texture->isReferenced())
             m_referenceManager->addTexture(texture);
@@ -199,6 +205,16 @@ bool ProjectController::openProject(ProjectSP project, Hueloom::Canvas::SlxItemS
     updateLightThumbnails();
     updateAutoSave();
     return IProgressListener::CheckAndProgress(listener, 1);
+}
+
+bool ProjectController::askToLoadOutsideImages(const QStringList &paths)
+{
+    return QMessageBox::question(nullptr, tr("Load Changed Images?"),
+                                 tr("This project refers to images outside its folder that differ from the copies "
+                                    "it holds:\n\n%1\n\nLoad them into the project?")
+                                     .arg(paths.join(QLatin1Char('\n'))),
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No)
+           == QMessageBox::Yes;
 }
 
 void ProjectController::undoAll()

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QSet>
 #include <QSharedPointer>
+#include <QStringList>
 #include <QUndoStack>
 #include <QVector>
 
@@ -78,6 +79,10 @@ public:
     QSharedPointer<TextureReferenceManager> textureReferenceManager() const { return m_referenceManager; }
     Mode editMode() const { return m_editMode; }
     QVector<LookSP> selectedLooks() const { return m_selectedLooks; }
+
+    // The question before referenced images from outside the project's
+    // folder are loaded into it (paths one a line); true loads them.
+    static bool askToLoadOutsideImages(const QStringList &paths);
 
     void undoAll();
     void markSaved();
