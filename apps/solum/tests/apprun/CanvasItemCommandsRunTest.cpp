@@ -5,9 +5,12 @@
 // back from the document the program saves and from the screen.
 #include "JourneySupport.h"
 
+#include <QColor>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonObject>
 
+#include <cmath>
 #include <functional>
 
 using namespace AppRun;
@@ -18,6 +21,37 @@ namespace {
 // as the window first fits the sheet.
 const QPoint kPhoto(300, 300);
 const QPoint kArtwork(790, 400);
+// The Sheet and Items menus' titles and a place inside each open menu.
+const QPoint kSheetMenu(198, 10);
+const QPoint kInSheetMenu(330, 34);
+const QPoint kItemsMenu(242, 10);
+const QPoint kInItemsMenu(450, 34);
+
+// What the display shows for a linear colour: the sample's first
+// variation gives the artwork coral.
+QColor toScreen(double red, double green, double blue)
+{
+    auto encode = [](double c) {
+        const double s = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+        return int(std::lround(s * 255));
+    };
+    return QColor(encode(red), encode(green), encode(blue));
+}
+const QColor kCoral = toScreen(0.9, 0.2, 0.1);
+
+bool near(const QColor &a, const QColor &b, int tolerance = 6)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+           && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+double number(const QJsonObject &object, const char *path)
+{
+    QJsonValue value = object;
+    for (const QString &key : QString::fromLatin1(path).split(QLatin1Char('.')))
+        value = value.toObject().value(key);
+    return value.toDouble();
+}
 
 class CanvasItemCommandsRun : public JourneyTest
 {
@@ -39,6 +73,31 @@ public:
             names << value.toObject().value(QStringLiteral("name")).toString();
         return names;
     }
+    QJsonObject sheet() const { return sheetsIn(documentPath()).at(0).toObject(); }
+    // Takes an entry of a menu of the menu bar by the arrow keys: its place
+    // among the enabled entries (from 1), then within each submenu.
+    bool menuPath(QPoint title, QPoint inMenu, const QList<int> &places)
+    {
+        focusWindow();
+        if (!openMenu(title, inMenu))
+            return false;
+        for (int level = 0; level < places.size(); ++level) {
+            // A submenu opens with its first entry current.
+            int downs = places.at(level);
+            if (level > 0) {
+                input.key("Right");
+                QThread::msleep(500);
+                --downs;
+            }
+            for (int down = 0; down < downs; ++down)
+                input.key("Down");
+        }
+        QThread::msleep(300);
+        input.key("Return");
+        QThread::msleep(800);
+        return true;
+    }
+    bool coralAt(QPoint inWindow) const { return near(grabScreen().pixelColor(at(inWindow)), kCoral); }
     void saveNow()
     {
         focusWindow();
@@ -177,4 +236,218 @@ TEST_F(CanvasItemCommandsRun, ACancelledExportToSvgReportsNothing)
     EXPECT_FALSE(input.windowTitles().contains(QStringLiteral("Export to SVG finished"))) << path.toStdString();
     EXPECT_FALSE(input.windowTitles().contains(QStringLiteral("Error exporting to SVG image"))) << path.toStdString();
     EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
+}
+
+// The Sheet menu's arranging and cropping on the sample's photo and
+// artwork: each opens enabled for its selection and does what it says,
+// which the saved document shows; undo takes it back. One program run takes the rows in
+// turn.
+TEST_F(CanvasItemCommandsRun, SheetMenuArrangesAndCrops)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    auto x = [&](const char *name) { return number(child(QLatin1String(name)), "localTransform.position.x"); };
+    auto y = [&](const char *name) { return number(child(QLatin1String(name)), "localTransform.position.y"); };
+    auto z = [&](const char *name) { return number(child(QLatin1String(name)), "localTransform.zIndex"); };
+    auto width = [&](const char *name) { return number(child(QLatin1String(name)), "width"); };
+    auto selectAll = [&] { input.key("a", kCtrl); };
+    auto selectPhoto = [&] { input.click(at(kPhoto)); };
+    auto undo = [&] { input.key("z", kCtrl); };
+    const struct
+    {
+        const char *name;
+        std::function<void()> select;
+        QList<int> places; // in the Sheet menu; empty: the keys of select only
+        std::function<void()> check;
+    } rows[] = {
+        // Side by side, the centres of both become the middle of the pair.
+        {"Align Horizontal",
+         selectAll,
+         {5, 1},
+         [&] {
+             EXPECT_DOUBLE_EQ(x("Photo"), 50);
+             EXPECT_DOUBLE_EQ(x("Artwork"), 50);
+             EXPECT_DOUBLE_EQ(y("Artwork"), 0);
+         }},
+        {"Undo Align Horizontal",
+         undo,
+         {},
+         [&] {
+             EXPECT_DOUBLE_EQ(x("Photo"), 0);
+             EXPECT_DOUBLE_EQ(x("Artwork"), 100);
+         }},
+        // Two items: one column of two rows, each cell 200 x 50.
+        {"Layout To Contact Sheet",
+         selectAll,
+         {5, 7},
+         [&] {
+             EXPECT_DOUBLE_EQ(width("Photo"), 50);
+             EXPECT_DOUBLE_EQ(width("Artwork"), 50);
+             EXPECT_DOUBLE_EQ(y("Photo"), 0);
+             EXPECT_DOUBLE_EQ(y("Artwork"), 50);
+         }},
+        {"Undo Layout",
+         undo,
+         {},
+         [&] {
+             EXPECT_DOUBLE_EQ(width("Photo"), 100);
+             EXPECT_DOUBLE_EQ(y("Artwork"), 0);
+         }},
+        {"Move Forward", selectPhoto, {6, 1}, [&] { EXPECT_GT(z("Photo"), z("Artwork")); }},
+        {"Move To Back", selectPhoto, {6, 4}, [&] { EXPECT_LT(z("Photo"), z("Artwork")); }},
+        {"Move To Front", selectPhoto, {6, 3}, [&] { EXPECT_GT(z("Photo"), z("Artwork")); }},
+        {"Move Backward", selectPhoto, {6, 2}, [&] { EXPECT_LT(z("Photo"), z("Artwork")); }},
+        {"Crop Sheet to Selected Item",
+         selectPhoto,
+         {3},
+         [&] {
+             EXPECT_DOUBLE_EQ(sheet().value(QStringLiteral("width")).toDouble(), 100);
+             EXPECT_DOUBLE_EQ(sheet().value(QStringLiteral("height")).toDouble(), 100);
+         }},
+        {"Undo Crop", undo, {}, [&] { EXPECT_DOUBLE_EQ(sheet().value(QStringLiteral("width")).toDouble(), 200); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        focusWindow();
+        row.select();
+        QThread::msleep(500);
+        if (!row.places.isEmpty()) {
+            ASSERT_TRUE(menuPath(kSheetMenu, kInSheetMenu, row.places))
+                << shot(QStringLiteral("ItemCommandsNoSheetMenu")).toStdString();
+        }
+        QThread::msleep(500);
+        ASSERT_NO_FATAL_FAILURE(saveNow());
+        row.check();
+        if (HasFailure()) {
+            ADD_FAILURE() << shot(QStringLiteral("ItemCommandsSheetMenuFailed")).toStdString();
+            break;
+        }
+    }
+    shot(QStringLiteral("ItemCommandsSheetMenu"));
+    quitAndCheckLog();
+}
+
+// Items > Lock Items / Unlock Items and Sheet > Lock Current Sheet / Unlock
+// Current Sheet, seen by what Delete then does to the selected photo: a
+// locked photo or a photo on a locked sheet stays, an unlocked one goes.
+// Each entry's text follows the lock, and so do the enabled entries before
+// it: the places are counted for each state.
+TEST_F(CanvasItemCommandsRun, LockingItemsAndTheSheetKeepsThePhotoFromDelete)
+{
+    const struct
+    {
+        const char *name;
+        QPoint menu, inMenu;
+        int lockPlace, unlockPlace;
+        bool reselect;
+    } rows[] = {
+        // Locked, Delete Item is disabled.
+        {"Lock Items", kItemsMenu, kInItemsMenu, 12, 11, false},
+        // Locked, only Add Sheet comes before the entry.
+        {"Lock Current Sheet", kSheetMenu, kInSheetMenu, 4, 2, true},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString copy = copySample(QString::fromLatin1(row.name).split(QLatin1Char(' ')).last());
+        ASSERT_FALSE(copy.isEmpty());
+        ASSERT_NO_FATAL_FAILURE(startOn(copy));
+        auto photoShown = [&] {
+            const QColor c = grabScreen().pixelColor(at(kPhoto));
+            return qMax(c.red(), qMax(c.green(), c.blue())) - qMin(c.red(), qMin(c.green(), c.blue())) > 40;
+        };
+        ASSERT_TRUE(photoShown());
+        input.click(at(kPhoto));
+        QThread::msleep(500);
+        ASSERT_TRUE(menuPath(row.menu, row.inMenu, {row.lockPlace}));
+        // A click picks no locked item; the sheet's lock let its photo go.
+        if (row.reselect) {
+            input.click(at(kPhoto));
+            QThread::msleep(500);
+        }
+        input.key("Delete");
+        QThread::msleep(1000);
+        EXPECT_TRUE(photoShown()) << shot(QStringLiteral("ItemCommandsLockedDeleted")).toStdString();
+        shot(QStringLiteral("ItemCommandsLocked"));
+        ASSERT_TRUE(menuPath(row.menu, row.inMenu, {row.unlockPlace}));
+        input.click(at(kPhoto));
+        QThread::msleep(500);
+        input.key("Delete");
+        EXPECT_TRUE(waitFor([&] { return !photoShown(); }, 5000))
+            << shot(QStringLiteral("ItemCommandsUnlockedKept")).toStdString();
+        ASSERT_NO_FATAL_FAILURE(saveNow());
+        EXPECT_EQ(childNames(), QStringList{QStringLiteral("Artwork")});
+        quitAndCheckLog();
+    }
+}
+
+// The swatch and material removals on the artwork coloured by the first
+// variation: Alt+R (its children) and Items > Remove Materials each take
+// the coral away; undo brings it back.
+TEST_F(CanvasItemCommandsRun, SwatchAndMaterialRemovalsTakeTheArtworksColour)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    input.key("bracketright", kAlt);
+    ASSERT_TRUE(waitFor([&] { return coralAt(kArtwork); }, 10000))
+        << shot(QStringLiteral("ItemCommandsNoCoral")).toStdString();
+    const struct
+    {
+        const char *name;
+        int clicks; // on the artwork: the item, then its part
+        const char *key;
+        QStringList modifiers;
+        int itemsEntry; // without a key
+    } rows[] = {
+        {"Remove Child Swatches", 1, "r", kAlt, 0},
+        {"Remove Materials", 1, nullptr, {}, 16},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        focusWindow();
+        // A click beside the sheet clears the selection first.
+        input.click(at(QPoint(40, 700)));
+        QThread::msleep(500);
+        for (int click = 0; click < row.clicks; ++click) {
+            input.click(at(kArtwork));
+            QThread::msleep(600);
+        }
+        if (row.key) {
+            input.key(row.key, row.modifiers);
+        } else {
+            ASSERT_TRUE(menuPath(kItemsMenu, kInItemsMenu, {row.itemsEntry}));
+        }
+        EXPECT_TRUE(waitFor([&] { return !coralAt(kArtwork); }, 5000))
+            << shot(QStringLiteral("ItemCommandsStillCoral")).toStdString();
+        shot(QStringLiteral("ItemCommandsColourRemoved"));
+        input.key("z", kCtrl);
+        EXPECT_TRUE(waitFor([&] { return coralAt(kArtwork); }, 5000))
+            << shot(QStringLiteral("ItemCommandsRemovalNotUndone")).toStdString();
+    }
+    // The picked variation is a change of the project's.
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    quitAndCheckLog();
+}
+
+// Next Item Variant (]) and Items > Previous Item Variant switch the photo
+// between the two pictures of its folder.
+TEST_F(CanvasItemCommandsRun, ItemVariantsSwitchThePhotosPicture)
+{
+    project = copySample();
+    ASSERT_FALSE(project.isEmpty());
+    QImage blue(64, 64, QImage::Format_RGB32);
+    blue.fill(QColor(20, 40, 220));
+    ASSERT_TRUE(blue.save(project + QStringLiteral("/Assets/Photo/photo2.png")));
+    ASSERT_NO_FATAL_FAILURE(startOn(project));
+    const QColor shownBlue(20, 40, 220);
+    auto photoBlue = [&] { return near(grabScreen().pixelColor(at(kPhoto)), shownBlue, 10); };
+    ASSERT_FALSE(photoBlue());
+    input.click(at(kPhoto));
+    QThread::msleep(500);
+    input.key("bracketright");
+    EXPECT_TRUE(waitFor(photoBlue, 5000)) << shot(QStringLiteral("ItemCommandsNextVariant")).toStdString();
+    shot(QStringLiteral("ItemCommandsNextVariant"));
+    // One unlocked image selected: the ninth enabled entry.
+    ASSERT_TRUE(menuPath(kItemsMenu, kInItemsMenu, {9}));
+    EXPECT_TRUE(waitFor([&] { return !photoBlue(); }, 5000))
+        << shot(QStringLiteral("ItemCommandsPreviousVariant")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    quitAndCheckLog();
 }
