@@ -77,12 +77,14 @@ TEST_F(ControllerFixture, SetsUpTheProjectFoldersAndFollowsTheDirectoryResource)
 TEST_F(ControllerFixture, SaveResultsAndWhatTheUserIsShown)
 {
     CanvasController controller(project, nullptr);
+    // Opening writes the project folders it had to make; the save is one more.
+    const int savesOnOpening = provider->saves;
     projectResource->markModified();
     {
         ModalAnswerer answer;
         EXPECT_TRUE(controller.save());
         EXPECT_TRUE(answer.titles.isEmpty());
-        EXPECT_EQ(provider->saves, 1);
+        EXPECT_EQ(provider->saves, savesOnOpening + 1);
     }
     struct Case
     {
