@@ -1,6 +1,11 @@
 #include "ItemsTestSupport.h"
 
 #include "model/canvas/items/obmultipartitem.h"
+#include "model/canvas/obdocumentjson.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 using namespace ItemsTest;
 
@@ -97,6 +102,19 @@ TEST_F(VariationColoursTest, ColouringOneVariationLeavesItsTwinAlone)
     EXPECT_EQ(leftIn(first.data()), red->color());
     EXPECT_EQ(second->colorAssignment(), sharedBefore);
     EXPECT_EQ(sheet->colorAssignments().size(), count);
+
+    // Stored as before: each variation names its own assignment, and the
+    // copy has its leaf in the assignment tree.
+    const QJsonObject top = QJsonDocument::fromJson(DocumentWriter(document.data()).writeJson(nullptr)).object();
+    const QJsonObject stored = top.value("sheets").toArray().at(0).toObject();
+    QList<int> referenced;
+    for (const QJsonValue &variation : stored.value("variations").toArray())
+        referenced << variation.toObject().value("colorAssignmentId").toInt();
+    EXPECT_EQ(referenced, (QList<int>{own->identifier(), sharedBefore->identifier()}));
+    const QByteArray tree
+        = QJsonDocument(stored.value("colorAssignmentTree").toObject()).toJson(QJsonDocument::Compact);
+    EXPECT_TRUE(tree.contains(QByteArray("{\"identifier\":") + QByteArray::number(own->identifier()) + "}"))
+        << tree.constData();
 }
 
 // The script's way: id-less variations built on the sheet and added, each
