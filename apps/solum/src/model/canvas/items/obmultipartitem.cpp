@@ -725,9 +725,12 @@ bool MultiPartItemState::setColorForPartId(const QString &partId, Swatch *color)
     Variation *variation = owningVariation();
     if (!material || !variation)
         return false;
-    const ColorAssignmentSP assignment = variation->colorAssignment();
+    ColorAssignmentSP assignment = variation->colorAssignment();
     if (!assignment)
         return false;
+    SheetItem *sheet = variation->owningSheet();
+    if (sheet && assignment->getObjectSwatch(material.data(), 0).data() != color)
+        assignment = sheet->ownColorAssignment(variation);
     assignment->setObjectSwatch(material.data(), 0, color);
     return true;
 }

@@ -403,6 +403,30 @@ ColorAssignmentSP SheetItem::addColorAssignment(ColorAssignment *assignment, int
     return entry;
 }
 
+// Stored variations made from equal colours share one assignment; the one
+// whose colours are about to change gets a copy of its own, so the others
+// keep theirs.
+ColorAssignmentSP SheetItem::ownColorAssignment(Variation *variation)
+{
+    if (!variation)
+        return ColorAssignmentSP();
+    ObjectMutexLocker locker(mutex());
+    const ColorAssignmentSP assignment = variation->colorAssignment();
+    if (!assignment || variation == m_workingVariation.data() || assignment == workingColors())
+        return assignment;
+    bool shared = false;
+    for (const VariationSP &other : m_variations)
+        shared = shared || (other.data() != variation && other->colorAssignment() == assignment);
+    if (!shared)
+        return assignment;
+    const ColorAssignmentSP copy(new ColorAssignment(*assignment, nullptr));
+    copy->setName(AssetHelpers::uniqueName(assignmentNames(m_colorAssignments), tr("Color Assignment")));
+    copy->setIdentifier(AssetHelpers::uniqueIdentifier(assignmentIds(m_colorAssignments)));
+    addColorAssignmentUnconstrained(copy.data(), -1, true);
+    variation->setColorAssignment(copy);
+    return copy;
+}
+
 void SheetItem::addColorAssignmentUnconstrained(ColorAssignment *assignment, int index, bool addToTree)
 {
     if (!assignment)

@@ -81,6 +81,7 @@ public:
 
     ColorAssignmentSP addColorAssignment(ColorAssignment *assignment, int index, bool addToTree);
     void addColorAssignmentUnconstrained(ColorAssignment *assignment, int index, bool addToTree);
+    ColorAssignmentSP ownColorAssignment(Variation *variation);
     Q_INVOKABLE void removeColorAssignment(Hueloom::Canvas::ColorAssignment *assignment);
     void removeColorAssignmentByIndex(int index, bool removeVariations);
     Q_INVOKABLE void moveColorAssignment(Hueloom::Canvas::ColorAssignment *assignment, int index);

@@ -7,6 +7,7 @@
 #include "model/base/ObjectMutex.h"
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceTypeInfo.h"
+#include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/items/obvaluetotext.h"
 #include "model/canvas/oblinkeditemsgroup.h"
 #include "model/canvas/oboperations.h"
@@ -379,7 +380,11 @@ bool SlxItemState::setColorForPartId(const QString &partId, Swatch *swatch)
         if (!material || done.contains(material.data()))
             continue;
         done.insert(material.data());
-        variation->colorAssignment()->setObjectSwatch(material.data(), 0, swatch);
+        ColorAssignmentSP assignment = variation->colorAssignment();
+        SheetItem *sheet = variation->owningSheet();
+        if (sheet && assignment->getObjectSwatch(material.data(), 0).data() != swatch)
+            assignment = sheet->ownColorAssignment(variation);
+        assignment->setObjectSwatch(material.data(), 0, swatch);
     }
     return true;
 }
