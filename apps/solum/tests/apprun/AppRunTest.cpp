@@ -84,12 +84,23 @@ TEST(AppRun, StartsShowsTheCanvasWindowAndQuitsInReverseOrder)
     AppFolder folder;
     AppProcess app(folder, {});
     ASSERT_TRUE(app.waitForLog(kWindowShown)) << folder.log().toStdString();
-    QThread::msleep(500);
-    const QImage screen = grabScreen();
-    const QString path = saveScreenshot(screen, QStringLiteral("AppCanvasWindow"));
     // The window is centred on the screen and opens a new canvas: its
     // middle is the empty white sheet, its menus and bars are drawn around
-    // it, and the title names the unsaved project.
+    // it, and the title names the unsaved project. Shown comes before the
+    // canvas is first drawn, which under load takes a while.
+    const auto drawn = [](const QImage &screen) {
+        const QRect window(screen.width() / 2 - 500, screen.height() / 2 - 380, 1000, 760);
+        return screen.pixelColor(screen.width() / 2, screen.height() / 2) == QColor(255, 255, 255)
+               && distinctColours(screen, window) > 8;
+    };
+    QImage screen = grabScreen();
+    QElapsedTimer waited;
+    waited.start();
+    while (!drawn(screen) && waited.elapsed() < 30000) {
+        QThread::msleep(100);
+        screen = grabScreen();
+    }
+    const QString path = saveScreenshot(screen, QStringLiteral("AppCanvasWindow"));
     EXPECT_EQ(screen.pixelColor(screen.width() / 2, screen.height() / 2), QColor(255, 255, 255)) << path.toStdString();
     const QRect window(screen.width() / 2 - 500, screen.height() / 2 - 380, 1000, 760);
     EXPECT_GT(distinctColours(screen, window), 8) << path.toStdString();
