@@ -1,6 +1,7 @@
 // The program's resource windows, opened the way the program opens them,
 // under the tests' X server.
 #include "AppProcess.h"
+#include "JourneySupport.h"
 #include "XInput.h"
 
 #include <gtest/gtest.h>
@@ -22,16 +23,7 @@ namespace {
 // of it can be replaced by the test.
 bool copyQmlTree(const QString &target)
 {
-    const QString source = QStringLiteral(HUELOOM_QML_SOURCE_DIR);
-    QDirIterator it(source, QDir::Files, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString file = it.next();
-        const QString copy = target + file.mid(source.size());
-        QDir().mkpath(QFileInfo(copy).absolutePath());
-        if (!QFile::copy(file, copy))
-            return false;
-    }
-    return true;
+    return copyTree(QStringLiteral(HUELOOM_QML_SOURCE_DIR), target);
 }
 
 bool writeFile(const QString &path, const QByteArray &text)

@@ -256,35 +256,6 @@ TEST_F(ItemKindsTest, DeeplyNestedGroupsGetStatesWithoutRecursion)
     EXPECT_TRUE(sheet->workingVariation()->containsObject(current.data()));
 }
 
-// Two parts, "left" and "right", split at x = 5.
-class TwoPartState : public MultiPartItemState
-{
-public:
-    using MultiPartItemState::MultiPartItemState;
-    ObjectState *clone(ObjectWithState *owner, Variation *variation) const override
-    {
-        auto *copy = new TwoPartState(*this, qobject_cast<MultiPartItem *>(owner), variation);
-        copy->finalizeClone(*this);
-        return copy;
-    }
-    QString partIdAtPoint(const QVector2D &itemPos) override
-    {
-        if (itemPos.x() < 0 || itemPos.x() >= 10)
-            return QString();
-        return itemPos.x() < 5 ? QStringLiteral("left") : QStringLiteral("right");
-    }
-};
-
-class TwoPartItem : public MultiPartItem
-{
-public:
-    explicit TwoPartItem(Document *document)
-        : MultiPartItem(ResourceFilter(QList<int>(), false), document)
-    {
-    }
-    ObjectState *createState(Variation *variation) override { return new TwoPartState(this, variation); }
-};
-
 TEST_F(ItemKindsTest, PartsTakeTheirSwatchFromTheCurrentVariation)
 {
     ObjectPointer<TwoPartItem> item(new TwoPartItem(document.data()));

@@ -2,6 +2,7 @@
 
 #include "CanvasTestSupport.h"
 
+#include "model/canvas/items/obmultipartitem.h"
 #include "model/canvas/items/obrenderedcacheditemstate.h"
 #include "renderer/opengl/ContextProvider.h"
 #include "renderer/opengl/ScopedGLContext.h"
@@ -67,6 +68,35 @@ public:
     {
     }
     ObjectState *createState(Variation *variation) override { return new PaintState(this, variation); }
+};
+
+// Two parts, "left" and "right", split at x = 5.
+class TwoPartState : public MultiPartItemState
+{
+public:
+    using MultiPartItemState::MultiPartItemState;
+    ObjectState *clone(ObjectWithState *owner, Variation *variation) const override
+    {
+        auto *copy = new TwoPartState(*this, qobject_cast<MultiPartItem *>(owner), variation);
+        copy->finalizeClone(*this);
+        return copy;
+    }
+    QString partIdAtPoint(const QVector2D &itemPos) override
+    {
+        if (itemPos.x() < 0 || itemPos.x() >= 10)
+            return QString();
+        return itemPos.x() < 5 ? QStringLiteral("left") : QStringLiteral("right");
+    }
+};
+
+class TwoPartItem : public MultiPartItem
+{
+public:
+    explicit TwoPartItem(Document *document)
+        : MultiPartItem(ResourceFilter(QList<int>(), false), document)
+    {
+    }
+    ObjectState *createState(Variation *variation) override { return new TwoPartState(this, variation); }
 };
 
 } // namespace ItemsTest

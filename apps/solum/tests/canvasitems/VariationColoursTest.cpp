@@ -11,42 +11,13 @@ using namespace ItemsTest;
 
 namespace {
 
-// Two parts, "left" and "right", split at x = 5.
-class HalvesState : public MultiPartItemState
-{
-public:
-    using MultiPartItemState::MultiPartItemState;
-    ObjectState *clone(ObjectWithState *owner, Variation *variation) const override
-    {
-        auto *copy = new HalvesState(*this, qobject_cast<MultiPartItem *>(owner), variation);
-        copy->finalizeClone(*this);
-        return copy;
-    }
-    QString partIdAtPoint(const QVector2D &itemPos) override
-    {
-        if (itemPos.x() < 0 || itemPos.x() >= 10)
-            return QString();
-        return itemPos.x() < 5 ? QStringLiteral("left") : QStringLiteral("right");
-    }
-};
-
-class HalvesItem : public MultiPartItem
-{
-public:
-    explicit HalvesItem(Document *document)
-        : MultiPartItem(ResourceFilter(QList<int>(), false), document)
-    {
-    }
-    ObjectState *createState(Variation *variation) override { return new HalvesState(this, variation); }
-};
-
 class VariationColoursTest : public ItemsFixture
 {
 protected:
     void SetUp() override
     {
         ItemsFixture::SetUp();
-        item = ObjectPointer<HalvesItem>(new HalvesItem(document.data()));
+        item = ObjectPointer<TwoPartItem>(new TwoPartItem(document.data()));
         item->insertToParent(sheet.data(), -1, false);
         // The working variation is coloured before any variation is made.
         stateIn(sheet->workingVariation())->setColorForPartId(QStringLiteral("left"), grey.data());
@@ -64,7 +35,7 @@ protected:
         return swatch ? swatch->color() : QColor();
     }
 
-    ObjectPointer<HalvesItem> item;
+    ObjectPointer<TwoPartItem> item;
     const SwatchSP grey = SwatchSP(new Swatch(QColor(128, 128, 128)));
     const SwatchSP red = SwatchSP(new Swatch(QColor(255, 0, 0)));
     const SwatchSP blue = SwatchSP(new Swatch(QColor(0, 0, 255)));
