@@ -172,6 +172,8 @@ TEST_F(CanvasWindowLegibility, TheAddSheetAndAddDocumentPanelsShowTheirTextsWhol
             titled = titled
                      || (text->inherits("QQuickText") && text->property("text").toString() == QLatin1String(c.title));
         EXPECT_TRUE(titled) << c.title;
+        // The panel fades in: its picture is taken as the user reads it.
+        EXPECT_TRUE(waitFor([&] { return panel->opacity() >= 1.0; })) << c.entry;
         screenshot(QString::fromLatin1(c.shot));
         EXPECT_EQ(AppTest::legibilityFaults(qobject_cast<QQuickItem *>(root)), QStringList()) << c.entry;
         QMetaObject::invokeMethod(panel, "cancel");
