@@ -56,10 +56,10 @@ public:
     QSet<ObjectPointer<Canvas::Variation>> produceVariants(Canvas::SheetItem &sheet) const;
 
     // The combinations in ascending order, position 0 turning slowest, from
-    // `start` on (the first one when `start` does not fit the spec). The
-    // index filters and then the walker decide each prefix. A spec without
-    // positions has one combination, the empty one. false when the walker
-    // stopped the walk.
+    // `start` on (the first one when `start` does not fit the counts of
+    // `spec`). The index filters and then the walker decide each prefix.
+    // Counts without positions give one combination, the empty one. false
+    // when the walker stopped the walk.
     bool walkVariants(const VariationSpec &spec, const QVector<int> &start, VariantWalker &walker) const;
 
 private:
