@@ -43,6 +43,16 @@ QString uniqueKey()
     return QStringLiteral("HueloomTest") + QUuid::createUuid().toString(QUuid::Id128).left(12);
 }
 
+// The program's controller, or one of the test's own when none is made yet:
+// hand-overs land in it.
+ApplicationController *controllerOrOwn(std::unique_ptr<ApplicationController> &own)
+{
+    if (ApplicationController *controller = ApplicationController::instance())
+        return controller;
+    own.reset(new ApplicationController());
+    return own.get();
+}
+
 mode_t modeOf(const QString &path)
 {
     struct stat info;
@@ -155,12 +165,8 @@ TEST(ApplicationInstance, TheHandOverSendsFilesOnlyOnceEachAndNotTheOptions)
     const QString key = uniqueKey();
     ApplicationInstance first(key);
     ASSERT_TRUE(first.start());
-    ApplicationController *controller = ApplicationController::instance();
     std::unique_ptr<ApplicationController> own;
-    if (!controller) {
-        own.reset(new ApplicationController());
-        controller = own.get();
-    }
+    ApplicationController *controller = controllerOrOwn(own);
     const int before = controller->filesToOpen().size();
     QByteArray args[] = {"HueloomApp", "-no-gui", "a.hulm", "-test", "someTest", "a.hulm", "A.hulm", "--qml-folder"};
     char *argv[] = {args[0].data(), args[1].data(), args[2].data(), args[3].data(),
@@ -266,12 +272,8 @@ TEST(ApplicationInstance, ADrippingSenderHoldsNeitherTheListenerNorTheOthers)
     const QString key = uniqueKey();
     ApplicationInstance first(key);
     ASSERT_TRUE(first.start());
-    ApplicationController *controller = ApplicationController::instance();
     std::unique_ptr<ApplicationController> own;
-    if (!controller) {
-        own.reset(new ApplicationController());
-        controller = own.get();
-    }
+    ApplicationController *controller = controllerOrOwn(own);
     const int before = controller->filesToOpen().size();
 
     const QByteArray socketPath = QFile::encodeName(first.socketPath());

@@ -234,14 +234,9 @@ TEST_F(SlxTwoLooksRun, TheLookChosenInTheLooksPanelIsSavedAndShownOnTheCanvas)
     QThread::msleep(500);
     ASSERT_TRUE(askedOnLeaving()) << input.windowTitles().join(", ").toStdString() << " "
                                   << saveScreenshot(grabScreen(), QStringLiteral("AppSlxLooksNotAsked")).toStdString();
-    answerSave();
+    leaveWithSave(QStringLiteral("AppSlxLooksLeft"), screen, path);
     if (HasFatalFailure())
         return;
-    const bool gone = editorGone();
-    QThread::msleep(1000);
-    screen = grabScreen();
-    path = saveScreenshot(screen, QStringLiteral("AppSlxLooksLeft"));
-    ASSERT_TRUE(gone) << path.toStdString();
     EXPECT_GT(bluePart(screen, middle).width(), 200) << "the item shows the chosen look " << path.toStdString();
     EXPECT_TRUE(redPart(screen, middle).isEmpty()) << path.toStdString();
 
@@ -428,14 +423,9 @@ TEST_F(SlxOneLookRun, AColourPickedOnTheMaterialPickerIsSavedIntoTheProject)
 
     ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
     ASSERT_TRUE(askedOnLeaving()) << input.windowTitles().join(", ").toStdString();
-    answerSave();
+    leaveWithSave(QStringLiteral("AppSlxMaterialLeft"), screen, path);
     if (HasFatalFailure())
         return;
-    const bool gone = editorGone();
-    QThread::msleep(1000);
-    screen = grabScreen();
-    path = saveScreenshot(screen, QStringLiteral("AppSlxMaterialLeft"));
-    ASSERT_TRUE(gone) << path.toStdString();
     EXPECT_GT(bluePart(screen, middle).width(), 200) << "the item in the new colour " << path.toStdString();
     EXPECT_NE(contents(project), original);
     quitWithoutSavingTheCanvas(QStringLiteral("AppSlxMaterialQuitting"));

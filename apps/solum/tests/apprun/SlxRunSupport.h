@@ -208,6 +208,20 @@ protected:
         return waitFor([&] { return darkShare(grabScreen(), band) < 0.1; }, 30000);
     }
 
+    // Answers the leaving question with Save and waits until the viewer has
+    // gone; the canvas as it then shows, and its screenshot's path.
+    void leaveWithSave(const QString &shot, QImage &screen, QString &path)
+    {
+        answerSave();
+        if (::testing::Test::HasFatalFailure())
+            return;
+        const bool gone = editorGone();
+        QThread::msleep(1000);
+        screen = grabScreen();
+        path = saveScreenshot(screen, shot);
+        ASSERT_TRUE(gone) << path.toStdString();
+    }
+
     // The canvas made around the project was never saved: quitting asks,
     // and No lets the program end cleanly.
     void quitWithoutSavingTheCanvas(const QString &shot)

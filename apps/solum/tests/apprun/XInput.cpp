@@ -47,6 +47,16 @@ struct XInput::Private
         }
         return result;
     }
+    // Presses and releases a button where the pointer is moved to, count times.
+    void clickAt(QPoint position, unsigned int button, int count = 1)
+    {
+        fakeMotion(display, -1, position.x(), position.y(), CurrentTime);
+        for (int i = 0; i < count; ++i) {
+            fakeButton(display, button, True, CurrentTime);
+            fakeButton(display, button, False, CurrentTime);
+        }
+        sync();
+    }
     QList<Window> topLevels() const
     {
         QList<Window> result;
@@ -151,24 +161,14 @@ void XInput::key(const char *name, const QStringList &modifiers)
 
 void XInput::click(QPoint position)
 {
-    if (!isValid())
-        return;
-    d->fakeMotion(d->display, -1, position.x(), position.y(), CurrentTime);
-    d->fakeButton(d->display, 1, True, CurrentTime);
-    d->fakeButton(d->display, 1, False, CurrentTime);
-    d->sync();
+    if (isValid())
+        d->clickAt(position, 1);
 }
 
 void XInput::doubleClick(QPoint position)
 {
-    if (!isValid())
-        return;
-    d->fakeMotion(d->display, -1, position.x(), position.y(), CurrentTime);
-    for (int i = 0; i < 2; ++i) {
-        d->fakeButton(d->display, 1, True, CurrentTime);
-        d->fakeButton(d->display, 1, False, CurrentTime);
-    }
-    d->sync();
+    if (isValid())
+        d->clickAt(position, 1, 2);
 }
 
 QRect XInput::frameOfWindowTitled(const QString &suffix) const
@@ -251,12 +251,8 @@ void XInput::hoverAndClick(QPoint position)
 
 void XInput::rightClick(QPoint position)
 {
-    if (!isValid())
-        return;
-    d->fakeMotion(d->display, -1, position.x(), position.y(), CurrentTime);
-    d->fakeButton(d->display, 3, True, CurrentTime);
-    d->fakeButton(d->display, 3, False, CurrentTime);
-    d->sync();
+    if (isValid())
+        d->clickAt(position, 3);
 }
 
 } // namespace AppRun
