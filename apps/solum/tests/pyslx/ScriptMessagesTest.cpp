@@ -2,12 +2,14 @@
 #include "SlxProjectFiles.h"
 
 #include "python/utils/PythonInterpreter.h"
+#include "renderer/opengl/ScopedGLContext.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QOpenGLContext>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -24,9 +26,6 @@ struct Row
     const char *name;
     const char *code;
     QString expected; // {root} is the test's folder
-    // Drawing needs the renderers the program's start-up makes: such rows
-    // run through the runner only.
-    bool draws = false;
 };
 
 const Row kRows[] = {
@@ -68,9 +67,8 @@ const Row kRows[] = {
      "card.size = (40.0, 30.0)",
      "Sheet \"Card\" cannot be exported at 60000 x 60000 pixels: an image holds at most 536870911 pixels\n"},
     {"a file name too long", "result = export([card.workingVariation], 'x' * 300)",
-     QStringLiteral("Writing \"{root}/out/%1.png\" failed: File name too long\n").arg(QString(300, QLatin1Char('x'))),
-     true},
-    {"an export that works", "result = export([card.workingVariation], '{Sheet}')", "", true},
+     QStringLiteral("Writing \"{root}/out/%1.png\" failed: File name too long\n").arg(QString(300, QLatin1Char('x')))},
+    {"an export that works", "result = export([card.workingVariation], '{Sheet}')", ""},
 };
 
 // The project of the rows, made as a script makes one; the folders around
@@ -97,13 +95,13 @@ def export(variations, pattern):
     return canvas.Exporter().call('exportVariationsFlat', variations, 150.0, root + '/out', pattern, 'png', 90)
 )";
 
-QString script(const QString &root, bool drawing)
+QString script(const QString &root)
 {
     QString text = QStringLiteral("root = %1\n").arg(QLatin1Char('\'') + root + QLatin1Char('\''));
     text += QString::fromLatin1(kPrologue);
     text += QStringLiteral("rows = [\n");
     for (const Row &row : kRows) {
-        QString code = QString::fromLatin1(row.draws && !drawing ? "result = 'not drawn here'" : row.code);
+        QString code = QString::fromLatin1(row.code);
         code.replace(QLatin1String("\\"), QLatin1String("\\\\")).replace(QLatin1String("\n"), QLatin1String("\\n"));
         text += QStringLiteral("    \"%1\",\n").arg(code.replace(QLatin1Char('"'), QLatin1String("\\\"")));
     }
@@ -150,7 +148,7 @@ protected:
     }
 
     // The printed results in row order, compared with the table.
-    void expectRows(const QString &output, bool drawing)
+    void expectRows(const QString &output)
     {
         QStringList results;
         for (const QString &line : output.split(QLatin1Char('\n')))
@@ -159,7 +157,7 @@ protected:
         ASSERT_EQ(results.size(), int(std::size(kRows))) << output.toStdString();
         for (int i = 0; i < results.size(); ++i) {
             SCOPED_TRACE(kRows[i].name);
-            QString expected = kRows[i].draws && !drawing ? QStringLiteral("not drawn here") : kRows[i].expected;
+            QString expected = kRows[i].expected;
             expected.replace(QLatin1String("{root}"), root);
             EXPECT_EQ(results[i].toStdString(), pythonRepr(expected).toStdString());
         }
@@ -174,7 +172,7 @@ protected:
         return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("\\'")) + QLatin1Char('\'');
     }
 
-    QString writeScript(bool drawing) const;
+    QString writeScript() const;
 
     QTemporaryDir folder;
     QString root;
@@ -183,29 +181,35 @@ protected:
 } // namespace
 
 // The one script of the rows, as a file of the test's folder.
-QString ScriptMessagesTest::writeScript(bool drawing) const
+QString ScriptMessagesTest::writeScript() const
 {
     const QString path = root + QStringLiteral("/messages.py");
     QFile file(path);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(script(root, drawing).toUtf8());
+    file.write(script(root).toUtf8());
     return path;
 }
 
 TEST_F(ScriptMessagesTest, ScriptsInThisProcessAreToldTheCauseAndThePathTheyGave)
 {
+    // The export draws in the context the caller has current; the runner
+    // keeps the thread's own one current for the whole script, and so
+    // until the interpreter has let go of what it drew.
+    const OpenGL::ScopedGLContext context;
+    ASSERT_NE(QOpenGLContext::currentContext(), nullptr) << "no GL context";
     PythonInterpreter interpreter;
     const QString current = QDir::currentPath();
     // Run as the runner runs a file: its names are its module's globals.
     const QString output
-        = run(interpreter, QStringLiteral("exec(open('%1').read(), {'__name__': '__main__'})").arg(writeScript(false)));
+        = run(interpreter, QStringLiteral("exec(open('%1').read(), {'__name__': '__main__'})").arg(writeScript()));
     QDir::setCurrent(current);
-    expectRows(output, false);
+    expectRows(output);
+    EXPECT_EQ(QImage(root + QStringLiteral("/out/Card.png")).size(), QSize(40, 30));
 }
 
 TEST_F(ScriptMessagesTest, ScriptsTheRunnerRunsAreToldTheSame)
 {
-    const QString path = writeScript(true);
+    const QString path = writeScript();
     QProcess runner;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("HOME"), root + QStringLiteral("/home"));
@@ -218,5 +222,5 @@ TEST_F(ScriptMessagesTest, ScriptsTheRunnerRunsAreToldTheSame)
     const QString output = QString::fromUtf8(runner.readAllStandardOutput());
     EXPECT_EQ(runner.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(runner.exitCode(), 0) << QString::fromUtf8(runner.readAllStandardError()).toStdString();
-    expectRows(output, true);
+    expectRows(output);
 }
