@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -150,4 +151,62 @@ TEST(BrookholdModuleTest, TheManagerListsItsDanglingHandles)
         EXPECT_EQ(script.exec("result = b.manager.call('getDanglingResources')"),
                   QStringLiteral("['/NoSuchRepository/gone.png']"));
     }
+}
+
+// A link whose target is missing, and a repository whose folder is gone, read
+// as broken; a link that reaches its target does not, nor does a plain file.
+TEST(BrookholdModuleTest, BrokenLinksAndRepositoriesReadAsBroken)
+{
+    QTemporaryDir root;
+    ASSERT_TRUE(root.isValid());
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Project/Assets")));
+    ASSERT_TRUE(QDir(root.path()).mkpath(QStringLiteral("Elsewhere")));
+    {
+        QFile photo(root.path() + QStringLiteral("/Project/Assets/photo.png"));
+        ASSERT_TRUE(photo.open(QIODevice::WriteOnly));
+    }
+    MainScript script;
+    script.exec(QStringLiteral("import hueloom.brookhold as b\nroot = '%1'\n"
+                               "p = canvas.Project()\n"
+                               "folder = p.call('initializeProject', 'Sample', root + '/Project').resource\n"
+                               "assets = [r for r in folder.children if r.name == 'Assets'][0]\n"
+                               "def link(name, target):\n"
+                               "    l = hueloom.Link()\n"
+                               "    l.linkTarget = target\n"
+                               "    return b.Resource.createResource(folder, 'link', l, name)\n"
+                               "other = b.Resource.createResource(None, 'repository')\n"
+                               "d = b.DiskRepository()\n"
+                               "other.call('setAsset', d, False)\n"
+                               "other.stringIdentifier = 'ElsewhereRepo'\n"
+                               "d.directoryPath = root + '/Elsewhere'\n"
+                               "d.isEnabled = True\n"
+                               "other.call('addToParent', b.manager, False)\n")
+                    .arg(root.path()));
+    const struct
+    {
+        const char *code;
+        const char *expected;
+    } rows[] = {
+        {"result = [r for r in assets.children if r.name == 'photo.png'][0].isBroken", "False"},
+        {"result = folder.isBroken", "False"},
+        {"good = link('good.link', assets.stringIdentifier + '/photo.png')\n"
+         "result = good.isBroken, good.call('referenceFinalTarget').name",
+         "(False, 'photo.png')"},
+        {"gone = link('gone.link', assets.stringIdentifier + '/none.png')\n"
+         "result = gone.isBroken, 'Vanished or not connected yet!' in gone.finalAssetErrorMessage",
+         "(True, True)"},
+        {"result = link('empty.link', '').isBroken", "True"},
+        {"result = link('self.link', folder.stringIdentifier + '/self.link').isBroken", "True"},
+        {"result = link('chain.link', folder.stringIdentifier + '/gone.link').isBroken", "True"},
+        {"result = other.isBroken, other.call('isMisconfigured')", "(False, False)"},
+        {"import shutil\nshutil.rmtree(root + '/Elsewhere')\nd.isEnabled = False\nd.isEnabled = True\n"
+         "result = other.isBroken, link('repo.link', '/ElsewhereRepo').isBroken",
+         "(True, True)"},
+        {"result = 'isBroken' in dir(folder)", "True"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.code);
+        EXPECT_EQ(script.exec(QString::fromLatin1(row.code)), QString::fromLatin1(row.expected));
+    }
+    script.exec(QStringLiteral("other.call('removeFromParent')\ndel good, gone, assets, folder, p, other, d"));
 }

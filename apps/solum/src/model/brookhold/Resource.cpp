@@ -1208,6 +1208,14 @@ ResourceSP Resource::referenceFinalTarget() const
     return current;
 }
 
+bool Resource::isBroken() const
+{
+    const ResourceSP target = referenceFinalTarget();
+    if (auto *repository = qobject_cast<Repository *>(target.data()))
+        return repository->isMisconfigured();
+    return target && target->resourceType() == ResourceType_Link;
+}
+
 QList<ResourceSP> Resource::activeReferences() const
 {
     QList<ResourceSP> result;

@@ -56,6 +56,7 @@ class Resource : public Object, public Unloadable
     Q_PROPERTY(QString finalAssetErrorMessage READ finalAssetErrorMessage NOTIFY assetChanged)
     Q_PROPERTY(qlonglong loadTime READ loadTime NOTIFY assetChanged)
     Q_PROPERTY(bool isModified READ isModified NOTIFY isModifiedChanged)
+    Q_PROPERTY(bool isBroken READ isBroken NOTIFY assetChanged)
 
 public:
     enum SaveMode
@@ -150,6 +151,9 @@ public:
     Q_INVOKABLE Hueloom::Brookhold::ResourceSP referenceDirectTarget() const;
     Q_INVOKABLE Hueloom::Brookhold::ResourceSP referenceFinalTarget() const;
     QList<ResourceSP> activeReferences() const;
+    // A link whose chain ends in nothing, or a misconfigured repository (also
+    // reached through links): what resource lists show as broken.
+    bool isBroken() const;
     void collectBrokenResources(QList<ResourceHandle> &list) { collectBrokenResources(list, false); }
     void collectBrokenResources(QList<ResourceHandle> &list, bool recursive);
 

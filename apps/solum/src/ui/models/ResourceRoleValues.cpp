@@ -64,10 +64,7 @@ QString shortText(const QString &name)
 
 bool isBroken(Resource &resource)
 {
-    const ResourceSP target = resource.referenceFinalTarget();
-    if (auto *repository = qobject_cast<Repository *>(target.data()))
-        return repository->isMisconfigured();
-    return target && target->resourceType() == ResourceType_Link;
+    return resource.isBroken();
 }
 
 } // namespace ResourceRoleValues
