@@ -61,6 +61,10 @@ void BM_StartToWindow(benchmark::State &state)
 
         QProcess process;
         process.setProcessEnvironment(environment);
+        // Nothing here reads the program's output: a full pipe would stop it
+        // from quitting.
+        process.setStandardOutputFile(QProcess::nullDevice());
+        process.setStandardErrorFile(QProcess::nullDevice());
         QElapsedTimer timer;
         timer.start();
         process.start(program, QStringList());

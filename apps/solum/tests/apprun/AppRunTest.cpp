@@ -134,6 +134,20 @@ TEST(AppRun, ShowsTheSplashScreenFirst)
     EXPECT_EQ(app.quit(), 0);
 }
 
+// A session ending while the splash shows ends the program: it opens no
+// window and tears down as after a quit.
+TEST(AppRun, EndingTheSessionDuringTheSplashEndsTheProgram)
+{
+    AppFolder folder;
+    AppProcess app(folder, {});
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("Showing the splash screen")));
+    EXPECT_EQ(app.quit(30000), 0) << folder.log().toStdString();
+    const QString log = folder.log();
+    EXPECT_FALSE(log.contains(kWindowShown)) << log.toStdString();
+    EXPECT_EQ(folder.destroyed(), kDestructionOrder);
+    EXPECT_TRUE(log.trimmed().endsWith("Stopped the single-instance guard")) << log.toStdString();
+}
+
 TEST(AppRun, ASecondInstanceHandsItsFilesToTheFirstAndExits)
 {
     AppFolder folder;

@@ -327,6 +327,10 @@ void ApplicationController::started()
 void ApplicationController::finishedStartup()
 {
     if (m_splash && m_splash->isVisible()) {
+        // The splash's time compiles the first window's QML, which a first
+        // start would otherwise do after it.
+        if (QmlManager *manager = QmlManager::instance())
+            manager->compileCanvasWindow();
         for (;;) {
             const qint64 remaining = 2000 - m_splash->elapsed();
             if (remaining <= 50)
@@ -334,6 +338,17 @@ void ApplicationController::finishedStartup()
             QCoreApplication::processEvents();
             QThread::msleep(50);
         }
+    }
+    if (m_quitting) {
+        // Asked to end while the splash showed (the exit quit() queued was
+        // served by the loop above): no window opens, and the main loop
+        // ends as soon as it runs.
+        delete m_splash;
+        m_splash = nullptr;
+        const int code = m_exitCode;
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [code]() { QCoreApplication::exit(code); }, Qt::QueuedConnection);
+        return;
     }
     if (m_showGui) {
         bool opened = false;

@@ -5,7 +5,9 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QQmlComponent>
 #include <QQmlEngine>
+#include <QUrl>
 #include <QVariantMap>
 
 namespace {
@@ -118,9 +120,21 @@ void QmlManager::chooseResources(QWidget *parent, const QString &title, const QS
     delete controller;
 }
 
+namespace {
+const char kCanvasWindowFile[] = "Hueloom/Canvas/Window.qml";
+}
+
 void QmlManager::openCanvasWindow(const Hueloom::Brookhold::ResourceHandle &handle)
 {
-    m_canvasWindow = openWindow(QStringLiteral("Hueloom/Canvas/Window.qml"), handle, true);
+    m_canvasWindow = openWindow(QString::fromLatin1(kCanvasWindowFile), handle, true);
+}
+
+void QmlManager::compileCanvasWindow()
+{
+    QQmlComponent component(m_engine, QUrl(baseUrl() + QString::fromLatin1(kCanvasWindowFile)),
+                            QQmlComponent::PreferSynchronous);
+    if (component.isError())
+        LOG4CPLUS_DEBUG(logger(), "Compiling the canvas window ahead: " << component.errorString());
 }
 
 Hueloom::Canvas::UI::WindowController *QmlManager::canvasWindow() const

@@ -45,6 +45,10 @@ public:
                          const Hueloom::Brookhold::ResourceHandle &root, bool multiSelect, bool acceptDirectories,
                          bool filtersAreEditable, const Hueloom::Brookhold::ResourceFilter &filter);
     void openCanvasWindow(const Hueloom::Brookhold::ResourceHandle &handle);
+    // Compiles the canvas window's QML without making the window: what is
+    // compiled stays in the engine's disk cache, which the window's own
+    // compilation then reads.
+    void compileCanvasWindow();
     Hueloom::Canvas::UI::WindowController *canvasWindow() const;
     void openPaletteManager(const Hueloom::Brookhold::ResourceHandle &handle);
     void openCollectionManager(const Hueloom::Brookhold::ResourceHandle &handle);
