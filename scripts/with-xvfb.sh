@@ -33,6 +33,8 @@ if ! read -r -t 60 number <"$state/display" || [ -z "$number" ]; then
     exit 1
 fi
 export DISPLAY=":$number"
+# The harness's own test checks the server ends with the command.
+export HUELOOM_XVFB_PID="$xvfb"
 unset XAUTHORITY
 
 status=0

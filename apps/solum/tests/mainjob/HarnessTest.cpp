@@ -18,24 +18,31 @@ namespace {
 TEST(HarnessTest, RunsBesideEachOtherGetAnXServerOfTheirOwn)
 {
     // Each command checks its server while the other's runs too.
-    const QString check = QStringLiteral("echo \"$DISPLAY\"; sleep 1; test -S \"/tmp/.X11-unix/X${DISPLAY#:}\"");
+    const QString check
+        = QStringLiteral("echo \"$DISPLAY $HUELOOM_XVFB_PID\"; sleep 1; test -S \"/tmp/.X11-unix/X${DISPLAY#:}\"");
     QProcess first;
     QProcess second;
     for (QProcess *process : {&first, &second})
         process->start(QStringLiteral(HUELOOM_SOURCE_DIR "/scripts/with-xvfb.sh"),
                        {QStringLiteral("sh"), QStringLiteral("-c"), check});
     QStringList displays;
+    QStringList servers;
     for (QProcess *process : {&first, &second}) {
         ASSERT_TRUE(process->waitForFinished(60000));
         EXPECT_EQ(process->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(process->exitCode(), 0) << process->readAllStandardError().toStdString();
-        displays << QString::fromUtf8(process->readAllStandardOutput()).trimmed();
+        const QStringList printed
+            = QString::fromUtf8(process->readAllStandardOutput()).trimmed().split(QLatin1Char(' '));
+        ASSERT_EQ(printed.size(), 2) << printed.join(QLatin1Char(' ')).toStdString();
+        displays << printed.at(0);
+        servers << printed.at(1);
     }
     EXPECT_TRUE(displays.at(0).startsWith(QLatin1Char(':'))) << displays.at(0).toStdString();
     EXPECT_NE(displays.at(0), displays.at(1));
-    for (const QString &display : displays)
-        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X") + display.mid(1)))
-            << "the server ends with its command";
+    // The server process is gone (its display number may already serve a
+    // run that started since).
+    for (const QString &server : servers)
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + server)) << "the server ends with its command";
 }
 
 TEST(HarnessTest, UnprivilegedCasesWriteTheirOwnFolderAndLeaveNothing)
