@@ -219,7 +219,10 @@ TEST_F(CanvasMenusRun, NewTextsAreTypedIntoAtOnce)
         const QJsonObject item = items.last().toObject();
         EXPECT_EQ(item.value(QStringLiteral("type")).toString(), QStringLiteral("Hueloom::Canvas::TextItem"));
         EXPECT_FALSE(item.value(QStringLiteral("brookhold")).toString().isEmpty());
-        EXPECT_TRUE(treeText(project).contains(QLatin1String(row.typed))) << treeText(project).toStdString();
+        // One save writes the document and the text's own file in turn: the
+        // document may be on disk a moment before the text.
+        EXPECT_TRUE(waitFor([&] { return treeText(project).contains(QLatin1String(row.typed)); }, 10000))
+            << treeText(project).toStdString();
     }
     // Some time after the edit the project counts as modified again with
     // nothing changed on disk, and quitting would ask; the program is ended
