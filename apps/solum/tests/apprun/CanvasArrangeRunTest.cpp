@@ -165,7 +165,7 @@ std::string describe(const Places &places)
 // Sheet > Align/Distribute on the three photos, all selected (Ctrl+A):
 // each entry moves them as it says, which the saved document shows, and one
 // undo puts all three back, To Row and To Column (two moves each) too.
-// The box around them is (10, 20) to (260, 180).
+// The box around them is (10, 20) to (260, 180). A locked photo is left out.
 TEST_F(CanvasArrangeRun, AlignDistributeEntriesMoveTheSelectedPhotos)
 {
     ASSERT_NO_FATAL_FAILURE(startOnArrangeSample());
@@ -215,6 +215,26 @@ TEST_F(CanvasArrangeRun, AlignDistributeEntriesMoveTheSelectedPhotos)
         if (HasFailure())
             break;
     }
+    // A locked photo among the selection stays where it is; the others line
+    // up by their own box, whose middle height is 120.
+    // A click on one of a selection keeps the selection: Escape clears it.
+    focusWindow();
+    input.key("Escape");
+    QThread::msleep(300);
+    input.click(at(kSmall));
+    QThread::msleep(500);
+    input.key("l", kCtrl);
+    QThread::msleep(500);
+    input.key("a", kCtrl);
+    QThread::msleep(500);
+    ASSERT_TRUE(menuPath(kSheetMenu, kInSheetMenu, {5, 2}));
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    for (const QString &name : names)
+        EXPECT_EQ(child(name).value(QStringLiteral("locked")).toBool(), name == QLatin1String("Small"))
+            << name.toStdString();
+    const QString picture = shot(QStringLiteral("ArrangeAlignVerticalLocked"));
+    EXPECT_EQ(describe(saved()), describe({{"Small", {10, 20}}, {"Wide", {200, 105}}, {"Square", {60, 95}}}))
+        << picture.toStdString();
     quitAndCheckLog();
 }
 
