@@ -287,11 +287,16 @@ void SlxItemEditor::render()
     QOpenGLFunctions *gl = OpenGL::glCommonFunctions();
     const Solum::FilterSP filter = look->filter();
     OpenGL::Texture source;
+    bool newLook = false;
     if (m_viewport->editMode()) {
         const quint64 hash = project->hash().value();
         if (hash == m_renderedProjectHash && m_lookTexture.isValid()) {
             source = m_lookTexture;
         } else {
+            // The levels of the last picture are being made from the pixels
+            // about to be drawn over.
+            if (m_lookTexture.isValid())
+                m_lookTexture.invalidateMipmap();
             m_renderer->setEmbedAlpha(m_item->useAlphaChannel());
             m_renderer->setMaterialOverrides(state->materialOverrides());
             m_renderer->setFilter(filter);
@@ -299,13 +304,10 @@ void SlxItemEditor::render()
             OpenGL::FramebufferObject *output
                 = m_renderer->outputFramebuffer(Solum::ProjectRenderer::eFinalOutput, false);
             gl->glFinish();
-            if (m_lookTexture.isValid())
-                m_lookTexture.invalidateMipmap();
             m_lookTexture = output ? output->texture() : OpenGL::Texture();
-            if (m_lookTexture.isValid())
-                m_lookTexture.generateMipmap();
             m_renderedProjectHash = hash;
             source = m_lookTexture;
+            newLook = m_lookTexture.isValid();
         }
     } else {
         QMatrix4x4 textureMatrix;
@@ -333,6 +335,10 @@ void SlxItemEditor::render()
         records.append(record);
     }
 
+    // The overlay keeps what it draws until the next request: never from a
+    // texture whose smaller levels the mipmap thread is still making, which
+    // can read as incomplete (black) in this context meanwhile.
+    source.ensureBestQuality();
     m_overlay.begin(outputSize, drawProgram(), source);
     if (!records.isEmpty()) {
         gl->glEnable(GL_BLEND);
@@ -346,6 +352,9 @@ void SlxItemEditor::render()
     }
     m_overlay.end(state);
     m_overlay.show();
+    // The levels of a new live render are made once it has been drawn.
+    if (newLook)
+        m_lookTexture.generateMipmap();
 }
 
 } // namespace UI
