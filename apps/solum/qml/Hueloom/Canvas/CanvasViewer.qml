@@ -112,7 +112,8 @@ CanvasViewport {
     function transformToCanvas4d(p) { return Viewer.map4d(invertedCamera, p, 1) }
     function transformFromCanvasRS(v) { return Viewer.map(camera, v, 0) }
     function transformToCanvasRS(v) { return Viewer.map(invertedCamera, v, 0) }
-    function getSheetAtCanvasPoint(p) { return Viewer.sheetAt(p) }
+    // Handles give their drop point as a vector; the sheets take a point.
+    function getSheetAtCanvasPoint(p) { return Viewer.sheetAt(Qt.point(p.x, p.y)) }
     function itemsUnderCursor(p, checkForAlpha) { return Viewer.itemsUnderCursor(p, checkForAlpha) }
     function doSelect(p, checkForAlpha, depth) { return Viewer.doSelect(p, checkForAlpha, depth) }
     function togglePropertiesPopup() {

@@ -39,6 +39,41 @@ MenuBar {
     // while it and every menu above it are shown and enabled, so entries
     // that share a key in different modes never compete.
     property var registered: []
+    property var shortcuts: []
+    // Where "+" needs Shift, Shift with "=" is "+" as well as "Shift+=":
+    // both match, and the entry that names the Shift wins the clash. Any
+    // other clash stays unresolved, as Qt leaves it.
+    function parts(sequence) {
+        var text = String(sequence);
+        var key = text.slice(-2) === "++" || text === "+" ? "+" : text.split("+").pop();
+        var modifiers = text.slice(0, text.length - key.length).split("+").filter(function (part) {
+            return part !== "";
+        });
+        var shift = modifiers.indexOf("Shift") >= 0;
+        return { "key": shift && key === "=" ? "+" : key, "shift": shift,
+                 "others": modifiers.filter(function (part) { return part !== "Shift"; }).sort().join("+") };
+    }
+    function resolveAmbiguous(shortcut) {
+        if (typeof shortcut.sequence !== "string")
+            return;
+        var pressed = parts(shortcut.sequence);
+        var shifted = [];
+        var plain = 0;
+        for (var i = 0; i < shortcuts.length; ++i) {
+            var candidate = shortcuts[i];
+            if (!candidate.enabled || typeof candidate.sequence !== "string")
+                continue;
+            var p = parts(candidate.sequence);
+            if (p.key !== pressed.key || p.others !== pressed.others)
+                continue;
+            if (!p.shift)
+                ++plain;
+            else if (shifted.indexOf(candidate.entry) < 0)
+                shifted.push(candidate.entry);
+        }
+        if (shifted.length === 1 && plain > 0)
+            shifted[0].trigger();
+    }
     function registerShortcut(entry, chain) {
         if (registered.indexOf(entry) >= 0)
             return;
@@ -49,7 +84,8 @@ MenuBar {
         for (var i = 0; i < keys.length; ++i) {
             if (keys[i] === undefined || keys[i] === "" || keys[i] === null)
                 continue;
-            shortcutComponent.createObject(mainWindow, { "sequence": keys[i], "entry": entry, "chain": chain });
+            shortcuts.push(shortcutComponent.createObject(mainWindow, { "sequence": keys[i], "entry": entry,
+                                                                         "chain": chain }));
         }
     }
     function registerMenu(menu, chain) {
@@ -84,6 +120,7 @@ MenuBar {
                 return true;
             }
             onActivated: entry.trigger()
+            onActivatedAmbiguously: bar.resolveAmbiguous(this)
         }
     }
 

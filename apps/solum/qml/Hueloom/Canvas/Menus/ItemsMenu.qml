@@ -211,6 +211,8 @@ BaseMenu {
         objectName: "increaseTextSize"
         text: qsTr("Increase Text Point Size")
         shortcut: "Shift++"
+        // What Shift with "=" matches where "+" needs Shift.
+        property var alternativeShortcut: "Shift+="
         enabled: menu.suitableFor("fontPointSize")
         onTriggered: menu.changePointSize(1, qsTr("Increase Text Size"))
     }

@@ -1,0 +1,562 @@
+// The canvas window's menu entries and keys that the other journeys leave
+// out, used as a person uses them: the real program over a copy of the
+// journeys' project, driven by keys and the pointer only. What an entry did
+// is read back from the files and settings the program writes, the window
+// titles and the screen.
+#include "JourneySupport.h"
+
+#include <QColor>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonObject>
+#include <QSettings>
+
+#include <functional>
+
+using namespace AppRun;
+
+namespace {
+
+// The menus of the menu bar and a place inside each once it is drawn, from
+// the window's top left corner.
+const QPoint kFileMenu(13, 10);
+const QPoint kInFileMenu(150, 34);
+const QPoint kEditMenu(45, 10);
+const QPoint kInEditMenu(250, 59);
+// Rows of the Edit menu: 25 pixels each, 2 more for each separator.
+const QPoint kToolsRow(105, 190);
+const QPoint kPreferencesRow(105, 217);
+const QPoint kViewMenu(81, 10);
+const QPoint kInViewMenu(210, 34);
+const QPoint kHelpMenu(423, 10);
+const QPoint kInHelpMenu(523, 34);
+// The photo as the window first fits the sheet.
+const QPoint kPhoto(300, 300);
+// File > Open Recent among the File menu's entries.
+const int kOpenRecent = 4;
+
+class CanvasMenuCoverageRun : public JourneyTest
+{
+public:
+    using JourneyTest::input;
+    QPoint at(QPoint inWindow) const { return window().topLeft() + inWindow; }
+    QString titles() const { return input.windowTitles().join(QStringLiteral(", ")); }
+    QStringList childNames() const
+    {
+        QStringList names;
+        for (const QJsonValue &value : children())
+            names << value.toObject().value(QStringLiteral("name")).toString();
+        return names;
+    }
+    QStringList childTypes() const
+    {
+        QStringList types;
+        for (const QJsonValue &value : children())
+            types << value.toObject().value(QStringLiteral("type")).toString().section(QStringLiteral("::"), -1);
+        return types;
+    }
+    // Takes an entry of a menu by the arrow keys: its place among the
+    // enabled entries (from 1), then within each submenu.
+    bool menuPath(QPoint title, QPoint inMenu, const QList<int> &places)
+    {
+        focusWindow();
+        if (!openMenu(title, inMenu)) {
+            ADD_FAILURE() << "the menu did not open " << shot(QStringLiteral("CoverageNoMenu")).toStdString();
+            return false;
+        }
+        for (int level = 0; level < places.size(); ++level) {
+            // A submenu opens with its first entry current.
+            int downs = places.at(level);
+            if (level > 0) {
+                input.key("Right");
+                QThread::msleep(500);
+                --downs;
+            }
+            for (int down = 0; down < downs; ++down)
+                input.key("Down");
+        }
+        QThread::msleep(300);
+        input.key("Return");
+        QThread::msleep(800);
+        return true;
+    }
+    // Ctrl+S on a project as it opened: the palette the opening gave its
+    // sheet is written, and the project is no longer modified.
+    void saveOpeningPalette(const QString &folder)
+    {
+        focusWindow();
+        input.key("s", kCtrl);
+        ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(folder + QStringLiteral("/Palettes/Default Palette.jpl")); },
+                            20000));
+        QThread::msleep(500);
+    }
+    QStringList recentInSettings() const
+    {
+        const QSettings settings(folder.settingsFile(), QSettings::IniFormat);
+        QStringList files;
+        for (int i = 0; i < 10; ++i) {
+            const QString file = settings.value(QStringLiteral("recentFile/%1").arg(i)).toString();
+            if (!file.isEmpty())
+                files << file;
+        }
+        return files;
+    }
+};
+
+} // namespace
+
+// File > Open Recent: the projects the program opened are listed, the
+// latest first. With an unsaved change its key (Ctrl+R) asks first and
+// Escape keeps everything; the second entry opens the project before; after
+// Close Project, which asks nothing once saved, the key opens the latest
+// again; Clear Menu empties the list, after which the key opens nothing;
+// and Exit ends the program without asking.
+TEST_F(CanvasMenuCoverageRun, OpenRecentReopensTheProjectAndClearMenuEmptiesTheList)
+{
+    const QString first = copySample(QStringLiteral("First"));
+    const QString second = copySample(QStringLiteral("Second"));
+    ASSERT_FALSE(second.isEmpty()) << journeySampleOutput().toStdString();
+    ASSERT_NO_FATAL_FAILURE(startOn(first));
+    ASSERT_NO_FATAL_FAILURE(saveOpeningPalette(first));
+    ASSERT_EQ(recentInSettings(), QStringList{projectFile()});
+    const QString firstTitle = title;
+    const QString secondTitle = second + kTitleSuffix;
+    const QString closedTitle = QStringLiteral("Hueloom");
+
+    // An unsaved sheet: Ctrl+R asks, and Escape leaves the project open
+    // with its change, which is then saved.
+    input.key("n", kCtrlShift);
+    QThread::msleep(800);
+    input.key("Return");
+    QThread::msleep(800);
+    input.key("r", kCtrl);
+    ASSERT_TRUE(windowShown(kSaveQuestion)) << titles().toStdString();
+    input.focusWindowTitled(kSaveQuestion);
+    input.key("Escape");
+    ASSERT_TRUE(windowGone(kSaveQuestion));
+    EXPECT_TRUE(input.windowTitles().contains(title)) << titles().toStdString();
+    focusWindow();
+    ASSERT_NO_FATAL_FAILURE(save());
+    EXPECT_EQ(sheetsIn(documentPath()).size(), 2);
+
+    // The second project, opened from the File menu, comes first.
+    focusWindow();
+    input.key("o", kCtrl);
+    ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(QStringLiteral("Open Hueloom Project")); }, 10000))
+        << titles().toStdString();
+    QThread::msleep(500);
+    typeText(input, second + QStringLiteral("/Project.hulm"));
+    input.key("Return");
+    ASSERT_TRUE(windowShown(secondTitle)) << titles().toStdString();
+    ASSERT_NO_FATAL_FAILURE(saveOpeningPalette(second));
+    EXPECT_EQ(recentInSettings(), (QStringList{second + QStringLiteral("/Project.hulm"), projectFile()}));
+
+    // Its second entry: the first project, with its saved second sheet.
+    ASSERT_TRUE(menuPath(kFileMenu, kInFileMenu, {kOpenRecent, 2}));
+    ASSERT_TRUE(windowShown(firstTitle)) << titles().toStdString() << " "
+                                         << shot(QStringLiteral("CoverageRecentNotOpened")).toStdString();
+    QThread::msleep(1000);
+    shot(QStringLiteral("CoverageRecentOpened"));
+
+    // Closed, Ctrl+R opens the latest, the first project, again.
+    focusWindow();
+    input.key("w", kCtrl);
+    ASSERT_TRUE(windowShown(closedTitle))
+        << titles().toStdString() << " " << shot(QStringLiteral("CoverageNotClosed")).toStdString();
+    EXPECT_FALSE(input.windowTitles().contains(kSaveQuestion));
+    QThread::msleep(1000);
+    focusWindow();
+    input.key("r", kCtrl);
+    ASSERT_TRUE(windowShown(firstTitle)) << titles().toStdString() << " "
+                                         << shot(QStringLiteral("CoverageRecentKeyNothing")).toStdString();
+    QThread::msleep(1000);
+
+    // Clear Menu, after the two listed projects and the separator.
+    ASSERT_TRUE(openMenu(kFileMenu, kInFileMenu));
+    for (int down = 0; down < kOpenRecent; ++down)
+        input.key("Down");
+    input.key("Right");
+    QThread::msleep(500);
+    shot(QStringLiteral("CoverageOpenRecentListed"));
+    input.key("Down");
+    input.key("Down");
+    input.key("Return");
+    EXPECT_TRUE(waitFor([&] { return recentInSettings().isEmpty(); }, 5000))
+        << recentInSettings().join(' ').toStdString() << " "
+        << shot(QStringLiteral("CoverageNotCleared")).toStdString();
+    ASSERT_TRUE(openMenu(kFileMenu, kInFileMenu));
+    for (int down = 0; down < kOpenRecent; ++down)
+        input.key("Down");
+    input.key("Right");
+    QThread::msleep(500);
+    shot(QStringLiteral("CoverageOpenRecentCleared"));
+    input.key("Escape");
+    input.key("Escape");
+    QThread::msleep(500);
+
+    // Closed once more, Ctrl+R has nothing to open.
+    focusWindow();
+    input.key("w", kCtrl);
+    ASSERT_TRUE(windowShown(closedTitle)) << titles().toStdString();
+    QThread::msleep(1000);
+    focusWindow();
+    input.key("r", kCtrl);
+    QThread::msleep(2000);
+    EXPECT_TRUE(input.windowTitles().contains(closedTitle)) << titles().toStdString();
+
+    // Exit (Ctrl+Q) with nothing unsaved ends the program at once.
+    focusWindow();
+    input.key("q", kCtrl);
+    EXPECT_TRUE(app->process().waitForFinished(20000))
+        << titles().toStdString() << " " << shot(QStringLiteral("CoverageExitStays")).toStdString();
+    EXPECT_EQ(app->process().exitCode(), 0);
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
+}
+
+namespace {
+
+// The photo's greens and oranges, not the blues of the marks and the
+// greys of the window.
+bool photoLike(const QColor &c)
+{
+    return qMax(c.red(), c.green()) - c.blue() > 25;
+}
+
+QRect photoBounds(const QImage &screen, const QRect &region)
+{
+    QRect bounds;
+    const QRect r = region.intersected(screen.rect());
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2)
+            if (photoLike(screen.pixelColor(x, y)))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+// How many pixels (every second one each way) differ between two pictures.
+int changedPixels(const QImage &a, const QImage &b, const QRect &region)
+{
+    int changed = 0;
+    const QRect r = region.intersected(a.rect()).intersected(b.rect());
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++changed;
+    return changed;
+}
+
+} // namespace
+
+// The Edit menu's entries of their own: the three info tools of its Tools
+// submenu each place their item by a drag; the Pan Tool (M) moves the view
+// and M again leaves it; Preferences... opens the preferences, and Escape
+// closes them.
+TEST_F(CanvasMenuCoverageRun, EditToolsAndPreferencesDoWhatTheySay)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    ASSERT_NO_FATAL_FAILURE(saveOpeningPalette(project));
+    const QPoint besideTheSheet(40, 700);
+    // A stretch of the sheet's right half.
+    const QPoint placeFrom(696, 246);
+    const QPoint placeTo(796, 346);
+    const struct
+    {
+        const char *name;
+        int tool; // in the Tools submenu
+        const char *type;
+    } tools[] = {
+        {"Palette Tool", 5, "PaletteItem"},
+        {"Table Tool", 6, "TableItem"},
+        {"Contact Sheet Tool", 7, "ContactSheetItem"},
+    };
+    QStringList expected = childTypes();
+    for (const auto &tool : tools) {
+        SCOPED_TRACE(tool.name);
+        // The Tools row, wherever the entries above it leave the keys.
+        QThread::msleep(1000);
+        focusWindow();
+        ASSERT_TRUE(openMenu(kEditMenu, kInEditMenu)) << shot(QStringLiteral("CoverageNoEditMenu")).toStdString();
+        input.hoverAndClick(at(kToolsRow));
+        QThread::msleep(500);
+        // The submenu opens beside the row, its entries 25 pixels apart.
+        input.hoverAndClick(at(kToolsRow + QPoint(380, 25 * (tool.tool - 1))));
+        QThread::msleep(500);
+        input.drag(at(placeFrom), at(placeTo));
+        QThread::msleep(1000);
+        shot(QStringLiteral("CoveragePlaced") + QString::fromLatin1(tool.type));
+        input.click(at(besideTheSheet));
+        QThread::msleep(500);
+        focusWindow();
+        ASSERT_NO_FATAL_FAILURE(save());
+        expected << QLatin1String(tool.type);
+        EXPECT_EQ(childTypes(), expected);
+        if (HasFailure())
+            return;
+    }
+
+    // The Pan Tool: a drag moves the whole view, the sheet with it.
+    const QRect canvas = window().adjusted(10, 30, -10, -200);
+    const QRect before = photoBounds(grabScreen(), canvas);
+    ASSERT_GT(before.width(), 100) << shot(QStringLiteral("CoverageNoPhoto")).toStdString();
+    focusWindow();
+    input.key("m");
+    QThread::msleep(300);
+    input.drag(at(QPoint(450, 150)), at(QPoint(600, 150)));
+    QRect after;
+    EXPECT_TRUE(waitFor(
+        [&] {
+            after = photoBounds(grabScreen(), canvas);
+            return qAbs(after.left() - (before.left() + 150)) < 12;
+        },
+        5000))
+        << before.left() << " " << after.left() << " " << shot(QStringLiteral("CoveragePanned")).toStdString();
+    input.key("m");
+    QThread::msleep(300);
+
+    // Preferences..., the Edit menu's last entry.
+    const QString preferences = QStringLiteral("Hueloom Preferences");
+    ASSERT_TRUE(openMenu(kEditMenu, kInEditMenu));
+    input.hoverAndClick(at(kPreferencesRow));
+    ASSERT_TRUE(windowShown(preferences))
+        << titles().toStdString() << " " << shot(QStringLiteral("CoverageNoPreferences")).toStdString();
+    QThread::msleep(800);
+    shot(QStringLiteral("CoveragePreferences"));
+    ASSERT_TRUE(input.focusWindowTitled(preferences));
+    input.key("Escape");
+    EXPECT_TRUE(windowGone(preferences));
+    EXPECT_TRUE(input.windowTitles().contains(title));
+    quitAndCheckLog();
+}
+
+// The View menu's switches and panels. The Status Bar entry hides the bar
+// at the window's foot; with snapping off an item follows the pointer
+// freely and logs nothing; Multi sheet view off shows the current sheet
+// alone; the panel keys (\, U, Ctrl+1,
+// Ctrl+2) each open their panel and close it again. The switches are kept
+// in the settings when the program ends.
+TEST_F(CanvasMenuCoverageRun, ViewSwitchesAndPanelsChangeTheWindowAndAreKept)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    const QRect frame = window();
+    const QRect canvas = frame.adjusted(10, 30, -10, -200);
+    // View menu places, all enabled over an open sheet.
+    const int kSnapping = 6, kSnapTo = 7, kMultiSheet = 9, kStatusBar = 16;
+
+    // The status bar's grey along the window's foot.
+    const QPoint foot = at(QPoint(frame.width() - 60, frame.height() - 8));
+    const QColor barGrey(0xdd, 0xdd, 0xdd);
+    ASSERT_EQ(grabScreen().pixelColor(foot), barGrey) << shot(QStringLiteral("CoverageNoStatusBar")).toStdString();
+    ASSERT_TRUE(menuPath(kViewMenu, kInViewMenu, {kStatusBar}));
+    EXPECT_TRUE(waitFor([&] { return grabScreen().pixelColor(foot) != barGrey; }, 5000))
+        << shot(QStringLiteral("CoverageStatusBarStays")).toStdString();
+
+    // Snapping off, then Item Corners on: kept in the settings.
+    ASSERT_TRUE(menuPath(kViewMenu, kInViewMenu, {kSnapTo, 3}));
+    ASSERT_TRUE(menuPath(kViewMenu, kInViewMenu, {kSnapping}));
+
+    // The photo moved a little by a drag and put back by Undo.
+    const QRect photo = photoBounds(grabScreen(), canvas);
+    ASSERT_GT(photo.width(), 80) << shot(QStringLiteral("CoverageNoPhoto")).toStdString();
+    const QImage unmoved = grabScreen();
+    input.drag(photo.center(), photo.center() + QPoint(0, 40));
+    QThread::msleep(800);
+    EXPECT_GT(changedPixels(unmoved, grabScreen(), canvas), 5000)
+        << shot(QStringLiteral("CoverageNotMoved")).toStdString();
+    input.key("z", kCtrl);
+    QThread::msleep(800);
+
+    // A second sheet: multi sheet view off hides the card beside it.
+    input.key("n", kCtrlShift);
+    QThread::msleep(800);
+    input.key("Return");
+    QThread::msleep(1500);
+    // Zoomed out, the card shows beside the new sheet.
+    focusWindow();
+    for (int step = 0; step < 3; ++step) {
+        input.key("minus");
+        QThread::msleep(300);
+    }
+    QThread::msleep(1000);
+    ASSERT_GT(photoBounds(grabScreen(), canvas).width(), 4) << shot(QStringLiteral("CoverageNoCard")).toStdString();
+    ASSERT_TRUE(menuPath(kViewMenu, kInViewMenu, {kMultiSheet}));
+    EXPECT_TRUE(waitFor([&] { return photoBounds(grabScreen(), canvas).isEmpty(); }, 5000))
+        << shot(QStringLiteral("CoverageSingleSheet")).toStdString();
+    shot(QStringLiteral("CoverageSingleSheet"));
+
+    // The panels: each key opens its panel and, pressed again, closes it.
+    const struct
+    {
+        const char *name;
+        const char *key;
+        QStringList modifiers;
+    } panels[] = {
+        {"Palettes List", "backslash", {}},
+        {"Properties", "u", {}},
+        {"Items List", "1", kCtrl},
+        {"Variations List", "2", kCtrl},
+    };
+    for (const auto &panel : panels) {
+        SCOPED_TRACE(panel.name);
+        focusWindow();
+        const QImage closed = grabScreen();
+        input.key(panel.key, panel.modifiers);
+        QThread::msleep(1200);
+        const QImage open = grabScreen();
+        saveScreenshot(open, QStringLiteral("CoveragePanel") + QString::fromLatin1(panel.name).remove(' '));
+        const int opened = changedPixels(closed, open, frame);
+        EXPECT_GT(opened, 5000);
+        input.key(panel.key, panel.modifiers);
+        QThread::msleep(1200);
+        // Closed again, up to the marks of the button under the pointer.
+        EXPECT_LT(changedPixels(closed, grabScreen(), frame), opened / 10)
+            << opened << " " << shot(QStringLiteral("CoveragePanelStays")).toStdString();
+    }
+
+    // Unsaved; ended here, the settings are written as the menu goes.
+    app->process().terminate();
+    if (!app->process().waitForFinished(8000)) {
+        ASSERT_TRUE(windowShown(kSaveQuestion)) << titles().toStdString();
+        input.focusWindowTitled(kSaveQuestion);
+        input.key("n", kAlt);
+        ASSERT_TRUE(app->process().waitForFinished(20000));
+    }
+    const QSettings settings(folder.settingsFile(), QSettings::IniFormat);
+    EXPECT_EQ(settings.value(QStringLiteral("App/Panels/statusBar")).toString(), QStringLiteral("false"));
+    EXPECT_EQ(settings.value(QStringLiteral("App/Panels/displayAllSheets")).toString(), QStringLiteral("false"));
+    EXPECT_EQ(settings.value(QStringLiteral("Canvas/Workspace/snapping")).toString(), QStringLiteral("false"));
+    EXPECT_EQ(settings.value(QStringLiteral("Canvas/Workspace/snapToCorners")).toString(), QStringLiteral("true"));
+    EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
+}
+
+namespace {
+
+bool near(const QColor &a, const QColor &b, int tolerance = 6)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+           && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+double number(const QJsonObject &object, const char *path)
+{
+    QJsonValue value = object;
+    for (const QString &key : QString::fromLatin1(path).split(QLatin1Char('.')))
+        value = value.toObject().value(key);
+    return value.toDouble();
+}
+
+} // namespace
+
+// The Variations, Sheet and Items entries the other journeys leave out:
+// Previous Variation (Alt+[) shows another stored variation each time; the Layout To Contact Sheet key (L) lays the selection out; a text's
+// point size goes up (Shift++) and down (Shift+-) by one point; Edit Item
+// types into the selected text; Linked Items... shows its panel; Delete
+// Current Sheet takes the current of two sheets away.
+TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    const QPoint artwork(790, 400);
+    const QPoint sheetMenu(198, 10), inSheetMenu(330, 34);
+    const QPoint itemsMenu(242, 10), inItemsMenu(450, 34);
+    const QRect frame = window();
+    auto child = [&](const QString &name) {
+        for (const QJsonValue &value : children())
+            if (value.toObject().value(QStringLiteral("name")).toString() == name)
+                return value.toObject();
+        return QJsonObject();
+    };
+
+    // Previous Variation, twice: another stored variation each time, which
+    // the artwork's colour shows.
+    for (int step = 0; step < 2; ++step) {
+        SCOPED_TRACE(step);
+        const QColor before = grabScreen().pixelColor(at(artwork));
+        focusWindow();
+        input.key("bracketleft", kAlt);
+        EXPECT_TRUE(waitFor([&] { return !near(grabScreen().pixelColor(at(artwork)), before, 2); }, 10000))
+            << shot(QStringLiteral("CoveragePreviousVariation")).toStdString();
+    }
+
+    // Every item laid out by its key: one column of two rows.
+    focusWindow();
+    input.key("a", kCtrl);
+    QThread::msleep(300);
+    input.key("l");
+    QThread::msleep(800);
+    ASSERT_NO_FATAL_FAILURE(save());
+    EXPECT_DOUBLE_EQ(number(child(QStringLiteral("Photo")), "width"), 50);
+    EXPECT_DOUBLE_EQ(number(child(QStringLiteral("Artwork")), "localTransform.position.y"), 50);
+    input.key("z", kCtrl);
+    QThread::msleep(500);
+
+    // A new text, still selected once typing ends.
+    input.key("t", kCtrl);
+    QThread::msleep(800);
+    input.type(QStringLiteral("Tim"));
+    input.key("Escape");
+    QThread::msleep(800);
+    shot(QStringLiteral("CoverageTextTyped"));
+    auto text = [&] {
+        for (const QJsonValue &value : children())
+            if (value.toObject().value(QStringLiteral("type")).toString().endsWith(QLatin1String("TextItem")))
+                return value.toObject();
+        return QJsonObject();
+    };
+    ASSERT_NO_FATAL_FAILURE(save());
+    const double pixels = number(text(), "fontPixelSize");
+    ASSERT_GT(pixels, 0) << treeText(project).toStdString();
+    // One point at the document's 300 dpi.
+    const double point = 300.0 / 72.0;
+    const struct
+    {
+        const char *name;
+        const char *key;
+        double size;
+    } sizes[] = {{"Increase Text Point Size", "equal", pixels + point}, {"Decrease Text Point Size", "minus", pixels}};
+    for (const auto &size : sizes) {
+        SCOPED_TRACE(size.name);
+        focusWindow();
+        input.key(size.key, kShift);
+        QThread::msleep(500);
+        ASSERT_NO_FATAL_FAILURE(save());
+        EXPECT_NEAR(number(text(), "fontPixelSize"), size.size, 0.01);
+    }
+
+    // Items > Edit Item, eighth with the text selected: typing goes into it.
+    ASSERT_TRUE(menuPath(itemsMenu, inItemsMenu, {8}));
+    input.type(QStringLiteral("Zed"));
+    QThread::msleep(500);
+    shot(QStringLiteral("CoverageEditItem"));
+    input.key("Escape");
+    QThread::msleep(500);
+    focusWindow();
+    ASSERT_NO_FATAL_FAILURE(save());
+    EXPECT_TRUE(treeText(project + QStringLiteral("/Assets")).contains(QStringLiteral("Zed")))
+        << treeText(project).toStdString();
+
+    // Items > Linked Items..., sixth with nothing selected: its panel shows.
+    focusWindow();
+    input.key("Escape");
+    QThread::msleep(500);
+    const QImage without = grabScreen();
+    ASSERT_TRUE(menuPath(itemsMenu, inItemsMenu, {6}));
+    QThread::msleep(800);
+    const QImage with = grabScreen();
+    saveScreenshot(with, QStringLiteral("CoverageLinkedItems"));
+    EXPECT_GT(changedPixels(without, with, frame), 5000);
+
+    // Delete Current Sheet, eighth in the Sheet menu with two sheets and
+    // nothing selected.
+    focusWindow();
+    input.key("n", kCtrlShift);
+    QThread::msleep(800);
+    input.key("Return");
+    QThread::msleep(1000);
+    input.key("Escape");
+    ASSERT_NO_FATAL_FAILURE(save());
+    ASSERT_EQ(sheetsIn(documentPath()).size(), 2);
+    ASSERT_TRUE(menuPath(sheetMenu, inSheetMenu, {8}));
+    QThread::msleep(500);
+    ASSERT_NO_FATAL_FAILURE(save());
+    EXPECT_EQ(sheetsIn(documentPath()).size(), 1) << shot(QStringLiteral("CoverageSheetKept")).toStdString();
+    quitAndCheckLog();
+}
