@@ -903,7 +903,12 @@ PyObject *PyQType::call(PyQObject *self, PyObject *const *args, Py_ssize_t count
     }
 
     QVarLengthArray<QVariant, kMaxArguments> values(n);
+    // Wrappers of a bound class pass their pointer itself, with no variant
+    // (a custom type's variant is made and ended through the type registry).
+    QObject *pointers[kMaxArguments];
+    bool direct[kMaxArguments];
     for (int i = 0; i < n; ++i) {
+        direct[i] = false;
         const QByteArray &bareName = info->bareName[i];
         const int typeId = info->typeId[i];
         PyObject *argument = args[i + 1];
@@ -914,8 +919,11 @@ PyObject *PyQType::call(PyQObject *self, PyObject *const *args, Py_ssize_t count
         if (held && held->metaObject()->inherits(info->boundClass[i])) {
             // What the bound class's converter gives: the same pointer, as
             // a QObject is the first base of every class moc reads.
-            values[i] = QVariant(typeId, &held);
-        } else if (typeId == QMetaType::Int && PyLong_CheckExact(argument)) {
+            pointers[i] = held;
+            direct[i] = true;
+            continue;
+        }
+        if (typeId == QMetaType::Int && PyLong_CheckExact(argument)) {
             // The conversion's own answer for a number, without its detours.
             const long value = PyLong_AsLong(argument);
             conversionFailed = value == -1 && PyErr_Occurred();
@@ -959,7 +967,9 @@ PyObject *PyQType::call(PyQObject *self, PyObject *const *args, Py_ssize_t count
     // noticeable part of a short call.
     void *argv[kMaxArguments + 1];
     for (int i = 0; i < n; ++i)
-        argv[i + 1] = info->out[i] ? values[i].data() : const_cast<void *>(values[i].constData());
+        argv[i + 1] = direct[i]      ? static_cast<void *>(&pointers[i])
+                      : info->out[i] ? values[i].data()
+                                     : const_cast<void *>(values[i].constData());
     const QList<int> &outParameters = info->outParameters;
 
     const QByteArray &returnType = info->returnType;
