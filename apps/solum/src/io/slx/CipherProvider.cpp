@@ -1,0 +1,378 @@
+#include "io/slx/CipherProvider.h"
+
+#include <openssl/core_names.h>
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/params.h>
+#include <openssl/rand.h>
+
+#include <atomic>
+#include <cstring>
+#include <mutex>
+
+// The library's crypto provider table (version 3 layout: twenty entries) and
+// the calls that install one; its headers do not declare them.
+extern "C" {
+struct HueloomCipherProviderTable
+{
+    int (*activate)(void *ctx);
+    int (*deactivate)(void *ctx);
+    const char *(*getProviderName)(void *ctx);
+    int (*addRandom)(void *ctx, void *buffer, int length);
+    int (*random)(void *ctx, void *buffer, int length);
+    int (*hmac)(void *ctx, unsigned char *key, int keySize, unsigned char *in, int inSize, unsigned char *in2,
+                int in2Size, unsigned char *out);
+    int (*kdf)(void *ctx, const unsigned char *pass, int passSize, unsigned char *salt, int saltSize, int workFactor,
+               int keySize, unsigned char *key);
+    int (*cipher)(void *ctx, int mode, unsigned char *key, int keySize, unsigned char *iv, unsigned char *in,
+                  int inSize, unsigned char *out);
+    int (*setCipher)(void *ctx, const char *name);
+    const char *(*getCipher)(void *ctx);
+    int (*getKeySize)(void *ctx);
+    int (*getIvSize)(void *ctx);
+    int (*getBlockSize)(void *ctx);
+    int (*getHmacSize)(void *ctx);
+    int (*ctxCopy)(void *target, void *source);
+    int (*ctxCompare)(void *first, void *second);
+    int (*ctxInit)(void **ctx);
+    int (*ctxFree)(void **ctx);
+    int (*fipsStatus)(void *ctx);
+    const char *(*getProviderVersion)(void *ctx);
+};
+static_assert(sizeof(HueloomCipherProviderTable) == 20 * sizeof(void *), "the library's table has twenty entries");
+
+void sqlcipher_activate(void);
+int sqlcipher_register_provider(HueloomCipherProviderTable *provider);
+void *sqlcipher_malloc(int size);
+}
+
+namespace Hueloom {
+namespace Solum {
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kError = 1;
+constexpr int kEncrypt = 1;
+constexpr int kMaxKey = 64;
+
+// One direction of the page cipher, keyed once and given a new IV per page.
+struct KeyedCipher
+{
+    EVP_CIPHER_CTX *context = nullptr;
+    unsigned char key[kMaxKey] = {};
+    int keySize = -1;
+};
+
+// Random bytes drawn in blocks: one generator call per page (its IV) costs
+// more than the page's encryption. The bytes are handed out once each.
+constexpr int kRandomBlock = 4096;
+
+struct ProviderContext
+{
+    unsigned char random[kRandomBlock] = {};
+    int randomLeft = 0;
+    EVP_CIPHER *cipher = nullptr;
+    KeyedCipher encrypt;
+    KeyedCipher decrypt;
+    EVP_MAC_CTX *mac = nullptr;
+    unsigned char macKey[kMaxKey] = {};
+    int macKeySize = -1;
+};
+
+EVP_MAC *hmacAlgorithm()
+{
+    static EVP_MAC *const algorithm = EVP_MAC_fetch(nullptr, OSSL_MAC_NAME_HMAC, nullptr);
+    return algorithm;
+}
+
+void forgetKey(KeyedCipher &keyed)
+{
+    OPENSSL_cleanse(keyed.key, sizeof keyed.key);
+    keyed.keySize = -1;
+}
+
+void forgetKeys(ProviderContext &context)
+{
+    forgetKey(context.encrypt);
+    forgetKey(context.decrypt);
+    OPENSSL_cleanse(context.macKey, sizeof context.macKey);
+    context.macKeySize = -1;
+}
+
+void freeContext(ProviderContext *context)
+{
+    if (!context)
+        return;
+    forgetKeys(*context);
+    OPENSSL_cleanse(context->random, sizeof context->random);
+    EVP_CIPHER_CTX_free(context->encrypt.context);
+    EVP_CIPHER_CTX_free(context->decrypt.context);
+    EVP_MAC_CTX_free(context->mac);
+    EVP_CIPHER_free(context->cipher);
+    delete context;
+}
+
+int noOp(void *)
+{
+    return kOk;
+}
+
+const char *providerName(void *)
+{
+    return "openssl";
+}
+
+const char *providerVersion(void *)
+{
+    return OpenSSL_version(OPENSSL_VERSION);
+}
+
+int fipsStatus(void *)
+{
+    return 0;
+}
+
+int addRandom(void *, void *buffer, int length)
+{
+    RAND_add(buffer, length, 0);
+    return kOk;
+}
+
+int randomBytes(void *ctx, void *buffer, int length)
+{
+    auto *context = static_cast<ProviderContext *>(ctx);
+    if (length < 0)
+        return kError;
+    if (!context || length > kRandomBlock / 4)
+        return RAND_bytes(static_cast<unsigned char *>(buffer), length) == 1 ? kOk : kError;
+    if (context->randomLeft < length) {
+        if (RAND_bytes(context->random, kRandomBlock) != 1) {
+            context->randomLeft = 0;
+            return kError;
+        }
+        context->randomLeft = kRandomBlock;
+    }
+    unsigned char *taken = context->random + (kRandomBlock - context->randomLeft);
+    std::memcpy(buffer, taken, size_t(length));
+    OPENSSL_cleanse(taken, size_t(length));
+    context->randomLeft -= length;
+    return kOk;
+}
+
+int pageHmac(void *ctx, unsigned char *key, int keySize, unsigned char *in, int inSize, unsigned char *in2, int in2Size,
+             unsigned char *out)
+{
+    auto *context = static_cast<ProviderContext *>(ctx);
+    if (!context || !key || keySize < 0 || !in)
+        return kError;
+    if (!context->mac && !(context->mac = EVP_MAC_CTX_new(hmacAlgorithm())))
+        return kError;
+    // The same key page after page: the MAC restarts from its keyed state.
+    const bool sameKey = keySize == context->macKeySize && keySize <= kMaxKey
+                         && CRYPTO_memcmp(key, context->macKey, size_t(keySize)) == 0;
+    bool ready;
+    if (sameKey) {
+        ready = EVP_MAC_init(context->mac, nullptr, 0, nullptr) == 1;
+    } else {
+        char digest[] = "SHA1";
+        const OSSL_PARAM params[]
+            = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
+        ready = EVP_MAC_init(context->mac, key, size_t(keySize), params) == 1;
+        OPENSSL_cleanse(context->macKey, sizeof context->macKey);
+        context->macKeySize = -1;
+        if (ready && keySize <= kMaxKey) {
+            std::memcpy(context->macKey, key, size_t(keySize));
+            context->macKeySize = keySize;
+        }
+    }
+    size_t written = 0;
+    if (!ready || EVP_MAC_update(context->mac, in, size_t(inSize)) != 1
+        || (in2 && in2Size > 0 && EVP_MAC_update(context->mac, in2, size_t(in2Size)) != 1)
+        || EVP_MAC_final(context->mac, out, &written, EVP_MAX_MD_SIZE) != 1) {
+        context->macKeySize = -1;
+        return kError;
+    }
+    return kOk;
+}
+
+int kdf(void *, const unsigned char *pass, int passSize, unsigned char *salt, int saltSize, int workFactor, int keySize,
+        unsigned char *key)
+{
+    return PKCS5_PBKDF2_HMAC_SHA1(reinterpret_cast<const char *>(pass), passSize, salt, saltSize, workFactor, keySize,
+                                  key)
+                   == 1
+               ? kOk
+               : kError;
+}
+
+int pageCipher(void *ctx, int mode, unsigned char *key, int keySize, unsigned char *iv, unsigned char *in, int inSize,
+               unsigned char *out)
+{
+    auto *context = static_cast<ProviderContext *>(ctx);
+    if (!context || !context->cipher || !key || keySize < 0 || keySize > kMaxKey || !iv || inSize < 0)
+        return kError;
+    const int encrypting = mode == kEncrypt ? 1 : 0;
+    KeyedCipher &keyed = encrypting ? context->encrypt : context->decrypt;
+    if (!keyed.context && !(keyed.context = EVP_CIPHER_CTX_new()))
+        return kError;
+    // A new IV on the keyed context; the key schedule is built again only
+    // when the key changes. Without padding the update gives every block, so
+    // there is nothing left to finish.
+    const bool sameKey = keySize == keyed.keySize && CRYPTO_memcmp(key, keyed.key, size_t(keySize)) == 0;
+    bool ready;
+    if (sameKey) {
+        ready = EVP_CipherInit_ex2(keyed.context, nullptr, nullptr, iv, encrypting, nullptr) == 1;
+    } else {
+        forgetKey(keyed);
+        ready = EVP_CipherInit_ex2(keyed.context, context->cipher, key, iv, encrypting, nullptr) == 1
+                && EVP_CIPHER_CTX_set_padding(keyed.context, 0) == 1;
+        if (ready) {
+            std::memcpy(keyed.key, key, size_t(keySize));
+            keyed.keySize = keySize;
+        }
+    }
+    int written = 0;
+    if (!ready || EVP_CipherUpdate(keyed.context, out, &written, in, inSize) != 1 || written != inSize) {
+        forgetKey(keyed);
+        return kError;
+    }
+    return kOk;
+}
+
+int setCipher(void *ctx, const char *name)
+{
+    auto *context = static_cast<ProviderContext *>(ctx);
+    if (!context || !name)
+        return kError;
+    EVP_CIPHER *fetched = EVP_CIPHER_fetch(nullptr, name, nullptr);
+    if (!fetched)
+        return kError;
+    EVP_CIPHER_free(context->cipher);
+    context->cipher = fetched;
+    forgetKeys(*context);
+    return kOk;
+}
+
+const char *getCipher(void *ctx)
+{
+    auto *context = static_cast<ProviderContext *>(ctx);
+    return context && context->cipher ? EVP_CIPHER_get0_name(context->cipher) : nullptr;
+}
+
+int getKeySize(void *ctx)
+{
+    auto *context = static_cast<ProviderContext *>(ctx);
+    return context && context->cipher ? EVP_CIPHER_get_key_length(context->cipher) : 0;
+}
+
+int getIvSize(void *ctx)
+{
+    auto *context = static_cast<ProviderContext *>(ctx);
+    return context && context->cipher ? EVP_CIPHER_get_iv_length(context->cipher) : 0;
+}
+
+int getBlockSize(void *ctx)
+{
+    auto *context = static_cast<ProviderContext *>(ctx);
+    return context && context->cipher ? EVP_CIPHER_get_block_size(context->cipher) : 0;
+}
+
+int getHmacSize(void *)
+{
+    return EVP_MD_get_size(EVP_sha1());
+}
+
+int ctxCopy(void *target, void *source)
+{
+    auto *to = static_cast<ProviderContext *>(target);
+    auto *from = static_cast<ProviderContext *>(source);
+    if (!to || !from)
+        return kError;
+    if (to == from)
+        return kOk;
+    if (from->cipher && EVP_CIPHER_up_ref(from->cipher) != 1)
+        return kError;
+    EVP_CIPHER_free(to->cipher);
+    to->cipher = from->cipher;
+    forgetKeys(*to);
+    return kOk;
+}
+
+int ctxCompare(void *first, void *second)
+{
+    auto *a = static_cast<ProviderContext *>(first);
+    auto *b = static_cast<ProviderContext *>(second);
+    if (!a || !b || !a->cipher || !b->cipher)
+        return a && b && a->cipher == b->cipher;
+    return std::strcmp(EVP_CIPHER_get0_name(a->cipher), EVP_CIPHER_get0_name(b->cipher)) == 0;
+}
+
+int ctxInit(void **ctx)
+{
+    if (!ctx)
+        return kError;
+    *ctx = new ProviderContext();
+    return kOk;
+}
+
+int ctxFree(void **ctx)
+{
+    if (!ctx)
+        return kError;
+    freeContext(static_cast<ProviderContext *>(*ctx));
+    *ctx = nullptr;
+    return kOk;
+}
+
+std::atomic<bool> g_installed{false};
+
+} // namespace
+
+void installContainerCipher()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!hmacAlgorithm())
+            return;
+        // The table is the library's to free: it comes from its allocator.
+        // The activation taken here is never given back, so the library
+        // never frees the table and falls back to its own while the process
+        // runs.
+        auto *table
+            = static_cast<HueloomCipherProviderTable *>(sqlcipher_malloc(int(sizeof(HueloomCipherProviderTable))));
+        if (!table)
+            return;
+        table->activate = noOp;
+        table->deactivate = noOp;
+        table->getProviderName = providerName;
+        table->addRandom = addRandom;
+        table->random = randomBytes;
+        table->hmac = pageHmac;
+        table->kdf = kdf;
+        table->cipher = pageCipher;
+        table->setCipher = setCipher;
+        table->getCipher = getCipher;
+        table->getKeySize = getKeySize;
+        table->getIvSize = getIvSize;
+        table->getBlockSize = getBlockSize;
+        table->getHmacSize = getHmacSize;
+        table->ctxCopy = ctxCopy;
+        table->ctxCompare = ctxCompare;
+        table->ctxInit = ctxInit;
+        table->ctxFree = ctxFree;
+        table->fipsStatus = fipsStatus;
+        table->getProviderVersion = providerVersion;
+        sqlcipher_activate();
+        sqlcipher_register_provider(table);
+        g_installed = true;
+    });
+}
+
+bool containerCipherInstalled()
+{
+    return g_installed;
+}
+
+} // namespace Solum
+} // namespace Hueloom
