@@ -736,10 +736,10 @@ QVector<MaterialSP> XMLProjectReader::readMaterials()
               material->setOverrideReflectivity(toBool(attributes, QStringLiteral("overrideReflectivity"), false));
               material->setReflectivity(toFloat(attributes, QStringLiteral("reflectivity"), 1.0f));
               material->setDiffuse(toFloat(attributes, QStringLiteral("diffuse"), 1.0f));
-              readTextureSetup(attributes, QStringLiteral("texture"), *material, *material->textureSetup(),
+              readTextureSetup(attributes, false, *material, *material->textureSetup(),
                                TextureSetup::BlendingMultiplied, TextureSetup::WrappingRepeat);
-              readTextureSetup(attributes, QStringLiteral("decal"), *material, *material->decalSetup(),
-                               TextureSetup::BlendingNormal, TextureSetup::WrappingNone);
+              readTextureSetup(attributes, true, *material, *material->decalSetup(), TextureSetup::BlendingNormal,
+                               TextureSetup::WrappingNone);
               const int swatchId = toInt(attributes, QStringLiteral("swatchID"));
               if (swatchId != 0) {
                   const SwatchSP swatch = m_swatches.value(m_importing ? m_swatchRemap.value(swatchId) : swatchId);
@@ -777,14 +777,85 @@ QVector<MaterialSP> XMLProjectReader::readMaterials()
     return result;
 }
 
-void XMLProjectReader::readTextureSetup(const QXmlStreamAttributes &attributes, const QString &prefix,
-                                        Material &material, TextureSetup &setup, TextureSetup::BlendingMode blending,
+namespace {
+
+// The attributes of a material's texture or decal setup: its prefix and a
+// suffix each, made once for each prefix.
+class TextureSetupNames
+{
+public:
+    enum Name
+    {
+        Id,
+        BlendingMode,
+        Invert,
+        Unpremultiplied,
+        Opacity,
+        TintR,
+        TintG,
+        TintB,
+        VeshColorBaseR,
+        VeshColorBaseG,
+        VeshColorBaseB,
+        ScaleX,
+        TileX,
+        ScaleY,
+        TileY,
+        Scale,
+        Rotate,
+        TranslateX,
+        TranslateY,
+        WrappingModeS,
+        WrappingModeT,
+        Count
+    };
+
+    explicit TextureSetupNames(const char *prefix)
+    {
+        static const char *const suffixes[Count]
+            = {"ID",         "BlendingMode",  "Invert",         "Unpremultiplied", "Opacity",        "TintR",
+               "TintG",      "TintB",         "VeshColorBaseR", "VeshColorBaseG",  "VeshColorBaseB", "ScaleX",
+               "TileX",      "ScaleY",        "TileY",          "Scale",           "Rotate",         "TranslateX",
+               "TranslateY", "WrappingModeS", "WrappingModeT"};
+        for (int i = 0; i < Count; ++i) {
+            m_storage[i] = QByteArray(prefix) + suffixes[i];
+            m_names[i] = QLatin1String(m_storage[i].constData(), m_storage[i].size());
+        }
+    }
+
+    const std::array<QLatin1String, Count> &names() const { return m_names; }
+
+private:
+    std::array<QByteArray, Count> m_storage;
+    std::array<QLatin1String, Count> m_names;
+};
+
+} // namespace
+
+void XMLProjectReader::readTextureSetup(const QXmlStreamAttributes &attributes, bool decal, Material &material,
+                                        TextureSetup &setup, TextureSetup::BlendingMode blending,
                                         TextureSetup::WrappingMode wrapping)
 {
-    const auto name = [&prefix](const char *suffix) { return prefix + QLatin1String(suffix); };
-    if (has(attributes, name("ID"))) {
-        int id = toInt(attributes, name("ID"));
-        if (m_decalsSeen && prefix == QLatin1String("decal"))
+    using Names = TextureSetupNames;
+    static const Names textureNames("texture");
+    static const Names decalNames("decal");
+    const AttributeValues<Names::Count> values(attributes, (decal ? decalNames : textureNames).names());
+    const auto intOf
+        = [&](Names::Name name, int fallback) { return values[name].isEmpty() ? fallback : toInt(values[name]); };
+    const auto floatOf
+        = [&](Names::Name name, float fallback) { return values[name].isEmpty() ? fallback : values[name].toFloat(); };
+    // Out of range gives an invalid colour, as the files expect, without Qt's warning.
+    const auto color = [&](Names::Name red, Names::Name green, Names::Name blue) {
+        const float r = floatOf(red, 1.0f);
+        const float g = floatOf(green, 1.0f);
+        const float b = floatOf(blue, 1.0f);
+        if (r < 0 || r > 1 || g < 0 || g > 1 || b < 0 || b > 1)
+            return QColor();
+        return QColor::fromRgbF(r, g, b);
+    };
+    if (!values[Names::Id].isEmpty()) {
+        int id = intOf(Names::Id, 0);
+        if (m_decalsSeen && decal)
             id += 100;
         if (id != 0) {
             if (const TextureSP texture = m_textures.value(m_importing ? m_textureRemap.value(id) : id))
@@ -793,31 +864,29 @@ void XMLProjectReader::readTextureSetup(const QXmlStreamAttributes &attributes, 
                 raiseError(tr("Material %1 refers to decal %2, which is missing.").arg(material.name()).arg(id));
         }
     }
-    setup.setBlendingMode(TextureSetup::BlendingMode(toInt(attributes, name("BlendingMode"), int(blending))));
-    setup.setInvert(toInt(attributes, name("Invert"), 0) != 0);
-    setup.setUnpremultiplied(toInt(attributes, name("Unpremultiplied"), 1) != 0);
-    setup.setOpacity(toFloat(attributes, name("Opacity"), 1.0f));
-    setup.setTint(GetColorFromAttributes(attributes, name("Tint"), 1.0f));
-    setup.setVeshColorBase(GetColorFromAttributes(attributes, name("VeshColorBase"), 1.0f));
-    const auto scaleAxis = [&](const char *axis) {
-        for (const QString &candidate :
-             {name("Scale") + QLatin1String(axis), name("Tile") + QLatin1String(axis), name("Scale")}) {
-            if (has(attributes, candidate))
-                return toFloat(attributes, candidate, 1.0f);
+    setup.setBlendingMode(TextureSetup::BlendingMode(intOf(Names::BlendingMode, int(blending))));
+    setup.setInvert(intOf(Names::Invert, 0) != 0);
+    setup.setUnpremultiplied(intOf(Names::Unpremultiplied, 1) != 0);
+    setup.setOpacity(floatOf(Names::Opacity, 1.0f));
+    setup.setTint(color(Names::TintR, Names::TintG, Names::TintB));
+    setup.setVeshColorBase(color(Names::VeshColorBaseR, Names::VeshColorBaseG, Names::VeshColorBaseB));
+    // An axis of its own first, then the older tile, then one scale for both.
+    const auto scaleAxis = [&](Names::Name scale, Names::Name tile) {
+        for (const Names::Name candidate : {scale, tile, Names::Scale}) {
+            if (!values[candidate].isEmpty())
+                return values[candidate].toFloat();
         }
         return 1.0f;
     };
-    const QVector2D scale(scaleAxis("X"), scaleAxis("Y"));
+    const QVector2D scale(scaleAxis(Names::ScaleX, Names::TileX), scaleAxis(Names::ScaleY, Names::TileY));
     if (scale != setup.scale())
         setup.setScale(scale);
-    setup.setRotation(toFloat(attributes, name("Rotate"), 0.0f));
-    const QVector2D translation(toFloat(attributes, name("TranslateX"), 0.0f),
-                                toFloat(attributes, name("TranslateY"), 0.0f));
+    setup.setRotation(floatOf(Names::Rotate, 0.0f));
+    const QVector2D translation(floatOf(Names::TranslateX, 0.0f), floatOf(Names::TranslateY, 0.0f));
     if (translation != setup.translation())
         setup.setTranslation(translation);
-    setup.setWrappingModeS(TextureSetup::WrappingMode(toInt(attributes, name("WrappingModeS"), int(wrapping))));
-    setup.setWrappingModeT(
-        TextureSetup::WrappingMode(qMin(toInt(attributes, name("WrappingModeT"), int(wrapping)), 2)));
+    setup.setWrappingModeS(TextureSetup::WrappingMode(intOf(Names::WrappingModeS, int(wrapping))));
+    setup.setWrappingModeT(TextureSetup::WrappingMode(qMin(intOf(Names::WrappingModeT, int(wrapping)), 2)));
 }
 
 QColor XMLProjectReader::GetColorFromAttributes(const QXmlStreamAttributes &attributes, float channelDefault)
@@ -825,22 +894,6 @@ QColor XMLProjectReader::GetColorFromAttributes(const QXmlStreamAttributes &attr
     return QColor::fromRgbF(toFloat(attributes, QStringLiteral("r"), channelDefault),
                             toFloat(attributes, QStringLiteral("g"), channelDefault),
                             toFloat(attributes, QStringLiteral("b"), channelDefault));
-}
-
-QColor XMLProjectReader::GetColorFromAttributes(const QXmlStreamAttributes &attributes, const QString &prefix,
-                                                float channelDefault)
-{
-    const auto channel = [&](const char *suffix) {
-        const float value = toFloat(attributes, prefix + QLatin1String(suffix), channelDefault);
-        return value;
-    };
-    const float r = channel("R");
-    const float g = channel("G");
-    const float b = channel("B");
-    // Out of range gives an invalid colour, as the files expect, without Qt's warning.
-    if (r < 0 || r > 1 || g < 0 || g > 1 || b < 0 || b > 1)
-        return QColor();
-    return QColor::fromRgbF(r, g, b);
 }
 
 // ---- Project.xml ----

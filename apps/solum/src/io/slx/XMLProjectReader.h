@@ -78,9 +78,8 @@ private:
     QVector<SwatchSP> readSwatches();
     SwatchSP readSwatch();
     QVector<MaterialSP> readMaterials();
-    void readTextureSetup(const QXmlStreamAttributes &attributes, const QString &prefix, Material &material,
-                          TextureSetup &setup, TextureSetup::BlendingMode blending,
-                          TextureSetup::WrappingMode wrapping);
+    void readTextureSetup(const QXmlStreamAttributes &attributes, bool decal, Material &material, TextureSetup &setup,
+                          TextureSetup::BlendingMode blending, TextureSetup::WrappingMode wrapping);
     void readFilters();
     void readFilter(QVector<FilterSP> &filters);
     void readEffect(const FilterSP &filter);
@@ -124,8 +123,6 @@ private:
     bool existsInProject(const SwatchSP &swatch, int *identifier) const;
 
     static QColor GetColorFromAttributes(const QXmlStreamAttributes &attributes, float channelDefault);
-    static QColor GetColorFromAttributes(const QXmlStreamAttributes &attributes, const QString &prefix,
-                                         float channelDefault);
 
     QByteArray m_assetsBytes;
     QByteArray m_projectBytes;
