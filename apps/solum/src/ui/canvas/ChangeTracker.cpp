@@ -149,20 +149,23 @@ void ChangeTracker::registerObject(QObject *object, QObject *parent)
 {
     if (!object)
         return;
-    if (const auto it = m_tracked.constFind(object); it != m_tracked.constEnd()) {
-        ++it.value()->registrationCount;
-        return;
-    }
+    // A tracked object's class always has a list and a signal: asking the
+    // class first finds or makes the record with one look-up.
     const ClassInfo &info = classOf(object);
     if (!info.list || info.changedSignal < 0)
         return;
+    QSharedPointer<TrackedObject> &slot = m_tracked[object];
+    if (slot) {
+        ++slot->registrationCount;
+        return;
+    }
 
     addReference(object);
-    auto record = QSharedPointer<TrackedObject>::create();
-    record->object = object;
     // Stored before the properties are read, so that an object reached again
     // through its own values counts a registration instead of recursing.
-    m_tracked.insert(object, record);
+    slot = QSharedPointer<TrackedObject>::create();
+    TrackedObject *record = slot.data();
+    record->object = object;
     const int count = info.list->size();
     record->snapshot.reserve(count);
     for (int i = 0; i < count; ++i) {
