@@ -1,10 +1,13 @@
+// The MAC keeps its two keyed hash states as plain structures, copied per
+// page; the digest objects cost more to copy than a page costs to hash.
+#define OPENSSL_SUPPRESS_DEPRECATED
+
 #include "io/slx/CipherProvider.h"
 
-#include <openssl/core_names.h>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
-#include <openssl/params.h>
 #include <openssl/rand.h>
+#include <openssl/sha.h>
 
 #include <atomic>
 #include <cstring>
@@ -57,9 +60,25 @@ constexpr int kEncrypt = 1;
 constexpr int kMaxKey = 64;
 
 // One direction of the page cipher, keyed once and given a new IV per page.
+constexpr int kBlock = 16;
+constexpr int kShaBlock = 64;
+
+// One direction of the page cipher, keyed once. It runs as one CBC chain
+// from page to page: chain is the block the context will chain from next,
+// and each page's first block is corrected for the page's own IV.
 struct KeyedCipher
 {
     EVP_CIPHER_CTX *context = nullptr;
+    unsigned char key[kMaxKey] = {};
+    int keySize = -1;
+    unsigned char chain[kBlock] = {};
+};
+
+// HMAC-SHA1 as its inner and outer hash states after the padded key.
+struct KeyedMac
+{
+    SHA_CTX inner{};
+    SHA_CTX outer{};
     unsigned char key[kMaxKey] = {};
     int keySize = -1;
 };
@@ -75,29 +94,29 @@ struct ProviderContext
     EVP_CIPHER *cipher = nullptr;
     KeyedCipher encrypt;
     KeyedCipher decrypt;
-    EVP_MAC_CTX *mac = nullptr;
-    unsigned char macKey[kMaxKey] = {};
-    int macKeySize = -1;
+    KeyedMac mac;
 };
-
-EVP_MAC *hmacAlgorithm()
-{
-    static EVP_MAC *const algorithm = EVP_MAC_fetch(nullptr, OSSL_MAC_NAME_HMAC, nullptr);
-    return algorithm;
-}
 
 void forgetKey(KeyedCipher &keyed)
 {
     OPENSSL_cleanse(keyed.key, sizeof keyed.key);
+    OPENSSL_cleanse(keyed.chain, sizeof keyed.chain);
     keyed.keySize = -1;
+}
+
+void forgetMacKey(KeyedMac &mac)
+{
+    OPENSSL_cleanse(&mac.inner, sizeof mac.inner);
+    OPENSSL_cleanse(&mac.outer, sizeof mac.outer);
+    OPENSSL_cleanse(mac.key, sizeof mac.key);
+    mac.keySize = -1;
 }
 
 void forgetKeys(ProviderContext &context)
 {
     forgetKey(context.encrypt);
     forgetKey(context.decrypt);
-    OPENSSL_cleanse(context.macKey, sizeof context.macKey);
-    context.macKeySize = -1;
+    forgetMacKey(context.mac);
 }
 
 void freeContext(ProviderContext *context)
@@ -108,7 +127,6 @@ void freeContext(ProviderContext *context)
     OPENSSL_cleanse(context->random, sizeof context->random);
     EVP_CIPHER_CTX_free(context->encrypt.context);
     EVP_CIPHER_CTX_free(context->decrypt.context);
-    EVP_MAC_CTX_free(context->mac);
     EVP_CIPHER_free(context->cipher);
     delete context;
 }
@@ -160,40 +178,54 @@ int randomBytes(void *ctx, void *buffer, int length)
     return kOk;
 }
 
+bool setMacKey(KeyedMac &mac, const unsigned char *key, int keySize)
+{
+    forgetMacKey(mac);
+    unsigned char padded[kShaBlock] = {};
+    if (keySize > kShaBlock)
+        SHA1(key, size_t(keySize), padded);
+    else
+        std::memcpy(padded, key, size_t(keySize));
+    unsigned char inner[kShaBlock];
+    unsigned char outer[kShaBlock];
+    for (int i = 0; i < kShaBlock; ++i) {
+        inner[i] = padded[i] ^ 0x36;
+        outer[i] = padded[i] ^ 0x5c;
+    }
+    const bool keyed = SHA1_Init(&mac.inner) == 1 && SHA1_Update(&mac.inner, inner, kShaBlock) == 1
+                       && SHA1_Init(&mac.outer) == 1 && SHA1_Update(&mac.outer, outer, kShaBlock) == 1;
+    OPENSSL_cleanse(padded, sizeof padded);
+    OPENSSL_cleanse(inner, sizeof inner);
+    OPENSSL_cleanse(outer, sizeof outer);
+    if (!keyed || keySize > kMaxKey) {
+        forgetMacKey(mac);
+        return keyed;
+    }
+    std::memcpy(mac.key, key, size_t(keySize));
+    mac.keySize = keySize;
+    return true;
+}
+
 int pageHmac(void *ctx, unsigned char *key, int keySize, unsigned char *in, int inSize, unsigned char *in2, int in2Size,
              unsigned char *out)
 {
     auto *context = static_cast<ProviderContext *>(ctx);
-    if (!context || !key || keySize < 0 || !in)
+    if (!context || !key || keySize < 0 || !in || inSize < 0)
         return kError;
-    if (!context->mac && !(context->mac = EVP_MAC_CTX_new(hmacAlgorithm())))
+    KeyedMac &mac = context->mac;
+    const bool sameKey = keySize == mac.keySize && CRYPTO_memcmp(key, mac.key, size_t(keySize)) == 0;
+    if (!sameKey && (!setMacKey(mac, key, keySize) || mac.keySize < 0))
         return kError;
-    // The same key page after page: the MAC restarts from its keyed state.
-    const bool sameKey = keySize == context->macKeySize && keySize <= kMaxKey
-                         && CRYPTO_memcmp(key, context->macKey, size_t(keySize)) == 0;
-    bool ready;
-    if (sameKey) {
-        ready = EVP_MAC_init(context->mac, nullptr, 0, nullptr) == 1;
-    } else {
-        char digest[] = "SHA1";
-        const OSSL_PARAM params[]
-            = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
-        ready = EVP_MAC_init(context->mac, key, size_t(keySize), params) == 1;
-        OPENSSL_cleanse(context->macKey, sizeof context->macKey);
-        context->macKeySize = -1;
-        if (ready && keySize <= kMaxKey) {
-            std::memcpy(context->macKey, key, size_t(keySize));
-            context->macKeySize = keySize;
-        }
-    }
-    size_t written = 0;
-    if (!ready || EVP_MAC_update(context->mac, in, size_t(inSize)) != 1
-        || (in2 && in2Size > 0 && EVP_MAC_update(context->mac, in2, size_t(in2Size)) != 1)
-        || EVP_MAC_final(context->mac, out, &written, EVP_MAX_MD_SIZE) != 1) {
-        context->macKeySize = -1;
-        return kError;
-    }
-    return kOk;
+    SHA_CTX state = mac.inner;
+    unsigned char innerHash[SHA_DIGEST_LENGTH];
+    bool done = SHA1_Update(&state, in, size_t(inSize)) == 1
+                && (!in2 || in2Size <= 0 || SHA1_Update(&state, in2, size_t(in2Size)) == 1)
+                && SHA1_Final(innerHash, &state) == 1;
+    state = mac.outer;
+    done = done && SHA1_Update(&state, innerHash, sizeof innerHash) == 1 && SHA1_Final(out, &state) == 1;
+    OPENSSL_cleanse(&state, sizeof state);
+    OPENSSL_cleanse(innerHash, sizeof innerHash);
+    return done ? kOk : kError;
 }
 
 int kdf(void *, const unsigned char *pass, int passSize, unsigned char *salt, int saltSize, int workFactor, int keySize,
@@ -210,30 +242,55 @@ int pageCipher(void *ctx, int mode, unsigned char *key, int keySize, unsigned ch
                unsigned char *out)
 {
     auto *context = static_cast<ProviderContext *>(ctx);
-    if (!context || !context->cipher || !key || keySize < 0 || keySize > kMaxKey || !iv || inSize < 0)
+    if (!context || !context->cipher || !key || keySize < 0 || keySize > kMaxKey || !iv || inSize < 0
+        || inSize % kBlock != 0 || EVP_CIPHER_get_block_size(context->cipher) != kBlock
+        || EVP_CIPHER_get_iv_length(context->cipher) != kBlock
+        || EVP_CIPHER_get_mode(context->cipher) != EVP_CIPH_CBC_MODE)
         return kError;
+    if (inSize == 0)
+        return kOk;
     const int encrypting = mode == kEncrypt ? 1 : 0;
     KeyedCipher &keyed = encrypting ? context->encrypt : context->decrypt;
     if (!keyed.context && !(keyed.context = EVP_CIPHER_CTX_new()))
         return kError;
-    // A new IV on the keyed context; the key schedule is built again only
-    // when the key changes. Without padding the update gives every block, so
-    // there is nothing left to finish.
     const bool sameKey = keySize == keyed.keySize && CRYPTO_memcmp(key, keyed.key, size_t(keySize)) == 0;
-    bool ready;
-    if (sameKey) {
-        ready = EVP_CipherInit_ex2(keyed.context, nullptr, nullptr, iv, encrypting, nullptr) == 1;
-    } else {
+    if (!sameKey) {
         forgetKey(keyed);
-        ready = EVP_CipherInit_ex2(keyed.context, context->cipher, key, iv, encrypting, nullptr) == 1
-                && EVP_CIPHER_CTX_set_padding(keyed.context, 0) == 1;
-        if (ready) {
-            std::memcpy(keyed.key, key, size_t(keySize));
-            keyed.keySize = keySize;
+        if (EVP_CipherInit_ex2(keyed.context, context->cipher, key, keyed.chain, encrypting, nullptr) != 1
+            || EVP_CIPHER_CTX_set_padding(keyed.context, 0) != 1)
+            return kError;
+        std::memcpy(keyed.key, key, size_t(keySize));
+        keyed.keySize = keySize;
+    }
+    // In CBC the IV meets only the first block: encrypting, the first block
+    // goes in masked with the chain and the page's IV; decrypting, the first
+    // block comes out unmasked from the chain and masked with the IV. Without
+    // padding every update gives all its blocks.
+    unsigned char first[kBlock];
+    unsigned char nextChain[kBlock];
+    int written = 0;
+    int rest = 0;
+    bool done;
+    if (encrypting) {
+        for (int i = 0; i < kBlock; ++i)
+            first[i] = in[i] ^ iv[i] ^ keyed.chain[i];
+        done = EVP_CipherUpdate(keyed.context, out, &written, first, kBlock) == 1 && written == kBlock
+               && EVP_CipherUpdate(keyed.context, out + kBlock, &rest, in + kBlock, inSize - kBlock) == 1
+               && rest == inSize - kBlock;
+        if (done)
+            std::memcpy(keyed.chain, out + inSize - kBlock, kBlock);
+    } else {
+        std::memcpy(first, keyed.chain, kBlock);
+        std::memcpy(nextChain, in + inSize - kBlock, kBlock);
+        done = EVP_CipherUpdate(keyed.context, out, &written, in, inSize) == 1 && written == inSize;
+        if (done) {
+            for (int i = 0; i < kBlock; ++i)
+                out[i] = out[i] ^ first[i] ^ iv[i];
+            std::memcpy(keyed.chain, nextChain, kBlock);
         }
     }
-    int written = 0;
-    if (!ready || EVP_CipherUpdate(keyed.context, out, &written, in, inSize) != 1 || written != inSize) {
+    OPENSSL_cleanse(first, sizeof first);
+    if (!done) {
         forgetKey(keyed);
         return kError;
     }
@@ -333,8 +390,6 @@ void installContainerCipher()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        if (!hmacAlgorithm())
-            return;
         // The table is the library's to free: it comes from its allocator.
         // The activation taken here is never given back, so the library
         // never frees the table and falls back to its own while the process

@@ -7,7 +7,7 @@ namespace Solum {
 // process and before the first key is set. It computes exactly what the
 // library's own OpenSSL calls compute (the same AES-256-CBC, HMAC-SHA1 and
 // PBKDF2), so stored containers read and write as before; it keeps its
-// cipher and MAC contexts keyed from page to page instead of building them
+// cipher and MAC keyed from page to page instead of building them
 // for every page.
 void installContainerCipher();
 
