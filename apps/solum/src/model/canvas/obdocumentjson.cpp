@@ -952,6 +952,12 @@ BaseItem *DocumentReader::readItem(const QJsonObject &record, Object *parent)
 void DocumentReader::readColorAssignment(ColorAssignment &assignment, SheetItem &sheet, const QJsonObject &record)
 {
     readHeader(assignment, record);
+    readColorAssignmentEntries(assignment, sheet, record);
+}
+
+void DocumentReader::readColorAssignmentEntries(ColorAssignment &assignment, SheetItem &sheet,
+                                                const QJsonObject &record)
+{
     for (const QJsonValue &value : record.value(QStringLiteral("objects")).toArray()) {
         if (!value.isObject())
             continue;
@@ -966,7 +972,7 @@ void DocumentReader::readColorAssignment(ColorAssignment &assignment, SheetItem 
         QList<SwatchSP> list;
         for (const QJsonValue &swatch : swatches.toArray())
             list << readSwatch(swatch);
-        assignment.setObjectSwatches(owner, list);
+        assignment.adoptObjectSwatches(owner, list);
     }
 }
 
@@ -1138,6 +1144,15 @@ void DocumentReader::readJson(const QByteArray &bytes)
                     assignmentIds.insert(id);
                     continue;
                 }
+            }
+            // The working colours of a new sheet are empty: read straight into
+            // them instead of into a copy that is then copied over again.
+            const auto working = sheet.workingColors();
+            if (id == ColorAssignment::kWorkingAssignmentId && !assignmentIds.contains(id) && working
+                && working->assignments().isEmpty()) {
+                readColorAssignmentEntries(*working, sheet, value.toObject());
+                assignmentIds.insert(id);
+                continue;
             }
             const ColorAssignmentSP assignment(new ColorAssignment());
             readColorAssignment(*assignment, sheet, value.toObject());
