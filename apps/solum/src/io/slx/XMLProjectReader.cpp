@@ -197,39 +197,26 @@ void XMLProjectReader::readProjectFromFile(ProjectFile &file)
 
 void XMLProjectReader::readDocuments(const QByteArray &assetsXml, const QByteArray &projectXml)
 {
-    // The devices live as long as the reader, so its error and line stay readable.
-    m_assetsBytes = assetsXml;
-    m_assetsDevice.setBuffer(&m_assetsBytes);
-    if (!m_assetsDevice.open(QIODevice::ReadOnly)) {
-        raiseError(tr("Project is corrupted - Static chunk cannot be opened."));
-        return;
-    }
-    setDevice(&m_assetsDevice);
-    readWideUnicode(m_assetsBytes);
+    beginDocument(assetsXml);
     readAssets();
     if (hasError())
         return;
-
-    m_projectBytes = projectXml;
-    m_projectDevice.setBuffer(&m_projectBytes);
-    if (!m_projectDevice.open(QIODevice::ReadOnly)) {
-        raiseError(tr("Project is corrupted - Mutable chunk cannot be opened."));
-        return;
-    }
-    setDevice(&m_projectDevice);
-    readWideUnicode(m_projectBytes);
+    beginDocument(projectXml);
     readProject();
     if (!hasError() && !m_importing && m_project)
         m_project->updateEmbeddedRepository();
 }
 
-void XMLProjectReader::readWideUnicode(const QByteArray &bytes)
+void XMLProjectReader::beginDocument(const QByteArray &bytes)
 {
+    // The stream reads the bytes themselves: through a device each token
+    // cost more. Its error and line stay readable after the reading.
+    clear();
     QString text;
-    if (!decodeWideUnicode(bytes, text))
-        return;
-    setDevice(nullptr);
-    addData(text);
+    if (decodeWideUnicode(bytes, text))
+        addData(text);
+    else
+        addData(bytes);
 }
 
 bool XMLProjectReader::tooDeep(int depth)
