@@ -4,6 +4,8 @@
 
 #include "io/slx/CipherProvider.h"
 
+#include "io/slx/SqlCipher.h"
+
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -384,16 +386,37 @@ int ctxFree(void **ctx)
 
 std::atomic<bool> g_installed{false};
 
+// The table above is laid out as in the library's version 3; under any other
+// version the library keeps its own cipher.
+bool libraryHasThisTable()
+{
+    sqlite3 *db = nullptr;
+    bool matches = false;
+    if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA cipher_version;", -1, &statement, nullptr) == SQLITE_OK
+            && sqlite3_step(statement) == SQLITE_ROW) {
+            const unsigned char *version = sqlite3_column_text(statement, 0);
+            matches = version && version[0] == '3' && version[1] == '.';
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return matches;
+}
+
 } // namespace
 
 void installContainerCipher()
 {
     static std::once_flag once;
     std::call_once(once, [] {
-        // The table is the library's to free: it comes from its allocator.
-        // The activation taken here is never given back, so the library
-        // never frees the table and falls back to its own while the process
-        // runs.
+        if (!libraryHasThisTable())
+            return;
+        // The table is the library's to free, so it comes from its
+        // allocator. The activation taken here is never given back: the
+        // library then never frees the table nor puts its own back while
+        // the process runs.
         auto *table
             = static_cast<HueloomCipherProviderTable *>(sqlcipher_malloc(int(sizeof(HueloomCipherProviderTable))));
         if (!table)
