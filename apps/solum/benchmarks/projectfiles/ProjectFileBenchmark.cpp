@@ -5,6 +5,7 @@
 // them. Run it with --benchmark_repetitions=5 for its min, median and max.
 // The per_part counters give the time per part.
 #include "base/Settings.h"
+#include "io/slx/ProjectCacheFile.h"
 #include "io/slx/ProjectFile.h"
 #include "io/slx/SolumtintFile.h"
 #include "io/slx/XMLProjectReader.h"
@@ -239,27 +240,46 @@ BENCHMARK_DEFINE_F(ContainerFixture, Save)(benchmark::State &state)
 }
 
 // The saved project, written once for the opening benchmarks.
-const QString &savedContainer()
+struct SavedProject
 {
-    static QTemporaryDir dir;
-    static const QString path = [] {
-        const QString file = QDir(dir.path()).filePath(QStringLiteral("open.slx"));
+    SavedProject()
+    {
+        path = QDir(dir.path()).filePath(QStringLiteral("open.slx"));
         {
-            SolumtintFile container(file.toStdString());
+            SolumtintFile container(path.toStdString());
             std::string error;
             container.create(error);
         }
         OpenGL::ScopedGLContext scope;
-        const ProjectSP project = makeProject();
+        {
+            const ProjectSP project = makeProject();
+            QString error;
+            project->open(path, error, false);
+            const Documents docs = writeDocuments(*project);
+            project->projectFile()->writeFile(QStringLiteral("Project.xml"), docs.project);
+            project->projectFile()->writeFile(QStringLiteral("Assets.xml"), docs.assets);
+            project->saveTextures(nullptr);
+        }
+        // The first opening makes the project's cache file; the timed ones
+        // find it, as a user's next opening does.
+        const ProjectSP first(new Project());
         QString error;
-        project->open(file, error, false);
-        const Documents docs = writeDocuments(*project);
-        project->projectFile()->writeFile(QStringLiteral("Project.xml"), docs.project);
-        project->projectFile()->writeFile(QStringLiteral("Assets.xml"), docs.assets);
-        project->saveTextures(nullptr);
-        return file;
-    }();
-    return path;
+        if (first->open(path, error, true))
+            XMLProjectReader reader(first);
+        cachePath = ProjectCacheFile(path).path();
+    }
+    // The cache file lives among the user's own: it goes with the project.
+    ~SavedProject() { QFile::remove(cachePath); }
+
+    QTemporaryDir dir;
+    QString path;
+    QString cachePath;
+};
+
+const QString &savedContainer()
+{
+    static const SavedProject saved;
+    return saved.path;
 }
 
 // Opening the saved project as the program does: the container, then the reader.
@@ -388,7 +408,7 @@ BENCHMARK(BM_PeerOpen)->Unit(benchmark::kMillisecond);
 // An even count, so that each order runs as often as the other.
 BENCHMARK(BM_OpenRatio)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(6)
+    ->Iterations(10)
     ->ComputeStatistics("min", smallest)
     ->ComputeStatistics("max", largest);
 
