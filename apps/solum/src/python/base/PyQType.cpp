@@ -16,6 +16,7 @@
 #include <deque>
 
 #include <cstring>
+#include <limits>
 
 namespace Hueloom {
 namespace Python {
@@ -176,6 +177,22 @@ bool tryOwnLock(QObject *object)
 void releaseOwnLock(QObject *object)
 {
     unlockObjectMutex(static_cast<Object *>(object)->mutex());
+}
+
+// The pending OverflowError of a call's argument again, naming the method
+// and the argument.
+PyObject *outOfRange(const char *className, const char *name, int argument)
+{
+    PyObject *type = nullptr;
+    PyObject *value = nullptr;
+    PyObject *traceback = nullptr;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyErr_NormalizeException(&type, &value, &traceback);
+    PyErr_Format(PyExc_OverflowError, "%s::%s argument %d: %S", className, name, argument, value ? value : Py_None);
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+    return nullptr;
 }
 
 const int kMaxArguments = 10;
@@ -927,11 +944,20 @@ PyObject *PyQType::call(PyQObject *self, PyObject *const *args, Py_ssize_t count
             // The conversion's own answer for a number, without its detours.
             const long value = PyLong_AsLong(argument);
             conversionFailed = value == -1 && PyErr_Occurred();
+            if (!conversionFailed
+                && (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())) {
+                // Cut down to an int it would be another number.
+                PyErr_Format(PyExc_OverflowError, "%R is out of range for int", argument);
+                conversionFailed = true;
+            }
             values[i] = QVariant(int(value));
         } else {
             values[i] = PyObject_ToVariant(argument, typeId);
             conversionFailed = PyErr_Occurred() != nullptr;
         }
+        // A number that does not fit is its own fault, not the argument's type.
+        if (conversionFailed && PyErr_ExceptionMatches(PyExc_OverflowError))
+            return outOfRange(className(), name, i + 1);
         if (conversionFailed)
             PyErr_Clear();
         const int valueId = values[i].userType();
