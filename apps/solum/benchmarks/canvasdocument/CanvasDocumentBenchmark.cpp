@@ -1,8 +1,8 @@
-// Saving and opening canvas documents, beside parsing the same bytes with
-// QJsonDocument alone: 200 sheets of 50 items; one sheet of 1,000 to 20,000
-// items; 10 sheets of 1,000 items with 3 variations. In the last two shapes
-// every item shows one shared image resource, so every state's variant holds
-// a handle to the same resource.
+// Saving and opening canvas documents; every opening is timed beside a parse
+// of the same bytes with QJsonDocument alone, in the same iteration. Shapes:
+// 200 sheets of 50 items; 10 sheets of 1,000 items with 3 variations; one
+// sheet of 1,000 to 20,000 items. In the last two every item shows one shared
+// image resource, so every state's variant holds a handle to the same resource.
 #include "../common/CanvasBenchmarkSupport.h"
 #include "base/Logging.h"
 #include "base/PerfCounterManager.h"
@@ -22,15 +22,16 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <chrono>
 #include <map>
 #include <tuple>
+#include <vector>
 
 using namespace Hueloom;
 using namespace Hueloom::Canvas;
@@ -40,6 +41,8 @@ namespace {
 
 const int kSheets = 200;
 const int kItemsPerSheet = 50;
+// Even, so that either side goes first equally often.
+const int kRatioIterations = 4;
 
 struct Fixture
 {
@@ -135,44 +138,67 @@ const QByteArray &sharedImageDocument(int sheets, int items, int variations)
     return bytes;
 }
 
-// The fastest of a few parses of the bytes, in seconds.
-double parseSeconds(const QByteArray &bytes)
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
 {
-    double best = 1e30;
-    for (int i = 0; i < 5; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes));
-        best = std::min(best, double(timer.nsecsElapsed()) * 1e-9);
-    }
-    return best;
+    return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-// Opens the bytes once per iteration; "x_parse" is the open's time over the
-// plain parse of the same bytes.
-void openAndCompare(benchmark::State &state, const QByteArray &bytes, int items)
+// Opens the bytes and parses the same bytes with QJsonDocument alone in every
+// iteration, the order swapped each time so that neither side always finds
+// the caches the other warmed. The iteration's time is the open's; "x_parse"
+// is the open's total over the parse's.
+void openBesideParse(benchmark::State &state, const QByteArray &bytes, int items)
 {
-    const double parse = parseSeconds(bytes);
-    double opened = 0;
+    double opened = 0.0;
+    double parsed = 0.0;
+    bool openFirst = true;
     for (auto _ : state) {
         DocumentSP document(new Document(nullptr));
-        QElapsedTimer timer;
-        timer.start();
-        {
+        double open = 0.0;
+        const auto timeOpen = [&] {
+            const auto start = Clock::now();
             DocumentReader reader(document.data());
             reader.readJson(bytes);
+            open = secondsSince(start);
+        };
+        const auto timeParse = [&] {
+            const auto start = Clock::now();
+            benchmark::DoNotOptimize(QJsonDocument::fromJson(bytes));
+            parsed += secondsSince(start);
+        };
+        if (openFirst) {
+            timeOpen();
+            timeParse();
+        } else {
+            timeParse();
+            timeOpen();
         }
-        opened += double(timer.nsecsElapsed()) * 1e-9;
+        openFirst = !openFirst;
+        opened += open;
+        state.SetIterationTime(open);
         benchmark::DoNotOptimize(document.data());
         // Tearing the model down is not part of opening it.
-        state.PauseTiming();
         document = nullptr;
-        state.ResumeTiming();
     }
+    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["items"] = items;
-    state.counters["parse_ms"] = parse * 1e3;
-    state.counters["x_parse"] = opened / double(state.iterations()) / parse;
-    state.counters["us_per_item"] = opened / double(state.iterations()) / items * 1e6;
+    state.counters["bytes"] = bytes.size();
+    state.counters["parse_ms"] = parsed * 1e3 / iterations;
+    state.counters["open_ms"] = opened * 1e3 / iterations;
+    state.counters["x_parse"] = parsed > 0.0 ? opened / parsed : 0.0;
+    state.counters["us_per_item"] = opened / iterations / items * 1e6;
+}
+
+double smallest(const std::vector<double> &values)
+{
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
+double largest(const std::vector<double> &values)
+{
+    return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
 }
 
 void BM_SaveDocument(benchmark::State &state)
@@ -187,53 +213,42 @@ void BM_SaveDocument(benchmark::State &state)
         kSheets * kItemsPerSheet, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_OpenDocument(benchmark::State &state)
+// 200 sheets of 50 items, each item with a colour of its own.
+void BM_OpenManySheets(benchmark::State &state)
 {
-    Fixture &f = fixture();
-    for (auto _ : state) {
-        DocumentSP document(new Document(nullptr));
-        {
-            DocumentReader reader(document.data());
-            reader.readJson(f.bytes);
-        }
-        benchmark::DoNotOptimize(document.data());
-        // Tearing the model down is not part of opening it.
-        state.PauseTiming();
-        document = nullptr;
-        state.ResumeTiming();
-    }
-    state.counters["bytes"] = f.bytes.size();
-    state.counters["per_item"] = benchmark::Counter(
-        kSheets * kItemsPerSheet, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-}
-
-void BM_ParseSameBytes(benchmark::State &state)
-{
-    Fixture &f = fixture();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(QJsonDocument::fromJson(f.bytes));
-}
-
-// One sheet of state.range(0) items.
-void BM_OpenOneSheet(benchmark::State &state)
-{
-    const int items = int(state.range(0));
-    openAndCompare(state, sharedImageDocument(1, items, 0), items);
+    openBesideParse(state, fixture().bytes, kSheets * kItemsPerSheet);
 }
 
 // 10 sheets of 1,000 items with 3 variations each.
 void BM_OpenTenSheetsWithVariations(benchmark::State &state)
 {
-    openAndCompare(state, sharedImageDocument(10, 1000, 3), 10 * 1000);
+    openBesideParse(state, sharedImageDocument(10, 1000, 3), 10 * 1000);
+}
+
+// One sheet of state.range(0) items: the time per item stays level as the
+// sheet grows.
+void BM_OpenOneSheet(benchmark::State &state)
+{
+    const int items = int(state.range(0));
+    openBesideParse(state, sharedImageDocument(1, items, 0), items);
 }
 
 } // namespace
 
 BENCHMARK(BM_SaveDocument)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ParseSameBytes)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_OpenOneSheet)->Unit(benchmark::kMillisecond)->Iterations(1)->Arg(1000)->Arg(2000)->Arg(4000)->Arg(20000);
-BENCHMARK(BM_OpenTenSheetsWithVariations)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_OpenManySheets)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kRatioIterations)
+    ->ComputeStatistics("min", smallest)
+    ->ComputeStatistics("max", largest);
+BENCHMARK(BM_OpenTenSheetsWithVariations)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kRatioIterations)
+    ->ComputeStatistics("min", smallest)
+    ->ComputeStatistics("max", largest);
+BENCHMARK(BM_OpenOneSheet)->Unit(benchmark::kMillisecond)->UseManualTime()->Arg(1000)->Arg(4000)->Arg(20000);
 
 int main(int argc, char **argv)
 {

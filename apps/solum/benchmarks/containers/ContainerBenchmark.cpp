@@ -3,19 +3,23 @@
 // in 10 MiB entries, then many small entries where the path look-ups count.
 // The peer is the same library used without a key on the default file layer
 // (SQLCipher without a key is SQLite; a second SQLite cannot share the
-// process with it). The same code without the cipher is measured too, so the
-// cipher's share shows.
+// process with it), also in alternating rounds beside the container. The
+// same code without the cipher is measured too, so the cipher's share shows.
 #include "io/slx/SolumtintFile.h"
 #include "io/slx/SolumtintIOPrivateImpl.h"
 #include "io/slx/SqlCipher.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 using namespace Hueloom::Solum;
 
@@ -206,26 +210,23 @@ qint64 read(PlainSqlite &peer, const std::string &name, char *buffer, qint64 cap
 }
 
 // count entries of size bytes written (in one transaction when batched),
-// then read back after reopening read-only.
+// then read back after reopening read-only; the seconds it took, or a
+// negative time with the error.
 template <typename Store>
-void writeThenRead(benchmark::State &state, int count, int size, bool batched)
+double writeThenReadOnce(const QString &path, int count, int size, bool batched, QByteArray &buffer, std::string &error)
 {
-    QTemporaryDir dir;
-    int round = 0;
-    QByteArray buffer(size, '\0');
-    for (auto _ : state) {
-        Store store(dir.filePath(QStringLiteral("c%1").arg(round++)).toStdString());
-        std::string error;
-        if (!createStore(store, error)) {
-            state.SkipWithError(error.c_str());
-            return;
-        }
+    QElapsedTimer timer;
+    timer.start();
+    {
+        Store store(path.toStdString());
+        if (!createStore(store, error))
+            return -1;
         if (batched)
             execStatements(store.database(), "BEGIN;");
         for (int i = 0; i < count; ++i) {
             if (!add(store, entryName(i), chunk().constData(), size)) {
-                state.SkipWithError("a write failed");
-                return;
+                error = "a write failed";
+                return -1;
             }
         }
         if (batched)
@@ -233,14 +234,78 @@ void writeThenRead(benchmark::State &state, int count, int size, bool batched)
         reopenForReading(store);
         for (int i = 0; i < count; ++i) {
             if (read(store, entryName(i), buffer.data(), size) != size) {
-                state.SkipWithError("a read failed");
-                return;
+                error = "a read failed";
+                return -1;
             }
+        }
+    }
+    const double seconds = double(timer.nsecsElapsed()) * 1e-9;
+    QFile::remove(path);
+    return seconds;
+}
+
+template <typename Store>
+void writeThenRead(benchmark::State &state, int count, int size, bool batched)
+{
+    QTemporaryDir dir;
+    int round = 0;
+    QByteArray buffer(size, '\0');
+    for (auto _ : state) {
+        std::string error;
+        if (writeThenReadOnce<Store>(dir.filePath(QStringLiteral("c%1").arg(round++)), count, size, batched, buffer,
+                                     error)
+            < 0) {
+            state.SkipWithError(error.c_str());
+            return;
         }
     }
     state.SetBytesProcessed(int64_t(state.iterations()) * 2 * count * size);
     state.counters["page_size"] = containerSettings().pageSize;
     state.counters["synchronous"] = containerSettings().synchronous;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The container against plain SQLite in rounds that run both, the first of
+// them in turn, so that both meet the same load on a busy machine. The
+// benchmark's time is the container's; the counters give the medians of the
+// rounds and plain SQLite's time over the container's (its relative speed).
+void largeBlobsBesidePlain(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    int round = 0;
+    QByteArray buffer(kChunk, '\0');
+    std::vector<double> containers;
+    std::vector<double> plains;
+    for (auto _ : state) {
+        std::string error;
+        const bool plainFirst = containers.size() % 2 == 1;
+        const QString containerPath = dir.filePath(QStringLiteral("c%1").arg(round));
+        const QString plainPath = dir.filePath(QStringLiteral("p%1").arg(round++));
+        double plain
+            = plainFirst ? writeThenReadOnce<PlainSqlite>(plainPath, kChunks, kChunk, false, buffer, error) : 0;
+        const double container
+            = plain < 0 ? -1 : writeThenReadOnce<SolumtintFile>(containerPath, kChunks, kChunk, false, buffer, error);
+        if (!plainFirst && container >= 0)
+            plain = writeThenReadOnce<PlainSqlite>(plainPath, kChunks, kChunk, false, buffer, error);
+        if (container < 0 || plain < 0) {
+            state.SkipWithError(error.c_str());
+            return;
+        }
+        containers.push_back(container);
+        plains.push_back(plain);
+        state.SetIterationTime(container);
+    }
+    const double container = median(containers);
+    const double plain = median(plains);
+    state.counters["container_ms"] = container * 1e3;
+    state.counters["plain_ms"] = plain * 1e3;
+    state.counters["speed_x_plain"] = container > 0 ? plain / container : 0;
+    state.counters["page_size"] = containerSettings().pageSize;
 }
 
 template <typename Store>
@@ -282,6 +347,11 @@ void openLarge(benchmark::State &state)
 
 } // namespace
 
+BENCHMARK(largeBlobsBesidePlain)
+    ->Name("EncryptedBesidePlainSQLite/write+read 200MB")
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(4);
 BENCHMARK_TEMPLATE(largeBlobs, SolumtintFile)
     ->Name("Encrypted/write+read 200MB")
     ->Unit(benchmark::kMillisecond)

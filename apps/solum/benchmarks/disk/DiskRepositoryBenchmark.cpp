@@ -1,6 +1,7 @@
 // Opening a disk repository over 20,000 files in nested folders and listing
-// it by type, against `find` over the same tree in the same run. The tree is built once in a temporary folder; set
-// HUELOOM_BENCH_TREE to a folder to keep it (for comparing with `find`).
+// it by type, against `find` over the same tree in the same run. The tree is
+// built once in a temporary folder; set HUELOOM_BENCH_TREE to a folder to
+// keep it between runs.
 
 #include "model/brookhold/DiskRepository.h"
 #include "model/brookhold/Manager.h"
@@ -10,14 +11,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 using namespace Hueloom::Brookhold;
 
@@ -62,48 +66,92 @@ void settleFreedBlocks()
     std::free(block);
 }
 
+// One opening and listing, timed from the repository's creation to the
+// count; the teardown is left out.
+double openAndListOnce(const QString &root, unsigned &listed)
+{
+    const ResourceFilter images(ResourceType_Image, true);
+    QElapsedTimer timer;
+    timer.start();
+    RepositorySP repository(
+        qobject_cast<Repository *>(ResourceTypeInfo::createDetachedResource(ResourceType_Repository, nullptr).data()));
+    auto *provider = new DiskRepository();
+    repository->setAsset(provider, false);
+    repository->setStringIdentifier("Bench");
+    provider->setDirectoryPath(root, true);
+    provider->setEnabled(true);
+    listed = repository->countFilteredResources(images);
+    benchmark::DoNotOptimize(listed);
+    const double seconds = double(timer.nsecsElapsed()) * 1e-9;
+    repository.reset();
+    settleFreedBlocks();
+    return seconds;
+}
+
+// `find` started, walking the same tree and printing every file; a negative
+// time when it failed.
+double findOnce(const QString &root, int &listed)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess find;
+    find.start(QStringLiteral("find"), {root, QStringLiteral("-type"), QStringLiteral("f")});
+    if (!find.waitForFinished(60000) || find.exitStatus() != QProcess::NormalExit || find.exitCode() != 0)
+        return -1;
+    listed = int(find.readAllStandardOutput().count('\n'));
+    return double(timer.nsecsElapsed()) * 1e-9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
 void OpenAndListByType(benchmark::State &state)
 {
     const QString root = treeRoot();
-    const ResourceFilter images(ResourceType_Image, true);
     unsigned listed = 0;
-    for (auto _ : state) {
-        RepositorySP repository(qobject_cast<Repository *>(
-            ResourceTypeInfo::createDetachedResource(ResourceType_Repository, nullptr).data()));
-        auto *provider = new DiskRepository();
-        repository->setAsset(provider, false);
-        repository->setStringIdentifier("Bench");
-        provider->setDirectoryPath(root, true);
-        provider->setEnabled(true);
-        listed = repository->countFilteredResources(images);
-        benchmark::DoNotOptimize(listed);
-        // Tearing the tree down is not part of opening it.
-        state.PauseTiming();
-        repository.reset();
-        settleFreedBlocks();
-        state.ResumeTiming();
-    }
+    for (auto _ : state)
+        state.SetIterationTime(openAndListOnce(root, listed));
     state.counters["images"] = listed;
 }
-BENCHMARK(OpenAndListByType)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenAndListByType)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// The peer: `find` walking the same tree and printing every file.
-void FindListsTheTree(benchmark::State &state)
+// The opening against its peer, `find`, in rounds that run both, the first
+// of them in turn, so that both meet the same load on a busy machine. The
+// benchmark's time is the opening's; the counters give the medians of the
+// rounds and their ratio.
+void OpenBesideFind(benchmark::State &state)
 {
     const QString root = treeRoot();
-    int listed = 0;
+    unsigned images = 0;
+    int files = 0;
+    std::vector<double> opens;
+    std::vector<double> finds;
     for (auto _ : state) {
-        QProcess find;
-        find.start(QStringLiteral("find"), {root, QStringLiteral("-type"), QStringLiteral("f")});
-        if (!find.waitForFinished(60000) || find.exitCode() != 0) {
+        const bool findFirst = opens.size() % 2 == 1;
+        double found = findFirst ? findOnce(root, files) : 0;
+        const double opened = openAndListOnce(root, images);
+        if (!findFirst)
+            found = findOnce(root, files);
+        if (found < 0) {
             state.SkipWithError("find failed");
             return;
         }
-        listed = find.readAllStandardOutput().count('\n');
+        opens.push_back(opened);
+        finds.push_back(found);
+        state.SetIterationTime(opened);
     }
-    state.counters["files"] = listed;
+    const double open = median(opens);
+    const double find = median(finds);
+    state.counters["open_ms"] = open * 1e3;
+    state.counters["find_ms"] = find * 1e3;
+    state.counters["x_find"] = find > 0 ? open / find : 0;
+    state.counters["images"] = images;
+    state.counters["files"] = files;
 }
-BENCHMARK(FindListsTheTree)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(OpenBesideFind)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(21);
 
 } // namespace
 

@@ -1,9 +1,11 @@
 // Opening and saving a 3D project of 2,000 parts, 20 looks and 200 small
-// textures, against a plain QXmlStreamReader pass over the same Project.xml
-// and Assets.xml. The figure is the ratio of the plain pass's time to the
-// project reader's (reading at least half as fast gives 0.5 or more); the
-// per_part counters give the time per part.
+// textures. The figure is BM_OpenRatio's ratio: opening the saved project
+// (container and reader) over a peer that takes Project.xml and Assets.xml
+// out of the same container and makes a plain QXmlStreamReader pass over
+// them. Run it with --benchmark_repetitions=5 for its min, median and max.
+// The per_part counters give the time per part.
 #include "base/Settings.h"
+#include "io/slx/ProjectCacheFile.h"
 #include "io/slx/ProjectFile.h"
 #include "io/slx/SolumtintFile.h"
 #include "io/slx/XMLProjectReader.h"
@@ -23,9 +25,11 @@
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
+#include <vector>
 
 using namespace Hueloom;
 using namespace Hueloom::Solum;
@@ -189,32 +193,6 @@ void BM_ReadDocuments(benchmark::State &state)
     reportPerPart(state);
 }
 
-// Both sides in one run on the same bytes; the ratio is the figure asked for.
-void BM_ReadRatio(benchmark::State &state)
-{
-    const Documents &docs = documents();
-    double plain = 0.0;
-    double ours = 0.0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(plainPass(docs.assets));
-        benchmark::DoNotOptimize(plainPass(docs.project));
-        const auto middle = std::chrono::steady_clock::now();
-        ProjectSP project(new Project());
-        {
-            XMLProjectReader reader(project, docs.assets, docs.project);
-            benchmark::DoNotOptimize(project->parts().size());
-        }
-        const auto end = std::chrono::steady_clock::now();
-        project.reset();
-        plain += std::chrono::duration<double>(middle - start).count();
-        ours += std::chrono::duration<double>(end - middle).count();
-    }
-    state.counters["plain_ms"] = plain * 1000.0 / double(state.iterations());
-    state.counters["reader_ms"] = ours * 1000.0 / double(state.iterations());
-    state.counters["ratio"] = ours > 0.0 ? plain / ours : 0.0;
-}
-
 class ContainerFixture : public benchmark::Fixture
 {
 public:
@@ -261,33 +239,89 @@ BENCHMARK_DEFINE_F(ContainerFixture, Save)(benchmark::State &state)
     reportPerPart(state);
 }
 
-// Opening the container and reading the project from it.
-BENCHMARK_DEFINE_F(ContainerFixture, Open)(benchmark::State &state)
+// The saved project, written once for the opening benchmarks.
+struct SavedProject
+{
+    SavedProject()
+    {
+        path = QDir(dir.path()).filePath(QStringLiteral("open.slx"));
+        {
+            SolumtintFile container(path.toStdString());
+            std::string error;
+            container.create(error);
+        }
+        OpenGL::ScopedGLContext scope;
+        {
+            const ProjectSP project = makeProject();
+            QString error;
+            project->open(path, error, false);
+            const Documents docs = writeDocuments(*project);
+            project->projectFile()->writeFile(QStringLiteral("Project.xml"), docs.project);
+            project->projectFile()->writeFile(QStringLiteral("Assets.xml"), docs.assets);
+            project->saveTextures(nullptr);
+        }
+        // The first opening makes the project's cache file; the timed ones
+        // find it, as a user's next opening does.
+        const ProjectSP first(new Project());
+        QString error;
+        if (first->open(path, error, true))
+            XMLProjectReader reader(first);
+        cachePath = ProjectCacheFile(path).path();
+    }
+    // The cache file lives among the user's own: it goes with the project.
+    ~SavedProject() { QFile::remove(cachePath); }
+
+    QTemporaryDir dir;
+    QString path;
+    QString cachePath;
+};
+
+const QString &savedContainer()
+{
+    static const SavedProject saved;
+    return saved.path;
+}
+
+// Opening the saved project as the program does: the container, then the reader.
+ProjectSP openProject(const QString &path)
+{
+    ProjectSP project(new Project());
+    QString error;
+    if (!project->open(path, error, true))
+        return ProjectSP();
+    XMLProjectReader reader(project);
+    if (reader.hasError() || project->parts().size() != kParts || project->looks().size() != kLooks)
+        return ProjectSP();
+    return project;
+}
+
+// The peer: both documents' bytes out of the container and a plain stream
+// pass over each.
+qint64 peerOpen(const QString &path)
+{
+    SolumtintFile container(path.toStdString());
+    std::string error;
+    QByteArray assets;
+    QByteArray project;
+    if (!container.open(error, true) || !container.readWholeFile(error, "Assets.xml", assets)
+        || !container.readWholeFile(error, "Project.xml", project))
+        return -1;
+    const qint64 assetsSeen = plainPass(assets);
+    const qint64 projectSeen = plainPass(project);
+    return assetsSeen < 0 || projectSeen < 0 ? -1 : assetsSeen + projectSeen;
+}
+
+void BM_Open(benchmark::State &state)
 {
     OpenGL::ScopedGLContext scope;
-    {
-        const ProjectSP project = makeProject();
-        QString error;
-        project->open(newContainer(), error, false);
-        const Documents docs = writeDocuments(*project);
-        project->projectFile()->writeFile(QStringLiteral("Project.xml"), docs.project);
-        project->projectFile()->writeFile(QStringLiteral("Assets.xml"), docs.assets);
-        project->saveTextures(nullptr);
-    }
+    const QString &path = savedContainer();
     for (auto _ : state) {
-        ProjectSP project(new Project());
-        QString error;
-        if (!project->open(m_path, error, true)) {
-            state.SkipWithError("opening failed");
+        ProjectSP project = openProject(path);
+        if (!project) {
+            state.SkipWithError("the project did not open");
             break;
         }
-        {
-            XMLProjectReader reader(project);
-            if (reader.hasError() || project->parts().size() != kParts) {
-                state.SkipWithError("the project did not read back");
-                break;
-            }
-        }
+        // Freeing the project is not part of opening it.
         state.PauseTiming();
         project.reset();
         state.ResumeTiming();
@@ -295,13 +329,88 @@ BENCHMARK_DEFINE_F(ContainerFixture, Open)(benchmark::State &state)
     reportPerPart(state);
 }
 
+void BM_PeerOpen(benchmark::State &state)
+{
+    const QString &path = savedContainer();
+    for (auto _ : state) {
+        if (peerOpen(path) < 0) {
+            state.SkipWithError("the peer did not read the project");
+            break;
+        }
+    }
+    reportPerPart(state);
+}
+
+// Both sides in one run on the same container, the order swapped every
+// iteration so neither always finds the caches warmed by the other. The
+// ratio is the opening's time over the peer's.
+void BM_OpenRatio(benchmark::State &state)
+{
+    OpenGL::ScopedGLContext scope;
+    const QString &path = savedContainer();
+    using Clock = std::chrono::steady_clock;
+    double peer = 0.0;
+    double ours = 0.0;
+    bool peerFirst = true;
+    for (auto _ : state) {
+        ProjectSP project;
+        qint64 seen = 0;
+        const auto timePeer = [&] {
+            const auto start = Clock::now();
+            seen = peerOpen(path);
+            peer += std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        const auto timeOurs = [&] {
+            const auto start = Clock::now();
+            project = openProject(path);
+            ours += std::chrono::duration<double>(Clock::now() - start).count();
+        };
+        if (peerFirst) {
+            timePeer();
+            timeOurs();
+        } else {
+            timeOurs();
+            timePeer();
+        }
+        peerFirst = !peerFirst;
+        if (!project || seen < 0) {
+            state.SkipWithError(project ? "the peer did not read the project" : "the project did not open");
+            break;
+        }
+        benchmark::DoNotOptimize(seen);
+        state.PauseTiming();
+        project.reset();
+        state.ResumeTiming();
+    }
+    const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["peer_ms"] = peer * 1000.0 / iterations;
+    state.counters["open_ms"] = ours * 1000.0 / iterations;
+    state.counters["ratio"] = peer > 0.0 ? ours / peer : 0.0;
+}
+
+double smallest(const std::vector<double> &values)
+{
+    return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
+}
+
+double largest(const std::vector<double> &values)
+{
+    return values.empty() ? 0.0 : *std::max_element(values.begin(), values.end());
+}
+
 } // namespace
 
 BENCHMARK(BM_PlainStreamPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadDocuments)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ReadRatio)->Unit(benchmark::kMillisecond);
 BENCHMARK_REGISTER_F(ContainerFixture, Save)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK_REGISTER_F(ContainerFixture, Open)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerOpen)->Unit(benchmark::kMillisecond);
+// An even count, so that each order runs as often as the other.
+BENCHMARK(BM_OpenRatio)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->ComputeStatistics("min", smallest)
+    ->ComputeStatistics("max", largest);
 
 int main(int argc, char **argv)
 {

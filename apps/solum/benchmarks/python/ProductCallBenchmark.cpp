@@ -4,7 +4,7 @@
 // the same arguments in the same interpreter. Each iteration runs both
 // statements kLoop times in a Python loop, the order swapping every
 // iteration; "ratio" is the bound statement's time over the plain one's.
-#include "python/base/PythonHeaders.h"
+#include "BenchmarkInterpreter.h"
 
 #include "base/Logging.h"
 #include "model/brookhold/Manager.h"
@@ -14,7 +14,6 @@
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obvariation.h"
 #include "python/base/PyQType.h"
-#include "python/base/PythonEmbedding.h"
 
 #include <benchmark/benchmark.h>
 
@@ -25,57 +24,36 @@
 
 using namespace Hueloom;
 using namespace Hueloom::Canvas;
+using namespace BenchmarkInterpreter;
 
 namespace {
-
-constexpr int kLoop = 1000;
-
-PyObject *s_globals = nullptr;
-PyThreadState *s_state = nullptr;
-
-PyObject *compile(const char *statement)
-{
-    const QByteArray source = QByteArray("for _ in loop:\n    ") + statement + "\n";
-    PyObject *code = Py_CompileString(source.constData(), "<benchmark>", Py_file_input);
-    if (!code) {
-        PyErr_Print();
-        std::abort();
-    }
-    return code;
-}
 
 // Runs the loop once; its time in nanoseconds, -1 when the statement raised.
 qint64 timed(PyObject *code)
 {
     QElapsedTimer timer;
     timer.start();
-    PyObject *outcome = PyEval_EvalCode(code, s_globals, s_globals);
+    const bool ran = run(code);
     const qint64 elapsed = timer.nsecsElapsed();
-    if (!outcome) {
-        PyErr_Print();
-        return -1;
-    }
-    Py_DECREF(outcome);
-    return elapsed;
+    return ran ? elapsed : -1;
 }
 
 void compare(benchmark::State &state, const char *bound, const char *plain, const char *expected)
 {
-    PyEval_AcquireThread(s_state);
+    const Inside inside;
     // Both statements' answers, checked once.
     const QByteArray check
         = QByteArray("same = (") + bound + ") == (" + expected + ") and (" + plain + ") == (" + expected + ")\n";
-    PyObject *checked = PyRun_String(check.constData(), Py_file_input, s_globals, s_globals);
-    if (!checked || PyDict_GetItemString(s_globals, "same") != Py_True) {
+    PyObject *checked = PyRun_String(check.constData(), Py_file_input, globals(), globals());
+    if (!checked || PyDict_GetItemString(globals(), "same") != Py_True) {
         PyErr_Print();
         Py_XDECREF(checked);
-        PyEval_ReleaseThread(s_state);
         state.SkipWithError("wrong answer");
         return;
     }
     Py_DECREF(checked);
-    PyObject *boundCode = compile(bound);
-    PyObject *plainCode = compile(plain);
+    PyObject *boundCode = compileLoop(bound);
+    PyObject *plainCode = compileLoop(plain);
     qint64 boundNs = 0;
     qint64 plainNs = 0;
     bool boundFirst = true;
@@ -100,7 +78,6 @@ void compare(benchmark::State &state, const char *bound, const char *plain, cons
     }
     Py_DECREF(boundCode);
     Py_DECREF(plainCode);
-    PyEval_ReleaseThread(s_state);
     const double statements = double(state.iterations()) * kLoop;
     state.counters["bound_ns"] = double(boundNs) / statements;
     state.counters["plain_ns"] = double(plainNs) / statements;
@@ -132,17 +109,6 @@ struct Objects
     ImageItemSP item;
 };
 
-void set(const char *name, QObject *object)
-{
-    PyObject *wrapper = Python::PyObject_FromQObject(object);
-    if (!wrapper) {
-        PyErr_Print();
-        std::abort();
-    }
-    PyDict_SetItemString(s_globals, name, wrapper);
-    Py_DECREF(wrapper);
-}
-
 void setUp(Objects &objects)
 {
     configure_oberline_logger(kDefaultLoggerConfig);
@@ -156,25 +122,15 @@ void setUp(Objects &objects)
     objects.item->insertToParent(objects.sheet.data(), -1, false);
     objects.sheet->workingVariation()->addMissingObjects();
 
-    Python::InitPython();
-    s_state = Python::MainInterpreterThreadState();
-    PyEval_AcquireThread(s_state);
-    s_globals = PyDict_New();
-    PyDict_SetItemString(s_globals, "__builtins__", PyEval_GetBuiltins());
-    PyRun_String("import hueloom\nimport hueloom.canvas\n"
-                 "def none():\n    return False\n"
-                 "def one(x):\n    return True\n"
-                 "def number():\n    return 42\n"
-                 "identifier = 42\nloop = range(1000)\n",
-                 Py_file_input, s_globals, s_globals);
-    if (PyErr_Occurred()) {
-        PyErr_Print();
-        std::abort();
-    }
-    set("sheet", objects.sheet.data());
-    set("variation", objects.sheet->workingVariation());
-    set("item", objects.item.data());
-    PyEval_ReleaseThread(s_state);
+    start("import hueloom\nimport hueloom.canvas\n"
+          "def none():\n    return False\n"
+          "def one(x):\n    return True\n"
+          "def number():\n    return 42\n"
+          "identifier = 42\n");
+    const Inside inside;
+    put("sheet", Python::PyObject_FromQObject(objects.sheet.data()));
+    put("variation", Python::PyObject_FromQObject(objects.sheet->workingVariation()));
+    put("item", Python::PyObject_FromQObject(objects.item.data()));
 }
 
 } // namespace

@@ -4,18 +4,15 @@
 // iteration runs the statement kLoop times in a Python loop, so the three
 // figures share the loop's own cost; the figure is the ratio of the
 // ns_per_statement counters. Each statement's answer is checked once.
-#include "python/base/PythonHeaders.h"
+#include "BenchmarkInterpreter.h"
 
 #include "python/base/PyTypeTemplates.h"
-#include "python/base/PythonEmbedding.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QObject>
 
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -49,46 +46,29 @@ class PyCounter;
 using PyCounterBase = PyTypeBase<Counter, PyProvide_ByPointer<PyCounter>, PyConstructor_Abstract, PyQType_Methods>;
 HUELOOM_PY_POINTER_TYPE(PyCounter, PyCounterBase);
 
-constexpr int kLoop = 1000;
+using namespace BenchmarkInterpreter;
 
 Counter *s_counter = nullptr;
-PyObject *s_globals = nullptr;
-PyThreadState *s_state = nullptr;
-
-PyObject *compile(const char *statement)
-{
-    const QByteArray source = QByteArray("for _ in loop:\n    ") + statement + "\n";
-    PyObject *code = Py_CompileString(source.constData(), "<benchmark>", Py_file_input);
-    if (!code) {
-        PyErr_Print();
-        std::abort();
-    }
-    return code;
-}
 
 void runStatement(benchmark::State &state, const char *statement, long expected)
 {
-    PyEval_AcquireThread(s_state);
-    PyObject *code = compile(statement);
+    const Inside inside;
+    PyObject *code = compileLoop(statement);
     // The statement's answer, checked once against the native one.
     PyObject *check
-        = PyRun_String((QByteArray("check = ") + statement).constData(), Py_file_input, s_globals, s_globals);
-    if (!check || PyLong_AsLong(PyDict_GetItemString(s_globals, "check")) != expected) {
+        = PyRun_String((QByteArray("check = ") + statement).constData(), Py_file_input, globals(), globals());
+    if (!check || PyLong_AsLong(PyDict_GetItemString(globals(), "check")) != expected) {
         PyErr_Print();
         state.SkipWithError("wrong answer");
     }
     Py_XDECREF(check);
     for (auto _ : state) {
-        PyObject *outcome = PyEval_EvalCode(code, s_globals, s_globals);
-        if (!outcome) {
-            PyErr_Print();
+        if (!run(code)) {
             state.SkipWithError("the statement raised");
             break;
         }
-        Py_DECREF(outcome);
     }
     Py_DECREF(code);
-    PyEval_ReleaseThread(s_state);
     state.SetItemsProcessed(state.iterations() * kLoop);
     state.counters["ns_per_statement"] = benchmark::Counter(double(state.iterations()) * kLoop,
                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
@@ -115,21 +95,12 @@ BENCHMARK(BM_PropertyRead);
 
 void setUp()
 {
-    InitPython();
-    s_state = MainInterpreterThreadState();
-    PyEval_AcquireThread(s_state);
+    start("def add(a, b):\n    return a + b\n");
+    const Inside inside;
     qRegisterMetaType<Counter *>();
-    PyObject *module = PyImport_AddModule("__main__");
     PyType_register<PyCounter>(nullptr, "Counter");
     s_counter = new Counter();
-    s_globals = PyModule_GetDict(module);
-    PyObject *wrapper = PyCounter::Converter::pyTypeFromCType(s_counter);
-    PyDict_SetItemString(s_globals, "o", wrapper);
-    Py_XDECREF(wrapper);
-    PyRun_String("def add(a, b):\n    return a + b\nloop = range(1000)\n", Py_file_input, s_globals, s_globals);
-    if (PyErr_Occurred())
-        PyErr_Print();
-    PyEval_ReleaseThread(s_state);
+    put("o", PyCounter::Converter::pyTypeFromCType(s_counter));
 }
 
 } // namespace

@@ -355,6 +355,48 @@ TEST_F(DocumentJsonTest, RoundTripGivesTheSameBytes)
     EXPECT_EQ(readBlue->source()->variantIndex(), 2);
 }
 
+// Each assignment read keeps swatches of its own, and the working colours
+// read in reach the working states as colours set one by one would.
+TEST_F(DocumentJsonTest, ReadColoursBelongToTheirAssignment)
+{
+    sheet->setIdentifier(1);
+    const ImageItemSP image(new ImageItem(document.data()));
+    image->setIdentifier(2);
+    image->setSize(40.f, 30.f);
+    image->insertToParent(sheet.data(), -1, false);
+    const SwatchSP red(new Swatch(QColor(255, 0, 0)));
+    sheet->workingColors()->setObjectSwatch(image.data(), RenderedItem::TintColor, red.data());
+    sheet->createAndAddVariation();
+
+    DocumentSP reread;
+    ASSERT_EQ(read(write(document.data()), &reread), QString());
+    const SheetItemSP readSheet = reread->findSheetById(1);
+    ASSERT_TRUE(readSheet);
+    auto *readImage = qobject_cast<ImageItem *>(Operations::findItemWithId(*reread, 2));
+    ASSERT_NE(readImage, nullptr);
+    ASSERT_EQ(readSheet->variations().size(), 1);
+    ColorAssignment *working = readSheet->workingColors();
+    const ColorAssignmentSP copied = readSheet->variations().first()->colorAssignment();
+    ASSERT_TRUE(copied);
+    ASSERT_NE(copied.data(), working);
+    EXPECT_EQ(working->identifier(), int(ColorAssignment::kWorkingAssignmentId));
+
+    const SwatchSP workingRed = working->getObjectSwatch(readImage, RenderedItem::TintColor);
+    const SwatchSP copiedRed = copied->getObjectSwatch(readImage, RenderedItem::TintColor);
+    ASSERT_TRUE(workingRed);
+    ASSERT_TRUE(copiedRed);
+    EXPECT_NE(workingRed.data(), copiedRed.data());
+    EXPECT_EQ(workingRed->color(), QColor(255, 0, 0));
+    const ImageItemStateSP state = readSheet->workingVariation()->getStateFor<ImageItemState>(readImage, false);
+    ASSERT_TRUE(state);
+    EXPECT_EQ(state->effectiveTintColor(), QColor(255, 0, 0));
+
+    // Edited in place, the working swatch leaves the variation's colour be.
+    workingRed->setColor(QColor(0, 0, 255));
+    EXPECT_EQ(copiedRed->color(), QColor(255, 0, 0));
+    EXPECT_EQ(copied->getObjectSwatch(readImage, RenderedItem::TintColor)->color(), QColor(255, 0, 0));
+}
+
 TEST_F(DocumentJsonTest, MaterialNumbersPastTenThousandReadBack)
 {
     // One more than identifier numbers 0 to 10000 can name.

@@ -357,6 +357,35 @@ TEST_F(UndoFixture, UndoingADeletionBringsBackTheItemsStatesInEveryVariation)
     EXPECT_EQ(json(), before);
 }
 
+// ---- registration
+
+TEST_F(UndoFixture, TrackingEndsWithTheLastRegistrationForTheObjectAndWhatItHolds)
+{
+    ChangeTracker tracker(&stack->trackablePropertyTable());
+    const ObjectPointer<ImageItem> item(new ImageItem(document.data()));
+    Transform *transform = item->localTransform();
+    int commands = 0;
+    QObject::connect(&tracker, &ChangeTracker::commandGenerated, [&] {
+        delete tracker.takePendingCommand();
+        ++commands;
+    });
+
+    tracker.registerObject(item.data(), nullptr);
+    tracker.registerObject(item.data(), nullptr);
+    ASSERT_TRUE(tracker.isTracked(transform)); // reached through the item's value
+    tracker.unregisterObject(item.data(), nullptr);
+    item->setName(QStringLiteral("still watched"));
+    transform->setPosition(QVector2D(1, 2));
+    EXPECT_EQ(commands, 2);
+
+    tracker.unregisterObject(item.data(), nullptr);
+    EXPECT_FALSE(tracker.isTracked(item.data()));
+    EXPECT_FALSE(tracker.isTracked(transform));
+    item->setName(QStringLiteral("let go"));
+    transform->setPosition(QVector2D(3, 4));
+    EXPECT_EQ(commands, 2);
+}
+
 // ---- tracker faults
 
 TEST_F(UndoFixture, AChangeFromAnObjectTheTrackerDoesNotKnowIsLoggedNotThrown)

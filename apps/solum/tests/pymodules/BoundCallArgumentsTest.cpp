@@ -42,3 +42,28 @@ TEST(BoundCallArgumentsTest, WrappersPassAsPointersToTheirClassOrItsBases)
         EXPECT_TRUE(outcome.contains(QString::fromLatin1(row.expected))) << outcome.toStdString();
     }
 }
+
+// A part number is an unsigned parameter: a script's int reaches it and the
+// swatch lands on that part; a negative part is refused and assigns nothing.
+TEST(BoundCallArgumentsTest, ScriptAssignsASwatchToAnItemsPart)
+{
+    MainScript script;
+    script.exec("p = canvas.Project()\n"
+                "d = canvas.Document(p)\n"
+                "s = canvas.SheetItem(d)\n"
+                "i = canvas.ImageItem(d)\n"
+                "w = s.workingColors\n"
+                "red = hueloom.Swatch()\n"
+                "red.color = hueloom.Color(1.0, 0.0, 0.0)\n");
+    EXPECT_EQ(script.exec("w.call('setObjectSwatch', i, 2, red)\n"
+                          "result = [w.call('hasObjectSwatchAssigned', i, n) for n in range(4)]"),
+              QStringLiteral("[False, False, True, False]"));
+    EXPECT_EQ(script.exec("result = w.call('getObjectSwatchPtr', i, 2).color.rgba"),
+              script.exec("result = red.color.rgba"));
+    EXPECT_TRUE(
+        script.exec("w.call('setObjectSwatch', i, -1, red)")
+            .startsWith("OverflowError: Hueloom::Canvas::ColorAssignment::setObjectSwatch argument 2: -1 is out "
+                        "of range for uint"));
+    EXPECT_EQ(script.exec("result = [w.call('hasObjectSwatchAssigned', i, n) for n in range(4)]"),
+              QStringLiteral("[False, False, True, False]"));
+}

@@ -98,6 +98,48 @@ TEST(AccessTest, BadCallsAreRefusedWithTheirMessages)
     EXPECT_EQ(model->numReferences(), 1u);
 }
 
+// A Python int reaches an unsigned parameter when it fits; a negative or
+// larger one is refused naming the argument instead of wrapping round.
+TEST(AccessTest, IntsConvertToUnsignedParametersWithinTheirRange)
+{
+    Target target;
+    struct Row
+    {
+        const char *code;
+        const char *expected;
+    };
+    const Row rows[] = {
+        {"result = t.call('part', 7, 3)", "'7/3'"},
+        {"result = t.call('part', 0, 0)", "'0/0'"},
+        {"result = t.call('part', 1, 4294967295)", "'1/4294967295'"},
+        {"result = t.call('wide', 18446744073709551615)", "'18446744073709551615'"},
+        {"result = t.call('longer', 2**40)", "'1099511627776'"},
+        {"result = t.call('shorter', 65535)", "'65535'"},
+        {"result = t.call('byte', 255)", "'255'"},
+        {"t.call('part', 1, -1)",
+         "OverflowError: PythonTest::Target::part argument 2: -1 is out of range for uint (0 to 4294967295)"},
+        {"t.call('part', 1, 4294967296)",
+         "OverflowError: PythonTest::Target::part argument 2: 4294967296 is out of range for uint (0 to 4294967295)"},
+        {"t.call('wide', 2**64)", "argument 1: 18446744073709551616 is out of range for qulonglong"},
+        {"t.call('wide', -1)", "argument 1: -1 is out of range for qulonglong"},
+        {"t.call('longer', -5)", "argument 1: -5 is out of range for ulong"},
+        {"t.call('shorter', 65536)", "argument 1: 65536 is out of range for ushort (0 to 65535)"},
+        {"t.call('byte', 256)", "argument 1: 256 is out of range for uchar (0 to 255)"},
+        // A signed int that does not fit is refused the same way.
+        {"t.call('part', 2**32 + 5, 1)",
+         "OverflowError: PythonTest::Target::part argument 1: 4294967301 is out of range for int"},
+        {"t.call('part', 1, 2.0)",
+         "TypeError: PythonTest::Target::part expects argument 2 to be uint (3), float given"},
+        {"t.call('part', 1, '2')", "expects argument 2 to be uint (3), QString given"},
+        {"t.call('part', 1, None)", "expects argument 2 to be uint (3), NoneType given"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.code);
+        const QString outcome = run(QString::fromLatin1(row.code), &target);
+        EXPECT_TRUE(outcome.contains(QString::fromLatin1(row.expected))) << outcome.toStdString();
+    }
+}
+
 TEST(AccessTest, ModelObjectsListChildrenAndParent)
 {
     Hueloom::ObjectSP parent(new Hueloom::Object());

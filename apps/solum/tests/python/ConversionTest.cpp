@@ -78,6 +78,11 @@ TEST_F(ConversionTest, PythonValuesToVariants)
         {"2.0", QMetaType::Int, QMetaType::UnknownType, QVariant(), true},
         // A name of no type is no number either.
         {"'nonsense'", QMetaType::Int, QMetaType::UnknownType, QVariant(), true},
+        {"7", QMetaType::UInt, QMetaType::UInt, QVariant(7u), false},
+        {"255", QMetaType::UChar, QMetaType::UChar, QVariant::fromValue(uchar(255)), false},
+        // Out of range is refused with the reason, never wrapped.
+        {"-1", QMetaType::UInt, QMetaType::UnknownType, QVariant(), true},
+        {"65536", QMetaType::UShort, QMetaType::UnknownType, QVariant(), true},
         {"(1, 2)", QMetaType::QPoint, QMetaType::QPoint, QVariant(QPoint(1, 2)), false},
         {"(1, 2)", QMetaType::QSize, QMetaType::QSize, QVariant(QSize(1, 2)), false},
         {"(1, 2)", 0, QMetaType::UnknownType, QVariant(), false},

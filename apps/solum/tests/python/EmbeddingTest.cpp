@@ -93,3 +93,52 @@ TEST(EmbeddingTest, ReadingAPropertyGivesTheLockUpWhileItWaits)
     EXPECT_TRUE(entered);
     EXPECT_EQ(readName, QStringLiteral("'guarded'"));
 }
+
+// Members that take only their object's own lock are reached without giving
+// the interpreter up while that lock is free or the caller's own. When a
+// thread holds it and then enters Python to read the same members, the
+// script's read waits for the lock without the interpreter, and the holder's
+// own read answers under its hold; both end and the lock is free after.
+TEST(EmbeddingTest, OwnLockMembersWaitForAHeldLockWithoutTheInterpreter)
+{
+    struct Row
+    {
+        const char *code;
+        const char *expected;
+    };
+    const Row rows[] = {
+        {"result = t.identifier", "42"},
+        {"result = t.call('isBeingMoved')", "False"},
+        {"result = (t.identifier, t.call('isBeingMoved'), t.name)", "(42, False, 'guarded')"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.code);
+        Hueloom::ObjectSP object(new Hueloom::Object());
+        object->setName(QStringLiteral("guarded"));
+        object->setIdentifier(42);
+        std::atomic<bool> held{false};
+        QString holderRead;
+        QString scriptRead;
+        std::thread holder([&] {
+            const Hueloom::LockableLocker locker(*object);
+            held = true;
+            // Give the script time to start its read and meet the lock.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            holderRead = run(QString::fromLatin1(row.code), object.data());
+        });
+        while (!held)
+            std::this_thread::yield();
+        std::thread reader([&] { scriptRead = run(QString::fromLatin1(row.code), object.data()); });
+        holder.join();
+        reader.join();
+        EXPECT_EQ(holderRead, QString::fromLatin1(row.expected));
+        EXPECT_EQ(scriptRead, QString::fromLatin1(row.expected));
+        bool free = false;
+        std::thread([&] {
+            free = object->tryLock();
+            if (free)
+                object->unlock();
+        }).join();
+        EXPECT_TRUE(free);
+    }
+}

@@ -49,6 +49,13 @@ public:
     Q_INVOKABLE double half(double value) const { return value / 2; }
     Q_INVOKABLE float halfFloat(float value) const { return value / 2; }
     Q_INVOKABLE void setOn(bool on) { m_flag = on; }
+    // Each unsigned width scripts may meet, answered as text so the value
+    // reached is seen exactly.
+    Q_INVOKABLE QString part(int item, uint part) const { return QStringLiteral("%1/%2").arg(item).arg(part); }
+    Q_INVOKABLE QString wide(quint64 value) const { return QString::number(value); }
+    Q_INVOKABLE QString longer(ulong value) const { return QString::number(value); }
+    Q_INVOKABLE QString shorter(ushort value) const { return QString::number(value); }
+    Q_INVOKABLE QString byte(uchar value) const { return QString::number(value); }
     Q_INVOKABLE QString pick(const QString &text) const { return QStringLiteral("text ") + text; }
     Q_INVOKABLE QString pick(int number) const { return QStringLiteral("number %1").arg(number); }
     Q_INVOKABLE int bump(int &value) const

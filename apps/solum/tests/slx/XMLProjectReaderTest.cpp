@@ -534,6 +534,44 @@ TEST_F(XMLProjectReaderTest, AttributeForms)
     EXPECT_FLOAT_EQ(state->intensity(), 1.0f);
 }
 
+// Whole numbers in any form Qt reads, and the ones it refuses reading as 0,
+// as the files written so far were read.
+TEST_F(XMLProjectReaderTest, WholeNumbersReadInEveryForm)
+{
+    const struct
+    {
+        const char *text;
+        int value;
+    } cases[] = {{"12", 12},
+                 {"007", 7},
+                 {"-3", -3},
+                 {"+4", 4},
+                 {" 5 ", 5},
+                 {"999999999", 999999999},
+                 {"2147483647", 2147483647},
+                 {"-2147483648", -2147483647 - 1},
+                 {"2147483648", 0},
+                 {"1.5", 0},
+                 {"-", 0},
+                 {"12a", 0},
+                 {"0x10", 0}};
+    for (const auto &form : cases) {
+        SCOPED_TRACE(form.text);
+        const QByteArray text(form.text);
+        const QByteArray assets = kAssetsHead + "<parts>\n<part id=\"1\" textureProjectionTypeIndex=\"" + text
+                                  + "\"/>\n</parts>\n" + kAssetsTail;
+        // The state's mute flag and the part's number come from the same text.
+        const QByteArray project = projectXml("<looks>\n<look id=\"3\" name=\"L\">\n<parts>\n<part id=\"1\" mute=\""
+                                              + text + "\"/>\n</parts>\n</look>\n</looks>\n");
+        const ReadResult result = read(assets, project);
+        ASSERT_EQ(result.error, QXmlStreamReader::NoError) << result.message.toStdString();
+        EXPECT_EQ(result.project->parts()[0]->textureProjectionTypeIndex(), form.value);
+        ASSERT_EQ(result.project->looks().size(), 1);
+        ASSERT_EQ(result.project->looks()[0]->partStates().size(), 1);
+        EXPECT_EQ(result.project->looks()[0]->partStates()[0]->isMute(), form.value != 0);
+    }
+}
+
 TEST_F(XMLProjectReaderTest, TreesResolveAgainstWhatWasRead)
 {
     HueloomTest::LogRecorder log("IO.Solum.Project.Reader");

@@ -1,5 +1,6 @@
 #include "io/slx/BaseIOPrivateImpl.h"
 
+#include "io/slx/CipherProvider.h"
 #include "io/slx/ShiftedFileLayer.h"
 #include "io/slx/SqlCipher.h"
 
@@ -199,6 +200,7 @@ bool BaseIOPrivateImpl::setUpCipher(std::string &error)
     const std::string cipher = cipherName();
     if (cipher.empty())
         return true;
+    installContainerCipher();
     if (cipher != "aes-256-cbc") {
         const std::string statement = "PRAGMA cipher = '" + cipher + "';";
         if (execStatements(db, statement.c_str()) != SQLITE_OK) {

@@ -17,6 +17,8 @@
 #include <QCoreApplication>
 #include <QSet>
 
+#include <array>
+#include <cstddef>
 #include <functional>
 
 namespace Hueloom {
@@ -46,21 +48,81 @@ QString attr(const QXmlStreamAttributes &attributes, const QString &name)
     return attributes.value(name).toString();
 }
 
+// Plain decimal digits, as the writer stores numbers, are read here; any
+// other text goes to QStringRef::toInt, whose answer this always gives.
+// Every part and look state has several numbers.
+int toInt(const QStringRef &text)
+{
+    const int size = text.size();
+    const QChar *chars = text.unicode();
+    const int first = size > 0 && chars[0] == QLatin1Char('-') ? 1 : 0;
+    // Nine digits cannot overflow.
+    if (size - first < 1 || size - first > 9)
+        return text.toInt();
+    int value = 0;
+    for (int i = first; i < size; ++i) {
+        const ushort c = chars[i].unicode();
+        if (c < '0' || c > '9')
+            return text.toInt();
+        value = value * 10 + int(c - '0');
+    }
+    return first ? -value : value;
+}
+
+// Each helper looks its attribute up once.
 int toInt(const QXmlStreamAttributes &attributes, const QString &name, int fallback = 0)
 {
-    return has(attributes, name) ? attributes.value(name).toInt() : fallback;
+    const QStringRef value = attributes.value(name);
+    return value.isEmpty() ? fallback : toInt(value);
 }
 
 // Locale-independent; a present value that does not parse reads as 0.
 float toFloat(const QXmlStreamAttributes &attributes, const QString &name, float fallback)
 {
-    return has(attributes, name) ? attributes.value(name).toFloat() : fallback;
+    const QStringRef value = attributes.value(name);
+    return value.isEmpty() ? fallback : value.toFloat();
 }
 
 bool toBool(const QXmlStreamAttributes &attributes, const QString &name, bool fallback)
 {
-    return has(attributes, name) ? attributes.value(name).toInt() != 0 : fallback;
+    const QStringRef value = attributes.value(name);
+    return value.isEmpty() ? fallback : toInt(value) != 0;
 }
+
+// Calls `use` with the attribute's value when it has one.
+template <typename Use>
+void ifPresent(const QXmlStreamAttributes &attributes, const QString &name, Use use)
+{
+    const QStringRef value = attributes.value(name);
+    if (!value.isEmpty())
+        use(value);
+}
+
+// The values of an element's attributes of the given names, found in one
+// pass over its attributes rather than one per name: a part or a look state
+// is asked for many names. A missing attribute's value is empty.
+template <std::size_t Count>
+class AttributeValues
+{
+public:
+    AttributeValues(const QXmlStreamAttributes &attributes, const std::array<QLatin1String, Count> &names)
+    {
+        for (const QXmlStreamAttribute &attribute : attributes) {
+            const QStringRef name = attribute.qualifiedName();
+            for (std::size_t i = 0; i < Count; ++i) {
+                if (name.size() == names[i].size() && name == names[i]) {
+                    m_values[i] = attribute.value();
+                    break;
+                }
+            }
+        }
+    }
+
+    const QStringRef &operator[](std::size_t index) const { return m_values[index]; }
+
+private:
+    std::array<QStringRef, Count> m_values;
+};
 
 // The list's objects by identifier, the first one winning; the trees look up
 // every node, so a search of the list each time made reading quadratic.
@@ -135,39 +197,26 @@ void XMLProjectReader::readProjectFromFile(ProjectFile &file)
 
 void XMLProjectReader::readDocuments(const QByteArray &assetsXml, const QByteArray &projectXml)
 {
-    // The devices live as long as the reader, so its error and line stay readable.
-    m_assetsBytes = assetsXml;
-    m_assetsDevice.setBuffer(&m_assetsBytes);
-    if (!m_assetsDevice.open(QIODevice::ReadOnly)) {
-        raiseError(tr("Project is corrupted - Static chunk cannot be opened."));
-        return;
-    }
-    setDevice(&m_assetsDevice);
-    readWideUnicode(m_assetsBytes);
+    beginDocument(assetsXml);
     readAssets();
     if (hasError())
         return;
-
-    m_projectBytes = projectXml;
-    m_projectDevice.setBuffer(&m_projectBytes);
-    if (!m_projectDevice.open(QIODevice::ReadOnly)) {
-        raiseError(tr("Project is corrupted - Mutable chunk cannot be opened."));
-        return;
-    }
-    setDevice(&m_projectDevice);
-    readWideUnicode(m_projectBytes);
+    beginDocument(projectXml);
     readProject();
     if (!hasError() && !m_importing && m_project)
         m_project->updateEmbeddedRepository();
 }
 
-void XMLProjectReader::readWideUnicode(const QByteArray &bytes)
+void XMLProjectReader::beginDocument(const QByteArray &bytes)
 {
+    // The stream reads the bytes themselves: through a device each token
+    // cost more. Its error and line stay readable after the reading.
+    clear();
     QString text;
-    if (!decodeWideUnicode(bytes, text))
-        return;
-    setDevice(nullptr);
-    addData(text);
+    if (decodeWideUnicode(bytes, text))
+        addData(text);
+    else
+        addData(bytes);
 }
 
 bool XMLProjectReader::tooDeep(int depth)
@@ -379,26 +428,51 @@ void XMLProjectReader::readPart(Part &part)
 
 void XMLProjectReader::readPartAttributes(Part &part, const QXmlStreamAttributes &attributes)
 {
-    if (has(attributes, QStringLiteral("locked")))
-        part.setLocked(toBool(attributes, QStringLiteral("locked"), false));
-    if (has(attributes, QStringLiteral("hidden")))
-        part.setHidden(toBool(attributes, QStringLiteral("hidden"), false));
-    if (has(attributes, QStringLiteral("transparency")))
-        part.setOpacity(1.0f - toFloat(attributes, QStringLiteral("transparency"), 0.0f));
-    if (has(attributes, QStringLiteral("opacity")))
-        part.setOpacity(toFloat(attributes, QStringLiteral("opacity"), 1.0f));
-    if (has(attributes, QStringLiteral("textureProjectionTypeIndex")))
-        part.setTextureProjectionTypeIndex(toInt(attributes, QStringLiteral("textureProjectionTypeIndex")));
-    if (has(attributes, QStringLiteral("textureRotate")))
-        part.setTextureRotate(toFloat(attributes, QStringLiteral("textureRotate"), 0.0f));
-    if (has(attributes, QStringLiteral("textureScale")))
-        part.setTextureScale(toFloat(attributes, QStringLiteral("textureScale"), 1.0f));
-    if (has(attributes, QStringLiteral("textureTileX")))
-        part.setTextureTileX(toFloat(attributes, QStringLiteral("textureTileX"), 1.0f));
-    if (has(attributes, QStringLiteral("textureTileY")))
-        part.setTextureTileY(toFloat(attributes, QStringLiteral("textureTileY"), 1.0f));
-    if (has(attributes, QStringLiteral("textureUVMapName")))
-        part.setTextureUVMapName(attr(attributes, QStringLiteral("textureUVMapName")));
+    enum
+    {
+        Locked,
+        Hidden,
+        Transparency,
+        Opacity,
+        ProjectionType,
+        Rotate,
+        Scale,
+        TileX,
+        TileY,
+        UVMapName
+    };
+    static const std::array<QLatin1String, 10> names{QLatin1String("locked"),
+                                                     QLatin1String("hidden"),
+                                                     QLatin1String("transparency"),
+                                                     QLatin1String("opacity"),
+                                                     QLatin1String("textureProjectionTypeIndex"),
+                                                     QLatin1String("textureRotate"),
+                                                     QLatin1String("textureScale"),
+                                                     QLatin1String("textureTileX"),
+                                                     QLatin1String("textureTileY"),
+                                                     QLatin1String("textureUVMapName")};
+    const AttributeValues<10> values(attributes, names);
+    if (!values[Locked].isEmpty())
+        part.setLocked(toInt(values[Locked]) != 0);
+    if (!values[Hidden].isEmpty())
+        part.setHidden(toInt(values[Hidden]) != 0);
+    // Both given: the opacity wins.
+    if (!values[Transparency].isEmpty())
+        part.setOpacity(1.0f - values[Transparency].toFloat());
+    if (!values[Opacity].isEmpty())
+        part.setOpacity(values[Opacity].toFloat());
+    if (!values[ProjectionType].isEmpty())
+        part.setTextureProjectionTypeIndex(toInt(values[ProjectionType]));
+    if (!values[Rotate].isEmpty())
+        part.setTextureRotate(values[Rotate].toFloat());
+    if (!values[Scale].isEmpty())
+        part.setTextureScale(values[Scale].toFloat());
+    if (!values[TileX].isEmpty())
+        part.setTextureTileX(values[TileX].toFloat());
+    if (!values[TileY].isEmpty())
+        part.setTextureTileY(values[TileY].toFloat());
+    if (!values[UVMapName].isEmpty())
+        part.setTextureUVMapName(values[UVMapName].toString());
 }
 
 QVector<LightSP> XMLProjectReader::readLights(QMap<int, LightSP> &table)
@@ -424,16 +498,26 @@ QVector<LightSP> XMLProjectReader::readLights(QMap<int, LightSP> &table)
 
 void XMLProjectReader::readBase(Object &object, const QXmlStreamAttributes &attributes)
 {
-    if (has(attributes, QStringLiteral("name")))
-        object.setName(attr(attributes, QStringLiteral("name")));
-    if (has(attributes, QStringLiteral("id")))
-        object.setIdentifier(toInt(attributes, QStringLiteral("id")));
-    if (has(attributes, QStringLiteral("ident"))) {
+    enum
+    {
+        Name,
+        Id,
+        Ident,
+        GeneratedFrom
+    };
+    static const std::array<QLatin1String, 4> names{QLatin1String("name"), QLatin1String("id"), QLatin1String("ident"),
+                                                    QLatin1String("generatedFrom")};
+    const AttributeValues<4> values(attributes, names);
+    if (!values[Name].isEmpty())
+        object.setName(values[Name].toString());
+    if (!values[Id].isEmpty())
+        object.setIdentifier(toInt(values[Id]));
+    if (!values[Ident].isEmpty()) {
         if (auto *asset = qobject_cast<Asset *>(&object))
-            asset->setStringIdentifier(attr(attributes, QStringLiteral("ident")));
+            asset->setStringIdentifier(values[Ident].toString());
     }
-    if (has(attributes, QStringLiteral("generatedFrom")))
-        object.setGeneratedFrom(attr(attributes, QStringLiteral("generatedFrom")));
+    if (!values[GeneratedFrom].isEmpty())
+        object.setGeneratedFrom(values[GeneratedFrom].toString());
 }
 
 void XMLProjectReader::readSlxAsset(SlxAsset &asset)
@@ -448,9 +532,9 @@ QVariantMap XMLProjectReader::readMetadata()
     readSection({{QLatin1String("meta"), [&] {
                       {
                           const QXmlStreamAttributes attributes = this->attributes();
-                          if (has(attributes, QStringLiteral("name")))
-                              metadata.insert(attr(attributes, QStringLiteral("name")),
-                                              attr(attributes, QStringLiteral("value")));
+                          ifPresent(attributes, QStringLiteral("name"), [&](const QStringRef &name) {
+                              metadata.insert(name.toString(), attr(attributes, QStringLiteral("value")));
+                          });
                       }
                       readElementEnd();
                   }}});
@@ -639,10 +723,10 @@ QVector<MaterialSP> XMLProjectReader::readMaterials()
               material->setOverrideReflectivity(toBool(attributes, QStringLiteral("overrideReflectivity"), false));
               material->setReflectivity(toFloat(attributes, QStringLiteral("reflectivity"), 1.0f));
               material->setDiffuse(toFloat(attributes, QStringLiteral("diffuse"), 1.0f));
-              readTextureSetup(attributes, QStringLiteral("texture"), *material, *material->textureSetup(),
+              readTextureSetup(attributes, false, *material, *material->textureSetup(),
                                TextureSetup::BlendingMultiplied, TextureSetup::WrappingRepeat);
-              readTextureSetup(attributes, QStringLiteral("decal"), *material, *material->decalSetup(),
-                               TextureSetup::BlendingNormal, TextureSetup::WrappingNone);
+              readTextureSetup(attributes, true, *material, *material->decalSetup(), TextureSetup::BlendingNormal,
+                               TextureSetup::WrappingNone);
               const int swatchId = toInt(attributes, QStringLiteral("swatchID"));
               if (swatchId != 0) {
                   const SwatchSP swatch = m_swatches.value(m_importing ? m_swatchRemap.value(swatchId) : swatchId);
@@ -680,14 +764,85 @@ QVector<MaterialSP> XMLProjectReader::readMaterials()
     return result;
 }
 
-void XMLProjectReader::readTextureSetup(const QXmlStreamAttributes &attributes, const QString &prefix,
-                                        Material &material, TextureSetup &setup, TextureSetup::BlendingMode blending,
+namespace {
+
+// The attributes of a material's texture or decal setup: its prefix and a
+// suffix each, made once for each prefix.
+class TextureSetupNames
+{
+public:
+    enum Name
+    {
+        Id,
+        BlendingMode,
+        Invert,
+        Unpremultiplied,
+        Opacity,
+        TintR,
+        TintG,
+        TintB,
+        VeshColorBaseR,
+        VeshColorBaseG,
+        VeshColorBaseB,
+        ScaleX,
+        TileX,
+        ScaleY,
+        TileY,
+        Scale,
+        Rotate,
+        TranslateX,
+        TranslateY,
+        WrappingModeS,
+        WrappingModeT,
+        Count
+    };
+
+    explicit TextureSetupNames(const char *prefix)
+    {
+        static const char *const suffixes[Count]
+            = {"ID",         "BlendingMode",  "Invert",         "Unpremultiplied", "Opacity",        "TintR",
+               "TintG",      "TintB",         "VeshColorBaseR", "VeshColorBaseG",  "VeshColorBaseB", "ScaleX",
+               "TileX",      "ScaleY",        "TileY",          "Scale",           "Rotate",         "TranslateX",
+               "TranslateY", "WrappingModeS", "WrappingModeT"};
+        for (int i = 0; i < Count; ++i) {
+            m_storage[i] = QByteArray(prefix) + suffixes[i];
+            m_names[i] = QLatin1String(m_storage[i].constData(), m_storage[i].size());
+        }
+    }
+
+    const std::array<QLatin1String, Count> &names() const { return m_names; }
+
+private:
+    std::array<QByteArray, Count> m_storage;
+    std::array<QLatin1String, Count> m_names;
+};
+
+} // namespace
+
+void XMLProjectReader::readTextureSetup(const QXmlStreamAttributes &attributes, bool decal, Material &material,
+                                        TextureSetup &setup, TextureSetup::BlendingMode blending,
                                         TextureSetup::WrappingMode wrapping)
 {
-    const auto name = [&prefix](const char *suffix) { return prefix + QLatin1String(suffix); };
-    if (has(attributes, name("ID"))) {
-        int id = toInt(attributes, name("ID"));
-        if (m_decalsSeen && prefix == QLatin1String("decal"))
+    using Names = TextureSetupNames;
+    static const Names textureNames("texture");
+    static const Names decalNames("decal");
+    const AttributeValues<Names::Count> values(attributes, (decal ? decalNames : textureNames).names());
+    const auto intOf
+        = [&](Names::Name name, int fallback) { return values[name].isEmpty() ? fallback : toInt(values[name]); };
+    const auto floatOf
+        = [&](Names::Name name, float fallback) { return values[name].isEmpty() ? fallback : values[name].toFloat(); };
+    // Out of range gives an invalid colour, as the files expect, without Qt's warning.
+    const auto color = [&](Names::Name red, Names::Name green, Names::Name blue) {
+        const float r = floatOf(red, 1.0f);
+        const float g = floatOf(green, 1.0f);
+        const float b = floatOf(blue, 1.0f);
+        if (r < 0 || r > 1 || g < 0 || g > 1 || b < 0 || b > 1)
+            return QColor();
+        return QColor::fromRgbF(r, g, b);
+    };
+    if (!values[Names::Id].isEmpty()) {
+        int id = intOf(Names::Id, 0);
+        if (m_decalsSeen && decal)
             id += 100;
         if (id != 0) {
             if (const TextureSP texture = m_textures.value(m_importing ? m_textureRemap.value(id) : id))
@@ -696,31 +851,29 @@ void XMLProjectReader::readTextureSetup(const QXmlStreamAttributes &attributes, 
                 raiseError(tr("Material %1 refers to decal %2, which is missing.").arg(material.name()).arg(id));
         }
     }
-    setup.setBlendingMode(TextureSetup::BlendingMode(toInt(attributes, name("BlendingMode"), int(blending))));
-    setup.setInvert(toInt(attributes, name("Invert"), 0) != 0);
-    setup.setUnpremultiplied(toInt(attributes, name("Unpremultiplied"), 1) != 0);
-    setup.setOpacity(toFloat(attributes, name("Opacity"), 1.0f));
-    setup.setTint(GetColorFromAttributes(attributes, name("Tint"), 1.0f));
-    setup.setVeshColorBase(GetColorFromAttributes(attributes, name("VeshColorBase"), 1.0f));
-    const auto scaleAxis = [&](const char *axis) {
-        for (const QString &candidate :
-             {name("Scale") + QLatin1String(axis), name("Tile") + QLatin1String(axis), name("Scale")}) {
-            if (has(attributes, candidate))
-                return toFloat(attributes, candidate, 1.0f);
+    setup.setBlendingMode(TextureSetup::BlendingMode(intOf(Names::BlendingMode, int(blending))));
+    setup.setInvert(intOf(Names::Invert, 0) != 0);
+    setup.setUnpremultiplied(intOf(Names::Unpremultiplied, 1) != 0);
+    setup.setOpacity(floatOf(Names::Opacity, 1.0f));
+    setup.setTint(color(Names::TintR, Names::TintG, Names::TintB));
+    setup.setVeshColorBase(color(Names::VeshColorBaseR, Names::VeshColorBaseG, Names::VeshColorBaseB));
+    // An axis of its own first, then the older tile, then one scale for both.
+    const auto scaleAxis = [&](Names::Name scale, Names::Name tile) {
+        for (const Names::Name candidate : {scale, tile, Names::Scale}) {
+            if (!values[candidate].isEmpty())
+                return values[candidate].toFloat();
         }
         return 1.0f;
     };
-    const QVector2D scale(scaleAxis("X"), scaleAxis("Y"));
+    const QVector2D scale(scaleAxis(Names::ScaleX, Names::TileX), scaleAxis(Names::ScaleY, Names::TileY));
     if (scale != setup.scale())
         setup.setScale(scale);
-    setup.setRotation(toFloat(attributes, name("Rotate"), 0.0f));
-    const QVector2D translation(toFloat(attributes, name("TranslateX"), 0.0f),
-                                toFloat(attributes, name("TranslateY"), 0.0f));
+    setup.setRotation(floatOf(Names::Rotate, 0.0f));
+    const QVector2D translation(floatOf(Names::TranslateX, 0.0f), floatOf(Names::TranslateY, 0.0f));
     if (translation != setup.translation())
         setup.setTranslation(translation);
-    setup.setWrappingModeS(TextureSetup::WrappingMode(toInt(attributes, name("WrappingModeS"), int(wrapping))));
-    setup.setWrappingModeT(
-        TextureSetup::WrappingMode(qMin(toInt(attributes, name("WrappingModeT"), int(wrapping)), 2)));
+    setup.setWrappingModeS(TextureSetup::WrappingMode(intOf(Names::WrappingModeS, int(wrapping))));
+    setup.setWrappingModeT(TextureSetup::WrappingMode(qMin(intOf(Names::WrappingModeT, int(wrapping)), 2)));
 }
 
 QColor XMLProjectReader::GetColorFromAttributes(const QXmlStreamAttributes &attributes, float channelDefault)
@@ -728,22 +881,6 @@ QColor XMLProjectReader::GetColorFromAttributes(const QXmlStreamAttributes &attr
     return QColor::fromRgbF(toFloat(attributes, QStringLiteral("r"), channelDefault),
                             toFloat(attributes, QStringLiteral("g"), channelDefault),
                             toFloat(attributes, QStringLiteral("b"), channelDefault));
-}
-
-QColor XMLProjectReader::GetColorFromAttributes(const QXmlStreamAttributes &attributes, const QString &prefix,
-                                                float channelDefault)
-{
-    const auto channel = [&](const char *suffix) {
-        const float value = toFloat(attributes, prefix + QLatin1String(suffix), channelDefault);
-        return value;
-    };
-    const float r = channel("R");
-    const float g = channel("G");
-    const float b = channel("B");
-    // Out of range gives an invalid colour, as the files expect, without Qt's warning.
-    if (r < 0 || r > 1 || g < 0 || g > 1 || b < 0 || b > 1)
-        return QColor();
-    return QColor::fromRgbF(r, g, b);
 }
 
 // ---- Project.xml ----
@@ -1013,30 +1150,42 @@ void XMLProjectReader::readLookParts(const LookSP &look, QVector<PartStateSP> &s
 void XMLProjectReader::readLookPart(const LookSP &look, QVector<PartStateSP> &states, const QHash<int, PartSP> &table,
                                     const QXmlStreamAttributes &attributes)
 {
-    if (has(attributes, QStringLiteral("id"))) {
-        const int id = toInt(attributes, QStringLiteral("id"));
-        const PartSP part = table.value(id);
-        if (!part) {
-            raiseError(tr("Look %1 refers to part %2, which is missing.").arg(look->name()).arg(id));
-        } else {
-            MaterialSP material;
-            const int materialId = toInt(attributes, QStringLiteral("materialID"));
-            if (materialId != 0) {
-                material = m_materials.value(materialId);
-                if (!material) {
-                    raiseError(tr("Look %1 part %2 refers to material %3, which is missing.")
-                                   .arg(look->name(), part->name())
-                                   .arg(materialId));
-                }
-            }
-            PartStateSP state(new PartState(part, look.data(), std::move(material),
-                                            toBool(attributes, QStringLiteral("mute"), false),
-                                            toBool(attributes, QStringLiteral("solo"), false)));
-            if (has(attributes, QStringLiteral("generatedFrom")))
-                state->setGeneratedFrom(attr(attributes, QStringLiteral("generatedFrom")));
-            states.append(std::move(state));
+    enum
+    {
+        Id,
+        MaterialId,
+        Mute,
+        Solo,
+        GeneratedFrom
+    };
+    static const std::array<QLatin1String, 5> names{QLatin1String("id"), QLatin1String("materialID"),
+                                                    QLatin1String("mute"), QLatin1String("solo"),
+                                                    QLatin1String("generatedFrom")};
+    const AttributeValues<5> values(attributes, names);
+    if (values[Id].isEmpty())
+        return;
+    const int id = toInt(values[Id]);
+    const PartSP part = table.value(id);
+    if (!part) {
+        raiseError(tr("Look %1 refers to part %2, which is missing.").arg(look->name()).arg(id));
+        return;
+    }
+    MaterialSP material;
+    const int materialId = values[MaterialId].isEmpty() ? 0 : toInt(values[MaterialId]);
+    if (materialId != 0) {
+        material = m_materials.value(materialId);
+        if (!material) {
+            raiseError(tr("Look %1 part %2 refers to material %3, which is missing.")
+                           .arg(look->name(), part->name())
+                           .arg(materialId));
         }
     }
+    const bool mute = !values[Mute].isEmpty() && toInt(values[Mute]) != 0;
+    const bool solo = !values[Solo].isEmpty() && toInt(values[Solo]) != 0;
+    PartStateSP state(new PartState(part, look.data(), std::move(material), mute, solo));
+    if (!values[GeneratedFrom].isEmpty())
+        state->setGeneratedFrom(values[GeneratedFrom].toString());
+    states.append(std::move(state));
 }
 
 void XMLProjectReader::readLookLights(const LookSP &look, QVector<LightStateSP> &states, QMap<int, LightSP> &table)
@@ -1188,7 +1337,7 @@ void XMLProjectReader::readTree(Part *parent, const QHash<int, PartSP> &items, c
     if (tooDeep(depth))
         return;
     const auto readItem = [&] {
-        const int id = attributes().value(QLatin1String("id")).toInt();
+        const int id = toInt(attributes().value(QLatin1String("id")));
         if (const PartSP item = items.value(id)) {
             if (parent)
                 item->insertToParent(parent, -1);
@@ -1201,7 +1350,7 @@ void XMLProjectReader::readTree(Part *parent, const QHash<int, PartSP> &items, c
     };
     readSection({{QLatin1String("group"),
                   [&] {
-                      const int id = attributes().value(QLatin1String("id")).toInt();
+                      const int id = toInt(attributes().value(QLatin1String("id")));
                       Part *group = groups.value(id).data();
                       // A group placed inside itself would close a cycle: treated as missing.
                       if (group && parent && isSelfOrAncestor(group, parent))
@@ -1227,7 +1376,7 @@ QVector<Node *> XMLProjectReader::readTreeGroup(const ItemList &items, const Gro
     if (tooDeep(depth))
         return result;
     const auto readItem = [&] {
-        const int id = attributes().value(QLatin1String("id")).toInt();
+        const int id = toInt(attributes().value(QLatin1String("id")));
         if (const auto item = items.value(id)) {
             result.append(new Node(typename Node::ItemPointer(item), nullptr));
         } else if (logger().isEnabledFor(log4cplus::ERROR_LOG_LEVEL)) {
@@ -1239,7 +1388,7 @@ QVector<Node *> XMLProjectReader::readTreeGroup(const ItemList &items, const Gro
     };
     readSection({{QLatin1String("group"),
                   [&] {
-                      const int id = attributes().value(QLatin1String("id")).toInt();
+                      const int id = toInt(attributes().value(QLatin1String("id")));
                       const QString groupName = attributes().value(QLatin1String("name")).toString();
                       const bool visible = attributes().value(QLatin1String("visible")) != QLatin1String("0");
                       const QVector<Node *> children = readTreeGroup<Node>(items, groups, depth + 1);

@@ -78,9 +78,8 @@ private:
     QVector<SwatchSP> readSwatches();
     SwatchSP readSwatch();
     QVector<MaterialSP> readMaterials();
-    void readTextureSetup(const QXmlStreamAttributes &attributes, const QString &prefix, Material &material,
-                          TextureSetup &setup, TextureSetup::BlendingMode blending,
-                          TextureSetup::WrappingMode wrapping);
+    void readTextureSetup(const QXmlStreamAttributes &attributes, bool decal, Material &material, TextureSetup &setup,
+                          TextureSetup::BlendingMode blending, TextureSetup::WrappingMode wrapping);
     void readFilters();
     void readFilter(QVector<FilterSP> &filters);
     void readEffect(const FilterSP &filter);
@@ -116,21 +115,15 @@ private:
     void createLightGroupsFromTree();
     void fillTablesFromProject();
     bool tooDeep(int depth);
-    // Feeds text in UTF-16 or UTF-32 after a byte-order mark to the reader
-    // as decoded text; other bytes stay with the device.
-    void readWideUnicode(const QByteArray &bytes);
+    // Sets the stream to the start of one document in memory; text in
+    // UTF-16 or UTF-32 after a byte-order mark is fed to it decoded.
+    void beginDocument(const QByteArray &bytes);
     bool existsInProject(const TextureSP &texture, int *identifier) const;
     bool existsInProject(const MaterialSP &material, int *identifier) const;
     bool existsInProject(const SwatchSP &swatch, int *identifier) const;
 
     static QColor GetColorFromAttributes(const QXmlStreamAttributes &attributes, float channelDefault);
-    static QColor GetColorFromAttributes(const QXmlStreamAttributes &attributes, const QString &prefix,
-                                         float channelDefault);
 
-    QByteArray m_assetsBytes;
-    QByteArray m_projectBytes;
-    QBuffer m_assetsDevice;
-    QBuffer m_projectDevice;
     ProjectSP m_project;
     QHash<int, PartSP> m_parts;
     QHash<int, PartSP> m_partGroups;

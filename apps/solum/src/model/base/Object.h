@@ -52,6 +52,15 @@
 // listed with their reasons in LockOrder's allowed pairs (ObjectMutex.cpp);
 // any other inversion fails the tests.
 
+// Marks a member that a script reaches without giving up the interpreter's
+// lock: it takes no lock but its own object's, emits nothing, calls out to
+// nothing (no other object, singleton or script) and is not overridden. On
+// an invokable method it stands after Q_INVOKABLE; properties are named in
+// their class's Q_CLASSINFO("ownLockOnly", "first second").
+#ifndef Q_MOC_RUN
+#define HUELOOM_OWN_LOCK_ONLY
+#endif
+
 namespace Hueloom {
 
 class Object;
@@ -73,6 +82,7 @@ class Object : public RefCountedObject, public virtual ILockable, public virtual
     Q_PROPERTY(Hueloom::Object *parent READ parentObjectRaw NOTIFY objectMoved)
     Q_PROPERTY(QList<QObject *> children READ children NOTIFY childrenChanged)
     Q_PROPERTY(int childIndex READ childIndex)
+    Q_CLASSINFO("ownLockOnly", "identifier")
 
 public:
     Object();
@@ -99,7 +109,7 @@ public:
 
     bool hasParent() const;
     bool hasChildren() const;
-    Q_INVOKABLE bool isBeingMoved() const;
+    Q_INVOKABLE HUELOOM_OWN_LOCK_ONLY bool isBeingMoved() const;
 
     ObjectSP parentObject() const;
     ObjectLocked parentLocked() const;

@@ -26,6 +26,10 @@ std::atomic<bool> enabled{true};
 
 namespace {
 
+// Whether any thread has recorded a hold: until then letting go has nothing
+// to forget, and most builds never record one.
+std::atomic<bool> anyHeld{false};
+
 log4cplus::Logger &logger()
 {
     static log4cplus::Logger instance = log4cplus::Logger::getInstance(LOG4CPLUS_TEXT("Model.LockOrder"));
@@ -486,6 +490,9 @@ void willLock(const void *lock)
 
 void locked(const void *lock, bool tried)
 {
+    // Never cleared: the thread that records a hold sees it when it lets go.
+    if (!anyHeld.load(std::memory_order_relaxed))
+        anyHeld.store(true, std::memory_order_relaxed);
     ThreadState &state = threadState();
     const bool recursive = isHeldByThisThread(state, lock);
     if (!state.held.empty() && !tried && !recursive && state.exceptions == 0) {
@@ -516,6 +523,8 @@ void locked(const void *lock, bool tried)
 
 void unlocked(const void *lock)
 {
+    if (!anyHeld.load(std::memory_order_relaxed))
+        return;
     ThreadState &state = threadState();
     // The latest hold goes first; holds may end out of order.
     for (auto it = state.held.rbegin(); it != state.held.rend(); ++it) {

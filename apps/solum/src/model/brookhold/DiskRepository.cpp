@@ -663,6 +663,20 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
         }
     }
 
+    // A folder's files mostly share a few extensions: the type of the last
+    // one asked for is kept with the extension as spelled.
+    QString lastExtension;
+    int lastExtensionType = ResourceType_Unknown;
+    auto typeByExtension = [&](const QString &name) {
+        const int dot = name.lastIndexOf(QLatin1Char('.'));
+        const QStringRef extension = dot < 0 ? QStringRef(&name) : name.midRef(dot + 1);
+        if (lastExtension.isNull() || extension != lastExtension) {
+            lastExtension = extension.toString();
+            lastExtensionType = ResourceTypeInfo::getResourceTypeByFileExtension(name);
+        }
+        return lastExtensionType;
+    };
+    fresh.reserve(fresh.size() + int(files.size()));
     for (const FolderEntry &file : files) {
         const QString &name = file.name;
         const ResourceSP existing = children.isEmpty() ? ResourceSP() : children.value(name);
@@ -691,7 +705,7 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
             if (target.isDir() || ResourceTypeInfo::getResourceTypeByFileExtension(target.fileName()) != 0)
                 type = ResourceType_Link;
         } else
-            type = ResourceTypeInfo::getResourceTypeByFileExtension(name);
+            type = typeByExtension(name);
         if (type == ResourceType_Unknown)
             continue;
         if (!m_pendingRemovals.empty() && isFileRemovalScheduled(fullPath(), idPrefix + name))

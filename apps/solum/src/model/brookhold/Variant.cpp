@@ -13,6 +13,12 @@ bool isBelowOrSame(const QString &parent, const QString &child)
     return !parent.isEmpty() && isStringIdentifierParentOf(parent, child);
 }
 
+// The names notified: every item state holds a variant, and a document being
+// opened makes a choice in each.
+const QString kBrookholdName = QStringLiteral("brookhold");
+const QString kVariantIndexName = QStringLiteral("variantIndex");
+const QString kVariantName = QStringLiteral("variant");
+
 } // namespace
 
 Variant::Variant(const ResourceFilter &filter, int variantIndex)
@@ -372,7 +378,7 @@ void Variant::setBrookhold(const ResourceHandle &handle)
     locker.unlock();
     startTrackingEmbeddedResources();
     emit brookholdChanged();
-    notifyPropertyChanged("_brookhold");
+    notifyBarePropertyChanged(kBrookholdName);
     if (indexed || emptied) {
         emit variantChanged();
         notifyVariantChanged();
@@ -394,7 +400,7 @@ void Variant::setVariant(const ResourceHandle &handle)
     locker.unlock();
     emit variantIndexChanged();
     emit variantChanged();
-    notifyPropertyChanged("_variantIndex");
+    notifyBarePropertyChanged(kVariantIndexName);
 }
 
 void Variant::setVariantIdentifier(const QString &stringIdentifier)
@@ -425,7 +431,7 @@ void Variant::setVariantIdentifier(const QString &stringIdentifier,
     locker.unlock();
     emit variantIndexChanged();
     emit variantChanged();
-    notifyPropertyChanged("_variantIndex");
+    notifyBarePropertyChanged(kVariantIndexName);
 }
 
 void Variant::setVariantIndex(int index)
@@ -439,7 +445,7 @@ void Variant::setVariantIndex(int index)
     locker.unlock();
     emit variantIndexChanged();
     emit variantChanged();
-    notifyPropertyChanged("_variantIndex");
+    notifyBarePropertyChanged(kVariantIndexName);
 }
 
 void Variant::setResourceTypes(const QList<int> &types)
@@ -492,7 +498,7 @@ void Variant::setFilter(const ResourceFilter &filter)
     if (!wasEmbedded && filter.showEmbedded())
         startTrackingEmbeddedResources();
     emit brookholdChanged();
-    notifyPropertyChanged("_brookhold");
+    notifyBarePropertyChanged(kBrookholdName);
     emit variantChanged();
     notifyVariantChanged();
 }
@@ -580,7 +586,7 @@ void Variant::notifyVariantChanged()
         ObjectMutexLocker locker(mutex());
         resetCache();
     }
-    notifyPropertyChanged("_variant");
+    notifyBarePropertyChanged(kVariantName);
 }
 
 void Variant::notifyBrowseEmbeddedChanged()

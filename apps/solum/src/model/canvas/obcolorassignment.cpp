@@ -182,6 +182,16 @@ void ColorAssignment::setObjectSwatch(Object *object, uint assignmentPoint, Swat
 
 void ColorAssignment::setObjectSwatches(Object *object, const QList<SwatchSP> &swatches)
 {
+    setObjectSwatches(object, swatches, false);
+}
+
+void ColorAssignment::adoptObjectSwatches(Object *object, const QList<SwatchSP> &swatches)
+{
+    setObjectSwatches(object, swatches, true);
+}
+
+void ColorAssignment::setObjectSwatches(Object *object, const QList<SwatchSP> &swatches, bool adopt)
+{
     ObjectMutexLocker locker(mutex());
     if (!object)
         return;
@@ -191,8 +201,12 @@ void ColorAssignment::setObjectSwatches(Object *object, const QList<SwatchSP> &s
     QList<Change> changes;
     QList<SwatchSP> &list = m_assignments[object];
     for (int i = 0; i < swatches.size(); ++i) {
+        Swatch *offered = swatches.at(i).data();
+        // Nobody else can see a swatch that only the list counts: storing it
+        // spares making a copy and letting the original go.
+        const bool takeOver = adopt && offered && offered->numReferences() == 1 && !offered->owningResource();
         const SwatchSP oldSwatch = list.value(i);
-        if (setObjectSwatchInternal(object, uint(i), list, oldSwatch, swatches.at(i).data()))
+        if (setObjectSwatchInternal(object, uint(i), list, oldSwatch, offered, takeOver))
             changes.append(Change{uint(i), oldSwatch, list.value(i)});
     }
     for (int i = swatches.size(); i < list.size(); ++i) {

@@ -55,6 +55,9 @@ public:
 
     Q_INVOKABLE void setObjectSwatch(Hueloom::Object *object, uint assignmentPoint, Hueloom::Swatch *swatch);
     void setObjectSwatches(Object *object, const QList<SwatchSP> &swatches);
+    // The same for swatches made for the call (a file being read): one that
+    // only the list counts and no palette owns is stored itself, not a copy.
+    void adoptObjectSwatches(Object *object, const QList<SwatchSP> &swatches);
     Q_INVOKABLE void removeObjectSwatches(Hueloom::Object *object);
 
 signals:
@@ -83,6 +86,7 @@ private:
     // itself instead of an unmanaged copy.
     bool setObjectSwatchInternal(Object *object, uint point, QList<SwatchSP> &list, const SwatchSP &oldSwatch,
                                  Swatch *newSwatch, bool takeOver = false);
+    void setObjectSwatches(Object *object, const QList<SwatchSP> &swatches, bool adopt);
     void addUse(Swatch *stored, Object *object, uint point);
     void removeUse(Swatch *stored, Object *object, uint point);
     void connectSwatch(Swatch *swatch);

@@ -71,9 +71,9 @@ QJsonObject header(const Object &object)
 
 void readHeader(Object &object, const QJsonObject &json)
 {
-    object.setIdentifier(json.value(QStringLiteral("id")).toInt(-1));
-    object.setName(json.value(QStringLiteral("name")).toString());
-    object.setGeneratedFrom(json.value(QStringLiteral("generatedFrom")).toString());
+    object.setIdentifier(json.value(QLatin1String("id")).toInt(-1));
+    object.setName(json.value(QLatin1String("name")).toString());
+    object.setGeneratedFrom(json.value(QLatin1String("generatedFrom")).toString());
 }
 
 QJsonObject writePoint(const QVector2D &point)
@@ -86,8 +86,8 @@ QVector2D readPoint(const QJsonValue &value, const QVector2D &fallback)
     if (!value.isObject())
         return fallback;
     const QJsonObject json = value.toObject();
-    return QVector2D(float(json.value(QStringLiteral("x")).toDouble(double(fallback.x()))),
-                     float(json.value(QStringLiteral("y")).toDouble(double(fallback.y()))));
+    return QVector2D(float(json.value(QLatin1String("x")).toDouble(double(fallback.x()))),
+                     float(json.value(QLatin1String("y")).toDouble(double(fallback.y()))));
 }
 
 QJsonObject writeColor(const QColor &color)
@@ -108,8 +108,8 @@ QColor readColor(const QJsonValue &value, const QColor &fallback)
             return fallback;
     }
     QColor color;
-    color.setRgb(json.value(QStringLiteral("r")).toInt(), json.value(QStringLiteral("g")).toInt(),
-                 json.value(QStringLiteral("b")).toInt(), json.value(QStringLiteral("a")).toInt());
+    color.setRgb(json.value(QLatin1String("r")).toInt(), json.value(QLatin1String("g")).toInt(),
+                 json.value(QLatin1String("b")).toInt(), json.value(QLatin1String("a")).toInt());
     return color;
 }
 
@@ -168,14 +168,14 @@ SwatchSP readSwatch(const QJsonValue &value)
         return SwatchSP();
     const QJsonObject json = value.toObject();
     SwatchSP swatch(new Swatch(static_cast<Brookhold::Resource *>(nullptr)));
-    swatch->setName(json.value(QStringLiteral("name")).toString());
-    if (json.contains(QStringLiteral("colorIndex")))
-        swatch->setIndex(json.value(QStringLiteral("colorIndex")).toInt());
-    if (json.contains(QStringLiteral("r")))
-        swatch->setColor(QColor(qBound(0, json.value(QStringLiteral("r")).toInt(), 255),
-                                qBound(0, json.value(QStringLiteral("g")).toInt(), 255),
-                                qBound(0, json.value(QStringLiteral("b")).toInt(), 255),
-                                qBound(0, json.value(QStringLiteral("a")).toInt(255), 255)));
+    swatch->setName(json.value(QLatin1String("name")).toString());
+    if (json.contains(QLatin1String("colorIndex")))
+        swatch->setIndex(json.value(QLatin1String("colorIndex")).toInt());
+    if (json.contains(QLatin1String("r")))
+        swatch->setColor(QColor(qBound(0, json.value(QLatin1String("r")).toInt(), 255),
+                                qBound(0, json.value(QLatin1String("g")).toInt(), 255),
+                                qBound(0, json.value(QLatin1String("b")).toInt(), 255),
+                                qBound(0, json.value(QLatin1String("a")).toInt(255), 255)));
     return swatch;
 }
 
@@ -288,14 +288,14 @@ void convertOldMaterial(const ReadWriteContext &context, const QList<SheetItem *
                         const QJsonObject &record)
 {
     if (context.version <= 2) {
-        const SwatchSP swatch = readSwatch(record.value(QStringLiteral("swatch")));
+        const SwatchSP swatch = readSwatch(record.value(QLatin1String("swatch")));
         for (SheetItem *sheet : sheets) {
             for (const ColorAssignmentSP &assignment : sheet->colorAssignments())
                 assignment->setObjectSwatch(&material, 0, swatch.data());
         }
     }
     if (context.version <= 0) {
-        const QJsonValue variantValue = record.value(QStringLiteral("textureVariant"));
+        const QJsonValue variantValue = record.value(QLatin1String("textureVariant"));
         for (SheetItem *sheet : sheets) {
             const ObjectStateSP state = sheet->workingVariation()->addObject(&material);
             auto *materialState = qobject_cast<LiveMaterialState *>(state.data());
@@ -303,8 +303,8 @@ void convertOldMaterial(const ReadWriteContext &context, const QList<SheetItem *
                 continue;
             const QJsonObject json = variantValue.toObject();
             Brookhold::Variant &variant = *materialState->textureSource();
-            variant.setBrookhold(context.readResource(json.value(QStringLiteral("brookhold"))));
-            variant.setBrowseEmbedded(json.value(QStringLiteral("browseEmbedded")).toBool(false));
+            variant.setBrookhold(context.readResource(json.value(QLatin1String("brookhold"))));
+            variant.setBrowseEmbedded(json.value(QLatin1String("browseEmbedded")).toBool(false));
             context.readSelectedVariant(variant, QStringLiteral("variant"), json);
         }
     }
@@ -319,12 +319,12 @@ void readMaterialSources(const ReadWriteContext &context, LiveMaterial &material
     if (own && own->textureSetup()) {
         readTextureSetup(*own->textureSetup(), QStringLiteral("texture"), record);
         if (context.version <= 4)
-            own->textureSetup()->setAnimate(record.value(QStringLiteral("animateTexture")).toBool(true));
+            own->textureSetup()->setAnimate(record.value(QLatin1String("animateTexture")).toBool(true));
     }
     if (own && own->decalSetup())
         readTextureSetup(*own->decalSetup(), QStringLiteral("decal"), record);
-    material.setEmbeddedSource(context.readResource(record.value(QStringLiteral("embeddedSource"))));
-    Brookhold::ResourceHandle texture = context.readResource(record.value(QStringLiteral("textureSource")));
+    material.setEmbeddedSource(context.readResource(record.value(QLatin1String("embeddedSource"))));
+    Brookhold::ResourceHandle texture = context.readResource(record.value(QLatin1String("textureSource")));
     if (context.version <= 4 && !texture.stringIdentifier().isEmpty()) {
         const Brookhold::ResourceHandle embedded = material.embeddedSourceEnsureExists();
         if (embedded.stringIdentifier() != texture.stringIdentifier()) {
@@ -333,14 +333,14 @@ void readMaterialSources(const ReadWriteContext &context, LiveMaterial &material
         }
     }
     material.setTextureSource(texture);
-    material.setDecalSource(context.readResource(record.value(QStringLiteral("decalSource"))));
+    material.setDecalSource(context.readResource(record.value(QLatin1String("decalSource"))));
 }
 
 MultiPartItem::MaterialMap readMaterials(const ReadWriteContext &context, const QList<SheetItem *> &sheets,
                                          const QJsonObject &json)
 {
     MultiPartItem::MaterialMap map;
-    const QJsonArray materials = json.value(QStringLiteral("materials")).toArray();
+    const QJsonArray materials = json.value(QLatin1String("materials")).toArray();
     if (materials.isEmpty())
         return map;
     // Indexed by identifier number, with gaps where a file skips numbers:
@@ -351,18 +351,18 @@ MultiPartItem::MaterialMap readMaterials(const ReadWriteContext &context, const 
         if (!value.isObject())
             continue;
         const QJsonObject record = value.toObject();
-        const int id = readIdentifierNumber(record.value(QStringLiteral("materialId")));
+        const int id = readIdentifierNumber(record.value(QLatin1String("materialId")));
         const LiveMaterialSP material(new LiveMaterial(context.document));
         material->material()->setColor(QColor());
         readMaterialSources(context, *material, record);
         table.insert(id, material);
         records.insert(id, record);
     }
-    for (const QJsonValue &value : json.value(QStringLiteral("overrides")).toArray()) {
+    for (const QJsonValue &value : json.value(QLatin1String("overrides")).toArray()) {
         const QJsonObject record = value.toObject();
-        const QJsonValue part = record.value(QStringLiteral("partId"));
+        const QJsonValue part = record.value(QLatin1String("partId"));
         const QString key = part.isDouble() ? QString::number(readIdentifierNumber(part)) : part.toString();
-        const int id = readIdentifierNumber(record.value(QStringLiteral("materialId")));
+        const int id = readIdentifierNumber(record.value(QLatin1String("materialId")));
         if (!key.isEmpty() && table.contains(id))
             map.insert(key, table.value(id));
     }
@@ -455,14 +455,14 @@ void readOldSwatch(const ReadWriteContext &context, BaseItem &item, uint point, 
 
 void readRenderedMembers(const ReadWriteContext &context, RenderedItem &item, const QJsonObject &json)
 {
-    item.setSize(float(json.value(QStringLiteral("width")).toDouble(0.0)),
-                 float(json.value(QStringLiteral("height")).toDouble(0.0)));
-    item.setBlendMode(readEnum(json.value(QStringLiteral("blendMode")), RenderedItem::NoBlend));
-    item.setOpacity(float(json.value(QStringLiteral("opacity")).toDouble(1.0)));
-    item.setFillMode(readEnum(json.value(QStringLiteral("fillMode")), RenderedItem::FillDistort));
-    item.setAlignMode(readAlignMode(json.value(QStringLiteral("alignMode"))));
-    item.setDisplayMode(readEnum(json.value(QStringLiteral("displayMode")), RenderedItem::DisplayOverflow));
-    readOldSwatch(context, item, RenderedItem::TintColor, json.value(QStringLiteral("tintColor")));
+    item.setSize(float(json.value(QLatin1String("width")).toDouble(0.0)),
+                 float(json.value(QLatin1String("height")).toDouble(0.0)));
+    item.setBlendMode(readEnum(json.value(QLatin1String("blendMode")), RenderedItem::NoBlend));
+    item.setOpacity(float(json.value(QLatin1String("opacity")).toDouble(1.0)));
+    item.setFillMode(readEnum(json.value(QLatin1String("fillMode")), RenderedItem::FillDistort));
+    item.setAlignMode(readAlignMode(json.value(QLatin1String("alignMode"))));
+    item.setDisplayMode(readEnum(json.value(QLatin1String("displayMode")), RenderedItem::DisplayOverflow));
+    readOldSwatch(context, item, RenderedItem::TintColor, json.value(QLatin1String("tintColor")));
 }
 
 QJsonObject writePropertyReference(const BaseItemReference &reference)
@@ -478,18 +478,18 @@ QJsonObject writePropertyReference(const BaseItemReference &reference)
 // that part of a 3D item.
 BaseItemReferenceSP readPropertyReference(const ReadWriteContext &context, const QJsonValue &value)
 {
-    if (!value.isObject() || !value.toObject().contains(QStringLiteral("itemId")))
+    if (!value.isObject() || !value.toObject().contains(QLatin1String("itemId")))
         return BaseItemReferenceSP();
     const QJsonObject json = value.toObject();
-    const int itemId = json.value(QStringLiteral("itemId")).toInt(0);
-    if (json.contains(QStringLiteral("partId"))) {
+    const int itemId = json.value(QLatin1String("itemId")).toInt(0);
+    if (json.contains(QLatin1String("partId"))) {
         const LiveMaterialReferenceSP reference(new LiveMaterialReference());
-        reference->setTrackedProperty(json.value(QStringLiteral("property")).toString());
-        reference->setTrackedItemPart(context.document, itemId, json.value(QStringLiteral("partId")).toInt(0));
+        reference->setTrackedProperty(json.value(QLatin1String("property")).toString());
+        reference->setTrackedItemPart(context.document, itemId, json.value(QLatin1String("partId")).toInt(0));
         return BaseItemReferenceSP(reference.data());
     }
     const BaseItemReferenceSP reference(new BaseItemReference());
-    reference->setTrackedProperty(json.value(QStringLiteral("property")).toString());
+    reference->setTrackedProperty(json.value(QLatin1String("property")).toString());
     reference->setTrackedItem(context.document, itemId);
     return reference;
 }
@@ -534,22 +534,22 @@ void writePaletteMembers(const PaletteItem &palette, QJsonObject &json)
 
 void readPaletteMembers(const ReadWriteContext &context, PaletteItem &palette, const QJsonObject &json)
 {
-    palette.setColorFormat(readEnum(json.value(QStringLiteral("colorFormat")), PaletteItem::Hex));
-    palette.setDrawMode(readEnum(json.value(QStringLiteral("drawMode")), PaletteItem::Square));
-    palette.setLayoutMode(readEnum(json.value(QStringLiteral("layoutMode")), PaletteItem::Horizontal));
-    palette.setNamePlacement(readEnum(json.value(QStringLiteral("namePlacement")), PaletteItem::None));
-    palette.setSwatchNamePlacement(readEnum(json.value(QStringLiteral("swatchNamePlacement")), PaletteItem::None));
-    palette.setColorPlacement(readEnum(json.value(QStringLiteral("colorPlacement")), PaletteItem::None));
-    palette.setIdPlacement(readEnum(json.value(QStringLiteral("idPlacement")), PaletteItem::None));
-    palette.setSpacing(json.value(QStringLiteral("spacing")).toInt(0));
-    palette.setRadius(json.value(QStringLiteral("radius")).toInt(0));
-    palette.setSwatchIndex(json.value(QStringLiteral("swatchIndex")).toInt(0));
+    palette.setColorFormat(readEnum(json.value(QLatin1String("colorFormat")), PaletteItem::Hex));
+    palette.setDrawMode(readEnum(json.value(QLatin1String("drawMode")), PaletteItem::Square));
+    palette.setLayoutMode(readEnum(json.value(QLatin1String("layoutMode")), PaletteItem::Horizontal));
+    palette.setNamePlacement(readEnum(json.value(QLatin1String("namePlacement")), PaletteItem::None));
+    palette.setSwatchNamePlacement(readEnum(json.value(QLatin1String("swatchNamePlacement")), PaletteItem::None));
+    palette.setColorPlacement(readEnum(json.value(QLatin1String("colorPlacement")), PaletteItem::None));
+    palette.setIdPlacement(readEnum(json.value(QLatin1String("idPlacement")), PaletteItem::None));
+    palette.setSpacing(json.value(QLatin1String("spacing")).toInt(0));
+    palette.setRadius(json.value(QLatin1String("radius")).toInt(0));
+    palette.setSwatchIndex(json.value(QLatin1String("swatchIndex")).toInt(0));
     palette.setFontFamily(
-        json.value(QStringLiteral("fontFamily")).toString(QString::fromLatin1(TextItem::kDefaultFontFamily)));
-    const float pixelSize = float(json.value(QStringLiteral("fontPixelSize")).toDouble(0.0));
+        json.value(QLatin1String("fontFamily")).toString(QString::fromLatin1(TextItem::kDefaultFontFamily)));
+    const float pixelSize = float(json.value(QLatin1String("fontPixelSize")).toDouble(0.0));
     if (pixelSize != 0.f)
         palette.setFontPixelSize(pixelSize);
-    readOldSwatch(context, palette, RenderedItem::FontColor, json.value(QStringLiteral("fontColor")));
+    readOldSwatch(context, palette, RenderedItem::FontColor, json.value(QLatin1String("fontColor")));
     readRenderedMembers(context, palette, json);
 }
 
@@ -574,24 +574,24 @@ void writeTableMembers(const TableItem &table, QJsonObject &json)
 void readTableMembers(const ReadWriteContext &context, TableItem &table, const QJsonObject &json)
 {
     readRenderedMembers(context, table, json);
-    table.setReferencedItem(readPropertyReference(context, json.value(QStringLiteral("referencedItem"))));
-    table.setTableMode(json.value(QStringLiteral("tableMode")).toString(QStringLiteral("Table")));
+    table.setReferencedItem(readPropertyReference(context, json.value(QLatin1String("referencedItem"))));
+    table.setTableMode(json.value(QLatin1String("tableMode")).toString(QStringLiteral("Table")));
     table.setFontFamily(
-        json.value(QStringLiteral("fontFamily")).toString(QString::fromLatin1(TextItem::kDefaultFontFamily)));
-    table.setBorderWidth(float(json.value(QStringLiteral("borderWidth")).toDouble(0.0)));
-    table.setNumColumns(readCount(json.value(QStringLiteral("numColumns"))));
-    table.setNumRows(readCount(json.value(QStringLiteral("numRows"))));
-    table.setCellTitleColumn(json.value(QStringLiteral("cellTitleColumn")).toString());
-    table.setMaxWrapLines(uint(std::max(0, json.value(QStringLiteral("maxWrapLines")).toInt(1))));
-    if (json.value(QStringLiteral("wordWrap")).isString())
-        table.setWordWrapString(json.value(QStringLiteral("wordWrap")).toString());
-    table.setElideEnabled(json.value(QStringLiteral("elideEnabled")).toBool(false));
-    table.setVisibleColumns(readStringList(json.value(QStringLiteral("visibleColumns"))));
-    const float pixelSize = float(json.value(QStringLiteral("fontPixelSize")).toDouble(0.0));
+        json.value(QLatin1String("fontFamily")).toString(QString::fromLatin1(TextItem::kDefaultFontFamily)));
+    table.setBorderWidth(float(json.value(QLatin1String("borderWidth")).toDouble(0.0)));
+    table.setNumColumns(readCount(json.value(QLatin1String("numColumns"))));
+    table.setNumRows(readCount(json.value(QLatin1String("numRows"))));
+    table.setCellTitleColumn(json.value(QLatin1String("cellTitleColumn")).toString());
+    table.setMaxWrapLines(uint(std::max(0, json.value(QLatin1String("maxWrapLines")).toInt(1))));
+    if (json.value(QLatin1String("wordWrap")).isString())
+        table.setWordWrapString(json.value(QLatin1String("wordWrap")).toString());
+    table.setElideEnabled(json.value(QLatin1String("elideEnabled")).toBool(false));
+    table.setVisibleColumns(readStringList(json.value(QLatin1String("visibleColumns"))));
+    const float pixelSize = float(json.value(QLatin1String("fontPixelSize")).toDouble(0.0));
     if (pixelSize != 0.f)
         table.setFontPixelSize(pixelSize);
-    readOldSwatch(context, table, RenderedItem::FontColor, json.value(QStringLiteral("fontColor")));
-    readOldSwatch(context, table, RenderedItem::BorderColor, json.value(QStringLiteral("borderColor")));
+    readOldSwatch(context, table, RenderedItem::FontColor, json.value(QLatin1String("fontColor")));
+    readOldSwatch(context, table, RenderedItem::BorderColor, json.value(QLatin1String("borderColor")));
 }
 
 void writeTextMembers(const TextItem &text, QJsonObject &json)
@@ -618,39 +618,39 @@ void writeTextMembers(const TextItem &text, QJsonObject &json)
 
 void readTextMembers(const ReadWriteContext &context, TextItem &text, const QJsonObject &json)
 {
-    text.setFitContent(json.value(QStringLiteral("fitContent")).toBool(false));
-    text.setReferencedItem(readPropertyReference(context, json.value(QStringLiteral("textFromProperty"))));
-    text.setNumbersPrecision(json.value(QStringLiteral("numbersPrecision")).toInt(2));
-    text.setHideFileExtension(json.value(QStringLiteral("hideFileExtension")).toBool(false));
-    if (json.value(QStringLiteral("wordWrap")).isString())
-        text.setWordWrapString(json.value(QStringLiteral("wordWrap")).toString());
-    const QJsonValue leading = json.contains(QStringLiteral("textLeading")) ? json.value(QStringLiteral("textLeading"))
-                                                                            : json.value(QStringLiteral("fontLeading"));
+    text.setFitContent(json.value(QLatin1String("fitContent")).toBool(false));
+    text.setReferencedItem(readPropertyReference(context, json.value(QLatin1String("textFromProperty"))));
+    text.setNumbersPrecision(json.value(QLatin1String("numbersPrecision")).toInt(2));
+    text.setHideFileExtension(json.value(QLatin1String("hideFileExtension")).toBool(false));
+    if (json.value(QLatin1String("wordWrap")).isString())
+        text.setWordWrapString(json.value(QLatin1String("wordWrap")).toString());
+    const QJsonValue leading = json.contains(QLatin1String("textLeading")) ? json.value(QLatin1String("textLeading"))
+                                                                           : json.value(QLatin1String("fontLeading"));
     text.setTextLeading(float(leading.toDouble(1.0)));
-    const QJsonValue align = json.contains(QStringLiteral("textAlign")) ? json.value(QStringLiteral("textAlign"))
-                                                                        : json.value(QStringLiteral("fontAlign"));
+    const QJsonValue align = json.contains(QLatin1String("textAlign")) ? json.value(QLatin1String("textAlign"))
+                                                                       : json.value(QLatin1String("fontAlign"));
     if (align.isString())
         text.setTextAlignString(align.toString());
-    text.setFontFamily(json.value(QStringLiteral("fontFamily")).toString());
-    text.setFontUnderline(json.value(QStringLiteral("fontUnderline")).toBool(false));
-    text.setFontStyle(json.value(QStringLiteral("fontStyle")).toInt(0));
-    if (json.value(QStringLiteral("fontItalic")).toBool(false) && text.fontStyle() == 0)
+    text.setFontFamily(json.value(QLatin1String("fontFamily")).toString());
+    text.setFontUnderline(json.value(QLatin1String("fontUnderline")).toBool(false));
+    text.setFontStyle(json.value(QLatin1String("fontStyle")).toInt(0));
+    if (json.value(QLatin1String("fontItalic")).toBool(false) && text.fontStyle() == 0)
         text.setFontStyle(1);
-    text.setFontWeight(json.value(QStringLiteral("fontWeight")).toInt(0));
-    text.setFontStretch(json.value(QStringLiteral("fontStretch")).toInt(0));
-    if (json.contains(QStringLiteral("fontPixelSize"))) {
-        const float pixelSize = float(json.value(QStringLiteral("fontPixelSize")).toDouble(0.0));
+    text.setFontWeight(json.value(QLatin1String("fontWeight")).toInt(0));
+    text.setFontStretch(json.value(QLatin1String("fontStretch")).toInt(0));
+    if (json.contains(QLatin1String("fontPixelSize"))) {
+        const float pixelSize = float(json.value(QLatin1String("fontPixelSize")).toDouble(0.0));
         if (pixelSize != 0.f)
             text.setFontPixelSize(pixelSize);
     } else {
-        const float pointSize = float(json.value(QStringLiteral("fontSize")).toDouble(0.0));
+        const float pointSize = float(json.value(QLatin1String("fontSize")).toDouble(0.0));
         if (pointSize != 0.f)
             text.setFontPointSize(pointSize);
     }
-    text.setFontTracking(float(json.value(QStringLiteral("fontTracking")).toDouble(1.0)));
-    text.setTableRow(truncatedInt(json.value(QStringLiteral("tableRow")).toDouble(0.0)));
-    text.setTableColumn(truncatedInt(json.value(QStringLiteral("tableColumn")).toDouble(0.0)));
-    readOldSwatch(context, text, RenderedItem::FontColor, json.value(QStringLiteral("fontColor")));
+    text.setFontTracking(float(json.value(QLatin1String("fontTracking")).toDouble(1.0)));
+    text.setTableRow(truncatedInt(json.value(QLatin1String("tableRow")).toDouble(0.0)));
+    text.setTableColumn(truncatedInt(json.value(QLatin1String("tableColumn")).toDouble(0.0)));
+    readOldSwatch(context, text, RenderedItem::FontColor, json.value(QLatin1String("fontColor")));
     readRenderedMembers(context, text, json);
 }
 
@@ -708,15 +708,15 @@ void writeItemMembers(const ReadWriteContext &context, BaseItem &item, QJsonObje
 QJsonArray sortedByOwner(QList<QJsonObject> entries)
 {
     std::stable_sort(entries.begin(), entries.end(), [](const QJsonObject &a, const QJsonObject &b) {
-        const QString idA = a.value(QStringLiteral("ownerId")).toString();
-        const QString idB = b.value(QStringLiteral("ownerId")).toString();
+        const QString idA = a.value(QLatin1String("ownerId")).toString();
+        const QString idB = b.value(QLatin1String("ownerId")).toString();
         const int numberA = idA.section(QLatin1Char(','), 0, 0).toInt();
         const int numberB = idB.section(QLatin1Char(','), 0, 0).toInt();
         if (numberA != numberB)
             return numberA < numberB;
         if (idA != idB)
             return idA < idB;
-        return a.value(QStringLiteral("ownerType")).toString() < b.value(QStringLiteral("ownerType")).toString();
+        return a.value(QLatin1String("ownerType")).toString() < b.value(QLatin1String("ownerType")).toString();
     });
     QJsonArray array;
     for (const QJsonObject &entry : entries)
@@ -745,25 +745,25 @@ void DocumentReader::readItemMembers(BaseItem &item, const QJsonObject &json)
 {
     if (auto *contact = qobject_cast<ContactSheetItem *>(&item)) {
         readRenderedMembers(m_context, *contact, json);
-        contact->setFontFamily(json.value(QStringLiteral("fontFamily"))
+        contact->setFontFamily(json.value(QLatin1String("fontFamily"))
                                    .toString(QString::fromLatin1(ContactSheetItem::kDefaultFontFamily)));
-        if (json.contains(QStringLiteral("borderWidth")))
-            contact->setBorderWidth(float(json.value(QStringLiteral("borderWidth")).toDouble()));
+        if (json.contains(QLatin1String("borderWidth")))
+            contact->setBorderWidth(float(json.value(QLatin1String("borderWidth")).toDouble()));
         // Older files named the referenced item as if it were always a sheet.
         const QString referenced
             = m_context.version <= 3 ? QStringLiteral("referencedSheet") : QStringLiteral("referencedItem");
         contact->setReferencedItemId(json.value(referenced).toInt(0));
-        contact->setCropToAlpha(json.value(QStringLiteral("cropToAlpha")).toBool(true));
-        contact->setNumColumns(uint(std::max(0, json.value(QStringLiteral("numColumns")).toInt(0))));
-        contact->setNumRows(uint(std::max(0, json.value(QStringLiteral("numRows")).toInt(0))));
-        contact->setSpacing(json.value(QStringLiteral("spacing")).toInt(0));
-        contact->setNamePlacement(readEnum(json.value(QStringLiteral("namePlacement")), ContactSheetItem::HideName));
-        const float pixelSize = float(json.value(QStringLiteral("fontPixelSize")).toDouble(0.0));
+        contact->setCropToAlpha(json.value(QLatin1String("cropToAlpha")).toBool(true));
+        contact->setNumColumns(uint(std::max(0, json.value(QLatin1String("numColumns")).toInt(0))));
+        contact->setNumRows(uint(std::max(0, json.value(QLatin1String("numRows")).toInt(0))));
+        contact->setSpacing(json.value(QLatin1String("spacing")).toInt(0));
+        contact->setNamePlacement(readEnum(json.value(QLatin1String("namePlacement")), ContactSheetItem::HideName));
+        const float pixelSize = float(json.value(QLatin1String("fontPixelSize")).toDouble(0.0));
         if (pixelSize != 0.f)
             contact->setFontPixelSize(pixelSize);
-        if (json.contains(QStringLiteral("hintingMode")))
-            contact->setHintingMode(readEnum(json.value(QStringLiteral("hintingMode")), contact->hintingMode()));
-        readOldSwatch(m_context, *contact, RenderedItem::FontColor, json.value(QStringLiteral("fontColor")));
+        if (json.contains(QLatin1String("hintingMode")))
+            contact->setHintingMode(readEnum(json.value(QLatin1String("hintingMode")), contact->hintingMode()));
+        readOldSwatch(m_context, *contact, RenderedItem::FontColor, json.value(QLatin1String("fontColor")));
     } else if (auto *sheet = qobject_cast<SheetItem *>(&item)) {
         if (m_context.version <= 2) {
             // Per-item colours of older files need an assignment to live in.
@@ -772,13 +772,13 @@ void DocumentReader::readItemMembers(BaseItem &item, const QJsonObject &json)
             first->setIdentifier(1);
             sheet->addColorAssignment(first.data(), -1, true);
         }
-        const QJsonValue width = json.value(QStringLiteral("width"));
-        const QJsonValue height = json.value(QStringLiteral("height"));
+        const QJsonValue width = json.value(QLatin1String("width"));
+        const QJsonValue height = json.value(QLatin1String("height"));
         if (!width.isDouble() || !height.isDouble())
             throw JSONInvalidFormatException(QStringLiteral("Can't read sheet size."));
         sheet->setSize(float(truncatedInt(width.toDouble())), float(truncatedInt(height.toDouble())));
-        sheet->setTransparent(json.value(QStringLiteral("transparent")).toBool(false));
-        readOldSwatch(m_context, *sheet, RenderedItem::TintColor, json.value(QStringLiteral("color")));
+        sheet->setTransparent(json.value(QLatin1String("transparent")).toBool(false));
+        readOldSwatch(m_context, *sheet, RenderedItem::TintColor, json.value(QLatin1String("color")));
     } else if (auto *slx = qobject_cast<SlxItem *>(&item)) {
         readRenderedMembers(m_context, *slx, json);
         QList<SheetItem *> sheets;
@@ -787,16 +787,16 @@ void DocumentReader::readItemMembers(BaseItem &item, const QJsonObject &json)
         const MultiPartItem::MaterialMap materials = readMaterials(m_context, sheets, json);
         if (!materials.isEmpty())
             slx->setMaterials(materials);
-        slx->setUseAlphaChannel(json.value(QStringLiteral("useAlphaChannel")).toBool(true));
-        slx->setUseMinimalLooks(json.value(QStringLiteral("useMinimalLooks")).toBool(false));
-        slx->setUseFlatColors(json.value(QStringLiteral("useFlatColors")).toBool(false));
+        slx->setUseAlphaChannel(json.value(QLatin1String("useAlphaChannel")).toBool(true));
+        slx->setUseMinimalLooks(json.value(QLatin1String("useMinimalLooks")).toBool(false));
+        slx->setUseFlatColors(json.value(QLatin1String("useFlatColors")).toBool(false));
     } else if (auto *table = qobject_cast<TableItem *>(&item)) {
         readTableMembers(m_context, *table, json);
     } else if (auto *text = qobject_cast<TextItem *>(&item)) {
         readTextMembers(m_context, *text, json);
     } else if (auto *image = qobject_cast<ImageItem *>(&item)) {
-        image->setAllowAnimation(json.value(QStringLiteral("allowAnimation")).toBool(true));
-        image->setFramesPercent(float(json.value(QStringLiteral("framesPercent")).toDouble(0.0)));
+        image->setAllowAnimation(json.value(QLatin1String("allowAnimation")).toBool(true));
+        image->setFramesPercent(float(json.value(QLatin1String("framesPercent")).toDouble(0.0)));
         readRenderedMembers(m_context, *image, json);
         QList<SheetItem *> sheets;
         if (SheetItem *sheet = image->owningSheetPtr())
@@ -819,25 +819,25 @@ void DocumentReader::readEnvelope(BaseItem &item, const QJsonObject &record)
         const ObjectPointer<BaseItemState> state
             = sheet ? sheet->workingVariation()->addObject<BaseItemState>(&item) : ObjectPointer<BaseItemState>();
         if (state && state->source()) {
-            readVariant(*state->source(), record.value(QStringLiteral("source")));
+            readVariant(*state->source(), record.value(QLatin1String("source")));
             item.setBrookhold(state->source()->brookhold());
         }
     } else {
-        item.setBrookhold(m_context.readResource(record.value(QStringLiteral("brookhold"))));
+        item.setBrookhold(m_context.readResource(record.value(QLatin1String("brookhold"))));
     }
-    item.setEmbeddedSource(m_context.readResource(record.value(QStringLiteral("embeddedSource"))));
-    item.setLocked(record.value(QStringLiteral("locked")).toBool(false));
-    item.setHidden(!record.value(QStringLiteral("visible")).toBool(true));
-    const QJsonValue transform = record.value(QStringLiteral("localTransform"));
+    item.setEmbeddedSource(m_context.readResource(record.value(QLatin1String("embeddedSource"))));
+    item.setLocked(record.value(QLatin1String("locked")).toBool(false));
+    item.setHidden(!record.value(QLatin1String("visible")).toBool(true));
+    const QJsonValue transform = record.value(QLatin1String("localTransform"));
     if (!transform.isObject())
         throw JSONInvalidFormatException(QStringLiteral("Invalid transform format of item: ") + item.name());
     const QJsonObject t = transform.toObject();
     Transform *local = item.localTransform();
-    local->setRotation(float(t.value(QStringLiteral("rotation")).toDouble(0.0)));
-    local->setPosition(readPoint(t.value(QStringLiteral("position")), QVector2D(0, 0)));
-    local->setPivot(readPoint(t.value(QStringLiteral("pivot")), QVector2D(0, 0)));
-    local->setScale(readPoint(t.value(QStringLiteral("scale")), QVector2D(1, 1)));
-    local->setZIndex(float(t.value(QStringLiteral("zIndex")).toDouble(0.0)));
+    local->setRotation(float(t.value(QLatin1String("rotation")).toDouble(0.0)));
+    local->setPosition(readPoint(t.value(QLatin1String("position")), QVector2D(0, 0)));
+    local->setPivot(readPoint(t.value(QLatin1String("pivot")), QVector2D(0, 0)));
+    local->setScale(readPoint(t.value(QLatin1String("scale")), QVector2D(1, 1)));
+    local->setZIndex(float(t.value(QLatin1String("zIndex")).toDouble(0.0)));
     readItemMembers(item, record);
 }
 
@@ -846,8 +846,8 @@ void DocumentReader::readVariant(Brookhold::Variant &variant, const QJsonValue &
     if (!value.isObject())
         return;
     const QJsonObject json = value.toObject();
-    variant.setBrookhold(m_context.readResource(json.value(QStringLiteral("brookhold"))));
-    variant.setBrowseEmbedded(json.value(QStringLiteral("browseEmbedded")).toBool(false));
+    variant.setBrookhold(m_context.readResource(json.value(QLatin1String("brookhold"))));
+    variant.setBrowseEmbedded(json.value(QLatin1String("browseEmbedded")).toBool(false));
     m_context.readSelectedVariant(variant, QStringLiteral("variant"), json);
 }
 
@@ -869,14 +869,16 @@ BaseItem *DocumentReader::sheetItemWithId(SheetItem &sheet, int id)
 
 Object *DocumentReader::objectByIdAndType(SheetItem &sheet, const QString &type, const QString &id)
 {
+    // Read in place: every colour and state entry names its owner this way.
     bool ok = false;
-    const int number = id.section(QLatin1Char(','), 0, 0).toInt(&ok);
+    const int comma = id.indexOf(QLatin1Char(','));
+    const int number = (comma < 0 ? QStringRef(&id) : id.leftRef(comma)).toInt(&ok);
     if (!ok)
         return nullptr;
     BaseItem *found = sheetItemWithId(sheet, number);
     if (!found)
         return nullptr;
-    if (id.contains(QLatin1Char(','))) {
+    if (comma >= 0) {
         auto *multiPart = qobject_cast<MultiPartItem *>(found);
         const LiveMaterialSP material
             = multiPart ? multiPart->materialForPartId(id.section(QLatin1Char(','), 1)) : LiveMaterialSP();
@@ -890,7 +892,7 @@ BaseItem *DocumentReader::readItem(const QJsonObject &record, Object *parent)
 {
     // A new item makes the index of its sheet stale.
     m_indexedSheet = nullptr;
-    const QJsonValue type = record.value(QStringLiteral("type"));
+    const QJsonValue type = record.value(QLatin1String("type"));
     if (!type.isString())
         throw JSONInvalidFormatException(QStringLiteral("Invalid format of an item's type."));
     BaseItem *created = createItem(type.toString(), m_document.data());
@@ -925,8 +927,8 @@ BaseItem *DocumentReader::readItem(const QJsonObject &record, Object *parent)
 
     readEnvelope(*item, record);
 
-    if (record.contains(QStringLiteral("children"))) {
-        const QJsonValue children = record.value(QStringLiteral("children"));
+    if (record.contains(QLatin1String("children"))) {
+        const QJsonValue children = record.value(QLatin1String("children"));
         if (!children.isArray())
             throw JSONInvalidFormatException(QStringLiteral("Invalid children array's format of item: ")
                                              + item->name());
@@ -952,21 +954,27 @@ BaseItem *DocumentReader::readItem(const QJsonObject &record, Object *parent)
 void DocumentReader::readColorAssignment(ColorAssignment &assignment, SheetItem &sheet, const QJsonObject &record)
 {
     readHeader(assignment, record);
-    for (const QJsonValue &value : record.value(QStringLiteral("objects")).toArray()) {
+    readColorAssignmentEntries(assignment, sheet, record);
+}
+
+void DocumentReader::readColorAssignmentEntries(ColorAssignment &assignment, SheetItem &sheet,
+                                                const QJsonObject &record)
+{
+    for (const QJsonValue &value : record.value(QLatin1String("objects")).toArray()) {
         if (!value.isObject())
             continue;
         const QJsonObject entry = value.toObject();
-        const QJsonValue swatches = entry.value(QStringLiteral("swatches"));
+        const QJsonValue swatches = entry.value(QLatin1String("swatches"));
         if (!swatches.isArray())
             continue;
-        Object *owner = objectByIdAndType(sheet, entry.value(QStringLiteral("ownerType")).toString(),
-                                          entry.value(QStringLiteral("ownerId")).toString());
+        Object *owner = objectByIdAndType(sheet, entry.value(QLatin1String("ownerType")).toString(),
+                                          entry.value(QLatin1String("ownerId")).toString());
         if (!owner)
             continue;
         QList<SwatchSP> list;
         for (const QJsonValue &swatch : swatches.toArray())
             list << readSwatch(swatch);
-        assignment.setObjectSwatches(owner, list);
+        assignment.adoptObjectSwatches(owner, list);
     }
 }
 
@@ -974,17 +982,16 @@ void DocumentReader::readTree(Object &node, SheetItem &sheet, const QJsonObject 
 {
     if (depth > kMaxTreeDepth)
         throw JSONInvalidFormatException(QStringLiteral("Invalid colour assignment tree."));
-    node.setName(record.value(QStringLiteral("name")).toString());
-    for (const QJsonValue &value : record.value(QStringLiteral("children")).toArray()) {
+    node.setName(record.value(QLatin1String("name")).toString());
+    for (const QJsonValue &value : record.value(QLatin1String("children")).toArray()) {
         const QJsonObject child = value.toObject();
-        if (child.contains(QStringLiteral("children"))) {
+        if (child.contains(QLatin1String("children"))) {
             const ObjectSP folder(new Object());
             readTree(*folder, sheet, child, depth + 1);
             folder->insertToParent(&node, -1, false);
             continue;
         }
-        const ColorAssignmentSP leaf
-            = sheet.findColorAssignmentById(child.value(QStringLiteral("identifier")).toInt(0));
+        const ColorAssignmentSP leaf = sheet.findColorAssignmentById(child.value(QLatin1String("identifier")).toInt(0));
         // The working colours never join the tree.
         if (!leaf || leaf.data() == sheet.workingColors())
             continue;
@@ -998,12 +1005,12 @@ void DocumentReader::readVariation(Variation &variation, SheetItem &sheet, const
     const StatesAddedHold hold(&variation);
     variation.beginCompoundOperation();
     readHeader(variation, record);
-    variation.setHidden(record.value(QStringLiteral("isHidden")).toBool(false));
-    variation.setPalettes(m_context.readResource(record.value(QStringLiteral("selectedPalette"))),
-                          m_context.readResource(record.value(QStringLiteral("backupPalette"))));
+    variation.setHidden(record.value(QLatin1String("isHidden")).toBool(false));
+    variation.setPalettes(m_context.readResource(record.value(QLatin1String("selectedPalette"))),
+                          m_context.readResource(record.value(QLatin1String("backupPalette"))));
     if (variation.identifier() != Variation::kWorkingVariationId) {
         ColorAssignmentSP assignment
-            = sheet.findColorAssignmentById(record.value(QStringLiteral("colorAssignmentId")).toInt(1));
+            = sheet.findColorAssignmentById(record.value(QLatin1String("colorAssignmentId")).toInt(1));
         // Every variation needs an assignment: an unknown one falls back to
         // the working colours, which addVariation stores as its own copy.
         if (!assignment)
@@ -1012,15 +1019,15 @@ void DocumentReader::readVariation(Variation &variation, SheetItem &sheet, const
     }
     if (m_context.version <= 0)
         variation.addObject(&sheet);
-    for (const QJsonValue &value : record.value(QStringLiteral("entries")).toArray()) {
+    for (const QJsonValue &value : record.value(QLatin1String("entries")).toArray()) {
         if (!value.isObject())
             continue;
         const QJsonObject entry = value.toObject();
-        QString ownerType = entry.value(QStringLiteral("ownerType")).toString();
-        QString ownerId = entry.value(QStringLiteral("ownerId")).toString();
+        QString ownerType = entry.value(QLatin1String("ownerType")).toString();
+        QString ownerId = entry.value(QLatin1String("ownerId")).toString();
         bool lookEntry = false;
         if (m_context.version <= 0) {
-            const QJsonValue number = entry.value(QStringLiteral("ownerId"));
+            const QJsonValue number = entry.value(QLatin1String("ownerId"));
             if (!number.isString())
                 ownerId = QString::number(number.toInt(-1));
             if (ownerType.endsWith(QLatin1String("::looks"))) {
@@ -1041,9 +1048,9 @@ void DocumentReader::readVariation(Variation &variation, SheetItem &sheet, const
         } else if (lookEntry) {
             // The oldest files keep a 3D item's look as an entry of its own.
             if (auto *slxState = qobject_cast<SlxItemState *>(state.data()))
-                slxState->looks()->setVariant(m_context.readResource(entry.value(QStringLiteral("variant"))));
+                slxState->looks()->setVariant(m_context.readResource(entry.value(QLatin1String("variant"))));
         } else if (auto *itemState = qobject_cast<BaseItemState *>(state.data())) {
-            itemState->source()->setVariant(m_context.readResource(entry.value(QStringLiteral("variant"))));
+            itemState->source()->setVariant(m_context.readResource(entry.value(QLatin1String("variant"))));
         }
     }
     variation.endCompoundOperation();
@@ -1058,14 +1065,14 @@ void DocumentReader::readJson(const QByteArray &bytes)
     if (!parsed.isObject())
         throw JSONInvalidFormatException(QStringLiteral("Main JSON entity is not an object."));
     const QJsonObject top = parsed.object();
-    const int version = top.value(QStringLiteral("version")).toInt(0);
+    const int version = top.value(QLatin1String("version")).toInt(0);
     m_document->setWasUpgraded(version != kVersion);
     m_document->setFileVersion(version);
     m_context.version = version;
-    m_document->setDpi(top.value(QStringLiteral("dpi")).toInt(300));
+    m_document->setDpi(top.value(QLatin1String("dpi")).toInt(300));
     readHeader(*m_document, top);
 
-    const QJsonValue sheetsValue = top.value(QStringLiteral("sheets"));
+    const QJsonValue sheetsValue = top.value(QLatin1String("sheets"));
     if (!sheetsValue.isArray())
         throw JSONInvalidFormatException(QStringLiteral("Invalid sheets array."));
     const QJsonArray sheets = sheetsValue.toArray();
@@ -1086,8 +1093,8 @@ void DocumentReader::readJson(const QByteArray &bytes)
                 throw JSONInvalidFormatException(QStringLiteral("Invalid identifier number."));
             read << sheet;
             // A contact sheet wrapped in a sheet used the same key for its item.
-            const int referenced = record.value(QStringLiteral("referencedSheet")).toInt(-1);
-            if (referenced != -1 && record.value(QStringLiteral("type")).toString() == sheet->objectType())
+            const int referenced = record.value(QLatin1String("referencedSheet")).toInt(-1);
+            if (referenced != -1 && record.value(QLatin1String("type")).toString() == sheet->objectType())
                 references.append(qMakePair(sheet, referenced));
         }
     }
@@ -1107,7 +1114,7 @@ void DocumentReader::readJson(const QByteArray &bytes)
     }
     m_indexedSheet = nullptr;
 
-    const QJsonValue groups = top.value(QStringLiteral("linkedItemsGroups"));
+    const QJsonValue groups = top.value(QLatin1String("linkedItemsGroups"));
     if (groups.isArray()) {
         for (const QJsonValue &value : groups.toArray())
             readLinkedItemsGroup(value.toObject());
@@ -1128,16 +1135,25 @@ void DocumentReader::readJson(const QByteArray &bytes)
         // Two assignments with one identifier would be saved as one of them
         // and change the file on the next save.
         QSet<int> assignmentIds;
-        for (const QJsonValue &value : record.value(QStringLiteral("colorAssignments")).toArray()) {
+        for (const QJsonValue &value : record.value(QLatin1String("colorAssignments")).toArray()) {
             // An older file's own assignment of the number made for its
             // per-item colours is read into that one, not beside it.
-            const int id = value.toObject().value(QStringLiteral("id")).toInt(ColorAssignment::kWorkingAssignmentId);
+            const int id = value.toObject().value(QLatin1String("id")).toInt(ColorAssignment::kWorkingAssignmentId);
             if (m_context.version <= 2 && id != ColorAssignment::kWorkingAssignmentId && !assignmentIds.contains(id)) {
                 if (const ColorAssignmentSP made = sheet.findColorAssignmentById(id)) {
                     readColorAssignment(*made, sheet, value.toObject());
                     assignmentIds.insert(id);
                     continue;
                 }
+            }
+            // The working colours of a new sheet are empty: read straight into
+            // them instead of into a copy that is then copied over again.
+            const auto working = sheet.workingColors();
+            if (id == ColorAssignment::kWorkingAssignmentId && !assignmentIds.contains(id) && working
+                && working->assignments().isEmpty()) {
+                readColorAssignmentEntries(*working, sheet, value.toObject());
+                assignmentIds.insert(id);
+                continue;
             }
             const ColorAssignmentSP assignment(new ColorAssignment());
             readColorAssignment(*assignment, sheet, value.toObject());
@@ -1149,20 +1165,20 @@ void DocumentReader::readJson(const QByteArray &bytes)
             else
                 sheet.addColorAssignmentUnconstrained(assignment.data(), -1, true);
         }
-        const QJsonValue tree = record.value(QStringLiteral("colorAssignmentTree"));
+        const QJsonValue tree = record.value(QLatin1String("colorAssignmentTree"));
         if (tree.isObject())
             readTree(*sheet.colorAssignmentsRoot(), sheet, tree.toObject(), 0);
-        const QJsonValue working = record.value(QStringLiteral("workingVariation"));
+        const QJsonValue working = record.value(QLatin1String("workingVariation"));
         if (working.isObject())
             readVariation(*sheet.workingVariation(), sheet, working.toObject());
-        const QJsonValue variations = record.value(QStringLiteral("variations"));
+        const QJsonValue variations = record.value(QLatin1String("variations"));
         if (variations.isArray()) {
             for (const QJsonValue &value : variations.toArray()) {
                 const VariationSP variation(new Variation(&sheet));
                 readVariation(*variation, sheet, value.toObject());
                 sheet.addVariation(variation, -1);
             }
-            sheet.selectVariationById(record.value(QStringLiteral("selectedVariationId")).toInt(-1));
+            sheet.selectVariationById(record.value(QLatin1String("selectedVariationId")).toInt(-1));
         }
     }
 
@@ -1188,7 +1204,7 @@ void DocumentReader::readJson(const QByteArray &bytes)
         }
     }
 
-    const QJsonValue ruleSet = top.value(QStringLiteral("selectedRuleSet"));
+    const QJsonValue ruleSet = top.value(QLatin1String("selectedRuleSet"));
     if (!ruleSet.isNull())
         m_document->setSelectedRuleSet(m_context.readResource(ruleSet));
     Operations::reindexDocumentZ(*m_document);
@@ -1198,8 +1214,8 @@ void DocumentReader::readLinkedItemsGroup(const QJsonObject &record)
 {
     const LinkedItemsGroupSP group(new LinkedItemsGroup(m_document.data()));
     readHeader(*group, record);
-    group->setSelectedLookName(record.value(QStringLiteral("selectedLookName")).toString());
-    const QJsonValue linked = record.value(QStringLiteral("linkedItems"));
+    group->setSelectedLookName(record.value(QLatin1String("selectedLookName")).toString());
+    const QJsonValue linked = record.value(QLatin1String("linkedItems"));
     if (!linked.isArray())
         return;
     QList<MultiPartItem *> items;
@@ -1226,16 +1242,16 @@ void DocumentReader::convertDocumentVariations(const QJsonObject &top)
     // that every sheet shared.
     const QList<SheetItemSP> sheets = m_document->sheets();
     if (m_context.version == 1) {
-        const QJsonObject working = top.value(QStringLiteral("workingVariation")).toObject();
+        const QJsonObject working = top.value(QLatin1String("workingVariation")).toObject();
         for (const SheetItemSP &sheet : sheets)
             readVariation(*sheet->workingVariation(), *sheet, working);
     }
     if (m_context.version <= 0) {
-        const Brookhold::ResourceHandle palette = m_context.readResource(top.value(QStringLiteral("selectedPalette")));
+        const Brookhold::ResourceHandle palette = m_context.readResource(top.value(QLatin1String("selectedPalette")));
         for (const SheetItemSP &sheet : sheets)
             sheet->workingVariation()->setPalettes(palette, Brookhold::ResourceHandle());
     }
-    const QJsonValue variations = top.value(QStringLiteral("variations"));
+    const QJsonValue variations = top.value(QLatin1String("variations"));
     if (!variations.isArray())
         return;
     for (const QJsonValue &value : variations.toArray()) {
@@ -1245,7 +1261,7 @@ void DocumentReader::convertDocumentVariations(const QJsonObject &top)
             sheet->addVariation(variation, -1);
         }
     }
-    const int selected = top.value(QStringLiteral("selectedVariationId")).toInt(-1);
+    const int selected = top.value(QLatin1String("selectedVariationId")).toInt(-1);
     for (const SheetItemSP &sheet : sheets)
         sheet->selectVariationById(selected);
 }

@@ -73,6 +73,7 @@ private:
     void convertDocumentVariations(const QJsonObject &top);
     void readItemMembers(BaseItem &item, const QJsonObject &record);
     void readColorAssignment(ColorAssignment &assignment, SheetItem &sheet, const QJsonObject &record);
+    void readColorAssignmentEntries(ColorAssignment &assignment, SheetItem &sheet, const QJsonObject &record);
     void readTree(Object &node, SheetItem &sheet, const QJsonObject &record, int depth);
     void readVariation(Variation &variation, SheetItem &sheet, const QJsonObject &record);
     BaseItem *sheetItemWithId(SheetItem &sheet, int id);

@@ -56,10 +56,27 @@ void ReadWriteContext::writeSelectedVariant(Brookhold::Variant &variant, const Q
         json.insert(key + QStringLiteral("Index"), index);
 }
 
+namespace {
+
+// The index member beside a variant's: the keys the states use are made once,
+// as every state of a document being opened asks for one.
+QString indexKey(const QString &key)
+{
+    static const QString variantIndex = QStringLiteral("variantIndex");
+    static const QString lookIndex = QStringLiteral("lookIndex");
+    if (key == QLatin1String("variant"))
+        return variantIndex;
+    if (key == QLatin1String("look"))
+        return lookIndex;
+    return key + QStringLiteral("Index");
+}
+
+} // namespace
+
 void ReadWriteContext::readSelectedVariant(Brookhold::Variant &variant, const QString &key,
                                            const QJsonObject &json) const
 {
-    const int index = json.value(key + QStringLiteral("Index")).toInt(-1);
+    const int index = json.value(indexKey(key)).toInt(-1);
     if (index >= 0) {
         variant.setVariantIndex(index);
         return;

@@ -74,7 +74,7 @@ public:
     Q_INVOKABLE void removeObject(const Hueloom::Canvas::ObjectWithState *object);
     Q_INVOKABLE void removeState(Hueloom::Canvas::ObjectStateSP state);
     void removeStates(const QSet<ObjectStateSP> &states);
-    Q_INVOKABLE bool containsObject(const Hueloom::Canvas::ObjectWithState *object) const;
+    Q_INVOKABLE HUELOOM_OWN_LOCK_ONLY bool containsObject(const Hueloom::Canvas::ObjectWithState *object) const;
     Q_INVOKABLE bool storedStateEquals(const Hueloom::Canvas::ObjectState *state, bool trueIfNotExists) const;
     Q_INVOKABLE Hueloom::Canvas::ObjectStateSP getStateFor(const Hueloom::Canvas::ObjectWithState *object,
                                                            bool falbackToWorking) const;

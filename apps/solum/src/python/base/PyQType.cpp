@@ -16,6 +16,7 @@
 #include <deque>
 
 #include <cstring>
+#include <limits>
 
 namespace Hueloom {
 namespace Python {
@@ -133,6 +134,67 @@ int declaredProperty(const QMetaObject *meta, const char *name)
     return index;
 }
 
+// Whether the tags of a method (words apart) carry the own-lock mark.
+bool taggedOwnLockOnly(const char *tags)
+{
+    static const QByteArray mark("HUELOOM_OWN_LOCK_ONLY");
+    const QByteArray text = QByteArray::fromRawData(tags, int(std::strlen(tags)));
+    for (const QByteArray &word : text.split(' '))
+        if (word == mark)
+            return true;
+    return false;
+}
+
+// Whether the class declaring the property names it as own-lock-only; a
+// redeclaration in a subclass is its own, unmarked unless it says so.
+bool propertyOwnLockOnly(const QMetaProperty &property)
+{
+    const QMetaObject *declaring = property.enclosingMetaObject();
+    if (!declaring)
+        return false;
+    for (int i = declaring->classInfoOffset(); i < declaring->classInfoCount(); ++i) {
+        const QMetaClassInfo info = declaring->classInfo(i);
+        if (std::strcmp(info.name(), "ownLockOnly") != 0)
+            continue;
+        for (const QByteArray &name : QByteArray(info.value()).split(' '))
+            if (name == property.name())
+                return true;
+    }
+    return false;
+}
+
+// A model object's own lock, taken with the interpreter's lock held when it
+// is free or already this thread's: a member marked own-lock-only then
+// cannot wait on it, so the call keeps the interpreter. When another thread
+// holds it, that thread may be waiting for the interpreter (a native entry
+// into Python under its object's lock): the caller gives the interpreter up
+// and waits as for any member.
+bool tryOwnLock(QObject *object)
+{
+    return tryLockObjectMutex(static_cast<Object *>(object)->mutex());
+}
+
+void releaseOwnLock(QObject *object)
+{
+    unlockObjectMutex(static_cast<Object *>(object)->mutex());
+}
+
+// The pending OverflowError of a call's argument again, naming the method
+// and the argument.
+PyObject *outOfRange(const char *className, const char *name, int argument)
+{
+    PyObject *type = nullptr;
+    PyObject *value = nullptr;
+    PyObject *traceback = nullptr;
+    PyErr_Fetch(&type, &value, &traceback);
+    PyErr_NormalizeException(&type, &value, &traceback);
+    PyErr_Format(PyExc_OverflowError, "%s::%s argument %d: %S", className, name, argument, value ? value : Py_None);
+    Py_XDECREF(type);
+    Py_XDECREF(value);
+    Py_XDECREF(traceback);
+    return nullptr;
+}
+
 const int kMaxArguments = 10;
 
 // What a call needs of the chosen method, worked out once.
@@ -160,6 +222,8 @@ struct MethodInfo
     // Null for a class whose meta-object is made at run time.
     decltype(QMetaObject::d.static_metacall) dispatcher = nullptr;
     int localIndex = -1;
+    // A method of a model class marked HUELOOM_OWN_LOCK_ONLY.
+    bool ownLockOnly = false;
 };
 
 MethodInfo *describe(const QMetaObject *meta, const QMetaMethod &method)
@@ -172,6 +236,7 @@ MethodInfo *describe(const QMetaObject *meta, const QMetaMethod &method)
         info->dispatcher = declaring->d.static_metacall;
         info->localIndex = info->methodIndex - declaring->methodOffset();
     }
+    info->ownLockOnly = meta->inherits(&Object::staticMetaObject) && taggedOwnLockOnly(method.tag());
     info->parameterCount = method.parameterCount();
     const QList<QByteArray> parameterTypes = method.parameterTypes();
     for (int i = 0; i < info->parameterCount && i < kMaxArguments; ++i) {
@@ -275,6 +340,114 @@ const MethodInfo *findCalledMethod(const QMetaObject *meta, PyObject *nameObject
     return info;
 }
 
+// What reading an attribute by name takes, worked out once per class and
+// name: a model object's tree links, a declared property or else a dynamic
+// one.
+struct AttributeInfo
+{
+    enum class Kind
+    {
+        Children,
+        Parent,
+        Declared,
+        Dynamic
+    };
+    Kind kind = Kind::Dynamic;
+    bool model = false;
+    QMetaProperty property;
+    // A declared property of a model class its class marks own-lock-only.
+    bool ownLockOnly = false;
+    // The declaring class's dispatcher and the property's index there, for
+    // a read straight from it instead of down every class's qt_metacall;
+    // null where QMetaProperty::read has more to do (enumerations, types
+    // registered late, classes made at run time).
+    decltype(QMetaObject::d.static_metacall) dispatcher = nullptr;
+    int localIndex = -1;
+    int typeId = 0;
+};
+
+AttributeInfo describeAttribute(const QMetaObject *meta, const char *name)
+{
+    AttributeInfo info;
+    info.model = meta->inherits(&Object::staticMetaObject);
+    if (info.model && std::strcmp(name, "children") == 0) {
+        info.kind = AttributeInfo::Kind::Children;
+        return info;
+    }
+    if (info.model && std::strcmp(name, "parent") == 0) {
+        info.kind = AttributeInfo::Kind::Parent;
+        return info;
+    }
+    const int index = declaredProperty(meta, name);
+    if (index < 0)
+        return info;
+    info.kind = AttributeInfo::Kind::Declared;
+    info.property = meta->property(index);
+    info.ownLockOnly = info.model && propertyOwnLockOnly(info.property);
+    const QMetaObject *declaring = info.property.enclosingMetaObject();
+    info.typeId = info.property.isEnumType() ? 0 : info.property.userType();
+    if (info.typeId != QMetaType::UnknownType && info.property.isReadable() && meta->d.static_metacall && declaring
+        && declaring->d.static_metacall) {
+        info.dispatcher = declaring->d.static_metacall;
+        info.localIndex = index - declaring->propertyOffset();
+    }
+    return info;
+}
+
+// As findCalledMethod, the attribute a read reached last for a class and
+// name, found again by the name's hash; a copy, as the site may be taken
+// over while the interpreter is given up.
+struct AttributeSite
+{
+    const QMetaObject *meta = nullptr;
+    Py_hash_t hash = 0;
+    char *name = nullptr;
+    AttributeInfo info;
+};
+
+AttributeInfo findAttribute(const QMetaObject *meta, PyObject *nameObject, const char *name)
+{
+    static AttributeSite sites[256];
+    const Py_hash_t hash = PyObject_Hash(nameObject);
+    if (hash == -1) {
+        PyErr_Clear();
+        return describeAttribute(meta, name);
+    }
+    AttributeSite &site = sites[(size_t(hash) ^ (quintptr(meta) >> 4)) & 255];
+    if (site.meta == meta && site.hash == hash && std::strcmp(site.name, name) == 0)
+        return site.info;
+    site.info = describeAttribute(meta, name);
+    delete[] site.name;
+    site.name = qstrdup(name);
+    site.meta = meta;
+    site.hash = hash;
+    return site.info;
+}
+
+// What QMetaProperty::read gives, from the declaring class's dispatcher
+// where there is one.
+QVariant readProperty(QObject *object, const AttributeInfo &info)
+{
+    if (!info.dispatcher)
+        return info.property.read(object);
+    QVariant value;
+    int status = -1;
+    void *argv[] = {nullptr, &value, &status};
+    if (info.typeId == QMetaType::QVariant) {
+        argv[0] = &value;
+    } else {
+        value = QVariant(info.typeId, nullptr);
+        argv[0] = value.data();
+    }
+    info.dispatcher(object, QMetaObject::ReadProperty, info.localIndex, argv);
+    if (status != -1)
+        return value;
+    // A getter that gave a pointer or reference of its own.
+    if (info.typeId != QMetaType::QVariant && argv[0] != value.data())
+        return QVariant(info.typeId, argv[0]);
+    return value;
+}
+
 // Python's own names and the properties of the held object, which
 // attribute access reaches through its meta-object.
 PyObject *listNames(PyObject *self, PyObject *)
@@ -307,7 +480,7 @@ PyObject *listNames(PyObject *self, PyObject *)
 PyMethodDef s_methods[]
     = {{"__dir__", &listNames, METH_NOARGS,
         "self.__dir__() -> list of str.\n\n    The names of the object's attributes, its properties among them.\n    "},
-       {"call", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&PyQType::call)), METH_VARARGS,
+       {"call", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&PyQType::call)), METH_FASTCALL,
         "self.call( method_name, arguments, ... ) -> return value.\n\n    Calls selected RTTI method of given "
         "object.\n    "},
        {"rttiInfo", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&PyQType::rttiInfo)), METH_NOARGS,
@@ -561,46 +734,45 @@ PyObject *PyQType::getattro(PyQObject *self, PyObject *name)
     if (!object)
         return PyQObject_IsGone(self) ? PyQObject_GoneError(self) : noObject(attribute);
 
-    if (auto *model = qobject_cast<Object *>(object)) {
-        if (std::strcmp(attribute, "children") == 0) {
-            const QList<ObjectSP> children = model->childObjects();
-            PyObject *list = PyList_New(children.size());
-            if (!list)
-                return nullptr;
-            for (int i = 0; i < children.size(); ++i) {
-                PyObject *item = PyObject_FromQObject(children.at(i).data());
-                if (!item) {
-                    Py_INCREF(Py_None);
-                    item = Py_None;
-                }
-                PyList_SET_ITEM(list, i, item);
+    const AttributeInfo info = findAttribute(object->metaObject(), name, attribute);
+    if (info.kind == AttributeInfo::Kind::Children) {
+        const QList<ObjectSP> children = static_cast<Object *>(object)->childObjects();
+        PyObject *list = PyList_New(children.size());
+        if (!list)
+            return nullptr;
+        for (int i = 0; i < children.size(); ++i) {
+            PyObject *item = PyObject_FromQObject(children.at(i).data());
+            if (!item) {
+                Py_INCREF(Py_None);
+                item = Py_None;
             }
-            return list;
+            PyList_SET_ITEM(list, i, item);
         }
-        if (std::strcmp(attribute, "parent") == 0) {
-            const ObjectSP parent = model->parentObject();
-            PyObject *wrapped = parent ? PyObject_FromQObject(parent.data()) : nullptr;
-            if (!wrapped)
-                Py_RETURN_NONE;
-            return wrapped;
-        }
+        return list;
+    }
+    if (info.kind == AttributeInfo::Kind::Parent) {
+        const ObjectSP parent = static_cast<Object *>(object)->parentObject();
+        PyObject *wrapped = parent ? PyObject_FromQObject(parent.data()) : nullptr;
+        if (!wrapped)
+            Py_RETURN_NONE;
+        return wrapped;
     }
 
     QVariant value;
-    const QMetaObject *meta = object->metaObject();
-    const int index = declaredProperty(meta, attribute);
-    {
+    if (info.ownLockOnly && tryOwnLock(object)) {
+        value = readProperty(object, info);
+        releaseOwnLock(object);
+    } else {
         const ScopedPythonRelease released;
-        auto *model = qobject_cast<Object *>(object);
-        if (index >= 0) {
+        auto *model = info.model ? static_cast<Object *>(object) : nullptr;
+        if (info.kind == AttributeInfo::Kind::Declared) {
             // What QObject::property does for a declared one, under the
             // model's lock as its property() takes it.
-            const QMetaProperty property = meta->property(index);
             if (model) {
                 const ObjectMutexLocker locker(model->mutex());
-                value = property.read(object);
+                value = readProperty(object, info);
             } else {
-                value = property.read(object);
+                value = readProperty(object, info);
             }
         } else if (model) {
             value = model->property(QString::fromUtf8(attribute));
@@ -708,50 +880,55 @@ int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
     return 0;
 }
 
-PyObject *PyQType::call(PyQObject *self, PyObject *args)
+PyObject *PyQType::call(PyQObject *self, PyObject *const *args, Py_ssize_t count)
 {
     if (PyQObject_IsGone(self))
         return PyQObject_GoneError(self);
     QObject *object = self->object;
-    const char *className = object ? object->metaObject()->className() : "QObject";
-    const Py_ssize_t count = PyTuple_Size(args);
+    // For the messages alone.
+    auto className = [object] { return object ? object->metaObject()->className() : "QObject"; };
     if (count < 1) {
-        PyErr_Format(PyExc_TypeError, "%s.call - no method name to call given", className);
+        PyErr_Format(PyExc_TypeError, "%s.call - no method name to call given", className());
         return nullptr;
     }
     if (!object) {
-        PyErr_Format(PyExc_TypeError, "%s.call - the object holds nothing", className);
+        PyErr_Format(PyExc_TypeError, "%s.call - the object holds nothing", className());
         return nullptr;
     }
-    PyObject *nameObject = PyTuple_GetItem(args, 0);
+    PyObject *nameObject = args[0];
     const char *name = PyUnicode_Check(nameObject) ? PyUnicode_AsUTF8(nameObject) : nullptr;
     if (!name) {
         PyErr_Clear();
-        PyErr_Format(PyExc_TypeError, "%s.call - the method name must be a str", className);
+        PyErr_Format(PyExc_TypeError, "%s.call - the method name must be a str", className());
         return nullptr;
     }
     const int n = int(count - 1);
     const QMetaObject *meta = object->metaObject();
     const MethodInfo *info = findCalledMethod(meta, nameObject, name, n);
     if (!info) {
-        PyErr_Format(PyExc_TypeError, "%s::%s - no such method found that takes %d parameters", className, name, n);
+        PyErr_Format(PyExc_TypeError, "%s::%s - no such method found that takes %d parameters", className(), name, n);
         return nullptr;
     }
     if (info->parameterCount != n) {
-        PyErr_Format(PyExc_TypeError, "%s::%s expects %d arguments, %d given", className, name, info->parameterCount,
+        PyErr_Format(PyExc_TypeError, "%s::%s expects %d arguments, %d given", className(), name, info->parameterCount,
                      n);
         return nullptr;
     }
     if (n > kMaxArguments) {
-        PyErr_Format(PyExc_TypeError, "%s::%s takes more than %d arguments", className, name, kMaxArguments);
+        PyErr_Format(PyExc_TypeError, "%s::%s takes more than %d arguments", className(), name, kMaxArguments);
         return nullptr;
     }
 
     QVarLengthArray<QVariant, kMaxArguments> values(n);
+    // Wrappers of a bound class pass their pointer itself, with no variant
+    // (a custom type's variant is made and ended through the type registry).
+    QObject *pointers[kMaxArguments];
+    bool direct[kMaxArguments];
     for (int i = 0; i < n; ++i) {
+        direct[i] = false;
         const QByteArray &bareName = info->bareName[i];
         const int typeId = info->typeId[i];
-        PyObject *argument = PyTuple_GET_ITEM(args, i + 1);
+        PyObject *argument = args[i + 1];
         bool conversionFailed = false;
         QObject *held = nullptr;
         if (info->boundClass[i] && PyObject_TypeCheck(argument, &kPyQObjectTypeDefinition.type))
@@ -759,16 +936,28 @@ PyObject *PyQType::call(PyQObject *self, PyObject *args)
         if (held && held->metaObject()->inherits(info->boundClass[i])) {
             // What the bound class's converter gives: the same pointer, as
             // a QObject is the first base of every class moc reads.
-            values[i] = QVariant(typeId, &held);
-        } else if (typeId == QMetaType::Int && PyLong_CheckExact(argument)) {
+            pointers[i] = held;
+            direct[i] = true;
+            continue;
+        }
+        if (typeId == QMetaType::Int && PyLong_CheckExact(argument)) {
             // The conversion's own answer for a number, without its detours.
             const long value = PyLong_AsLong(argument);
             conversionFailed = value == -1 && PyErr_Occurred();
+            if (!conversionFailed
+                && (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())) {
+                // Cut down to an int it would be another number.
+                PyErr_Format(PyExc_OverflowError, "%R is out of range for int", argument);
+                conversionFailed = true;
+            }
             values[i] = QVariant(int(value));
         } else {
             values[i] = PyObject_ToVariant(argument, typeId);
             conversionFailed = PyErr_Occurred() != nullptr;
         }
+        // A number that does not fit is its own fault, not the argument's type.
+        if (conversionFailed && PyErr_ExceptionMatches(PyExc_OverflowError))
+            return outOfRange(className(), name, i + 1);
         if (conversionFailed)
             PyErr_Clear();
         const int valueId = values[i].userType();
@@ -791,43 +980,59 @@ PyObject *PyQType::call(PyQObject *self, PyObject *args)
             }
         }
         if (!accepted) {
-            PyErr_Format(PyExc_TypeError, "%s::%s expects argument %d to be %s (%d), %s given", className, name, i + 1,
-                         info->declared[i].constData(), typeId, valueType ? valueType : pythonTypeName(argument));
+            PyErr_Format(PyExc_TypeError, "%s::%s expects argument %d to be %s (%d), %s given", className(), name,
+                         i + 1, info->declared[i].constData(), typeId,
+                         valueType ? valueType : pythonTypeName(argument));
             return nullptr;
         }
     }
 
     // The meta-call's slots: the return value, then each argument; only out
     // parameters are written through.
-    void *argv[kMaxArguments + 1] = {};
+    // Only the slots the method has are filled: zeroing them all cost a
+    // noticeable part of a short call.
+    void *argv[kMaxArguments + 1];
     for (int i = 0; i < n; ++i)
-        argv[i + 1] = info->out[i] ? values[i].data() : const_cast<void *>(values[i].constData());
+        argv[i + 1] = direct[i]      ? static_cast<void *>(&pointers[i])
+                      : info->out[i] ? values[i].data()
+                                     : const_cast<void *>(values[i].constData());
     const QList<int> &outParameters = info->outParameters;
 
     const QByteArray &returnType = info->returnType;
     const bool hasReturn = info->hasReturn;
     QVariant result;
-    if (hasReturn) {
+    // A bool answer, the most frequent one, is taken without a variant.
+    bool flag = false;
+    const bool boolReturn = info->returnId == QMetaType::Bool && outParameters.isEmpty();
+    if (hasReturn && !boolReturn) {
         if (info->returnConstructible)
             result = QVariant(info->returnId, nullptr);
         if (!result.isValid()) {
-            PyErr_Format(PyExc_TypeError, "%s::%s cannot construct return value of type %s", className, name,
+            PyErr_Format(PyExc_TypeError, "%s::%s cannot construct return value of type %s", className(), name,
                          returnType.constData());
             return nullptr;
         }
     }
 
-    {
-        // A direct invocation as QMetaMethod::invoke makes it, without its
-        // second check of the names and counts made above.
-        const ScopedPythonRelease released;
-        argv[0] = hasReturn ? result.data() : nullptr;
+    // A direct invocation as QMetaMethod::invoke makes it, without its
+    // second check of the names and counts made above.
+    argv[0] = boolReturn ? &flag : hasReturn ? result.data() : nullptr;
+    auto invoke = [&] {
         if (info->dispatcher)
             info->dispatcher(object, QMetaObject::InvokeMetaMethod, info->localIndex, argv);
         else
             QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, info->methodIndex, argv);
+    };
+    if (info->ownLockOnly && tryOwnLock(object)) {
+        invoke();
+        releaseOwnLock(object);
+    } else {
+        const ScopedPythonRelease released;
+        invoke();
     }
 
+    if (boolReturn)
+        return PyBool_FromLong(flag ? 1 : 0);
     if (outParameters.isEmpty()) {
         if (!hasReturn)
             Py_RETURN_NONE;

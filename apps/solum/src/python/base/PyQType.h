@@ -63,7 +63,8 @@ public:
     static PyObject *pyType_new(PyTypeObject *type, PyObject *args, PyObject *kwds);
     static PyObject *getattro(PyQObject *self, PyObject *name);
     static int setattro(PyQObject *self, PyObject *name, PyObject *value);
-    static PyObject *call(PyQObject *self, PyObject *args);
+    // METH_FASTCALL: the method's name, then its arguments.
+    static PyObject *call(PyQObject *self, PyObject *const *args, Py_ssize_t count);
     static PyObject *rttiInfo(PyQObject *self, PyObject *unused);
 
     // The descriptor of a type object or of its nearest bound base (Python

@@ -19,6 +19,7 @@
 #include <QVector3D>
 #include <QVector4D>
 #include <cstring>
+#include <limits>
 
 namespace Hueloom {
 namespace Python {
@@ -44,6 +45,54 @@ log4cplus::Logger pythonLogger()
 bool resourceTypeOf(PyObject *object, int &type)
 {
     return Brookhold::Python::ResourceTypeConverter(object, &type) != 0;
+}
+
+// The largest value of an unsigned target type; 0 for any other type.
+quint64 unsignedMaximum(int typeId)
+{
+    switch (typeId) {
+    case QMetaType::UChar:
+        return std::numeric_limits<uchar>::max();
+    case QMetaType::UShort:
+        return std::numeric_limits<ushort>::max();
+    case QMetaType::UInt:
+        return std::numeric_limits<uint>::max();
+    case QMetaType::ULong:
+        return std::numeric_limits<ulong>::max();
+    case QMetaType::ULongLong:
+        return std::numeric_limits<quint64>::max();
+    default:
+        return 0;
+    }
+}
+
+// An int for an unsigned target as that type, when it fits: a negative or
+// larger one is refused (OverflowError) instead of wrapping round to a value
+// the script never gave.
+QVariant unsignedOf(PyObject *object, int typeId, quint64 maximum)
+{
+    const unsigned long long value = PyLong_AsUnsignedLongLong(object);
+    const bool failed = value == static_cast<unsigned long long>(-1) && PyErr_Occurred();
+    if (failed && !PyErr_ExceptionMatches(PyExc_OverflowError))
+        return QVariant();
+    if (failed || value > maximum) {
+        PyErr_Clear();
+        PyErr_Format(PyExc_OverflowError, "%R is out of range for %s (0 to %s)", object, QMetaType::typeName(typeId),
+                     QByteArray::number(maximum).constData());
+        return QVariant();
+    }
+    switch (typeId) {
+    case QMetaType::UChar:
+        return QVariant::fromValue(uchar(value));
+    case QMetaType::UShort:
+        return QVariant::fromValue(ushort(value));
+    case QMetaType::UInt:
+        return QVariant::fromValue(uint(value));
+    case QMetaType::ULong:
+        return QVariant::fromValue(ulong(value));
+    default:
+        return QVariant::fromValue(quint64(value));
+    }
 }
 
 PyObject *floatTuple(std::initializer_list<double> values)
@@ -223,6 +272,8 @@ QVariant PyObject_ToVariant(PyObject *object, int typeId)
     if (PyBool_Check(object))
         return QVariant(object == Py_True);
     if (PyLong_Check(object)) {
+        if (const quint64 maximum = unsignedMaximum(typeId))
+            return unsignedOf(object, typeId, maximum);
         const long long value = PyLong_AsLongLong(object);
         if (value == -1 && PyErr_Occurred())
             return QVariant();

@@ -78,7 +78,7 @@ PyObject *leave(PyObject *self, PyObject *)
 
 PyMethodDef s_methods[]
     = {{"call", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&::Hueloom::Python::PyQType::call)),
-        METH_VARARGS,
+        METH_FASTCALL,
         "self.call( method_name, arguments, ... ) -> return value.\n\n    Calls selected RTTI method of given "
         "object.\n    "},
        {"rttiInfo", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&::Hueloom::Python::PyQType::rttiInfo)),

@@ -36,11 +36,19 @@ int readType(const QMetaProperty &property)
     return property.userType();
 }
 
-bool isWritable(const QObject *object, const QString &name)
+// Whether a value of this type can be an object to track as well, as
+// objectOfValue() would find it.
+bool mayHoldObject(int type)
 {
-    const QMetaObject *meta = object->metaObject();
-    const int index = meta->indexOfProperty(name.toLatin1().constData());
-    return index >= 0 && meta->property(index).isWritable();
+    if (type == QMetaType::UnknownType || type == QMetaType::QVariant)
+        return true;
+    return (QMetaType::typeFlags(type) & QMetaType::PointerToQObject) || type == qMetaTypeId<ObjectSP>();
+}
+
+int changedSlot()
+{
+    static const int slot = ChangeTracker::staticMetaObject.indexOfSlot("onObjectChanged(QString)");
+    return slot;
 }
 
 void addReference(QObject *object)
@@ -101,6 +109,7 @@ const ChangeTracker::ClassInfo &ChangeTracker::classOf(const QObject *object) co
                 const QMetaObject *declaring = resolved.property.enclosingMetaObject();
                 resolved.call = declaring->d.static_metacall;
                 resolved.index = index - declaring->propertyOffset();
+                resolved.mayHoldObject = mayHoldObject(resolved.type);
             }
             info.properties.append(resolved);
         }
@@ -117,19 +126,21 @@ QVariant ChangeTracker::read(QObject *object, const ResolvedProperty &resolved)
         return resolved.property.read(object);
     // As QMetaProperty::read does, with the type and the declaring class's
     // accessor found once.
+    // The value is made here and shared with nobody: its storage is written
+    // in place, without the detach that data() would check for.
     QVariant value;
     int status = -1;
     void *argv[] = {nullptr, &value, &status};
-    if (resolved.type == QMetaType::QVariant) {
-        argv[0] = &value;
-    } else {
+    void *storage = &value;
+    if (resolved.type != QMetaType::QVariant) {
         value = QVariant(resolved.type, nullptr);
-        argv[0] = value.data();
+        storage = const_cast<void *>(value.constData());
     }
+    argv[0] = storage;
     resolved.call(object, QMetaObject::ReadProperty, resolved.index, argv);
     if (status != -1)
         return value;
-    if (resolved.type != QMetaType::QVariant && argv[0] != value.data())
+    if (argv[0] != storage)
         return QVariant(resolved.type, argv[0]);
     return value;
 }
@@ -138,30 +149,34 @@ void ChangeTracker::registerObject(QObject *object, QObject *parent)
 {
     if (!object)
         return;
-    if (const auto it = m_tracked.constFind(object); it != m_tracked.constEnd()) {
-        ++it.value()->registrationCount;
-        return;
-    }
+    // A tracked object's class always has a list and a signal: asking the
+    // class first finds or makes the record with one look-up.
     const ClassInfo &info = classOf(object);
     if (!info.list || info.changedSignal < 0)
         return;
+    QSharedPointer<TrackedObject> &slot = m_tracked[object];
+    if (slot) {
+        ++slot->registrationCount;
+        return;
+    }
 
     addReference(object);
-    auto record = QSharedPointer<TrackedObject>::create();
-    record->object = object;
     // Stored before the properties are read, so that an object reached again
     // through its own values counts a registration instead of recursing.
-    m_tracked.insert(object, record);
+    slot = QSharedPointer<TrackedObject>::create();
+    TrackedObject *record = slot.data();
+    record->object = object;
     const int count = info.list->size();
-    record->snapshot.resize(count);
+    record->snapshot.reserve(count);
     for (int i = 0; i < count; ++i) {
-        const QVariant value = read(object, info.properties[i]);
-        record->snapshot[i] = value;
-        if (QObject *held = objectOfValue(value))
+        const ResolvedProperty &property = info.properties.at(i);
+        record->snapshot.append(read(object, property));
+        if (!property.mayHoldObject)
+            continue;
+        if (QObject *held = objectOfValue(record->snapshot.constLast()))
             registerObject(held, object);
     }
-    static const int slot = staticMetaObject.indexOfSlot("onObjectChanged(QString)");
-    QMetaObject::connect(object, info.changedSignal, this, slot);
+    QMetaObject::connect(object, info.changedSignal, this, changedSlot());
     Q_UNUSED(parent)
 }
 
@@ -174,13 +189,18 @@ void ChangeTracker::unregisterObject(QObject *object, QObject *parent)
     const QSharedPointer<TrackedObject> record = it.value();
     if (--record->registrationCount > 0)
         return;
-    disconnect(object, nullptr, this, nullptr);
+    const ClassInfo &info = classOf(object);
+    QMetaObject::disconnect(object, info.changedSignal, this, changedSlot());
     m_tracked.erase(it);
     if (record->interactiveNesting > 0)
         --m_interactiveCount;
-    for (const QVariant &value : qAsConst(record->snapshot))
-        if (QObject *held = objectOfValue(value))
+    const int count = qMin(record->snapshot.size(), info.properties.size());
+    for (int i = 0; i < count; ++i) {
+        if (!info.properties.at(i).mayHoldObject)
+            continue;
+        if (QObject *held = objectOfValue(record->snapshot.at(i)))
             unregisterObject(held, object);
+    }
     releaseReference(object);
 }
 
@@ -292,11 +312,12 @@ void ChangeTracker::handle(TrackedObject &record, QObject *sender, const Trackab
     const int position = int(&entry - info.list->constData());
     if (position < 0 || position >= record.snapshot.size())
         return;
+    const ResolvedProperty &property = info.properties.at(position);
     const QVariant oldValue = record.snapshot.at(position);
-    const QVariant newValue = read(sender, info.properties.at(position));
+    const QVariant newValue = read(sender, property);
     if (sameValue(oldValue, newValue))
         return;
-    if (entry.trackOnly == 0 && !m_trackingBlocked && isWritable(sender, entry.name)) {
+    if (entry.trackOnly == 0 && !m_trackingBlocked && property.property.isWritable()) {
         const bool autoSaveBlocked = m_autoSaveBlock > 0;
         if (multi)
             m_pending.reset(new MultiObjectPropertyChangeCommand(record.commandId, sender, entry.name, oldValue,

@@ -4,7 +4,6 @@
 #include "ui/canvas/TrackableProperty.h"
 
 #include <QHash>
-#include <QMap>
 #include <QMetaProperty>
 #include <QObject>
 #include <QPointer>
@@ -65,6 +64,9 @@ private:
         int type = QMetaType::UnknownType;
         void (*call)(QObject *, QMetaObject::Call, int, void **) = nullptr;
         int index = -1; // in the metaobject that declares it
+        // Whether a value read can be an object to track as well; most are
+        // plain values and need no look at their type.
+        bool mayHoldObject = false;
     };
 
     struct ClassInfo
@@ -92,7 +94,7 @@ private:
 
     const TrackablePropertyTable *m_table;
     mutable QHash<const QMetaObject *, ClassInfo> m_classes;
-    QMap<QObject *, QSharedPointer<TrackedObject>> m_tracked;
+    QHash<QObject *, QSharedPointer<TrackedObject>> m_tracked;
     std::unique_ptr<QUndoCommand> m_pending;
     int m_interactiveCount = 0;
     int m_autoSaveBlock = 0;

@@ -138,11 +138,15 @@ private:
     void unregisterEdgeAnchors(BaseItem *item);
     bool isWithinProject(Brookhold::Resource *resource) const;
     QList<Document *> documentsOfDirectory() const;
+    // Which of the classes with signals of their own an object is, found once
+    // per class: registering asks it of every object.
+    int kindsOf(const QObject *object);
 
     ObjectPointer<Project> m_project;
     Brookhold::ResourceHandle m_projectDirectory;
     QList<Document *> m_registeredDocuments;
     QHash<BaseItem *, QList<EdgeAnchor *>> m_registeredAnchors;
+    QHash<const QMetaObject *, int> m_kinds;
     QUndoStack m_stack;
     TrackablePropertyTable m_table;
     ChangeTracker m_tracker;

@@ -57,6 +57,22 @@ bool hasActiveLinkedSheet(const SheetItem *sheet)
     return linked && linked->active();
 }
 
+enum Kind
+{
+    Kind_Item = 1,
+    Kind_Sheet = 2,
+    Kind_MultiPartItem = 4,
+    Kind_Document = 8,
+    Kind_Resource = 16,
+};
+
+// As qobject_cast, with the answer for the object's class known.
+template <typename T>
+T *asKind(QObject *object, int kinds, int kind)
+{
+    return (kinds & kind) ? static_cast<T *>(object) : nullptr;
+}
+
 Document *documentOfResource(Brookhold::Resource *resource)
 {
     if (!resource)
@@ -86,13 +102,34 @@ bool UndoStack::isWithinProject(Brookhold::Resource *resource) const
     return true;
 }
 
+int UndoStack::kindsOf(const QObject *object)
+{
+    const QMetaObject *meta = object->metaObject();
+    const auto known = m_kinds.constFind(meta);
+    if (known != m_kinds.constEnd())
+        return known.value();
+    int kinds = 0;
+    if (meta->inherits(&BaseItem::staticMetaObject))
+        kinds |= Kind_Item;
+    if (meta->inherits(&SheetItem::staticMetaObject))
+        kinds |= Kind_Sheet;
+    if (meta->inherits(&MultiPartItem::staticMetaObject))
+        kinds |= Kind_MultiPartItem;
+    if (meta->inherits(&Document::staticMetaObject))
+        kinds |= Kind_Document;
+    if (meta->inherits(&Brookhold::Resource::staticMetaObject))
+        kinds |= Kind_Resource;
+    m_kinds.insert(meta, kinds);
+    return kinds;
+}
+
 void UndoStack::registerRecursively(Object *object, QObject *parent)
 {
     if (!object)
         return;
     m_tracker.registerObject(object, parent);
     connectKindSignals(object);
-    auto *resource = qobject_cast<Brookhold::Resource *>(object);
+    auto *resource = asKind<Brookhold::Resource>(object, kindsOf(object), Kind_Resource);
     if (resource && !isWithinProject(resource))
         return; // linked resources outside are watched, not descended into
     for (const ObjectSP &child : object->childObjects())
@@ -103,7 +140,7 @@ void UndoStack::unregisterRecursively(Object *object, QObject *parent)
 {
     if (!object)
         return;
-    auto *resource = qobject_cast<Brookhold::Resource *>(object);
+    auto *resource = asKind<Brookhold::Resource>(object, kindsOf(object), Kind_Resource);
     if (!resource || isWithinProject(resource))
         for (const ObjectSP &child : object->childObjects())
             unregisterRecursively(child.data(), object);
@@ -144,12 +181,13 @@ void UndoStack::onEdgeAnchorsChanged()
 
 void UndoStack::connectKindSignals(Object *object)
 {
-    if (auto *item = qobject_cast<BaseItem *>(object)) {
+    const int kinds = kindsOf(object);
+    if (auto *item = asKind<BaseItem>(object, kinds, Kind_Item)) {
         if (!m_registeredAnchors.contains(item))
             connect(item, &BaseItem::edgeAnchorsChanged, this, &UndoStack::onEdgeAnchorsChanged, Qt::DirectConnection);
         syncEdgeAnchors(item);
     }
-    if (auto *sheet = qobject_cast<SheetItem *>(object)) {
+    if (auto *sheet = asKind<SheetItem>(object, kinds, Kind_Sheet)) {
         if (Object *root = sheet->colorAssignmentsRootObj()) {
             connect(root, &Object::objectChildMoved, this, &UndoStack::onObjectMoved, Qt::DirectConnection);
             registerRecursively(root, sheet);
@@ -160,14 +198,14 @@ void UndoStack::connectKindSignals(Object *object)
         for (const VariationSP &variation : sheet->variations())
             for (const ObjectStateSP &state : variation->states())
                 registerRecursively(state.data(), variation.data());
-    } else if (auto *item = qobject_cast<MultiPartItem *>(object)) {
+    } else if (auto *item = asKind<MultiPartItem>(object, kinds, Kind_MultiPartItem)) {
         connect(item, &MultiPartItem::materialChanged, this, &UndoStack::onMaterialChanged);
         for (const LiveMaterialSP &material : item->materials())
             m_tracker.registerObject(material.data(), item);
-    } else if (auto *document = qobject_cast<Document *>(object)) {
+    } else if (auto *document = asKind<Document>(object, kinds, Kind_Document)) {
         for (LinkedItemsGroup *group : document->linkedItemsGroups())
             m_tracker.registerObject(group, document);
-    } else if (auto *resource = qobject_cast<Brookhold::Resource *>(object)) {
+    } else if (auto *resource = asKind<Brookhold::Resource>(object, kinds, Kind_Resource)) {
         connect(resource, &Brookhold::Resource::referenceTargetChanged, this, &UndoStack::onReferenceTargetChanged);
         if (const Brookhold::ResourceSP target = resource->referenceDirectTarget())
             registerRecursively(target.data(), resource);
@@ -177,10 +215,11 @@ void UndoStack::connectKindSignals(Object *object)
 void UndoStack::disconnectKindSignals(Object *object)
 {
     // Anchors go with the item's last registration.
-    auto *anchored = qobject_cast<BaseItem *>(object);
+    const int kinds = kindsOf(object);
+    auto *anchored = asKind<BaseItem>(object, kinds, Kind_Item);
     if (anchored && !m_tracker.isTracked(anchored))
         unregisterEdgeAnchors(anchored);
-    if (auto *sheet = qobject_cast<SheetItem *>(object)) {
+    if (auto *sheet = asKind<SheetItem>(object, kinds, Kind_Sheet)) {
         for (const VariationSP &variation : sheet->variations())
             for (const ObjectStateSP &state : variation->states())
                 unregisterRecursively(state.data(), variation.data());
@@ -191,14 +230,14 @@ void UndoStack::disconnectKindSignals(Object *object)
             unregisterRecursively(root, sheet);
             disconnect(root, &Object::objectChildMoved, this, &UndoStack::onObjectMoved);
         }
-    } else if (auto *item = qobject_cast<MultiPartItem *>(object)) {
+    } else if (auto *item = asKind<MultiPartItem>(object, kinds, Kind_MultiPartItem)) {
         disconnect(item, &MultiPartItem::materialChanged, this, &UndoStack::onMaterialChanged);
         for (const LiveMaterialSP &material : item->materials())
             m_tracker.unregisterObject(material.data(), item);
-    } else if (auto *document = qobject_cast<Document *>(object)) {
+    } else if (auto *document = asKind<Document>(object, kinds, Kind_Document)) {
         for (LinkedItemsGroup *group : document->linkedItemsGroups())
             m_tracker.unregisterObject(group, document);
-    } else if (auto *resource = qobject_cast<Brookhold::Resource *>(object)) {
+    } else if (auto *resource = asKind<Brookhold::Resource>(object, kinds, Kind_Resource)) {
         disconnect(resource, &Brookhold::Resource::referenceTargetChanged, this, &UndoStack::onReferenceTargetChanged);
         if (const Brookhold::ResourceSP target = resource->referenceDirectTarget())
             unregisterRecursively(target.data(), resource);

@@ -31,6 +31,9 @@ Brookhold::ResourceFilter filterOf(BaseItem *item)
 }
 
 const QString kAssetPrefix = QStringLiteral("asset.");
+// Notified once for every state a document being opened reads.
+const QString kAssetName = QStringLiteral("asset");
+const QString kSourceName = QStringLiteral("source");
 
 } // namespace
 
@@ -206,7 +209,7 @@ void BaseItemState::notifyVariantChanged()
     onAssetChanged();
     announceAssetChanged();
     emit variantChanged();
-    notifyPropertyChanged(QStringLiteral("_asset"));
+    notifyBarePropertyChanged(kAssetName);
 }
 
 void BaseItemState::announceAssetChanged()
@@ -234,7 +237,7 @@ void BaseItemState::onItemNotice(int notice, BaseItem *parent)
 
 void BaseItemState::notifySourceChanged()
 {
-    notifyPropertyChanged(QStringLiteral("_source"));
+    notifyBarePropertyChanged(kSourceName);
 }
 
 void BaseItemState::onBrookholdChanged()
