@@ -87,37 +87,6 @@ protected:
                                   .toObject();
         return QPointF(p.value(QStringLiteral("x")).toDouble(), p.value(QStringLiteral("y")).toDouble());
     }
-    // Opens a menu of the menu bar and walks to an entry by the arrow keys:
-    // its place among the enabled entries (from 1), then within each
-    // submenu; the last submenu stays open.
-    bool walkMenu(QPoint title, QPoint inMenu, const QList<int> &places)
-    {
-        focusWindow();
-        if (!openMenu(title, inMenu))
-            return false;
-        for (int level = 0; level < places.size(); ++level) {
-            // A submenu opens with its first enabled entry current.
-            int downs = places.at(level);
-            if (level > 0) {
-                input.key("Right");
-                QThread::msleep(500);
-                --downs;
-            }
-            for (int down = 0; down < downs; ++down)
-                input.key("Down");
-        }
-        QThread::msleep(300);
-        return true;
-    }
-    // ... and takes the entry by Return.
-    bool menuPath(QPoint title, QPoint inMenu, const QList<int> &places)
-    {
-        if (!walkMenu(title, inMenu, places))
-            return false;
-        input.key("Return");
-        QThread::msleep(800);
-        return true;
-    }
     void saveNow()
     {
         focusWindow();

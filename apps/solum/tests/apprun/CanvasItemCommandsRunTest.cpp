@@ -74,29 +74,6 @@ public:
         return names;
     }
     QJsonObject sheet() const { return sheetsIn(documentPath()).at(0).toObject(); }
-    // Takes an entry of a menu of the menu bar by the arrow keys: its place
-    // among the enabled entries (from 1), then within each submenu.
-    bool menuPath(QPoint title, QPoint inMenu, const QList<int> &places)
-    {
-        focusWindow();
-        if (!openMenu(title, inMenu))
-            return false;
-        for (int level = 0; level < places.size(); ++level) {
-            // A submenu opens with its first entry current.
-            int downs = places.at(level);
-            if (level > 0) {
-                input.key("Right");
-                QThread::msleep(500);
-                --downs;
-            }
-            for (int down = 0; down < downs; ++down)
-                input.key("Down");
-        }
-        QThread::msleep(300);
-        input.key("Return");
-        QThread::msleep(800);
-        return true;
-    }
     bool coralAt(QPoint inWindow) const { return near(grabScreen().pixelColor(at(inWindow)), kCoral); }
     void saveNow()
     {

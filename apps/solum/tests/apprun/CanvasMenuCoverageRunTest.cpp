@@ -55,31 +55,6 @@ public:
             types << value.toObject().value(QStringLiteral("type")).toString().section(QStringLiteral("::"), -1);
         return types;
     }
-    // Takes an entry of a menu by the arrow keys: its place among the
-    // enabled entries (from 1), then within each submenu.
-    bool menuPath(QPoint title, QPoint inMenu, const QList<int> &places)
-    {
-        focusWindow();
-        if (!openMenu(title, inMenu)) {
-            ADD_FAILURE() << "the menu did not open " << shot(QStringLiteral("CoverageNoMenu")).toStdString();
-            return false;
-        }
-        for (int level = 0; level < places.size(); ++level) {
-            // A submenu opens with its first entry current.
-            int downs = places.at(level);
-            if (level > 0) {
-                input.key("Right");
-                QThread::msleep(500);
-                --downs;
-            }
-            for (int down = 0; down < downs; ++down)
-                input.key("Down");
-        }
-        QThread::msleep(300);
-        input.key("Return");
-        QThread::msleep(800);
-        return true;
-    }
     // Ctrl+S on a project as it opened: the palette the opening gave its
     // sheet is written, and the project is no longer modified.
     void saveOpeningPalette(const QString &folder)

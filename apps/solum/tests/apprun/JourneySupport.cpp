@@ -249,6 +249,37 @@ bool JourneyTest::chooseMenuEntry(QPoint menuTitle, QPoint inMenu, int downs)
     return true;
 }
 
+bool JourneyTest::walkMenu(QPoint menuTitle, QPoint inMenu, const QList<int> &places)
+{
+    focusWindow();
+    if (!openMenu(menuTitle, inMenu)) {
+        shot(QStringLiteral("JourneyMenuNotOpen"));
+        return false;
+    }
+    for (int level = 0; level < places.size(); ++level) {
+        // A submenu opens with its first enabled entry current.
+        int downs = places.at(level);
+        if (level > 0) {
+            input.key("Right");
+            QThread::msleep(500);
+            --downs;
+        }
+        for (int down = 0; down < downs; ++down)
+            input.key("Down");
+    }
+    QThread::msleep(300);
+    return true;
+}
+
+bool JourneyTest::menuPath(QPoint menuTitle, QPoint inMenu, const QList<int> &places)
+{
+    if (!walkMenu(menuTitle, inMenu, places))
+        return false;
+    input.key("Return");
+    QThread::msleep(800);
+    return true;
+}
+
 void JourneyTest::quitAndCheckLog()
 {
     const QImage before = grabScreen();

@@ -113,6 +113,12 @@ protected:
     // Opens the menu and takes its entry the arrow keys reach after that
     // many presses of Down, by Return.
     bool chooseMenuEntry(QPoint menuTitle, QPoint inMenu, int downs);
+    // Opens a menu of the menu bar and walks to an entry by the arrow keys:
+    // its place among the enabled entries (from 1), then within each
+    // submenu; the last submenu stays open.
+    bool walkMenu(QPoint menuTitle, QPoint inMenu, const QList<int> &places);
+    // ... and takes the entry by Return.
+    bool menuPath(QPoint menuTitle, QPoint inMenu, const QList<int> &places);
     // Quits as the system asks (SIGTERM): nothing asks, the program ends
     // cleanly and the log holds no QML warning.
     void quitAndCheckLog();
