@@ -163,10 +163,14 @@ TEST_F(CanvasWindowLegibility, TheAddSheetAndAddDocumentPanelsShowTheirTextsWhol
             name = qobject_cast<QQuickItem *>(findByName(root, QStringLiteral("nameField")));
             return name && name->isVisible();
         })) << c.entry;
-        QQuickItem *panel = name->parentItem();
-        while (panel && !panel->property("canvasName").isValid())
-            panel = panel->parentItem();
-        ASSERT_TRUE(panel) << c.entry;
+        QQuickItem *item = name->parentItem();
+        while (item && !item->property("canvasName").isValid())
+            item = item->parentItem();
+        ASSERT_TRUE(item) << c.entry;
+        // A cancelled dialog is destroyed: guarded, so the wait below never
+        // reads a freed panel.
+        const QPointer<QQuickItem> panel(item);
+        const QPointer<QQuickItem> field(name);
         bool titled = false;
         for (QQuickItem *text : panel->findChildren<QQuickItem *>())
             titled = titled
@@ -177,6 +181,6 @@ TEST_F(CanvasWindowLegibility, TheAddSheetAndAddDocumentPanelsShowTheirTextsWhol
         screenshot(QString::fromLatin1(c.shot));
         EXPECT_EQ(AppTest::legibilityFaults(qobject_cast<QQuickItem *>(root)), QStringList()) << c.entry;
         QMetaObject::invokeMethod(panel, "cancel");
-        EXPECT_TRUE(waitFor([&] { return !name->isVisible() || !panel->isVisible(); })) << c.entry;
+        EXPECT_TRUE(waitFor([&] { return !field || !panel || !field->isVisible() || !panel->isVisible(); })) << c.entry;
     }
 }
