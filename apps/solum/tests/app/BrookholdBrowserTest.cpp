@@ -213,7 +213,9 @@ protected:
             << name.toStdString();
     }
 
-    QTemporaryDir m_folder;
+    // A short name of its own: the sidebar shows it, and a long random one is
+    // elided or not by the letters it happens to draw.
+    QTemporaryDir m_folder{QDir::tempPath() + QStringLiteral("/repo-XXXXXX")};
     QList<ResourceSP> m_made;
     bool m_ownThumbnails = false;
     std::unique_ptr<QStyle> m_style;
