@@ -18,6 +18,8 @@
 
 #include <QOpenGLContext>
 #include <cstdlib>
+#include <functional>
+#include <iterator>
 #include <memory>
 
 using namespace Hueloom;
@@ -453,6 +455,166 @@ TEST_F(RenderFixture, MultisampledFrameGetsNewAttachmentsAndResolves)
     EXPECT_EQ(target.manager.canvasRenderPass()->reservedGpuBytes(), singleBytes * 4);
     EXPECT_EQ(image.pixel(8, 8), 0xFFFF0000u);
     EXPECT_EQ(qAlpha(image.pixel(1, 1)), 0);
+}
+
+// Where two pictures differ: the count and the first pixel, for messages.
+std::string pixelDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return "sizes differ";
+    int count = 0;
+    QString first;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.pixel(x, y) != b.pixel(x, y) && count++ == 0)
+                first = QStringLiteral(" first at %1, %2: %3 and %4")
+                            .arg(x)
+                            .arg(y)
+                            .arg(a.pixel(x, y), 8, 16)
+                            .arg(b.pixel(x, y), 8, 16);
+    return count == 0 ? std::string("none")
+                      : QStringLiteral("%1 pixels;").arg(count).toStdString() + first.toStdString();
+}
+
+// A scene of hand-made nodes as a camera at `offset` places them: a sheet,
+// overlapping items of different textures and blending, one reaching out of
+// the frame and one wholly outside it.
+struct PannedScene
+{
+    PannedScene()
+    {
+        textures = {solidTexture(QStringLiteral("red"), 6, 4, 0xFFFF0000),
+                    solidTexture(QStringLiteral("green"), 5, 5, 0xFF00C000),
+                    solidTexture(QStringLiteral("blue"), 8, 3, 0xFF2040E0),
+                    solidTexture(QStringLiteral("grey"), 3, 3, 0x80404040)};
+        sheet = quadNode(OpenGL::Texture::WhiteTexture(), 6.5f, 5.25f, 50, 36, -1000.0f);
+        sheet.isSheet = true;
+        sheet.blendMode = 0;
+        items = {quadNode(textures[0], 10, 8, 17, 11, 3), quadNode(textures[1], 20, 12, 13, 13, 2),
+                 quadNode(textures[2], 50, 30, 30, 9, 1), quadNode(textures[3], 14, 10, 20, 20, 4),
+                 quadNode(textures[0], -40, 2, 12, 12, 5)};
+        items[1].blendMode = 0;
+        base.push_back(sheet);
+        for (const RenderNode &item : items)
+            base.push_back(item);
+        placed = base;
+    }
+
+    // Moves every node and the camera as a pan does.
+    void placeAt(const QPointF &offset)
+    {
+        camera = QMatrix4x4();
+        camera.translate(float(offset.x()), float(offset.y()));
+        for (size_t i = 0; i < base.size(); ++i) {
+            placed[i].localToView = base[i].localToView;
+            placed[i].localToView(0, 3) += float(offset.x());
+            placed[i].localToView(1, 3) += float(offset.y());
+        }
+    }
+
+    std::vector<RenderNode *> nodes()
+    {
+        std::vector<RenderNode *> list;
+        for (RenderNode &node : placed)
+            list.push_back(&node);
+        return list;
+    }
+
+    QVector<OpenGL::Texture> textures;
+    RenderNode sheet;
+    std::vector<RenderNode> items;
+    std::vector<RenderNode> base;
+    std::vector<RenderNode> placed;
+    QMatrix4x4 camera;
+};
+
+// A pan moves the last picture by whole pixels and draws only the strips it
+// uncovers; the result is the picture drawn afresh at the new place, with and
+// without multisampling and dimming.
+TEST_F(RenderFixture, APanMovesThePictureAndDrawsOnlyTheUncoveredStrips)
+{
+    const struct
+    {
+        const char *name;
+        unsigned samples;
+        float opacity;
+    } rows[] = {{"plain", 1, 1.0f}, {"dimmed", 1, 0.5f}, {"cut", 1, 0.0f}, {"multisampled", 4, 0.5f}};
+    const QPointF pans[] = {QPointF(3, 0), QPointF(3, -4), QPointF(-9, 7), QPointF(44, 2), QPointF(0, 0)};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        if (int(row.samples) > maxSamples())
+            continue;
+        PannedScene panned;
+        NodeImage moved(QSize(64, 48), Colors::sRGB, row.samples);
+        moved.render(panned.nodes(), row.opacity);
+        EXPECT_FALSE(moved.manager.canvasRenderPass()->lastFrameMoved()) << "the first picture is drawn";
+        QPointF offset;
+        for (const QPointF &pan : pans) {
+            offset += pan;
+            SCOPED_TRACE(QStringLiteral("at %1, %2").arg(offset.x()).arg(offset.y()).toStdString());
+            panned.placeAt(offset);
+            moved.manager.setCamera(panned.camera);
+            moved.manager.setContentUnchanged(true);
+            const QImage image = moved.render(panned.nodes(), row.opacity);
+            EXPECT_TRUE(moved.manager.canvasRenderPass()->lastFrameMoved());
+            // This projection puts the view's top row last in the frame.
+            EXPECT_EQ(moved.manager.canvasRenderPass()->lastFrameShift(), QPoint(int(pan.x()), -int(pan.y())));
+
+            NodeImage fresh(QSize(64, 48), Colors::sRGB, row.samples);
+            fresh.manager.setCamera(panned.camera);
+            const QImage expected = fresh.render(panned.nodes(), row.opacity);
+            EXPECT_EQ(pixelDifference(image, expected), "none") << "differs from a fresh picture";
+        }
+    }
+}
+
+// Anything but a whole-pixel move of the camera alone draws every node.
+TEST_F(RenderFixture, PicturesAreDrawnAfreshWhenMoreThanTheCameraMoved)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(PannedScene &, NodeImage &)> change;
+    } rows[] = {
+        {"content not said to be unchanged",
+         [](PannedScene &, NodeImage &image) { image.manager.setContentUnchanged(false); }},
+        {"part of a pixel",
+         [](PannedScene &scene, NodeImage &image) {
+             scene.placeAt(QPointF(2.5, 0));
+             image.manager.setCamera(scene.camera);
+         }},
+        {"an item's tint", [](PannedScene &scene, NodeImage &) { scene.placed[1].tint = QColor(255, 0, 0); }},
+        {"an item's texture", [](PannedScene &scene, NodeImage &) { scene.placed[2].texture = scene.textures[3]; }},
+        {"an item moved on its own",
+         [](PannedScene &scene, NodeImage &) { scene.placed[3].localToView(0, 3) += 1.0f; }},
+        {"an item shown where the picture is kept",
+         [](PannedScene &scene, NodeImage &) { scene.placed[4].localToView(0, 3) = 30.0f; }},
+        {"outlines drawn into the last frame",
+         [](PannedScene &, NodeImage &image) { image.manager.outlinesRenderPass()->outlines.clear(); }},
+    };
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        PannedScene panned;
+        NodeImage image(QSize(64, 48));
+        const bool outlined = i + 1 == std::size(rows);
+        if (outlined) {
+            auto outline = RenderNodeSP::create();
+            outline->width = 10;
+            outline->height = 10;
+            outline->tint = QColor(0, 255, 0);
+            image.manager.outlinesRenderPass()->outlines = {outline};
+        }
+        image.render(panned.nodes());
+        panned.placeAt(QPointF(2, 1));
+        image.manager.setCamera(panned.camera);
+        image.manager.setContentUnchanged(true);
+        rows[i].change(panned, image);
+        const QImage drawn = image.render(panned.nodes());
+        EXPECT_FALSE(image.manager.canvasRenderPass()->lastFrameMoved());
+        NodeImage fresh(QSize(64, 48));
+        fresh.manager.setCamera(image.manager.camera());
+        EXPECT_EQ(pixelDifference(drawn, fresh.render(panned.nodes())), "none");
+    }
 }
 
 TEST_F(RenderFixture, InvalidNodesAreSkippedOnRequest)

@@ -5,6 +5,9 @@
 #include "gl/FramebufferObject.h"
 #include "gl/Texture.h"
 
+#include <QHash>
+#include <QVector3D>
+
 #include <algorithm>
 #include <cmath>
 
@@ -23,7 +26,59 @@ int maxSamples()
     return std::max(1, int(samples));
 }
 
+// From view coordinates to the frame's pixels (rows counted from the bottom).
+QMatrix4x4 viewToFrame(const QMatrix4x4 &projection, int width, int height)
+{
+    QMatrix4x4 frame;
+    frame.scale(float(width) * 0.5f, float(height) * 0.5f, 1.0f);
+    frame.translate(1.0f, 1.0f, 0.0f);
+    return frame * projection;
+}
+
+// A node's picture in frame pixels, a little wider for edge samples.
+QRectF nodeBounds(const RenderNode &node, const QMatrix4x4 &toFrame)
+{
+    return (toFrame * node.localToView)
+        .mapRect(QRectF(0.0, 0.0, node.width, node.height))
+        .adjusted(-2.0, -2.0, 2.0, 2.0);
+}
+
+// Equal but for a translation by `shift` in x and y of the view; placements
+// rounded to whole pixels move exactly, others by less than a thousandth of
+// a pixel.
+bool movedBy(const QMatrix4x4 &before, const QMatrix4x4 &after, const QPointF &shift)
+{
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            if (column == 3 && row < 2) {
+                const float moved = before(row, 3) + float(row == 0 ? shift.x() : shift.y());
+                if (std::fabs(after(row, 3) - moved) > 1e-3f)
+                    return false;
+            } else if (before(row, column) != after(row, column)) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+// Everything of a node that reaches the picture, but its place.
+bool drawnAlike(const RenderNode &a, const RenderNode &b)
+{
+    return a.isSheet == b.isSheet && a.width == b.width && a.height == b.height && a.depth == b.depth
+           && a.texture == b.texture && a.textureMatrix == b.textureMatrix && a.kind == b.kind
+           && a.blendMode == b.blendMode && a.fromSRgb == b.fromSRgb && a.premultiplied == b.premultiplied
+           && a.opacity == b.opacity && a.tint == b.tint;
+}
+
 } // namespace
+
+bool CanvasRenderPass::DrawnSettings::operator==(const DrawnSettings &other) const
+{
+    return width == other.width && height == other.height && samples == other.samples && projection == other.projection
+           && background == other.background && offSheetOpacity == other.offSheetOpacity
+           && renderInvalid == other.renderInvalid && outputQuality == other.outputQuality;
+}
 
 CanvasRenderPass::CanvasRenderPass(bool isTarget)
     : m_isTarget(isTarget)
@@ -152,11 +207,211 @@ void CanvasRenderPass::start(Oberline::Zel::RenderCallbacks *)
     }
     if (!m_framebuffer)
         return;
+    std::stable_sort(renderNodes.begin(), renderNodes.end(), &CanvasRenderPass::drawsBefore);
+    QPoint shift;
+    m_lastFrameMoved = findShift(shift);
+    m_lastFrameShift = m_lastFrameMoved ? shift : QPoint();
+    if (m_lastFrameMoved) {
+        drawShifted(shift);
+    } else {
+        m_framebuffer->bind();
+        m_framebuffer->setDrawBuffers();
+        drawNodes();
+        m_framebuffer->unbind();
+    }
+    recordPicture();
+    _outputs[0].value = QVariant::fromValue<Oberline::Zel::Texture *>(frameTexture());
+}
+
+CanvasRenderPass::DrawnSettings CanvasRenderPass::currentSettings() const
+{
+    DrawnSettings settings;
+    settings.width = m_frameWidth;
+    settings.height = m_frameHeight;
+    settings.samples = m_sampleCount;
+    settings.projection = projectionMatrix();
+    const QVariant camera = input(QStringLiteral("Hueloom_QMatrix4x4_CameraMatrix"));
+    settings.camera = camera.canConvert<QMatrix4x4>() ? camera.value<QMatrix4x4>() : QMatrix4x4();
+    settings.background = backgroundColor();
+    settings.offSheetOpacity = offSheetOpacity();
+    settings.renderInvalid = renderInvalidItems();
+    settings.outputQuality = outputQuality();
+    return settings;
+}
+
+void CanvasRenderPass::recordPicture()
+{
+    m_drawnSettings = currentSettings();
+    m_drawnNodes.clear();
+    m_drawnNodes.reserve(renderNodes.size());
+    for (const RenderNode *node : renderNodes) {
+        DrawnNode entry;
+        entry.node = node;
+        entry.drawn = *node;
+        entry.hasMipmap = !node->texture.isNull() && node->texture.hasMipmap();
+        m_drawnNodes.push_back(entry);
+    }
+    m_drawnMaskDepth = m_sheetMaskNode.depth;
+    m_pictureValid = !frameOverdrawn;
+}
+
+// The whole-pixel move that turns the last picture into this frame's, when
+// there is one: only the camera moved, by whole pixels, and every node that
+// the moved picture still shows is drawn as before, one place further.
+bool CanvasRenderPass::findShift(QPoint &shift) const
+{
+    if (!contentUnchanged || !m_pictureValid)
+        return false;
+    const DrawnSettings now = currentSettings();
+    if (!(now == m_drawnSettings))
+        return false;
+    const QMatrix4x4 &before = m_drawnSettings.camera;
+    const QMatrix4x4 &after = now.camera;
+    for (int row = 0; row < 4; ++row)
+        for (int column = 0; column < 3; ++column)
+            if (before(row, column) != after(row, column))
+                return false;
+    if (before(2, 3) != after(2, 3) || before(3, 3) != after(3, 3))
+        return false;
+    const QPointF viewShift(double(after(0, 3) - before(0, 3)), double(after(1, 3) - before(1, 3)));
+    const QMatrix4x4 toFrame = viewToFrame(now.projection, m_frameWidth, m_frameHeight);
+    const QVector3D moved = toFrame.mapVector(QVector3D(float(viewShift.x()), float(viewShift.y()), 0.0f));
+    const float rx = std::round(moved.x());
+    const float ry = std::round(moved.y());
+    if (std::fabs(moved.x() - rx) > 1e-3f || std::fabs(moved.y() - ry) > 1e-3f)
+        return false;
+    shift = QPoint(int(rx), int(ry));
+    if (std::abs(shift.x()) >= m_frameWidth || std::abs(shift.y()) >= m_frameHeight)
+        return false;
+    // What the moved picture covers of the new frame.
+    const QRectF kept = QRectF(0, 0, m_frameWidth, m_frameHeight)
+                            .intersected(QRectF(shift.x(), shift.y(), m_frameWidth, m_frameHeight));
+
+    QHash<const RenderNode *, int> drawnIndex;
+    drawnIndex.reserve(int(m_drawnNodes.size()));
+    for (size_t i = 0; i < m_drawnNodes.size(); ++i)
+        drawnIndex.insert(m_drawnNodes[i].node, int(i));
+    std::vector<bool> seen(m_drawnNodes.size(), false);
+    // In drawing order, as start sorted them.
+    const std::vector<RenderNode *> &order = renderNodes;
+    int lastIndex = -1;
+    for (const RenderNode *node : order) {
+        if (node->visible && node->kind == RenderNode::NodeLoading)
+            return false;
+        const int index = drawnIndex.value(node, -1);
+        const DrawnNode *drawn = index >= 0 ? &m_drawnNodes[size_t(index)] : nullptr;
+        if (drawn)
+            seen[size_t(index)] = true;
+        const bool wasVisible = drawn && drawn->drawn.visible;
+        if (node->visible && wasVisible) {
+            const bool hasMipmap = !node->texture.isNull() && node->texture.hasMipmap();
+            if (!drawnAlike(*node, drawn->drawn) || hasMipmap != drawn->hasMipmap
+                || !movedBy(drawn->drawn.localToView, node->localToView, viewShift))
+                return false;
+            // The overlaps the picture shows keep their order.
+            if (index < lastIndex)
+                return false;
+            lastIndex = index;
+        } else if (node->visible) {
+            // Newly shown: only where the moved picture does not reach.
+            if (nodeBounds(*node, toFrame).intersects(kept))
+                return false;
+        } else if (wasVisible) {
+            if (nodeBounds(drawn->drawn, toFrame).translated(shift.x(), shift.y()).intersects(kept))
+                return false;
+        }
+    }
+    for (size_t i = 0; i < m_drawnNodes.size(); ++i) {
+        if (seen[i] || !m_drawnNodes[i].drawn.visible)
+            continue;
+        if (nodeBounds(m_drawnNodes[i].drawn, toFrame).translated(shift.x(), shift.y()).intersects(kept))
+            return false;
+    }
+    // The dimming masks lie over every sheet at one depth after the nodes.
+    const float opacity = now.offSheetOpacity;
+    if (opacity >= 0.01f && opacity <= 0.99f) {
+        const float z = (order.empty() ? 0.0f : order.back()->depth) + 2.0f;
+        if (z != m_drawnMaskDepth)
+            return false;
+    }
+    return true;
+}
+
+void CanvasRenderPass::createSpare()
+{
+    m_spare = std::make_unique<Oberline::Zel::FramebufferObject>();
+    m_spare->bind();
+    auto *colour = new Oberline::Zel::Texture();
+    if (m_sampleCount < 2) {
+        colour->create2D(GL_TEXTURE_2D, GL_RGBA16F, m_frameWidth, m_frameHeight);
+    } else {
+        colour->setTarget(GL_TEXTURE_2D_MULTISAMPLE);
+        colour->setSize(0, int(GL_RGBA16F), m_frameWidth, m_frameHeight, 1);
+        colour->bind();
+        OpenGL::glFunctions()->glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, m_sampleCount, GL_RGBA16F,
+                                                       m_frameWidth, m_frameHeight, GL_FALSE);
+        colour->unbind();
+    }
+    m_spare->attach(colour, GL_COLOR_ATTACHMENT0, 0);
+    m_spare->attach(m_framebuffer->attachment(GL_DEPTH_ATTACHMENT), GL_DEPTH_ATTACHMENT, 0);
+    m_spare->unbind();
+    m_spareGpuBytes = quint64(m_frameWidth) * quint64(m_frameHeight) * quint64(m_sampleCount) * 8u;
+    OpenGL::Texture::reserveGpuMemory(m_spareGpuBytes);
+}
+
+void CanvasRenderPass::releaseSpare()
+{
+    if (!m_spare)
+        return;
+    m_spare->bind();
+    // The depth buffer belongs to the main framebuffer.
+    m_spare->detach(GL_DEPTH_ATTACHMENT);
+    if (m_spare->hasAttachment(GL_COLOR_ATTACHMENT0))
+        delete m_spare->detach(GL_COLOR_ATTACHMENT0);
+    m_spare->unbind();
+    m_spare.reset();
+    OpenGL::Texture::releaseGpuMemory(m_spareGpuBytes);
+    m_spareGpuBytes = 0;
+}
+
+void CanvasRenderPass::drawShifted(const QPoint &shift)
+{
+    if (shift.isNull())
+        return;
+    if (!m_spare)
+        createSpare();
+    QOpenGLFunctions_3_2_Core *gl = OpenGL::glFunctions();
+    const int w = m_frameWidth;
+    const int h = m_frameHeight;
+    const int dx = shift.x();
+    const int dy = shift.y();
+    const int sx0 = std::max(0, -dx);
+    const int sy0 = std::max(0, -dy);
+    const int sx1 = std::min(w, w - dx);
+    const int sy1 = std::min(h, h - dy);
+    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, m_framebuffer->getFBO());
+    gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_spare->getFBO());
+    gl->glDisable(GL_SCISSOR_TEST);
+    gl->glBlitFramebuffer(sx0, sy0, sx1, sy1, sx0 + dx, sy0 + dy, sx1 + dx, sy1 + dy, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl->glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    gl->glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    std::swap(m_framebuffer, m_spare);
+
     m_framebuffer->bind();
     m_framebuffer->setDrawBuffers();
-    drawNodes();
+    std::vector<QRect> strips;
+    if (dx > 0)
+        strips.push_back(QRect(0, 0, dx, h));
+    else if (dx < 0)
+        strips.push_back(QRect(w + dx, 0, -dx, h));
+    if (dy > 0)
+        strips.push_back(QRect(0, 0, w, dy));
+    else if (dy < 0)
+        strips.push_back(QRect(0, h + dy, w, -dy));
+    for (const QRect &strip : strips)
+        drawNodes(&strip);
+    gl->glDisable(GL_SCISSOR_TEST);
     m_framebuffer->unbind();
-    _outputs[0].value = QVariant::fromValue<Oberline::Zel::Texture *>(frameTexture());
 }
 
 void CanvasRenderPass::updateFromInputs()
@@ -181,6 +436,9 @@ void CanvasRenderPass::updateFromInputs()
 
 void CanvasRenderPass::releaseAttachments()
 {
+    m_pictureValid = false;
+    m_drawnNodes.clear();
+    releaseSpare();
     if (!m_framebuffer)
         return;
     m_framebuffer->bind();
@@ -243,9 +501,22 @@ bool CanvasRenderPass::drawsBefore(const RenderNode *a, const RenderNode *b)
     return a->depth > b->depth;
 }
 
-void CanvasRenderPass::drawNodes()
+void CanvasRenderPass::drawNodes(const QRect *clip)
 {
     QOpenGLFunctions_3_2_Core *gl = OpenGL::glFunctions();
+    // A strip of the frame: cleared and drawn alone, with only the nodes
+    // that reach into it.
+    if (clip) {
+        gl->glEnable(GL_SCISSOR_TEST);
+        gl->glScissor(clip->x(), clip->y(), clip->width(), clip->height());
+    }
+    const QRectF clipArea = clip ? QRectF(*clip) : QRectF();
+    const QMatrix4x4 toFrame = clip ? viewToFrame(projectionMatrix(), m_frameWidth, m_frameHeight) : QMatrix4x4();
+    auto draw = [&](RenderNode &node) {
+        if (clip && !nodeBounds(node, toFrame).intersects(clipArea))
+            return;
+        m_nodeDrawer.drawNode(node);
+    };
     gl->glEnable(GL_MULTISAMPLE);
     gl->glEnable(GL_DEPTH_TEST);
     gl->glDisable(GL_BLEND);
@@ -277,7 +548,8 @@ void CanvasRenderPass::drawNodes()
         }
         if (node->kind == RenderNode::NodeInvalid && !drawInvalid)
             continue;
-        m_nodeDrawer.drawNode(*node);
+        if (node->visible)
+            draw(*node);
     }
 
     if (opacity < 0.01f || opacity > 0.99f)
@@ -290,7 +562,7 @@ void CanvasRenderPass::drawNodes()
         m_sheetMaskNode.height = sheet->height;
         m_sheetMaskNode.localToView = sheet->localToView;
         m_sheetMaskNode.localToView(2, 3) = z;
-        m_nodeDrawer.drawNode(m_sheetMaskNode);
+        draw(m_sheetMaskNode);
     }
     m_offSheetNode.opacity = opacity;
     m_lastOffSheetOpacity = opacity;
@@ -299,7 +571,7 @@ void CanvasRenderPass::drawNodes()
     m_offSheetNode.depth = z - 1.0f;
     m_offSheetNode.localToView = QMatrix4x4();
     m_offSheetNode.localToView(2, 3) = z - 1.0f;
-    m_nodeDrawer.drawNode(m_offSheetNode);
+    draw(m_offSheetNode);
 }
 
 } // namespace Canvas

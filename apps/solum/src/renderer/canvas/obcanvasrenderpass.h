@@ -6,6 +6,8 @@
 
 #include <QColor>
 #include <QMatrix4x4>
+#include <QPoint>
+#include <QRect>
 #include <QRectF>
 #include <QSize>
 #include <memory>
@@ -47,11 +49,22 @@ public:
     bool renderInvalidItems() const;
 
     std::vector<RenderNode *> renderNodes;
+    // Set by the owner for the next frame: nothing but the camera changed
+    // since the last one, so the last picture may be moved instead of every
+    // node drawn again.
+    bool contentUnchanged = false;
+    // Set by the owner for the next frame: a later pass draws into the frame,
+    // which then cannot be moved for the one after.
+    bool frameOverdrawn = false;
 
     bool isTarget() const { return m_isTarget; }
+    // How the last frame came about: every node drawn, or the picture before
+    // moved by whole pixels and only the uncovered strips drawn.
+    bool lastFrameMoved() const { return m_lastFrameMoved; }
+    QPoint lastFrameShift() const { return m_lastFrameShift; }
     QSize frameSize() const { return QSize(m_frameWidth, m_frameHeight); }
     int sampleCount() const { return m_sampleCount; }
-    quint64 reservedGpuBytes() const { return m_reservedGpuBytes; }
+    quint64 reservedGpuBytes() const { return m_reservedGpuBytes + m_spareGpuBytes; }
     Oberline::Zel::Texture *frameTexture() const;
     const RenderNode &offSheetNode() const { return m_offSheetNode; }
     const RenderNode &sheetMaskNode() const { return m_sheetMaskNode; }
@@ -65,8 +78,36 @@ private:
     void releaseAttachments();
     void recreateAttachments();
     void createAttachment(unsigned attachment, unsigned format, int bytesPerSample);
-    void drawNodes();
+    void drawNodes(const QRect *clip = nullptr);
     void initializeDimmingNodes();
+
+    // What one node looked like when the picture was drawn.
+    struct DrawnNode
+    {
+        const RenderNode *node = nullptr;
+        RenderNode drawn;
+        bool hasMipmap = false;
+    };
+    // The settings the picture was drawn with.
+    struct DrawnSettings
+    {
+        int width = -1;
+        int height = -1;
+        int samples = 0;
+        QMatrix4x4 projection;
+        QMatrix4x4 camera;
+        QColor background;
+        float offSheetOpacity = 0.0f;
+        bool renderInvalid = true;
+        int outputQuality = 0;
+        bool operator==(const DrawnSettings &other) const;
+    };
+    DrawnSettings currentSettings() const;
+    void recordPicture();
+    bool findShift(QPoint &shift) const;
+    void drawShifted(const QPoint &shift);
+    void createSpare();
+    void releaseSpare();
 
     RenderNode m_offSheetNode;
     RenderNode m_sheetMaskNode;
@@ -79,7 +120,17 @@ private:
     float m_lastOffSheetOpacity = 0.0f;
     quint64 m_reservedGpuBytes = 0;
     std::unique_ptr<Oberline::Zel::FramebufferObject> m_framebuffer;
+    // Second colour buffer (sharing the depth buffer) that a moved picture is
+    // copied into; the two swap after every move.
+    std::unique_ptr<Oberline::Zel::FramebufferObject> m_spare;
+    quint64 m_spareGpuBytes = 0;
     CanvasNodeDrawer m_nodeDrawer;
+    std::vector<DrawnNode> m_drawnNodes;
+    DrawnSettings m_drawnSettings;
+    float m_drawnMaskDepth = 0.0f;
+    bool m_pictureValid = false;
+    bool m_lastFrameMoved = false;
+    QPoint m_lastFrameShift;
 };
 
 } // namespace Canvas

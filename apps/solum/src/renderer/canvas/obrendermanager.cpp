@@ -487,7 +487,19 @@ void RenderManager::render()
 {
     if (m_sampleSizeDirty)
         updateEffectiveSampleSize();
+    // Outlines are drawn into the canvas frame, which then no longer shows
+    // the nodes alone.
+    if (m_canvasPass)
+        m_canvasPass->frameOverdrawn = m_outlinesPass && !m_outlinesPass->outlines.isEmpty();
     m_renderer.render(this);
+    if (m_canvasPass)
+        m_canvasPass->contentUnchanged = false;
+}
+
+void RenderManager::setContentUnchanged(bool unchanged)
+{
+    if (m_canvasPass)
+        m_canvasPass->contentUnchanged = unchanged;
 }
 
 bool RenderManager::isAnyNodeBeingLoaded() const

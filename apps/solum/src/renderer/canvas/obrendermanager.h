@@ -114,6 +114,10 @@ public:
 
     void render();
     bool isAnyNodeBeingLoaded() const;
+    // For the next render: nothing but the camera changed since the last
+    // one, so the canvas pass may move its last picture rather than draw
+    // every node again.
+    void setContentUnchanged(bool unchanged);
 
     static void resetGLState();
     static Oberline::Zel::DrawBuffers *createAndInitializeDrawBuffer(const unsigned short *indices, int indexCount,

@@ -133,6 +133,14 @@ void CanvasViewportRenderer::synchronize(QQuickFramebufferObject *)
                       || m_viewport->glCamera() != m_lastCamera || m_viewport->projection() != m_lastProjection
                       || viewport != m_lastViewport || m_viewport->sampleSize() != m_lastSampleSize
                       || offSheetOpacity != m_lastOffSheetOpacity || single != m_lastSingleItem;
+    // A pan changes the camera alone: the picture drawn last can be moved.
+    const bool cameraOnly = !allChanged && !listChanged && changed.isEmpty() && !m_wasLoading
+                            && !m_viewport->activeProxy() && !m_lastHadProxy
+                            && m_viewport->projection() == m_lastProjection && viewport == m_lastViewport
+                            && m_viewport->sampleSize() == m_lastSampleSize && offSheetOpacity == m_lastOffSheetOpacity
+                            && single == m_lastSingleItem;
+    if (!cameraOnly)
+        m_contentChangePending = true;
     if (full)
         m_renderManager.synchronize();
     else
@@ -185,7 +193,9 @@ void CanvasViewportRenderer::render()
     m_renderManager.setOutputFBO(unsigned(bound));
     m_renderManager.setOutputColorSpace(Settings::InstancePtr() ? Settings::Instance().displayColorSpace()
                                                                 : Colors::sRGB);
+    m_renderManager.setContentUnchanged(!m_contentChangePending);
     m_renderManager.render();
+    m_contentChangePending = false;
     RenderManager::resetGLState();
     gl->glBindFramebuffer(GL_FRAMEBUFFER, GLuint(bound));
     m_needsRender = false;

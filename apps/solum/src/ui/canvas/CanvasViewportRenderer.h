@@ -56,6 +56,8 @@ private:
     // The framebuffer keeps the last picture: a frame in which nothing that
     // is drawn changed is not drawn again.
     bool m_needsRender = true;
+    // Something but the camera changed since the last render.
+    bool m_contentChangePending = true;
     QHash<BaseItemSP, QColor> m_lastOutlines;
     Colors::ColorSpace m_lastColorSpace = Colors::Linear;
     int m_renderedFrames = 0;
