@@ -335,14 +335,52 @@ TEST_F(ViewportFixture, FramesWalkOnlyTheSheetsThatChanged)
     EXPECT_EQ(walked(), Roots{second.data()});
     const QImage shot = window->grabWindow().convertToFormat(QImage::Format_ARGB32);
     saveShot(shot, QStringLiteral("viewport-two-sheets.png"));
-    // Moving the camera walks every sheet.
+    // Moving the camera walks no sheet: the nodes only follow it.
     view.pan(QVector2D(5, 0));
+    ASSERT_TRUE(frame());
+    EXPECT_EQ(walked(), Roots{});
+    // Another setting walks every sheet.
+    view.setSampleSize(2);
     ASSERT_TRUE(frame());
     EXPECT_EQ(walked(), (Roots{sheet.data(), second.data()}));
     // Only the current sheet is handed over when not all are shown.
     view.setDisplayAllSheets(false);
     ASSERT_TRUE(frame());
     EXPECT_EQ(walked(), Roots{sheet.data()});
+}
+
+TEST_F(ViewportFixture, APanMovesTheNodesAndThePictureAsAFreshFrameWouldDrawThem)
+{
+    addSolid(sheet, QStringLiteral("red"), QSizeF(60, 40), qRgba(220, 30, 30, 255));
+    const auto blue = addSolid(sheet, QStringLiteral("blue"), QSizeF(50, 30), qRgba(20, 40, 200, 255));
+    const auto green = addSolid(sheet, QStringLiteral("green"), QSizeF(30, 30), qRgba(20, 180, 40, 255));
+    sheet->workingVariation()->addMissingObjects();
+    sheet->workingVariation()->getStateFor<BaseItemState>(blue.data(), false)->localTransform()->setPosition(120, 50);
+    sheet->workingVariation()->getStateFor<BaseItemState>(green.data(), false)->localTransform()->setPosition(185, 80);
+    CanvasViewport &view = shownViewport(QSize(400, 300));
+    view.setDisplayAllSheets(false);
+    view.setSampleSize(1);
+    view.setOffSheetOpacity(0.5f);
+    view.setDocumentHandle(ResourceHandle(documentResource));
+    // Items off whole pixels: their rounding must move with them.
+    view.setCameraZoom(1.3);
+    ASSERT_TRUE(frame());
+    auto walked = [&] { return view.lastSynchronizedSheets().size(); };
+
+    // Right, up, far left (the red item half out of view), down and right.
+    for (const QVector2D &pan : {QVector2D(7, 0), QVector2D(0, -5), QVector2D(-150, 0), QVector2D(4, 9)}) {
+        SCOPED_TRACE(QStringLiteral("pan %1, %2").arg(pan.x()).arg(pan.y()).toStdString());
+        view.pan(pan);
+        ASSERT_TRUE(frame());
+        EXPECT_EQ(walked(), 0) << "the nodes only follow the camera";
+        const QImage moved = window->grabWindow();
+        // Every node placed and drawn afresh at the same camera.
+        view.setDisplayAllSheets(false);
+        ASSERT_TRUE(frame());
+        EXPECT_EQ(walked(), 1);
+        EXPECT_EQ(window->grabWindow(), moved);
+    }
+    saveShot(window->grabWindow(), QStringLiteral("viewport-panned.png"));
 }
 
 TEST_F(ViewportFixture, FramebufferMemoryIsReservedPerSizeAndGivenBack)

@@ -453,6 +453,19 @@ void RenderManager::synchronizeSheets(const QSet<SheetItem *> &changed)
     synchronizeSheets(changed, false);
 }
 
+bool RenderManager::moveCamera()
+{
+    if (m_variations.isEmpty())
+        return true;
+    if (!m_nodeSynchronizer.moveCamera(m_camera, m_projection))
+        return false;
+    if (m_canvasPass)
+        m_canvasPass->renderNodes = m_nodeSynchronizer.lastDrawList();
+    if (m_outlinesPass)
+        m_outlinesPass->outlines = m_outlineNodes.mid(0, m_outlineCount);
+    return true;
+}
+
 void RenderManager::synchronizeSheets(const QSet<SheetItem *> &changed, bool all)
 {
     if (m_variations.isEmpty())

@@ -68,6 +68,10 @@ public:
     // As synchronize, walking only the given sheets again; for frames whose
     // camera and settings are those of the last one.
     void synchronizeSheets(const QSet<SheetItem *> &changed);
+    // As synchronize, for a frame whose camera alone moved: the nodes stay
+    // and are placed again. False, with nothing done, when a node comes into
+    // view and needs its content (then synchronize).
+    bool moveCamera();
     virtual void setVariation(Variation *variation);
     virtual void setVariations(const QList<VariationSP> &variations);
     QList<VariationSP> variations() const { return m_variations; }

@@ -80,7 +80,12 @@ RenderNodeUpdater::RenderNodeUpdater(const BaseItemProxy *proxy, const QMatrix4x
 
 void RenderNodeUpdater::update(SheetItemState *state, RenderNode *target)
 {
-    QMatrix4x4 localToView = camera * state->worldTransform()->transform();
+    const QMatrix4x4 world = state->worldTransform()->transform();
+    QMatrix4x4 localToView = camera * world;
+    target->placed = true;
+    target->culled = false;
+    target->world = world;
+    target->alignment = QMatrix4x4();
     target->visible = true;
     target->isSheet = true;
     const QSizeF size = state->size();
@@ -103,6 +108,8 @@ void RenderNodeUpdater::update(SheetItemState *state, RenderNode *target)
 void RenderNodeUpdater::update(RenderedItemState *state, RenderNode *target)
 {
     RenderedItem *item = state->owningItem();
+    target->placed = false;
+    target->culled = false;
     if (!item || hiddenWithAncestors(item)) {
         target->visible = false;
         return;
@@ -127,6 +134,7 @@ void RenderNodeUpdater::update(RenderedItemState *state, RenderNode *target)
     QMatrix4x4 localToView;
     QMatrix4x4 clipMatrix;
     QMatrix4x4 outputMatrix;
+    QMatrix4x4 alignment;
     const QMatrix4x4 world = state->worldTransform()->transform();
     if (useProxy) {
         if (proxy->forceOverflow)
@@ -151,23 +159,21 @@ void RenderNodeUpdater::update(RenderedItemState *state, RenderNode *target)
             textureSize = state->localTextureSize();
         }
         targetSize = state->calculateTargetSize(RenderedItem::FillMode(fillMode), item->displayMode(), textureSize);
-        localToView = camera * world * state->calculateAlignmentMatrix(targetSize, RenderedItem::AlignMode(alignMode));
+        alignment = state->calculateAlignmentMatrix(targetSize, RenderedItem::AlignMode(alignMode));
+        localToView = camera * world * alignment;
         clipMatrix = projection * localToView;
     }
+    // A proxy places the node itself; the others follow the camera.
+    target->placed = !useProxy;
+    target->world = world;
+    target->alignment = alignment;
+    target->cullWidth = targetSize.width();
+    target->cullHeight = targetSize.height();
 
     // Off-screen items are culled before their content is asked for.
-    const QPointF corners[4] = {clipMatrix.map(QPointF(0, 0)), clipMatrix.map(QPointF(targetSize.width(), 0)),
-                                clipMatrix.map(QPointF(targetSize.width(), targetSize.height())),
-                                clipMatrix.map(QPointF(0, targetSize.height()))};
-    auto all = [&corners](auto test) {
-        for (const QPointF &corner : corners)
-            if (!test(corner))
-                return false;
-        return true;
-    };
-    if (all([](const QPointF &p) { return p.x() < -1.0; }) || all([](const QPointF &p) { return p.x() > 1.0; })
-        || all([](const QPointF &p) { return p.y() < -1.0; }) || all([](const QPointF &p) { return p.y() > 1.0; })) {
+    if (offScreen(clipMatrix, targetSize)) {
         target->visible = false;
+        target->culled = true;
         LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::RenderNodeUpdater::update"
                                       << "() clip: " << item->name());
         return;
@@ -269,6 +275,21 @@ QMatrix4x4 RenderNodeUpdater::textureFitMatrix(const QSizeF &targetSize, const Q
     return result;
 }
 
+bool RenderNodeUpdater::offScreen(const QMatrix4x4 &clipMatrix, const QSizeF &size)
+{
+    const QPointF corners[4]
+        = {clipMatrix.map(QPointF(0, 0)), clipMatrix.map(QPointF(size.width(), 0)),
+           clipMatrix.map(QPointF(size.width(), size.height())), clipMatrix.map(QPointF(0, size.height()))};
+    auto all = [&corners](auto test) {
+        for (const QPointF &corner : corners)
+            if (!test(corner))
+                return false;
+        return true;
+    };
+    return all([](const QPointF &p) { return p.x() < -1.0; }) || all([](const QPointF &p) { return p.x() > 1.0; })
+           || all([](const QPointF &p) { return p.y() < -1.0; }) || all([](const QPointF &p) { return p.y() > 1.0; });
+}
+
 void RenderNodeUpdater::snapToPixels(QMatrix4x4 &matrix)
 {
     matrix(0, 3) = float(qRound(matrix(0, 3)));
@@ -346,6 +367,51 @@ RenderNodeSynchronizer::synchronizeChanged(const QList<BaseItemSP> &items, const
     while (!steps.empty())
         steps.pop_back();
     return drawList;
+}
+
+bool RenderNodeSynchronizer::moveCamera(const QMatrix4x4 &camera, const QMatrix4x4 &projection)
+{
+    struct Placement
+    {
+        RenderNode *node;
+        QMatrix4x4 localToView;
+        bool culled;
+    };
+    std::vector<Placement> placements;
+    placements.reserve(drawList.size());
+    for (RenderNode *node : drawList) {
+        if (!node->placed) {
+            // Hidden, empty or placed by a proxy: the camera does not reach it.
+            if (node->visible)
+                return false;
+            continue;
+        }
+        // The same products, in the same order, as a walk computes.
+        QMatrix4x4 localToView = camera * node->world;
+        if (node->isSheet) {
+            localToView(2, 3) = -1000.0f;
+            placements.push_back({node, localToView, false});
+            continue;
+        }
+        localToView = localToView * node->alignment;
+        const bool culled
+            = RenderNodeUpdater::offScreen(projection * localToView, QSizeF(node->cullWidth, node->cullHeight));
+        if (!culled && !node->visible)
+            return false;
+        RenderNodeUpdater::snapToPixels(localToView);
+        placements.push_back({node, localToView, culled});
+    }
+    for (const Placement &placement : placements) {
+        RenderNode *node = placement.node;
+        if (placement.culled) {
+            node->visible = false;
+            node->culled = true;
+        } else {
+            node->localToView = placement.localToView;
+        }
+    }
+    walkedRoots.clear();
+    return true;
 }
 
 void RenderNodeSynchronizer::walkRoot(BaseItem *root, Variation *variation, RenderNodeUpdater &updater,

@@ -51,6 +51,17 @@ struct RenderNode
     bool premultiplied = false;
     float opacity = 1.0f;
     QColor tint = QColor(255, 255, 255, 255);
+
+    // How the camera enters localToView, so that a camera move can place the
+    // node again without asking its item: localToView is camera x world x
+    // alignment, rounded to whole pixels unless the node is a sheet; the
+    // node is culled when its (cullWidth x cullHeight) area lies off screen.
+    bool placed = false;
+    bool culled = false;
+    QMatrix4x4 world;
+    QMatrix4x4 alignment;
+    double cullWidth = 0.0;
+    double cullHeight = 0.0;
 };
 
 using RenderNodeSP = QSharedPointer<RenderNode>;
@@ -86,6 +97,9 @@ public:
                                        int displayMode, int alignMode);
     // Whole-pixel x and y translation (halves up).
     static void snapToPixels(QMatrix4x4 &matrix);
+    // Whether an area of the given size, mapped to clip space, lies wholly
+    // beyond one edge of the screen.
+    static bool offScreen(const QMatrix4x4 &clipMatrix, const QSizeF &size);
 
 private:
     RenderNode *node = nullptr;
@@ -107,6 +121,11 @@ public:
                                                  const QMatrix4x4 &camera, const QMatrix4x4 &projection,
                                                  int outputQuality);
 
+    // Places the nodes of the last walk for a new camera, when nothing else
+    // changed; false (nodes untouched) when a node would come into view and
+    // so needs its content, which only a walk asks for.
+    bool moveCamera(const QMatrix4x4 &camera, const QMatrix4x4 &projection);
+
     // Walks again only the roots in `changed`; the others keep the nodes of
     // their last walk (for frames whose camera and settings are unchanged).
     const std::vector<RenderNode *> &
@@ -117,6 +136,7 @@ public:
     bool singleItemMode = false;
 
     int nodeCount() const { return nodes.size(); }
+    const std::vector<RenderNode *> &lastDrawList() const { return drawList; }
     // The roots walked by the last synchronisation.
     const QList<const BaseItem *> &lastWalkedRoots() const { return walkedRoots; }
 

@@ -141,9 +141,13 @@ void CanvasViewportRenderer::synchronize(QQuickFramebufferObject *)
                             && single == m_lastSingleItem;
     if (!cameraOnly)
         m_contentChangePending = true;
-    if (full)
+    // The nodes stay for a pan; only their placement follows the camera.
+    bool placed = false;
+    if (full && cameraOnly && m_synchronizedOnce)
+        placed = m_renderManager.moveCamera();
+    if (!placed && full)
         m_renderManager.synchronize();
-    else
+    else if (!placed)
         m_renderManager.synchronizeSheets(changed);
     m_viewport->setLastSynchronizedSheets(m_renderManager.nodeSynchronizer().lastWalkedRoots());
     const Colors::ColorSpace colorSpace
