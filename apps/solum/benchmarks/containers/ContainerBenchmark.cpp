@@ -5,6 +5,7 @@
 // (SQLCipher without a key is SQLite; a second SQLite cannot share the
 // process with it), also in alternating rounds beside the container. The
 // same code without the cipher is measured too, so the cipher's share shows.
+#include "../common/AlternatedRounds.h"
 #include "io/slx/SolumtintFile.h"
 #include "io/slx/SolumtintIOPrivateImpl.h"
 #include "io/slx/SqlCipher.h"
@@ -19,7 +20,6 @@
 #include <memory>
 #include <random>
 #include <string>
-#include <vector>
 
 using namespace Hueloom::Solum;
 
@@ -264,44 +264,30 @@ void writeThenRead(benchmark::State &state, int count, int size, bool batched)
     state.counters["synchronous"] = containerSettings().synchronous;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
-// The container against plain SQLite in rounds that run both, the first of
-// them in turn, so that both meet the same load on a busy machine. The
-// benchmark's time is the container's; the counters give the medians of the
-// rounds and plain SQLite's time over the container's (its relative speed).
+// The container against plain SQLite in alternated rounds. The benchmark's
+// time is the container's; the counters give the medians of the rounds and
+// plain SQLite's time over the container's (its relative speed).
 void largeBlobsBesidePlain(benchmark::State &state)
 {
     QTemporaryDir dir;
     int round = 0;
     QByteArray buffer(kChunk, '\0');
-    std::vector<double> containers;
-    std::vector<double> plains;
+    BenchmarkSupport::AlternatedRounds rounds;
     for (auto _ : state) {
         std::string error;
-        const bool plainFirst = containers.size() % 2 == 1;
         const QString containerPath = dir.filePath(QStringLiteral("c%1").arg(round));
         const QString plainPath = dir.filePath(QStringLiteral("p%1").arg(round++));
-        double plain
-            = plainFirst ? writeThenReadOnce<PlainSqlite>(plainPath, kChunks, kChunk, false, buffer, error) : 0;
-        const double container
-            = plain < 0 ? -1 : writeThenReadOnce<SolumtintFile>(containerPath, kChunks, kChunk, false, buffer, error);
-        if (!plainFirst && container >= 0)
-            plain = writeThenReadOnce<PlainSqlite>(plainPath, kChunks, kChunk, false, buffer, error);
-        if (container < 0 || plain < 0) {
+        const bool recorded = rounds.run(
+            [&] { return writeThenReadOnce<SolumtintFile>(containerPath, kChunks, kChunk, false, buffer, error); },
+            [&] { return writeThenReadOnce<PlainSqlite>(plainPath, kChunks, kChunk, false, buffer, error); });
+        if (!recorded) {
             state.SkipWithError(error.c_str());
             return;
         }
-        containers.push_back(container);
-        plains.push_back(plain);
-        state.SetIterationTime(container);
+        state.SetIterationTime(rounds.lastSubject());
     }
-    const double container = median(containers);
-    const double plain = median(plains);
+    const double container = rounds.subjectMedian();
+    const double plain = rounds.peerMedian();
     state.counters["container_ms"] = container * 1e3;
     state.counters["plain_ms"] = plain * 1e3;
     state.counters["speed_x_plain"] = container > 0 ? plain / container : 0;

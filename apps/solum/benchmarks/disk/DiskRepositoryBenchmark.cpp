@@ -3,6 +3,7 @@
 // built once in a temporary folder; set HUELOOM_BENCH_TREE to a folder to
 // keep it between runs.
 
+#include "../common/AlternatedRounds.h"
 #include "model/brookhold/DiskRepository.h"
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/Repository.h"
@@ -18,10 +19,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <memory>
-#include <vector>
 
 using namespace Hueloom::Brookhold;
 
@@ -102,12 +101,6 @@ double findOnce(const QString &root, int &listed)
     return double(timer.nsecsElapsed()) * 1e-9;
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
-}
-
 void OpenAndListByType(benchmark::State &state)
 {
     const QString root = treeRoot();
@@ -118,8 +111,7 @@ void OpenAndListByType(benchmark::State &state)
 }
 BENCHMARK(OpenAndListByType)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// The opening against its peer, `find`, in rounds that run both, the first
-// of them in turn, so that both meet the same load on a busy machine. The
+// The opening against its peer, `find`, in alternated rounds. The
 // benchmark's time is the opening's; the counters give the medians of the
 // rounds and their ratio.
 void OpenBesideFind(benchmark::State &state)
@@ -127,24 +119,16 @@ void OpenBesideFind(benchmark::State &state)
     const QString root = treeRoot();
     unsigned images = 0;
     int files = 0;
-    std::vector<double> opens;
-    std::vector<double> finds;
+    BenchmarkSupport::AlternatedRounds rounds;
     for (auto _ : state) {
-        const bool findFirst = opens.size() % 2 == 1;
-        double found = findFirst ? findOnce(root, files) : 0;
-        const double opened = openAndListOnce(root, images);
-        if (!findFirst)
-            found = findOnce(root, files);
-        if (found < 0) {
+        if (!rounds.run([&] { return openAndListOnce(root, images); }, [&] { return findOnce(root, files); })) {
             state.SkipWithError("find failed");
             return;
         }
-        opens.push_back(opened);
-        finds.push_back(found);
-        state.SetIterationTime(opened);
+        state.SetIterationTime(rounds.lastSubject());
     }
-    const double open = median(opens);
-    const double find = median(finds);
+    const double open = rounds.subjectMedian();
+    const double find = rounds.peerMedian();
     state.counters["open_ms"] = open * 1e3;
     state.counters["find_ms"] = find * 1e3;
     state.counters["x_find"] = find > 0 ? open / find : 0;
