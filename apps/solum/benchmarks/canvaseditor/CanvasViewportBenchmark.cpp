@@ -425,12 +425,36 @@ void BM_UnchangedFrame(benchmark::State &state)
     reportCounters(state, false);
 }
 
+// Zoomed in to 1:1, panned one way so that items keep coming into view: the
+// frames whose nodes cannot simply follow the camera. The camera is given
+// back afterwards.
+void BM_PanFrameZoomedIn(benchmark::State &state)
+{
+    View &v = view();
+    const QVector2D position = v.viewport.cameraPosition();
+    const double zoom = v.viewport.cameraZoom();
+    v.viewport.setCameraZoom(1.0);
+    v.viewport.setCameraPosition(QVector2D(640, 400));
+    if (!v.frame())
+        state.SkipWithError("no frame");
+    for (auto _ : state) {
+        v.viewport.pan(QVector2D(-4.0f, -2.0f));
+        if (!v.frame())
+            state.SkipWithError("no frame");
+    }
+    reportCounters(state, true);
+    v.viewport.setCameraZoom(zoom);
+    v.viewport.setCameraPosition(position);
+    v.frame();
+}
+
 } // namespace
 
 BENCHMARK(BM_PanFrame)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_UnchangedFrame)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_PanFrameVsPlain)->Unit(benchmark::kMillisecond)->Iterations(100);
 BENCHMARK(BM_UnchangedFrameVsPlain)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_PanFrameZoomedIn)->Unit(benchmark::kMillisecond)->Iterations(100);
 
 int main(int argc, char **argv)
 {
