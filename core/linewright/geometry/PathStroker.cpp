@@ -1,5 +1,6 @@
 #include "geometry/PathStroker.h"
 
+#include "geometry/Arc.h"
 #include "geometry/Intersections.h"
 #include "geometry/LineGeometry.h"
 #include "geometry/SegmentOffset.h"
@@ -15,7 +16,9 @@ namespace {
 using PF = TPoint2D<float>;
 
 const int kPiecesPerSegment = 10;
-const double kOffsetTolerance = 0.25;
+// Of the squared distance. At 0.25 the sides may lie 13 % of the half width
+// too near or too far, which on thin strokes is a pixel off along whole curves.
+const double kOffsetTolerance = 0.15;
 const int kSamplesPerSegment = 100;
 
 // Unit direction of travel at the end of a segment, from its last handle that
@@ -28,6 +31,82 @@ PF endDirection(const TCubicBezier<float> &c)
             return d.normalized();
     }
     return PF(1.0f, 0.0f);
+}
+
+// The circular arc from a, leaving along the unit tangent t, to b. Its centre is
+// taken on the normal at a, in double: the general construction meets two
+// nearly parallel lines on a half turn (every round cap, every round join at a
+// cusp), and in float at coordinates of some hundreds it lands far off and
+// draws a whole circle of the wrong size.
+void addArcFrom(Path *out, const PF &a, const PF &t, const PF &b)
+{
+    const double tx = t.x, ty = t.y;
+    const double dx = double(b.x) - a.x, dy = double(b.y) - a.y;
+    const double along = dx * -ty + dy * tx;
+    const double chord2 = dx * dx + dy * dy;
+    // b straight ahead: the circle has no finite centre.
+    if (!(std::abs(along) > 1e-9 * std::sqrt(chord2))) {
+        out->addPoint(b);
+        return;
+    }
+    const double s = chord2 / (2.0 * along);
+    const double cx = a.x - s * ty, cy = a.y + s * tx;
+    const double a0 = std::atan2(a.y - cy, a.x - cx);
+    double sweep = std::atan2(b.y - cy, b.x - cx) - a0;
+    const double kTwoPi = 6.283185307179586;
+    if (tx * dy - ty * dx > 0) {
+        if (sweep < 0)
+            sweep += kTwoPi;
+    } else if (sweep > 0) {
+        sweep -= kTwoPi;
+    }
+    Arc arc;
+    arc.fromCentreRadiusAndAngles(PF(float(cx), float(cy)), std::abs(s), a0, sweep);
+    out->addArc(arc);
+}
+
+const int kMaxTightTurns = 3;
+
+// Parameters inside a curved segment where it turns tighter than the offset
+// distance. The offset's test samples a piece at three points only and passes
+// over such a spot, where the true offset swings round in a loop; so the
+// segment is split there, each part ends at the spot and is offset on its own,
+// and the parts meet as at a round corner. A cubic turns tightest where it runs
+// slowest: with B'(t)/3 = f(t) = A t^2 + B t + C, the speed's extremes are the
+// roots of the cubic f.f' = 0, and the curvature there is |f x f'| / (3 |f|^3).
+int tightTurns(const TCubicBezier<float> &segment, double d, double *ts)
+{
+    if (segment.isStraight() || !(std::abs(d) > 0.0))
+        return 0;
+    const double ux = double(segment.p1.x) - segment.p0.x, uy = double(segment.p1.y) - segment.p0.y;
+    const double vx = double(segment.p2.x) - segment.p1.x, vy = double(segment.p2.y) - segment.p1.y;
+    const double wx = double(segment.p3.x) - segment.p2.x, wy = double(segment.p3.y) - segment.p2.y;
+    const double ax = ux - 2.0 * vx + wx, ay = uy - 2.0 * vy + wy;
+    const double bx = 2.0 * (vx - ux), by = 2.0 * (vy - uy);
+    const double cx = ux, cy = uy;
+    double roots[3];
+    int n = 0;
+    solveCubic(2.0 * (ax * ax + ay * ay), 3.0 * (ax * bx + ay * by), bx * bx + by * by + 2.0 * (ax * cx + ay * cy),
+               bx * cx + by * cy, roots, n);
+    int count = 0;
+    for (int i = 0; i < n; ++i) {
+        const double t = roots[i];
+        if (!(t > 1e-6 && t < 1.0 - 1e-6))
+            continue;
+        const double fx = (ax * t + bx) * t + cx, fy = (ay * t + by) * t + cy;
+        const double gx = 2.0 * ax * t + bx, gy = 2.0 * ay * t + by;
+        const double f2 = fx * fx + fy * fy;
+        // 3 |f|^3 < |f x f'| |d|: a radius of curvature below the distance,
+        // or a standstill, where the curve turns on the spot.
+        if (f2 > 0.0 && !(3.0 * f2 * std::sqrt(f2) < std::abs(fx * gy - fy * gx) * std::abs(d)))
+            continue;
+        // In order: the solver's roots are not sorted.
+        int at = count++;
+        for (; at > 0 && ts[at - 1] > t; --at)
+            ts[at] = ts[at - 1];
+        ts[at] = t;
+    }
+    return count;
 }
 
 } // namespace
@@ -126,16 +205,28 @@ void PathStroker::strokeSide(Path *source, double d0, double d1, Path *out) cons
             continue;
         const double da = d0 + (d1 - d0) * i / n;
         const double db = d0 + (d1 - d0) * (i + 1) / n;
-        const int count = offsetSegment(seg, da, db, kOffsetTolerance, pieces, kPiecesPerSegment);
-        for (int k = 0; k < count; ++k) {
-            TCubicBezier<float> piece = pieces[k];
-            if (k == 0 && havePrevious)
-                joinPoints(previous, piece, sourceDirection, m_joinStyle, out);
-            out->addSegment(piece, false);
-            previous = piece;
-            havePrevious = true;
+        double ts[kMaxTightTurns];
+        const int turns = seg.isArc() ? 0 : tightTurns(seg, std::max(std::abs(da), std::abs(db)), ts);
+        TCubicBezier<float> parts[kMaxTightTurns + 1];
+        parts[0] = seg;
+        for (int k = 0; k < turns; ++k) {
+            const double before = k == 0 ? 0.0 : ts[k - 1];
+            parts[k].divide((ts[k] - before) / (1.0 - before), parts[k], parts[k + 1]);
         }
-        sourceDirection = endDirection(seg);
+        for (int part = 0; part <= turns; ++part) {
+            const int count = offsetSegment(parts[part], da, db, kOffsetTolerance, pieces, kPiecesPerSegment);
+            for (int k = 0; k < count; ++k) {
+                TCubicBezier<float> piece = pieces[k];
+                // Parts of one segment meet at a turn of a smooth curve, not at
+                // a corner of the path: round, whatever the join style.
+                if (k == 0 && havePrevious)
+                    joinPoints(previous, piece, sourceDirection, part == 0 ? m_joinStyle : Qt::RoundJoin, out);
+                out->addSegment(piece, false);
+                previous = piece;
+                havePrevious = true;
+            }
+            sourceDirection = endDirection(parts[part]);
+        }
     }
     if (source->isClosed() && havePrevious) {
         TCubicBezier<float> first = out->segment(0);
@@ -166,15 +257,18 @@ void PathStroker::joinPoints(TCubicBezier<float> &previous, TCubicBezier<float> 
         // The crossing nearest the corner along the outline: the search finds
         // crossings depth first, and a far one would cut the outline short
         // and leave a wedge outside the stroke.
-        const double previousLength = previous.length();
         TPair nearest = pairs.first();
-        double best = std::numeric_limits<double>::infinity();
-        for (const TPair &pair : pairs) {
-            const double along
-                = previousLength - previous.lengthAtParameter(pair.first) + next.lengthAtParameter(pair.second);
-            if (along < best) {
-                best = along;
-                nearest = pair;
+        // Lengths are dear: with a single crossing there is nothing to choose.
+        if (pairs.size() > 1) {
+            const double previousLength = previous.length();
+            double best = std::numeric_limits<double>::infinity();
+            for (const TPair &pair : pairs) {
+                const double along
+                    = previousLength - previous.lengthAtParameter(pair.first) + next.lengthAtParameter(pair.second);
+                if (along < best) {
+                    best = along;
+                    nearest = pair;
+                }
             }
         }
         TCubicBezier<float> left, right;
@@ -192,7 +286,7 @@ void PathStroker::joinPoints(TCubicBezier<float> &previous, TCubicBezier<float> 
         return;
     case Qt::RoundJoin:
         if ((a - b).lengthSquared() > 0.0001)
-            out->addArc(a, direction, b);
+            addArcFrom(out, a, direction, b);
         return;
     case Qt::SvgMiterJoin: {
         const PF m = normalTo(PF(b - a)).normalized();
@@ -241,7 +335,8 @@ void PathStroker::capPoints(const PF &a, const PF &b, const PF &direction, Qt::P
         out->addPoint(b);
         return;
     case Qt::RoundCap:
-        out->addArc(a, direction, b);
+        if (a != b)
+            addArcFrom(out, a, direction, b);
         return;
     default: {
         const PF m = normalTo(PF(b - a)).normalized();

@@ -418,3 +418,97 @@ TEST(StrokerTest, RoundStrokesOfTightTurnsCoverTheExactRegion)
     }
     EXPECT_LT(sum / chains.size(), 0.015);
 }
+
+namespace {
+
+// Wrong pixels of a round-joined, round-capped stroke of the chain (a start
+// point and three points per segment), as a share of the exact region: the
+// union of the discs along the curve, painted as discs at samples at most a
+// tenth of the half width apart and the quads between them.
+double roundStrokeError(const QVector<PF> &chain, double width)
+{
+    const double r = width / 2;
+    IntrusivePointer<Path> path(Path::create());
+    path->addPoint(chain[0]);
+    QVector<QPointF> samples{QPointF(chain[0].x, chain[0].y)};
+    for (int k = 1; k + 2 < chain.size(); k += 3) {
+        const CF c(chain[k - 1], chain[k], chain[k + 1], chain[k + 2]);
+        path->addSegment(c, false);
+        const TCubicBezier<double> wide(c);
+        const double polygon
+            = (wide.p1 - wide.p0).length() + (wide.p2 - wide.p1).length() + (wide.p3 - wide.p2).length();
+        const int n = std::max(8, int(std::ceil(polygon / (0.1 * r))));
+        for (int j = 1; j <= n; ++j) {
+            const TPoint2D<double> q = wide.pointAtParameter(double(j) / n);
+            samples.append(QPointF(q.x, q.y));
+        }
+    }
+    QPainterPath outline;
+    outline.setFillRule(Qt::WindingFill);
+    for (const IntrusivePointer<Path> &loop : PathStroker(width, Qt::RoundJoin, Qt::RoundCap).createStroke(path))
+        outline.addPath(loop->toPainterPath());
+    QVector<QPainterPath> pieces;
+    for (int k = 0; k < samples.size(); ++k) {
+        QPainterPath disc;
+        disc.addEllipse(samples[k], r, r);
+        pieces.append(disc);
+        if (k + 1 == samples.size() || samples[k] == samples[k + 1])
+            continue;
+        const QPointF a = samples[k], b = samples[k + 1];
+        const QPointF d = b - a;
+        const QPointF n = QPointF(-d.y(), d.x()) * (r / std::hypot(d.x(), d.y()));
+        QPainterPath quad;
+        quad.addPolygon(QPolygonF({a + n, b + n, b - n, a - n}));
+        pieces.append(quad);
+    }
+    QRectF bounds;
+    for (const QPainterPath &piece : pieces)
+        bounds |= piece.boundingRect();
+    const QRectF box = bounds.adjusted(-1, -1, 1, 1);
+    // Eight pixels across the stroke at least, and no side much beyond 2000.
+    const double scale = std::max(8.0 / width, std::min(32.0 / width, 2000.0 / std::max(box.width(), box.height())));
+    const QImage got = mask(box, scale, [&](QPainter &p) { p.drawPath(outline); });
+    const QImage exact = mask(box, scale, [&](QPainter &p) {
+        for (const QPainterPath &piece : pieces)
+            p.drawPath(piece);
+    });
+    return difference(got, exact);
+}
+
+} // namespace
+
+TEST(StrokerTest, CuspsAndCapsFarFromTheOriginCoverTheExactRegion)
+{
+    struct Case
+    {
+        const char *name;
+        QVector<PF> chain;
+    };
+    const Case cases[] = {
+        // A round cap's half circle was found by meeting two nearly parallel
+        // lines; at coordinates of some hundreds float rounding put the centre
+        // metres off and the cap became a whole circle of radius 5.
+        {"round cap far out",
+         {PF(399.784f, 688.854f), PF(399.784f, 688.854f), PF(12.7266f, 987.27f), PF(12.7266f, 987.27f)}},
+        {"round cap far out, curved",
+         {PF(298.493f, 878.122f), PF(681.816f, 744.946f), PF(399.784f, 688.854f), PF(12.7266f, 987.27f)}},
+        // A cusp inside one segment, between the offset's sample points: its
+        // offset was one piece cutting across the turn.
+        {"cusp inside a segment",
+         {PF(618.099f, 336.598f), PF(110.93f, 596.211f), PF(48.9139f, 459.875f), PF(387.992f, 523.401f)}},
+        {"exact cusp", {PF(0, 0), PF(30, 30), PF(0, 30), PF(30, 0)}},
+        {"turn tighter than the width", {PF(0, 0), PF(40, 6), PF(40, -6), PF(0, 1)}},
+        {"cusp smaller than the width", {PF(0, 0), PF(12, 12), PF(0, 12), PF(12, 0)}},
+        // A round join at a hairpin between two segments, far out.
+        {"hairpin join far out",
+         {PF(600, 700), PF(620, 705), PF(640, 710), PF(660.5f, 715.25f), PF(640, 710.5f), PF(620, 705.75f),
+          PF(600.25f, 701)}},
+        {"cusps in a chain",
+         {PF(207.812f, 81.7995f), PF(309.828f, 209.268f), PF(22.9256f, 370.074f), PF(352.409f, 883.644f),
+          PF(267.567f, 11.3962f), PF(20.681f, 182.361f), PF(811.564f, 995.419f)}},
+    };
+    for (const Case &c : cases) {
+        const double error = roundStrokeError(c.chain, 4.0);
+        EXPECT_LT(error, 0.02) << c.name;
+    }
+}
