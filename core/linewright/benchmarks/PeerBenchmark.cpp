@@ -18,10 +18,18 @@
 #include <2geom/sbasis-geometric.h>
 #include <2geom/sbasis-to-bezier.h>
 
+#include <QImage>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPainterPathStroker>
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -486,6 +494,198 @@ void BM_Stroke_2geom(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * paths.size());
 }
 BENCHMARK(BM_Stroke_2geom);
+
+// ---- Coverage of the stroke: ours and Qt's QPainterPathStroker, round joins
+// and caps, each filled by the winding rule and compared pixel by pixel with the
+// exact region, the union of the discs along the chain (painted here as discs at
+// dense samples and the quads between them). The figure is the share of wrong
+// pixels in the exact region's pixels, mean and worst over the chains. With
+// HUELOOM_STROKE_IMAGES set to a folder, the worst chains of ours are written
+// there as PNGs: exact region, ours and Qt's side by side.
+
+QImage strokeMask(const QRectF &box, double scale, const std::function<void(QPainter &)> &fill)
+{
+    QImage image(int(std::ceil(box.width() * scale)) + 4, int(std::ceil(box.height() * scale)) + 4,
+                 QImage::Format_Grayscale8);
+    image.fill(0);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.translate(2, 2);
+    painter.scale(scale, scale);
+    painter.translate(-box.left(), -box.top());
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::white);
+    fill(painter);
+    painter.end();
+    return image;
+}
+
+double wrongShare(const QImage &got, const QImage &exact)
+{
+    qint64 differ = 0, inside = 0;
+    for (int y = 0; y < exact.height(); ++y) {
+        const uchar *g = got.constScanLine(y);
+        const uchar *e = exact.constScanLine(y);
+        for (int x = 0; x < exact.width(); ++x) {
+            differ += (g[x] != 0) != (e[x] != 0);
+            inside += e[x] != 0;
+        }
+    }
+    return inside ? double(differ) / double(inside) : 0.0;
+}
+
+struct StrokeCoverage
+{
+    double lw = 0.0;
+    double qt = 0.0;
+};
+
+StrokeCoverage strokeCoverage(const std::vector<PlainPoint> &pts, const QString &imagePath = QString())
+{
+    const double r = kStrokeWidth / 2;
+    QPainterPath chain;
+    chain.moveTo(pts[0].x, pts[0].y);
+    QVector<QPainterPath> pieces;
+    QPointF last(pts[0].x, pts[0].y);
+    auto addDisc = [&](const QPointF &c) {
+        QPainterPath disc;
+        disc.addEllipse(c, r, r);
+        pieces.append(disc);
+    };
+    addDisc(last);
+    for (std::size_t i = 0; i + 3 < pts.size(); i += 3) {
+        chain.cubicTo(pts[i + 1].x, pts[i + 1].y, pts[i + 2].x, pts[i + 2].y, pts[i + 3].x, pts[i + 3].y);
+        const TCubicBezier<double> c(TPoint2D<double>(pts[i].x, pts[i].y), TPoint2D<double>(pts[i + 1].x, pts[i + 1].y),
+                                     TPoint2D<double>(pts[i + 2].x, pts[i + 2].y),
+                                     TPoint2D<double>(pts[i + 3].x, pts[i + 3].y));
+        // The control polygon's length bounds the curve's; a sample every tenth
+        // of the half width.
+        const double polygon = (c.p1 - c.p0).length() + (c.p2 - c.p1).length() + (c.p3 - c.p2).length();
+        const int samples = std::max(8, int(std::ceil(polygon / (0.1 * r))));
+        for (int j = 1; j <= samples; ++j) {
+            const TPoint2D<double> q = c.pointAtParameter(double(j) / samples);
+            const QPointF b(q.x, q.y);
+            addDisc(b);
+            const QPointF d = b - last;
+            const double l = std::hypot(d.x(), d.y());
+            if (l > 0) {
+                const QPointF n = QPointF(-d.y(), d.x()) * (r / l);
+                QPainterPath quad;
+                quad.addPolygon(QPolygonF({last + n, b + n, b - n, last - n}));
+                pieces.append(quad);
+            }
+            last = b;
+        }
+    }
+    QPainterPath ours;
+    ours.setFillRule(Qt::WindingFill);
+    const PathStroker stroker(kStrokeWidth, Qt::RoundJoin, Qt::RoundCap);
+    for (const IntrusivePointer<Path> &loop : stroker.createStroke(lwChain(pts)))
+        ours.addPath(loop->toPainterPath());
+    QPainterPathStroker qtStroker;
+    qtStroker.setWidth(kStrokeWidth);
+    qtStroker.setJoinStyle(Qt::RoundJoin);
+    qtStroker.setCapStyle(Qt::RoundCap);
+    QPainterPath theirs = qtStroker.createStroke(chain);
+    theirs.setFillRule(Qt::WindingFill);
+
+    QRectF bounds;
+    for (const QPainterPath &piece : pieces)
+        bounds |= piece.boundingRect();
+    const QRectF box = bounds.adjusted(-1, -1, 1, 1);
+    // Eight pixels across the stroke at least, and no side beyond 4000 pixels.
+    const double scale = std::min(32.0 / kStrokeWidth, 4000.0 / std::max(box.width(), box.height()));
+    const QImage exact = strokeMask(box, scale, [&](QPainter &p) {
+        for (const QPainterPath &piece : pieces)
+            p.drawPath(piece);
+    });
+    const QImage lwImage = strokeMask(box, scale, [&](QPainter &p) { p.drawPath(ours); });
+    const QImage qtImage = strokeMask(box, scale, [&](QPainter &p) { p.drawPath(theirs); });
+    if (!imagePath.isEmpty()) {
+        // The 300-pixel window with most of our wrong pixels: the exact region
+        // grey, pixels painted outside it red, pixels missed blue; ours left, Qt's right.
+        const int side = 300;
+        QPoint best;
+        qint64 bestCount = -1;
+        for (int y0 = 0; y0 < exact.height(); y0 += side / 3) {
+            for (int x0 = 0; x0 < exact.width(); x0 += side / 3) {
+                qint64 count = 0;
+                for (int y = y0; y < std::min(exact.height(), y0 + side); ++y)
+                    for (int x = x0; x < std::min(exact.width(), x0 + side); ++x)
+                        count += (lwImage.constScanLine(y)[x] != 0) != (exact.constScanLine(y)[x] != 0);
+                if (count > bestCount) {
+                    bestCount = count;
+                    best = QPoint(x0, y0);
+                }
+            }
+        }
+        QImage sheet(2 * side + 8, side, QImage::Format_RGB32);
+        sheet.fill(Qt::white);
+        for (int k = 0; k < 2; ++k) {
+            const QImage &got = k == 0 ? lwImage : qtImage;
+            for (int y = 0; y < side && best.y() + y < exact.height(); ++y) {
+                for (int x = 0; x < side && best.x() + x < exact.width(); ++x) {
+                    const bool e = exact.constScanLine(best.y() + y)[best.x() + x] != 0;
+                    const bool g = got.constScanLine(best.y() + y)[best.x() + x] != 0;
+                    sheet.setPixel(k * (side + 8) + x, y,
+                                   e == g ? (e ? 0xffa0a0a0u : 0xffffffffu) : (g ? 0xffe02020u : 0xff2040e0u));
+                }
+            }
+        }
+        sheet.save(imagePath);
+        // The whole chain, small, for orientation.
+        QImage whole(exact.width(), exact.height(), QImage::Format_RGB32);
+        for (int y = 0; y < exact.height(); ++y)
+            for (int x = 0; x < exact.width(); ++x) {
+                const bool e = exact.constScanLine(y)[x] != 0, g = lwImage.constScanLine(y)[x] != 0;
+                whole.setPixel(x, y, e == g ? (e ? 0xff808080u : 0xffffffffu) : (g ? 0xffe02020u : 0xff2040e0u));
+            }
+        QPainter marker(&whole);
+        marker.setPen(QPen(Qt::green, 6));
+        marker.drawRect(QRect(best, QSize(side, side)));
+        marker.end();
+        whole.scaled(1000, 1000, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+            .save(QString(imagePath).replace(QStringLiteral(".png"), QStringLiteral("-whole.png")));
+        std::printf("  window at %d,%d: box left %.3f top %.3f scale %.3f\n", best.x(), best.y(), box.left(), box.top(),
+                    scale);
+    }
+    return {wrongShare(lwImage, exact), wrongShare(qtImage, exact)};
+}
+
+void BM_StrokeCoverage(benchmark::State &state)
+{
+    const std::vector<std::vector<PlainPoint>> &inputs = strokeInputs();
+    std::vector<StrokeCoverage> coverage;
+    for (auto _ : state) {
+        coverage.clear();
+        for (const std::vector<PlainPoint> &pts : inputs)
+            coverage.push_back(strokeCoverage(pts));
+    }
+    double lwSum = 0.0, qtSum = 0.0, lwWorst = 0.0, qtWorst = 0.0;
+    std::vector<int> order;
+    for (std::size_t i = 0; i < coverage.size(); ++i) {
+        lwSum += coverage[i].lw;
+        qtSum += coverage[i].qt;
+        lwWorst = std::max(lwWorst, coverage[i].lw);
+        qtWorst = std::max(qtWorst, coverage[i].qt);
+        order.push_back(int(i));
+    }
+    state.counters["wrong_LW_mean"] = lwSum / coverage.size();
+    state.counters["wrong_LW_worst"] = lwWorst;
+    state.counters["wrong_Qt_mean"] = qtSum / coverage.size();
+    state.counters["wrong_Qt_worst"] = qtWorst;
+    const QString folder = QString::fromLocal8Bit(std::getenv("HUELOOM_STROKE_IMAGES"));
+    if (folder.isEmpty())
+        return;
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return coverage[a].lw > coverage[b].lw; });
+    for (std::size_t k = 0; k < order.size() && k < 8; ++k) {
+        const int i = order[k];
+        std::printf("chain %d: ours %.4f, Qt %.4f\n", i, coverage[i].lw, coverage[i].qt);
+        std::fflush(stdout);
+        strokeCoverage(inputs[i], QStringLiteral("%1/stroke-%2.png").arg(folder).arg(i));
+    }
+}
+BENCHMARK(BM_StrokeCoverage)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // ---- Agreement of the results, reported as counters.
 
