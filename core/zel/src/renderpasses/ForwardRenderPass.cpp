@@ -59,7 +59,7 @@ bool ForwardRenderPass::buildProgram()
     program->addShaderFromFile(GL_VERTEX_SHADER, QStringLiteral("ZelUtilities.glslc"));
     program->addShader(GL_FRAGMENT_SHADER, renderPassSource(QStringLiteral("forwardFS.glsl")));
     program->addShader(GL_FRAGMENT_SHADER, material->glslc());
-    program->addShaderFromFile(GL_FRAGMENT_SHADER, QStringLiteral("TextureManager.glslc"));
+    addDrawUniformTextureManager(*program);
     program->addShaderFromFile(GL_FRAGMENT_SHADER, QStringLiteral("ZelUtilities.glslc"));
     if (!buildRenderPassProgram(*program, "ForwardRenderPass")) {
         delete program;

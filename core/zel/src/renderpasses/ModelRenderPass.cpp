@@ -91,7 +91,7 @@ bool ModelRenderPass::buildProgram()
         fragment.replace(QStringLiteral("//DODA "), QString());
     program->addShader(GL_FRAGMENT_SHADER, fragment);
     program->addShader(GL_FRAGMENT_SHADER, material->glslc());
-    program->addShaderFromFile(GL_FRAGMENT_SHADER, QStringLiteral("TextureManager.glslc"));
+    addDrawUniformTextureManager(*program);
     program->addShaderFromFile(GL_FRAGMENT_SHADER, QStringLiteral("ZelUtilities.glslc"));
     if (!buildRenderPassProgram(*program, "ModelRenderPass")) {
         delete program;

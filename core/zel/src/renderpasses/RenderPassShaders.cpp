@@ -3,6 +3,8 @@
 #include "core/Assert.h"
 #include "gl/AutoBinder.h"
 #include "gl/DrawBuffers.h"
+#include "gl/GLFunctions.h"
+#include "gl/GLSLMacroProcessor.h"
 #include "gl/InstanceDataRegistry.h"
 #include "gl/OpenGLDeviceContext.h"
 #include "gl/ShaderProgram.h"
@@ -41,6 +43,21 @@ QSharedPointer<DrawBuffers> fullscreenQuadFor(ShaderProgram *program)
     AutoBinder vaoBinder(quad->VAO().data());
     quad->VAO()->enableShaderProgramArrays(program);
     return quad;
+}
+
+void addDrawUniformTextureManager(ShaderProgram &program)
+{
+    const QString file = QStringLiteral("TextureManager.glslc");
+    // A processor of the caller's keeps its own defines; the file then samples slot by slot.
+    if (program.getMacroProcessor()) {
+        program.addShaderFromFile(GL_FRAGMENT_SHADER, file);
+        return;
+    }
+    GLSLMacroProcessor processor;
+    processor.addDefine(QStringLiteral("ZEL_DRAW_UNIFORM_TEXTURE_TOKENS"), QStringLiteral("1"));
+    program.setMacroProcessor(&processor);
+    program.addShaderFromFile(GL_FRAGMENT_SHADER, file);
+    program.setMacroProcessor(nullptr);
 }
 
 bool buildRenderPassProgram(ShaderProgram &program, const char *passName)

@@ -20,6 +20,12 @@ QString passThroughVertexSource();
 // The context's shared full-screen quad, its vertex arrays bound to the program's inputs.
 QSharedPointer<DrawBuffers> fullscreenQuadFor(ShaderProgram *program);
 
+// Adds the texture manager's fragment functions to a program that reads its
+// texture tokens from the draw's own material record, so they are the same for
+// the whole draw and the slot can be indexed directly. Tokens read per fragment
+// (from a buffer of fragments of many draws) need the plain file instead.
+void addDrawUniformTextureManager(ShaderProgram &program);
+
 // Compiles and links; on failure logs the driver's log under the pass's name and
 // returns false, so the pass can report the frame as failed.
 bool buildRenderPassProgram(ShaderProgram &program, const char *passName);

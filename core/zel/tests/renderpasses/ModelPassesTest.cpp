@@ -236,6 +236,81 @@ TEST_F(ModelPassesTest, ForwardAndDeferredLightACubeAlike)
     EXPECT_RGBA_NEAR(readTexture(portTexture(forward.output(0)))[0], QVector4D(), 1e-6);
 }
 
+// One drawable of four quads side by side, one draw each, whose materials hold
+// four different diffuse maps: every map is bound at once, each on a slot of
+// its own, and each draw must sample the slot of its own material.
+TEST_F(ModelPassesTest, EachDrawSamplesTheMapOfItsOwnMaterial)
+{
+    registerModelPlans();
+    QVector<float> positions, coords, normals;
+    for (int column = 0; column < 4; ++column) {
+        const float left = -1.0f + 0.5f * float(column);
+        const float right = left + 0.5f;
+        positions << left << -1 << 0 << right << -1 << 0 << right << 1 << 0 << left << -1 << 0 << right << 1 << 0
+                  << left << 1 << 0;
+        for (int corner = 0; corner < 6; ++corner) {
+            coords << 0.5f << 0.5f;
+            normals << 0 << 0 << 1;
+        }
+    }
+    DrawBuffers *quads = bundleOf(positions, coords, normals);
+    std::vector<DrawElementsIndirectCommand> commands(4);
+    for (unsigned column = 0; column < 4; ++column) {
+        commands[column].count = 6;
+        commands[column].instanceCount = 1;
+        commands[column].firstIndex = 6 * column;
+    }
+    quads->setDrawElementsIndirectCommands(commands.data(), 4);
+
+    const QColor maps[4] = {QColor(255, 0, 0), QColor(0, 255, 0), QColor(0, 0, 255), QColor(255, 255, 0)};
+    const QVector3D white(1, 1, 1), black(0, 0, 0);
+    const float shininess = 1.0f, opacity = 1.0f;
+    QList<InstanceData> materials;
+    for (const QColor &colour : maps) {
+        InstanceData material(QStringLiteral("OBJMaterial"));
+        material.set(QStringLiteral("Kd"), &white, sizeof(float) * 3);
+        material.set(QStringLiteral("Ks"), &black, sizeof(float) * 3);
+        material.set(QStringLiteral("Ns"), &shininess, sizeof shininess);
+        material.set(QStringLiteral("d"), &opacity, sizeof opacity);
+        material.setTexture(QStringLiteral("map_Kd"), TextureManager::Instance().textureForColor(colour));
+        material.setTexture(QStringLiteral("map_Ks"), TextureManager::Instance().textureForColor(Qt::white));
+        materials << material;
+    }
+    GPUModel model;
+    const int handle
+        = model.add(quads, 1, new InstanceDataCollection(QStringLiteral("OBJMaterial"), materials),
+                    new InstanceDataCollection(InstanceDataRegistry::Instance().getPlan("InstanceInfo"), 4), 0);
+    for (int column = 0; column < 4; ++column)
+        model.useTransform(handle, column, model.addTransform(-1, QMatrix4x4()));
+    model.updateTransforms();
+
+    ModelRenderPass gbuffer;
+    feed(gbuffer, &model, 4, 1);
+    gbuffer.start(nullptr);
+    ASSERT_EQ(gbuffer.errorCode(), 0u);
+    const std::vector<QVector4D> diffuse = readTexture(portTexture(gbuffer.output(DiffuseOut)));
+
+    ForwardRenderPass forward;
+    forward.setInput(Viewport, QRect(0, 0, 4, 1));
+    forward.setInput(Projection, QMatrix4x4());
+    forward.setInput(Camera, QMatrix4x4());
+    forward.setInput(Geometry, QVariant::fromValue(&model));
+    forward.start(nullptr);
+    ASSERT_EQ(forward.errorCode(), 0u);
+    const std::vector<QVector4D> frame = readTexture(portTexture(forward.output(0)));
+
+    ASSERT_EQ(diffuse.size(), 4u);
+    ASSERT_EQ(frame.size(), 4u);
+    // N = (0, 0, 1), Ks = 0: only the diffuse term, N.L = 1 / sqrt(3).
+    const float nDotL = QVector3D::dotProduct(QVector3D(0, 0, 1), QVector3D(1, 1, 1).normalized());
+    for (int column = 0; column < 4; ++column) {
+        SCOPED_TRACE(testing::Message() << "column " << column);
+        const QVector3D map(float(maps[column].redF()), float(maps[column].greenF()), float(maps[column].blueF()));
+        EXPECT_RGBA_NEAR(diffuse[size_t(column)], QVector4D(map, opacity), 1e-5);
+        EXPECT_RGBA_NEAR(frame[size_t(column)], QVector4D(nDotL * map, opacity), 1.5 / 255.0);
+    }
+}
+
 TEST_F(ModelPassesTest, ForwardWithoutModelOrSize)
 {
     registerModelPlans();
