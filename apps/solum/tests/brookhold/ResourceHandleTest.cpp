@@ -134,6 +134,42 @@ TEST_F(HandleTest, AssignmentSignals)
     EXPECT_EQ(two.data(), handle.resource().data());
 }
 
+// An unbound handle given its own identifier again announces the assignment
+// as any unbound one does, and still waits for its resource; copies of empty
+// handles register nowhere.
+TEST_F(HandleTest, UnboundAssignmentKeepsWaitingForItsResource)
+{
+    RepositorySP repository = addRepository("A");
+    ResourceHandle handle("/A/later.png");
+    QStringList log;
+    recordSignals(handle, &log);
+
+    const ResourceHandle same("/A/later.png");
+    handle = same;
+    EXPECT_EQ(
+        QStringList({"objectChanged:stringIdentifier", "objectChanged:resource", "resourceChanged", "assetChanged"}),
+        log);
+    ResourceHandleWeak weak;
+    weak = same;
+    EXPECT_TRUE(weak.isWeak());
+    EXPECT_EQ(QList<QString>({"/A/later.png"}), manager().getDanglingResources());
+
+    log.clear();
+    ResourceSP later = addChild(ResourceSP(repository.data()), "later.png");
+    EXPECT_EQ(later.data(), handle.resource().data());
+    EXPECT_EQ(later.data(), weak.resource().data());
+    EXPECT_TRUE(log.contains("objectAppeared"));
+    EXPECT_FALSE(manager().hasDanglingResources());
+
+    ResourceHandle empty;
+    ResourceHandle copy(empty);
+    copy = empty;
+    copy.copyFrom(empty, true);
+    EXPECT_TRUE(copy.isWeak());
+    EXPECT_FALSE(copy.isValid());
+    EXPECT_FALSE(manager().hasDanglingResources());
+}
+
 TEST_F(HandleTest, FollowsRemovalsMovesAndReappearance)
 {
     RepositorySP repository = addRepository("A");

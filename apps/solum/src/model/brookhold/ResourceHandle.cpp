@@ -28,6 +28,34 @@ QString absoluteIdOf(Resource *resource)
     return resource ? resource->absoluteStringId() : QString();
 }
 
+// The resource held locked and referenced for a scope, as ResourceLocked
+// holds it, without making a QObject: handles are copied by the thousand, and
+// most of them name no resource at all.
+class ResourceHold
+{
+public:
+    explicit ResourceHold(Resource *resource)
+        : m_resource(resource)
+    {
+        if (!m_resource)
+            return;
+        lockObjectMutex(m_resource->mutex());
+        m_resource->incReferences();
+    }
+    ~ResourceHold()
+    {
+        if (!m_resource)
+            return;
+        unlockObjectMutex(m_resource->mutex());
+        m_resource->decReferences();
+    }
+    ResourceHold(const ResourceHold &) = delete;
+    ResourceHold &operator=(const ResourceHold &) = delete;
+
+private:
+    Resource *m_resource;
+};
+
 } // namespace
 
 QString ResourceHandle::normalised(const QString &stringIdentifier)
@@ -95,7 +123,11 @@ ResourceHandle::ResourceHandle(const ResourceHandle &other)
         m_stringIdentifier = other.m_stringIdentifier;
         resource = living(other.m_boundResource);
     }
-    ResourceLocked locked(resource);
+    // Nothing to bind: the handle is not known to anyone yet, so there is
+    // nothing to guard either.
+    if (!resource && m_stringIdentifier.isEmpty())
+        return;
+    ResourceHold hold(resource.data());
     ObjectMutexLocker locker(m_mutex);
     m_boundResource = resource.data();
     bindToResource();
@@ -114,7 +146,7 @@ void ResourceHandle::construct(Resource *resource)
         if (Manager *manager = Manager::InstancePtr())
             target = manager->findResourceByStringId(m_stringIdentifier);
     }
-    ResourceLocked locked(target);
+    ResourceHold hold(target.data());
     ObjectMutexLocker locker(m_mutex);
     m_boundResource = target.data();
     bindToResource();
@@ -298,17 +330,24 @@ ResourceHandle &ResourceHandle::assignFound(const QString &normalisedIdentifier,
 
 ResourceHandle &ResourceHandle::assign(const QString &identifier, const ResourceSP &resource, bool weak)
 {
-    ResourceLocked locked(resource);
+    ResourceHold hold(resource.data());
     ObjectMutexLocker locker(m_mutex);
     if (m_boundResource && (m_boundResource == resource.data() || m_stringIdentifier == identifier)) {
         m_stringIdentifier = identifier;
         return *this;
     }
-    unbindFromResource();
-    m_boundResource = resource.data();
-    m_stringIdentifier = identifier;
-    m_isWeak = weak;
-    bindToResource();
+    // Unbound and staying unbound under the same identifier: letting go and
+    // binding again would leave everything as it is.
+    if (!m_boundResource && !resource && m_stringIdentifier == identifier) {
+        m_stringIdentifier = identifier;
+        m_isWeak = weak;
+    } else {
+        unbindFromResource();
+        m_boundResource = resource.data();
+        m_stringIdentifier = identifier;
+        m_isWeak = weak;
+        bindToResource();
+    }
     emit objectChanged(QStringLiteral("stringIdentifier"));
     emit objectChanged(QStringLiteral("resource"));
     emit resourceChanged(this);
@@ -425,7 +464,7 @@ void ResourceHandle::resourceRemoved()
 
     bool unbound;
     {
-        ResourceLocked locked(found);
+        ResourceHold hold(found.data());
         ObjectMutexLocker locker(m_mutex);
         if (!m_boundResource && m_stringIdentifier == identifier) {
             if (found) {

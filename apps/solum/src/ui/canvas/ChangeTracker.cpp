@@ -173,7 +173,7 @@ void ChangeTracker::registerObject(QObject *object, QObject *parent)
         record->snapshot.append(read(object, property));
         if (!property.mayHoldObject)
             continue;
-        if (QObject *held = objectOfValue(record->snapshot.constLast()))
+        if (QObject *held = objectOfValue(record->snapshot.at(i)))
             registerObject(held, object);
     }
     QMetaObject::connect(object, info.changedSignal, this, changedSlot());

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSharedPointer>
+#include <QVarLengthArray>
 #include <QVariant>
 #include <QVector>
 
@@ -79,8 +80,9 @@ private:
     struct TrackedObject
     {
         QPointer<QObject> object;
-        // The values of the class's list, in its order.
-        QVector<QVariant> snapshot;
+        // The values of the class's list, in its order; kept in the record
+        // itself, as most lists are short and a project has many objects.
+        QVarLengthArray<QVariant, 16> snapshot;
         int interactiveNesting = 0;
         int commandId = -1;
         int registrationCount = 1;
