@@ -116,7 +116,10 @@ PieceOffsetResult offsetControlPolygon(const TCubicBezier<float> &piece, TCubicB
     if (count == 1)
         return OffsetDropped;
 
-    if (count == 4) {
+    // The ends lie on the piece, so ends a tenth of the distance apart already
+    // make its box too big; the box itself is dear and rarely needed.
+    const double small = 0.1 * d;
+    if (count == 4 && std::abs(double(c[0].x) - c[3].x) < small && std::abs(double(c[0].y) - c[3].y) < small) {
         const QRectF b = piece.boundingBox();
         if (b.width() < 0.1 * d && b.height() < 0.1 * d) {
             // The angle test compares dot^2 with the product of both squared lengths.
