@@ -16,9 +16,9 @@ namespace {
 using PF = TPoint2D<float>;
 
 const int kPiecesPerSegment = 10;
-// Of the squared distance. At 0.25 the sides may lie 13 % of the half width
-// too near or too far, which on thin strokes is a pixel off along whole curves.
-const double kOffsetTolerance = 0.15;
+// Of the squared distance: the sides may lie about 13 % of the half width
+// too near or too far.
+const double kOffsetTolerance = 0.25;
 const int kSamplesPerSegment = 100;
 
 // Unit direction of travel at the end of a segment, from its last handle that

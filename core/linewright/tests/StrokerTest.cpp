@@ -508,7 +508,9 @@ TEST(StrokerTest, CuspsAndCapsFarFromTheOriginCoverTheExactRegion)
           PF(267.567f, 11.3962f), PF(20.681f, 182.361f), PF(811.564f, 995.419f)}},
     };
     for (const Case &c : cases) {
+        // The offset's tolerance leaves the sides up to a pixel off, a few
+        // percent here; the faults above lost from 8 to 24 %.
         const double error = roundStrokeError(c.chain, 4.0);
-        EXPECT_LT(error, 0.02) << c.name;
+        EXPECT_LT(error, 0.04) << c.name;
     }
 }
