@@ -1,7 +1,12 @@
-// Starts HueloomApp as a user would (fresh settings, no files) and measures
-// the time until its canvas window drew its first frame, and the program's
-// resident memory at that moment. One iteration is one start and quit.
+// Starts HueloomApp as a user would (fresh settings) and measures the time
+// until its splash screen shows, until its canvas window drew its first
+// frame, and - started on the sample project the script runner builds -
+// until the window drew the opened project; with the program's resident
+// memory at that moment. One iteration is one start and quit; the
+// repetitions give the minimum, median and maximum.
 #include <benchmark/benchmark.h>
+
+#include <QRegularExpression>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -12,14 +17,57 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <algorithm>
 #include <csignal>
+#include <vector>
 
 namespace {
 
 // What the program logs when each window is up: the splash screen, then
 // (at least two seconds later, as the splash stays that long) the canvas
-// window's first frame.
-const char *const kMarkers[] = {"Showing the splash screen", "First frame of qrc:/QML/Hueloom/Canvas/Window.qml"};
+// window's first frame, then the first frame that shows the project the
+// program was started on.
+const char *const kSplashShown = "Showing the splash screen";
+const char *const kWindowShown = "First frame of qrc:/QML/Hueloom/Canvas/Window.qml";
+const char *const kProjectShown = "First frame with the opened canvas project";
+const char *const kMarkers[] = {kSplashShown, kWindowShown, kProjectShown};
+
+// The product's sample canvas project, built once by the script runner as
+// the tests build it; empty when it could not be built.
+QString sampleProject()
+{
+    static QTemporaryDir folder;
+    static QString project;
+    if (project.isEmpty() && folder.isValid()) {
+        QProcess runner;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("TMPDIR"), folder.path());
+        environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
+        runner.setProcessEnvironment(environment);
+        runner.start(QStringLiteral(HUELOOM_SCRIPT_RUNNER), {QStringLiteral(HUELOOM_SAMPLE_SCRIPT)});
+        if (!runner.waitForFinished(180000))
+            runner.kill();
+        const QString printed = QString::fromUtf8(runner.readAllStandardOutput());
+        const QString built
+            = QRegularExpression(QStringLiteral("Sample project saved in (.*)\n")).match(printed).captured(1);
+        // The exported pictures are no part of the project as a user gets it.
+        if (!built.isEmpty()) {
+            QDir(built + QStringLiteral("/Export")).removeRecursively();
+            project = built + QStringLiteral("/Project.hulm");
+        }
+    }
+    return project;
+}
+
+// The milliseconds of the first log line holding the text, or -1.
+qint64 loggedAt(const QByteArray &log, const char *text)
+{
+    const int at = log.indexOf(text);
+    if (at < 0)
+        return -1;
+    const int start = log.lastIndexOf('\n', at) + 1;
+    return log.mid(start, log.indexOf(' ', start) - start).toLongLong();
+}
 
 double residentMegabytes(qint64 pid)
 {
@@ -35,7 +83,15 @@ double residentMegabytes(qint64 pid)
 void BM_StartToWindow(benchmark::State &state)
 {
     const char *marker = kMarkers[state.range(0)];
+    const bool onSample = marker == kProjectShown;
+    const QString sample = onSample ? sampleProject() : QString();
+    if (onSample && sample.isEmpty()) {
+        state.SkipWithError("the script runner built no sample project");
+        return;
+    }
     double memory = 0;
+    double afterSplash = 0;
+    double opening = 0;
     for (auto _ : state) {
         QTemporaryDir dir;
         for (const char *folder : {"home/Documents", "config", "runtime"})
@@ -47,9 +103,12 @@ void BM_StartToWindow(benchmark::State &state)
         const QString log = dir.filePath(QStringLiteral("app.log"));
         QFile config(dir.filePath(QStringLiteral("logger.properties")));
         config.open(QIODevice::WriteOnly);
+        // Each line starts with the program's milliseconds since it started.
         config.write("log4cplus.rootLogger=WARN, FILE\nlog4cplus.logger.UI.QML.WindowController=DEBUG\n"
                      "log4cplus.logger.UI.ApplicationController=DEBUG\n"
                      "log4cplus.appender.FILE=log4cplus::FileAppender\nlog4cplus.appender.FILE.ImmediateFlush=true\n"
+                     "log4cplus.appender.FILE.layout=log4cplus::PatternLayout\n"
+                     "log4cplus.appender.FILE.layout.ConversionPattern=%r %-5p %c - %m%n\n"
                      "log4cplus.appender.FILE.File="
                      + QFile::encodeName(log) + "\n");
         config.close();
@@ -67,11 +126,13 @@ void BM_StartToWindow(benchmark::State &state)
         process.setStandardErrorFile(QProcess::nullDevice());
         QElapsedTimer timer;
         timer.start();
-        process.start(program, QStringList());
+        process.start(program, onSample ? QStringList(sample) : QStringList());
         bool shown = false;
+        QByteArray logged;
         while (!shown && timer.elapsed() < 60000 && process.state() != QProcess::NotRunning) {
             QFile file(log);
-            shown = file.open(QIODevice::ReadOnly) && file.readAll().contains(marker);
+            logged = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+            shown = logged.contains(marker);
             if (!shown)
                 QThread::msleep(5);
         }
@@ -84,13 +145,52 @@ void BM_StartToWindow(benchmark::State &state)
         }
         state.SetIterationTime(seconds);
         memory = residentMegabytes(process.processId());
+        // From the moment the splash may go to the canvas window's first
+        // frame, and from that frame to the opened project's, by the
+        // program's own clock.
+        const qint64 mayGo = loggedAt(logged, "The splash screen may go");
+        const qint64 window = loggedAt(logged, kWindowShown);
+        if (mayGo >= 0 && window >= 0)
+            afterSplash = double(window - mayGo) * 1e-3;
+        const qint64 project = loggedAt(logged, kProjectShown);
+        if (project >= 0 && window >= 0)
+            opening = double(project - window) * 1e-3;
         process.terminate();
-        process.waitForFinished(30000);
+        // A program that asks before it quits (the sample reads as changed)
+        // is ended: its answer is no part of the measurement.
+        if (!process.waitForFinished(10000)) {
+            process.kill();
+            process.waitForFinished();
+        }
     }
     state.counters["RSS_MB"] = memory;
+    if (state.range(0) >= 1)
+        state.counters["window_after_splash_s"] = afterSplash;
+    if (onSample)
+        state.counters["project_after_window_s"] = opening;
+}
+
+double minimum(const std::vector<double> &values)
+{
+    return values.empty() ? 0 : *std::min_element(values.begin(), values.end());
+}
+
+double maximum(const std::vector<double> &values)
+{
+    return values.empty() ? 0 : *std::max_element(values.begin(), values.end());
 }
 
 } // namespace
 
-// 0: the splash screen, 1: the canvas window.
-BENCHMARK(BM_StartToWindow)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+// 0: the splash screen, 1: the canvas window, 2: the sample project in it.
+BENCHMARK(BM_StartToWindow)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ComputeStatistics("min", minimum)
+    ->ComputeStatistics("max", maximum)
+    ->ReportAggregatesOnly(true);

@@ -326,10 +326,14 @@ void ApplicationController::started()
 
 void ApplicationController::finishedStartup()
 {
+    QmlManager *manager = QmlManager::instance();
     if (m_splash && m_splash->isVisible()) {
-        // The splash's time compiles the first window's QML, which a first
-        // start would otherwise do after it.
-        if (QmlManager *manager = QmlManager::instance())
+        // The splash's time builds and draws the canvas window that comes
+        // next when no file is named; it shows once the splash may go.
+        // Otherwise it compiles the window's QML, which a first start would
+        // do after it.
+        const bool prepared = manager && m_showGui && m_filesToOpen.isEmpty() && manager->prepareCanvasWindow();
+        if (manager && !prepared)
             manager->compileCanvasWindow();
         for (;;) {
             const qint64 remaining = 2000 - m_splash->elapsed();
@@ -338,11 +342,14 @@ void ApplicationController::finishedStartup()
             QCoreApplication::processEvents();
             QThread::msleep(50);
         }
+        LOG4CPLUS_DEBUG(logger(), "The splash screen may go");
     }
     if (m_quitting) {
         // Asked to end while the splash showed (the exit quit() queued was
         // served by the loop above): no window opens, and the main loop
         // ends as soon as it runs.
+        if (manager)
+            manager->discardPreparedCanvasWindow();
         delete m_splash;
         m_splash = nullptr;
         const int code = m_exitCode;
@@ -366,6 +373,10 @@ void ApplicationController::finishedStartup()
         for (const QString &file : files)
             openFile(file);
     }
+    // Files named while the splash showed open their own windows: the one
+    // made ahead goes unseen.
+    if (manager)
+        manager->discardPreparedCanvasWindow();
     delete m_splash;
     m_splash = nullptr;
 }

@@ -126,7 +126,32 @@ const char kCanvasWindowFile[] = "Hueloom/Canvas/Window.qml";
 
 void QmlManager::openCanvasWindow(const Hueloom::Brookhold::ResourceHandle &handle)
 {
+    Hueloom::Canvas::UI::WindowController *prepared = m_preparedCanvasWindow.data();
+    m_preparedCanvasWindow.clear();
+    if (prepared && !prepared->failed() && handle.stringIdentifier().isEmpty()) {
+        m_canvasWindow = prepared;
+        prepared->showPrepared();
+        return;
+    }
+    // A failed one is opened again, which reports why.
+    delete prepared;
     m_canvasWindow = openWindow(QString::fromLatin1(kCanvasWindowFile), handle, true);
+}
+
+bool QmlManager::prepareCanvasWindow()
+{
+    // Only the program's own window: its start-up code opens nothing while
+    // it is hidden. One from the qml folder may, and opens when asked.
+    if (!m_useResources || m_canvasWindow || m_preparedCanvasWindow)
+        return false;
+    m_engine->collectGarbage();
+    m_engine->clearComponentCache();
+    QVariantMap arguments;
+    arguments.insert(QStringLiteral("ResourceHandle"), QVariant::fromValue(Hueloom::Brookhold::ResourceHandle()));
+    m_preparedCanvasWindow = new Hueloom::Canvas::UI::WindowController(
+        Hueloom::Canvas::UI::WindowController::Prepared(), baseUrl() + QString::fromLatin1(kCanvasWindowFile),
+        arguments, true);
+    return true;
 }
 
 void QmlManager::compileCanvasWindow()
@@ -135,6 +160,12 @@ void QmlManager::compileCanvasWindow()
                             QQmlComponent::PreferSynchronous);
     if (component.isError())
         LOG4CPLUS_DEBUG(logger(), "Compiling the canvas window ahead: " << component.errorString());
+}
+
+void QmlManager::discardPreparedCanvasWindow()
+{
+    delete m_preparedCanvasWindow.data();
+    m_preparedCanvasWindow.clear();
 }
 
 Hueloom::Canvas::UI::WindowController *QmlManager::canvasWindow() const

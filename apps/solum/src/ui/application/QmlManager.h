@@ -44,11 +44,20 @@ public:
     void chooseResources(QWidget *parent, const QString &title, const QString &text, QStringList &selectedIds,
                          const Hueloom::Brookhold::ResourceHandle &root, bool multiSelect, bool acceptDirectories,
                          bool filtersAreEditable, const Hueloom::Brookhold::ResourceFilter &filter);
+    // Shows the canvas window made ahead when it is for no project and
+    // made well; otherwise that one goes and a new window opens.
     void openCanvasWindow(const Hueloom::Brookhold::ResourceHandle &handle);
+    // Opens the canvas window for no project as openCanvasWindow does, but
+    // hidden until openCanvasWindow asks for it: the wait of the splash
+    // screen builds and draws it. Only with the QML of the resources; false
+    // when no window was made.
+    bool prepareCanvasWindow();
     // Compiles the canvas window's QML without making the window: what is
     // compiled stays in the engine's disk cache, which the window's own
     // compilation then reads.
     void compileCanvasWindow();
+    // The canvas window made ahead goes unseen (nothing asked for it).
+    void discardPreparedCanvasWindow();
     Hueloom::Canvas::UI::WindowController *canvasWindow() const;
     void openPaletteManager(const Hueloom::Brookhold::ResourceHandle &handle);
     void openCollectionManager(const Hueloom::Brookhold::ResourceHandle &handle);
@@ -64,4 +73,5 @@ private:
     QQmlEngine *m_engine = nullptr;
     bool m_useResources = true;
     QPointer<Hueloom::Canvas::UI::WindowController> m_canvasWindow;
+    QPointer<Hueloom::Canvas::UI::WindowController> m_preparedCanvasWindow;
 };

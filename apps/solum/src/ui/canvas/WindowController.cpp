@@ -28,6 +28,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QQmlContext>
@@ -66,7 +67,50 @@ WindowController::WindowController(QWidget *parent, const QUrl &url, const QVari
     : QDialog(parent, Qt::Window)
     , m_modal(modal)
 {
-    if (!modal)
+    setUp(url, arguments, centreOnStartupScreen);
+    if (modal) {
+        setWindowFlags(windowFlags() & ~Qt::WindowFullscreenButtonHint);
+        exec();
+    } else if (m_failed) {
+        // Its destruction ends the program when no other window is left.
+        deleteLater();
+    } else {
+        show();
+    }
+}
+
+WindowController::WindowController(Prepared, const QUrl &url, const QVariantMap &arguments, bool centreOnStartupScreen)
+    : QDialog(nullptr, Qt::Window)
+    , m_prepared(true)
+{
+    setUp(url, arguments, centreOnStartupScreen);
+    if (!m_failed)
+        renderAhead();
+}
+
+void WindowController::showPrepared()
+{
+    if (!m_prepared)
+        return;
+    m_prepared = false;
+    if (auto *controller = Hueloom::UI::ApplicationController::instance())
+        controller->addWindow(this);
+    show();
+}
+
+void WindowController::renderAhead()
+{
+    // A hidden widget gets its resize only when shown; the Quick widget
+    // makes its context and renders on one, visible or not.
+    if (QLayout *own = layout())
+        own->activate();
+    QResizeEvent resize(m_quickWidget->size(), QSize());
+    QCoreApplication::sendEvent(m_quickWidget, &resize);
+}
+
+void WindowController::setUp(const QUrl &url, const QVariantMap &arguments, bool centreOnStartupScreen)
+{
+    if (!m_modal)
         setAttribute(Qt::WA_DeleteOnClose);
     m_projectsPath = QSettings().value(QStringLiteral("projectsPath")).toString();
     if (m_projectsPath.isEmpty())
@@ -95,7 +139,7 @@ WindowController::WindowController(QWidget *parent, const QUrl &url, const QVari
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_quickWidget);
 
-    if (auto *controller = Hueloom::UI::ApplicationController::instance())
+    if (auto *controller = Hueloom::UI::ApplicationController::instance(); controller && !m_prepared)
         controller->addWindow(this);
 
     if (engine) {
@@ -111,15 +155,6 @@ WindowController::WindowController(QWidget *parent, const QUrl &url, const QVari
         move(available.left() + (available.width() - frame.width()) / 2,
              available.top() + (available.height() - frame.height()) / 2);
     }
-    if (modal) {
-        setWindowFlags(windowFlags() & ~Qt::WindowFullscreenButtonHint);
-        exec();
-    } else if (m_failed) {
-        // Its destruction ends the program when no other window is left.
-        deleteLater();
-    } else {
-        show();
-    }
 }
 
 WindowController::~WindowController()
@@ -132,13 +167,17 @@ WindowController::~WindowController()
 void WindowController::reportError(QQmlComponent *component)
 {
     const QString message = component->errorString();
+    m_failed = true;
+    if (m_prepared) {
+        LOG4CPLUS_DEBUG(logger(), "The window made ahead failed: " << message);
+        return;
+    }
     LOG4CPLUS_ERROR(logger(), message);
     // A window that cannot show its QML would stay empty: say why and close.
     if (auto *controller = Hueloom::UI::ApplicationController::instance()) {
         controller->removeWindow(this);
         controller->reportWindowFailure(tr("Cannot show the window %1:\n%2").arg(component->url().toString(), message));
     }
-    m_failed = true;
 }
 
 void WindowController::onComponentStatusChanged(QQmlComponent::Status status)
@@ -178,6 +217,9 @@ QQuickWindow *WindowController::quickWindow() const
 
 void WindowController::saveStartupScreen()
 {
+    // A window the user never saw chose no screen.
+    if (m_prepared)
+        return;
     const QWindow *window = windowHandle();
     QSettings().setValue(QStringLiteral("startupScreen"),
                          QGuiApplication::screens().indexOf(window ? window->screen() : nullptr));
@@ -262,6 +304,8 @@ CanvasController *WindowController::openCanvasProject(Brookhold::ResourceHandle 
         QMessageBox::warning(this, tr("Warning"), message, QMessageBox::Ok);
     auto *controller = new CanvasController(project, this);
     controller->setParent(this);
+    LOG4CPLUS_DEBUG(logger(), "Opened the canvas project " << handle.stringIdentifier());
+    m_projectFramePending = true;
     return controller;
 }
 
@@ -539,6 +583,10 @@ bool WindowController::eventFilter(QObject *object, QEvent *event)
         // Whoever waits for the window (a test, a measurement) reads this.
         m_painted = true;
         LOG4CPLUS_DEBUG(logger(), "First frame of " << m_component->url().toString());
+    }
+    if (object == m_quickWidget && event->type() == QEvent::Paint && m_projectFramePending) {
+        m_projectFramePending = false;
+        LOG4CPLUS_DEBUG(logger(), "First frame with the opened canvas project");
     }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent *>(event)->key();

@@ -43,6 +43,13 @@ class WindowController : public QDialog
 public:
     WindowController(QWidget *parent, const QUrl &url, const QVariantMap &arguments, bool modal,
                      bool centreOnStartupScreen);
+    // Made ahead of its time (not modal): the window builds and draws its
+    // scene but stays hidden and out of the application's windows until
+    // showPrepared(). A QML file that fails is not reported: failed() says
+    // so, and the window's real opening reports it.
+    struct Prepared
+    { };
+    WindowController(Prepared, const QUrl &url, const QVariantMap &arguments, bool centreOnStartupScreen);
     ~WindowController() override;
 
     float dpi() const;
@@ -57,6 +64,9 @@ public:
     QQuickWidget *quickWidget() const { return m_quickWidget; }
     // The root item of the QML file, null when it did not load.
     QObject *rootObject() const { return m_root; }
+    bool failed() const { return m_failed; }
+    // Registers and shows a window made with Prepared.
+    void showPrepared();
 
     Q_INVOKABLE void saveStartupScreen();
     Q_INVOKABLE void releaseArguments();
@@ -123,7 +133,11 @@ private slots:
     void updateSlxEditorFocus();
 
 private:
+    void setUp(const QUrl &url, const QVariantMap &arguments, bool centreOnStartupScreen);
     void reportError(QQmlComponent *component);
+    // Renders the hidden scene once at the window's size, so showing it
+    // finds the scene graph and its GL resources made.
+    void renderAhead();
     // The canvas viewer's area, in this window's coordinates.
     QRect canvasArea() const;
 
@@ -141,6 +155,8 @@ private:
     bool m_failed = false;
     bool m_painted = false;
     bool m_slxEditorFocused = false;
+    bool m_prepared = false;
+    bool m_projectFramePending = false;
 };
 
 } // namespace UI
