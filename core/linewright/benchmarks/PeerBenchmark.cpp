@@ -5,6 +5,7 @@
 // times is the figure. BM_Agreement checks the results against each other and
 // against an inclusion-exclusion reference computed here.
 
+#include "../tests/StrokeReference.h"
 #include "BenchmarkInputs.h"
 
 #include "geometry/BooleanOp.h"
@@ -503,36 +504,7 @@ BENCHMARK(BM_Stroke_2geom);
 // HUELOOM_STROKE_IMAGES set to a folder, the worst chains of ours are written
 // there as PNGs: exact region, ours and Qt's side by side.
 
-QImage strokeMask(const QRectF &box, double scale, const std::function<void(QPainter &)> &fill)
-{
-    QImage image(int(std::ceil(box.width() * scale)) + 4, int(std::ceil(box.height() * scale)) + 4,
-                 QImage::Format_Grayscale8);
-    image.fill(0);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.translate(2, 2);
-    painter.scale(scale, scale);
-    painter.translate(-box.left(), -box.top());
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    fill(painter);
-    painter.end();
-    return image;
-}
-
-double wrongShare(const QImage &got, const QImage &exact)
-{
-    qint64 differ = 0, inside = 0;
-    for (int y = 0; y < exact.height(); ++y) {
-        const uchar *g = got.constScanLine(y);
-        const uchar *e = exact.constScanLine(y);
-        for (int x = 0; x < exact.width(); ++x) {
-            differ += (g[x] != 0) != (e[x] != 0);
-            inside += e[x] != 0;
-        }
-    }
-    return inside ? double(differ) / double(inside) : 0.0;
-}
+using StrokeReference::wrongShare;
 
 struct StrokeCoverage
 {
@@ -545,14 +517,7 @@ StrokeCoverage strokeCoverage(const std::vector<PlainPoint> &pts, const QString 
     const double r = kStrokeWidth / 2;
     QPainterPath chain;
     chain.moveTo(pts[0].x, pts[0].y);
-    QVector<QPainterPath> pieces;
-    QPointF last(pts[0].x, pts[0].y);
-    auto addDisc = [&](const QPointF &c) {
-        QPainterPath disc;
-        disc.addEllipse(c, r, r);
-        pieces.append(disc);
-    };
-    addDisc(last);
+    QVector<QPointF> samples{QPointF(pts[0].x, pts[0].y)};
     for (std::size_t i = 0; i + 3 < pts.size(); i += 3) {
         chain.cubicTo(pts[i + 1].x, pts[i + 1].y, pts[i + 2].x, pts[i + 2].y, pts[i + 3].x, pts[i + 3].y);
         const TCubicBezier<double> c(TPoint2D<double>(pts[i].x, pts[i].y), TPoint2D<double>(pts[i + 1].x, pts[i + 1].y),
@@ -561,22 +526,13 @@ StrokeCoverage strokeCoverage(const std::vector<PlainPoint> &pts, const QString 
         // The control polygon's length bounds the curve's; a sample every tenth
         // of the half width.
         const double polygon = (c.p1 - c.p0).length() + (c.p2 - c.p1).length() + (c.p3 - c.p2).length();
-        const int samples = std::max(8, int(std::ceil(polygon / (0.1 * r))));
-        for (int j = 1; j <= samples; ++j) {
-            const TPoint2D<double> q = c.pointAtParameter(double(j) / samples);
-            const QPointF b(q.x, q.y);
-            addDisc(b);
-            const QPointF d = b - last;
-            const double l = std::hypot(d.x(), d.y());
-            if (l > 0) {
-                const QPointF n = QPointF(-d.y(), d.x()) * (r / l);
-                QPainterPath quad;
-                quad.addPolygon(QPolygonF({last + n, b + n, b - n, last - n}));
-                pieces.append(quad);
-            }
-            last = b;
+        const int n = std::max(8, int(std::ceil(polygon / (0.1 * r))));
+        for (int j = 1; j <= n; ++j) {
+            const TPoint2D<double> q = c.pointAtParameter(double(j) / n);
+            samples.append(QPointF(q.x, q.y));
         }
     }
+    const QVector<QPainterPath> pieces = StrokeReference::roundPieces(samples, r);
     QPainterPath ours;
     ours.setFillRule(Qt::WindingFill);
     const PathStroker stroker(kStrokeWidth, Qt::RoundJoin, Qt::RoundCap);
@@ -589,18 +545,12 @@ StrokeCoverage strokeCoverage(const std::vector<PlainPoint> &pts, const QString 
     QPainterPath theirs = qtStroker.createStroke(chain);
     theirs.setFillRule(Qt::WindingFill);
 
-    QRectF bounds;
-    for (const QPainterPath &piece : pieces)
-        bounds |= piece.boundingRect();
-    const QRectF box = bounds.adjusted(-1, -1, 1, 1);
+    const QRectF box = StrokeReference::boxOf(pieces);
     // Eight pixels across the stroke at least, and no side beyond 4000 pixels.
     const double scale = std::min(32.0 / kStrokeWidth, 4000.0 / std::max(box.width(), box.height()));
-    const QImage exact = strokeMask(box, scale, [&](QPainter &p) {
-        for (const QPainterPath &piece : pieces)
-            p.drawPath(piece);
-    });
-    const QImage lwImage = strokeMask(box, scale, [&](QPainter &p) { p.drawPath(ours); });
-    const QImage qtImage = strokeMask(box, scale, [&](QPainter &p) { p.drawPath(theirs); });
+    const QImage exact = StrokeReference::maskOf(box, scale, pieces);
+    const QImage lwImage = StrokeReference::mask(box, scale, [&](QPainter &p) { p.drawPath(ours); });
+    const QImage qtImage = StrokeReference::mask(box, scale, [&](QPainter &p) { p.drawPath(theirs); });
     if (!imagePath.isEmpty()) {
         // The 300-pixel window with most of our wrong pixels: the exact region
         // grey, pixels painted outside it red, pixels missed blue; ours left, Qt's right.

@@ -1,3 +1,4 @@
+#include "StrokeReference.h"
 #include "geometry/PathStroker.h"
 #include "geometry/SegmentOffset.h"
 
@@ -301,38 +302,6 @@ TEST(StrokerTest, NegativeWidthOffsetsAndBadInput)
 
 namespace {
 
-// Pixels of the region painted by fill at the given scale, as a mask.
-QImage mask(const QRectF &box, double scale, const std::function<void(QPainter &)> &fill)
-{
-    QImage image(int(std::ceil(box.width() * scale)) + 4, int(std::ceil(box.height() * scale)) + 4,
-                 QImage::Format_Grayscale8);
-    image.fill(0);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.translate(2, 2);
-    painter.scale(scale, scale);
-    painter.translate(-box.left(), -box.top());
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Qt::white);
-    fill(painter);
-    painter.end();
-    return image;
-}
-
-// Differing pixels as a share of the exact region's pixels.
-double difference(const QImage &got, const QImage &exact)
-{
-    qint64 differ = 0, inside = 0;
-    for (int y = 0; y < exact.height(); ++y) {
-        const uchar *g = got.constScanLine(y);
-        const uchar *e = exact.constScanLine(y);
-        for (int x = 0; x < exact.width(); ++x) {
-            differ += (g[x] != 0) != (e[x] != 0);
-            inside += e[x] != 0;
-        }
-    }
-    return inside ? double(differ) / double(inside) : 0.0;
-}
 
 } // namespace
 
@@ -386,30 +355,11 @@ TEST(StrokerTest, RoundStrokesOfTightTurnsCoverTheExactRegion)
         outline.setFillRule(Qt::WindingFill);
         for (const IntrusivePointer<Path> &loop : stroker.createStroke(path))
             outline.addPath(loop->toPainterPath());
-        // Each disc and quad painted on its own: their union, whatever their orientations.
-        QVector<QPainterPath> pieces;
-        for (int k = 0; k < samples.size(); ++k) {
-            QPainterPath disc;
-            disc.addEllipse(samples[k], r, r);
-            pieces.append(disc);
-            if (k + 1 == samples.size() || samples[k] == samples[k + 1])
-                continue;
-            const QPointF a = samples[k], b = samples[k + 1];
-            const QPointF d = b - a;
-            const QPointF n = QPointF(-d.y(), d.x()) * (r / std::hypot(d.x(), d.y()));
-            QPainterPath quad;
-            quad.addPolygon(QPolygonF({a + n, b + n, b - n, a - n}));
-            pieces.append(quad);
-        }
-        QRectF bounds;
-        for (const QPainterPath &piece : pieces)
-            bounds |= piece.boundingRect();
-        const QRectF box = bounds.adjusted(-1, -1, 1, 1);
-        const double share = difference(mask(box, scale, [&](QPainter &p) { p.drawPath(outline); }),
-                                        mask(box, scale, [&](QPainter &p) {
-                                            for (const QPainterPath &piece : pieces)
-                                                p.drawPath(piece);
-                                        }));
+        const QVector<QPainterPath> pieces = StrokeReference::roundPieces(samples, r);
+        const QRectF box = StrokeReference::boxOf(pieces);
+        const double share
+            = StrokeReference::wrongShare(StrokeReference::mask(box, scale, [&](QPainter &p) { p.drawPath(outline); }),
+                                          StrokeReference::maskOf(box, scale, pieces));
         sum += share;
         QStringList points;
         for (const PF &p : chain)
@@ -447,32 +397,12 @@ double roundStrokeError(const QVector<PF> &chain, double width)
     outline.setFillRule(Qt::WindingFill);
     for (const IntrusivePointer<Path> &loop : PathStroker(width, Qt::RoundJoin, Qt::RoundCap).createStroke(path))
         outline.addPath(loop->toPainterPath());
-    QVector<QPainterPath> pieces;
-    for (int k = 0; k < samples.size(); ++k) {
-        QPainterPath disc;
-        disc.addEllipse(samples[k], r, r);
-        pieces.append(disc);
-        if (k + 1 == samples.size() || samples[k] == samples[k + 1])
-            continue;
-        const QPointF a = samples[k], b = samples[k + 1];
-        const QPointF d = b - a;
-        const QPointF n = QPointF(-d.y(), d.x()) * (r / std::hypot(d.x(), d.y()));
-        QPainterPath quad;
-        quad.addPolygon(QPolygonF({a + n, b + n, b - n, a - n}));
-        pieces.append(quad);
-    }
-    QRectF bounds;
-    for (const QPainterPath &piece : pieces)
-        bounds |= piece.boundingRect();
-    const QRectF box = bounds.adjusted(-1, -1, 1, 1);
+    const QVector<QPainterPath> pieces = StrokeReference::roundPieces(samples, r);
+    const QRectF box = StrokeReference::boxOf(pieces);
     // Eight pixels across the stroke at least, and no side much beyond 2000.
     const double scale = std::max(8.0 / width, std::min(32.0 / width, 2000.0 / std::max(box.width(), box.height())));
-    const QImage got = mask(box, scale, [&](QPainter &p) { p.drawPath(outline); });
-    const QImage exact = mask(box, scale, [&](QPainter &p) {
-        for (const QPainterPath &piece : pieces)
-            p.drawPath(piece);
-    });
-    return difference(got, exact);
+    const QImage got = StrokeReference::mask(box, scale, [&](QPainter &p) { p.drawPath(outline); });
+    return StrokeReference::wrongShare(got, StrokeReference::maskOf(box, scale, pieces));
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 // the CPU. The "targetMiB" counters are the GPU memory of each pass's own render
 // targets, from the component sizes the driver reports. Run under Xvfb with
 // LIBGL_ALWAYS_SOFTWARE=1.
+#include "../tests/renderpasses/UnitCube.h"
 #include "TestGLContext.h"
 
 #include "gl/AutoBinder.h"
@@ -114,31 +115,6 @@ void quiet(QtMsgType, const QMessageLogContext &, const QString &)
 {
 }
 
-// The 36 corners of the unit cube, two triangles per face.
-struct CubeVertices
-{
-    QVector<float> positions, coords, normals;
-};
-
-CubeVertices cubeVertices()
-{
-    CubeVertices cube;
-    for (int axis = 0; axis < 3; ++axis)
-        for (float sign : {-1.0f, 1.0f}) {
-            QVector3D n, u, v;
-            n[axis] = sign;
-            u[(axis + 1) % 3] = 1.0f;
-            v[(axis + 2) % 3] = 1.0f;
-            const QVector3D corners[4]
-                = {0.5f * (n - u - v), 0.5f * (n + u - v), 0.5f * (n + u + v), 0.5f * (n - u + v)};
-            for (int c : {0, 1, 2, 0, 2, 3}) {
-                cube.positions << corners[c].x() << corners[c].y() << corners[c].z();
-                cube.normals << n.x() << n.y() << n.z();
-                cube.coords << 0.5f << 0.5f;
-            }
-        }
-    return cube;
-}
 
 // The layouts the model library registers, held in buffer textures so that
 // 1,000 records fit.

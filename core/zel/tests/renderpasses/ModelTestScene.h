@@ -4,6 +4,7 @@
 // model library registers, indexed bundles of quads and cubes, and a one-drawable
 // model with an OBJ-style material.
 #include "RenderPassTestSupport.h"
+#include "UnitCube.h"
 
 #include "gl/BufferObject.h"
 #include "gl/DrawBuffers.h"
@@ -95,22 +96,8 @@ inline DrawBuffers *frameQuad()
 // A unit cube around the origin, two triangles a face, face normals.
 inline DrawBuffers *unitCube()
 {
-    QVector<float> positions, coords, normals;
-    for (int axis = 0; axis < 3; ++axis)
-        for (float sign : {-1.0f, 1.0f}) {
-            QVector3D n, u, v;
-            n[axis] = sign;
-            u[(axis + 1) % 3] = 1.0f;
-            v[(axis + 2) % 3] = 1.0f;
-            const QVector3D corners[4]
-                = {0.5f * (n - u - v), 0.5f * (n + u - v), 0.5f * (n + u + v), 0.5f * (n - u + v)};
-            for (int c : {0, 1, 2, 0, 2, 3}) {
-                positions << corners[c].x() << corners[c].y() << corners[c].z();
-                normals << n.x() << n.y() << n.z();
-                coords << 0.5f << 0.5f;
-            }
-        }
-    return bundleOf(positions, coords, normals);
+    const CubeVertices cube = cubeVertices();
+    return bundleOf(cube.positions, cube.coords, cube.normals);
 }
 
 const QVector3D kKd(0.8f, 0.4f, 0.2f);
