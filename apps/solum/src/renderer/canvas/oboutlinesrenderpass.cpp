@@ -201,10 +201,17 @@ QString TextureToFboRenderPass::fragmentSource(bool multisampled)
         "}\n"
         "uniform int u_ColorSpace;\n"
         "uniform bool u_StraightAlpha;\n"
+        // The frame is premultiplied, and the curves are for straight colour:
+        // divided by coverage before and, unless the target keeps straight
+        // alpha, multiplied again after (else a dimmed colour comes out too
+        // bright).
         "vec4 toOutput(vec4 c) {\n"
-        "    if (u_StraightAlpha && c.a > 0.0)\n"
+        "    if (c.a > 0.0)\n"
         "        c.rgb /= c.a;\n"
-        "    return linearColorTo(u_ColorSpace, c);\n"
+        "    c = linearColorTo(u_ColorSpace, c);\n"
+        "    if (!u_StraightAlpha)\n"
+        "        c.rgb *= c.a;\n"
+        "    return c;\n"
         "}\n"
         "in vec2 vo_TexCoord;\n"
         "out vec4 out_FragColor;\n");
