@@ -362,8 +362,8 @@ function onClicked(mouse) {
             insert.insertText(viewer, null, Qt.point(point.x, point.y));
         return;
     }
-    if (viewer.isPlaceMode)
-        return;
+    // The other placing tools place by a drag only: a click selects as the
+    // select tool does, so an item can still be picked while one is chosen.
     // A press that picked an item has selected it already.
     if (pressSelected)
         return;
