@@ -323,8 +323,10 @@ void TextureToFboRenderPass::start(Oberline::Zel::RenderCallbacks *)
     gl->glEnable(GL_MULTISAMPLE);
     gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (_inputs.at(m_blendTargetInput).value.toBool()) {
+        // Colour written alpha-multiplied is already weighted by its
+        // coverage; weighting it again darkens every translucent pixel.
         gl->glEnable(GL_BLEND);
-        gl->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+        gl->glBlendFuncSeparate(straightAlpha ? GL_SRC_ALPHA : GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
     } else {
         gl->glDisable(GL_BLEND);
     }
