@@ -164,8 +164,8 @@ protected:
 // Edit > Select Items of Matching Type (Ctrl+Shift+A) widens one selected
 // item to every item of its kind on the sheet, which Delete then shows: the
 // text alone takes only itself, the photo takes the artwork (also an image)
-// and leaves the text. The Select Tool (Esc) after the Place Tool (P) makes
-// a click select again: the click in place mode picked nothing for Delete.
+// and leaves the text. The Select Tool (Esc) after the Pan Tool (M) makes a
+// drag move the item again instead of the view.
 TEST_F(CanvasSelectViewRun, MatchingTypeWidensTheSelectionAndTheSelectToolSelectsAgain)
 {
     ASSERT_NO_FATAL_FAILURE(startOnSample());
@@ -206,24 +206,33 @@ TEST_F(CanvasSelectViewRun, MatchingTypeWidensTheSelectionAndTheSelectToolSelect
     ASSERT_NO_FATAL_FAILURE(saveNow());
     ASSERT_EQ(childTypes(), all);
 
-    // Place Tool: a click on the photo selects nothing, so Delete keeps it.
-    // Select Tool: a click on the artwork selects it, and Delete takes it.
+    // Pan Tool (M): a drag over the photo moves the view, not the photo.
+    // Select Tool (Esc): the same drag from where the photo now shows moves
+    // the photo itself by as much.
     focusWindow();
     input.key("Escape");
-    input.key("p");
+    const double startX = number(child(QStringLiteral("Photo")), "localTransform.position.x");
+    const QRect before = settledPhoto();
+    ASSERT_FALSE(before.isEmpty()) << shot(QStringLiteral("SelectViewNoPhoto")).toStdString();
+    const QPoint step(60, 0);
+    input.key("m");
     QThread::msleep(300);
-    input.click(at(kPhoto));
-    QThread::msleep(500);
-    input.key("Delete");
+    input.drag(before.center(), before.center() + step);
+    const QRect panned = settledPhoto();
+    EXPECT_NEAR(panned.left() - before.left(), step.x(), 4) << shot(QStringLiteral("SelectViewPanned")).toStdString();
     input.key("Escape");
     QThread::msleep(300);
-    input.click(at(kArtwork));
-    QThread::msleep(500);
-    input.key("Delete");
+    input.drag(panned.center(), panned.center() + step);
+    const QRect moved = settledPhoto();
+    EXPECT_NEAR(moved.left() - panned.left(), step.x(), 4)
+        << shot(QStringLiteral("SelectViewSelectTool")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
-    EXPECT_EQ(childTypes(), (QStringList{QStringLiteral("ImageItem"), QStringLiteral("TextItem")}))
-        << described().toStdString() << " " << shot(QStringLiteral("SelectViewSelectTool")).toStdString();
-    EXPECT_FALSE(child(QStringLiteral("Photo")).isEmpty()) << described().toStdString();
+    // One drag's worth in sheet units: the photo's height on screen (100
+    // units) gives the scale; its width may take in photo-coloured parts
+    // beside it.
+    const double scale = before.height() / 100.0;
+    EXPECT_NEAR(number(child(QStringLiteral("Photo")), "localTransform.position.x") - startX, step.x() / scale, 2.5)
+        << described().toStdString();
     quitAndCheckLog();
 }
 
