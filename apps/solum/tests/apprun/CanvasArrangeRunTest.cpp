@@ -61,14 +61,6 @@ int darkestIn(const QImage &image, const QRect &row)
 class CanvasArrangeRun : public JourneyTest
 {
 protected:
-    QPoint at(QPoint inWindow) const { return window().topLeft() + inWindow; }
-    QJsonObject child(const QString &name) const
-    {
-        for (const QJsonValue &value : children())
-            if (value.toObject().value(QStringLiteral("name")).toString() == name)
-                return value.toObject();
-        return QJsonObject();
-    }
     // The saved top left corner of a child of the sheet.
     QPointF position(const QString &name) const
     {

@@ -53,21 +53,6 @@ class CanvasItemCommandsRun : public JourneyTest
 public:
     // For the steps of the tables' rows.
     using JourneyTest::input;
-    QPoint at(QPoint inWindow) const { return window().topLeft() + inWindow; }
-    QJsonObject child(const QString &name) const
-    {
-        for (const QJsonValue &value : children())
-            if (value.toObject().value(QStringLiteral("name")).toString() == name)
-                return value.toObject();
-        return QJsonObject();
-    }
-    QStringList childNames() const
-    {
-        QStringList names;
-        for (const QJsonValue &value : children())
-            names << value.toObject().value(QStringLiteral("name")).toString();
-        return names;
-    }
     QJsonObject sheet() const { return sheetsIn(documentPath()).at(0).toObject(); }
     bool coralAt(QPoint inWindow) const { return near(grabScreen().pixelColor(at(inWindow)), kCoral); }
     void saveNow()

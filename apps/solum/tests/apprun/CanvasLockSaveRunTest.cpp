@@ -20,7 +20,6 @@ const int kLockSheetPlace = 4;
 class CanvasLockSaveRun : public JourneyTest
 {
 protected:
-    QPoint at(QPoint inWindow) const { return window().topLeft() + inWindow; }
     bool photoShown() const
     {
         const QColor c = grabScreen().pixelColor(at(kPhoto));

@@ -29,22 +29,7 @@ class CanvasMenuCoverageRun : public JourneyTest
 {
 public:
     using JourneyTest::input;
-    QPoint at(QPoint inWindow) const { return window().topLeft() + inWindow; }
     QString titles() const { return input.windowTitles().join(QStringLiteral(", ")); }
-    QStringList childNames() const
-    {
-        QStringList names;
-        for (const QJsonValue &value : children())
-            names << value.toObject().value(QStringLiteral("name")).toString();
-        return names;
-    }
-    QStringList childTypes() const
-    {
-        QStringList types;
-        for (const QJsonValue &value : children())
-            types << value.toObject().value(QStringLiteral("type")).toString().section(QStringLiteral("::"), -1);
-        return types;
-    }
     // Ctrl+S on a project as it opened: the palette the opening gave its
     // sheet is written, and the project is no longer modified.
     void saveOpeningPalette(const QString &folder)
@@ -180,23 +165,6 @@ TEST_F(CanvasMenuCoverageRun, OpenRecentReopensTheProjectAndClearMenuEmptiesTheL
 
 namespace {
 
-// The photo's greens and oranges, not the blues of the marks and the
-// greys of the window.
-bool photoLike(const QColor &c)
-{
-    return qMax(c.red(), c.green()) - c.blue() > 25;
-}
-
-QRect photoBounds(const QImage &screen, const QRect &region)
-{
-    QRect bounds;
-    const QRect r = region.intersected(screen.rect());
-    for (int y = r.top(); y <= r.bottom(); y += 2)
-        for (int x = r.left(); x <= r.right(); x += 2)
-            if (photoLike(screen.pixelColor(x, y)))
-                bounds |= QRect(x, y, 1, 1);
-    return bounds;
-}
 
 // How many pixels (every second one each way) differ between two pictures.
 int changedPixels(const QImage &a, const QImage &b, const QRect &region)

@@ -30,26 +30,6 @@ const int kSnapTo = 7;
 const int kSheetMask = 8;
 const int kSelectUsingAlpha = 15;
 
-// The photo's greens and oranges, not the greys of the artwork before a
-// variation colours it, nor the window's.
-bool photoLike(const QColor &c)
-{
-    return qMax(c.red(), c.green()) - c.blue() > 25;
-}
-
-// Where the photo's colours show, leaving out thin lines in them (the
-// sheet's border when the view is smaller).
-QRect photoBounds(const QImage &screen, const QRect &region)
-{
-    auto like = [&](int x, int y) { return photoLike(screen.pixelColor(x, y)); };
-    QRect bounds;
-    const QRect r = region.intersected(screen.rect()).adjusted(3, 3, -3, -3);
-    for (int y = r.top(); y <= r.bottom(); y += 2)
-        for (int x = r.left(); x <= r.right(); x += 2)
-            if (like(x, y) && (like(x - 3, y) || like(x + 3, y)) && (like(x, y - 3) || like(x, y + 3)))
-                bounds |= QRect(x, y, 1, 1);
-    return bounds;
-}
 
 bool near(const QColor &a, const QColor &b, int tolerance)
 {
@@ -83,7 +63,6 @@ bool writePhotoWithHole(const QString &path)
 class CanvasSelectViewRun : public JourneyTest
 {
 protected:
-    QPoint at(QPoint inWindow) const { return window().topLeft() + inWindow; }
     QColor colourAt(QPoint onScreen) const { return grabScreen().pixelColor(onScreen); }
     // The canvas without the menu bar and the panels at the window's foot.
     QRect canvas() const { return window().adjusted(10, 30, -10, -200); }
@@ -124,20 +103,6 @@ protected:
                 return true;
         }
         return false;
-    }
-    QJsonObject child(const QString &name) const
-    {
-        for (const QJsonValue &value : children())
-            if (value.toObject().value(QStringLiteral("name")).toString() == name)
-                return value.toObject();
-        return QJsonObject();
-    }
-    QStringList childTypes() const
-    {
-        QStringList types;
-        for (const QJsonValue &value : children())
-            types << value.toObject().value(QStringLiteral("type")).toString().section(QStringLiteral("::"), -1);
-        return types;
     }
     QString described() const
     {

@@ -24,7 +24,6 @@ const int kCloseProject = 9;
 class CanvasWindowFaultsRun : public JourneyTest
 {
 protected:
-    QPoint at(QPoint inWindow) const { return window().topLeft() + inWindow; }
 };
 
 } // namespace

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -89,10 +92,21 @@ constexpr MenuBarPlace kBrookholds{{340, 10}, {470, 34}};
 constexpr MenuBarPlace kHelp{{423, 10}, {523, 34}};
 } // namespace CanvasMenuBar
 
+// The journeys' photo's greens and oranges, not the greys of the artwork
+// before a variation colours it, nor the window's, nor the blues of the marks.
+bool photoLike(const QColor &c);
+// Where the photo's colours show in the region of a screen picture, leaving
+// out thin lines in them (the sheet's border when the view is smaller).
+QRect photoBounds(const QImage &screen, const QRect &region);
+
 // The fixture of a journey: a private program folder, the keyboard and
 // pointer, and the program over a project.
 class JourneyTest : public ::testing::Test
 {
+public:
+    // A place given from the window's top left corner, on the screen.
+    QPoint at(QPoint inWindow) const { return window().topLeft() + inWindow; }
+
 protected:
     void SetUp() override;
 
@@ -114,6 +128,11 @@ protected:
     QString documentPath() const { return project + QStringLiteral("/Documents/Sample.hdm"); }
     // The top-level children of the first sheet of the saved document.
     QJsonArray children() const;
+    // The child of that name among them; empty when there is none.
+    QJsonObject child(const QString &name) const;
+    QStringList childNames() const;
+    // Their types without the namespace ("ImageItem").
+    QStringList childTypes() const;
     // The frame of the canvas window on the screen.
     QRect window() const;
     // Gives the canvas window the keyboard again.
