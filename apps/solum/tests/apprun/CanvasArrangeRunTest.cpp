@@ -18,14 +18,6 @@ using namespace AppRun;
 
 namespace {
 
-// The Sheet, Items and Brookholds menus' titles and a place inside each
-// open menu, from the window's top left corner.
-const QPoint kSheetMenu(198, 10);
-const QPoint kInSheetMenu(330, 34);
-const QPoint kItemsMenu(242, 10);
-const QPoint kInItemsMenu(450, 34);
-const QPoint kBrookholdsMenu(340, 10);
-const QPoint kInBrookholdsMenu(470, 34);
 // The photos of the arranging sample's sheet as the window fits it (3.39
 // pixels to one of the sheet), by their middles: Small's, Square's and the middle
 // of the picture in Wide (a square photo in a wide frame).
@@ -69,14 +61,6 @@ int darkestIn(const QImage &image, const QRect &row)
 class CanvasArrangeRun : public JourneyTest
 {
 protected:
-    QPoint at(QPoint inWindow) const { return window().topLeft() + inWindow; }
-    QJsonObject child(const QString &name) const
-    {
-        for (const QJsonValue &value : children())
-            if (value.toObject().value(QStringLiteral("name")).toString() == name)
-                return value.toObject();
-        return QJsonObject();
-    }
     // The saved top left corner of a child of the sheet.
     QPointF position(const QString &name) const
     {
@@ -171,7 +155,7 @@ TEST_F(CanvasArrangeRun, AlignDistributeEntriesMoveTheSelectedPhotos)
         focusWindow();
         input.key("a", kCtrl);
         QThread::msleep(500);
-        ASSERT_TRUE(menuPath(kSheetMenu, kInSheetMenu, {5, row.place}))
+        ASSERT_TRUE(menuPath(CanvasMenuBar::kSheet, {5, row.place}))
             << shot(QStringLiteral("ArrangeNoSheetMenu")).toStdString();
         ASSERT_NO_FATAL_FAILURE(saveNow());
         const QString picture
@@ -196,7 +180,7 @@ TEST_F(CanvasArrangeRun, AlignDistributeEntriesMoveTheSelectedPhotos)
     QThread::msleep(500);
     input.key("a", kCtrl);
     QThread::msleep(500);
-    ASSERT_TRUE(menuPath(kSheetMenu, kInSheetMenu, {5, 2}));
+    ASSERT_TRUE(menuPath(CanvasMenuBar::kSheet, {5, 2}));
     ASSERT_NO_FATAL_FAILURE(saveNow());
     for (const QString &name : names)
         EXPECT_EQ(child(name).value(QStringLiteral("locked")).toBool(), name == QLatin1String("Small"))
@@ -227,7 +211,7 @@ TEST_F(CanvasArrangeRun, AlignDistributeNeedsMoreThanOnePhoto)
         focusWindow();
         row.select();
         QThread::msleep(500);
-        ASSERT_TRUE(walkMenu(kSheetMenu, kInSheetMenu, {5}));
+        ASSERT_TRUE(walkMenu(CanvasMenuBar::kSheet, {5}));
         input.key("Right");
         QThread::msleep(800);
         const QImage open = grabScreen();
@@ -273,7 +257,7 @@ TEST_F(CanvasArrangeRun, RemoveSelectedSwatchesUntintsTheSelectedPhoto)
         input.click(at(row.photo));
         QThread::msleep(600);
         if (row.byMenu) {
-            ASSERT_TRUE(menuPath(kItemsMenu, kInItemsMenu, {14}));
+            ASSERT_TRUE(menuPath(CanvasMenuBar::kItems, {14}));
         } else {
             input.key("r", kShift);
         }
@@ -312,7 +296,7 @@ TEST_F(CanvasArrangeRun, RemoveBrokenLinksLeavesTheWorkingOnes)
     }
     ASSERT_NO_FATAL_FAILURE(startOn(project));
     // Everything in the menu is enabled: the entry is the fifth.
-    auto removeBrokenLinks = [&] { return menuPath(kBrookholdsMenu, kInBrookholdsMenu, {5}); };
+    auto removeBrokenLinks = [&] { return menuPath(CanvasMenuBar::kBrookholds, {5}); };
     auto saveProject = [&] {
         focusWindow();
         input.key("s", kCtrl);

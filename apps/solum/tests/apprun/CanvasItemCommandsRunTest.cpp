@@ -21,11 +21,6 @@ namespace {
 // as the window first fits the sheet.
 const QPoint kPhoto(300, 300);
 const QPoint kArtwork(790, 400);
-// The Sheet and Items menus' titles and a place inside each open menu.
-const QPoint kSheetMenu(198, 10);
-const QPoint kInSheetMenu(330, 34);
-const QPoint kItemsMenu(242, 10);
-const QPoint kInItemsMenu(450, 34);
 
 // What the display shows for a linear colour: the sample's first
 // variation gives the artwork coral.
@@ -58,21 +53,6 @@ class CanvasItemCommandsRun : public JourneyTest
 public:
     // For the steps of the tables' rows.
     using JourneyTest::input;
-    QPoint at(QPoint inWindow) const { return window().topLeft() + inWindow; }
-    QJsonObject child(const QString &name) const
-    {
-        for (const QJsonValue &value : children())
-            if (value.toObject().value(QStringLiteral("name")).toString() == name)
-                return value.toObject();
-        return QJsonObject();
-    }
-    QStringList childNames() const
-    {
-        QStringList names;
-        for (const QJsonValue &value : children())
-            names << value.toObject().value(QStringLiteral("name")).toString();
-        return names;
-    }
     QJsonObject sheet() const { return sheetsIn(documentPath()).at(0).toObject(); }
     bool coralAt(QPoint inWindow) const { return near(grabScreen().pixelColor(at(inWindow)), kCoral); }
     void saveNow()
@@ -288,7 +268,7 @@ TEST_F(CanvasItemCommandsRun, SheetMenuArrangesAndCrops)
         row.select();
         QThread::msleep(500);
         if (!row.places.isEmpty()) {
-            ASSERT_TRUE(menuPath(kSheetMenu, kInSheetMenu, row.places))
+            ASSERT_TRUE(menuPath(CanvasMenuBar::kSheet, row.places))
                 << shot(QStringLiteral("ItemCommandsNoSheetMenu")).toStdString();
         }
         QThread::msleep(500);
@@ -313,14 +293,14 @@ TEST_F(CanvasItemCommandsRun, LockingItemsAndTheSheetKeepsThePhotoFromDelete)
     const struct
     {
         const char *name;
-        QPoint menu, inMenu;
+        MenuBarPlace menu;
         int lockPlace, unlockPlace;
         bool reselect;
     } rows[] = {
         // Locked, Delete Item is disabled.
-        {"Lock Items", kItemsMenu, kInItemsMenu, 12, 11, false},
+        {"Lock Items", CanvasMenuBar::kItems, 12, 11, false},
         // Locked, only Add Sheet comes before the entry.
-        {"Lock Current Sheet", kSheetMenu, kInSheetMenu, 4, 2, true},
+        {"Lock Current Sheet", CanvasMenuBar::kSheet, 4, 2, true},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -334,7 +314,7 @@ TEST_F(CanvasItemCommandsRun, LockingItemsAndTheSheetKeepsThePhotoFromDelete)
         ASSERT_TRUE(photoShown());
         input.click(at(kPhoto));
         QThread::msleep(500);
-        ASSERT_TRUE(menuPath(row.menu, row.inMenu, {row.lockPlace}));
+        ASSERT_TRUE(menuPath(row.menu, {row.lockPlace}));
         // A click picks no locked item; the sheet's lock let its photo go.
         if (row.reselect) {
             input.click(at(kPhoto));
@@ -344,7 +324,7 @@ TEST_F(CanvasItemCommandsRun, LockingItemsAndTheSheetKeepsThePhotoFromDelete)
         QThread::msleep(1000);
         EXPECT_TRUE(photoShown()) << shot(QStringLiteral("ItemCommandsLockedDeleted")).toStdString();
         shot(QStringLiteral("ItemCommandsLocked"));
-        ASSERT_TRUE(menuPath(row.menu, row.inMenu, {row.unlockPlace}));
+        ASSERT_TRUE(menuPath(row.menu, {row.unlockPlace}));
         input.click(at(kPhoto));
         QThread::msleep(500);
         input.key("Delete");
@@ -389,7 +369,7 @@ TEST_F(CanvasItemCommandsRun, SwatchAndMaterialRemovalsTakeTheArtworksColour)
         if (row.key) {
             input.key(row.key, row.modifiers);
         } else {
-            ASSERT_TRUE(menuPath(kItemsMenu, kInItemsMenu, {row.itemsEntry}));
+            ASSERT_TRUE(menuPath(CanvasMenuBar::kItems, {row.itemsEntry}));
         }
         EXPECT_TRUE(waitFor([&] { return !coralAt(kArtwork); }, 5000))
             << shot(QStringLiteral("ItemCommandsStillCoral")).toStdString();
@@ -422,7 +402,7 @@ TEST_F(CanvasItemCommandsRun, ItemVariantsSwitchThePhotosPicture)
     EXPECT_TRUE(waitFor(photoBlue, 5000)) << shot(QStringLiteral("ItemCommandsNextVariant")).toStdString();
     shot(QStringLiteral("ItemCommandsNextVariant"));
     // One unlocked image selected: the ninth enabled entry.
-    ASSERT_TRUE(menuPath(kItemsMenu, kInItemsMenu, {9}));
+    ASSERT_TRUE(menuPath(CanvasMenuBar::kItems, {9}));
     EXPECT_TRUE(waitFor([&] { return !photoBlue(); }, 5000))
         << shot(QStringLiteral("ItemCommandsPreviousVariant")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());

@@ -13,8 +13,6 @@ namespace {
 
 // Places in the window, from its top left corner.
 const QPoint kPhoto(300, 300);
-const QPoint kSheetMenu(198, 10);
-const QPoint kInSheetMenu(330, 34);
 // Sheet > Lock Current Sheet among the enabled entries while the photo is
 // selected.
 const int kLockSheetPlace = 4;
@@ -22,7 +20,6 @@ const int kLockSheetPlace = 4;
 class CanvasLockSaveRun : public JourneyTest
 {
 protected:
-    QPoint at(QPoint inWindow) const { return window().topLeft() + inWindow; }
     bool photoShown() const
     {
         const QColor c = grabScreen().pixelColor(at(kPhoto));
@@ -39,7 +36,7 @@ protected:
     void lockSheet()
     {
         focusWindow();
-        ASSERT_TRUE(openMenu(kSheetMenu, kInSheetMenu));
+        ASSERT_TRUE(openMenu(CanvasMenuBar::kSheet));
         for (int down = 0; down < kLockSheetPlace; ++down)
             input.key("Down");
         QThread::msleep(300);

@@ -17,19 +17,9 @@ using namespace AppRun;
 
 namespace {
 
-// The menus of the menu bar and a place inside each once it is drawn, from
-// the window's top left corner.
-const QPoint kFileMenu(13, 10);
-const QPoint kInFileMenu(150, 34);
-const QPoint kEditMenu(45, 10);
-const QPoint kInEditMenu(250, 59);
-// Rows of the Edit menu: 25 pixels each, 2 more for each separator.
+// Rows of the open Edit menu, from the window's top left corner: 25 pixels each, 2 more for each separator.
 const QPoint kToolsRow(105, 190);
 const QPoint kPreferencesRow(105, 217);
-const QPoint kViewMenu(81, 10);
-const QPoint kInViewMenu(210, 34);
-const QPoint kHelpMenu(423, 10);
-const QPoint kInHelpMenu(523, 34);
 // The photo as the window first fits the sheet.
 const QPoint kPhoto(300, 300);
 // File > Open Recent among the File menu's entries.
@@ -39,22 +29,7 @@ class CanvasMenuCoverageRun : public JourneyTest
 {
 public:
     using JourneyTest::input;
-    QPoint at(QPoint inWindow) const { return window().topLeft() + inWindow; }
     QString titles() const { return input.windowTitles().join(QStringLiteral(", ")); }
-    QStringList childNames() const
-    {
-        QStringList names;
-        for (const QJsonValue &value : children())
-            names << value.toObject().value(QStringLiteral("name")).toString();
-        return names;
-    }
-    QStringList childTypes() const
-    {
-        QStringList types;
-        for (const QJsonValue &value : children())
-            types << value.toObject().value(QStringLiteral("type")).toString().section(QStringLiteral("::"), -1);
-        return types;
-    }
     // Ctrl+S on a project as it opened: the palette the opening gave its
     // sheet is written, and the project is no longer modified.
     void saveOpeningPalette(const QString &folder)
@@ -127,7 +102,7 @@ TEST_F(CanvasMenuCoverageRun, OpenRecentReopensTheProjectAndClearMenuEmptiesTheL
     EXPECT_EQ(recentInSettings(), (QStringList{second + QStringLiteral("/Project.hulm"), projectFile()}));
 
     // Its second entry: the first project, with its saved second sheet.
-    ASSERT_TRUE(menuPath(kFileMenu, kInFileMenu, {kOpenRecent, 2}));
+    ASSERT_TRUE(menuPath(CanvasMenuBar::kFile, {kOpenRecent, 2}));
     ASSERT_TRUE(windowShown(firstTitle)) << titles().toStdString() << " "
                                          << shot(QStringLiteral("CoverageRecentNotOpened")).toStdString();
     QThread::msleep(1000);
@@ -147,7 +122,7 @@ TEST_F(CanvasMenuCoverageRun, OpenRecentReopensTheProjectAndClearMenuEmptiesTheL
     QThread::msleep(1000);
 
     // Clear Menu, after the two listed projects and the separator.
-    ASSERT_TRUE(openMenu(kFileMenu, kInFileMenu));
+    ASSERT_TRUE(openMenu(CanvasMenuBar::kFile));
     for (int down = 0; down < kOpenRecent; ++down)
         input.key("Down");
     input.key("Right");
@@ -159,7 +134,7 @@ TEST_F(CanvasMenuCoverageRun, OpenRecentReopensTheProjectAndClearMenuEmptiesTheL
     EXPECT_TRUE(waitFor([&] { return recentInSettings().isEmpty(); }, 5000))
         << recentInSettings().join(' ').toStdString() << " "
         << shot(QStringLiteral("CoverageNotCleared")).toStdString();
-    ASSERT_TRUE(openMenu(kFileMenu, kInFileMenu));
+    ASSERT_TRUE(openMenu(CanvasMenuBar::kFile));
     for (int down = 0; down < kOpenRecent; ++down)
         input.key("Down");
     input.key("Right");
@@ -190,23 +165,6 @@ TEST_F(CanvasMenuCoverageRun, OpenRecentReopensTheProjectAndClearMenuEmptiesTheL
 
 namespace {
 
-// The photo's greens and oranges, not the blues of the marks and the
-// greys of the window.
-bool photoLike(const QColor &c)
-{
-    return qMax(c.red(), c.green()) - c.blue() > 25;
-}
-
-QRect photoBounds(const QImage &screen, const QRect &region)
-{
-    QRect bounds;
-    const QRect r = region.intersected(screen.rect());
-    for (int y = r.top(); y <= r.bottom(); y += 2)
-        for (int x = r.left(); x <= r.right(); x += 2)
-            if (photoLike(screen.pixelColor(x, y)))
-                bounds |= QRect(x, y, 1, 1);
-    return bounds;
-}
 
 // How many pixels (every second one each way) differ between two pictures.
 int changedPixels(const QImage &a, const QImage &b, const QRect &region)
@@ -250,7 +208,7 @@ TEST_F(CanvasMenuCoverageRun, EditToolsAndPreferencesDoWhatTheySay)
         // The Tools row, wherever the entries above it leave the keys.
         QThread::msleep(1000);
         focusWindow();
-        ASSERT_TRUE(openMenu(kEditMenu, kInEditMenu)) << shot(QStringLiteral("CoverageNoEditMenu")).toStdString();
+        ASSERT_TRUE(openMenu(CanvasMenuBar::kEdit)) << shot(QStringLiteral("CoverageNoEditMenu")).toStdString();
         input.hoverAndClick(at(kToolsRow));
         QThread::msleep(500);
         // The submenu opens beside the row, its entries 25 pixels apart.
@@ -290,7 +248,7 @@ TEST_F(CanvasMenuCoverageRun, EditToolsAndPreferencesDoWhatTheySay)
 
     // Preferences..., the Edit menu's last entry.
     const QString preferences = QStringLiteral("Hueloom Preferences");
-    ASSERT_TRUE(openMenu(kEditMenu, kInEditMenu));
+    ASSERT_TRUE(openMenu(CanvasMenuBar::kEdit));
     input.hoverAndClick(at(kPreferencesRow));
     ASSERT_TRUE(windowShown(preferences))
         << titles().toStdString() << " " << shot(QStringLiteral("CoverageNoPreferences")).toStdString();
@@ -321,13 +279,13 @@ TEST_F(CanvasMenuCoverageRun, ViewSwitchesAndPanelsChangeTheWindowAndAreKept)
     const QPoint foot = at(QPoint(frame.width() - 60, frame.height() - 8));
     const QColor barGrey(0xdd, 0xdd, 0xdd);
     ASSERT_EQ(grabScreen().pixelColor(foot), barGrey) << shot(QStringLiteral("CoverageNoStatusBar")).toStdString();
-    ASSERT_TRUE(menuPath(kViewMenu, kInViewMenu, {kStatusBar}));
+    ASSERT_TRUE(menuPath(CanvasMenuBar::kView, {kStatusBar}));
     EXPECT_TRUE(waitFor([&] { return grabScreen().pixelColor(foot) != barGrey; }, 5000))
         << shot(QStringLiteral("CoverageStatusBarStays")).toStdString();
 
     // Snapping off, then Item Corners on: kept in the settings.
-    ASSERT_TRUE(menuPath(kViewMenu, kInViewMenu, {kSnapTo, 3}));
-    ASSERT_TRUE(menuPath(kViewMenu, kInViewMenu, {kSnapping}));
+    ASSERT_TRUE(menuPath(CanvasMenuBar::kView, {kSnapTo, 3}));
+    ASSERT_TRUE(menuPath(CanvasMenuBar::kView, {kSnapping}));
 
     // The photo moved a little by a drag and put back by Undo.
     const QRect photo = photoBounds(grabScreen(), canvas);
@@ -353,7 +311,7 @@ TEST_F(CanvasMenuCoverageRun, ViewSwitchesAndPanelsChangeTheWindowAndAreKept)
     }
     QThread::msleep(1000);
     ASSERT_GT(photoBounds(grabScreen(), canvas).width(), 4) << shot(QStringLiteral("CoverageNoCard")).toStdString();
-    ASSERT_TRUE(menuPath(kViewMenu, kInViewMenu, {kMultiSheet}));
+    ASSERT_TRUE(menuPath(CanvasMenuBar::kView, {kMultiSheet}));
     EXPECT_TRUE(waitFor([&] { return photoBounds(grabScreen(), canvas).isEmpty(); }, 5000))
         << shot(QStringLiteral("CoverageSingleSheet")).toStdString();
     shot(QStringLiteral("CoverageSingleSheet"));
@@ -430,8 +388,6 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
 {
     ASSERT_NO_FATAL_FAILURE(startOnSample());
     const QPoint artwork(790, 400);
-    const QPoint sheetMenu(198, 10), inSheetMenu(330, 34);
-    const QPoint itemsMenu(242, 10), inItemsMenu(450, 34);
     const QRect frame = window();
     auto child = [&](const QString &name) {
         for (const QJsonValue &value : children())
@@ -497,7 +453,7 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
     }
 
     // Items > Edit Item, eighth with the text selected: typing goes into it.
-    ASSERT_TRUE(menuPath(itemsMenu, inItemsMenu, {8}));
+    ASSERT_TRUE(menuPath(CanvasMenuBar::kItems, {8}));
     input.type(QStringLiteral("Zed"));
     QThread::msleep(500);
     shot(QStringLiteral("CoverageEditItem"));
@@ -513,7 +469,7 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
     input.key("Escape");
     QThread::msleep(500);
     const QImage without = grabScreen();
-    ASSERT_TRUE(menuPath(itemsMenu, inItemsMenu, {6}));
+    ASSERT_TRUE(menuPath(CanvasMenuBar::kItems, {6}));
     QThread::msleep(800);
     const QImage with = grabScreen();
     saveScreenshot(with, QStringLiteral("CoverageLinkedItems"));
@@ -529,7 +485,7 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
     input.key("Escape");
     ASSERT_NO_FATAL_FAILURE(save());
     ASSERT_EQ(sheetsIn(documentPath()).size(), 2);
-    ASSERT_TRUE(menuPath(sheetMenu, inSheetMenu, {8}));
+    ASSERT_TRUE(menuPath(CanvasMenuBar::kSheet, {8}));
     QThread::msleep(500);
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_EQ(sheetsIn(documentPath()).size(), 1) << shot(QStringLiteral("CoverageSheetKept")).toStdString();

@@ -131,6 +131,23 @@ void typeText(XInput &input, const QString &text)
     }
 }
 
+bool photoLike(const QColor &c)
+{
+    return qMax(c.red(), c.green()) - c.blue() > 25;
+}
+
+QRect photoBounds(const QImage &screen, const QRect &region)
+{
+    auto like = [&](int x, int y) { return photoLike(screen.pixelColor(x, y)); };
+    QRect bounds;
+    const QRect r = region.intersected(screen.rect()).adjusted(3, 3, -3, -3);
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2)
+            if (like(x, y) && (like(x - 3, y) || like(x + 3, y)) && (like(x, y - 3) || like(x, y + 3)))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
 void JourneyTest::SetUp()
 {
     ASSERT_TRUE(input.isValid()) << "the X server's test extension";
@@ -177,6 +194,30 @@ void JourneyTest::startEmpty()
 QJsonArray JourneyTest::children() const
 {
     return sheetsIn(documentPath()).at(0).toObject().value(QStringLiteral("children")).toArray();
+}
+
+QJsonObject JourneyTest::child(const QString &name) const
+{
+    for (const QJsonValue &value : children())
+        if (value.toObject().value(QStringLiteral("name")).toString() == name)
+            return value.toObject();
+    return QJsonObject();
+}
+
+QStringList JourneyTest::childNames() const
+{
+    QStringList names;
+    for (const QJsonValue &value : children())
+        names << value.toObject().value(QStringLiteral("name")).toString();
+    return names;
+}
+
+QStringList JourneyTest::childTypes() const
+{
+    QStringList types;
+    for (const QJsonValue &value : children())
+        types << value.toObject().value(QStringLiteral("type")).toString().section(QStringLiteral("::"), -1);
+    return types;
 }
 
 QRect JourneyTest::window() const

@@ -11,8 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonArray>
+#include <QJsonObject>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -67,10 +70,43 @@ QString treeText(const QString &folder);
 // of file name patterns.
 void typeText(XInput &input, const QString &text);
 
+// A menu of the canvas window's menu bar, from the window's top left corner:
+// a place on its title and a place inside the open menu that is white once
+// the menu is drawn.
+struct MenuBarPlace
+{
+    QPoint title;
+    QPoint inside;
+};
+
+// The canvas window's menus where the menu bar puts them while the project
+// has one document (a second one shows the Document menu after View and
+// moves the menus after it).
+namespace CanvasMenuBar {
+constexpr MenuBarPlace kFile{{13, 10}, {150, 34}};
+constexpr MenuBarPlace kEdit{{45, 10}, {250, 59}};
+constexpr MenuBarPlace kView{{81, 10}, {210, 34}};
+constexpr MenuBarPlace kSheet{{198, 10}, {330, 34}};
+constexpr MenuBarPlace kItems{{242, 10}, {450, 34}};
+constexpr MenuBarPlace kBrookholds{{340, 10}, {470, 34}};
+constexpr MenuBarPlace kHelp{{423, 10}, {523, 34}};
+} // namespace CanvasMenuBar
+
+// The journeys' photo's greens and oranges, not the greys of the artwork
+// before a variation colours it, nor the window's, nor the blues of the marks.
+bool photoLike(const QColor &c);
+// Where the photo's colours show in the region of a screen picture, leaving
+// out thin lines in them (the sheet's border when the view is smaller).
+QRect photoBounds(const QImage &screen, const QRect &region);
+
 // The fixture of a journey: a private program folder, the keyboard and
 // pointer, and the program over a project.
 class JourneyTest : public ::testing::Test
 {
+public:
+    // A place given from the window's top left corner, on the screen.
+    QPoint at(QPoint inWindow) const { return window().topLeft() + inWindow; }
+
 protected:
     void SetUp() override;
 
@@ -92,6 +128,11 @@ protected:
     QString documentPath() const { return project + QStringLiteral("/Documents/Sample.hdm"); }
     // The top-level children of the first sheet of the saved document.
     QJsonArray children() const;
+    // The child of that name among them; empty when there is none.
+    QJsonObject child(const QString &name) const;
+    QStringList childNames() const;
+    // Their types without the namespace ("ImageItem").
+    QStringList childTypes() const;
     // The frame of the canvas window on the screen.
     QRect window() const;
     // Gives the canvas window the keyboard again.
@@ -110,15 +151,28 @@ protected:
     // Clicks a menu of the menu bar (its place from the window's corner)
     // and waits until the menu is drawn: white at a place inside it.
     bool openMenu(QPoint menuTitle, QPoint inMenu);
+    bool openMenu(const MenuBarPlace &menu) { return openMenu(menu.title, menu.inside); }
     // Opens the menu and takes its entry the arrow keys reach after that
     // many presses of Down, by Return.
     bool chooseMenuEntry(QPoint menuTitle, QPoint inMenu, int downs);
+    bool chooseMenuEntry(const MenuBarPlace &menu, int downs)
+    {
+        return chooseMenuEntry(menu.title, menu.inside, downs);
+    }
     // Opens a menu of the menu bar and walks to an entry by the arrow keys:
     // its place among the enabled entries (from 1), then within each
     // submenu; the last submenu stays open.
     bool walkMenu(QPoint menuTitle, QPoint inMenu, const QList<int> &places);
+    bool walkMenu(const MenuBarPlace &menu, const QList<int> &places)
+    {
+        return walkMenu(menu.title, menu.inside, places);
+    }
     // ... and takes the entry by Return.
     bool menuPath(QPoint menuTitle, QPoint inMenu, const QList<int> &places);
+    bool menuPath(const MenuBarPlace &menu, const QList<int> &places)
+    {
+        return menuPath(menu.title, menu.inside, places);
+    }
     // Quits as the system asks (SIGTERM): nothing asks, the program ends
     // cleanly and the log holds no QML warning.
     void quitAndCheckLog();

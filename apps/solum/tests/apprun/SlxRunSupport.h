@@ -132,11 +132,26 @@ protected:
     // the look's own. `part` is where the item's part shows.
     void openOnCanvas(const QString &shot, const char *colours = "y")
     {
+        // The folder's log keeps earlier runs' lines: this run's first frame
+        // is one more of them.
+        const int framesBefore = folder.log().count(kCanvasWindowShown);
         app.reset(new AppProcess(folder, {project}));
-        ASSERT_TRUE(app->waitForLog(kCanvasWindowShown, 120000)) << folder.log().toStdString();
+        QElapsedTimer timer;
+        timer.start();
+        while (folder.log().count(kCanvasWindowShown) == framesBefore && timer.elapsed() < 120000
+               && !app->process().waitForFinished(100)) { }
+        const auto why = [&] {
+            return QStringLiteral("running %1, exit code %2\n%3\n%4")
+                .arg(app->process().state() == QProcess::Running)
+                .arg(app->process().exitCode())
+                .arg(app->standardError().right(3000), folder.log().right(3000))
+                .toStdString();
+        };
+        ASSERT_GT(folder.log().count(kCanvasWindowShown), framesBefore) << why();
         ASSERT_TRUE(waitFor([&] { return input.windowTitles().contains(kColoursQuestion); }, 60000))
             << input.windowTitles().join(", ").toStdString() << " "
-            << saveScreenshot(grabScreen(), shot + QStringLiteral("NoQuestion")).toStdString();
+            << saveScreenshot(grabScreen(), shot + QStringLiteral("NoQuestion")).toStdString() << "\n"
+            << why();
         ASSERT_TRUE(input.focusWindowTitled(kColoursQuestion));
         input.key(colours, {QStringLiteral("Alt_L")});
         QImage screen;

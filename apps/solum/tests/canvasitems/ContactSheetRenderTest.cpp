@@ -51,6 +51,8 @@ public:
         return copy;
     }
     bool isItemValid() const override { return true; }
+    // The painter draws into an alpha-multiplied image.
+    bool isPremultipliedByAlpha() const override { return true; }
     QSize localTextureSize() const override { return size().toSize(); }
     void renderTexture(QPainter &painter, const QSize &size, OutputQuality) override
     {
@@ -307,6 +309,48 @@ TEST_F(ContactSheetRenderTest, ATranslucentBackgroundIsStoredAlphaMultiplied)
     EXPECT_EQ(qAlpha(stored), 128);
     EXPECT_EQ(qBlue(stored), 128) << "blue no brighter than its alpha";
     EXPECT_EQ(at(image, cell(0).left() + 3, cell(0).top() + 3), kCells[0]);
+}
+
+// A translucent item in a cell is weighted by its coverage once, as it comes
+// out drawn on its own over the cell's background.
+TEST_F(ContactSheetRenderTest, ATranslucentItemIsWeightedByItsCoverageOnce)
+{
+    contact->setBorderWidth(0.f);
+    const ObjectPointer<SolidItem> pane = addSolid(QColor(255, 0, 0, 128), QSizeF(40, 40));
+    placeEverywhere(pane.data(), 0, 0);
+    contact->setReferencedItem(pane.data());
+    QMatrix4x4 textureMatrix;
+    const ObjectPointer<RenderedItemState> paneState
+        = sheet->workingVariation()->getStateFor<RenderedItemState>(pane.data(), false);
+    ASSERT_TRUE(paneState);
+    const OpenGL::Texture own = paneState->texture(QMatrix4x4(), textureMatrix, OutputQualityExport);
+    ASSERT_TRUE(own.isValid());
+    const QImage alone = own.toImage(true);
+    const QColor drawn = alone.pixelColor(alone.width() / 2, alone.height() / 2);
+    ASSERT_NEAR(drawn.alpha(), 128, 1);
+    ASSERT_EQ(drawn.red(), 255);
+
+    const struct
+    {
+        const char *name;
+        QColor back;
+    } rows[] = {{"see-through background", QColor(0, 0, 0, 0)}, {"opaque background", kBack}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        colour(RenderedItem::BackColor, row.back);
+        const QImage image = render("ContactSheetTranslucentItem.png");
+        ASSERT_FALSE(image.isNull());
+        // Source over, in alpha-multiplied terms.
+        const double a = drawn.alphaF();
+        const double backA = row.back.alphaF();
+        const double outA = a + backA * (1 - a);
+        const double red = (drawn.red() * a + row.back.red() * backA * (1 - a)) / outA;
+        const double green = (drawn.green() * a + row.back.green() * backA * (1 - a)) / outA;
+        const QColor shown = at(image, cell(0).center().x(), cell(0).center().y());
+        EXPECT_NEAR(shown.alpha(), outA * 255, 2);
+        EXPECT_NEAR(shown.red(), red, 3);
+        EXPECT_NEAR(shown.green(), green, 3);
+    }
 }
 
 TEST_F(ContactSheetRenderTest, ASheetIsClippedToItsEdgesAnItemShowsWhole)

@@ -8,6 +8,7 @@
 #include "renderer/canvas/oboutlinesrenderpass.h"
 #include "renderer/canvas/obrendermanager.h"
 #include "renderer/opengl/ContextProvider.h"
+#include "renderer/opengl/FramebufferObject.h"
 #include "renderer/opengl/GLFunctions.h"
 #include "renderer/opengl/ScopedGLContext.h"
 
@@ -17,6 +18,7 @@
 #include "gl/Texture.h"
 
 #include <QOpenGLContext>
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <iterator>
@@ -406,6 +408,83 @@ TEST_F(RenderFixture, PremultipliedFlagDecidesWhetherColourIsMultipliedByAlpha)
     }
 }
 
+// Enlarged, an image's hard edge between see-through and opaque texels blends
+// from what lies beneath to the image's colour and never gets darker or
+// lighter than both, whichever side the see-through half lies on and however
+// the texels keep their alpha.
+TEST_F(RenderFixture, EnlargedImageEdgesBlendBetweenTheImageAndWhatLiesBeneath)
+{
+    const QRgb colour = qRgb(230, 150, 40);
+    const OpenGL::Texture beneath = solidTexture(QStringLiteral("beneath"), 4, 4, qRgb(40, 90, 200));
+    enum Side
+    {
+        Left,
+        Right,
+        Top,
+        Bottom
+    };
+    const struct
+    {
+        const char *name;
+        QImage::Format format;
+        QRgb hidden; // what the see-through texels hold
+    } kinds[] = {
+        {"straight, black under the see-through half", QImage::Format_ARGB32, qRgba(0, 0, 0, 0)},
+        {"straight, the colour under the see-through half", QImage::Format_ARGB32, colour & 0x00FFFFFFu},
+        {"premultiplied", QImage::Format_ARGB32_Premultiplied, qRgba(0, 0, 0, 0)},
+    };
+    const struct
+    {
+        const char *name;
+        Colors::ColorSpace space;
+        bool fromSRgb;
+    } spaces[] = {{"linear", Colors::Linear, false}, {"sRGB", Colors::sRGB, true}};
+    for (const auto &space : spaces) {
+        for (const auto &kind : kinds) {
+            for (const Side side : {Left, Right, Top, Bottom}) {
+                SCOPED_TRACE(testing::Message() << space.name << ", " << kind.name << ", see-through side " << side);
+                QImage image(8, 8, kind.format);
+                for (int y = 0; y < 8; ++y) {
+                    for (int x = 0; x < 8; ++x) {
+                        const bool clear = (side == Left && x < 4) || (side == Right && x >= 4)
+                                           || (side == Top && y < 4) || (side == Bottom && y >= 4);
+                        image.setPixel(x, y, clear ? kind.hidden : colour);
+                    }
+                }
+                const OpenGL::Texture texture(QStringLiteral("edge"), image, true);
+                NodeImage target(QSize(40, 40), space.space);
+                RenderNode under = quadNode(beneath, 0, 0, 40, 40, -10);
+                under.blendMode = 0;
+                RenderNode node = quadNode(texture, 0, 0, 40, 40, 0);
+                node.premultiplied = kind.format == QImage::Format_ARGB32_Premultiplied;
+                node.fromSRgb = space.fromSRgb;
+                const QImage frame = target.render({&node, &under});
+                const bool across = side == Left || side == Right;
+                // The line through the middle, from the see-through end to the opaque one.
+                QVector<QRgb> line;
+                for (int k = 0; k < 40; ++k) {
+                    const int t = (side == Left || side == Top) ? k : 39 - k;
+                    line.append(across ? frame.pixel(t, 20) : frame.pixel(20, t));
+                }
+                const QRgb first = line.first();
+                const QRgb last = line.last();
+                ASSERT_GT(std::abs(qRed(last) - qRed(first)), 100) << "the two ends differ";
+                for (int k = 0; k < line.size(); ++k) {
+                    const QRgb pixel = line.at(k);
+                    EXPECT_EQ(qAlpha(pixel), 255) << "at " << k;
+                    const int channels[3][3] = {{qRed(pixel), qRed(first), qRed(last)},
+                                                {qGreen(pixel), qGreen(first), qGreen(last)},
+                                                {qBlue(pixel), qBlue(first), qBlue(last)}};
+                    for (const auto &c : channels) {
+                        EXPECT_GE(c[0], std::min(c[1], c[2]) - 1) << "at " << k;
+                        EXPECT_LE(c[0], std::max(c[1], c[2]) + 1) << "at " << k;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST_F(RenderFixture, ContentOutsideTheSheetsIsCutOrDimmed)
 {
     const OpenGL::Texture red = solidTexture(QStringLiteral("red"), 4, 4, 0xFFFF0000);
@@ -432,6 +511,44 @@ TEST_F(RenderFixture, ContentOutsideTheSheetsIsCutOrDimmed)
             EXPECT_NEAR(qRed(outside), row.outsideRed, 1);
         }
     }
+}
+
+// Blended over what the target holds, the frame's alpha-multiplied colour is
+// weighted by its coverage once: half-covered red over white is light red.
+TEST_F(RenderFixture, BlendedTargetTakesTheFrameWeightedByItsCoverageOnce)
+{
+    OpenGL::FramebufferObject target(QStringLiteral("blended"), QSize(8, 8), GL_TEXTURE_2D);
+    QOpenGLFunctions_3_2_Core *gl = OpenGL::glFunctions();
+    target.bind();
+    gl->glViewport(0, 0, 8, 8);
+    gl->glClearColor(1, 1, 1, 1);
+    gl->glClear(GL_COLOR_BUFFER_BIT);
+    target.release();
+    RenderManager manager;
+    manager.setOutputFBO(target.id());
+    manager.setOutputColorSpace(Colors::Linear);
+    manager.setSampleSize(1);
+    manager.setViewport(QRect(0, 0, 8, 8));
+    manager.setTargetRect(QRectF(0, 0, 8, 8));
+    manager.setBlendTarget(true);
+    manager.setOffSheetOpacity(1.0f); // no sheet here: show the node as drawn
+    manager.create(false);
+    manager.initialize();
+    manager.setProjection(frameProjection(8, 8));
+    const OpenGL::Texture red = solidTexture(QStringLiteral("red"), 4, 4, 0xFFFF0000);
+    RenderNode node = quadNode(red, 0, 0, 8, 8, 0);
+    node.opacity = 0.5f;
+    manager.canvasRenderPass()->renderNodes = {&node};
+    RenderManager::resetGLState();
+    manager.render();
+    RenderManager::resetGLState();
+    const QImage image = target.toImage(false);
+    manager.release();
+    const QRgb pixel = image.pixel(4, 4);
+    EXPECT_NEAR(qRed(pixel), 255, 1);
+    EXPECT_NEAR(qGreen(pixel), 128, 1);
+    EXPECT_NEAR(qBlue(pixel), 128, 1);
+    EXPECT_EQ(qAlpha(pixel), 255);
 }
 
 TEST_F(RenderFixture, MultisampledFrameGetsNewAttachmentsAndResolves)

@@ -362,8 +362,8 @@ function onClicked(mouse) {
             insert.insertText(viewer, null, Qt.point(point.x, point.y));
         return;
     }
-    if (viewer.isPlaceMode)
-        return;
+    // The other placing tools place by a drag only: a click selects as the
+    // select tool does, so an item can still be picked while one is chosen.
     // A press that picked an item has selected it already.
     if (pressSelected)
         return;
@@ -1018,6 +1018,14 @@ function ensurePalette(project) {
     var handle = helper.getFilteredResourceHandle(folder, filter, 0);
     var made = [];
     var filled = false;
+    // Filling in the palette on opening is no edit of the user's: it leaves
+    // no undo step, and a document that was unmodified stays so. The
+    // palette made for the project is no step either. The document comes
+    // before the viewer takes the controller's stack: that stack is asked.
+    var documentResource = viewer.document ? viewer.document.owningResource : null;
+    var documentWasModified = !documentResource || documentResource.isModified;
+    var stack = viewer.controller ? viewer.controller.undoStack : null;
+    var wasBlocked = stack ? stack.blockTracking(true) : false;
     if (!helper.isResourceHandleValid(handle)) {
         var palette = HueloomBase.HueloomHelper.createPalette();
         var folderPtr = helper.getResourceHandlePtr(folder);
@@ -1026,14 +1034,11 @@ function ensurePalette(project) {
         made.push(created);
         handle = helper.createResourceHandleFromResource(created);
     }
-    if (!helper.isResourceHandleValid(handle))
+    if (!helper.isResourceHandleValid(handle)) {
+        if (stack)
+            stack.blockTracking(wasBlocked);
         return;
-    // Filling in the palette on opening is no edit of the user's: it leaves
-    // no undo step, and a document that was unmodified stays so.
-    var documentResource = viewer.document ? viewer.document.owningResource : null;
-    var documentWasModified = !documentResource || documentResource.isModified;
-    var stack = viewer.undoStack;
-    var wasBlocked = stack ? stack.blockTracking(true) : false;
+    }
     var sheets = sheetsOfDocument();
     for (var i = 0; i < sheets.length; ++i) {
         // The stored variations first: a selected one whose palette the

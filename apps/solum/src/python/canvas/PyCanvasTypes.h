@@ -125,7 +125,7 @@ using PySheetItemBase = PyTypeDerived<SheetItem, PyGroupItem, PyProvide_BySP<PyS
 HUELOOM_PY_MODEL_TYPE(PySheetItem, PySheetItemBase);
 
 using PyVariationBase = PyTypeDerived<Variation, PyHlObject, PyProvide_BySP<PyVariation>,
-                                      PyHlObject_1ArgConstructor<PyVariation, PySheetItem>>;
+                                      PyVariation_Constructor<PyVariation, PySheetItem>>;
 HUELOOM_PY_MODEL_TYPE(PyVariation, PyVariationBase);
 
 using PyTransformBase

@@ -2,6 +2,8 @@
 
 #include "python/base/PyTypeTemplates.h"
 
+#include "model/base/AssetHelpers.h"
+#include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/obvariation.h"
 
 #include <QByteArray>
@@ -48,6 +50,28 @@ namespace Canvas {
 namespace Python {
 
 class PyVariation;
+
+// A variation made by a script gets an identifier that no stored variation
+// of its sheet has, as the variations the sheet makes itself do: the
+// selection, its undo steps and linked sheets tell variations apart by
+// identifier, and addVariation keeps the one it is given.
+template <typename PyX, typename PyOwner>
+struct PyVariation_Constructor
+{
+    static int init(PyObject *self, PyObject *args, PyObject *keywords)
+    {
+        if (::Hueloom::Python::PyHlObject_1ArgConstructor<PyX, PyOwner>::init(self, args, keywords) < 0)
+            return -1;
+        auto *variation = static_cast<Variation *>(reinterpret_cast<::Hueloom::Python::PyQObject *>(self)->object);
+        if (SheetItem *sheet = variation->owningSheet()) {
+            QSet<int> used;
+            for (const VariationSP &stored : sheet->variations())
+                used << stored->identifier();
+            variation->setIdentifier(AssetHelpers::uniqueIdentifier(used));
+        }
+        return 0;
+    }
+};
 
 // A per-variation state constructed with its owner and its variation.
 template <typename PyX, typename PyOwner>

@@ -158,11 +158,23 @@ QString CanvasNodeDrawer::imageFragmentSource()
                      "    for (int y = -1; y <= 1; ++y) {\n"
                      "        for (int x = -1; x <= 1; ++x) {\n"
                      "            float w = cubicWeight(float(x) - f.x) * cubicWeight(float(y) - f.y);\n"
-                     "            sum += texelFetch(u_Image, clamp(i + ivec2(x, y), ivec2(0), last), level) * w;\n"
+                     "            vec4 t = texelFetch(u_Image, clamp(i + ivec2(x, y), ivec2(0), last), level);\n"
+                     // Straight texels are weighted by their coverage, or
+                     // the colour hidden under see-through texels bleeds
+                     // into the edge.
+                     "            if (!u_TexelsPremultiplied)\n"
+                     "                t.rgb *= t.a;\n"
+                     "            sum += t * w;\n"
                      "            weights += w;\n"
                      "        }\n"
                      "    }\n"
-                     "    return sum / weights;\n"
+                     // The kernel's negative lobes overshoot at hard edges:
+                     // coverage above one would take away from what lies
+                     // beneath, and colour is the covered part's own.
+                     "    vec4 c = sum / weights;\n"
+                     "    float a = clamp(c.a, 0.0, 1.0);\n"
+                     "    vec3 rgb = c.a > 0.0 ? clamp(c.rgb / c.a, 0.0, 1.0) : vec3(0.0);\n"
+                     "    return u_TexelsPremultiplied ? vec4(rgb * a, a) : vec4(rgb, a);\n"
                      "}\n"
                      "void main(void) {\n"
                      "    vec4 c = u_NeedsScaling ? sampleBicubic(vo_TexCoord) : texture(u_Image, vo_TexCoord);\n"

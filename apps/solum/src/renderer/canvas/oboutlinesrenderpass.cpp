@@ -201,10 +201,17 @@ QString TextureToFboRenderPass::fragmentSource(bool multisampled)
         "}\n"
         "uniform int u_ColorSpace;\n"
         "uniform bool u_StraightAlpha;\n"
+        // The frame is premultiplied, and the curves are for straight colour:
+        // divided by coverage before and, unless the target keeps straight
+        // alpha, multiplied again after (else a dimmed colour comes out too
+        // bright).
         "vec4 toOutput(vec4 c) {\n"
-        "    if (u_StraightAlpha && c.a > 0.0)\n"
+        "    if (c.a > 0.0)\n"
         "        c.rgb /= c.a;\n"
-        "    return linearColorTo(u_ColorSpace, c);\n"
+        "    c = linearColorTo(u_ColorSpace, c);\n"
+        "    if (!u_StraightAlpha)\n"
+        "        c.rgb *= c.a;\n"
+        "    return c;\n"
         "}\n"
         "in vec2 vo_TexCoord;\n"
         "out vec4 out_FragColor;\n");
@@ -316,8 +323,10 @@ void TextureToFboRenderPass::start(Oberline::Zel::RenderCallbacks *)
     gl->glEnable(GL_MULTISAMPLE);
     gl->glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     if (_inputs.at(m_blendTargetInput).value.toBool()) {
+        // Colour written alpha-multiplied is already weighted by its
+        // coverage; weighting it again darkens every translucent pixel.
         gl->glEnable(GL_BLEND);
-        gl->glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
+        gl->glBlendFuncSeparate(straightAlpha ? GL_SRC_ALPHA : GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE);
     } else {
         gl->glDisable(GL_BLEND);
     }

@@ -730,8 +730,14 @@ void ProjectWindow::save()
 {
     if (!projectFileExists())
         return;
-    if (saveProjectTo(m_controller->project(), m_controller->project()->projectFilePath()))
+    const ProjectSP project = m_controller->project();
+    if (saveProjectTo(project, project->projectFilePath())) {
+        // The project's own flag goes with its file: left set, the next
+        // change would not mark the resource again and the next save would
+        // write nothing.
+        project->setModified(false);
         m_controller->markSaved();
+    }
 }
 
 void ProjectWindow::saveAs()
@@ -761,6 +767,7 @@ void ProjectWindow::saveProjectAs(bool switchToSavedFile)
     if (!saveProjectTo(project, path) || !switchToSavedFile)
         return;
     if (sameFile) {
+        project->setModified(false);
         m_controller->markSaved();
         return;
     }

@@ -14,8 +14,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import journey_sample  # noqa: E402
 import sample_main_job  # noqa: E402  (on the path through journey_sample)
 
-import hueloom.canvas as canvas  # noqa: E402
-
 SHEET_SIZE = (300.0, 200.0)
 # Identifier, name, position and size on the sheet.
 LAYOUT = [
@@ -30,23 +28,12 @@ TINT = {"name": "Ocean", "r": 13, "g": 51, "b": 204, "a": 255}
 
 def build_sample(folder):
     """Creates, fills and saves the project in folder."""
-    journey_sample.write_sources(folder)
-    project = canvas.Project()
-    directory = project.call("initializeProject", "Sample", folder)
-    document = project.call("createDocument", "Sample")
-    sheet = canvas.SheetItem(document)
-    sheet.identifier = 1
-    sheet.name = "Card"
-    sheet.call("addToParent", document)
-    sheet.size = SHEET_SIZE
+    project, directory, document, sheet = journey_sample.new_card(folder, SHEET_SIZE)
     for identifier, name, position, size in LAYOUT:
         item = journey_sample.add_image(document, sheet, identifier, name,
                                         directory.stringIdentifier + "/Assets/Photo", position)
         sheet.workingVariation.call("getStateFor", item).size = size
-    for resource in (document.owningResource, project.owningResource):
-        error = resource.call("save", False, 0)
-        if error:
-            raise RuntimeError("Saving failed: " + error)
+    journey_sample.save_card(project, document)
     tint(os.path.join(folder, "Documents", "Sample.hdm"))
 
 

@@ -81,8 +81,10 @@ def add_image(document, sheet, identifier, name, source, position):
     return item
 
 
-def build_sample(folder):
-    """Creates, fills and saves the sample project in folder."""
+def new_card(folder, size):
+    """A new project "Sample" in folder with the item pictures written, its
+    document "Sample" and in it one sheet "Card" of that size: the project,
+    its directory, the document and the sheet."""
     write_sources(folder)
     project = canvas.Project()
     directory = project.call("initializeProject", "Sample", folder)
@@ -91,7 +93,21 @@ def build_sample(folder):
     sheet.identifier = 1
     sheet.name = "Card"
     sheet.call("addToParent", document)
-    sheet.size = SHEET_SIZE
+    sheet.size = size
+    return project, directory, document, sheet
+
+
+def save_card(project, document):
+    """Saves the document, then the project."""
+    for resource in (document.owningResource, project.owningResource):
+        error = resource.call("save", False, 0)
+        if error:
+            raise RuntimeError("Saving failed: " + error)
+
+
+def build_sample(folder):
+    """Creates, fills and saves the sample project in folder."""
+    project, directory, document, sheet = new_card(folder, SHEET_SIZE)
     add_image(document, sheet, 2, "Photo", directory.stringIdentifier + "/Assets/Photo", (0.0, 0.0))
     artwork = add_image(document, sheet, 3, "Artwork", directory.stringIdentifier + "/Assets/Artwork",
                         (SHEET_SIZE[1], 0.0))
@@ -106,10 +122,7 @@ def build_sample(folder):
         swatch.name = name
         swatch.color = hueloom.Color(*colour)
         variation.call("getStateFor", artwork).call("setColorForPartId", ARTWORK_PART, swatch)
-    for resource in (document.owningResource, project.owningResource):
-        error = resource.call("save", False, 0)
-        if error:
-            raise RuntimeError("Saving failed: " + error)
+    save_card(project, document)
 
 
 if __name__ == "__main__":

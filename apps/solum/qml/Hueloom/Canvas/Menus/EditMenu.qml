@@ -10,9 +10,10 @@ BaseMenu {
     enabled: editMode !== kEditMode_Disabled
 
     readonly property var stack: viewer.undoStack
+    // The embedded 3D editor's project undo stack, held by its controller.
     readonly property var slxStack: {
         var editor = WindowController ? WindowController.slxEditor : null;
-        return editor && editor.undoStack !== undefined ? editor.undoStack : null;
+        return editor && editor.projectController ? editor.projectController.undoStack : null;
     }
 
     // Whether the focused item, or one above it, takes Escape itself.

@@ -108,7 +108,7 @@ BaseMenu {
         enabled: menu.slxMode
         onTriggered: menu.defer(function () {
             var editor = WindowController.slxEditor;
-            if (editor && typeof editor.save === "function")
+            if (editor)
                 editor.save();
         })
     }
@@ -120,7 +120,7 @@ BaseMenu {
         enabled: menu.slxMode
         onTriggered: menu.defer(function () {
             var editor = WindowController.slxEditor;
-            if (editor && typeof editor.saveCopyAs === "function")
+            if (editor)
                 editor.saveCopyAs();
         })
     }

@@ -69,10 +69,18 @@ Item {
     // The selection is kept by identifier: a palette that was replaced by a
     // new resource of the same name is shown from the new one. Changes are
     // taken together, so a removal followed by its replacement keeps it.
+    // Before anything is selected here the sheet's own palette is shown.
+    // Following never chooses for the sheet: a list that is rebuilt, on
+    // opening too, is no edit.
     function followPalettes() {
         paletteCount = palettesModel ? palettesModel.rowCount() : 0;
-        var row = selectedPaletteId !== "" ? rowOfPalette(selectedPaletteId) : -1;
+        var id = selectedPaletteId !== "" ? selectedPaletteId : sheetPaletteId();
+        var row = id !== "" ? rowOfPalette(id) : -1;
         selectPaletteRow(row >= 0 ? row : 0);
+    }
+    function sheetPaletteId() {
+        var sheet = choosesSheetPalette && canvasViewer ? canvasViewer.currentSheet : null;
+        return sheet && sheet.workingVariation ? handleId(sheet.workingVariation.selectedPalette) : "";
     }
     function rowOfPalette(id) {
         for (var i = 0; palettesModel && i < palettesModel.rowCount(); ++i) {
@@ -101,9 +109,13 @@ Item {
             paletteCombo.currentIndex = -1;
         paletteCombo.currentIndex = row;
         buildSwatches();
-        if (choosesSheetPalette && canvasViewer && canvasViewer.currentSheet
+    }
+    // The user's choice: it is shown and becomes the sheet's palette.
+    function choosePaletteRow(row) {
+        selectPaletteRow(row);
+        if (choosesSheetPalette && selectedHandle && canvasViewer && canvasViewer.currentSheet
                 && canvasViewer.currentSheet.workingVariation)
-            canvasViewer.currentSheet.workingVariation.selectedPalette = handle;
+            canvasViewer.currentSheet.workingVariation.selectedPalette = palettesModel.handleFromIndex(row);
     }
     function buildSwatches() {
         if (!selectedHandle) {
@@ -154,7 +166,7 @@ Item {
             width: parent.width - toggle.width - parent.spacing
             model: section.palettesModel
             textRole: "shortTargetName"
-            onActivated: section.selectPaletteRow(index)
+            onActivated: section.choosePaletteRow(index)
         }
         PropertyButton {
             id: toggle

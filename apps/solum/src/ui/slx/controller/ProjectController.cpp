@@ -36,6 +36,13 @@ ProjectController::ProjectController()
     if (Settings *settings = Settings::InstancePtr()) {
         connect(settings, &Settings::displayColorSpaceChanged, this, &ProjectController::displayColorSpaceChanged);
     }
+    // Undoing and redoing change the project as much as the edit did, but
+    // not every command's undo touches a property that marks the file: a
+    // move on the stack does, so that the next save writes it.
+    connect(m_undoStack, &QUndoStack::indexChanged, this, [this] {
+        if (m_project && !m_undoStack->isClean())
+            m_project->setModified(true);
+    });
 }
 
 ProjectController::~ProjectController()

@@ -1,0 +1,347 @@
+// The canvas window's entries that act on a 3D item, from its menus: on the
+// canvas, the item's looks imported as variations and its flat colours; in
+// the 3D edit mode, the project saved in place or as a copy and an edit of
+// the project undone and redone. Each entry is first opened and left with
+// Escape, which changes nothing, then taken.
+#include "SlxRunSupport.h"
+
+#include <QDir>
+
+using namespace AppRun;
+
+namespace {
+
+const QStringList kCtrl{QStringLiteral("Control_L")};
+const QStringList kCtrlShift{QStringLiteral("Control_L"), QStringLiteral("Shift_L")};
+
+// A menu of the canvas window's menu bar, from the window's top left corner:
+// a place on its title and one inside the open menu, white once it is drawn.
+struct MenuPlace
+{
+    QPoint title;
+    QPoint inside;
+};
+// In the 3D edit mode File and Edit keep their places.
+constexpr MenuPlace kFile{{13, 10}, {150, 34}};
+constexpr MenuPlace kEdit{{45, 10}, {250, 59}};
+constexpr MenuPlace kVariations{{140, 10}, {260, 34}};
+constexpr MenuPlace kItems{{242, 10}, {450, 34}};
+
+// Enabled entries from the top, as Down reaches them.
+// Variations with one 3D item selected: Add Variation, Import Variations.
+constexpr int kImportVariations = 2;
+// Items with one unlocked 3D item selected: five insert entries, Duplicate,
+// Delete, Edit, the two variant entries, Linked Items, Lock, Hide, then
+// Toggle Flat Color Mode.
+constexpr int kToggleFlatColors = 14;
+// File in the 3D edit mode: Save SLX Project, Save SLX Project Copy As.
+constexpr int kSaveSlx = 1;
+constexpr int kSaveSlxCopyAs = 2;
+// Edit in the 3D edit mode: Undo, Redo.
+constexpr int kUndo = 1;
+constexpr int kRedo = 2;
+
+const QString kSaveProjectDialog = QStringLiteral("Save Project");
+
+class CanvasSlxCommandsRun : public SlxRunFixture
+{
+protected:
+    QRect frame() const { return input.frameOfWindowTitled(QStringLiteral(" - Hueloom")); }
+
+    // Opens the menu and walks to the entry; the menu stays open.
+    void walkTo(const MenuPlace &menu, int place, const QString &shot)
+    {
+        ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+        const QRect window = frame();
+        input.click(window.topLeft() + menu.title);
+        const QPoint inside = window.topLeft() + menu.inside;
+        ASSERT_TRUE(waitFor([&] { return grabScreen().pixelColor(inside) == QColor(Qt::white); }, 5000))
+            << saveScreenshot(grabScreen(), shot + QStringLiteral("MenuNotOpen")).toStdString();
+        for (int down = 0; down < place; ++down)
+            input.key("Down");
+        QThread::msleep(300);
+        saveScreenshot(grabScreen(), shot + QStringLiteral("Menu"));
+    }
+    // The menu's title is highlighted while the menu is open.
+    bool menuClosed(const MenuPlace &menu)
+    {
+        const QPoint top = frame().topLeft() + QPoint(menu.title.x(), 3);
+        return waitFor(
+            [&] {
+                const QColor c = grabScreen().pixelColor(top);
+                return c.blue() - c.red() < 40;
+            },
+            5000);
+    }
+    // Walks to the entry and leaves the menu with Escape.
+    void cancelEntry(const MenuPlace &menu, int place, const QString &shot)
+    {
+        ASSERT_NO_FATAL_FAILURE(walkTo(menu, place, shot));
+        input.key("Escape");
+        ASSERT_TRUE(menuClosed(menu))
+            << saveScreenshot(grabScreen(), shot + QStringLiteral("MenuNotClosed")).toStdString();
+    }
+    // Walks to the entry and takes it.
+    void takeEntry(const MenuPlace &menu, int place, const QString &shot)
+    {
+        ASSERT_NO_FATAL_FAILURE(walkTo(menu, place, shot));
+        input.key("Return");
+        ASSERT_TRUE(menuClosed(menu))
+            << saveScreenshot(grabScreen(), shot + QStringLiteral("MenuNotClosed")).toStdString();
+    }
+
+    // The project's looks as saved, once a save has written that many: the
+    // file cannot be read while it is being written.
+    QStringList looksOnceSaved(int expected)
+    {
+        QStringList looks;
+        waitFor(
+            [&] {
+                looks = savedLooks(project);
+                return looks.size() == expected;
+            },
+            20000);
+        return looks;
+    }
+};
+
+// The part's share of the screen: how many of its pixels (every second one
+// each way) the predicate takes.
+int count(const QImage &screen, const QRect &region, const std::function<bool(const QColor &)> &match)
+{
+    int n = 0;
+    const QRect r = region.intersected(screen.rect());
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2)
+            n += match(screen.pixelColor(x, y)) ? 1 : 0;
+    return n;
+}
+
+// The pixels of the part that differ from the other picture's.
+int changed(const QImage &a, const QImage &b, const QRect &region)
+{
+    int n = 0;
+    const QRect r = region.intersected(a.rect());
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2) {
+            const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
+            n += qAbs(p.red() - q.red()) + qAbs(p.green() - q.green()) + qAbs(p.blue() - q.blue()) > 30 ? 1 : 0;
+        }
+    return n;
+}
+
+// The project with a second look, "Blue", beside the red "Original".
+class CanvasSlxItemRun : public CanvasSlxCommandsRun
+{
+protected:
+    void SetUp() override { writeTheProject({QStringLiteral("--two-looks")}); }
+};
+
+// The project with its one look, "Original".
+class CanvasSlxEditRun : public CanvasSlxCommandsRun
+{
+protected:
+    void SetUp() override { writeTheProject({}); }
+};
+
+} // namespace
+
+// On the canvas, the selected 3D item: Toggle Flat Color Mode shows the
+// project's plain colours in place of its lit render and Ctrl+F takes them
+// back; Import Variations from SLX project makes a variation of each look,
+// so that Previous Variation (to the last one, the "Blue" look's) shows the
+// item blue.
+TEST_F(CanvasSlxItemRun, FlatColoursAndTheLooksImportedAsVariations)
+{
+    openOnCanvas(QStringLiteral("CanvasSlxItemOnCanvas"));
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    input.click(part.center());
+    QThread::msleep(800);
+    const QImage lit = grabScreen();
+    saveScreenshot(lit, QStringLiteral("CanvasSlxItemSelected"));
+    // Inside the part, clear of the selection's frame.
+    const QRect inner = part.adjusted(part.width() / 8, part.height() / 8, -part.width() / 8, -part.height() / 8);
+    const int many = inner.width() * inner.height() / 4 / 4;
+
+    ASSERT_NO_FATAL_FAILURE(cancelEntry(kItems, kToggleFlatColors, QStringLiteral("CanvasSlxFlatCancelled")));
+    QThread::msleep(1500);
+    EXPECT_LT(changed(lit, grabScreen(), inner), many / 20)
+        << saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxFlatCancelled")).toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(takeEntry(kItems, kToggleFlatColors, QStringLiteral("CanvasSlxFlat")));
+    QImage screen;
+    const bool flat = waitFor(
+        [&] {
+            screen = grabScreen();
+            return changed(lit, screen, inner) > many / 2;
+        },
+        30000);
+    QString path = saveScreenshot(screen, QStringLiteral("CanvasSlxFlat"));
+    ASSERT_TRUE(flat) << changed(lit, screen, inner) << " of " << many << " " << path.toStdString();
+    // Still the look's red, unlit.
+    EXPECT_GT(count(screen, inner, [](const QColor &c) { return c.red() - c.green() > 60; }), many / 2)
+        << path.toStdString();
+
+    input.key("f", kCtrl);
+    const bool back = waitFor([&] { return changed(lit, grabScreen(), inner) < many / 20; }, 30000);
+    path = saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxFlatAgain"));
+    EXPECT_TRUE(back) << changed(lit, grabScreen(), inner) << " " << path.toStdString();
+
+    // Before the import the sheet has no variations to step through.
+    const auto blue = [&] { return bluePart(grabScreen(), inner).width() > inner.width() / 2; };
+    ASSERT_NO_FATAL_FAILURE(cancelEntry(kVariations, kImportVariations, QStringLiteral("CanvasSlxImportCancelled")));
+    input.key("bracketleft", {QStringLiteral("Alt_L")});
+    QThread::msleep(1500);
+    path = saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxImportCancelled"));
+    EXPECT_FALSE(blue()) << path.toStdString();
+    EXPECT_FALSE(redPart(grabScreen(), inner).isEmpty()) << path.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(takeEntry(kVariations, kImportVariations, QStringLiteral("CanvasSlxImport")));
+    QThread::msleep(1000);
+    input.key("bracketleft", {QStringLiteral("Alt_L")});
+    const bool shown = waitFor(blue, 30000);
+    path = saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxImported"));
+    EXPECT_TRUE(shown) << path.toStdString() << "\n" << folder.log().right(3000).toStdString();
+
+    // The canvas's changes only: the project file is as written.
+    EXPECT_EQ(contents(project), original);
+    quitWithoutSavingTheCanvas(QStringLiteral("CanvasSlxItemQuitting"));
+}
+
+// In the 3D edit mode: a new look (the project window's Ctrl+=) undone from
+// Edit > Undo and redone from Edit > Redo, then undone by Ctrl+Z and redone
+// by Ctrl+Shift+Z, each state saved by File > Save SLX Project and read back
+// from the file; Save SLX Project Copy As writes a copy that opens, and
+// leaves the file the editor works on as it was.
+TEST_F(CanvasSlxEditRun, SaveSaveACopyUndoAndRedoInTheEditMode)
+{
+    enterEditMode(QStringLiteral("CanvasSlxEditEntered"), "n");
+    if (HasFatalFailure())
+        return;
+    const QStringList one{QStringLiteral("Original")};
+    ASSERT_EQ(savedLooks(project), one);
+
+    input.key("equal", kCtrl);
+    QThread::msleep(800);
+
+    // Leaving Save with Escape writes nothing.
+    ASSERT_NO_FATAL_FAILURE(cancelEntry(kFile, kSaveSlx, QStringLiteral("CanvasSlxSaveCancelled")));
+    QThread::msleep(1500);
+    EXPECT_EQ(contents(project), original);
+
+    // Saved with the new look.
+    ASSERT_NO_FATAL_FAILURE(takeEntry(kFile, kSaveSlx, QStringLiteral("CanvasSlxSave")));
+    QStringList looks = looksOnceSaved(2);
+    ASSERT_EQ(looks.size(), 2) << looks.join(", ").toStdString() << " "
+                               << saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxSaved")).toStdString();
+
+    // A cancelled entry: saved after it, the file stays as it was (a save
+    // of an unchanged project writes nothing).
+    const auto cancelledAndSaved = [&](int place, const QString &shot) {
+        const QByteArray before = contents(project);
+        ASSERT_NO_FATAL_FAILURE(cancelEntry(kEdit, place, shot));
+        QThread::msleep(800);
+        input.key("s", kCtrl);
+        QThread::msleep(2000);
+        EXPECT_EQ(contents(project), before) << savedLooks(project).join(", ").toStdString();
+    };
+    ASSERT_NO_FATAL_FAILURE(cancelledAndSaved(kUndo, QStringLiteral("CanvasSlxUndoCancelled")));
+
+    const struct
+    {
+        const char *name;
+        bool byMenu;
+        int place;
+        const char *key;
+        QStringList modifiers;
+        int looks;
+    } steps[] = {
+        {"UndoFromTheMenu", true, kUndo, "", {}, 1},
+        {"RedoFromTheMenu", true, kRedo, "", {}, 2},
+        {"UndoByItsKey", false, 0, "z", kCtrl, 1},
+        {"RedoByItsKey", false, 0, "z", kCtrlShift, 2},
+    };
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        const QString name = QStringLiteral("CanvasSlx") + QLatin1String(step.name);
+        if (step.byMenu) {
+            if (step.place == kRedo) {
+                ASSERT_NO_FATAL_FAILURE(cancelledAndSaved(kRedo, name + QStringLiteral("Cancelled")));
+            }
+            ASSERT_NO_FATAL_FAILURE(takeEntry(kEdit, step.place, name));
+        } else {
+            ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+            input.key(step.key, step.modifiers);
+        }
+        QThread::msleep(800);
+        // Saved by its key this time, as the entry's shortcut.
+        input.key("s", kCtrl);
+        looks = looksOnceSaved(step.looks);
+        EXPECT_EQ(looks.size(), step.looks)
+            << looks.join(", ").toStdString() << " " << saveScreenshot(grabScreen(), name).toStdString();
+    }
+
+    // A copy beside the project: Escape in its file dialog writes none.
+    const QString copy = folder.path() + QStringLiteral("/Copy of Lit Part.slx");
+    ASSERT_NO_FATAL_FAILURE(takeEntry(kFile, kSaveSlxCopyAs, QStringLiteral("CanvasSlxCopyCancelled")));
+    ASSERT_TRUE(waitFor([&] { return input.windowTitles().contains(kSaveProjectDialog); }, 30000))
+        << input.windowTitles().join(", ").toStdString() << " "
+        << saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxNoCopyDialog")).toStdString();
+    ASSERT_TRUE(input.focusWindowTitled(kSaveProjectDialog));
+    input.key("Escape");
+    ASSERT_TRUE(waitFor([&] { return !input.windowTitles().contains(kSaveProjectDialog); }, 10000));
+    const QByteArray saved = contents(project);
+    const QStringList folderBefore = QDir(folder.path()).entryList(QDir::Files);
+
+    // Another new look, then the copy, which has it while the file does not.
+    // A click on the viewer's backdrop gives the project window the keys
+    // that the menus took.
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    input.click(band.center());
+    QThread::msleep(300);
+    input.key("equal", kCtrl);
+    QThread::msleep(800);
+    ASSERT_NO_FATAL_FAILURE(takeEntry(kFile, kSaveSlxCopyAs, QStringLiteral("CanvasSlxCopy")));
+    ASSERT_TRUE(waitFor([&] { return input.windowTitles().contains(kSaveProjectDialog); }, 30000))
+        << input.windowTitles().join(", ").toStdString();
+    QThread::msleep(500);
+    ASSERT_TRUE(input.focusWindowTitled(kSaveProjectDialog));
+    input.key("a", kCtrl);
+    input.type(copy);
+    QThread::msleep(300);
+    saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxCopyDialog"));
+    input.key("Return");
+    const bool written = waitFor([&] { return savedLooks(copy).size() == 3; }, 30000);
+    QString path = saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxCopied"));
+    ASSERT_TRUE(written) << savedLooks(copy).join(", ").toStdString() << " " << path.toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), folderBefore.size() + 1);
+    EXPECT_EQ(contents(project), saved) << "a copy leaves the project's own file";
+    // The dialog gone, the editor is still there.
+    EXPECT_TRUE(waitFor([&] { return !input.windowTitles().contains(kSaveProjectDialog); }, 10000));
+    EXPECT_GT(darkShare(grabScreen(), band), 0.9) << "still editing " << path.toStdString();
+
+    // The editor still works on the project's own file, which lacks the
+    // latest look: leaving asks.
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    ASSERT_TRUE(askedOnLeaving()) << input.windowTitles().join(", ").toStdString() << " "
+                                  << saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxNotAsked")).toStdString();
+    ASSERT_TRUE(input.focusWindowTitled(kUnsavedChanges));
+    input.key("d", {QStringLiteral("Alt_L")});
+    EXPECT_TRUE(editorGone());
+    EXPECT_EQ(contents(project), saved);
+    quitWithoutSavingTheCanvas(QStringLiteral("CanvasSlxEditQuitting"));
+    if (HasFatalFailure())
+        return;
+
+    // The copy opens in the program as the project did.
+    project = copy;
+    original = contents(copy);
+    openOnCanvas(QStringLiteral("CanvasSlxCopyOpened"), "n");
+    if (HasFatalFailure())
+        return;
+    EXPECT_FALSE(litPart(grabScreen(), middle).isEmpty())
+        << saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxCopyOpened")).toStdString();
+    quitWithoutSavingTheCanvas(QStringLiteral("CanvasSlxCopyQuitting"));
+}

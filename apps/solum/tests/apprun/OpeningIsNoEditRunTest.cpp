@@ -1,0 +1,63 @@
+// Opening a saved project is no edit: the program shows it with nothing to
+// undo, and quits without asking to save.
+#include "JourneySupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QRect>
+#include <QThread>
+
+using namespace AppRun;
+
+namespace {
+
+// The Undo entry's row of the open Edit menu, from the window's corner.
+const QRect kUndoRow(40, 27, 200, 18);
+
+// The darkest grey in a region: black text for an enabled menu entry, a
+// light grey for a disabled one.
+int darkestIn(const QImage &image, const QRect &region)
+{
+    int darkest = 255;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            darkest = qMin(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
+class OpeningIsNoEditRun : public JourneyTest
+{ };
+
+} // namespace
+
+// The product's sample selects palettes of its own folder for its sheet and
+// variations, beside the project's palettes folder: the sheet palette panel,
+// which lists that folder, must not choose for the sheet while it is built.
+TEST_F(OpeningIsNoEditRun, TheProductSampleOpensWithNothingToUndoAndQuitsWithoutAsking)
+{
+    const QString samples = folder.path() + QStringLiteral("/samples");
+    ASSERT_TRUE(QDir().mkpath(samples));
+    QString built;
+    const QString sample = buildSample(QStringLiteral(HUELOOM_SAMPLE_SCRIPT), samples, &built);
+    ASSERT_FALSE(sample.isEmpty()) << built.toStdString();
+    const QString document = sample + QStringLiteral("/Documents/Sample.hdm");
+    const QByteArray savedDocument = digestOf(document);
+    ASSERT_FALSE(savedDocument.isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(startOn(sample));
+    // The panels fill in their lists a moment after the first frame.
+    QThread::msleep(1500);
+    ASSERT_TRUE(openMenu(CanvasMenuBar::kEdit)) << shot(QStringLiteral("OpeningIsNoEditNoMenu")).toStdString();
+    QThread::msleep(500);
+    const QImage menu = grabScreen();
+    const QString picture = saveScreenshot(menu, QStringLiteral("OpeningIsNoEditEditMenu"));
+    const int darkest = darkestIn(menu, QRect(at(kUndoRow.topLeft()), kUndoRow.size()));
+    EXPECT_GE(darkest, 100) << "Undo is enabled: " << darkest << " " << picture.toStdString();
+    input.key("Escape");
+    QThread::msleep(300);
+
+    quitAndCheckLog();
+    EXPECT_EQ(digestOf(document), savedDocument) << "the document was written again";
+}
