@@ -369,6 +369,15 @@ PyObject *PyObject_FromVariant(const QVariant &value)
         return PyBool_FromLong(value.toBool() ? 1 : 0);
     case QMetaType::Int:
         return PyLong_FromLong(value.toInt());
+    // Whole numbers beyond int's range keep their value: read as an int they
+    // would come out as 0.
+    case QMetaType::UInt:
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+        return PyLong_FromUnsignedLongLong(value.toULongLong());
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return PyLong_FromLongLong(value.toLongLong());
     case QMetaType::Double:
         return PyFloat_FromDouble(value.toDouble());
     case QMetaType::QString:
