@@ -35,7 +35,7 @@ class OpeningIsNoEditRun : public JourneyTest
 // The product's sample selects palettes of its own folder for its sheet and
 // variations, beside the project's palettes folder: the sheet palette panel,
 // which lists that folder, must not choose for the sheet while it is built.
-TEST_F(OpeningIsNoEditRun, TheProductSampleOpensWithNothingToUndo)
+TEST_F(OpeningIsNoEditRun, TheProductSampleOpensWithNothingToUndoAndQuitsWithoutAsking)
 {
     const QString samples = folder.path() + QStringLiteral("/samples");
     ASSERT_TRUE(QDir().mkpath(samples));
@@ -58,8 +58,6 @@ TEST_F(OpeningIsNoEditRun, TheProductSampleOpensWithNothingToUndo)
     input.key("Escape");
     QThread::msleep(300);
 
-    // The document still reads as changed after opening (the close would
-    // ask): saved first, so the program quits without asking.
-    save();
     quitAndCheckLog();
+    EXPECT_EQ(digestOf(document), savedDocument) << "the document was written again";
 }
