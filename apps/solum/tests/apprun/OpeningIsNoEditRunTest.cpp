@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QRect>
 #include <QThread>
@@ -16,17 +15,6 @@ namespace {
 // The Undo entry's row of the open Edit menu, from the window's corner.
 const QRect kUndoRow(40, 27, 200, 18);
 
-// The darkest grey in a region: black text for an enabled menu entry, a
-// light grey for a disabled one.
-int darkestIn(const QImage &image, const QRect &region)
-{
-    int darkest = 255;
-    for (int y = region.top(); y <= region.bottom(); ++y)
-        for (int x = region.left(); x <= region.right(); ++x)
-            darkest = qMin(darkest, qGray(image.pixel(x, y)));
-    return darkest;
-}
-
 class OpeningIsNoEditRun : public JourneyTest
 { };
 
@@ -37,11 +25,8 @@ class OpeningIsNoEditRun : public JourneyTest
 // which lists that folder, must not choose for the sheet while it is built.
 TEST_F(OpeningIsNoEditRun, TheProductSampleOpensWithNothingToUndoAndQuitsWithoutAsking)
 {
-    const QString samples = folder.path() + QStringLiteral("/samples");
-    ASSERT_TRUE(QDir().mkpath(samples));
-    QString built;
-    const QString sample = buildSample(QStringLiteral(HUELOOM_SAMPLE_SCRIPT), samples, &built);
-    ASSERT_FALSE(sample.isEmpty()) << built.toStdString();
+    const QString sample = productSample();
+    ASSERT_FALSE(sample.isEmpty());
     const QString document = sample + QStringLiteral("/Documents/Sample.hdm");
     const QByteArray savedDocument = digestOf(document);
     ASSERT_FALSE(savedDocument.isEmpty());
