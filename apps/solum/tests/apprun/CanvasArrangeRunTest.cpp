@@ -47,17 +47,6 @@ bool near(const QColor &a, const QColor &b, int tolerance = 6)
            && qAbs(a.blue() - b.blue()) <= tolerance;
 }
 
-// The darkest grey of a row of an open menu: black text for an enabled
-// entry, a light grey for a disabled one.
-int darkestIn(const QImage &image, const QRect &row)
-{
-    int darkest = 255;
-    for (int y = row.top(); y <= row.bottom(); ++y)
-        for (int x = row.left(); x <= row.right(); ++x)
-            darkest = qMin(darkest, qGray(image.pixel(x, y)));
-    return darkest;
-}
-
 class CanvasArrangeRun : public JourneyTest
 {
 protected:

@@ -6,7 +6,6 @@
 
 #include <QColor>
 #include <QDateTime>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -61,11 +60,8 @@ class CanvasWindowRun : public JourneyTest
 
 TEST_F(CanvasWindowRun, NextVariationWrapsTheTitleNamesTheProjectAndSavingLetsTheProgramQuit)
 {
-    const QString samples = folder.path() + QStringLiteral("/samples");
-    ASSERT_TRUE(QDir().mkpath(samples));
-    QString built;
-    const QString sample = buildSample(QStringLiteral(HUELOOM_SAMPLE_SCRIPT), samples, &built);
-    ASSERT_FALSE(sample.isEmpty()) << built.toStdString();
+    const QString sample = productSample();
+    ASSERT_FALSE(sample.isEmpty());
     const QDateTime savedBefore = QFileInfo(sample + QStringLiteral("/Documents/Sample.hdm")).lastModified();
 
     // The project lies in its own folder, which is its repository: the

@@ -148,6 +148,15 @@ QRect photoBounds(const QImage &screen, const QRect &region)
     return bounds;
 }
 
+int darkestIn(const QImage &image, const QRect &region)
+{
+    int darkest = 255;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            darkest = qMin(darkest, qGray(image.pixel(x, y)));
+    return darkest;
+}
+
 void JourneyTest::SetUp()
 {
     ASSERT_TRUE(input.isValid()) << "the X server's test extension";
@@ -176,6 +185,20 @@ QString JourneyTest::copySample(const QString &name)
 {
     const QString target = folder.path() + QLatin1Char('/') + name;
     return copyJourneySample(target) ? target : QString();
+}
+
+QString JourneyTest::productSample()
+{
+    const QString samples = folder.path() + QStringLiteral("/samples");
+    if (!QDir().mkpath(samples)) {
+        ADD_FAILURE() << "cannot make " << samples.toStdString();
+        return QString();
+    }
+    QString built;
+    const QString sample = buildSample(QStringLiteral(HUELOOM_SAMPLE_SCRIPT), samples, &built);
+    if (sample.isEmpty())
+        ADD_FAILURE() << built.toStdString();
+    return sample;
 }
 
 void JourneyTest::startOnSample()

@@ -98,6 +98,9 @@ bool photoLike(const QColor &c);
 // Where the photo's colours show in the region of a screen picture, leaving
 // out thin lines in them (the sheet's border when the view is smaller).
 QRect photoBounds(const QImage &screen, const QRect &region);
+// The darkest grey in a region of a screen picture: black text for an
+// enabled menu entry, a light grey for a disabled one.
+int darkestIn(const QImage &image, const QRect &region);
 
 // The fixture of a journey: a private program folder, the keyboard and
 // pointer, and the program over a project.
@@ -123,6 +126,9 @@ protected:
     // A fresh copy of the journeys' project in the test's folder under that
     // name; an empty path when there is none.
     QString copySample(const QString &name = QStringLiteral("Sample"));
+    // The product's own sample project, built by its script into the test's
+    // folder; empty, with a failure that says why, when it could not be.
+    QString productSample();
 
     QString projectFile() const { return project + QStringLiteral("/Project.hulm"); }
     QString documentPath() const { return project + QStringLiteral("/Documents/Sample.hdm"); }

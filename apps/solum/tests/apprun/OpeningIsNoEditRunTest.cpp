@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
 #include <QRect>
 #include <QThread>
@@ -16,17 +15,6 @@ namespace {
 // The Undo entry's row of the open Edit menu, from the window's corner.
 const QRect kUndoRow(40, 27, 200, 18);
 
-// The darkest grey in a region: black text for an enabled menu entry, a
-// light grey for a disabled one.
-int darkestIn(const QImage &image, const QRect &region)
-{
-    int darkest = 255;
-    for (int y = region.top(); y <= region.bottom(); ++y)
-        for (int x = region.left(); x <= region.right(); ++x)
-            darkest = qMin(darkest, qGray(image.pixel(x, y)));
-    return darkest;
-}
-
 class OpeningIsNoEditRun : public JourneyTest
 { };
 
@@ -35,13 +23,10 @@ class OpeningIsNoEditRun : public JourneyTest
 // The product's sample selects palettes of its own folder for its sheet and
 // variations, beside the project's palettes folder: the sheet palette panel,
 // which lists that folder, must not choose for the sheet while it is built.
-TEST_F(OpeningIsNoEditRun, TheProductSampleOpensWithNothingToUndo)
+TEST_F(OpeningIsNoEditRun, TheProductSampleOpensWithNothingToUndoAndQuitsWithoutAsking)
 {
-    const QString samples = folder.path() + QStringLiteral("/samples");
-    ASSERT_TRUE(QDir().mkpath(samples));
-    QString built;
-    const QString sample = buildSample(QStringLiteral(HUELOOM_SAMPLE_SCRIPT), samples, &built);
-    ASSERT_FALSE(sample.isEmpty()) << built.toStdString();
+    const QString sample = productSample();
+    ASSERT_FALSE(sample.isEmpty());
     const QString document = sample + QStringLiteral("/Documents/Sample.hdm");
     const QByteArray savedDocument = digestOf(document);
     ASSERT_FALSE(savedDocument.isEmpty());
@@ -58,8 +43,6 @@ TEST_F(OpeningIsNoEditRun, TheProductSampleOpensWithNothingToUndo)
     input.key("Escape");
     QThread::msleep(300);
 
-    // The document still reads as changed after opening (the close would
-    // ask): saved first, so the program quits without asking.
-    save();
     quitAndCheckLog();
+    EXPECT_EQ(digestOf(document), savedDocument) << "the document was written again";
 }

@@ -1,6 +1,7 @@
 #include "model/brookhold/Resource.h"
 
 #include "base/Logging.h"
+#include "model/base/LoadNotice.h"
 #include "model/base/MemoryManager.h"
 #include "model/base/ObjectMutex.h"
 #include "model/brookhold/Manager.h"
@@ -17,6 +18,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <optional>
 #include <vector>
 
 namespace Hueloom {
@@ -385,6 +387,8 @@ AssetSP Resource::asset(QString &error, bool interactive, IProgressListener *lis
     locker.unlock();
     replaced.reset();
 
+    // The asset came into memory: nothing that binds the resource changed.
+    const LoadNotice notice;
     if (emitAssetChanged)
         announceAssetChanged();
     if (modifiedChanged) {
@@ -473,10 +477,17 @@ void Resource::connectAsset(Asset *asset, bool loading)
     connect(asset, &Object::thumbnailChanged, this, &Resource::markThumbnailDirty, Qt::DirectConnection);
     connect(
         asset, &Object::assetModified, this, [this]() { markModified(true); }, Qt::DirectConnection);
-    if (loading)
-        connect(asset, &Asset::asyncLoadFinished, this, &Resource::announceAssetChanged, Qt::QueuedConnection);
-    else
-        connect(asset, &Asset::asyncLoadFinished, this, &Resource::notifyAssetChanged, Qt::QueuedConnection);
+    // What finishes later is still the load, not an edit of the asset.
+    connect(
+        asset, &Asset::asyncLoadFinished, this,
+        [this, loading]() {
+            const LoadNotice notice;
+            if (loading)
+                announceAssetChanged();
+            else
+                notifyAssetChanged();
+        },
+        Qt::QueuedConnection);
     connect(asset, qOverload<const QString &>(&Object::objectChanged), this, &Resource::notifyAssetChanged,
             Qt::DirectConnection);
 }
@@ -516,6 +527,11 @@ void Resource::setAsset(Asset *asset, bool markModifiedFlag)
     locker.unlock();
     old.reset();
     markModified(markModifiedFlag);
+    // An asset placed without marking the resource (by a loader, or one
+    // just made) is no edit of what binds the resource either.
+    std::optional<LoadNotice> notice;
+    if (!markModifiedFlag)
+        notice.emplace();
     announceAssetChanged();
 }
 
@@ -548,6 +564,7 @@ void Resource::unloadAsset()
         target->unloadAsset();
     old.reset();
 
+    const LoadNotice notice;
     announceAssetChanged();
     emit isModifiedChanged();
     notifyBarePropertyChanged(bareName(Bare_IsModified));
@@ -569,8 +586,10 @@ void Resource::reloadAsset()
     m_loading = false;
     locker.unlock();
     old.reset();
-    if (!asset())
+    if (!asset()) {
+        const LoadNotice notice;
         announceAssetChanged();
+    }
 }
 
 void Resource::unloadChildAssets()

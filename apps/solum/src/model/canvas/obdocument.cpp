@@ -1,6 +1,7 @@
 #include "model/canvas/obdocument.h"
 
 #include "model/base/IRuleSetHolder.h"
+#include "model/base/LoadNotice.h"
 #include "model/base/ObjectMutex.h"
 #include "model/canvas/items/obmultipartitem.h"
 #include "model/canvas/items/obsheetitem.h"
@@ -304,7 +305,9 @@ SheetItemSP Document::findSheetById(int id) const
 
 void Document::onObjectChanged(Object *object, const QString &property)
 {
-    if (object != this && property != QLatin1String("areThumbnailsDirty"))
+    // An asset that comes into memory, or a loading state, is told to the
+    // views through the same notice as an edit: only the edit is one.
+    if (object != this && property != QLatin1String("areThumbnailsDirty") && !LoadNotice::isActive())
         emit assetModified();
 }
 

@@ -4,6 +4,7 @@
 #include "base/PerfCounterTimedScope.h"
 #include "base/QtHash.h"
 #include "base/Settings.h"
+#include "model/base/LoadNotice.h"
 #include "model/base/ObjectMutex.h"
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceTypeInfo.h"
@@ -586,6 +587,7 @@ bool SlxItemState::isLoading() const
         const bool loading = project && !project->initializeTexturesForRendering(false, nullptr);
         if (loading != m_isLoading) {
             m_isLoading = loading;
+            const LoadNotice notice;
             notifyPropertyChanged(QStringLiteral("_isLoading"));
         }
     }
