@@ -256,6 +256,48 @@ TEST_F(UndoFixture, SetPropertyPushesOneStepPerIdAndNothingForTheCurrentValue)
     EXPECT_EQ(undoStack().count(), 1);
 }
 
+// Handle values are recorded by their identifier: a step is made only when
+// the identifier changes, and undo and redo give back handles bound to the
+// resources they name.
+TEST_F(UndoFixture, HandleValuesUndoAndRedoToTheResourcesTheyName)
+{
+    const ObjectPointer<ImageItem> item = addImage(document.data(), sheet.data());
+    const ResourceSP folder = addChild(projectFolder, QStringLiteral("pictures"), ResourceType_Directory);
+    const ResourceSP first = addChild(folder, QStringLiteral("a.png"), ResourceType_Image);
+    const ResourceSP second = addChild(folder, QStringLiteral("b.png"), ResourceType_Image);
+    Hueloom::Brookhold::Variant *source
+        = qobject_cast<BaseItemState *>(sheet->workingVariation()->getStateFor(item.data()).data())->source();
+    ASSERT_TRUE(source);
+    undoStack().clear();
+
+    // The state's source follows the item's and picks its first candidate.
+    item->setBrookhold(ResourceHandle(folder));
+    const int sourceSteps = undoStack().count();
+    ASSERT_GE(sourceSteps, 1);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Item Source Changed"));
+    EXPECT_EQ(source->variant(false).resource().data(), first.data());
+    item->setBrookhold(ResourceHandle(folder->absoluteStringId()));
+    source->setVariant(ResourceHandle(first));
+    EXPECT_EQ(undoStack().count(), sourceSteps) << "the same identifiers again are no change";
+
+    source->setVariant(ResourceHandle(second));
+    const int steps = undoStack().count();
+    ASSERT_GT(steps, sourceSteps);
+    EXPECT_EQ(stack->undoText(), QStringLiteral("Variant Change"));
+
+    stack->undo();
+    EXPECT_EQ(source->variant(false).resource().data(), first.data());
+    while (undoStack().canUndo())
+        stack->undo();
+    EXPECT_TRUE(item->brookhold().stringIdentifier().isEmpty());
+    EXPECT_TRUE(source->brookhold().stringIdentifier().isEmpty());
+    while (undoStack().canRedo())
+        stack->redo();
+    EXPECT_EQ(undoStack().count(), steps) << "undo and redo record nothing of their own";
+    EXPECT_EQ(item->brookhold().resource().data(), folder.data());
+    EXPECT_EQ(source->variant(false).resource().data(), second.data());
+}
+
 TEST_F(UndoFixture, RevertToCommandGoesBackToAKnownCommandAndIgnoresAnUnknownOne)
 {
     const ObjectPointer<ImageItem> item = addImage(document.data(), sheet.data());

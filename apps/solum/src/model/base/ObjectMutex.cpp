@@ -30,6 +30,11 @@ namespace {
 // to forget, and most builds never record one.
 std::atomic<bool> anyHeld{false};
 
+// Whether any lock was ever named: until then forgetting one has nothing to
+// drop, and builds without checking never name one (a handle names and
+// forgets its lock on every copy).
+std::atomic<bool> anyNamed{false};
+
 log4cplus::Logger &logger()
 {
     static log4cplus::Logger instance = log4cplus::Logger::getInstance(LOG4CPLUS_TEXT("Model.LockOrder"));
@@ -343,6 +348,7 @@ void name(const void *lock, const void *owner, Describer describer, KindOf kindO
 {
     if (!isEnabled())
         return;
+    anyNamed.store(true, std::memory_order_relaxed);
     Graph &g = graph();
     std::lock_guard<std::mutex> guard(g.mutex);
     Name &entry = g.names[lock];
@@ -357,6 +363,7 @@ void name(const void *lock, const char *fixedName)
 {
     if (!isEnabled())
         return;
+    anyNamed.store(true, std::memory_order_relaxed);
     Graph &g = graph();
     std::lock_guard<std::mutex> guard(g.mutex);
     Name &entry = g.names[lock];
@@ -369,6 +376,8 @@ void name(const void *lock, const char *fixedName)
 
 void forget(const void *lock)
 {
+    if (!anyNamed.load(std::memory_order_relaxed))
+        return;
     Graph &g = graph();
     std::lock_guard<std::mutex> guard(g.mutex);
     if (g.names.erase(lock) == 0)

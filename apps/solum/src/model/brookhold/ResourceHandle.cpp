@@ -135,6 +135,11 @@ ResourceHandle::ResourceHandle(const ResourceHandle &other)
 
 ResourceHandle::~ResourceHandle()
 {
+    // A handle that names nothing is in no list of the manager and bound to no
+    // resource, so no other thread can reach it: most copies are such. Only
+    // the owner writes the identifier.
+    if (m_stringIdentifier.isEmpty() && !m_boundResource)
+        return;
     ObjectMutexLocker locker(m_mutex);
     unbindFromResource();
 }

@@ -242,6 +242,9 @@ ResourceSP Variant::variantResource()
         ObjectMutexLocker locker(mutex());
         if (!m_variant.stringIdentifier().isEmpty() || m_variantIndex < 0)
             return m_variant.resource();
+        // Without a source the index resolves to nothing, as variant() finds.
+        if (!m_brookhold.resource())
+            return ResourceSP();
     }
     return variant(false).resource();
 }

@@ -63,6 +63,31 @@ void releaseReference(QObject *object)
         counted->decReferences();
 }
 
+int handleType()
+{
+    static const int type = qMetaTypeId<Brookhold::ResourceHandle>();
+    return type;
+}
+
+// Handle values are recorded by their identifier, which is all that tells two
+// apart: a handle kept in a QVariant is one more QObject for each value, bound
+// to its resource for as long as the record lives. Each thread reads them into
+// one handle of its own, left empty between reads; it is never destroyed, as
+// it may outlive the manager.
+Brookhold::ResourceHandle &readingHandle()
+{
+    thread_local Brookhold::ResourceHandle *handle = new Brookhold::ResourceHandle();
+    return *handle;
+}
+
+// The value a command sets again: the handle a recorded identifier stands for.
+QVariant commandValue(const QVariant &recorded, int type)
+{
+    if (type != handleType())
+        return recorded;
+    return QVariant::fromValue(Brookhold::ResourceHandle(recorded.toString()));
+}
+
 } // namespace
 
 ChangeTracker::ChangeTracker(const TrackablePropertyTable *table)
@@ -124,6 +149,17 @@ QVariant ChangeTracker::read(QObject *object, const ResolvedProperty &resolved)
         return QVariant();
     if (!resolved.call || resolved.type == QMetaType::UnknownType)
         return resolved.property.read(object);
+    if (resolved.type == handleType()) {
+        Brookhold::ResourceHandle &handle = readingHandle();
+        int status = -1;
+        void *argv[] = {&handle, nullptr, &status};
+        resolved.call(object, QMetaObject::ReadProperty, resolved.index, argv);
+        const QString identifier = handle.stringIdentifier();
+        // Let go of the resource at once: a record must not keep it.
+        if (!identifier.isEmpty() || !handle.isDangling())
+            handle.assignFound(QString(), Brookhold::ResourceSP());
+        return identifier;
+    }
     // As QMetaProperty::read does, with the type and the declaring class's
     // accessor found once.
     // The value is made here and shared with nobody: its storage is written
@@ -319,12 +355,14 @@ void ChangeTracker::handle(TrackedObject &record, QObject *sender, const Trackab
         return;
     if (entry.trackOnly == 0 && !m_trackingBlocked && property.property.isWritable()) {
         const bool autoSaveBlocked = m_autoSaveBlock > 0;
+        const QVariant oldCommandValue = commandValue(oldValue, property.type);
+        const QVariant newCommandValue = commandValue(newValue, property.type);
         if (multi)
-            m_pending.reset(new MultiObjectPropertyChangeCommand(record.commandId, sender, entry.name, oldValue,
-                                                                 newValue, entry.label, autoSaveBlocked));
+            m_pending.reset(new MultiObjectPropertyChangeCommand(record.commandId, sender, entry.name, oldCommandValue,
+                                                                 newCommandValue, entry.label, autoSaveBlocked));
         else
-            m_pending.reset(new PropertyChangeCommand(record.commandId, sender, entry.name, oldValue, newValue,
-                                                      entry.label, autoSaveBlocked));
+            m_pending.reset(new PropertyChangeCommand(record.commandId, sender, entry.name, oldCommandValue,
+                                                      newCommandValue, entry.label, autoSaveBlocked));
         emit commandGenerated();
     }
     QObject *oldObject = objectOfValue(oldValue);
