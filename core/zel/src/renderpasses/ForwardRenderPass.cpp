@@ -6,9 +6,11 @@
 #include "gl/GPUModel.h"
 #include "gl/InstanceDataPlan.h"
 #include "gl/ShaderProgram.h"
+#include "gl/TextureManager.h"
 #include "renderpasses/PortValues.h"
 #include "renderpasses/RenderPassShaders.h"
 
+#include <QColor>
 #include <QMatrix4x4>
 
 namespace Oberline {
@@ -54,13 +56,15 @@ bool ForwardRenderPass::buildProgram()
         return false;
     auto *program = new ShaderProgram(nullptr);
     program->setFragDataLocations({QStringLiteral("out_FragColor"), QStringLiteral("out_Id")});
-    program->addShader(GL_VERTEX_SHADER, renderPassSource(QStringLiteral("forwardVS.glsl")));
+    // The material is read in the vertex stage, the maps' slots looked up there
+    // too; the fragments only sample.
+    program->addShader(GL_VERTEX_SHADER, renderPassSource(QStringLiteral("forwardMaterialVS.glsl")));
     program->addShader(GL_VERTEX_SHADER, instanceInfo->glslc());
+    program->addShader(GL_VERTEX_SHADER, material->glslc());
+    program->addShaderFromFile(GL_VERTEX_SHADER, QStringLiteral("TextureManager.glslc"));
     program->addShaderFromFile(GL_VERTEX_SHADER, QStringLiteral("ZelUtilities.glslc"));
     program->addShader(GL_FRAGMENT_SHADER, renderPassSource(QStringLiteral("forwardFS.glsl")));
-    program->addShader(GL_FRAGMENT_SHADER, material->glslc());
     addDrawUniformTextureManager(*program);
-    program->addShaderFromFile(GL_FRAGMENT_SHADER, QStringLiteral("ZelUtilities.glslc"));
     if (!buildRenderPassProgram(*program, "ForwardRenderPass")) {
         delete program;
         return false;
@@ -105,6 +109,10 @@ void ForwardRenderPass::start(RenderCallbacks *)
             AutoBinder programBinder(_program);
             _program->setUniform(QStringLiteral("u_ProjectionMatrix"), QVariant(projection));
             _program->setUniform(QStringLiteral("u_CameraMatrix"), QVariant(camera));
+            _program->setUniform(QStringLiteral("u_NormalMatrix"), QVariant(camera.inverted().transposed()));
+            const quint64 plain = TextureManager::Instance().tokenForColor(QColor(Qt::white)).token;
+            zgl::glUniform2ui(_program->getUniformLocation(QStringLiteral("u_PlainMapToken")),
+                              GLuint(plain & 0xFFFFFFFFu), GLuint(plain >> 32));
             model->draw(_program, 0, 0, WindingNone, false);
         }
     }
