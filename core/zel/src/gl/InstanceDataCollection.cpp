@@ -125,6 +125,10 @@ void InstanceDataCollection::set(int index, const QString &dataName, const void 
         return;
     std::memcpy(_dataArray.data() + offset, data, bytes);
     _dirty = true;
+    // A new token must be bound on the next bind; the tokens bound now are still
+    // the ones the matching unbind releases.
+    if (_plan->dataType(dataName) == InstanceDataPlan::eTexture)
+        _textureTokensStale = true;
 }
 
 QSharedPointer<UniformBufferObject> InstanceDataCollection::getUniformBufferObject()
@@ -184,8 +188,10 @@ bool InstanceDataCollection::bind(ShaderProgram *program, TextureManager *textur
     if (!getUniformBufferObject())
         return false;
     if (textureManager) {
-        if (_textureTokens.isEmpty()) {
-            // Once per update: set() changes values, not which members hold tokens.
+        if (_textureTokens.isEmpty() || _textureTokensStale) {
+            // Once per update or per token set since the last bind.
+            _textureTokens.clear();
+            _textureTokensStale = false;
             const qint64 stride = qint64(_plan->totalDataSize());
             const qint64 count = _dataArray.size();
             for (int offset : _plan->textureTokenOffsets()) {

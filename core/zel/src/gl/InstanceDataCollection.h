@@ -70,6 +70,7 @@ private:
     InstanceDataPlan *_plan = nullptr;
     QByteArray _dataArray;
     QSet<TextureToken> _textureTokens;
+    bool _textureTokensStale = false;
     QSharedPointer<UniformBufferObject> _uniformBufferObject;
     QSharedPointer<Texture> _intTextureBuffer;
     QSharedPointer<Texture> _floatTextureBuffer;

@@ -365,6 +365,54 @@ TEST_F(ModelPassesTest, ForwardSamplesTheMapAtEachFragmentLikeTheGBuffer)
     }
 }
 
+// A map changed in the material records after a frame is the one the next frame
+// binds and samples, in the forward pass and in the G-buffer.
+TEST_F(ModelPassesTest, AMapSetAfterAFrameIsTheOneTheNextFrameSamples)
+{
+    registerModelPlans();
+    const QVector3D white(1, 1, 1), black(0, 0, 0);
+    const float shininess = 1.0f, opacity = 1.0f;
+    InstanceData material(QStringLiteral("OBJMaterial"));
+    material.set(QStringLiteral("Kd"), &white, sizeof(float) * 3);
+    material.set(QStringLiteral("Ks"), &black, sizeof(float) * 3);
+    material.set(QStringLiteral("Ns"), &shininess, sizeof shininess);
+    material.set(QStringLiteral("d"), &opacity, sizeof opacity);
+    material.setTexture(QStringLiteral("map_Kd"), TextureManager::Instance().textureForColor(QColor(255, 0, 0)));
+    auto *materials = new InstanceDataCollection(QStringLiteral("OBJMaterial"), {material});
+    GPUModel model;
+    const int handle
+        = model.add(frameQuad(), 1, materials,
+                    new InstanceDataCollection(InstanceDataRegistry::Instance().getPlan("InstanceInfo"), 1), 0);
+    model.useTransform(handle, 0, model.addTransform(-1, QMatrix4x4()));
+    model.updateTransforms();
+
+    ModelRenderPass gbuffer;
+    feed(gbuffer, &model, 2, 1);
+    ForwardRenderPass forward;
+    forward.setInput(Viewport, QRect(0, 0, 2, 1));
+    forward.setInput(Projection, QMatrix4x4());
+    forward.setInput(Camera, QMatrix4x4());
+    forward.setInput(Geometry, QVariant::fromValue(&model));
+    const float nDotL = QVector3D::dotProduct(QVector3D(0, 0, 1), QVector3D(1, 1, 1).normalized());
+    const struct
+    {
+        const char *name;
+        QColor map;
+    } frames[] = {{"first map", QColor(255, 0, 0)}, {"map set afterwards", QColor(0, 0, 255)}};
+    for (const auto &frame : frames) {
+        SCOPED_TRACE(frame.name);
+        const quint64 token = TextureManager::Instance().tokenForColor(frame.map).token;
+        materials->set(0, QStringLiteral("map_Kd"), &token, sizeof token);
+        const QVector3D map(float(frame.map.redF()), float(frame.map.greenF()), float(frame.map.blueF()));
+        gbuffer.start(nullptr);
+        forward.start(nullptr);
+        ASSERT_EQ(gbuffer.errorCode(), 0u);
+        ASSERT_EQ(forward.errorCode(), 0u);
+        EXPECT_RGBA_NEAR(read(gbuffer).diffuse[0], QVector4D(map, opacity), 1e-5);
+        EXPECT_RGBA_NEAR(readTexture(portTexture(forward.output(0)))[0], QVector4D(nDotL * map, opacity), 1.5 / 255.0);
+    }
+}
+
 TEST_F(ModelPassesTest, ForwardWithoutModelOrSize)
 {
     registerModelPlans();
