@@ -366,7 +366,8 @@ TEST_F(ModelPassesTest, ForwardSamplesTheMapAtEachFragmentLikeTheGBuffer)
 }
 
 // A map changed in the material records after a frame is the one the next frame
-// binds and samples, in the forward pass and in the G-buffer.
+// binds and samples, in the forward pass and in the G-buffer; the forward pass's
+// variant for plain maps only serves while no other map is named.
 TEST_F(ModelPassesTest, AMapSetAfterAFrameIsTheOneTheNextFrameSamples)
 {
     registerModelPlans();
@@ -398,7 +399,10 @@ TEST_F(ModelPassesTest, AMapSetAfterAFrameIsTheOneTheNextFrameSamples)
     {
         const char *name;
         QColor map;
-    } frames[] = {{"first map", QColor(255, 0, 0)}, {"map set afterwards", QColor(0, 0, 255)}};
+    } frames[] = {{"plain map, drawn without sampling", Qt::white},
+                  {"first map", QColor(255, 0, 0)},
+                  {"map set afterwards", QColor(0, 0, 255)},
+                  {"plain again", Qt::white}};
     for (const auto &frame : frames) {
         SCOPED_TRACE(frame.name);
         const quint64 token = TextureManager::Instance().tokenForColor(frame.map).token;

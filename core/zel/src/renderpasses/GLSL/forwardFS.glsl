@@ -10,11 +10,13 @@ out vec4 out_FragColor;
 out vec4 out_Id;
 
 // Maps the vertex stage found plain: the same for the whole draw, so the branch
-// skips the sample for all fragments at once.
+// skips the sample for all fragments at once. The pass's variant for models
+// without any other map samples nothing.
 const uint kPlainMap = 0xFFFFFFFEu;
 
 vec3 mapColour(uint slot)
 {
+    //PLAIN return vec3(1.0);
     if (slot == kPlainMap)
         return vec3(1.0);
     return managedTextureInSlot(slot, vo_TexCoord).rgb;
