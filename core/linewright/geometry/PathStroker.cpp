@@ -66,6 +66,10 @@ void addArcFrom(Path *out, const PF &a, const PF &t, const PF &b)
 }
 
 const int kMaxTightTurns = 3;
+// A curve is offset in parts that turn by at most 60 degrees (the cosine),
+// at most eight of them per part between tight turns.
+const double kPartTurnCosine = 0.5;
+const int kMaxHalves = 8;
 
 // Parameters inside a curved segment where it turns tighter than the offset
 // distance. The offset's test samples a piece at three points only and passes
@@ -107,6 +111,41 @@ int tightTurns(const TCubicBezier<float> &segment, double d, double *ts)
         ts[at] = t;
     }
     return count;
+}
+
+// Whether a curve's control polygon, which bounds how far the curve's tangent
+// turns, turns by more than the angle of the given cosine (at most a right
+// angle). The offset of a polygon that turns far strays inwards from the true
+// offset in its middle, by as much as the offset's three-point test lets
+// through, and the stroke came out a pixel thin along whole curves; the
+// offsets of parts that turn less lie well inside the tolerance.
+bool turnsFurtherThan(const TCubicBezier<float> &c, double cosine)
+{
+    const PF legs[3] = {c.p1 - c.p0, c.p2 - c.p1, c.p3 - c.p2};
+    // Cosine and sine of each turn between two legs, times both legs' lengths.
+    double cs[2], sn[2], lengths[2];
+    int turns = 0;
+    const PF *before = nullptr;
+    for (const PF &leg : legs) {
+        if (leg.x == 0.0f && leg.y == 0.0f)
+            continue;
+        if (before) {
+            cs[turns] = double(before->x) * leg.x + double(before->y) * leg.y;
+            sn[turns] = std::abs(double(before->x) * leg.y - double(before->y) * leg.x);
+            lengths[turns] = (double(before->x) * before->x + double(before->y) * before->y)
+                             * (double(leg.x) * leg.x + double(leg.y) * leg.y);
+            ++turns;
+        }
+        before = &leg;
+    }
+    if (turns == 0)
+        return false;
+    if (cs[0] < 0.0)
+        return true;
+    if (turns == 1)
+        return cs[0] < cosine * std::sqrt(lengths[0]);
+    // Two turns of at most a right angle each: the cosine of their sum.
+    return cs[1] < 0.0 || cs[0] * cs[1] - sn[0] * sn[1] < cosine * std::sqrt(lengths[0] * lengths[1]);
 }
 
 } // namespace
@@ -214,16 +253,33 @@ void PathStroker::strokeSide(Path *source, double d0, double d1, Path *out) cons
             parts[k].divide((ts[k] - before) / (1.0 - before), parts[k], parts[k + 1]);
         }
         for (int part = 0; part <= turns; ++part) {
-            const int count = offsetSegment(parts[part], da, db, kOffsetTolerance, pieces, kPiecesPerSegment);
-            for (int k = 0; k < count; ++k) {
-                TCubicBezier<float> piece = pieces[k];
-                // Parts of one segment meet at a turn of a smooth curve, not at
-                // a corner of the path: round, whatever the join style.
-                if (k == 0 && havePrevious)
-                    joinPoints(previous, piece, sourceDirection, part == 0 ? m_joinStyle : Qt::RoundJoin, out);
-                out->addSegment(piece, false);
-                previous = piece;
-                havePrevious = true;
+            TCubicBezier<float> halves[kMaxHalves];
+            int pending = 0;
+            halves[pending++] = parts[part];
+            bool firstHalf = true;
+            int budget = kMaxHalves;
+            while (pending > 0) {
+                TCubicBezier<float> half = halves[--pending];
+                while (budget > 1 && turnsFurtherThan(half, kPartTurnCosine)) {
+                    TCubicBezier<float> first, second;
+                    half.divide(0.5, first, second);
+                    halves[pending++] = second;
+                    half = first;
+                    --budget;
+                }
+                const int count = offsetSegment(half, da, db, kOffsetTolerance, pieces, kPiecesPerSegment);
+                for (int k = 0; k < count; ++k) {
+                    TCubicBezier<float> piece = pieces[k];
+                    // Parts of one segment meet at a turn of a smooth curve, not at
+                    // a corner of the path: round, whatever the join style.
+                    if (k == 0 && havePrevious && firstHalf)
+                        joinPoints(previous, piece, sourceDirection, part == 0 ? m_joinStyle : Qt::RoundJoin, out);
+                    out->addSegment(piece, false);
+                    previous = piece;
+                    havePrevious = true;
+                }
+                if (count > 0)
+                    firstHalf = false;
             }
             sourceDirection = endDirection(parts[part]);
         }

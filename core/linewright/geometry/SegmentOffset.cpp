@@ -157,9 +157,12 @@ bool isOffsetAcceptable(const TCubicBezier<float> &piece, const TCubicBezier<flo
         const PD o = wide(offsetPiece.pointAtParameter(t));
         if (!(std::abs((a - o).lengthSquared() - d2) <= d2 * tolerance))
             return false;
-        const PD normal = wide(piece.normalAtParameter(t));
-        const double l = std::abs(normal.x) + std::abs(normal.y);
-        if (l != 0.0 && std::abs((a.y - o.y) * normal.x - (a.x - o.x) * normal.y) / l > std::abs(d * tolerance))
+        // The slide along the unit normal N, over |N.x| + |N.y|: both scale
+        // with the derivative, so it needs no normalizing.
+        const PD derivative = wide(piece.firstDerivativeAtParameter(t));
+        const double l = std::abs(derivative.x) + std::abs(derivative.y);
+        if (l != 0.0
+            && std::abs((a.y - o.y) * -derivative.y - (a.x - o.x) * derivative.x) / l > std::abs(d * tolerance))
             return false;
     }
     return true;

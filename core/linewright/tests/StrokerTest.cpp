@@ -407,6 +407,41 @@ double roundStrokeError(const QVector<PF> &chain, double width)
 
 } // namespace
 
+TEST(StrokerTest, SidesOfWideTurnsKeepTheirDistance)
+{
+    // Curves that turn by a right angle or more, gently compared with the
+    // width. The offset of such a curve's whole control polygon passes the
+    // offset's three-point test and still lay up to a sixth of the half width
+    // too near in the middle: the stroke came out a pixel thin along the curve.
+    const CF curves[] = {
+        CF(PF(0, 0), PF(120, 0), PF(150, 90), PF(40, 120)),
+        CF(PF(0, 0), PF(30, 0), PF(100, 40), PF(100, 100)),
+        // Segments of random chains whose strokes came out thin.
+        CF(PF(312.375f, 843.732f), PF(786.623f, 674.352f), PF(920.262f, 981.189f), PF(868.626f, 943.653f)),
+        CF(PF(650.749f, 453.119f), PF(321.607f, 227.464f), PF(100.823f, 8.20123f), PF(703.69f, 251.953f)),
+    };
+    const double h = 2.0;
+    for (const CF &c : curves) {
+        IntrusivePointer<Path> path(Path::create());
+        path->addSegment(c, false);
+        const TCubicBezier<double> source(c);
+        for (double width : {2 * h, -2 * h}) {
+            const IntrusivePointer<Path> side = PathStroker(width, Qt::RoundJoin, Qt::FlatCap).createOffsetPath(path);
+            double worst = 0.0;
+            for (int i = 0; i < side->numSegments(); ++i) {
+                const TCubicBezier<double> piece(side->segment(i));
+                for (int j = 0; j <= 16; ++j) {
+                    const TPoint2D<double> p = piece.pointAtParameter(j / 16.0);
+                    double t = 0.0;
+                    source.closestPointTo(p, &t);
+                    worst = std::max(worst, std::abs((source.pointAtParameter(t) - p).length() - h));
+                }
+            }
+            EXPECT_LT(worst, 0.05 * h) << c.p1.x << " " << width;
+        }
+    }
+}
+
 TEST(StrokerTest, CuspsAndCapsFarFromTheOriginCoverTheExactRegion)
 {
     struct Case

@@ -215,6 +215,18 @@ const InstanceDataCollection *GPUModel::materialData(int handle) const
     return _drawables.at(_handles.at(handle)).materialData;
 }
 
+bool GPUModel::materialsUseNoTextureBut(const TextureToken &token)
+{
+    for (const Drawable &drawable : qAsConst(_drawables)) {
+        if (!drawable.materialData)
+            continue;
+        for (const TextureToken &used : drawable.materialData->textureTokens())
+            if (used != token)
+                return false;
+    }
+    return true;
+}
+
 InstanceDataCollection *GPUModel::objectData(int handle)
 {
     return _drawables[_handles.at(handle)].objectData;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gl/Light.h"
+#include "gl/TextureToken.h"
 
 #include <QGenericMatrix>
 #include <QHash>
@@ -122,6 +123,9 @@ public:
     const DrawBuffers *drawBuffers(int handle) const;
     InstanceDataCollection *materialData(int handle);
     const InstanceDataCollection *materialData(int handle) const;
+    // Whether no material record of any drawable names a texture but this one:
+    // a pass may then draw with a program that samples no maps.
+    bool materialsUseNoTextureBut(const TextureToken &token);
     InstanceDataCollection *objectData(int handle);
     const InstanceDataCollection *objectData(int handle) const;
 

@@ -125,6 +125,10 @@ void InstanceDataCollection::set(int index, const QString &dataName, const void 
         return;
     std::memcpy(_dataArray.data() + offset, data, bytes);
     _dirty = true;
+    // A new token must be bound on the next bind; the tokens bound now are still
+    // the ones the matching unbind releases.
+    if (_plan->dataType(dataName) == InstanceDataPlan::eTexture)
+        _textureTokensStale = true;
 }
 
 QSharedPointer<UniformBufferObject> InstanceDataCollection::getUniformBufferObject()
@@ -179,26 +183,35 @@ void InstanceDataCollection::bindBufferTexture(ShaderProgram *program, Texture *
     program->setUniform(sampler, QVariant(texture->unit()));
 }
 
+const QSet<TextureToken> &InstanceDataCollection::textureTokens()
+{
+    if (!_plan || (!_textureTokens.isEmpty() && !_textureTokensStale))
+        return _textureTokens;
+    // Once per update or per token set since the last gathering.
+    _textureTokens.clear();
+    _textureTokensStale = false;
+    const qint64 stride = qint64(_plan->totalDataSize());
+    const qint64 count = _dataArray.size();
+    for (int offset : _plan->textureTokenOffsets()) {
+        for (qint64 r = 0; offset + r < count && stride > 0; r += stride) {
+            if (offset + r + qint64(sizeof(quint64)) > count)
+                break;
+            quint64 value = 0;
+            std::memcpy(&value, _dataArray.constData() + offset + r, sizeof value);
+            _textureTokens.insert(TextureToken(value));
+        }
+    }
+    return _textureTokens;
+}
+
 bool InstanceDataCollection::bind(ShaderProgram *program, TextureManager *textureManager)
 {
     if (!getUniformBufferObject())
         return false;
     if (textureManager) {
-        if (_textureTokens.isEmpty()) {
-            // Once per update: set() changes values, not which members hold tokens.
-            const qint64 stride = qint64(_plan->totalDataSize());
-            const qint64 count = _dataArray.size();
-            for (int offset : _plan->textureTokenOffsets()) {
-                for (qint64 r = 0; offset + r < count && stride > 0; r += stride) {
-                    if (offset + r + qint64(sizeof(quint64)) > count)
-                        break;
-                    quint64 value = 0;
-                    std::memcpy(&value, _dataArray.constData() + offset + r, sizeof value);
-                    _textureTokens.insert(TextureToken(value));
-                }
-            }
-        }
-        textureManager->bind(_textureTokens);
+        // The unbind releases these even when the records change in between.
+        _boundTextureTokens = textureTokens();
+        textureManager->bind(_boundTextureTokens);
     }
     if (_plan->mechanism() == InstanceDataPlan::eUniformBuffer) {
         _uniformBufferObject->bind(program);
@@ -221,7 +234,7 @@ bool InstanceDataCollection::unbind(ShaderProgram *program, TextureManager *text
             _intTextureBuffer->unbind();
     }
     if (textureManager)
-        textureManager->unbind(_textureTokens);
+        textureManager->unbind(_boundTextureTokens);
     return true;
 }
 

@@ -46,6 +46,9 @@ public:
     bool bind() override;
     bool unbind() override;
 
+    // The tokens the records' texture members hold, gathered once per change.
+    const QSet<TextureToken> &textureTokens();
+
     int size() const;
     void get(int index, const QString &dataName, void *data) const;
     void set(int index, const QString &dataName, const void *data, quint64 bytes);
@@ -70,6 +73,8 @@ private:
     InstanceDataPlan *_plan = nullptr;
     QByteArray _dataArray;
     QSet<TextureToken> _textureTokens;
+    bool _textureTokensStale = false;
+    QSet<TextureToken> _boundTextureTokens;
     QSharedPointer<UniformBufferObject> _uniformBufferObject;
     QSharedPointer<Texture> _intTextureBuffer;
     QSharedPointer<Texture> _floatTextureBuffer;

@@ -203,7 +203,13 @@ Texture *MakeColorTexture(const QColor &color)
 {
     QImage image(1, 1, QImage::Format_ARGB32);
     image.fill(color);
-    return QImageToTexture(image, false, TextureFileInfo());
+    Texture *texture = QImageToTexture(image, false, TextureFileInfo());
+    // One texel: every filter gives that texel, and a software rasteriser samples
+    // nearest without the level and weight arithmetic of the mipmapped filter.
+    AutoBinder binder(texture);
+    zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    return texture;
 }
 
 } // namespace Zel

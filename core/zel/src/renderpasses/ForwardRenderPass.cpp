@@ -6,9 +6,11 @@
 #include "gl/GPUModel.h"
 #include "gl/InstanceDataPlan.h"
 #include "gl/ShaderProgram.h"
+#include "gl/TextureManager.h"
 #include "renderpasses/PortValues.h"
 #include "renderpasses/RenderPassShaders.h"
 
+#include <QColor>
 #include <QMatrix4x4>
 
 namespace Oberline {
@@ -44,29 +46,34 @@ void ForwardRenderPass::setShaderProgram(ShaderProgram *program)
     if (program == _program)
         return;
     _program = program;
+    _plainProgram = nullptr;
 }
 
-bool ForwardRenderPass::buildProgram()
+ShaderProgram *ForwardRenderPass::buildProgram(bool plainMaps)
 {
     InstanceDataPlan *instanceInfo = requireInstanceDataPlan("InstanceInfo", "ForwardRenderPass");
     InstanceDataPlan *material = requireInstanceDataPlan("OBJMaterial", "ForwardRenderPass");
     if (!instanceInfo || !material)
-        return false;
+        return nullptr;
     auto *program = new ShaderProgram(nullptr);
     program->setFragDataLocations({QStringLiteral("out_FragColor"), QStringLiteral("out_Id")});
-    program->addShader(GL_VERTEX_SHADER, renderPassSource(QStringLiteral("forwardVS.glsl")));
+    // The material is read in the vertex stage, the maps' slots looked up there
+    // too; the fragments only sample.
+    program->addShader(GL_VERTEX_SHADER, renderPassSource(QStringLiteral("forwardMaterialVS.glsl")));
     program->addShader(GL_VERTEX_SHADER, instanceInfo->glslc());
+    program->addShader(GL_VERTEX_SHADER, material->glslc());
+    program->addShaderFromFile(GL_VERTEX_SHADER, QStringLiteral("TextureManager.glslc"));
     program->addShaderFromFile(GL_VERTEX_SHADER, QStringLiteral("ZelUtilities.glslc"));
-    program->addShader(GL_FRAGMENT_SHADER, renderPassSource(QStringLiteral("forwardFS.glsl")));
-    program->addShader(GL_FRAGMENT_SHADER, material->glslc());
+    QString fragment = renderPassSource(QStringLiteral("forwardFS.glsl"));
+    if (plainMaps)
+        fragment.replace(QStringLiteral("//PLAIN "), QString());
+    program->addShader(GL_FRAGMENT_SHADER, fragment);
     addDrawUniformTextureManager(*program);
-    program->addShaderFromFile(GL_FRAGMENT_SHADER, QStringLiteral("ZelUtilities.glslc"));
     if (!buildRenderPassProgram(*program, "ForwardRenderPass")) {
         delete program;
-        return false;
+        return nullptr;
     }
-    _program = program;
-    return true;
+    return program;
 }
 
 void ForwardRenderPass::start(RenderCallbacks *)
@@ -88,8 +95,13 @@ void ForwardRenderPass::start(RenderCallbacks *)
 
     // Tried again every frame until the plans are there; each frame without a
     // program is a failed frame.
-    if (!_program && !buildProgram())
-        setErrorCode(0xFFFFFFFFu);
+    if (!_program) {
+        _program = buildProgram(false);
+        if (_program)
+            _plainProgram = buildProgram(true);
+        else
+            setErrorCode(0xFFFFFFFFu);
+    }
 
     if (width > 0 && height > 0) {
         AutoBinder framebufferBinder(_framebuffer);
@@ -101,11 +113,18 @@ void ForwardRenderPass::start(RenderCallbacks *)
         zgl::glDepthMask(GL_TRUE);
         zgl::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (model && _program) {
+            const TextureToken plain = TextureManager::Instance().tokenForColor(QColor(Qt::white));
+            ShaderProgram *program = _program;
+            if (_plainProgram && model->materialsUseNoTextureBut(plain))
+                program = _plainProgram;
             AutoEnabler depthTest(GL_DEPTH_TEST);
-            AutoBinder programBinder(_program);
-            _program->setUniform(QStringLiteral("u_ProjectionMatrix"), QVariant(projection));
-            _program->setUniform(QStringLiteral("u_CameraMatrix"), QVariant(camera));
-            model->draw(_program, 0, 0, WindingNone, false);
+            AutoBinder programBinder(program);
+            program->setUniform(QStringLiteral("u_ProjectionMatrix"), QVariant(projection));
+            program->setUniform(QStringLiteral("u_CameraMatrix"), QVariant(camera));
+            program->setUniform(QStringLiteral("u_NormalMatrix"), QVariant(camera.inverted().transposed()));
+            zgl::glUniform2ui(program->getUniformLocation(QStringLiteral("u_PlainMapToken")),
+                              GLuint(plain.token & 0xFFFFFFFFu), GLuint(plain.token >> 32));
+            model->draw(program, 0, 0, WindingNone, false);
         }
     }
 

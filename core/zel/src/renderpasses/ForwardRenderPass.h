@@ -23,7 +23,11 @@ public:
     void start(RenderCallbacks *callbacks) override;
 
 private:
-    bool buildProgram();
+    ShaderProgram *buildProgram(bool plainMaps);
+
+    // Ours for models whose materials name no map but the plain white texture:
+    // it samples nothing. None while a caller's program is set.
+    PassOwned<ShaderProgram> _plainProgram;
 };
 
 } // namespace Zel

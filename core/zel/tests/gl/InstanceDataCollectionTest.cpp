@@ -66,7 +66,7 @@ QList<InstanceData> threeMaterials()
 class InstanceDataCollectionGL : public GLFixture
 { };
 
-TEST_F(InstanceDataCollectionGL, RecordsReachTheBufferAndTokensAreGatheredOncePerUpdate)
+TEST_F(InstanceDataCollectionGL, RecordsReachTheBufferAndTokensAreGatheredAgainWhenOneChanges)
 {
     materialPlan();
     RecordingTextureManager manager;
@@ -87,11 +87,10 @@ TEST_F(InstanceDataCollectionGL, RecordsReachTheBufferAndTokensAreGatheredOncePe
     ASSERT_EQ(manager.tokenUnbinds.size(), 1);
     EXPECT_EQ(manager.tokenUnbinds[0], gathered);
 
-    // set() re-uploads every record at the next bind but keeps the gathered tokens.
+    // set() of a value re-uploads every record at the next bind but keeps the
+    // gathered tokens.
     const float ks[3] = {7.0f, 8.0f, 9.0f};
-    const quint64 newToken = 4242;
     collection.set(1, QStringLiteral("Ks"), ks, sizeof ks);
-    collection.set(1, QStringLiteral("map_Kd"), &newToken, sizeof newToken);
     float back[3] = {};
     collection.get(1, QStringLiteral("Ks"), back);
     EXPECT_EQ(back[2], 9.0f);
@@ -100,6 +99,23 @@ TEST_F(InstanceDataCollectionGL, RecordsReachTheBufferAndTokensAreGatheredOncePe
     const QByteArray afterSet = gpuBytes(collection, 288);
     EXPECT_EQ(QByteArray::fromRawData(afterSet.constData() + 96 + 16, 12),
               QByteArray(reinterpret_cast<const char *>(ks), 12));
+    collection.unbind(nullptr, &manager);
+
+    // set() of a token gathers again: the new map is bound, the one it replaced
+    // no more; a set between bind and unbind leaves the unbind to what was bound.
+    const quint64 newToken = 4242;
+    const quint64 replaced = quint64(96 + materialPlan()->offset(QStringLiteral("map_Kd")));
+    collection.set(1, QStringLiteral("map_Kd"), &newToken, sizeof newToken);
+    ASSERT_TRUE(collection.bind(nullptr, &manager));
+    QSet<TextureToken> regathered = gathered;
+    regathered.remove(TextureToken(replaced));
+    regathered.insert(TextureToken(newToken));
+    EXPECT_EQ(manager.tokenBinds.last(), regathered);
+    collection.set(1, QStringLiteral("map_Kd"), &replaced, sizeof replaced);
+    collection.unbind(nullptr, &manager);
+    EXPECT_EQ(manager.tokenUnbinds.last(), regathered);
+    ASSERT_TRUE(collection.bind(nullptr, &manager));
+    EXPECT_EQ(manager.tokenBinds.last(), gathered);
     collection.unbind(nullptr, &manager);
 
     // update() replaces the records; the next bind uploads and gathers again.

@@ -311,6 +311,112 @@ TEST_F(ModelPassesTest, EachDrawSamplesTheMapOfItsOwnMaterial)
     }
 }
 
+// The forward pass reads the draw's material once per vertex; the map must still
+// be sampled at each fragment's own coordinate, as the G-buffer does, both for a
+// map that varies across the quad and for the plain white one.
+TEST_F(ModelPassesTest, ForwardSamplesTheMapAtEachFragmentLikeTheGBuffer)
+{
+    registerModelPlans();
+    const std::unique_ptr<Texture> map = makeRowTexture({{1, 0, 0, 1}, {0, 0, 1, 1}});
+    const QVector3D white(1, 1, 1);
+    const float shininess = 4.0f, opacity = 1.0f;
+    InstanceData material(QStringLiteral("OBJMaterial"));
+    material.set(QStringLiteral("Kd"), &white, sizeof(float) * 3);
+    material.set(QStringLiteral("Ks"), &kKs, sizeof(float) * 3);
+    material.set(QStringLiteral("Ns"), &shininess, sizeof shininess);
+    material.set(QStringLiteral("d"), &opacity, sizeof opacity);
+    material.setTexture(QStringLiteral("map_Kd"), map.get());
+    material.setTexture(QStringLiteral("map_Ks"), TextureManager::Instance().textureForColor(Qt::white));
+    GPUModel model;
+    const int handle
+        = model.add(frameQuad(), 1, new InstanceDataCollection(QStringLiteral("OBJMaterial"), {material}),
+                    new InstanceDataCollection(InstanceDataRegistry::Instance().getPlan("InstanceInfo"), 1), 0);
+    model.useTransform(handle, 0, model.addTransform(-1, QMatrix4x4()));
+    model.updateTransforms();
+
+    ModelRenderPass gbuffer;
+    feed(gbuffer, &model, 8, 1);
+    gbuffer.start(nullptr);
+    ASSERT_EQ(gbuffer.errorCode(), 0u);
+    const GBuffer g = read(gbuffer);
+    ForwardRenderPass forward;
+    forward.setInput(Viewport, QRect(0, 0, 8, 1));
+    forward.setInput(Projection, QMatrix4x4());
+    forward.setInput(Camera, QMatrix4x4());
+    forward.setInput(Geometry, QVariant::fromValue(&model));
+    forward.start(nullptr);
+    ASSERT_EQ(forward.errorCode(), 0u);
+    const std::vector<QVector4D> frame = readTexture(portTexture(forward.output(0)));
+
+    ASSERT_EQ(frame.size(), 8u);
+    ASSERT_EQ(g.diffuse.size(), 8u);
+    // Red on the left, blue on the right: the map was not read once per draw.
+    EXPECT_GT(g.diffuse[0].x(), 0.9f);
+    EXPECT_GT(g.diffuse[7].z(), 0.9f);
+    const QVector3D N(0, 0, 1), L = QVector3D(1, 1, 1).normalized();
+    const QVector3D H = (L + QVector3D(0, 0, 1)).normalized();
+    const float nDotL = QVector3D::dotProduct(N, L);
+    const float specular = std::pow(QVector3D::dotProduct(N, H), shininess);
+    for (size_t i = 0; i < frame.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "pixel " << i);
+        const QVector3D kd = g.diffuse[i].toVector3D();
+        EXPECT_RGBA_NEAR(g.specular[i], QVector4D(kKs, shininess), 1e-5);
+        EXPECT_RGBA_NEAR(frame[i], QVector4D(nDotL * kd + specular * kKs, opacity), 1.5 / 255.0);
+    }
+}
+
+// A map changed in the material records after a frame is the one the next frame
+// binds and samples, in the forward pass and in the G-buffer; the forward pass's
+// variant for plain maps only serves while no other map is named.
+TEST_F(ModelPassesTest, AMapSetAfterAFrameIsTheOneTheNextFrameSamples)
+{
+    registerModelPlans();
+    const QVector3D white(1, 1, 1), black(0, 0, 0);
+    const float shininess = 1.0f, opacity = 1.0f;
+    InstanceData material(QStringLiteral("OBJMaterial"));
+    material.set(QStringLiteral("Kd"), &white, sizeof(float) * 3);
+    material.set(QStringLiteral("Ks"), &black, sizeof(float) * 3);
+    material.set(QStringLiteral("Ns"), &shininess, sizeof shininess);
+    material.set(QStringLiteral("d"), &opacity, sizeof opacity);
+    material.setTexture(QStringLiteral("map_Kd"), TextureManager::Instance().textureForColor(QColor(255, 0, 0)));
+    auto *materials = new InstanceDataCollection(QStringLiteral("OBJMaterial"), {material});
+    GPUModel model;
+    const int handle
+        = model.add(frameQuad(), 1, materials,
+                    new InstanceDataCollection(InstanceDataRegistry::Instance().getPlan("InstanceInfo"), 1), 0);
+    model.useTransform(handle, 0, model.addTransform(-1, QMatrix4x4()));
+    model.updateTransforms();
+
+    ModelRenderPass gbuffer;
+    feed(gbuffer, &model, 2, 1);
+    ForwardRenderPass forward;
+    forward.setInput(Viewport, QRect(0, 0, 2, 1));
+    forward.setInput(Projection, QMatrix4x4());
+    forward.setInput(Camera, QMatrix4x4());
+    forward.setInput(Geometry, QVariant::fromValue(&model));
+    const float nDotL = QVector3D::dotProduct(QVector3D(0, 0, 1), QVector3D(1, 1, 1).normalized());
+    const struct
+    {
+        const char *name;
+        QColor map;
+    } frames[] = {{"plain map, drawn without sampling", Qt::white},
+                  {"first map", QColor(255, 0, 0)},
+                  {"map set afterwards", QColor(0, 0, 255)},
+                  {"plain again", Qt::white}};
+    for (const auto &frame : frames) {
+        SCOPED_TRACE(frame.name);
+        const quint64 token = TextureManager::Instance().tokenForColor(frame.map).token;
+        materials->set(0, QStringLiteral("map_Kd"), &token, sizeof token);
+        const QVector3D map(float(frame.map.redF()), float(frame.map.greenF()), float(frame.map.blueF()));
+        gbuffer.start(nullptr);
+        forward.start(nullptr);
+        ASSERT_EQ(gbuffer.errorCode(), 0u);
+        ASSERT_EQ(forward.errorCode(), 0u);
+        EXPECT_RGBA_NEAR(read(gbuffer).diffuse[0], QVector4D(map, opacity), 1e-5);
+        EXPECT_RGBA_NEAR(readTexture(portTexture(forward.output(0)))[0], QVector4D(nDotL * map, opacity), 1.5 / 255.0);
+    }
+}
+
 TEST_F(ModelPassesTest, ForwardWithoutModelOrSize)
 {
     registerModelPlans();

@@ -167,15 +167,18 @@ SwatchSP readSwatch(const QJsonValue &value)
     if (!value.isObject() || value.toObject().isEmpty())
         return SwatchSP();
     const QJsonObject json = value.toObject();
-    SwatchSP swatch(new Swatch(static_cast<Brookhold::Resource *>(nullptr)));
+    // Made with its colour: nothing listens to a swatch not yet made, and
+    // every colour of a document being opened is read here.
+    const QJsonValue red = json.value(QLatin1String("r"));
+    SwatchSP swatch(red.isUndefined() ? new Swatch(static_cast<Brookhold::Resource *>(nullptr))
+                                      : new Swatch(QColor(qBound(0, red.toInt(), 255),
+                                                          qBound(0, json.value(QLatin1String("g")).toInt(), 255),
+                                                          qBound(0, json.value(QLatin1String("b")).toInt(), 255),
+                                                          qBound(0, json.value(QLatin1String("a")).toInt(255), 255))));
     swatch->setName(json.value(QLatin1String("name")).toString());
-    if (json.contains(QLatin1String("colorIndex")))
-        swatch->setIndex(json.value(QLatin1String("colorIndex")).toInt());
-    if (json.contains(QLatin1String("r")))
-        swatch->setColor(QColor(qBound(0, json.value(QLatin1String("r")).toInt(), 255),
-                                qBound(0, json.value(QLatin1String("g")).toInt(), 255),
-                                qBound(0, json.value(QLatin1String("b")).toInt(), 255),
-                                qBound(0, json.value(QLatin1String("a")).toInt(255), 255)));
+    const QJsonValue index = json.value(QLatin1String("colorIndex"));
+    if (!index.isUndefined())
+        swatch->setIndex(index.toInt());
     return swatch;
 }
 

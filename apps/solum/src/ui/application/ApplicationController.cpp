@@ -48,6 +48,10 @@ std::atomic<ApplicationController *> ApplicationController::s_instance{nullptr};
 
 namespace {
 
+// Milliseconds before the splash may go at which the window made ahead is
+// drawn again: more than that drawing takes on a software renderer.
+constexpr qint64 kRedrawBeforeSplashEnds = 300;
+
 log4cplus::Logger logger()
 {
     static const log4cplus::Logger instance = log4cplus::Logger::getInstance("UI.ApplicationController");
@@ -335,11 +339,20 @@ void ApplicationController::finishedStartup()
         const bool prepared = manager && m_showGui && m_filesToOpen.isEmpty() && manager->prepareCanvasWindow();
         if (manager && !prepared)
             manager->compileCanvasWindow();
+        // What the window's QML made or loaded after its first drawing is
+        // drawn once more shortly before the splash may go, so that showing
+        // it has little left to do.
+        bool redrawn = !prepared;
         for (;;) {
             const qint64 remaining = 2000 - m_splash->elapsed();
             if (remaining <= 50)
                 break;
             QCoreApplication::processEvents();
+            if (!redrawn && remaining <= kRedrawBeforeSplashEnds) {
+                redrawn = true;
+                manager->renderPreparedCanvasWindow();
+                continue;
+            }
             QThread::msleep(50);
         }
         LOG4CPLUS_DEBUG(logger(), "The splash screen may go");

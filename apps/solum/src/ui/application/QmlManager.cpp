@@ -154,6 +154,12 @@ bool QmlManager::prepareCanvasWindow()
     return true;
 }
 
+void QmlManager::renderPreparedCanvasWindow()
+{
+    if (Hueloom::Canvas::UI::WindowController *prepared = m_preparedCanvasWindow.data())
+        prepared->renderPrepared();
+}
+
 void QmlManager::compileCanvasWindow()
 {
     QQmlComponent component(m_engine, QUrl(baseUrl() + QString::fromLatin1(kCanvasWindowFile)),

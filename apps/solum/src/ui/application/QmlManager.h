@@ -52,6 +52,9 @@ public:
     // screen builds and draws it. Only with the QML of the resources; false
     // when no window was made.
     bool prepareCanvasWindow();
+    // Draws the canvas window made ahead again with what its scene gained
+    // since it was made.
+    void renderPreparedCanvasWindow();
     // Compiles the canvas window's QML without making the window: what is
     // compiled stays in the engine's disk cache, which the window's own
     // compilation then reads.

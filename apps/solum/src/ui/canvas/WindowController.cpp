@@ -98,12 +98,22 @@ void WindowController::showPrepared()
     show();
 }
 
+void WindowController::renderPrepared()
+{
+    if (m_prepared && !m_failed)
+        renderAhead();
+}
+
 void WindowController::renderAhead()
 {
     // A hidden widget gets its resize only when shown; the Quick widget
-    // makes its context and renders on one, visible or not.
+    // makes its context and renders on one, visible or not. It brings its
+    // scene up to date only after an empty size, as when it comes back from
+    // being hidden.
     if (QLayout *own = layout())
         own->activate();
+    QResizeEvent empty(QSize(), m_quickWidget->size());
+    QCoreApplication::sendEvent(m_quickWidget, &empty);
     QResizeEvent resize(m_quickWidget->size(), QSize());
     QCoreApplication::sendEvent(m_quickWidget, &resize);
 }

@@ -67,6 +67,10 @@ public:
     bool failed() const { return m_failed; }
     // Registers and shows a window made with Prepared.
     void showPrepared();
+    // Draws a window made with Prepared again with what its scene gained
+    // since (items made later, images and models loaded), so showing it
+    // finds that drawn too.
+    void renderPrepared();
 
     Q_INVOKABLE void saveStartupScreen();
     Q_INVOKABLE void releaseArguments();

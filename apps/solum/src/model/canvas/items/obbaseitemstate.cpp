@@ -25,9 +25,11 @@ const LocalTransform &transformOf(BaseItem *item)
     return item ? item->localTransformRef() : kDefault;
 }
 
-Brookhold::ResourceFilter filterOf(BaseItem *item)
+// By reference: the variant copies it once, instead of copying a copy.
+const Brookhold::ResourceFilter &filterOf(BaseItem *item)
 {
-    return item ? item->filter() : Brookhold::ResourceFilter();
+    static const Brookhold::ResourceFilter kNone;
+    return item ? item->filter() : kNone;
 }
 
 const QString kAssetPrefix = QStringLiteral("asset.");

@@ -548,11 +548,17 @@ void MultiPartItemState::updateMaterialStates()
     if (!item || !variation)
         return;
     ObjectMutexLocker locker(mutex());
+    // Compared even when there is nothing to update: the comparison resolves
+    // the variant chosen by index, which the state's asset then follows.
     if (m_updating || !variation->storedStateEquals(this, false))
+        return;
+    const MultiPartItem::MaterialMap materials = item->materials();
+    // Most items have no materials: every state of a sheet being opened
+    // comes here once, and nothing would be added, removed or announced.
+    if (materials.isEmpty() && m_materialStates.isEmpty())
         return;
     m_updating = true;
     bool changed = false;
-    const MultiPartItem::MaterialMap materials = item->materials();
     const QList<LiveMaterialStateSP> old = m_materialStates.values();
     for (const QString &partId : m_materialStates.keys()) {
         if (!materials.contains(partId))

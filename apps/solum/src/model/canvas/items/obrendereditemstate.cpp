@@ -137,7 +137,9 @@ void RenderedItemState::colorChanged(uint assignmentPoint)
     m_effectiveTintColor = color;
     locker.unlock();
     emit effectiveTintColorChanged();
-    notifyPropertyChanged(QStringLiteral("_effectiveTintColor"));
+    // Made once: every state made or read announces its first tint.
+    static const QString bare = QStringLiteral("effectiveTintColor");
+    notifyBarePropertyChanged(bare);
 }
 
 void RenderedItemState::movePivotToCenter()
