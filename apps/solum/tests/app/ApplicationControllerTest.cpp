@@ -141,8 +141,11 @@ TEST(ApplicationController, HandedOverFilesOpenInTurnAndTheirErrorsShareOneBox)
 // minimised window is restored, not only raised.
 TEST(ApplicationController, AFocusRequestRestoresAMinimisedWindow)
 {
-    ApplicationController controller;
+    // The controller goes first: the window's destruction would otherwise be
+    // its last window closing, which quits the application for the tests
+    // that follow (every modal run would end at once).
     QWidget window;
+    ApplicationController controller;
     window.resize(300, 200);
     controller.addWindow(&window);
     window.showMinimized();

@@ -327,7 +327,9 @@ TEST_F(BrookholdBrowserWindow, AModalRunReturnsTheChosenIdentifiers)
         click(select);
         driven = true;
     };
-    QTimer::singleShot(0, [&] {
+    // Gone with the test: a run that ended early must not drive it later.
+    QObject driving;
+    QTimer::singleShot(0, &driving, [&] {
         drive();
         // Whatever went wrong, the modal run must end.
         if (!driven && window)

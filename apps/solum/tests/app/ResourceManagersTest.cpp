@@ -350,7 +350,9 @@ TEST_F(ResourceManagerWindows, ImportingCopiesTheSwatchesPickedInTheChooser)
     ASSERT_TRUE(open(QStringLiteral("Hueloom/PaletteManager/PaletteManager.qml"), palette));
     QPointer<WindowController> editor = window;
     bool picked = false;
-    QTimer::singleShot(0, [&] {
+    // Gone with the test: a run that ended early must not drive it later.
+    QObject driving;
+    QTimer::singleShot(0, &driving, [&] {
         WindowController *chooser = nullptr;
         if (!QTest::qWaitFor([&] {
                 chooser = qobject_cast<WindowController *>(QApplication::activeModalWidget());
