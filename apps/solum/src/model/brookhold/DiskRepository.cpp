@@ -732,27 +732,6 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
         listFolder(directory, folders, files);
     const QString idPrefix = atRoot ? QString() : stringIdPrefix + QLatin1Char('/');
     const QString pathPrefix = directory + QLatin1Char('/');
-    // Sub-folders reached through links are looked at on their own; a
-    // folder limit means the scan may stop anywhere, with nothing to list
-    // ahead for.
-    if (m_folderLimit <= 0 && !folders.empty() && localeReadsAsciiAsIs()) {
-        std::vector<QString> ahead;
-        ahead.reserve(folders.size());
-        for (const FolderEntry &folder : folders) {
-            if (!folder.symLink)
-                ahead.push_back(pathPrefix + folder.name);
-        }
-        // One folder alone is not worth a thread.
-        if (!m_prefetcher && ahead.size() > 1) {
-            try {
-                m_prefetcher.reset(new Prefetcher());
-            } catch (const std::system_error &) {
-                // No thread to be had: the scan lists every folder itself.
-            }
-        }
-        if (m_prefetcher && !ahead.empty())
-            m_prefetcher->queueFirst(ahead);
-    }
     const QString canonicalPrefix = canonical.isEmpty() ? QString() : canonical + QLatin1Char('/');
     auto canonicalOf = [&](const FolderEntry &entry) {
         return entry.symLink || canonicalPrefix.isEmpty() ? QString() : canonicalPrefix + entry.name;
@@ -791,6 +770,29 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
                 --m_synchronising;
             }
         }
+    }
+
+    // The sub-folders this pass will enter: new ones, and known ones when
+    // it recurses. Those reached through links are looked at on their own;
+    // a folder limit means the scan may stop anywhere, with nothing to list
+    // ahead for.
+    if (m_folderLimit <= 0 && !folders.empty() && localeReadsAsciiAsIs()) {
+        std::vector<QString> ahead;
+        ahead.reserve(folders.size());
+        for (const FolderEntry &folder : folders) {
+            if (!folder.symLink && (recurseIntoExisting || !children.contains(folder.name)))
+                ahead.push_back(pathPrefix + folder.name);
+        }
+        // One folder alone is not worth a thread.
+        if (!m_prefetcher && ahead.size() > 1) {
+            try {
+                m_prefetcher.reset(new Prefetcher());
+            } catch (const std::system_error &) {
+                // No thread to be had: the scan lists every folder itself.
+            }
+        }
+        if (m_prefetcher && !ahead.empty())
+            m_prefetcher->queueFirst(ahead);
     }
 
     const QString rootPrefix = m_canonicalRoot + QLatin1Char('/');
