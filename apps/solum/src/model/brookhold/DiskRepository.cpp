@@ -84,9 +84,11 @@ HeldContents holdContentsUntilPlaced(Resource &folder, std::vector<ResourceSP> &
     return held;
 }
 
-log4cplus::Logger logger()
+// By reference: the scan traces every entry it makes, and a copy of the
+// logger for each of them counts.
+const log4cplus::Logger &logger()
 {
-    static log4cplus::Logger instance = log4cplus::Logger::getInstance("Brookhold.DiskRepository");
+    static const log4cplus::Logger instance = log4cplus::Logger::getInstance("Brookhold.DiskRepository");
     return instance;
 }
 
