@@ -14,13 +14,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <memory>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace Hueloom::Brookhold;
 
@@ -88,16 +94,50 @@ double openAndListOnce(const QString &root, unsigned &listed)
 }
 
 // `find` started, walking the same tree and printing every file; a negative
-// time when it failed.
+// time when it failed. It is spawned without forking this process: a fork
+// marks every page of our heap copy-on-write, and the next opening would pay
+// a page fault for each page it writes, a cost of the peer's start and none
+// of the opening's.
 double findOnce(const QString &root, int &listed)
 {
+    const QByteArray folder = QFile::encodeName(root);
+    char find[] = "find";
+    char type[] = "-type";
+    char regular[] = "f";
+    char *arguments[] = {find, const_cast<char *>(folder.constData()), type, regular, nullptr};
     QElapsedTimer timer;
     timer.start();
-    QProcess find;
-    find.start(QStringLiteral("find"), {root, QStringLiteral("-type"), QStringLiteral("f")});
-    if (!find.waitForFinished(60000) || find.exitStatus() != QProcess::NormalExit || find.exitCode() != 0)
+    int output[2];
+    if (::pipe2(output, O_CLOEXEC) != 0)
         return -1;
-    listed = int(find.readAllStandardOutput().count('\n'));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    pid_t child = 0;
+    const int spawned = ::posix_spawnp(&child, find, &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(output[1]);
+    int lines = 0;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t length = ::read(output[0], buffer, sizeof buffer);
+        if (length < 0 && errno == EINTR)
+            continue;
+        if (length <= 0)
+            break;
+        lines += int(std::count(buffer, buffer + length, '\n'));
+    }
+    ::close(output[0]);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR)
+            return -1;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return -1;
+    listed = lines;
     return double(timer.nsecsElapsed()) * 1e-9;
 }
 

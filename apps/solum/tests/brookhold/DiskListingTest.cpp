@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
 
 #include <algorithm>
 #include <memory>
@@ -122,6 +123,72 @@ TEST_F(DiskListingTest, OddNamesAreListedAsTheyAreOnDisk)
 
 // The watcher follows every folder of its own below a watched root, hidden
 // ones included, but never enters a symbolic link.
+// Every folder below a resource with its children's names in the tree's
+// order, which is the order the listing gave.
+void describeTree(const ResourceSP &folder, const QString &path, QStringList &out)
+{
+    QStringList names;
+    for (const ResourceSP &child : folder->childResources())
+        names.append(child->stringIdentifier());
+    out.append(path + ": " + names.join(' '));
+    for (const ResourceSP &child : folder->childResources()) {
+        if (child->resourceType() == ResourceType_Directory)
+            describeTree(child, path + '/' + child->stringIdentifier(), out);
+    }
+}
+
+TEST_F(DiskListingTest, FoldersListedAheadGiveTheTreeListedInTurn)
+{
+    // Folders whose last change is long enough ago are listed on a worker
+    // while the scan builds the folders before them; with a folder limit
+    // every folder is listed in turn. Both must give the same tree, in the
+    // same order, whatever the worker had reached; the sets are large enough
+    // for it to get ahead.
+    const QString repo = root() + "/lib";
+    for (int a = 0; a < 4; ++a) {
+        for (int b = 0; b < 3; ++b) {
+            for (int c = 0; c < 150; ++c)
+                ASSERT_TRUE(writeFile(QString("%1/g%2/s%3/f%4.tst").arg(repo).arg(a).arg(b).arg(c), "x"));
+            ASSERT_TRUE(writeFile(QString("%1/g%2/s%3/.hidden.tst").arg(repo).arg(a).arg(b), "x"));
+        }
+        ASSERT_TRUE(writeFile(QString("%1/g%2/top.tst").arg(repo).arg(a), "x"));
+    }
+    ASSERT_TRUE(QFile::link(repo + "/g1", repo + "/g0/to-g1"));
+    ASSERT_TRUE(writeFile(root() + "/outside/o.tst", "o"));
+    ASSERT_TRUE(QFile::link(root() + "/outside", repo + "/g2/to-outside"));
+    // Past the margin a listing made ahead must keep from the folder's last
+    // change.
+    QThread::msleep(250);
+
+    QStringList ahead;
+    describeTree(addDiskRepository("Ahead", repo), QString(), ahead);
+
+    RepositorySP inTurn(
+        qobject_cast<Repository *>(ResourceTypeInfo::createDetachedResource(ResourceType_Repository, nullptr).data()));
+    auto *provider = new DiskRepository();
+    inTurn->setAsset(provider, false);
+    inTurn->setStringIdentifier("InTurn");
+    provider->setFolderLimit(1000);
+    provider->setDirectoryPath(repo, true);
+    provider->setEnabled(true);
+    QStringList listed;
+    describeTree(inTurn, QString(), listed);
+
+    EXPECT_EQ(ahead, listed);
+    // The root, four groups of three sets, and the folder outside through
+    // its link; the link within the repository is a link.
+    EXPECT_EQ(ahead.size(), 1 + 4 + 4 * 3 + 1) << ahead.join('\n').toStdString();
+    EXPECT_EQ(childNamed(childNamed(inTurn, "g0"), "to-g1")->resourceType(), ResourceType_Link);
+
+    // A folder changed just now is listed as it is now.
+    ASSERT_TRUE(writeFile(repo + "/g3/s1/late.tst", "x"));
+    QStringList again;
+    describeTree(addDiskRepository("Again", repo), QString(), again);
+    EXPECT_TRUE(std::any_of(again.cbegin(), again.cend(), [](const QString &line) {
+        return line.startsWith("/g3/s1: ") && line.contains("late.tst");
+    })) << again.join('\n').toStdString();
+}
+
 class WatcherListingTest : public ::testing::Test
 {
 protected:

@@ -146,6 +146,43 @@ TEST_F(DocumentJsonTest, VersionsAndDefaults)
     EXPECT_TRUE(sheetRead->variations().first()->colorAssignment()) << "an unknown assignment id still gives one";
 }
 
+TEST_F(DocumentJsonTest, SwatchRecordsReadTheirNameIndexAndColour)
+{
+    DocumentSP loaded;
+    ASSERT_EQ(read(R"({"version":5,"sheets":[{"type":"Hueloom::Canvas::SheetItem","id":3,"width":10,"height":20,
+        "localTransform":{},"colorAssignments":[{"id":-1,"objects":[{"ownerType":"Hueloom::Canvas::SheetItem",
+        "ownerId":"3","swatches":[{"name":"Red","colorIndex":3,"r":255,"g":0,"b":0,"a":128},{"colorIndex":5},
+        {"r":300,"g":-4,"b":10},{"name":"Plain"}]}]}]}]})",
+                   &loaded),
+              QString());
+    ASSERT_EQ(loaded->sheets().size(), 1);
+    const SheetItemSP sheetRead = loaded->sheets().first();
+    const struct
+    {
+        const char *name;
+        QString swatchName;
+        int index;
+        QColor color;
+    } rows[] = {
+        {"name, index and colour", QStringLiteral("Red"), 3, QColor(255, 0, 0, 128)},
+        {"an index alone", QString(), 5, QColor()},
+        {"channels held in range, opaque without alpha", QString(), -1, QColor(255, 0, 10, 255)},
+        {"a name alone", QStringLiteral("Plain"), -1, QColor()},
+    };
+    uint point = 0;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const SwatchSP swatch = sheetRead->workingColors()->getObjectSwatch(sheetRead.data(), point++);
+        ASSERT_TRUE(swatch);
+        EXPECT_EQ(swatch->name(), row.swatchName);
+        EXPECT_EQ(swatch->index(), row.index);
+        EXPECT_EQ(swatch->color().isValid(), row.color.isValid());
+        if (row.color.isValid()) {
+            EXPECT_EQ(swatch->color(), row.color);
+        }
+    }
+}
+
 TEST_F(DocumentJsonTest, ModeNumbersOutsideTheirTypeGiveTheDefaults)
 {
     const QString file

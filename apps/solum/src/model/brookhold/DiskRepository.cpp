@@ -17,13 +17,20 @@
 #include <QTextCodec>
 
 #include <algorithm>
+#include <condition_variable>
+#include <cstring>
 #include <ctime>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <unistd.h>
 
 namespace Hueloom {
@@ -77,9 +84,11 @@ HeldContents holdContentsUntilPlaced(Resource &folder, std::vector<ResourceSP> &
     return held;
 }
 
-log4cplus::Logger logger()
+// By reference: the scan traces every entry it makes, and a copy of the
+// logger for each of them counts.
+const log4cplus::Logger &logger()
 {
-    static log4cplus::Logger instance = log4cplus::Logger::getInstance("Brookhold.DiskRepository");
+    static const log4cplus::Logger instance = log4cplus::Logger::getInstance("Brookhold.DiskRepository");
     return instance;
 }
 
@@ -144,26 +153,26 @@ bool localeReadsAsciiAsIs()
     return mib == 106 || mib == 4 || mib == 3;
 }
 
-// One pass over a folder, in the order the file system gives, with what
-// QDir's "Dirs | NoDotAndDotDot" and "Files" listings take: no hidden
+// One pass over an open folder, in the order the file system gives, with
+// what QDir's "Dirs | NoDotAndDotDot" and "Files" listings take: no hidden
 // entries, symbolic links by their target's kind, no broken links, no
 // devices, pipes or sockets. The entry types come with the listing, so only
 // links and file systems that do not report a type cost a status call.
 // The entries are read straight into one buffer per thread: opendir's own
 // 32 KiB buffer, taken and given back for every folder, made the allocator
-// sweep its freed small blocks each time.
-void listFolder(const QString &directory, std::vector<FolderEntry> &folders, std::vector<FolderEntry> &files)
+// sweep its freed small blocks each time. Without decodeAll a name that is
+// not plain ASCII ends the pass and it returns false.
+bool listOpenFolder(int fd, bool asciiIsIdentity, bool decodeAll, std::vector<FolderEntry> &folders,
+                    std::vector<FolderEntry> &files)
 {
-    const int fd = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
     constexpr size_t kBufferSize = 32768;
     thread_local std::unique_ptr<char[]> buffer(new char[kBufferSize]);
-    const bool asciiIsIdentity = localeReadsAsciiAsIs();
     for (;;) {
         const ssize_t length = ::getdents64(fd, buffer.get(), kBufferSize);
-        if (length <= 0)
-            break;
+        if (length < 0)
+            return false;
+        if (length == 0)
+            return true;
         for (ssize_t offset = 0; offset < length;) {
             const auto *entry = reinterpret_cast<const struct dirent64 *>(buffer.get() + offset);
             offset += entry->d_reclen;
@@ -185,16 +194,192 @@ void listFolder(const QString &directory, std::vector<FolderEntry> &folders, std
                     continue;
                 type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
             }
-            if (type == DT_DIR)
-                folders.push_back(FolderEntry{decodeFileName(name, asciiIsIdentity), symLink});
-            else if (type == DT_REG)
-                files.push_back(FolderEntry{decodeFileName(name, asciiIsIdentity), symLink});
+            if (type != DT_DIR && type != DT_REG)
+                continue;
+            if (!decodeAll && std::any_of(name, name + std::strlen(name), [](char c) { return c & 0x80; }))
+                return false;
+            auto &list = type == DT_DIR ? folders : files;
+            list.push_back(FolderEntry{decodeFileName(name, asciiIsIdentity), symLink});
         }
     }
+}
+
+void listFolder(const QString &directory, std::vector<FolderEntry> &folders, std::vector<FolderEntry> &files)
+{
+    const int fd = ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    listOpenFolder(fd, localeReadsAsciiAsIs(), true, folders, files);
     ::close(fd);
 }
 
+bool sameTime(const struct timespec &a, const struct timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// File systems whose times the kernel stamps from this machine's clock, to
+// the nanosecond.
+bool stampsLocalTimes(int fd)
+{
+    struct statfs status
+    { };
+    if (::fstatfs(fd, &status) != 0)
+        return false;
+    switch (static_cast<unsigned long>(status.f_type)) {
+    case 0xEF53UL: // ext2/3/4
+    case 0x58465342UL: // xfs
+    case 0x9123683EUL: // btrfs
+    case 0x01021994UL: // tmpfs
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
+
+// Lists the folders a scan is about to enter on a worker thread, while the
+// scan builds the resources of the ones before. A folder must be watched
+// before it is listed, and only the scan watches, in its own order; so a
+// listing made ahead is taken only when the folder, looked at after it is
+// watched, is the same inode with the same change and modification times
+// as when the listing began, and its last change lies well before that: any
+// change since would have stamped a later time. Everything else (another
+// file system, a name that is not plain ASCII, a folder the worker had not
+// reached yet) is listed by the scan as before.
+class DiskRepository::Prefetcher
+{
+public:
+    Prefetcher()
+        : m_worker([this] { run(); })
+    {
+    }
+
+    ~Prefetcher()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_wake.notify_all();
+        m_worker.join();
+    }
+
+    Prefetcher(const Prefetcher &) = delete;
+    Prefetcher &operator=(const Prefetcher &) = delete;
+
+    // Folders in the order the scan will reach them, all before any already
+    // queued: the scan enters a folder's sub-folders before its siblings.
+    void queueFirst(const std::vector<QString> &folders)
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            for (auto it = folders.rbegin(); it != folders.rend(); ++it) {
+                if (m_items.contains(*it))
+                    continue;
+                m_items.insert(*it, std::make_shared<Item>());
+                m_queue.push_front(*it);
+            }
+        }
+        m_wake.notify_all();
+    }
+
+    // The listing made ahead for a folder the scan has just watched.
+    bool take(const QString &folder, std::vector<FolderEntry> &folders, std::vector<FolderEntry> &files)
+    {
+        std::shared_ptr<Item> item;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            item = m_items.take(folder);
+            if (!item)
+                return false;
+            // Not done: the scan lists it itself rather than wait for the
+            // worker to wake and finish.
+            if (item->state != Item::Done) {
+                item->state = Item::Dropped;
+                return false;
+            }
+        }
+        if (!item->usable)
+            return false;
+        struct stat now
+        { };
+        if (::stat(QFile::encodeName(folder).constData(), &now) != 0 || !S_ISDIR(now.st_mode)
+            || now.st_dev != item->status.st_dev || now.st_ino != item->status.st_ino
+            || !sameTime(now.st_ctim, item->status.st_ctim) || !sameTime(now.st_mtim, item->status.st_mtim))
+            return false;
+        // Times are stamped from a clock that may lag by a tick; a change
+        // this close to the listing's start might not show as later.
+        constexpr qint64 kMarginNs = 100 * 1000 * 1000;
+        const qint64 changed = qint64(now.st_ctim.tv_sec) * 1000000000 + now.st_ctim.tv_nsec;
+        const qint64 begun = qint64(item->begun.tv_sec) * 1000000000 + item->begun.tv_nsec;
+        if (changed > begun - kMarginNs)
+            return false;
+        folders.swap(item->folders);
+        files.swap(item->files);
+        return true;
+    }
+
+private:
+    struct Item
+    {
+        enum State
+        {
+            Queued,
+            Listing,
+            Done,
+            Dropped
+        };
+        State state = Queued;
+        bool usable = false;
+        struct timespec begun
+        { };
+        struct stat status
+        { };
+        std::vector<FolderEntry> folders;
+        std::vector<FolderEntry> files;
+    };
+
+    void run()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            if (m_stopping)
+                return;
+            const QString folder = m_queue.front();
+            m_queue.pop_front();
+            const std::shared_ptr<Item> item = m_items.value(folder);
+            if (!item || item->state != Item::Queued)
+                continue;
+            item->state = Item::Listing;
+            lock.unlock();
+            list(folder, *item);
+            lock.lock();
+            if (item->state == Item::Listing)
+                item->state = Item::Done;
+        }
+    }
+
+    static void list(const QString &folder, Item &item)
+    {
+        ::clock_gettime(CLOCK_REALTIME, &item.begun);
+        const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        item.usable = ::fstat(fd, &item.status) == 0 && stampsLocalTimes(fd)
+                      && listOpenFolder(fd, true, false, item.folders, item.files);
+        ::close(fd);
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<QString> m_queue;
+    QHash<QString, std::shared_ptr<Item>> m_items;
+    bool m_stopping = false;
+    std::thread m_worker;
+};
 
 struct DiskRepository::Listing
 {
@@ -249,6 +434,7 @@ bool DiskRepository::setDirectoryPath(const QString &path, bool reconnect)
     if (copy.value(QStringLiteral("path")) == path)
         return true;
     m_pendingRemovals.clear();
+    m_removalsQueued.store(false, std::memory_order_release);
     copy.insert(QStringLiteral("path"), path);
     const bool result = setConfiguration(copy, reconnect);
     return result;
@@ -375,11 +561,10 @@ void DiskRepository::createAsset(Resource &resource)
 {
     // Every resource that enters the tree comes here; with nothing queued
     // there is nothing to cancel and no identifier to build.
-    {
-        ObjectMutexLocker locker(mutex());
-        if (m_pendingRemovals.empty())
-            return;
-    }
+    // Asked without the lock: a removal queued while we look is one queued
+    // after this resource came.
+    if (!m_removalsQueued.load(std::memory_order_acquire))
+        return;
     const QString id = resource.repositoryStringId() + QLatin1Char('/');
     ObjectMutexLocker locker(mutex());
     for (auto it = m_pendingRemovals.begin(); it != m_pendingRemovals.end();) {
@@ -388,6 +573,7 @@ void DiskRepository::createAsset(Resource &resource)
         else
             ++it;
     }
+    m_removalsQueued.store(!m_pendingRemovals.empty(), std::memory_order_release);
 }
 
 void DiskRepository::removeAsset(Resource &resource)
@@ -399,8 +585,10 @@ void DiskRepository::removeAsset(Resource &resource)
     const QString path = m_directoryPath + QLatin1Char('/') + id;
     LOG4CPLUS_TRACE(logger(), "Queue file for removal: " << path);
     const QFileInfo info(path);
-    if (!id.isEmpty() && (info.exists() || info.isSymLink()))
+    if (!id.isEmpty() && (info.exists() || info.isSymLink())) {
         m_pendingRemovals.push_back(PendingRemoval{id + QLatin1Char('/'), qint64(std::time(nullptr))});
+        m_removalsQueued.store(true, std::memory_order_release);
+    }
 }
 
 void DiskRepository::commitChildRemovals(const QString &stringIdPrefix)
@@ -415,6 +603,7 @@ void DiskRepository::commitChildRemovals(const QString &stringIdPrefix)
         removeFromDisk(it->key);
         it = m_pendingRemovals.erase(it);
     }
+    m_removalsQueued.store(!m_pendingRemovals.empty(), std::memory_order_release);
 }
 
 void DiskRepository::removeFromDisk(const QString &key)
@@ -541,7 +730,8 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
     std::vector<FolderEntry> &files = m_listings[depth]->files;
     folders.clear();
     files.clear();
-    listFolder(directory, folders, files);
+    if (!m_prefetcher || !m_prefetcher->take(directory, folders, files))
+        listFolder(directory, folders, files);
     const QString idPrefix = atRoot ? QString() : stringIdPrefix + QLatin1Char('/');
     const QString pathPrefix = directory + QLatin1Char('/');
     const QString canonicalPrefix = canonical.isEmpty() ? QString() : canonical + QLatin1Char('/');
@@ -582,6 +772,29 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
                 --m_synchronising;
             }
         }
+    }
+
+    // The sub-folders this pass will enter: new ones, and known ones when
+    // it recurses. Those reached through links are looked at on their own;
+    // a folder limit means the scan may stop anywhere, with nothing to list
+    // ahead for.
+    if (m_folderLimit <= 0 && !folders.empty() && localeReadsAsciiAsIs()) {
+        std::vector<QString> ahead;
+        ahead.reserve(folders.size());
+        for (const FolderEntry &folder : folders) {
+            if (!folder.symLink && (recurseIntoExisting || !children.contains(folder.name)))
+                ahead.push_back(pathPrefix + folder.name);
+        }
+        // One folder alone is not worth a thread.
+        if (!m_prefetcher && ahead.size() > 1) {
+            try {
+                m_prefetcher.reset(new Prefetcher());
+            } catch (const std::system_error &) {
+                // No thread to be had: the scan lists every folder itself.
+            }
+        }
+        if (m_prefetcher && !ahead.empty())
+            m_prefetcher->queueFirst(ahead);
     }
 
     const QString rootPrefix = m_canonicalRoot + QLatin1Char('/');
@@ -733,6 +946,9 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
     }
 
     m_visiting.remove(canonical);
+    // The synchronisation is over: what was listed ahead and not taken goes.
+    if (m_visiting.isEmpty())
+        m_prefetcher.reset();
     return changed;
 }
 

@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
 #include <list>
 #include <memory>
 #include <vector>
@@ -77,6 +78,7 @@ private:
         qint64 time = 0;
     };
     struct Listing;
+    class Prefetcher;
 
     void setDirectoryPathProperty(const QString &path) { setDirectoryPath(path, true); }
     // assembling: parent is a new folder that is not yet in the tree.
@@ -100,6 +102,9 @@ private:
     QString m_previousDirectoryPath;
     std::unique_ptr<FileSystemWatcher> m_watcher;
     std::list<PendingRemoval> m_pendingRemovals;
+    // Whether m_pendingRemovals holds any, for the check every resource
+    // entering the tree makes.
+    std::atomic<bool> m_removalsQueued{false};
     // Set while the tree follows the disk: resources dropped because their
     // files are gone (or cannot be listed) must not queue their files for
     // deletion.
@@ -110,6 +115,8 @@ private:
     // One listing per depth of the running synchronisation, kept from folder
     // to folder so that its buffers are reused.
     std::vector<std::unique_ptr<Listing>> m_listings;
+    // Lists the folders the running synchronisation is about to enter.
+    std::unique_ptr<Prefetcher> m_prefetcher;
     // What the new folder being put together holds, in the order it was made.
     std::vector<ResourceSP> m_heldContents;
     // The folder limit and what the running synchronisation has used of it.

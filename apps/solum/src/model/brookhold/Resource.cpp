@@ -1287,31 +1287,45 @@ bool Resource::isWatchingForSubresourcesWithEmbeddedData() const
     return false;
 }
 
-void Resource::connectBubbledSignals(QObject *parent)
+namespace {
+
+void connectReferenceTargetChanged(Resource *self, QObject *parent)
 {
-    Object::connectBubbledSignals(parent);
     // The usual parents are connected by member pointer: the textual form
     // costs more than all the other bubbling together.
     if (auto *resource = qobject_cast<Resource *>(parent)) {
         const ResourceMethodIndexes &index = resourceMethodIndexes();
         if (index.valid)
-            QMetaObject::connect(this, index.referenceTargetChanged, resource, index.referenceTargetChanged,
+            QMetaObject::connect(self, index.referenceTargetChanged, resource, index.referenceTargetChanged,
                                  Qt::DirectConnection);
         else
-            connect(this, &Resource::referenceTargetChanged, resource, &Resource::referenceTargetChanged,
-                    Qt::DirectConnection);
+            QObject::connect(self, &Resource::referenceTargetChanged, resource, &Resource::referenceTargetChanged,
+                             Qt::DirectConnection);
         return;
     }
     if (auto *manager = qobject_cast<Manager *>(parent)) {
-        connect(this, &Resource::referenceTargetChanged, manager, &Manager::referenceTargetChanged,
-                Qt::DirectConnection);
+        QObject::connect(self, &Resource::referenceTargetChanged, manager, &Manager::referenceTargetChanged,
+                         Qt::DirectConnection);
         return;
     }
     const char *const signature = "referenceTargetChanged(Hueloom::Brookhold::Resource*,Hueloom::Brookhold::Resource*)";
     if (parent->metaObject()->indexOfSignal(signature) >= 0)
-        connect(this, SIGNAL(referenceTargetChanged(Hueloom::Brookhold::Resource *, Hueloom::Brookhold::Resource *)),
-                parent, SIGNAL(referenceTargetChanged(Hueloom::Brookhold::Resource *, Hueloom::Brookhold::Resource *)),
-                Qt::DirectConnection);
+        QObject::connect(
+            self, SIGNAL(referenceTargetChanged(Hueloom::Brookhold::Resource *, Hueloom::Brookhold::Resource *)),
+            parent, SIGNAL(referenceTargetChanged(Hueloom::Brookhold::Resource *, Hueloom::Brookhold::Resource *)),
+            Qt::DirectConnection);
+}
+
+} // namespace
+
+void Resource::connectBubbledSignals(QObject *parent)
+{
+    // Our own signal, the last in the table, goes first: Qt grows a sender's
+    // table of connected signals to the highest one connected so far, so in
+    // this order it is allocated once rather than once more for it.
+    // Connections of different signals do not order each other's calls.
+    connectReferenceTargetChanged(this, parent);
+    Object::connectBubbledSignals(parent);
 }
 
 void Resource::markThumbnailDirty()

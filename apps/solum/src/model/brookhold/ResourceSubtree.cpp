@@ -44,10 +44,15 @@ bool walkFiltered(Resource *resource, const ResourceFilter &filter, const QStrin
         return true;
     if (target->isRepository())
         target->asset();
+    // Most of a tree is files: without children there is nothing to enter,
+    // and the path need not hold them.
+    const QList<ResourceSP> children = target->childResources();
+    if (children.isEmpty())
+        return true;
     path.insert(target.data());
     bool go = true;
     const QString noId;
-    for (const ResourceSP &child : target->childResources()) {
+    for (const ResourceSP &child : children) {
         if (!child)
             continue;
         const QString childId = withIds ? stringId + QLatin1Char('/') + child->stringIdentifier() : noId;
