@@ -157,7 +157,4 @@ TEST(ApplicationController, AFocusRequestRestoresAMinimisedWindow)
     EXPECT_FALSE(window.isMinimized());
     EXPECT_TRUE(window.isVisible());
     controller.removeWindow(&window);
-    // A window that goes while none is registered quits the program; here
-    // that would post an exit that ends the next test's event loops.
-    QObject::disconnect(&window, nullptr, &controller, nullptr);
 }
