@@ -58,7 +58,7 @@ GBuffer read(const ModelRenderPass &pass)
             readTexture(portTexture(pass.output(NormalOut))), readTexture(portTexture(pass.output(IdOut)))};
 }
 
-void feed(ModelRenderPass &pass, GPUModel *model, int width, int height)
+void feed(OwnedGLRenderPass &pass, GPUModel *model, int width, int height)
 {
     pass.setInput(Viewport, QRect(0, 0, width, height));
     pass.setInput(Projection, QMatrix4x4());
@@ -291,10 +291,7 @@ TEST_F(ModelPassesTest, EachDrawSamplesTheMapOfItsOwnMaterial)
     const std::vector<QVector4D> diffuse = readTexture(portTexture(gbuffer.output(DiffuseOut)));
 
     ForwardRenderPass forward;
-    forward.setInput(Viewport, QRect(0, 0, 4, 1));
-    forward.setInput(Projection, QMatrix4x4());
-    forward.setInput(Camera, QMatrix4x4());
-    forward.setInput(Geometry, QVariant::fromValue(&model));
+    feed(forward, &model, 4, 1);
     forward.start(nullptr);
     ASSERT_EQ(forward.errorCode(), 0u);
     const std::vector<QVector4D> frame = readTexture(portTexture(forward.output(0)));
@@ -340,10 +337,7 @@ TEST_F(ModelPassesTest, ForwardSamplesTheMapAtEachFragmentLikeTheGBuffer)
     ASSERT_EQ(gbuffer.errorCode(), 0u);
     const GBuffer g = read(gbuffer);
     ForwardRenderPass forward;
-    forward.setInput(Viewport, QRect(0, 0, 8, 1));
-    forward.setInput(Projection, QMatrix4x4());
-    forward.setInput(Camera, QMatrix4x4());
-    forward.setInput(Geometry, QVariant::fromValue(&model));
+    feed(forward, &model, 8, 1);
     forward.start(nullptr);
     ASSERT_EQ(forward.errorCode(), 0u);
     const std::vector<QVector4D> frame = readTexture(portTexture(forward.output(0)));
@@ -390,10 +384,7 @@ TEST_F(ModelPassesTest, AMapSetAfterAFrameIsTheOneTheNextFrameSamples)
     ModelRenderPass gbuffer;
     feed(gbuffer, &model, 2, 1);
     ForwardRenderPass forward;
-    forward.setInput(Viewport, QRect(0, 0, 2, 1));
-    forward.setInput(Projection, QMatrix4x4());
-    forward.setInput(Camera, QMatrix4x4());
-    forward.setInput(Geometry, QVariant::fromValue(&model));
+    feed(forward, &model, 2, 1);
     const float nDotL = QVector3D::dotProduct(QVector3D(0, 0, 1), QVector3D(1, 1, 1).normalized());
     const struct
     {
