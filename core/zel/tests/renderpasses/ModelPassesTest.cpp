@@ -267,14 +267,8 @@ TEST_F(ModelPassesTest, EachDrawSamplesTheMapOfItsOwnMaterial)
     const float shininess = 1.0f, opacity = 1.0f;
     QList<InstanceData> materials;
     for (const QColor &colour : maps) {
-        InstanceData material(QStringLiteral("OBJMaterial"));
-        material.set(QStringLiteral("Kd"), &white, sizeof(float) * 3);
-        material.set(QStringLiteral("Ks"), &black, sizeof(float) * 3);
-        material.set(QStringLiteral("Ns"), &shininess, sizeof shininess);
-        material.set(QStringLiteral("d"), &opacity, sizeof opacity);
-        material.setTexture(QStringLiteral("map_Kd"), TextureManager::Instance().textureForColor(colour));
-        material.setTexture(QStringLiteral("map_Ks"), TextureManager::Instance().textureForColor(Qt::white));
-        materials << material;
+        materials << objMaterial(white, black, shininess, opacity, TextureManager::Instance().textureForColor(colour),
+                                 TextureManager::Instance().textureForColor(Qt::white));
     }
     GPUModel model;
     const int handle
@@ -317,13 +311,8 @@ TEST_F(ModelPassesTest, ForwardSamplesTheMapAtEachFragmentLikeTheGBuffer)
     const std::unique_ptr<Texture> map = makeRowTexture({{1, 0, 0, 1}, {0, 0, 1, 1}});
     const QVector3D white(1, 1, 1);
     const float shininess = 4.0f, opacity = 1.0f;
-    InstanceData material(QStringLiteral("OBJMaterial"));
-    material.set(QStringLiteral("Kd"), &white, sizeof(float) * 3);
-    material.set(QStringLiteral("Ks"), &kKs, sizeof(float) * 3);
-    material.set(QStringLiteral("Ns"), &shininess, sizeof shininess);
-    material.set(QStringLiteral("d"), &opacity, sizeof opacity);
-    material.setTexture(QStringLiteral("map_Kd"), map.get());
-    material.setTexture(QStringLiteral("map_Ks"), TextureManager::Instance().textureForColor(Qt::white));
+    const InstanceData material
+        = objMaterial(white, kKs, shininess, opacity, map.get(), TextureManager::Instance().textureForColor(Qt::white));
     GPUModel model;
     const int handle
         = model.add(frameQuad(), 1, new InstanceDataCollection(QStringLiteral("OBJMaterial"), {material}),
@@ -367,12 +356,8 @@ TEST_F(ModelPassesTest, AMapSetAfterAFrameIsTheOneTheNextFrameSamples)
     registerModelPlans();
     const QVector3D white(1, 1, 1), black(0, 0, 0);
     const float shininess = 1.0f, opacity = 1.0f;
-    InstanceData material(QStringLiteral("OBJMaterial"));
-    material.set(QStringLiteral("Kd"), &white, sizeof(float) * 3);
-    material.set(QStringLiteral("Ks"), &black, sizeof(float) * 3);
-    material.set(QStringLiteral("Ns"), &shininess, sizeof shininess);
-    material.set(QStringLiteral("d"), &opacity, sizeof opacity);
-    material.setTexture(QStringLiteral("map_Kd"), TextureManager::Instance().textureForColor(QColor(255, 0, 0)));
+    const InstanceData material = objMaterial(white, black, shininess, opacity,
+                                              TextureManager::Instance().textureForColor(QColor(255, 0, 0)), nullptr);
     auto *materials = new InstanceDataCollection(QStringLiteral("OBJMaterial"), {material});
     GPUModel model;
     const int handle
@@ -429,16 +414,8 @@ namespace {
 // A full-frame quad at depth z facing +z, with its own material of opacity d.
 void addLayer(GPUModel &model, float z, const QVector3D &kd, float d)
 {
-    InstanceData material(QStringLiteral("OBJMaterial"));
-    const QVector3D ks(0.2f, 0.2f, 0.2f);
-    const float ns = 4.0f;
-    material.set(QStringLiteral("Kd"), &kd, sizeof(float) * 3);
-    material.set(QStringLiteral("Ks"), &ks, sizeof(float) * 3);
-    material.set(QStringLiteral("Ns"), &ns, sizeof ns);
-    material.set(QStringLiteral("d"), &d, sizeof d);
     Texture *white = TextureManager::Instance().textureForColor(Qt::white);
-    material.setTexture(QStringLiteral("map_Kd"), white);
-    material.setTexture(QStringLiteral("map_Ks"), white);
+    const InstanceData material = objMaterial(kd, QVector3D(0.2f, 0.2f, 0.2f), 4.0f, d, white, white);
     auto *materials = new InstanceDataCollection(QStringLiteral("OBJMaterial"), {material});
     auto *objects = new InstanceDataCollection(InstanceDataRegistry::Instance().getPlan("InstanceInfo"), 1);
     QMatrix4x4 placement;

@@ -105,6 +105,22 @@ const QVector3D kKs(0.1f, 0.2f, 0.3f);
 const float kNs = 8.0f;
 const float kD = 0.75f;
 
+// An OBJ material record; a map left null is not named at all.
+inline InstanceData objMaterial(const QVector3D &kd, const QVector3D &ks, float ns, float d, Texture *mapKd,
+                                Texture *mapKs)
+{
+    InstanceData material(QStringLiteral("OBJMaterial"));
+    material.set(QStringLiteral("Kd"), &kd, sizeof(float) * 3);
+    material.set(QStringLiteral("Ks"), &ks, sizeof(float) * 3);
+    material.set(QStringLiteral("Ns"), &ns, sizeof ns);
+    material.set(QStringLiteral("d"), &d, sizeof d);
+    if (mapKd)
+        material.setTexture(QStringLiteral("map_Kd"), mapKd);
+    if (mapKs)
+        material.setTexture(QStringLiteral("map_Ks"), mapKs);
+    return material;
+}
+
 // One drawable: the quad with a material whose diffuse map is opaque white on
 // the left half and transparent white on the right.
 struct Scene
@@ -116,13 +132,8 @@ struct Scene
                    bool whiteMap = false, float opacity = kD)
     {
         diffuseMap = makeRowTexture({{1, 1, 1, 1}, {1, 1, 1, whiteMap ? 1.0f : 0.0f}});
-        InstanceData material(QStringLiteral("OBJMaterial"));
-        material.set(QStringLiteral("Kd"), &kKd, sizeof(float) * 3);
-        material.set(QStringLiteral("Ks"), &kKs, sizeof(float) * 3);
-        material.set(QStringLiteral("Ns"), &kNs, sizeof kNs);
-        material.set(QStringLiteral("d"), &opacity, sizeof opacity);
-        material.setTexture(QStringLiteral("map_Kd"), diffuseMap.get());
-        material.setTexture(QStringLiteral("map_Ks"), TextureManager::Instance().textureForColor(Qt::white));
+        const InstanceData material = objMaterial(kKd, kKs, kNs, opacity, diffuseMap.get(),
+                                                  TextureManager::Instance().textureForColor(Qt::white));
         auto *materials = new InstanceDataCollection(QStringLiteral("OBJMaterial"), {material});
         auto *objects = new InstanceDataCollection(InstanceDataRegistry::Instance().getPlan("InstanceInfo"), 1);
         const int handle = model.add(geometry, 1, materials, objects, 0);
