@@ -343,20 +343,24 @@ private:
 
     void run()
     {
-        std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
-            m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
-            if (m_stopping)
-                return;
-            const QString folder = m_queue.front();
-            m_queue.pop_front();
-            const std::shared_ptr<Item> item = m_items.value(folder);
-            if (!item || item->state != Item::Queued)
-                continue;
-            item->state = Item::Listing;
-            lock.unlock();
+            QString folder;
+            std::shared_ptr<Item> item;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_wake.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+                if (m_stopping)
+                    return;
+                folder = m_queue.front();
+                m_queue.pop_front();
+                item = m_items.value(folder);
+                if (!item || item->state != Item::Queued)
+                    continue;
+                item->state = Item::Listing;
+            }
+            // Listed without the lock: the scan goes on taking what is done.
             list(folder, *item);
-            lock.lock();
+            const std::lock_guard<std::mutex> lock(m_mutex);
             if (item->state == Item::Listing)
                 item->state = Item::Done;
         }
