@@ -101,6 +101,10 @@ Item {
         anchors.fill: parent
     }
     function setCanvasEnabled(enabled) { canvasContent.enabled = enabled }
+    // What the menus' script asks of the window besides.
+    function startCleanupTimer() {}
+    function stopEmptyProjectTimer() {}
+    function updateWindowTitle() {}
     Item {
         id: canvasViewer
         objectName: "viewer"

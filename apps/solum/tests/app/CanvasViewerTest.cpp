@@ -28,7 +28,8 @@ CanvasViewer {
     property int menuRequests: 0
     property var handleStandIn: ({ openContextMenu: function () { ++canvasViewer.menuRequests } })
     function useHandleStandIn() {
-        itemsManager.transformHandleManager = { currentTransformHandle: handleStandIn }
+        itemsManager.transformHandleManager = { currentTransformHandle: handleStandIn,
+                                                onSelectionChanged: function () {} }
     }
     function selection() { return itemsManager.selectedItems }
     function select(items) { itemsManager.setSelection(items) }

@@ -548,6 +548,7 @@ Item {
         function savePropertiesPopoverSettings(s) { settingsText = s }
         function togglePropertiesPopup() { manager.togglePopup() }
         function editSelectedItem() { editRequests++ }
+        function loadComponent(url) { return Qt.createComponent(url) }
     }
 }
 function start() { canvasViewer.manager = new PropertiesManager.PropertiesManager(canvasViewer, area) }

@@ -206,7 +206,7 @@ TEST_F(QmlControls, DisclosureSearchSwitchAndDragControls)
                     Drag.hotSpot.y: 15
                     function finishDrag() { mainWindow.finished++; }
                 }
-                DraggableMouseArea { objectName: "dragArea"; dragItem: token }
+                DraggableMouseArea { objectName: "dragArea"; dragItem: token; onDropFinished: token.finishDrag() }
             }
         }
         DropArea {

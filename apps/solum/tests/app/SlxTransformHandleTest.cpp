@@ -47,6 +47,8 @@ const QByteArray kSource
     property var slxEditor: null
     property var editedState: null
     function createSlxItemEditor() { return slxEditor }
+    function createTextItemEditor() { return null }
+    function createImageItemEditor() { return null }
     function enterEditMode(state) { editedState = state; editMode = true; return true }
     function selectedParts() {
         var names = []
@@ -59,7 +61,8 @@ const QByteArray kSource
     function frame() { var h = handles.currentTransformHandle.itemTransformHandle; return [h.visible, h.enabled, h.position.x, h.position.y, h.size.x, h.size.y, h.editMode] }
     function dropSwatchAt(at) {
         var drag = { keys: ["Hueloom/Swatch"], x: at[0], y: at[1], modifiers: 0, accepted: false,
-                     source: { getSwatch: function () { return HueloomHelper.createSwatch("orange") } } }
+                     source: { getSwatch: function () { return HueloomHelper.createSwatch("orange") },
+                               finishDrop: function () {} } }
         handles.currentTransformHandle.onDragMoved(drag)
         handles.currentTransformHandle.onDragDropped(drag)
         return drag.accepted
@@ -72,8 +75,9 @@ const QByteArray kSource
     function dropColorAt(at) {
         var drop = { keys: ["Hueloom/Swatch"], x: at[0], y: at[1], modifiers: 0, accepted: false,
                      source: { getSwatch: function () {
-                         return typeof at[2] === "number" ? HueloomHelper.createSwatchIndexed(at[2])
-                                                          : HueloomHelper.createSwatch(at[2]) } } }
+                                   return typeof at[2] === "number" ? HueloomHelper.createSwatchIndexed(at[2])
+                                                                    : HueloomHelper.createSwatch(at[2]) },
+                               finishDrop: function () {} } }
         handles.currentTransformHandle.onDragDropped(drop)
         return drop.accepted
     }

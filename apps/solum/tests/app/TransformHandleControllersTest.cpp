@@ -42,7 +42,8 @@ using Hueloom::Canvas::UI::UndoStack;
 
 const QByteArray kViewer = HandleViewer::standIn(R"(
     onStarted: {
-        itemsManager.propertiesManager = { showPopup: function (tab) { canvasViewer.shownTab = tab } }
+        itemsManager.propertiesManager = { showPopup: function (tab) { canvasViewer.shownTab = tab },
+                                           onSelectionChanged: function () {}, lockSelection: function () {} }
         handles.onCurrentSheetChanged(currentSheet)
     }
     property int shownTab: -1
@@ -66,7 +67,8 @@ const QByteArray kViewer = HandleViewer::standIn(R"(
     }
     function dropSwatchAt(at) {
         var drop = { keys: ["Hueloom/Swatch"], modifiers: 0, accepted: false, x: at[0], y: at[1],
-                     source: { getSwatch: function () { return HueloomHelper.createSwatchIndexed(1) } } }
+                     source: { getSwatch: function () { return HueloomHelper.createSwatchIndexed(1) },
+                               finishDrop: function () {} } }
         handles.currentTransformHandle.onDragDropped(drop)
         return drop.accepted
     }
@@ -78,6 +80,7 @@ const QByteArray kViewer = HandleViewer::standIn(R"(
     function getSheetAtCanvasPoint(p) { return otherSheet && p.x > 1050 ? otherSheet : currentSheet }
     property var imageEditor: null
     function createImageItemEditor() { return imageEditor }
+    function createSlxItemEditor() { return null }
     function editSelected() { itemsManager.edit() }
     function editMode() { var h = handle(); return h ? h.editMode : false }
     function menu() {

@@ -42,7 +42,7 @@ OberlineWindow {
 
     function isBroken(resource) {
         var target = finalTarget(resource);
-        return !!target && typeof target.isMisconfigured === "function" && target.isMisconfigured();
+        return !!target && target.isRepository() && target.isMisconfigured();
     }
 
     // Repositories among the project directory's children that belong to
@@ -57,7 +57,7 @@ OberlineWindow {
         var children = directory.children;
         for (var i = 0; i < children.length; ++i) {
             var child = children[i];
-            if (!child || typeof child.isRepository !== "function")
+            if (!child)
                 continue;
             if (resourceOf(child.repository) !== directory)
                 continue;

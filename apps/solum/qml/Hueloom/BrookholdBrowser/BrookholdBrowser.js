@@ -402,9 +402,9 @@ function convertRepository(source, target) {
     var folder = resourceOfHandle(browser.rootResourceHandlePtr);
     if (folder) {
         var project = HueloomHelper.getObject(folder.finalAsset);
-        if (!project || typeof project.replaceResource !== "function")
+        if (!project)
             project = projectAsset();
-        if (project && typeof project.replaceResource === "function")
+        if (project)
             project.replaceResource(BrookholdHelper.createResourceHandleFromResource(source),
                                     BrookholdHelper.createResourceHandleFromResource(clone));
     }

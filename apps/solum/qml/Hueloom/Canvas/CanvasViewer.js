@@ -49,12 +49,6 @@ function currentHandle() {
     return manager ? manager.currentTransformHandle : null;
 }
 
-function callHandle(method, a, b) {
-    var handle = currentHandle();
-    if (handle && typeof handle[method] === "function")
-        return handle[method](a, b);
-    return undefined;
-}
 
 function hideUnpinnedPopovers() {
     if (viewer.popoverManager)
@@ -67,7 +61,7 @@ function hideAllPopovers() {
 }
 
 function restorePinnedPopovers() {
-    if (viewer.popoverManager && typeof viewer.popoverManager.restorePinned === "function")
+    if (viewer.popoverManager)
         viewer.popoverManager.restorePinned();
 }
 
@@ -216,7 +210,7 @@ function onPressed(mouse) {
             setSelection(selection);
             pressSelected = true;
             grabbedHandle = currentHandle();
-            if (grabbedHandle && typeof grabbedHandle.onPassMovableAreaPressed === "function")
+            if (grabbedHandle)
                 grabbedHandle.onPassMovableAreaPressed(mouseArea, mouse);
             viewer.state = "drag";
         } else {
@@ -233,8 +227,7 @@ function onPositionChanged(mouse) {
     if (mouse.buttons === Qt.NoButton)
         return;
     if (grabbedHandle) {
-        if (typeof grabbedHandle.onPassMovableAreaMoved === "function")
-            grabbedHandle.onPassMovableAreaMoved(mouseArea, mouse);
+        grabbedHandle.onPassMovableAreaMoved(mouseArea, mouse);
         return;
     }
     if (!previousPoint)
@@ -304,8 +297,7 @@ function insertPlaced(position, size) {
 
 function onReleased(mouse) {
     if (grabbedHandle) {
-        if (typeof grabbedHandle.onPassMovableAreaReleased === "function")
-            grabbedHandle.onPassMovableAreaReleased(mouseArea, mouse);
+        grabbedHandle.onPassMovableAreaReleased(mouseArea, mouse);
         grabbedHandle = null;
         viewer.state = "";
         return;
@@ -317,7 +309,9 @@ function onReleased(mouse) {
     }
     if (viewer.state === "panOrMenu" && mouse.button === Qt.RightButton && viewer.isComposeMode && viewer.currentSheet) {
         setSelection([viewer.currentSheet]);
-        callHandle("openContextMenu");
+        var clicked = currentHandle();
+        if (clicked)
+            clicked.openContextMenu();
     }
     if (viewer.state === "place" && viewer.isPlaceMode && viewer.sheetEditable) {
         var topLeft = toCanvas(selectionBox.x, selectionBox.y);
@@ -526,7 +520,7 @@ function tooltipForPos(point) {
     if (!item)
         return "";
     var state = HueloomCanvas.CanvasHelper.getWorkingStatePtrForItem(item);
-    if (!state || typeof state.getSwatchAtPosition !== "function")
+    if (!state)
         return "";
     var local = state.worldTransform.invertedTransform.times(Qt.vector4d(point.x, point.y, 0, 1));
     var swatch = state.getSwatchAtPosition(Qt.vector2d(local.x, local.y));
@@ -714,7 +708,8 @@ function onDragMoved(drag) {
         var candidates = itemsUnderCursor(point, true);
         var target = candidates.length > 0 ? candidates[0] : null;
         var source = drag.source;
-        if (source && typeof source.filterSelection === "function") {
+        // A pick being dragged chooses among the items under the pointer.
+        if (source && hasKey(drag, kPickItemKey)) {
             target = null;
             for (var depth = 0; depth < candidates.length; ++depth) {
                 var accepted = source.filterSelection(candidates[depth], null, depth);
@@ -732,7 +727,9 @@ function onDragMoved(drag) {
             if (sheet && sheet !== viewer.currentSheet)
                 viewer.currentSheet = sheet;
         }
-        callHandle("onDragMoved", drag);
+        var moved = currentHandle();
+        if (moved)
+            moved.onDragMoved(drag);
         return;
     }
     var menu = viewer.importMenu;
@@ -763,7 +760,9 @@ function onDragMoved(drag) {
 }
 
 function onDragExited() {
-    callHandle("onDragExited");
+    var exited = currentHandle();
+    if (exited)
+        exited.onDragExited();
     // A drag that leaves the canvas leaves no change behind.
     closeDragMacro(true);
     clearMenuSources();
@@ -846,7 +845,9 @@ function onDragDropped(drop) {
     if (dropRefused())
         return;
     if (isSwatchOrPick(drop)) {
-        callHandle("onDragDropped", drop);
+        var dropped = currentHandle();
+        if (dropped)
+            dropped.onDragDropped(drop);
         return;
     }
     var menu = viewer.importMenu;
@@ -937,7 +938,7 @@ function onUndoSelect(current) {
 }
 
 function updateTitle() {
-    if (typeof viewer.windowTitleUpdater === "function")
+    if (viewer.windowTitleUpdater)
         viewer.windowTitleUpdater();
 }
 

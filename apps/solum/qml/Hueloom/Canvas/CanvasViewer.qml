@@ -117,8 +117,7 @@ CanvasViewport {
     function itemsUnderCursor(p, checkForAlpha) { return Viewer.itemsUnderCursor(p, checkForAlpha) }
     function doSelect(p, checkForAlpha, depth) { return Viewer.doSelect(p, checkForAlpha, depth) }
     function togglePropertiesPopup() {
-        if (itemsManager && itemsManager.propertiesManager
-                && typeof itemsManager.propertiesManager.togglePopup === "function")
+        if (itemsManager && itemsManager.propertiesManager)
             itemsManager.propertiesManager.togglePopup()
     }
     function savePropertiesPopoverSettings(s) { if (windowSettings) windowSettings.properties = s }

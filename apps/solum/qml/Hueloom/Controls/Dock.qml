@@ -11,8 +11,6 @@ QtObject {
         var previous = dockedItem;
         if (previous && previous.docked) {
             previous.pinned = false;
-            if (typeof previous.hidePopup === "function")
-                previous.hidePopup();
             previous.visible = false;
         }
         dockedItem = givenItem ? givenItem : null;

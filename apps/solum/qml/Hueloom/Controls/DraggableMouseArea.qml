@@ -2,9 +2,11 @@ import QtQuick 2.5
 
 // Drags `dragItem` across the whole window: the item moves up to the window's
 // root while dragged, and the drag is published as mainWindow.activeDrag.
+// `dropFinished` follows a drop onto a target.
 MouseAreaWithTooltip {
     id: area
     property Item dragItem: null
+    signal dropFinished()
     // Quick's drag events carry no modifiers: those of the last press.
     property int mouseModifiers: Qt.NoModifier
 
@@ -35,8 +37,7 @@ MouseAreaWithTooltip {
         if (dragItem.Drag.active) {
             if (dragItem.Drag.target) {
                 dragItem.Drag.drop();
-                if (typeof dragItem.finishDrag === "function")
-                    dragItem.finishDrag();
+                area.dropFinished();
             } else {
                 dragItem.Drag.cancel();
             }

@@ -1,11 +1,12 @@
 .pragma library
 
 // Element equality: the element's own equals, else the array's
-// elementsEqual, else identity.
+// elementsEqual, else identity. Elements are anything a caller keeps in an
+// array: plain JS values, arrays, objects and value types with an equals.
 function elementsAreEqual(array, a, b) {
-    if (a !== null && a !== undefined && typeof a.equals === "function")
+    if (a !== null && a !== undefined && typeof a.equals === "function") // duck-typed: any element
         return a.equals(b);
-    if (typeof array.elementsEqual === "function")
+    if (array.elementsEqual !== undefined)
         return array.elementsEqual(a, b);
     return a === b;
 }
@@ -40,7 +41,7 @@ define("equals", function (array) {
         return false;
     for (var i = 0; i < this.length; ++i) {
         var a = this[i];
-        if (a !== null && a !== undefined && typeof a.equals === "function") {
+        if (a !== null && a !== undefined && typeof a.equals === "function") { // duck-typed: any element
             if (!a.equals(array[i]))
                 return false;
         } else if (a !== array[i]) {

@@ -129,7 +129,7 @@ function removePalette(controller, handlePtr) {
 function findSwatchByColor(paletteHandlePtr, color) {
     var handle = ResourceUtils.handlePtr(paletteHandlePtr);
     var palette = handle ? helper().getObject(handle.finalAsset) : null;
-    if (!palette || typeof palette.findSwatchByColor !== "function")
+    if (!palette)
         return null;
     var found = ResourceUtils.handlePtr(palette.findSwatchByColor(color));
     return found && found.isValid() ? helper().getObject(found.finalAsset) : null;

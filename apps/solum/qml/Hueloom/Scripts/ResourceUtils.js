@@ -19,7 +19,7 @@ function helper() {
 function handlePtr(handle) {
     if (handle === null || handle === undefined)
         return null;
-    if (typeof handle.isValid === "function" && typeof handle.stringIdentifier === "string")
+    if (Qt.isQtObject(handle) && typeof handle.stringIdentifier === "string")
         return handle;
     return brookhold().getResourceHandlePtr(handle);
 }
@@ -106,8 +106,10 @@ function findMatchingRepository(parentHandle, resource) {
     var children = brookhold().getFilteredResourceHandlePtrs(handleValue(parent),
                                                              filterOf([ResourceTypes.Repository], false));
     for (var i = 0; i < children.length; ++i) {
-        var childAsset = helper().getObject(children[i].asset);
-        if (childAsset && typeof childAsset.isSameAs === "function" && childAsset.isSameAs(asset))
+        // An embedded repository's asset is no provider.
+        var child = helper().getObject(children[i].resource);
+        var childAsset = child && !child.isEmbeddedRepository() ? helper().getObject(children[i].asset) : null;
+        if (childAsset && childAsset.isSameAs(asset))
             return children[i];
     }
     return null;
@@ -301,7 +303,7 @@ function findMissingRepositories(project) {
         // The repository resource asks its provider; the provider itself
         // offers nothing to QML.
         var target = helper().getObject(resource.referenceFinalTarget());
-        if (!target || typeof target.isMisconfigured !== "function" || !target.isMisconfigured())
+        if (!target || !target.isRepository() || !target.isMisconfigured())
             continue;
         var targetHandle = brookhold().createResourceHandlePtrFromResource(target);
         var known = false;

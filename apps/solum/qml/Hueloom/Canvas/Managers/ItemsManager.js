@@ -27,7 +27,7 @@ ItemsManager.prototype.runHandlers = function () {
     var entries = this.selectedItemsExtended.slice();
     var managers = [this.transformHandleManager, this.propertiesManager];
     for (var m = 0; m < managers.length; ++m) {
-        if (managers[m] && typeof managers[m].onSelectionChanged === "function")
+        if (managers[m])
             managers[m].onSelectionChanged(items, entries);
     }
     for (var i = 0; i < this.selectionChangedHandlers.length; ++i)
@@ -148,29 +148,28 @@ ItemsManager.prototype.onCurrentSheetChanged = function (sheet) {
         this.setSelection([sheet]);
     else
         this.deselectAll();
-    if (this.transformHandleManager && typeof this.transformHandleManager.onCurrentSheetChanged === "function")
+    if (this.transformHandleManager)
         this.transformHandleManager.onCurrentSheetChanged(sheet);
-    if (sheet && this.propertiesManager && typeof this.propertiesManager.onSelectionChanged === "function")
+    if (sheet && this.propertiesManager)
         this.propertiesManager.onSelectionChanged(this.selectedItems.slice(), this.selectedItemsExtended.slice());
 };
 
-ItemsManager.prototype.forwardToHandles = function (method, value) {
-    if (this.transformHandleManager && typeof this.transformHandleManager[method] === "function")
-        this.transformHandleManager[method](value);
-};
-
 ItemsManager.prototype.setVisibleTransformHandle = function (visible) {
-    this.forwardToHandles("setVisibleTransformHandle", visible);
+    if (this.transformHandleManager)
+        this.transformHandleManager.setVisibleTransformHandle(visible);
 };
 
 ItemsManager.prototype.setEnabledTransformHandle = function (enabled) {
-    this.forwardToHandles("setEnabledTransformHandle", enabled);
+    if (this.transformHandleManager)
+        this.transformHandleManager.setEnabledTransformHandle(enabled);
 };
 
 ItemsManager.prototype.setSnappingEnabled = function (enabled) {
-    this.forwardToHandles("setSnappingEnabled", enabled);
+    if (this.transformHandleManager)
+        this.transformHandleManager.setSnappingEnabled(enabled);
 };
 
 ItemsManager.prototype.setSnappingOptions = function (options) {
-    this.forwardToHandles("setSnappingOptions", options);
+    if (this.transformHandleManager)
+        this.transformHandleManager.setSnappingOptions(options);
 };

@@ -27,13 +27,6 @@ Menu {
     function defer(body) {
         mainWindow.canvasMenu.defer(body);
     }
-    // A command of a script that may not offer it.
-    function run(script, name) {
-        var command = script ? script[name] : undefined;
-        if (typeof command !== "function")
-            return undefined;
-        return command.apply(null, Array.prototype.slice.call(arguments, 2));
-    }
     function inMacro(name, body) {
         var stack = viewer.undoStack;
         if (stack)

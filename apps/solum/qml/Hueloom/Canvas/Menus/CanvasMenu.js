@@ -45,8 +45,7 @@ function removeCanvasController() {
     canvasViewer.controller = null;
     controller.destroy();
     gc();
-    if (typeof mainWindow.startCleanupTimer === "function")
-        mainWindow.startCleanupTimer();
+    mainWindow.startCleanupTimer();
 }
 
 function installController(controller) {
@@ -154,8 +153,7 @@ function isProjectModified() {
 }
 
 function updateTitle() {
-    if (typeof mainWindow.updateWindowTitle === "function")
-        mainWindow.updateWindowTitle();
+    mainWindow.updateWindowTitle();
 }
 
 // The one save of the window, for File > Save and the save prompt alike.
@@ -255,8 +253,7 @@ function showLinkedItems() {
     }
     linkedItemsPopover.pinned = true;
     linkedItemsPopover.visible = true;
-    if (typeof linkedItemsPopover.bringToFront === "function")
-        linkedItemsPopover.bringToFront();
+    linkedItemsPopover.bringToFront();
     return linkedItemsPopover;
 }
 
@@ -286,10 +283,7 @@ function openCanvasProject(handle) {
 }
 
 function stopEmptyProjectTimer() {
-    if (typeof mainWindow.stopEmptyProjectTimer === "function")
-        mainWindow.stopEmptyProjectTimer();
-    else if (mainWindow.emptyProjectTimer)
-        mainWindow.emptyProjectTimer.stop();
+    mainWindow.stopEmptyProjectTimer();
 }
 
 // A canvas made around one 3D project: a sheet cropped to the new item.

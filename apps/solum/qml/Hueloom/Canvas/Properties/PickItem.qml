@@ -27,10 +27,10 @@ MouseArea {
         var manager = itemsManager();
         if (!manager)
             return;
-        if (manager.propertiesManager && typeof manager.propertiesManager.lockSelection === "function")
+        if (manager.propertiesManager)
             manager.propertiesManager.lockSelection(frozen);
         var handles = manager.transformHandleManager;
-        if (handles && typeof handles.freezeHandle === "function")
+        if (handles)
             handles.freezeHandle(frozen);
     }
     function isAccepted(item, part) {

@@ -74,15 +74,14 @@ PropertiesManager.prototype.release = function () {
 };
 
 PropertiesManager.prototype.readSettings = function () {
-    var text = this.viewer && typeof this.viewer.getPropertiesPopoverSettings === "function"
-        ? this.viewer.getPropertiesPopoverSettings() : undefined;
+    var text = this.viewer ? this.viewer.getPropertiesPopoverSettings() : undefined;
     text = text === undefined || text === null ? "hidden" : String(text);
     this.setup.pinned = text.indexOf("visible") >= 0;
     this.setup.docked = text.indexOf("docked") >= 0;
 };
 
 PropertiesManager.prototype.saveSettings = function (popover) {
-    if (this.viewer && typeof this.viewer.savePropertiesPopoverSettings === "function")
+    if (this.viewer)
         this.viewer.savePropertiesPopoverSettings((popover.pinned ? "visible" : "hidden")
                                                   + (popover.docked ? ";docked" : ""));
 };
@@ -140,8 +139,7 @@ PropertiesManager.prototype.popoverFor = function (kind) {
         return this.popovers[kind];
     // Made in the viewer's own context, so the popovers go quietly with its window.
     var url = Qt.resolvedUrl("Popovers/" + kind + ".qml");
-    var component = typeof this.viewer.loadComponent === "function" ? this.viewer.loadComponent(url)
-                                                                     : Qt.createComponent(url);
+    var component = this.viewer.loadComponent(url);
     if (!component)
         return null;
     if (component.status !== 1) {
@@ -177,8 +175,7 @@ PropertiesManager.prototype.popoverFor = function (kind) {
         self.saveSettings(popover);
     });
     popover.editVariantRequest.connect(function () {
-        if (typeof self.viewer.editSelectedItem === "function")
-            self.viewer.editSelectedItem();
+        self.viewer.editSelectedItem();
     });
     this.popovers[kind] = popover;
     return popover;

@@ -131,8 +131,7 @@ function cropSheetToSelectedItem(viewer) {
         if (viewer.itemsManager)
             viewer.itemsManager.deselectAll();
     });
-    if (typeof viewer.zoomToFit === "function")
-        viewer.zoomToFit();
+    viewer.zoomToFit();
 }
 
 function isReferencingKind(item) {
@@ -283,7 +282,7 @@ function colorsOfItem(item) {
 function clearPartMaterialState(item, partId) {
     var state = workingState(item);
     var sheet = item ? item.owningSheet : null;
-    if (!state || !sheet || typeof state.materialForPartId !== "function")
+    if (!state || !sheet || !isMultiPartItem(item))
         return;
     var material = HueloomBase.HueloomHelper.getObject(state.materialForPartId(partId, false));
     if (!material)
@@ -300,7 +299,7 @@ function clearPartMaterialState(item, partId) {
 }
 
 function partsWithMaterials(item) {
-    return item && typeof item.partsWithMaterials === "function" ? item.partsWithMaterials() : [];
+    return isMultiPartItem(item) ? item.partsWithMaterials() : [];
 }
 
 // Each entry's object (its sub-item, else its item) with `visit(item, object)`
@@ -359,7 +358,7 @@ function removeMaterials(controller, selectionExtended, flags) {
     inMacro(undoStackOf(controller), qsTr("Remove Materials"), function () {
         walkSelection(selectionExtended, flags, function (item, object) {
             var state = isPart(object) ? workingState(item) : null;
-            if (state && typeof state.removeMaterialForPartId === "function")
+            if (state && isMultiPartItem(item))
                 state.removeMaterialForPartId(object.uniqueId);
         }, function (item) {
             var state = workingState(item);

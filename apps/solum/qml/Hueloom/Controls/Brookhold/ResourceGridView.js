@@ -74,7 +74,7 @@ function onItemDoubleClicked(node) {
 }
 
 function allowNodeRename(resourceHandle) {
-    return view && typeof view.allowNodeRename === "function" ? view.allowNodeRename(resourceHandle) : false;
+    return view && view.allowNodeRename ? view.allowNodeRename(resourceHandle) : false;
 }
 
 function requestNodeRename(resourceHandle, newStringIdentifier) {

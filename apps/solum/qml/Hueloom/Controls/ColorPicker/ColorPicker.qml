@@ -204,7 +204,7 @@ Item {
         if (rootColorPicker)
             return rootColorPicker.spawnFloatingColorPicker(s);
         var viewer = picker.canvasViewer;
-        if (!viewer || !viewer.parent || typeof viewer.loadComponent !== "function")
+        if (!viewer || !viewer.parent)
             return null;
         s = s || state();
         var x = s.x !== undefined ? s.x : Math.max(5, viewer.width - Style.colorPickerWidth - Style.propertiesPopoverRightMargin);

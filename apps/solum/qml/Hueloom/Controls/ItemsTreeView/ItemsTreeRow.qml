@@ -81,7 +81,7 @@ Rectangle {
     // A part's own material in this variation, when it has one.
     readonly property var materialState: {
         assignmentRevision;
-        if (!isPart || !nodeValue || !itemState || typeof itemState.materialStateForPartId !== "function")
+        if (!isPart || !nodeValue || !itemState)
             return null;
         return HueloomHelper.getObject(itemState.materialStateForPartId(nodeValue.uniqueId, false));
     }

@@ -40,7 +40,7 @@ function correspondingEdge(edge) {
 }
 
 function localBox(state) {
-    return state && typeof state.localBoundingBox === "function" ? state.localBoundingBox() : null;
+    return state ? state.localBoundingBox() : null;
 }
 
 function toWorld(state, p) {

@@ -83,8 +83,7 @@ Item {
             objectName: "groupButton"
             text: "\u25a3"
             tooltip: panel.selectedCount === 1 ? qsTr("Group selected parts") : qsTr("Group selected items")
-            enabled: typeof Insert.canGroupSelection === "function" ? Insert.canGroupSelection(panel.extended)
-                                                                    : panel.extended.length > 1
+            enabled: Insert.canGroupSelection(panel.extended)
             onClicked: Insert.groupSelection(panel.canvasViewer)
         }
         PropertyButton {

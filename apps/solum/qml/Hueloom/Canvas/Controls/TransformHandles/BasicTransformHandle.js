@@ -100,7 +100,7 @@ function shiftHeld(drop) {
 
 // A drop that was used: its source ends the drag, and it is accepted.
 function finishDrop(drop) {
-    if (drop.source && typeof drop.source.finishDrop === "function")
+    if (drop.source)
         drop.source.finishDrop();
     drop.accepted = true;
 }
@@ -497,7 +497,7 @@ BasicTransformHandle.prototype.onDragFinished = function () {
 BasicTransformHandle.prototype.onMoveFinished = function (mouse) {
     var viewer = this.canvasViewer;
     var item = this.currentItem;
-    if (!item || !mouse || typeof viewer.getSheetAtCanvasPoint !== "function")
+    if (!item || !mouse)
         return;
     var point = this.itemTransformHandle.mapToItem(viewer, mouse.x, mouse.y);
     var canvasPoint = mapPoint(viewer.invertedCamera, Qt.vector2d(point.x, point.y));
@@ -615,7 +615,7 @@ BasicTransformHandle.prototype.updateContextMenu = function () {
 
 BasicTransformHandle.prototype.openContextMenu = function () {
     var menu = this.itemContextMenu;
-    if (!menu || !this.currentItem || typeof menu.popup !== "function")
+    if (!menu || !this.currentItem)
         return;
     this.updateContextMenu();
     menu.popup();
@@ -675,14 +675,14 @@ BasicTransformHandle.prototype.onDragExited = function () {
 BasicTransformHandle.prototype.pickDropped = function (drop, subItem) {
     var depth = this.canvasViewer && this.canvasViewer.selectionDepth !== undefined ? this.canvasViewer.selectionDepth
                                                                                     : 0;
-    if (drop.source && typeof drop.source.pickItem === "function")
+    if (drop.source)
         drop.source.pickItem(this.currentItem, subItem || null, depth);
     drop.accepted = true;
 };
 
 BasicTransformHandle.prototype.droppedSwatch = function (drop) {
     var source = drop ? drop.source : null;
-    return source && typeof source.getSwatch === "function" ? source.getSwatch() : null;
+    return source ? source.getSwatch() : null;
 };
 
 BasicTransformHandle.prototype.onDragDropped = function (drop) {

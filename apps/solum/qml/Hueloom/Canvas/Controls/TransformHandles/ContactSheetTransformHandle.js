@@ -25,8 +25,7 @@ ContactSheetTransformHandle.prototype.defaultColorPoint = Basic.kFontColor;
 
 ContactSheetTransformHandle.prototype.variationAt = function (point) {
     var state = this.currentItemState;
-    return state && typeof state.variationAtPosition === "function"
-        ? Basic.objectOf(state.variationAtPosition(point.x, point.y)) : null;
+    return state ? Basic.objectOf(state.variationAtPosition(point.x, point.y)) : null;
 };
 
 ContactSheetTransformHandle.prototype.onHover = function (mouse) {

@@ -11,7 +11,7 @@ GroupTransformHandle.prototype.constructor = GroupTransformHandle;
 
 GroupTransformHandle.prototype.box = function () {
     var state = this.currentItemState;
-    var box = state && typeof state.localBoundingBox === "function" ? state.localBoundingBox() : null;
+    var box = state ? state.localBoundingBox() : null;
     return box ? box : Qt.rect(0, 0, 0, 0);
 };
 

@@ -7,8 +7,7 @@
 function ImageTransformHandle(canvasViewer, canvasOverlay) {
     if (!canvasViewer)
         return;
-    var editor = typeof canvasViewer.createImageItemEditor === "function" ? canvasViewer.createImageItemEditor()
-                                                                           : null;
+    var editor = canvasViewer.createImageItemEditor();
     this.initParts(canvasViewer, canvasOverlay, "FreeTransformHandle.qml", editor, false);
 }
 ImageTransformHandle.prototype = new MultiPart.MultiPartTransformHandle();
@@ -36,7 +35,7 @@ ImageTransformHandle.prototype.applySwatch = function (swatch, assignmentPoint) 
     var self = this;
     var ids = this.selectedPartIds();
     var state = this.currentItemState;
-    if (ids.length === 0 || !state || typeof state.setColorForPartId !== "function") {
+    if (ids.length === 0 || !state) {
         Basic.BasicTransformHandle.prototype.applySwatch.call(this, swatch, assignmentPoint);
         return;
     }

@@ -103,10 +103,7 @@ LinkedItems.prototype.repaint = function () {
     var overlay = this.canvasOverlay;
     if (!overlay)
         return;
-    if (typeof overlay.updateIfHasPainters === "function")
-        overlay.updateIfHasPainters();
-    else if (typeof overlay.requestPaint === "function")
-        overlay.requestPaint();
+    overlay.updateIfHasPainters();
 };
 
 // The line's ends in canvas units, or null while it is not shown.

@@ -258,7 +258,7 @@ MultiObjectTransformHandle.prototype.onDragFinished = function () {
 // that sheet in front and stays selected; locked items stay behind.
 MultiObjectTransformHandle.prototype.onMoveFinished = function (mouse) {
     var viewer = this.canvasViewer;
-    if (this.items.length === 0 || !mouse || typeof viewer.getSheetAtCanvasPoint !== "function")
+    if (this.items.length === 0 || !mouse)
         return;
     var point = this.itemTransformHandle.mapToItem(viewer, mouse.x, mouse.y);
     var sheet = viewer.getSheetAtCanvasPoint(Basic.mapPoint(viewer.invertedCamera, Qt.vector2d(point.x, point.y)));

@@ -14,22 +14,19 @@ Menu {
     property bool isSlx: true
     property bool editable: !!item && !item.isLocked
 
-    function partOperation(name) {
-        if (typeof ItemsOperations[name] === "function")
-            ItemsOperations[name](menu.controller, menu.selectionExtended, ItemsOperations.AFFECT_TREE)
-    }
 
     MenuItem {
         objectName: "removeSwatch"
         text: qsTr("Remove Swatch")
         enabled: menu.editable
-        onTriggered: menu.partOperation("removeSwatches")
+        onTriggered: ItemsOperations.removeSwatches(menu.controller, menu.selectionExtended, ItemsOperations.AFFECT_TREE)
     }
     MenuItem {
         objectName: "removeMaterial"
         text: qsTr("Remove Material")
         enabled: menu.editable
-        onTriggered: menu.partOperation("removeMaterials")
+        onTriggered: ItemsOperations.removeMaterials(menu.controller, menu.selectionExtended,
+                                                     ItemsOperations.AFFECT_TREE)
     }
     SlxContextMenu {
         objectName: "slxItemMenu"

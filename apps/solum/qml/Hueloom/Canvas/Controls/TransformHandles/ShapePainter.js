@@ -29,10 +29,7 @@ ShapePainter.prototype.setShapes = function (fills, frames) {
             overlay.removePainter(this);
         this.registered = shown;
     }
-    if (typeof overlay.updateIfHasPainters === "function")
-        overlay.updateIfHasPainters();
-    else if (typeof overlay.requestPaint === "function")
-        overlay.requestPaint();
+    overlay.updateIfHasPainters();
 };
 
 ShapePainter.prototype.clear = function () {

@@ -14,7 +14,7 @@ function SlxTransformHandle(canvasViewer, canvasOverlay) {
     if (!canvasViewer)
         return;
     var self = this;
-    var editor = typeof canvasViewer.createSlxItemEditor === "function" ? canvasViewer.createSlxItemEditor() : null;
+    var editor = canvasViewer.createSlxItemEditor();
     this.applyingSelection = false;
     this.initParts(canvasViewer, canvasOverlay, "FreeTransformHandle.qml", editor, true);
     this.slxHandlers = {
@@ -107,11 +107,9 @@ SlxTransformHandle.prototype.enterEditMode = function () {
     if (!state || !item || item.isLocked || editingProject)
         return false;
     var viewer = this.canvasViewer;
-    if (typeof viewer.enterEditMode !== "function")
-        return false;
     editingProject = true;
     var controller = viewer.controller;
-    if (controller && typeof controller.setThumbnailUpdatesEnabled === "function")
+    if (controller)
         controller.setThumbnailUpdatesEnabled(false);
     var entered = viewer.enterEditMode(state);
     if (entered === false) {
@@ -126,7 +124,7 @@ SlxTransformHandle.prototype.exitEditMode = function () {
     if (!editingProject)
         return;
     var controller = this.canvasViewer ? this.canvasViewer.controller : null;
-    if (controller && typeof controller.setThumbnailUpdatesEnabled === "function")
+    if (controller)
         controller.setThumbnailUpdatesEnabled(true);
     if (this.itemTransformHandle)
         this.itemTransformHandle.editMode = false;

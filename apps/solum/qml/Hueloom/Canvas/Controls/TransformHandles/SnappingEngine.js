@@ -34,7 +34,7 @@ function isSheet(item) {
 // state, in viewer pixels.
 function itemPoints(viewer, item) {
     var state = HueloomCanvas.CanvasHelper.getWorkingStatePtrForItem(item);
-    if (!state || typeof state.localBoundingBox !== "function")
+    if (!state)
         return null;
     var box = state.localBoundingBox();
     var local = [Qt.vector2d(box.x, box.y), Qt.vector2d(box.x + box.width, box.y),

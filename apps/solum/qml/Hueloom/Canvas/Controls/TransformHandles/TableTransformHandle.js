@@ -48,7 +48,7 @@ TableTransformHandle.prototype.partRows = function () {
 // The part row at an item point, or -1.
 TableTransformHandle.prototype.rowAt = function (point) {
     var state = this.currentItemState;
-    if (!state || typeof state.cellAtPosition !== "function")
+    if (!state)
         return -1;
     var row = state.cellAtPosition(point.x, point.y).y;
     return row >= 0 && row < this.partRows().length ? row : -1;

@@ -12,8 +12,7 @@ function TextTransformHandle(canvasViewer, canvasOverlay) {
     if (!canvasViewer)
         return;
     var self = this;
-    this.editor = typeof canvasViewer.createTextItemEditor === "function" ? canvasViewer.createTextItemEditor()
-                                                                          : null;
+    this.editor = canvasViewer.createTextItemEditor();
     this.editing = false;
     this.editedState = null;
     this.editedAsset = null;
@@ -47,7 +46,7 @@ TextTransformHandle.prototype.defaultColorPoint = Basic.kFontColor;
 
 TextTransformHandle.prototype.setThumbnailUpdates = function (enabled) {
     var controller = this.canvasViewer ? this.canvasViewer.controller : null;
-    if (controller && typeof controller.setThumbnailUpdatesEnabled === "function")
+    if (controller)
         controller.setThumbnailUpdatesEnabled(enabled);
 };
 
@@ -71,7 +70,7 @@ TextTransformHandle.prototype.enterEditMode = function (mouse) {
     if (item.isReferencingItem) {
         var manager = this.canvasViewer.itemsManager;
         var properties = manager ? manager.propertiesManager : null;
-        if (properties && typeof properties.showPopup === "function")
+        if (properties)
             properties.showPopup(PropertiesTypes.TextDynamic);
         return false;
     }

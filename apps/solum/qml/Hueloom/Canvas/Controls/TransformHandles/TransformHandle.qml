@@ -126,7 +126,7 @@ Item {
         if (!free)
             proposal = TransformHandleJS.projectOnDiagonal(proposal, transformedVertex(3 - num), num, aspect, rotation)
         var modifier = handlePositionModifiers ? handlePositionModifiers[num] : null
-        if (typeof modifier === "function") {
+        if (modifier) {
             var modified = modifier({ previous: previous, position: proposal, additional: free })
             if (modified)
                 proposal = modified
@@ -283,7 +283,7 @@ Item {
                 var previous = transformHandle.position
                 var proposed = Qt.vector2d(basePosition.x + point.x - lastPointer.x,
                                            basePosition.y + point.y - lastPointer.y)
-                if (typeof transformHandle.positionModifier === "function") {
+                if (transformHandle.positionModifier) {
                     var modified = transformHandle.positionModifier({
                         previous: previous, position: proposed,
                         additional: !(mouse.modifiers & Qt.ShiftModifier)
@@ -337,8 +337,7 @@ Item {
                 transformHandle.mouseClicked(mouse)
                 if (transformHandle.editMode || mouse.accepted)
                     return
-                if (mouse.button === Qt.RightButton && transformHandle.contextMenu
-                        && typeof transformHandle.contextMenu.popup === "function")
+                if (mouse.button === Qt.RightButton && transformHandle.contextMenu)
                     transformHandle.contextMenu.popup()
             }
             onDoubleClicked: transformHandle.mouseDoubleClicked(mouse)

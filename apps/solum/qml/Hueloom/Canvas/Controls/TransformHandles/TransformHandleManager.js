@@ -161,18 +161,28 @@ TransformHandleManager.prototype.freezeHandle = function (freeze) {
         frozen.temporary.destroy();
     }
     var manager = this.canvasViewer ? this.canvasViewer.itemsManager : null;
-    if (manager && typeof manager.setSelectionExtended === "function" && frozen.itemsExtended.length > 0)
+    if (manager && frozen.itemsExtended.length > 0)
         manager.setSelectionExtended(frozen.itemsExtended);
     else
         this.apply(frozen.items, frozen.itemsExtended);
 };
+
+// Texts and 3D items have an edit mode of their own.
+function editsInPlace(controller) {
+    return controller instanceof Text.TextTransformHandle || controller instanceof Slx.SlxTransformHandle;
+}
+
+// Texts and 3D items have an edit mode of their own.
+function editsInPlace(controller) {
+    return controller instanceof Text.TextTransformHandle || controller instanceof Slx.SlxTransformHandle;
+}
 
 TransformHandleManager.prototype.edit = function () {
     if (this.currentItems.length === 0)
         return;
     var current = this.currentTransformHandle;
     // Items edited in place; the others open in their resource editor.
-    if (current && typeof current.enterEditMode === "function") {
+    if (editsInPlace(current)) {
         current.enterEditMode(null);
         return;
     }
@@ -180,13 +190,13 @@ TransformHandleManager.prototype.edit = function () {
         return;
     var state = this.controllers.basic.currentItemState || (this.currentTransformHandle
                                                            && this.currentTransformHandle.currentItemState);
-    if (state && typeof this.windowController.openResourceEditor === "function")
+    if (state)
         this.windowController.openResourceEditor(state.variant, true);
 };
 
 TransformHandleManager.prototype.exitEditMode = function () {
     for (var key in this.controllers) {
-        if (typeof this.controllers[key].exitEditMode === "function")
+        if (editsInPlace(this.controllers[key]))
             this.controllers[key].exitEditMode();
     }
 };
