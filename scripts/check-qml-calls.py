@@ -7,8 +7,11 @@ A call `x.name(...)` or `name(...)`, a handler `onName:` and a connection
 QML, JS or C++ sources or in Qt's own type descriptions. A qualified call
 `Alias.name(...)` through a script import needs `name` in that script, and a
 capitalised qualifier needs an import, a type or a context object behind it.
-A `typeof x.name === "function"` guard does not excuse a missing target: only
-the targets listed in OPTIONAL may be absent.
+A `typeof x === "function"` guard would hide a missing target, so none is
+allowed: our own functions are called directly, a receiver that may be null
+gets a null check, one of several kinds a check of its kind. Only where a
+value truly can be anything may a line test for a function, and it says why
+with the marker `// duck-typed: <reason>`.
 
 The check goes by names, not by types, so it catches a target that was never
 written (or was renamed), not one called on the wrong object.
@@ -24,12 +27,12 @@ import sys
 QML_ROOT = "apps/solum/qml"
 CXX_ROOTS = ["apps/solum/src", "core", "platform"]
 
-# Hooks a caller offers and the callee may or may not have. Each entry is
-# (file under QML_ROOT, guarded name).
-OPTIONAL = {
-    # A dragged item finishes its drop when it has a finishDrag().
-    ("Hueloom/Controls/DraggableMouseArea.qml", "finishDrag"),
-}
+# `typeof <expr> === "function"` (or !==, ==, !=, either way round), and the
+# marker that lets a genuine duck-typing line keep one.
+FUNCTION_GUARD = re.compile(
+    r"""typeof\s*(?:\([^()]*\)|[\w.$\[\]"']+)\s*[!=]==?\s*["']function["']"""
+    r"""|["']function["']\s*[!=]==?\s*typeof\b""")
+DUCK_TYPED = re.compile(r"//\s*duck-typed:\s*\S")
 
 # What the JavaScript engine and the Qt global object bring, which no type
 # description lists: the ECMAScript built-ins the scripts use, the `Qt` and
@@ -302,7 +305,6 @@ def check(root):
 
     for path in files:
         text = stripped[path]
-        rel = os.path.relpath(path, base)
         scripts, aliases = script_imports(raw[path])
         # A script that is no library sees the imports of the file that includes it.
         shared = path.endswith(".js") and not re.search(r"^\.pragma\s+library", raw[path], re.M)
@@ -338,7 +340,7 @@ def check(root):
                 owner = re.search(r"(?<![\w.])([A-Z]\w*)\s*$", text[:m.start()])
                 if owner and owner.group(1) in scripts:
                     continue  # checked above against the script itself
-            if name in known or name in params or name in local or (rel, name) in OPTIONAL:
+            if name in known or name in params or name in local:
                 continue
             fail(path, m.start(2), "calls %s, which nothing defines" % name)
 
@@ -352,13 +354,16 @@ def check(root):
                 if name not in known and m.group(1) not in known:
                     fail(path, m.start(), "handles %s, which nothing defines" % name)
 
-        # Guards that would hide a missing target.
-        for m in re.finditer(r"typeof\s+([\w.$\[\]]+)\s*[!=]==?\s*[\"']\s*function\s*[\"']", raw[path]):
-            name = m.group(1).split(".")[-1]
-            if "[" in name or (rel, name) in OPTIONAL:
+        # Guards that would hide a missing target; comments and strings do not count.
+        for m in FUNCTION_GUARD.finditer(raw[path]):
+            if text[m.start()] == " ":
                 continue
-            if name not in known:
-                fail(path, m.start(), "guards %s with typeof, and nothing defines it" % m.group(1))
+            line_start = raw[path].rfind("\n", 0, m.start()) + 1
+            line_end = raw[path].find("\n", m.end())
+            line = raw[path][line_start:line_end if line_end >= 0 else len(raw[path])]
+            if not DUCK_TYPED.search(line):
+                fail(path, m.start(), "tests for a function with typeof: call it, or check for null or for the "
+                                      "kind (mark genuine duck typing with // duck-typed: <why>)")
     return errors
 
 
@@ -368,7 +373,7 @@ def main():
     for error in errors:
         print(error)
     if errors:
-        print("%d call(s) without a target" % len(errors))
+        print("%d call(s) without a target or behind a typeof guard" % len(errors))
         return 1
     return 0
 
