@@ -25,6 +25,7 @@ void registerTypes() { qmlRegisterSingletonType<Helper>("Demo", 2, 0, "DemoHelpe
 LIBRARY = """.pragma library
 var kLimit = 1, kOther = 2;
 function removeSwatches(controller) { return controller.zoomToFit(); }
+function plain(value) { return typeof value.valueOf === "function" ? value.valueOf() : value; } // duck-typed: any value
 """
 
 # Every case starts from this tree: the calls in it all have targets.
@@ -39,7 +40,7 @@ Item {
     property var viewer
     signal picked(var item)
     function pick() { viewer.zoomToFit(); picked(null); Ops.removeSwatches(viewer, Ops.kOther); }
-    onPicked: DemoHelper.log("picked")   // a comment may call nothing()
+    onPicked: DemoHelper.log("picked")   // a comment may call nothing() or ask typeof x === "function"
     onZoomChanged: console.log("zoom(") + Math.max(1, 2)
     Component.onCompleted: { viewer.sheetAdded.connect(pick); forceActiveFocus(); }
     property string shader: "
@@ -47,6 +48,9 @@ Item {
 }
 """,
 }
+
+GUARD = ("tests for a function with typeof: call it, or check for null or for the kind "
+         "(mark genuine duck typing with // duck-typed: <why>)")
 
 CASES = [
     ("member call", "Demo/Panel.qml", "viewer.zoomToFit();", "viewer.chooseResource();",
@@ -62,8 +66,13 @@ CASES = [
     ("connection", "Demo/Panel.qml", "viewer.sheetAdded.connect", "viewer.sheetRemoved.connect",
      "Panel.qml:10: connects to sheetRemoved, which nothing defines"),
     ("guarded call", "Demo/Panel.qml", "viewer.zoomToFit();",
-     'if (typeof viewer.zoomToSheet === "function") viewer.zoomToSheet();',
-     "Panel.qml:7: guards viewer.zoomToSheet with typeof, and nothing defines it"),
+     'if (typeof viewer.zoomToFit === "function") viewer.zoomToFit();',
+     "Panel.qml:7: " + GUARD),
+    ("guard turned round", "Demo/Panel.qml", "viewer.zoomToFit();",
+     'if ("function" !== typeof (viewer.zoomToFit)) return;',
+     "Panel.qml:7: " + GUARD),
+    ("duck typing without a reason", "Demo/Ops.js", "// duck-typed: any value", "// duck-typed:",
+     "Ops.js:4: " + GUARD),
     ("call in a library", "Demo/Ops.js", "controller.zoomToFit()", "controller.removeUnusedAssets()",
      "Ops.js:3: calls removeUnusedAssets, which nothing defines"),
 ]
