@@ -8,6 +8,7 @@
 #include "ui/models/obrecentfiles.h"
 
 #include <QDir>
+#include <QQmlContext>
 
 namespace AppTest {
 
@@ -18,6 +19,15 @@ QString saveScreenshot(const QImage &image, const QString &name)
     const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".png");
     image.save(path);
     return path;
+}
+
+void setWindowContext(QQmlContext *context, QObject *windowController, const QVariant &arguments)
+{
+    context->setContextProperty(QStringLiteral("WindowController"), windowController);
+    context->setContextProperty(QStringLiteral("Arguments"), arguments);
+    context->setContextProperty(QStringLiteral("HueloomSettings"), Hueloom::Settings::InstancePtr());
+    context->setContextProperty(QStringLiteral("PerfCounterManager"), Hueloom::PerfCounterManager::InstancePtr());
+    context->setContextProperty(QStringLiteral("BrookholdManager"), Hueloom::Brookhold::Manager::InstancePtr());
 }
 
 LibrarySingletons::LibrarySingletons()

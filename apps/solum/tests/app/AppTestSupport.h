@@ -3,8 +3,12 @@
 #include <QImage>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <ostream>
+
+class QObject;
+class QQmlContext;
 
 namespace AppTest {
 
@@ -13,6 +17,12 @@ QStringList takeWarnings();
 
 // Saves into the build folder's screenshot folder; returns the path.
 QString saveScreenshot(const QImage &image, const QString &name);
+
+// What every window of the program gives its QML: its controller and
+// arguments (a test may leave them null), the settings and the library's
+// managers as far as the test has made them.
+void setWindowContext(QQmlContext *context, QObject *windowController = nullptr,
+                      const QVariant &arguments = QVariant());
 
 // Library singletons as the program has them, for the tests that need the
 // repositories or settings.

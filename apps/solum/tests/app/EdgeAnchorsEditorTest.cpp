@@ -40,6 +40,7 @@ Item {
         objectName: "canvasOverlay"
         anchors.fill: parent
     }
+    function loadComponent(url) { return Qt.createComponent(url) }
     Component.onCompleted: manager = new Managers.AnchorsManager.AnchorsManager(canvasViewer, overlay)
     function update(items) { manager.update(items) }
     function updateSelected(items) { manager.updateSelected(items) }

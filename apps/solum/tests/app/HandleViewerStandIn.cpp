@@ -38,6 +38,7 @@ Item {
         started()
     }
     function select(items) { itemsManager.setSelection(items) }
+    function loadComponent(url) { return Qt.createComponent(url) }
     function controllerKind() {
         var c = handles.currentTransformHandle
         if (!c) return ""

@@ -60,7 +60,7 @@ protected:
     {
         AppTest::takeWarnings();
         m_engine.addImportPath(QStringLiteral("qrc:/QML"));
-        m_engine.rootContext()->setContextProperty(QStringLiteral("WindowController"), &m_controller);
+        AppTest::setWindowContext(m_engine.rootContext(), &m_controller);
     }
     void TearDown() override { EXPECT_EQ(AppTest::takeWarnings(), QStringList()); }
 

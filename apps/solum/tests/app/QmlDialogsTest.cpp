@@ -61,8 +61,7 @@ protected:
     {
         AppTest::takeWarnings();
         m_engine.addImportPath(QStringLiteral("qrc:/QML"));
-        m_engine.rootContext()->setContextProperty(QStringLiteral("WindowController"), &m_controller);
-        m_engine.rootContext()->setContextProperty(QStringLiteral("Arguments"), QVariantMap());
+        AppTest::setWindowContext(m_engine.rootContext(), &m_controller, QVariantMap());
     }
     void TearDown() override { EXPECT_EQ(AppTest::takeWarnings(), QStringList()); }
 

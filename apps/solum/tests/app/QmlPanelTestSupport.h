@@ -1,7 +1,7 @@
 #pragma once
 
 // QML panels over a real canvas project: the canvas fixture's repository,
-// project, document and sheet, the settings as "HueloomSettings", one
+// project, document and sheet, the context a window of the program has, one
 // QQmlApplicationEngine; any Qt or QML warning fails the test and every
 // panel leaves a screenshot.
 #include "AppTestSupport.h"
@@ -31,7 +31,7 @@ protected:
         m_manager = std::make_unique<QmlManager>();
         m_engine = std::make_unique<QQmlApplicationEngine>();
         m_engine->addImportPath(QStringLiteral("qrc:/QML"));
-        m_engine->rootContext()->setContextProperty(QStringLiteral("HueloomSettings"), &Hueloom::Settings::Instance());
+        AppTest::setWindowContext(m_engine->rootContext());
     }
     void TearDown() override
     {

@@ -5,7 +5,6 @@
 #include "SlxItemFixture.h"
 #include "ui/application/QmlManager.h"
 
-#include "base/Settings.h"
 #include "model/MetaTypes.h"
 #include "model/canvas/items/obtableitem.h"
 #include "model/canvas/obbaseitemreference.h"
@@ -31,6 +30,8 @@
 namespace AppTest {
 QStringList takeWarnings();
 QString saveScreenshot(const QImage &image, const QString &name);
+void setWindowContext(QQmlContext *context, QObject *windowController = nullptr,
+                      const QVariant &arguments = QVariant());
 } // namespace AppTest
 
 namespace {
@@ -100,7 +101,7 @@ protected:
         manager = std::make_unique<QmlManager>();
         engine = std::make_unique<QQmlApplicationEngine>();
         engine->addImportPath(QStringLiteral("qrc:/QML"));
-        engine->rootContext()->setContextProperty(QStringLiteral("HueloomSettings"), &Hueloom::Settings::Instance());
+        AppTest::setWindowContext(engine->rootContext());
         card = namedSheet(QStringLiteral("Card"), QSizeF(1000, 600));
         item = addSlxItem(card);
         // Ten times the picture: Door is item x 0..160, Roof 160..320.

@@ -61,7 +61,7 @@ CanvasViewport {
     property real lastWidth: 0
 
     // What the canvas window lends the viewer; each may be missing.
-    property var windowController: typeof WindowController !== "undefined" ? WindowController : null
+    property var windowController: WindowController
     property Item canvasOverlay: null
     property Item uiOverlay: null
     property var importMenu: null
@@ -75,7 +75,7 @@ CanvasViewport {
 
     focus: true
     enabled: currentSheet !== null
-    sampleSize: typeof HueloomSettings !== "undefined" && HueloomSettings ? HueloomSettings.superSamplingLevel : 1
+    sampleSize: HueloomSettings.superSamplingLevel
     maxZoom: 100.0
     displayAllSheets: true
 

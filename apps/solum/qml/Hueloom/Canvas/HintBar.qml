@@ -5,7 +5,7 @@ import Hueloom 2.0
 Rectangle {
     id: bar
     property var canvasViewer: null
-    property bool shown: typeof mainWindow !== "undefined" && mainWindow ? mainWindow.statusBarVisible : false
+    property bool shown: mainWindow.statusBarVisible
     property string statusBarText: ""
     property alias text: bar.statusBarText
 

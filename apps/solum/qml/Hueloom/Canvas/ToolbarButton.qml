@@ -33,10 +33,9 @@ Item {
     MouseAreaWithTooltip {
         anchors.fill: parent
         tooltip: button.tooltip
-        tooltipWindow: typeof mainWindow !== "undefined" && mainWindow ? mainWindow.tooltipWindow : null
+        tooltipWindow: mainWindow.tooltipWindow
         onPressed: {
-            if (typeof popoverManager !== "undefined" && popoverManager)
-                popoverManager.hideUnpinned();
+            popoverManager.hideUnpinned();
             button.pressed(mouse);
         }
         onReleased: button.released(mouse)

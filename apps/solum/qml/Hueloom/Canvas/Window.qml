@@ -325,7 +325,7 @@ OberlineWindow {
     Component.onCompleted: {
         CanvasMenuJs.loadComponents();
         newDialogComponent = Qt.createComponent("../Dialogs/NewCanvas.qml");
-        var handle = typeof Arguments !== "undefined" && Arguments ? Arguments.ResourceHandle : undefined;
+        var handle = Arguments ? Arguments.ResourceHandle : undefined;
         if (handle && BrookholdHelper.isResourceHandleValid(handle)) {
             pendingProjectHandle = BrookholdHelper.getResourceHandlePtr(handle);
             pendingProjectIdentifier = identifierOf(handle);

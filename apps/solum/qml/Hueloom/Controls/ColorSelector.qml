@@ -17,9 +17,7 @@ GridLayout {
     opacity: enabled ? 1.0 : 0.5
 
     function displayColor(c) {
-        if (typeof HueloomSettings !== "undefined" && HueloomSettings)
-            return HueloomHelper.linearColorToColorSpace(HueloomSettings.displayColorSpace, c);
-        return HueloomHelper.linearColorToDisplayColor(c);
+        return HueloomHelper.linearColorToColorSpace(HueloomSettings.displayColorSpace, c);
     }
     function channelText(v) {
         return (Math.round(v * 100) / 100).toFixed(2);

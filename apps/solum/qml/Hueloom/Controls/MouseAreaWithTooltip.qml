@@ -56,13 +56,13 @@ MouseArea {
             hideImmediate();
     }
     function connectAll() {
-        if (typeof WindowController !== "undefined" && WindowController && WindowController.keyboardModifierChanged)
+        if (WindowController && WindowController.keyboardModifierChanged)
             WindowController.keyboardModifierChanged.connect(modifierChanged);
         if (tooltipWindow)
             tooltipWindow.showTimer.triggered.connect(updateAndShow);
     }
     function disconnectAll() {
-        if (typeof WindowController !== "undefined" && WindowController && WindowController.keyboardModifierChanged)
+        if (WindowController && WindowController.keyboardModifierChanged)
             WindowController.keyboardModifierChanged.disconnect(modifierChanged);
         if (tooltipWindow)
             tooltipWindow.showTimer.triggered.disconnect(updateAndShow);

@@ -27,8 +27,7 @@ Rectangle {
         return counter ? " " + counter.units : "";
     }
     function counterName(id) {
-        var found = typeof PerfCounterManager !== "undefined" && PerfCounterManager
-                ? PerfCounterManager.findPerfCounter(id) : null;
+        var found = PerfCounterManager.findPerfCounter(id);
         if (found)
             QtHelper.changeOwnershipToCpp(found);
         return found ? found.name : id;
@@ -122,7 +121,7 @@ Rectangle {
     Menu {
         id: menu
         Instantiator {
-            model: typeof PerfCounterManager !== "undefined" && PerfCounterManager ? PerfCounterManager.perfCounterIds : []
+            model: PerfCounterManager.perfCounterIds
             MenuItem {
                 text: panel.counterName(modelData)
                 onTriggered: panel.perfCounterId = modelData

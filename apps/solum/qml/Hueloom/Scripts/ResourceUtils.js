@@ -14,8 +14,8 @@ function helper() {
     return Hueloom.HueloomHelper;
 }
 
-// Handles reach QML either as handle objects or as plain values; the
-// functions below work on the objects.
+// Handles reach QML either as handle objects or as plain values (which are
+// no QObject); the functions below work on the objects.
 function handlePtr(handle) {
     if (handle === null || handle === undefined)
         return null;

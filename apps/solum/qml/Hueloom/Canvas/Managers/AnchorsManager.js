@@ -10,15 +10,16 @@ function AnchorsManager(viewer, canvasOverlay) {
     this.viewer = viewer;
     this.canvasOverlay = canvasOverlay;
     this.boxes = [];
-    this.boxComponent = Qt.createComponent(kAnchorsBase + "AnchorBoundingBox.qml");
-    if (this.boxComponent.status !== kComponentReady) {
-        console.warn("AnchorBoundingBox: " + this.boxComponent.errorString());
+    // Made in the viewer's context, which has what the window gives its QML.
+    this.boxComponent = viewer.loadComponent(kAnchorsBase + "AnchorBoundingBox.qml");
+    if (!this.boxComponent || this.boxComponent.status !== kComponentReady) {
+        console.warn("AnchorBoundingBox: " + (this.boxComponent ? this.boxComponent.errorString() : "did not load"));
         this.boxComponent = null;
     }
     this.anchorList = null;
-    var listComponent = Qt.createComponent(kAnchorsBase + "EdgeAnchors.qml");
-    if (listComponent.status !== kComponentReady)
-        console.warn("EdgeAnchors: " + listComponent.errorString());
+    var listComponent = viewer.loadComponent(kAnchorsBase + "EdgeAnchors.qml");
+    if (!listComponent || listComponent.status !== kComponentReady)
+        console.warn("EdgeAnchors: " + (listComponent ? listComponent.errorString() : "did not load"));
     else
         this.anchorList = listComponent.createObject(viewer, { objectName: "selectedItemAnchors", canvasViewer: viewer });
 }

@@ -27,10 +27,9 @@ ColumnLayout {
     readonly property var effectiveSetup: liveState && liveState.effectiveMaterialPtr
                                           ? liveState.effectiveMaterialPtr.textureSetupPtr : null
     readonly property bool hasMaterial: !!liveMaterial
-    readonly property string displayName: typeof HueloomSettings !== "undefined" && HueloomSettings
-                                          && HueloomSettings.textureDisplayName
-                                          ? HueloomSettings.textureDisplayName : qsTr("Texture")
-    readonly property var windowController: typeof WindowController !== "undefined" ? WindowController : null
+    readonly property string displayName: HueloomSettings.textureDisplayName ? HueloomSettings.textureDisplayName
+                                                                             : qsTr("Texture")
+    readonly property var windowController: WindowController
     property var imageFilter: BrookholdHelper.createResourceFilterArgsPtr([ResourceTypes.Image], true)
     property var rootHandle: null
     property string selectedId: ""

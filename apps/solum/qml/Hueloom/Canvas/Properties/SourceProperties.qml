@@ -26,7 +26,7 @@ ColumnLayout {
     property var rootHandle: null
     property var filter: null
     property string selectedId: ""
-    readonly property var windowController: typeof WindowController !== "undefined" ? WindowController : null
+    readonly property var windowController: WindowController
 
     spacing: Style.propertyRowSpacing
     enabled: !!item && !item.isLocked

@@ -275,9 +275,10 @@ function askAboutSlxPalette(viewer, item) {
     lastSlxItem = item;
     lastSlxViewer = viewer;
     if (!slxPaletteFoundDialog) {
-        var component = Qt.createComponent("qrc:/QML/Hueloom/Dialogs/SlxPaletteFound.qml");
-        if (component.status !== 1) {
-            console.warn("Insert.js: " + component.errorString());
+        // In the viewer's context, which has what the window gives its QML.
+        var component = viewer.loadComponent("qrc:/QML/Hueloom/Dialogs/SlxPaletteFound.qml");
+        if (!component || component.status !== 1) {
+            console.warn("Insert.js: " + (component ? component.errorString() : "SlxPaletteFound.qml did not load"));
             return;
         }
         slxPaletteFoundDialog = component.createObject(viewer);

@@ -93,7 +93,7 @@ function onItemDoubleClicked(node) {
     var handle = node.nodeHandlePtr;
     if (view.resourceFilter && view.resourceFilter.showEmbedded && node.targetTypeInt === view.repositoryType && handle)
         handle.finalAsset;
-    if (typeof WindowController !== "undefined" && WindowController && WindowController.openResourceEditor)
+    if (WindowController)
         WindowController.openResourceEditor(node.nodeHandle, false);
 }
 

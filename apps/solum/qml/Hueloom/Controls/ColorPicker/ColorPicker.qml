@@ -11,8 +11,7 @@ Item {
     id: picker
     objectName: "colorPicker"
     property var canvasViewer: null
-    property var paletteHandle: typeof HueloomSettings !== "undefined" && HueloomSettings
-                                ? HueloomSettings.masterPaletteHandle : null
+    property var paletteHandle: HueloomSettings.masterPaletteHandle
     property var rootColorPicker: null
     property var floatingPickers: []
     property var floatingComponent: null
@@ -20,10 +19,8 @@ Item {
     readonly property int kSwatchesTab: 2
     readonly property int kSearchTab: 3
     readonly property int kPickTab: 4
-    readonly property bool showColorPicker: typeof HueloomSettings === "undefined" || !HueloomSettings
-                                            || HueloomSettings.showColorPicker
-    readonly property bool showMasterPalettes: typeof HueloomSettings === "undefined" || !HueloomSettings
-                                               || HueloomSettings.showMasterPalettes
+    readonly property bool showColorPicker: HueloomSettings.showColorPicker
+    readonly property bool showMasterPalettes: HueloomSettings.showMasterPalettes
     property int activeTab: showColorPicker ? kSlidersTab : kSwatchesTab
     property alias searchText: searchField.text
     property var remembered: null
@@ -41,9 +38,7 @@ Item {
     onActiveTabChanged: if (activeTab !== kSlidersTab) searchField.forceActiveFocus()
 
     function displayColor(c) {
-        if (typeof HueloomSettings !== "undefined" && HueloomSettings)
-            return HueloomHelper.linearColorToColorSpace(HueloomSettings.displayColorSpace, c);
-        return HueloomHelper.linearColorToDisplayColor(c);
+        return HueloomHelper.linearColorToColorSpace(HueloomSettings.displayColorSpace, c);
     }
     function currentTransformHandle() {
         var viewer = picker.canvasViewer;

@@ -47,7 +47,7 @@ Menu {
                                                                        handle);
     }
 
-    readonly property bool showColorPicker: typeof HueloomSettings === "undefined" || HueloomSettings.showColorPicker
+    readonly property bool showColorPicker: HueloomSettings.showColorPicker
 
     MenuItem {
         objectName: "showInColorPicker"

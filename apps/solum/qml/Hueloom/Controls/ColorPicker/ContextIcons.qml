@@ -27,7 +27,7 @@ Row {
         model: [[1, qsTr("Sliders")], [2, qsTr("Swatches")], [3, qsTr("Search")]]
         LabelWithHoverBar {
             objectName: "tab_" + modelData[0]
-            visible: modelData[0] !== 2 || (typeof HueloomSettings === "undefined" || HueloomSettings.showMasterPalettes)
+            visible: modelData[0] !== 2 || HueloomSettings.showMasterPalettes
             text: modelData[1]
             active: bar.picker && bar.picker.activeTab === modelData[0]
             anchors.verticalCenter: parent.verticalCenter

@@ -14,9 +14,7 @@ Item {
     signal doubleClicked(var mouse, color color, string name)
 
     function linearColor(c) {
-        if (typeof HueloomSettings !== "undefined" && HueloomSettings)
-            return HueloomHelper.linearColorFromColorSpace(HueloomSettings.displayColorSpace, c);
-        return HueloomHelper.linearColorFromDisplayColor(c);
+        return HueloomHelper.linearColorFromColorSpace(HueloomSettings.displayColorSpace, c);
     }
     function addSwatchFromSearchString() {
         if (valid)

@@ -15,14 +15,10 @@ Item {
     signal doubleClicked(var mouse, color color, string name)
 
     function displayColor(c) {
-        if (typeof HueloomSettings !== "undefined" && HueloomSettings)
-            return HueloomHelper.linearColorToColorSpace(HueloomSettings.displayColorSpace, c);
-        return HueloomHelper.linearColorToDisplayColor(c);
+        return HueloomHelper.linearColorToColorSpace(HueloomSettings.displayColorSpace, c);
     }
     function linearColor(c) {
-        if (typeof HueloomSettings !== "undefined" && HueloomSettings)
-            return HueloomHelper.linearColorFromColorSpace(HueloomSettings.displayColorSpace, c);
-        return HueloomHelper.linearColorFromDisplayColor(c);
+        return HueloomHelper.linearColorFromColorSpace(HueloomSettings.displayColorSpace, c);
     }
     function setCurrentColor(linear) {
         var shown = displayColor(linear);

@@ -18,9 +18,7 @@ Item {
     signal colorDropped(var droppedSwatch, string droppedName)
 
     function displayColor(c) {
-        if (typeof HueloomSettings !== "undefined" && HueloomSettings)
-            return HueloomHelper.linearColorToColorSpace(HueloomSettings.displayColorSpace, c);
-        return HueloomHelper.linearColorToDisplayColor(c);
+        return HueloomHelper.linearColorToColorSpace(HueloomSettings.displayColorSpace, c);
     }
 
     Rectangle {

@@ -257,8 +257,6 @@ Item {
     }
 
     function displayColor(c) {
-        if (typeof HueloomSettings !== "undefined" && HueloomSettings)
-            return HueloomHelper.linearColorToColorSpace(HueloomSettings.displayColorSpace, c);
-        return HueloomHelper.linearColorToDisplayColor(c);
+        return HueloomHelper.linearColorToColorSpace(HueloomSettings.displayColorSpace, c);
     }
 }

@@ -50,9 +50,7 @@ Rectangle {
     Component.onCompleted: if (model.expanded === true && hasChildren && !nodeExpanded && !nodeIsLocked) treeView.adaptor.expand(modelIndex)
 
     function displayColor(c) {
-        if (typeof HueloomSettings !== "undefined" && HueloomSettings)
-            return HueloomHelper.linearColorToColorSpace(HueloomSettings.displayColorSpace, c);
-        return HueloomHelper.linearColorToDisplayColor(c);
+        return HueloomHelper.linearColorToColorSpace(HueloomSettings.displayColorSpace, c);
     }
     function kindIcon() {
         if (kind === "Hueloom::Canvas::SlxItem" || isPart)

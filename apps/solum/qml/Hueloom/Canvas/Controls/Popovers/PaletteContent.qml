@@ -23,8 +23,7 @@ Item {
         return !!documentResource && !!selectedPalette
                && Operations.isResourceHandleAssetEditableForResource(documentResource, BrookholdHelper.getResourceHandle(selectedPalette));
     }
-    readonly property bool pickerShown: typeof HueloomSettings === "undefined" || !HueloomSettings
-                                        || HueloomSettings.showColorPicker || HueloomSettings.showMasterPalettes
+    readonly property bool pickerShown: HueloomSettings.showColorPicker || HueloomSettings.showMasterPalettes
     readonly property real minimumUpper: 80 * Style.pixelRatio
     readonly property real minimumLower: 360 * Style.pixelRatio
     readonly property alias swatches: swatches
@@ -42,7 +41,7 @@ Item {
     function highlight(swatch) {
         if (!variation)
             return;
-        var on = typeof HueloomSettings !== "undefined" && !!HueloomSettings && HueloomSettings.highlightSwatches;
+        var on = HueloomSettings.highlightSwatches;
         variation.highlightedSwatchIndex = on && swatch ? PaletteOperations.getSwatchIndex(selectedPalette, swatch) : -1;
     }
     // A colour the palette has already is refused.

@@ -16,10 +16,8 @@ Item {
     readonly property int kVariationsTab: 3
     property int currentTab: kItemsTab
     readonly property var sheet: canvasView ? canvasView.currentSheet : null
-    readonly property bool showRemoveSwatches: typeof HueloomSettings !== "undefined" && !!HueloomSettings
-                                               && HueloomSettings.showRemoveSwatches
-    readonly property bool showColorAssignments: typeof HueloomSettings !== "undefined" && !!HueloomSettings
-                                                 && HueloomSettings.showColorAssignments
+    readonly property bool showRemoveSwatches: HueloomSettings.showRemoveSwatches
+    readonly property bool showColorAssignments: HueloomSettings.showColorAssignments
     // The visible tabs fill the row: each takes a fifth, the variations
     // tab what is left.
     readonly property int fixedTabs: 2 + (showRemoveSwatches ? 1 : 0) + (showColorAssignments ? 1 : 0)

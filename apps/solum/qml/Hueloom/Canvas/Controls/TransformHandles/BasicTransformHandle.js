@@ -17,25 +17,21 @@ var kTintColor = 0, kFontColor = 1, kBorderColor = 2, kBackColor = 3;
 var kSwatchKey = "Hueloom/Swatch";
 var kPickItemKey = "Hueloom/PickItem";
 
-function createHandleItem(file, parentItem, properties) {
-    var component = Qt.createComponent(kHandleBase + file);
-    if (component.status !== kComponentReady) {
-        console.warn("Transform handle " + file + ": " + component.errorString());
+// Made in the viewer's own context, as a component of this library would not
+// be: there the handle sees what the window gives its QML (the settings, the
+// window controller).
+function createHandleItem(file, canvasViewer, properties) {
+    var component = canvasViewer.loadComponent(kHandleBase + file);
+    if (!component || component.status !== kComponentReady) {
+        console.warn("Transform handle " + file + (component ? ": " + component.errorString() : " did not load"));
         return null;
     }
-    return component.createObject(parentItem, properties);
+    return component.createObject(canvasViewer, properties);
 }
 
 // The menu of a controller, created once in the viewer.
 function createContextMenu(file, canvasViewer) {
-    if (!file)
-        return null;
-    var component = Qt.createComponent(kHandleBase + file);
-    if (component.status !== kComponentReady) {
-        console.warn("Context menu " + file + ": " + component.errorString());
-        return null;
-    }
-    return component.createObject(canvasViewer, { canvasViewer: canvasViewer });
+    return file ? createHandleItem(file, canvasViewer, { canvasViewer: canvasViewer }) : null;
 }
 
 function hasKey(drag, key) {

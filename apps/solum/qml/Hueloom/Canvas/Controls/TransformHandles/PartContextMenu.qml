@@ -19,7 +19,8 @@ Menu {
         objectName: "removeSwatch"
         text: qsTr("Remove Swatch")
         enabled: menu.editable
-        onTriggered: ItemsOperations.removeSwatches(menu.controller, menu.selectionExtended, ItemsOperations.AFFECT_TREE)
+        onTriggered: ItemsOperations.removeSwatches(menu.controller, menu.selectionExtended,
+                                                    ItemsOperations.AFFECT_TREE)
     }
     MenuItem {
         objectName: "removeMaterial"
