@@ -2,13 +2,16 @@
 // of the same bytes with QJsonDocument alone, in the same iteration. Shapes:
 // 200 sheets of 50 items; 10 sheets of 1,000 items with 3 variations; one
 // sheet of 1,000 to 20,000 items. In the last two every item shows one shared
-// image resource, so every state's variant holds a handle to the same resource.
+// image resource, so every state's variant holds a handle to the same resource:
+// a small picture stored in a folder repository, as the images of a user's
+// document are. The 10 sheets are also opened with that image not stored.
 #include "../common/CanvasBenchmarkSupport.h"
 #include "base/Logging.h"
 #include "base/PerfCounterManager.h"
 #include "base/Settings.h"
 #include "model/base/MemoryManager.h"
 #include "model/base/Swatch.h"
+#include "model/brookhold/DiskRepository.h"
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/Repository.h"
 #include "model/brookhold/Resource.h"
@@ -22,7 +25,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QColor>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonDocument>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -84,33 +89,55 @@ Fixture &fixture()
     return *instance;
 }
 
-// The shared image every item of the large shapes shows.
-Brookhold::ResourceHandle sharedImage()
+// The shared image every item of the large shapes shows: stored in a folder
+// repository, or (stored false) known to a repository that holds nothing, so
+// that its asset never loads.
+Brookhold::ResourceHandle sharedImage(bool stored)
 {
-    static Brookhold::RepositorySP repository;
-    static Brookhold::ResourceSP image;
-    if (!image) {
-        repository = Brookhold::RepositorySP(new Brookhold::Repository());
+    static QTemporaryDir *folder = nullptr;
+    static Brookhold::RepositorySP repositories[2];
+    static Brookhold::ResourceSP images[2];
+    Brookhold::ResourceSP &image = images[stored ? 1 : 0];
+    if (image)
+        return Brookhold::ResourceHandle(image);
+    Brookhold::RepositorySP &repository = repositories[stored ? 1 : 0];
+    repository = Brookhold::RepositorySP(qobject_cast<Brookhold::Repository *>(
+        Brookhold::ResourceTypeInfo::createDetachedResource(Brookhold::ResourceType_Repository, nullptr).data()));
+    const QString id = stored ? QStringLiteral("Repo") : QStringLiteral("Missing");
+    repository->setStringIdentifier(id);
+    repository->setName(id);
+    if (stored) {
+        folder = new QTemporaryDir();
+        QImage picture(64, 64, QImage::Format_ARGB32);
+        picture.fill(QColor(200, 120, 40));
+        picture.save(folder->filePath(QStringLiteral("shared.png")));
+        auto *provider = new Brookhold::DiskRepository();
+        repository->setAsset(provider, false);
+        provider->setDirectoryPath(folder->path(), true);
+        provider->setEnabled(true);
+        repository->insertToParent(&Brookhold::Manager::Instance(), -1, false);
+        image = repository->findResourceByStringId(QStringLiteral("shared.png"));
+    } else {
         repository->setAsset(new NullProvider(), false);
-        repository->setStringIdentifier(QStringLiteral("Repo"));
-        repository->setName(QStringLiteral("Repo"));
         repository->insertToParent(&Brookhold::Manager::Instance(), -1, false);
         image = Brookhold::ResourceTypeInfo::createLoadedResource(Brookhold::ResourceType_Image, nullptr,
                                                                   QStringLiteral("shared.png"),
                                                                   QStringLiteral("shared.png"), repository.data(), -1);
     }
+    if (!image)
+        qFatal("The shared image could not be made.");
     return Brookhold::ResourceHandle(image);
 }
 
 // The saved text of `sheets` sheets of `items` image items each, with
 // `variations` variations per sheet; built once per shape.
-const QByteArray &sharedImageDocument(int sheets, int items, int variations)
+const QByteArray &sharedImageDocument(int sheets, int items, int variations, bool stored = true)
 {
-    static std::map<std::tuple<int, int, int>, QByteArray> cache;
-    QByteArray &bytes = cache[std::make_tuple(sheets, items, variations)];
+    static std::map<std::tuple<int, int, int, bool>, QByteArray> cache;
+    QByteArray &bytes = cache[std::make_tuple(sheets, items, variations, stored)];
     if (!bytes.isEmpty())
         return bytes;
-    const Brookhold::ResourceHandle image = sharedImage();
+    const Brookhold::ResourceHandle image = sharedImage(stored);
     const DocumentSP document(new Document(nullptr));
     int id = 1;
     for (int s = 0; s < sheets; ++s) {
@@ -225,6 +252,13 @@ void BM_OpenTenSheetsWithVariations(benchmark::State &state)
     openBesideParse(state, sharedImageDocument(10, 1000, 3), 10 * 1000);
 }
 
+// The same, with the shared image missing from its repository: every state
+// looks for an asset that never comes.
+void BM_OpenTenSheetsImageNotStored(benchmark::State &state)
+{
+    openBesideParse(state, sharedImageDocument(10, 1000, 3, false), 10 * 1000);
+}
+
 // One sheet of state.range(0) items: the time per item stays level as the
 // sheet grows.
 void BM_OpenOneSheet(benchmark::State &state)
@@ -243,6 +277,12 @@ BENCHMARK(BM_OpenManySheets)
     ->ComputeStatistics("min", smallest)
     ->ComputeStatistics("max", largest);
 BENCHMARK(BM_OpenTenSheetsWithVariations)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(kRatioIterations)
+    ->ComputeStatistics("min", smallest)
+    ->ComputeStatistics("max", largest);
+BENCHMARK(BM_OpenTenSheetsImageNotStored)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(kRatioIterations)
