@@ -391,6 +391,39 @@ TEST_F(ItemKindsTest, EveryVariationsStateFollowsTheItemsMaterials)
     EXPECT_EQ(states[2]->materialStates().value(QStringLiteral("left"))->liveMaterial(), a.data());
 }
 
+TEST_F(ItemKindsTest, ItemStatesTakeUpTheMaterialStateTheirVariationTakesInLater)
+{
+    const LiveMaterialSP material(new LiveMaterial(document.data()));
+    // One item has its material before its state is made, the other gets it
+    // after; both states must hear of a material state added later on.
+    ObjectPointer<TwoPartItem> before(new TwoPartItem(document.data()));
+    before->setMaterials({{QStringLiteral("left"), material}});
+    before->insertToParent(sheet.data(), -1, false);
+    ObjectPointer<TwoPartItem> after(new TwoPartItem(document.data()));
+    after->insertToParent(sheet.data(), -1, false);
+    after->setMaterials({{QStringLiteral("left"), material}});
+    Variation *variation = sheet->workingVariation();
+    const QList<MultiPartItemStateSP> states{variation->getStateFor<MultiPartItemState>(before.data(), false),
+                                             variation->getStateFor<MultiPartItemState>(after.data(), false)};
+    const LiveMaterialStateSP first = variation->getStateFor<LiveMaterialState>(material.data(), false);
+    ASSERT_TRUE(first);
+    QList<std::shared_ptr<QSignalSpy>> announced;
+    for (const MultiPartItemStateSP &state : states) {
+        ASSERT_TRUE(state);
+        EXPECT_EQ(state->materialStates().value(QStringLiteral("left")), first);
+        announced << std::make_shared<QSignalSpy>(state.data(), &MultiPartItemState::materialStatesChanged);
+    }
+
+    const LiveMaterialStateSP replacement(qobject_cast<LiveMaterialState *>(first->clone(material.data(), variation)));
+    ASSERT_TRUE(replacement);
+    variation->addState(ObjectStateSP(replacement.data()));
+    for (int i = 0; i < states.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(states[i]->materialStates().value(QStringLiteral("left")), replacement);
+        EXPECT_EQ(announced[i]->count(), 1);
+    }
+}
+
 TEST_F(ItemKindsTest, SettingMaterialsEmitsOnlyOnChanges)
 {
     ObjectPointer<TwoPartItem> item(new TwoPartItem(document.data()));
