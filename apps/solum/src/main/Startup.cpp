@@ -352,7 +352,8 @@ int main(int argc, char **argvIn)
         QApplication::style()->polish(&application);
         application.setWindowIcon(QIcon(QStringLiteral("icons:Hueloom.png")));
 
-        if (!Startup::createGLContext()) {
+        // The resource preloader's thread has a context of its own too.
+        if (!Startup::createGLContext(1)) {
             const QString message = QApplication::tr(kOpenGLMessage);
             LOG4CPLUS_ERROR(mainLogger(), message);
             if (showGui) {

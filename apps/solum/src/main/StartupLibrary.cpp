@@ -126,9 +126,13 @@ void setApplicationNames()
     QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
 }
 
-bool createGLContext()
+bool createGLContext(int programWorkerContexts)
 {
     create<OpenGL::ContextProvider>("OpenGL::ContextProvider");
+    // Those of the asynchronous jobs, the mipmap builder and the thumbnail
+    // loader that start() creates, made while the GUI thread makes its own.
+    constexpr int kLibraryWorkerContexts = 3;
+    OpenGL::ContextProvider::Instance().prepareContexts(kLibraryWorkerContexts + programWorkerContexts);
     OpenGL::ContextProvider::Instance().createContext(nullptr);
     const OpenGL::ScopedGLContext context;
     return OpenGL::glFunctions() != nullptr;
