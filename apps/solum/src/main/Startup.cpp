@@ -38,6 +38,7 @@
 #include <Library.h>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -52,9 +53,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <csignal>
@@ -332,6 +335,18 @@ int main(int argc, char **argvIn)
     {
         QApplication application(argc, argv);
         Startup::setApplicationNames();
+        // The first window shown brings up the accessibility bridge, which
+        // waits until the session bus is connected or known to be missing;
+        // that connection is made beside the start-up instead, and the bridge
+        // finds it made. Gone before the application object goes.
+        std::future<void> sessionBus;
+        if (showGui) {
+            try {
+                sessionBus = std::async(std::launch::async, [] { QDBusConnection::sessionBus(); });
+            } catch (const std::system_error &) {
+                // The bridge connects when it is brought up.
+            }
+        }
         QGuiApplication::setQuitOnLastWindowClosed(false);
         {
             const QSettings settings;
