@@ -134,8 +134,15 @@ bool createGLContext(int programWorkerContexts)
     constexpr int kLibraryWorkerContexts = 3;
     OpenGL::ContextProvider::Instance().prepareContexts(kLibraryWorkerContexts + programWorkerContexts);
     OpenGL::ContextProvider::Instance().createContext(nullptr);
-    const OpenGL::ScopedGLContext context;
-    return OpenGL::glFunctions() != nullptr;
+    bool supported = false;
+    {
+        const OpenGL::ScopedGLContext context;
+        supported = OpenGL::glFunctions() != nullptr;
+    }
+    // The program ends soon: no helper may still be making a context then.
+    if (!supported)
+        OpenGL::ContextProvider::Instance().discardPreparedContexts();
+    return supported;
 }
 
 void start(const ProgramParts &parts)

@@ -59,6 +59,8 @@ public:
     // start-up then waits for the slowest of them rather than for all of them
     // one by one.
     void prepareContexts(int count);
+    // Waits for the prepared contexts nobody took and deletes them.
+    void discardPreparedContexts();
     // A context made elsewhere; the provider does not take ownership.
     void registerContext(QThread *thread, Context context);
     void setDefaultContext(QThread *thread, QOpenGLContext *context);
@@ -79,7 +81,6 @@ private:
     // The oldest prepared context when it suits the share context and the
     // default format; null when none is prepared for that thread.
     QOpenGLContext *takePreparedContext(QThread *thread, QOpenGLContext *shareContext);
-    void discardPreparedContexts();
     Context findContextForThread(QThread *thread, QOpenGLContext *context);
     QList<Context> getContextsForThread(QThread *thread);
     // Reached directly on the thread that destroys the context, which may
