@@ -25,6 +25,7 @@
 #include "renderer/opengl/ScopedGLContext.h"
 #include "renderer/opengl/Texture.h"
 #include "renderer/opengl/TextureManager.h"
+#include "ui/application/AboutScreenT.h"
 #include "ui/application/ApplicationController.h"
 #include "ui/application/ApplicationInstance.h"
 #include "ui/application/PresenceMarker.h"
@@ -364,6 +365,8 @@ int main(int argc, char **argvIn)
         QDir::setSearchPaths(QStringLiteral("icons"),
                              QStringList{QStringLiteral(":/Resources/Icons"), QStringLiteral(":/Resources/Images")});
         QDir::setSearchPaths(QStringLiteral("style"), QStringList(QStringLiteral(":/Resources/Style")));
+        if (showGui)
+            About::prepareSplashScreen();
         QApplication::style()->polish(&application);
         application.setWindowIcon(QIcon(QStringLiteral("icons:Hueloom.png")));
 
