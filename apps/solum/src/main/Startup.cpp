@@ -371,8 +371,6 @@ int main(int argc, char **argvIn)
         QDir::setSearchPaths(QStringLiteral("icons"),
                              QStringList{QStringLiteral(":/Resources/Icons"), QStringLiteral(":/Resources/Images")});
         QDir::setSearchPaths(QStringLiteral("style"), QStringList(QStringLiteral(":/Resources/Style")));
-        if (showGui)
-            About::prepareSplashScreen();
         QApplication::style()->polish(&application);
         application.setWindowIcon(QIcon(QStringLiteral("icons:Hueloom.png")));
 
@@ -388,6 +386,10 @@ int main(int argc, char **argvIn)
             std::fflush(stderr);
             std::exit(kNoOpenGLExitCode);
         }
+
+        // Beside the library's start-up, which draws no text.
+        if (showGui)
+            About::prepareSplashScreen();
 
         auto *controller = new UI::ApplicationController();
         try {
