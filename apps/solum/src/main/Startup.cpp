@@ -83,8 +83,6 @@ const char kOpenGLMessage[] = QT_TRANSLATE_NOOP("QApplication", "OpenGL 3.2 is n
                                                                 "Please update your driver.");
 
 bool s_allowDiskQml = false;
-// The resource preloader's thread has a GL context of its own too.
-constexpr int kProgramWorkerContexts = 1;
 int s_signalPipe[2] = {-1, -1};
 
 void onTerminationSignal(int)
@@ -337,10 +335,6 @@ int main(int argc, char **argvIn)
     int result = 0;
     {
         QApplication application(argc, argv);
-        // The GL contexts that the provider starts with, and the worker
-        // threads' ones, are made while the widget library and the style get
-        // ready.
-        OpenGL::ContextProvider::prepareFirstContexts(Startup::kLibraryWorkerContexts + kProgramWorkerContexts);
         Startup::setApplicationNames();
         // The first window shown brings up the accessibility bridge, which
         // waits until the session bus is connected or known to be missing;
@@ -374,7 +368,8 @@ int main(int argc, char **argvIn)
         QApplication::style()->polish(&application);
         application.setWindowIcon(QIcon(QStringLiteral("icons:Hueloom.png")));
 
-        if (!Startup::createGLContext(kProgramWorkerContexts)) {
+        // The resource preloader's thread has a context of its own too.
+        if (!Startup::createGLContext(1)) {
             const QString message = QApplication::tr(kOpenGLMessage);
             LOG4CPLUS_ERROR(mainLogger(), message);
             if (showGui) {

@@ -129,8 +129,9 @@ void setApplicationNames()
 bool createGLContext(int programWorkerContexts)
 {
     create<OpenGL::ContextProvider>("OpenGL::ContextProvider");
-    // Those of the worker threads that start() creates, made while the GUI
-    // thread makes its own.
+    // Those of the asynchronous jobs, the mipmap builder and the thumbnail
+    // loader that start() creates, made while the GUI thread makes its own.
+    constexpr int kLibraryWorkerContexts = 3;
     OpenGL::ContextProvider::Instance().prepareContexts(kLibraryWorkerContexts + programWorkerContexts);
     OpenGL::ContextProvider::Instance().createContext(nullptr);
     bool supported = false;

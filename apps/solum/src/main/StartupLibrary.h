@@ -72,9 +72,6 @@ void setApplicationNames();
 // context lacks OpenGL 3.2. The contexts of the library's worker threads and
 // of the program's own (programWorkerContexts) are made beside it at once.
 bool createGLContext(int programWorkerContexts = 0);
-// The worker threads of the library that render: the asynchronous jobs, the
-// mipmap builder and the thumbnail loader.
-constexpr int kLibraryWorkerContexts = 3;
 
 // The singletons in their order, the resource types, Python, the
 // repositories, the effects and the settings' resources.

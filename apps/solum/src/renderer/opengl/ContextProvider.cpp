@@ -8,136 +8,13 @@
 #include <QSurfaceFormat>
 #include <QThread>
 
-#include <memory>
-#include <mutex>
 #include <system_error>
-#include <utility>
-#include <vector>
 
 // Qt's global share context; exported by QtGui without a public header.
 QOpenGLContext *qt_gl_global_share_context();
 void qt_gl_set_global_share_context(QOpenGLContext *context);
 
 namespace OpenGL {
-
-namespace {
-
-// The provider's surface format: the default one at OpenGL 3.2 core with
-// depth and stencil buffers.
-QSurfaceFormat providerFormat()
-{
-    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    format.setVersion(3, 2);
-    format.setDepthBufferSize(24);
-    format.setStencilBufferSize(8);
-    return format;
-}
-
-// The share context and the first thread's own context made ahead, before
-// there is a provider.
-struct MadeFirst
-{
-    QOpenGLContext *shareContext = nullptr;
-    QOpenGLContext *own = nullptr;
-    std::vector<std::future<QOpenGLContext *>> workers;
-};
-
-struct FirstContexts
-{
-    QThread *owner = nullptr;
-    QSurfaceFormat format;
-    std::future<MadeFirst> contexts;
-};
-
-// A context sharing with shareContext, made on its own helper thread and
-// handed to owner.
-std::future<QOpenGLContext *> makeSharingContext(QOpenGLContext *shareContext, QThread *owner)
-{
-    return std::async(std::launch::async, [shareContext, owner]() {
-        auto *context = new QOpenGLContext();
-        context->setShareContext(shareContext);
-        context->create();
-        // Only the thread an object lives on can hand it on.
-        context->moveToThread(owner);
-        return context;
-    });
-}
-
-void deleteMade(MadeFirst &made)
-{
-    for (std::future<QOpenGLContext *> &worker : made.workers)
-        delete worker.get();
-    delete made.own;
-    delete made.shareContext;
-}
-
-std::mutex s_firstContextsMutex;
-std::unique_ptr<FirstContexts> s_firstContexts;
-
-// The contexts made ahead for the calling thread in that format, the share
-// context and the thread's own waited for; none when they were made for
-// another thread or format.
-MadeFirst takeFirstContexts(const QSurfaceFormat &format)
-{
-    std::unique_ptr<FirstContexts> first;
-    {
-        const std::lock_guard<std::mutex> lock(s_firstContextsMutex);
-        first.swap(s_firstContexts);
-    }
-    if (!first)
-        return MadeFirst();
-    MadeFirst made = first->contexts.get();
-    if (first->owner == QThread::currentThread() && first->format == format)
-        return made;
-    deleteMade(made);
-    return MadeFirst();
-}
-
-} // namespace
-
-void ContextProvider::prepareFirstContexts(int workerContexts)
-{
-    auto first = std::make_unique<FirstContexts>();
-    first->owner = QThread::currentThread();
-    first->format = providerFormat();
-    try {
-        first->contexts
-            = std::async(std::launch::async, [owner = first->owner, format = first->format, workerContexts]() {
-                  MadeFirst made;
-                  made.shareContext = new QOpenGLContext();
-                  made.shareContext->setFormat(format);
-                  made.shareContext->create();
-                  // Only the thread an object lives on can hand it on; the
-                  // share group goes along, as if made on that thread.
-                  if (QOpenGLContextGroup *group = made.shareContext->shareGroup())
-                      group->moveToThread(owner);
-                  made.shareContext->moveToThread(owner);
-                  try {
-                      for (int i = 0; i < workerContexts; ++i)
-                          made.workers.push_back(makeSharingContext(made.shareContext, owner));
-                  } catch (const std::system_error &) {
-                      // The provider makes the others when asked.
-                  }
-                  made.own = new QOpenGLContext();
-                  made.own->setFormat(format);
-                  made.own->setShareContext(made.shareContext);
-                  made.own->create();
-                  made.own->moveToThread(owner);
-                  return made;
-              });
-    } catch (const std::system_error &) {
-        // The provider makes them itself.
-        return;
-    }
-    const std::lock_guard<std::mutex> lock(s_firstContextsMutex);
-    // Made twice, the first ones are never taken.
-    if (s_firstContexts) {
-        MadeFirst unused = s_firstContexts->contexts.get();
-        deleteMade(unused);
-    }
-    s_firstContexts = std::move(first);
-}
 
 ContextProvider::ContextProvider()
 {
@@ -151,30 +28,18 @@ ContextProvider::ContextProvider()
     if (!(legacyFormat == QGLFormat::defaultFormat()))
         QGLFormat::setDefaultFormat(legacyFormat);
 
-    const QSurfaceFormat format = providerFormat();
+    QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    format.setVersion(3, 2);
+    format.setDepthBufferSize(24);
+    format.setStencilBufferSize(8);
     if (!(format == QSurfaceFormat::defaultFormat()))
         QSurfaceFormat::setDefaultFormat(format);
 
-    MadeFirst first = takeFirstContexts(format);
-    QOpenGLContext *shareContext = first.shareContext;
-    if (!shareContext) {
-        shareContext = new QOpenGLContext();
-        shareContext->setFormat(format);
-        shareContext->create();
-    }
+    QOpenGLContext *shareContext = new QOpenGLContext();
+    shareContext->setFormat(format);
+    shareContext->create();
     qt_gl_set_global_share_context(shareContext);
-    preparedOwnContext = first.own;
-    preparedOwnThread = first.own ? QThread::currentThread() : nullptr;
-    preparedOwnFormat = format;
-    if (!first.workers.empty())
-        preparingThread = QThread::currentThread();
-    for (std::future<QOpenGLContext *> &worker : first.workers) {
-        PreparedContext prepared;
-        prepared.shareContext = shareContext;
-        prepared.format = format;
-        prepared.context = std::move(worker);
-        preparedContexts.push_back(std::move(prepared));
-    }
 
     // Qt warns on every late setting, even of a value already in place.
     if (!QCoreApplication::testAttribute(Qt::AA_ShareOpenGLContexts))
@@ -237,17 +102,20 @@ void ContextProvider::prepareContexts(int count)
     QOpenGLContext *shareContext = qt_gl_global_share_context();
     const QSurfaceFormat format = QSurfaceFormat::defaultFormat();
     QMutexLocker locker(&mutex);
-    // Another thread's contexts are still being handed out.
-    if (!preparedContexts.empty() && preparingThread != owner)
-        return;
     preparingThread = owner;
-    // Those made ahead with the provider's first contexts count.
-    for (int i = int(preparedContexts.size()); i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         PreparedContext prepared;
         prepared.shareContext = shareContext;
         prepared.format = format;
         try {
-            prepared.context = makeSharingContext(shareContext, owner);
+            prepared.context = std::async(std::launch::async, [shareContext, owner]() {
+                auto *context = new QOpenGLContext();
+                context->setShareContext(shareContext);
+                context->create();
+                // Only the thread an object lives on can hand it on.
+                context->moveToThread(owner);
+                return context;
+            });
         } catch (const std::system_error &) {
             // Without a helper thread the context is made when asked for.
             break;
@@ -261,14 +129,7 @@ QOpenGLContext *ContextProvider::takePreparedContext(QThread *thread, QOpenGLCon
     PreparedContext prepared;
     {
         QMutexLocker locker(&mutex);
-        if (preparedOwnContext && thread == preparedOwnThread && QThread::currentThread() == preparedOwnThread
-            && preparedOwnContext->shareContext() == shareContext
-            && preparedOwnFormat == QSurfaceFormat::defaultFormat()) {
-            QOpenGLContext *own = preparedOwnContext;
-            preparedOwnContext = nullptr;
-            return own;
-        }
-        // The preparing thread's own context is never one of them.
+        // The preparing thread makes its own context itself, beside them.
         if (preparedContexts.empty() || QThread::currentThread() != preparingThread || thread == preparingThread)
             return nullptr;
         prepared = std::move(preparedContexts.front());
@@ -284,13 +145,10 @@ QOpenGLContext *ContextProvider::takePreparedContext(QThread *thread, QOpenGLCon
 void ContextProvider::discardPreparedContexts()
 {
     std::deque<PreparedContext> prepared;
-    QOpenGLContext *own = nullptr;
     {
         QMutexLocker locker(&mutex);
         prepared.swap(preparedContexts);
-        std::swap(own, preparedOwnContext);
     }
-    delete own;
     for (PreparedContext &entry : prepared)
         delete entry.context.get();
 }

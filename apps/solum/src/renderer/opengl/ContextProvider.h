@@ -49,19 +49,12 @@ public:
     ContextProvider();
     ~ContextProvider() override;
 
-    // Starts making, on helper threads, the global share context, the calling
-    // thread's own context and workerContexts contexts for worker threads,
-    // which a provider created later on this thread takes over instead of
-    // making them itself. For a program that has work of its own to do
-    // between its application object and its provider.
-    static void prepareFirstContexts(int workerContexts);
-
     // The thread's default context, created on demand; null means the
     // calling thread.
     Context createContext(QThread *thread);
     Context createSharingContext(QThread *thread, QOpenGLContext *shareContext);
     // Starts creating count sharing contexts at once, each on a helper thread
-    // of its own, less those already being made. The next contexts that the calling thread has createContext
+    // of its own. The next contexts that the calling thread has createContext
     // make for other threads are these, moved to their threads as usual:
     // start-up then waits for the slowest of them rather than for all of them
     // one by one.
@@ -113,10 +106,6 @@ private:
     // Prepared contexts belong to the thread that asked for them.
     QThread *preparingThread = nullptr;
     std::deque<PreparedContext> preparedContexts;
-    // The constructing thread's own context when it was made ahead.
-    QOpenGLContext *preparedOwnContext = nullptr;
-    QThread *preparedOwnThread = nullptr;
-    QSurfaceFormat preparedOwnFormat;
 };
 
 } // namespace OpenGL
