@@ -25,6 +25,7 @@
 #include "renderer/opengl/ScopedGLContext.h"
 #include "renderer/opengl/Texture.h"
 #include "renderer/opengl/TextureManager.h"
+#include "ui/application/AboutScreenT.h"
 #include "ui/application/ApplicationController.h"
 #include "ui/application/ApplicationInstance.h"
 #include "ui/application/PresenceMarker.h"
@@ -38,6 +39,7 @@
 #include <Library.h>
 
 #include <QApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibraryInfo>
@@ -52,9 +54,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <future>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <csignal>
@@ -332,6 +336,18 @@ int main(int argc, char **argvIn)
     {
         QApplication application(argc, argv);
         Startup::setApplicationNames();
+        // The first window shown brings up the accessibility bridge, which
+        // waits until the session bus is connected or known to be missing;
+        // that connection is made beside the start-up instead, and the bridge
+        // finds it made. Gone before the application object goes.
+        std::future<void> sessionBus;
+        if (showGui) {
+            try {
+                sessionBus = std::async(std::launch::async, [] { QDBusConnection::sessionBus(); });
+            } catch (const std::system_error &) {
+                // The bridge connects when it is brought up.
+            }
+        }
         QGuiApplication::setQuitOnLastWindowClosed(false);
         {
             const QSettings settings;
@@ -352,7 +368,8 @@ int main(int argc, char **argvIn)
         QApplication::style()->polish(&application);
         application.setWindowIcon(QIcon(QStringLiteral("icons:Hueloom.png")));
 
-        if (!Startup::createGLContext()) {
+        // The resource preloader's thread has a context of its own too.
+        if (!Startup::createGLContext(1)) {
             const QString message = QApplication::tr(kOpenGLMessage);
             LOG4CPLUS_ERROR(mainLogger(), message);
             if (showGui) {
@@ -364,6 +381,10 @@ int main(int argc, char **argvIn)
             std::fflush(stderr);
             std::exit(kNoOpenGLExitCode);
         }
+
+        // Beside the library's start-up, which draws no text.
+        if (showGui)
+            About::prepareSplashScreen();
 
         auto *controller = new UI::ApplicationController();
         try {

@@ -126,12 +126,23 @@ void setApplicationNames()
     QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationName));
 }
 
-bool createGLContext()
+bool createGLContext(int programWorkerContexts)
 {
     create<OpenGL::ContextProvider>("OpenGL::ContextProvider");
+    // Those of the asynchronous jobs, the mipmap builder and the thumbnail
+    // loader that start() creates, made while the GUI thread makes its own.
+    constexpr int kLibraryWorkerContexts = 3;
+    OpenGL::ContextProvider::Instance().prepareContexts(kLibraryWorkerContexts + programWorkerContexts);
     OpenGL::ContextProvider::Instance().createContext(nullptr);
-    const OpenGL::ScopedGLContext context;
-    return OpenGL::glFunctions() != nullptr;
+    bool supported = false;
+    {
+        const OpenGL::ScopedGLContext context;
+        supported = OpenGL::glFunctions() != nullptr;
+    }
+    // The program ends soon: no helper may still be making a context then.
+    if (!supported)
+        OpenGL::ContextProvider::Instance().discardPreparedContexts();
+    return supported;
 }
 
 void start(const ProgramParts &parts)

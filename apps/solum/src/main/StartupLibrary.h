@@ -69,8 +69,9 @@ std::string calledFolder(const char *argv0);
 // Once the application object exists: the names of the user's settings.
 void setApplicationNames();
 // The GL context provider and the calling thread's context; false when that
-// context lacks OpenGL 3.2.
-bool createGLContext();
+// context lacks OpenGL 3.2. The contexts of the library's worker threads and
+// of the program's own (programWorkerContexts) are made beside it at once.
+bool createGLContext(int programWorkerContexts = 0);
 
 // The singletons in their order, the resource types, Python, the
 // repositories, the effects and the settings' resources.

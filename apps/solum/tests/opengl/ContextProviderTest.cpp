@@ -180,6 +180,51 @@ TEST(ContextProvider, AThreadsOwnContextGoesWithTheThread)
     EXPECT_EQ(provider().defaultContext(gone), nullptr);
 }
 
+// Contexts made ahead on helper threads serve the worker threads that ask
+// next as a context made on the spot would: valid, sharing, on the worker's
+// thread and usable there. The asking thread's own context and any asked for
+// once they are used up are made as before.
+TEST(ContextProvider, PreparedContextsServeTheWorkerThreadsThatAskNext)
+{
+    provider().prepareContexts(2);
+    QThread *own = QThread::currentThread();
+    std::vector<std::unique_ptr<QThread>> workers;
+    std::vector<Context> contexts;
+    std::vector<char> rendered;
+    for (int i = 0; i < 3; ++i) {
+        workers.push_back(std::make_unique<QThread>());
+        contexts.push_back(provider().createContext(workers.back().get()));
+        rendered.push_back(0);
+    }
+    for (size_t i = 0; i < workers.size(); ++i) {
+        const Context &pair = contexts[i];
+        ASSERT_NE(pair.context, nullptr);
+        EXPECT_NE(pair.surface, nullptr);
+        EXPECT_TRUE(pair.context->isValid());
+        EXPECT_EQ(pair.context->thread(), workers[i].get());
+        EXPECT_EQ(pair.context->shareContext(), QOpenGLContext::globalShareContext());
+        EXPECT_EQ(provider().defaultContext(workers[i].get()), pair.context);
+        QThread *worker = workers[i].get();
+        char *done = &rendered[i];
+        QObject::connect(
+            worker, &QThread::started, worker,
+            [pair, done]() {
+                if (pair.context->makeCurrent(pair.surface)) {
+                    *done = QOpenGLContext::currentContext() == pair.context;
+                    pair.context->doneCurrent();
+                }
+                QThread::currentThread()->quit();
+            },
+            Qt::DirectConnection);
+        worker->start();
+    }
+    for (size_t i = 0; i < workers.size(); ++i) {
+        ASSERT_TRUE(workers[i]->wait(30000));
+        EXPECT_TRUE(rendered[i]) << "worker " << i;
+    }
+    EXPECT_EQ(QThread::currentThread(), own);
+}
+
 TEST(ScopedGLContext, NestedGuardsEnterOnceAndRestoreWhatWasCurrent)
 {
     QOpenGLContext *threadDefault = provider().createContext(nullptr).context;

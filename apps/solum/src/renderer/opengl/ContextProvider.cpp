@@ -8,6 +8,8 @@
 #include <QSurfaceFormat>
 #include <QThread>
 
+#include <system_error>
+
 // Qt's global share context; exported by QtGui without a public header.
 QOpenGLContext *qt_gl_global_share_context();
 void qt_gl_set_global_share_context(QOpenGLContext *context);
@@ -62,6 +64,7 @@ ContextProvider::~ContextProvider()
 
 void ContextProvider::releaseContexts()
 {
+    discardPreparedContexts();
     QList<Context> owned;
     {
         QMutexLocker locker(&mutex);
@@ -93,14 +96,76 @@ Context ContextProvider::createContext(QThread *thread)
     return createSharingContext(thread, qt_gl_global_share_context());
 }
 
+void ContextProvider::prepareContexts(int count)
+{
+    QThread *owner = QThread::currentThread();
+    QOpenGLContext *shareContext = qt_gl_global_share_context();
+    const QSurfaceFormat format = QSurfaceFormat::defaultFormat();
+    QMutexLocker locker(&mutex);
+    preparingThread = owner;
+    for (int i = 0; i < count; ++i) {
+        PreparedContext prepared;
+        prepared.shareContext = shareContext;
+        prepared.format = format;
+        try {
+            prepared.context = std::async(std::launch::async, [shareContext, owner]() {
+                auto *context = new QOpenGLContext();
+                context->setShareContext(shareContext);
+                context->create();
+                // Only the thread an object lives on can hand it on.
+                context->moveToThread(owner);
+                return context;
+            });
+        } catch (const std::system_error &) {
+            // Without a helper thread the context is made when asked for.
+            break;
+        }
+        preparedContexts.push_back(std::move(prepared));
+    }
+}
+
+QOpenGLContext *ContextProvider::takePreparedContext(QThread *thread, QOpenGLContext *shareContext)
+{
+    PreparedContext prepared;
+    {
+        QMutexLocker locker(&mutex);
+        // The preparing thread makes its own context itself, beside them.
+        if (preparedContexts.empty() || QThread::currentThread() != preparingThread || thread == preparingThread)
+            return nullptr;
+        prepared = std::move(preparedContexts.front());
+        preparedContexts.pop_front();
+    }
+    QOpenGLContext *context = prepared.context.get();
+    if (prepared.shareContext == shareContext && prepared.format == QSurfaceFormat::defaultFormat())
+        return context;
+    delete context;
+    return nullptr;
+}
+
+void ContextProvider::discardPreparedContexts()
+{
+    std::deque<PreparedContext> prepared;
+    {
+        QMutexLocker locker(&mutex);
+        prepared.swap(preparedContexts);
+    }
+    for (PreparedContext &entry : prepared)
+        delete entry.context.get();
+}
+
 Context ContextProvider::createSharingContext(QThread *thread, QOpenGLContext *shareContext)
 {
-    QOpenGLContext *context = new QOpenGLContext();
-    context->setShareContext(shareContext);
+    QOpenGLContext *context = takePreparedContext(thread, shareContext);
+    const bool prepared = context != nullptr;
+    if (!prepared) {
+        context = new QOpenGLContext();
+        context->setShareContext(shareContext);
+    }
     // A context can only be made current on the thread it belongs to.
     if (thread && context->thread() != thread)
         context->moveToThread(thread);
-    context->create();
+    if (!prepared)
+        context->create();
     const Context pair{context, createSurface()};
     innerRegisterContext(thread, pair, true);
     return pair;

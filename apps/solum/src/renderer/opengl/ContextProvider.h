@@ -10,7 +10,10 @@
 #include <QMutex>
 #include <QObject>
 #include <QSet>
+#include <QSurfaceFormat>
 
+#include <deque>
+#include <future>
 #include <stdexcept>
 
 class QOpenGLContext;
@@ -50,6 +53,14 @@ public:
     // calling thread.
     Context createContext(QThread *thread);
     Context createSharingContext(QThread *thread, QOpenGLContext *shareContext);
+    // Starts creating count sharing contexts at once, each on a helper thread
+    // of its own. The next contexts that the calling thread has createContext
+    // make for other threads are these, moved to their threads as usual:
+    // start-up then waits for the slowest of them rather than for all of them
+    // one by one.
+    void prepareContexts(int count);
+    // Waits for the prepared contexts nobody took and deletes them.
+    void discardPreparedContexts();
     // A context made elsewhere; the provider does not take ownership.
     void registerContext(QThread *thread, Context context);
     void setDefaultContext(QThread *thread, QOpenGLContext *context);
@@ -67,6 +78,9 @@ private:
     void releaseContexts();
     void innerRegisterContext(QThread *thread, Context context, bool owned);
     QSurface *createSurface();
+    // The oldest prepared context when it suits the share context and the
+    // default format; null when none is prepared for that thread.
+    QOpenGLContext *takePreparedContext(QThread *thread, QOpenGLContext *shareContext);
     Context findContextForThread(QThread *thread, QOpenGLContext *context);
     QList<Context> getContextsForThread(QThread *thread);
     // Reached directly on the thread that destroys the context, which may
@@ -82,6 +96,16 @@ private:
     QHash<QThread *, QOpenGLContext *> defaultContexts;
     QList<Context> ownedContexts;
     QSet<QThread *> watchedThreads;
+
+    struct PreparedContext
+    {
+        QOpenGLContext *shareContext = nullptr;
+        QSurfaceFormat format;
+        std::future<QOpenGLContext *> context;
+    };
+    // Prepared contexts belong to the thread that asked for them.
+    QThread *preparingThread = nullptr;
+    std::deque<PreparedContext> preparedContexts;
 };
 
 } // namespace OpenGL

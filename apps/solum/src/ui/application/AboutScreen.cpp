@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QFontDatabase>
+#include <QImageReader>
 #include <QPainter>
 #include <QSettings>
+#include <QThreadPool>
 
 namespace Hueloom {
 namespace About {
@@ -28,6 +30,14 @@ QString screenFontFamily()
         return families.isEmpty() ? QString() : families.first();
     }();
     return family;
+}
+
+void prepareSplashScreen()
+{
+    QThreadPool::globalInstance()->start([] {
+        QImageReader(QStringLiteral("icons:Splash.jpg")).read();
+        screenFontFamily();
+    });
 }
 
 QString copyrightLine()

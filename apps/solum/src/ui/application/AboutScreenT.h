@@ -24,6 +24,10 @@ QString copyrightLine();
 // The family of the font bundled with the program (a free font under its
 // own licence, Resources/Fonts/HueloomSans-LICENSE.txt), loaded on first use.
 QString screenFontFamily();
+// Reads the splash screen's picture and its font on a pool thread, so that
+// the splash screen made later finds the picture's decoder loaded and the
+// font database filled.
+void prepareSplashScreen();
 
 // A picture with the version label and the copyright line at its lower right.
 template <typename Base>

@@ -181,13 +181,17 @@ void ApplicationController::loadDefaults()
         m_defaults = nullptr;
         return;
     }
-    QSettings settings;
+    // Every QSettings of the program sees the copied values at once; this one
+    // writes them to disk from the event loop (the splash screen's wait runs
+    // it) rather than before the splash screen shows, as a disk busy with
+    // other work can hold that write up for long.
+    auto *settings = new QSettings(this);
     for (const char *const *name = kSettingsNames; *name; ++name) {
         const QString key = QString::fromLatin1(*name);
         // A key the defaults file lacks is left out rather than stored as an
         // invalid value, which readers would take for a real one.
-        if (!settings.contains(key) && m_defaults->contains(key))
-            settings.setValue(key, m_defaults->value(key));
+        if (!settings->contains(key) && m_defaults->contains(key))
+            settings->setValue(key, m_defaults->value(key));
     }
 }
 
