@@ -172,11 +172,6 @@ function editsInPlace(controller) {
     return controller instanceof Text.TextTransformHandle || controller instanceof Slx.SlxTransformHandle;
 }
 
-// Texts and 3D items have an edit mode of their own.
-function editsInPlace(controller) {
-    return controller instanceof Text.TextTransformHandle || controller instanceof Slx.SlxTransformHandle;
-}
-
 TransformHandleManager.prototype.edit = function () {
     if (this.currentItems.length === 0)
         return;
