@@ -3,8 +3,12 @@
 // Element equality: the element's own equals, else the array's
 // elementsEqual, else identity. Elements are anything a caller keeps in an
 // array: plain JS values, arrays, objects and value types with an equals.
+function hasOwnEquals(a) {
+    return a !== null && a !== undefined && typeof a.equals === "function"; // duck-typed: any element
+}
+
 function elementsAreEqual(array, a, b) {
-    if (a !== null && a !== undefined && typeof a.equals === "function") // duck-typed: any element
+    if (hasOwnEquals(a))
         return a.equals(b);
     if (array.elementsEqual !== undefined)
         return array.elementsEqual(a, b);
@@ -41,7 +45,7 @@ define("equals", function (array) {
         return false;
     for (var i = 0; i < this.length; ++i) {
         var a = this[i];
-        if (a !== null && a !== undefined && typeof a.equals === "function") { // duck-typed: any element
+        if (hasOwnEquals(a)) {
             if (!a.equals(array[i]))
                 return false;
         } else if (a !== array[i]) {
