@@ -13,9 +13,25 @@ set -euo pipefail
 screen="${HUELOOM_XVFB_SCREEN:-1280x1024x24}"
 state="$(mktemp -d "${TMPDIR:-/tmp}/hueloom-xvfb.XXXXXX")"
 xvfb=""
+# A server that ended stays a zombie until waited for, and kill still
+# reaches it: its state tells.
+running() {
+    local pid comm st rest
+    read -r pid comm st rest 2>/dev/null <"/proc/$1/stat" || return 1
+    [ "$st" != Z ]
+}
+# The server can miss a terminating signal that arrives just before it
+# goes back to waiting for clients, and then sleeps until its next timer,
+# ten minutes on: it is asked again until it is gone, and killed after 10 s.
 cleanup() {
     if [ -n "$xvfb" ]; then
-        kill "$xvfb" 2>/dev/null || true
+        local tries=0
+        while running "$xvfb" && [ "$tries" -lt 200 ]; do
+            kill "$xvfb" 2>/dev/null || true
+            sleep 0.05
+            tries=$((tries + 1))
+        done
+        kill -KILL "$xvfb" 2>/dev/null || true
         wait "$xvfb" 2>/dev/null || true
     fi
     rm -rf "$state"

@@ -45,6 +45,24 @@ TEST(HarnessTest, RunsBesideEachOtherGetAnXServerOfTheirOwn)
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + server)) << "the server ends with its command";
 }
 
+// The server can miss the signal that ends it (one that arrives just before
+// it goes back to waiting sleeps until its next timer, minutes on); a stopped
+// server never acts on it, and the run still ends, with the command's status,
+// and takes the server with it.
+TEST(HarnessTest, AServerThatIgnoresTheSignalToEndStillEndsWithItsCommand)
+{
+    QProcess run;
+    run.start(QStringLiteral(HUELOOM_SOURCE_DIR "/scripts/with-xvfb.sh"),
+              {QStringLiteral("sh"), QStringLiteral("-c"),
+               QStringLiteral("echo $HUELOOM_XVFB_PID; kill -STOP $HUELOOM_XVFB_PID; exit 3")});
+    ASSERT_TRUE(run.waitForFinished(30000)) << "the run waits for a server that does not end";
+    EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(run.exitCode(), 3) << run.readAllStandardError().toStdString();
+    const QString server = QString::fromUtf8(run.readAllStandardOutput()).trimmed();
+    ASSERT_FALSE(server.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/proc/") + server)) << "the server ends with its command";
+}
+
 TEST(HarnessTest, UnprivilegedCasesWriteTheirOwnFolderAndLeaveNothing)
 {
     // A temporary folder as a test run's: searchable by all, writable by its owner alone.
