@@ -23,6 +23,8 @@ cd "$HUELOOM_BUILD"
 status=0
 TMPDIR="$tests_tmp" "$HUELOOM_ROOT/scripts/with-xvfb.sh" \
     ctest --output-on-failure --no-tests=error --parallel "$HUELOOM_JOBS" --timeout 600 "$@" || status=$?
+# The failures' messages once more at the end, where a long log is read.
+[ "$status" -eq 0 ] || python3 "$HUELOOM_ROOT/scripts/failed-tests-summary.py" "$HUELOOM_BUILD" || true
 if [ -n "$(ls -A "$tests_tmp")" ]; then
     echo "Tests left these in their temporary folder $tests_tmp:" >&2
     ls -A "$tests_tmp" >&2
