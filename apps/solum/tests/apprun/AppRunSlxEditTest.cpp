@@ -62,7 +62,8 @@ TEST_P(SlxEditModeRun, LeavingAfterAChangeAsksAndKeepsTheProgramAndItsCanvas)
 
     if (c.answer == Answer::Cancel) {
         // The editor stays, with the change; leaving once more asks again.
-        QThread::msleep(1500);
+        EXPECT_TRUE(waitFor([&] { return !input.windowTitles().contains(kUnsavedChanges); }, 10000));
+        QThread::msleep(1000);
         path = saveScreenshot(grabScreen(), shot + QStringLiteral("Stayed"));
         EXPECT_GT(darkShare(grabScreen(), band), 0.9) << path.toStdString();
         EXPECT_EQ(contents(project), original);

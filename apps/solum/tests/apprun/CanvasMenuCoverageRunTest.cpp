@@ -163,23 +163,6 @@ TEST_F(CanvasMenuCoverageRun, OpenRecentReopensTheProjectAndClearMenuEmptiesTheL
     EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
 }
 
-namespace {
-
-
-// How many pixels (every second one each way) differ between two pictures.
-int changedPixels(const QImage &a, const QImage &b, const QRect &region)
-{
-    int changed = 0;
-    const QRect r = region.intersected(a.rect()).intersected(b.rect());
-    for (int y = r.top(); y <= r.bottom(); y += 2)
-        for (int x = r.left(); x <= r.right(); x += 2)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                ++changed;
-    return changed;
-}
-
-} // namespace
-
 // The Edit menu's entries of their own: the three info tools of its Tools
 // submenu each place their item by a drag; the Pan Tool (M) moves the view
 // and M again leaves it; Preferences... opens the preferences, and Escape
@@ -278,7 +261,8 @@ TEST_F(CanvasMenuCoverageRun, ViewSwitchesAndPanelsChangeTheWindowAndAreKept)
     // The status bar's grey along the window's foot.
     const QPoint foot = at(QPoint(frame.width() - 60, frame.height() - 8));
     const QColor barGrey(0xdd, 0xdd, 0xdd);
-    ASSERT_EQ(grabScreen().pixelColor(foot), barGrey) << shot(QStringLiteral("CoverageNoStatusBar")).toStdString();
+    ASSERT_TRUE(waitFor([&] { return grabScreen().pixelColor(foot) == barGrey; }, 10000))
+        << shot(QStringLiteral("CoverageNoStatusBar")).toStdString();
     ASSERT_TRUE(menuPath(CanvasMenuBar::kView, {kStatusBar}));
     EXPECT_TRUE(waitFor([&] { return grabScreen().pixelColor(foot) != barGrey; }, 5000))
         << shot(QStringLiteral("CoverageStatusBarStays")).toStdString();
@@ -292,25 +276,32 @@ TEST_F(CanvasMenuCoverageRun, ViewSwitchesAndPanelsChangeTheWindowAndAreKept)
     ASSERT_GT(photo.width(), 80) << shot(QStringLiteral("CoverageNoPhoto")).toStdString();
     const QImage unmoved = grabScreen();
     input.drag(photo.center(), photo.center() + QPoint(0, 40));
-    QThread::msleep(800);
-    EXPECT_GT(changedPixels(unmoved, grabScreen(), canvas), 5000)
+    EXPECT_TRUE(waitFor([&] { return changedPixels(unmoved, grabScreen(), canvas) > 5000; }, 10000))
         << shot(QStringLiteral("CoverageNotMoved")).toStdString();
+    screenSettles(frame);
     input.key("z", kCtrl);
     QThread::msleep(800);
+    screenSettles(frame);
 
-    // A second sheet: multi sheet view off hides the card beside it.
+    // A second sheet: multi sheet view off hides the card beside it. Return
+    // takes the dialog once it shows.
+    const QImage withoutDialog = grabScreen();
     input.key("n", kCtrlShift);
-    QThread::msleep(800);
+    ASSERT_TRUE(waitFor([&] { return changedPixels(withoutDialog, grabScreen(), frame) > 2000; }, 10000))
+        << shot(QStringLiteral("CoverageNoSheetDialog")).toStdString();
+    screenSettles(frame);
     input.key("Return");
     QThread::msleep(1500);
+    screenSettles(frame);
     // Zoomed out, the card shows beside the new sheet.
     focusWindow();
     for (int step = 0; step < 3; ++step) {
         input.key("minus");
         QThread::msleep(300);
     }
-    QThread::msleep(1000);
-    ASSERT_GT(photoBounds(grabScreen(), canvas).width(), 4) << shot(QStringLiteral("CoverageNoCard")).toStdString();
+    ASSERT_TRUE(waitFor([&] { return photoBounds(grabScreen(), canvas).width() > 4; }, 10000))
+        << shot(QStringLiteral("CoverageNoCard")).toStdString();
+    screenSettles(frame);
     ASSERT_TRUE(menuPath(CanvasMenuBar::kView, {kMultiSheet}));
     EXPECT_TRUE(waitFor([&] { return photoBounds(grabScreen(), canvas).isEmpty(); }, 5000))
         << shot(QStringLiteral("CoverageSingleSheet")).toStdString();
@@ -333,16 +324,18 @@ TEST_F(CanvasMenuCoverageRun, ViewSwitchesAndPanelsChangeTheWindowAndAreKept)
         focusWindow();
         const QImage closed = grabScreen();
         input.key(panel.key, panel.modifiers);
-        QThread::msleep(1200);
+        EXPECT_TRUE(waitFor([&] { return changedPixels(closed, grabScreen(), frame) > 5000; }, 10000));
+        QThread::msleep(300);
+        screenSettles(frame);
         const QImage open = grabScreen();
         saveScreenshot(open, QStringLiteral("CoveragePanel") + QString::fromLatin1(panel.name).remove(' '));
         const int opened = changedPixels(closed, open, frame);
         EXPECT_GT(opened, 5000);
         input.key(panel.key, panel.modifiers);
-        QThread::msleep(1200);
         // Closed again, up to the marks of the button under the pointer.
-        EXPECT_LT(changedPixels(closed, grabScreen(), frame), opened / 10)
+        EXPECT_TRUE(waitFor([&] { return changedPixels(closed, grabScreen(), frame) < opened / 10; }, 10000))
             << opened << " " << shot(QStringLiteral("CoveragePanelStays")).toStdString();
+        screenSettles(frame);
     }
 
     // Unsaved; ended here, the settings are written as the menu goes.

@@ -343,21 +343,27 @@ TEST_F(CanvasMenusRun, NewProjectOpensUsableEscapeCancelsReturnCreates)
     ASSERT_NO_FATAL_FAILURE(startEmpty());
     const QRect window = input.frameOfWindowTitled(kTitleSuffix);
     const QRect canvas = window.adjusted(10, 30, -10, -50);
-    const QRect before = whiteBounds(grabScreen(), canvas);
+    const QImage idle = grabScreen();
+    const QRect before = whiteBounds(idle, canvas);
     // The start-up sheet is 1920 x 1080.
     ASSERT_NEAR(double(before.width()) / before.height(), 1920.0 / 1080.0, 0.05);
+    // Typing goes to the dialog once it shows (its name field blinks).
+    const auto dialogShown
+        = [&] { return waitFor([&] { return changedPixels(idle, grabScreen(), window) > 2000; }, 10000); };
 
     input.key("n", {QStringLiteral("Control_L")});
-    QThread::msleep(800);
+    ASSERT_TRUE(dialogShown()) << shot(QStringLiteral("AppMenusNoNewProject")).toStdString();
+    QThread::msleep(300);
     input.type(QStringLiteral("Poster"));
     input.key("Escape");
-    QThread::msleep(800);
+    waitFor([&] { return changedPixels(idle, grabScreen(), window) < 200; }, 10000);
     ASSERT_EQ(app->process().state(), QProcess::Running) << "Escape ended the program";
     ASSERT_TRUE(input.windowTitles().contains(title));
 
     // Name, then past the preset and size choices to the width and height.
     input.key("n", {QStringLiteral("Control_L")});
-    QThread::msleep(800);
+    ASSERT_TRUE(dialogShown()) << shot(QStringLiteral("AppMenusNoNewProject")).toStdString();
+    QThread::msleep(300);
     input.type(QStringLiteral("Poster"));
     for (int i = 0; i < 3; ++i)
         input.key("Tab");
@@ -370,10 +376,16 @@ TEST_F(CanvasMenusRun, NewProjectOpensUsableEscapeCancelsReturnCreates)
     QThread::msleep(500);
     shot(QStringLiteral("AppMenusNewProject"));
     input.key("Return");
-    QThread::msleep(1500);
-    const QImage screen = grabScreen();
+    QImage screen;
+    QRect after;
+    waitFor(
+        [&] {
+            screen = grabScreen();
+            after = whiteBounds(screen, canvas);
+            return !after.isEmpty() && qAbs(double(after.width()) / after.height() - 1.0) < 0.05;
+        },
+        10000);
     const QString path = saveScreenshot(screen, QStringLiteral("AppMenusNewProjectCreated"));
-    const QRect after = whiteBounds(screen, canvas);
     ASSERT_FALSE(after.isEmpty()) << path.toStdString();
     EXPECT_NEAR(double(after.width()) / after.height(), 1.0, 0.05) << path.toStdString();
     EXPECT_TRUE(input.windowTitles().contains(title));

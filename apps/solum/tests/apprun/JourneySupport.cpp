@@ -157,6 +157,34 @@ int darkestIn(const QImage &image, const QRect &region)
     return darkest;
 }
 
+int changedPixels(const QImage &a, const QImage &b, const QRect &region)
+{
+    int changed = 0;
+    const QRect r = region.intersected(a.rect()).intersected(b.rect());
+    for (int y = r.top(); y <= r.bottom(); y += 2)
+        for (int x = r.left(); x <= r.right(); x += 2)
+            if (a.pixel(x, y) != b.pixel(x, y))
+                ++changed;
+    return changed;
+}
+
+bool screenSettles(const QRect &region, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage last = grabScreen().copy(region);
+    int still = 0;
+    while (still < 2) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(200);
+        QImage now = grabScreen().copy(region);
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
+    return true;
+}
+
 void JourneyTest::SetUp()
 {
     ASSERT_TRUE(input.isValid()) << "the X server's test extension";
@@ -171,8 +199,9 @@ void JourneyTest::start(const QStringList &arguments, const QString &expectedTit
     ASSERT_TRUE(windowShown(title, 30000)) << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
                                            << shot(QStringLiteral("AppJourneyNoTitle")).toStdString();
     ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(kTitleSuffix); }, 30000)) << why();
-    // The first frames fit the sheets into the window.
+    // The first frames fit the sheets into the window, later on a busy machine.
     QThread::msleep(1000);
+    screenSettles(window());
 }
 
 void JourneyTest::startOn(const QString &projectFolder)
