@@ -144,6 +144,8 @@ TEST_F(CanvasArrangeRun, AlignDistributeEntriesMoveTheSelectedPhotos)
         focusWindow();
         input.key("a", kCtrl);
         QThread::msleep(500);
+        // The enabled entries follow the selection.
+        screenSettles(window());
         ASSERT_TRUE(menuPath(CanvasMenuBar::kSheet, {5, row.place}))
             << shot(QStringLiteral("ArrangeNoSheetMenu")).toStdString();
         ASSERT_NO_FATAL_FAILURE(saveNow());
@@ -163,12 +165,16 @@ TEST_F(CanvasArrangeRun, AlignDistributeEntriesMoveTheSelectedPhotos)
     focusWindow();
     input.key("Escape");
     QThread::msleep(300);
+    screenSettles(window());
     input.click(at(kSmall));
     QThread::msleep(500);
+    screenSettles(window());
     input.key("l", kCtrl);
     QThread::msleep(500);
+    screenSettles(window());
     input.key("a", kCtrl);
     QThread::msleep(500);
+    screenSettles(window());
     ASSERT_TRUE(menuPath(CanvasMenuBar::kSheet, {5, 2}));
     ASSERT_NO_FATAL_FAILURE(saveNow());
     for (const QString &name : names)
@@ -200,20 +206,34 @@ TEST_F(CanvasArrangeRun, AlignDistributeNeedsMoreThanOnePhoto)
         focusWindow();
         row.select();
         QThread::msleep(500);
+        screenSettles(window());
         ASSERT_TRUE(walkMenu(CanvasMenuBar::kSheet, {5}));
+        auto darkestOf = [&](const QImage &screen, int entry) {
+            return darkestIn(screen, QRect(at(submenuRow(entry).topLeft()), submenuRow(entry).size()));
+        };
+        auto shows = [&](const QImage &screen) {
+            for (int entry = 0; entry < row.enabled.size(); ++entry)
+                if ((darkestOf(screen, entry) < 100) != row.enabled.at(entry))
+                    return false;
+            return true;
+        };
         input.key("Right");
-        QThread::msleep(800);
+        // The submenu as it shows once drawn in full.
+        waitFor([&] { return shows(grabScreen()); }, 10000);
+        screenSettles(window());
         const QImage open = grabScreen();
         const QString picture = saveScreenshot(open, QStringLiteral("ArrangeSubmenu")
                                                          + QString::fromLatin1(row.name).remove(QLatin1Char(' ')));
         for (int entry = 0; entry < row.enabled.size(); ++entry) {
-            const int darkest = darkestIn(open, QRect(at(submenuRow(entry).topLeft()), submenuRow(entry).size()));
+            const int darkest = darkestOf(open, entry);
             EXPECT_EQ(darkest < 100, row.enabled.at(entry))
                 << "entry " << entry + 1 << ": " << darkest << " " << picture.toStdString();
         }
         input.key("Escape");
         input.key("Escape");
         QThread::msleep(500);
+        // The next selection goes to the canvas, not to a menu.
+        screenSettles(window());
     }
     quitAndCheckLog();
 }
@@ -245,13 +265,16 @@ TEST_F(CanvasArrangeRun, RemoveSelectedSwatchesUntintsTheSelectedPhoto)
         focusWindow();
         input.click(at(row.photo));
         QThread::msleep(600);
+        screenSettles(window());
         if (row.byMenu) {
             ASSERT_TRUE(menuPath(CanvasMenuBar::kItems, {14}));
         } else {
             input.key("r", kShift);
         }
         if (!row.removes) {
+            // Nothing to wait for: the tint has its time to go.
             QThread::msleep(1500);
+            screenSettles(window());
             EXPECT_TRUE(stillTinted()) << shot(QStringLiteral("ArrangeOtherTintRemoved")).toStdString();
             continue;
         }
@@ -292,8 +315,10 @@ TEST_F(CanvasArrangeRun, RemoveBrokenLinksLeavesTheWorkingOnes)
         QThread::msleep(2000);
     };
     ASSERT_TRUE(removeBrokenLinks()) << shot(QStringLiteral("ArrangeNoBrookholdsMenu")).toStdString();
+    screenSettles(window());
     input.key("z", kCtrl);
     QThread::msleep(500);
+    screenSettles(window());
     saveProject();
     EXPECT_TRUE(QFileInfo::exists(broken)) << "after undo";
     ASSERT_TRUE(removeBrokenLinks());

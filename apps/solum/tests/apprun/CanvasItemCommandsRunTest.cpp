@@ -53,6 +53,8 @@ class CanvasItemCommandsRun : public JourneyTest
 public:
     // For the steps of the tables' rows.
     using JourneyTest::input;
+    using JourneyTest::shot;
+    using JourneyTest::window;
     QJsonObject sheet() const { return sheetsIn(documentPath()).at(0).toObject(); }
     bool coralAt(QPoint inWindow) const { return near(grabScreen().pixelColor(at(inWindow)), kCoral); }
     void saveNow()
@@ -86,14 +88,17 @@ TEST_F(CanvasItemCommandsRun, CopyAndPasteAddASelectedCopy)
     ASSERT_NO_FATAL_FAILURE(startOnSample());
     input.click(at(kPhoto));
     QThread::msleep(300);
+    screenSettles(window());
     input.key("c", kCtrl);
     input.key("v", kCtrl);
     QThread::msleep(800);
+    screenSettles(window());
     shot(QStringLiteral("ItemCommandsPasted"));
     ASSERT_NO_FATAL_FAILURE(saveNow());
     ASSERT_EQ(children().size(), 3) << childNames().join(QStringLiteral(", ")).toStdString();
     input.key("Delete");
     QThread::msleep(500);
+    screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(saveNow());
     EXPECT_EQ(childNames(), (QStringList{QStringLiteral("Photo"), QStringLiteral("Artwork")}));
     quitAndCheckLog();
@@ -110,6 +115,7 @@ TEST_F(CanvasItemCommandsRun, UndoAfterDuplicateAndSaveRemovesTheDuplicate)
     ASSERT_EQ(children().size(), 3);
     input.key("z", kCtrl);
     QThread::msleep(500);
+    screenSettles(window());
     shot(QStringLiteral("ItemCommandsDuplicateUndone"));
     ASSERT_NO_FATAL_FAILURE(saveNow());
     EXPECT_EQ(childNames(), (QStringList{QStringLiteral("Photo"), QStringLiteral("Artwork")}));
@@ -134,8 +140,13 @@ TEST_F(CanvasItemCommandsRun, ZoomingAndSavingLeaveTheProjectUnmodified)
          }},
         {"a typed text, saved",
          [](CanvasItemCommandsRun &run) {
+             // Typing goes to the new text once it shows.
+             const QRect frame = run.window();
+             const QImage before = grabScreen();
              run.input.key("t", kCtrl);
-             QThread::msleep(800);
+             ASSERT_TRUE(waitFor([&] { return changedPixels(before, grabScreen(), frame) > 20; }, 10000))
+                 << run.shot(QStringLiteral("ItemCommandsNoText")).toStdString();
+             QThread::msleep(300);
              run.input.type(QStringLiteral("Hi"));
              QThread::msleep(500);
              run.input.key("Escape");
@@ -174,12 +185,22 @@ TEST_F(CanvasItemCommandsRun, ACancelledExportToSvgReportsNothing)
     const QPoint artwork = at(kArtwork);
     input.click(artwork);
     QThread::msleep(500);
+    screenSettles(window());
     // The part's menu, whose "Item Menu" holds the image's entries, opens
-    // beside the pointer.
+    // beside the pointer; each click waits until its menu shows (white over
+    // the white artwork: its text and frame).
+    const QRect besideThePointer(artwork, QSize(500, 400));
+    const QImage noMenu = grabScreen();
     input.rightClick(artwork);
-    QThread::msleep(1000);
+    ASSERT_TRUE(waitFor([&] { return changedPixels(noMenu, grabScreen(), besideThePointer) > 20; }, 10000))
+        << shot(QStringLiteral("ItemCommandsSvgNoMenu")).toStdString();
+    screenSettles(besideThePointer);
+    const QImage noSubmenu = grabScreen();
     input.hoverAndClick(artwork + QPoint(80, 70));
-    QThread::msleep(1000);
+    const QRect besideTheEntry(artwork + QPoint(200, 60), QSize(300, 300));
+    ASSERT_TRUE(waitFor([&] { return changedPixels(noSubmenu, grabScreen(), besideTheEntry) > 20; }, 10000))
+        << shot(QStringLiteral("ItemCommandsSvgNoSubmenu")).toStdString();
+    screenSettles(besideThePointer);
     input.hoverAndClick(artwork + QPoint(270, 267));
     const QString dialog = QStringLiteral("Export recolored image as...");
     ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(dialog); }, 10000))
@@ -267,11 +288,14 @@ TEST_F(CanvasItemCommandsRun, SheetMenuArrangesAndCrops)
         focusWindow();
         row.select();
         QThread::msleep(500);
+        // The enabled entries follow the selection.
+        screenSettles(window());
         if (!row.places.isEmpty()) {
             ASSERT_TRUE(menuPath(CanvasMenuBar::kSheet, row.places))
                 << shot(QStringLiteral("ItemCommandsNoSheetMenu")).toStdString();
         }
         QThread::msleep(500);
+        screenSettles(window());
         ASSERT_NO_FATAL_FAILURE(saveNow());
         row.check();
         if (HasFailure()) {
@@ -314,19 +338,26 @@ TEST_F(CanvasItemCommandsRun, LockingItemsAndTheSheetKeepsThePhotoFromDelete)
         ASSERT_TRUE(photoShown());
         input.click(at(kPhoto));
         QThread::msleep(500);
+        screenSettles(window());
         ASSERT_TRUE(menuPath(row.menu, {row.lockPlace}));
+        screenSettles(window());
         // A click picks no locked item; the sheet's lock let its photo go.
         if (row.reselect) {
             input.click(at(kPhoto));
             QThread::msleep(500);
+            screenSettles(window());
         }
         input.key("Delete");
+        // What Delete would take away needs its time to go.
         QThread::msleep(1000);
+        screenSettles(window());
         EXPECT_TRUE(photoShown()) << shot(QStringLiteral("ItemCommandsLockedDeleted")).toStdString();
         shot(QStringLiteral("ItemCommandsLocked"));
         ASSERT_TRUE(menuPath(row.menu, {row.unlockPlace}));
+        screenSettles(window());
         input.click(at(kPhoto));
         QThread::msleep(500);
+        screenSettles(window());
         input.key("Delete");
         EXPECT_TRUE(waitFor([&] { return !photoShown(); }, 5000))
             << shot(QStringLiteral("ItemCommandsUnlockedKept")).toStdString();
@@ -362,9 +393,11 @@ TEST_F(CanvasItemCommandsRun, SwatchAndMaterialRemovalsTakeTheArtworksColour)
         // A click beside the sheet clears the selection first.
         input.click(at(QPoint(40, 700)));
         QThread::msleep(500);
+        screenSettles(window());
         for (int click = 0; click < row.clicks; ++click) {
             input.click(at(kArtwork));
             QThread::msleep(600);
+            screenSettles(window());
         }
         if (row.key) {
             input.key(row.key, row.modifiers);
@@ -398,6 +431,7 @@ TEST_F(CanvasItemCommandsRun, ItemVariantsSwitchThePhotosPicture)
     ASSERT_FALSE(photoBlue());
     input.click(at(kPhoto));
     QThread::msleep(500);
+    screenSettles(window());
     input.key("bracketright");
     EXPECT_TRUE(waitFor(photoBlue, 5000)) << shot(QStringLiteral("ItemCommandsNextVariant")).toStdString();
     shot(QStringLiteral("ItemCommandsNextVariant"));

@@ -135,9 +135,13 @@ TEST_F(CanvasSelectViewRun, MatchingTypeWidensTheSelectionAndTheSelectToolSelect
 {
     ASSERT_NO_FATAL_FAILURE(startOnSample());
     // A text beside the two pictures, still selected once typing ends.
+    // Typing goes to the new text once it shows.
     focusWindow();
+    const QImage withoutText = grabScreen();
     input.key("t", kCtrl);
-    QThread::msleep(800);
+    ASSERT_TRUE(waitFor([&] { return changedPixels(withoutText, grabScreen(), window()) > 20; }, 10000))
+        << shot(QStringLiteral("SelectViewNoText")).toStdString();
+    QThread::msleep(300);
     input.type(QStringLiteral("Hi"));
     input.key("Escape");
     ASSERT_NO_FATAL_FAILURE(saveNow());
@@ -160,8 +164,10 @@ TEST_F(CanvasSelectViewRun, MatchingTypeWidensTheSelectionAndTheSelectToolSelect
     input.key("Escape");
     input.click(at(kPhoto));
     QThread::msleep(500);
+    screenSettles(window());
     input.key("a", kCtrlShift);
     QThread::msleep(500);
+    screenSettles(window());
     shot(QStringLiteral("SelectViewMatchingImages"));
     input.key("Delete");
     ASSERT_NO_FATAL_FAILURE(saveNow());
@@ -182,11 +188,13 @@ TEST_F(CanvasSelectViewRun, MatchingTypeWidensTheSelectionAndTheSelectToolSelect
     const QPoint step(60, 0);
     input.key("m");
     QThread::msleep(300);
+    screenSettles(window());
     input.drag(before.center(), before.center() + step);
     const QRect panned = settledPhoto();
     EXPECT_NEAR(panned.left() - before.left(), step.x(), 4) << shot(QStringLiteral("SelectViewPanned")).toStdString();
     input.key("Escape");
     QThread::msleep(300);
+    screenSettles(window());
     input.drag(panned.center(), panned.center() + step);
     const QRect moved = settledPhoto();
     EXPECT_NEAR(moved.left() - panned.left(), step.x(), 4)
@@ -222,6 +230,7 @@ TEST_F(CanvasSelectViewRun, SheetMasksDrawWhatLiesOutsideTheSheetAsTheySay)
     ASSERT_GT(photo.width(), 100) << shot(QStringLiteral("SelectViewNoPhoto")).toStdString();
     input.click(photo.center());
     QThread::msleep(500);
+    screenSettles(window());
     input.key("Left", kShift);
     input.key("Left", kShift);
     input.key("Escape");
@@ -303,6 +312,7 @@ TEST_F(CanvasSelectViewRun, SnappingToSheetBoundsAndItemCentersFollowsTheEntries
     focusWindow();
     input.click(at(kArtwork));
     QThread::msleep(500);
+    screenSettles(window());
     input.key("Down", kShift);
     input.key("Down", kShift);
     input.key("Escape");
@@ -336,6 +346,7 @@ TEST_F(CanvasSelectViewRun, SnappingToSheetBoundsAndItemCentersFollowsTheEntries
         const QPoint pixels(int(std::lround(30 * scale)), int(std::lround(row.down * scale)));
         input.drag(photo.center(), photo.center() + pixels);
         QThread::msleep(300);
+        screenSettles(window());
         shot(QStringLiteral("SelectViewSnapped") + QString::fromLatin1(row.name).remove(QLatin1Char(' ')));
         ASSERT_NO_FATAL_FAILURE(saveNow());
         EXPECT_NEAR(number(child(QStringLiteral("Photo")), "localTransform.position.x"), pixels.x() / scale, 0.5);
@@ -443,6 +454,7 @@ TEST_F(CanvasSelectViewRun, PlusBracketAndCtrlShiftPlusDoWhatTheirEntriesDo)
 
     input.click(at(kPhoto));
     QThread::msleep(500);
+    screenSettles(window());
     input.key("bracketleft");
     EXPECT_TRUE(waitFor([&] { return near(colourAt(at(kPhoto)), QColor(220, 30, 30), 10); }, 5000))
         << describe(colourAt(at(kPhoto))) << " " << shot(QStringLiteral("SelectViewPreviousVariant")).toStdString();

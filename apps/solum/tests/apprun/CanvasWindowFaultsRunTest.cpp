@@ -66,19 +66,29 @@ TEST_F(CanvasWindowFaultsRun, AClickSelectsWhileAPlacingToolIsChosen)
         SCOPED_TRACE(tool);
         focusWindow();
         ASSERT_TRUE(openMenu(CanvasMenuBar::kEdit)) << shot(QStringLiteral("FaultsNoEditMenu")).toStdString();
+        // The submenu opens beside the row, its entries 25 pixels apart:
+        // the tool is taken once it shows.
+        const QRect submenu(at(toolsRow + QPoint(330, -10)), QSize(200, 25 * 6 + 20));
+        const QImage closed = grabScreen();
         input.hoverAndClick(at(toolsRow));
+        ASSERT_TRUE(waitFor([&] { return changedPixels(closed, grabScreen(), submenu) > 1000; }, 10000))
+            << shot(QStringLiteral("FaultsNoToolsMenu")).toStdString();
         QThread::msleep(500);
-        // The submenu opens beside the row, its entries 25 pixels apart.
+        screenSettles(submenu);
         input.hoverAndClick(at(toolsRow + QPoint(380, 25 * (tool - 1))));
         QThread::msleep(500);
+        screenSettles(window());
         input.drag(at(placeFrom), at(placeTo));
         QThread::msleep(1000);
+        screenSettles(window());
     }
     input.click(at(kPhoto));
     QThread::msleep(500);
+    screenSettles(window());
     shot(QStringLiteral("FaultsPhotoClickedWithATool"));
     input.key("Delete");
     QThread::msleep(500);
+    screenSettles(window());
     focusWindow();
     ASSERT_NO_FATAL_FAILURE(save());
     QStringList names;
@@ -113,10 +123,12 @@ TEST_F(CanvasWindowFaultsRun, DraggingFollowsThePointerWhenZoomed)
             input.click(at(QPoint(40, 700)));
             QThread::msleep(300);
         }
+        screenSettles(window());
         input.drag(at(pointer), at(pointer + row.by));
         pointer += row.by;
         expected += QPointF(row.by) / 5.098;
         QThread::msleep(800);
+        screenSettles(window());
         focusWindow();
         ASSERT_NO_FATAL_FAILURE(save());
         const QJsonObject position
