@@ -40,6 +40,33 @@ public:
                             20000));
         QThread::msleep(500);
     }
+    // Ctrl+Shift+N and Return once the Add Sheet dialog shows: a second
+    // sheet, the window settled after it.
+    void addSheetByReturn()
+    {
+        focusWindow();
+        const QRect frame = window();
+        const QImage withoutDialog = grabScreen();
+        input.key("n", kCtrlShift);
+        ASSERT_TRUE(waitFor([&] { return changedPixels(withoutDialog, grabScreen(), frame) > 2000; }, 10000))
+            << shot(QStringLiteral("CoverageNoSheetDialog")).toStdString();
+        QThread::msleep(300);
+        input.key("Return");
+        QThread::msleep(800);
+        screenSettles(frame);
+    }
+    // Right on File > Open Recent, and the submenu is drawn beside it.
+    bool openRecentSubmenu()
+    {
+        if (!openMenu(CanvasMenuBar::kFile))
+            return false;
+        for (int down = 0; down < kOpenRecent; ++down)
+            input.key("Down");
+        const QRect firstRow(at(QPoint(400, 100)), QSize(300, 20));
+        const QImage closed = grabScreen();
+        input.key("Right");
+        return waitFor([&] { return changedPixels(closed, grabScreen(), firstRow) > 300; }, 10000);
+    }
     QStringList recentInSettings() const
     {
         const QSettings settings(folder.settingsFile(), QSettings::IniFormat);
@@ -75,10 +102,7 @@ TEST_F(CanvasMenuCoverageRun, OpenRecentReopensTheProjectAndClearMenuEmptiesTheL
 
     // An unsaved sheet: Ctrl+R asks, and Escape leaves the project open
     // with its change, which is then saved.
-    input.key("n", kCtrlShift);
-    QThread::msleep(800);
-    input.key("Return");
-    QThread::msleep(800);
+    ASSERT_NO_FATAL_FAILURE(addSheetByReturn());
     input.key("r", kCtrl);
     ASSERT_TRUE(windowShown(kSaveQuestion)) << titles().toStdString();
     input.focusWindowTitled(kSaveQuestion);
@@ -106,6 +130,7 @@ TEST_F(CanvasMenuCoverageRun, OpenRecentReopensTheProjectAndClearMenuEmptiesTheL
     ASSERT_TRUE(windowShown(firstTitle)) << titles().toStdString() << " "
                                          << shot(QStringLiteral("CoverageRecentNotOpened")).toStdString();
     QThread::msleep(1000);
+    screenSettles(window());
     shot(QStringLiteral("CoverageRecentOpened"));
 
     // Closed, Ctrl+R opens the latest, the first project, again.
@@ -115,18 +140,17 @@ TEST_F(CanvasMenuCoverageRun, OpenRecentReopensTheProjectAndClearMenuEmptiesTheL
         << titles().toStdString() << " " << shot(QStringLiteral("CoverageNotClosed")).toStdString();
     EXPECT_FALSE(input.windowTitles().contains(kSaveQuestion));
     QThread::msleep(1000);
+    screenSettles(input.frameOfWindowTitled(closedTitle));
     focusWindow();
     input.key("r", kCtrl);
     ASSERT_TRUE(windowShown(firstTitle)) << titles().toStdString() << " "
                                          << shot(QStringLiteral("CoverageRecentKeyNothing")).toStdString();
     QThread::msleep(1000);
+    screenSettles(window());
 
     // Clear Menu, after the two listed projects and the separator.
-    ASSERT_TRUE(openMenu(CanvasMenuBar::kFile));
-    for (int down = 0; down < kOpenRecent; ++down)
-        input.key("Down");
-    input.key("Right");
-    QThread::msleep(500);
+    ASSERT_TRUE(openRecentSubmenu()) << shot(QStringLiteral("CoverageNoOpenRecent")).toStdString();
+    QThread::msleep(300);
     shot(QStringLiteral("CoverageOpenRecentListed"));
     input.key("Down");
     input.key("Down");
@@ -134,23 +158,23 @@ TEST_F(CanvasMenuCoverageRun, OpenRecentReopensTheProjectAndClearMenuEmptiesTheL
     EXPECT_TRUE(waitFor([&] { return recentInSettings().isEmpty(); }, 5000))
         << recentInSettings().join(' ').toStdString() << " "
         << shot(QStringLiteral("CoverageNotCleared")).toStdString();
-    ASSERT_TRUE(openMenu(CanvasMenuBar::kFile));
-    for (int down = 0; down < kOpenRecent; ++down)
-        input.key("Down");
-    input.key("Right");
-    QThread::msleep(500);
+    ASSERT_TRUE(openRecentSubmenu()) << shot(QStringLiteral("CoverageNoOpenRecent")).toStdString();
+    QThread::msleep(300);
     shot(QStringLiteral("CoverageOpenRecentCleared"));
     input.key("Escape");
     input.key("Escape");
     QThread::msleep(500);
+    screenSettles(window());
 
     // Closed once more, Ctrl+R has nothing to open.
     focusWindow();
     input.key("w", kCtrl);
     ASSERT_TRUE(windowShown(closedTitle)) << titles().toStdString();
     QThread::msleep(1000);
+    screenSettles(input.frameOfWindowTitled(closedTitle));
     focusWindow();
     input.key("r", kCtrl);
+    // Time for a project that should not open.
     QThread::msleep(2000);
     EXPECT_TRUE(input.windowTitles().contains(closedTitle)) << titles().toStdString();
 
@@ -190,18 +214,25 @@ TEST_F(CanvasMenuCoverageRun, EditToolsAndPreferencesDoWhatTheySay)
         SCOPED_TRACE(tool.name);
         // The Tools row, wherever the entries above it leave the keys.
         QThread::msleep(1000);
+        screenSettles(window());
         focusWindow();
+        const QImage withoutMenu = grabScreen();
         ASSERT_TRUE(openMenu(CanvasMenuBar::kEdit)) << shot(QStringLiteral("CoverageNoEditMenu")).toStdString();
         input.hoverAndClick(at(kToolsRow));
-        QThread::msleep(500);
         // The submenu opens beside the row, its entries 25 pixels apart.
+        const QRect submenuRow(at(kToolsRow + QPoint(360, -8)), QSize(60, 16));
+        ASSERT_TRUE(waitFor([&] { return changedPixels(withoutMenu, grabScreen(), submenuRow) > 100; }, 10000))
+            << shot(QStringLiteral("CoverageNoToolsMenu")).toStdString();
         input.hoverAndClick(at(kToolsRow + QPoint(380, 25 * (tool.tool - 1))));
         QThread::msleep(500);
+        screenSettles(window());
         input.drag(at(placeFrom), at(placeTo));
         QThread::msleep(1000);
+        screenSettles(window());
         shot(QStringLiteral("CoveragePlaced") + QString::fromLatin1(tool.type));
         input.click(at(besideTheSheet));
         QThread::msleep(500);
+        screenSettles(window());
         focusWindow();
         ASSERT_NO_FATAL_FAILURE(save());
         expected << QLatin1String(tool.type);
@@ -217,6 +248,7 @@ TEST_F(CanvasMenuCoverageRun, EditToolsAndPreferencesDoWhatTheySay)
     focusWindow();
     input.key("m");
     QThread::msleep(300);
+    screenSettles(window());
     input.drag(at(QPoint(450, 150)), at(QPoint(600, 150)));
     QRect after;
     EXPECT_TRUE(waitFor(
@@ -228,6 +260,7 @@ TEST_F(CanvasMenuCoverageRun, EditToolsAndPreferencesDoWhatTheySay)
         << before.left() << " " << after.left() << " " << shot(QStringLiteral("CoveragePanned")).toStdString();
     input.key("m");
     QThread::msleep(300);
+    screenSettles(window());
 
     // Preferences..., the Edit menu's last entry.
     const QString preferences = QStringLiteral("Hueloom Preferences");
@@ -236,6 +269,7 @@ TEST_F(CanvasMenuCoverageRun, EditToolsAndPreferencesDoWhatTheySay)
     ASSERT_TRUE(windowShown(preferences))
         << titles().toStdString() << " " << shot(QStringLiteral("CoverageNoPreferences")).toStdString();
     QThread::msleep(800);
+    screenSettles(input.frameOfWindowTitled(preferences));
     shot(QStringLiteral("CoveragePreferences"));
     ASSERT_TRUE(input.focusWindowTitled(preferences));
     input.key("Escape");
@@ -406,18 +440,25 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
     QThread::msleep(300);
     input.key("l");
     QThread::msleep(800);
+    screenSettles(frame);
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_DOUBLE_EQ(number(child(QStringLiteral("Photo")), "width"), 50);
     EXPECT_DOUBLE_EQ(number(child(QStringLiteral("Artwork")), "localTransform.position.y"), 50);
     input.key("z", kCtrl);
     QThread::msleep(500);
+    screenSettles(frame);
 
-    // A new text, still selected once typing ends.
+    // A new text, still selected once typing ends; typed into once it shows.
+    const QRect canvas = frame.adjusted(10, 30, -10, -200);
+    const QImage withoutText = grabScreen();
     input.key("t", kCtrl);
-    QThread::msleep(800);
+    EXPECT_TRUE(waitFor([&] { return changedPixels(withoutText, grabScreen(), canvas) > 50; }, 10000))
+        << shot(QStringLiteral("CoverageNoText")).toStdString();
+    QThread::msleep(300);
     input.type(QStringLiteral("Tim"));
     input.key("Escape");
     QThread::msleep(800);
+    screenSettles(frame);
     shot(QStringLiteral("CoverageTextTyped"));
     auto text = [&] {
         for (const QJsonValue &value : children())
@@ -441,17 +482,30 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
         focusWindow();
         input.key(size.key, kShift);
         QThread::msleep(500);
+        screenSettles(frame);
         ASSERT_NO_FATAL_FAILURE(save());
         EXPECT_NEAR(number(text(), "fontPixelSize"), size.size, 0.01);
     }
 
-    // Items > Edit Item, eighth with the text selected: typing goes into it.
+    // Items > Edit Item, eighth with the text selected: typing goes into it
+    // once the menu is gone and the text shows its editing background.
+    const QImage notEditing = grabScreen();
     ASSERT_TRUE(menuPath(CanvasMenuBar::kItems, {8}));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            const QImage now = grabScreen();
+            return now.pixelColor(at(CanvasMenuBar::kItems.inside)) != QColor(Qt::white)
+                   && changedPixels(notEditing, now, canvas) > 5000;
+        },
+        10000))
+        << shot(QStringLiteral("CoverageNotEditing")).toStdString();
+    QThread::msleep(300);
     input.type(QStringLiteral("Zed"));
     QThread::msleep(500);
     shot(QStringLiteral("CoverageEditItem"));
     input.key("Escape");
     QThread::msleep(500);
+    screenSettles(frame);
     focusWindow();
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_TRUE(treeText(project + QStringLiteral("/Assets")).contains(QStringLiteral("Zed")))
@@ -461,25 +515,26 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
     focusWindow();
     input.key("Escape");
     QThread::msleep(500);
+    screenSettles(frame);
     const QImage without = grabScreen();
     ASSERT_TRUE(menuPath(CanvasMenuBar::kItems, {6}));
-    QThread::msleep(800);
+    EXPECT_TRUE(waitFor([&] { return changedPixels(without, grabScreen(), frame) > 5000; }, 10000));
+    QThread::msleep(300);
+    screenSettles(frame);
     const QImage with = grabScreen();
     saveScreenshot(with, QStringLiteral("CoverageLinkedItems"));
     EXPECT_GT(changedPixels(without, with, frame), 5000);
 
     // Delete Current Sheet, eighth in the Sheet menu with two sheets and
     // nothing selected.
-    focusWindow();
-    input.key("n", kCtrlShift);
-    QThread::msleep(800);
-    input.key("Return");
-    QThread::msleep(1000);
+    ASSERT_NO_FATAL_FAILURE(addSheetByReturn());
+    QThread::msleep(200);
     input.key("Escape");
     ASSERT_NO_FATAL_FAILURE(save());
     ASSERT_EQ(sheetsIn(documentPath()).size(), 2);
     ASSERT_TRUE(menuPath(CanvasMenuBar::kSheet, {8}));
     QThread::msleep(500);
+    screenSettles(frame);
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_EQ(sheetsIn(documentPath()).size(), 1) << shot(QStringLiteral("CoverageSheetKept")).toStdString();
     quitAndCheckLog();

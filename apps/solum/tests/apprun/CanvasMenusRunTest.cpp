@@ -21,6 +21,13 @@ namespace {
 class CanvasMenusRun : public JourneyTest
 { };
 
+// Waits until an in-window dialog (or its going) changes the window from a
+// picture taken before the key that opened (or closed) it.
+bool dialogShown(const QImage &before, const QRect &window)
+{
+    return waitFor([&] { return changedPixels(before, grabScreen(), window) > 2000; }, 10000);
+}
+
 } // namespace
 
 // Add Sheet opens its dialog usable: Escape closes the dialog alone, and
@@ -28,22 +35,29 @@ class CanvasMenusRun : public JourneyTest
 TEST_F(CanvasMenusRun, AddSheetOpensUsableEscapeCancelsReturnAdds)
 {
     ASSERT_NO_FATAL_FAILURE(startOnSample());
-    shot(QStringLiteral("AppMenusSample"));
+    const QRect window = input.frameOfWindowTitled(kTitleSuffix);
+    const QImage idle = grabScreen();
+    saveScreenshot(idle, QStringLiteral("AppMenusSample"));
     input.key("n", {QStringLiteral("Control_L"), QStringLiteral("Shift_L")});
-    QThread::msleep(800);
+    ASSERT_TRUE(dialogShown(idle, window)) << shot(QStringLiteral("AppMenusNoAddSheet")).toStdString();
+    QThread::msleep(300);
     shot(QStringLiteral("AppMenusAddSheetOpen"));
     input.key("Escape");
-    QThread::msleep(800);
+    waitFor([&] { return changedPixels(idle, grabScreen(), window) < 200; }, 10000);
     shot(QStringLiteral("AppMenusAddSheetCancelled"));
     ASSERT_EQ(app->process().state(), QProcess::Running) << "Escape ended the program";
     ASSERT_TRUE(input.windowTitles().contains(title));
 
     input.key("n", {QStringLiteral("Control_L"), QStringLiteral("Shift_L")});
-    QThread::msleep(800);
+    ASSERT_TRUE(dialogShown(idle, window)) << shot(QStringLiteral("AppMenusNoAddSheet")).toStdString();
+    QThread::msleep(300);
     input.type(QStringLiteral("Back"));
-    shot(QStringLiteral("AppMenusAddSheetTyped"));
+    const QImage typed = grabScreen();
+    saveScreenshot(typed, QStringLiteral("AppMenusAddSheetTyped"));
     input.key("Return");
     QThread::msleep(800);
+    dialogShown(typed, window);
+    screenSettles(window);
     save();
     const QJsonArray sheets = sheetsIn(documentPath());
     ASSERT_EQ(sheets.size(), 2);
@@ -143,6 +157,11 @@ TEST_F(CanvasMenusRun, InsertsThatChooseOpenTheChooserAndInsertThePick)
             input.type(project + QStringLiteral("/Assets/Photo"));
             input.key("Return");
             QThread::msleep(1000);
+            // The double-click takes the picture once the folder is listed.
+            ASSERT_TRUE(
+                waitFor([&] { return photoLike(grabScreen().pixelColor(chooser.topLeft() + kChooserFirst)); }, 10000))
+                << shot(QStringLiteral("AppMenusChooserNotListed")).toStdString();
+            screenSettles(chooser.adjusted(235, 40, 0, -60));
             if (!shotTaken) {
                 shot(QStringLiteral("AppMenusChooser"));
                 shotTaken = true;
@@ -156,6 +175,7 @@ TEST_F(CanvasMenusRun, InsertsThatChooseOpenTheChooserAndInsertThePick)
         if (!row.picks)
             continue;
         QThread::msleep(500);
+        screenSettles(window);
         input.focusWindowTitled(kTitleSuffix);
         save();
         const QJsonArray sheets = sheetsIn(documentPath());
@@ -195,17 +215,23 @@ TEST_F(CanvasMenusRun, NewTextsAreTypedIntoAtOnce)
     };
     ASSERT_NO_FATAL_FAILURE(startOnSample());
     const QRect window = input.frameOfWindowTitled(kTitleSuffix);
+    // Above the toolbar, whose buttons show the tool taken.
+    const QRect sheet = window.adjusted(10, 30, -10, -200);
     int expected = 2;
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         input.focusWindowTitled(kTitleSuffix);
+        const QImage before = grabScreen();
         if (row.placed) {
             input.key("t");
             input.drag(window.topLeft() + kSheetFrom, window.topLeft() + kSheetTo);
         } else {
             input.key("t", {QStringLiteral("Control_L")});
         }
-        QThread::msleep(800);
+        // Typing goes to the text once it shows on the sheet.
+        EXPECT_TRUE(waitFor([&] { return changedPixels(before, grabScreen(), sheet) > 50; }, 10000))
+            << shot(QStringLiteral("AppMenusNoText")).toStdString();
+        QThread::msleep(300);
         input.type(QLatin1String(row.typed));
         QThread::msleep(800);
         shot(QStringLiteral("AppMenusTextEditing%1").arg(expected - 1));
@@ -296,6 +322,7 @@ TEST_F(CanvasMenusRun, EditItemAndVariationKeysChangeTheDocument)
         input.focusWindowTitled(kTitleSuffix);
         row.keys();
         QThread::msleep(500);
+        screenSettles(window);
         save();
         row.check();
         if (HasFatalFailure())
@@ -442,11 +469,14 @@ TEST_F(CanvasMenusRun, CloseAndExitAskFirstAndConsolidateOpensUsable)
     const QString question = QStringLiteral("Save current workspace?");
     ASSERT_NO_FATAL_FAILURE(startOnSample());
     const QRect window = input.frameOfWindowTitled(kTitleSuffix);
-    // An unsaved change: a new sheet.
+    // An unsaved change: a new sheet, by Return once the dialog shows.
+    const QImage idle = grabScreen();
     input.key("n", {QStringLiteral("Control_L"), QStringLiteral("Shift_L")});
-    QThread::msleep(800);
+    ASSERT_TRUE(dialogShown(idle, window)) << shot(QStringLiteral("AppMenusNoAddSheet")).toStdString();
+    QThread::msleep(300);
     input.key("Return");
     QThread::msleep(800);
+    screenSettles(window);
     const struct
     {
         const char *name;
@@ -458,6 +488,7 @@ TEST_F(CanvasMenusRun, CloseAndExitAskFirstAndConsolidateOpensUsable)
         input.key(row.key, {QStringLiteral("Control_L")});
         ASSERT_TRUE(windowShown(question)) << shot(QStringLiteral("AppMenusNoQuestion")).toStdString();
         QThread::msleep(800);
+        screenSettles(input.frameOfWindowTitled(question));
         shot(QStringLiteral("AppMenusSaveQuestion") + QLatin1String(row.key));
         input.focusWindowTitled(question);
         input.key("Escape");
@@ -468,6 +499,8 @@ TEST_F(CanvasMenusRun, CloseAndExitAskFirstAndConsolidateOpensUsable)
 
     // File > Consolidate Project, the seventh shown entry.
     input.focusWindowTitled(kTitleSuffix);
+    screenSettles(window);
+    const QImage withoutDialog = grabScreen();
     input.click(window.topLeft() + QPoint(13, 10));
     const QPoint inMenu = window.topLeft() + QPoint(150, 34);
     ASSERT_TRUE(waitFor([&] { return grabScreen().pixelColor(inMenu) == QColor(Qt::white); }, 5000))
@@ -475,10 +508,19 @@ TEST_F(CanvasMenusRun, CloseAndExitAskFirstAndConsolidateOpensUsable)
     for (int down = 0; down < 7; ++down)
         input.key("Down");
     input.key("Return");
-    QThread::msleep(1000);
+    // Escape goes to the dialog once it shows.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return grabScreen().pixelColor(inMenu) != QColor(Qt::white)
+                   && changedPixels(withoutDialog, grabScreen(), window) > 2000;
+        },
+        10000))
+        << shot(QStringLiteral("AppMenusNoConsolidate")).toStdString();
+    QThread::msleep(300);
+    screenSettles(window);
     shot(QStringLiteral("AppMenusConsolidate"));
     input.key("Escape");
-    QThread::msleep(800);
+    waitFor([&] { return changedPixels(withoutDialog, grabScreen(), window) < 200; }, 10000);
     ASSERT_EQ(app->process().state(), QProcess::Running) << "Escape ended the program";
     EXPECT_TRUE(input.windowTitles().contains(title));
     // The sheet is still there to be saved: nothing was lost on the way.
@@ -497,8 +539,10 @@ TEST_F(CanvasMenusRun, SheetKeysMoveBetweenSheetsAndDuplicateAddsOne)
     ASSERT_NO_FATAL_FAILURE(startOnSample());
     const QRect window = input.frameOfWindowTitled(kTitleSuffix);
     const QRect canvas(window.left() + 10, window.top() + 30, window.width() - 20, 650);
+    const QImage idle = grabScreen();
     input.key("n", {QStringLiteral("Control_L"), QStringLiteral("Shift_L")});
-    QThread::msleep(800);
+    ASSERT_TRUE(dialogShown(idle, window)) << shot(QStringLiteral("AppMenusNoAddSheet")).toStdString();
+    QThread::msleep(300);
     input.key("Return");
     // The new sheet is current and fitted first.
     ASSERT_TRUE(waitFor([&] { return photoPixels(grabScreen(), canvas) < 5000; }, 5000))
@@ -535,6 +579,7 @@ TEST_F(CanvasMenusRun, SheetKeysMoveBetweenSheetsAndDuplicateAddsOne)
     input.key("Down");
     input.key("Return");
     QThread::msleep(800);
+    screenSettles(window);
     save();
     const QJsonArray sheets = sheetsIn(documentPath());
     ASSERT_EQ(sheets.size(), 3);
