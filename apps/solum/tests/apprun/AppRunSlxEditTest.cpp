@@ -11,6 +11,25 @@ using namespace AppRun;
 
 namespace {
 
+// The screen holds still in the region: the same picture over three grabs
+// 200 ms apart; false when it still changes after timeoutMs.
+bool screenSettles(const QRect &region, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage last = grabScreen().copy(region);
+    int still = 0;
+    while (still < 2) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(200);
+        QImage now = grabScreen().copy(region);
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
+    return true;
+}
+
 enum class Answer
 {
     Save,
@@ -43,6 +62,7 @@ TEST_P(SlxEditModeRun, LeavingAfterAChangeAsksAndKeepsTheProgramAndItsCanvas)
     // A change through the project window's own shortcut: Ctrl+= creates a look.
     input.key("equal", {QStringLiteral("Control_L")});
     QThread::msleep(500);
+    screenSettles(grabScreen().rect());
     const bool asked = askedOnLeaving();
     QString path = saveScreenshot(grabScreen(), shot + QStringLiteral("Asked"));
     ASSERT_TRUE(asked) << input.windowTitles().join(", ").toStdString() << " " << path.toStdString() << "\n"
@@ -189,8 +209,15 @@ TEST_F(SlxTwoLooksRun, TheBatchRenderFromItsShortcutWritesEveryLook)
     path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxRendered"));
     ASSERT_TRUE(written) << files.join(", ").toStdString() << " " << path.toStdString();
     EXPECT_EQ(files, (QStringList{QStringLiteral("Blue.png"), QStringLiteral("Original.png")}));
-    const QImage red(renders + QStringLiteral("/Original.png"));
-    const QImage blue(renders + QStringLiteral("/Blue.png"));
+    // A file shows in the folder before its last bytes are written.
+    QImage red, blue;
+    waitFor(
+        [&] {
+            red = QImage(renders + QStringLiteral("/Original.png"));
+            blue = QImage(renders + QStringLiteral("/Blue.png"));
+            return !red.isNull() && !blue.isNull();
+        },
+        10000);
     ASSERT_FALSE(red.isNull());
     ASSERT_FALSE(blue.isNull());
     const QColor r = red.pixelColor(red.width() / 2, red.height() / 2);
@@ -233,11 +260,19 @@ TEST_F(SlxTwoLooksRun, TheLookChosenInTheLooksPanelIsSavedAndShownOnTheCanvas)
     // Create Look from the project window's own shortcut, then leave with Save.
     input.key("equal", {QStringLiteral("Control_L")});
     QThread::msleep(500);
+    screenSettles(grabScreen().rect());
     ASSERT_TRUE(askedOnLeaving()) << input.windowTitles().join(", ").toStdString() << " "
                                   << saveScreenshot(grabScreen(), QStringLiteral("AppSlxLooksNotAsked")).toStdString();
     leaveWithSave(QStringLiteral("AppSlxLooksLeft"), screen, path);
     if (HasFatalFailure())
         return;
+    waitFor(
+        [&] {
+            screen = grabScreen();
+            return bluePart(screen, middle).width() > 200 && redPart(screen, middle).isEmpty();
+        },
+        10000);
+    path = saveScreenshot(screen, QStringLiteral("AppSlxLooksLeft"));
     EXPECT_GT(bluePart(screen, middle).width(), 200) << "the item shows the chosen look " << path.toStdString();
     EXPECT_TRUE(redPart(screen, middle).isEmpty()) << path.toStdString();
 
@@ -317,10 +352,15 @@ TEST_F(SlxSampleRun, TheLightsPanelShowsTheKeyLightLit)
             return darkShare(screen, edge) > 0.9;
         },
         60000);
-    QThread::msleep(1000);
-    QString path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxSampleEntered"));
+    waitFor(
+        [&] {
+            screen = grabScreen();
+            return litPart(screen, middle).width() > middle.width() / 4;
+        },
+        10000);
+    QString path = saveScreenshot(screen, QStringLiteral("AppSlxSampleEntered"));
     ASSERT_TRUE(editing) << path.toStdString();
-    EXPECT_GT(litPart(grabScreen(), middle).width(), middle.width() / 4) << path.toStdString();
+    EXPECT_GT(litPart(screen, middle).width(), middle.width() / 4) << path.toStdString();
     // The look's filter draws its light backdrop round the flask, where the
     // passes alone leave black.
     const QPoint beside(grabScreen().width() / 4, grabScreen().height() / 2);
@@ -427,6 +467,13 @@ TEST_F(SlxOneLookRun, AColourPickedOnTheMaterialPickerIsSavedIntoTheProject)
     leaveWithSave(QStringLiteral("AppSlxMaterialLeft"), screen, path);
     if (HasFatalFailure())
         return;
+    waitFor(
+        [&] {
+            screen = grabScreen();
+            return bluePart(screen, middle).width() > 200;
+        },
+        10000);
+    path = saveScreenshot(screen, QStringLiteral("AppSlxMaterialLeft"));
     EXPECT_GT(bluePart(screen, middle).width(), 200) << "the item in the new colour " << path.toStdString();
     EXPECT_NE(contents(project), original);
     quitWithoutSavingTheCanvas(QStringLiteral("AppSlxMaterialQuitting"));
@@ -437,7 +484,12 @@ TEST_F(SlxOneLookRun, AColourPickedOnTheMaterialPickerIsSavedIntoTheProject)
     openOnCanvas(QStringLiteral("AppSlxMaterialReopened"), "n");
     if (HasFatalFailure())
         return;
-    screen = grabScreen();
+    waitFor(
+        [&] {
+            screen = grabScreen();
+            return bluePart(screen, middle).width() > 200 && redPart(screen, middle).isEmpty();
+        },
+        10000);
     path = saveScreenshot(screen, QStringLiteral("AppSlxMaterialReopened"));
     EXPECT_GT(bluePart(screen, middle).width(), 200) << path.toStdString();
     EXPECT_TRUE(redPart(screen, middle).isEmpty()) << path.toStdString();

@@ -77,6 +77,16 @@ QPoint find(const QImage &image, const QColor &colour, int tolerance)
     return QPoint(-1, -1);
 }
 
+template <typename Condition>
+bool waitFor(Condition condition, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < timeoutMs)
+        QThread::msleep(100);
+    return condition();
+}
+
 } // namespace
 
 TEST(AppRun, StartsShowsTheCanvasWindowAndQuitsInReverseOrder)
@@ -122,8 +132,14 @@ TEST(AppRun, ShowsTheSplashScreenFirst)
     AppFolder folder;
     AppProcess app(folder, {});
     ASSERT_TRUE(app.waitForLog(QStringLiteral("Showing the splash screen")));
-    QThread::msleep(300);
-    const QImage screen = grabScreen();
+    QImage screen;
+    waitFor(
+        [&] {
+            screen = grabScreen();
+            return find(screen, QColor(231, 76, 60), 10) != QPoint(-1, -1)
+                   && find(screen, QColor(69, 188, 237), 40) != QPoint(-1, -1);
+        },
+        10000);
     const QString path = saveScreenshot(screen, QStringLiteral("AppSplashScreen"));
     // The splash picture is centred: its first swatch (red) sits left of the
     // middle, its text in the text colour at the lower right.
@@ -269,8 +285,13 @@ TEST(AppRun, TheQmlFolderBesideTheProgramIsUsedOnlyWhenAskedFor)
                                    + QStringLiteral("/qml/Hueloom/Canvas/Window.qml")))
             << folder.log().toStdString();
         EXPECT_EQ(folder.log().count(QStringLiteral("INFO  UI.QML.Manager - Using QML files from filesystem")), 1);
-        QThread::msleep(300);
-        const QImage screen = grabScreen();
+        QImage screen;
+        waitFor(
+            [&] {
+                screen = grabScreen();
+                return screen.pixelColor(screen.width() / 2, screen.height() / 2) == QColor(0, 255, 0);
+            },
+            10000);
         saveScreenshot(screen, QStringLiteral("AppQmlFolder"));
         EXPECT_EQ(screen.pixelColor(screen.width() / 2, screen.height() / 2), QColor(0, 255, 0));
         EXPECT_EQ(app.quit(), 0);
@@ -317,8 +338,14 @@ TEST(AppRun, OpensThePreferencesWindowAndQuitsWithItOpen)
         QThread::msleep(200);
         screen = grabScreen();
     } while (screen.pixelColor(dialog.center()) == QColor(0, 255, 0) && timer.elapsed() < 20000);
-    QThread::msleep(500);
-    screen = grabScreen();
+    // Drawn in full, not only begun.
+    waitFor(
+        [&] {
+            screen = grabScreen();
+            return screen.pixelColor(dialog.center()) != QColor(0, 255, 0)
+                   && distinctColours(screen, dialog.adjusted(20, 20, -20, -20)) > 8;
+        },
+        10000);
     const QString path = saveScreenshot(screen, QStringLiteral("AppPreferencesWindow"));
     EXPECT_NE(screen.pixelColor(dialog.center()), QColor(0, 255, 0)) << path.toStdString();
     EXPECT_GT(distinctColours(screen, dialog.adjusted(20, 20, -20, -20)), 8) << path.toStdString();

@@ -11,6 +11,25 @@ using namespace AppRun;
 
 namespace {
 
+// The screen holds still in the region: the same picture over three grabs
+// 200 ms apart; false when it still changes after timeoutMs.
+bool screenSettles(const QRect &region, int timeoutMs = 5000)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QImage last = grabScreen().copy(region);
+    int still = 0;
+    while (still < 2) {
+        if (timer.elapsed() > timeoutMs)
+            return false;
+        QThread::msleep(200);
+        QImage now = grabScreen().copy(region);
+        still = now == last ? still + 1 : 0;
+        last = now;
+    }
+    return true;
+}
+
 const QStringList kCtrl{QStringLiteral("Control_L")};
 const QStringList kCtrlShift{QStringLiteral("Control_L"), QStringLiteral("Shift_L")};
 
@@ -159,6 +178,8 @@ TEST_F(CanvasSlxItemRun, FlatColoursAndTheLooksImportedAsVariations)
     ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
     input.click(part.center());
     QThread::msleep(800);
+    // Selected, its marks drawn, before the picture everything is measured against.
+    screenSettles(frame());
     const QImage lit = grabScreen();
     saveScreenshot(lit, QStringLiteral("CanvasSlxItemSelected"));
     // Inside the part, clear of the selection's frame.
@@ -200,6 +221,7 @@ TEST_F(CanvasSlxItemRun, FlatColoursAndTheLooksImportedAsVariations)
 
     ASSERT_NO_FATAL_FAILURE(takeEntry(kVariations, kImportVariations, QStringLiteral("CanvasSlxImport")));
     QThread::msleep(1000);
+    screenSettles(frame());
     input.key("bracketleft", {QStringLiteral("Alt_L")});
     const bool shown = waitFor(blue, 30000);
     path = saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxImported"));
@@ -225,6 +247,7 @@ TEST_F(CanvasSlxEditRun, SaveSaveACopyUndoAndRedoInTheEditMode)
 
     input.key("equal", kCtrl);
     QThread::msleep(800);
+    screenSettles(frame());
 
     // Leaving Save with Escape writes nothing.
     ASSERT_NO_FATAL_FAILURE(cancelEntry(kFile, kSaveSlx, QStringLiteral("CanvasSlxSaveCancelled")));
@@ -276,6 +299,7 @@ TEST_F(CanvasSlxEditRun, SaveSaveACopyUndoAndRedoInTheEditMode)
             input.key(step.key, step.modifiers);
         }
         QThread::msleep(800);
+        screenSettles(frame());
         // Saved by its key this time, as the entry's shortcut.
         input.key("s", kCtrl);
         looks = looksOnceSaved(step.looks);
@@ -301,8 +325,10 @@ TEST_F(CanvasSlxEditRun, SaveSaveACopyUndoAndRedoInTheEditMode)
     ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
     input.click(band.center());
     QThread::msleep(300);
+    screenSettles(frame());
     input.key("equal", kCtrl);
     QThread::msleep(800);
+    screenSettles(frame());
     ASSERT_NO_FATAL_FAILURE(takeEntry(kFile, kSaveSlxCopyAs, QStringLiteral("CanvasSlxCopy")));
     ASSERT_TRUE(waitFor([&] { return input.windowTitles().contains(kSaveProjectDialog); }, 30000))
         << input.windowTitles().join(", ").toStdString();
@@ -320,7 +346,8 @@ TEST_F(CanvasSlxEditRun, SaveSaveACopyUndoAndRedoInTheEditMode)
     EXPECT_EQ(contents(project), saved) << "a copy leaves the project's own file";
     // The dialog gone, the editor is still there.
     EXPECT_TRUE(waitFor([&] { return !input.windowTitles().contains(kSaveProjectDialog); }, 10000));
-    EXPECT_GT(darkShare(grabScreen(), band), 0.9) << "still editing " << path.toStdString();
+    EXPECT_TRUE(waitFor([&] { return darkShare(grabScreen(), band) > 0.9; }, 10000))
+        << "still editing " << darkShare(grabScreen(), band) << " " << path.toStdString();
 
     // The editor still works on the project's own file, which lacks the
     // latest look: leaving asks.
@@ -341,7 +368,7 @@ TEST_F(CanvasSlxEditRun, SaveSaveACopyUndoAndRedoInTheEditMode)
     openOnCanvas(QStringLiteral("CanvasSlxCopyOpened"), "n");
     if (HasFatalFailure())
         return;
-    EXPECT_FALSE(litPart(grabScreen(), middle).isEmpty())
+    EXPECT_TRUE(waitFor([&] { return !litPart(grabScreen(), middle).isEmpty(); }, 10000))
         << saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxCopyOpened")).toStdString();
     quitWithoutSavingTheCanvas(QStringLiteral("CanvasSlxCopyQuitting"));
 }

@@ -137,17 +137,26 @@ TEST_F(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVaria
         ASSERT_TRUE(waitFor([&] { return !(bar = regionOf(screen = grabScreen(), picked, 3)).isEmpty(); }, 10000))
             << saveScreenshot(screen, QStringLiteral("MainJobPalette")).toStdString();
         QThread::msleep(1000);
-        screen = grabScreen();
-        bar = regionOf(screen, picked, 3);
-        const QRect artwork = regionOf(screen, kCoral);
+        screenSettles(window());
+        QRect artwork;
+        waitFor(
+            [&] {
+                screen = grabScreen();
+                bar = regionOf(screen, picked, 3);
+                artwork = regionOf(screen, kCoral);
+                return !bar.isEmpty() && !artwork.isEmpty();
+            },
+            10000);
         ASSERT_FALSE(artwork.isEmpty()) << saveScreenshot(screen, QStringLiteral("MainJobPalette")).toStdString();
         saveScreenshot(screen, QStringLiteral("MainJobPalette"));
         // A click selects the artwork, a second one picks its part, and a
         // click on the colour bar colours it.
         input.click(artwork.center());
         QThread::msleep(500);
+        screenSettles(window());
         input.click(artwork.center());
         QThread::msleep(500);
+        screenSettles(window());
         input.click(bar.center());
         auto coloured = [&] {
             screen = grabScreen();
@@ -186,12 +195,22 @@ TEST_F(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVaria
         // 1280x1024 screen: the state list and its second entry, the folder
         // and the name fields, the Export button.
         input.key("e", kCtrl);
-        QThread::msleep(1500);
+        ASSERT_TRUE(windowShown(QStringLiteral("Export Current Sheet"), 10000))
+            << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
+            << shot(QStringLiteral("MainJobNoExportWindow")).toStdString();
+        QThread::msleep(300);
+        screenSettles(grabScreen().rect());
         saveScreenshot(grabScreen(), QStringLiteral("MainJobExportWindow"));
+        // The state list's entries show before one is taken.
+        const QImage listClosed = grabScreen();
         input.click(QPoint(630, 206));
-        QThread::msleep(500);
+        ASSERT_TRUE(waitFor([&] { return changedPixels(listClosed, grabScreen(), listClosed.rect()) > 500; }, 10000))
+            << shot(QStringLiteral("MainJobExportNoStates")).toStdString();
+        QThread::msleep(300);
+        screenSettles(listClosed.rect());
         input.click(QPoint(498, 248));
         QThread::msleep(500);
+        screenSettles(listClosed.rect());
         input.click(QPoint(599, 321));
         typeText(input, exported);
         input.click(QPoint(630, 379));
@@ -304,12 +323,23 @@ TEST_F(MainJobRun, TheArtworksContextMenuExportsItAsColouredToSvgAndSaysSo)
     const QRect artwork = regionOf(screen, kCoral);
     input.click(artwork.center());
     QThread::msleep(500);
+    screenSettles(window());
     // Right click: the part's menu, whose "Item Menu" holds the image's
     // entries; the points are where those menus open beside the pointer.
+    // Each menu is drawn before the pointer goes on into it (a highlighted
+    // entry alone changes fewer pixels than the submenu).
+    const QImage noMenu = grabScreen();
     input.rightClick(artwork.center());
-    QThread::msleep(1000);
+    ASSERT_TRUE(waitFor([&] { return changedPixels(noMenu, grabScreen(), noMenu.rect()) > 1000; }, 10000))
+        << shot(QStringLiteral("MainJobNoPartMenu")).toStdString();
+    QThread::msleep(300);
+    screenSettles(noMenu.rect());
+    const QImage noSubmenu = grabScreen();
     input.hoverAndClick(artwork.center() + QPoint(80, 70));
-    QThread::msleep(1000);
+    ASSERT_TRUE(waitFor([&] { return changedPixels(noSubmenu, grabScreen(), noSubmenu.rect()) > 3000; }, 10000))
+        << shot(QStringLiteral("MainJobNoItemMenu")).toStdString();
+    QThread::msleep(300);
+    screenSettles(noSubmenu.rect());
     saveScreenshot(grabScreen(), QStringLiteral("MainJobImageMenu"));
     input.hoverAndClick(artwork.center() + QPoint(270, 267));
     const QString dialog = QStringLiteral("Export recolored image as...");
@@ -327,6 +357,7 @@ TEST_F(MainJobRun, TheArtworksContextMenuExportsItAsColouredToSvgAndSaysSo)
     QThread::msleep(500);
     saveScreenshot(grabScreen(), QStringLiteral("MainJobSvgExported"));
     QFile svg(target + QStringLiteral(".svg"));
+    waitFor([&] { return svg.exists(); }, 10000);
     ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
     const QByteArray text = svg.readAll();
     EXPECT_TRUE(text.contains("badge")) << text.toStdString();
