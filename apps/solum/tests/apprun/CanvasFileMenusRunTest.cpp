@@ -41,6 +41,14 @@ QPoint inWideMenu(QPoint title)
 
 const QString kFlaskChooser = QStringLiteral("Select Hueloom asset...");
 
+// Waits until a window that opened over the screen picture under is drawn in
+// its frame. Its text cursor may blink, so the screen need not hold still.
+bool drawnOver(const QImage &under, const QRect &frame)
+{
+    return waitFor([&] { return changedPixels(under, grabScreen(), frame) > frame.width() * frame.height() / 40; },
+                   10000);
+}
+
 class CanvasFileMenusRun : public JourneyTest
 {
 protected:
@@ -71,19 +79,26 @@ protected:
         ASSERT_TRUE(windowShown(kFlaskChooser)) << titles().toStdString();
         ASSERT_TRUE(input.focusWindowTitled(kFlaskChooser));
         const QRect frame = input.frameOfWindowTitled(kFlaskChooser);
+        // The chooser's files, below its location field (whose cursor blinks).
+        const QRect files(frame.topLeft() + QPoint(230, 40), frame.size() - QSize(240, 100));
+        screenSettles(files);
+        const QImage elsewhere = grabScreen();
         // The location field; the folder's one project comes first.
         input.click(frame.topLeft() + QPoint(565, 17));
         QThread::msleep(500);
         input.key("a", kCtrl);
         input.type(products);
         input.key("Return");
-        QThread::msleep(1500);
+        EXPECT_TRUE(waitFor([&] { return changedPixels(elsewhere, grabScreen(), files) > 300; }, 10000))
+            << shot(QStringLiteral("AppFileNewFromAssetNoFolder")).toStdString();
+        screenSettles(files);
         shot(QStringLiteral("AppFileNewFromAssetChooser"));
         input.doubleClick(frame.topLeft() + QPoint(297, 101));
         ASSERT_TRUE(windowGone(kFlaskChooser)) << shot(QStringLiteral("AppFileNewFromAssetStays")).toStdString();
         title = QStringLiteral("Unsaved Project") + kTitleSuffix;
         ASSERT_TRUE(windowShown(title)) << titles().toStdString();
         QThread::msleep(3000);
+        screenSettles(window());
     }
     // Ctrl+S on a project as it opened: the palette the opening gave its
     // sheet is written, and the project is no longer modified.
@@ -94,6 +109,20 @@ protected:
         ASSERT_TRUE(waitFor(
             [&] { return QFileInfo::exists(project + QStringLiteral("/Palettes/Default Palette.jpl")); }, 20000));
         QThread::msleep(500);
+    }
+    // A change to save: a new sheet, by its dialog's Return once it shows.
+    void addSheet()
+    {
+        focusWindow();
+        const QRect frame = window();
+        const QImage withoutDialog = grabScreen();
+        input.key("n", kCtrlShift);
+        ASSERT_TRUE(waitFor([&] { return changedPixels(withoutDialog, grabScreen(), frame) > 2000; }, 10000))
+            << shot(QStringLiteral("AppFileMenusNoSheetDialog")).toStdString();
+        screenSettles(frame);
+        input.key("Return");
+        QThread::msleep(800);
+        screenSettles(frame);
     }
 
     // The files below the folder, relative to it, sorted.
@@ -149,6 +178,9 @@ TEST_F(CanvasFileMenusRun, BrookholdsAndHelpEntriesOpenTheirWindowsAndEscapeClos
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         const QString windowTitle = QLatin1String(row.window);
+        focusWindow();
+        screenSettles(window());
+        const QImage under = grabScreen();
         bool shown = false;
         if (row.downs == 0) {
             focusWindow();
@@ -160,6 +192,8 @@ TEST_F(CanvasFileMenusRun, BrookholdsAndHelpEntriesOpenTheirWindowsAndEscapeClos
         ASSERT_TRUE(shown) << titles().toStdString() << " " << shot(QStringLiteral("AppHelpNoWindow")).toStdString()
                            << "\n"
                            << notes().toStdString();
+        EXPECT_TRUE(drawnOver(under, input.frameOfWindowTitled(windowTitle)))
+            << shot(QStringLiteral("AppHelpNotDrawn")).toStdString();
         QThread::msleep(1000);
         if (row.shot)
             shot(QLatin1String(row.shot));
@@ -212,15 +246,7 @@ TEST_F(CanvasFileMenusRun, SavingWithCleanupOnSaveDropsTheAssetsNoItemUses)
         ASSERT_TRUE(QFile::copy(project + QStringLiteral("/Assets/Photo/photo.png"), copy));
     ASSERT_NO_FATAL_FAILURE(startOn(project));
 
-    // A change to save: a new sheet.
-    auto addSheet = [&] {
-        focusWindow();
-        input.key("n", kCtrlShift);
-        QThread::msleep(800);
-        input.key("Return");
-        QThread::msleep(800);
-    };
-    addSheet();
+    ASSERT_NO_FATAL_FAILURE(addSheet());
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_TRUE(QFileInfo::exists(unused)) << "saved without the option";
     EXPECT_TRUE(QFileInfo::exists(unusedFolder + QStringLiteral("/photo.png")));
@@ -228,7 +254,8 @@ TEST_F(CanvasFileMenusRun, SavingWithCleanupOnSaveDropsTheAssetsNoItemUses)
     // The option, third in the Brookholds menu.
     ASSERT_TRUE(chooseMenuEntry(kBrookholdsMenu, inMenu(kBrookholdsMenu), 3));
     QThread::msleep(500);
-    addSheet();
+    screenSettles(window());
+    ASSERT_NO_FATAL_FAILURE(addSheet());
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(unused) && !QFileInfo::exists(unusedFolder); }, 10000))
         << filesIn(project).join(' ').toStdString();
@@ -269,8 +296,12 @@ TEST_F(CanvasFileMenusRun, PalettesMenuEntriesChangeTheProjectsPalettes)
     for (const auto &row : choosers) {
         SCOPED_TRACE(row.name);
         const QString chooser = QLatin1String(row.chooser);
+        screenSettles(window());
+        const QImage under = grabScreen();
         ASSERT_TRUE(openedByMenu(kPalettesMenu, row.downs, chooser))
             << titles().toStdString() << " " << shot(QStringLiteral("AppPalettesNoChooser")).toStdString();
+        EXPECT_TRUE(drawnOver(under, input.frameOfWindowTitled(chooser)))
+            << shot(QStringLiteral("AppPalettesChooserNotDrawn")).toStdString();
         QThread::msleep(800);
         shot(QStringLiteral("AppPalettesChooser%1").arg(row.downs));
         ASSERT_TRUE(input.focusWindowTitled(chooser));
@@ -281,8 +312,9 @@ TEST_F(CanvasFileMenusRun, PalettesMenuEntriesChangeTheProjectsPalettes)
     // Add Empty Palette: a second palette beside the one the sheet shows.
     ASSERT_TRUE(chooseMenuEntry(kPalettesMenu, inWideMenu(kPalettesMenu), 1));
     QThread::msleep(800);
+    screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(save());
-    EXPECT_EQ(paletteFiles().size(), 2) << paletteFiles().join(' ').toStdString();
+    EXPECT_TRUE(waitFor([&] { return paletteFiles().size() == 2; }, 10000)) << paletteFiles().join(' ').toStdString();
     const QString first = selected();
     EXPECT_FALSE(first.isEmpty());
 
@@ -290,6 +322,7 @@ TEST_F(CanvasFileMenusRun, PalettesMenuEntriesChangeTheProjectsPalettes)
     focusWindow();
     input.key("bracketleft", kCtrl);
     QThread::msleep(500);
+    screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(save());
     const QString other = selected();
     EXPECT_NE(other, first);
@@ -297,18 +330,21 @@ TEST_F(CanvasFileMenusRun, PalettesMenuEntriesChangeTheProjectsPalettes)
     focusWindow();
     input.key("bracketright", kCtrl);
     QThread::msleep(500);
+    screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_EQ(selected(), first);
 
     // Duplicate Selected Palette, then Remove Selected Palette.
     ASSERT_TRUE(chooseMenuEntry(kPalettesMenu, inWideMenu(kPalettesMenu), 4));
     QThread::msleep(800);
+    screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(save());
-    EXPECT_EQ(paletteFiles().size(), 3) << paletteFiles().join(' ').toStdString();
+    EXPECT_TRUE(waitFor([&] { return paletteFiles().size() == 3; }, 10000)) << paletteFiles().join(' ').toStdString();
     ASSERT_TRUE(chooseMenuEntry(kPalettesMenu, inWideMenu(kPalettesMenu), 5));
     QThread::msleep(800);
+    screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(save());
-    EXPECT_EQ(paletteFiles().size(), 2) << paletteFiles().join(' ').toStdString();
+    EXPECT_TRUE(waitFor([&] { return paletteFiles().size() == 2; }, 10000)) << paletteFiles().join(' ').toStdString();
     shot(QStringLiteral("AppPalettesDone"));
     EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
     app->process().kill();
@@ -340,12 +376,17 @@ TEST_F(CanvasFileMenusRun, OpenAndSaveAsCancelKeepTheProjectAndSaveAsWritesItEls
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         focusWindow();
+        // The last dialog's pixels are gone before the next one opens.
+        screenSettles(window());
+        const QImage under = grabScreen();
         if (row.key)
             input.key(row.key, row.modifiers);
         else
             ASSERT_NO_FATAL_FAILURE(saveAs());
         const QString dialog = QLatin1String(row.dialog);
         ASSERT_TRUE(windowShown(dialog)) << titles().toStdString();
+        EXPECT_TRUE(drawnOver(under, input.frameOfWindowTitled(dialog)))
+            << shot(QStringLiteral("AppFileDialogNotDrawn")).toStdString();
         QThread::msleep(800);
         shot(QStringLiteral("AppFile") + QString(QLatin1String(row.name)).remove(QLatin1Char(' ')));
         ASSERT_TRUE(input.focusWindowTitled(dialog));
@@ -356,9 +397,13 @@ TEST_F(CanvasFileMenusRun, OpenAndSaveAsCancelKeepTheProjectAndSaveAsWritesItEls
 
     const QString moved = folder.path() + QStringLiteral("/Moved");
     focusWindow();
+    screenSettles(window());
+    const QImage under = grabScreen();
     ASSERT_NO_FATAL_FAILURE(saveAs());
     const QString dialog = QStringLiteral("Save Hueloom Project as...");
     ASSERT_TRUE(windowShown(dialog));
+    EXPECT_TRUE(drawnOver(under, input.frameOfWindowTitled(dialog)))
+        << shot(QStringLiteral("AppFileSaveAsNotDrawn")).toStdString();
     QThread::msleep(800);
     ASSERT_TRUE(input.focusWindowTitled(dialog));
     typeText(input, moved);
@@ -381,12 +426,20 @@ TEST_F(CanvasFileMenusRun, OpenAndSaveAsCancelKeepTheProjectAndSaveAsWritesItEls
 TEST_F(CanvasFileMenusRun, ConsolidateProjectAcceptedPacksTheProject)
 {
     ASSERT_NO_FATAL_FAILURE(startOnSample());
+    const QImage idle = grabScreen();
     ASSERT_TRUE(chooseMenuEntry(kFileMenu, QPoint(150, 34), 7));
     QThread::msleep(1000);
+    // Return takes the dialog once it shows.
+    EXPECT_TRUE(waitFor([&] { return changedPixels(idle, grabScreen(), window()) > 2000; }, 10000))
+        << shot(QStringLiteral("AppConsolidateNoDialog")).toStdString();
+    screenSettles(window());
+    const QImage under = grabScreen();
     input.key("Return");
     const QString dialog = QStringLiteral("Consolidate Hueloom Project to...");
     ASSERT_TRUE(windowShown(dialog)) << titles().toStdString() << " "
                                      << shot(QStringLiteral("AppConsolidateNoTarget")).toStdString();
+    EXPECT_TRUE(drawnOver(under, input.frameOfWindowTitled(dialog)))
+        << shot(QStringLiteral("AppConsolidateTargetNotDrawn")).toStdString();
     QThread::msleep(800);
     shot(QStringLiteral("AppConsolidateTarget"));
     ASSERT_TRUE(input.focusWindowTitled(dialog));
@@ -402,9 +455,8 @@ TEST_F(CanvasFileMenusRun, ConsolidateProjectAcceptedPacksTheProject)
         30000))
         << titles().toStdString() << " " << shot(QStringLiteral("AppConsolidateNothing")).toStdString() << "\n"
         << notes().toStdString();
-    QThread::msleep(1000);
+    EXPECT_TRUE(waitFor([&] { return input.windowTitles().contains(title); }, 10000)) << titles().toStdString();
     shot(QStringLiteral("AppConsolidateDone"));
-    EXPECT_TRUE(input.windowTitles().contains(title)) << titles().toStdString();
     EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
     app->process().kill();
 }
@@ -469,18 +521,27 @@ TEST_F(CanvasFileMenusRun, DocumentMenuMovesAddsDuplicatesAndDeletesDocuments)
     EXPECT_TRUE(waitFor([&] { return qAbs((count = shown()) - atStart) < atStart / 10; }, 5000))
         << count << " " << other << " " << shot(QStringLiteral("AppDocumentPrevious")).toStdString();
 
-    // Add Document: Escape, then a named one by Return.
+    // Add Document: Escape, then a named one by Return. Keys go to its dialog
+    // once it shows in the middle of the window, away from the menu.
+    screenSettles(window());
+    const QImage withoutDialog = grabScreen();
+    const QRect middle(window().center() - QPoint(100, 100), QSize(200, 200));
+    const auto dialogShown
+        = [&] { return waitFor([&] { return changedPixels(withoutDialog, grabScreen(), middle) > 2000; }, 10000); };
     ASSERT_TRUE(chooseMenuEntry(documentMenu, inWideMenu(documentMenu), 1));
-    QThread::msleep(1000);
+    ASSERT_TRUE(dialogShown()) << shot(QStringLiteral("AppDocumentNoAdd")).toStdString();
+    QThread::msleep(300);
     shot(QStringLiteral("AppDocumentAdd"));
     input.key("Escape");
-    QThread::msleep(800);
+    waitFor([&] { return changedPixels(withoutDialog, grabScreen(), middle) < 200; }, 10000);
     ASSERT_EQ(app->process().state(), QProcess::Running);
     ASSERT_TRUE(chooseMenuEntry(documentMenu, inWideMenu(documentMenu), 1));
-    QThread::msleep(1000);
+    ASSERT_TRUE(dialogShown()) << shot(QStringLiteral("AppDocumentNoAdd")).toStdString();
+    QThread::msleep(300);
     input.type(QStringLiteral("Third"));
     input.key("Return");
     QThread::msleep(1000);
+    screenSettles(window());
     focusWindow();
     input.key("s", kCtrl);
     EXPECT_TRUE(waitFor([&] { return documentFiles().size() == 3; }, 20000)) << documentFiles().join(' ').toStdString();
@@ -488,6 +549,7 @@ TEST_F(CanvasFileMenusRun, DocumentMenuMovesAddsDuplicatesAndDeletesDocuments)
     // Duplicate Current Document: a copy, saved.
     ASSERT_TRUE(chooseMenuEntry(documentMenu, inWideMenu(documentMenu), 2));
     QThread::msleep(1000);
+    screenSettles(window());
     focusWindow();
     input.key("s", kCtrl);
     EXPECT_TRUE(waitFor([&] { return documentFiles().size() == 4; }, 20000)) << documentFiles().join(' ').toStdString();
@@ -496,6 +558,7 @@ TEST_F(CanvasFileMenusRun, DocumentMenuMovesAddsDuplicatesAndDeletesDocuments)
     // Delete Current Document: one fewer.
     ASSERT_TRUE(chooseMenuEntry(documentMenu, inWideMenu(documentMenu), 3));
     QThread::msleep(1000);
+    screenSettles(window());
     focusWindow();
     input.key("s", kCtrl);
     EXPECT_TRUE(waitFor([&] { return documentFiles().size() == 3; }, 20000)) << documentFiles().join(' ').toStdString();
@@ -511,9 +574,13 @@ TEST_F(CanvasFileMenusRun, ExportEntireProjectWritesTheSheetIntoTheTypedFolder)
     ASSERT_NO_FATAL_FAILURE(startOnSample());
     const QString exported = folder.path() + QStringLiteral("/export");
     ASSERT_TRUE(QDir().mkpath(exported));
+    const QImage under = grabScreen();
     input.key("e", kCtrlShift);
     ASSERT_TRUE(windowShown(QStringLiteral("Export Project"))) << titles().toStdString();
-    QThread::msleep(1500);
+    const QRect exportWindow = input.frameOfWindowTitled(QStringLiteral("Export Project"));
+    EXPECT_TRUE(drawnOver(under, exportWindow)) << shot(QStringLiteral("AppFileExportProjectNotDrawn")).toStdString();
+    QThread::msleep(500);
+    screenSettles(exportWindow);
     // The output folder field and the Export button, as the window lays
     // them out on the tests' 1280x1024 screen.
     input.click(QPoint(599, 321));
@@ -559,12 +626,9 @@ TEST_F(CanvasFileMenusRun, CleanupNowDropsUnusedAssetsAndAboutShowsItsPicture)
 
     ASSERT_TRUE(chooseMenuEntry(kBrookholdsMenu, inMenu(kBrookholdsMenu), 4));
     QThread::msleep(800);
+    screenSettles(window());
     // A change the document holds, so that the save shows on disk.
-    focusWindow();
-    input.key("n", kCtrlShift);
-    QThread::msleep(800);
-    input.key("Return");
-    QThread::msleep(800);
+    ASSERT_NO_FATAL_FAILURE(addSheet());
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(unused); }, 10000)) << filesIn(project).join(' ').toStdString();
     EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/Assets/Photo/photo.png")));
@@ -609,11 +673,17 @@ TEST_F(CanvasFileMenusRun, NewProjectFromAHueloomAssetStartsACanvasOnThePickedPr
     EXPECT_TRUE(input.windowTitles().contains(title)) << titles().toStdString();
 
     ASSERT_NO_FATAL_FAILURE(newProjectFromFlask());
-    const QImage screen = grabScreen();
-    const QString path = saveScreenshot(screen, QStringLiteral("AppFileNewFromAsset"));
     // The flask drawn on the new sheet: many colours where a new empty
     // sheet is white.
     const QRect canvas = window().adjusted(30, 150, -30, -200);
+    QImage screen;
+    waitFor(
+        [&] {
+            screen = grabScreen();
+            return distinctColours(screen, canvas) > 50;
+        },
+        10000);
+    const QString path = saveScreenshot(screen, QStringLiteral("AppFileNewFromAsset"));
     EXPECT_GT(distinctColours(screen, canvas), 50) << path.toStdString();
     EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
     app->process().kill();
@@ -629,6 +699,7 @@ TEST_F(CanvasFileMenusRun, ExportVariationsOfTheSelected3DItemWritesTheLooksFile
     ASSERT_NO_FATAL_FAILURE(newProjectFromFlask());
     // The colours question, answered by its default (Ignore).
     if (windowShown(QStringLiteral("Embedded Colors Found"), 5000)) {
+        screenSettles(input.frameOfWindowTitled(QStringLiteral("Embedded Colors Found")));
         input.focusWindowTitled(QStringLiteral("Embedded Colors Found"));
         input.key("Return");
         windowGone(QStringLiteral("Embedded Colors Found"));
@@ -636,21 +707,32 @@ TEST_F(CanvasFileMenusRun, ExportVariationsOfTheSelected3DItemWritesTheLooksFile
     focusWindow();
     input.key("equal", kCtrlShift);
     QThread::msleep(800);
+    screenSettles(window());
     input.click(window().center());
     QThread::msleep(800);
-    // The Export submenu, eighth; its third entry.
+    screenSettles(window());
+    // The Export submenu, eighth; its third entry, once the submenu shows
+    // beside the File menu.
     ASSERT_TRUE(openMenu(kFileMenu, QPoint(150, 34)));
     for (int down = 0; down < 8; ++down)
         input.key("Down");
+    const QRect submenu(at(QPoint(400, 210)), QSize(340, 60));
+    screenSettles(submenu);
+    const QImage withoutSubmenu = grabScreen();
     input.key("Right");
-    QThread::msleep(500);
+    EXPECT_TRUE(waitFor([&] { return changedPixels(withoutSubmenu, grabScreen(), submenu) > 1000; }, 10000))
+        << shot(QStringLiteral("AppFileExport3DNoSubmenu")).toStdString();
+    QThread::msleep(200);
     input.key("Down");
     input.key("Down");
     shot(QStringLiteral("AppFileExport3DMenu"));
+    const QImage under = grabScreen();
     input.key("Return");
     const QString dialog = QStringLiteral("Export Variations as...");
     ASSERT_TRUE(windowShown(dialog)) << titles().toStdString() << " "
                                      << shot(QStringLiteral("AppFileExport3DNoDialog")).toStdString();
+    EXPECT_TRUE(drawnOver(under, input.frameOfWindowTitled(dialog)))
+        << shot(QStringLiteral("AppFileExport3DNotDrawn")).toStdString();
     ASSERT_TRUE(input.focusWindowTitled(dialog));
     QThread::msleep(500);
     const QString looks = folder.path() + QStringLiteral("/flask.lks");

@@ -42,6 +42,7 @@ protected:
         QThread::msleep(300);
         input.key("Return");
         QThread::msleep(800);
+        screenSettles(window());
     }
 };
 
@@ -62,14 +63,16 @@ TEST_F(CanvasLockSaveRun, ALockAsTheFirstEditIsSavedAndKeptOnReopening)
         const QString copy = copySample(QString::fromLatin1(row.name));
         ASSERT_FALSE(copy.isEmpty());
         ASSERT_NO_FATAL_FAILURE(startOn(copy));
-        ASSERT_TRUE(photoShown());
+        ASSERT_TRUE(waitFor([&] { return photoShown(); }, 10000));
         input.click(at(kPhoto));
         QThread::msleep(500);
+        screenSettles(window());
         if (row.sheetLock) {
             ASSERT_NO_FATAL_FAILURE(lockSheet());
         } else {
             input.key("l", kCtrl);
             QThread::msleep(800);
+            screenSettles(window());
         }
         shot(QStringLiteral("LockSaveLocked%1").arg(QString::fromLatin1(row.name)));
         focusWindow();
@@ -80,11 +83,14 @@ TEST_F(CanvasLockSaveRun, ALockAsTheFirstEditIsSavedAndKeptOnReopening)
 
         // Opened again, the lock holds: Delete leaves the photo.
         ASSERT_NO_FATAL_FAILURE(startOn(copy));
-        ASSERT_TRUE(photoShown());
+        ASSERT_TRUE(waitFor([&] { return photoShown(); }, 10000));
         input.click(at(kPhoto));
         QThread::msleep(500);
+        screenSettles(window());
         input.key("Delete");
+        // Nothing to wait for when the lock holds: time for a delete to show.
         QThread::msleep(1000);
+        screenSettles(window());
         EXPECT_TRUE(photoShown())
             << shot(QStringLiteral("LockSaveLockLost%1").arg(QString::fromLatin1(row.name))).toStdString();
         shot(QStringLiteral("LockSaveReopened%1").arg(QString::fromLatin1(row.name)));

@@ -34,8 +34,11 @@ TEST_F(OpeningIsNoEditRun, TheProductSampleOpensWithNothingToUndoAndQuitsWithout
     ASSERT_NO_FATAL_FAILURE(startOn(sample));
     // The panels fill in their lists a moment after the first frame.
     QThread::msleep(1500);
+    screenSettles(window());
     ASSERT_TRUE(openMenu(CanvasMenuBar::kEdit)) << shot(QStringLiteral("OpeningIsNoEditNoMenu")).toStdString();
     QThread::msleep(500);
+    // The whole menu drawn, its entries' states too.
+    screenSettles(QRect(at(QPoint(0, 20)), QSize(300, 300)));
     const QImage menu = grabScreen();
     const QString picture = saveScreenshot(menu, QStringLiteral("OpeningIsNoEditEditMenu"));
     const int darkest = darkestIn(menu, QRect(at(kUndoRow.topLeft()), kUndoRow.size()));

@@ -1,33 +1,15 @@
 // The program as shipped says nothing on the terminal while all is well.
 #include "AppProcess.h"
+#include "JourneySupport.h"
 #include "XInput.h"
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
 #include <QThread>
 
-#include <functional>
-
 using namespace AppRun;
-
-namespace {
-
-bool waitFor(const std::function<bool()> &condition, int milliseconds)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > milliseconds)
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
-}
-
-} // namespace
 
 // A first start, a chooser opened and closed by its keys, and a quit:
 // nothing on standard error, no log file beside the program, and the user's
@@ -47,11 +29,17 @@ TEST(QuietStartRun, AFirstStartAsShippedIsQuietAndTakesTheShippedDefaults)
     // Start-up work (texture budgets, Python, the repositories) goes on
     // after the first frame.
     QThread::msleep(3000);
+    screenSettles(input.frameOfWindowTitled(title));
 
     const int before = input.windowTitles().size();
+    const QImage withoutChooser = grabScreen();
     input.key("o", {QStringLiteral("Control_L")});
     EXPECT_TRUE(waitFor([&] { return input.windowTitles().size() > before; }, 20000))
         << input.windowTitles().join(QStringLiteral(", ")).toStdString();
+    // Escape goes to the chooser once it is drawn.
+    EXPECT_TRUE(
+        waitFor([&] { return changedPixels(withoutChooser, grabScreen(), withoutChooser.rect()) > 2000; }, 10000))
+        << saveScreenshot(grabScreen(), QStringLiteral("AppOpenProjectNoChooser")).toStdString();
     QThread::msleep(500);
     saveScreenshot(grabScreen(), QStringLiteral("AppOpenProjectChooser"));
     input.key("Escape");

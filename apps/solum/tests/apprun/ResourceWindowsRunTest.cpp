@@ -53,8 +53,13 @@ TEST(ResourceWindowsRun, OpensTheSourceBrowserFromTheCanvasWindow)
     AppProcess app(folder, {QStringLiteral("--qml-folder")});
     ASSERT_TRUE(app.waitForLog(QStringLiteral("/qml/Hueloom/BrookholdBrowser/BrookholdWindow.qml")))
         << folder.log().toStdString();
-    QThread::msleep(800);
-    const QImage screen = grabScreen();
+    QImage screen;
+    waitFor(
+        [&] {
+            screen = grabScreen();
+            return distinctColours(screen, screen.rect()) > 8;
+        },
+        10000);
     const QString path = saveScreenshot(screen, QStringLiteral("AppSourceBrowser"));
     EXPECT_GT(distinctColours(screen, screen.rect()), 8) << path.toStdString();
     EXPECT_EQ(app.quit(), 0) << app.standardError().toStdString();
@@ -88,8 +93,13 @@ TEST(ResourceWindowsRun, OpensThePaletteAndCollectionEditorsForTheirFiles)
         AppProcess app(folder, {path});
         ASSERT_TRUE(app.waitForLog(QStringLiteral("First frame of qrc:/QML") + QLatin1String(each.window)))
             << folder.log().toStdString();
-        QThread::msleep(800);
-        const QImage screen = grabScreen();
+        QImage screen;
+        waitFor(
+            [&] {
+                screen = grabScreen();
+                return distinctColours(screen, screen.rect()) > 8;
+            },
+            10000);
         const QString shot = saveScreenshot(screen, QLatin1String(each.screenshot));
         EXPECT_GT(distinctColours(screen, screen.rect()), 8) << shot.toStdString();
         EXPECT_EQ(app.quit(), 0) << app.standardError().toStdString();
@@ -131,14 +141,17 @@ TEST(ResourceWindowsRun, TheCanvasWindowsKeyOpensTheSourceBrowserOnTheProject)
     ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")))
         << input.windowTitles().join(QStringLiteral(", ")).toStdString();
     QThread::msleep(1000);
+    screenSettles(input.frameOfWindowTitled(QStringLiteral(" - Hueloom")));
     input.key("apostrophe", {QStringLiteral("Control_L")});
     ASSERT_TRUE(app.waitForLog(QStringLiteral("First frame of qrc:/QML/Hueloom/BrookholdBrowser/BrookholdWindow.qml")))
         << folder.log().toStdString();
+    const bool browserShown
+        = waitFor([&] { return input.windowTitles().contains(QStringLiteral("Source Browser")); }, 10000);
     QThread::msleep(1000);
     const QImage screen = grabScreen();
     const QString path = saveScreenshot(screen, QStringLiteral("AppSourceBrowserOnProject"));
-    EXPECT_TRUE(input.windowTitles().contains(QStringLiteral("Source Browser")))
-        << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " " << path.toStdString();
+    EXPECT_TRUE(browserShown) << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
+                              << path.toStdString();
     // The browser made the project's own repositories folder, which the
     // project keeps once saved; saved, the program quits without asking.
     ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
