@@ -3,12 +3,14 @@
 // Runs the real program in a private home, settings and runtime folder, with
 // a logger configuration that writes everything at DEBUG to a file.
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <memory>
 #include <ostream>
@@ -84,5 +86,22 @@ QString saveScreenshot(const QImage &image, const QString &name);
 // Whether the region holds more than a handful of colours (a drawn window,
 // not an empty or black one).
 int distinctColours(const QImage &image, const QRect &region);
+// How many pixels (every second one each way) differ between two pictures.
+int changedPixels(const QImage &a, const QImage &b, const QRect &region);
+// Waits until the screen holds still in the region: the same picture over
+// three grabs 200 ms apart. False when it still changes after timeoutMs (a
+// blinking text cursor keeps it changing).
+bool screenSettles(const QRect &region, int timeoutMs = 5000);
+
+// Whether the condition holds, asked every pollMs until timeoutMs passed.
+template <typename Condition>
+bool waitFor(Condition condition, int timeoutMs, int pollMs = 100)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < timeoutMs)
+        QThread::msleep(pollMs);
+    return condition();
+}
 
 } // namespace AppRun

@@ -77,16 +77,6 @@ QPoint find(const QImage &image, const QColor &colour, int tolerance)
     return QPoint(-1, -1);
 }
 
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs)
-        QThread::msleep(100);
-    return condition();
-}
-
 } // namespace
 
 TEST(AppRun, StartsShowsTheCanvasWindowAndQuitsInReverseOrder)

@@ -11,25 +11,6 @@ using namespace AppRun;
 
 namespace {
 
-// The screen holds still in the region: the same picture over three grabs
-// 200 ms apart; false when it still changes after timeoutMs.
-bool screenSettles(const QRect &region, int timeoutMs = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QImage last = grabScreen().copy(region);
-    int still = 0;
-    while (still < 2) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(200);
-        QImage now = grabScreen().copy(region);
-        still = now == last ? still + 1 : 0;
-        last = now;
-    }
-    return true;
-}
-
 const QStringList kCtrl{QStringLiteral("Control_L")};
 const QStringList kCtrlShift{QStringLiteral("Control_L"), QStringLiteral("Shift_L")};
 

@@ -157,34 +157,6 @@ int darkestIn(const QImage &image, const QRect &region)
     return darkest;
 }
 
-int changedPixels(const QImage &a, const QImage &b, const QRect &region)
-{
-    int changed = 0;
-    const QRect r = region.intersected(a.rect()).intersected(b.rect());
-    for (int y = r.top(); y <= r.bottom(); y += 2)
-        for (int x = r.left(); x <= r.right(); x += 2)
-            if (a.pixel(x, y) != b.pixel(x, y))
-                ++changed;
-    return changed;
-}
-
-bool screenSettles(const QRect &region, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    QImage last = grabScreen().copy(region);
-    int still = 0;
-    while (still < 2) {
-        if (timer.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(200);
-        QImage now = grabScreen().copy(region);
-        still = now == last ? still + 1 : 0;
-        last = now;
-    }
-    return true;
-}
-
 void JourneyTest::SetUp()
 {
     ASSERT_TRUE(input.isValid()) << "the X server's test extension";

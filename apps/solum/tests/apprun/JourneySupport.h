@@ -37,16 +37,6 @@ extern const QStringList kShift;
 extern const QStringList kCtrlShift;
 extern const QStringList kAlt;
 
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs)
-        QThread::msleep(100);
-    return condition();
-}
-
 // Copies every file under source to the same place under target.
 bool copyTree(const QString &source, const QString &target);
 // The SHA-1 of a file's bytes; empty when it cannot be read.
@@ -101,12 +91,6 @@ QRect photoBounds(const QImage &screen, const QRect &region);
 // The darkest grey in a region of a screen picture: black text for an
 // enabled menu entry, a light grey for a disabled one.
 int darkestIn(const QImage &image, const QRect &region);
-// How many pixels (every second one each way) differ between two pictures.
-int changedPixels(const QImage &a, const QImage &b, const QRect &region);
-// Waits until the screen holds still in the region: the same picture over
-// three grabs 200 ms apart. False when it still changes after timeoutMs (a
-// blinking text cursor keeps it changing).
-bool screenSettles(const QRect &region, int timeoutMs = 5000);
 
 // The fixture of a journey: a private program folder, the keyboard and
 // pointer, and the program over a project.

@@ -27,16 +27,6 @@ const QString kColoursQuestion = QStringLiteral("Embedded Colors Found");
 const QString kUnsavedChanges = QStringLiteral("Unsaved Changes");
 const QString kStoreState = QStringLiteral("Store current state?");
 
-template <typename Condition>
-bool waitFor(Condition condition, int timeoutMs)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < timeoutMs)
-        QThread::msleep(250);
-    return condition();
-}
-
 inline QByteArray contents(const QString &path)
 {
     QFile file(path);
