@@ -35,6 +35,20 @@ bool writeFile(const QString &path, const QByteArray &text)
     return file.write(text) == text.size();
 }
 
+// The screen once a window is drawn on it (more than a handful of colours),
+// or as it is after 10 s.
+QImage drawnScreen()
+{
+    QImage screen;
+    waitFor(
+        [&] {
+            screen = grabScreen();
+            return distinctColours(screen, screen.rect()) > 8;
+        },
+        10000);
+    return screen;
+}
+
 } // namespace
 
 // The canvas page asks its window controller for the source browser, as its
@@ -53,13 +67,7 @@ TEST(ResourceWindowsRun, OpensTheSourceBrowserFromTheCanvasWindow)
     AppProcess app(folder, {QStringLiteral("--qml-folder")});
     ASSERT_TRUE(app.waitForLog(QStringLiteral("/qml/Hueloom/BrookholdBrowser/BrookholdWindow.qml")))
         << folder.log().toStdString();
-    QImage screen;
-    waitFor(
-        [&] {
-            screen = grabScreen();
-            return distinctColours(screen, screen.rect()) > 8;
-        },
-        10000);
+    const QImage screen = drawnScreen();
     const QString path = saveScreenshot(screen, QStringLiteral("AppSourceBrowser"));
     EXPECT_GT(distinctColours(screen, screen.rect()), 8) << path.toStdString();
     EXPECT_EQ(app.quit(), 0) << app.standardError().toStdString();
@@ -93,13 +101,7 @@ TEST(ResourceWindowsRun, OpensThePaletteAndCollectionEditorsForTheirFiles)
         AppProcess app(folder, {path});
         ASSERT_TRUE(app.waitForLog(QStringLiteral("First frame of qrc:/QML") + QLatin1String(each.window)))
             << folder.log().toStdString();
-        QImage screen;
-        waitFor(
-            [&] {
-                screen = grabScreen();
-                return distinctColours(screen, screen.rect()) > 8;
-            },
-            10000);
+        const QImage screen = drawnScreen();
         const QString shot = saveScreenshot(screen, QLatin1String(each.screenshot));
         EXPECT_GT(distinctColours(screen, screen.rect()), 8) << shot.toStdString();
         EXPECT_EQ(app.quit(), 0) << app.standardError().toStdString();
