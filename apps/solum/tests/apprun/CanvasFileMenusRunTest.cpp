@@ -110,20 +110,6 @@ protected:
             [&] { return QFileInfo::exists(project + QStringLiteral("/Palettes/Default Palette.jpl")); }, 20000));
         QThread::msleep(500);
     }
-    // A change to save: a new sheet, by its dialog's Return once it shows.
-    void addSheet()
-    {
-        focusWindow();
-        const QRect frame = window();
-        const QImage withoutDialog = grabScreen();
-        input.key("n", kCtrlShift);
-        ASSERT_TRUE(waitFor([&] { return changedPixels(withoutDialog, grabScreen(), frame) > 2000; }, 10000))
-            << shot(QStringLiteral("AppFileMenusNoSheetDialog")).toStdString();
-        screenSettles(frame);
-        input.key("Return");
-        QThread::msleep(800);
-        screenSettles(frame);
-    }
 
     // The files below the folder, relative to it, sorted.
     static QStringList filesIn(const QString &folder)
@@ -246,7 +232,7 @@ TEST_F(CanvasFileMenusRun, SavingWithCleanupOnSaveDropsTheAssetsNoItemUses)
         ASSERT_TRUE(QFile::copy(project + QStringLiteral("/Assets/Photo/photo.png"), copy));
     ASSERT_NO_FATAL_FAILURE(startOn(project));
 
-    ASSERT_NO_FATAL_FAILURE(addSheet());
+    ASSERT_NO_FATAL_FAILURE(addSheetByReturn());
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_TRUE(QFileInfo::exists(unused)) << "saved without the option";
     EXPECT_TRUE(QFileInfo::exists(unusedFolder + QStringLiteral("/photo.png")));
@@ -255,7 +241,7 @@ TEST_F(CanvasFileMenusRun, SavingWithCleanupOnSaveDropsTheAssetsNoItemUses)
     ASSERT_TRUE(chooseMenuEntry(kBrookholdsMenu, inMenu(kBrookholdsMenu), 3));
     QThread::msleep(500);
     screenSettles(window());
-    ASSERT_NO_FATAL_FAILURE(addSheet());
+    ASSERT_NO_FATAL_FAILURE(addSheetByReturn());
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(unused) && !QFileInfo::exists(unusedFolder); }, 10000))
         << filesIn(project).join(' ').toStdString();
@@ -628,7 +614,7 @@ TEST_F(CanvasFileMenusRun, CleanupNowDropsUnusedAssetsAndAboutShowsItsPicture)
     QThread::msleep(800);
     screenSettles(window());
     // A change the document holds, so that the save shows on disk.
-    ASSERT_NO_FATAL_FAILURE(addSheet());
+    ASSERT_NO_FATAL_FAILURE(addSheetByReturn());
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_TRUE(waitFor([&] { return !QFileInfo::exists(unused); }, 10000)) << filesIn(project).join(' ').toStdString();
     EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/Assets/Photo/photo.png")));

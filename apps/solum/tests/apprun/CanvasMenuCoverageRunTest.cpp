@@ -40,21 +40,6 @@ public:
                             20000));
         QThread::msleep(500);
     }
-    // Ctrl+Shift+N and Return once the Add Sheet dialog shows: a second
-    // sheet, the window settled after it.
-    void addSheetByReturn()
-    {
-        focusWindow();
-        const QRect frame = window();
-        const QImage withoutDialog = grabScreen();
-        input.key("n", kCtrlShift);
-        ASSERT_TRUE(waitFor([&] { return changedPixels(withoutDialog, grabScreen(), frame) > 2000; }, 10000))
-            << shot(QStringLiteral("CoverageNoSheetDialog")).toStdString();
-        QThread::msleep(300);
-        input.key("Return");
-        QThread::msleep(800);
-        screenSettles(frame);
-    }
     // Right on File > Open Recent, and the submenu is drawn beside it.
     bool openRecentSubmenu()
     {
@@ -317,16 +302,8 @@ TEST_F(CanvasMenuCoverageRun, ViewSwitchesAndPanelsChangeTheWindowAndAreKept)
     QThread::msleep(800);
     screenSettles(frame);
 
-    // A second sheet: multi sheet view off hides the card beside it. Return
-    // takes the dialog once it shows.
-    const QImage withoutDialog = grabScreen();
-    input.key("n", kCtrlShift);
-    ASSERT_TRUE(waitFor([&] { return changedPixels(withoutDialog, grabScreen(), frame) > 2000; }, 10000))
-        << shot(QStringLiteral("CoverageNoSheetDialog")).toStdString();
-    screenSettles(frame);
-    input.key("Return");
-    QThread::msleep(1500);
-    screenSettles(frame);
+    // A second sheet: multi sheet view off hides the card beside it.
+    ASSERT_NO_FATAL_FAILURE(addSheetByReturn());
     // Zoomed out, the card shows beside the new sheet.
     focusWindow();
     for (int step = 0; step < 3; ++step) {

@@ -263,6 +263,21 @@ void JourneyTest::save()
         << notes().toStdString();
 }
 
+void JourneyTest::addSheetByReturn()
+{
+    focusWindow();
+    const QRect frame = window();
+    const QImage withoutDialog = grabScreen();
+    input.key("n", kCtrlShift);
+    ASSERT_TRUE(waitFor([&] { return changedPixels(withoutDialog, grabScreen(), frame) > 2000; }, 10000))
+        << shot(QStringLiteral("AppJourneyNoSheetDialog")).toStdString();
+    // Its name field's cursor blinks, so the window never holds still.
+    QThread::msleep(300);
+    input.key("Return");
+    QThread::msleep(800);
+    screenSettles(frame);
+}
+
 QString JourneyTest::notes() const
 {
     QStringList lines = folder.log().split(QLatin1Char('\n'));

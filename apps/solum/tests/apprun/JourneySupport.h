@@ -136,6 +136,9 @@ protected:
 
     // Ctrl+S, and the document on disk is the saved one.
     void save();
+    // Ctrl+Shift+N and Return once the Add Sheet dialog shows: a new sheet,
+    // the window settled after it.
+    void addSheetByReturn();
     // The program's log without its texture bookkeeping, for failure messages.
     QString notes() const;
     // What a run that shows no window tells of itself.
