@@ -274,7 +274,10 @@ TEST_F(DiskRepositoryTest, NewFolderArrivesWithItsWholeSubtreeInOneAnnouncement)
     // at that moment.
     QStringList seen;
     const ResourceFilter files(testType(), true);
-    QObject::connect(repository.data(), &Object::objectChildMoved, repository.data(),
+    // The listener goes with this scope: the repository outlives it, and its
+    // children leave it when the manager goes.
+    QObject listening;
+    QObject::connect(repository.data(), &Object::objectChildMoved, &listening,
                      [&](Object *object, Object *, int, Object *newParent, int) {
                          auto *resource = qobject_cast<Resource *>(object);
                          if (!resource || newParent != repository.data())

@@ -151,12 +151,14 @@ TEST_F(ResourceLinkTest, ReceiversHearOfNewAssetsAfterTheLinkFollowedThem)
     const ResourceSP b = make(images, ResourceType_Image, "b.png");
     ASSERT_EQ(link->referenceDirectTarget(), a);
     QStringList log;
-    QObject::connect(link.data(), qOverload<const QString &>(&Object::objectChanged), link.data(),
+    // The listeners go with this scope: the link outlives it in the tree.
+    QObject listening;
+    QObject::connect(link.data(), qOverload<const QString &>(&Object::objectChanged), &listening,
                      [&](const QString &property) {
                          if (property == QLatin1String("asset"))
                              log << "asset property";
                      });
-    QObject::connect(link.data(), &Resource::assetChanged, link.data(), [&] {
+    QObject::connect(link.data(), &Resource::assetChanged, &listening, [&] {
         const ResourceSP target = link->referenceDirectTarget();
         log << "assetChanged, target " + (target ? target->stringIdentifier() : QString("none"));
     });
