@@ -105,6 +105,48 @@ TEST(ObjectThreadingTest, LockedHandleKeepsOtherThreadsOut)
     EXPECT_EQ(object->numReferences(), 1u);
 }
 
+TEST(ObjectThreadingTest, TheObjectLockIsReentrantForItsHolderAndExcludesEveryoneElseUntilFullyLetGo)
+{
+    ObjectSP object(new Object);
+    const auto triedElsewhere = [&object] {
+        bool taken = false;
+        std::thread([&] {
+            taken = object->tryLock();
+            if (taken)
+                object->unlock();
+        }).join();
+        return taken;
+    };
+    object->lock();
+    ASSERT_TRUE(object->tryLock());
+    object->lock();
+    EXPECT_FALSE(triedElsewhere());
+    object->unlock();
+    object->unlock();
+    EXPECT_FALSE(triedElsewhere()) << "one hold of three is still taken";
+    object->unlock();
+    EXPECT_TRUE(triedElsewhere());
+
+    // Counted increments under contention: a lost update means two holders.
+    int counter = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 20000; ++i) {
+                object->lock();
+                object->lock();
+                const int seen = counter;
+                object->unlock();
+                counter = seen + 1;
+                object->unlock();
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    EXPECT_EQ(counter, kThreads * 20000);
+}
+
 TEST(ObjectThreadingTest, ParentDyingWhileChildrenAskForItNeverRevivesIt)
 {
     for (int round = 0; round < 50; ++round) {

@@ -105,7 +105,7 @@ public:
     virtual Oberline::Base::Hash thumbnailHash() const;
     virtual Oberline::Base::Hash hash() const;
 
-    QMutex &mutex() const { return m_mutex; }
+    RecursiveMutex &mutex() const { return m_mutex; }
 
     bool hasParent() const;
     bool hasChildren() const;
@@ -269,7 +269,7 @@ private:
     // The parent's moves no longer reach this object, which is leaving it.
     void disconnectParentMoves(Object *parent);
 
-    mutable QMutex m_mutex{QMutex::Recursive};
+    mutable RecursiveMutex m_mutex;
     int m_identifier = 0;
     QString m_name;
     QString m_generatedFrom;

@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QString>
+#include <QThread>
 
 #include <atomic>
 #include <functional>
@@ -97,35 +98,115 @@ void unlocked(const void *lock);
 
 } // namespace LockOrder
 
+// The recursive lock of every model object. A recursive QMutex allocates its
+// own private part when made, and a document being opened makes hundreds of
+// thousands of objects; this one is the size of three words and allocates
+// nothing. The owner is atomic so that a thread can tell whether it already
+// holds the lock; the count is only touched by the holder.
+class RecursiveMutex
+{
+public:
+    RecursiveMutex() = default;
+    RecursiveMutex(const RecursiveMutex &) = delete;
+    RecursiveMutex &operator=(const RecursiveMutex &) = delete;
+
+    void lock()
+    {
+        const Qt::HANDLE self = QThread::currentThreadId();
+        if (m_owner.load(std::memory_order_relaxed) == self) {
+            ++m_count;
+            return;
+        }
+        m_mutex.lock();
+        acquired(self);
+    }
+
+    bool tryLock()
+    {
+        const Qt::HANDLE self = QThread::currentThreadId();
+        if (m_owner.load(std::memory_order_relaxed) == self) {
+            ++m_count;
+            return true;
+        }
+        if (!m_mutex.tryLock())
+            return false;
+        acquired(self);
+        return true;
+    }
+
+    void unlock()
+    {
+        Q_ASSERT(m_owner.load(std::memory_order_relaxed) == QThread::currentThreadId());
+        if (--m_count > 0)
+            return;
+        m_owner.store(nullptr, std::memory_order_relaxed);
+        // The inner QMutex lives in the Qt library, which ThreadSanitizer
+        // builds do not instrument.
+        HUELOOM_TSAN_RELEASE(this);
+        m_mutex.unlock();
+    }
+
+private:
+    void acquired(Qt::HANDLE self)
+    {
+        HUELOOM_TSAN_ACQUIRE(this);
+        m_owner.store(self, std::memory_order_relaxed);
+        m_count = 1;
+    }
+
+    std::atomic<Qt::HANDLE> m_owner{nullptr};
+    QMutex m_mutex;
+    int m_count = 0;
+};
+
 // QMutex locks inside the Qt library, which ThreadSanitizer builds do not
 // instrument; these helpers tell the sanitizer about the ordering so that it
 // checks the data the mutex guards instead of reporting every access.
-inline void lockObjectMutex(QMutex &mutex)
+inline void tsanAcquired([[maybe_unused]] QMutex &mutex)
+{
+    HUELOOM_TSAN_ACQUIRE(&mutex);
+}
+inline void tsanReleasing([[maybe_unused]] QMutex &mutex)
+{
+    HUELOOM_TSAN_RELEASE(&mutex);
+}
+// A RecursiveMutex tells the sanitizer itself.
+inline void tsanAcquired(RecursiveMutex &)
+{
+}
+inline void tsanReleasing(RecursiveMutex &)
+{
+}
+
+template <typename Mutex>
+inline void lockObjectMutex(Mutex &mutex)
 {
     const bool checking = LockOrder::Detail::enabled.load(std::memory_order_relaxed);
     if (checking)
         LockOrder::Detail::willLock(&mutex);
     mutex.lock();
-    HUELOOM_TSAN_ACQUIRE(&mutex);
+    tsanAcquired(mutex);
     if (checking)
         LockOrder::Detail::locked(&mutex, false);
 }
 
-inline bool tryLockObjectMutex(QMutex &mutex)
+template <typename Mutex>
+inline bool tryLockObjectMutex(Mutex &mutex)
 {
     if (!mutex.tryLock())
         return false;
-    HUELOOM_TSAN_ACQUIRE(&mutex);
+    tsanAcquired(mutex);
     if (LockOrder::Detail::enabled.load(std::memory_order_relaxed))
         LockOrder::Detail::locked(&mutex, true);
     return true;
 }
 
-inline void unlockObjectMutex(QMutex &mutex)
+template <typename Mutex>
+inline void unlockObjectMutex(Mutex &mutex)
 {
     // Forgotten by the thread even if checking was switched off meanwhile.
     LockOrder::Detail::unlocked(&mutex);
-    HUELOOM_TSAN_RELEASE(&mutex);
+    tsanReleasing(mutex);
     mutex.unlock();
 }
 
@@ -140,8 +221,14 @@ public:
         Adopt
     };
 
+    explicit ObjectMutexLocker(RecursiveMutex &mutex, Hold hold = Hold::Take)
+        : m_recursive(&mutex)
+    {
+        if (hold == Hold::Take)
+            lockObjectMutex(mutex);
+    }
     explicit ObjectMutexLocker(QMutex &mutex, Hold hold = Hold::Take)
-        : m_mutex(&mutex)
+        : m_plain(&mutex)
     {
         if (hold == Hold::Take)
             lockObjectMutex(mutex);
@@ -150,16 +237,24 @@ public:
 
     void unlock()
     {
-        if (m_held)
-            unlockObjectMutex(*m_mutex);
+        if (m_held) {
+            if (m_recursive)
+                unlockObjectMutex(*m_recursive);
+            else
+                unlockObjectMutex(*m_plain);
+        }
         m_held = false;
     }
 
     // Takes the mutex again after an early unlock().
     void relock()
     {
-        if (!m_held)
-            lockObjectMutex(*m_mutex);
+        if (!m_held) {
+            if (m_recursive)
+                lockObjectMutex(*m_recursive);
+            else
+                lockObjectMutex(*m_plain);
+        }
         m_held = true;
     }
 
@@ -171,7 +266,9 @@ public:
     ObjectMutexLocker &operator=(const ObjectMutexLocker &) = delete;
 
 private:
-    QMutex *m_mutex;
+    // One of the two is set.
+    RecursiveMutex *m_recursive = nullptr;
+    QMutex *m_plain = nullptr;
     bool m_held = true;
 };
 

@@ -89,8 +89,8 @@ constexpr bool replacedValueOutlivesLock
 // replaced (a material, a handle's pointer) dies only once the lock is let
 // go and the signals are out: its destructor may lock other objects or
 // signal. Returns whether the value changed.
-template <typename Compare, SignalsAt when, typename Member, typename Value, typename Announce>
-bool setLockedProperty(QMutex &mutex, Member &&member, const Value &value, Announce &&announce)
+template <typename Compare, SignalsAt when, typename Mutex, typename Member, typename Value, typename Announce>
+bool setLockedProperty(Mutex &mutex, Member &&member, const Value &value, Announce &&announce)
 {
     using Stored = std::remove_cv_t<std::remove_reference_t<Member>>;
     ObjectMutexLocker locker(mutex);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/base/Asset.h"
+#include "model/base/ObjectMutex.h"
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceLocked.h"
 
@@ -117,7 +118,7 @@ private:
     void resourceAppeared(const ResourceLocked &locked);
     void resourceRemoved();
 
-    mutable QMutex m_mutex{QMutex::Recursive};
+    mutable RecursiveMutex m_mutex;
     const LockOrder::Named m_mutexName{&m_mutex, "resource handle"};
     Resource *m_boundResource = nullptr;
     // The connections to the bound resource, let go one by one on unbinding.

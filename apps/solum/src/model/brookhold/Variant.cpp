@@ -148,8 +148,12 @@ QString Variant::variantIdentifier()
         ObjectMutexLocker locker(mutex());
         if (!m_variant.stringIdentifier().isEmpty() || m_variantIndex < 0)
             return m_variant.stringIdentifier();
+        // Without a source the index resolves to nothing, as variant() finds;
+        // states compared while a document opens mostly have none.
+        if (!m_brookhold.resource())
+            return QString();
     }
-    // Resolving the index is rare; it may copy.
+    // Resolving the index may copy.
     return variant(false).stringIdentifier();
 }
 

@@ -826,9 +826,15 @@ void DocumentReader::readEnvelope(BaseItem &item, const QJsonObject &record)
             item.setBrookhold(state->source()->brookhold());
         }
     } else {
-        item.setBrookhold(m_context.readResource(record.value(QLatin1String("brookhold"))));
+        const QJsonValue brookhold = record.value(QLatin1String("brookhold"));
+        // An empty value leaves an empty handle as it is: a handle is a
+        // QObject, and most items of a document being opened name none.
+        if (!brookhold.toString().isEmpty() || item.hasBrookhold())
+            item.setBrookhold(m_context.readResource(brookhold));
     }
-    item.setEmbeddedSource(m_context.readResource(record.value(QLatin1String("embeddedSource"))));
+    const QJsonValue embedded = record.value(QLatin1String("embeddedSource"));
+    if (!embedded.toString().isEmpty() || item.hasEmbeddedSource())
+        item.setEmbeddedSource(m_context.readResource(embedded));
     item.setLocked(record.value(QLatin1String("locked")).toBool(false));
     item.setHidden(!record.value(QLatin1String("visible")).toBool(true));
     const QJsonValue transform = record.value(QLatin1String("localTransform"));

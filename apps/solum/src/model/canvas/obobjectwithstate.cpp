@@ -45,6 +45,12 @@ Brookhold::ResourceHandle ObjectWithState::embeddedSource() const
     return m_embeddedSource;
 }
 
+bool ObjectWithState::hasEmbeddedSource() const
+{
+    ObjectMutexLocker locker(mutex());
+    return !m_embeddedSource.stringIdentifier().isEmpty();
+}
+
 void ObjectWithState::setEmbeddedSource(const Brookhold::ResourceHandle &handle)
 {
     updateHandleProperty(m_embeddedSource, handle, &ObjectWithState::embeddedSourceChanged,

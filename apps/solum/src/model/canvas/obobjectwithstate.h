@@ -39,6 +39,8 @@ public:
     Document *owningDocument() const;
 
     Brookhold::ResourceHandle embeddedSource() const;
+    // Whether it names one, read without copying the handle.
+    bool hasEmbeddedSource() const;
     void setEmbeddedSource(const Brookhold::ResourceHandle &handle);
     // May create the folder in the project's assets directory.
     Brookhold::ResourceHandle embeddedSourceEnsureExists() const;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/base/ObjectMutex.h"
+
 #include <QMatrix4x4>
 #include <QMutex>
 #include <QObject>
@@ -128,7 +130,7 @@ private:
     mutable QMatrix4x4 m_invertedTransform;
     // Recursive: the preserving setters and applyTransform read transform()
     // while holding it.
-    mutable QMutex m_mutex{QMutex::Recursive};
+    mutable RecursiveMutex m_mutex;
     float m_rotation = 0.0f;
     QVector3D m_pivot{0.0f, 0.0f, 0.0f};
     QVector3D m_position{0.0f, 0.0f, 0.0f};

@@ -1,7 +1,6 @@
 #include "ui/models/ObjectTreeModel.h"
 
 #include <QIcon>
-#include <QMutexLocker>
 #include <QQmlEngine>
 
 #include <algorithm>
@@ -168,7 +167,7 @@ ObjectTreeModel::Node *ObjectTreeModel::nodeForObject(Object *object) const
     while (current && current.data() != m_root.data()) {
         ObjectSP parent;
         {
-            QMutexLocker locker(&current->mutex());
+            ObjectMutexLocker locker(current->mutex());
             parent = current->parentObject();
         }
         if (!parent)
