@@ -110,21 +110,18 @@ TEST(ObjectThreadingTest, TheObjectLockIsReentrantForItsHolderAndExcludesEveryon
     ObjectSP object(new Object);
     const auto triedElsewhere = [&object] {
         bool taken = false;
-        std::thread([&] {
-            taken = object->tryLock();
-            if (taken)
-                object->unlock();
-        }).join();
+        std::thread([&] { taken = Hueloom::TriedLock(*object).isHeld(); }).join();
         return taken;
     };
-    object->lock();
-    ASSERT_TRUE(object->tryLock());
-    object->lock();
-    EXPECT_FALSE(triedElsewhere());
-    object->unlock();
-    object->unlock();
+    Hueloom::ObjectMutexLocker first(object->mutex());
+    {
+        const Hueloom::TriedLock second(*object);
+        ASSERT_TRUE(second.isHeld());
+        const Hueloom::ObjectMutexLocker third(object->mutex());
+        EXPECT_FALSE(triedElsewhere());
+    }
     EXPECT_FALSE(triedElsewhere()) << "one hold of three is still taken";
-    object->unlock();
+    first.unlock();
     EXPECT_TRUE(triedElsewhere());
 
     // Counted increments under contention: a lost update means two holders.
@@ -133,12 +130,13 @@ TEST(ObjectThreadingTest, TheObjectLockIsReentrantForItsHolderAndExcludesEveryon
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&] {
             for (int i = 0; i < 20000; ++i) {
-                object->lock();
-                object->lock();
-                const int seen = counter;
-                object->unlock();
+                const Hueloom::ObjectMutexLocker outer(object->mutex());
+                int seen = 0;
+                {
+                    const Hueloom::ObjectMutexLocker inner(object->mutex());
+                    seen = counter;
+                }
                 counter = seen + 1;
-                object->unlock();
             }
         });
     }

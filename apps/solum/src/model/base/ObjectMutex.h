@@ -113,10 +113,8 @@ public:
     void lock()
     {
         const Qt::HANDLE self = QThread::currentThreadId();
-        if (m_owner.load(std::memory_order_relaxed) == self) {
-            ++m_count;
+        if (reentered(self))
             return;
-        }
         m_mutex.lock();
         acquired(self);
     }
@@ -124,10 +122,8 @@ public:
     bool tryLock()
     {
         const Qt::HANDLE self = QThread::currentThreadId();
-        if (m_owner.load(std::memory_order_relaxed) == self) {
-            ++m_count;
+        if (reentered(self))
             return true;
-        }
         if (!m_mutex.tryLock())
             return false;
         acquired(self);
@@ -147,6 +143,15 @@ public:
     }
 
 private:
+    // Only the holder can read itself as the owner.
+    bool reentered(Qt::HANDLE self)
+    {
+        if (m_owner.load(std::memory_order_relaxed) != self)
+            return false;
+        ++m_count;
+        return true;
+    }
+
     void acquired(Qt::HANDLE self)
     {
         HUELOOM_TSAN_ACQUIRE(this);
