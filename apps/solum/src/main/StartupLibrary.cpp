@@ -87,6 +87,11 @@ void listSingleton(QStringList &entries, const char *name)
 
 void prepareProcess()
 {
+    // The environment is written here, before any thread runs: a write races
+    // with getenv on every other thread (the image decoders, the GL driver)
+    // and can leave one reading a freed table.
+    if (!qEnvironmentVariableIsSet("QML_XHR_ALLOW_FILE_READ"))
+        qputenv("QML_XHR_ALLOW_FILE_READ", "1");
     registerMetaTypes();
     // Model classes that scripts reach and only the windows' QML types named.
     qRegisterMetaType<Brookhold::Variant *>("Hueloom::Brookhold::Variant*");

@@ -57,8 +57,8 @@ struct ProgramParts
     std::function<void()> afterConsolidator;
 };
 
-// Before the application object: the model types for Qt's meta types and the
-// library's process-wide set-up.
+// Before the application object and any thread: the model types for Qt's
+// meta types, the library's process-wide set-up and the environment.
 void prepareProcess();
 // Logging from "logger.properties" in the folder the program was called
 // from, else from the given configuration.

@@ -3,6 +3,7 @@
 // them.
 #include "AppTestSupport.h"
 
+#include "main/StartupLibrary.h"
 #include "renderer/opengl/ContextProvider.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,8 @@ int main(int argc, char **argv)
     qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
     QTemporaryDir cache;
     qputenv("XDG_CACHE_HOME", cache.path().toLocal8Bit());
+    // As in the programs: the environment is complete before any thread.
+    Hueloom::Startup::prepareProcess();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QTemporaryDir settings;

@@ -24,7 +24,10 @@
 #include <QTest>
 #include <QWindow>
 
+#include <cstdlib>
 #include <memory>
+
+#include <unistd.h>
 
 namespace {
 
@@ -86,6 +89,21 @@ TEST(QmlManager, ReadsTheResourcesUnlessAskedForTheFolder)
         QmlManager manager(true);
         EXPECT_TRUE(manager.useResources());
     }
+}
+
+// By the time a window's manager is made, threads read the environment (the
+// image decoders, the GL driver); a write then can leave one of them reading
+// a freed table. The start-up has set what the manager needs.
+TEST(QmlManager, WritesNothingToTheEnvironmentOnceTheProgramHasStarted)
+{
+    const char *const value = std::getenv("QML_XHR_ALLOW_FILE_READ");
+    ASSERT_STREQ(value, "1");
+    char **const table = environ;
+    {
+        QmlManager manager;
+    }
+    EXPECT_EQ(environ, table);
+    EXPECT_EQ(std::getenv("QML_XHR_ALLOW_FILE_READ"), value);
 }
 
 TEST(QmlManager, ModulesLoadWithTheirSingletonsAndWithoutWarnings)

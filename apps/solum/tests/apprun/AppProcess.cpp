@@ -156,6 +156,25 @@ QString AppProcess::standardError()
     return QString::fromLocal8Bit(m_stderr);
 }
 
+QString AppProcess::stacks()
+{
+    if (m_process.state() != QProcess::Running)
+        return QString();
+    QProcess debugger;
+    debugger.start(QStringLiteral("gdb"),
+                   {QStringLiteral("-p"), QString::number(m_process.processId()), QStringLiteral("-batch"),
+                    QStringLiteral("-ex"), QStringLiteral("thread apply all bt 30")});
+    if (!debugger.waitForStarted(10000))
+        return QString();
+    if (!debugger.waitForFinished(60000))
+        debugger.kill();
+    QStringList frames;
+    for (const QString &line : QString::fromLocal8Bit(debugger.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Thread ")) || line.startsWith(QLatin1Char('#')))
+            frames.append(line.left(300));
+    return frames.join(QLatin1Char('\n'));
+}
+
 QImage grabScreen()
 {
     QScreen *screen = QGuiApplication::primaryScreen();

@@ -72,6 +72,10 @@ public:
     // Asks the program to quit as the system does (SIGTERM) and waits.
     int quit(int milliseconds = 60000);
     QString standardError();
+    // Every thread's stack of the running program, for the report of a run
+    // that stopped where it should not; empty when it has ended or no
+    // debugger is installed.
+    QString stacks();
 
 private:
     const AppFolder &m_folder;

@@ -289,10 +289,14 @@ std::string JourneyTest::why() const
 {
     if (!app)
         return "not started";
-    return QStringLiteral("running %1, exit code %2, %3\n%4\n%5")
+    // A program that stopped on its way tells where by its last lines, also
+    // the debug ones, and its threads' stacks.
+    const QStringList lines = folder.log().trimmed().split(QLatin1Char('\n'));
+    return QStringLiteral("running %1, exit code %2, %3\n%4\n%5\nThe log ends:\n%6\n%7")
         .arg(app->process().state() == QProcess::Running)
         .arg(app->process().exitCode())
-        .arg(app->process().errorString(), app->standardError().right(3000), notes())
+        .arg(app->process().errorString(), app->standardError().right(3000), notes(),
+             lines.mid(qMax(0, lines.size() - 8)).join(QLatin1Char('\n')), app->stacks())
         .toStdString();
 }
 

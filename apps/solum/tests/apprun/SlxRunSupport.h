@@ -131,10 +131,10 @@ protected:
         while (folder.log().count(kCanvasWindowShown) == framesBefore && timer.elapsed() < 120000
                && !app->process().waitForFinished(100)) { }
         const auto why = [&] {
-            return QStringLiteral("running %1, exit code %2\n%3\n%4")
+            return QStringLiteral("running %1, exit code %2\n%3\n%4\n%5")
                 .arg(app->process().state() == QProcess::Running)
                 .arg(app->process().exitCode())
-                .arg(app->standardError().right(3000), folder.log().right(3000))
+                .arg(app->standardError().right(3000), folder.log().right(3000), app->stacks())
                 .toStdString();
         };
         ASSERT_GT(folder.log().count(kCanvasWindowShown), framesBefore) << why();

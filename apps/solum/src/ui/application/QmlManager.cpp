@@ -41,6 +41,8 @@ QmlManager::QmlManager(bool allowDiskQml)
     initResources();
     // The shared scripts read their text files beside them (qrc or the qml
     // folder) with XMLHttpRequest; keep that allowed without the warning.
+    // The programs set it before their threads start; this is for hosts that
+    // make a manager without that start-up.
     if (!qEnvironmentVariableIsSet("QML_XHR_ALLOW_FILE_READ"))
         qputenv("QML_XHR_ALLOW_FILE_READ", "1");
     m_engine = new QQmlEngine();
