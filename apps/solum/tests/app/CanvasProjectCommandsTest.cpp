@@ -101,6 +101,8 @@ Item {
         anchors.fill: parent
     }
     function setCanvasEnabled(enabled) { canvasContent.enabled = enabled }
+    function dialogTopInset() { return 0 }
+    function dialogBottomInset() { return 0 }
     // What the menus' script asks of the window besides.
     function startCleanupTimer() {}
     function stopEmptyProjectTimer() {}
@@ -159,6 +161,8 @@ Item {
             property string canvasName
             property real canvasWidth: 640
             property real canvasHeight: 480
+            property real topInset
+            property real bottomInset
             signal accepted(var dialog)
             signal rejected(var dialog)
             function show() { visible = true }

@@ -9,6 +9,22 @@
 using namespace CanvasWindow;
 using CanvasWindowLegibility = CanvasWindowTest;
 
+namespace {
+
+QString longestHint()
+{
+    QString longest;
+    QFile hints(QStringLiteral(":/QML/Hueloom/Scripts/BackgroundHints.txt"));
+    if (!hints.open(QIODevice::ReadOnly))
+        return longest;
+    for (const QString &line : QString::fromUtf8(hints.readAll()).split(QLatin1Char('\n')))
+        if (line.size() > longest.size())
+            longest = line;
+    return longest;
+}
+
+} // namespace
+
 TEST_F(CanvasWindowLegibility, At1280x800EveryTextShowsWhole)
 {
     ASSERT_TRUE(open());
@@ -51,12 +67,8 @@ TEST_F(CanvasWindowLegibility, TheHintsKeepClearOfTheBarsInASmallWindow)
     ASSERT_TRUE(hint);
     ASSERT_TRUE(waitFor([&] { return hint->isVisible(); }, 5000)) << "Close Project leaves no document";
     window->resize(800, 600);
-    QString longest;
-    QFile hints(QStringLiteral(":/QML/Hueloom/Scripts/BackgroundHints.txt"));
-    ASSERT_TRUE(hints.open(QIODevice::ReadOnly));
-    for (const QString &line : QString::fromUtf8(hints.readAll()).split(QLatin1Char('\n')))
-        if (line.size() > longest.size())
-            longest = line;
+    const QString longest = longestHint();
+    ASSERT_FALSE(longest.isEmpty());
     hint->setProperty("text", longest);
     QTest::qWait(300);
     screenshot(QStringLiteral("CanvasWindowHint800x600"));
@@ -141,20 +153,29 @@ TEST_F(CanvasWindowLegibility, ARememberedPropertiesPopoverOpensBesideTheDockedS
 
 // Add Sheet and Add Document ask in the new project panel over the canvas,
 // titled after the command, every text whole at the window's laptop size.
+// The hint under the panel, also the longest, shows whole and clear of the
+// tool bar; in a small window the panel rises to the menu bar and a hint that
+// even the small font cannot fit is elided.
 TEST_F(CanvasWindowLegibility, TheAddSheetAndAddDocumentPanelsShowTheirTextsWhole)
 {
     ASSERT_TRUE(open());
-    window->resize(1280, 800);
-    QTest::qWait(200);
+    const QString longest = longestHint();
+    ASSERT_FALSE(longest.isEmpty());
+    auto *toolbar = qobject_cast<QQuickItem *>(findByName(root, QStringLiteral("toolbar")));
+    ASSERT_TRUE(toolbar);
     const struct
     {
         const char *menu;
         const char *entry;
         const char *title;
         const char *shot;
-    } cases[] = {{"sheetMenu", "addSheet", "Add Sheet", "CanvasWindowAddSheet"},
-                 {"documentMenu", "addDocument", "Add Document", "CanvasWindowAddDocument"}};
+        QSize size;
+    } cases[] = {{"sheetMenu", "addSheet", "Add Sheet", "CanvasWindowAddSheet", {1280, 800}},
+                 {"documentMenu", "addDocument", "Add Document", "CanvasWindowAddDocument", {1280, 800}},
+                 {"sheetMenu", "addSheet", "Add Sheet", "CanvasWindowAddSheet800x600", {800, 600}}};
     for (const auto &c : cases) {
+        window->resize(c.size);
+        QTest::qWait(200);
         QObject *command = entry(c.menu, c.entry);
         ASSERT_TRUE(command) << c.entry;
         QMetaObject::invokeMethod(command, "trigger");
@@ -178,8 +199,29 @@ TEST_F(CanvasWindowLegibility, TheAddSheetAndAddDocumentPanelsShowTheirTextsWhol
         EXPECT_TRUE(titled) << c.title;
         // The panel fades in: its picture is taken as the user reads it.
         EXPECT_TRUE(waitFor([&] { return panel->opacity() >= 1.0; })) << c.entry;
+        // The first hint comes after a fade; the longest is put in its place.
+        auto *hint = qobject_cast<QQuickItem *>(findByName(panel, QStringLiteral("hint")));
+        ASSERT_TRUE(hint);
+        EXPECT_TRUE(waitFor([&] { return !hint->property("text").toString().isEmpty(); })) << c.entry;
+        hint->setProperty("text", longest);
+        QTest::qWait(300);
         screenshot(QString::fromLatin1(c.shot));
-        EXPECT_EQ(AppTest::legibilityFaults(qobject_cast<QQuickItem *>(root)), QStringList()) << c.entry;
+        const QRectF shownHint = hint->mapRectToScene(
+            QRectF(0, 0, hint->width(), qMin(hint->height(), hint->property("contentHeight").toReal())));
+        const QRectF dialogPanel = sceneRect(qobject_cast<QQuickItem *>(findByName(panel, QStringLiteral("panel"))));
+        ASSERT_TRUE(toolbar->isVisible());
+        EXPECT_LE(shownHint.bottom(), sceneRect(toolbar).top()) << c.shot;
+        EXPECT_LE(dialogPanel.bottom(), shownHint.top()) << c.shot;
+        EXPECT_GE(dialogPanel.top(),
+                  sceneRect(qobject_cast<QQuickItem *>(root)->property("contentItem").value<QQuickItem *>()).top())
+            << c.shot;
+        EXPECT_LE(hint->property("contentHeight").toReal(), hint->height() + 1.0) << c.shot;
+        const bool small = c.size.height() < 800;
+        EXPECT_EQ(hint->property("truncated").toBool(), small) << c.shot;
+        EXPECT_EQ(AppTest::legibilityFaults(qobject_cast<QQuickItem *>(root),
+                                            small ? QStringList{QStringLiteral("hint")} : QStringList()),
+                  QStringList())
+            << c.shot;
         QMetaObject::invokeMethod(panel, "cancel");
         EXPECT_TRUE(waitFor([&] { return !field || !panel || !field->isVisible() || !panel->isVisible(); })) << c.entry;
     }

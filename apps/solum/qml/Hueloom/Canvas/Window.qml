@@ -125,6 +125,16 @@ OberlineWindow {
     function setCanvasEnabled(enabled) {
         mainWindow.contentItem.enabled = enabled;
     }
+    // What an overlay dialog, which covers the whole window, keeps clear at
+    // its top (the menu bar) and at its bottom (the tool bar with a margin,
+    // else the status bar).
+    function dialogTopInset() {
+        return contentItem.y;
+    }
+    function dialogBottomInset() {
+        var top = toolbar.visible ? toolbar.y - Style.genericMarginsAndSpacing : contentItem.height;
+        return Math.max(0, height - (contentItem.y + top));
+    }
 
     // Popovers ------------------------------------------------------------
 
@@ -572,10 +582,7 @@ OberlineWindow {
         onWidthChanged: refit()
         onHeightChanged: refit()
         // Later, not while the font's own binding lays the text out.
-        function shrinkToFit() {
-            while (contentHeight > height && fittedPixelSize > Style.smallFontPixelSize)
-                fittedPixelSize = fittedPixelSize - 1;
-        }
+        function shrinkToFit() { BackgroundHints.shrinkToFit(hint, Style.smallFontPixelSize); }
         onContentHeightChanged: Qt.callLater(shrinkToFit)
         SequentialAnimation {
             id: hintsAnimation

@@ -14,6 +14,10 @@ Item {
     property int consolidateBrookholdsOption: Consolidator.ConsolidateOnlyLinks
     property bool openOnCompletion: false
     property int fadeInTime: 100
+    // What the window keeps clear at the dialog's top (its menu bar) and
+    // bottom (its tool bar).
+    property real topInset: 0
+    property real bottomInset: 0
     signal accepted(var dialog)
     signal rejected(var dialog)
 
@@ -73,6 +77,7 @@ Item {
         width: Style.consolidateWindowWidth
         height: content.height + 2 * Style.genericMarginsAndSpacing
         anchors.centerIn: parent
+        anchors.verticalCenterOffset: hint.panelOffset(height)
         color: Style.popoverColor
         border.color: Style.popoverBorderColor
         radius: Style.popoverCornerRadius
@@ -150,11 +155,14 @@ Item {
         }
     }
     DialogHint {
+        id: hint
         anchors.top: panel.bottom
-        anchors.topMargin: Style.consolidateHintsAreaSpacing
+        spacing: Style.consolidateHintsAreaSpacing
         anchors.horizontalCenter: parent.horizontalCenter
         // Twice the panel, as far as the window lets the lines wrap inside it.
         width: Math.min(panel.width * 2, parent.width - 2 * Style.genericMarginsAndSpacing)
-        height: Style.consolidateHintsAreaHeight
+        areaHeight: Style.consolidateHintsAreaHeight
+        topLimit: dialog.topInset
+        bottomLimit: dialog.height - dialog.bottomInset
     }
 }

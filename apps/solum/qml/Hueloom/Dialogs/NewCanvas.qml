@@ -15,6 +15,10 @@ Item {
     property string sheetType: "sheetItem"
     property bool showSheetTypes: false
     property int fadeInTime: 100
+    // What the window keeps clear at the dialog's top (its menu bar) and
+    // bottom (its tool bar).
+    property real topInset: 0
+    property real bottomInset: 0
     property bool updatingSize: false
     signal accepted(var dialog)
     signal rejected(var dialog)
@@ -80,9 +84,11 @@ Item {
 
     Rectangle {
         id: panel
+        objectName: "panel"
         width: Style.newDialogWidth
         height: Style.newDialogHeight
         anchors.centerIn: parent
+        anchors.verticalCenterOffset: hint.panelOffset(height)
         color: Style.popoverColor
         border.color: Style.popoverBorderColor
         radius: Style.popoverCornerRadius
@@ -185,12 +191,15 @@ Item {
         }
     }
     DialogHint {
+        id: hint
         anchors.top: panel.bottom
-        anchors.topMargin: Style.newDialogHintsAreaSpacing
+        spacing: Style.newDialogHintsAreaSpacing
         anchors.horizontalCenter: parent.horizontalCenter
         // Twice the panel, as far as the window lets the lines wrap inside it.
         width: Math.min(panel.width * 2, parent.width - 2 * Style.genericMarginsAndSpacing)
-        height: Style.newDialogHintsAreaHeight
+        areaHeight: Style.newDialogHintsAreaHeight
+        topLimit: dialog.topInset
+        bottomLimit: dialog.height - dialog.bottomInset
     }
     Component.onCompleted: {
         presetCombo.currentIndex = 0;

@@ -27,3 +27,11 @@ function getNextHint(prefix) {
     hint = hint.replace(/<b>/g, "<font color=\"#84C3FB\"><b>").replace(/<\/b>/g, "</b></font>");
     return (prefix === undefined ? "" : prefix) + hint;
 }
+
+// Takes a hint's font down a pixel at a time, to the smallest size given,
+// until its text fits its height: a long hint in a small window stays whole
+// instead of spilling over the bars around it.
+function shrinkToFit(text, smallestPixelSize) {
+    while (text.contentHeight > text.height && text.fittedPixelSize > smallestPixelSize)
+        text.fittedPixelSize = text.fittedPixelSize - 1;
+}

@@ -13,6 +13,8 @@ function openDialog(component, onAccepted, onRejected, title, params) {
         console.warn("Creation of dialog failed!");
         return null;
     }
+    dialog.topInset = Qt.binding(function () { return mainWindow.dialogTopInset(); });
+    dialog.bottomInset = Qt.binding(function () { return mainWindow.dialogBottomInset(); });
     if (title !== undefined && title !== null)
         dialog.setDialogTitle(title);
     if (params)
