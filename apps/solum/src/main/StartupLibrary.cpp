@@ -89,7 +89,9 @@ void prepareProcess()
 {
     // The environment is written here, before any thread runs: a write races
     // with getenv on every other thread (the image decoders, the GL driver)
-    // and can leave one reading a freed table.
+    // and can leave one reading a freed table. The windows' shared scripts
+    // read their text files beside them (qrc or the qml folder) with
+    // XMLHttpRequest; this keeps that allowed without the warning.
     if (!qEnvironmentVariableIsSet("QML_XHR_ALLOW_FILE_READ"))
         qputenv("QML_XHR_ALLOW_FILE_READ", "1");
     registerMetaTypes();

@@ -39,12 +39,8 @@ QmlManager::QmlManager(bool allowDiskQml)
 {
     s_instance = this;
     initResources();
-    // The shared scripts read their text files beside them (qrc or the qml
-    // folder) with XMLHttpRequest; keep that allowed without the warning.
-    // The programs set it before their threads start; this is for hosts that
-    // make a manager without that start-up.
-    if (!qEnvironmentVariableIsSet("QML_XHR_ALLOW_FILE_READ"))
-        qputenv("QML_XHR_ALLOW_FILE_READ", "1");
+    // The shared scripts read their text files with XMLHttpRequest; the
+    // start-up (Startup::prepareProcess) allows that, before any thread runs.
     m_engine = new QQmlEngine();
     m_useResources = true;
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/qml");
