@@ -156,6 +156,17 @@ QString AppProcess::standardError()
     return QString::fromLocal8Bit(m_stderr);
 }
 
+QString AppProcess::ending()
+{
+    // After a crash Qt keeps the signal's number as the exit code.
+    const bool crashed = m_process.exitStatus() == QProcess::CrashExit;
+    const QStringList lines = m_folder.log().trimmed().split(QLatin1Char('\n'));
+    return QStringLiteral("%1 %2\n%3\nThe log ends:\n%4")
+        .arg(crashed ? QStringLiteral("stopped by signal") : QStringLiteral("exit code"))
+        .arg(m_process.exitCode())
+        .arg(standardError().right(3000), lines.mid(qMax(0, lines.size() - 15)).join(QLatin1Char('\n')));
+}
+
 QString AppProcess::stacks()
 {
     if (m_process.state() != QProcess::Running)

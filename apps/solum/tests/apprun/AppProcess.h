@@ -72,6 +72,9 @@ public:
     // Asks the program to quit as the system does (SIGTERM) and waits.
     int quit(int milliseconds = 60000);
     QString standardError();
+    // How the program ended (its exit code, or the signal that stopped it),
+    // with its standard error and the log's last lines.
+    QString ending();
     // Every thread's stack of the running program, for the report of a run
     // that stopped where it should not; empty when it has ended or no
     // debugger is installed.

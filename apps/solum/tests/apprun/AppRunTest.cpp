@@ -107,7 +107,7 @@ TEST(AppRun, StartsShowsTheCanvasWindowAndQuitsInReverseOrder)
     EXPECT_TRUE(XInput().windowTitles().contains(QStringLiteral("Unsaved Project - Hueloom")))
         << XInput().windowTitles().join(QStringLiteral(", ")).toStdString();
 
-    EXPECT_EQ(app.quit(), 0) << app.standardError().toStdString();
+    EXPECT_EQ(app.quit(), 0) << app.ending().toStdString();
     EXPECT_EQ(folder.created(), kCreationOrder);
     EXPECT_EQ(folder.destroyed(), kDestructionOrder);
     const QString log = folder.log();
@@ -137,7 +137,7 @@ TEST(AppRun, ShowsTheSplashScreenFirst)
     EXPECT_NE(find(screen, QColor(69, 188, 237), 40), QPoint(-1, -1)) << path.toStdString();
     ASSERT_TRUE(app.waitForLog(kWindowShown));
     // The splash stays at least two seconds.
-    EXPECT_EQ(app.quit(), 0);
+    EXPECT_EQ(app.quit(), 0) << app.ending().toStdString();
 }
 
 // A session ending while the splash shows ends the program: it opens no
@@ -220,7 +220,7 @@ TEST(AppRun, BadArgumentsAreReportedAndTheProgramStillRuns)
     EXPECT_FALSE(log.contains(QStringLiteral("aTestName")));
     EXPECT_FALSE(log.contains(QStringLiteral("First frame")));
     EXPECT_EQ(app.process().state(), QProcess::Running);
-    EXPECT_EQ(app.quit(), 0);
+    EXPECT_EQ(app.quit(), 0) << app.ending().toStdString();
 }
 
 TEST(AppRun, AMissingResourcesFolderIsReportedAndTheProgramStillStarts)
@@ -233,7 +233,7 @@ TEST(AppRun, AMissingResourcesFolderIsReportedAndTheProgramStillStarts)
         << folder.log().toStdString();
     EXPECT_TRUE(app.waitForLog(QStringLiteral("Reading effect Vignette")));
     EXPECT_EQ(app.process().state(), QProcess::Running);
-    EXPECT_EQ(app.quit(), 0);
+    EXPECT_EQ(app.quit(), 0) << app.ending().toStdString();
     EXPECT_EQ(folder.destroyed(), kDestructionOrder);
 }
 
@@ -250,7 +250,7 @@ TEST(AppRun, ACorruptSettingsFileDoesNotStopTheStart)
     AppProcess app(folder, {});
     ASSERT_TRUE(app.waitForLog(kWindowShown)) << folder.log().toStdString();
     saveScreenshot(grabScreen(), QStringLiteral("AppCorruptSettings"));
-    EXPECT_EQ(app.quit(), 0);
+    EXPECT_EQ(app.quit(), 0) << app.ending().toStdString();
 }
 
 TEST(AppRun, TheQmlFolderBesideTheProgramIsUsedOnlyWhenAskedFor)
@@ -266,7 +266,7 @@ TEST(AppRun, TheQmlFolderBesideTheProgramIsUsedOnlyWhenAskedFor)
         AppProcess app(folder, {});
         ASSERT_TRUE(app.waitForLog(kWindowShown)) << folder.log().toStdString();
         EXPECT_FALSE(folder.log().contains(QStringLiteral("Using QML files from filesystem")));
-        EXPECT_EQ(app.quit(), 0);
+        EXPECT_EQ(app.quit(), 0) << app.ending().toStdString();
     }
     QFile::remove(folder.logPath());
     {
@@ -284,7 +284,7 @@ TEST(AppRun, TheQmlFolderBesideTheProgramIsUsedOnlyWhenAskedFor)
             10000);
         saveScreenshot(screen, QStringLiteral("AppQmlFolder"));
         EXPECT_EQ(screen.pixelColor(screen.width() / 2, screen.height() / 2), QColor(0, 255, 0));
-        EXPECT_EQ(app.quit(), 0);
+        EXPECT_EQ(app.quit(), 0) << app.ending().toStdString();
     }
 }
 
@@ -302,7 +302,7 @@ TEST(AppRun, AWindowThatCannotShowSaysWhyAndEndsTheProgramWithAnError)
     EXPECT_TRUE(folder.log().contains(QStringLiteral("notAProperty")));
     // The message box stays until the user (here: the system) ends it; the
     // program then ends with an error instead of running on without a window.
-    EXPECT_EQ(app.quit(), 1);
+    EXPECT_EQ(app.quit(), 1) << app.ending().toStdString();
 }
 
 // The canvas window's page opens the preferences as its menu would; the
@@ -341,6 +341,6 @@ TEST(AppRun, OpensThePreferencesWindowAndQuitsWithItOpen)
     EXPECT_GT(distinctColours(screen, dialog.adjusted(20, 20, -20, -20)), 8) << path.toStdString();
     EXPECT_EQ(screen.pixelColor(dialog.left() - 20, dialog.center().y()), QColor(0, 255, 0))
         << "the page stays around the dialog";
-    EXPECT_EQ(app.quit(), 0) << app.standardError().toStdString();
+    EXPECT_EQ(app.quit(), 0) << app.ending().toStdString();
     EXPECT_FALSE(folder.log().contains("WARN  UI.Qt")) << folder.log().toStdString();
 }
