@@ -13,7 +13,59 @@
 #include <QSet>
 #include <QThread>
 
+#include <sys/resource.h>
+
 namespace AppRun {
+
+namespace {
+
+const QString kBacktrace = QStringLiteral("thread apply all bt 30");
+
+// Runs the debugger in batch mode and keeps its thread and frame lines.
+QString debuggerFrames(const QStringList &arguments)
+{
+    QProcess debugger;
+    debugger.start(QStringLiteral("gdb"), QStringList{QStringLiteral("-batch")} + arguments);
+    if (!debugger.waitForStarted(10000))
+        return QString();
+    if (!debugger.waitForFinished(60000))
+        debugger.kill();
+    QStringList frames;
+    for (const QString &line : QString::fromLocal8Bit(debugger.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Thread ")) || line.startsWith(QLatin1Char('#')))
+            frames.append(line.left(300));
+    return frames.join(QLatin1Char('\n'));
+}
+
+// A crash of the program leaves a core for its report. Raised for the
+// program's start only: other tests stop programs of their own by a signal
+// on purpose and want no core.
+class CoreDumpsAllowed
+{
+public:
+    CoreDumpsAllowed()
+    {
+        m_saved = getrlimit(RLIMIT_CORE, &m_limit) == 0;
+        if (m_saved) {
+            rlimit raised = m_limit;
+            raised.rlim_cur = raised.rlim_max;
+            setrlimit(RLIMIT_CORE, &raised);
+        }
+    }
+    ~CoreDumpsAllowed()
+    {
+        if (m_saved)
+            setrlimit(RLIMIT_CORE, &m_limit);
+    }
+    CoreDumpsAllowed(const CoreDumpsAllowed &) = delete;
+    CoreDumpsAllowed &operator=(const CoreDumpsAllowed &) = delete;
+
+private:
+    rlimit m_limit{};
+    bool m_saved = false;
+};
+
+} // namespace
 
 AppFolder::AppFolder(bool copyProgram)
 {
@@ -113,6 +165,8 @@ AppProcess::AppProcess(const AppFolder &folder, const QStringList &arguments, co
         environment.insert(key, extra.value(key));
     m_process.setProcessEnvironment(environment);
     m_process.setWorkingDirectory(folder.path());
+    // The child takes the limit when it is forked, inside start().
+    const CoreDumpsAllowed cores;
     m_process.start(folder.program(), arguments);
     m_process.waitForStarted(10000);
 }
@@ -161,29 +215,30 @@ QString AppProcess::ending()
     // After a crash Qt keeps the signal's number as the exit code.
     const bool crashed = m_process.exitStatus() == QProcess::CrashExit;
     const QStringList lines = m_folder.log().trimmed().split(QLatin1Char('\n'));
-    return QStringLiteral("%1 %2\n%3\nThe log ends:\n%4")
+    return QStringLiteral("%1 %2\n%3\nThe log ends:\n%4\n%5")
         .arg(crashed ? QStringLiteral("stopped by signal") : QStringLiteral("exit code"))
         .arg(m_process.exitCode())
-        .arg(standardError().right(3000), lines.mid(qMax(0, lines.size() - 15)).join(QLatin1Char('\n')));
+        .arg(standardError().right(3000), lines.mid(qMax(0, lines.size() - 15)).join(QLatin1Char('\n')),
+             crashed ? stacks() : QString());
 }
 
 QString AppProcess::stacks()
 {
-    if (m_process.state() != QProcess::Running)
+    if (m_process.state() == QProcess::Running)
+        return debuggerFrames(
+            {QStringLiteral("-p"), QString::number(m_process.processId()), QStringLiteral("-ex"), kBacktrace});
+    if (m_process.state() != QProcess::NotRunning || m_process.exitStatus() != QProcess::CrashExit)
         return QString();
-    QProcess debugger;
-    debugger.start(QStringLiteral("gdb"),
-                   {QStringLiteral("-p"), QString::number(m_process.processId()), QStringLiteral("-batch"),
-                    QStringLiteral("-ex"), QStringLiteral("thread apply all bt 30")});
-    if (!debugger.waitForStarted(10000))
-        return QString();
-    if (!debugger.waitForFinished(60000))
-        debugger.kill();
-    QStringList frames;
-    for (const QString &line : QString::fromLocal8Bit(debugger.readAllStandardOutput()).split(QLatin1Char('\n')))
-        if (line.startsWith(QLatin1String("Thread ")) || line.startsWith(QLatin1Char('#')))
-            frames.append(line.left(300));
-    return frames.join(QLatin1Char('\n'));
+    // The program works in its Documents folder; the core is named "core"
+    // or "core.<pid>", as the system is set.
+    const QRegularExpression coreName(QStringLiteral("^core(\\.[0-9]+)?$"));
+    for (const QString &folder : {m_folder.documents(), m_folder.path()}) {
+        for (const QFileInfo &file : QDir(folder).entryInfoList(QDir::Files)) {
+            if (coreName.match(file.fileName()).hasMatch())
+                return debuggerFrames({QStringLiteral("-ex"), kBacktrace, m_folder.program(), file.filePath()});
+        }
+    }
+    return QString();
 }
 
 QImage grabScreen()

@@ -73,11 +73,12 @@ public:
     int quit(int milliseconds = 60000);
     QString standardError();
     // How the program ended (its exit code, or the signal that stopped it),
-    // with its standard error and the log's last lines.
+    // with its standard error, the log's last lines and, after a crash, the
+    // stacks.
     QString ending();
-    // Every thread's stack of the running program, for the report of a run
-    // that stopped where it should not; empty when it has ended or no
-    // debugger is installed.
+    // Every thread's stack of the running program, or of a crashed one from
+    // its core, for the report of a run that stopped where it should not;
+    // empty when it ended normally, left no core or no debugger is installed.
     QString stacks();
 
 private:

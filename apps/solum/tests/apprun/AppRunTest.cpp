@@ -8,10 +8,13 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QThread>
 
 #include <algorithm>
+#include <csignal>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 using namespace AppRun;
@@ -152,6 +155,28 @@ TEST(AppRun, EndingTheSessionDuringTheSplashEndsTheProgram)
     EXPECT_FALSE(log.contains(kWindowShown)) << log.toStdString();
     EXPECT_EQ(folder.destroyed(), kDestructionOrder);
     EXPECT_TRUE(log.trimmed().endsWith("Stopped the single-instance guard")) << log.toStdString();
+}
+
+// A run that crashes says where: the report of its ending holds every
+// thread's stack, read from the core the crash left.
+TEST(AppRun, TheEndingOfACrashedRunShowsItsStacks)
+{
+    // Only a system that writes cores beside the program leaves one to read.
+    QFile pattern(QStringLiteral("/proc/sys/kernel/core_pattern"));
+    const QByteArray where = pattern.open(QIODevice::ReadOnly) ? pattern.readAll().trimmed() : QByteArray();
+    rlimit limit{};
+    if (!where.startsWith("core") || where.contains('/') || getrlimit(RLIMIT_CORE, &limit) != 0 || limit.rlim_max == 0)
+        GTEST_SKIP() << "cores are not written beside the program here: " << where.toStdString();
+    AppFolder folder;
+    AppProcess app(folder, {});
+    ASSERT_TRUE(app.waitForLog(kWindowShown));
+    ASSERT_EQ(::kill(pid_t(app.process().processId()), SIGSEGV), 0);
+    ASSERT_TRUE(app.process().waitForFinished(60000));
+    const QString ending = app.ending();
+    EXPECT_TRUE(ending.startsWith(QStringLiteral("stopped by signal 11"))) << ending.toStdString();
+    // The main thread, with the frames of its stack.
+    EXPECT_TRUE(ending.contains(QRegularExpression(QStringLiteral("\\nThread 1 .*\\n#0 .*\\n#1 "))))
+        << ending.toStdString();
 }
 
 TEST(AppRun, ASecondInstanceHandsItsFilesToTheFirstAndExits)
