@@ -107,7 +107,11 @@ BaseItemState::BaseItemState(const BaseItemState &other, BaseItem *item, Variati
     makeConnections();
 }
 
-BaseItemState::~BaseItemState() = default;
+BaseItemState::~BaseItemState()
+{
+    // A script may keep the variant past the state.
+    m_source->setOwner(nullptr);
+}
 
 void BaseItemState::registerDependentProperties()
 {
@@ -126,12 +130,20 @@ void BaseItemState::makeConnections()
 {
     if (BaseItem *item = m_owningItem.data())
         connect(item, &BaseItem::noticeForStates, this, &BaseItemState::onItemNotice, Qt::DirectConnection);
-    connect(localTransform(), &Transform::objectChanged, this, &BaseItemState::onStateLocalTransformChange,
-            Qt::DirectConnection);
-    connect(m_source.data(), &Brookhold::Variant::variantChanged, this, &BaseItemState::notifyVariantChanged,
-            Qt::DirectConnection);
+    m_localTransform.setOwner(this);
+    m_source->setOwner(this);
     connect(m_source.data(), qOverload<const QString &>(&Object::objectChanged), this,
             &BaseItemState::notifySourceChanged, Qt::DirectConnection);
+}
+
+void BaseItemState::ownTransformChanged(const QString &)
+{
+    onStateLocalTransformChange();
+}
+
+void BaseItemState::ownVariantChanged()
+{
+    notifyVariantChanged();
 }
 
 BaseItem *BaseItemState::owningItem() const
