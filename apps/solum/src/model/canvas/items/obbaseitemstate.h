@@ -134,8 +134,6 @@ private:
     void ownVariantChanged() override;
 
     bool m_transformSync = false;
-    // Guarded: a state kept past its item reads the item as null.
-    QPointer<BaseItem> m_owningItem;
     Brookhold::VariantSP m_source;
     Private::BaseItemParentTransformHandle m_parentTransformHandle;
     LocalTransform m_localTransform;
