@@ -195,6 +195,24 @@ TEST_F(FilterVariantTest, IndexedVariantResolvesClampsAndCaches)
     EXPECT_TRUE(missing.isBroken());
 }
 
+TEST_F(FilterVariantTest, ComparingAVariantWithItselfStillResolvesItsChoice)
+{
+    ResourceFilter imagesOnly(ResourceType_Image, true);
+    imagesOnly.setShowLinked(false);
+    Variant variant(imagesOnly, 1);
+    variant.setBrookhold(ResourceHandle(images));
+    QSignalSpy changed(&variant, &Variant::variantChanged);
+    EXPECT_TRUE(variant == variant);
+    EXPECT_EQ(changed.count(), 1) << "the index is resolved once, as comparing with an equal copy does";
+    EXPECT_TRUE(variant == variant);
+    EXPECT_EQ(changed.count(), 1) << "and then cached";
+
+    Variant copy(variant);
+    EXPECT_TRUE(variant == copy);
+    copy.setVariantIndex(2);
+    EXPECT_FALSE(variant == copy);
+}
+
 TEST_F(FilterVariantTest, ExplicitVariantStaysInsideItsSourceAndFollowsTheFilter)
 {
     ResourceFilter imagesOnly(ResourceType_Image, true);

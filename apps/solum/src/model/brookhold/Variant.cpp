@@ -160,6 +160,12 @@ Variant &Variant::operator=(const Variant &other)
 // the number of handles of that resource.
 bool Variant::operator==(const Variant &other) const
 {
+    // A state compared with itself (as each one is when it joins its
+    // variation): the choice is still resolved, as the comparison would.
+    if (&other == this) {
+        const_cast<Variant *>(this)->variantIdentifier();
+        return true;
+    }
     if (brookholdIdentifier() != other.brookholdIdentifier() || variantIndex() != other.variantIndex())
         return false;
     return const_cast<Variant *>(this)->variantIdentifier() == const_cast<Variant &>(other).variantIdentifier();

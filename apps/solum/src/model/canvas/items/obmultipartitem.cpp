@@ -751,6 +751,8 @@ bool MultiPartItemState::equals(const ObjectState *other) const
 {
     if (!RenderedItemState::equals(other))
         return false;
+    if (other == this)
+        return true;
     const auto *multi = qobject_cast<const MultiPartItemState *>(other);
     if (!multi)
         return false;
