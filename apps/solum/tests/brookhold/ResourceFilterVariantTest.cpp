@@ -7,6 +7,9 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+#include <vector>
+
 using namespace ProviderTest;
 
 namespace {
@@ -192,6 +195,24 @@ TEST_F(FilterVariantTest, IndexedVariantResolvesClampsAndCaches)
     EXPECT_TRUE(missing.isBroken());
 }
 
+TEST_F(FilterVariantTest, ComparingAVariantWithItselfStillResolvesItsChoice)
+{
+    ResourceFilter imagesOnly(ResourceType_Image, true);
+    imagesOnly.setShowLinked(false);
+    Variant variant(imagesOnly, 1);
+    variant.setBrookhold(ResourceHandle(images));
+    QSignalSpy changed(&variant, &Variant::variantChanged);
+    EXPECT_TRUE(variant == variant);
+    EXPECT_EQ(changed.count(), 1) << "the index is resolved once, as comparing with an equal copy does";
+    EXPECT_TRUE(variant == variant);
+    EXPECT_EQ(changed.count(), 1) << "and then cached";
+
+    Variant copy(variant);
+    EXPECT_TRUE(variant == copy);
+    copy.setVariantIndex(2);
+    EXPECT_FALSE(variant == copy);
+}
+
 TEST_F(FilterVariantTest, ExplicitVariantStaysInsideItsSourceAndFollowsTheFilter)
 {
     ResourceFilter imagesOnly(ResourceType_Image, true);
@@ -247,6 +268,71 @@ TEST_F(FilterVariantTest, SubDirectoriesAndPruning)
     target->cloneChildrenFrom(fresh.data());
     EXPECT_TRUE(target->findResourceByStringId("a/b/c/kept.png"));
     EXPECT_TRUE(target->findResourceByStringId("a/b/c/kept.png")->isModified());
+}
+
+TEST_F(FilterVariantTest, FilterChangesReachTheVariantWhicheverWayTheyAreMade)
+{
+    struct Case
+    {
+        const char *how;
+        std::function<void(Variant &)> change;
+        int types;
+        int embedded;
+    };
+    const QList<int> palettes{ResourceType_Palette};
+    const std::vector<Case> cases{
+        {"setResourceTypes", [&](Variant &v) { v.setResourceTypes(palettes); }, 1, 0},
+        {"setBrowseEmbedded", [](Variant &v) { v.setBrowseEmbedded(false); }, 0, 1},
+        {"setFilter", [](Variant &v) { v.setFilter(ResourceFilter(ResourceType_Palette, false)); }, 1, 1},
+        {"the filter's types", [&](Variant &v) { v.filterPtr()->setResourceTypes(palettes); }, 1, 0},
+        {"the filter's embedded flag", [](Variant &v) { v.filterPtr()->setShowEmbedded(false); }, 0, 1},
+    };
+    for (const Case &c : cases) {
+        Variant variant(ResourceFilter(ResourceType_Image, true), 0);
+        variant.setBrookhold(ResourceHandle(images));
+        QSignalSpy types(&variant, &Variant::resourceTypesChanged);
+        QSignalSpy embedded(&variant, &Variant::browseEmbeddedChanged);
+        QSignalSpy changed(&variant, &Variant::variantChanged);
+        QStringList named;
+        QObject::connect(&variant, qOverload<const QString &>(&Object::objectChanged),
+                         [&](const QString &name) { named << name; });
+        c.change(variant);
+        EXPECT_EQ(types.count(), c.types) << c.how;
+        EXPECT_EQ(embedded.count(), c.embedded) << c.how;
+        EXPECT_GE(changed.count(), 1) << c.how;
+        EXPECT_EQ(named.contains("resourceTypes"), c.types > 0) << c.how;
+        EXPECT_EQ(named.contains("browseEmbedded"), c.embedded > 0) << c.how;
+        if (c.types > 0) {
+            EXPECT_EQ(variant.variant(false).stringIdentifier(), "/R/img/p.jpl") << c.how;
+        }
+    }
+}
+
+TEST_F(FilterVariantTest, ChosenResourceThatVanishesAndReturnsIsAnnouncedEachTime)
+{
+    ResourceFilter imagesOnly(ResourceType_Image, true);
+    Variant variant(imagesOnly, 0);
+    variant.setBrookhold(ResourceHandle(images));
+    const ResourceSP c = childNamed(images, "c.png");
+    variant.setVariant(ResourceHandle(c));
+    ASSERT_FALSE(variant.isBroken());
+
+    QSignalSpy changed(&variant, &Variant::variantChanged);
+    QStringList named;
+    QObject::connect(&variant, qOverload<const QString &>(&Object::objectChanged),
+                     [&](const QString &name) { named << name; });
+    c->removeFromParent();
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_TRUE(named.contains("variant"));
+    EXPECT_TRUE(variant.isBroken()) << "the cache went with the resource";
+
+    changed.clear();
+    named.clear();
+    c->insertToParent(images.data(), -1, false);
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_TRUE(named.contains("variant"));
+    EXPECT_FALSE(variant.isBroken());
+    EXPECT_EQ(variant.variantResource(), c);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -278,6 +279,41 @@ TEST_F(HandleTest, ConcurrentHandlesAndTreeChanges)
         thread.join();
     EXPECT_FALSE(manager().hasDanglingResources());
     EXPECT_EQ(0, manager().activeResourceHandleCount());
+}
+
+TEST_F(HandleTest, BoundHandlesAreCountedAsTheyComeAndGoInAnyOrder)
+{
+    RepositorySP repository = addRepository("A");
+    ResourceSP one = addChild(ResourceSP(repository.data()), "one.png");
+    addChild(ResourceSP(repository.data()), "two.png");
+    const int before = manager().activeResourceHandleCount();
+    std::vector<std::unique_ptr<ResourceHandle>> handles;
+    for (int i = 0; i < 8; ++i)
+        handles.emplace_back(new ResourceHandle("/A/one.png"));
+    EXPECT_EQ(manager().activeResourceHandleCount(), before + 8);
+    for (int i = 1; i < 8; i += 2)
+        handles[size_t(i)].reset();
+    EXPECT_EQ(manager().activeResourceHandleCount(), before + 4);
+    for (int i = 0; i < 3; ++i)
+        handles.emplace_back(new ResourceHandle("/A/two.png"));
+    EXPECT_EQ(manager().activeResourceHandleCount(), before + 7);
+
+    *handles[0] = ResourceHandle("/A/two.png");
+    EXPECT_EQ(manager().activeResourceHandleCount(), before + 7) << "bound again, counted once";
+    *handles[2] = ResourceHandle("/A/none.png");
+    EXPECT_EQ(manager().activeResourceHandleCount(), before + 6) << "dangling handles are not bound";
+
+    one->removeFromParent();
+    EXPECT_EQ(manager().activeResourceHandleCount(), before + 4);
+    EXPECT_TRUE(handles[4]->isDangling());
+    EXPECT_TRUE(handles[6]->isDangling());
+    one->insertToParent(repository.data(), -1, false);
+    EXPECT_EQ(manager().activeResourceHandleCount(), before + 6);
+    EXPECT_EQ(handles[6]->resource(), one);
+
+    handles.clear();
+    EXPECT_EQ(manager().activeResourceHandleCount(), before);
+    EXPECT_FALSE(manager().hasDanglingResources());
 }
 
 TEST_F(HandleTest, RebindingLetsGoOfItsOwnConnectionsOnly)

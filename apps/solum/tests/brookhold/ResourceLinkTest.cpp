@@ -6,6 +6,9 @@
 
 #include <QSignalSpy>
 
+#include <memory>
+#include <vector>
+
 using namespace ProviderTest;
 
 namespace {
@@ -121,6 +124,36 @@ TEST_F(ResourceLinkTest, ChainsEndAtTheFirstNonLinkAndBrokenLinksAreListedOnce)
     EXPECT_EQ(ids, (QStringList{"/R/deep/er/alsoBroken", "/R/links/broken", "/R/links/toBroken"}));
     repo->collectBrokenResources(list);
     EXPECT_EQ(list.size(), 3) << "a second walk adds no duplicates";
+}
+
+TEST_F(ResourceLinkTest, HandlesThroughALinkFollowItsNewTarget)
+{
+    const ResourceSP x = repo->createSubDirectory("x", false);
+    const ResourceSP y = repo->createSubDirectory("y", false);
+    const ResourceSP inX = make(x, ResourceType_Image, "b.png");
+    const ResourceSP inY = make(y, ResourceType_Image, "b.png");
+    const ResourceSP link = makeLink(links, "l", "/R/x");
+    std::vector<std::unique_ptr<ResourceHandle>> handles;
+    for (int i = 0; i < 6; ++i)
+        handles.emplace_back(new ResourceHandle(QStringLiteral("/R/links/l/b.png")));
+    // Some go, and newer ones take their places among the bound handles.
+    handles[1].reset();
+    handles[4].reset();
+    handles.emplace_back(new ResourceHandle(QStringLiteral("/R/links/l/b.png")));
+    const ResourceHandle direct(QStringLiteral("/R/x/b.png"));
+    for (size_t i = 0; i < handles.size(); ++i) {
+        if (handles[i]) {
+            EXPECT_EQ(handles[i]->resource(), inX) << i;
+        }
+    }
+
+    linkOf(link)->setLinkTarget("/R/y");
+    for (size_t i = 0; i < handles.size(); ++i) {
+        if (handles[i]) {
+            EXPECT_EQ(handles[i]->resource(), inY) << i;
+        }
+    }
+    EXPECT_EQ(direct.resource(), inX) << "a handle that does not pass the link stays";
 }
 
 TEST_F(ResourceLinkTest, IdentifiersThroughLinksIntoEachOthersFoldersEnd)

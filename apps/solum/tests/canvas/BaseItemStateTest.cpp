@@ -72,6 +72,35 @@ TEST_F(BaseItemStateTest, VariantChangeDropsTheAssetAndSignalsInOrder)
     EXPECT_EQ(inSeven->asset()->name(), QStringLiteral("a"));
 }
 
+TEST_F(BaseItemStateTest, ListenersOfTheStatesVariantAndTransformFindTheStateCaughtUp)
+{
+    QStringList assets;
+    QList<float> itemRotations;
+    // Declared last: its connections end before the captured locals go.
+    QObject listening;
+    QObject::connect(working->source(), &Variant::variantChanged, &listening,
+                     [&] { assets << (working->asset() ? working->asset()->name() : QString()); });
+    QObject::connect(inSeven->localTransform(), &Transform::objectChanged, &listening,
+                     [&] { itemRotations << box->localTransform()->rotation(); });
+    working->source()->setVariantIndex(1);
+    inSeven->localTransform()->setRotation(25);
+    ASSERT_FALSE(assets.isEmpty());
+    EXPECT_EQ(assets.first(), QStringLiteral("b"));
+    ASSERT_FALSE(itemRotations.isEmpty());
+    EXPECT_EQ(itemRotations.first(), 25.0f);
+}
+
+TEST_F(BaseItemStateTest, VariantKeptPastItsStateGoesOnWithoutIt)
+{
+    BoxStateSP state(new BoxState(box.data(), seven.data()));
+    const VariantSP kept(state->source());
+    state = nullptr;
+    QSignalSpy changed(kept.data(), &Variant::variantChanged);
+    kept->setVariantIndex(1);
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_EQ(kept->variant(false).stringIdentifier(), QStringLiteral("/Repo/Proj/images/b.png"));
+}
+
 TEST_F(BaseItemStateTest, ItemBrookholdReachesEveryState)
 {
     const ResourceSP more = addChild(projectFolder, QStringLiteral("more"), ResourceType_Directory);

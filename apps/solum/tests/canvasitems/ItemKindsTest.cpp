@@ -494,6 +494,24 @@ TEST_F(ImageItemTest, RendersItsTexture)
     EXPECT_EQ(QColor(pixels.pixel(3, 1)), QColor(0, 0, 255));
 }
 
+TEST_F(ImageItemTest, StateKeptPastItsItemReadsTheItemAsGoneAtEveryLevel)
+{
+    ASSERT_TRUE(state);
+    ASSERT_EQ(state->owningItem(), item.data());
+    ASSERT_EQ(static_cast<BaseItemState *>(state.data())->owningItem(), item.data());
+    item->removeFromParent();
+    item = nullptr;
+    EXPECT_EQ(state->owningItem(), nullptr);
+    EXPECT_EQ(static_cast<MultiPartItemState *>(state.data())->owningItem(), nullptr);
+    EXPECT_EQ(static_cast<RenderedItemState *>(state.data())->owningItem(), nullptr);
+    EXPECT_EQ(static_cast<BaseItemState *>(state.data())->owningItem(), nullptr);
+    // What asks the item finds it gone instead of reaching freed memory.
+    EXPECT_EQ(state->size(), QSizeF(-1.0, -1.0));
+    EXPECT_FALSE(state->isVariantEditable());
+    state->localTransform()->setRotation(30);
+    EXPECT_EQ(state->localTransform()->rotation(), 30.0f);
+}
+
 TEST_F(ImageItemTest, ImagesThatDoNotLoadHaveNoFrames)
 {
     const ImageItemSP empty(new ImageItem(document.data()));

@@ -55,7 +55,13 @@ Manager::~Manager()
         ObjectMutexLocker locker(mutex());
         m_repositories.clear();
         m_danglingHandles.clear();
+        for (ResourceHandle *handle : qAsConst(m_activeHandles)) {
+            if (handle)
+                handle->m_activeSlot = -1;
+        }
         m_activeHandles.clear();
+        m_freeActiveSlots.clear();
+        m_activeHandleCount = 0;
     }
     if (m_temporaryRepository)
         m_temporaryRepository->decReferences();
@@ -271,19 +277,47 @@ QList<QString> Manager::getDanglingResources() const
 int Manager::activeResourceHandleCount() const
 {
     ObjectMutexLocker locker(mutex());
-    return m_activeHandles.size();
+    return m_activeHandleCount;
 }
 
 void Manager::addActiveResourceHandle(ResourceHandle &handle)
 {
     ObjectMutexLocker locker(mutex());
-    m_activeHandles.insert(&handle);
+    if (isActiveResourceHandleLocked(handle.m_activeSlot, &handle))
+        return;
+    int slot;
+    if (!m_freeActiveSlots.isEmpty()) {
+        slot = m_freeActiveSlots.takeLast();
+        m_activeHandles[slot] = &handle;
+    } else {
+        slot = m_activeHandles.size();
+        m_activeHandles.append(&handle);
+    }
+    handle.m_activeSlot = slot;
+    ++m_activeHandleCount;
 }
 
 void Manager::removeActiveResourceHandle(ResourceHandle &handle)
 {
     ObjectMutexLocker locker(mutex());
-    m_activeHandles.remove(&handle);
+    const int slot = handle.m_activeSlot;
+    if (!isActiveResourceHandleLocked(slot, &handle))
+        return;
+    handle.m_activeSlot = -1;
+    --m_activeHandleCount;
+    if (m_activeHandleCount == 0) {
+        // All gone: let the slots go too.
+        m_activeHandles.clear();
+        m_freeActiveSlots.clear();
+        return;
+    }
+    m_activeHandles[slot] = nullptr;
+    m_freeActiveSlots.append(slot);
+}
+
+bool Manager::isActiveResourceHandleLocked(int slot, const ResourceHandle *handle) const
+{
+    return slot >= 0 && slot < m_activeHandles.size() && m_activeHandles.at(slot) == handle;
 }
 
 void Manager::addDanglingResourceHandle(ResourceHandle &handle)
@@ -308,13 +342,18 @@ void Manager::notifyParentChangedForChildHandlesOf(const QString &stringId)
         ObjectMutexLocker locker(mutex());
         handles = QVector<ResourceHandle *>(m_activeHandles.constBegin(), m_activeHandles.constEnd());
     }
-    for (ResourceHandle *handle : handles) {
+    for (int slot = 0; slot < handles.size(); ++slot) {
+        ResourceHandle *handle = handles.at(slot);
+        if (!handle)
+            continue;
         // Only a handle that is still live and not busy on another thread is
-        // touched; the manager never waits for a handle.
+        // touched; the manager never waits for a handle. One bound again
+        // since the copy may sit in another slot.
         bool usable = false;
         {
             ObjectMutexLocker locker(mutex());
-            usable = m_activeHandles.contains(handle) && tryLockObjectMutex(handle->m_mutex);
+            usable = (isActiveResourceHandleLocked(slot, handle) || m_activeHandles.contains(handle))
+                     && tryLockObjectMutex(handle->m_mutex);
         }
         if (!usable)
             continue;

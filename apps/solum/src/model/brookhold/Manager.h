@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QSettings>
 #include <QString>
+#include <QVector>
 
 namespace Hueloom {
 namespace Brookhold {
@@ -77,6 +78,9 @@ private:
     bool loadRepository(QSettings &settings);
     void addActiveResourceHandle(ResourceHandle &handle);
     void removeActiveResourceHandle(ResourceHandle &handle);
+    // Whether handle, found in slot when copied, is still a bound handle;
+    // the caller holds the mutex.
+    bool isActiveResourceHandleLocked(int slot, const ResourceHandle *handle) const;
     void addDanglingResourceHandle(ResourceHandle &handle);
     void removeDanglingResourceHandle(ResourceHandle &handle);
     void notifyParentChangedForChildHandlesOf(const QString &stringId);
@@ -89,7 +93,11 @@ private:
     // manager matches identifiers without touching handles that another
     // thread may be destroying.
     QHash<ResourceHandle *, QString> m_danglingHandles;
-    QSet<ResourceHandle *> m_activeHandles;
+    // The bound handles, each in the slot it keeps (its m_activeSlot) until
+    // it lets go: no allocation per handle. Freed slots are null until reused.
+    QVector<ResourceHandle *> m_activeHandles;
+    QVector<int> m_freeActiveSlots;
+    int m_activeHandleCount = 0;
     QMutex m_settingsMutex;
 };
 

@@ -443,6 +443,8 @@ void ResourceHandle::resourceAppeared(const ResourceLocked &locked)
         m_boundResource = locked.resource();
         bindToResource();
     }
+    if (m_owner && !signalsBlocked())
+        m_owner->ownHandleAppeared(this);
     emit objectAppeared();
     emit objectChanged(QStringLiteral("resource"));
     emit resourceChanged(this);
@@ -484,8 +486,11 @@ void ResourceHandle::resourceRemoved()
         }
         unbound = m_boundResource == nullptr;
     }
-    if (unbound)
+    if (unbound) {
+        if (m_owner && !signalsBlocked())
+            m_owner->ownHandleRemoved(this);
         emit objectRemoved();
+    }
     emit objectChanged(QStringLiteral("resource"));
     emit resourceChanged(this);
     emit assetChanged();

@@ -15,6 +15,20 @@ namespace Hueloom {
 namespace Brookhold {
 
 class Manager;
+class ResourceHandle;
+
+// Hears a handle's appearing and vanishing before any connection to it does:
+// the object that holds the handle as a member, without connections of its
+// own. Neither copied nor assigned with the handle.
+class ResourceHandleOwner
+{
+public:
+    virtual void ownHandleAppeared(ResourceHandle *handle) = 0;
+    virtual void ownHandleRemoved(ResourceHandle *handle) = 0;
+
+protected:
+    ~ResourceHandleOwner() = default;
+};
 
 // Names a resource of the repository tree by its string identifier and, while
 // a resource with that identifier exists, binds to it. A handle survives its
@@ -56,6 +70,8 @@ public:
     static QString normalisedIdentifier(const QString &stringIdentifier) { return normalised(stringIdentifier); }
     static ResourceSP findResource(const QString &normalisedIdentifier);
     ResourceHandle &assignFound(const QString &normalisedIdentifier, const ResourceSP &found);
+
+    void setOwner(ResourceHandleOwner *owner) { m_owner = owner; }
 
     bool operator==(const ResourceHandle &other) const { return m_stringIdentifier == other.m_stringIdentifier; }
     bool operator!=(const ResourceHandle &other) const { return m_stringIdentifier != other.m_stringIdentifier; }
@@ -130,6 +146,10 @@ private:
     // handles are heard only for appearing and vanishing, and a resource
     // that thousands of handles name would carry thousands of connections.
     quint8 m_heard = 0;
+    ResourceHandleOwner *m_owner = nullptr;
+    // The handle's slot among the manager's bound handles; guarded by the
+    // manager's mutex.
+    int m_activeSlot = -1;
 };
 
 inline uint qHash(const ResourceHandle &handle, uint seed = 0)

@@ -66,11 +66,40 @@ void Variant::setUp()
     }();
     addDependentProperties(dependents);
 
-    connectHandle(m_variant);
+    // The chosen handle is never handed out (only copies of it are), so the
+    // variant is all that hears it.
+    m_variant.setOwner(this);
+}
+
+void Variant::connectFilter()
+{
+    ObjectMutexLocker locker(mutex());
+    if (m_filterConnected)
+        return;
+    m_filterConnected = true;
     connect(&m_filter, &ResourceFilter::showEmbeddedChanged, this, &Variant::notifyBrowseEmbeddedChanged,
             Qt::DirectConnection);
     connect(&m_filter, &ResourceFilter::resourceTypesChanged, this, &Variant::notifyResourceTypesChanged,
             Qt::DirectConnection);
+}
+
+void Variant::announceVariantChanged()
+{
+    if (m_owner && !signalsBlocked())
+        m_owner->ownVariantChanged();
+    emit variantChanged();
+}
+
+void Variant::ownHandleAppeared(ResourceHandle *)
+{
+    announceVariantChanged();
+    notifyVariantChanged();
+}
+
+void Variant::ownHandleRemoved(ResourceHandle *)
+{
+    announceVariantChanged();
+    notifyVariantChanged();
 }
 
 void Variant::connectHandle(ResourceHandle &handle)
@@ -78,7 +107,7 @@ void Variant::connectHandle(ResourceHandle &handle)
     // One connection for each signal rather than two: every item state holds
     // a variant.
     const auto changed = [this] {
-        emit variantChanged();
+        announceVariantChanged();
         notifyVariantChanged();
     };
     connect(&handle, &ResourceHandle::objectAppeared, this, changed, Qt::DirectConnection);
@@ -131,6 +160,12 @@ Variant &Variant::operator=(const Variant &other)
 // the number of handles of that resource.
 bool Variant::operator==(const Variant &other) const
 {
+    // A state compared with itself (as each one is when it joins its
+    // variation): the choice is still resolved, as the comparison would.
+    if (&other == this) {
+        const_cast<Variant *>(this)->variantIdentifier();
+        return true;
+    }
     if (brookholdIdentifier() != other.brookholdIdentifier() || variantIndex() != other.variantIndex())
         return false;
     return const_cast<Variant *>(this)->variantIdentifier() == const_cast<Variant &>(other).variantIdentifier();
@@ -207,6 +242,8 @@ ResourceFilter Variant::filter() const
 
 ResourceFilter *Variant::filterPtr()
 {
+    // Whoever listens to the filter connects after the variant.
+    connectFilter();
     return &m_filter;
 }
 
@@ -234,7 +271,7 @@ ResourceHandle Variant::variant(bool clampToLast)
     const ResourceHandle result(m_variant);
     locker.unlock();
     if (changed) {
-        emit variantChanged();
+        announceVariantChanged();
         notifyVariantChanged();
     }
     return result;
@@ -387,7 +424,7 @@ void Variant::setBrookhold(const ResourceHandle &handle)
     emit brookholdChanged();
     notifyBarePropertyChanged(kBrookholdName);
     if (indexed || emptied) {
-        emit variantChanged();
+        announceVariantChanged();
         notifyVariantChanged();
     }
 }
@@ -406,7 +443,7 @@ void Variant::setVariant(const ResourceHandle &handle)
     resetCache();
     locker.unlock();
     emit variantIndexChanged();
-    emit variantChanged();
+    announceVariantChanged();
     notifyBarePropertyChanged(kVariantIndexName);
 }
 
@@ -437,7 +474,7 @@ void Variant::setVariantIdentifier(const QString &stringIdentifier,
     resetCache();
     locker.unlock();
     emit variantIndexChanged();
-    emit variantChanged();
+    announceVariantChanged();
     notifyBarePropertyChanged(kVariantIndexName);
 }
 
@@ -451,7 +488,7 @@ void Variant::setVariantIndex(int index)
     resetCache();
     locker.unlock();
     emit variantIndexChanged();
-    emit variantChanged();
+    announceVariantChanged();
     notifyBarePropertyChanged(kVariantIndexName);
 }
 
@@ -462,6 +499,7 @@ void Variant::setResourceTypes(const QList<int> &types)
         return;
     m_variant = ResourceHandle();
     resetCache();
+    connectFilter();
     m_filter.setResourceTypes(types);
 }
 
@@ -475,6 +513,7 @@ void Variant::setBrowseEmbedded(bool on)
         stopTrackingEmbeddedResources();
     m_variant = ResourceHandle();
     resetCache();
+    connectFilter();
     m_filter.setShowEmbedded(on);
     locker.unlock();
     if (on)
@@ -500,13 +539,14 @@ void Variant::setFilter(const ResourceFilter &filter)
     const bool wasEmbedded = m_filter.showEmbedded();
     if (wasEmbedded && !filter.showEmbedded())
         stopTrackingEmbeddedResources();
+    connectFilter();
     m_filter = filter;
     locker.unlock();
     if (!wasEmbedded && filter.showEmbedded())
         startTrackingEmbeddedResources();
     emit brookholdChanged();
     notifyBarePropertyChanged(kBrookholdName);
-    emit variantChanged();
+    announceVariantChanged();
     notifyVariantChanged();
 }
 
@@ -530,7 +570,7 @@ void Variant::onObjectChanged(Object *object, QString property)
         return;
     if (object != resource.data() && object != resource->referenceFinalTarget().data())
         return;
-    emit variantChanged();
+    announceVariantChanged();
     notifyVariantChanged();
 }
 
@@ -542,7 +582,7 @@ void Variant::onReferenceTargetChanged()
             return;
         resetCache();
     }
-    emit variantChanged();
+    announceVariantChanged();
     notifyVariantChanged();
 }
 
@@ -557,7 +597,7 @@ void Variant::clearCachedVariant()
             return;
         m_variant = ResourceHandle();
     }
-    emit variantChanged();
+    announceVariantChanged();
     notifyVariantChanged();
 }
 
@@ -600,13 +640,13 @@ void Variant::notifyBrowseEmbeddedChanged()
 {
     emit browseEmbeddedChanged();
     notifyPropertyChanged("_browseEmbedded");
-    emit variantChanged();
+    announceVariantChanged();
 }
 
 void Variant::notifyResourceTypesChanged()
 {
     emit resourceTypesChanged();
-    emit variantChanged();
+    announceVariantChanged();
     notifyPropertyChanged("_resourceTypes");
 }
 

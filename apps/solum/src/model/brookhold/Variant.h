@@ -11,10 +11,22 @@
 namespace Hueloom {
 namespace Brookhold {
 
+// Hears a variant's variantChanged before any connection to it does: the
+// object that holds the variant, without a connection of its own. Not
+// copied with the variant.
+class VariantOwner
+{
+public:
+    virtual void ownVariantChanged() = 0;
+
+protected:
+    ~VariantOwner() = default;
+};
+
 // The choice of one resource below a source: the candidates are the
 // resources that the filter accepts, picked by index (resolved on demand and
 // cached) or chosen explicitly.
-class Variant : public Object
+class Variant : public Object, private ResourceHandleOwner
 {
     Q_OBJECT
     Q_PROPERTY(Hueloom::Brookhold::ResourceHandle brookhold READ brookhold WRITE setBrookhold NOTIFY brookholdChanged)
@@ -38,6 +50,8 @@ public:
     Variant &operator=(const Variant &other);
     bool operator==(const Variant &other) const;
     bool operator!=(const Variant &other) const { return !(*this == other); }
+
+    void setOwner(VariantOwner *owner) { m_owner = owner; }
 
     virtual Variant *clone() const;
     virtual void collectResourcesUsedByObject(QList<ResourceHandle> &list);
@@ -97,6 +111,13 @@ private slots:
 
 private:
     void setUp();
+    // The owner first, then the signal's connections.
+    void announceVariantChanged();
+    void ownHandleAppeared(ResourceHandle *handle) override;
+    void ownHandleRemoved(ResourceHandle *handle) override;
+    // The filter's notices reach the variant once it first changes or is
+    // handed out: most variants' filters never change.
+    void connectFilter();
     void connectHandle(ResourceHandle &handle);
     void connectSource();
     void resetCache()
@@ -123,6 +144,9 @@ private:
     // The source whose embedded data this variant watches, so that starts and
     // stops stay paired even when the source changes in between.
     ResourceSP m_trackedSource;
+    VariantOwner *m_owner = nullptr;
+    // Guarded by the mutex.
+    bool m_filterConnected = false;
 };
 
 using VariantSP = ObjectPointer<Variant>;

@@ -128,6 +128,9 @@ bool Transform::fuzzyEqual(const QVector3D &a, const QVector3D &b)
 void Transform::announce(void (Transform::*changed)(), const QString &name)
 {
     emit(this->*changed)();
+    // Where its connection to objectChanged, the first one, would hear it.
+    if (m_owner && !signalsBlocked())
+        m_owner->ownTransformChanged(name);
     emit objectChanged(name);
 }
 

@@ -14,6 +14,18 @@
 namespace Hueloom {
 namespace Canvas {
 
+// Hears a local transform's changes before any connection to it does: the
+// state or item that holds the transform as a member, without a connection
+// per transform.
+class TransformOwner
+{
+public:
+    virtual void ownTransformChanged(const QString &property) = 0;
+
+protected:
+    ~TransformOwner() = default;
+};
+
 // The placement of an item: pivot, rotation (degrees about z), position,
 // scale and stacking depth (zIndex). Not a model object: no reference count,
 // no object mutex.
@@ -72,10 +84,18 @@ signals:
     void objectChanged(QString property);
 
 protected:
-    void notifyPropertyChanged(const QString &name) { emit objectChanged(name.mid(1)); }
-    // Emits `changed`, then objectChanged(name).
+    void notifyPropertyChanged(const QString &name)
+    {
+        const QString bare = name.mid(1);
+        if (m_owner && !signalsBlocked())
+            m_owner->ownTransformChanged(bare);
+        emit objectChanged(bare);
+    }
+    // Emits `changed`, then tells the owner and emits objectChanged(name).
     void announce(void (Transform::*changed)(), const QString &name);
     void announceIf(bool changedValue, void (Transform::*changed)(), const QString &name);
+
+    TransformOwner *m_owner = nullptr;
 };
 
 // The transform an item or a state stores: its placement in its parent.
@@ -88,7 +108,9 @@ public:
     LocalTransform(const LocalTransform &other);
     ~LocalTransform() override;
 
+    // Neither copied nor assigned: the owner is the holder's own.
     LocalTransform &operator=(const LocalTransform &other);
+    void setOwner(TransformOwner *owner) { m_owner = owner; }
 
     void setRotation(float rotation) override;
     float rotation() const override;

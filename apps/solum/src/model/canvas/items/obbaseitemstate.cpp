@@ -82,7 +82,6 @@ QMatrix4x4 BaseItemParentTransformHandle::parentInvertedTransform()
 
 BaseItemState::BaseItemState(BaseItem *item, Variation *variation)
     : ObjectState(item, variation)
-    , m_owningItem(item)
     , m_source(new Brookhold::Variant(filterOf(item), 0))
     , m_parentTransformHandle(this)
     , m_localTransform(transformOf(item))
@@ -97,7 +96,6 @@ BaseItemState::BaseItemState(BaseItem *item, Variation *variation)
 
 BaseItemState::BaseItemState(const BaseItemState &other, BaseItem *item, Variation *variation)
     : ObjectState(other, item, variation)
-    , m_owningItem(item)
     , m_source(new Brookhold::Variant(*other.m_source))
     , m_parentTransformHandle(this)
     , m_localTransform(other.m_localTransform)
@@ -107,7 +105,11 @@ BaseItemState::BaseItemState(const BaseItemState &other, BaseItem *item, Variati
     makeConnections();
 }
 
-BaseItemState::~BaseItemState() = default;
+BaseItemState::~BaseItemState()
+{
+    // A script may keep the variant past the state.
+    m_source->setOwner(nullptr);
+}
 
 void BaseItemState::registerDependentProperties()
 {
@@ -124,19 +126,29 @@ void BaseItemState::registerDependentProperties()
 
 void BaseItemState::makeConnections()
 {
-    if (BaseItem *item = m_owningItem.data())
+    if (BaseItem *item = BaseItemState::owningItem())
         connect(item, &BaseItem::noticeForStates, this, &BaseItemState::onItemNotice, Qt::DirectConnection);
-    connect(localTransform(), &Transform::objectChanged, this, &BaseItemState::onStateLocalTransformChange,
-            Qt::DirectConnection);
-    connect(m_source.data(), &Brookhold::Variant::variantChanged, this, &BaseItemState::notifyVariantChanged,
-            Qt::DirectConnection);
+    m_localTransform.setOwner(this);
+    m_source->setOwner(this);
     connect(m_source.data(), qOverload<const QString &>(&Object::objectChanged), this,
             &BaseItemState::notifySourceChanged, Qt::DirectConnection);
 }
 
+void BaseItemState::ownTransformChanged(const QString &)
+{
+    onStateLocalTransformChange();
+}
+
+void BaseItemState::ownVariantChanged()
+{
+    notifyVariantChanged();
+}
+
 BaseItem *BaseItemState::owningItem() const
 {
-    return m_owningItem.data();
+    // The owner is the item the state was made for; its guarded pointer
+    // reads null once the item is gone. One guard for every level of state.
+    return static_cast<BaseItem *>(owningObject());
 }
 
 Brookhold::ResourceHandle BaseItemState::variant() const

@@ -43,7 +43,7 @@ private:
 // The per-variation half of every canvas item: its variant among the
 // children of the item's brookhold, the variant's asset, a mirror of the
 // item's local transform and the world transform over it.
-class BaseItemState : public ObjectState
+class BaseItemState : public ObjectState, private TransformOwner, private Brookhold::VariantOwner
 {
     Q_OBJECT
     Q_PROPERTY(Hueloom::Brookhold::Variant *source READ source CONSTANT)
@@ -128,10 +128,12 @@ private slots:
 private:
     void registerDependentProperties();
     void makeConnections();
+    // The state's own transform and variant are heard by a call, not by a
+    // connection each: every state of a document has them.
+    void ownTransformChanged(const QString &property) override;
+    void ownVariantChanged() override;
 
     bool m_transformSync = false;
-    // Guarded: a state kept past its item reads the item as null.
-    QPointer<BaseItem> m_owningItem;
     Brookhold::VariantSP m_source;
     Private::BaseItemParentTransformHandle m_parentTransformHandle;
     LocalTransform m_localTransform;

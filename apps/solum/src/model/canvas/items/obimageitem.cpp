@@ -91,13 +91,11 @@ void ImageItem::setFramesPercent(float percent)
 
 ImageItemState::ImageItemState(ImageItem *item, Variation *variation)
     : MultiPartItemState(item, variation)
-    , m_owningItem(item)
 {
 }
 
 ImageItemState::ImageItemState(const ImageItemState &other, ImageItem *item, Variation *variation)
     : MultiPartItemState(other, item, variation)
-    , m_owningItem(item)
 {
     {
         ObjectMutexLocker locker(other.mutex());
@@ -141,12 +139,17 @@ ObjectState *ImageItemState::clone(ObjectWithState *owningObject, Variation *own
 
 ImageItem *ImageItemState::owningItem() const
 {
-    return m_owningItem.data();
+    return static_cast<ImageItem *>(MultiPartItemState::owningItem());
 }
 
 QList<TextureFrameSP> ImageItemState::frames(const QMatrix4x4 &matrix, QMatrix4x4 &textureMatrix) const
 {
-    const AssetSP current = asset();
+    return framesOf(asset(), matrix, textureMatrix);
+}
+
+QList<TextureFrameSP> ImageItemState::framesOf(const AssetSP &current, const QMatrix4x4 &matrix,
+                                               QMatrix4x4 &textureMatrix) const
+{
     // Vector artwork is drawn with each part in the colour of its swatch in
     // this state's variation; the overrides' hash keys its cached renders.
     if (auto *artwork = qobject_cast<VectorImage *>(current.data())) {
@@ -306,10 +309,14 @@ void ImageItemState::onAssetChanged()
     delete m_animationTimer;
     m_animationTimer = nullptr;
     const int previous = m_currentFrameIdx;
+    // Looked up once: every state of a document being opened comes here.
+    const AssetSP current = asset();
     // Artwork is one frame: drawing it at its natural size only to count its
     // frames would cost up to 8192 squared pixels.
-    const bool artwork = qobject_cast<VectorImage *>(asset().data()) != nullptr;
-    const QList<TextureFrameSP> list = artwork ? QList<TextureFrameSP>() : frames();
+    const bool artwork = qobject_cast<VectorImage *>(current.data()) != nullptr;
+    QMatrix4x4 textureMatrix;
+    const QList<TextureFrameSP> list
+        = artwork ? QList<TextureFrameSP>() : framesOf(current, QMatrix4x4(), textureMatrix);
     const int count = artwork ? 1 : list.size();
     if (count < 2) {
         m_currentFrameIdx = 0;
@@ -328,7 +335,7 @@ void ImageItemState::onAssetChanged()
     }
     const bool wasMultipart = m_isMultipart;
     // Vector artwork is the only multi-part image kind.
-    m_isMultipart = qobject_cast<VectorImage *>(asset().data()) != nullptr;
+    m_isMultipart = artwork;
     const bool frameChanged = m_currentFrameIdx != previous;
     locker.unlock();
     if (frameChanged)

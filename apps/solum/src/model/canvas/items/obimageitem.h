@@ -92,7 +92,8 @@ private slots:
     void onMaterialsChanged();
 
 private:
-    QPointer<ImageItem> m_owningItem;
+    QList<TextureFrameSP> framesOf(const AssetSP &current, const QMatrix4x4 &matrix, QMatrix4x4 &textureMatrix) const;
+
     int m_currentFrameIdx = 0;
     QTimer *m_animationTimer = nullptr;
     bool m_isMultipart = false;

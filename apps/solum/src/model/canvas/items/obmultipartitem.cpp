@@ -352,14 +352,12 @@ void MultiPartItem::notifyMaterialsContentChanged()
 
 MultiPartItemState::MultiPartItemState(MultiPartItem *item, Variation *variation)
     : RenderedItemState(item, variation)
-    , m_owningItem(item)
 {
     makeConnections();
 }
 
 MultiPartItemState::MultiPartItemState(const MultiPartItemState &other, MultiPartItem *item, Variation *variation)
     : RenderedItemState(other, item, variation)
-    , m_owningItem(item)
 {
     const MaterialStateMap source = other.materialStates();
     for (auto it = source.constBegin(); it != source.constEnd(); ++it) {
@@ -402,7 +400,7 @@ ObjectState *MultiPartItemState::clone(ObjectWithState *, Variation *) const
 
 MultiPartItem *MultiPartItemState::owningItem() const
 {
-    return m_owningItem.data();
+    return static_cast<MultiPartItem *>(RenderedItemState::owningItem());
 }
 
 MultiPartItemState::MaterialStateMap MultiPartItemState::materialStates() const
@@ -753,6 +751,8 @@ bool MultiPartItemState::equals(const ObjectState *other) const
 {
     if (!RenderedItemState::equals(other))
         return false;
+    if (other == this)
+        return true;
     const auto *multi = qobject_cast<const MultiPartItemState *>(other);
     if (!multi)
         return false;

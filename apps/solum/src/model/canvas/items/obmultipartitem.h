@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QSet>
 #include <QStringList>
+#include <QVarLengthArray>
 
 namespace Hueloom {
 namespace Canvas {
@@ -152,10 +153,10 @@ private:
     void connectToMaterialState(LiveMaterialState *state);
     void disconnectFromMaterialState(LiveMaterialState *state);
 
-    QPointer<MultiPartItem> m_owningItem;
     MaterialStateMap m_materialStates;
     bool m_updating = false;
-    QList<QMetaObject::Connection> m_itemConnections;
+    // Mostly one: room for it without an allocation.
+    QVarLengthArray<QMetaObject::Connection, 1> m_itemConnections;
 };
 
 using MultiPartItemStateSP = ObjectPointer<MultiPartItemState>;

@@ -8,14 +8,12 @@ namespace Canvas {
 
 RenderedItemState::RenderedItemState(RenderedItem *item, Variation *variation)
     : BaseItemState(item, variation)
-    , m_owningItem(item)
 {
     colorChanged(RenderedItem::TintColor);
 }
 
 RenderedItemState::RenderedItemState(const RenderedItemState &other, RenderedItem *item, Variation *variation)
     : BaseItemState(other, item, variation)
-    , m_owningItem(item)
 {
     // The tint belongs to the new variation, not to the source state's.
     colorChanged(RenderedItem::TintColor);
@@ -55,7 +53,7 @@ ObjectState *RenderedItemState::clone(ObjectWithState *, Variation *) const
 
 RenderedItem *RenderedItemState::owningItem() const
 {
-    return m_owningItem.data();
+    return static_cast<RenderedItem *>(BaseItemState::owningItem());
 }
 
 bool RenderedItemState::isItemValid() const

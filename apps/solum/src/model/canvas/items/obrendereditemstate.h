@@ -91,7 +91,6 @@ private:
     RenderedItem::FillMode itemFillMode() const;
     RenderedItem::AlignMode itemAlignMode() const;
 
-    QPointer<RenderedItem> m_owningItem;
     QColor m_effectiveTintColor;
 };
 
