@@ -950,6 +950,8 @@ BaseItem *DocumentReader::readItem(const QJsonObject &record, Object *parent)
                                          + QLatin1Char('\''));
     const BaseItemSP item(created);
     readHeader(*item, record);
+    if (item->identifier() < 0)
+        m_readItemWithoutIdentifier = true;
     // The states a sheet's items bring are announced once, when the sheet is
     // read and in place.
     auto *sheetRead = qobject_cast<SheetItem *>(item.data());
@@ -1142,6 +1144,7 @@ void DocumentReader::readJson(const QByteArray &bytes)
     // below, which would tell every item and state of its new depth. It
     // stands in for that one only, so it is made only where that one runs:
     // not for linked sheets or older files, nor beside sheets already there.
+    m_readItemWithoutIdentifier = false;
     m_numberWhileReading = false;
     m_plannedDepths.clear();
     m_plannedSheetDepths.clear();
@@ -1197,7 +1200,7 @@ void DocumentReader::readJson(const QByteArray &bytes)
     // An item without an identifier (older files wrote none) gets a free one
     // of its sheet: colours are stored under their owner's identifier, and
     // one of -1 would not be found again when the saved file is read.
-    for (SheetItem *sheet : qAsConst(read)) {
+    for (SheetItem *sheet : m_readItemWithoutIdentifier ? read : QList<SheetItem *>()) {
         qint64 next = sheet->identifier();
         for (PreorderIterator it(*sheet); !it.done(); it.next())
             next = std::max<qint64>(next, it.current().identifier());

@@ -87,6 +87,8 @@ private:
     // The items of the sheet last looked up, by identifier.
     const SheetItem *m_indexedSheet = nullptr;
     QHash<int, BaseItem *> m_sheetItems;
+    // Whether an item was read without an identifier, to be given one.
+    bool m_readItemWithoutIdentifier = false;
     // Stacking numbers given to items as they are read, before anything
     // listens to them: per sheet, the sheet's own and then its items' in the
     // order they are read.
