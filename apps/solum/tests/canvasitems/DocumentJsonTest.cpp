@@ -609,6 +609,39 @@ TEST_F(DocumentJsonTest, NestedItemsAreNumberedAsTheRenumberingWould)
     }
 }
 
+// Entries name their owner by identifier; where two items of a sheet share
+// one, the first in drawing order takes the entry, also deep in a group.
+TEST_F(DocumentJsonTest, AnIdentifierTwiceNamesTheFirstInDrawingOrder)
+{
+    sheet->setIdentifier(1);
+    const BaseItemSP group(new GroupItem(document.data()));
+    group->setIdentifier(5);
+    group->insertToParent(sheet.data(), -1, false);
+    for (BaseItem *parent : {group.data(), static_cast<BaseItem *>(sheet.data())}) {
+        const ImageItemSP image(new ImageItem(document.data()));
+        image->setIdentifier(7);
+        image->setSize(10.f, 10.f);
+        image->insertToParent(parent, -1, false);
+    }
+    const BaseItemSP inGroup = group->childrenItems().value(0);
+    ASSERT_TRUE(inGroup);
+    const SwatchSP red(new Swatch(QColor(Qt::red)));
+    sheet->workingColors()->setObjectSwatch(inGroup.data(), 0, red.data());
+
+    DocumentSP read;
+    ASSERT_EQ(this->read(write(document.data()), &read), QString());
+    const SheetItemSP readSheet = read->findSheetById(1);
+    ASSERT_TRUE(readSheet);
+    const QList<BaseItemSP> top = readSheet->childrenItems();
+    ASSERT_EQ(top.size(), 2);
+    const BaseItemSP first = top.at(0)->childrenItems().value(0);
+    ASSERT_TRUE(first);
+    const SwatchSP found = readSheet->workingColors()->getObjectSwatch(first.data(), 0);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->color(), QColor(Qt::red));
+    EXPECT_FALSE(readSheet->workingColors()->hasObjectSwatchesAssigned(top.at(1).data()));
+}
+
 TEST_F(DocumentJsonTest, CancelledWritesGiveNothing)
 {
     class Cancelling : public IProgressListener

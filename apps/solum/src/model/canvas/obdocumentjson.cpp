@@ -906,6 +906,14 @@ BaseItem *DocumentReader::sheetItemWithId(SheetItem &sheet, int id)
     // sheet: the sheet's items are indexed once instead of walked per entry.
     if (m_indexedSheet != &sheet) {
         m_sheetItems.clear();
+        // Gathered while reading, in drawing order, unless identifiers were
+        // given out since.
+        const auto gathered = m_readSheetItems.constFind(&sheet);
+        if (gathered != m_readSheetItems.constEnd() && !m_readItemWithoutIdentifier) {
+            m_sheetItems = gathered.value();
+            m_indexedSheet = &sheet;
+            return m_sheetItems.value(id);
+        }
         for (PreorderIterator it(sheet); !it.done(); it.next()) {
             // The first in drawing order wins, as a walk would find it.
             if (!m_sheetItems.contains(it.current().identifier()))
@@ -952,6 +960,14 @@ BaseItem *DocumentReader::readItem(const QJsonObject &record, Object *parent)
     readHeader(*item, record);
     if (item->identifier() < 0)
         m_readItemWithoutIdentifier = true;
+    if (m_gatherSheetItems) {
+        // Read in drawing order: the first of an identifier wins, as in
+        // sheetItemWithId's walk.
+        if (parent == m_document.data())
+            m_readingSheetItems.clear();
+        if (!m_readingSheetItems.contains(item->identifier()))
+            m_readingSheetItems.insert(item->identifier(), item.data());
+    }
     // The states a sheet's items bring are announced once, when the sheet is
     // read and in place.
     auto *sheetRead = qobject_cast<SheetItem *>(item.data());
@@ -1145,6 +1161,9 @@ void DocumentReader::readJson(const QByteArray &bytes)
     // stands in for that one only, so it is made only where that one runs:
     // not for linked sheets or older files, nor beside sheets already there.
     m_readItemWithoutIdentifier = false;
+    // Older files wrap items in sheets and may read them out of drawing order.
+    m_gatherSheetItems = m_context.version >= 4;
+    m_readSheetItems.clear();
     m_numberWhileReading = false;
     m_plannedDepths.clear();
     m_plannedSheetDepths.clear();
@@ -1176,6 +1195,10 @@ void DocumentReader::readJson(const QByteArray &bytes)
         for (const QJsonValue &value : sheets) {
             const QJsonObject record = value.toObject();
             BaseItem *item = readItem(record, m_document.data());
+            if (auto *sheet = qobject_cast<SheetItem *>(item); sheet && m_gatherSheetItems) {
+                m_readSheetItems.insert(sheet, m_readingSheetItems);
+                m_readingSheetItems.clear();
+            }
             if (m_numberWhileReading) {
                 // Every record planned was read, as planned.
                 numberedWhileReading

@@ -89,6 +89,11 @@ private:
     QHash<int, BaseItem *> m_sheetItems;
     // Whether an item was read without an identifier, to be given one.
     bool m_readItemWithoutIdentifier = false;
+    // Each sheet's items by identifier as sheetItemWithId indexes them,
+    // gathered while the sheets are read.
+    bool m_gatherSheetItems = false;
+    QHash<int, BaseItem *> m_readingSheetItems;
+    QHash<const SheetItem *, QHash<int, BaseItem *>> m_readSheetItems;
     // Stacking numbers given to items as they are read, before anything
     // listens to them: per sheet, the sheet's own and then its items' in the
     // order they are read.
