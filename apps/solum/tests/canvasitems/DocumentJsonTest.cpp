@@ -6,10 +6,13 @@
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/obdocumentjson.h"
 #include "model/canvas/oboperations.h"
+#include "model/canvas/obpreorderiterator.h"
 
 #include <QJsonDocument>
 
 #include <limits>
+#include <utility>
+#include <vector>
 
 using namespace ItemsTest;
 
@@ -529,6 +532,114 @@ TEST_F(DocumentJsonTest, ItemsAtOneDepthAreNumberedAsTheRenumberingWould)
             EXPECT_EQ(state->localTransform()->zIndex(), expected);
         }
     }
+}
+
+// Sheets of nested groups whose stored depths tie, fall, go below zero or lie
+// within the comparison's tolerance of the number they get read back with
+// the numbers renumbering the same tree gives them, in every state too; so
+// do sheets after an empty one.
+TEST_F(DocumentJsonTest, NestedItemsAreNumberedAsTheRenumberingWould)
+{
+    int id = 100;
+    const auto image = [&](BaseItem *parent, float depth) {
+        ImageItemSP item(new ImageItem(document.data()));
+        item->setIdentifier(++id);
+        item->setSize(10.f, 10.f);
+        item->insertToParent(parent, -1, false);
+        item->localTransform()->setZIndex(depth);
+        return BaseItemSP(item.data());
+    };
+    const auto group = [&](BaseItem *parent, float depth) {
+        const BaseItemSP item(new GroupItem(document.data()));
+        item->setIdentifier(++id);
+        item->insertToParent(parent, -1, false);
+        item->localTransform()->setZIndex(depth);
+        return item;
+    };
+    sheet->setIdentifier(1);
+    image(sheet.data(), 3.f);
+    const BaseItemSP outer = group(sheet.data(), 1.f);
+    image(outer.data(), 5.f);
+    const BaseItemSP inner = group(outer.data(), 5.f);
+    for (const float depth : {0.f, 0.f, -1.f, 2.00001f})
+        image(inner.data(), depth);
+    image(outer.data(), -0.f);
+    image(sheet.data(), 1.f);
+    image(sheet.data(), -2.5f);
+    image(sheet.data(), 3.00001f);
+    const SheetItemSP empty = newSheet();
+    empty->setIdentifier(2);
+    empty->localTransform()->setPosition(QVector2D(5000.f, 0.f));
+    const SheetItemSP last = newSheet();
+    last->setIdentifier(3);
+    last->localTransform()->setPosition(QVector2D(10000.f, 0.f));
+    last->localTransform()->setZIndex(7.f);
+    const BaseItemSP lastGroup = group(last.data(), 0.f);
+    for (int i = 0; i < 12; ++i)
+        image(lastGroup.data(), float(i % 3));
+    image(last.data(), 0.f);
+    last->createAndAddVariation();
+    const QByteArray bytes = write(document.data());
+
+    // What reading did before: the stored depths, renumbered twice.
+    Operations::reindexDocumentZ(*document);
+    Operations::reindexDocumentZ(*document);
+    DocumentSP read;
+    ASSERT_EQ(this->read(bytes, &read), QString());
+    const QList<SheetItemSP> expectedSheets = document->sheets();
+    const QList<SheetItemSP> readSheets = read->sheets();
+    ASSERT_EQ(readSheets.size(), expectedSheets.size());
+    for (int s = 0; s < expectedSheets.size(); ++s) {
+        std::vector<std::pair<int, float>> expected;
+        for (PreorderIterator it(*expectedSheets.at(s)); !it.done(); it.next())
+            expected.emplace_back(it.current().identifier(), it.current().localTransform()->zIndex());
+        std::vector<std::pair<int, float>> found;
+        for (PreorderIterator it(*readSheets.at(s)); !it.done(); it.next()) {
+            BaseItem &item = it.current();
+            found.emplace_back(item.identifier(), item.localTransform()->zIndex());
+            QList<VariationSP> variations = readSheets.at(s)->variations();
+            variations << readSheets.at(s)->workingVariation();
+            for (const VariationSP &variation : variations) {
+                const ObjectPointer<BaseItemState> state = variation->getStateFor<BaseItemState>(&item, false);
+                ASSERT_TRUE(state) << item.identifier();
+                EXPECT_EQ(state->localTransform()->zIndex(), item.localTransform()->zIndex()) << item.identifier();
+            }
+        }
+        EXPECT_EQ(found, expected) << "sheet " << s;
+    }
+}
+
+// Entries name their owner by identifier; where two items of a sheet share
+// one, the first in drawing order takes the entry, also deep in a group.
+TEST_F(DocumentJsonTest, AnIdentifierTwiceNamesTheFirstInDrawingOrder)
+{
+    sheet->setIdentifier(1);
+    const BaseItemSP group(new GroupItem(document.data()));
+    group->setIdentifier(5);
+    group->insertToParent(sheet.data(), -1, false);
+    for (BaseItem *parent : {group.data(), static_cast<BaseItem *>(sheet.data())}) {
+        const ImageItemSP image(new ImageItem(document.data()));
+        image->setIdentifier(7);
+        image->setSize(10.f, 10.f);
+        image->insertToParent(parent, -1, false);
+    }
+    const BaseItemSP inGroup = group->childrenItems().value(0);
+    ASSERT_TRUE(inGroup);
+    const SwatchSP red(new Swatch(QColor(Qt::red)));
+    sheet->workingColors()->setObjectSwatch(inGroup.data(), 0, red.data());
+
+    DocumentSP read;
+    ASSERT_EQ(this->read(write(document.data()), &read), QString());
+    const SheetItemSP readSheet = read->findSheetById(1);
+    ASSERT_TRUE(readSheet);
+    const QList<BaseItemSP> top = readSheet->childrenItems();
+    ASSERT_EQ(top.size(), 2);
+    const BaseItemSP first = top.at(0)->childrenItems().value(0);
+    ASSERT_TRUE(first);
+    const SwatchSP found = readSheet->workingColors()->getObjectSwatch(first.data(), 0);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->color(), QColor(Qt::red));
+    EXPECT_FALSE(readSheet->workingColors()->hasObjectSwatchesAssigned(top.at(1).data()));
 }
 
 TEST_F(DocumentJsonTest, CancelledWritesGiveNothing)

@@ -12,6 +12,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 using namespace ItemsTest;
@@ -449,6 +450,74 @@ TEST_F(ItemKindsTest, SettingMaterialsEmitsOnlyOnChanges)
     a->addOwner(stranger.data());
     EXPECT_EQ(content.count(), 0) << "owner changes are no content changes";
     a->removeOwner(stranger.data());
+}
+
+// An image item's own reactions to its moves and changes (its sheet, its
+// states' notices, its materials and their colours) come before any listener
+// hears of them.
+TEST_F(ItemKindsTest, AnImagesOwnReactionsComeBeforeItsListeners)
+{
+    const ImageItemSP image(new ImageItem(document.data()));
+    const ObjectPointer<GroupItem> group(new GroupItem(document.data()));
+    image->insertToParent(group.data(), -1, false);
+    const LiveMaterialSP material(new LiveMaterial(document.data()));
+    const SwatchSP red(new Swatch(QColor(Qt::red)));
+    QStringList log;
+    BaseItem *item = image.data();
+    QObject::connect(item, &BaseItem::owningSheetChanged, [&] { log << QStringLiteral("sheet"); });
+    QObject::connect(item, &BaseItem::noticeForStates, [&](int notice, BaseItem *) {
+        if (notice == BaseItem::BrookholdNotice)
+            log << QStringLiteral("notice brookhold");
+        else if (notice == BaseItem::AnimationNotice)
+            log << QStringLiteral("notice animation");
+    });
+    QObject::connect(item, qOverload<const QString &>(&Object::objectChanged), [&](const QString &property) {
+        if (property == QLatin1String("materials"))
+            log << QStringLiteral("changed materials");
+    });
+    QObject::connect(item, &Object::objectAboutToBeMoved, [&] {
+        log << (sheet->workingColors()->hasObjectSwatchesAssigned(material.data())
+                    ? QStringLiteral("about to move, coloured")
+                    : QStringLiteral("about to move"));
+    });
+    QObject::connect(item, &Object::objectMoved, [&] { log << QStringLiteral("moved"); });
+    QObject::connect(item, &Object::objectParentMoved, [&] { log << QStringLiteral("parent moved"); });
+    QObject::connect(item, &BaseItem::brookholdChanged, [&] { log << QStringLiteral("brookhold"); });
+    QObject::connect(image.data(), &ImageItem::allowAnimationChanged, [&] { log << QStringLiteral("animation"); });
+    QObject::connect(image.data(), &ImageItem::framesPercentChanged, [&] { log << QStringLiteral("frames"); });
+    QObject::connect(image.data(), &MultiPartItem::materialsChanged, [&] { log << QStringLiteral("materials"); });
+
+    const struct
+    {
+        const char *name;
+        std::function<void()> act;
+        QStringList heard;
+    } rows[] = {
+        {"its group joins a sheet",
+         [&] { group->insertToParent(sheet.data(), -1, false); },
+         {"about to move", "sheet", "parent moved"}},
+        {"brookhold", [&] { image->setBrookhold(ResourceHandle(projectFolder)); }, {"notice brookhold", "brookhold"}},
+        {"animation", [&] { image->setAllowAnimation(false); }, {"notice animation", "animation"}},
+        {"frames", [&] { image->setFramesPercent(0.5f); }, {"notice animation", "frames"}},
+        {"materials",
+         [&] {
+             image->setMaterials({{QStringLiteral("0"), material}});
+         },
+         {"changed materials", "materials"}},
+        {"leaves its group",
+         [&] {
+             sheet->workingColors()->setObjectSwatch(material.data(), 0, red.data());
+             log.clear();
+             image->removeFromParent();
+         },
+         {"about to move", "sheet", "moved"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        log.clear();
+        row.act();
+        EXPECT_EQ(log, row.heard);
+    }
 }
 
 class ImageItemTest : public ItemsFixture

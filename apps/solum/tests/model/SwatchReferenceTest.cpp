@@ -126,6 +126,26 @@ TEST_F(SwatchReferenceTest, ProviderByHandleAndByObjectReplaceEachOther)
     EXPECT_EQ(reference->color(), QColor(Qt::red));
 }
 
+// A reference's colour follows the palette: its thumbnail changes, the
+// asset is not modified.
+TEST_F(SwatchReferenceTest, AColourFollowedIsNoEdit)
+{
+    TestProvider provider;
+    provider.palette = ResourceHandle(first);
+    const SwatchReferenceSP reference(new SwatchReference());
+    reference->setVariantIndex(1);
+    reference->setPaletteProviderObject(&provider);
+    QStringList log;
+    QObject::connect(reference.data(), &Object::thumbnailChanged, [&log] { log << QStringLiteral("thumbnail"); });
+    QObject::connect(reference.data(), &Object::assetModified, [&log] { log << QStringLiteral("modified"); });
+    QObject::connect(reference.data(), &Swatch::colorChanged, [&log] { log << QStringLiteral("color"); });
+    const SwatchSP shown = qobject_cast<Swatch *>(first->childResources().at(1)->asset().data());
+    ASSERT_TRUE(shown);
+    shown->setColor(Qt::cyan);
+    ASSERT_EQ(reference->color(), QColor(Qt::cyan));
+    EXPECT_EQ(log, (QStringList{"thumbnail", "color"}));
+}
+
 TEST_F(SwatchReferenceTest, EqualityIgnoresTheStoredColour)
 {
     TestProvider provider;

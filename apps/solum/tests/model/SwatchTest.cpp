@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
+#include <functional>
+
 using namespace Hueloom;
 
 namespace {
@@ -21,6 +23,19 @@ SwatchSP swatch(int index, const QColor &color)
 }
 
 } // namespace
+
+// Every signal a swatch gives, in the order its listeners hear them.
+QStringList &watchSwatch(Swatch &watched, QStringList &log)
+{
+    QObject::connect(&watched, &Object::thumbnailChanged, [&log] { log << QStringLiteral("thumbnail"); });
+    QObject::connect(&watched, &Object::assetModified, [&log] { log << QStringLiteral("modified"); });
+    QObject::connect(&watched, &Swatch::colorChanged, [&log] { log << QStringLiteral("color"); });
+    QObject::connect(&watched, &Swatch::indexChanged, [&log] { log << QStringLiteral("index"); });
+    QObject::connect(&watched, &Asset::stringIdentifierChanged, [&log] { log << QStringLiteral("identifier"); });
+    QObject::connect(&watched, qOverload<const QString &>(&Object::objectChanged),
+                     [&log](const QString &property) { log << QStringLiteral("changed ") + property; });
+    return log;
+}
 
 TEST(SwatchTest, IdentityIsTheIndexOrElseTheColour)
 {
@@ -98,6 +113,39 @@ TEST(SwatchTest, ChangesMarkTheAssetModifiedOnce)
     EXPECT_EQ(copy->color(), QColor(Qt::green));
     EXPECT_EQ(copy->index(), 3);
     EXPECT_FALSE(copy->isManaged());
+}
+
+// The swatch's own notices (its thumbnail, the asset being modified) reach
+// listeners before the change signal does, once per change.
+TEST(SwatchTest, OwnNoticesComeBeforeTheChange)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(Swatch &)> change;
+        QStringList heard;
+    } rows[] = {
+        {"colour", [](Swatch &s) { s.setColor(Qt::blue); }, {"thumbnail", "modified", "color", "changed color"}},
+        {"index", [](Swatch &s) { s.setIndex(4); }, {"modified", "index", "changed index"}},
+        {"identifier",
+         [](Swatch &s) { s.setStringIdentifier(QStringLiteral("blue")); },
+         {"modified", "identifier", "changed stringIdentifier"}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const SwatchSP watched(new Swatch(QColor(Qt::red)));
+        QStringList log;
+        watchSwatch(*watched, log);
+        row.change(*watched);
+        EXPECT_EQ(log, row.heard);
+        log.clear();
+        row.change(*watched);
+        EXPECT_EQ(log, QStringList()) << "the same value again";
+        const QSignalBlocker quiet(watched.data());
+        watched->setColor(Qt::green);
+        watched->setIndex(7);
+        EXPECT_EQ(log, QStringList()) << "signals blocked";
+    }
 }
 
 TEST(SwatchTest, HashAndThumbnailFollowTheDisplayColourSpace)

@@ -32,7 +32,6 @@ void Asset::setUp()
         if (thread() != application->thread())
             moveToThread(application->thread());
     }
-    connect(this, &Asset::stringIdentifierChanged, this, &Object::assetModified, Qt::DirectConnection);
 }
 
 std::uint32_t Asset::decReferences()
@@ -115,8 +114,12 @@ bool Asset::wasUpgraded() const
 
 void Asset::setStringIdentifier(const QString &stringIdentifier)
 {
-    updateProperty(m_stringIdentifier, stringIdentifier, &Asset::stringIdentifierChanged,
-                   QStringLiteral("stringIdentifier"));
+    // The asset's own notice first, as a connection made with it would give.
+    setLockedProperty<ExactCompare, SignalsAt::AfterUnlock>(mutex(), m_stringIdentifier, stringIdentifier, [this] {
+        emit assetModified();
+        emit stringIdentifierChanged();
+        notifyBarePropertyChanged(QStringLiteral("stringIdentifier"));
+    });
 }
 
 void Asset::setWasUpgraded(bool wasUpgraded)

@@ -23,14 +23,12 @@ Colors::ColorSpace currentDisplayColorSpace()
 Swatch::Swatch(Brookhold::Resource *owningResource)
     : Asset(owningResource)
 {
-    setUp();
 }
 
 Swatch::Swatch(const QColor &color)
     : Asset(nullptr)
     , m_color(color)
 {
-    setUp();
 }
 
 Swatch::Swatch(const Swatch &other, Brookhold::Resource *owningResource)
@@ -41,17 +39,10 @@ Swatch::Swatch(const Swatch &other, Brookhold::Resource *owningResource)
         m_color = other.m_color;
         m_index = other.m_index;
     }
-    setUp();
 }
 
 Swatch::~Swatch() = default;
 
-void Swatch::setUp()
-{
-    connect(this, &Swatch::colorChanged, this, &Swatch::notifyThumbnailChanged, Qt::DirectConnection);
-    connect(this, &Swatch::colorChanged, this, &Object::assetModified, Qt::DirectConnection);
-    connect(this, &Swatch::indexChanged, this, &Object::assetModified, Qt::DirectConnection);
-}
 
 QColor Swatch::color() const
 {
@@ -74,13 +65,28 @@ void Swatch::setColor(const QColor &color)
     // Listeners (assignments, variations, the owning resource) take their own
     // locks and then this one: announcing under it would invert that order.
     locker.unlock();
+    // The swatch's own reactions come first, as connections made when it was
+    // made would: every colour of a document being opened is a swatch.
+    notifyThumbnailChanged();
+    if (m_colorIsEdit)
+        emit assetModified();
     emit colorChanged(this);
     notifyPropertyChanged(QStringLiteral("_color"));
 }
 
 void Swatch::setIndex(int index)
 {
-    updateProperty(m_index, index, &Swatch::indexChanged, QStringLiteral("index"), this);
+    setLockedProperty<ExactCompare, SignalsAt::AfterUnlock>(mutex(), m_index, index, [this] {
+        emit assetModified();
+        emit indexChanged(this);
+        static const QString bare = QStringLiteral("index");
+        notifyBarePropertyChanged(bare);
+    });
+}
+
+void Swatch::setColorIsEdit(bool edit)
+{
+    m_colorIsEdit = edit;
 }
 
 bool Swatch::isManaged() const

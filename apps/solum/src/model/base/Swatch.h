@@ -48,11 +48,15 @@ signals:
     void colorChanged(Hueloom::Swatch *swatch);
     void indexChanged(Hueloom::Swatch *swatch);
 
-private:
-    void setUp();
+protected:
+    // A colour that is derived rather than edited changes nothing stored:
+    // it is not announced as a change of the asset.
+    void setColorIsEdit(bool edit);
 
+private:
     QColor m_color;
     int m_index = -1;
+    bool m_colorIsEdit = true;
 };
 
 using SwatchSP = ObjectPointer<Swatch>;

@@ -30,7 +30,7 @@ void SwatchReference::setUp()
     addDependentProperties(QStringLiteral("paletteProvider"), {QStringLiteral("paletteProviderObject")});
 
     // A reference's colour is derived, not edited.
-    disconnect(this, &Swatch::colorChanged, this, &Object::assetModified);
+    setColorIsEdit(false);
     connect(&m_paletteProvider, &Brookhold::ResourceHandle::assetChanged, this,
             &SwatchReference::onPaletteProviderChanged, Qt::AutoConnection);
     connect(&m_variant, &Brookhold::Variant::variantChanged, this, &SwatchReference::onVariantChanged,

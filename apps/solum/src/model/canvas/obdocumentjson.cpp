@@ -33,6 +33,7 @@
 #include <QVector2D>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Hueloom {
@@ -727,6 +728,45 @@ QJsonArray sortedByOwner(QList<QJsonObject> entries)
     return array;
 }
 
+// The stacking numbers that renumbering a sheet's items once all are read
+// gives them (Operations::reindexChildrenZ), planned from the records alone
+// and appended in the order the items are read: siblings in the order of
+// their stored depth, ties in file order, each numbered after the siblings
+// before it and all they hold. False when a stored depth cannot be ordered.
+bool planDepths(const QJsonObject &record, std::vector<float> &depths)
+{
+    struct Sibling
+    {
+        float stored;
+        std::size_t slot;
+        std::size_t size;
+    };
+    const QJsonArray children = record.value(QLatin1String("children")).toArray();
+    std::vector<Sibling> siblings;
+    siblings.reserve(std::size_t(children.size()));
+    for (const QJsonValue &value : children) {
+        const QJsonObject child = value.toObject();
+        // Read as readEnvelope reads it.
+        const float stored = float(
+            child.value(QLatin1String("localTransform")).toObject().value(QLatin1String("zIndex")).toDouble(0.0));
+        if (std::isnan(stored))
+            return false;
+        const std::size_t slot = depths.size();
+        depths.push_back(0.f);
+        if (!planDepths(child, depths))
+            return false;
+        siblings.push_back(Sibling{stored, slot, depths.size() - slot});
+    }
+    std::stable_sort(siblings.begin(), siblings.end(),
+                     [](const Sibling &a, const Sibling &b) { return a.stored < b.stored; });
+    std::size_t n = 0;
+    for (const Sibling &sibling : siblings) {
+        depths[sibling.slot] = float(n + 1);
+        n += sibling.size;
+    }
+    return true;
+}
+
 QJsonObject writeState(const ReadWriteContext &context, ObjectState &state)
 {
     QJsonObject json;
@@ -866,6 +906,14 @@ BaseItem *DocumentReader::sheetItemWithId(SheetItem &sheet, int id)
     // sheet: the sheet's items are indexed once instead of walked per entry.
     if (m_indexedSheet != &sheet) {
         m_sheetItems.clear();
+        // Gathered while reading, in drawing order, unless identifiers were
+        // given out since.
+        const auto gathered = m_readSheetItems.constFind(&sheet);
+        if (gathered != m_readSheetItems.constEnd() && !m_readItemWithoutIdentifier) {
+            m_sheetItems = gathered.value();
+            m_indexedSheet = &sheet;
+            return m_sheetItems.value(id);
+        }
         for (PreorderIterator it(sheet); !it.done(); it.next()) {
             // The first in drawing order wins, as a walk would find it.
             if (!m_sheetItems.contains(it.current().identifier()))
@@ -910,6 +958,16 @@ BaseItem *DocumentReader::readItem(const QJsonObject &record, Object *parent)
                                          + QLatin1Char('\''));
     const BaseItemSP item(created);
     readHeader(*item, record);
+    if (item->identifier() < 0)
+        m_readItemWithoutIdentifier = true;
+    if (m_gatherSheetItems) {
+        // Read in drawing order: the first of an identifier wins, as in
+        // sheetItemWithId's walk.
+        if (parent == m_document.data())
+            m_readingSheetItems.clear();
+        if (!m_readingSheetItems.contains(item->identifier()))
+            m_readingSheetItems.insert(item->identifier(), item.data());
+    }
     // The states a sheet's items bring are announced once, when the sheet is
     // read and in place.
     auto *sheetRead = qobject_cast<SheetItem *>(item.data());
@@ -935,6 +993,19 @@ BaseItem *DocumentReader::readItem(const QJsonObject &record, Object *parent)
         item->insertToParent(parent, -1, false);
 
     readEnvelope(*item, record);
+    if (m_numberWhileReading) {
+        // Numbered before anything listens: a sheet before its items are
+        // read, an item before it joins its parent.
+        if (parent == m_document.data()) {
+            item->localTransform()->setZIndex(m_plannedSheetDepths.at(std::size_t(m_sheetsNumbered)));
+            m_nextPlannedDepth = 0;
+        } else {
+            const std::vector<float> &depths = m_plannedDepths.at(std::size_t(m_sheetsNumbered));
+            if (m_nextPlannedDepth < depths.size())
+                item->localTransform()->setZIndex(depths[m_nextPlannedDepth]);
+            ++m_nextPlannedDepth;
+        }
+    }
 
     if (record.contains(QLatin1String("children"))) {
         const QJsonValue children = record.value(QLatin1String("children"));
@@ -1085,6 +1156,35 @@ void DocumentReader::readJson(const QByteArray &bytes)
     if (!sheetsValue.isArray())
         throw JSONInvalidFormatException(QStringLiteral("Invalid sheets array."));
     const QJsonArray sheets = sheetsValue.toArray();
+    // Numbering the items as they are read spares the first renumbering
+    // below, which would tell every item and state of its new depth. It
+    // stands in for that one only, so it is made only where that one runs:
+    // not for linked sheets or older files, nor beside sheets already there.
+    m_readItemWithoutIdentifier = false;
+    // Older files wrap items in sheets and may read them out of drawing order.
+    m_gatherSheetItems = m_context.version >= 4;
+    m_readSheetItems.clear();
+    m_numberWhileReading = false;
+    m_plannedDepths.clear();
+    m_plannedSheetDepths.clear();
+    m_sheetsNumbered = 0;
+    if (m_context.version >= 4 && m_document->sheets().isEmpty()) {
+        bool planned = true;
+        std::size_t n = 0;
+        for (const QJsonValue &value : sheets) {
+            const QJsonObject record = value.toObject();
+            std::vector<float> depths;
+            if (record.value(QLatin1String("referencedSheet")).toInt(-1) != -1 || !planDepths(record, depths)) {
+                planned = false;
+                break;
+            }
+            m_plannedSheetDepths.push_back(float(n + 1));
+            n += 1 + depths.size();
+            m_plannedDepths.push_back(std::move(depths));
+        }
+        m_numberWhileReading = planned;
+    }
+    bool numberedWhileReading = m_numberWhileReading;
     QList<SheetItem *> read;
     // Sheets that mirror another one, in document order, with the identifier
     // of the sheet they mirror.
@@ -1095,6 +1195,17 @@ void DocumentReader::readJson(const QByteArray &bytes)
         for (const QJsonValue &value : sheets) {
             const QJsonObject record = value.toObject();
             BaseItem *item = readItem(record, m_document.data());
+            if (auto *sheet = qobject_cast<SheetItem *>(item); sheet && m_gatherSheetItems) {
+                m_readSheetItems.insert(sheet, m_readingSheetItems);
+                m_readingSheetItems.clear();
+            }
+            if (m_numberWhileReading) {
+                // Every record planned was read, as planned.
+                numberedWhileReading
+                    = numberedWhileReading
+                      && m_nextPlannedDepth == m_plannedDepths.at(std::size_t(m_sheetsNumbered)).size();
+                ++m_sheetsNumbered;
+            }
             auto *sheet = qobject_cast<SheetItem *>(item);
             // Two sheets with one identifier could not be told apart in the
             // second pass.
@@ -1112,7 +1223,7 @@ void DocumentReader::readJson(const QByteArray &bytes)
     // An item without an identifier (older files wrote none) gets a free one
     // of its sheet: colours are stored under their owner's identifier, and
     // one of -1 would not be found again when the saved file is read.
-    for (SheetItem *sheet : qAsConst(read)) {
+    for (SheetItem *sheet : m_readItemWithoutIdentifier ? read : QList<SheetItem *>()) {
         qint64 next = sheet->identifier();
         for (PreorderIterator it(*sheet); !it.done(); it.next())
             next = std::max<qint64>(next, it.current().identifier());
@@ -1133,8 +1244,10 @@ void DocumentReader::readJson(const QByteArray &bytes)
     // the states of the variations are made with their depth instead of each
     // hearing of it: the numbering at the end then finds every item where it
     // would have put it. Linked sheets and older files, which add or move
-    // items on the way, are numbered at the end only.
-    if (references.isEmpty() && m_context.version >= 3)
+    // items on the way, are numbered at the end only. Items numbered while
+    // they were read stand where this would put them.
+    m_numberWhileReading = false;
+    if (references.isEmpty() && m_context.version >= 3 && !numberedWhileReading)
         Operations::reindexDocumentZ(*m_document);
 
     for (int i = 0; i < sheets.size(); ++i) {

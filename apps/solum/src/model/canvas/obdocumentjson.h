@@ -8,6 +8,9 @@
 #include <QJsonObject>
 #include <QString>
 
+#include <cstddef>
+#include <vector>
+
 namespace Hueloom {
 
 class IProgressListener;
@@ -84,6 +87,21 @@ private:
     // The items of the sheet last looked up, by identifier.
     const SheetItem *m_indexedSheet = nullptr;
     QHash<int, BaseItem *> m_sheetItems;
+    // Whether an item was read without an identifier, to be given one.
+    bool m_readItemWithoutIdentifier = false;
+    // Each sheet's items by identifier as sheetItemWithId indexes them,
+    // gathered while the sheets are read.
+    bool m_gatherSheetItems = false;
+    QHash<int, BaseItem *> m_readingSheetItems;
+    QHash<const SheetItem *, QHash<int, BaseItem *>> m_readSheetItems;
+    // Stacking numbers given to items as they are read, before anything
+    // listens to them: per sheet, the sheet's own and then its items' in the
+    // order they are read.
+    bool m_numberWhileReading = false;
+    std::vector<std::vector<float>> m_plannedDepths;
+    std::vector<float> m_plannedSheetDepths;
+    int m_sheetsNumbered = 0;
+    std::size_t m_nextPlannedDepth = 0;
 };
 
 // Turns a document into bytes.

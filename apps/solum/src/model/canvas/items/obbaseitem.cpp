@@ -38,13 +38,22 @@ BaseItem::~BaseItem() = default;
 
 void BaseItem::makeConnections()
 {
-    connect(this, &Object::objectMoved, this, &BaseItem::owningSheetChanged, Qt::DirectConnection);
-    connect(this, &Object::objectParentMoved, this, &BaseItem::owningSheetChanged, Qt::DirectConnection);
     connect(&m_localTransform, &Transform::objectChanged, this, &BaseItem::notifyLocalTransformChanged,
             Qt::DirectConnection);
-    connect(
-        this, &BaseItem::brookholdChanged, this, [this] { emit noticeForStates(BrookholdNotice, nullptr); },
-        Qt::DirectConnection);
+}
+
+// The item's own reactions run ahead of every receiver, as connections made
+// in its constructor would: a document of many thousand items saves them.
+void BaseItem::movedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
+{
+    ObjectWithState::movedFirst(object, oldParent, oldIndex, newParent, newIndex);
+    emit owningSheetChanged();
+}
+
+void BaseItem::parentMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
+{
+    ObjectWithState::parentMovedFirst(object, oldParent, oldIndex, newParent, newIndex);
+    emit owningSheetChanged();
 }
 
 BaseItem *BaseItem::clone(Document *, SheetItem *) const
@@ -114,7 +123,13 @@ bool BaseItem::hasBrookhold() const
 
 void BaseItem::setBrookhold(const Brookhold::ResourceHandle &handle)
 {
-    updateHandleProperty(m_brookhold, handle, &BaseItem::brookholdChanged, QStringLiteral("brookhold"));
+    // The states hear first, as they did through a connection of the item's own.
+    setLockedProperty<ExactCompare, SignalsAt::AfterUnlock>(
+        mutex(), HandleProperty<Brookhold::ResourceHandle>{m_brookhold}, handle, [this] {
+            emit noticeForStates(BrookholdNotice, nullptr);
+            emit brookholdChanged();
+            notifyBarePropertyChanged(QStringLiteral("brookhold"));
+        });
 }
 
 bool BaseItem::isBrookholdEditable() const

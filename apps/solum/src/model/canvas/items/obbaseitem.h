@@ -111,6 +111,8 @@ protected:
 
     QString embeddedSourceBaseName() const override;
     virtual void finalizeClone(const BaseItem &source, SheetItem *targetSheet);
+    void movedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) override;
+    void parentMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) override;
 
 private slots:
     void notifyLocalTransformChanged();

@@ -34,7 +34,6 @@ PerfCounter *imageTextureCounter()
 ImageItem::ImageItem(Document *document)
     : MultiPartItem(Brookhold::ResourceFilter(Brookhold::ResourceType_Image, true), document)
 {
-    makeConnections();
 }
 
 ImageItem::ImageItem(const ImageItem &other, Document *document)
@@ -42,15 +41,8 @@ ImageItem::ImageItem(const ImageItem &other, Document *document)
     , m_allowAnimation(other.allowAnimation())
     , m_framesPercent(other.framesPercent())
 {
-    makeConnections();
 }
 
-void ImageItem::makeConnections()
-{
-    const auto animation = [this] { emit noticeForStates(AnimationNotice, nullptr); };
-    connect(this, &ImageItem::allowAnimationChanged, this, animation, Qt::DirectConnection);
-    connect(this, &ImageItem::framesPercentChanged, this, animation, Qt::DirectConnection);
-}
 
 ImageItem::~ImageItem() = default;
 
@@ -74,7 +66,12 @@ bool ImageItem::allowAnimation() const
 
 void ImageItem::setAllowAnimation(bool allow)
 {
-    updateProperty(m_allowAnimation, allow, &ImageItem::allowAnimationChanged, QStringLiteral("allowAnimation"));
+    // The states hear first, as they did through a connection of the item's own.
+    setLockedProperty<ExactCompare, SignalsAt::AfterUnlock>(mutex(), m_allowAnimation, allow, [this] {
+        emit noticeForStates(AnimationNotice, nullptr);
+        emit allowAnimationChanged();
+        notifyBarePropertyChanged(QStringLiteral("allowAnimation"));
+    });
 }
 
 float ImageItem::framesPercent() const
@@ -86,7 +83,11 @@ float ImageItem::framesPercent() const
 void ImageItem::setFramesPercent(float percent)
 {
     // A NaN never equals anything, so setting one always stores and emits.
-    updateProperty(m_framesPercent, percent, &ImageItem::framesPercentChanged, QStringLiteral("framesPercent"));
+    setLockedProperty<ExactCompare, SignalsAt::AfterUnlock>(mutex(), m_framesPercent, percent, [this] {
+        emit noticeForStates(AnimationNotice, nullptr);
+        emit framesPercentChanged();
+        notifyBarePropertyChanged(QStringLiteral("framesPercent"));
+    });
 }
 
 ImageItemState::ImageItemState(ImageItem *item, Variation *variation)

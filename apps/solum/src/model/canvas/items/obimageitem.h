@@ -37,8 +37,6 @@ protected:
     ImageItem(const ImageItem &other, Document *document);
 
 private:
-    void makeConnections();
-
     bool m_allowAnimation = true;
     float m_framesPercent = 0.0f;
 };

@@ -54,7 +54,6 @@ MultiPartItem::MaterialCloneScope::~MaterialCloneScope()
 MultiPartItem::MultiPartItem(const Brookhold::ResourceFilter &filter, Document *document)
     : RenderedItem(filter, document)
 {
-    makeConnections();
 }
 
 MultiPartItem::MultiPartItem(const MultiPartItem &other, Document *document)
@@ -70,7 +69,6 @@ MultiPartItem::MultiPartItem(const MultiPartItem &other, Document *document)
         m_materials = other.materials();
         for (LiveMaterial *material : distinctMaterials(m_materials))
             connectToMaterial(material);
-        makeConnections();
         group->addItem(this);
         return;
     }
@@ -96,7 +94,6 @@ MultiPartItem::MultiPartItem(const MultiPartItem &other, Document *document)
         m_materials.insert(it.key(), copy);
         connectToMaterial(copy.data());
     }
-    makeConnections();
 }
 
 MultiPartItem::~MultiPartItem()
@@ -107,10 +104,19 @@ MultiPartItem::~MultiPartItem()
     }
 }
 
-void MultiPartItem::makeConnections()
+void MultiPartItem::aboutToBeMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent,
+                                        int newIndex)
 {
-    connect(this, &MultiPartItem::materialsChanged, this, &MultiPartItem::notifyMaterialsChanged, Qt::DirectConnection);
-    connect(this, &Object::objectAboutToBeMoved, this, &MultiPartItem::onObjectAboutToBeMoved, Qt::DirectConnection);
+    RenderedItem::aboutToBeMovedFirst(object, oldParent, oldIndex, newParent, newIndex);
+    onObjectAboutToBeMoved(object, oldParent, oldIndex, newParent, newIndex);
+}
+
+void MultiPartItem::announceMaterialsChanged()
+{
+    // The item's own notice first, as a connection made with the item gave it.
+    if (!signalsBlocked())
+        notifyMaterialsChanged();
+    emit materialsChanged();
 }
 
 void MultiPartItem::relayToStates()
@@ -269,7 +275,7 @@ void MultiPartItem::setMaterialForPartId(const QString &partId, const LiveMateri
         disconnectFromMaterial(old.data(), sheet.data());
     if (material && !alreadyHeld)
         connectToMaterial(material.data());
-    emit materialsChanged();
+    announceMaterialsChanged();
     emit materialChanged(partId, old.data(), material.data());
     if (sheet)
         emit sheet->materialChanged(this, partId, old.data(), material.data());
@@ -291,7 +297,7 @@ void MultiPartItem::setMaterials(const MaterialMap &materials)
         disconnectFromMaterial(removed, sheet.data());
     for (LiveMaterial *added : after - before)
         connectToMaterial(added);
-    emit materialsChanged();
+    announceMaterialsChanged();
     QStringList parts = old.keys() + materials.keys();
     parts.removeDuplicates();
     std::sort(parts.begin(), parts.end());

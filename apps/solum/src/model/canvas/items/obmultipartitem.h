@@ -71,6 +71,7 @@ signals:
 protected:
     MultiPartItem(const MultiPartItem &other, Document *document);
     void finalizeClone(const BaseItem &source, SheetItem *targetSheet) override;
+    void aboutToBeMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) override;
 
 private slots:
     void onObjectAboutToBeMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
@@ -82,7 +83,7 @@ private slots:
     void notifyStatesOfMaterials();
 
 private:
-    void makeConnections();
+    void announceMaterialsChanged();
     void connectToMaterial(LiveMaterial *material);
     void disconnectFromMaterial(LiveMaterial *material, SheetItem *sheet);
     void removeColorAssignmentsForMaterials();

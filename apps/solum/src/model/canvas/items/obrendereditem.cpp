@@ -46,9 +46,17 @@ RenderedItem::~RenderedItem() = default;
 
 void RenderedItem::registerDependentProperties()
 {
-    QSet<QString> dependents = getDependentProperties(QStringLiteral("size"));
+    static const QString size = QStringLiteral("size");
+    QSet<QString> dependents = getDependentProperties(size);
+    if (dependents.isEmpty()) {
+        // One table for the many thousand items of a document.
+        static const QMap<QString, QSet<QString>> table{
+            {size, QSet<QString>{QStringLiteral("width"), QStringLiteral("height")}}};
+        addDependentProperties(table);
+        return;
+    }
     dependents << QStringLiteral("width") << QStringLiteral("height");
-    addDependentProperties(QStringLiteral("size"), dependents);
+    addDependentProperties(size, dependents);
 }
 
 ObjectState *RenderedItem::createState(Variation *)
