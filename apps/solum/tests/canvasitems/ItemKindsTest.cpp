@@ -453,8 +453,8 @@ TEST_F(ItemKindsTest, SettingMaterialsEmitsOnlyOnChanges)
 }
 
 // An image item's own reactions to its moves and changes (its sheet, its
-// states' notices, its materials and their colours) come before any listener
-// hears of them.
+// states' notices, its transform, its materials and their colours) come
+// before any listener hears of them.
 TEST_F(ItemKindsTest, AnImagesOwnReactionsComeBeforeItsListeners)
 {
     const ImageItemSP image(new ImageItem(document.data()));
@@ -470,10 +470,14 @@ TEST_F(ItemKindsTest, AnImagesOwnReactionsComeBeforeItsListeners)
             log << QStringLiteral("notice brookhold");
         else if (notice == BaseItem::AnimationNotice)
             log << QStringLiteral("notice animation");
+        else if (notice == BaseItem::LocalTransformNotice)
+            log << QStringLiteral("notice transform");
     });
+    QObject::connect(item->localTransform(), &Transform::objectChanged,
+                     [&](const QString &property) { log << QStringLiteral("transform ") + property; });
     QObject::connect(item, qOverload<const QString &>(&Object::objectChanged), [&](const QString &property) {
-        if (property == QLatin1String("materials"))
-            log << QStringLiteral("changed materials");
+        if (property == QLatin1String("materials") || property == QLatin1String("localTransform"))
+            log << QStringLiteral("changed ") + property;
     });
     QObject::connect(item, &Object::objectAboutToBeMoved, [&] {
         log << (sheet->workingColors()->hasObjectSwatchesAssigned(material.data())
@@ -498,6 +502,9 @@ TEST_F(ItemKindsTest, AnImagesOwnReactionsComeBeforeItsListeners)
          {"about to move", "sheet", "parent moved"}},
         {"brookhold", [&] { image->setBrookhold(ResourceHandle(projectFolder)); }, {"notice brookhold", "brookhold"}},
         {"animation", [&] { image->setAllowAnimation(false); }, {"notice animation", "animation"}},
+        {"transform",
+         [&] { image->localTransform()->setRotation(30.f); },
+         {"changed localTransform", "notice transform", "transform rotation"}},
         {"frames", [&] { image->setFramesPercent(0.5f); }, {"notice animation", "frames"}},
         {"materials",
          [&] {

@@ -38,8 +38,13 @@ BaseItem::~BaseItem() = default;
 
 void BaseItem::makeConnections()
 {
-    connect(&m_localTransform, &Transform::objectChanged, this, &BaseItem::notifyLocalTransformChanged,
-            Qt::DirectConnection);
+    // Told first, where a connection made now would hear it.
+    m_localTransform.setOwner(this);
+}
+
+void BaseItem::ownTransformChanged(const QString &)
+{
+    notifyLocalTransformChanged();
 }
 
 // The item's own reactions run ahead of every receiver, as connections made

@@ -22,7 +22,7 @@ using BaseItemSP = ObjectPointer<BaseItem>;
 // The base of every canvas item: what all variations of its sheet share
 // (the resource filter, the brookhold, the flags, the local transform and
 // the edge anchors). Each variation holds a BaseItemState for the rest.
-class BaseItem : public ObjectWithState
+class BaseItem : public ObjectWithState, private TransformOwner
 {
     Q_OBJECT
     Q_PROPERTY(Hueloom::Canvas::SheetItem *owningSheet READ owningSheetPtr NOTIFY owningSheetChanged)
@@ -119,6 +119,9 @@ private slots:
 
 private:
     void makeConnections();
+    // Every item of a document has a transform: heard by a call, not a
+    // connection.
+    void ownTransformChanged(const QString &property) override;
     void notifyParentTransformChanged(BaseItem *parent);
     void cloneChildrenFrom(const BaseItem &source, SheetItem *targetSheet);
     void cloneStatesFrom(const BaseItem &source, SheetItem *targetSheet);
