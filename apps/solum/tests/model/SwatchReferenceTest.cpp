@@ -42,6 +42,15 @@ protected:
         second = makePalette(QStringLiteral("second.jpl"), {Qt::black, Qt::green});
     }
 
+    // A reference to the swatch at index of the provider's palette.
+    static SwatchReferenceSP referenceInto(TestProvider &provider, int index)
+    {
+        const SwatchReferenceSP reference(new SwatchReference());
+        reference->setVariantIndex(index);
+        reference->setPaletteProviderObject(&provider);
+        return reference;
+    }
+
     ResourceSP makePalette(const QString &name, const QList<QColor> &colors)
     {
         const ResourceSP palette = addChild(ResourceSP(repository.data()), name, ResourceType_Palette, new Palette());
@@ -62,9 +71,7 @@ TEST_F(SwatchReferenceTest, FollowsTheProvidersPalette)
 {
     TestProvider provider;
     provider.palette = ResourceHandle(first);
-    const SwatchReferenceSP reference(new SwatchReference());
-    reference->setVariantIndex(1);
-    reference->setPaletteProviderObject(&provider);
+    const SwatchReferenceSP reference = referenceInto(provider, 1);
     EXPECT_EQ(reference->color(), QColor(Qt::blue));
     EXPECT_EQ(reference->name(), QStringLiteral("first.jpl 2"));
     EXPECT_EQ(reference->brookhold().stringIdentifier(), QStringLiteral("/Repo/first.jpl"));
@@ -81,9 +88,7 @@ TEST_F(SwatchReferenceTest, NothingSelectedIsInvalid)
 {
     TestProvider provider;
     provider.palette = ResourceHandle(second);
-    const SwatchReferenceSP reference(new SwatchReference());
-    reference->setVariantIndex(1);
-    reference->setPaletteProviderObject(&provider);
+    const SwatchReferenceSP reference = referenceInto(provider, 1);
     ASSERT_TRUE(reference->color().isValid());
 
     QSignalSpy variantChanged(reference.data(), &SwatchReference::variantChanged);
@@ -132,9 +137,7 @@ TEST_F(SwatchReferenceTest, AColourFollowedIsNoEdit)
 {
     TestProvider provider;
     provider.palette = ResourceHandle(first);
-    const SwatchReferenceSP reference(new SwatchReference());
-    reference->setVariantIndex(1);
-    reference->setPaletteProviderObject(&provider);
+    const SwatchReferenceSP reference = referenceInto(provider, 1);
     QStringList log;
     QObject::connect(reference.data(), &Object::thumbnailChanged, [&log] { log << QStringLiteral("thumbnail"); });
     QObject::connect(reference.data(), &Object::assetModified, [&log] { log << QStringLiteral("modified"); });
@@ -206,9 +209,7 @@ TEST_F(SwatchReferenceTest, ReportsItsVariantOnlyOnceBroken)
 {
     TestProvider provider;
     provider.palette = ResourceHandle(first);
-    const SwatchReferenceSP reference(new SwatchReference());
-    reference->setVariantIndex(1);
-    reference->setPaletteProviderObject(&provider);
+    const SwatchReferenceSP reference = referenceInto(provider, 1);
     ASSERT_EQ(reference->color(), QColor(Qt::blue));
 
     QList<Hueloom::Brookhold::VariantOwnership> all, broken;
