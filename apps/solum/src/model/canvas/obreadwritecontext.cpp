@@ -83,11 +83,22 @@ void ReadWriteContext::readSelectedVariant(Brookhold::Variant &variant, const QS
     }
     if (version > 4) {
         const QString stored = json.value(key).toString();
-        variant.setVariantIdentifier(stored.isEmpty() ? QString() : absoluteStringIdentifier(stored),
+        variant.setVariantIdentifier(stored.isEmpty() ? QString() : absoluteStoredIdentifier(stored),
                                      [this](const QString &identifier) { return findResource(identifier); });
         return;
     }
     variant.setVariant(belowLinks(variant, readResource(json.value(key))));
+}
+
+QString ReadWriteContext::absoluteStoredIdentifier(const QString &stored) const
+{
+    if (stored != m_lastStored || documentRoot != m_lastStoredDocumentRoot || projectRoot != m_lastStoredProjectRoot) {
+        m_lastAbsolute = absoluteStringIdentifier(stored);
+        m_lastStored = stored;
+        m_lastStoredDocumentRoot = documentRoot;
+        m_lastStoredProjectRoot = projectRoot;
+    }
+    return m_lastAbsolute;
 }
 
 Brookhold::ResourceSP ReadWriteContext::findResource(const QString &normalisedIdentifier) const
@@ -95,15 +106,26 @@ Brookhold::ResourceSP ReadWriteContext::findResource(const QString &normalisedId
     // A resource renamed, moved or let go since it was found is looked up
     // anew; one reached through a link never carries the identifier itself,
     // so it is looked up each time.
-    const auto known = m_found.constFind(normalisedIdentifier);
-    if (known != m_found.constEnd() && !known.value()->isBeingMoved()
-        && known.value()->hasAbsoluteStringId(normalisedIdentifier))
-        return known.value();
+    Brookhold::ResourceSP known;
+    if (m_lastFound && normalisedIdentifier == m_lastFoundIdentifier) {
+        known = m_lastFound;
+    } else {
+        const auto entry = m_found.constFind(normalisedIdentifier);
+        if (entry != m_found.constEnd())
+            known = entry.value();
+    }
+    if (known && !known->isBeingMoved() && known->hasAbsoluteStringId(normalisedIdentifier)) {
+        m_lastFoundIdentifier = normalisedIdentifier;
+        m_lastFound = known;
+        return known;
+    }
     Brookhold::ResourceSP found = Brookhold::ResourceHandle::findResource(normalisedIdentifier);
     if (found)
         m_found.insert(normalisedIdentifier, found);
     else
         m_found.remove(normalisedIdentifier);
+    m_lastFoundIdentifier = normalisedIdentifier;
+    m_lastFound = found;
     return found;
 }
 

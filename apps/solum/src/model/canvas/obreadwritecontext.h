@@ -41,9 +41,20 @@ public:
 
 private:
     Brookhold::ResourceHandle belowLinks(Brookhold::Variant &variant, const Brookhold::ResourceHandle &chosen) const;
+    // absoluteStringIdentifier, with the last result handed out again while
+    // the stored text and the roots stay the same.
+    QString absoluteStoredIdentifier(const QString &stored) const;
 
     // Every state of a document may name the same image.
     mutable QHash<QString, Brookhold::ResourceSP> m_found;
+    // The last identifier made and the last one found: a shared copy of the
+    // same text costs no allocation and compares at once.
+    mutable QString m_lastStored;
+    mutable QString m_lastStoredDocumentRoot;
+    mutable QString m_lastStoredProjectRoot;
+    mutable QString m_lastAbsolute;
+    mutable QString m_lastFoundIdentifier;
+    mutable Brookhold::ResourceSP m_lastFound;
 };
 
 } // namespace Canvas
