@@ -172,47 +172,66 @@ enum BoundConnection
     Bound_Destroyed
 };
 
+// Each slot's signal of the resource and what it reaches in the handle, as
+// method indexes: a connection by index makes no slot object and looks up no
+// member pointer, and every handle bound to a shared resource makes some.
+struct BoundIndexes
+{
+    int signal[Bound_Destroyed + 1];
+    int method[Bound_Destroyed + 1];
+};
+
+const BoundIndexes &boundIndexes()
+{
+    static const BoundIndexes indexes = [] {
+        using Moved = void (Object::*)(Object *, Object *, int, Object *, int);
+        using HandleMoved = void (ResourceHandle::*)(Object *, Object *, int, Object *, int);
+        using Changed = void (Object::*)(Object *, const QString &);
+        const auto slot = [](const char *signature) {
+            const int index = ResourceHandle::staticMetaObject.indexOfSlot(signature);
+            Q_ASSERT(index >= 0);
+            return index;
+        };
+        const int moved = QMetaMethod::fromSignal(static_cast<Moved>(&Object::objectMoved)).methodIndex();
+        const int followMoved = slot("onResourceMoved(Hueloom::Object*,Hueloom::Object*,int,Hueloom::Object*,int)");
+        BoundIndexes result;
+        result.signal[Bound_PassMoved] = moved;
+        result.method[Bound_PassMoved]
+            = QMetaMethod::fromSignal(static_cast<HandleMoved>(&ResourceHandle::objectMoved)).methodIndex();
+        result.signal[Bound_PassChildMoved]
+            = QMetaMethod::fromSignal(static_cast<Moved>(&Object::objectChildMoved)).methodIndex();
+        result.method[Bound_PassChildMoved]
+            = QMetaMethod::fromSignal(static_cast<HandleMoved>(&ResourceHandle::objectChildMoved)).methodIndex();
+        result.signal[Bound_FollowMoved] = moved;
+        result.method[Bound_FollowMoved] = followMoved;
+        result.signal[Bound_FollowParentMoved]
+            = QMetaMethod::fromSignal(static_cast<Moved>(&Object::objectParentMoved)).methodIndex();
+        result.method[Bound_FollowParentMoved] = followMoved;
+        result.signal[Bound_Changed]
+            = QMetaMethod::fromSignal(static_cast<Changed>(&Object::objectChanged)).methodIndex();
+        result.method[Bound_Changed] = slot("onObjectChanged(Hueloom::Object*,QString)");
+        result.signal[Bound_PassReferenceTarget]
+            = QMetaMethod::fromSignal(&Resource::referenceTargetChanged).methodIndex();
+        result.method[Bound_PassReferenceTarget]
+            = QMetaMethod::fromSignal(&ResourceHandle::referenceTargetChanged).methodIndex();
+        result.signal[Bound_PassAsset] = QMetaMethod::fromSignal(&Resource::assetChanged).methodIndex();
+        result.method[Bound_PassAsset] = QMetaMethod::fromSignal(&ResourceHandle::assetChanged).methodIndex();
+        result.signal[Bound_Destroyed] = QMetaMethod::fromSignal(&QObject::destroyed).methodIndex();
+        result.method[Bound_Destroyed] = slot("onBoundResourceDestroyed()");
+        return result;
+    }();
+    return indexes;
+}
+
 } // namespace
 
 void ResourceHandle::connectToBound(int slot)
 {
-    Resource *resource = m_boundResource;
-    QMetaObject::Connection &connection = m_connections[slot];
-    switch (slot) {
-    case Bound_PassMoved:
-        connection = connect(resource, &Object::objectMoved, this, &ResourceHandle::objectMoved, Qt::DirectConnection);
-        break;
-    case Bound_PassChildMoved:
-        connection = connect(resource, &Object::objectChildMoved, this, &ResourceHandle::objectChildMoved,
-                             Qt::DirectConnection);
-        break;
-    case Bound_FollowMoved:
-        connection
-            = connect(resource, &Object::objectMoved, this, &ResourceHandle::onResourceMoved, Qt::DirectConnection);
-        break;
-    case Bound_FollowParentMoved:
-        connection = connect(resource, &Object::objectParentMoved, this, &ResourceHandle::onResourceMoved,
-                             Qt::DirectConnection);
-        break;
-    case Bound_Changed:
-        connection = connect(resource, qOverload<Object *, const QString &>(&Object::objectChanged), this,
-                             &ResourceHandle::onObjectChanged, Qt::DirectConnection);
-        break;
-    case Bound_PassReferenceTarget:
-        connection = connect(resource, &Resource::referenceTargetChanged, this, &ResourceHandle::referenceTargetChanged,
-                             Qt::DirectConnection);
-        break;
-    case Bound_PassAsset:
-        connection
-            = connect(resource, &Resource::assetChanged, this, &ResourceHandle::assetChanged, Qt::DirectConnection);
-        break;
-    case Bound_Destroyed:
-        connection = connect(resource, &QObject::destroyed, this, &ResourceHandle::onBoundResourceDestroyed,
-                             Qt::DirectConnection);
-        break;
-    default:
-        break;
-    }
+    if (slot < Bound_PassMoved || slot > Bound_Destroyed)
+        return;
+    const BoundIndexes &indexes = boundIndexes();
+    m_connections[slot]
+        = QMetaObject::connect(m_boundResource, indexes.signal[slot], this, indexes.method[slot], Qt::DirectConnection);
 }
 
 void ResourceHandle::bindToResource()
