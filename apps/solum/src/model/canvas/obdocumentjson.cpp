@@ -445,11 +445,13 @@ void writeRenderedMembers(const RenderedItem &item, QJsonObject &json)
 
 // Files of version 2 and older kept colours per item; they now go into every
 // colour assignment of the item's sheet.
-void readOldSwatch(const ReadWriteContext &context, BaseItem &item, uint point, const QJsonValue &value)
+void readOldSwatch(const ReadWriteContext &context, BaseItem &item, uint point, const QJsonObject &json,
+                   QLatin1String key)
 {
+    // Looked up only for such files: every item of a newer one passes here.
     if (context.version > 2)
         return;
-    const SwatchSP swatch = readSwatch(value);
+    const SwatchSP swatch = readSwatch(json.value(key));
     const ObjectPointer<SheetItem> sheet = item.owningSheet();
     if (!swatch || !sheet)
         return;
@@ -466,7 +468,7 @@ void readRenderedMembers(const ReadWriteContext &context, RenderedItem &item, co
     item.setFillMode(readEnum(json.value(QLatin1String("fillMode")), RenderedItem::FillDistort));
     item.setAlignMode(readAlignMode(json.value(QLatin1String("alignMode"))));
     item.setDisplayMode(readEnum(json.value(QLatin1String("displayMode")), RenderedItem::DisplayOverflow));
-    readOldSwatch(context, item, RenderedItem::TintColor, json.value(QLatin1String("tintColor")));
+    readOldSwatch(context, item, RenderedItem::TintColor, json, QLatin1String("tintColor"));
 }
 
 QJsonObject writePropertyReference(const BaseItemReference &reference)
@@ -553,7 +555,7 @@ void readPaletteMembers(const ReadWriteContext &context, PaletteItem &palette, c
     const float pixelSize = float(json.value(QLatin1String("fontPixelSize")).toDouble(0.0));
     if (pixelSize != 0.f)
         palette.setFontPixelSize(pixelSize);
-    readOldSwatch(context, palette, RenderedItem::FontColor, json.value(QLatin1String("fontColor")));
+    readOldSwatch(context, palette, RenderedItem::FontColor, json, QLatin1String("fontColor"));
     readRenderedMembers(context, palette, json);
 }
 
@@ -594,8 +596,8 @@ void readTableMembers(const ReadWriteContext &context, TableItem &table, const Q
     const float pixelSize = float(json.value(QLatin1String("fontPixelSize")).toDouble(0.0));
     if (pixelSize != 0.f)
         table.setFontPixelSize(pixelSize);
-    readOldSwatch(context, table, RenderedItem::FontColor, json.value(QLatin1String("fontColor")));
-    readOldSwatch(context, table, RenderedItem::BorderColor, json.value(QLatin1String("borderColor")));
+    readOldSwatch(context, table, RenderedItem::FontColor, json, QLatin1String("fontColor"));
+    readOldSwatch(context, table, RenderedItem::BorderColor, json, QLatin1String("borderColor"));
 }
 
 void writeTextMembers(const TextItem &text, QJsonObject &json)
@@ -654,7 +656,7 @@ void readTextMembers(const ReadWriteContext &context, TextItem &text, const QJso
     text.setFontTracking(float(json.value(QLatin1String("fontTracking")).toDouble(1.0)));
     text.setTableRow(truncatedInt(json.value(QLatin1String("tableRow")).toDouble(0.0)));
     text.setTableColumn(truncatedInt(json.value(QLatin1String("tableColumn")).toDouble(0.0)));
-    readOldSwatch(context, text, RenderedItem::FontColor, json.value(QLatin1String("fontColor")));
+    readOldSwatch(context, text, RenderedItem::FontColor, json, QLatin1String("fontColor"));
     readRenderedMembers(context, text, json);
 }
 
@@ -767,6 +769,24 @@ bool planDepths(const QJsonObject &record, std::vector<float> &depths)
     return true;
 }
 
+// The number an owner's identifier starts with, as QStringRef::toInt reads
+// it; plain digits that cannot overflow are read here, as nearly all are.
+int ownerNumber(const QStringRef &digits, bool &ok)
+{
+    const int size = digits.size();
+    if (size == 0 || size > 9)
+        return digits.toInt(&ok);
+    int number = 0;
+    for (const QChar c : digits) {
+        const ushort u = c.unicode();
+        if (u < '0' || u > '9')
+            return digits.toInt(&ok);
+        number = number * 10 + int(u - '0');
+    }
+    ok = true;
+    return number;
+}
+
 QJsonObject writeState(const ReadWriteContext &context, ObjectState &state)
 {
     QJsonObject json;
@@ -806,7 +826,7 @@ void DocumentReader::readItemMembers(BaseItem &item, const QJsonObject &json)
             contact->setFontPixelSize(pixelSize);
         if (json.contains(QLatin1String("hintingMode")))
             contact->setHintingMode(readEnum(json.value(QLatin1String("hintingMode")), contact->hintingMode()));
-        readOldSwatch(m_context, *contact, RenderedItem::FontColor, json.value(QLatin1String("fontColor")));
+        readOldSwatch(m_context, *contact, RenderedItem::FontColor, json, QLatin1String("fontColor"));
     } else if (auto *sheet = qobject_cast<SheetItem *>(&item)) {
         if (m_context.version <= 2) {
             // Per-item colours of older files need an assignment to live in.
@@ -821,7 +841,7 @@ void DocumentReader::readItemMembers(BaseItem &item, const QJsonObject &json)
             throw JSONInvalidFormatException(QStringLiteral("Can't read sheet size."));
         sheet->setSize(float(truncatedInt(width.toDouble())), float(truncatedInt(height.toDouble())));
         sheet->setTransparent(json.value(QLatin1String("transparent")).toBool(false));
-        readOldSwatch(m_context, *sheet, RenderedItem::TintColor, json.value(QLatin1String("color")));
+        readOldSwatch(m_context, *sheet, RenderedItem::TintColor, json, QLatin1String("color"));
     } else if (auto *slx = qobject_cast<SlxItem *>(&item)) {
         readRenderedMembers(m_context, *slx, json);
         QList<SheetItem *> sheets;
@@ -929,7 +949,8 @@ Object *DocumentReader::objectByIdAndType(SheetItem &sheet, const QString &type,
     // Read in place: every colour and state entry names its owner this way.
     bool ok = false;
     const int comma = id.indexOf(QLatin1Char(','));
-    const int number = (comma < 0 ? QStringRef(&id) : id.leftRef(comma)).toInt(&ok);
+    const QStringRef digits = comma < 0 ? QStringRef(&id) : id.leftRef(comma);
+    const int number = ownerNumber(digits, ok);
     if (!ok)
         return nullptr;
     BaseItem *found = sheetItemWithId(sheet, number);
@@ -1007,8 +1028,8 @@ BaseItem *DocumentReader::readItem(const QJsonObject &record, Object *parent)
         }
     }
 
-    if (record.contains(QLatin1String("children"))) {
-        const QJsonValue children = record.value(QLatin1String("children"));
+    const QJsonValue children = record.value(QLatin1String("children"));
+    if (!children.isUndefined()) {
         if (!children.isArray())
             throw JSONInvalidFormatException(QStringLiteral("Invalid children array's format of item: ")
                                              + item->name());
