@@ -920,28 +920,53 @@ void DocumentReader::readVariant(Brookhold::Variant &variant, const QJsonValue &
     m_context.readSelectedVariant(variant, QStringLiteral("variant"), json);
 }
 
+void DocumentReader::settleIndex(ItemIndex &index)
+{
+    // Stable, so that of one identifier the first in drawing order stays.
+    std::stable_sort(
+        index.begin(), index.end(),
+        [](const std::pair<int, BaseItem *> &a, const std::pair<int, BaseItem *> &b) { return a.first < b.first; });
+    index.erase(std::unique(index.begin(), index.end(),
+                            [](const std::pair<int, BaseItem *> &a, const std::pair<int, BaseItem *> &b) {
+                                return a.first == b.first;
+                            }),
+                index.end());
+}
+
 BaseItem *DocumentReader::sheetItemWithId(SheetItem &sheet, int id)
 {
     // Colour and state entries name their owners by identifier, many per
     // sheet: the sheet's items are indexed once instead of walked per entry.
     if (m_indexedSheet != &sheet) {
         m_sheetItems.clear();
+        m_sheetItemHint = 0;
         // Gathered while reading, in drawing order, unless identifiers were
         // given out since.
-        const auto gathered = m_readSheetItems.constFind(&sheet);
-        if (gathered != m_readSheetItems.constEnd() && !m_readItemWithoutIdentifier) {
-            m_sheetItems = gathered.value();
-            m_indexedSheet = &sheet;
-            return m_sheetItems.value(id);
-        }
-        for (PreorderIterator it(sheet); !it.done(); it.next()) {
+        const auto gathered = m_readSheetItems.find(&sheet);
+        if (gathered != m_readSheetItems.end() && !m_readItemWithoutIdentifier) {
+            m_sheetItems = gathered->second;
+        } else {
+            for (PreorderIterator it(sheet); !it.done(); it.next())
+                m_sheetItems.emplace_back(it.current().identifier(), &it.current());
             // The first in drawing order wins, as a walk would find it.
-            if (!m_sheetItems.contains(it.current().identifier()))
-                m_sheetItems.insert(it.current().identifier(), &it.current());
+            settleIndex(m_sheetItems);
         }
         m_indexedSheet = &sheet;
     }
-    return m_sheetItems.value(id);
+    const std::size_t size = m_sheetItems.size();
+    for (std::size_t at = m_sheetItemHint; at < size && at <= m_sheetItemHint + 1; ++at) {
+        if (m_sheetItems[at].first == id) {
+            m_sheetItemHint = at;
+            return m_sheetItems[at].second;
+        }
+    }
+    const auto found
+        = std::lower_bound(m_sheetItems.begin(), m_sheetItems.end(), id,
+                           [](const std::pair<int, BaseItem *> &entry, int value) { return entry.first < value; });
+    if (found == m_sheetItems.end() || found->first != id)
+        return nullptr;
+    m_sheetItemHint = std::size_t(found - m_sheetItems.begin());
+    return found->second;
 }
 
 Object *DocumentReader::objectByIdAndType(SheetItem &sheet, const QString &type, const QString &id)
@@ -986,8 +1011,7 @@ BaseItem *DocumentReader::readItem(const QJsonObject &record, Object *parent)
         // sheetItemWithId's walk.
         if (parent == m_document.data())
             m_readingSheetItems.clear();
-        if (!m_readingSheetItems.contains(item->identifier()))
-            m_readingSheetItems.insert(item->identifier(), item.data());
+        m_readingSheetItems.emplace_back(item->identifier(), item.data());
     }
     // The states a sheet's items bring are announced once, when the sheet is
     // read and in place.
@@ -1217,7 +1241,8 @@ void DocumentReader::readJson(const QByteArray &bytes)
             const QJsonObject record = value.toObject();
             BaseItem *item = readItem(record, m_document.data());
             if (auto *sheet = qobject_cast<SheetItem *>(item); sheet && m_gatherSheetItems) {
-                m_readSheetItems.insert(sheet, m_readingSheetItems);
+                settleIndex(m_readingSheetItems);
+                m_readSheetItems[sheet] = std::move(m_readingSheetItems);
                 m_readingSheetItems.clear();
             }
             if (m_numberWhileReading) {

@@ -9,6 +9,8 @@
 #include <QString>
 
 #include <cstddef>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace Hueloom {
@@ -84,16 +86,22 @@ private:
 
     ObjectPointer<Document> m_document;
     ReadWriteContext m_context;
-    // The items of the sheet last looked up, by identifier.
+    // A sheet's items by identifier: sorted, the first in drawing order of
+    // each identifier only.
+    using ItemIndex = std::vector<std::pair<int, BaseItem *>>;
+    static void settleIndex(ItemIndex &index);
+    // The items of the sheet last looked up, and where the last one found
+    // stands: entries come in owner order, so the next is mostly beside it.
     const SheetItem *m_indexedSheet = nullptr;
-    QHash<int, BaseItem *> m_sheetItems;
+    ItemIndex m_sheetItems;
+    std::size_t m_sheetItemHint = 0;
     // Whether an item was read without an identifier, to be given one.
     bool m_readItemWithoutIdentifier = false;
     // Each sheet's items by identifier as sheetItemWithId indexes them,
     // gathered while the sheets are read.
     bool m_gatherSheetItems = false;
-    QHash<int, BaseItem *> m_readingSheetItems;
-    QHash<const SheetItem *, QHash<int, BaseItem *>> m_readSheetItems;
+    ItemIndex m_readingSheetItems;
+    std::unordered_map<const SheetItem *, ItemIndex> m_readSheetItems;
     // Stacking numbers given to items as they are read, before anything
     // listens to them: per sheet, the sheet's own and then its items' in the
     // order they are read.
