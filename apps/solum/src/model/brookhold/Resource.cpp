@@ -697,18 +697,19 @@ QString Resource::absoluteStringId() const
 
 bool Resource::hasAbsoluteStringId(QStringView identifier) const
 {
-    QString own;
+    // Compared under the lock rather than copied out: a reading pass checks
+    // every kept resource this way, once for each state naming it.
+    QStringView rest;
     ObjectSP parent;
     {
         ObjectMutexLocker locker(mutex());
-        own = m_stringIdentifier;
+        if (!identifier.endsWith(m_stringIdentifier))
+            return false;
+        rest = identifier.chopped(m_stringIdentifier.size());
+        if (!rest.endsWith(QLatin1Char('/')))
+            return false;
         parent = parentObject();
     }
-    if (!identifier.endsWith(own))
-        return false;
-    QStringView rest = identifier.chopped(own.size());
-    if (!rest.endsWith(QLatin1Char('/')))
-        return false;
     rest.chop(1);
     if (auto *parentResource = qobject_cast<Resource *>(parent.data()))
         return parentResource->hasAbsoluteStringId(rest);
