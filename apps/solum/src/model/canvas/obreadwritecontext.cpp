@@ -106,18 +106,17 @@ Brookhold::ResourceSP ReadWriteContext::findResource(const QString &normalisedId
     // A resource renamed, moved or let go since it was found is looked up
     // anew; one reached through a link never carries the identifier itself,
     // so it is looked up each time.
-    Brookhold::ResourceSP known;
     if (m_lastFound && normalisedIdentifier == m_lastFoundIdentifier) {
-        known = m_lastFound;
+        if (!m_lastFound->isBeingMoved() && m_lastFound->hasAbsoluteStringId(normalisedIdentifier))
+            return m_lastFound;
     } else {
         const auto entry = m_found.constFind(normalisedIdentifier);
-        if (entry != m_found.constEnd())
-            known = entry.value();
-    }
-    if (known && !known->isBeingMoved() && known->hasAbsoluteStringId(normalisedIdentifier)) {
-        m_lastFoundIdentifier = normalisedIdentifier;
-        m_lastFound = known;
-        return known;
+        if (entry != m_found.constEnd() && !entry.value()->isBeingMoved()
+            && entry.value()->hasAbsoluteStringId(normalisedIdentifier)) {
+            m_lastFoundIdentifier = normalisedIdentifier;
+            m_lastFound = entry.value();
+            return m_lastFound;
+        }
     }
     Brookhold::ResourceSP found = Brookhold::ResourceHandle::findResource(normalisedIdentifier);
     if (found)
