@@ -1215,21 +1215,27 @@ void DocumentReader::readJson(const QByteArray &bytes)
     m_sheetsNumbered = 0;
     if (m_context.version >= 4 && m_document->sheets().isEmpty()) {
         bool planned = true;
-        std::size_t n = 0;
         for (const QJsonValue &value : sheets) {
-            const QJsonObject record = value.toObject();
-            std::vector<float> depths;
-            if (record.value(QLatin1String("referencedSheet")).toInt(-1) != -1 || !planDepths(record, depths)) {
+            if (value.toObject().value(QLatin1String("referencedSheet")).toInt(-1) != -1) {
                 planned = false;
                 break;
             }
-            m_plannedSheetDepths.push_back(float(n + 1));
-            n += 1 + depths.size();
-            m_plannedDepths.push_back(std::move(depths));
         }
         m_numberWhileReading = planned;
     }
     bool numberedWhileReading = m_numberWhileReading;
+    // Each sheet is planned just before it is read, while its records are
+    // still at hand, rather than all of them in a walk of their own.
+    std::size_t plannedCount = 0;
+    const auto planSheet = [&](const QJsonObject &record) {
+        std::vector<float> depths;
+        if (!planDepths(record, depths))
+            return false;
+        m_plannedSheetDepths.push_back(float(plannedCount + 1));
+        plannedCount += 1 + depths.size();
+        m_plannedDepths.push_back(std::move(depths));
+        return true;
+    };
     QList<SheetItem *> read;
     // Sheets that mirror another one, in document order, with the identifier
     // of the sheet they mirror.
@@ -1239,6 +1245,13 @@ void DocumentReader::readJson(const QByteArray &bytes)
         const OverlapPassHold hold(*m_document);
         for (const QJsonValue &value : sheets) {
             const QJsonObject record = value.toObject();
+            // A depth that cannot be ordered (parsed text gives none) leaves
+            // this sheet and the rest to the renumbering below; those before
+            // stand where it puts them.
+            if (m_numberWhileReading && !planSheet(record)) {
+                m_numberWhileReading = false;
+                numberedWhileReading = false;
+            }
             BaseItem *item = readItem(record, m_document.data());
             if (auto *sheet = qobject_cast<SheetItem *>(item); sheet && m_gatherSheetItems) {
                 settleIndex(m_readingSheetItems);
