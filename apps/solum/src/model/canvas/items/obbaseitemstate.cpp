@@ -107,6 +107,8 @@ BaseItemState::BaseItemState(const BaseItemState &other, BaseItem *item, Variati
 
 BaseItemState::~BaseItemState()
 {
+    if (m_itemStates)
+        m_itemStates->remove(this);
     // A script may keep the variant past the state.
     m_source->setOwner(nullptr);
 }
@@ -126,8 +128,12 @@ void BaseItemState::registerDependentProperties()
 
 void BaseItemState::makeConnections()
 {
-    if (BaseItem *item = BaseItemState::owningItem())
-        connect(item, &BaseItem::noticeForStates, this, &BaseItemState::onItemNotice, Qt::DirectConnection);
+    // Told by the item ahead of noticeForStates's receivers, where this
+    // connection would have heard it: a document has many thousand states.
+    if (BaseItem *item = BaseItemState::owningItem()) {
+        m_itemStates = item->itemStates();
+        m_itemStates->add(this);
+    }
     m_localTransform.setOwner(this);
     m_source->setOwner(this);
     connect(m_source.data(), qOverload<const QString &>(&Object::objectChanged), this,

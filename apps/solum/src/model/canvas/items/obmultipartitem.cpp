@@ -135,12 +135,21 @@ void MultiPartItem::relayToStates()
 
 void MultiPartItem::notifyStatesMoved()
 {
-    emit changedForStates(false);
+    announceChangedForStates(false);
 }
 
 void MultiPartItem::notifyStatesOfMaterials()
 {
-    emit changedForStates(true);
+    announceChangedForStates(true);
+}
+
+void MultiPartItem::announceChangedForStates(bool materials)
+{
+    tellStates([materials](BaseItemState *state) {
+        if (auto *multi = qobject_cast<MultiPartItemState *>(state))
+            multi->hearItemChanged(materials);
+    });
+    emit changedForStates(materials);
 }
 
 ObjectState *MultiPartItem::createState(Variation *)
@@ -513,8 +522,7 @@ void MultiPartItemState::onStatesAdded(const QSet<ObjectState *> &states)
     }
     if (self) {
         item->relayToStates();
-        m_itemConnections << connect(item, &MultiPartItem::changedForStates, this, &MultiPartItemState::onItemChanged,
-                                     Qt::DirectConnection);
+        m_followingItem = true;
         updateMaterialStates();
     }
 }
@@ -524,10 +532,14 @@ void MultiPartItemState::onStatesRemoved(const QSet<ObjectState *> &states)
     ObjectMutexLocker locker(mutex());
     if (!states.contains(this))
         return;
-    for (const QMetaObject::Connection &connection : m_itemConnections)
-        disconnect(connection);
-    m_itemConnections.clear();
+    m_followingItem = false;
     removeMaterialStatesFromVariation();
+}
+
+void MultiPartItemState::hearItemChanged(bool materials)
+{
+    if (m_followingItem)
+        onItemChanged(materials);
 }
 
 void MultiPartItemState::onItemChanged(bool materials)

@@ -7,7 +7,8 @@
 #include <QMap>
 #include <QSet>
 #include <QStringList>
-#include <QVarLengthArray>
+
+#include <atomic>
 
 namespace Hueloom {
 namespace Canvas {
@@ -83,6 +84,8 @@ private slots:
     void notifyStatesOfMaterials();
 
 private:
+    // Tells the states that follow the item, then emits changedForStates.
+    void announceChangedForStates(bool materials);
     void announceMaterialsChanged();
     void connectToMaterial(LiveMaterial *material);
     void disconnectFromMaterial(LiveMaterial *material, SheetItem *sheet);
@@ -148,7 +151,11 @@ private slots:
     void updateMaterialStates();
 
 private:
+    // The item calls the states that follow it (hearItemChanged).
+    friend class MultiPartItem;
+
     void makeConnections();
+    void hearItemChanged(bool materials);
     LiveMaterialSP getMaterialUniqueForGroup(const QStringList &leafParts);
     void removeMaterialStatesFromVariation();
     void connectToMaterialState(LiveMaterialState *state);
@@ -156,8 +163,9 @@ private:
 
     MaterialStateMap m_materialStates;
     bool m_updating = false;
-    // Mostly one: room for it without an allocation.
-    QVarLengthArray<QMetaObject::Connection, 1> m_itemConnections;
+    // From the state's addition to its variation to its removal, it hears
+    // the item's changedForStates, told by a call instead of a connection.
+    std::atomic<bool> m_followingItem{false};
 };
 
 using MultiPartItemStateSP = ObjectPointer<MultiPartItemState>;
