@@ -118,6 +118,13 @@ void Variation::connectToState(ObjectState *state)
 {
     if (!state)
         return;
+    // The state's own variation is told by a call in place of the relays
+    // below (their connections were the first ones to those signals); a
+    // state held by another variation, or held twice, is connected.
+    if (state->owningVariation() == this && !state->isRelayedToVariation()) {
+        state->setRelayedToVariation(true);
+        return;
+    }
     connect(state, qOverload<Object *, const QString &>(&Object::objectChanged), this,
             qOverload<Object *, const QString &>(&Object::objectChanged), Qt::DirectConnection);
     if (auto *itemState = qobject_cast<BaseItemState *>(state))
@@ -128,6 +135,10 @@ void Variation::disconnectFromState(ObjectState *state)
 {
     if (!state)
         return;
+    if (state->owningVariation() == this && state->isRelayedToVariation()) {
+        state->setRelayedToVariation(false);
+        return;
+    }
     disconnect(state, qOverload<Object *, const QString &>(&Object::objectChanged), this,
                qOverload<Object *, const QString &>(&Object::objectChanged));
     if (auto *itemState = qobject_cast<BaseItemState *>(state))

@@ -300,6 +300,11 @@ void BaseItemState::notifyTextureChanged()
                                       << (item ? item->name() : QString()) << " id: " << (item ? item->identifier() : 0)
                                       << " variation: " << (variation ? variation->name() : QString()));
     }
+    // Where the variation's connection, the first one, would hear it.
+    if (isRelayedToVariation() && !signalsBlocked()) {
+        if (Variation *variation = owningVariation())
+            emit variation->redrawNeeded();
+    }
     emit textureChanged();
 }
 
