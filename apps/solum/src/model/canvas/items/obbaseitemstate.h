@@ -132,6 +132,8 @@ private slots:
 private:
     // The item tells its states by a call (onItemNotice).
     friend class BaseItem;
+    // The state's variant, which tells it of its changes by a call.
+    class SourceVariant;
 
     void registerDependentProperties();
     void makeConnections();
