@@ -398,13 +398,17 @@ MultiPartItemState::~MultiPartItemState()
     Variation *variation = owningVariation();
     if (variation && !variation->isBeingDestroyed())
         removeMaterialStatesFromVariation();
+    if (m_variationListeners)
+        m_variationListeners->remove(this);
 }
 
 void MultiPartItemState::makeConnections()
 {
+    // Told by the variation after the receivers of statesAdded and
+    // statesRemoved, instead of by two connections of every state.
     if (Variation *variation = owningVariation()) {
-        connect(variation, &Variation::statesAdded, this, &MultiPartItemState::onStatesAdded, Qt::DirectConnection);
-        connect(variation, &Variation::statesRemoved, this, &MultiPartItemState::onStatesRemoved, Qt::DirectConnection);
+        m_variationListeners = variation->stateListeners();
+        m_variationListeners->add(this);
     }
 }
 

@@ -9,9 +9,14 @@
 #include <QStringList>
 
 #include <atomic>
+#include <memory>
 
 namespace Hueloom {
 namespace Canvas {
+
+namespace Private {
+class StateListeners;
+} // namespace Private
 
 // An item whose picture is made of named parts, each of which can hold a
 // document-level material; the map is shared by all variations.
@@ -151,8 +156,10 @@ private slots:
     void updateMaterialStates();
 
 private:
-    // The item calls the states that follow it (hearItemChanged).
+    // The item calls the states that follow it (hearItemChanged), the
+    // variation those that follow it (onStatesAdded, onStatesRemoved).
     friend class MultiPartItem;
+    friend class Variation;
 
     void makeConnections();
     void hearItemChanged(bool materials);
@@ -166,6 +173,9 @@ private:
     // From the state's addition to its variation to its removal, it hears
     // the item's changedForStates, told by a call instead of a connection.
     std::atomic<bool> m_followingItem{false};
+    // The list of the variation's listening states this state is in; kept
+    // past the variation.
+    std::shared_ptr<Private::StateListeners> m_variationListeners;
 };
 
 using MultiPartItemStateSP = ObjectPointer<MultiPartItemState>;
