@@ -3,7 +3,11 @@
 #include "model/canvas/items/obbaseitemstate.h"
 #include "model/canvas/items/obgroupitem.h"
 
+#include <QPointer>
 #include <QSignalSpy>
+
+#include <functional>
+#include <utility>
 
 using namespace CanvasTest;
 
@@ -35,6 +39,39 @@ protected:
     VariationSP seven;
     BoxStateSP working;
     BoxStateSP inSeven;
+};
+
+// Logs the notices it hears; may let another state go, or make one, while
+// it hears one.
+class NoticeProbe : public BaseItemState
+{
+public:
+    NoticeProbe(const QString &name, BaseItem *item, Variation *variation, QStringList &log)
+        : BaseItemState(item, variation)
+        , m_name(name)
+        , m_log(log)
+    {
+    }
+
+    QRectF localBoundingBox() override { return QRectF(); }
+
+    ObjectPointer<NoticeProbe> dropped;
+    std::function<void()> whileTold;
+
+protected:
+    void onItemNotice(int notice, BaseItem *parent) override
+    {
+        if (notice == BaseItem::LocalTransformNotice)
+            m_log << m_name;
+        dropped.reset();
+        if (whileTold)
+            std::exchange(whileTold, nullptr)();
+        BaseItemState::onItemNotice(notice, parent);
+    }
+
+private:
+    QString m_name;
+    QStringList &m_log;
 };
 
 } // namespace
@@ -181,4 +218,45 @@ TEST_F(BaseItemStateTest, WorldTransformFollowsTheParentStateOrIdentity)
     QSignalSpy worldPosition(childState->worldTransform(), &Transform::positionChanged);
     group->localTransform()->setRotation(90);
     EXPECT_EQ(worldPosition.count(), 1);
+}
+
+// The item tells its states in the order they were made and ahead of
+// noticeForStates's receivers; a state gone during a notice hears no more
+// of it, and one made during it hears the next.
+TEST_F(BaseItemStateTest, StatesHearTheItemsNoticesInOrderAndFirst)
+{
+    QStringList log;
+    float rotationHeard = 0.0f;
+    QObject listening;
+    QObject::connect(box.data(), &BaseItem::noticeForStates, &listening, [&](int notice, BaseItem *) {
+        if (notice != BaseItem::LocalTransformNotice)
+            return;
+        log << QStringLiteral("receiver");
+        rotationHeard = working->localTransform()->rotation();
+    });
+    const ObjectPointer<NoticeProbe> first(new NoticeProbe(QStringLiteral("first"), box.data(), seven.data(), log));
+    ObjectPointer<NoticeProbe> second(new NoticeProbe(QStringLiteral("second"), box.data(), seven.data(), log));
+    ObjectPointer<NoticeProbe> third;
+    QPointer<NoticeProbe> watched(second.data());
+    first->dropped = second;
+    second.reset();
+    first->whileTold = [&] {
+        third = ObjectPointer<NoticeProbe>(new NoticeProbe(QStringLiteral("third"), box.data(), seven.data(), log));
+    };
+
+    box->localTransform()->setRotation(10);
+    EXPECT_TRUE(watched.isNull());
+    EXPECT_EQ(log, (QStringList{"first", "receiver"}));
+    EXPECT_EQ(rotationHeard, 10.0f);
+
+    log.clear();
+    box->localTransform()->setRotation(20);
+    EXPECT_EQ(log, (QStringList{"first", "third", "receiver"}));
+
+    log.clear();
+    {
+        const QSignalBlocker blocker(box.data());
+        box->localTransform()->setRotation(30);
+    }
+    EXPECT_TRUE(log.isEmpty());
 }

@@ -506,3 +506,61 @@ TEST_F(VariationTest, ResourceBookkeepingCoversPalettesAndStates)
     seven->replaceResource(ResourceHandle(projectFolder), ResourceHandle(moved));
     EXPECT_EQ(seven->selectedPalette().stringIdentifier(), copy->absoluteStringId());
 }
+
+// A variation passes on the changes and new textures of the states it holds
+// ahead of the states' own receivers, and no more once it lets a state go;
+// a state it holds for another variation reaches both.
+TEST_F(VariationTest, HeldStatesChangesReachTheVariationFirst)
+{
+    const BoxStateSP state = stateIn(working, box.data());
+    ASSERT_TRUE(state);
+    QStringList log;
+    // Declared last: its connections end before the captured locals go.
+    QObject listening;
+    const auto changed = qOverload<Object *, const QString &>(&Object::objectChanged);
+    QObject::connect(state.data(), changed, &listening, [&](Object *, const QString &property) {
+        if (property == QLatin1String("name"))
+            log << QStringLiteral("state");
+    });
+    QObject::connect(state.data(), &BaseItemState::textureChanged, &listening, [&] { log << "texture"; });
+    for (Variation *variation : {working, seven.data()}) {
+        const QString name = variation->debugName();
+        QObject::connect(variation, changed, &listening, [&log, name, &state](Object *object, const QString &property) {
+            if (object == state.data() && property == QLatin1String("name"))
+                log << name;
+        });
+        QObject::connect(variation, &Variation::redrawNeeded, &listening, [&log, name] { log << name + " redraw"; });
+    }
+    const auto newTexture = [&] { QMetaObject::invokeMethod(state.data(), "notifyTextureChanged"); };
+
+    state->setName(QStringLiteral("a"));
+    newTexture();
+    EXPECT_EQ(log, (QStringList{"Working", "state", "Working redraw", "texture"}));
+
+    log.clear();
+    {
+        const QSignalBlocker blocker(state.data());
+        state->setName(QStringLiteral("b"));
+        newTexture();
+    }
+    EXPECT_TRUE(log.isEmpty());
+
+    seven->addState(state);
+    log.clear();
+    state->setName(QStringLiteral("c"));
+    // Connected to the other variation's state, after the state's receiver.
+    EXPECT_EQ(log, (QStringList{"Working", "state", "Seven"}));
+
+    working->removeState(state);
+    seven->removeState(state);
+    log.clear();
+    state->setName(QStringLiteral("d"));
+    newTexture();
+    EXPECT_EQ(log, (QStringList{"state", "texture"}));
+
+    // Held again, it is heard first again, as a state just made is.
+    working->addState(state);
+    log.clear();
+    state->setName(QStringLiteral("e"));
+    EXPECT_EQ(log, (QStringList{"Working", "state"}));
+}

@@ -8,6 +8,7 @@
 #include "model/canvas/items/obmultipartitem.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <QTemporaryDir>
@@ -423,6 +424,39 @@ TEST_F(ItemKindsTest, ItemStatesTakeUpTheMaterialStateTheirVariationTakesInLater
         EXPECT_EQ(states[i]->materialStates().value(QStringLiteral("left")), replacement);
         EXPECT_EQ(announced[i]->count(), 1);
     }
+}
+
+// A state let go while its variation tells the states of an addition hears
+// no more of it; the others still take up the new material state.
+TEST_F(ItemKindsTest, AStateGoneDuringAnAdditionsAnnouncementIsNotTold)
+{
+    const LiveMaterialSP material(new LiveMaterial(document.data()));
+    ObjectPointer<TwoPartItem> kept(new TwoPartItem(document.data()));
+    ObjectPointer<TwoPartItem> dropped(new TwoPartItem(document.data()));
+    for (TwoPartItem *item : {kept.data(), dropped.data()}) {
+        item->setMaterials({{QStringLiteral("left"), material}});
+        item->insertToParent(sheet.data(), -1, false);
+    }
+    Variation *variation = sheet->workingVariation();
+    const MultiPartItemStateSP keptState = variation->getStateFor<MultiPartItemState>(kept.data(), false);
+    const QPointer<MultiPartItemState> droppedState(
+        variation->getStateFor<MultiPartItemState>(dropped.data(), false).data());
+    const LiveMaterialStateSP first = variation->getStateFor<LiveMaterialState>(material.data(), false);
+    ASSERT_TRUE(keptState && droppedState && first);
+
+    // The first state told lets the other go.
+    QObject listening;
+    QObject::connect(keptState.data(), &MultiPartItemState::materialStatesChanged, &listening, [&] {
+        if (!dropped)
+            return;
+        dropped->removeFromParent();
+        dropped.reset();
+    });
+    const LiveMaterialStateSP replacement(qobject_cast<LiveMaterialState *>(first->clone(material.data(), variation)));
+    ASSERT_TRUE(replacement);
+    variation->addState(ObjectStateSP(replacement.data()));
+    EXPECT_TRUE(droppedState.isNull());
+    EXPECT_EQ(keptState->materialStates().value(QStringLiteral("left")), replacement);
 }
 
 TEST_F(ItemKindsTest, SettingMaterialsEmitsOnlyOnChanges)

@@ -472,8 +472,14 @@ void Object::notifyPropertyChanged(const QString &name) const
 void Object::notifyBarePropertyChanged(const QString &bareName) const
 {
     Object *self = const_cast<Object *>(this);
+    if (!signalsBlocked())
+        changedFirst(bareName);
     emit self->objectChanged(self, bareName);
     emit self->objectChanged(bareName);
+}
+
+void Object::changedFirst(const QString &) const
+{
 }
 
 void Object::connectBubbledSignals(QObject *parentObject)

@@ -236,6 +236,11 @@ protected:
                               std::forward<SignalArguments>(signalArguments)...);
     }
     virtual void connectBubbledSignals(QObject *parent);
+    // Told of a change ahead of every receiver of objectChanged, as the
+    // first connection to it would be, unless the object's signals are
+    // blocked: a relay of a kind made for each of many thousand objects
+    // saves its connection.
+    virtual void changedFirst(const QString &bareName) const;
 
     // An object's own reaction to its move or an ancestor's, run before any
     // receiver of the signal hears of it, as a connection to itself made in

@@ -69,6 +69,14 @@ void ObjectState::finalizeClone(const ObjectState &)
 {
 }
 
+void ObjectState::changedFirst(const QString &bareName) const
+{
+    if (!isRelayedToVariation())
+        return;
+    if (Variation *variation = owningVariation())
+        emit variation->objectChanged(const_cast<ObjectState *>(this), bareName);
+}
+
 ObjectWithState *ObjectState::owningObject() const
 {
     return m_owningObject.data();

@@ -8,6 +8,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <atomic>
+
 namespace Hueloom {
 namespace Canvas {
 
@@ -51,8 +53,19 @@ public:
 
 protected:
     virtual void finalizeClone(const ObjectState &other);
+    // Relays the change to the variation, where its connection to
+    // objectChanged, the first one, would.
+    void changedFirst(const QString &bareName) const override;
+    // Whether the owning variation hears the state's changes by a call.
+    bool isRelayedToVariation() const { return m_relayedToVariation.load(std::memory_order_acquire); }
 
 private:
+    // The owning variation, holding the state, sets it in place of its
+    // connections to the state.
+    friend class Variation;
+    void setRelayedToVariation(bool relayed) { m_relayedToVariation.store(relayed, std::memory_order_release); }
+
+    std::atomic<bool> m_relayedToVariation{false};
     QPointer<ObjectWithState> m_owningObject;
     QPointer<Variation> m_owningVariation;
 };

@@ -7,6 +7,7 @@
 #include "model/brookhold/ResourceTypeInfo.h"
 #include "model/brookhold/StringIdentifiers.h"
 #include "model/canvas/items/obbaseitemstate.h"
+#include "model/canvas/items/obmultipartitem.h"
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obobjectwithstate.h"
@@ -38,6 +39,56 @@ QSet<ObjectState *> rawSet(ObjectState *state)
 }
 
 } // namespace
+
+namespace Private {
+
+void StateListeners::add(MultiPartItemState *state)
+{
+    QMutexLocker locker(&m_mutex);
+    if (m_listed.contains(state))
+        return;
+    m_listed.insert(state, Listed{m_nextSerial, m_entries.size()});
+    m_entries.append(Entry{state, m_nextSerial++});
+}
+
+void StateListeners::remove(MultiPartItemState *state)
+{
+    QMutexLocker locker(&m_mutex);
+    const auto it = m_listed.find(state);
+    if (it == m_listed.end())
+        return;
+    m_entries[it->index].state = nullptr;
+    m_listed.erase(it);
+    // Compacted once most entries are empty: a sheet closing lets all of
+    // its states go.
+    if (m_entries.size() < 32 || m_listed.size() * 2 > m_entries.size())
+        return;
+    int kept = 0;
+    for (const Entry &entry : qAsConst(m_entries)) {
+        if (!entry.state)
+            continue;
+        m_listed[entry.state].index = kept;
+        m_entries[kept++] = entry;
+    }
+    m_entries.resize(kept);
+}
+
+QVector<StateListeners::Entry> StateListeners::entries() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_entries;
+}
+
+bool StateListeners::isListed(const Entry &entry) const
+{
+    if (!entry.state)
+        return false;
+    QMutexLocker locker(&m_mutex);
+    const auto it = m_listed.constFind(entry.state);
+    return it != m_listed.constEnd() && it->serial == entry.serial;
+}
+
+} // namespace Private
 
 Variation::Variation(SheetItem *sheet)
     : m_owningSheet(sheet)
@@ -118,6 +169,13 @@ void Variation::connectToState(ObjectState *state)
 {
     if (!state)
         return;
+    // The state's own variation is told by a call in place of the relays
+    // below (their connections were the first ones to those signals); a
+    // state held by another variation, or held twice, is connected.
+    if (state->owningVariation() == this && !state->isRelayedToVariation()) {
+        state->setRelayedToVariation(true);
+        return;
+    }
     connect(state, qOverload<Object *, const QString &>(&Object::objectChanged), this,
             qOverload<Object *, const QString &>(&Object::objectChanged), Qt::DirectConnection);
     if (auto *itemState = qobject_cast<BaseItemState *>(state))
@@ -128,6 +186,10 @@ void Variation::disconnectFromState(ObjectState *state)
 {
     if (!state)
         return;
+    if (state->owningVariation() == this && state->isRelayedToVariation()) {
+        state->setRelayedToVariation(false);
+        return;
+    }
     disconnect(state, qOverload<Object *, const QString &>(&Object::objectChanged), this,
                qOverload<Object *, const QString &>(&Object::objectChanged));
     if (auto *itemState = qobject_cast<BaseItemState *>(state))
@@ -222,7 +284,7 @@ ObjectStateSP Variation::addObject(ObjectWithState *object)
         const bool held = holdStateAdded(state.data());
         locker.unlock();
         if (!held)
-            emit statesAdded(rawSet(state.data()));
+            announceStatesAdded(rawSet(state.data()));
         emit objectChanged(state.data(), QString());
         emit redrawNeeded();
     }
@@ -253,9 +315,9 @@ void Variation::addState(ObjectStateSP state)
     const bool held = holdStateAdded(state.data());
     locker.unlock();
     if (old)
-        emit statesRemoved(rawSet(old.data()));
+        announceStatesRemoved(rawSet(old.data()));
     if (!held)
-        emit statesAdded(rawSet(state.data()));
+        announceStatesAdded(rawSet(state.data()));
     emit objectChanged(state.data(), QString());
     emit redrawNeeded();
 }
@@ -303,10 +365,10 @@ void Variation::addStates(const QSet<ObjectStateSP> &states)
         m_heldStatesAdded.unite(added);
     // Listeners lock the states, which lock this variation first.
     locker.unlock();
-    emit statesRemoved(removed);
+    announceStatesRemoved(removed);
     if (!added.isEmpty()) {
         if (!held)
-            emit statesAdded(added);
+            announceStatesAdded(added);
         for (ObjectState *state : addedInOrder)
             emit objectChanged(state, QString());
         emit redrawNeeded();
@@ -331,7 +393,7 @@ void Variation::removeObject(const ObjectWithState *object)
         disconnectFromState(state.data());
         m_heldStatesAdded.remove(state.data());
         locker.unlock();
-        emit statesRemoved(rawSet(state.data()));
+        announceStatesRemoved(rawSet(state.data()));
         emit redrawNeeded();
     }
     LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Variation::removeObject"
@@ -354,7 +416,7 @@ void Variation::removeState(ObjectStateSP state)
         disconnectFromState(state.data());
         m_heldStatesAdded.remove(state.data());
         locker.unlock();
-        emit statesRemoved(rawSet(state.data()));
+        announceStatesRemoved(rawSet(state.data()));
         emit redrawNeeded();
     }
     LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::Variation::removeState"
@@ -386,7 +448,7 @@ void Variation::removeStates(const QSet<ObjectStateSP> &states)
     if (!removed.isEmpty()) {
         m_heldStatesAdded.subtract(removed);
         locker.unlock();
-        emit statesRemoved(removed);
+        announceStatesRemoved(removed);
         emit redrawNeeded();
     }
     endCompoundOperation();
@@ -791,7 +853,7 @@ void Variation::notifyPaletteColorChanged(int index)
 void Variation::announceStateAdded(ObjectState *state)
 {
     if (!holdStateAdded(state))
-        emit statesAdded(rawSet(state));
+        announceStatesAdded(rawSet(state));
 }
 
 bool Variation::holdStateAdded(ObjectState *state)
@@ -800,6 +862,22 @@ bool Variation::holdStateAdded(ObjectState *state)
         return false;
     m_heldStatesAdded.insert(state);
     return true;
+}
+
+void Variation::announceStatesAdded(const QSet<ObjectState *> &states)
+{
+    const bool blocked = signalsBlocked();
+    emit statesAdded(states);
+    if (!blocked)
+        m_stateListeners->tellEach([&states](MultiPartItemState *state) { state->onStatesAdded(states); });
+}
+
+void Variation::announceStatesRemoved(const QSet<ObjectState *> &states)
+{
+    const bool blocked = signalsBlocked();
+    emit statesRemoved(states);
+    if (!blocked)
+        m_stateListeners->tellEach([&states](MultiPartItemState *state) { state->onStatesRemoved(states); });
 }
 
 void Variation::holdStatesAdded()
@@ -818,7 +896,7 @@ void Variation::releaseStatesAdded()
     // Listeners lock the states, which lock this variation first.
     locker.unlock();
     if (!held.isEmpty())
-        emit statesAdded(held);
+        announceStatesAdded(held);
 }
 
 void Variation::beginCompoundOperation()

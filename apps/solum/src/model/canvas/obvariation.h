@@ -12,14 +12,68 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
+#include <QMutex>
 #include <QPointer>
 #include <QSet>
+#include <QVector>
+
+#include <memory>
 
 namespace Hueloom {
 namespace Canvas {
 
+class MultiPartItemState;
 class ObjectWithState;
 class SheetItem;
+
+namespace Private {
+
+// The states that follow a variation's additions and removals of states,
+// told by a call each instead of a connection each (every state of a sheet
+// follows its variation). Shared by the variation and the states, so that
+// either may go first, on any thread; the lock is held only while the list
+// is read or changed, never while a state is told.
+class StateListeners
+{
+public:
+    void add(MultiPartItemState *state);
+    void remove(MultiPartItemState *state);
+    // Calls `tell` for each state listed, in the order they were listed; a
+    // state listed meanwhile is not told, one gone meanwhile no more: as
+    // with a signal's receivers.
+    template <typename Tell>
+    void tellEach(Tell &&tell) const
+    {
+        for (const Entry &entry : entries()) {
+            if (isListed(entry))
+                tell(entry.state);
+        }
+    }
+
+private:
+    // The serial tells a state from a later one made at the same address.
+    struct Entry
+    {
+        MultiPartItemState *state;
+        quint64 serial;
+    };
+    struct Listed
+    {
+        quint64 serial;
+        int index;
+    };
+
+    QVector<Entry> entries() const;
+    bool isListed(const Entry &entry) const;
+
+    mutable QMutex m_mutex;
+    // A state gone leaves an empty entry until the list is compacted.
+    QVector<Entry> m_entries;
+    QHash<MultiPartItemState *, Listed> m_listed;
+    quint64 m_nextSerial = 0;
+};
+
+} // namespace Private
 
 // One colour variation of a sheet: a selected palette (with a private backup
 // copy in the project), a colour assignment and one state per object.
@@ -123,6 +177,10 @@ public:
 
     Q_INVOKABLE void releaseCachedContent() const;
 
+    // The states that hear of added and removed states after the receivers
+    // of statesAdded and statesRemoved.
+    const std::shared_ptr<Private::StateListeners> &stateListeners() const { return m_stateListeners; }
+
 signals:
     void selectedPaletteChanged();
     void isHiddenChanged();
@@ -151,6 +209,9 @@ private:
     // Keeps the state for the announcement when the hold ends; false when
     // nothing holds them and the caller announces it, once let go.
     bool holdStateAdded(ObjectState *state);
+    // Emit statesAdded or statesRemoved, then tell the listening states.
+    void announceStatesAdded(const QSet<ObjectState *> &states);
+    void announceStatesRemoved(const QSet<ObjectState *> &states);
     PaletteSP effectivePaletteAsset() const;
     Brookhold::ResourceHandle backupFolder() const;
 
@@ -166,6 +227,7 @@ private:
     QSet<ObjectState *> m_compoundFinishedListeners;
     int m_statesAddedHold = 0;
     QSet<ObjectState *> m_heldStatesAdded;
+    const std::shared_ptr<Private::StateListeners> m_stateListeners = std::make_shared<Private::StateListeners>();
 };
 
 // Holds a variation's announcements of added states for its lifetime.

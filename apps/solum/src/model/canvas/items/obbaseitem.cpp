@@ -3,6 +3,7 @@
 #include "model/base/ObjectMutex.h"
 #include "model/brookhold/ResourceTypeInfo.h"
 #include "model/brookhold/StringIdentifiers.h"
+#include "model/canvas/items/obbaseitemstate.h"
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/obcolorassignment.h"
 #include "model/canvas/obdocument.h"
@@ -10,8 +11,45 @@
 #include "model/canvas/obpreorderiterator.h"
 #include "model/canvas/obvariation.h"
 
+#include <algorithm>
+
 namespace Hueloom {
 namespace Canvas {
+
+namespace Private {
+
+void ItemStates::add(BaseItemState *state)
+{
+    QMutexLocker locker(&m_mutex);
+    m_states.append(Entry{state, m_nextSerial++});
+}
+
+void ItemStates::remove(BaseItemState *state)
+{
+    QMutexLocker locker(&m_mutex);
+    for (int i = 0; i < m_states.size(); ++i) {
+        if (m_states.at(i).state == state) {
+            m_states.remove(i);
+            return;
+        }
+    }
+}
+
+bool ItemStates::isListed(const Entry &entry) const
+{
+    QMutexLocker locker(&m_mutex);
+    return std::any_of(m_states.cbegin(), m_states.cend(), [&entry](const Entry &listed) {
+        return listed.state == entry.state && listed.serial == entry.serial;
+    });
+}
+
+QVarLengthArray<ItemStates::Entry, 4> ItemStates::list() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_states;
+}
+
+} // namespace Private
 
 BaseItem::BaseItem(const Brookhold::ResourceFilter &filter, Document *document)
     : ObjectWithState(document)
@@ -59,6 +97,12 @@ void BaseItem::parentMovedFirst(Object *object, Object *oldParent, int oldIndex,
 {
     ObjectWithState::parentMovedFirst(object, oldParent, oldIndex, newParent, newIndex);
     emit owningSheetChanged();
+}
+
+void BaseItem::announceToStates(StateNotice notice, BaseItem *parent)
+{
+    tellStates([notice, parent](BaseItemState *state) { state->onItemNotice(notice, parent); });
+    emit noticeForStates(notice, parent);
 }
 
 BaseItem *BaseItem::clone(Document *, SheetItem *) const
@@ -131,7 +175,7 @@ void BaseItem::setBrookhold(const Brookhold::ResourceHandle &handle)
     // The states hear first, as they did through a connection of the item's own.
     setLockedProperty<ExactCompare, SignalsAt::AfterUnlock>(
         mutex(), HandleProperty<Brookhold::ResourceHandle>{m_brookhold}, handle, [this] {
-            emit noticeForStates(BrookholdNotice, nullptr);
+            announceToStates(BrookholdNotice, nullptr);
             emit brookholdChanged();
             notifyBarePropertyChanged(QStringLiteral("brookhold"));
         });
@@ -169,7 +213,7 @@ void BaseItem::notifyLocalTransformChanged()
 {
     notifyPropertyChanged(QStringLiteral("_localTransform"));
     notifyParentTransformChanged(this);
-    emit noticeForStates(LocalTransformNotice, nullptr);
+    announceToStates(LocalTransformNotice, nullptr);
 }
 
 void BaseItem::notifyParentTransformChanged(BaseItem *parent)
@@ -181,7 +225,7 @@ void BaseItem::notifyParentTransformChanged(BaseItem *parent)
     PreorderIterator it(this);
     for (it.next(); !it.done(); it.next()) {
         BaseItem *descendant = it.currentPtr();
-        emit descendant->noticeForStates(ParentTransformNotice, parent);
+        descendant->announceToStates(ParentTransformNotice, parent);
         emit descendant->parentTransformChanged(parent);
     }
 }

@@ -9,13 +9,49 @@
 #include "model/canvas/obtransform.h"
 
 #include <QList>
+#include <QMutex>
+#include <QVarLengthArray>
+
+#include <memory>
 
 namespace Hueloom {
 namespace Canvas {
 
 class BaseItem;
+class BaseItemState;
 class Document;
 class SheetItem;
+
+namespace Private {
+
+// The states of one item, which the item tells of its notices by a call each
+// instead of a connection each (an item has a state in every variation of
+// its sheet). Shared by the item and its states, so that either may go
+// first, on any thread; the lock is held only while the list is read or
+// changed, never while a state is told.
+class ItemStates
+{
+public:
+    // A state as listed; the serial tells a state from a later one made at
+    // the same address.
+    struct Entry
+    {
+        BaseItemState *state;
+        quint64 serial;
+    };
+
+    void add(BaseItemState *state);
+    void remove(BaseItemState *state);
+    bool isListed(const Entry &entry) const;
+    QVarLengthArray<Entry, 4> list() const;
+
+private:
+    mutable QMutex m_mutex;
+    QVarLengthArray<Entry, 4> m_states;
+    quint64 m_nextSerial = 0;
+};
+
+} // namespace Private
 
 using BaseItemSP = ObjectPointer<BaseItem>;
 
@@ -88,6 +124,8 @@ public:
     const Transform *localTransform() const { return &m_localTransform; }
     LocalTransform &localTransformRef() { return m_localTransform; }
 
+    const std::shared_ptr<Private::ItemStates> &itemStates() const { return m_states; }
+
     Q_INVOKABLE Hueloom::Canvas::EdgeAnchor *createAndAddEdgeAnchor(Hueloom::Canvas::EdgeAnchor::Edge edge);
     Q_INVOKABLE void removeEdgeAnchor(Hueloom::Canvas::EdgeAnchor::Edge edge);
     EdgeAnchorSP getEdgeAnchor(EdgeAnchor::Edge edge) const;
@@ -113,6 +151,22 @@ protected:
     virtual void finalizeClone(const BaseItem &source, SheetItem *targetSheet);
     void movedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) override;
     void parentMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) override;
+    // Tells the states, as the first receivers of noticeForStates, then
+    // emits it.
+    void announceToStates(StateNotice notice, BaseItem *parent);
+    // Calls `tell` for each state of the item, in the order they were made,
+    // unless the item's signals are blocked. A state made meanwhile is not
+    // told, one gone meanwhile no more: as with a signal's receivers.
+    template <typename Tell>
+    void tellStates(Tell &&tell) const
+    {
+        if (signalsBlocked())
+            return;
+        for (const Private::ItemStates::Entry &entry : m_states->list()) {
+            if (m_states->isListed(entry))
+                tell(entry.state);
+        }
+    }
 
 private slots:
     void notifyLocalTransformChanged();
@@ -132,6 +186,7 @@ private:
     bool m_isHidden = false;
     LocalTransform m_localTransform;
     QList<EdgeAnchorSP> m_edgeAnchors;
+    const std::shared_ptr<Private::ItemStates> m_states = std::make_shared<Private::ItemStates>();
 };
 
 } // namespace Canvas

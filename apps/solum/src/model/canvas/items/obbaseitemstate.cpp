@@ -80,9 +80,40 @@ QMatrix4x4 BaseItemParentTransformHandle::parentInvertedTransform()
 
 } // namespace Private
 
+// Tells its state of its changes by a call, not by the state's connection
+// to its objectChanged(QString), the first one (every state of a document
+// has a variant). The call comes ahead of the receivers of both forms of
+// objectChanged. Keeps the class name of a plain variant for scripts.
+class BaseItemState::SourceVariant final : public Brookhold::Variant
+{
+public:
+    explicit SourceVariant(const Brookhold::ResourceFilter &filter)
+        : Brookhold::Variant(filter, 0)
+    {
+    }
+    explicit SourceVariant(const Brookhold::Variant &other)
+        : Brookhold::Variant(other)
+    {
+    }
+
+    // Null once the state is gone: a script may keep the variant past it.
+    void setState(BaseItemState *state) { m_state = state; }
+
+protected:
+    void changedFirst(const QString &bareName) const override
+    {
+        Brookhold::Variant::changedFirst(bareName);
+        if (m_state)
+            m_state->notifySourceChanged();
+    }
+
+private:
+    BaseItemState *m_state = nullptr;
+};
+
 BaseItemState::BaseItemState(BaseItem *item, Variation *variation)
     : ObjectState(item, variation)
-    , m_source(new Brookhold::Variant(filterOf(item), 0))
+    , m_source(new SourceVariant(filterOf(item)))
     , m_parentTransformHandle(this)
     , m_localTransform(transformOf(item))
     , m_worldTransform(m_localTransform, m_parentTransformHandle)
@@ -96,7 +127,7 @@ BaseItemState::BaseItemState(BaseItem *item, Variation *variation)
 
 BaseItemState::BaseItemState(const BaseItemState &other, BaseItem *item, Variation *variation)
     : ObjectState(other, item, variation)
-    , m_source(new Brookhold::Variant(*other.m_source))
+    , m_source(new SourceVariant(*other.m_source))
     , m_parentTransformHandle(this)
     , m_localTransform(other.m_localTransform)
     , m_worldTransform(m_localTransform, m_parentTransformHandle)
@@ -107,8 +138,11 @@ BaseItemState::BaseItemState(const BaseItemState &other, BaseItem *item, Variati
 
 BaseItemState::~BaseItemState()
 {
+    if (m_itemStates)
+        m_itemStates->remove(this);
     // A script may keep the variant past the state.
     m_source->setOwner(nullptr);
+    static_cast<SourceVariant *>(m_source.data())->setState(nullptr);
 }
 
 void BaseItemState::registerDependentProperties()
@@ -126,12 +160,15 @@ void BaseItemState::registerDependentProperties()
 
 void BaseItemState::makeConnections()
 {
-    if (BaseItem *item = BaseItemState::owningItem())
-        connect(item, &BaseItem::noticeForStates, this, &BaseItemState::onItemNotice, Qt::DirectConnection);
+    // Told by the item ahead of noticeForStates's receivers, where this
+    // connection would have heard it: a document has many thousand states.
+    if (BaseItem *item = BaseItemState::owningItem()) {
+        m_itemStates = item->itemStates();
+        m_itemStates->add(this);
+    }
     m_localTransform.setOwner(this);
     m_source->setOwner(this);
-    connect(m_source.data(), qOverload<const QString &>(&Object::objectChanged), this,
-            &BaseItemState::notifySourceChanged, Qt::DirectConnection);
+    static_cast<SourceVariant *>(m_source.data())->setState(this);
 }
 
 void BaseItemState::ownTransformChanged(const QString &)
@@ -293,6 +330,11 @@ void BaseItemState::notifyTextureChanged()
         LOG4CPLUS_TRACE(logger(), "notifyTextureChanged(): item: "
                                       << (item ? item->name() : QString()) << " id: " << (item ? item->identifier() : 0)
                                       << " variation: " << (variation ? variation->name() : QString()));
+    }
+    // Where the variation's connection, the first one, would hear it.
+    if (isRelayedToVariation() && !signalsBlocked()) {
+        if (Variation *variation = owningVariation())
+            emit variation->redrawNeeded();
     }
     emit textureChanged();
 }

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QRectF>
 
+#include <memory>
+
 namespace Hueloom {
 namespace Canvas {
 
@@ -16,6 +18,8 @@ class BaseItemState;
 class Variation;
 
 namespace Private {
+
+class ItemStates;
 
 // Gives a state's world transform the placement of the parent item's state
 // in the same variation (the working variation's when the parent has none
@@ -126,6 +130,11 @@ private slots:
     void notifySourceChanged();
 
 private:
+    // The item tells its states by a call (onItemNotice).
+    friend class BaseItem;
+    // The state's variant, which tells it of its changes by a call.
+    class SourceVariant;
+
     void registerDependentProperties();
     void makeConnections();
     // The state's own transform and variant are heard by a call, not by a
@@ -135,6 +144,8 @@ private:
 
     bool m_transformSync = false;
     Brookhold::VariantSP m_source;
+    // The list of the item's states this state is in; kept past the item.
+    std::shared_ptr<Private::ItemStates> m_itemStates;
     Private::BaseItemParentTransformHandle m_parentTransformHandle;
     LocalTransform m_localTransform;
     WorldTransform m_worldTransform;

@@ -68,7 +68,7 @@ void ImageItem::setAllowAnimation(bool allow)
 {
     // The states hear first, as they did through a connection of the item's own.
     setLockedProperty<ExactCompare, SignalsAt::AfterUnlock>(mutex(), m_allowAnimation, allow, [this] {
-        emit noticeForStates(AnimationNotice, nullptr);
+        announceToStates(AnimationNotice, nullptr);
         emit allowAnimationChanged();
         notifyBarePropertyChanged(QStringLiteral("allowAnimation"));
     });
@@ -84,7 +84,7 @@ void ImageItem::setFramesPercent(float percent)
 {
     // A NaN never equals anything, so setting one always stores and emits.
     setLockedProperty<ExactCompare, SignalsAt::AfterUnlock>(mutex(), m_framesPercent, percent, [this] {
-        emit noticeForStates(AnimationNotice, nullptr);
+        announceToStates(AnimationNotice, nullptr);
         emit framesPercentChanged();
         notifyBarePropertyChanged(QStringLiteral("framesPercent"));
     });

@@ -135,12 +135,21 @@ void MultiPartItem::relayToStates()
 
 void MultiPartItem::notifyStatesMoved()
 {
-    emit changedForStates(false);
+    announceChangedForStates(false);
 }
 
 void MultiPartItem::notifyStatesOfMaterials()
 {
-    emit changedForStates(true);
+    announceChangedForStates(true);
+}
+
+void MultiPartItem::announceChangedForStates(bool materials)
+{
+    tellStates([materials](BaseItemState *state) {
+        if (auto *multi = qobject_cast<MultiPartItemState *>(state))
+            multi->hearItemChanged(materials);
+    });
+    emit changedForStates(materials);
 }
 
 ObjectState *MultiPartItem::createState(Variation *)
@@ -389,13 +398,17 @@ MultiPartItemState::~MultiPartItemState()
     Variation *variation = owningVariation();
     if (variation && !variation->isBeingDestroyed())
         removeMaterialStatesFromVariation();
+    if (m_variationListeners)
+        m_variationListeners->remove(this);
 }
 
 void MultiPartItemState::makeConnections()
 {
+    // Told by the variation after the receivers of statesAdded and
+    // statesRemoved, instead of by two connections of every state.
     if (Variation *variation = owningVariation()) {
-        connect(variation, &Variation::statesAdded, this, &MultiPartItemState::onStatesAdded, Qt::DirectConnection);
-        connect(variation, &Variation::statesRemoved, this, &MultiPartItemState::onStatesRemoved, Qt::DirectConnection);
+        m_variationListeners = variation->stateListeners();
+        m_variationListeners->add(this);
     }
 }
 
@@ -513,8 +526,7 @@ void MultiPartItemState::onStatesAdded(const QSet<ObjectState *> &states)
     }
     if (self) {
         item->relayToStates();
-        m_itemConnections << connect(item, &MultiPartItem::changedForStates, this, &MultiPartItemState::onItemChanged,
-                                     Qt::DirectConnection);
+        m_followingItem = true;
         updateMaterialStates();
     }
 }
@@ -524,10 +536,14 @@ void MultiPartItemState::onStatesRemoved(const QSet<ObjectState *> &states)
     ObjectMutexLocker locker(mutex());
     if (!states.contains(this))
         return;
-    for (const QMetaObject::Connection &connection : m_itemConnections)
-        disconnect(connection);
-    m_itemConnections.clear();
+    m_followingItem = false;
     removeMaterialStatesFromVariation();
+}
+
+void MultiPartItemState::hearItemChanged(bool materials)
+{
+    if (m_followingItem)
+        onItemChanged(materials);
 }
 
 void MultiPartItemState::onItemChanged(bool materials)

@@ -7,10 +7,16 @@
 #include <QMap>
 #include <QSet>
 #include <QStringList>
-#include <QVarLengthArray>
+
+#include <atomic>
+#include <memory>
 
 namespace Hueloom {
 namespace Canvas {
+
+namespace Private {
+class StateListeners;
+} // namespace Private
 
 // An item whose picture is made of named parts, each of which can hold a
 // document-level material; the map is shared by all variations.
@@ -83,6 +89,8 @@ private slots:
     void notifyStatesOfMaterials();
 
 private:
+    // Tells the states that follow the item, then emits changedForStates.
+    void announceChangedForStates(bool materials);
     void announceMaterialsChanged();
     void connectToMaterial(LiveMaterial *material);
     void disconnectFromMaterial(LiveMaterial *material, SheetItem *sheet);
@@ -148,7 +156,13 @@ private slots:
     void updateMaterialStates();
 
 private:
+    // The item calls the states that follow it (hearItemChanged), the
+    // variation those that follow it (onStatesAdded, onStatesRemoved).
+    friend class MultiPartItem;
+    friend class Variation;
+
     void makeConnections();
+    void hearItemChanged(bool materials);
     LiveMaterialSP getMaterialUniqueForGroup(const QStringList &leafParts);
     void removeMaterialStatesFromVariation();
     void connectToMaterialState(LiveMaterialState *state);
@@ -156,8 +170,12 @@ private:
 
     MaterialStateMap m_materialStates;
     bool m_updating = false;
-    // Mostly one: room for it without an allocation.
-    QVarLengthArray<QMetaObject::Connection, 1> m_itemConnections;
+    // From the state's addition to its variation to its removal, it hears
+    // the item's changedForStates, told by a call instead of a connection.
+    std::atomic<bool> m_followingItem{false};
+    // The list of the variation's listening states this state is in; kept
+    // past the variation.
+    std::shared_ptr<Private::StateListeners> m_variationListeners;
 };
 
 using MultiPartItemStateSP = ObjectPointer<MultiPartItemState>;

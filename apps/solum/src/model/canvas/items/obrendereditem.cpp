@@ -90,7 +90,7 @@ void RenderedItem::setSize(const QSizeF &size)
     m_size = size;
     if (m_fixPivotToCenter)
         movePivotToCenter();
-    emit noticeForStates(SizeNotice, nullptr);
+    announceToStates(SizeNotice, nullptr);
     emit sizeChanged();
     notifyPropertyChanged(QStringLiteral("_size"));
 }
@@ -119,7 +119,7 @@ void RenderedItem::setFixPivotToCenter(bool fix)
     m_fixPivotToCenter = fix;
     if (fix)
         movePivotToCenter();
-    emit noticeForStates(FixPivotToCenterNotice, nullptr);
+    announceToStates(FixPivotToCenterNotice, nullptr);
     emit fixPivotToCenterChanged();
 }
 

@@ -6,17 +6,30 @@
 namespace Hueloom {
 namespace Canvas {
 
+namespace {
+
+// The tint a variation gives an item.
+QColor tintIn(Variation *variation, RenderedItem *item)
+{
+    const QColor white(255, 255, 255, 255);
+    return variation && item ? variation->getEffectiveColor(item, RenderedItem::TintColor, white) : white;
+}
+
+} // namespace
+
+// A state being made has no receivers yet: its first tint is taken in
+// without an announcement (every state of a document being opened has one).
 RenderedItemState::RenderedItemState(RenderedItem *item, Variation *variation)
     : BaseItemState(item, variation)
 {
-    colorChanged(RenderedItem::TintColor);
+    m_effectiveTintColor = tintIn(owningVariation(), owningItem());
 }
 
 RenderedItemState::RenderedItemState(const RenderedItemState &other, RenderedItem *item, Variation *variation)
     : BaseItemState(other, item, variation)
 {
     // The tint belongs to the new variation, not to the source state's.
-    colorChanged(RenderedItem::TintColor);
+    m_effectiveTintColor = tintIn(owningVariation(), owningItem());
 }
 
 RenderedItemState::~RenderedItemState() = default;
@@ -126,10 +139,7 @@ void RenderedItemState::colorChanged(uint assignmentPoint)
     if (assignmentPoint != RenderedItem::TintColor)
         return;
     ObjectMutexLocker locker(mutex());
-    Variation *variation = owningVariation();
-    RenderedItem *item = owningItem();
-    const QColor white(255, 255, 255, 255);
-    const QColor color = variation && item ? variation->getEffectiveColor(item, RenderedItem::TintColor, white) : white;
+    const QColor color = tintIn(owningVariation(), owningItem());
     if (color == m_effectiveTintColor)
         return;
     m_effectiveTintColor = color;
