@@ -111,36 +111,40 @@ void MultiPartItem::aboutToBeMovedFirst(Object *object, Object *oldParent, int o
     onObjectAboutToBeMoved(object, oldParent, oldIndex, newParent, newIndex);
 }
 
+void MultiPartItem::movedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
+{
+    RenderedItem::movedFirst(object, oldParent, oldIndex, newParent, newIndex);
+    if (isRelayingToStates())
+        announceChangedForStates(false);
+}
+
+void MultiPartItem::parentMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
+{
+    RenderedItem::parentMovedFirst(object, oldParent, oldIndex, newParent, newIndex);
+    if (isRelayingToStates())
+        announceChangedForStates(false);
+}
+
 void MultiPartItem::announceMaterialsChanged()
 {
-    // The item's own notice first, as a connection made with the item gave it.
-    if (!signalsBlocked())
+    // The item's own notice first, as a connection made with the item gave
+    // it, then the states'.
+    if (!signalsBlocked()) {
         notifyMaterialsChanged();
+        if (isRelayingToStates())
+            announceChangedForStates(true);
+    }
     emit materialsChanged();
 }
 
 void MultiPartItem::relayToStates()
 {
-    {
-        ObjectMutexLocker locker(mutex());
-        if (m_relayingToStates)
-            return;
-        m_relayingToStates = true;
-    }
-    connect(this, &Object::objectMoved, this, &MultiPartItem::notifyStatesMoved, Qt::DirectConnection);
-    connect(this, &Object::objectParentMoved, this, &MultiPartItem::notifyStatesMoved, Qt::DirectConnection);
-    connect(this, &MultiPartItem::materialsChanged, this, &MultiPartItem::notifyStatesOfMaterials,
-            Qt::DirectConnection);
+    m_relayingToStates.store(true, std::memory_order_relaxed);
 }
 
-void MultiPartItem::notifyStatesMoved()
+bool MultiPartItem::isRelayingToStates() const
 {
-    announceChangedForStates(false);
-}
-
-void MultiPartItem::notifyStatesOfMaterials()
-{
-    announceChangedForStates(true);
+    return m_relayingToStates.load(std::memory_order_relaxed);
 }
 
 void MultiPartItem::announceChangedForStates(bool materials)

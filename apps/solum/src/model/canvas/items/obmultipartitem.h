@@ -46,9 +46,9 @@ public:
 
     static QStringList getPartIdsThatUseMaterial(const MaterialMap &materials, const LiveMaterialSP &material);
 
-    // Passes on what the item's states follow (its moves, its ancestors'
-    // moves and its materials' changes) as changedForStates: one connection
-    // per state instead of three, and those of the item made once.
+    // From the first state that follows the item on, passes on what its
+    // states follow (its moves, its ancestors' moves and its materials'
+    // changes) as changedForStates, ahead of those signals' receivers.
     void relayToStates();
 
     // While one lives on a thread, items copied on that thread share one
@@ -78,6 +78,8 @@ protected:
     MultiPartItem(const MultiPartItem &other, Document *document);
     void finalizeClone(const BaseItem &source, SheetItem *targetSheet) override;
     void aboutToBeMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) override;
+    void movedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) override;
+    void parentMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) override;
 
 private slots:
     void onObjectAboutToBeMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
@@ -85,12 +87,11 @@ private slots:
     void onMaterialChanged(const QString &propertyName);
     void notifyMaterialsChanged();
     void notifyMaterialsContentChanged();
-    void notifyStatesMoved();
-    void notifyStatesOfMaterials();
 
 private:
     // Tells the states that follow the item, then emits changedForStates.
     void announceChangedForStates(bool materials);
+    bool isRelayingToStates() const;
     void announceMaterialsChanged();
     void connectToMaterial(LiveMaterial *material);
     void disconnectFromMaterial(LiveMaterial *material, SheetItem *sheet);
@@ -99,7 +100,8 @@ private:
 
     MaterialMap m_materials;
     bool m_updating = false;
-    bool m_relayingToStates = false;
+    // Read on every move: no lock for it.
+    std::atomic<bool> m_relayingToStates{false};
 };
 
 using MultiPartItemSP = ObjectPointer<MultiPartItem>;
