@@ -402,6 +402,41 @@ TEST_F(ObjectTreeTest, ObjectsThatLeftNoLongerHearTheirOldParentMove)
     EXPECT_TRUE(entries.filter(QRegExp(QStringLiteral("^[bc]:"))).isEmpty()) << entries.join('\n').toStdString();
 }
 
+// A receiver of the parent's move that takes one child out and puts another
+// in: the children still there hear it after the parent's receivers, the
+// one gone and the one just come do not.
+TEST_F(ObjectTreeTest, ChildrenChangedDuringTheirParentsMoveHearItAsTheyStandThen)
+{
+    ObjectSP late(makeNamed(QStringLiteral("late")));
+    log.watch(late.data());
+    ObjectSP top(makeNamed(QStringLiteral("top")));
+    const QMetaObject::Connection reshape
+        = QObject::connect(root.data(), &Object::objectMoved, root.data(), [&](Object *moved) {
+              if (moved != root.data())
+                  return;
+              b->removeFromParent();
+              late->addToParent(root.data());
+          });
+    root->insertToParent(top.data(), 0);
+    QObject::disconnect(reshape);
+    const QStringList moves = log.take().filter(QRegExp(QStringLiteral("^[^:]+:object(Parent)?Moved\\(root,")));
+    EXPECT_EQ(moves, (QStringList{
+                         "root:objectMoved(root,null,-1,top,0)",
+                         "a:objectParentMoved(root,null,-1,top,0)",
+                         "c:objectParentMoved(root,null,-1,top,0)",
+                     }));
+
+    // The next move reaches the children as they now stand.
+    ObjectSP other(makeNamed(QStringLiteral("other")));
+    root->insertToParent(other.data(), 0);
+    const QStringList next = log.take().filter(QRegExp(QStringLiteral("^[^:]+:objectParentMoved\\(root,")));
+    EXPECT_EQ(next, (QStringList{
+                        "a:objectParentMoved(root,top,0,other,0)",
+                        "c:objectParentMoved(root,top,0,other,0)",
+                        "late:objectParentMoved(root,top,0,other,0)",
+                    }));
+}
+
 TEST_F(ObjectTreeTest, RemovingFromParentDetachesAndReports)
 {
     b->removeFromParent();

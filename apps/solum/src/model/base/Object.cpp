@@ -35,8 +35,6 @@ struct SignalIndexes
     int moved;
     int childMoved;
     int parentMoved;
-    int relayParentAboutToBeMoved;
-    int relayParentMoved;
     int relayChildThumbnailChanged;
 };
 
@@ -56,13 +54,8 @@ const SignalIndexes &signalIndexes()
             = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectChildMoved)).methodIndex();
         result.parentMoved
             = QMetaMethod::fromSignal(static_cast<ObjectSignal5>(&Object::objectParentMoved)).methodIndex();
-        result.relayParentAboutToBeMoved = Object::staticMetaObject.indexOfSlot(
-            "relayParentAboutToBeMoved(Hueloom::Object*,Hueloom::Object*,int,Hueloom::Object*,int)");
-        result.relayParentMoved = Object::staticMetaObject.indexOfSlot(
-            "relayParentMoved(Hueloom::Object*,Hueloom::Object*,int,Hueloom::Object*,int)");
         result.relayChildThumbnailChanged
             = Object::staticMetaObject.indexOfSlot("relayChildThumbnailChanged(Hueloom::Object*)");
-        Q_ASSERT(result.relayParentAboutToBeMoved >= 0 && result.relayParentMoved >= 0);
         Q_ASSERT(result.relayChildThumbnailChanged >= 0);
         return result;
     }();
@@ -489,45 +482,70 @@ void Object::connectBubbledSignals(QObject *parentObject)
         return;
     const SignalIndexes &index = signalIndexes();
     QMetaObject::connect(this, index.objectChanged, parent, index.objectChanged, Qt::DirectConnection);
-    QMetaObject::connect(parent, index.aboutToBeMoved, this, index.relayParentAboutToBeMoved, Qt::DirectConnection);
     QMetaObject::connect(this, index.aboutToBeMoved, parent, index.childAboutToBeMoved, Qt::DirectConnection);
     QMetaObject::connect(this, index.childAboutToBeMoved, parent, index.childAboutToBeMoved, Qt::DirectConnection);
     QMetaObject::connect(this, index.moved, parent, index.childMoved, Qt::DirectConnection);
     QMetaObject::connect(this, index.childMoved, parent, index.childMoved, Qt::DirectConnection);
-    QMetaObject::connect(parent, index.moved, this, index.relayParentMoved, Qt::DirectConnection);
-    QMetaObject::connect(parent, index.parentMoved, this, index.relayParentMoved, Qt::DirectConnection);
     // Thumbnails are made on worker threads: a queued copy of the notice
     // would carry a pointer to an object that may be gone on arrival.
     QMetaObject::connect(this, index.thumbnailChanged, parent, index.relayChildThumbnailChanged, Qt::DirectConnection);
-}
-
-void Object::disconnectParentMoves(Object *parent)
-{
-    const SignalIndexes &index = signalIndexes();
-    QMetaObject::disconnect(parent, index.aboutToBeMoved, this, index.relayParentAboutToBeMoved);
-    QMetaObject::disconnect(parent, index.moved, this, index.relayParentMoved);
-    QMetaObject::disconnect(parent, index.parentMoved, this, index.relayParentMoved);
 }
 
 void Object::announceAboutToBeMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
 {
     if (!signalsBlocked())
         aboutToBeMovedFirst(object, oldParent, oldIndex, newParent, newIndex);
+    const QList<ObjectSP> children = childrenToTell();
     emit objectAboutToBeMoved(object, oldParent, oldIndex, newParent, newIndex);
+    tellChildrenOfMove(children, &Object::announceAboutToBeMoved, object, oldParent, oldIndex, newParent, newIndex);
 }
 
 void Object::announceMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
 {
     if (!signalsBlocked())
         movedFirst(object, oldParent, oldIndex, newParent, newIndex);
+    const QList<ObjectSP> children = childrenToTell();
     emit objectMoved(object, oldParent, oldIndex, newParent, newIndex);
+    tellChildrenOfMove(children, &Object::announceParentMoved, object, oldParent, oldIndex, newParent, newIndex);
 }
 
 void Object::announceParentMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
 {
     if (!signalsBlocked())
         parentMovedFirst(object, oldParent, oldIndex, newParent, newIndex);
+    const QList<ObjectSP> children = childrenToTell();
     emit objectParentMoved(object, oldParent, oldIndex, newParent, newIndex);
+    tellChildrenOfMove(children, &Object::announceParentMoved, object, oldParent, oldIndex, newParent, newIndex);
+}
+
+// The list's own lock, not the object's: a move announced with this object
+// locked reaches the whole subtree, which must not lock itself under its
+// ancestor.
+QList<ObjectSP> Object::childrenToTell() const
+{
+    if (signalsBlocked())
+        return QList<ObjectSP>();
+    QMutexLocker listLocker(&m_childListMutex);
+    return m_children;
+}
+
+// After the move's own receivers, as connections made when each child came
+// in were: a tree of many thousand objects saves three connections a child.
+// As with connections, the children are those at the start of the
+// announcement, less those taken out meanwhile.
+void Object::tellChildrenOfMove(const QList<ObjectSP> &children, MoveAnnouncement announce, Object *object,
+                                Object *oldParent, int oldIndex, Object *newParent, int newIndex)
+{
+    for (int i = 0; i < children.size(); ++i) {
+        Object *child = children.at(i).data();
+        bool stillChild;
+        {
+            QMutexLocker listLocker(&m_childListMutex);
+            stillChild = (i < m_children.size() && m_children.at(i).data() == child) || indexOfChildLocked(child) >= 0;
+        }
+        if (stillChild)
+            (child->*announce)(object, oldParent, oldIndex, newParent, newIndex);
+    }
 }
 
 void Object::aboutToBeMovedFirst(Object *, Object *, int, Object *, int)
@@ -540,16 +558,6 @@ void Object::movedFirst(Object *, Object *, int, Object *, int)
 
 void Object::parentMovedFirst(Object *, Object *, int, Object *, int)
 {
-}
-
-void Object::relayParentAboutToBeMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
-{
-    announceAboutToBeMoved(object, oldParent, oldIndex, newParent, newIndex);
-}
-
-void Object::relayParentMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
-{
-    announceParentMoved(object, oldParent, oldIndex, newParent, newIndex);
 }
 
 void Object::relayChildThumbnailChanged(Object *object)
@@ -619,12 +627,13 @@ void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
         ObjectMutexLocker oldParentLocker(oldParent->m_mutex);
         if (!sameParent) {
             QObject::disconnect(this, nullptr, oldParent.data(), nullptr);
-            disconnectParentMoves(oldParent.data());
         }
         ObjectSP self(this);
         const int at = oldParent->indexOfChildLocked(this);
-        if (at >= 0)
+        if (at >= 0) {
+            QMutexLocker listLocker(&oldParent->m_childListMutex);
             oldParent->m_children.removeAt(at);
+        }
         self.reset();
     }
 
@@ -635,10 +644,13 @@ void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
                                                                           : ObjectMutexLocker::Hold::Take);
 
         m_parent = parent;
-        if (index < 0 || index >= parent->m_children.size())
-            parent->m_children.append(ObjectSP(this));
-        else
-            parent->m_children.insert(index, ObjectSP(this));
+        {
+            QMutexLocker listLocker(&parent->m_childListMutex);
+            if (index < 0 || index >= parent->m_children.size())
+                parent->m_children.append(ObjectSP(this));
+            else
+                parent->m_children.insert(index, ObjectSP(this));
+        }
 
         if (!sameParent)
             connectBubbledSignals(parent);
@@ -698,6 +710,7 @@ int Object::insertChildren(const QList<ObjectSP> &children, int index)
         ObjectMutexLocker locker(m_mutex);
         // A listener may have changed the children meanwhile.
         index = qMin(index, m_children.size());
+        QMutexLocker listLocker(&m_childListMutex);
         m_children.reserve(m_children.size() + batch.size());
         for (int i = 0; i < batch.size(); ++i)
             m_children.insert(index + i, ObjectSP(batch.at(i)));
@@ -740,13 +753,14 @@ void Object::removeFromParent()
 
     ObjectMutexLocker parentLocker(oldParent->m_mutex);
     QObject::disconnect(this, nullptr, oldParent, nullptr);
-    disconnectParentMoves(oldParent);
     {
         ObjectSP self(this);
         // A listener may have changed the children meanwhile.
         const int at = oldParent->indexOfChildLocked(this);
-        if (at >= 0)
+        if (at >= 0) {
+            QMutexLocker listLocker(&oldParent->m_childListMutex);
             oldParent->m_children.removeAt(at);
+        }
     }
 
     m_parent = nullptr;

@@ -156,7 +156,8 @@ public:
 
     // Emit objectAboutToBeMoved, objectMoved or objectParentMoved, after the
     // object's own reaction (the ...First hooks below) unless its signals are
-    // blocked. Every move of the tree goes out through these.
+    // blocked, then pass it on to the children as objectAboutToBeMoved or
+    // objectParentMoved. Every move of the tree goes out through these.
     void announceAboutToBeMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
                                 Hueloom::Object *newParent, int newIndex);
     void announceMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex, Hueloom::Object *newParent,
@@ -251,11 +252,6 @@ protected:
     virtual void parentMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex);
 
 private slots:
-    // The parent's moves, passed on as this object's own.
-    void relayParentAboutToBeMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
-                                   Hueloom::Object *newParent, int newIndex);
-    void relayParentMoved(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex, Hueloom::Object *newParent,
-                          int newIndex);
     // A child's new thumbnail, passed on as this object's own notice on this
     // object's thread.
     void relayChildThumbnailChanged(Hueloom::Object *object);
@@ -271,8 +267,13 @@ private:
     // dying. The caller holds this object's mutex.
     ObjectSP livingParentLocked() const;
     int indexOfChildLocked(const Object *child) const;
-    // The parent's moves no longer reach this object, which is leaving it.
-    void disconnectParentMoves(Object *parent);
+    using MoveAnnouncement = void (Object::*)(Object *, Object *, int, Object *, int);
+    // A move of this object, or of an ancestor, is passed on to the
+    // children as their ancestor's move: those taken before the move's
+    // signal goes out, unless signals are blocked, and still children after.
+    QList<ObjectSP> childrenToTell() const;
+    void tellChildrenOfMove(const QList<ObjectSP> &children, MoveAnnouncement announce, Object *object,
+                            Object *oldParent, int oldIndex, Object *newParent, int newIndex);
 
     mutable RecursiveMutex m_mutex;
     int m_identifier = 0;
@@ -281,6 +282,9 @@ private:
     QMap<QString, QSet<QString>> m_dependentProperties;
     Object *m_parent = nullptr;
     QList<ObjectSP> m_children;
+    // Held while m_children changes (under m_mutex too) or is read for
+    // passing on a move; nothing else is taken while it is held.
+    mutable QMutex m_childListMutex;
     // Cleared after the mutex is released, so it is atomic.
     std::atomic<bool> m_beingMoved{false};
     QIcon m_thumbnail;
