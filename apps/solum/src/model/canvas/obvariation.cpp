@@ -40,56 +40,6 @@ QSet<ObjectState *> rawSet(ObjectState *state)
 
 } // namespace
 
-namespace Private {
-
-void StateListeners::add(MultiPartItemState *state)
-{
-    QMutexLocker locker(&m_mutex);
-    if (m_listed.contains(state))
-        return;
-    m_listed.insert(state, Listed{m_nextSerial, m_entries.size()});
-    m_entries.append(Entry{state, m_nextSerial++});
-}
-
-void StateListeners::remove(MultiPartItemState *state)
-{
-    QMutexLocker locker(&m_mutex);
-    const auto it = m_listed.find(state);
-    if (it == m_listed.end())
-        return;
-    m_entries[it->index].state = nullptr;
-    m_listed.erase(it);
-    // Compacted once most entries are empty: a sheet closing lets all of
-    // its states go.
-    if (m_entries.size() < 32 || m_listed.size() * 2 > m_entries.size())
-        return;
-    int kept = 0;
-    for (const Entry &entry : qAsConst(m_entries)) {
-        if (!entry.state)
-            continue;
-        m_listed[entry.state].index = kept;
-        m_entries[kept++] = entry;
-    }
-    m_entries.resize(kept);
-}
-
-QVector<StateListeners::Entry> StateListeners::entries() const
-{
-    QMutexLocker locker(&m_mutex);
-    return m_entries;
-}
-
-bool StateListeners::isListed(const Entry &entry) const
-{
-    if (!entry.state)
-        return false;
-    QMutexLocker locker(&m_mutex);
-    const auto it = m_listed.constFind(entry.state);
-    return it != m_listed.constEnd() && it->serial == entry.serial;
-}
-
-} // namespace Private
-
 Variation::Variation(SheetItem *sheet)
     : m_owningSheet(sheet)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/base/CallList.h"
 #include "model/base/Object.h"
 #include "model/base/Palette.h"
 #include "model/base/PaletteProvider.h"
@@ -12,10 +13,8 @@
 #include <QColor>
 #include <QHash>
 #include <QList>
-#include <QMutex>
 #include <QPointer>
 #include <QSet>
-#include <QVector>
 
 #include <memory>
 
@@ -30,48 +29,9 @@ namespace Private {
 
 // The states that follow a variation's additions and removals of states,
 // told by a call each instead of a connection each (every state of a sheet
-// follows its variation). Shared by the variation and the states, so that
-// either may go first, on any thread; the lock is held only while the list
-// is read or changed, never while a state is told.
-class StateListeners
-{
-public:
-    void add(MultiPartItemState *state);
-    void remove(MultiPartItemState *state);
-    // Calls `tell` for each state listed, in the order they were listed; a
-    // state listed meanwhile is not told, one gone meanwhile no more: as
-    // with a signal's receivers.
-    template <typename Tell>
-    void tellEach(Tell &&tell) const
-    {
-        for (const Entry &entry : entries()) {
-            if (isListed(entry))
-                tell(entry.state);
-        }
-    }
-
-private:
-    // The serial tells a state from a later one made at the same address.
-    struct Entry
-    {
-        MultiPartItemState *state;
-        quint64 serial;
-    };
-    struct Listed
-    {
-        quint64 serial;
-        int index;
-    };
-
-    QVector<Entry> entries() const;
-    bool isListed(const Entry &entry) const;
-
-    mutable QMutex m_mutex;
-    // A state gone leaves an empty entry until the list is compacted.
-    QVector<Entry> m_entries;
-    QHash<MultiPartItemState *, Listed> m_listed;
-    quint64 m_nextSerial = 0;
-};
+// follows its variation). Shared by the variation and the states.
+class StateListeners : public CallList<MultiPartItemState>
+{ };
 
 } // namespace Private
 

@@ -11,45 +11,8 @@
 #include "model/canvas/obpreorderiterator.h"
 #include "model/canvas/obvariation.h"
 
-#include <algorithm>
-
 namespace Hueloom {
 namespace Canvas {
-
-namespace Private {
-
-void ItemStates::add(BaseItemState *state)
-{
-    QMutexLocker locker(&m_mutex);
-    m_states.append(Entry{state, m_nextSerial++});
-}
-
-void ItemStates::remove(BaseItemState *state)
-{
-    QMutexLocker locker(&m_mutex);
-    for (int i = 0; i < m_states.size(); ++i) {
-        if (m_states.at(i).state == state) {
-            m_states.remove(i);
-            return;
-        }
-    }
-}
-
-bool ItemStates::isListed(const Entry &entry) const
-{
-    QMutexLocker locker(&m_mutex);
-    return std::any_of(m_states.cbegin(), m_states.cend(), [&entry](const Entry &listed) {
-        return listed.state == entry.state && listed.serial == entry.serial;
-    });
-}
-
-QVarLengthArray<ItemStates::Entry, 4> ItemStates::list() const
-{
-    QMutexLocker locker(&m_mutex);
-    return m_states;
-}
-
-} // namespace Private
 
 BaseItem::BaseItem(const Brookhold::ResourceFilter &filter, Document *document)
     : ObjectWithState(document)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/base/Asset.h"
+#include "model/base/CallList.h"
 #include "model/brookhold/ResourceFilter.h"
 #include "model/brookhold/ResourceHandle.h"
 #include "model/brookhold/Variant.h"
@@ -9,10 +10,9 @@
 #include "model/canvas/obtransform.h"
 
 #include <QList>
-#include <QMutex>
-#include <QVarLengthArray>
 
 #include <memory>
+#include <utility>
 
 namespace Hueloom {
 namespace Canvas {
@@ -26,30 +26,9 @@ namespace Private {
 
 // The states of one item, which the item tells of its notices by a call each
 // instead of a connection each (an item has a state in every variation of
-// its sheet). Shared by the item and its states, so that either may go
-// first, on any thread; the lock is held only while the list is read or
-// changed, never while a state is told.
-class ItemStates
-{
-public:
-    // A state as listed; the serial tells a state from a later one made at
-    // the same address.
-    struct Entry
-    {
-        BaseItemState *state;
-        quint64 serial;
-    };
-
-    void add(BaseItemState *state);
-    void remove(BaseItemState *state);
-    bool isListed(const Entry &entry) const;
-    QVarLengthArray<Entry, 4> list() const;
-
-private:
-    mutable QMutex m_mutex;
-    QVarLengthArray<Entry, 4> m_states;
-    quint64 m_nextSerial = 0;
-};
+// its sheet). Shared by the item and its states.
+class ItemStates : public CallList<BaseItemState>
+{ };
 
 } // namespace Private
 
@@ -160,12 +139,8 @@ protected:
     template <typename Tell>
     void tellStates(Tell &&tell) const
     {
-        if (signalsBlocked())
-            return;
-        for (const Private::ItemStates::Entry &entry : m_states->list()) {
-            if (m_states->isListed(entry))
-                tell(entry.state);
-        }
+        if (!signalsBlocked())
+            m_states->tellEach(std::forward<Tell>(tell));
     }
 
 private slots:
