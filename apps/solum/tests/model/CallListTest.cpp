@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,17 @@ using Hueloom::CallList;
 
 constexpr int Pool = 64;
 
+enum class Op
+{
+    Add,
+    Remove,
+    // Removes by the serial of the receiver's listing before its last one.
+    RemoveOld,
+};
+
 struct Step
 {
-    bool add;
+    Op op;
     int from;
     int to; // exclusive
     int stride;
@@ -40,43 +49,63 @@ protected:
     std::array<int, Pool> receivers{};
 };
 
-// Short and long lists, across the switch to the index and back, with
-// removals that leave empty entries and compactions: the list tells what a
+// Short and long lists, with removals that leave empty entries, compactions,
+// and serials gone already or from an earlier listing: the list tells what a
 // plain vector of the same steps holds, in its order.
 TEST_F(CallListTest, TellsWhatIsListedInTheOrderListed)
 {
-    static_assert(CallList<int>::IndexFrom < 40, "the scripts must cross the index threshold");
     const std::vector<Script> scripts{
-        {"short, removed from the middle", {{true, 0, 6, 1}, {false, 1, 4, 2}, {true, 6, 8, 1}, {false, 7, 8, 1}}},
-        {"one past the threshold and back",
-         {{true, 0, CallList<int>::IndexFrom + 1, 1},
-          {false, CallList<int>::IndexFrom, CallList<int>::IndexFrom + 1, 1},
-          {false, 0, 9, 1},
-          {true, 30, 40, 1}}},
+        {"short, removed from the middle",
+         {{Op::Add, 0, 6, 1}, {Op::Remove, 1, 4, 2}, {Op::Add, 6, 8, 1}, {Op::Remove, 7, 8, 1}}},
         {"long, every third gone, then more",
-         {{true, 0, 40, 1}, {false, 0, 40, 3}, {true, 40, 48, 1}, {false, 1, 40, 3}, {true, 0, 10, 1}}},
-        {"shrinks below the threshold and grows past it again",
-         {{true, 0, 40, 1}, {false, 0, 36, 1}, {true, 2, 30, 1}, {false, 1, 40, 2}, {true, 48, 64, 1}}},
-        {"listed twice and gone twice",
-         {{true, 0, 20, 1}, {true, 0, 20, 1}, {false, 5, 6, 1}, {false, 5, 6, 1}, {true, 5, 6, 1}}},
-        {"all gone and listed again", {{true, 0, 50, 1}, {false, 0, 50, 1}, {true, 10, 30, 1}}},
+         {{Op::Add, 0, 40, 1},
+          {Op::Remove, 0, 40, 3},
+          {Op::Add, 40, 48, 1},
+          {Op::Remove, 1, 40, 3},
+          {Op::Add, 0, 10, 1}}},
+        {"shrinks to a few and grows again",
+         {{Op::Add, 0, 40, 1},
+          {Op::Remove, 0, 36, 1},
+          {Op::Add, 2, 30, 1},
+          {Op::Remove, 1, 40, 2},
+          {Op::Add, 48, 64, 1}}},
+        {"gone twice, listed again, then gone by its old serial",
+         {{Op::Add, 0, 20, 1},
+          {Op::Remove, 5, 6, 1},
+          {Op::Remove, 5, 6, 1},
+          {Op::Add, 5, 6, 1},
+          {Op::RemoveOld, 5, 6, 1},
+          {Op::Remove, 0, 20, 4}}},
+        {"all gone and listed again", {{Op::Add, 0, 50, 1}, {Op::Remove, 0, 50, 1}, {Op::Add, 10, 30, 1}}},
     };
     for (const Script &script : scripts) {
         SCOPED_TRACE(script.name);
         CallList<int> list;
         std::vector<int> expected;
+        // Each receiver's serials, the current listing's last.
+        std::map<int, std::vector<quint64>> serials;
         for (size_t s = 0; s < script.steps.size(); ++s) {
             const Step &step = script.steps[s];
             for (int i = step.from; i < step.to; i += step.stride) {
                 const auto at = std::find(expected.begin(), expected.end(), i);
-                if (step.add) {
-                    list.add(&receivers[size_t(i)]);
-                    if (at == expected.end())
-                        expected.push_back(i);
-                } else {
-                    list.remove(&receivers[size_t(i)]);
+                std::vector<quint64> &own = serials[i];
+                switch (step.op) {
+                case Op::Add:
+                    if (at != expected.end())
+                        break;
+                    own.push_back(list.add(&receivers[size_t(i)]));
+                    expected.push_back(i);
+                    break;
+                case Op::Remove:
+                    if (!own.empty())
+                        list.remove(own.back());
                     if (at != expected.end())
                         expected.erase(at);
+                    break;
+                case Op::RemoveOld:
+                    ASSERT_GE(own.size(), 2u);
+                    list.remove(own.at(own.size() - 2));
+                    break;
                 }
             }
             EXPECT_EQ(told(list), expected) << "after step " << s;
@@ -93,8 +122,9 @@ TEST_F(CallListTest, ATellingSeesTheListAsItWasSaveForThoseGone)
     for (const int length : {6, 40}) {
         SCOPED_TRACE(length);
         CallList<int> list;
+        std::vector<quint64> serials;
         for (int i = 0; i < length; ++i)
-            list.add(&receivers[size_t(i)]);
+            serials.push_back(list.add(&receivers[size_t(i)]));
         const int relisted = length - 1;
         std::vector<int> heard;
         list.tellEach([&](int *receiver) {
@@ -103,8 +133,8 @@ TEST_F(CallListTest, ATellingSeesTheListAsItWasSaveForThoseGone)
             if (index != 0)
                 return;
             for (int i = 1; i < length - 1; i += 2)
-                list.remove(&receivers[size_t(i)]);
-            list.remove(&receivers[size_t(relisted)]);
+                list.remove(serials[size_t(i)]);
+            list.remove(serials[size_t(relisted)]);
             list.add(&receivers[size_t(relisted)]);
             list.add(&receivers[size_t(Pool - 1)]);
         });

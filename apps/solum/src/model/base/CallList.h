@@ -1,9 +1,10 @@
 #pragma once
 
-#include <QHash>
 #include <QMutex>
 #include <QVarLengthArray>
 #include <QtGlobal>
+
+#include <algorithm>
 
 namespace Hueloom {
 
@@ -13,53 +14,36 @@ namespace Hueloom {
 // on any thread; the lock is held only while the list is read or changed,
 // never while a receiver is told.
 //
-// Most lists are short (an item's states): they live inline and are searched.
-// A long one (a variation's states) gets a hash index, and a receiver gone
-// leaves an empty entry until most are empty, so that a sheet letting all of
-// its states go stays linear.
+// A receiver is listed once and known by the serial it is given, so the
+// list stays in serial order and is searched by halves: listing costs an
+// append, whatever the length. A receiver gone leaves an empty entry until
+// half are empty, so that a sheet letting all of its states go stays
+// linear.
 template <typename T, int Inline = 4>
 class CallList
 {
 public:
-    // A list longer than this is indexed.
-    static constexpr int IndexFrom = 16;
-
     CallList() = default;
     CallList(const CallList &) = delete;
     CallList &operator=(const CallList &) = delete;
 
-    // Lists `receiver` last, unless it is listed already.
-    void add(T *receiver)
+    // Lists `receiver` last; remove takes the serial returned.
+    quint64 add(T *receiver)
     {
-        if (!receiver)
-            return;
         QMutexLocker locker(&m_mutex);
-        if (find(receiver) >= 0)
-            return;
-        if (m_indexed)
-            m_index.insert(receiver, m_entries.size());
-        m_entries.append(Entry{receiver, m_nextSerial++});
+        const quint64 serial = m_nextSerial++;
+        m_entries.append(Entry{receiver, serial});
         ++m_listed;
-        if (!m_indexed && m_entries.size() > IndexFrom)
-            buildIndex();
+        return serial;
     }
 
-    void remove(T *receiver)
+    void remove(quint64 serial)
     {
         QMutexLocker locker(&m_mutex);
-        if (!m_indexed) {
-            const int i = find(receiver);
-            if (i >= 0) {
-                m_entries.remove(i);
-                --m_listed;
-            }
+        const int i = position(serial);
+        if (i >= m_entries.size() || m_entries.at(i).serial != serial || !m_entries.at(i).receiver)
             return;
-        }
-        const auto it = m_index.find(receiver);
-        if (it == m_index.end())
-            return;
-        m_entries[it.value()].receiver = nullptr;
-        m_index.erase(it);
+        m_entries[i].receiver = nullptr;
         --m_listed;
         if (m_listed * 2 <= m_entries.size())
             compact();
@@ -67,87 +51,61 @@ public:
 
     // Calls `tell` for each receiver, in the order they were listed; one
     // listed meanwhile is not told, one gone meanwhile no more: as with a
-    // signal's receivers.
+    // signal's receivers. Walked by serial, so nothing is copied.
     template <typename Tell>
     void tellEach(Tell &&tell) const
     {
-        for (const Entry &entry : snapshot()) {
-            if (entry.receiver && isListed(entry))
-                tell(entry.receiver);
+        quint64 next = 0;
+        quint64 end;
+        {
+            QMutexLocker locker(&m_mutex);
+            end = m_nextSerial;
+        }
+        for (;;) {
+            T *receiver = nullptr;
+            {
+                QMutexLocker locker(&m_mutex);
+                int i = position(next);
+                while (i < m_entries.size() && !m_entries.at(i).receiver)
+                    ++i;
+                if (i >= m_entries.size() || m_entries.at(i).serial >= end)
+                    return;
+                receiver = m_entries.at(i).receiver;
+                next = m_entries.at(i).serial + 1;
+            }
+            tell(receiver);
         }
     }
 
 private:
-    // The serial tells a receiver from a later one made at the same address.
-    // An empty entry (no receiver) is one gone from an indexed list.
+    // An entry without a receiver is one gone; it keeps its serial, so the
+    // list stays sorted.
     struct Entry
     {
         T *receiver;
         quint64 serial;
     };
-    using Entries = QVarLengthArray<Entry, Inline>;
 
-    Entries snapshot() const
+    // The first entry of `serial` or later; the lock is held.
+    int position(quint64 serial) const
     {
-        QMutexLocker locker(&m_mutex);
-        return m_entries;
+        const auto at = std::lower_bound(m_entries.cbegin(), m_entries.cend(), serial,
+                                         [](const Entry &entry, quint64 wanted) { return entry.serial < wanted; });
+        return int(at - m_entries.cbegin());
     }
 
-    bool isListed(const Entry &entry) const
-    {
-        QMutexLocker locker(&m_mutex);
-        const int i = find(entry.receiver);
-        return i >= 0 && m_entries.at(i).serial == entry.serial;
-    }
-
-    // The position of `receiver`, or -1; the lock is held.
-    int find(T *receiver) const
-    {
-        if (m_indexed)
-            return m_index.value(receiver, -1);
-        for (int i = 0; i < m_entries.size(); ++i) {
-            if (m_entries.at(i).receiver == receiver)
-                return i;
-        }
-        return -1;
-    }
-
-    // The lock is held; an unindexed list has no empty entries.
-    void buildIndex()
-    {
-        m_index.reserve(m_entries.size());
-        for (int i = 0; i < m_entries.size(); ++i)
-            m_index.insert(m_entries.at(i).receiver, i);
-        m_indexed = true;
-    }
-
-    // Drops the empty entries; a list that is short again loses its index.
+    // Drops the empty entries; the lock is held.
     void compact()
     {
-        const bool indexed = m_listed > IndexFrom;
-        if (!indexed) {
-            m_index = QHash<T *, int>();
-            m_indexed = false;
-        }
-        int kept = 0;
-        for (int i = 0; i < m_entries.size(); ++i) {
-            const Entry entry = m_entries.at(i);
-            if (!entry.receiver)
-                continue;
-            if (indexed)
-                m_index[entry.receiver] = kept;
-            m_entries[kept++] = entry;
-        }
-        m_entries.resize(kept);
-        if (!indexed)
+        const auto kept
+            = std::remove_if(m_entries.begin(), m_entries.end(), [](const Entry &entry) { return !entry.receiver; });
+        m_entries.resize(int(kept - m_entries.begin()));
+        if (m_entries.size() <= Inline)
             m_entries.squeeze();
     }
 
     mutable QMutex m_mutex;
-    Entries m_entries;
-    // Receiver to position, while the list is long.
-    QHash<T *, int> m_index;
-    bool m_indexed = false;
+    QVarLengthArray<Entry, Inline> m_entries;
     int m_listed = 0;
     quint64 m_nextSerial = 0;
 };

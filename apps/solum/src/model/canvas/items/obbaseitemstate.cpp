@@ -139,7 +139,7 @@ BaseItemState::BaseItemState(const BaseItemState &other, BaseItem *item, Variati
 BaseItemState::~BaseItemState()
 {
     if (m_itemStates)
-        m_itemStates->remove(this);
+        m_itemStates->remove(m_itemStatesSerial);
     // A script may keep the variant past the state.
     m_source->setOwner(nullptr);
     static_cast<SourceVariant *>(m_source.data())->setState(nullptr);
@@ -164,7 +164,7 @@ void BaseItemState::makeConnections()
     // connection would have heard it: a document has many thousand states.
     if (BaseItem *item = BaseItemState::owningItem()) {
         m_itemStates = item->itemStates();
-        m_itemStates->add(this);
+        m_itemStatesSerial = m_itemStates->add(this);
     }
     m_localTransform.setOwner(this);
     m_source->setOwner(this);

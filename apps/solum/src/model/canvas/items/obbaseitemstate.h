@@ -146,6 +146,7 @@ private:
     Brookhold::VariantSP m_source;
     // The list of the item's states this state is in; kept past the item.
     std::shared_ptr<Private::ItemStates> m_itemStates;
+    quint64 m_itemStatesSerial = 0;
     Private::BaseItemParentTransformHandle m_parentTransformHandle;
     LocalTransform m_localTransform;
     WorldTransform m_worldTransform;

@@ -403,7 +403,7 @@ MultiPartItemState::~MultiPartItemState()
     if (variation && !variation->isBeingDestroyed())
         removeMaterialStatesFromVariation();
     if (m_variationListeners)
-        m_variationListeners->remove(this);
+        m_variationListeners->remove(m_variationListenerSerial);
 }
 
 void MultiPartItemState::makeConnections()
@@ -412,7 +412,7 @@ void MultiPartItemState::makeConnections()
     // statesRemoved, instead of by two connections of every state.
     if (Variation *variation = owningVariation()) {
         m_variationListeners = variation->stateListeners();
-        m_variationListeners->add(this);
+        m_variationListenerSerial = m_variationListeners->add(this);
     }
 }
 

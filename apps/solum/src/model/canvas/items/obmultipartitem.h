@@ -178,6 +178,7 @@ private:
     // The list of the variation's listening states this state is in; kept
     // past the variation.
     std::shared_ptr<Private::StateListeners> m_variationListeners;
+    quint64 m_variationListenerSerial = 0;
 };
 
 using MultiPartItemStateSP = ObjectPointer<MultiPartItemState>;
