@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <utility>
 
 namespace Hueloom {
 
@@ -55,12 +56,22 @@ public:
     template <typename Tell>
     void tellEach(Tell &&tell) const
     {
+        tellEachBefore(mark(), std::forward<Tell>(tell));
+    }
+
+    // What is listed from now on is after the mark.
+    quint64 mark() const
+    {
+        QMutexLocker locker(&m_mutex);
+        return m_nextSerial;
+    }
+
+    // As tellEach, for the receivers listed before `end`, a mark taken
+    // earlier.
+    template <typename Tell>
+    void tellEachBefore(quint64 end, Tell &&tell) const
+    {
         quint64 next = 0;
-        quint64 end;
-        {
-            QMutexLocker locker(&m_mutex);
-            end = m_nextSerial;
-        }
         for (;;) {
             T *receiver = nullptr;
             {

@@ -502,20 +502,28 @@ void Object::announceAboutToBeMoved(Object *object, Object *oldParent, int oldIn
 
 void Object::announceMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
 {
-    if (!signalsBlocked())
+    const bool blocked = signalsBlocked();
+    if (!blocked)
         movedFirst(object, oldParent, oldIndex, newParent, newIndex);
     const QList<ObjectSP> children = childrenToTell();
+    const quint64 mark = blocked ? 0 : moveMark();
     emit objectMoved(object, oldParent, oldIndex, newParent, newIndex);
     tellChildrenOfMove(children, &Object::announceParentMoved, object, oldParent, oldIndex, newParent, newIndex);
+    if (!blocked)
+        movedLast(mark, object, oldParent, oldIndex, newParent, newIndex);
 }
 
 void Object::announceParentMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
 {
-    if (!signalsBlocked())
+    const bool blocked = signalsBlocked();
+    if (!blocked)
         parentMovedFirst(object, oldParent, oldIndex, newParent, newIndex);
     const QList<ObjectSP> children = childrenToTell();
+    const quint64 mark = blocked ? 0 : moveMark();
     emit objectParentMoved(object, oldParent, oldIndex, newParent, newIndex);
     tellChildrenOfMove(children, &Object::announceParentMoved, object, oldParent, oldIndex, newParent, newIndex);
+    if (!blocked)
+        movedLast(mark, object, oldParent, oldIndex, newParent, newIndex);
 }
 
 // The list's own lock, not the object's: a move announced with this object
@@ -553,6 +561,15 @@ void Object::aboutToBeMovedFirst(Object *, Object *, int, Object *, int)
 }
 
 void Object::movedFirst(Object *, Object *, int, Object *, int)
+{
+}
+
+quint64 Object::moveMark() const
+{
+    return 0;
+}
+
+void Object::movedLast(quint64, Object *, Object *, int, Object *, int)
 {
 }
 

@@ -250,6 +250,15 @@ protected:
     virtual void aboutToBeMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex);
     virtual void movedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex);
     virtual void parentMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex);
+    // Told of a move of the object or of an ancestor after every receiver
+    // of objectMoved or objectParentMoved and after the children, unless
+    // signals were blocked as it went out: for followers of a kind that
+    // must hear last and come by the thousand. `mark` is what moveMark
+    // gave just before the signal went out, so that followers that came
+    // meanwhile are passed over, as receivers connected meanwhile are.
+    virtual quint64 moveMark() const;
+    virtual void movedLast(quint64 mark, Object *object, Object *oldParent, int oldIndex, Object *newParent,
+                           int newIndex);
 
 private slots:
     // A child's new thumbnail, passed on as this object's own notice on this

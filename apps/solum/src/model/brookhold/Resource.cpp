@@ -198,6 +198,18 @@ void Resource::parentMovedFirst(Object *, Object *, int, Object *, int)
     onParentChanged();
 }
 
+quint64 Resource::moveMark() const
+{
+    return m_followers->mark();
+}
+
+void Resource::movedLast(quint64 mark, Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
+{
+    m_followers->tellEachBefore(mark, [&](ResourceHandle *handle) {
+        handle->onResourceMoved(object, oldParent, oldIndex, newParent, newIndex);
+    });
+}
+
 namespace {
 
 using DependentTable = QHash<QString, QSet<QString>>;

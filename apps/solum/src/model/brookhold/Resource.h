@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/base/Asset.h"
+#include "model/base/CallList.h"
 #include "model/base/Object.h"
 #include "model/base/Unloadable.h"
 #include "model/brookhold/AssetLoader.h"
@@ -189,6 +190,9 @@ protected:
     void aboutToBeMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) override;
     void movedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) override;
     void parentMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) override;
+    quint64 moveMark() const override;
+    void movedLast(quint64 mark, Object *object, Object *oldParent, int oldIndex, Object *newParent,
+                   int newIndex) override;
     bool isWatchingForSubresourcesWithEmbeddedData() const;
     // Called after the embedded-data watch count rose from 0 to 1.
     virtual void loadEmbeddedResources();
@@ -217,7 +221,10 @@ private slots:
 private:
     friend class Manager;
     friend class Repository;
+    friend class ResourceHandle;
     friend class ThumbnailLoaderThread;
+
+    using Followers = CallList<ResourceHandle>;
 
     void setUp();
     void connectAsset(Asset *asset, bool loading);
@@ -264,6 +271,10 @@ private:
     mutable QHash<QString, int> m_childIndex;
     mutable bool m_childIndexValid = false;
     mutable quint64 m_childIndexGeneration = 0;
+    // The handles bound to this resource, which follow its moves after the
+    // receivers of its signals: a shared image has one per state naming it.
+    // Shared with them, since a weak handle may outlive the resource.
+    const std::shared_ptr<Followers> m_followers = std::make_shared<Followers>();
 };
 
 } // namespace Brookhold

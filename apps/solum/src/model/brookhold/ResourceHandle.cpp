@@ -164,8 +164,6 @@ enum BoundConnection
 {
     Bound_PassMoved,
     Bound_PassChildMoved,
-    Bound_FollowMoved,
-    Bound_FollowParentMoved,
     Bound_Changed,
     Bound_PassReferenceTarget,
     Bound_PassAsset,
@@ -193,7 +191,6 @@ const BoundIndexes &boundIndexes()
             return index;
         };
         const int moved = QMetaMethod::fromSignal(static_cast<Moved>(&Object::objectMoved)).methodIndex();
-        const int followMoved = slot("onResourceMoved(Hueloom::Object*,Hueloom::Object*,int,Hueloom::Object*,int)");
         BoundIndexes result;
         result.signal[Bound_PassMoved] = moved;
         result.method[Bound_PassMoved]
@@ -202,11 +199,6 @@ const BoundIndexes &boundIndexes()
             = QMetaMethod::fromSignal(static_cast<Moved>(&Object::objectChildMoved)).methodIndex();
         result.method[Bound_PassChildMoved]
             = QMetaMethod::fromSignal(static_cast<HandleMoved>(&ResourceHandle::objectChildMoved)).methodIndex();
-        result.signal[Bound_FollowMoved] = moved;
-        result.method[Bound_FollowMoved] = followMoved;
-        result.signal[Bound_FollowParentMoved]
-            = QMetaMethod::fromSignal(static_cast<Moved>(&Object::objectParentMoved)).methodIndex();
-        result.method[Bound_FollowParentMoved] = followMoved;
         result.signal[Bound_Changed]
             = QMetaMethod::fromSignal(static_cast<Changed>(&Object::objectChanged)).methodIndex();
         result.method[Bound_Changed] = slot("onObjectChanged(Hueloom::Object*,QString)");
@@ -240,15 +232,16 @@ void ResourceHandle::bindToResource()
     if (Resource *resource = m_boundResource) {
         if (!m_isWeak)
             resource->incReferences();
-        // Listeners of the handle's objectMoved hear of a move before the
-        // handle re-resolves itself: connections run in the order made.
         for (int slot = Bound_PassMoved; slot < Bound_Destroyed; ++slot) {
-            const bool always = slot == Bound_FollowMoved || slot == Bound_FollowParentMoved;
-            if (always || (m_heard & (1u << slot)))
+            if (m_heard & (1u << slot))
                 connectToBound(slot);
         }
         if (m_isWeak)
             connectToBound(Bound_Destroyed);
+        // Follows the resource's moves after their receivers, so listeners of
+        // the handle's objectMoved hear of a move before it re-resolves.
+        m_followed = resource->m_followers;
+        m_followSerial = m_followed->add(this);
         if (manager)
             manager->addActiveResourceHandle(*this);
     } else if (!m_stringIdentifier.isEmpty()) {
@@ -289,14 +282,7 @@ void ResourceHandle::connectNotify(const QMetaMethod &signal)
     m_heard |= quint8(1u << slot);
     if (!m_boundResource)
         return;
-    if (slot == Bound_PassMoved) {
-        // Passed on before the handle follows the move, as when bound.
-        disconnect(m_connections[Bound_FollowMoved]);
-        connectToBound(Bound_PassMoved);
-        connectToBound(Bound_FollowMoved);
-    } else {
-        connectToBound(slot);
-    }
+    connectToBound(slot);
 }
 
 void ResourceHandle::unbindFromResource()
@@ -316,6 +302,7 @@ void ResourceHandle::unbindFromResource()
                 disconnect(connection);
             connection = QMetaObject::Connection();
         }
+        stopFollowing();
         m_boundResource = nullptr;
         if (!m_isWeak)
             resource->decReferences();
@@ -535,6 +522,14 @@ void ResourceHandle::onResourceMoved(Object *, Object *oldParent, int, Object *n
         resourceRemoved();
 }
 
+void ResourceHandle::stopFollowing()
+{
+    if (!m_followed)
+        return;
+    m_followed->remove(m_followSerial);
+    m_followed.reset();
+}
+
 void ResourceHandle::onBoundResourceDestroyed()
 {
     ObjectMutexLocker locker(m_mutex);
@@ -542,6 +537,7 @@ void ResourceHandle::onBoundResourceDestroyed()
         return;
     if (Manager *manager = Manager::InstancePtr())
         manager->removeActiveResourceHandle(*this);
+    stopFollowing();
     m_boundResource = nullptr;
     if (!m_stringIdentifier.isEmpty()) {
         if (Manager *manager = Manager::InstancePtr())

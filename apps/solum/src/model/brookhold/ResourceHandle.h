@@ -120,6 +120,7 @@ protected:
 
 private:
     friend class Manager;
+    friend class Resource;
 
     static QString normalised(const QString &stringIdentifier);
     QString stringIdentifierCopy() const;
@@ -130,6 +131,8 @@ private:
     // The caller holds m_mutex and a bound resource.
     void connectToBound(int slot);
     void unbindFromResource();
+    // The caller holds m_mutex.
+    void stopFollowing();
     // Reserved to the manager.
     void resourceAppeared(const ResourceLocked &locked);
     void resourceRemoved();
@@ -138,7 +141,11 @@ private:
     const LockOrder::Named m_mutexName{&m_mutex, "resource handle"};
     Resource *m_boundResource = nullptr;
     // The connections to the bound resource, let go one by one on unbinding.
-    QMetaObject::Connection m_connections[8];
+    QMetaObject::Connection m_connections[6];
+    // The bound resource's followers, which this handle is one of, and its
+    // serial there.
+    std::shared_ptr<CallList<ResourceHandle>> m_followed;
+    quint64 m_followSerial = 0;
     QString m_stringIdentifier;
     bool m_isWeak = false;
     // The connections that pass the resource's notices on, made only once
