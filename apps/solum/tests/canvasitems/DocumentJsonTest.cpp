@@ -278,6 +278,27 @@ TEST_F(DocumentJsonTest, AReadingPassFindsWhatAnIdentifierNamesNow)
     EXPECT_EQ(context.findResource(QStringLiteral("/Repo/Proj/f/a.png")).data(), successor.data());
     image->removeFromParent();
     EXPECT_TRUE(context.findResource(b).isNull()) << "let go";
+
+    // An ancestor renamed or moved changes the identifier too, and so does
+    // a change made with signals blocked.
+    const QString inFolder = QStringLiteral("/Repo/Proj/f/a.png");
+    ASSERT_EQ(context.findResource(inFolder).data(), successor.data());
+    ASSERT_EQ(context.findResource(inFolder).data(), successor.data());
+    folder->setStringIdentifier(QStringLiteral("g"));
+    EXPECT_TRUE(context.findResource(inFolder).isNull()) << "its folder renamed";
+    const QString renamed = QStringLiteral("/Repo/Proj/g/a.png");
+    const ResourceSP other = addChild(projectFolder, QStringLiteral("o"), ResourceType_Directory);
+    ASSERT_EQ(context.findResource(renamed).data(), successor.data());
+    ASSERT_EQ(context.findResource(renamed).data(), successor.data());
+    folder->blockSignals(true);
+    folder->insertToParent(other.data(), -1, false);
+    folder->blockSignals(false);
+    EXPECT_TRUE(context.findResource(renamed).isNull()) << "its folder moved, signals blocked";
+    EXPECT_EQ(context.findResource(QStringLiteral("/Repo/Proj/o/g/a.png")).data(), successor.data());
+    successor->blockSignals(true);
+    successor->setStringIdentifier(QStringLiteral("c.png"));
+    successor->blockSignals(false);
+    EXPECT_TRUE(context.findResource(QStringLiteral("/Repo/Proj/o/g/a.png")).isNull()) << "renamed, signals blocked";
 }
 
 TEST_F(DocumentJsonTest, RoundTripGivesTheSameBytes)

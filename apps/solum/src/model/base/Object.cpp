@@ -564,6 +564,10 @@ void Object::movedFirst(Object *, Object *, int, Object *, int)
 {
 }
 
+void Object::parentChanged()
+{
+}
+
 quint64 Object::moveMark() const
 {
     return 0;
@@ -661,6 +665,7 @@ void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
                                                                           : ObjectMutexLocker::Hold::Take);
 
         m_parent = parent;
+        parentChanged();
         {
             QMutexLocker listLocker(&parent->m_childListMutex);
             if (index < 0 || index >= parent->m_children.size())
@@ -735,6 +740,7 @@ int Object::insertChildren(const QList<ObjectSP> &children, int index)
     for (Object *child : qAsConst(batch)) {
         ObjectMutexLocker locker(child->m_mutex);
         child->m_parent = this;
+        child->parentChanged();
         child->connectBubbledSignals(this);
     }
 
@@ -781,6 +787,7 @@ void Object::removeFromParent()
     }
 
     m_parent = nullptr;
+    parentChanged();
     parentLocker.unlock();
     locker.unlock();
 

@@ -256,6 +256,9 @@ protected:
     // must hear last and come by the thousand. `mark` is what moveMark
     // gave just before the signal went out, so that followers that came
     // meanwhile are passed over, as receivers connected meanwhile are.
+    // Run just after the object's parent changed, with the tree locked and
+    // whether or not signals are blocked: nothing may be locked or told.
+    virtual void parentChanged();
     virtual quint64 moveMark() const;
     virtual void movedLast(quint64 mark, Object *object, Object *oldParent, int oldIndex, Object *newParent,
                            int newIndex);

@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QThread>
 
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -196,6 +197,27 @@ void Resource::movedFirst(Object *, Object *, int, Object *, int)
 void Resource::parentMovedFirst(Object *, Object *, int, Object *, int)
 {
     onParentChanged();
+}
+
+namespace {
+
+std::atomic<quint64> g_pathChanges{0};
+
+void countPathChange()
+{
+    g_pathChanges.fetch_add(1, std::memory_order_acq_rel);
+}
+
+} // namespace
+
+quint64 Resource::pathStamp()
+{
+    return g_pathChanges.load(std::memory_order_acquire);
+}
+
+void Resource::parentChanged()
+{
+    countPathChange();
 }
 
 quint64 Resource::moveMark() const
@@ -893,6 +915,7 @@ void Resource::setStringIdentifier(const QString &stringIdentifier)
     }
     const bool nameFollows = name() == old;
     m_stringIdentifier = stringIdentifier;
+    countPathChange();
     if (auto parent = parentResource())
         parent->invalidateChildIndex();
     if (!old.isEmpty() && repository) {
@@ -917,8 +940,10 @@ void Resource::setFirstStringIdentifier(const QString &stringIdentifier)
     if (first) {
         ObjectMutexLocker locker(mutex());
         first = m_stringIdentifier.isEmpty() && !m_repository;
-        if (first)
+        if (first) {
             m_stringIdentifier = stringIdentifier;
+            countPathChange();
+        }
     }
     if (!first) {
         setStringIdentifier(stringIdentifier);

@@ -106,6 +106,9 @@ public:
     QString absoluteStringId() const;
     // absoluteStringId() == identifier, without building the identifier.
     bool hasAbsoluteStringId(QStringView identifier) const;
+    // Counts every change of a resource's identifier or parent, after the
+    // change: while it stays the same, so does every absolute identifier.
+    static quint64 pathStamp();
     QString repositoryStringId() const;
     ResourceSP repository() const;
     Q_INVOKABLE Hueloom::Brookhold::ResourceSP parentResource() const;
@@ -190,6 +193,7 @@ protected:
     void aboutToBeMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) override;
     void movedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) override;
     void parentMovedFirst(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex) override;
+    void parentChanged() override;
     quint64 moveMark() const override;
     void movedLast(quint64 mark, Object *object, Object *oldParent, int oldIndex, Object *newParent,
                    int newIndex) override;

@@ -106,18 +106,28 @@ Brookhold::ResourceSP ReadWriteContext::findResource(const QString &normalisedId
     // A resource renamed, moved or let go since it was found is looked up
     // anew; one reached through a link never carries the identifier itself,
     // so it is looked up each time.
+    // Taken before the check: a change after it counts again.
+    const quint64 stamp = Brookhold::Resource::pathStamp();
     if (m_lastFound && normalisedIdentifier == m_lastFoundIdentifier) {
-        if (!m_lastFound->isBeingMoved() && m_lastFound->hasAbsoluteStringId(normalisedIdentifier))
+        if (m_lastFoundChecked && stamp == m_lastFoundStamp && !m_lastFound->isBeingMoved())
             return m_lastFound;
+        if (!m_lastFound->isBeingMoved() && m_lastFound->hasAbsoluteStringId(normalisedIdentifier)) {
+            m_lastFoundChecked = true;
+            m_lastFoundStamp = stamp;
+            return m_lastFound;
+        }
     } else {
         const auto entry = m_found.constFind(normalisedIdentifier);
         if (entry != m_found.constEnd() && !entry.value()->isBeingMoved()
             && entry.value()->hasAbsoluteStringId(normalisedIdentifier)) {
             m_lastFoundIdentifier = normalisedIdentifier;
             m_lastFound = entry.value();
+            m_lastFoundChecked = true;
+            m_lastFoundStamp = stamp;
             return m_lastFound;
         }
     }
+    m_lastFoundChecked = false;
     Brookhold::ResourceSP found = Brookhold::ResourceHandle::findResource(normalisedIdentifier);
     if (found)
         m_found.insert(normalisedIdentifier, found);

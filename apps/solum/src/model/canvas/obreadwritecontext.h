@@ -55,6 +55,10 @@ private:
     mutable QString m_lastAbsolute;
     mutable QString m_lastFoundIdentifier;
     mutable Brookhold::ResourceSP m_lastFound;
+    // Whether the last one found carries its identifier itself, as of the
+    // resources' path stamp then: while that stays, it still does.
+    mutable bool m_lastFoundChecked = false;
+    mutable quint64 m_lastFoundStamp = 0;
 };
 
 } // namespace Canvas
