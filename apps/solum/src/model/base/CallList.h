@@ -1,10 +1,10 @@
 #pragma once
 
-#include <QMutex>
 #include <QVarLengthArray>
 #include <QtGlobal>
 
 #include <algorithm>
+#include <mutex>
 #include <utility>
 
 namespace Hueloom {
@@ -31,7 +31,7 @@ public:
     // Lists `receiver` last; remove takes the serial returned.
     quint64 add(T *receiver)
     {
-        QMutexLocker locker(&m_mutex);
+        const std::lock_guard<std::mutex> locker(m_mutex);
         const quint64 serial = m_nextSerial++;
         m_entries.append(Entry{receiver, serial});
         ++m_listed;
@@ -40,7 +40,7 @@ public:
 
     void remove(quint64 serial)
     {
-        QMutexLocker locker(&m_mutex);
+        const std::lock_guard<std::mutex> locker(m_mutex);
         const int i = position(serial);
         if (i >= m_entries.size() || m_entries.at(i).serial != serial || !m_entries.at(i).receiver)
             return;
@@ -62,7 +62,7 @@ public:
     // What is listed from now on is after the mark.
     quint64 mark() const
     {
-        QMutexLocker locker(&m_mutex);
+        const std::lock_guard<std::mutex> locker(m_mutex);
         return m_nextSerial;
     }
 
@@ -75,7 +75,7 @@ public:
         for (;;) {
             T *receiver = nullptr;
             {
-                QMutexLocker locker(&m_mutex);
+                const std::lock_guard<std::mutex> locker(m_mutex);
                 int i = position(next);
                 while (i < m_entries.size() && !m_entries.at(i).receiver)
                     ++i;
@@ -115,7 +115,9 @@ private:
             m_entries.squeeze();
     }
 
-    mutable QMutex m_mutex;
+    // A standard mutex: the thread sanitizer sees its hand-overs, not
+    // those of QMutex, which lives in the uninstrumented Qt library.
+    mutable std::mutex m_mutex;
     QVarLengthArray<Entry, Inline> m_entries;
     int m_listed = 0;
     quint64 m_nextSerial = 0;

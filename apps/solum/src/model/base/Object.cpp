@@ -62,6 +62,29 @@ const SignalIndexes &signalIndexes()
     return indexes;
 }
 
+// The children list's leaf lock. A QMutex hands over inside the Qt library,
+// which the thread sanitizer does not see, so the hand-over is told to it.
+class ChildListLocker
+{
+public:
+    explicit ChildListLocker(QMutex &mutex)
+        : m_mutex(mutex)
+    {
+        m_mutex.lock();
+        tsanAcquired(m_mutex);
+    }
+    ~ChildListLocker()
+    {
+        tsanReleasing(m_mutex);
+        m_mutex.unlock();
+    }
+    ChildListLocker(const ChildListLocker &) = delete;
+    ChildListLocker &operator=(const ChildListLocker &) = delete;
+
+private:
+    QMutex &m_mutex;
+};
+
 const char *objectKind(const void *owner)
 {
     return static_cast<const Object *>(owner)->metaObject()->className();
@@ -533,7 +556,7 @@ QList<ObjectSP> Object::childrenToTell() const
 {
     if (signalsBlocked())
         return QList<ObjectSP>();
-    QMutexLocker listLocker(&m_childListMutex);
+    const ChildListLocker listLocker(m_childListMutex);
     return m_children;
 }
 
@@ -548,7 +571,7 @@ void Object::tellChildrenOfMove(const QList<ObjectSP> &children, MoveAnnouncemen
         Object *child = children.at(i).data();
         bool stillChild;
         {
-            QMutexLocker listLocker(&m_childListMutex);
+            const ChildListLocker listLocker(m_childListMutex);
             stillChild = (i < m_children.size() && m_children.at(i).data() == child) || indexOfChildLocked(child) >= 0;
         }
         if (stillChild)
@@ -652,7 +675,7 @@ void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
         ObjectSP self(this);
         const int at = oldParent->indexOfChildLocked(this);
         if (at >= 0) {
-            QMutexLocker listLocker(&oldParent->m_childListMutex);
+            const ChildListLocker listLocker(oldParent->m_childListMutex);
             oldParent->m_children.removeAt(at);
         }
         self.reset();
@@ -667,7 +690,7 @@ void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
         m_parent = parent;
         parentChanged();
         {
-            QMutexLocker listLocker(&parent->m_childListMutex);
+            const ChildListLocker listLocker(parent->m_childListMutex);
             if (index < 0 || index >= parent->m_children.size())
                 parent->m_children.append(ObjectSP(this));
             else
@@ -732,7 +755,7 @@ int Object::insertChildren(const QList<ObjectSP> &children, int index)
         ObjectMutexLocker locker(m_mutex);
         // A listener may have changed the children meanwhile.
         index = qMin(index, m_children.size());
-        QMutexLocker listLocker(&m_childListMutex);
+        const ChildListLocker listLocker(m_childListMutex);
         m_children.reserve(m_children.size() + batch.size());
         for (int i = 0; i < batch.size(); ++i)
             m_children.insert(index + i, ObjectSP(batch.at(i)));
@@ -781,7 +804,7 @@ void Object::removeFromParent()
         // A listener may have changed the children meanwhile.
         const int at = oldParent->indexOfChildLocked(this);
         if (at >= 0) {
-            QMutexLocker listLocker(&oldParent->m_childListMutex);
+            const ChildListLocker listLocker(oldParent->m_childListMutex);
             oldParent->m_children.removeAt(at);
         }
     }
