@@ -69,20 +69,18 @@ class ChildListLocker
 public:
     explicit ChildListLocker(QMutex &mutex)
         : m_mutex(mutex)
+        , m_locker(&mutex)
     {
-        m_mutex.lock();
         tsanAcquired(m_mutex);
     }
-    ~ChildListLocker()
-    {
-        tsanReleasing(m_mutex);
-        m_mutex.unlock();
-    }
+    // Told before the locker lets go.
+    ~ChildListLocker() { tsanReleasing(m_mutex); }
     ChildListLocker(const ChildListLocker &) = delete;
     ChildListLocker &operator=(const ChildListLocker &) = delete;
 
 private:
     QMutex &m_mutex;
+    QMutexLocker m_locker;
 };
 
 const char *objectKind(const void *owner)
