@@ -195,6 +195,37 @@ TEST(GridViewTest, ContentBeyondAHundredThousandPixelsIsShown)
     EXPECT_EQ(view.indexAt(last.center()), model.index(2999, 0));
 }
 
+// The root section is a child of the viewport and can die first, as when a
+// panel goes while its events are still pending: the show and resize that
+// reach the view afterwards find no sections, and a reset builds them anew.
+TEST(GridViewTest, AViewWhoseRootSectionIsGoneStillShowsAndResizes)
+{
+    Tree tree;
+    ShownView shown(&tree.model);
+    GridView &view = shown.view;
+    ASSERT_TRUE(view.branchWidget(tree.c->index()));
+    view.hide();
+    delete view.rootBranch();
+    EXPECT_EQ(view.rootBranch(), nullptr);
+    EXPECT_EQ(view.branchWidget(QModelIndex()), nullptr);
+    EXPECT_EQ(view.branchWidget(tree.c->index()), nullptr) << "the inner sections went with the root";
+    // Hidden, the resize waits for the show, which delivers it.
+    view.resize(420, 480);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    view.updateBranchGeometries();
+    shown.settle();
+    EXPECT_EQ(view.indexAt(QPoint(10, 10)), QModelIndex());
+
+    view.reset();
+    shown.settle();
+    ASSERT_TRUE(view.rootBranch());
+    GridViewBranch *c = view.branchWidget(tree.c->index());
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->header()->isVisible());
+    EXPECT_EQ(view.rootBranch()->width(), view.viewport()->width());
+}
+
 TEST(GridViewTest, SelectionOnlyAddsAndArrowsDoNotMove)
 {
     Tree tree;

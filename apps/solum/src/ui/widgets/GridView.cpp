@@ -86,7 +86,7 @@ GridView::GridView(QWidget *parent)
 GridView::~GridView()
 {
     delete itemDelegate();
-    delete root;
+    delete root.data();
 }
 
 void GridView::setModel(QAbstractItemModel *newModel)
@@ -151,6 +151,11 @@ GridViewBranch *GridView::branchWidget(const QModelIndex &index) const
     return sections.value(QPersistentModelIndex(index), nullptr);
 }
 
+GridViewBranch *GridView::rootBranch() const
+{
+    return root;
+}
+
 void GridView::updateBranchGeometries()
 {
     for (GridViewBranch *branch : qAsConst(sections))
@@ -191,12 +196,11 @@ void GridView::regenerateMap()
 
 void GridView::reset()
 {
-    delete root;
-    root = nullptr;
+    delete root.data();
     sections.clear();
     if (!model())
         return;
-    root = new GridViewBranch(this, QModelIndex(), viewport());
+    createRoot();
     root->resize(viewport()->width(), std::max(viewport()->height(), root->sizeHint().height()));
     sections.insert(QPersistentModelIndex(), root);
     const int rows = model()->rowCount();
@@ -204,6 +208,17 @@ void GridView::reset()
         rowsInserted(QModelIndex(), 0, rows - 1);
     updateSizes();
     root->show();
+}
+
+void GridView::createRoot()
+{
+    auto *branch = new GridViewBranch(this, QModelIndex(), viewport());
+    root = branch;
+    // Every other section lives inside the root and goes with it.
+    connect(branch, &QObject::destroyed, this, [this, branch] {
+        if (!root || root == branch)
+            sections.clear();
+    });
 }
 
 void GridView::rowsInserted(const QModelIndex &parentIndex, int start, int end)

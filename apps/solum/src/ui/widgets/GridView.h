@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QMap>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QSharedPointer>
 #include <QStyledItemDelegate>
 
@@ -52,7 +53,7 @@ public:
     QSharedPointer<IItemElementFactory> elementFactory() const { return factory; }
     void focusCurrentBranch(Qt::FocusReason reason);
     GridViewBranch *branchWidget(const QModelIndex &index) const;
-    GridViewBranch *rootBranch() const { return root; }
+    GridViewBranch *rootBranch() const;
     void updateBranchGeometries();
     // The drag picture of the indexes, as the view starts a drag with it.
     QPixmap dragPixmap(const QModelIndexList &indexes) const;
@@ -102,8 +103,11 @@ protected:
 private:
     // The root follows its content, at least the viewport's height.
     void resizeRoot();
+    void createRoot();
 
-    GridViewBranch *root = nullptr;
+    // The root is a child of the viewport, so it can go before the view does;
+    // events still reaching the view then find no root instead of a dead one.
+    QPointer<GridViewBranch> root;
     QMap<QPersistentModelIndex, GridViewBranch *> sections;
     QSize m_gridSize;
     QSharedPointer<IItemElementFactory> factory;
