@@ -15,7 +15,10 @@ with the marker `// duck-typed: <reason>`.
 
 The check goes by names, not by types, so it catches a target that was never
 written (or was renamed), not one called on the wrong object.
-Usage: scripts/check-qml-calls.py [repository root]
+It reads Qt's installed type descriptions, so it needs Qt's QML packages
+(scripts/setup.sh installs them); without them it stops with one line that
+names what to install.
+Usage: scripts/check-qml-calls.py [--qt-qml-dir DIR] [repository root]
 """
 
 import glob
@@ -153,6 +156,14 @@ def line_of(text, offset):
     return text.count("\n", 0, offset) + 1
 
 
+# Qt's type descriptions the check cannot do without, and their packages.
+QT_TYPE_FILES = [
+    ("builtins.qmltypes", "libqt5qml5"),
+    ("QtQml/plugins.qmltypes", "qml-module-qtqml"),
+    ("QtQuick.2/plugins.qmltypes", "qml-module-qtquick2"),
+]
+
+
 def qt_qml_dir():
     for cmd in (["qmake", "-query", "QT_INSTALL_QML"], ["qmake-qt5", "-query", "QT_INSTALL_QML"]):
         try:
@@ -164,10 +175,15 @@ def qt_qml_dir():
     return "/usr/lib/x86_64-linux-gnu/qt5/qml"
 
 
-def qt_names():
+def missing_qt_types(qml_dir):
+    """The packages whose type descriptions are not in qml_dir."""
+    return [package for rel, package in QT_TYPE_FILES if not os.path.isfile(os.path.join(qml_dir, rel))]
+
+
+def qt_names(qml_dir):
     """Methods, signals, properties and type names from Qt's .qmltypes files."""
     members, types = set(), set()
-    for path in glob.glob(os.path.join(qt_qml_dir(), "**", "*.qmltypes"), recursive=True):
+    for path in glob.glob(os.path.join(qml_dir, "**", "*.qmltypes"), recursive=True):
         text = read(path)
         members.update(re.findall(r'(?:Method|Signal|Property)\s*\{\s*name:\s*"(\w+)"', text))
         for export in re.findall(r'exports:\s*\[([^\]]*)\]', text):
@@ -282,7 +298,7 @@ def top_level_names(stripped_js):
     return names
 
 
-def check(root):
+def check(root, qml_dir):
     base, files = qml_files(root)
     if not files:
         return ["no QML under " + os.path.join(root, QML_ROOT)]
@@ -291,7 +307,7 @@ def check(root):
     stripped = {path: re.sub(r"(?m)^\s*\.?(?:import|pragma)\b.*$", lambda m: " " * len(m.group(0)),
                              strip_js(raw[path])) for path in files}
     qml_members, qml_types = qml_definitions(base, files, raw, stripped)
-    qt_members, qt_types = qt_names()
+    qt_members, qt_types = qt_names(qml_dir)
     cxx_members, cxx_globals = cxx_names(root)
     known = qml_members | qt_members | cxx_members | JS_BUILTINS
     qualifiers = qml_types | qt_types | cxx_globals | JS_GLOBALS
@@ -368,8 +384,19 @@ def check(root):
 
 
 def main():
-    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
-    errors = check(root)
+    args = sys.argv[1:]
+    qml_dir = None
+    if len(args) >= 2 and args[0] == "--qt-qml-dir":
+        qml_dir, args = args[1], args[2:]
+    root = os.path.abspath(args[0] if args else os.path.join(os.path.dirname(__file__), ".."))
+    qml_dir = qml_dir or qt_qml_dir()
+    # Without Qt's own names every QML file would seem to call nothing known.
+    missing = missing_qt_types(qml_dir)
+    if missing:
+        print("Qt's QML type descriptions are not in %s: install %s (scripts/setup.sh does)"
+              % (qml_dir, " ".join(missing)))
+        return 1
+    errors = check(root, qml_dir)
     for error in errors:
         print(error)
     if errors:

@@ -29,6 +29,11 @@ install_missing_packages() {
 
 install_missing_packages
 
+# CI's checks read what the packages install, before anything is built.
+if [ -n "${HUELOOM_PACKAGES_ONLY:-}" ]; then
+    return 0
+fi
+
 # The compiler cache lives outside the clone so fresh clones reuse it. It is
 # the build's own cache, set up through the environment only, so the user's
 # ccache configuration and cache stay as they are.

@@ -86,8 +86,9 @@ def write_tree(root, files):
             handle.write(text)
 
 
-def run_check(root):
-    result = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
+def run_check(root, qt_qml_dir=None):
+    options = ["--qt-qml-dir", qt_qml_dir] if qt_qml_dir else []
+    result = subprocess.run([sys.executable, SCRIPT] + options + [root], capture_output=True, text=True)
     return result.returncode, result.stdout + result.stderr
 
 
@@ -113,6 +114,22 @@ class CheckQmlCallsTest(unittest.TestCase):
                 self.assertTrue(any(line.endswith(expected) for line in lines), out)
                 where = expected.split(": ", 1)[0]
                 self.assertTrue(all(line.split(": ", 1)[0].endswith(where) for line in lines), out)
+
+    def test_missing_qt_types_fail_in_one_line_naming_the_package(self):
+        # Qt folders as a machine without (some of) Qt's QML packages has them.
+        cases = [
+            ("no Qt at all", [], "libqt5qml5 qml-module-qtqml qml-module-qtquick2"),
+            ("no Qt Quick", ["builtins.qmltypes", "QtQml/plugins.qmltypes"], "qml-module-qtquick2"),
+        ]
+        for name, present, packages in cases:
+            with self.subTest(name), tempfile.TemporaryDirectory() as root, \
+                    tempfile.TemporaryDirectory() as qt:
+                write_tree(root, CLEAN)
+                write_tree(qt, {rel: "Module {}\n" for rel in present})
+                code, out = run_check(root, qt)
+                self.assertEqual(code, 1, out)
+                self.assertEqual(out.splitlines(), ["Qt's QML type descriptions are not in %s: install %s "
+                                                    "(scripts/setup.sh does)" % (qt, packages)])
 
 
 if __name__ == "__main__":
