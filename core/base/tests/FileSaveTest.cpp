@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -112,6 +116,51 @@ TEST(FileSaveTest, PermissionsAreSetBeforeTheFileAppears)
         nullptr, owner));
     EXPECT_EQ(seen & 0xF0FF, owner);
     EXPECT_EQ(QFile(path).permissions() & 0xF0FF, owner);
+}
+
+// What a save cut off by a kill leaves beside the file: its temporary, marked
+// as a save's.
+bool leaveKilledSaveTemporary(const QString &path)
+{
+    if (!writeText(path, "half a save"))
+        return false;
+    return ::setxattr(QFile::encodeName(path).constData(), "user.hueloom.saving", "1", 1, 0) == 0;
+}
+
+TEST(FileSaveTest, ASaveRemovesTheTemporariesOfKilledSavesOfTheSameFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + "/file.txt";
+    if (!leaveKilledSaveTemporary(dir.path() + "/probe.txt.Ab12Cd"))
+        GTEST_SKIP() << "the test folder's file system keeps no extended attributes";
+    ASSERT_TRUE(QFile::remove(dir.path() + "/probe.txt.Ab12Cd"));
+
+    // Left by killed saves of this file: removed.
+    for (const char *name : {"file.txt.Ab12Cd", "file.txt.zz9ZZ9"})
+        ASSERT_TRUE(leaveKilledSaveTemporary(dir.path() + "/" + name));
+    // Of another file, of another shape, or a user's own file of the same
+    // shape: kept.
+    ASSERT_TRUE(leaveKilledSaveTemporary(dir.path() + "/other.txt.Ab12Cd"));
+    ASSERT_TRUE(leaveKilledSaveTemporary(dir.path() + "/file.txt.Ab12C"));
+    ASSERT_TRUE(writeText(dir.path() + "/file.txt.backup", "the user's"));
+    // A save still writing (it holds its temporary): kept.
+    const QString live = dir.path() + "/file.txt.Live00";
+    ASSERT_TRUE(leaveKilledSaveTemporary(live));
+    const int held = ::open(QFile::encodeName(live).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    EXPECT_TRUE(SaveFile(path, [](QIODevice &device) { return device.write("new") == 3; }));
+    ::close(held);
+
+    QStringList left = QDir(dir.path()).entryList(QDir::Files);
+    left.sort();
+    EXPECT_EQ(left,
+              (QStringList{"file.txt", "file.txt.Ab12C", "file.txt.Live00", "file.txt.backup", "other.txt.Ab12Cd"}));
+    EXPECT_EQ(contentOf(dir.path() + "/file.txt.backup"), "the user's");
+    // The saved file is no temporary: a later save keeps it.
+    char mark = 0;
+    EXPECT_LT(::getxattr(QFile::encodeName(path).constData(), "user.hueloom.saving", &mark, 1), 0);
 }
 
 } // namespace

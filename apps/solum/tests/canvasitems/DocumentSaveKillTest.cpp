@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QSet>
@@ -97,4 +98,14 @@ TEST_F(DocumentSaveKillTest, AKilledSaveLeavesADocumentThatReads)
                                      EXPECT_EQ(generationsIn(path).size(), 1)
                                          << "the file reads, and all its sheets are of one save";
                                  });
+    // The next save clears what the killed ones left beside the file.
+    const ResourceSP resource = addChild(projectFolder, QStringLiteral("again.hdm"), ResourceType_CanvasDocument);
+    AssetSP asset;
+    QString error;
+    ASSERT_EQ(load(resource, sheetsOfGeneration(1), asset, error), AssetLoader::kNoError) << error.toStdString();
+    resource->setAsset(asset.data(), false);
+    ASSERT_EQ(static_cast<AssetLoader &>(loader).saveResource(resource.data(), path, error, false, nullptr),
+              AssetLoader::kNoError)
+        << error.toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"killed.hdm"});
 }
