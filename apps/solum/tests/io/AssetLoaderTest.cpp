@@ -147,7 +147,7 @@ TEST(AssetLoaderTest, SavingThatCannotBeCompletedIsReportedAsWriteError)
         loader.duringSave = [folder]() { QDir(folder).removeRecursively(); };
         QString error = "old text";
         EXPECT_EQ(loader.saveResource(nullptr, path, error, false, nullptr), AssetLoader::kErrorWrite);
-        EXPECT_EQ(error, "Target is not writeable:\n    '" + path + "'");
+        EXPECT_EQ(error, "Target is not writeable:\n    '" + path + "'\nNo such file or directory");
         EXPECT_FALSE(QFile::exists(path));
     }
 
@@ -169,7 +169,8 @@ TEST(AssetLoaderTest, SavingThatCannotBeCompletedIsReportedAsWriteError)
             result = loader.saveResource(nullptr, path, error, false, nullptr);
         }
         EXPECT_EQ(result, AssetLoader::kErrorWrite);
-        EXPECT_EQ(error, "Target is not writeable:\n    '" + path + "'");
+        // The system's reason, as a full disk's "No space left on device" is.
+        EXPECT_EQ(error, "Target is not writeable:\n    '" + path + "'\nFile too large");
         EXPECT_EQ(contentOf(path), "previous");
     }
 }
@@ -201,7 +202,8 @@ TEST(AssetLoaderTest, BufferedSaveCutByTheFileSizeLimitKeepsTheOldFile)
             std::fprintf(stderr, "result %d, error '%s', file of %d bytes\n", int(result), qPrintable(error),
                          int(content.size()));
             const bool sound = result == AssetLoader::kErrorWrite
-                               && error == "Target is not writeable:\n    '" + path + "'" && content == "previous";
+                               && error == "Target is not writeable:\n    '" + path + "'\nFile too large"
+                               && content == "previous";
             std::_Exit(sound ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "result -5, .* file of 8 bytes");

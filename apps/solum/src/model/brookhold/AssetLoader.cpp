@@ -44,11 +44,15 @@ AssetLoader::EErrors AssetLoader::saveResource(Resource *resource, const QString
     }
     bool opened = false;
     EErrors result = kNoError;
-    const bool saved = saveFile(path, [&](QIODevice &file) {
-        opened = true;
-        result = saveResource(resource, file, path, error, interactive, listener);
-        return result == kNoError;
-    });
+    QString reason;
+    const bool saved = saveFile(
+        path,
+        [&](QIODevice &file) {
+            opened = true;
+            result = saveResource(resource, file, path, error, interactive, listener);
+            return result == kNoError;
+        },
+        &reason);
     if (saved)
         return kNoError;
     // The previous content stays in place in every case below.
@@ -61,6 +65,10 @@ AssetLoader::EErrors AssetLoader::saveResource(Resource *resource, const QString
     // A write that failed or came up short, or a rename that did not happen,
     // must not pass for a saved file.
     error = tr("Target is not writeable:\n    '%1'").arg(path);
+    // The system's own reason (a full disk, say) tells the user more than
+    // the path alone.
+    if (!reason.isEmpty())
+        error += QLatin1Char('\n') + reason;
     return kErrorWrite;
 }
 
