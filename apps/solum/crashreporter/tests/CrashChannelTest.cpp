@@ -88,18 +88,28 @@ private:
 };
 
 // A folder that everyone may write to (the sticky bit as on /tmp), made here so
-// that the test does not depend on the machine's temporary folder.
+// that the test does not depend on the machine's temporary folder, in a place
+// the other user can reach.
 class SharedFolder
 {
 public:
     SharedFolder()
+        : m_base(folderReachableByOthers(&m_reason))
+        , m_folder(m_base + QStringLiteral("/CrashChannelTest-XXXXXX"))
     {
+        if (m_base.isEmpty())
+            return;
         m_valid = m_folder.isValid() && chmod(QFile::encodeName(m_folder.path()).constData(), 01777) == 0;
+        if (!m_valid)
+            m_reason = QStringLiteral("cannot make a folder that everyone may write to in ") + m_base;
     }
     bool isValid() const { return m_valid; }
+    std::string reason() const { return m_reason.toStdString(); }
     std::string path() const { return m_folder.path().toStdString(); }
 
 private:
+    QString m_reason;
+    QString m_base;
     QTemporaryDir m_folder;
     bool m_valid = false;
 };
@@ -111,7 +121,7 @@ protected:
     {
         if (geteuid() != 0)
             GTEST_SKIP() << "needs root to act as a second user";
-        ASSERT_TRUE(m_shared.isValid()) << "cannot make a folder that everyone may write to";
+        ASSERT_TRUE(m_shared.isValid()) << m_shared.reason();
     }
     void TearDown() override { CrashHandler::uninstall(); }
 

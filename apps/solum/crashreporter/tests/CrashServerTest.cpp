@@ -89,7 +89,15 @@ protected:
         return paths;
     }
 
-    QTemporaryDir m_runtime;
+    // One case lets another user reach the socket: the runtime folder lies
+    // where that user can pass.
+    static QString runtimeTemplate(QString *reason)
+    {
+        const QString reachable = folderReachableByOthers(reason);
+        return (reachable.isEmpty() ? QDir::tempPath() : reachable) + QStringLiteral("/CrashServerTest-XXXXXX");
+    }
+    QString m_reachableReason;
+    QTemporaryDir m_runtime{runtimeTemplate(&m_reachableReason)};
     QTemporaryDir m_dumps;
     QMap<QString, QString> m_extra;
 };
@@ -399,6 +407,7 @@ TEST_F(CrashServerTest, PeerOfAnotherUserIsRefused)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to act as another user";
+    ASSERT_TRUE(m_reachableReason.isEmpty()) << m_reachableReason.toStdString();
     std::unique_ptr<QProcess> reporter = startReporter({m_dumps.path(), "0"});
     ASSERT_TRUE(QFile::exists(socketPath()));
     // Let the other user reach the socket so that the server's own check decides.

@@ -5,9 +5,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHash>
 #include <QLineEdit>
 #include <QSettings>
@@ -21,6 +23,8 @@
 
 #include <cstdlib>
 #include <iostream>
+
+#include <sys/stat.h>
 
 void CrashReporterTest::chooseInFileDialog(QFileDialog *dialog, const QString &path)
 {
@@ -44,6 +48,41 @@ namespace CrashReporterTest {
 QString fixturePath(const QString &name)
 {
     return QStringLiteral(CRASHREPORTER_TEST_FIXTURES "/") + name;
+}
+
+namespace {
+
+// The folder that stops another user on the way down to `path`, or empty.
+QString closedFolderOnTheWay(const QString &path)
+{
+    QString folder = QDir(path).canonicalPath();
+    if (folder.isEmpty())
+        return path;
+    for (;;) {
+        struct stat status;
+        if (stat(QFile::encodeName(folder).constData(), &status) != 0 || !(status.st_mode & S_IXOTH))
+            return folder;
+        if (folder == QLatin1String("/"))
+            return QString();
+        folder = QFileInfo(folder).path();
+    }
+}
+
+} // namespace
+
+QString folderReachableByOthers(QString *reason)
+{
+    QStringList refused;
+    for (const QString &candidate : {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")}) {
+        const QString closed = closedFolderOnTheWay(candidate);
+        if (closed.isEmpty())
+            return candidate;
+        refused << QStringLiteral("%1 (other users cannot pass %2)").arg(candidate, closed);
+    }
+    if (reason)
+        *reason
+            = QStringLiteral("no temporary folder that a second user can reach: ") + refused.join(QLatin1String(", "));
+    return QString();
 }
 
 QString outputPath(const QString &name)

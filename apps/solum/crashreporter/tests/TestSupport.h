@@ -27,6 +27,12 @@ namespace CrashReporterTest {
 QString fixturePath(const QString &name);
 QString outputPath(const QString &name);
 
+// A folder below which a second user can reach what the test makes: the
+// temporary folder when every folder down to it lets others pass (a run's
+// own "mktemp -d" folder does not), otherwise the first of /tmp and /var/tmp
+// that does. Empty, with *reason saying why, when there is none.
+QString folderReachableByOthers(QString *reason);
+
 // Sets or unsets an environment variable for one scope.
 class ScopedEnvironment
 {
