@@ -375,9 +375,12 @@ OberlineWindow {
         onExited: canvasViewer.onDragExited()
         onDropped: canvasViewer.onDragDropped(drop)
 
-        // The checkerboards of the sheets, under the viewer's picture.
+        // The checkerboards of the sheets, under the viewer's picture. The
+        // canvas draws inside its own area only: zoomed in, a sheet reaches
+        // far past it, over the menu bar and the docks.
         Item {
             id: sheetUnderlay
+            clip: true
             x: canvasViewer.x
             y: canvasViewer.y
             width: canvasViewer.width
@@ -387,6 +390,7 @@ OberlineWindow {
         CanvasViewer {
             id: canvasViewer
             objectName: "canvasViewer"
+            clip: true
             anchors.fill: parent
             anchors.leftMargin: mode === kModeEdit ? 0 : leftDock.width
             anchors.rightMargin: mode === kModeEdit ? 0 : rightDock.width
@@ -441,6 +445,7 @@ OberlineWindow {
 
     Item {
         id: canvasOverlayHolder
+        clip: true
         x: canvasViewer.x
         y: canvasViewer.y
         width: canvasViewer.width
