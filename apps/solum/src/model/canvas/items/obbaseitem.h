@@ -52,9 +52,9 @@ class BaseItem : public ObjectWithState, private TransformOwner
     Q_PROPERTY(QList<QObject *> edgeAnchorsObj READ edgeAnchorsObj NOTIFY edgeAnchorsChanged)
 
 public:
-    // What an item tells the states of its variations: one signal, so that
-    // each state needs one connection to its item (an item has a state in
-    // every variation of its sheet).
+    // What an item tells the states of its variations, by a call each from
+    // its list of states (an item has a state in every variation of its
+    // sheet, too many for a connection each).
     enum StateNotice
     {
         LocalTransformNotice,
