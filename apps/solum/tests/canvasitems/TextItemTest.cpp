@@ -5,6 +5,8 @@
 #include "model/canvas/items/oboutputquality.h"
 #include "model/canvas/items/obtextitem.h"
 #include "model/canvas/obcolorassignment.h"
+#include "model/canvas/obdocumentjson.h"
+#include "model/canvas/oboperations.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -289,6 +291,38 @@ TEST_F(TextItemTest, EachVariationDrawsInItsFontColour)
     }
     EXPECT_GT(blackInk, 100);
     EXPECT_GT(redInk, 100);
+}
+
+// A text sized to its content is measured on a copy of its layout; read
+// back from its document its picture must still hold its words, as a text
+// in a box of its own size does.
+TEST_F(TextItemTest, TextsReadBackDrawTheirWordsWhetherSizedToContentOrNot)
+{
+    const TextSP text = use(QStringLiteral("w.txt"), new Text());
+    text->setText(QStringLiteral("Sized to its words"));
+    sheet->setIdentifier(1);
+    item->setIdentifier(2);
+    item->setFontPixelSize(60.f);
+    for (const bool fit : {true, false}) {
+        SCOPED_TRACE(fit ? "fit content" : "fixed size");
+        item->setFitContent(fit);
+        const QByteArray bytes = DocumentWriter(document.data()).writeJson(nullptr);
+        const DocumentSP fresh(new Document(project.data()));
+        DocumentReader(fresh.data()).readJson(bytes);
+        auto *read = qobject_cast<TextItem *>(Operations::findItemWithId(*fresh, 2));
+        ASSERT_TRUE(read);
+        const TextItemStateSP readState
+            = read->owningSheet()->workingVariation()->getStateFor<TextItemState>(read, false);
+        ASSERT_TRUE(readState);
+        ASSERT_EQ(readState->plainText(), QStringLiteral("Sized to its words"));
+        const QImage image = render(readState.data(), fit ? "TextReadFitContent.png" : "TextReadFixedSize.png");
+        ASSERT_FALSE(image.isNull());
+        int ink = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                ink += image.pixelColor(x, y).alpha() > 128 ? 1 : 0;
+        EXPECT_GT(ink, 500);
+    }
 }
 
 TEST_F(TextItemTest, HugeTextsAreLaidOutWithoutFailing)

@@ -846,6 +846,9 @@ namespace {
 // fragment's own colour where the html gives one.
 void drawDocumentAsPaths(QPainter &painter, QTextDocument &document, const QColor &fontColor)
 {
+    // Blocks are laid out on demand: a document measured elsewhere (a
+    // fit-content text is measured on a copy) has no glyph runs until then.
+    static_cast<void>(document.documentLayout()->documentSize());
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
         QTextLayout *layout = block.layout();
         if (!layout)
