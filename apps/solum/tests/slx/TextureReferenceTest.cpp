@@ -129,6 +129,34 @@ protected:
     ProjectSP project;
 };
 
+// A PNG that declares a picture of width x height and holds no pixels: what
+// a small file that would decode to gigabytes shows before it is decoded.
+QByteArray pngDeclaring(quint32 width, quint32 height)
+{
+    const auto crc = [](const QByteArray &bytes) {
+        quint32 value = 0xFFFFFFFFu;
+        for (char c : bytes) {
+            value ^= quint8(c);
+            for (int bit = 0; bit < 8; ++bit)
+                value = (value >> 1) ^ (0xEDB88320u & (0u - (value & 1u)));
+        }
+        return value ^ 0xFFFFFFFFu;
+    };
+    const auto be32 = [](quint32 value) {
+        QByteArray bytes(4, 0);
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = char((value >> (24 - 8 * i)) & 0xFF);
+        return bytes;
+    };
+    const auto chunk = [&](const QByteArray &type, const QByteArray &data) {
+        return be32(quint32(data.size())) + type + data + be32(crc(type + data));
+    };
+    QByteArray header = be32(width) + be32(height);
+    header += QByteArray("\x08\x06\x00\x00\x00", 5);
+    return QByteArray("\x89PNG\r\n\x1a\n", 8) + chunk("IHDR", header) + chunk("IDAT", QByteArray(8, 0))
+           + chunk("IEND", QByteArray());
+}
+
 } // namespace
 
 TEST_F(ProjectTextureTest, NewTexturesAreWrittenDeletedOnesRemoved)
@@ -422,6 +450,94 @@ TEST_F(ProjectTextureTest, ImagesOutsideTheProjectFolderAreLoadedOnlyWhenAllowed
         EXPECT_EQ(asked.size(), row.ask ? 1 : 0);
         EXPECT_EQ(log.countContaining("Not loading "), refusals);
         EXPECT_EQ(one->referenceState(), outsideState);
+        project->setTextures({});
+    }
+}
+
+// A file from outside the project's folder is decoded only once the user
+// lets it in, a link inside the folder is judged by where it leads, and a
+// picture is decoded only when the size it declares fits a texture: a refused
+// or oversized file costs no decoding.
+TEST_F(ProjectTextureTest, PicturesAreDecodedOnlyWhenLetInAndWithinTheirDeclaredSize)
+{
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString outside = QDir(elsewhere.path()).filePath(QStringLiteral("outside.png"));
+    const QString link = QDir(m_dir.path()).filePath(QStringLiteral("linked.png"));
+    ASSERT_TRUE(QFile::link(outside, link));
+    int id = 1;
+    for (const bool allow : {false, true}) {
+        for (const bool oversized : {false, true}) {
+            for (const QString &path : {outside, link}) {
+                SCOPED_TRACE(QStringLiteral("%1, %2, %3")
+                                 .arg(allow ? "allowed" : "refused", oversized ? "oversized" : "plain", path)
+                                 .toStdString());
+                const TextureSP texture = addTexture(id++, Qt::red, path);
+                ASSERT_TRUE(project->saveTextures(nullptr));
+                if (oversized) {
+                    QFile file(outside);
+                    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                    file.write(pngDeclaring(20000, 20000));
+                } else {
+                    QImage image(4, 4, QImage::Format_RGBA8888);
+                    image.fill(Qt::green);
+                    ASSERT_TRUE(image.save(outside, "png"));
+                }
+
+                TextureReferenceManager manager(project);
+                HueloomTest::LogRecorder log("UI.Solum.TextureReferenceManager");
+                QStringList asked;
+                int decodedBeforeAsking = -1;
+                manager.setOutsideLoadQuestion([&](const QStringList &paths) {
+                    asked << paths;
+                    decodedBeforeAsking = log.countContaining("the picture declares");
+                    return allow;
+                });
+                manager.addTexture(texture);
+                settle(manager);
+
+                EXPECT_EQ(asked, QStringList{path}) << "a link inside the folder to a file outside it is asked about";
+                EXPECT_EQ(decodedBeforeAsking, 0);
+                EXPECT_EQ(log.countContaining("the picture declares 20000 x 20000 pixels"), allow && oversized ? 1 : 0)
+                    << "decoded once let in, and never when refused";
+                const bool loaded = allow && !oversized;
+                EXPECT_EQ(texture->referenceState(), loaded ? kReferenceUpToDate : kReferenceModified);
+                EXPECT_EQ(texture->texture().toImage(false).pixelColor(1, 1),
+                          loaded ? QColor(Qt::green) : QColor(Qt::red));
+                project->setTextures({});
+            }
+        }
+    }
+
+    // Inside the folder: a small file declaring more than a texture holds is
+    // not decoded, and the texture keeps its pixels, marked as differing.
+    const struct Row
+    {
+        quint32 width;
+        quint32 height;
+    } rows[] = {{20000, 4}, {4, 20000}, {16000, 16000}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.width);
+        const QString path = QDir(m_dir.path()).filePath(QStringLiteral("bomb.png"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(pngDeclaring(row.width, row.height));
+        }
+        const TextureSP texture = addTexture(id++, Qt::red, path);
+        ASSERT_TRUE(project->saveTextures(nullptr));
+        TextureReferenceManager manager(project);
+        QSignalSpy reloaded(&manager, &TextureReferenceManager::textureReloaded);
+        HueloomTest::LogRecorder log("UI.Solum.TextureReferenceManager");
+        manager.addTexture(texture);
+        settle(manager);
+        EXPECT_EQ(texture->referenceState(), kReferenceModified) << "not loaded, so not up to date";
+        EXPECT_EQ(reloaded.count(), 0);
+        EXPECT_EQ(texture->texture().toImage(false).pixelColor(1, 1), QColor(Qt::red));
+        EXPECT_TRUE(log.contains(QStringLiteral("Not loading %1: the picture declares %2 x %3 pixels")
+                                     .arg(path)
+                                     .arg(row.width)
+                                     .arg(row.height)));
         project->setTextures({});
     }
 }

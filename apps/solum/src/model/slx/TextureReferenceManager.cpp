@@ -11,12 +11,14 @@
 #include <log4cplus/logger.h>
 #include <log4cplus/loggingmacros.h>
 
+#include <QBuffer>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QFileSystemWatcher>
 #include <QImage>
+#include <QImageReader>
 #include <QPointer>
 #include <QRunnable>
 #include <QSettings>
@@ -107,6 +109,35 @@ bool isInside(const QString &path, const QString &folder)
     return QDir::cleanPath(path).startsWith(prefix);
 }
 
+// Where a path really leads: a link inside a folder may point out of it.
+QString resolvedPath(const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return canonical.isEmpty() ? QFileInfo(path).absoluteFilePath() : canonical;
+}
+
+// The picture in `bytes`, decoded only when the size it declares is within
+// the limits; a picture that declares no size is not decoded either.
+QImage decodeWithinLimits(const QString &path, const QByteArray &bytes)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize declared = reader.size();
+    if (!declared.isValid() || declared.width() > TextureReferenceManager::kMaxReferenceSide
+        || declared.height() > TextureReferenceManager::kMaxReferenceSide
+        || qint64(declared.width()) * declared.height() > TextureReferenceManager::kMaxReferencePixels) {
+        LOG4CPLUS_WARN(logger(), "Not loading " << path.toStdString() << ": the picture declares " << declared.width()
+                                                << " x " << declared.height()
+                                                << " pixels, more than a texture may hold (at most "
+                                                << TextureReferenceManager::kMaxReferenceSide << " a side and "
+                                                << TextureReferenceManager::kMaxReferencePixels << " pixels).");
+        return QImage();
+    }
+    return reader.read();
+}
+
 } // namespace
 
 FileStateAtTime::FileStateAtTime(const QString &path, ReferencingState state, QDateTime &lastModified)
@@ -189,13 +220,18 @@ void TextureReferenceManager::check(Origin origin, const ObjectPointer<Texture> 
     ++m_readsInFlight;
     const FileReader reader = m_reader;
     const std::shared_ptr<std::atomic<bool>> stop = m_stopping;
+    // A file from outside the project's folder is decoded only once the user
+    // has let it in: a refused file costs no decoding. A reload the user asked
+    // for is their own answer.
+    const bool mayDecode
+        = decode && (origin == Origin::Reload || !outsideProjectFolder(path) || m_allowedOutside.contains(path));
     TextureReferenceManager *manager = this;
     m_worker->start(QRunnable::create([=]() {
         Reading reading;
         reading.reload = decode;
         const QFileInfo file(path);
         QByteArray bytes;
-        if (!*stop && file.exists() && file.isReadable() && reader(path, compare || decode ? &bytes : nullptr)) {
+        if (!*stop && file.exists() && file.isReadable() && reader(path, compare || mayDecode ? &bytes : nullptr)) {
             reading.present = true;
             reading.modified = file.lastModified();
             if (compare) {
@@ -205,8 +241,10 @@ void TextureReferenceManager::check(Origin origin, const ObjectPointer<Texture> 
                 LOG4CPLUS_DEBUG(logger(), "Dsk Texture Hash: " << diskHash.toHex().toStdString());
                 reading.sameAsStored = storedHash == diskHash;
             }
-            if (decode && !reading.sameAsStored && !*stop)
-                reading.image = QImage::fromData(bytes);
+            if (mayDecode && !reading.sameAsStored && !*stop) {
+                reading.image = decodeWithinLimits(path, bytes);
+                reading.decoded = true;
+            }
         }
         if (*stop)
             return;
@@ -264,7 +302,7 @@ void TextureReferenceManager::checked(Origin origin, quint64 ticket, const QStri
             } else if (m_refusedOutside.contains(path)) {
                 finishModified(origin, path, texture, reading.image, false);
             } else {
-                m_awaited.append(AwaitedLoad{origin, path, texture, reading.image});
+                m_awaited.append(AwaitedLoad{origin, path, texture, reading.image, reading.decoded});
             }
         } else {
             setState(texture, state);
@@ -280,7 +318,9 @@ void TextureReferenceManager::checked(Origin origin, quint64 ticket, const QStri
 void TextureReferenceManager::finishModified(Origin origin, const QString &path, const ObjectPointer<Texture> &texture,
                                              const QImage &image, bool load)
 {
-    if (!load) {
+    // Refused, or a picture that did not decode (or declared too much): the
+    // texture keeps what it had and stays marked as differing from its file.
+    if (!load || image.isNull()) {
         setState(texture, kReferenceModified);
         return;
     }
@@ -296,7 +336,7 @@ bool TextureReferenceManager::outsideProjectFolder(const QString &path) const
     const QString projectFile = m_project ? m_project->projectFilePath() : QString();
     if (projectFile.isEmpty())
         return true;
-    return !isInside(QFileInfo(path).absoluteFilePath(), QFileInfo(projectFile).absolutePath());
+    return !isInside(resolvedPath(path), resolvedPath(QFileInfo(projectFile).absolutePath()));
 }
 
 void TextureReferenceManager::askAwaited()
@@ -328,9 +368,15 @@ void TextureReferenceManager::askAwaited()
         }
         for (const QString &path : paths)
             (allowed ? m_allowedOutside : m_refusedOutside).insert(path);
-        for (const AwaitedLoad &load : awaited)
-            if (m_textures.value(load.path) == load.texture && load.texture->fullFilePath() == load.path)
+        for (const AwaitedLoad &load : awaited) {
+            if (m_textures.value(load.path) != load.texture || load.texture->fullFilePath() != load.path)
+                continue;
+            // Let in: read again, now to be decoded.
+            if (allowed && !load.decoded)
+                check(load.origin, load.texture, false, true);
+            else
                 finishModified(load.origin, load.path, load.texture, load.image, allowed);
+        }
     }
     m_asking = false;
 }

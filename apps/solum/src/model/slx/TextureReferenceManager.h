@@ -56,6 +56,11 @@ class TextureReferenceManager : public QObject
 public:
     // Referenced files larger than this are not read.
     static constexpr qint64 kMaxReferenceBytes = 512ll * 1024 * 1024;
+    // Referenced pictures are decoded only when the size they declare fits
+    // a GL texture (the smallest limit of the GL 3.2 drivers the program
+    // runs on) and a pixel budget: a small file may declare a huge picture.
+    static constexpr int kMaxReferenceSide = 16384;
+    static constexpr qint64 kMaxReferencePixels = 64ll * 1024 * 1024;
 
     // Reads a referenced file whole into bytes (or only checks it, without
     // bytes); runs on the worker.
@@ -103,6 +108,7 @@ private:
         QDateTime modified;
         bool sameAsStored = false;
         bool reload = false; // automatic reloading was on when the read was asked for
+        bool decoded = false; // the picture was decoded (or found too large) for loading
         QImage image; // decoded when it may be loaded
     };
     // A reload from outside the project's folder that waits for an answer.
@@ -112,6 +118,7 @@ private:
         QString path;
         ObjectPointer<Texture> texture;
         QImage image;
+        bool decoded = false;
     };
 
     void check(Origin origin, const ObjectPointer<Texture> &texture, bool compareContents, bool decode);
