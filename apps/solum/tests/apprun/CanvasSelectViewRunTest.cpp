@@ -79,6 +79,21 @@ protected:
             5000);
         return now;
     }
+    // The photo's place once the screen shows it `shift` pixels right of
+    // `from`, or the last look when it never does. The canvas draws a drag's
+    // last frame in its own time, late on a busy machine, so two looks that
+    // agree may still be a frame on the way.
+    QRect photoShiftedFrom(const QRect &from, int shift) const
+    {
+        QRect now;
+        waitFor(
+            [&] {
+                now = photoBounds(grabScreen(), canvas());
+                return !now.isEmpty() && qAbs(now.left() - from.left() - shift) <= 4;
+            },
+            10000);
+        return now;
+    }
     // The blue handle of a selection's frame, which stands above the middle
     // of the frame's top edge.
     bool handleAbove(QPoint topMiddle) const
@@ -190,16 +205,22 @@ TEST_F(CanvasSelectViewRun, MatchingTypeWidensTheSelectionAndTheSelectToolSelect
     QThread::msleep(300);
     screenSettles(window());
     input.drag(before.center(), before.center() + step);
-    const QRect panned = settledPhoto();
+    const QRect panned = photoShiftedFrom(before, step.x());
     EXPECT_NEAR(panned.left() - before.left(), step.x(), 4) << shot(QStringLiteral("SelectViewPanned")).toStdString();
     input.key("Escape");
     QThread::msleep(300);
     screenSettles(window());
+    // The view went no further than the drag took it.
+    ASSERT_NEAR(settledPhoto().left(), panned.left(), 1) << shot(QStringLiteral("SelectViewPannedOn")).toStdString();
     input.drag(panned.center(), panned.center() + step);
-    const QRect moved = settledPhoto();
+    const QRect moved = photoShiftedFrom(panned, step.x());
     EXPECT_NEAR(moved.left() - panned.left(), step.x(), 4)
         << shot(QStringLiteral("SelectViewSelectTool")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
+    // Once the save is written every event of the drag has been handled: the
+    // photo stays where the pointer left it.
+    EXPECT_NEAR(settledPhoto().left() - panned.left(), step.x(), 4)
+        << shot(QStringLiteral("SelectViewSelectToolAfterSave")).toStdString();
     // One drag's worth in sheet units: the photo's height on screen (100
     // units) gives the scale; its width may take in photo-coloured parts
     // beside it.

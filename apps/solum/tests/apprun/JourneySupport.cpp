@@ -258,9 +258,11 @@ void JourneyTest::save()
 {
     const QDateTime before = QFileInfo(documentPath()).lastModified();
     input.key("s", kCtrl);
+    // Whether the program still runs, and where its threads are, tells a
+    // save that never came from a program that went.
     ASSERT_TRUE(waitFor([&] { return QFileInfo(documentPath()).lastModified() != before; }, 20000))
         << shot(QStringLiteral("AppJourneyNotSaved")).toStdString() << "\n"
-        << notes().toStdString();
+        << why();
 }
 
 void JourneyTest::addSheetByReturn()
