@@ -137,6 +137,53 @@ TEST(ApplicationController, HandedOverFilesOpenInTurnAndTheirErrorsShareOneBox)
         << text.right(200).toStdString();
 }
 
+// Files handed over while the program still starts join the command line's
+// files under the same limit, and their failures come in one box when the
+// start-up opens them.
+TEST(ApplicationController, FilesHandedOverDuringTheStartUpShareTheLimitAndOneBox)
+{
+    AppTest::LibrarySingletons library;
+    ASSERT_EQ(QmlManager::instance(), nullptr) << "started() would open a canvas window";
+    ApplicationController controller;
+    QTemporaryDir dir;
+    const int extra = 30;
+    const int count = ApplicationController::kMaxQueuedHandOvers + extra;
+    for (int i = 0; i < count; ++i) {
+        QFileOpenEvent event(dir.filePath(QStringLiteral("early-%1.hulm").arg(i)));
+        QCoreApplication::sendEvent(&controller, &event);
+    }
+    EXPECT_EQ(controller.filesToOpen().size(), ApplicationController::kMaxQueuedHandOvers);
+    // Those the instance listener could not hold before the controller existed.
+    controller.noteDroppedHandOvers(5);
+
+    QStringList texts;
+    int deepest = 0;
+    QTimer answerer;
+    answerer.setInterval(20);
+    QObject::connect(&answerer, &QTimer::timeout, [&] {
+        int open = 0;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (qobject_cast<QMessageBox *>(widget) && widget->isVisible())
+                ++open;
+        deepest = std::max(deepest, open);
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            texts << box->text();
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answerer.start();
+    // The start-up opens the files and says their failures before it returns.
+    controller.started();
+    answerer.stop();
+
+    EXPECT_EQ(deepest, 1);
+    ASSERT_EQ(texts.size(), 1) << texts.join(QStringLiteral("\n----\n")).left(2000).toStdString();
+    const QString text = texts.first();
+    EXPECT_EQ(text.count(QStringLiteral("File doesn't exist.")), ApplicationController::kMaxQueuedHandOvers);
+    EXPECT_TRUE(text.endsWith(QStringLiteral("%1 more file(s) handed over at once were not opened.").arg(extra + 5)))
+        << text.right(200).toStdString();
+}
+
 // A second start without files brings the first one's window back: a
 // minimised window is restored, not only raised.
 TEST(ApplicationController, AFocusRequestRestoresAMinimisedWindow)

@@ -378,8 +378,19 @@ void ApplicationController::finishedStartup()
         bool opened = false;
         const QStringList files = m_filesToOpen;
         m_filesToOpen.clear();
+        // The files of the command line and those handed over during the
+        // start-up say their failures in one box, as later hand-overs do.
+        QStringList errors;
+        m_gatheredErrors = &errors;
         for (const QString &file : files)
             opened = openFile(file) || opened;
+        m_gatheredErrors = nullptr;
+        takeDroppedHandOvers(errors);
+        if (!errors.isEmpty()) {
+            if (m_splash)
+                m_splash->finish(nullptr);
+            QMessageBox::critical(nullptr, tr("Error"), errors.join(QStringLiteral("\n\n")), QMessageBox::Ok);
+        }
         QSettings().value(QStringLiteral("showStartupDialog"), 1).toInt();
         if (!opened)
             showCanvasWindow(Brookhold::ResourceHandle());
@@ -519,6 +530,24 @@ bool ApplicationController::openFile(const QString &path)
     return false;
 }
 
+void ApplicationController::takeDroppedHandOvers(QStringList &errors)
+{
+    if (m_droppedHandOvers > 0) {
+        errors.append(tr("%n more file(s) handed over at once were not opened.", nullptr, m_droppedHandOvers));
+        m_droppedHandOvers = 0;
+    }
+}
+
+void ApplicationController::noteDroppedHandOvers(int count)
+{
+    m_droppedHandOvers += count;
+    // Said with the next round's failures; once started, a round of its own.
+    if (m_started && !m_handOversScheduled && !m_openingHandOvers) {
+        m_handOversScheduled = true;
+        QTimer::singleShot(0, this, &ApplicationController::openHandOvers);
+    }
+}
+
 void ApplicationController::queueHandOver(const QString &path)
 {
     if (m_handOvers.size() >= kMaxQueuedHandOvers) {
@@ -548,10 +577,7 @@ void ApplicationController::openHandOvers()
         while (!m_handOvers.isEmpty())
             openFile(m_handOvers.takeFirst());
         m_gatheredErrors = nullptr;
-        if (m_droppedHandOvers > 0) {
-            errors.append(tr("%n more file(s) handed over at once were not opened.", nullptr, m_droppedHandOvers));
-            m_droppedHandOvers = 0;
-        }
+        takeDroppedHandOvers(errors);
         if (!errors.isEmpty() && m_showGui)
             QMessageBox::critical(nullptr, tr("Error"), errors.join(QStringLiteral("\n\n")), QMessageBox::Ok);
     }
@@ -657,10 +683,15 @@ bool ApplicationController::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FileOpen) {
         const QString file = static_cast<QFileOpenEvent *>(event)->file();
-        if (m_started)
+        if (m_started) {
             queueHandOver(file);
-        else
+        } else if (m_filesToOpen.size() >= kMaxQueuedHandOvers) {
+            // The start-up's files share the hand-overs' limit.
+            ++m_droppedHandOvers;
+            LOG4CPLUS_WARN(logger(), "Too many files handed over at once: " << file << " is not opened");
+        } else {
             m_filesToOpen.append(file);
+        }
         return true;
     }
     if (event->type() == QEvent::FocusIn) {

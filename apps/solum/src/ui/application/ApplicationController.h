@@ -75,6 +75,9 @@ public:
     // another; beyond this many the rest are dropped.
     static constexpr int kMaxQueuedHandOvers = 100;
     QStringList queuedHandOvers() const { return m_handOvers; }
+    // Hand-overs the listener could not hold before the controller existed:
+    // counted in the next box of failures.
+    void noteDroppedHandOvers(int count);
 
 public slots:
     void about();
@@ -109,6 +112,7 @@ private:
     void createActions();
     void showError(const QString &message);
     void queueHandOver(const QString &path);
+    void takeDroppedHandOvers(QStringList &errors);
     void openHandOvers();
 
     bool m_quitting = false;
