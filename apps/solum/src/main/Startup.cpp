@@ -50,6 +50,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 #include <QSurfaceFormat>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -83,6 +84,8 @@ const char kOpenGLMessage[] = QT_TRANSLATE_NOOP("QApplication", "OpenGL 3.2 is n
                                                                 "Please update your driver.");
 
 bool s_allowDiskQml = false;
+// Set when a running instance did not take the command line.
+bool s_startedBesideRunningInstance = false;
 int s_signalPipe[2] = {-1, -1};
 
 void onTerminationSignal(int)
@@ -232,8 +235,9 @@ bool handOverToRunningInstance(UI::ApplicationInstance &guard, int argc, char **
     }
     if (!handedOver) {
         // The running instance did not answer in time: start beside it
-        // rather than drop the files.
+        // rather than drop the files, and say so in the window too.
         LOG4CPLUS_ERROR(mainLogger(), "The running instance did not take the command line; starting another one");
+        s_startedBesideRunningInstance = true;
         return true;
     }
     return false;
@@ -387,6 +391,17 @@ int main(int argc, char **argvIn)
             About::prepareSplashScreen();
 
         auto *controller = new UI::ApplicationController();
+        if (showGui && s_startedBesideRunningInstance) {
+            // Told once the event loop runs, without holding the start-up.
+            QTimer::singleShot(0, [] {
+                auto *box = new QMessageBox(
+                    QMessageBox::Warning, QApplication::tr("Hueloom"),
+                    QApplication::tr("Hueloom is already running but did not answer in time, so this "
+                                     "start runs beside it. Changes made to one file in both may be lost."));
+                box->setAttribute(Qt::WA_DeleteOnClose);
+                box->open();
+            });
+        }
         try {
             result = run(controller, argc, argv);
         } catch (const std::exception &error) {

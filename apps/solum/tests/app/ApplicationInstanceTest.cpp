@@ -25,6 +25,7 @@
 #include <memory>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -314,4 +315,38 @@ TEST(ApplicationInstance, ADrippingSenderHoldsNeitherTheListenerNorTheOthers)
     dripper.join();
     ::close(drip);
     EXPECT_TRUE(dropped);
+}
+
+// A local sender that fills the listener's table with connections and says
+// nothing gives way to a real later start, which gets through well within
+// the time the silent ones would hold their places.
+TEST(ApplicationInstance, SilentConnectionsGiveWayToARealSender)
+{
+    const QString key = uniqueKey();
+    ApplicationInstance first(key);
+    ASSERT_TRUE(first.start());
+    std::unique_ptr<ApplicationController> own;
+    ApplicationController *controller = controllerOrOwn(own);
+    const int before = controller->filesToOpen().size();
+
+    const QByteArray socketPath = QFile::encodeName(first.socketPath());
+    sockaddr_un address;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    std::vector<int> silent;
+    for (int i = 0; i < 32; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+        silent.push_back(fd);
+    }
+
+    ApplicationInstance later(key);
+    // Shorter than the two seconds a connection may take for its message.
+    later.setSendTimeLimit(1000);
+    EXPECT_TRUE(later.send(QStringLiteral("/tmp/through-the-crowd.hulm")));
+    EXPECT_TRUE(waitForFiles(*controller, before + 1));
+    EXPECT_EQ(controller->filesToOpen().mid(before), QStringList(QStringLiteral("/tmp/through-the-crowd.hulm")));
+    for (int fd : silent)
+        ::close(fd);
 }

@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -145,26 +146,36 @@ void ApplicationInstanceThread::run()
     };
     const qint64 kConnectionTimeLimit = 2000;
     const size_t kMaxConnections = 16;
+    // Held until the controller exists, at most as many as it queues; the
+    // rest are counted for it.
     std::vector<QByteArray> pending;
+    int dropped = 0;
     std::vector<Connection> connections;
     const uid_t self = ::geteuid();
     QElapsedTimer clock;
     clock.start();
     for (;;) {
         // Held messages go out as soon as their receiver exists.
-        if (!pending.empty()) {
-            if (QObject *receiver = ApplicationController::instance()) {
+        if (!pending.empty() || dropped > 0) {
+            if (ApplicationController *receiver = ApplicationController::instance()) {
                 for (const QByteArray &message : pending) {
                     if (QEvent *event = ApplicationInstance::eventForMessage(message.constData(), message.size()))
                         QCoreApplication::postEvent(receiver, event, Qt::NormalEventPriority);
                 }
                 pending.clear();
+                if (dropped > 0) {
+                    // After the held messages, so that the count joins their box.
+                    const int count = dropped;
+                    QMetaObject::invokeMethod(
+                        receiver, [receiver, count]() { receiver->noteDroppedHandOvers(count); }, Qt::QueuedConnection);
+                    dropped = 0;
+                }
             }
         }
         std::vector<pollfd> fds;
         fds.push_back({m_listenFd, POLLIN, 0});
         fds.push_back({m_stopPipe[0], POLLIN, 0});
-        qint64 wait = pending.empty() ? 1000 : 100;
+        qint64 wait = pending.empty() && dropped == 0 ? 1000 : 100;
         const qint64 now = clock.elapsed();
         for (const Connection &connection : connections) {
             fds.push_back({connection.fd, POLLIN, 0});
@@ -198,7 +209,10 @@ void ApplicationInstanceThread::run()
                 if (n > 0) {
                     connection.received += int(n);
                     if (connection.received == connection.message.size()) {
-                        pending.push_back(connection.message);
+                        if (pending.size() < size_t(ApplicationController::kMaxQueuedHandOvers))
+                            pending.push_back(connection.message);
+                        else
+                            ++dropped;
                         const char ack = 1;
                         writeAll(connection.fd, &ack, 1);
                         keep = false;
@@ -231,8 +245,19 @@ void ApplicationInstanceThread::run()
             continue;
         }
         if (connections.size() >= kMaxConnections) {
-            ::close(client);
-            continue;
+            // A full table gives way to the newcomer at the cost of the
+            // oldest connection that has sent nothing: a local sender that
+            // opens connections and stays silent cannot keep a real start out.
+            const auto silent = std::find_if(connections.begin(), connections.end(), [](const Connection &c) {
+                int waiting = 0;
+                return c.received == 0 && ::ioctl(c.fd, FIONREAD, &waiting) == 0 && waiting == 0;
+            });
+            if (silent == connections.end()) {
+                ::close(client);
+                continue;
+            }
+            ::close(silent->fd);
+            connections.erase(silent);
         }
         setTimeouts(client, 2000);
         connections.push_back(
