@@ -34,7 +34,9 @@ BaseMenu {
             text: qsTr("Add Perf Counter")
             shortcut: "Ctrl+Shift+P"
             onTriggered: {
-                var component = Qt.createComponent("qrc:/QML/Hueloom/Controls/PerfCounterPanel.qml");
+                // From where the window itself came: the resources or the QML folder.
+                var component = Qt.createComponent(HueloomHelper.qmlPathSlashed()
+                                                   + "Hueloom/Controls/PerfCounterPanel.qml");
                 if (component.status === Component.Ready)
                     component.createObject(mainWindow.performanceGrid);
             }
