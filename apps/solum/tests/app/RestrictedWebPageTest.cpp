@@ -65,7 +65,8 @@ TEST_F(RestrictedWebPage, OnlyItsHttpsAddressOpensInsideAndOnlyClicksGoOutside)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     EXPECT_EQ(page->allowedUrl(), home);
     using P = QWebEnginePage;
-    // clicked: the user clicked on the view just before the page asked.
+    // clicked: the user clicked on the view just before the page asked, on
+    // the link asked for (or, with underPointer, on that link instead).
     struct Case
     {
         const char *url;
@@ -73,6 +74,7 @@ TEST_F(RestrictedWebPage, OnlyItsHttpsAddressOpensInsideAndOnlyClicksGoOutside)
         bool clicked;
         bool accepted;
         bool openedOutside;
+        const char *underPointer = nullptr;
     };
     const Case cases[] = {
         {"https://help.example.org/legal.html", P::NavigationTypeTyped, false, true, false},
@@ -84,6 +86,11 @@ TEST_F(RestrictedWebPage, OnlyItsHttpsAddressOpensInsideAndOnlyClicksGoOutside)
         {"https://elsewhere.example.com/", P::NavigationTypeLinkClicked, false, false, false},
         {"https://elsewhere.example.com/a", P::NavigationTypeLinkClicked, true, false, true},
         {"https://elsewhere.example.com/b", P::NavigationTypeLinkClicked, false, false, false},
+        // The user clicks one link and the page's script follows another in
+        // its stead, or the click falls beside any link.
+        {"https://elsewhere.example.com/b", P::NavigationTypeLinkClicked, true, false, false,
+         "https://elsewhere.example.com/a"},
+        {"https://elsewhere.example.com/b", P::NavigationTypeLinkClicked, true, false, false, ""},
         {"https://elsewhere.example.com/", P::NavigationTypeRedirect, true, false, false},
         {"https://elsewhere.example.com/", P::NavigationTypeOther, true, false, false},
         {"https://elsewhere.example.com/", P::NavigationTypeFormSubmitted, true, false, false},
@@ -94,8 +101,11 @@ TEST_F(RestrictedWebPage, OnlyItsHttpsAddressOpensInsideAndOnlyClicksGoOutside)
     };
     for (const Case &c : cases) {
         m_browser.opened.clear();
-        if (c.clicked)
+        if (c.clicked) {
+            // What the page reports when the pointer rests on a link.
+            emit page->linkHovered(QString::fromLatin1(c.underPointer ? c.underPointer : c.url));
             QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, QPoint(150, 100));
+        }
         const QUrl url(QString::fromLatin1(c.url));
         EXPECT_EQ(page->acceptNavigationRequest(url, c.type, true), c.accepted) << c.url << " " << c.type;
         EXPECT_EQ(m_browser.opened, c.openedOutside ? QList<QUrl>{url} : QList<QUrl>()) << c.url << " " << c.type;

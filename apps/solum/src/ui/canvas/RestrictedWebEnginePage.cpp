@@ -28,6 +28,7 @@ RestrictedWebEnginePage::RestrictedWebEnginePage(QObject *parent, const QUrl &ur
 {
     // The view's input reaches widgets Chromium makes inside it.
     QCoreApplication::instance()->installEventFilter(this);
+    connect(this, &QWebEnginePage::linkHovered, this, [this](const QString &link) { hoveredLink = QUrl(link); });
 }
 
 bool RestrictedWebEnginePage::eventFilter(QObject *watched, QEvent *event)
@@ -42,6 +43,8 @@ bool RestrictedWebEnginePage::eventFilter(QObject *watched, QEvent *event)
         for (auto *widget = qobject_cast<QWidget *>(watched); widget && own; widget = widget->parentWidget()) {
             if (widget == own) {
                 gesture.start();
+                byKey = event->type() == QEvent::KeyPress;
+                clickedLink = byKey ? QUrl() : hoveredLink;
                 break;
             }
         }
@@ -56,8 +59,10 @@ bool RestrictedWebEnginePage::acceptNavigationRequest(const QUrl &requested, Nav
         return true;
     // Only the user's own click may leave the page, and only for an https
     // address; whatever the page asks next, the click is spent.
-    const bool byTheUser = gesture.isValid() && gesture.elapsed() <= kGestureMilliseconds;
+    const bool byTheUser = gesture.isValid() && gesture.elapsed() <= kGestureMilliseconds
+                           && (byKey || (clickedLink.isValid() && requested == clickedLink));
     gesture.invalidate();
+    clickedLink = QUrl();
     if (type == NavigationTypeLinkClicked && isHttps(requested) && byTheUser)
         QDesktopServices::openUrl(requested);
     return false;

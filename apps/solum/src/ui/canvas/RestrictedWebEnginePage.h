@@ -12,7 +12,9 @@ namespace UI {
 // in the system's browser when it is https; every other navigation (redirects,
 // scripts, forms, other schemes) is refused and goes nowhere. A link click
 // counts as the user's only right after a click or key of the user's own on
-// the page's view: a page script clicking a link by itself opens nothing.
+// the page's view, and only for the link under the pointer at that click: a
+// page script clicking a link by itself, or another link on the strength of
+// the user's click, opens nothing.
 class RestrictedWebEnginePage : public QWebEnginePage
 {
     Q_OBJECT
@@ -30,6 +32,11 @@ private:
     // Since the user's last click or key on the view; invalid when none is
     // pending.
     QElapsedTimer gesture;
+    // The link under the pointer, as the page reports it, and the one under
+    // the user's last click (empty for a key, which names no link).
+    QUrl hoveredLink;
+    QUrl clickedLink;
+    bool byKey = false;
 };
 
 } // namespace UI
