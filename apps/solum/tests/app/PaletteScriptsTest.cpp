@@ -7,10 +7,13 @@
 #include "model/base/Swatch.h"
 #include "model/brookhold/Resource.h"
 #include "model/brookhold/ResourceTypeInfo.h"
+#include "model/canvas/items/oboutputquality.h"
+#include "model/canvas/items/obpaletteitem.h"
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obproject.h"
 #include "model/canvas/obvariation.h"
+#include "renderer/opengl/Texture.h"
 #include "ui/application/QmlManager.h"
 #include "ui/canvas/CanvasController.h"
 #include "ui/canvas/UndoStack.h"
@@ -228,6 +231,59 @@ TEST_F(PaletteScripts, AddingAColourThePaletteHoldsReturnsTheSwatchAndRecordsNot
     EXPECT_EQ(warm->owningResource()->name(), QStringLiteral("Warm"));
 
     EXPECT_FALSE(call("palette", {"addSwatchToPalette", controller, QVariant(), QColor(Qt::green)}).value<QObject *>());
+}
+
+// A colour picked for a part becomes a swatch of the palette in the same
+// step: undo takes the swatch back out of the palette and out of the
+// palette item's picture on the sheet; redo puts it back in both.
+TEST_F(PaletteScripts, UndoTakesAnAddedSwatchOutOfThePaletteAndItsPictureAndRedoPutsItBack)
+{
+    const QVariant palette
+        = newPalette(call0("palettes"), QStringLiteral("Pair"), {QColor(Qt::red), QColor(Qt::green)});
+    m_sheet->workingVariation()->setSelectedPalette(*handle(palette));
+    const Hueloom::ObjectPointer<Hueloom::Canvas::PaletteItem> item(
+        new Hueloom::Canvas::PaletteItem(m_sheet->owningDocument()));
+    item->setSize(300.f, 100.f);
+    item->insertToParent(m_sheet, -1, false);
+    const auto state = m_sheet->workingVariation()->getStateFor<Hueloom::Canvas::PaletteItemState>(item.data(), false);
+    ASSERT_TRUE(state);
+    m_controller->undoStack()->clear();
+
+    const auto colours = [&] {
+        QList<QColor> found;
+        for (const auto &swatch : paletteOf(palette)->swatches())
+            if (auto *asset = qobject_cast<Hueloom::Swatch *>(swatch.finalAsset().data()))
+                found << asset->color();
+        return found;
+    };
+    const QColor purple(128, 0, 128);
+    // Where the item's picture shows the colour.
+    const auto shown = [&](const QColor &colour, const QString &name) {
+        QMatrix4x4 textureMatrix;
+        const OpenGL::Texture texture
+            = state->texture(QMatrix4x4(), textureMatrix, Hueloom::Canvas::OutputQualityExport);
+        const QImage picture = texture.isValid() ? texture.toImage(true) : QImage();
+        AppTest::saveScreenshot(picture, name);
+        int count = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                count += picture.pixelColor(x, y) == colour ? 1 : 0;
+        return count;
+    };
+    const QList<QColor> before = colours();
+    ASSERT_EQ(before.size(), 2);
+    ASSERT_GT(shown(QColor(Qt::red), QStringLiteral("PaletteUndoBefore")), 100);
+    ASSERT_TRUE(call("palette", {"addSwatchToPalette", QVariant::fromValue<QObject *>(m_controller), palette, purple})
+                    .value<QObject *>());
+    ASSERT_EQ(colours(), before + QList<QColor>{purple});
+    ASSERT_GT(shown(purple, QStringLiteral("PaletteUndoAdded")), 100);
+
+    m_controller->undoStack()->undo();
+    EXPECT_EQ(colours(), before);
+    EXPECT_EQ(shown(purple, QStringLiteral("PaletteUndoUndone")), 0);
+    m_controller->undoStack()->redo();
+    EXPECT_EQ(colours(), before + QList<QColor>{purple});
+    EXPECT_GT(shown(purple, QStringLiteral("PaletteUndoRedone")), 100);
 }
 
 TEST_F(PaletteScripts, AColourForAnIndexPastTheEndIsAddedAndOneInsideUpdatesTheSwatch)

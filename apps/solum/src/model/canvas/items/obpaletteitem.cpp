@@ -157,6 +157,7 @@ PaletteItemState::PaletteItemState(PaletteItem *item, Variation *variation)
     colorChanged(RenderedItem::FontColor);
     makeConnections();
     onSelectedPaletteChangedPriv();
+    watchShownPalette();
 }
 
 PaletteItemState::PaletteItemState(const PaletteItemState &other, PaletteItem *item, Variation *variation)
@@ -166,6 +167,7 @@ PaletteItemState::PaletteItemState(const PaletteItemState &other, PaletteItem *i
     colorChanged(RenderedItem::FontColor);
     makeConnections();
     onSelectedPaletteChangedPriv();
+    watchShownPalette();
 }
 
 PaletteItemState::~PaletteItemState() = default;
@@ -183,6 +185,7 @@ void PaletteItemState::makeConnections()
     }
     connect(this, &PaletteItemState::effectiveFontColorChanged, this, &PaletteItemState::requestRepaint,
             Qt::DirectConnection);
+    connect(this, &BaseItemState::assetChanged, this, &PaletteItemState::watchShownPalette, Qt::DirectConnection);
     connect(this, &BaseItemState::assetChanged, this, &PaletteItemState::requestRepaint, Qt::DirectConnection);
     connect(this, &Object::objectMoved, this, &PaletteItemState::requestRepaint, Qt::DirectConnection);
     connect(this, &Object::objectParentMoved, this, &PaletteItemState::requestRepaint, Qt::DirectConnection);
@@ -192,6 +195,20 @@ void PaletteItemState::makeConnections()
     if (Variation *variation = owningVariation())
         connect(variation, &Variation::selectedPaletteChanged, this, &PaletteItemState::onSelectedPaletteChangedPriv,
                 Qt::DirectConnection);
+}
+
+void PaletteItemState::watchShownPalette()
+{
+    const AssetSP current = asset();
+    auto *palette = qobject_cast<Palette *>(current.data());
+    ObjectMutexLocker locker(mutex());
+    if (m_watchedPalette.data() == palette && (palette || !m_watchedPaletteConnection))
+        return;
+    disconnect(m_watchedPaletteConnection);
+    m_watchedPalette = palette;
+    m_watchedPaletteConnection = palette ? connect(palette, &Palette::swatchesChanged, this,
+                                                   &PaletteItemState::requestRepaint, Qt::DirectConnection)
+                                         : QMetaObject::Connection();
 }
 
 ObjectState *PaletteItemState::clone(ObjectWithState *owningObject, Variation *owningVariation) const

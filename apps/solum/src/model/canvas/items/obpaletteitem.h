@@ -7,6 +7,8 @@
 
 #include <QColor>
 #include <QFontMetrics>
+#include <QMetaObject>
+#include <QPointer>
 #include <QRectF>
 #include <QStringList>
 
@@ -213,10 +215,15 @@ private slots:
 
 private:
     void makeConnections();
+    // Follows the swatches of the palette shown: a swatch taken out of it
+    // (an undone addition among them) changes the picture.
+    void watchShownPalette();
     QFont itemFont() const;
     QPen fontPen() const;
 
     QPointer<PaletteItem> m_owningItem;
+    QPointer<QObject> m_watchedPalette;
+    QMetaObject::Connection m_watchedPaletteConnection;
     QColor m_effectiveFontColor;
     mutable bool m_optimalSizeStale = true;
     mutable QSize m_cachedOptimalSize{-1, -1};
