@@ -370,6 +370,20 @@ void WindowController::openRepositoryBrowser()
         manager->openRepositoryBrowser(Brookhold::ResourceHandle());
 }
 
+bool WindowController::hasResourceEditor(const Brookhold::ResourceHandle &handle) const
+{
+    const Brookhold::ResourceSP resource = handle.resource();
+    const Brookhold::ResourceSP target = resource ? resource->referenceFinalTarget() : Brookhold::ResourceSP();
+    if (!target)
+        return false;
+    int type = 0;
+    {
+        ObjectMutexLocker locker(target->mutex());
+        type = target->resourceType();
+    }
+    return Brookhold::ResourceTypeInfo::getResourceTypeInfo(type).editor != nullptr;
+}
+
 void WindowController::openResourceEditor(const Brookhold::ResourceHandle &handle, bool showErrorOnNoEditor)
 {
     const Brookhold::ResourceSP resource = handle.resource();

@@ -97,6 +97,8 @@ public:
                                                             bool acceptDirectories = true);
     Q_INVOKABLE void openRepositoryBrowser();
     Q_INVOKABLE void openResourceEditor(const Hueloom::Brookhold::ResourceHandle &handle, bool showErrorOnNoEditor);
+    // Whether openResourceEditor has an editor for what the handle names.
+    Q_INVOKABLE bool hasResourceEditor(const Hueloom::Brookhold::ResourceHandle &handle) const;
     // Empty when the 3D project editor opened, else why not.
     Q_INVOKABLE QString openSlxEditor(const Hueloom::Brookhold::ResourceHandle &rh,
                                       Hueloom::Canvas::SlxItemState *slxItemState);

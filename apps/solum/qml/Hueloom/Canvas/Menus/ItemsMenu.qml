@@ -13,6 +13,17 @@ BaseMenu {
     readonly property bool insertable: sheetEditable && notAnchoring
     readonly property bool primaryLocked: !!primaryItem && primaryItem.isLocked
     readonly property bool primaryHidden: !!primaryItem && primaryItem.isHidden
+    // Texts and 3D items edit in place; the others only where their source
+    // has an editor (a table has none).
+    readonly property bool primaryEditable: {
+        if (!primaryItem)
+            return false;
+        var type = primaryItem.objectType;
+        if (type === "Hueloom::Canvas::TextItem" || type === "Hueloom::Canvas::SlxItem")
+            return true;
+        var state = CanvasHelper.getWorkingStatePtrForItem(primaryItem);
+        return !!state && !!WindowController && WindowController.hasResourceEditor(state.variant);
+    }
 
     function unlocked(items) {
         return items.filter(function (item) { return !item.isLocked; });
@@ -116,7 +127,7 @@ BaseMenu {
     MenuItem {
         objectName: "editItem"
         text: qsTr("&Edit Item")
-        enabled: menu.isSelectMode && menu.selectedCount > 0
+        enabled: menu.isSelectMode && menu.selectedCount > 0 && menu.primaryEditable
         onTriggered: menu.defer(function () { menu.viewer.editSelectedItem(); })
     }
     MenuItem {
