@@ -98,3 +98,81 @@ TEST_F(CanvasDesignerRun, TheCanvasNeverDrawsOverTheMenuBar)
     }
     quitAndCheckLog();
 }
+
+// Items > Edit Item is offered only where there is an editor: a table has
+// none (the entry once answered with an error box), the title's text edits
+// in place. Each item is selected by a rubber band around it.
+TEST_F(CanvasDesignerRun, EditItemIsOfferedOnlyWhereThereIsAnEditor)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnProductSample());
+    // The entry's row in the open Items menu.
+    const QRect editItemRow(250, 203, 200, 16);
+    const struct
+    {
+        const char *item;
+        QPoint from, to;
+        bool offered;
+    } rows[] = {{"table", {520, 560}, {1020, 745}, false}, {"title", {40, 60}, {420, 150}, true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.item);
+        focusWindow();
+        input.drag(at(row.from), at(row.to));
+        screenSettles(window());
+        ASSERT_TRUE(openMenu(CanvasMenuBar::kItems)) << shot(QStringLiteral("DesignerNoItemsMenu")).toStdString();
+        screenSettles(window());
+        const QImage menu = grabScreen();
+        const QString picture = saveScreenshot(menu, QStringLiteral("DesignerEditItem_") + QLatin1String(row.item));
+        const int darkest = darkestIn(menu, inWindow(editItemRow));
+        if (row.offered)
+            EXPECT_LT(darkest, 80) << picture.toStdString();
+        else
+            EXPECT_GT(darkest, 110) << picture.toStdString();
+        input.key("Escape");
+        screenSettles(window());
+    }
+    quitAndCheckLog();
+}
+
+// The same project opened again in the same run of the program shows the
+// same picture and says nothing about its textures: the 3D view's passes
+// read again are no hash collision. Each opening starts from Actual Size
+// (1), so that the fitted picture of the opened project tells it is drawn.
+TEST_F(CanvasDesignerRun, ReopeningAProjectReportsNoTextureCollisions)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnProductSample());
+    const QString collision = QStringLiteral("We have different textures with same hash");
+    const QString dialog = QStringLiteral("Open Hueloom Project");
+    const QImage fitted = grabScreen();
+    for (int opening = 1; opening <= 2; ++opening) {
+        SCOPED_TRACE(opening);
+        focusWindow();
+        // A click off the sheet gives the canvas the keys.
+        input.click(at(QPoint(30, 740)));
+        screenSettles(window());
+        const QImage before = grabScreen();
+        input.key("1");
+        settle(before);
+        const QImage zoomed = grabScreen();
+        ASSERT_GT(changedPixels(before, zoomed, window()), 10000)
+            << shot(QStringLiteral("DesignerNotZoomed")).toStdString();
+        input.key("o", kCtrl);
+        ASSERT_TRUE(windowShown(dialog)) << shot(QStringLiteral("DesignerNoOpenDialog")).toStdString();
+        ASSERT_TRUE(waitFor([&] { return changedPixels(zoomed, grabScreen(), zoomed.rect()) > 2000; }, 10000));
+        screenSettles(input.frameOfWindowTitled(dialog));
+        ASSERT_TRUE(input.focusWindowTitled(dialog));
+        typeText(input, projectFile());
+        input.key("Return");
+        ASSERT_TRUE(windowGone(dialog));
+        ASSERT_TRUE(windowShown(title)) << input.windowTitles().join(QStringLiteral(", ")).toStdString();
+        EXPECT_TRUE(waitFor([&] { return changedPixels(zoomed, grabScreen(), window()) > 10000; }, 20000))
+            << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
+            << shot(QStringLiteral("DesignerNotReopened")).toStdString();
+        screenSettles(window());
+        const QImage reopened = grabScreen();
+        EXPECT_LT(changedPixels(fitted, reopened, window()), 2000)
+            << saveScreenshot(reopened, QStringLiteral("DesignerReopened")).toStdString();
+    }
+    const QStringList warnings = folder.log().split(QLatin1Char('\n')).filter(collision);
+    EXPECT_EQ(warnings, QStringList());
+    quitAndCheckLog();
+}

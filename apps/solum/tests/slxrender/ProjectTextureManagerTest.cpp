@@ -187,3 +187,51 @@ TEST(SlxTextureRecipeTest, HashAndEqualityFollowIdentityOfAssetAndView)
     std::unique_ptr<OpenGL::TextureRecipe> copy(a.clone());
     EXPECT_TRUE(*copy == a);
 }
+
+// The same pass asked for through the objects of a project opened again
+// (other objects, the same identifiers) remakes the cached texture: the
+// cache takes it quietly. Anything else that hashes alike stays a collision.
+TEST(SlxTextureRecipeTest, TheSamePassThroughOtherObjectsRemakesTheCachedOne)
+{
+    const auto asset = [](int identifier) {
+        ObjectPointer<Asset> a(new Asset());
+        a->setIdentifier(identifier);
+        return a;
+    };
+    const auto view = [](int identifier) {
+        ViewSP v(new View());
+        v->setIdentifier(identifier);
+        return v;
+    };
+    const auto recipe = [](ObjectPointer<Asset> a, ViewSP v, int frame = 7, const QString &name = QStringLiteral("UV"),
+                           const std::string &path = "p.slx") {
+        SlxTextureRecipe r;
+        r.projectPath = path;
+        r.asset = a;
+        r.view = v;
+        r.frame = frame;
+        r.name = name;
+        return r;
+    };
+    const SlxTextureRecipe cached = recipe(asset(4), view(3));
+    const struct
+    {
+        const char *what;
+        SlxTextureRecipe asked;
+        bool remakes;
+    } rows[] = {
+        {"other objects, same identifiers", recipe(asset(4), view(3)), true},
+        {"another part", recipe(asset(5), view(3)), false},
+        {"no part", recipe(ObjectPointer<Asset>(), view(3)), false},
+        {"another view", recipe(asset(4), view(2)), false},
+        {"another frame", recipe(asset(4), view(3), 8), false},
+        {"another pass", recipe(asset(4), view(3), 7, QStringLiteral("Shading")), false},
+        {"another file", recipe(asset(4), view(3), 7, QStringLiteral("UV"), "q.slx"), false},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        EXPECT_FALSE(row.asked == cached);
+        EXPECT_EQ(row.asked.remakes(cached), row.remakes);
+    }
+    EXPECT_FALSE(cached.remakes(OpenGL::ScaledTextureRecipe()));
+}

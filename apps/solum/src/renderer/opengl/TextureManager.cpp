@@ -66,6 +66,8 @@ void TextureManager::insertTextureToCache(const TextureRecipe &recipe)
     if (TextureRecipe *existing = cache.object(hash)) {
         if (*existing == recipe)
             LOG4CPLUS_TRACE(logger(), "TextureRecipe already in cache: " << textureName(recipe.texture));
+        else if (recipe.remakes(*existing))
+            LOG4CPLUS_TRACE(logger(), "TextureRecipe made again: " << textureName(recipe.texture));
         else
             LOG4CPLUS_WARN(logger(), "We have different textures with same hash: "
                                          << textureName(recipe.texture) << " and " << textureName(existing->texture));
@@ -89,8 +91,9 @@ Texture TextureManager::cachedTexture(const TextureRecipe &recipe)
     if (!entry)
         return Texture();
     if (*entry != recipe) {
-        LOG4CPLUS_WARN(
-            logger(), "We have different textures with same hash: other texture name: " << textureName(entry->texture));
+        if (!recipe.remakes(*entry))
+            LOG4CPLUS_WARN(logger(), "We have different textures with same hash: other texture name: "
+                                         << textureName(entry->texture));
         return Texture();
     }
     return entry->texture;

@@ -21,6 +21,14 @@ struct TextureRecipe
     virtual quint64 getHash() const = 0;
     virtual bool operator==(const TextureRecipe &other) const = 0;
     virtual bool operator!=(const TextureRecipe &other) const { return !(*this == other); }
+    // Whether this recipe, unequal to other, makes the very texture other
+    // made, from objects of its own (a project opened once more): the cache
+    // then takes the new one without calling it a hash collision.
+    virtual bool remakes(const TextureRecipe &other) const
+    {
+        (void)other;
+        return false;
+    }
 
     Texture texture;
 };

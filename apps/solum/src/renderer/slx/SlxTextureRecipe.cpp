@@ -25,5 +25,15 @@ bool SlxTextureRecipe::operator==(const OpenGL::TextureRecipe &other) const
            && recipe->name == name;
 }
 
+bool SlxTextureRecipe::remakes(const OpenGL::TextureRecipe &other) const
+{
+    const SlxTextureRecipe *recipe = dynamic_cast<const SlxTextureRecipe *>(&other);
+    auto sameIdentifier
+        = [](const Object *a, const Object *b) { return !a == !b && (!a || a->identifier() == b->identifier()); };
+    return recipe && recipe->projectPath == projectPath && sameIdentifier(recipe->asset.data(), asset.data())
+           && sameIdentifier(recipe->view.data(), view.data()) && recipe->frame == frame && recipe->extra == extra
+           && recipe->name == name;
+}
+
 } // namespace Solum
 } // namespace Hueloom

@@ -25,6 +25,9 @@ struct SlxTextureRecipe : public OpenGL::TextureRecipe
     quint64 getHash() const override;
     // Same path, the very same asset and view objects, same numbers and name.
     bool operator==(const OpenGL::TextureRecipe &other) const override;
+    // The same pass of the same file through other objects of the same
+    // identifiers: a project closed and opened again.
+    bool remakes(const OpenGL::TextureRecipe &other) const override;
 
     std::string projectPath;
     ObjectPointer<Asset> asset;
