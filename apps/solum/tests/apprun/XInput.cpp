@@ -2,6 +2,7 @@
 
 #include <QThread>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -57,8 +58,36 @@ struct XInput::Private
         }
         sync();
     }
+    // A window property of 32-bit items, as the window manager keeps its lists.
+    QList<Window> windowsIn(Window window, const char *name) const
+    {
+        QList<Window> result;
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, after = 0;
+        unsigned char *data = nullptr;
+        const Atom property = XInternAtom(display, name, True);
+        if (property != None
+            && XGetWindowProperty(display, window, property, 0, 4096, False, XA_WINDOW, &type, &format, &count, &after,
+                                  &data)
+                   == Success
+            && data) {
+            if (format == 32) {
+                const auto *items = reinterpret_cast<const unsigned long *>(data);
+                for (unsigned long i = 0; i < count; ++i)
+                    result.append(Window(items[i]));
+            }
+            XFree(data);
+        }
+        return result;
+    }
+    bool managed() const { return !windowsIn(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK").isEmpty(); }
     QList<Window> topLevels() const
     {
+        // A window manager puts each client into a frame of its own: the
+        // clients are those it lists.
+        if (managed())
+            return windowsIn(DefaultRootWindow(display), "_NET_CLIENT_LIST");
         QList<Window> result;
         Window root = 0, parent = 0;
         Window *children = nullptr;
@@ -253,6 +282,35 @@ void XInput::rightClick(QPoint position)
 {
     if (isValid())
         d->clickAt(position, 3);
+}
+
+bool XInput::minimiseWindowTitled(const QString &suffix)
+{
+    if (!d->display)
+        return false;
+    for (Window window : d->topLevels()) {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(d->display, window, &attributes) || attributes.map_state != IsViewable
+            || !d->title(window).endsWith(suffix))
+            continue;
+        const bool sent = XIconifyWindow(d->display, window, DefaultScreen(d->display)) != 0;
+        d->sync();
+        return sent;
+    }
+    return false;
+}
+
+QString XInput::activeWindowTitle() const
+{
+    if (!d->display)
+        return QString();
+    const QList<Window> active = d->windowsIn(DefaultRootWindow(d->display), "_NET_ACTIVE_WINDOW");
+    return active.isEmpty() || active.first() == None ? QString() : d->title(active.first());
+}
+
+bool XInput::hasWindowManager() const
+{
+    return d->display && d->managed();
 }
 
 } // namespace AppRun

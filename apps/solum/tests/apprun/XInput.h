@@ -1,7 +1,8 @@
 #pragma once
 
 // Input to another program through the tests' X server, as a user's keys
-// and pointer reach it, and the titles of its windows.
+// and pointer reach it, and the titles of its windows. Under a window manager
+// the top-level windows are the clients it lists, not its frames.
 
 #include <QPoint>
 #include <QRect>
@@ -47,6 +48,14 @@ public:
     void type(const QString &text);
     // A click of the right button, which opens context menus.
     void rightClick(QPoint position);
+    // Asks the window manager to minimise the shown top-level window whose
+    // title ends so, as its title bar's button does; false when there is none.
+    bool minimiseWindowTitled(const QString &suffix);
+    // The title of the window the window manager calls active; empty when it
+    // names none (or there is no window manager).
+    QString activeWindowTitle() const;
+    // Whether a window manager runs on the display.
+    bool hasWindowManager() const;
 
 private:
     struct Private;

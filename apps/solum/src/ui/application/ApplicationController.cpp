@@ -409,14 +409,24 @@ void ApplicationController::finishedStartup()
     m_splash = nullptr;
 }
 
+// A window a later start turns to comes back as it was before it was
+// minimised, in front, with the keyboard.
+void ApplicationController::bringForward(QWidget *window)
+{
+    if (window->isMinimized())
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
 void ApplicationController::showCanvasWindow(const Brookhold::ResourceHandle &rh)
 {
     QmlManager *manager = QmlManager::instance();
     if (!manager)
         return;
     if (Canvas::UI::WindowController *window = manager->canvasWindow()) {
-        window->activateWindow();
-        window->raise();
+        bringForward(window);
         emit window->loadProject(rh);
         return;
     }
@@ -707,14 +717,8 @@ bool ApplicationController::eventFilter(QObject *watched, QEvent *event)
                 target = m_lastActiveWindow;
             else if (!m_windows.empty())
                 target = m_windows.front();
-            if (target) {
-                // A minimised window comes back as it was before.
-                if (target->isMinimized())
-                    target->setWindowState(target->windowState() & ~Qt::WindowMinimized);
-                target->show();
-                target->raise();
-                target->activateWindow();
-            }
+            if (target)
+                bringForward(target);
             return true;
         }
     }

@@ -113,6 +113,7 @@ private:
     void showError(const QString &message);
     void queueHandOver(const QString &path);
     void takeDroppedHandOvers(QStringList &errors);
+    static void bringForward(QWidget *window);
     void openHandOvers();
 
     bool m_quitting = false;
