@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QIcon>
 #include <QJSValue>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -47,6 +48,41 @@ signals:
     void windowFocusChanged();
 };
 
+// What the variations panel reads of a stored variation and of its sheet.
+class VariationStandIn : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString name MEMBER m_name CONSTANT)
+    Q_PROPERTY(QIcon thumbnail MEMBER m_thumbnail CONSTANT)
+    Q_PROPERTY(bool isLocked MEMBER m_locked CONSTANT)
+    Q_PROPERTY(bool isHidden MEMBER m_hidden CONSTANT)
+    Q_PROPERTY(bool usesBackupPalette MEMBER m_backup CONSTANT)
+public:
+    explicit VariationStandIn(const QString &name, QObject *parent)
+        : QObject(parent)
+        , m_name(name)
+    {
+    }
+    QString m_name;
+    QIcon m_thumbnail;
+    bool m_locked = false;
+    bool m_hidden = false;
+    bool m_backup = false;
+};
+
+class SheetStandIn : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QList<QObject *> variationsObj MEMBER m_variations NOTIFY variationsChanged)
+    Q_PROPERTY(int selectedVariationIndex MEMBER m_selected NOTIFY selectedVariationIndexChanged)
+public:
+    QList<QObject *> m_variations;
+    int m_selected = -1;
+signals:
+    void variationsChanged();
+    void selectedVariationIndexChanged();
+};
+
 void typeText(QWindow *window, const char *text)
 {
     for (const char *c = text; *c; ++c)
@@ -64,13 +100,13 @@ protected:
     }
     void TearDown() override { EXPECT_EQ(AppTest::takeWarnings(), QStringList()); }
 
-    QQuickWindow *load(const QByteArray &body, int width = 400, int height = 300)
+    QQuickWindow *load(const QByteArray &body, int width = 400, int height = 300,
+                       const QByteArray &imports = QByteArray())
     {
         const QByteArray source = "import QtQuick 2.5\nimport QtQuick.Window 2.2\nimport Hueloom 2.0\n"
                                   "import Hueloom.Controls 2.0\nimport Hueloom.Scripts 2.0\n"
-                                  "Window {\n visible: true\n width: "
-                                  + QByteArray::number(width) + "\n height: " + QByteArray::number(height) + "\n" + body
-                                  + "\n}\n";
+                                  + imports + "Window {\n visible: true\n width: " + QByteArray::number(width)
+                                  + "\n height: " + QByteArray::number(height) + "\n" + body + "\n}\n";
         const int before = m_engine.rootObjects().size();
         m_engine.loadData(source, QUrl(QStringLiteral("qrc:/QML/Hueloom/ControlsTest%1.qml").arg(before)));
         if (m_engine.rootObjects().size() == before)
@@ -438,6 +474,47 @@ TEST_F(QmlControls, ModeSelectorsFollowTheirModes)
     EXPECT_EQ(align->property("alignHorizontalMode").toInt(), 2);
     QMetaObject::invokeMethod(combos[1], "activated", Q_ARG(int, 2)); // Bottom
     EXPECT_EQ(align->property("alignMode").toInt(), 66);
+}
+
+// The variations list marks the variation the sheet shows: when the sheet
+// comes with its variations already selected (a project being opened), when
+// the selection changes and when the list of variations changes.
+TEST_F(QmlControls, VariationsListMarksTheVariationTheSheetShows)
+{
+    SheetStandIn sheet;
+    for (const char *name : {"Coral", "Meadow", "Ocean"})
+        sheet.m_variations << new VariationStandIn(QString::fromLatin1(name), &sheet);
+    sheet.m_selected = 1;
+    m_engine.rootContext()->setContextProperty(QStringLiteral("sheetUnderTest"), &sheet);
+    QQuickWindow *window = load(R"(
+    QtObject {
+        id: viewer
+        objectName: "viewer"
+        property var currentSheet: null
+        property var undoStack: null
+        property var document: null
+    }
+    VariationsPanel { objectName: "panel"; anchors.fill: parent; canvasViewer: viewer }
+)",
+                                300, 600, "import Hueloom.Canvas.Controls.Popovers 2.0\n");
+    ASSERT_TRUE(window);
+    QObject *viewer = child(window, "viewer");
+    QObject *list = child(window, "variationsList");
+    ASSERT_TRUE(viewer && list);
+    viewer->setProperty("currentSheet", QVariant::fromValue<QObject *>(&sheet));
+    EXPECT_EQ(list->property("currentIndex").toInt(), 1);
+    screenshot(window, QStringLiteral("QmlVariationsListOpened"));
+
+    sheet.m_selected = 2;
+    emit sheet.selectedVariationIndexChanged();
+    EXPECT_EQ(list->property("currentIndex").toInt(), 2);
+    sheet.m_variations.prepend(new VariationStandIn(QStringLiteral("Dune"), &sheet));
+    sheet.m_selected = 3;
+    emit sheet.variationsChanged();
+    emit sheet.selectedVariationIndexChanged();
+    EXPECT_EQ(list->property("currentIndex").toInt(), 3);
+    viewer->setProperty("currentSheet", QVariant::fromValue<QObject *>(nullptr));
+    EXPECT_EQ(list->property("currentIndex").toInt(), -1);
 }
 
 TEST_F(QmlControls, PropertyButtonClicksOnceOnSpaceRelease)

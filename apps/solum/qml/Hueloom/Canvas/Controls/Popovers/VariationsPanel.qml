@@ -97,6 +97,12 @@ Item {
         ignoreUnknownSignals: true
         function onSelectedVariationIndexChanged() { panel.followSelection() }
     }
+    // A list given a new model starts at its first entry, after the panel
+    // followed the sheet: the mark goes back to the variation shown.
+    Connections {
+        target: list.list
+        function onModelChanged() { panel.followSelection() }
+    }
     Connections {
         target: panel.canvasViewer
         ignoreUnknownSignals: true
