@@ -176,3 +176,36 @@ TEST_F(CanvasDesignerRun, ReopeningAProjectReportsNoTextureCollisions)
     EXPECT_EQ(warnings, QStringList());
     quitAndCheckLog();
 }
+
+// Edit > Copy is offered once an item is selected: the sheet that stands
+// selected while no item is gives nothing to copy.
+TEST_F(CanvasDesignerRun, CopyIsOfferedOnlyWithAnItemSelected)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    // The entry's row in the open Edit menu.
+    const QRect copyRow(58, 78, 150, 16);
+    const struct
+    {
+        const char *what;
+        QPoint click;
+        bool offered;
+    } rows[] = {{"off the sheet", {30, 740}, false}, {"the photo", {300, 300}, true}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.what);
+        focusWindow();
+        input.click(at(row.click));
+        screenSettles(window());
+        ASSERT_TRUE(openMenu(CanvasMenuBar::kEdit)) << shot(QStringLiteral("DesignerNoEditMenu")).toStdString();
+        screenSettles(window());
+        const QImage menu = grabScreen();
+        const QString picture = saveScreenshot(menu, QStringLiteral("DesignerCopy_") + QLatin1String(row.what));
+        const int darkest = darkestIn(menu, inWindow(copyRow));
+        if (row.offered)
+            EXPECT_LT(darkest, 80) << picture.toStdString();
+        else
+            EXPECT_GT(darkest, 110) << picture.toStdString();
+        input.key("Escape");
+        screenSettles(window());
+    }
+    quitAndCheckLog();
+}

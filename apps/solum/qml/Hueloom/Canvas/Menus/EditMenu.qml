@@ -73,7 +73,9 @@ BaseMenu {
         objectName: "copy"
         text: qsTr("&Copy")
         shortcut: StandardKey.Copy
-        enabled: menu.isComposeMode && menu.selection.length > 0
+        // The current sheet stands selected while no item is: that is
+        // nothing to copy.
+        enabled: menu.isComposeMode && menu.selection.some(function (item) { return item !== menu.viewer.currentSheet; })
         onTriggered: menu.viewer.copyItems()
     }
     MenuItem {
