@@ -209,3 +209,32 @@ TEST_F(CanvasDesignerRun, CopyIsOfferedOnlyWithAnItemSelected)
     }
     quitAndCheckLog();
 }
+
+// The hint under the Add Sheet panel stands on a card of the panel's own
+// colour, not as loose grey lines over the sheet's table beneath.
+TEST_F(CanvasDesignerRun, TheDialogHintStandsOnACardOverTheSheet)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnProductSample());
+    // Under the panel, over the sample's table.
+    const QRect band = inWindow(QRect(150, 592, 770, 110));
+    const QColor card(0xf9, 0xf9, 0xf9);
+    auto cardPixels = [&] {
+        const QImage screen = grabScreen();
+        int count = 0;
+        for (int y = band.top(); y <= band.bottom(); y += 2)
+            for (int x = band.left(); x <= band.right(); x += 2)
+                count += screen.pixelColor(x, y) == card;
+        return count;
+    };
+    const int before = cardPixels();
+    const QImage idle = grabScreen();
+    input.key("n", kCtrlShift);
+    // The hint fades in after the panel; its lines then hold for seconds.
+    ASSERT_TRUE(waitFor([&] { return changedPixels(idle, grabScreen(), band) > 200; }, 10000))
+        << shot(QStringLiteral("DesignerNoHint")).toStdString();
+    screenSettles(band);
+    const QString picture = shot(QStringLiteral("DesignerAddSheetHint"));
+    EXPECT_GT(cardPixels() - before, 3000) << picture.toStdString();
+    input.key("Escape");
+    quitAndCheckLog();
+}

@@ -42,6 +42,20 @@ Text {
     function shrinkToFit() { BackgroundHints.shrinkToFit(hint, Style.smallFontPixelSize); }
     onContentHeightChanged: Qt.callLater(shrinkToFit)
     onLinkActivated: Qt.openUrlExternally(link)
+    // The lines stand on a card of the panel's colours: over a sheet they
+    // read as the dialog's own and hide no more than the card.
+    Rectangle {
+        objectName: "hintCard"
+        z: -1
+        width: Math.min(hint.width, hint.contentWidth) + 2 * Style.genericMarginsAndSpacing
+        height: Math.min(hint.height, hint.contentHeight) + 2 * Style.smallerMarginsAndSpacing
+        x: (hint.width - width) / 2
+        y: -Style.smallerMarginsAndSpacing
+        visible: hint.text !== ""
+        color: Style.popoverColor
+        border.color: Style.popoverBorderColor
+        radius: Style.genericCornerRadius
+    }
     SequentialAnimation {
         id: cycle
         loops: Animation.Infinite
