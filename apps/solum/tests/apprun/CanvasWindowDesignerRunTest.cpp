@@ -4,6 +4,8 @@
 #include "JourneySupport.h"
 
 #include <QColor>
+#include <QDir>
+#include <QFileInfo>
 #include <QImage>
 
 using namespace AppRun;
@@ -236,5 +238,49 @@ TEST_F(CanvasDesignerRun, TheDialogHintStandsOnACardOverTheSheet)
     const QString picture = shot(QStringLiteral("DesignerAddSheetHint"));
     EXPECT_GT(cardPixels() - before, 3000) << picture.toStdString();
     input.key("Escape");
+    quitAndCheckLog();
+}
+
+// A project made from nothing: the name typed in the New Project dialog is
+// the folder its first save offers, so only the place above it is typed.
+TEST_F(CanvasDesignerRun, TheFirstSaveOffersTheNewProjectsName)
+{
+    ASSERT_NO_FATAL_FAILURE(startEmpty());
+    const QImage idle = grabScreen();
+    input.key("n", kCtrl);
+    // An untouched project asks nothing; one the start-up changed asks first.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return input.windowTitles().contains(kSaveQuestion) || changedPixels(idle, grabScreen(), window()) > 2000;
+        },
+        10000));
+    if (input.windowTitles().contains(kSaveQuestion)) {
+        input.focusWindowTitled(kSaveQuestion);
+        input.key("n", kAlt);
+        ASSERT_TRUE(windowGone(kSaveQuestion));
+        ASSERT_TRUE(waitFor([&] { return changedPixels(idle, grabScreen(), window()) > 2000; }, 10000));
+    }
+    // The name field has the keys once the panel has faded in.
+    screenSettles(QRect(window().topLeft(), QSize(window().width(), 150)));
+    typeText(input, QStringLiteral("Poster"));
+    input.key("Return");
+    screenSettles(window());
+    const QString dialog = QStringLiteral("Save Hueloom Project as...");
+    focusWindow();
+    input.key("s", kCtrl);
+    ASSERT_TRUE(windowShown(dialog)) << input.windowTitles().join(QStringLiteral(", ")).toStdString();
+    const QRect frame = input.frameOfWindowTitled(dialog);
+    ASSERT_TRUE(waitFor([&] { return changedPixels(idle, grabScreen(), frame) > 2000; }, 10000));
+    screenSettles(QRect(frame.topLeft(), QSize(frame.width(), 40)));
+    ASSERT_TRUE(input.focusWindowTitled(dialog));
+    shot(QStringLiteral("DesignerFirstSave"));
+    // The offered name stays; the folder above it goes in front.
+    input.key("Home");
+    typeText(input, folder.path() + QLatin1Char('/'));
+    input.key("Return");
+    ASSERT_TRUE(windowGone(dialog));
+    const QString saved = folder.path() + QStringLiteral("/Poster/Project.hulm");
+    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(saved); }, 20000))
+        << QDir(folder.path()).entryList().join(QLatin1Char(' ')).toStdString();
     quitAndCheckLog();
 }

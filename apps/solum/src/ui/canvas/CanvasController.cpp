@@ -3,6 +3,7 @@
 #include "Compression.h"
 #include "model/brookhold/Resource.h"
 #include "model/canvas/obconsolidator.h"
+#include "model/canvas/obdocument.h"
 #include "model/canvas/obproject.h"
 #include "ui/application/ProgressListener.h"
 #include "ui/canvas/UndoStack.h"
@@ -31,6 +32,26 @@ QString owningResourceIdentifier(const Project *project)
     return resource ? resource->stringIdentifier() : QString();
 }
 
+// A project never saved offers the name its first document was given when
+// it was made (the New Project dialog's name) as its folder's name.
+QString suggestedFolderName(const Project *project)
+{
+    if (!project || !project->isTemporary())
+        return QString();
+    const Brookhold::ResourceSP folder = project->documentsDirectory().resource();
+    if (!folder)
+        return QString();
+    for (const Brookhold::ResourceSP &child : folder->childResources()) {
+        if (const auto *document = qobject_cast<const Document *>(child->assetPtr())) {
+            // A name, never a path into another folder.
+            QString name = document->name().trimmed();
+            name.replace(QLatin1Char('/'), QLatin1Char('_'));
+            return name == QLatin1String(".") || name == QLatin1String("..") ? QString() : name;
+        }
+    }
+    return QString();
+}
+
 QString askProjectDirectory(QWidget *parent, const Project *project, const QString &title)
 {
     const QString identifier = owningResourceIdentifier(project);
@@ -39,6 +60,9 @@ QString askProjectDirectory(QWidget *parent, const Project *project, const QStri
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setViewMode(QFileDialog::Detail);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
+    const QString suggested = suggestedFolderName(project);
+    if (!suggested.isEmpty())
+        dialog.selectFile(suggested);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
     QString path = dialog.selectedFiles().first();
