@@ -13,13 +13,10 @@ BaseMenu {
     readonly property bool insertable: sheetEditable && notAnchoring
     readonly property bool primaryLocked: !!primaryItem && primaryItem.isLocked
     readonly property bool primaryHidden: !!primaryItem && primaryItem.isHidden
-    // Texts and 3D items edit in place; the others only where their source
-    // has an editor (a table has none).
+    // A table edits in no editor of its own: the entry is not offered for
+    // one (unless its source's type gets an editor).
     readonly property bool primaryEditable: {
-        if (!primaryItem)
-            return false;
-        var type = primaryItem.objectType;
-        if (type === "Hueloom::Canvas::TextItem" || type === "Hueloom::Canvas::SlxItem")
+        if (!primaryItem || primaryItem.objectType !== "Hueloom::Canvas::TableItem")
             return true;
         var state = CanvasHelper.getWorkingStatePtrForItem(primaryItem);
         return !!state && !!WindowController && WindowController.hasResourceEditor(state.variant);
