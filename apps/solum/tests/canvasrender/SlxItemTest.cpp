@@ -1,8 +1,13 @@
 #include "SlxItemFixture.h"
 
+#include "base/Colors.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obtableitem.h"
 #include "model/vars/VariationFilterAsset.h"
+
+#include <QSet>
+
+#include <cmath>
 
 using namespace SlxTest;
 
@@ -762,4 +767,51 @@ TEST_F(SlxItemTest, ItemsWithoutAProjectOrLookShowTheFailedDrawingAndDoNotCrash)
         EXPECT_FALSE(state->isItemValid());
         EXPECT_FALSE(state->texture(QMatrix4x4(), textureMatrix, OutputQualityExport).isValid());
     }
+}
+
+// A dark part under a light that fades across the frame: the sheet's
+// picture keeps the fine steps of the 3D render instead of the coarse
+// ladder an 8-bit linear picture gives dark tones (0, 13, 22, 28, ...).
+TEST_F(SlxItemTest, DarkTonesOfAThreeDItemOnASheetDoNotBand)
+{
+    write(QStringLiteral("Views/front/Lights/1/LightPass_0000.png"), paint([](int x, int) {
+              const int level = 255 * x / (kSize.width() - 1);
+              return qRgba(level, level, level, 255);
+          }));
+    const SheetItemSP card = namedSheet(QStringLiteral("Card"), QSizeF(kSize));
+    const SlxItemSP item = addSlxItem(card);
+    // Drawn smaller than the project renders it, as on most sheets.
+    item->setSize(QSizeF(kSize) / 2.0);
+    // Handed over as a script does: the item frees it.
+    auto *dark = new Swatch(QColor::fromRgbF(0.02, 0.02, 0.02));
+    const SlxItemStateSP state = stateOf(card->workingVariation(), item);
+    ASSERT_TRUE(state);
+    ASSERT_TRUE(state->setColorForPartId(QStringLiteral("1"), dark));
+    ASSERT_TRUE(state->setColorForPartId(QStringLiteral("2"), dark));
+    ASSERT_EQ(exporter.exportVariationsFlat({VariationSP(card->workingVariation())}, 72, folder.path(),
+                                            QStringLiteral("{Variation}"), QStringLiteral("png"), 90),
+              QString());
+    const QImage picture
+        = QImage(folder.filePath(QStringLiteral("Working.png"))).convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(picture.size(), kSize);
+    picture.save(QStringLiteral("slx_item_dark_fade.png"));
+
+    // The sRGB values of linear 0/255, 1/255, ... up to where they lie close.
+    QSet<int> ladder;
+    for (int k = 0; k < 256; ++k)
+        ladder.insert(int(std::lround(255.0 * Colors::Float::linearToSRgb({k / 255.0f, 0.f, 0.f, 1.f}).r)));
+    QSet<int> darkValues;
+    QSet<int> between;
+    for (int y = 0; y < kSize.height() / 2; ++y) {
+        for (int x = 0; x < kSize.width() / 2; ++x) {
+            const int value = qRed(picture.pixel(x, y));
+            if (value >= 60)
+                continue;
+            darkValues.insert(value);
+            if (!ladder.contains(value))
+                between.insert(value);
+        }
+    }
+    EXPECT_GE(darkValues.size(), 6) << "the fade shows few steps";
+    EXPECT_FALSE(between.isEmpty()) << "every dark tone is one of an 8-bit linear picture's";
 }

@@ -103,8 +103,9 @@ Texture::Texture(const QString &name, int width, int height, int depth, GLenum i
 {
 }
 
-Texture::Texture(const QString &name, const QImage &image, bool finish)
-    : Texture(new TextureData(name, generateTextureName(), GL_TEXTURE_2D, image.width(), image.height(), 1, GL_RGBA, 0))
+Texture::Texture(const QString &name, const QImage &image, bool finish, GLenum internalFormat)
+    : Texture(new TextureData(name, generateTextureName(), GL_TEXTURE_2D, image.width(), image.height(), 1,
+                              internalFormat, 0))
 {
     TextureData &d = *data;
     {

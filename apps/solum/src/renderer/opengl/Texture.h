@@ -26,7 +26,9 @@ public:
     Texture(const QString &name, int width, int height, int depth, GLenum internalFormat, GLenum type);
     // 2D texture filled from the image; the only constructor that allocates
     // GL storage.
-    Texture(const QString &name, const QImage &image, bool finish);
+    // internalFormat GL_SRGB8_ALPHA8 keeps the image's bytes as sRGB codes,
+    // which sampling decodes to linear values.
+    Texture(const QString &name, const QImage &image, bool finish, GLenum internalFormat = GL_RGBA);
     virtual ~Texture();
 
     Texture &operator=(const Texture &other);

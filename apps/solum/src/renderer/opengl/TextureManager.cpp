@@ -1,13 +1,18 @@
 #include "renderer/opengl/TextureManager.h"
 
 #include "renderer/imageutils/ImageScaler.h"
+#include "renderer/opengl/GLFunctions.h"
 #include "renderer/opengl/utils/TextureMemory.h"
 
+#include "base/Colors.h"
 #include "base/Logging.h"
 
+#include <QOpenGLFunctions_3_2_Core>
 #include <QSettings>
 
 #include <climits>
+#include <cmath>
+#include <vector>
 
 namespace OpenGL {
 
@@ -22,6 +27,37 @@ const log4cplus::Logger &logger()
 bool neverCancel(void *)
 {
     return false;
+}
+
+// The texture's pixels as sRGB codes, top row first, alpha as it is; an
+// empty image when they cannot be read.
+QImage sRgbCodedImage(const Texture &texture, bool premultiplied)
+{
+    QOpenGLFunctions_3_2_Core *gl = glFunctions();
+    const int width = texture.width();
+    const int height = texture.height();
+    if (!gl || width <= 0 || height <= 0)
+        return QImage();
+    QImage image(width, height, premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
+    if (image.isNull())
+        return image;
+    std::vector<float> pixels(size_t(width) * size_t(height) * 4u);
+    texture.bind(0, GL_NEAREST);
+    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    gl->glGetTexImage(texture.target(), 0, GL_RGBA, GL_FLOAT, pixels.data());
+    texture.unbind(0, false);
+    const auto code = [](float value) { return qBound(0, int(std::lround(value * 255.0f)), 255); };
+    for (int y = 0; y < height; ++y) {
+        // GL rows run bottom first.
+        const float *row = pixels.data() + size_t(height - 1 - y) * size_t(width) * 4u;
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const Hueloom::Colors::Float::Rgba c
+                = Hueloom::Colors::Float::linearToSRgb({row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]});
+            line[x] = qRgba(code(c.r), code(c.g), code(c.b), code(row[4 * x + 3]));
+        }
+    }
+    return image;
 }
 
 QString textureName(const Texture &texture)
@@ -131,12 +167,17 @@ Texture TextureManager::scaleTexture(const Texture &source, quint16 width, quint
         return cached;
     LOG4CPLUS_DEBUG(logger(), source.name() << " scale from " << source.width() << "x" << source.height() << " to "
                                             << width << "x" << height);
-    const QImage image = source.toImage(premultiplied);
+    // A linear picture finer than 8 bits a channel (a 3D render) would keep
+    // only a few dark tones in an 8-bit linear copy: its copy holds sRGB
+    // codes instead, which the texture decodes when it is sampled.
+    const bool fine = source.type() != GL_UNSIGNED_BYTE;
+    const QImage image = fine ? sRgbCodedImage(source, premultiplied) : source.toImage(premultiplied);
     const QImage scaled = ImageUtils::ImageScaler::scaleQImageLanczos(image, width, height, &neverCancel, nullptr);
     // A source or target without pixels has no scaled copy.
     if (scaled.isNull())
         return Texture();
-    recipe.texture = Texture(source.name() + QStringLiteral("_scaled"), scaled, false);
+    recipe.texture
+        = Texture(source.name() + QStringLiteral("_scaled"), scaled, false, fine ? GL_SRGB8_ALPHA8 : GL_RGBA);
     insertTextureToCache(recipe);
     return recipe.texture;
 }
