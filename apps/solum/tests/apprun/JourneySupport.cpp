@@ -148,6 +148,23 @@ QRect photoBounds(const QImage &screen, const QRect &region)
     return bounds;
 }
 
+bool nearColour(const QColor &a, const QColor &b, int tolerance)
+{
+    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
+           && qAbs(a.blue() - b.blue()) <= tolerance;
+}
+
+int pixelsNear(const QImage &image, const QRect &region, const QColor &colour, int tolerance)
+{
+    const QRect inside = region.intersected(image.rect());
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (nearColour(image.pixelColor(x, y), colour, tolerance))
+                ++count;
+    return count;
+}
+
 int darkestIn(const QImage &image, const QRect &region)
 {
     int darkest = 255;

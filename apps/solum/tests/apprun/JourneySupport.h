@@ -91,6 +91,10 @@ QRect photoBounds(const QImage &screen, const QRect &region);
 // The darkest grey in a region of a screen picture: black text for an
 // enabled menu entry, a light grey for a disabled one.
 int darkestIn(const QImage &image, const QRect &region);
+// Whether two colours differ by at most the tolerance in each channel.
+bool nearColour(const QColor &a, const QColor &b, int tolerance = 6);
+// How many pixels of the region are near the colour.
+int pixelsNear(const QImage &image, const QRect &region, const QColor &colour, int tolerance = 6);
 
 // The fixture of a journey: a private program folder, the keyboard and
 // pointer, and the program over a project.

@@ -72,15 +72,35 @@ Item {
     // Before anything is selected here the sheet's own palette is shown.
     // Following never chooses for the sheet: a list that is rebuilt, on
     // opening too, is no edit.
+    // Where the section shows the sheet's palette it follows it: the working
+    // variation's palette is the one shown, also when it lies outside the
+    // listed folder (a variation's own palette among the project's assets).
     function followPalettes() {
         paletteCount = palettesModel ? palettesModel.rowCount() : 0;
-        var id = selectedPaletteId !== "" ? selectedPaletteId : sheetPaletteId();
+        var sheetId = sheetPaletteId();
+        var id = sheetId !== "" ? sheetId : selectedPaletteId;
         var row = id !== "" ? rowOfPalette(id) : -1;
-        selectPaletteRow(row >= 0 ? row : 0);
+        if (row < 0 && sheetId !== "")
+            showSheetPalette();
+        else
+            selectPaletteRow(row >= 0 ? row : 0);
+    }
+    function sheetPaletteHandle() {
+        var sheet = choosesSheetPalette && canvasViewer ? canvasViewer.currentSheet : null;
+        var variation = sheet ? sheet.workingVariation : null;
+        if (!variation)
+            return null;
+        return handleId(variation.selectedPalette) !== "" ? variation.selectedPalette : variation.effectivePalette;
     }
     function sheetPaletteId() {
-        var sheet = choosesSheetPalette && canvasViewer ? canvasViewer.currentSheet : null;
-        return sheet && sheet.workingVariation ? handleId(sheet.workingVariation.selectedPalette) : "";
+        return handleId(sheetPaletteHandle());
+    }
+    function showSheetPalette() {
+        var handle = sheetPaletteHandle();
+        selectedPaletteId = handleId(handle);
+        selectedHandle = BrookholdHelper.getResourceHandlePtr(handle);
+        paletteCombo.currentIndex = -1;
+        buildSwatches();
     }
     function rowOfPalette(id) {
         for (var i = 0; palettesModel && i < palettesModel.rowCount(); ++i) {
@@ -136,6 +156,16 @@ Item {
         currentSwatchIndex = index;
         list.positionViewAtIndex(index, ListView.Contain);
         grid.positionViewAtIndex(index, GridView.Contain);
+    }
+
+    // The working variation whose palette is followed; a variation shown or
+    // a palette chosen elsewhere shows here too.
+    readonly property var followedVariation: choosesSheetPalette && canvasViewer && canvasViewer.currentSheet
+                                             ? canvasViewer.currentSheet.workingVariation : null
+    onFollowedVariationChanged: followTimer.restart()
+    Connections {
+        target: section.followedVariation
+        function onSelectedPaletteChanged() { followTimer.restart(); }
     }
 
     onPaletteHandleChanged: rebuildTimer.restart()
