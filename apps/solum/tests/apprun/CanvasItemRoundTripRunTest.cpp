@@ -1,0 +1,143 @@
+// Each kind of item a person puts on a sheet, made through the canvas
+// window's menus and tools: saved, the program closed and started again on
+// the project, and the project exported by the main job. What was made shows
+// on the reopened sheet, stays in the saved document and shows in every
+// exported picture.
+#include "JourneySupport.h"
+#include "RunnerSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMap>
+
+using namespace AppRun;
+
+namespace {
+
+// The journeys' sheet (200 x 100) as the window first shows it, from the
+// window's top left corner: about 5.1 pixels a unit.
+const QRect kSheetOnScreen(26, 152, 1020, 510);
+// The chooser's location field and its first entry, from its corner.
+const QPoint kChooserLocation(565, 17);
+const QPoint kChooserFirst(297, 101);
+
+class CanvasItemRoundTripRun : public JourneyTest
+{
+protected:
+    // A point of the sheet (in its units) on the screen while the window
+    // shows the whole sheet.
+    QPoint onSheet(double x, double y) const
+    {
+        return at(kSheetOnScreen.topLeft()
+                  + QPoint(qRound(x * kSheetOnScreen.width() / 200.0), qRound(y * kSheetOnScreen.height() / 100.0)));
+    }
+    // The same point of an exported picture of the whole sheet.
+    static QPoint inPicture(const QImage &picture, double x, double y)
+    {
+        return {qRound(x * picture.width() / 200.0), qRound(y * picture.height() / 100.0)};
+    }
+    QRect sheetRegion() const { return QRect(at(kSheetOnScreen.topLeft()), kSheetOnScreen.size()); }
+
+    // In the open chooser, the journeys' photo: its folder typed into the
+    // location field, the listed picture taken by a double click.
+    void pickPhoto(const QString &chooserTitle)
+    {
+        ASSERT_TRUE(input.focusWindowTitled(chooserTitle));
+        const QRect chooser = input.frameOfWindowTitled(chooserTitle);
+        screenSettles(chooser);
+        input.click(chooser.topLeft() + kChooserLocation);
+        input.key("a", kCtrl);
+        input.type(project + QStringLiteral("/Assets/Photo"));
+        input.key("Return");
+        ASSERT_TRUE(
+            waitFor([&] { return photoLike(grabScreen().pixelColor(chooser.topLeft() + kChooserFirst)); }, 10000))
+            << shot(QStringLiteral("RoundTripChooserNotListed")).toStdString();
+        screenSettles(chooser.adjusted(235, 40, 0, -60));
+        input.doubleClick(chooser.topLeft() + kChooserFirst);
+        ASSERT_TRUE(windowGone(chooserTitle)) << shot(QStringLiteral("RoundTripChooserStays")).toStdString();
+        focusWindow();
+        screenSettles(window());
+    }
+
+    // The main job's export of the project into a new folder; the pictures
+    // by file name.
+    QMap<QString, QImage> exportOf(const QString &projectFolder, const QString &name)
+    {
+        QMap<QString, QImage> pictures;
+        QFile script(QStringLiteral(HUELOOM_SAMPLE_SCRIPT));
+        if (!script.open(QIODevice::ReadOnly)) {
+            ADD_FAILURE() << "cannot read the main job's script";
+            return pictures;
+        }
+        const QString output = folder.path() + QLatin1Char('/') + name;
+        const RunnerRun run = runScript(folder, script.readAll(), {projectFolder, output});
+        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString() << run.errors.toStdString();
+        for (const QString &file : QDir(output).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
+            pictures.insert(file, QImage(output + QLatin1Char('/') + file));
+            saveScreenshot(pictures.last(), name + QLatin1Char('_') + QFileInfo(file).completeBaseName());
+        }
+        EXPECT_FALSE(pictures.isEmpty()) << run.output.toStdString() << run.errors.toStdString();
+        return pictures;
+    }
+
+    // Quits, starts again on the saved project and gives the settled screen,
+    // saved under the name.
+    QImage reopened(const QString &name)
+    {
+        quitAndCheckLog();
+        startOn(project);
+        screenSettles(window(), 5000);
+        const QImage screen = grabScreen();
+        saveScreenshot(screen, name);
+        return screen;
+    }
+};
+
+} // namespace
+
+// The photo placed by the Place tool on the sheet's right half, which shows
+// no photo before: the reopened sheet and every exported picture show the
+// photo there, as on the left half at the same place of the photo.
+TEST_F(CanvasItemRoundTripRun, APlacedImageComesBackAndIsExported)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    // A square of 20 units from (132, 18): its middle shows the photo's.
+    const QPointF middle(142, 28);
+    const QPointF photoMiddle(50, 50);
+    ASSERT_FALSE(photoLike(grabScreen().pixelColor(onSheet(middle.x(), middle.y()))))
+        << shot(QStringLiteral("RoundTripImageBefore")).toStdString();
+
+    input.key("p");
+    input.drag(onSheet(132, 18), onSheet(152, 38));
+    ASSERT_TRUE(windowShown(QStringLiteral("Select asset...")))
+        << shot(QStringLiteral("RoundTripImageNoChooser")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(pickPhoto(QStringLiteral("Select asset...")));
+    input.key("Escape");
+    ASSERT_NO_FATAL_FAILURE(save());
+
+    const QJsonObject image = children().last().toObject();
+    ASSERT_EQ(children().size(), 3) << shot(QStringLiteral("RoundTripImageNotPlaced")).toStdString();
+    EXPECT_EQ(image.value(QStringLiteral("type")).toString(), QStringLiteral("Hueloom::Canvas::ImageItem"));
+    EXPECT_TRUE(image.value(QStringLiteral("brookhold")).toString().endsWith(QStringLiteral("photo.png")))
+        << image.value(QStringLiteral("brookhold")).toString().toStdString();
+    EXPECT_NEAR(image.value(QStringLiteral("width")).toDouble(), 20, 3);
+
+    const QImage screen = reopened(QStringLiteral("RoundTripImageReopened"));
+    const QColor placed = screen.pixelColor(onSheet(middle.x(), middle.y()));
+    const QColor original = screen.pixelColor(onSheet(photoMiddle.x(), photoMiddle.y()));
+    EXPECT_TRUE(nearColour(placed, original, 24))
+        << placed.name().toStdString() << " " << original.name().toStdString();
+    quitAndCheckLog();
+
+    for (const QImage &picture : exportOf(project, QStringLiteral("RoundTripImageExport"))) {
+        const QColor p = picture.pixelColor(inPicture(picture, middle.x(), middle.y()));
+        const QColor o = picture.pixelColor(inPicture(picture, photoMiddle.x(), photoMiddle.y()));
+        EXPECT_TRUE(nearColour(p, o, 24)) << p.name().toStdString() << " " << o.name().toStdString();
+    }
+}
