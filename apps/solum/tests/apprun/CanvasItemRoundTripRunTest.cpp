@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QMap>
 
@@ -139,5 +140,56 @@ TEST_F(CanvasItemRoundTripRun, APlacedImageComesBackAndIsExported)
         const QColor p = picture.pixelColor(inPicture(picture, middle.x(), middle.y()));
         const QColor o = picture.pixelColor(inPicture(picture, photoMiddle.x(), photoMiddle.y()));
         EXPECT_TRUE(nearColour(p, o, 24)) << p.name().toStdString() << " " << o.name().toStdString();
+    }
+}
+
+// The sheet's photo and artwork grouped by Ctrl+A and Ctrl+G and the group
+// dragged 20 units to the right: the document holds one group of both, and
+// the reopened sheet and every exported picture show both moved together.
+TEST_F(CanvasItemRoundTripRun, AGroupMovedAsOneComesBackAndIsExported)
+{
+    const QString plain = copySample(QStringLiteral("Plain"));
+    ASSERT_FALSE(plain.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    const QStringList types = childTypes();
+    input.key("a", kCtrl);
+    input.key("g", kCtrl);
+    screenSettles(window());
+    input.drag(onSheet(50, 50), onSheet(70, 50));
+    // The sheet's left strip is left without the photo.
+    ASSERT_TRUE(waitFor([&] { return !photoLike(grabScreen().pixelColor(onSheet(10, 50))); }, 10000))
+        << shot(QStringLiteral("RoundTripGroupNotMoved")).toStdString();
+    input.key("Escape");
+    ASSERT_NO_FATAL_FAILURE(save());
+
+    const QJsonArray items = children();
+    ASSERT_EQ(items.size(), 1) << shot(QStringLiteral("RoundTripGroupNotGrouped")).toStdString();
+    const QJsonObject group = items.first().toObject();
+    EXPECT_EQ(group.value(QStringLiteral("type")).toString(), QStringLiteral("Hueloom::Canvas::GroupItem"));
+    QStringList grouped;
+    for (const QJsonValue &member : group.value(QStringLiteral("children")).toArray())
+        grouped << member.toObject().value(QStringLiteral("type")).toString().section(QStringLiteral("::"), -1);
+    EXPECT_EQ(grouped, types) << QJsonDocument(group).toJson().toStdString();
+
+    // The photo's left edge where the drag left it, the strip before it empty.
+    const QImage screen = reopened(QStringLiteral("RoundTripGroupReopened"));
+    const QRect photo = photoBounds(screen, sheetRegion());
+    EXPECT_NEAR(photo.left(), onSheet(20, 0).x(), 6) << QStringLiteral("%1").arg(photo.left()).toStdString();
+    EXPECT_FALSE(photoLike(screen.pixelColor(onSheet(10, 50))));
+    quitAndCheckLog();
+
+    const QMap<QString, QImage> moved = exportOf(project, QStringLiteral("RoundTripGroupExport"));
+    const QMap<QString, QImage> without = exportOf(plain, QStringLiteral("RoundTripGroupPlain"));
+    ASSERT_EQ(moved.keys(), without.keys());
+    for (auto it = moved.constBegin(); it != moved.constEnd(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const QImage &was = without.value(it.key());
+        // The photo's points 20 units on; the artwork's colour past it.
+        for (const QPointF &point : {QPointF(40, 30), QPointF(80, 70), QPointF(150, 50)}) {
+            const QColor now = it.value().pixelColor(inPicture(it.value(), point.x(), point.y()));
+            const QColor before = was.pixelColor(inPicture(was, point.x() - 20, point.y()));
+            EXPECT_TRUE(nearColour(now, before, 12)) << now.name().toStdString() << " " << before.name().toStdString();
+        }
+        EXPECT_FALSE(photoLike(it.value().pixelColor(inPicture(it.value(), 10, 50))));
     }
 }
