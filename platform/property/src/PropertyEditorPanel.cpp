@@ -766,7 +766,8 @@ QWidget *PropertyEditorPanel::makeControl(Property *property, QWidget *parent)
     }
     if (isType(property, kPropertyTypeBoolean)) {
         auto *box = new QCheckBox(parent);
-        if (hintOn(property, kPropertyHintBoolHideLabel))
+        // A switch without a label beside it carries its own.
+        if (hintOn(property, kPropertyHintBoolHideLabel) || hintOn(property, kPropertyHintFullWidth))
             box->setText(property->name());
         connect(box, &QCheckBox::toggled, this, [report](bool on) { report(on, 0); });
         ControlEditor *editor = own(box);
@@ -805,8 +806,8 @@ QWidget *PropertyEditorPanel::makeControl(Property *property, QWidget *parent)
         return combo;
     }
     if (isType(property, kPropertyTypeTransform2D)) {
-        auto *control = new MatrixControl(
-            parent, [report](const QMatrix3x3 &matrix) { report(QVariant::fromValue(matrix), 0); });
+        auto *control
+            = new MatrixControl(parent, [report](const QMatrix3x3 &matrix) { report(QVariant::fromValue(matrix), 0); });
         ControlEditor *editor = own(control);
         editor->show = [control](const QVariant &value) { control->setValue(value); };
         editor->read = [control] { return QVariant::fromValue(control->value()); };

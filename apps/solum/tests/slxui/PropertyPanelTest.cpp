@@ -15,11 +15,11 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QSpinBox>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QUrl>
 
@@ -293,6 +293,7 @@ TEST(PropertyPanelTest, EffectParametersShowAsTheyAreTyped)
                                    QVariant());
         return properties.last();
     };
+    add("isEnabled", "Enabled", kPropertyTypeBoolean)->setHint(QLatin1String(kPropertyHintFullWidth), true);
     add("uOpacity", "Opacity", "percent");
     add("uBias", "Bias", "float");
     add("group", "Gradient", "begin_group");
@@ -311,6 +312,11 @@ TEST(PropertyPanelTest, EffectParametersShowAsTheyAreTyped)
         panel.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
 
+        // A switch standing alone carries its own label.
+        auto *enabled = qobject_cast<QCheckBox *>(panel.editor(properties[0]));
+        ASSERT_TRUE(enabled);
+        EXPECT_EQ(enabled->text(), QStringLiteral("Enabled"));
+
         // No raw text field anywhere: each value has its own kind of field.
         for (QLineEdit *edit : panel.findChildren<QLineEdit *>()) {
             if (!qobject_cast<QAbstractSpinBox *>(edit->parentWidget())) {
@@ -318,15 +324,15 @@ TEST(PropertyPanelTest, EffectParametersShowAsTheyAreTyped)
             }
             EXPECT_FALSE(edit->text().contains(QStringLiteral("0000"))) << edit->text().toStdString();
         }
-        auto *opacity = panel.editor(properties[0])->findChild<QDoubleSpinBox *>();
+        auto *opacity = panel.editor(properties[1])->findChild<QDoubleSpinBox *>();
         ASSERT_TRUE(opacity);
         EXPECT_EQ(opacity->text(), QStringLiteral("60.0 %"));
-        auto *bias = panel.editor(properties[1])->findChild<QDoubleSpinBox *>();
+        auto *bias = panel.editor(properties[2])->findChild<QDoubleSpinBox *>();
         ASSERT_TRUE(bias);
         EXPECT_EQ(bias->text(), QStringLiteral("0.600"));
 
         // The matrix in three rows of three.
-        QWidget *matrix = panel.editor(properties[3]);
+        QWidget *matrix = panel.editor(properties[4]);
         ASSERT_TRUE(matrix);
         for (int row = 0; row < 3; ++row)
             for (int column = 0; column < 3; ++column) {
@@ -336,8 +342,9 @@ TEST(PropertyPanelTest, EffectParametersShowAsTheyAreTyped)
                 auto *first = matrix->findChild<QDoubleSpinBox *>(QStringLiteral("m%1%2").arg(row).arg(0));
                 EXPECT_EQ(entry->y(), first->y()) << "one row";
                 if (row > 0) {
-                    EXPECT_GT(entry->y(),
-                              matrix->findChild<QDoubleSpinBox *>(QStringLiteral("m%1%2").arg(row - 1).arg(column))->y());
+                    EXPECT_GT(
+                        entry->y(),
+                        matrix->findChild<QDoubleSpinBox *>(QStringLiteral("m%1%2").arg(row - 1).arg(column))->y());
                 }
             }
         EXPECT_EQ(matrix->findChild<QDoubleSpinBox *>(QStringLiteral("m02"))->text(), QStringLiteral("0.250"));
@@ -354,16 +361,16 @@ TEST(PropertyPanelTest, EffectParametersShowAsTheyAreTyped)
 
         // The group's end and the pass have no row: no label without a name,
         // no field; the action is a button that runs it.
-        EXPECT_FALSE(panel.editor(properties[5]));
+        EXPECT_FALSE(panel.editor(properties[6]));
         for (QLabel *label : panel.findChildren<QLabel *>())
             EXPECT_FALSE(label->text().isEmpty() && label->isVisible()) << "an unlabelled row";
-        auto *fit = qobject_cast<QPushButton *>(panel.editor(properties[6]));
+        auto *fit = qobject_cast<QPushButton *>(panel.editor(properties[7]));
         ASSERT_TRUE(fit);
         EXPECT_EQ(fit->text(), QStringLiteral("Fit to Image"));
         fit->click();
         EXPECT_EQ(delegate.edits.last().name, QStringLiteral("fit"));
         // The group head folds its rows away, as a group does.
-        auto *head = qobject_cast<QCheckBox *>(panel.groupRow(properties[2]));
+        auto *head = qobject_cast<QCheckBox *>(panel.groupRow(properties[3]));
         ASSERT_TRUE(head);
         head->setChecked(false);
         EXPECT_FALSE(matrix->isVisible());
