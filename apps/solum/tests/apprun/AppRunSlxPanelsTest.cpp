@@ -62,7 +62,8 @@ TEST_F(SlxPanelsRun, TheStatusBarShowsTheEditorsOwnKeysInTheEditMode)
     const QImage editing = grabScreen();
     saveScreenshot(editing.copy(bar), QStringLiteral("AppSlxHintsEditBar"));
     // The bar holds text: far more than its grey and a border line.
-    EXPECT_GT(distinctColours(editing, bar), 8) << saveScreenshot(editing, QStringLiteral("AppSlxHintsNoBar")).toStdString();
+    EXPECT_GT(distinctColours(editing, bar), 8)
+        << saveScreenshot(editing, QStringLiteral("AppSlxHintsNoBar")).toStdString();
 
     ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
     input.key("w", {QStringLiteral("Control_L")});
@@ -98,7 +99,8 @@ TEST_F(SlxPanelsRun, TheMaterialPickerShowsOnTheViewerAndItsWheelClosesOnAClickE
     // as grey over the viewer's black, where a dark strip would vanish.
     const QPoint bare(swatch.right() + 50, swatch.center().y());
     const QPoint viewer(swatch.right() + 200, swatch.center().y());
-    EXPECT_LT(screen.pixelColor(viewer).lightness(), 30) << "the viewer's black beside the strip " << path.toStdString();
+    EXPECT_LT(screen.pixelColor(viewer).lightness(), 30)
+        << "the viewer's black beside the strip " << path.toStdString();
     EXPECT_GT(screen.pixelColor(bare).lightness(), screen.pixelColor(viewer).lightness() + 40)
         << screen.pixelColor(bare).name().toStdString() << " " << path.toStdString();
 
@@ -168,7 +170,8 @@ TEST_F(SlxPanelsRun, ThePanelsOpenFromTheirShortcuts)
         input.key(panel.key, {QStringLiteral("Control_L")});
         const bool shown = waitFor([&] { return changedPixels(before, grabScreen(), right) > 2000; }, 20000);
         screenSettles(right);
-        const QString path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxPanel%1").arg(QLatin1String(panel.name)));
+        const QString path
+            = saveScreenshot(grabScreen(), QStringLiteral("AppSlxPanel%1").arg(QLatin1String(panel.name)));
         EXPECT_TRUE(shown) << panel.name << " " << path.toStdString();
         input.key(panel.key, {QStringLiteral("Control_L")});
         waitFor([&] { return changedPixels(before, grabScreen(), right) < 500; }, 20000);
@@ -184,4 +187,130 @@ TEST_F(SlxPanelsRun, ThePanelsOpenFromTheirShortcuts)
     input.key("Escape");
     ASSERT_TRUE(waitFor([&] { return !input.windowTitles().contains(title); }, 10000));
     leaveAndQuit(QStringLiteral("AppSlxPanels"));
+}
+
+namespace {
+
+// The shipped 3D sample: the flask in three looks, each with a filter of its
+// own name whose backdrop is in the look's colours (Coral warm, Meadow green).
+class SlxSamplePanelsRun : public SlxRunFixture
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(input.isValid()) << "the X server's test extension";
+        project = folder.path() + QStringLiteral("/Flask.slx");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(HUELOOM_3D_SAMPLE), project));
+        original = contents(project);
+    }
+
+    // Enters the edit mode on the flask: the viewer's dark grey shows above
+    // the wide project where the canvas was light grey.
+    void enterOnTheFlask(const QString &shot)
+    {
+        openOnCanvas(shot + QStringLiteral("OnCanvas"), "n");
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+        input.doubleClick(part.center());
+        const QRect edge(grabScreen().width() / 5, grabScreen().height() * 14 / 100, grabScreen().width() * 2 / 5,
+                         grabScreen().height() * 5 / 100);
+        const bool editing = waitFor([&] { return darkShare(grabScreen(), edge) > 0.9; }, 60000);
+        ASSERT_TRUE(editing) << saveScreenshot(grabScreen(), shot + QStringLiteral("NotEntered")).toStdString();
+    }
+
+    // The backdrop beside the flask, once it is drawn.
+    QColor backdrop()
+    {
+        const QPoint beside(grabScreen().width() / 4, grabScreen().height() / 2);
+        waitFor([&] { return grabScreen().pixelColor(beside).lightness() > 120; }, 30000);
+        screenSettles(QRect(beside, QSize(40, 40)));
+        return grabScreen().pixelColor(beside);
+    }
+};
+
+// The first row of the looks panel's thumbnails whose colours match.
+QRect thumbnailOf(const QImage &screen, const QRect &panel, const std::function<bool(const QColor &)> &match)
+{
+    return matching(screen, panel, match);
+}
+
+} // namespace
+
+// A look applied in the edit mode shows on its own filter's backdrop, as
+// the look's render does: Meadow on its green, not on the first filter's
+// warm one.
+TEST_F(SlxSamplePanelsRun, AnAppliedLookShowsOnItsOwnBackdrop)
+{
+    enterOnTheFlask(QStringLiteral("AppSlxBackdrop"));
+    if (HasFatalFailure())
+        return;
+    const QColor coral = backdrop();
+    saveScreenshot(grabScreen(), QStringLiteral("AppSlxBackdropCoral"));
+    EXPECT_GT(coral.red(), coral.green()) << "the first look on its warm backdrop " << coral.name().toStdString();
+
+    input.key("1", {QStringLiteral("Control_L")});
+    const QRect panel(grabScreen().width() * 3 / 4, 0, grabScreen().width() / 4, grabScreen().height());
+    QImage screen;
+    QRect green;
+    // Meadow's thumbnail: its flask in the look's green.
+    const auto meadowGreen = [](const QColor &c) { return c.green() - c.red() > 50 && c.green() - c.blue() > 40; };
+    const bool listed = waitFor(
+        [&] {
+            screen = grabScreen();
+            green = thumbnailOf(screen, panel, meadowGreen);
+            return green.width() > 6 && green.height() > 6;
+        },
+        30000);
+    QString path = saveScreenshot(screen, QStringLiteral("AppSlxBackdropLooks"));
+    ASSERT_TRUE(listed) << "Meadow's thumbnail " << path.toStdString();
+    input.doubleClick(green.center());
+    const QRect flask(grabScreen().width() / 3, grabScreen().height() / 3, grabScreen().width() / 4,
+                      grabScreen().height() / 3);
+    const bool applied = waitFor([&] { return !matching(grabScreen(), flask, meadowGreen).isEmpty(); }, 30000);
+    path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxBackdropMeadow"));
+    ASSERT_TRUE(applied) << path.toStdString();
+    input.key("1", {QStringLiteral("Control_L")});
+    const QColor meadow = backdrop();
+    path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxBackdropMeadow"));
+    EXPECT_GT(meadow.green(), meadow.red()) << meadow.name().toStdString() << " " << path.toStdString();
+
+    // The filters panel edits that backdrop, its values as a person reads them.
+    // By its button in the viewer's corner: the last of the column.
+    const QRect frame = input.frameOfWindowTitled(QStringLiteral(" - Hueloom"));
+    const QImage before = grabScreen();
+    input.click(QPoint(frame.right() - 20, frame.top() + 122));
+    const bool filters = waitFor([&] { return changedPixels(before, grabScreen(), panel) > 2000; }, 20000);
+    screenSettles(panel);
+    path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxBackdropFilters"));
+    EXPECT_TRUE(filters) << path.toStdString();
+    EXPECT_EQ(contents(project), original) << "applying a look wrote nothing";
+
+    // Saved with Meadow, the canvas item shows Meadow; the edit mode entered
+    // on it again keeps Meadow's backdrop rather than the first filter's.
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    ASSERT_TRUE(askedOnLeaving()) << input.windowTitles().join(", ").toStdString();
+    leaveWithSave(QStringLiteral("AppSlxBackdropLeft"), screen, path);
+    if (HasFatalFailure())
+        return;
+    const bool shownOnCanvas = waitFor([&] { return !matching(grabScreen(), middle, meadowGreen).isEmpty(); }, 30000);
+    ASSERT_TRUE(shownOnCanvas) << saveScreenshot(grabScreen(), QStringLiteral("AppSlxBackdropCanvas")).toStdString();
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    input.doubleClick(part.center());
+    const QRect edge(grabScreen().width() / 5, grabScreen().height() * 14 / 100, grabScreen().width() * 2 / 5,
+                     grabScreen().height() * 5 / 100);
+    ASSERT_TRUE(waitFor([&] { return darkShare(grabScreen(), edge) > 0.9; }, 60000))
+        << saveScreenshot(grabScreen(), QStringLiteral("AppSlxBackdropNotReentered")).toStdString();
+    const QColor again = backdrop();
+    path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxBackdropReentered"));
+    EXPECT_GT(again.green(), again.red()) << again.name().toStdString() << " " << path.toStdString();
+
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    input.key("w", {QStringLiteral("Control_L")});
+    if (waitFor([&] { return input.windowTitles().contains(kUnsavedChanges); }, 10000)) {
+        ASSERT_TRUE(input.focusWindowTitled(kUnsavedChanges));
+        input.key("d", {QStringLiteral("Alt_L")});
+    }
+    EXPECT_TRUE(editorGone());
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxBackdropQuitting"));
 }
