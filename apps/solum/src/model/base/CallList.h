@@ -46,7 +46,16 @@ public:
 
     void remove(quint64 serial)
     {
-        std::unique_lock<std::mutex> locker(m_mutex);
+        unlist(serial);
+        waitForCallsTo(serial);
+    }
+
+    // Takes the receiver off the list: no call to it starts any more. A
+    // receiver that holds a lock its own calls take unlists under it and
+    // waits, with waitForCallsTo, once it has let go.
+    void unlist(quint64 serial)
+    {
+        const std::lock_guard<std::mutex> locker(m_mutex);
         const int i = position(serial);
         if (i < m_entries.size() && m_entries.at(i).serial == serial && m_entries.at(i).receiver) {
             m_entries[i].receiver = nullptr;
@@ -54,8 +63,13 @@ public:
             if (m_listed * 2 <= m_entries.size())
                 compact();
         }
-        // Gone from the list, so no call starts any more; one under way on
-        // another thread ends first.
+    }
+
+    // Returns once no other thread is telling the receiver of `serial`: a
+    // call under way there ends first. Never waits for this thread's own.
+    void waitForCallsTo(quint64 serial)
+    {
+        std::unique_lock<std::mutex> locker(m_mutex);
         if (!toldElsewhere(serial))
             return;
         ++m_waiting;
