@@ -4,6 +4,7 @@
 #include "geometry/Intersections.h"
 #include "geometry/SplitGraph.h"
 
+#include <QHash>
 #include <QVarLengthArray>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <vector>
 
 namespace Oberline {
 namespace Linewright {
@@ -31,6 +33,7 @@ const double kPerturbation = 2e-5;
 const double kTangentContact = 1e-4;
 // A crossing this near a knot (in parameter) is a contact at the knot.
 const double kKnotContact = 1e-6;
+const double kPi = 3.14159265358979323846;
 
 bool nearKnot(double t)
 {
@@ -209,34 +212,6 @@ bool meetsAnything(const Path *p, const PathList &paths, bool closePaths)
     return false;
 }
 
-// Where the outlines of one operand touch or run along each other the walk
-// cannot tell the sides apart: such an operand is first resolved into outlines
-// that do not, as simplify does, with the paths that meet nothing kept as they
-// are. Operands whose outlines only cross are read with the even-odd rule as
-// they stand. Nothing is refused.
-PathList resolvedOperand(const PathList &paths, bool closePaths)
-{
-    if (!touchesItself(paths, closePaths))
-        return paths;
-    PathList resolved = simplify(paths);
-    if (resolved.isEmpty())
-        return paths;
-    for (const IntrusivePointer<Path> &p : paths) {
-        if (p && !meetsAnything(p.data(), paths, closePaths))
-            resolved.append(p);
-    }
-    return resolved;
-}
-
-QVector<PathList> resolvedOperands(const QVector<PathList> &operands, bool closePaths)
-{
-    QVector<PathList> resolved;
-    resolved.reserve(operands.size());
-    for (const PathList &operand : operands)
-        resolved.append(resolvedOperand(operand, closePaths));
-    return resolved;
-}
-
 // Which edges of each operand bound the result: 1 those inside the other operand.
 int keepInside(BooleanOp::Op op, int side)
 {
@@ -321,15 +296,53 @@ OperandRecord recordOf(const PathList &paths)
     return r;
 }
 
-// Every edge is classified by a probe at its own middle, so a stray or merged
-// crossing cannot flip the classification of the edges after it.
-void classifyEdges(OperandRecord &record, const PathList &other)
+// Along a path the edges alternate between inside and outside the other
+// operand, so one probe per path is enough: the longest edge of each run is
+// probed (the first of equally long ones; a lone node at parameter 0) and the
+// others take turns from it. A closed path crossed an odd number of times has
+// lost a crossing to merging or touches the other operand there; its edges
+// are probed one by one instead.
+void classifyRuns(OperandRecord &record, const PathList &other)
 {
-    for (SplitNode *node : record.nodes) {
-        const int knots = node->path->numKnots();
-        const double probe = middleOf(node->t, node->next->t, knots);
-        node->probeT = probe;
-        node->coverage = contains(other, node->path->pointAtParameter(probe), Qt::OddEvenFill) ? 1 : 0;
+    const int count = record.nodes.size();
+    int runStart = 0;
+    for (int i = 0; i < count; ++i) {
+        if (i + 1 < count && record.nodes[i + 1]->path == record.nodes[i]->path)
+            continue;
+        const int m = i - runStart + 1;
+        const Path *path = record.nodes[runStart]->path;
+        const int knots = path->numKnots();
+        if (m % 2 == 1 && m > 1) {
+            for (int k = runStart; k <= i; ++k) {
+                SplitNode *node = record.nodes[k];
+                node->probeT = middleOf(node->t, node->next->t, knots);
+                node->coverage = contains(other, path->pointAtParameter(node->probeT), Qt::OddEvenFill) ? 1 : 0;
+            }
+        } else {
+            int best = 0;
+            double bestSpan = 0.0;
+            double probe = 0.0;
+            for (int k = 0; k < m; ++k) {
+                const SplitNode *node = record.nodes[runStart + k];
+                double span = node->next->t - node->t;
+                if (span < 0.0)
+                    span += knots;
+                if (span > bestSpan) {
+                    best = k;
+                    bestSpan = span;
+                    probe = node->t + span / 2.0;
+                    if (probe > knots)
+                        probe -= knots;
+                }
+            }
+            const bool inside = contains(other, path->pointAtParameter(probe), Qt::OddEvenFill) != (best % 2 == 1);
+            for (int k = 0; k < m; ++k) {
+                SplitNode *node = record.nodes[runStart + k];
+                node->coverage = (k % 2 == 0) == inside ? 1 : 0;
+                node->probeT = probe;
+            }
+        }
+        runStart = i + 1;
     }
 }
 
@@ -359,6 +372,379 @@ double extentOf(const PathList &paths)
     return e;
 }
 
+// ---- Even-odd outlines of an operand that crosses or touches itself
+
+TPoint2D<double> pointOn(const Path *p, double t)
+{
+    const int n = p->numKnots();
+    t = wrapParameter(t, n);
+    const int i = std::min(int(std::floor(t)), n - 1);
+    return TCubicBezier<double>(p->segment(i)).pointAtParameter(t - i);
+}
+
+double distanceToSegment(const TPoint2D<double> &q, const TPoint2D<double> &a, const TPoint2D<double> &b)
+{
+    const TPoint2D<double> d = b - a;
+    const double l2 = d.dotProduct(d);
+    const double f = l2 > 0.0 ? std::clamp((q - a).dotProduct(d) / l2, 0.0, 1.0) : 0.0;
+    return (q - (a + d * f)).length();
+}
+
+struct Cut
+{
+    double t;
+    int vertex;
+};
+
+// One stretch of a path between two cuts, oriented so the operand's region
+// lies on its left.
+struct OutlineEdge
+{
+    int path;
+    double t0, t1;
+    bool reversed;
+    int from, to;
+    // Directions from the vertex into the edge, at its start and at its end.
+    TPoint2D<double> startDir, endDir;
+    bool used;
+};
+
+// Clockwise angle from b to o, in (0, 2 pi].
+double clockwiseTurn(const TPoint2D<double> &b, const TPoint2D<double> &o)
+{
+    double a = -std::atan2(b.crossProduct(o), b.dotProduct(o));
+    if (a <= 0.0)
+        a += 2.0 * kPi;
+    return a;
+}
+
+// The region an operand covers under the even-odd rule, as outlines that
+// neither cross nor touch themselves or each other: every path is cut where it
+// meets itself or another path, each stretch that bounds the region is turned
+// so the region lies on its left, and the loops are walked taking the sharpest
+// left turn at every meeting point, which parts loops that only touch there.
+// False when the operand cannot be taken apart this way (the caller falls back).
+bool evenOddOutlines(const PathList &given, bool closePaths, PathList &result)
+{
+    PathList paths;
+    for (const IntrusivePointer<Path> &p : given) {
+        if (!p)
+            continue;
+        if (!closePaths && !p->isClosed())
+            return false;
+        if (p->numKnots() > 0)
+            paths.append(p);
+    }
+    const double size = 1.0 + extentOf(paths);
+    const double tolerance = kMergeDistance * size;
+    QVector<TPoint2D<double>> vertices;
+    // Meeting points found apart but cut at one place of a path are one vertex.
+    QVector<int> parent;
+    auto root = [&parent](int v) {
+        while (parent[v] != v)
+            v = parent[v] = parent[parent[v]];
+        return v;
+    };
+    auto newVertex = [&](const TPoint2D<double> &q) {
+        for (int v = 0; v < vertices.size(); ++v) {
+            if ((vertices[v] - q).length() <= tolerance)
+                return v;
+        }
+        vertices.append(q);
+        parent.append(parent.size());
+        return vertices.size() - 1;
+    };
+    // A reported meeting whose two points lie apart is no meeting (as on
+    // segments running along each other, handled below).
+    const double apart = 1e-4 * size;
+    QVector<QVector<Cut>> cuts(paths.size());
+    for (int i = 0; i < paths.size(); ++i) {
+        const Path *p = paths[i].data();
+        for (int j = i; j < paths.size(); ++j) {
+            const Path *q = paths[j].data();
+            if (j != i && !p->boundingBox().intersects(q->boundingBox()))
+                continue;
+            for (const TPair &pair : findIntersections(p, q, closePaths)) {
+                if (!std::isfinite(pair.first) || !std::isfinite(pair.second))
+                    return false;
+                const TPoint2D<double> at = pointOn(p, pair.first);
+                if ((at - pointOn(q, pair.second)).length() > apart)
+                    continue;
+                const int v = newVertex(at);
+                cuts[i].append({wrapParameter(pair.first, p->numKnots()), v});
+                cuts[j].append({wrapParameter(pair.second, q->numKnots()), v});
+            }
+        }
+    }
+
+    // Straight segments along one line: each is cut where the other one ends,
+    // so the stretches they share become edges with the same ends.
+    struct Straight
+    {
+        int path, index;
+        TPoint2D<double> a, b;
+    };
+    QVector<Straight> straights;
+    for (int i = 0; i < paths.size(); ++i) {
+        const Path *p = paths[i].data();
+        const int n = closePaths ? p->numKnots() : p->numSegments();
+        for (int k = 0; k < n; ++k) {
+            const TCubicBezier<float> segment = p->segment(k);
+            if (segment.isStraight())
+                straights.append({i, k, TPoint2D<double>(segment.p0), TPoint2D<double>(segment.p3)});
+        }
+    }
+    const double onLine = kContactDistance * size;
+    for (const Straight &s : straights) {
+        const TPoint2D<double> d = s.b - s.a;
+        const double length = d.length();
+        if (!(length > onLine))
+            continue;
+        const TPoint2D<double> u = d / length;
+        for (const Straight &t : straights) {
+            if (&s == &t)
+                continue;
+            for (int end = 0; end < 2; ++end) {
+                const TPoint2D<double> e = end == 0 ? t.a : t.b;
+                const TPoint2D<double> other = end == 0 ? t.b : t.a;
+                if (std::abs(u.crossProduct(e - s.a)) > onLine || std::abs(u.crossProduct(other - s.a)) > onLine)
+                    continue;
+                const double along = u.dotProduct(e - s.a);
+                if (along <= onLine || along >= length - onLine)
+                    continue;
+                const int v = newVertex(e);
+                const Path *q = paths[t.path].data();
+                // A straight cubic's parameter need not run evenly along it.
+                const TCubicBezier<double> c(paths[s.path]->segment(s.index));
+                double lo = 0.0, hi = 1.0;
+                for (int step = 0; step < 60; ++step) {
+                    const double mid = 0.5 * (lo + hi);
+                    (u.dotProduct(c.pointAtParameter(mid) - s.a) < along ? lo : hi) = mid;
+                }
+                cuts[s.path].append({s.index + 0.5 * (lo + hi), v});
+                cuts[t.path].append({wrapParameter(t.index + end, q->numKnots()), v});
+            }
+        }
+    }
+
+    // A meeting found from both sides, or at a knot from both segments, is one cut.
+    const double sameCut = 1e-7;
+    bool anyCut = false;
+    for (int i = 0; i < paths.size(); ++i) {
+        QVector<Cut> &c = cuts[i];
+        std::sort(c.begin(), c.end(), [](const Cut &x, const Cut &y) { return x.t < y.t; });
+        const int n = paths[i]->numKnots();
+        for (int k = 1; k < c.size(); ++k) {
+            if (c[k].t - c[k - 1].t < sameCut)
+                parent[root(c[k].vertex)] = root(c[k - 1].vertex);
+        }
+        if (c.size() > 1 && c.first().t + n - c.last().t < sameCut)
+            parent[root(c.last().vertex)] = root(c.first().vertex);
+        anyCut = anyCut || !c.isEmpty();
+    }
+    if (!anyCut)
+        return false;
+    for (int i = 0; i < paths.size(); ++i) {
+        QVector<Cut> &c = cuts[i];
+        const int n = paths[i]->numKnots();
+        QVector<Cut> kept;
+        for (Cut cut : c) {
+            cut.vertex = root(cut.vertex);
+            if (!kept.isEmpty() && cut.t - kept.last().t < sameCut)
+                continue;
+            kept.append(cut);
+        }
+        if (kept.size() > 1 && kept.first().t + n - kept.last().t < sameCut)
+            kept.removeLast();
+        c = kept;
+    }
+
+    // The side probes stand off an edge by less than the gap to the nearest
+    // other segment, so a thin sliver is probed from inside it.
+    struct Polyline
+    {
+        int path, index;
+        QVector<TPoint2D<double>> points;
+    };
+    QVector<Polyline> polylines;
+    for (int i = 0; i < paths.size(); ++i) {
+        const Path *p = paths[i].data();
+        const int n = closePaths ? p->numKnots() : p->numSegments();
+        for (int k = 0; k < n; ++k) {
+            const TCubicBezier<double> c(p->segment(k));
+            Polyline line{i, k, {}};
+            const int steps = p->segment(k).isStraight() ? 1 : 32;
+            for (int step = 0; step <= steps; ++step)
+                line.points.append(c.pointAtParameter(double(step) / steps));
+            polylines.append(line);
+        }
+    }
+    auto clearance = [&](const TPoint2D<double> &q, int path, int index) {
+        double best = std::numeric_limits<double>::infinity();
+        for (const Polyline &line : polylines) {
+            if (line.path == path && line.index == index)
+                continue;
+            for (int k = 1; k < line.points.size(); ++k)
+                best = std::min(best, distanceToSegment(q, line.points[k - 1], line.points[k]));
+        }
+        return best;
+    };
+    const double standOff = 1e-5 * size;
+    std::vector<OutlineEdge> edges;
+    QVector<QVector<int>> outgoing(vertices.size());
+    QVector<int> incoming(vertices.size(), 0);
+    QHash<quint64, QVector<int>> shared;
+    QVector<TPoint2D<double>> middles;
+    for (int i = 0; i < paths.size(); ++i) {
+        const Path *p = paths[i].data();
+        const QVector<Cut> &c = cuts[i];
+        const int m = c.size();
+        const int n = p->numKnots();
+        for (int k = 0; k < m; ++k) {
+            const Cut &a = c[k];
+            const Cut &b = c[(k + 1) % m];
+            const double span = edgeSpan(a.t, b.t, n);
+            const double h = span * 1e-3;
+            const TPoint2D<double> at = pointOn(p, a.t + span / 2.0);
+            // The probe stands where the edge is farthest from other segments
+            // (its middle may sit in a corner).
+            double where = a.t + span / 2.0;
+            double gap = -1.0;
+            for (const double f : {0.5, 0.25, 0.75, 0.375, 0.625}) {
+                const double t = a.t + span * f;
+                const double g = clearance(pointOn(p, t), i, std::min(int(std::floor(wrapParameter(t, n))), n - 1));
+                if (g > gap) {
+                    gap = g;
+                    where = t;
+                }
+            }
+            TPoint2D<double> u = pointOn(p, where + h) - pointOn(p, where - h);
+            if (!(u.length() > 0.0))
+                continue;
+            u = u / u.length();
+            // Stretches on top of each other are told apart by the probes' parity, not the gap.
+            const double probe = gap > 0.1 * standOff ? std::min(standOff, 0.25 * gap) : standOff;
+            const TPoint2D<double> left(-u.y * probe, u.x * probe);
+            const TPoint2D<double> probed = pointOn(p, where);
+            const bool inLeft = contains(paths, TPoint2D<float>(probed + left), Qt::OddEvenFill);
+            const bool inRight = contains(paths, TPoint2D<float>(probed - left), Qt::OddEvenFill);
+            // The same region on both sides (an edge doubled over another): no outline.
+            if (inLeft == inRight)
+                continue;
+            const TPoint2D<double> head = pointOn(p, a.t + h) - pointOn(p, a.t);
+            const TPoint2D<double> tail = pointOn(p, b.t + (m == 1 ? span : 0.0) - h) - pointOn(p, b.t);
+            OutlineEdge e{i, a.t, b.t, !inLeft, a.vertex, b.vertex, head, tail, false};
+            if (e.reversed) {
+                std::swap(e.from, e.to);
+                std::swap(e.startDir, e.endDir);
+            }
+            // Stretches that lie on each other, running the same way with the
+            // region on the same side, bound it once.
+            const quint64 ends = (quint64(e.from) << 32) | quint64(e.to);
+            const TPoint2D<double> &p0 = vertices[e.from], &p1 = vertices[e.to];
+            const bool straight = distanceToSegment(at, p0, p1) <= onLine;
+            bool doubled = false;
+            for (const int other : shared.value(ends)) {
+                doubled = doubled || (middles[other] - at).length() <= onLine
+                          || (straight && distanceToSegment(middles[other], p0, p1) <= onLine);
+            }
+            if (doubled)
+                continue;
+            shared[ends].append(int(edges.size()));
+            middles.append(at);
+            outgoing[e.from].append(int(edges.size()));
+            ++incoming[e.to];
+            edges.push_back(e);
+        }
+    }
+    for (int v = 0; v < vertices.size(); ++v) {
+        if (incoming[v] != outgoing[v].size())
+            return false;
+    }
+
+    PathList loops;
+    for (int s = 0; s < int(edges.size()); ++s) {
+        if (edges[s].used)
+            continue;
+        QVector<int> chain{s};
+        edges[s].used = true;
+        int current = s;
+        for (;;) {
+            const OutlineEdge &e = edges[current];
+            int best = -1;
+            double bestTurn = 0.0;
+            for (int o : outgoing[e.to]) {
+                const double turn = clockwiseTurn(e.endDir, edges[o].startDir);
+                if (best < 0 || turn < bestTurn) {
+                    best = o;
+                    bestTurn = turn;
+                }
+            }
+            if (best == s)
+                break;
+            // Turns that do not pair the edges one to one: tangents too close to tell apart.
+            if (best < 0 || edges[best].used)
+                return false;
+            edges[best].used = true;
+            chain.append(best);
+            current = best;
+        }
+        IntrusivePointer<Path> loop(Path::create());
+        for (int index : chain) {
+            const OutlineEdge &e = edges[index];
+            IntrusivePointer<Path> piece(paths[e.path]->forwardSubPath(e.t0, e.t1));
+            if (piece->numKnots() == 0)
+                continue;
+            if (e.reversed)
+                piece->reverse();
+            piece->setKnotHandle(0, Path::Knot::Point, TPoint2D<float>(vertices[e.from]));
+            piece->setKnotHandle(piece->numKnots() - 1, Path::Knot::Point, TPoint2D<float>(vertices[e.to]));
+            loop->append(piece, true);
+        }
+        if (loop->numKnots() > 0) {
+            loop->setClosed(true, Path::MergeEnds | Path::KeepClosingCurve);
+            loops.append(loop);
+        }
+    }
+    for (int i = 0; i < paths.size(); ++i) {
+        if (cuts[i].isEmpty())
+            loops.append(paths[i]);
+    }
+    result = loops;
+    return true;
+}
+
+// Outlines of an operand that cross or touch themselves or each other are
+// taken apart first into outlines of the same even-odd region that do not, so
+// the walk sees each side of every edge once. Where outlines run along each
+// other (or the cut cannot be walked) simplify resolves them, with the paths
+// that meet nothing kept as they are. Nothing is refused.
+PathList resolvedOperand(const PathList &paths, bool closePaths)
+{
+    PathList outlines;
+    if (evenOddOutlines(paths, closePaths, outlines))
+        return outlines;
+    if (!touchesItself(paths, closePaths))
+        return paths;
+    PathList resolved = simplify(paths);
+    if (resolved.isEmpty())
+        return paths;
+    for (const IntrusivePointer<Path> &p : paths) {
+        if (p && !meetsAnything(p.data(), paths, closePaths))
+            resolved.append(p);
+    }
+    return resolved;
+}
+
+QVector<PathList> resolvedOperands(const QVector<PathList> &operands, bool closePaths)
+{
+    QVector<PathList> resolved;
+    resolved.reserve(operands.size());
+    for (const PathList &operand : operands)
+        resolved.append(resolvedOperand(operand, closePaths));
+    return resolved;
+}
+
 SplitGraph buildPairGraph(const PathList &a, const PathList &b, bool closePaths, bool identical)
 {
     SplitGraph graph;
@@ -373,8 +759,8 @@ SplitGraph buildPairGraph(const PathList &a, const PathList &b, bool closePaths,
     }
     sortAndLink(graph.records[0]);
     sortAndLink(graph.records[1]);
-    classifyEdges(graph.records[0], graph.records[1].paths);
-    classifyEdges(graph.records[1], graph.records[0].paths);
+    classifyRuns(graph.records[0], graph.records[1].paths);
+    classifyRuns(graph.records[1], graph.records[0].paths);
     return graph;
 }
 

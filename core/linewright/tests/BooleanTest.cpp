@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QStringList>
+
 #include <cmath>
 #include <limits>
 #include <random>
@@ -612,4 +615,107 @@ TEST(SimplifyTest, OutlinesComeOnce)
     EXPECT_TRUE(simplify(PathList{disc(0, 0, 10), disc(100, 0, 10)}).isEmpty());
     EXPECT_TRUE(simplify(PathList()).isEmpty());
     EXPECT_EQ(pair[0]->numKnots(), 4); // the input is only read
+}
+
+namespace {
+
+// One case of the published polygon suite in data/booleans (format in its README).
+struct PublishedCase
+{
+    int number = 0;
+    BooleanOp::Op op = BooleanOp::Union;
+    bool nonZero = false;
+    double area = 0.0;
+    PathList subjects;
+    PathList clips;
+};
+
+QVector<PublishedCase> publishedCases()
+{
+    QVector<PublishedCase> cases;
+    QFile file(QStringLiteral(LWSCENE_TEST_DATA_DIR "/booleans/cases.txt"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return cases;
+    PathList *into = nullptr;
+    const QStringList lines = QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'));
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        const QString value = line.section(QLatin1Char(':'), 1).trimmed();
+        if (line.startsWith(QLatin1String("CAPTION:"))) {
+            cases.append(PublishedCase());
+            cases.last().number = value.section(QLatin1Char('.'), 0, 0).toInt();
+            into = nullptr;
+        } else if (cases.isEmpty()) {
+            continue;
+        } else if (line.startsWith(QLatin1String("CLIPTYPE:"))) {
+            cases.last().op = value == QLatin1String("UNION")          ? BooleanOp::Union
+                              : value == QLatin1String("INTERSECTION") ? BooleanOp::Intersection
+                              : value == QLatin1String("DIFFERENCE")   ? BooleanOp::Difference
+                                                                       : BooleanOp::Exclusion;
+        } else if (line.startsWith(QLatin1String("FILLRULE:"))) {
+            cases.last().nonZero = value == QLatin1String("NONZERO");
+        } else if (line.startsWith(QLatin1String("SOL_AREA:"))) {
+            cases.last().area = value.toDouble();
+        } else if (line == QLatin1String("SUBJECTS")) {
+            into = &cases.last().subjects;
+        } else if (line == QLatin1String("CLIPS")) {
+            into = &cases.last().clips;
+        } else if (into && !line.isEmpty() && line.at(0).isDigit()) {
+            const QStringList numbers = line.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            QVector<PF> points;
+            for (int i = 0; i + 1 < numbers.size(); i += 2)
+                points.append(PF(numbers[i].trimmed().toFloat(), numbers[i + 1].trimmed().toFloat()));
+            into->append(polygon(points));
+        } else {
+            into = nullptr;
+        }
+    }
+    return cases;
+}
+
+} // namespace
+
+// Outlines that cross, touch and run back along themselves many times, each
+// answered at once. The operation reads its operands with the even-odd rule,
+// so the cases stored under the non-zero rule are only run through it.
+TEST(BooleanOpTest, PublishedCasesGiveTheirAreas)
+{
+    const QVector<PublishedCase> cases = publishedCases();
+    ASSERT_EQ(cases.size(), 6);
+    for (const PublishedCase &c : cases) {
+        SCOPED_TRACE(c.number);
+        ASSERT_FALSE(c.subjects.isEmpty());
+        QVector<PathList> operands{c.subjects};
+        if (!c.clips.isEmpty())
+            operands.append(c.clips);
+        const QVector<PathList> result = booleanOp(operands, c.op, true);
+        PathList flat;
+        for (const PathList &compound : result)
+            flat += compound;
+        EXPECT_FALSE(flat.isEmpty());
+        if (c.nonZero)
+            continue;
+        // The suite's own tolerance: half a percent. The answer is nested
+        // strictly here: the operation's own loose nesting fills right under
+        // the even-odd rule but does not give each loop its sign.
+        EXPECT_NEAR(std::abs(nestedArea(nestedCopy(flat))), c.area, 0.005 * c.area);
+
+        // Away from the outlines, the answer covers what the rule says.
+        QRectF box;
+        for (const IntrusivePointer<Path> &p : c.subjects + c.clips)
+            box = box.united(p->boundingBox());
+        const PathList all = c.subjects + c.clips + flat;
+        int wrong = 0;
+        for (int i = 0; i < 30; ++i) {
+            for (int j = 0; j < 30; ++j) {
+                const PF p(box.left() + (i + 0.37) * box.width() / 30, box.top() + (j + 0.61) * box.height() / 30);
+                if (boundaryDistance(all, p) < 0.5)
+                    continue;
+                const bool expected = rule(c.op, evenOdd(c.subjects, p), evenOdd(c.clips, p));
+                if (evenOdd(flat, p) != expected)
+                    ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }

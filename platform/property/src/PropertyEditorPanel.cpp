@@ -7,6 +7,7 @@
 #include "PropertyEditorDelegate.h"
 #include "PropertyEditorRegistry.h"
 #include "TexturePropertyEditor.h"
+#include "ValueConversion.h"
 
 #include <QAbstractSpinBox>
 #include <QCheckBox>
@@ -17,6 +18,8 @@
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QFrame>
+#include <QGenericMatrix>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QImageWriter>
@@ -30,6 +33,9 @@
 #include <QSpinBox>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QVector2D>
+#include <QVector3D>
+#include <QVector4D>
 
 #include <cmath>
 #include <functional>
@@ -48,6 +54,23 @@ bool hintOn(const Property *property, const char *name)
 bool isType(const Property *property, const char *type)
 {
     return property->type() == QLatin1String(type);
+}
+
+// Effect definitions spell the group marks with an underscore.
+bool isBeginGroup(const Property *property)
+{
+    return isType(property, kPropertyTypeBeginGroup) || property->type() == QLatin1String("begin_group");
+}
+
+bool isEndGroup(const Property *property)
+{
+    return isType(property, kPropertyTypeEndGroup) || property->type() == QLatin1String("end_group");
+}
+
+// An input the renderer fills itself (another pass's picture): nothing to edit.
+bool isFilledByRenderer(const Property *property)
+{
+    return property->type() == QLatin1String("pass");
 }
 
 // Consecutive switches of a boxed page share two columns, the first holding
@@ -181,18 +204,23 @@ public:
 class FloatControl : public QWidget
 {
 public:
-    FloatControl(const Property *property, QWidget *parent, std::function<void(double, int)> changed)
+    // A scale of 100 shows a fraction as a percentage.
+    FloatControl(const Property *property, QWidget *parent, std::function<void(double, int)> changed,
+                 double scale = 1.0)
         : QWidget(parent)
+        , scale(scale)
     {
         auto *layout = new QHBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         spin = new QDoubleSpinBox(this);
-        spin->setDecimals(3);
-        spin->setSingleStep(0.01);
+        spin->setDecimals(scale == 1.0 ? 3 : 1);
+        spin->setSingleStep(scale == 1.0 ? 0.01 : 1.0);
+        if (scale != 1.0)
+            spin->setSuffix(QStringLiteral(" %"));
         const bool ranged = property->minimum().isValid() && property->maximum().isValid();
         low = ranged ? property->minimum().toDouble() : -1e9;
         high = ranged ? property->maximum().toDouble() : 1e9;
-        spin->setRange(low, high);
+        spin->setRange(low * scale, high * scale);
         if (ranged) {
             slider = new QSlider(Qt::Horizontal, this);
             slider->setRange(0, kSteps);
@@ -202,7 +230,7 @@ public:
                 const double value = low + (high - low) * step / kSteps;
                 {
                     const QSignalBlocker blocker(spin);
-                    spin->setValue(value);
+                    spin->setValue(value * this->scale);
                 }
                 const int flags = slider->isSliderDown() && continuing ? 1 : 0;
                 continuing = slider->isSliderDown();
@@ -210,7 +238,8 @@ public:
             });
         }
         layout->addWidget(spin);
-        connect(spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this, changed](double value) {
+        connect(spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this, [this, changed](double shown) {
+            const double value = shown / this->scale;
             showSlider(value);
             changed(value, 0);
         });
@@ -219,10 +248,10 @@ public:
     void setValue(double value)
     {
         const QSignalBlocker blocker(spin);
-        spin->setValue(value);
+        spin->setValue(value * scale);
         showSlider(value);
     }
-    double value() const { return spin->value(); }
+    double value() const { return spin->value() / scale; }
 
     QDoubleSpinBox *spin = nullptr;
     QSlider *slider = nullptr;
@@ -238,8 +267,124 @@ private:
         slider->setValue(int(std::lround((value - low) / (high - low) * kSteps)));
     }
 
+    double scale = 1.0;
     double low = 0, high = 1;
     bool continuing = false;
+};
+
+// A 3 x 3 matrix as the rows a person reads it in, each entry a short
+// decimal.
+class MatrixControl : public QWidget
+{
+public:
+    MatrixControl(QWidget *parent, std::function<void(const QMatrix3x3 &)> changed)
+        : QWidget(parent)
+    {
+        auto *grid = new QGridLayout(this);
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setSpacing(2);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column) {
+                auto *spin = new QDoubleSpinBox(this);
+                spin->setObjectName(QStringLiteral("m%1%2").arg(row).arg(column));
+                spin->setDecimals(3);
+                spin->setSingleStep(0.01);
+                spin->setRange(-1e6, 1e6);
+                spin->setButtonSymbols(QAbstractSpinBox::NoButtons);
+                grid->addWidget(spin, row, column);
+                entries[row][column] = spin;
+                connect(spin, &QDoubleSpinBox::editingFinished, this, [this, changed] {
+                    if (value() != shown) {
+                        shown = value();
+                        changed(shown);
+                    }
+                });
+            }
+    }
+
+    void setValue(const QVariant &value)
+    {
+        QMatrix3x3 matrix;
+        if (value.userType() == qMetaTypeId<QMatrix3x3>())
+            matrix = value.value<QMatrix3x3>();
+        else if (value.canConvert<QString>() && !value.toString().isEmpty())
+            matrix = QMatrix3x3_fromString(value.toString());
+        shown = matrix;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column) {
+                const QSignalBlocker blocker(entries[row][column]);
+                entries[row][column]->setValue(double(matrix(row, column)));
+            }
+    }
+    QMatrix3x3 value() const
+    {
+        QMatrix3x3 matrix;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                matrix(row, column) = float(entries[row][column]->value());
+        return matrix;
+    }
+
+private:
+    QDoubleSpinBox *entries[3][3] = {};
+    QMatrix3x3 shown;
+};
+
+// Two or more numbers side by side (a point, a vector).
+class VectorControl : public QWidget
+{
+public:
+    VectorControl(QWidget *parent, int size, std::function<void(const QVariant &)> changed)
+        : QWidget(parent)
+        , size(size)
+    {
+        auto *layout = new QHBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        for (int i = 0; i < size; ++i) {
+            auto *spin = new QDoubleSpinBox(this);
+            spin->setDecimals(3);
+            spin->setSingleStep(0.01);
+            spin->setRange(-1e6, 1e6);
+            layout->addWidget(spin);
+            entries.append(spin);
+            connect(spin, QOverload<double>::of(&QDoubleSpinBox::valueChanged), this,
+                    [this, changed] { changed(value()); });
+        }
+    }
+
+    void setValue(const QVariant &value)
+    {
+        QVector4D v;
+        if (value.userType() == QMetaType::QVector2D)
+            v = QVector4D(value.value<QVector2D>(), 0, 0);
+        else if (value.userType() == QMetaType::QVector3D)
+            v = QVector4D(value.value<QVector3D>(), 0);
+        else if (value.userType() == QMetaType::QVector4D)
+            v = value.value<QVector4D>();
+        else if (value.userType() == QMetaType::QPointF)
+            v = QVector4D(float(value.toPointF().x()), float(value.toPointF().y()), 0, 0);
+        else if (value.canConvert<QString>())
+            v = QVector4D_fromString(value.toString());
+        for (int i = 0; i < size; ++i) {
+            const QSignalBlocker blocker(entries[i]);
+            entries[i]->setValue(double(v[i]));
+        }
+    }
+    QVariant value() const
+    {
+        QVector4D v;
+        for (int i = 0; i < size; ++i)
+            v[i] = float(entries[i]->value());
+        if (size == 2)
+            return QVector2D(v.x(), v.y());
+        if (size == 3)
+            return QVector3D(v.x(), v.y(), v.z());
+        return v;
+    }
+
+private:
+    int size;
+    QVector<QDoubleSpinBox *> entries;
 };
 
 // Width and height, optionally kept at an aspect ratio, with a button for
@@ -325,9 +470,13 @@ public:
             if (supported.contains(QByteArray(name)))
                 formats->addItem(QString::fromLatin1(name).toUpper(), QString::fromLatin1(name));
         quality = new QSpinBox(this);
+        quality->setObjectName(QStringLiteral("quality"));
         quality->setRange(-1, 100);
         quality->setToolTip(QStringLiteral("Quality"));
+        auto *qualityLabel = new QLabel(QStringLiteral("Quality"), this);
+        qualityLabel->setBuddy(quality);
         layout->addWidget(formats, 1);
+        layout->addWidget(qualityLabel);
         layout->addWidget(quality);
         auto report = [this, changed] { changed(value()); };
         connect(formats, QOverload<int>::of(&QComboBox::activated), this, report);
@@ -413,7 +562,7 @@ PropertyEditorPanel::PropertyEditorPanel(const QVector<Property *> &properties, 
     qRegisterMetaType<ImageFormatDesc>("Oberline::PropertyUI::ImageFormatDesc");
     bool boxed = false;
     for (const Property *property : properties)
-        boxed = boxed || (isType(property, kPropertyTypeBeginGroup) && hintOn(property, kPropertyHintGroupBox));
+        boxed = boxed || (isBeginGroup(property) && hintOn(property, kPropertyHintGroupBox));
     if (boxed)
         buildBoxed();
     else
@@ -443,7 +592,9 @@ void PropertyEditorPanel::buildRows()
     layout->setSpacing(2);
     for (Property *property : properties) {
         QWidget *row = nullptr;
-        if (isType(property, kPropertyTypeBeginGroup)) {
+        if (isFilledByRenderer(property))
+            continue;
+        if (isBeginGroup(property)) {
             auto *head = new QCheckBox(property->name(), this);
             head->setObjectName(property->internalName());
             head->setChecked(true);
@@ -451,7 +602,7 @@ void PropertyEditorPanel::buildRows()
             connect(head, &QCheckBox::toggled, this, [this] { updateGroupVisibility(); });
             groupRows.insert(property, head);
             row = head;
-        } else if (isType(property, kPropertyTypeEndGroup)) {
+        } else if (isEndGroup(property)) {
             row = new QWidget(this);
             row->setObjectName(property->internalName());
             row->setFixedHeight(0);
@@ -476,7 +627,8 @@ QWidget *PropertyEditorPanel::makeRow(Property *property, QWidget *control)
 {
     control->setObjectName(property->internalName());
     editors.insert(property, control);
-    const bool ownLabel = isType(property, kPropertyTypeBoolean) && hintOn(property, kPropertyHintBoolHideLabel);
+    const bool ownLabel = (isType(property, kPropertyTypeBoolean) && hintOn(property, kPropertyHintBoolHideLabel))
+                          || property->type() == QLatin1String("action");
     if (ownLabel || hintOn(property, kPropertyHintFullWidth) || property->name().isEmpty())
         return control;
     auto *row = new QWidget(this);
@@ -522,7 +674,9 @@ void PropertyEditorPanel::buildBoxed()
         const bool isSwitch = isType(property, kPropertyTypeBoolean) && hintOn(property, kPropertyHintBoolHideLabel);
         if (!isSwitch)
             switches = nullptr;
-        if (isType(property, kPropertyTypeBeginGroup)) {
+        if (isFilledByRenderer(property))
+            continue;
+        if (isBeginGroup(property)) {
             auto *box = new QGroupBox(property->name(), content);
             box->setObjectName(property->internalName());
             outer->addWidget(box);
@@ -539,7 +693,7 @@ void PropertyEditorPanel::buildBoxed()
             groupRows.insert(property, box);
             continue;
         }
-        if (isType(property, kPropertyTypeEndGroup)) {
+        if (isEndGroup(property)) {
             form = nullptr;
             host = content;
             continue;
@@ -612,7 +766,8 @@ QWidget *PropertyEditorPanel::makeControl(Property *property, QWidget *parent)
     }
     if (isType(property, kPropertyTypeBoolean)) {
         auto *box = new QCheckBox(parent);
-        if (hintOn(property, kPropertyHintBoolHideLabel))
+        // A switch without a label beside it carries its own.
+        if (hintOn(property, kPropertyHintBoolHideLabel) || hintOn(property, kPropertyHintFullWidth))
             box->setText(property->name());
         connect(box, &QCheckBox::toggled, this, [report](bool on) { report(on, 0); });
         ControlEditor *editor = own(box);
@@ -628,9 +783,10 @@ QWidget *PropertyEditorPanel::makeControl(Property *property, QWidget *parent)
         editor->read = [spin] { return QVariant(spin->value()); };
         return spin;
     }
-    if (isType(property, kPropertyTypeFloat)) {
-        auto *control = new FloatControl(property, parent,
-                                         [report](double value, int flags) { report(QVariant(float(value)), flags); });
+    if (isType(property, kPropertyTypeFloat) || isType(property, kPropertyTypePercent)) {
+        const double scale = isType(property, kPropertyTypePercent) ? 100.0 : 1.0;
+        auto *control = new FloatControl(
+            property, parent, [report](double value, int flags) { report(QVariant(float(value)), flags); }, scale);
         ControlEditor *editor = own(control);
         editor->show = [control](const QVariant &value) { control->setValue(value.toDouble()); };
         editor->read = [control] { return QVariant(float(control->value())); };
@@ -648,6 +804,40 @@ QWidget *PropertyEditorPanel::makeControl(Property *property, QWidget *parent)
         editor->show = [combo](const QVariant &value) { combo->setCurrentIndex(combo->findData(value)); };
         editor->read = [combo] { return combo->currentData(); };
         return combo;
+    }
+    if (isType(property, kPropertyTypeTransform2D)) {
+        auto *control
+            = new MatrixControl(parent, [report](const QMatrix3x3 &matrix) { report(QVariant::fromValue(matrix), 0); });
+        ControlEditor *editor = own(control);
+        editor->show = [control](const QVariant &value) { control->setValue(value); };
+        editor->read = [control] { return QVariant::fromValue(control->value()); };
+        return control;
+    }
+    const QString base = property->type().section(QLatin1Char('/'), 0, 0);
+    const QString qualifier = property->type().section(QLatin1Char('/'), 1);
+    if ((base == QLatin1String(kPropertyTypeVec2) || base == QLatin1String(kPropertyTypeVec3)
+         || base == QLatin1String(kPropertyTypeVec4))
+        && (qualifier.isEmpty() || qualifier == QLatin1String("point"))) {
+        const int size = base.right(1).toInt();
+        const bool point = qualifier == QLatin1String("point") && size == 2;
+        auto *control = new VectorControl(parent, size, [report, point](const QVariant &value) {
+            report(point ? QVariant(value.value<QVector2D>().toPointF()) : value, 0);
+        });
+        ControlEditor *editor = own(control);
+        editor->show = [control](const QVariant &value) { control->setValue(value); };
+        editor->read = [control, point] {
+            const QVariant value = control->value();
+            return point ? QVariant(value.value<QVector2D>().toPointF()) : value;
+        };
+        return control;
+    }
+    if (property->type() == QLatin1String("action")) {
+        auto *button = new QPushButton(property->name(), parent);
+        connect(button, &QPushButton::clicked, this, [report] { report(QVariant(true), 0); });
+        ControlEditor *editor = own(button);
+        editor->show = [](const QVariant &) {};
+        editor->read = [] { return QVariant(); };
+        return button;
     }
     if (isType(property, kPropertyTypeRenderSize)) {
         auto *control
@@ -814,14 +1004,14 @@ void PropertyEditorPanel::updateGroupVisibility()
     QVector<bool> open;
     for (const auto &[property, row] : qAsConst(rows)) {
         const bool visible = !open.contains(false);
-        if (isType(property, kPropertyTypeEndGroup)) {
+        if (isEndGroup(property)) {
             if (!open.isEmpty())
                 open.removeLast();
             row->setVisible(!open.contains(false));
             continue;
         }
         row->setVisible(visible);
-        if (isType(property, kPropertyTypeBeginGroup)) {
+        if (isBeginGroup(property)) {
             auto *head = qobject_cast<QCheckBox *>(row);
             open.append(head ? head->isChecked() : true);
         }

@@ -389,10 +389,11 @@ TEST_F(CanvasProjectCommands, A3DProjectGetsACanvasCroppedToItsNewItem)
     // Cancelling the chooser ends the command before anything changes.
     EXPECT_FALSE(invoke(window, "openSlx", QString()).toBool());
     EXPECT_EQ(windowController.chooserTitle, QStringLiteral("Select Hueloom asset..."));
-    EXPECT_TRUE(window->property("openedWithSLX").toBool());
+    EXPECT_FALSE(window->property("openedWithSLX").toBool()) << "a cancelled choice opened nothing";
     EXPECT_TRUE(windowController.created.isEmpty());
 
     EXPECT_TRUE(invoke(window, "openSlx", QStringLiteral("/file//tmp/hueloom-none/Model.slx")).toBool());
+    EXPECT_TRUE(window->property("openedWithSLX").toBool());
     EXPECT_EQ(windowController.created, (QVariantList{1, 1, QStringLiteral("Document"), 300}));
     EXPECT_TRUE(windowController.closeDisabled);
     QObject *viewer = child<QObject>(window, "viewer");

@@ -145,8 +145,8 @@ TEST_F(QmlDialogs, CopyrightWindowClosesWithReject)
     QStringList shown;
     for (QQuickItem *text : child<QQuickItem>(legal, "libraries")->childItems())
         shown << text->property("text").toString();
-    for (const char *library :
-         {"log4cplus", "SQLCipher", "libpng", "zlib", "libarchive", "libcurl", "CPython 3.11", "OpenSSL 3", "Boost"}) {
+    for (const char *library : {"log4cplus", "SQLCipher", "libpng", "zlib", "libarchive", "libcurl", "CPython 3.11",
+                                "OpenSSL 3", "Boost", "SMAA area and search tables"}) {
         const int at = shown.indexOf(QString::fromLatin1(library));
         ASSERT_GE(at, 0) << library;
         EXPECT_TRUE(shown.value(at + 1).contains(QStringLiteral("icen")))

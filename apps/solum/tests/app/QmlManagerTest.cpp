@@ -23,9 +23,12 @@
 #include <QSurfaceFormat>
 #include <QTest>
 #include <QWindow>
+#include <QtQml/qqml.h>
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -202,6 +205,148 @@ TEST(QmlManager, UncreatableTypesAndOldVersionsAreRefusedWithTheirReasons)
                      .contains(QStringLiteral("Cannot create Asset")));
     const Loaded old = load(manager.engine(), "import QtQuick 2.5\nimport Hueloom 1.0\nItem {}\n");
     EXPECT_FALSE(old.object);
+}
+
+// The whole registration list, in the order it is made (type ids grow with
+// each registration): module, name, kind and, for uncreatable types, the
+// refusal QML gets. Nothing else of ours is nameable.
+TEST(QmlManager, RegistersEveryTypeOfTheListInItsOrder)
+{
+    AppTest::LibrarySingletons library;
+    QmlManager manager;
+    enum Kind
+    {
+        Creatable,
+        Uncreatable,
+        Singleton
+    };
+    struct Row
+    {
+        const char *module;
+        const char *name;
+        Kind kind;
+    };
+    const char *items = "Cannot create items directly. Use CanvasHelper to create new items.";
+    const char *browser = " directly. Use repository browser instead.";
+    const auto text = [](const char *a, const char *b = "") { return QByteArray(a) + b; };
+    const std::vector<std::pair<Row, QByteArray>> rows = [&] {
+        std::vector<std::pair<Row, QByteArray>> r;
+        const auto add = [&](const char *module, const char *name, Kind kind, const QByteArray &reason = {}) {
+            r.push_back({Row{module, name, kind}, reason});
+        };
+        add("Hueloom.Controls", "IconImage", Creatable);
+        add("Hueloom.Controls", "DimensionValidator", Creatable);
+        add("Hueloom.Controls", "PerfCounterGraph", Creatable);
+        add("Hueloom.Controls", "ShortcutOverrideItem", Creatable);
+        add("Hueloom", "PythonInterpreter", Creatable);
+        add("Hueloom.Controls", "CanvasViewport", Creatable);
+        add("Hueloom.Controls", "CanvasBorder", Creatable);
+        add("Hueloom.UI", "SlxItemEditor", Uncreatable,
+            "Cannot create SlxItemEditor directly. Use createSlxItemEditor function instead.");
+        add("Hueloom.UI", "ImageItemEditor", Uncreatable,
+            "Cannot create ImageItemEditor directly. Use createImageItemEditor function instead.");
+        add("Hueloom.UI", "TextItemEditor", Uncreatable,
+            "Cannot create TextItemEditor directly. Use createTextItemEditor function instead.");
+        add("Hueloom.UI", "CanvasController", Uncreatable,
+            "Cannot create CanvasController directly. Use createNewCanvasProject function instead.");
+        add("Hueloom.UI", "UndoStack", Uncreatable,
+            "Cannot create UndoStack directly. Use CanvasController.undoStack function instead.");
+        add("Hueloom.Base", "Texture", Uncreatable, "Cannot create Texture directly.");
+        add("Hueloom.Base", "ObjectLocked", Uncreatable,
+            "Cannot create ObjectLocked directly. Use object API instead.");
+        add("Hueloom.Model", "Operations", Singleton);
+        add("Hueloom.Model", "Consolidator", Uncreatable,
+            "Cannot create Consolidator directly. Use CanvasController instead.");
+        for (const char *item :
+             {"BaseItem", "ContactSheetItem", "SlxItem", "ImageItem", "MultiPartItem", "GroupItem", "PaletteItem"})
+            add("Hueloom.Model", item, Uncreatable, items);
+        add("Hueloom.Model", "RenderedItem", Uncreatable,
+            "Cannot create items directly, but you can create a subclass of it (ex. ImageItem).");
+        for (const char *item : {"SheetItem", "TableItem", "TextItem"})
+            add("Hueloom.Model", item, Uncreatable, items);
+        add("Hueloom.Model", "Document", Uncreatable,
+            "Cannot create Document directly. Use CanvasController to fetch a document.");
+        add("Hueloom.Model", "Variation", Uncreatable,
+            "Cannot create Variation directly. Use Canvas object to add a look.");
+        add("Hueloom.Model", "EdgeAnchor", Uncreatable,
+            "Cannot create EdgeAnchor directly. Use BaseItem object to add an edge anchor.");
+        add("Hueloom.Model", "LinkedItemsGroup", Uncreatable,
+            "Cannot create LinkedItemsGroup directly. Use Canvas object to add a linked items group.");
+        add("Hueloom.Model", "Transform", Uncreatable,
+            "Cannot create Transform directly. Use BaseItem to get transform of an item.");
+        add("Hueloom.Model", "LocalTransform", Uncreatable,
+            "Cannot create LocalTransform directly. Use BaseItem to get local transform of an item.");
+        add("Hueloom.Model", "WorldTransform", Uncreatable,
+            "Cannot create WorldTransform directly. Use BaseItem to get world transform of an item.");
+        for (const char *solum : {"Look", "Material", "PartState", "TextureSetup"})
+            add("Hueloom.Model.Solum", solum, Uncreatable, text("Cannot create ") + solum + " directly.");
+        add("Hueloom.Brookhold", "Manager", Uncreatable,
+            "Cannot create Manager directly. Use BrookholdManager context item instead.");
+        add("Hueloom.Brookhold", "Resource", Uncreatable, text("Cannot create Resource", browser));
+        add("Hueloom.Model", "Asset", Uncreatable, text("Cannot create Asset", browser));
+        for (const char *brookhold : {"ResourceHandle", "ResourceHandleWeak", "ResourceLocked", "Repository"})
+            add("Hueloom.Brookhold", brookhold, Uncreatable, text("Cannot create ") + brookhold + browser);
+        add("Hueloom.Brookhold", "ResourceFilter", Creatable);
+        add("Hueloom.Brookhold", "Variant", Uncreatable, "Cannot create Variant directly.");
+        add("Hueloom.UI", "FolderListProxyModel", Uncreatable,
+            "Cannot create FolderListProxyModel directly. Use QtHelper methods instead.");
+        add("Hueloom.UI", "ObjectTreeModel", Uncreatable, "Cannot create ObjectTreeModel directly.");
+        add("Hueloom.UI", "ResourceListModel", Uncreatable,
+            "Cannot create ResourceListModel directly. Use BrookholdHelper methods instead.");
+        add("Hueloom.UI", "CanvasTreeModel", Uncreatable,
+            "Cannot create CanvasTreeModel directly. Use CanvasViewport::itemsModel property instead.");
+        add("Hueloom", "QPlatformDialogHelper", Uncreatable,
+            "Cannot create QPlatformDialogHelper. It is for its enums only.");
+        add("Hueloom", "QtHelper", Singleton);
+        add("Hueloom", "HueloomHelper", Singleton);
+        add("Hueloom.Canvas", "CanvasHelper", Singleton);
+        add("Hueloom.Canvas", "CanvasExporter", Singleton);
+        add("Hueloom.Solum", "SolumHelper", Singleton);
+        add("Hueloom.Brookhold", "BrookholdHelper", Singleton);
+        add("Hueloom", "Style", Singleton);
+        return r;
+    }();
+    ASSERT_EQ(rows.size(), size_t(59));
+
+    int previous = -1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const Row &row = rows[i].first;
+        const QByteArray &reason = rows[i].second;
+        SCOPED_TRACE(testing::Message() << "row " << i + 1 << ": " << row.module << " " << row.name);
+        const int id = qmlTypeId(row.module, 2, 0, row.name);
+        ASSERT_GE(id, 0);
+        EXPECT_GT(id, previous);
+        previous = id;
+
+        const QByteArray head = QByteArray("import QtQuick 2.5\nimport ") + row.module + " 2.0\n";
+        const Loaded created = load(manager.engine(), head + "Item { " + row.name + " {} }\n");
+        switch (row.kind) {
+        case Creatable:
+            EXPECT_TRUE(created.object);
+            EXPECT_TRUE(created.errors.isEmpty()) << created.errors.join('\n').toStdString();
+            break;
+        case Uncreatable:
+            EXPECT_FALSE(created.object);
+            EXPECT_TRUE(created.errors.contains(QString::fromUtf8(reason))) << created.errors.join('\n').toStdString();
+            break;
+        case Singleton: {
+            EXPECT_FALSE(created.object);
+            const Loaded used = load(manager.engine(), head + "Item { property var it: " + row.name + " }\n");
+            ASSERT_TRUE(used.object) << used.errors.join('\n').toStdString();
+            EXPECT_TRUE(used.object->property("it").value<QObject *>());
+            break;
+        }
+        }
+    }
+
+    // Parts are known to the engine but have no QML name, and the canvas
+    // viewer's items are not in the canvas module.
+    for (const auto &[module, name] : {std::pair<const char *, const char *>{"Hueloom.Model.Solum", "Part"},
+                                       {"Hueloom.Model.Solum", "PartGroup"},
+                                       {"Hueloom.Canvas", "CanvasViewport"},
+                                       {"Hueloom.Canvas", "CanvasBorder"}}) {
+        EXPECT_EQ(qmlTypeId(module, 2, 0, name), -1) << module << " " << name;
+    }
 }
 
 TEST(QmlManager, TheCanvasWindowShowsItsQmlInAWindowController)

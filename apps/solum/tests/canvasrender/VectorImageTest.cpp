@@ -124,6 +124,28 @@ TEST_F(VectorImageTest, PartsArePickedFromTheIndexImage)
     EXPECT_EQ(image->partIdToIndex(QStringLiteral("nothing")), -1);
 }
 
+// A view box away from the origin: its corner is the picture's corner.
+TEST_F(VectorImageTest, ViewBoxOffTheOriginIsDrawnWhereTheFileSays)
+{
+    VectorImageSP shifted(new VectorImage());
+    shifted->setSvg("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"200\" height=\"100\" "
+                    "viewBox=\"-100 -50 200 100\">"
+                    "<rect id=\"left\" x=\"-100\" y=\"-50\" width=\"100\" height=\"100\" fill=\"#ff0000\"/>"
+                    "<rect id=\"right\" x=\"0\" y=\"-50\" width=\"100\" height=\"100\" fill=\"#0000ff\"/>"
+                    "</svg>");
+    ASSERT_EQ(shifted->width(), 200);
+    ASSERT_EQ(shifted->height(), 100);
+    QMatrix4x4 t;
+    const QImage pixels = shifted->frames(scaled(1.0f), t).first()->texture().toImage(false);
+    ASSERT_EQ(pixels.size(), QSize(200, 100));
+    EXPECT_EQ(QColor(pixels.pixel(10, 50)).rgb(), qRgb(255, 0, 0));
+    EXPECT_EQ(QColor(pixels.pixel(90, 50)).rgb(), qRgb(255, 0, 0));
+    EXPECT_EQ(QColor(pixels.pixel(110, 50)).rgb(), qRgb(0, 0, 255));
+    EXPECT_EQ(QColor(pixels.pixel(190, 90)).rgb(), qRgb(0, 0, 255));
+    EXPECT_EQ(shifted->partIdAtPoint(10, 10), QStringLiteral("left"));
+    EXPECT_EQ(shifted->partIdAtPoint(190, 90), QStringLiteral("right"));
+}
+
 TEST_F(VectorImageTest, RecolouringIsWrittenOutOnTheCopyOnly)
 {
     QSignalSpy changed(image.data(), &VectorImage::sceneChanged);

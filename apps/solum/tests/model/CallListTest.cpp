@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -147,6 +150,45 @@ TEST_F(CallListTest, ATellingSeesTheListAsItWasSaveForThoseGone)
         expected.push_back(Pool - 1);
         EXPECT_EQ(told(list), expected);
     }
+}
+
+// A receiver being told on one thread while another thread removes it:
+// remove returns only once that call is over, so that the receiver may be
+// freed then. A receiver leaving from its own call does not wait.
+TEST_F(CallListTest, RemoveWaitsForACallUnderWayOnAnotherThread)
+{
+    CallList<int> list;
+    const quint64 serial = list.add(&receivers[0]);
+    std::atomic<bool> inCall{false};
+    std::atomic<bool> removed{false};
+    bool removedDuringCall = true;
+    std::thread teller([&] {
+        list.tellEach([&](int *) {
+            inCall = true;
+            // The entry goes first: the remover is under way.
+            while (!told(list).empty())
+                std::this_thread::yield();
+            // A remove that does not wait returns at once; it would be seen.
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+            while (!removed && std::chrono::steady_clock::now() < until)
+                std::this_thread::yield();
+            removedDuringCall = removed;
+        });
+    });
+    while (!inCall)
+        std::this_thread::yield();
+    std::thread remover([&] {
+        list.remove(serial);
+        removed = true;
+    });
+    remover.join();
+    teller.join();
+    EXPECT_FALSE(removedDuringCall);
+    EXPECT_TRUE(told(list).empty());
+
+    const quint64 own = list.add(&receivers[1]);
+    list.tellEach([&](int *) { list.remove(own); });
+    EXPECT_TRUE(told(list).empty());
 }
 
 } // namespace

@@ -402,16 +402,53 @@ TEST_F(ObjectTreeTest, ObjectsThatLeftNoLongerHearTheirOldParentMove)
     EXPECT_TRUE(entries.filter(QRegExp(QStringLiteral("^[bc]:"))).isEmpty()) << entries.join('\n').toStdString();
 }
 
-// A receiver of the parent's move that takes one child out and puts another
-// in: the children still there hear it after the parent's receivers, the
-// one gone and the one just come do not.
+// Children hear their parent's move where connections made as they came in
+// would stand among the receivers: after those connected before them, ahead
+// of those connected later, the new parent's among them.
+TEST_F(ObjectTreeTest, ChildrenHearTheirParentsMoveInConnectionOrder)
+{
+    ObjectSP top(makeNamed(QStringLiteral("top")));
+    log.watch(top.data());
+    QObject::connect(root.data(), &Object::objectMoved, root.data(),
+                     [&](Object *moved) { log.entries << QStringLiteral("later:objectMoved(%1)").arg(nameOf(moved)); });
+    root->insertToParent(top.data(), 0);
+    const QStringList moves = log.take().filter(QRegExp(QStringLiteral("^[^:]+:object(Parent|Child)?Moved\\(root")));
+    EXPECT_EQ(moves, (QStringList{
+                         "root:objectMoved(root,null,-1,top,0)",
+                         "a:objectParentMoved(root,null,-1,top,0)",
+                         "b:objectParentMoved(root,null,-1,top,0)",
+                         "c:objectParentMoved(root,null,-1,top,0)",
+                         "later:objectMoved(root)",
+                         "top:objectChildMoved(root,null,-1,top,0)",
+                     }))
+        << moves.join('\n').toStdString();
+
+    // A move within the same parent keeps the connections: the parent's,
+    // made before the child's own first child came, goes first.
+    Object *grandchild = makeNamed(QStringLiteral("g"));
+    log.watch(grandchild);
+    grandchild->addToParent(a.data());
+    log.take();
+    a->insertToParent(root.data(), 2);
+    const QStringList within = log.take().filter(QRegExp(QStringLiteral("^[^:]+:object(Parent|Child)?Moved\\(a")));
+    EXPECT_EQ(within, (QStringList{
+                          "a:objectMoved(a,root,0,root,2)",
+                          "root:objectChildMoved(a,root,0,root,2)",
+                          "top:objectChildMoved(a,root,0,root,2)",
+                          "g:objectParentMoved(a,root,0,root,2)",
+                      }))
+        << within.join('\n').toStdString();
+}
+
+// A child that hears its parent's move takes a later child out and puts
+// another in: the one gone and the one just come do not hear it.
 TEST_F(ObjectTreeTest, ChildrenChangedDuringTheirParentsMoveHearItAsTheyStandThen)
 {
     ObjectSP late(makeNamed(QStringLiteral("late")));
     log.watch(late.data());
     ObjectSP top(makeNamed(QStringLiteral("top")));
     const QMetaObject::Connection reshape
-        = QObject::connect(root.data(), &Object::objectMoved, root.data(), [&](Object *moved) {
+        = QObject::connect(a.data(), &Object::objectParentMoved, a.data(), [&](Object *moved) {
               if (moved != root.data())
                   return;
               b->removeFromParent();

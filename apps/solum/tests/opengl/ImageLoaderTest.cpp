@@ -72,6 +72,79 @@ QByteArray fixture(const char *name)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+
+// An uncompressed true-colour TGA (version 2), rows from the top; pixel bytes as the file stores them.
+QByteArray tga(int bits, int width, int height, const QByteArray &pixel)
+{
+    // An image id: without one the header also reads as an icon directory. The
+    // reader skips it twice; twelve bytes keep the pixels whole.
+    const QByteArray id("hueloom test");
+    QByteArray bytes(18, '\0');
+    bytes[0] = char(id.size());
+    bytes[2] = 2;
+    bytes[12] = char(width & 0xff);
+    bytes[13] = char(width >> 8);
+    bytes[14] = char(height & 0xff);
+    bytes[15] = char(height >> 8);
+    bytes[16] = char(bits);
+    bytes[17] = char(0x20 | (bits == 32 ? 8 : bits == 16 ? 1 : 0));
+    bytes += id;
+    for (int i = 0; i < width * height; ++i)
+        bytes += pixel;
+    // The version 2 footer, which the reader looks for.
+    bytes += QByteArray(8, '\0');
+    bytes += QByteArray("TRUEVISION-XFILE.", 18);
+    return bytes;
+}
+
+// A TIFF with one uncompressed 8-bit grey page per level (width * height kept even).
+QByteArray greyTiff(int width, int height, const QList<int> &levels)
+{
+    QByteArray bytes("II*\0", 4);
+    auto put16 = [&bytes](int v) {
+        bytes += char(v & 0xff);
+        bytes += char((v >> 8) & 0xff);
+    };
+    auto put32 = [&](quint32 v) {
+        put16(int(v & 0xffff));
+        put16(int(v >> 16));
+    };
+    auto patch32 = [&bytes](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char((v >> (8 * i)) & 0xff);
+    };
+    int link = bytes.size();
+    put32(0);
+    for (const int level : levels) {
+        const quint32 strip = quint32(bytes.size());
+        bytes += QByteArray(width * height, char(level));
+        patch32(link, quint32(bytes.size()));
+        struct Entry
+        {
+            int tag, type;
+            quint32 value;
+        };
+        const Entry entries[] = {{256, 3, quint32(width)},
+                                 {257, 3, quint32(height)},
+                                 {258, 3, 8},
+                                 {259, 3, 1},
+                                 {262, 3, 1},
+                                 {273, 4, strip},
+                                 {277, 3, 1},
+                                 {278, 3, quint32(height)},
+                                 {279, 4, quint32(width * height)}};
+        put16(int(sizeof(entries) / sizeof(entries[0])));
+        for (const Entry &e : entries) {
+            put16(e.tag);
+            put16(e.type);
+            put32(1);
+            put32(e.value);
+        }
+        link = bytes.size();
+        put32(0);
+    }
+    return bytes;
+}
 } // namespace
 
 TEST_F(ImageLoaderTest, AnimatedGifGivesOneNamedFramePerImage)
@@ -98,6 +171,49 @@ TEST_F(ImageLoaderTest, AnimatedGifGivesOneNamedFramePerImage)
         EXPECT_EQ(frame.name(), i == 0 ? QStringLiteral("a.gif") : QStringLiteral("a.gif:%1").arg(i + 1));
         EXPECT_EQ(frames.at(i)->nextImageDelayMs(), (i + 1) * 100);
         EXPECT_EQ(frame.toImage(false).pixel(1, 1), colours[i]);
+    }
+}
+
+// These readers stay readable after their last picture and give it again.
+TEST_F(ImageLoaderTest, StillAndMultiPageFilesGiveOneFramePerPicture)
+{
+    QImage picture(6, 4, QImage::Format_RGB32);
+    picture.fill(qRgb(200, 30, 90));
+    struct Row
+    {
+        const char *label;
+        QByteArray bytes;
+        QList<QRgb> colours; // one per frame; 0 where the format's rounding is not checked
+        QSize size;
+    };
+    const Row rows[] = {
+        {"tiff, one page", encoded(picture, "TIFF"), {qRgb(200, 30, 90)}, {6, 4}},
+        {"tiff, three pages",
+         greyTiff(4, 2, {10, 128, 250}),
+         {qRgb(10, 10, 10), qRgb(128, 128, 128), qRgb(250, 250, 250)},
+         {4, 2}},
+        {"tga, 24 bits", tga(24, 16, 8, QByteArray("\x10\x20\x30", 3)), {qRgb(0x30, 0x20, 0x10)}, {16, 8}},
+        {"tga, 32 bits", tga(32, 16, 8, QByteArray("\x10\x20\x30\xff", 4)), {qRgb(0x30, 0x20, 0x10)}, {16, 8}},
+        {"tga, 16 bits", tga(16, 16, 8, QByteArray("\xff\xff", 2)), {0}, {16, 8}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.label);
+        Hueloom::AssetSP asset;
+        QString error;
+        ASSERT_EQ(load(row.bytes, QStringLiteral("/images/picture"), asset, error), AssetLoader::kNoError)
+            << error.toStdString();
+        const Hueloom::ObjectPointer<Hueloom::Texture> texture(qobject_cast<Hueloom::Texture *>(asset.data()));
+        ASSERT_TRUE(texture);
+        const QList<Hueloom::TextureFrameSP> frames = texture->frames();
+        ASSERT_EQ(frames.size(), row.colours.size());
+        for (int i = 0; i < frames.size(); ++i) {
+            SCOPED_TRACE(i);
+            const QImage image = frames.at(i)->texture().toImage(false);
+            EXPECT_EQ(image.size(), row.size);
+            if (row.colours.at(i)) {
+                EXPECT_EQ(image.pixel(1, 1), row.colours.at(i));
+            }
+        }
     }
 }
 

@@ -448,16 +448,23 @@ TEST_F(ContainerFileTest, ExtractionThatDoesNotFitKeepsTheOldFile)
 TEST_F(ContainerFileTest, UpgradeRewritesDefocusEffectsOfOldProjects)
 {
     // A radius already there stays the only one; a name that reads "uFocus"
-    // is a value, not the attribute.
+    // is a value, not the attribute. The word may stand anywhere in the
+    // element, in either of its two spellings.
     const QByteArray xml = "<look><effect type=\"defocus\" uFocus=\"0.25\"/><effect type=\"blur\" uFocus=\"0.5\"/>"
                            "<effect type=\"Defocus\" uFocus=\"0.75\"/>"
                            "<effect type=\"defocus\" uRadius=\"20\" uFocus=\"0.5\"/>"
-                           "<effect name=\"uFocus\" type=\"defocus\" uFocus=\"0.125\"/></look>";
+                           "<effect name=\"uFocus\" type=\"defocus\" uFocus=\"0.125\"/>"
+                           "<effect name=\"Lens defocus\" uFocus=\"0.3\" type=\"lens\"/>"
+                           "<effect uFocus=\"0.4\" type=\"lensDefocus2\"/>"
+                           "<effect type=\"DEFOCUS\" uFocus=\"0.6\"/></look>";
     const QByteArray upgraded = "<look><effect type=\"defocus\" uRadius=\"50\" uStrength=\"0.25\"/>"
                                 "<effect type=\"blur\" uFocus=\"0.5\"/>"
                                 "<effect type=\"Defocus\" uRadius=\"50\" uStrength=\"0.75\"/>"
                                 "<effect type=\"defocus\" uRadius=\"20\" uStrength=\"0.5\"/>"
-                                "<effect name=\"uFocus\" type=\"defocus\" uRadius=\"50\" uStrength=\"0.125\"/></look>";
+                                "<effect name=\"uFocus\" type=\"defocus\" uRadius=\"50\" uStrength=\"0.125\"/>"
+                                "<effect name=\"Lens defocus\" uRadius=\"50\" uStrength=\"0.3\" type=\"lens\"/>"
+                                "<effect uRadius=\"50\" uStrength=\"0.4\" type=\"lensDefocus2\"/>"
+                                "<effect type=\"DEFOCUS\" uFocus=\"0.6\"/></look>";
     for (quint32 version : {3u, 4u}) {
         SCOPED_TRACE(version);
         const QString path = file(QStringLiteral("v%1.slx").arg(version));

@@ -391,6 +391,23 @@ TEST_F(XMLProjectReaderTest, MalformedAndTruncatedDocumentsGiveTheParsersError)
     EXPECT_NE(garbage.error, QXmlStreamReader::CustomError);
 }
 
+// The file links no look to a filter: a look takes the filter of its own
+// name, the one its renders use, and the first filter without one.
+TEST_F(XMLProjectReaderTest, ALookTakesTheFilterOfItsName)
+{
+    const QByteArray project = projectXml("<filters>\n<filter name=\"Coral\"/>\n<filter name=\"Meadow\"/>\n</filters>\n"
+                                          "<looks>\n<look id=\"1\" name=\"Coral\"/>\n<look id=\"2\" name=\"Meadow\"/>\n"
+                                          "<look id=\"3\" name=\"Dusk\"/>\n</looks>\n");
+    const ReadResult result = read(kDefaultAssets, project);
+    ASSERT_EQ(result.error, QXmlStreamReader::NoError) << result.message.toStdString();
+    const Project &read = *result.project;
+    ASSERT_EQ(read.filters().size(), 2);
+    ASSERT_EQ(read.looks().size(), 3);
+    EXPECT_EQ(read.looks()[0]->filter(), read.filters()[0]);
+    EXPECT_EQ(read.looks()[1]->filter(), read.filters()[1]) << "Meadow on Meadow's filter";
+    EXPECT_EQ(read.looks()[2]->filter(), read.filters()[0]) << "no filter of that name: the first";
+}
+
 TEST_F(XMLProjectReaderTest, SparseFilesGetTheDefaults)
 {
     const ReadResult result = read(kDefaultAssets, projectXml(""));

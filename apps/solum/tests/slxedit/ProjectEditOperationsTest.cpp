@@ -718,6 +718,31 @@ TEST_F(ProjectEditOperationsTest, APartStepUpdatesTheProjectOnceAndAColourSpaceC
     EXPECT_TRUE(thumbnails.wait(2000));
 }
 
+// Undoing and redoing back to the saved state leaves nothing to save: the
+// project's modified mark follows the stack's clean state both ways.
+TEST_F(ProjectEditOperationsTest, UndoingBackToTheSavedStateLeavesNothingToSave)
+{
+    open();
+    ASSERT_FALSE(controller->hasUnsavedChanges());
+    controller->setPartProperty({stateOf(partA)}, QStringLiteral("isMute"), QStringLiteral("Mute"), true);
+    EXPECT_TRUE(controller->hasUnsavedChanges());
+    QUndoStack *stack = controller->undoStack();
+    const struct
+    {
+        const char *step;
+        bool undo;
+        bool unsaved;
+    } steps[] = {{"undone", true, false}, {"redone", false, true}, {"undone again", true, false}};
+    for (const auto &step : steps) {
+        if (step.undo)
+            stack->undo();
+        else
+            stack->redo();
+        EXPECT_EQ(project->isModified(), step.unsaved) << step.step;
+        EXPECT_EQ(controller->hasUnsavedChanges(), step.unsaved) << step.step;
+    }
+}
+
 TEST_F(ProjectEditOperationsTest, TexturesImportWithReferencingAndExportAsFiles)
 {
     open();

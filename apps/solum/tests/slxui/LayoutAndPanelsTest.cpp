@@ -6,9 +6,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QMimeData>
+#include <QScrollArea>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -262,6 +264,52 @@ TEST_F(ViewerPanelTest, PanelsDockShowAndHideAgainstTheViewerEdges)
 
     bottom->setPanelVisible(true);
     EXPECT_EQ(bottom->pos().y(), 700 - 120);
+}
+
+// A panel widens for rows that do not fit, but never past what its client
+// may take: the rest would be a bare strip beside the client.
+TEST_F(ViewerPanelTest, APanelWidensForItsRowsOnlyAsFarAsItsClientMayGrow)
+{
+    struct Case
+    {
+        const char *name;
+        int clientMaximum;
+        int rowsWidth;
+        int panelWidth;
+    };
+    const Case cases[] = {
+        {"rows that fit", 500, 200, 306},
+        {"rows wider than the client may grow", 500, 1200, 506},
+        {"rows wider than a client without bound", QWIDGETSIZE_MAX, 1200, 800},
+    };
+    for (const Case &c : cases) {
+        QSettings().setValue(QStringLiteral("filterPanel/geometry"), QRect(0, 0, 300, 500));
+        ProjectViewer viewer;
+        QWidget *panelClient = client("filterPanel");
+        panelClient->setMaximumWidth(c.clientMaximum);
+        auto *layout = new QVBoxLayout(panelClient);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto *area = new QScrollArea;
+        area->setFrameShape(QFrame::NoFrame);
+        area->setWidgetResizable(true);
+        auto *rows = new QWidget;
+        auto *row = new QWidget;
+        row->setMinimumWidth(c.rowsWidth);
+        auto *rowsLayout = new QVBoxLayout(rows);
+        rowsLayout->setContentsMargins(0, 0, 0, 0);
+        rowsLayout->addWidget(row);
+        area->setWidget(rows);
+        layout->addWidget(area);
+        auto *panel = new ViewerPanel(panelClient, ViewerPanel::Right);
+        viewer.addOverlayWidget(panel);
+        viewer.resize(1600, 600);
+        viewer.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+        panel->setPanelVisible(true);
+        EXPECT_EQ(panel->width(), c.panelWidth) << c.name;
+        EXPECT_EQ(panel->x() + panel->width(), 1600) << c.name;
+        EXPECT_EQ(panel->client()->width(), panel->width() - 6) << c.name;
+    }
 }
 
 TEST_F(ViewerPanelTest, WheelAndMouseStopAtThePanelAndDropsPassTheViewer)

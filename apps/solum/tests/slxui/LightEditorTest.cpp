@@ -69,6 +69,7 @@ protected:
 TEST_F(LightEditorTest, TheFirstUnlockedStateIsShownAndLockedOnesAreLeftAlone)
 {
     EXPECT_FALSE(editor->isEnabled()) << "nothing selected";
+    EXPECT_FALSE(editor->panel()->isVisibleTo(editor.get())) << "nothing selected";
     EXPECT_FALSE(editor->value(intensity).isValid());
     EXPECT_EQ(editor->sizeHint(), QSize(300, 300));
 
@@ -108,6 +109,13 @@ TEST_F(LightEditorTest, TheFirstUnlockedStateIsShownAndLockedOnesAreLeftAlone)
     const int reads = editor->reads;
     editor->setLightStates({a, b});
     EXPECT_EQ(editor->reads, reads);
+    EXPECT_TRUE(editor->panel()->isVisibleTo(editor.get()));
+
+    // With no light there are no fields: an intensity of 0 and a black
+    // swatch would read as a light switched off.
+    editor->setLightStates({});
+    EXPECT_FALSE(editor->panel()->isVisibleTo(editor.get())) << "fields without a light";
+    EXPECT_FALSE(editor->isEnabled());
 }
 
 TEST_F(LightEditorTest, ContinuingEditsMergeIntoOneUndoStep)

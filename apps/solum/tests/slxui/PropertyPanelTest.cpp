@@ -11,10 +11,15 @@
 #include <QCoreApplication>
 #include <QDoubleSpinBox>
 #include <QDropEvent>
+#include <QGenericMatrix>
+#include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
 #include <QUrl>
 
@@ -275,6 +280,126 @@ TEST(PropertyPanelTest, TransformsAndImageFormatsConvert)
 
     qRegisterMetaType<ImageFormatDesc>("Oberline::PropertyUI::ImageFormatDesc");
     EXPECT_EQ(QMetaType::type("Oberline::PropertyUI::ImageFormatDesc"), qMetaTypeId<ImageFormatDesc>());
+}
+
+// An effect definition's parameters as its file types them: values read as
+// a person would type them, a matrix as its rows, the group marks and the
+// renderer's own inputs as no row of their own.
+TEST(PropertyPanelTest, EffectParametersShowAsTheyAreTyped)
+{
+    QVector<Property *> properties;
+    const auto add = [&](const char *name, const char *label, const char *type) {
+        properties << new Property(QLatin1String(name), QLatin1String(label), QLatin1String(type), 0.0, 1.0,
+                                   QVariant());
+        return properties.last();
+    };
+    add("isEnabled", "Enabled", kPropertyTypeBoolean)->setHint(QLatin1String(kPropertyHintFullWidth), true);
+    add("uOpacity", "Opacity", "percent");
+    add("uBias", "Bias", "float");
+    add("group", "Gradient", "begin_group");
+    add("uXfrm", "Transform", "transform2D");
+    add("group_end", "", "end_group");
+    add("uInput", "", "pass");
+    add("fit", "Fit to Image", "action");
+    Recorder delegate;
+    delegate.values[QStringLiteral("uOpacity")] = 0.6f;
+    delegate.values[QStringLiteral("uBias")] = 0.6f;
+    const float rows[] = {1, 0, 0.25f, 0, 2, 0, 0, 0, 1};
+    delegate.values[QStringLiteral("uXfrm")] = QVariant::fromValue(QMatrix3x3(rows));
+    {
+        PropertyEditorPanel panel(properties, &delegate, nullptr);
+        panel.resize(320, 400);
+        panel.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel));
+
+        // A switch standing alone carries its own label.
+        auto *enabled = qobject_cast<QCheckBox *>(panel.editor(properties[0]));
+        ASSERT_TRUE(enabled);
+        EXPECT_EQ(enabled->text(), QStringLiteral("Enabled"));
+
+        // No raw text field anywhere: each value has its own kind of field.
+        for (QLineEdit *edit : panel.findChildren<QLineEdit *>()) {
+            if (!qobject_cast<QAbstractSpinBox *>(edit->parentWidget())) {
+                ADD_FAILURE() << "a raw field showing " << edit->text().toStdString();
+            }
+            EXPECT_FALSE(edit->text().contains(QStringLiteral("0000"))) << edit->text().toStdString();
+        }
+        auto *opacity = panel.editor(properties[1])->findChild<QDoubleSpinBox *>();
+        ASSERT_TRUE(opacity);
+        EXPECT_EQ(opacity->text(), QStringLiteral("60.0 %"));
+        auto *bias = panel.editor(properties[2])->findChild<QDoubleSpinBox *>();
+        ASSERT_TRUE(bias);
+        EXPECT_EQ(bias->text(), QStringLiteral("0.600"));
+
+        // The matrix in three rows of three.
+        QWidget *matrix = panel.editor(properties[4]);
+        ASSERT_TRUE(matrix);
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column) {
+                auto *entry = matrix->findChild<QDoubleSpinBox *>(QStringLiteral("m%1%2").arg(row).arg(column));
+                ASSERT_TRUE(entry) << row << column;
+                EXPECT_DOUBLE_EQ(entry->value(), double(rows[row * 3 + column]));
+                auto *first = matrix->findChild<QDoubleSpinBox *>(QStringLiteral("m%1%2").arg(row).arg(0));
+                EXPECT_EQ(entry->y(), first->y()) << "one row";
+                if (row > 0) {
+                    EXPECT_GT(
+                        entry->y(),
+                        matrix->findChild<QDoubleSpinBox *>(QStringLiteral("m%1%2").arg(row - 1).arg(column))->y());
+                }
+            }
+        EXPECT_EQ(matrix->findChild<QDoubleSpinBox *>(QStringLiteral("m02"))->text(), QStringLiteral("0.250"));
+
+        // Edits give values of the parameter's own type.
+        opacity->setValue(25.0);
+        ASSERT_FALSE(delegate.edits.isEmpty());
+        EXPECT_FLOAT_EQ(delegate.edits.last().value.toFloat(), 0.25f);
+        auto *entry = matrix->findChild<QDoubleSpinBox *>(QStringLiteral("m11"));
+        entry->setValue(3.0);
+        emit entry->editingFinished();
+        EXPECT_EQ(delegate.edits.last().name, QStringLiteral("uXfrm"));
+        EXPECT_FLOAT_EQ(delegate.edits.last().value.value<QMatrix3x3>()(1, 1), 3.0f);
+
+        // The group's end and the pass have no row: no label without a name,
+        // no field; the action is a button that runs it.
+        EXPECT_FALSE(panel.editor(properties[6]));
+        for (QLabel *label : panel.findChildren<QLabel *>())
+            EXPECT_FALSE(label->text().isEmpty() && label->isVisible()) << "an unlabelled row";
+        auto *fit = qobject_cast<QPushButton *>(panel.editor(properties[7]));
+        ASSERT_TRUE(fit);
+        EXPECT_EQ(fit->text(), QStringLiteral("Fit to Image"));
+        fit->click();
+        EXPECT_EQ(delegate.edits.last().name, QStringLiteral("fit"));
+        // The group head folds its rows away, as a group does.
+        auto *head = qobject_cast<QCheckBox *>(panel.groupRow(properties[3]));
+        ASSERT_TRUE(head);
+        head->setChecked(false);
+        EXPECT_FALSE(matrix->isVisible());
+        EXPECT_TRUE(fit->isVisible());
+        panel.grab().save(QStringLiteral("slxui-effect-parameters.png"));
+    }
+    qDeleteAll(properties);
+}
+
+// The image format's quality box is labelled.
+TEST(PropertyPanelTest, TheImageFormatsQualityHasALabel)
+{
+    QVector<Property *> properties{
+        new Property(QStringLiteral("imageFormat"), QStringLiteral("Format"), QLatin1String(kPropertyTypeImageFormat))};
+    Recorder delegate;
+    delegate.values[QStringLiteral("imageFormat")] = QVariant::fromValue(ImageFormatDesc{QStringLiteral("png"), 50});
+    {
+        PropertyEditorPanel panel(properties, &delegate, nullptr);
+        auto *quality = panel.findChild<QSpinBox *>(QStringLiteral("quality"));
+        ASSERT_TRUE(quality);
+        EXPECT_EQ(quality->value(), 50);
+        QLabel *label = nullptr;
+        for (QLabel *candidate : panel.findChildren<QLabel *>())
+            if (candidate->buddy() == quality)
+                label = candidate;
+        ASSERT_TRUE(label) << "the quality box has no label";
+        EXPECT_EQ(label->text(), QStringLiteral("Quality"));
+    }
+    qDeleteAll(properties);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-// Morphological anti-aliasing on real GL: the generated tables, 1x on aliased
+// Morphological anti-aliasing on real GL: the built-in tables, 1x on aliased
 // edges, the inputs it lets go, the fall-back to 1x and the T2x history.
 #include "RenderPassTestSupport.h"
 
@@ -9,10 +9,12 @@
 #include "renderpasses/SMAARenderPass.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QImage>
 #include <QMatrix4x4>
 #include <QRect>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -145,63 +147,19 @@ struct Driver
 
 } // namespace
 
-// Sizes, and values the line model gives by hand: a straight run without bends
-// blends nothing at any offset, a one-pixel L takes a quarter, a one-pixel Z an
-// eighth each way, a diagonal step a sixteenth.
-TEST(SMAATablesTest, TablesHoldTheLineModelsCoverage)
+// The tables are the published ones, byte for byte.
+TEST(SMAATablesTest, TablesAreThePublishedOnes)
 {
-    const std::vector<std::uint8_t> &area = smaaAreaTable();
-    const std::vector<std::uint8_t> &search = smaaSearchTable();
-    ASSERT_EQ(area.size(), size_t(160 * 560 * 2));
-    ASSERT_EQ(search.size(), size_t(64 * 16));
-
-    const auto areaAt = [&](int block, int column, int row, int channel) {
-        return int(area[size_t(((block * 80 + row) * 160 + column) * 2 + channel)]);
+    const auto sha256 = [](const std::vector<std::uint8_t> &table) {
+        return QCryptographicHash::hash(QByteArray(reinterpret_cast<const char *>(table.data()), int(table.size())),
+                                        QCryptographicHash::Sha256)
+            .toHex()
+            .toStdString();
     };
-    for (int block = 0; block < 7; ++block)
-        for (int row = 0; row < 20; ++row)
-            for (int column = 0; column < 20; ++column) {
-                ASSERT_EQ(areaAt(block, column, row, 0), 0) << block << ": " << column << ", " << row;
-                ASSERT_EQ(areaAt(block, column, row, 1), 0) << block << ": " << column << ", " << row;
-            }
-
-    struct Case
-    {
-        int column, row, takes, gives;
-    } cases[] = {
-        {20 * 1 + 0, 20 * 0 + 0, 64, 0}, // L on the own side, one pixel long
-        {20 * 2 + 0, 20 * 0 + 0, 0, 64}, // L on the far side
-        {20 * 1 + 0, 20 * 2 + 0, 32, 32}, // Z
-        {20 * 3 + 0, 20 * 3 + 0, 0, 0}, // crossings on both sides at both ends
-        {80 + 20 * 0 + 0, 20 * 0 + 1, 16, 16}, // diagonal staircase, no bends
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.column << ", " << c.row);
-        EXPECT_EQ(areaAt(0, c.column, c.row, 0), c.takes);
-        EXPECT_EQ(areaAt(0, c.column, c.row, 1), c.gives);
-    }
-    // Cells of straight runs hold squared distances: cell 2 is 4 pixels away.
-    float takes = 0.0f, gives = 0.0f;
-    smaaOrthogonalArea(4.0f, 9.0f, 1, 2, 0.0f, takes, gives);
-    EXPECT_EQ(areaAt(0, 20 + 2, 40 + 3, 0), int(std::lround(takes * 255.0f)));
-    EXPECT_EQ(areaAt(0, 20 + 2, 40 + 3, 1), int(std::lround(gives * 255.0f)));
-    // Shifting the line by the jitter's quarter pixel moves coverage across it.
-    EXPECT_GT(areaAt(2, 20 + 0, 0, 0), areaAt(0, 20 + 0, 0, 0));
-    EXPECT_LT(areaAt(1, 20 + 0, 0, 0), areaAt(0, 20 + 0, 0, 0));
-
-    // Search: half of how many of the two fetched pixels continue the run.
-    const auto searchAt = [&](bool forwards, float run, float crossing) {
-        return int(search[size_t(int(std::lround(crossing * 15.0f)) * 64 + (forwards ? 32 : 0)
-                                 + int(std::lround(run * 31.0f)))]);
-    };
-    EXPECT_EQ(searchAt(false, 1.0f, 0.0f), 255);
-    EXPECT_EQ(searchAt(true, 1.0f, 0.0f), 255);
-    EXPECT_EQ(searchAt(false, 0.75f, 0.0f), 128);
-    EXPECT_EQ(searchAt(false, 0.25f, 0.0f), 0);
-    EXPECT_EQ(searchAt(false, 1.0f, 0.75f), 128); // crossing on the far side of the nearer pixel
-    EXPECT_EQ(searchAt(true, 1.0f, 0.75f), 0); // crossing on the near side of the nearer pixel
-    EXPECT_EQ(searchAt(true, 1.0f, 0.25f), 128);
-    EXPECT_EQ(searchAt(false, 1.0f, 0.25f), 255);
+    ASSERT_EQ(smaaAreaTable().size(), size_t(160 * 560 * 2));
+    ASSERT_EQ(smaaSearchTable().size(), size_t(64 * 16));
+    EXPECT_EQ(sha256(smaaAreaTable()), "35065cef2a02cabcad711d6bf430239ae64e27d71c4e4fa06f29cce2c992f0d2");
+    EXPECT_EQ(sha256(smaaSearchTable()), "3694eae5e9d44b8ebb4415a13f8c7b94dc08a2fc86658434d771c4610fe5744d");
 }
 
 using SMAAPassTest = RenderPassFixture;
@@ -243,6 +201,64 @@ TEST_F(SMAAPassTest, OneXSoftensAliasedEdgesAndLeavesFlatAreas)
                     ASSERT_EQ(out[size_t(y * kSize + x)], pixels[size_t(y * kSize + x)]) << x << ", " << y;
                 }
             }
+    }
+}
+
+// Without jitter (no sub-sample offset), computed on the CPU by the method's
+// rules. A staircase of runs eight pixels long is revectorised into the line
+// through the middles of its steps: each pixel beside it ends with the share
+// of its square on the white side of that line. An unbroken 45 degree
+// staircase, longer than the diagonal search both ways (pattern 0 at 16 and
+// 15 steps), blends each white step pixel with the black pixel above it by
+// the area table's diagonal coverage for that pattern and distance.
+TEST_F(SMAAPassTest, OneXBlendsStraightAndDiagonalStepsAsTheRulesSay)
+{
+    SMAARenderPass pass;
+    pass.setup(nullptr);
+    pass.setNumOutputUsers(0, 1);
+    Driver run{pass};
+    const auto at = [](const Image &image, int x, int y) { return image[size_t(y * kSize + x)].x(); };
+
+    {
+        SCOPED_TRACE("straight");
+        const Image pixels = paint(kSize, kSize, [](int x, int y) { return y >= 24 + x / 8; });
+        const Image out = run.frame(pixels, 0, nullptr, -1);
+        ASSERT_EQ(out.size(), pixels.size());
+        saveImage(out, kSize, kSize, QStringLiteral("staircase-1x"));
+        // The runs touching the image's sides end in no step; leave them out.
+        int blended = 0;
+        for (int y = 0; y < kSize; ++y)
+            for (int x = 8; x < 56; ++x) {
+                const int samples = 256;
+                float white = 0.0f;
+                for (int s = 0; s < samples; ++s) {
+                    const float line = 23.5f + (float(x) + (float(s) + 0.5f) / float(samples)) / 8.0f;
+                    white += std::min(std::max(float(y + 1) - std::max(float(y), line), 0.0f), 1.0f);
+                }
+                const float expected = white / float(samples);
+                blended += expected > 0.01f && expected < 0.99f;
+                ASSERT_NEAR(at(out, x, y), expected, 0.03f) << x << ", " << y;
+            }
+        // One pixel a column lies across the line.
+        EXPECT_EQ(blended, 48);
+    }
+    {
+        SCOPED_TRACE("diagonal");
+        const Image pixels = paint(kSize, kSize, [](int x, int y) { return x + y >= 61; });
+        const Image out = run.frame(pixels, 0, nullptr, -1);
+        saveImage(out, kSize, kSize, QStringLiteral("diagonal-1x"));
+        const std::vector<std::uint8_t> &area = smaaAreaTable();
+        const size_t cell = size_t((15 * 160 + 80 + 16) * 2);
+        const float takes = float(area[cell]) / 255.0f;
+        const float gives = float(area[cell + 1]) / 255.0f;
+        ASSERT_GT(takes, 0.2f);
+        for (int x = 20; x < 42; ++x) {
+            const int y = 61 - x;
+            EXPECT_NEAR(at(out, x, y), 1.0f - takes, 0.02f) << x << ", " << y;
+            EXPECT_NEAR(at(out, x, y - 1), gives, 0.02f) << x << ", " << y - 1;
+            EXPECT_EQ(at(out, x, y + 1), 1.0f) << x << ", " << y + 1;
+            EXPECT_EQ(at(out, x, y - 2), 0.0f) << x << ", " << y - 2;
+        }
     }
 }
 

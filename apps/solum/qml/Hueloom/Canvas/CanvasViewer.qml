@@ -2,6 +2,7 @@ import QtQuick 2.5
 import Hueloom 2.0
 import Hueloom.Brookhold 2.0
 import Hueloom.Canvas 2.0
+import Hueloom.Controls 2.0
 import "CanvasViewer.js" as Viewer
 
 // The canvas viewport with the editor's interaction: tool modes, picking,

@@ -1,6 +1,7 @@
 import QtQuick 2.5
 import Hueloom 2.0
 import Hueloom.Canvas 2.0
+import Hueloom.Controls 2.0
 
 // What the viewer draws around one sheet: the checkerboard under it, its
 // border and the label with its name, size and zoom that moves the sheet.

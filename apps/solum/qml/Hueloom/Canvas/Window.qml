@@ -116,6 +116,8 @@ OberlineWindow {
             hintBar.statusBarText = StatusBar.textPlaceModeText;
         else if (canvasViewer.mode === canvasViewer.kModePlaceAny)
             hintBar.statusBarText = StatusBar.placeModeText;
+        else if (canvasViewer.mode === canvasViewer.kModeEdit)
+            hintBar.statusBarText = StatusBar.slxEditModeText;
         else
             hintBar.statusBarText = StatusBar.defaultStatusBarText;
     }

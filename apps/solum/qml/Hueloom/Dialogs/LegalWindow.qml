@@ -22,7 +22,8 @@ OberlineWindow {
         ["libcurl", qsTr("curl licence (MIT style)")],
         ["CPython 3.11", qsTr("Python Software Foundation License version 2")],
         ["OpenSSL 3", qsTr("Apache License 2.0")],
-        ["Boost", qsTr("Boost Software License 1.0")]
+        ["Boost", qsTr("Boost Software License 1.0")],
+        ["SMAA area and search tables", qsTr("MIT licence")]
     ]
 
     ScrollView {

@@ -21,3 +21,7 @@ var colorPickerSwatchesStatusText = colorPickerSearchStatusText;
 var editableSwatchesStatusText = join(["<b>Double-click</b> : Rename swatch",
                                        "<b>Click+Drag to Item</b> : Update Color of Item"]);
 var itemHoverStatusText = join(["<b>Click+Drag</b> : Move Item", "<b>Hold Shift</b> : Disable Snapping"]);
+// The 3D project editor's own keys while it takes the canvas area.
+var slxEditModeText = join(["<b>" + command + "1</b> : Looks", "<b>" + command + "3</b> : Lights",
+                            "<b>" + command + "5</b> : Filters", "<b>" + command + "=</b> : Create Look",
+                            "<b>" + command + "R</b> : Render", "<b>" + command + "W</b> : Exit Edit Mode"]);

@@ -81,12 +81,27 @@ AssetLoader::EErrors ImageLoader::loadResource(Resource *, QIODevice &device, co
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    // Asking a reader anything before its first read spoils some (TGA
+    // answers 0 and then reads nothing): a reader of its own counts.
+    QBuffer countBuffer;
+    countBuffer.setData(bytes);
+    countBuffer.open(QIODevice::ReadOnly);
+    const int count = QImageReader(&countBuffer).imageCount();
     if (listener)
-        listener->setMaximum(2 * reader.imageCount() + 1);
+        listener->setMaximum(2 * count + 1);
+    // A reader that pages through its file (TIFF) finds its pages only when
+    // counted before the first read.
+    const bool paged = count > 1;
+    if (paged)
+        reader.imageCount();
 
     const QString fileName = QFileInfo(path).fileName();
+    // Some readers (TIFF, TGA) stay readable and hand out the same picture
+    // again: stop at the count when the reader knows it, else when the reader
+    // cannot move on to another image.
     QList<TextureFrameSP> frames;
     for (;;) {
+        const int position = paged ? reader.currentImageNumber() : -1;
         QImage image;
         if (!reader.read(&image) || image.isNull())
             break;
@@ -101,6 +116,14 @@ AssetLoader::EErrors ImageLoader::loadResource(Resource *, QIODevice &device, co
         }
         IProgressListener::CheckAndProgress(listener, 1);
         frames.append(TextureFrameSP(new TextureFrame(texture, reader.nextImageDelay())));
+        if (count > 0 && frames.size() >= count)
+            break;
+        // A reader that moved on by itself is read again; one that did not
+        // is moved on, and the load ends where it cannot be.
+        if (!paged || reader.currentImageNumber() == position) {
+            if (!reader.jumpToNextImage() || (paged && reader.currentImageNumber() == position))
+                break;
+        }
         if (!reader.canRead())
             break;
     }

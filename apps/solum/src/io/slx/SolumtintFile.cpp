@@ -16,6 +16,21 @@ namespace Solum {
 
 namespace {
 
+// Old projects tell a defocus effect by the word anywhere in its element:
+// its type, or a name such as "Lens defocus". Only these two spellings.
+bool namesDefocus(const QXmlStreamReader &reader)
+{
+    const auto holds = [](const QStringRef &text) {
+        return text.contains(QLatin1String("defocus")) || text.contains(QLatin1String("Defocus"));
+    };
+    if (holds(reader.qualifiedName()))
+        return true;
+    for (const QXmlStreamAttribute &attribute : reader.attributes())
+        if (holds(attribute.qualifiedName()) || holds(attribute.value()))
+            return true;
+    return false;
+}
+
 // Versions 2 and 3 named the defocus effect's strength uFocus; it became
 // uStrength beside a new radius. Rewritten through the XML reader and
 // writer, so the document stays well-formed whatever its attributes hold;
@@ -35,8 +50,7 @@ QByteArray upgradeDefocusEffects(const QByteArray &text)
         if ((reader.isStartDocument() && reader.documentVersion().isEmpty()) || reader.isEndDocument())
             continue;
         const QXmlStreamAttributes attributes = reader.attributes();
-        if (!reader.isStartElement() || reader.name() != QLatin1String("effect")
-            || !attributes.value(QLatin1String("type")).contains(QLatin1String("defocus"), Qt::CaseInsensitive)
+        if (!reader.isStartElement() || reader.name() != QLatin1String("effect") || !namesDefocus(reader)
             || !attributes.hasAttribute(QLatin1String("uFocus"))) {
             writer.writeCurrentToken(reader);
             continue;

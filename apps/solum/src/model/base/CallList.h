@@ -4,7 +4,9 @@
 #include <QtGlobal>
 
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 namespace Hueloom {
@@ -13,7 +15,11 @@ namespace Hueloom {
 // many-to-one links of a document where a connection per receiver costs too
 // much. Shared by the teller and its receivers, so that either may go first,
 // on any thread; the lock is held only while the list is read or changed,
-// never while a receiver is told.
+// never while a receiver is told. A receiver being told on another thread
+// is not gone until that call is over: remove waits for it, so that the
+// receiver may be freed once remove returns. On the thread that is telling
+// it (a receiver leaving from its own call) remove does not wait. A call
+// must therefore not wait for a thread that is removing its receiver.
 //
 // A receiver is listed once and known by the serial it is given, so the
 // list stays in serial order and is searched by halves: listing costs an
@@ -40,14 +46,35 @@ public:
 
     void remove(quint64 serial)
     {
+        unlist(serial);
+        waitForCallsTo(serial);
+    }
+
+    // Takes the receiver off the list: no call to it starts any more. A
+    // receiver that holds a lock its own calls take unlists under it and
+    // waits, with waitForCallsTo, once it has let go.
+    void unlist(quint64 serial)
+    {
         const std::lock_guard<std::mutex> locker(m_mutex);
         const int i = position(serial);
-        if (i >= m_entries.size() || m_entries.at(i).serial != serial || !m_entries.at(i).receiver)
+        if (i < m_entries.size() && m_entries.at(i).serial == serial && m_entries.at(i).receiver) {
+            m_entries[i].receiver = nullptr;
+            --m_listed;
+            if (m_listed * 2 <= m_entries.size())
+                compact();
+        }
+    }
+
+    // Returns once no other thread is telling the receiver of `serial`: a
+    // call under way there ends first. Never waits for this thread's own.
+    void waitForCallsTo(quint64 serial)
+    {
+        std::unique_lock<std::mutex> locker(m_mutex);
+        if (!toldElsewhere(serial))
             return;
-        m_entries[i].receiver = nullptr;
-        --m_listed;
-        if (m_listed * 2 <= m_entries.size())
-            compact();
+        ++m_waiting;
+        m_callEnded.wait(locker, [&] { return !toldElsewhere(serial); });
+        --m_waiting;
     }
 
     // Calls `tell` for each receiver, in the order they were listed; one
@@ -71,11 +98,17 @@ public:
     template <typename Tell>
     void tellEachBefore(quint64 end, Tell &&tell) const
     {
+        // The call under way is noted under the lock before it starts, and
+        // its end with the next look at the list.
+        const std::thread::id self = std::this_thread::get_id();
         quint64 next = 0;
+        bool calling = false;
         for (;;) {
             T *receiver = nullptr;
             {
                 const std::lock_guard<std::mutex> locker(m_mutex);
+                if (calling)
+                    callEnded(next - 1, self);
                 int i = position(next);
                 while (i < m_entries.size() && !m_entries.at(i).receiver)
                     ++i;
@@ -83,6 +116,8 @@ public:
                     return;
                 receiver = m_entries.at(i).receiver;
                 next = m_entries.at(i).serial + 1;
+                m_calls.append(Call{next - 1, self});
+                calling = true;
             }
             tell(receiver);
         }
@@ -96,6 +131,35 @@ private:
         T *receiver;
         quint64 serial;
     };
+
+    // A receiver being told, and the thread telling it.
+    struct Call
+    {
+        quint64 serial;
+        std::thread::id thread;
+    };
+
+    // Whether another thread is telling the receiver of `serial`; the lock is
+    // held.
+    bool toldElsewhere(quint64 serial) const
+    {
+        const std::thread::id self = std::this_thread::get_id();
+        return std::any_of(m_calls.cbegin(), m_calls.cend(),
+                           [&](const Call &call) { return call.serial == serial && call.thread != self; });
+    }
+
+    // The lock is held.
+    void callEnded(quint64 serial, std::thread::id thread) const
+    {
+        for (int i = m_calls.size() - 1; i >= 0; --i) {
+            if (m_calls.at(i).serial == serial && m_calls.at(i).thread == thread) {
+                m_calls.remove(i);
+                break;
+            }
+        }
+        if (m_waiting > 0)
+            m_callEnded.notify_all();
+    }
 
     // The first entry of `serial` or later; the lock is held.
     int position(quint64 serial) const
@@ -118,6 +182,9 @@ private:
     // A standard mutex: the thread sanitizer sees its hand-overs, not
     // those of QMutex, which lives in the uninstrumented Qt library.
     mutable std::mutex m_mutex;
+    mutable std::condition_variable m_callEnded;
+    mutable QVarLengthArray<Call, 2> m_calls;
+    int m_waiting = 0;
     QVarLengthArray<Entry, Inline> m_entries;
     int m_listed = 0;
     quint64 m_nextSerial = 0;

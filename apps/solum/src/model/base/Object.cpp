@@ -516,9 +516,8 @@ void Object::announceAboutToBeMoved(Object *object, Object *oldParent, int oldIn
 {
     if (!signalsBlocked())
         aboutToBeMovedFirst(object, oldParent, oldIndex, newParent, newIndex);
-    const QList<ObjectSP> children = childrenToTell();
-    emit objectAboutToBeMoved(object, oldParent, oldIndex, newParent, newIndex);
-    tellChildrenOfMove(children, &Object::announceAboutToBeMoved, object, oldParent, oldIndex, newParent, newIndex);
+    emitMoveTellingChildren(&Object::objectAboutToBeMoved, &Object::announceAboutToBeMoved, object, oldParent, oldIndex,
+                            newParent, newIndex);
 }
 
 void Object::announceMoved(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
@@ -526,10 +525,9 @@ void Object::announceMoved(Object *object, Object *oldParent, int oldIndex, Obje
     const bool blocked = signalsBlocked();
     if (!blocked)
         movedFirst(object, oldParent, oldIndex, newParent, newIndex);
-    const QList<ObjectSP> children = childrenToTell();
     const quint64 mark = blocked ? 0 : moveMark();
-    emit objectMoved(object, oldParent, oldIndex, newParent, newIndex);
-    tellChildrenOfMove(children, &Object::announceParentMoved, object, oldParent, oldIndex, newParent, newIndex);
+    emitMoveTellingChildren(&Object::objectMoved, &Object::announceParentMoved, object, oldParent, oldIndex, newParent,
+                            newIndex);
     if (!blocked)
         movedLast(mark, object, oldParent, oldIndex, newParent, newIndex);
 }
@@ -539,12 +537,79 @@ void Object::announceParentMoved(Object *object, Object *oldParent, int oldIndex
     const bool blocked = signalsBlocked();
     if (!blocked)
         parentMovedFirst(object, oldParent, oldIndex, newParent, newIndex);
-    const QList<ObjectSP> children = childrenToTell();
     const quint64 mark = blocked ? 0 : moveMark();
-    emit objectParentMoved(object, oldParent, oldIndex, newParent, newIndex);
-    tellChildrenOfMove(children, &Object::announceParentMoved, object, oldParent, oldIndex, newParent, newIndex);
+    emitMoveTellingChildren(&Object::objectParentMoved, &Object::announceParentMoved, object, oldParent, oldIndex,
+                            newParent, newIndex);
     if (!blocked)
         movedLast(mark, object, oldParent, oldIndex, newParent, newIndex);
+}
+
+// One move signal going out on this thread, with the children still to be
+// told: the connection to this object picks it up when its turn comes.
+struct Object::MoveTelling
+{
+    const Object *teller;
+    MoveSignal signal;
+    MoveAnnouncement announce;
+    const QList<ObjectSP> *children;
+    bool told;
+    MoveTelling *outer;
+};
+
+thread_local Object::MoveTelling *Object::s_moveTelling = nullptr;
+
+void Object::emitMoveTellingChildren(MoveSignal signal, MoveAnnouncement announce, Object *object, Object *oldParent,
+                                     int oldIndex, Object *newParent, int newIndex)
+{
+    // Taken before the signal goes out: a child that comes meanwhile is not
+    // told, as a connection made meanwhile would not be.
+    const QList<ObjectSP> children = childrenToTell();
+    MoveTelling telling{this, signal, announce, &children, children.isEmpty(), s_moveTelling};
+    s_moveTelling = &telling;
+    emit(this->*signal)(object, oldParent, oldIndex, newParent, newIndex);
+    s_moveTelling = telling.outer;
+    if (!telling.told)
+        tellChildrenOfMove(children, announce, object, oldParent, oldIndex, newParent, newIndex);
+}
+
+void Object::tellChildrenHere(MoveSignal signal, Object *object, Object *oldParent, int oldIndex, Object *newParent,
+                              int newIndex)
+{
+    for (MoveTelling *telling = s_moveTelling; telling; telling = telling->outer) {
+        if (telling->teller != this || telling->signal != signal)
+            continue;
+        if (!telling->told) {
+            telling->told = true;
+            tellChildrenOfMove(*telling->children, telling->announce, object, oldParent, oldIndex, newParent, newIndex);
+        }
+        return;
+    }
+}
+
+void Object::tellChildrenAboutToBeMovedHere(Object *object, Object *oldParent, int oldIndex, Object *newParent,
+                                            int newIndex)
+{
+    tellChildrenHere(&Object::objectAboutToBeMoved, object, oldParent, oldIndex, newParent, newIndex);
+}
+
+void Object::tellChildrenMovedHere(Object *object, Object *oldParent, int oldIndex, Object *newParent, int newIndex)
+{
+    tellChildrenHere(&Object::objectMoved, object, oldParent, oldIndex, newParent, newIndex);
+}
+
+void Object::tellChildrenParentMovedHere(Object *object, Object *oldParent, int oldIndex, Object *newParent,
+                                         int newIndex)
+{
+    tellChildrenHere(&Object::objectParentMoved, object, oldParent, oldIndex, newParent, newIndex);
+}
+
+void Object::connectChildTelling()
+{
+    if (m_childTellingConnected.exchange(true))
+        return;
+    connect(this, &Object::objectAboutToBeMoved, this, &Object::tellChildrenAboutToBeMovedHere, Qt::DirectConnection);
+    connect(this, &Object::objectMoved, this, &Object::tellChildrenMovedHere, Qt::DirectConnection);
+    connect(this, &Object::objectParentMoved, this, &Object::tellChildrenParentMovedHere, Qt::DirectConnection);
 }
 
 // The list's own lock, not the object's: a move announced with this object
@@ -558,10 +623,10 @@ QList<ObjectSP> Object::childrenToTell() const
     return m_children;
 }
 
-// After the move's own receivers, as connections made when each child came
-// in were: a tree of many thousand objects saves three connections a child.
-// As with connections, the children are those at the start of the
-// announcement, less those taken out meanwhile.
+// As connections made when each child came in would: a tree of many
+// thousand objects saves three connections a child. As with connections,
+// the children are those at the start of the announcement, less those taken
+// out meanwhile.
 void Object::tellChildrenOfMove(const QList<ObjectSP> &children, MoveAnnouncement announce, Object *object,
                                 Object *oldParent, int oldIndex, Object *newParent, int newIndex)
 {
@@ -695,8 +760,10 @@ void Object::insertToParent(Object *parent, int index, bool unlockParentTwice)
                 parent->m_children.insert(index, ObjectSP(this));
         }
 
-        if (!sameParent)
+        if (!sameParent) {
             connectBubbledSignals(parent);
+            parent->connectChildTelling();
+        }
     }
 
     locker.unlock();
@@ -763,6 +830,7 @@ int Object::insertChildren(const QList<ObjectSP> &children, int index)
         child->m_parent = this;
         child->parentChanged();
         child->connectBubbledSignals(this);
+        connectChildTelling();
     }
 
     for (int i = 0; i < batch.size(); ++i) {

@@ -267,6 +267,14 @@ private slots:
     // A child's new thumbnail, passed on as this object's own notice on this
     // object's thread.
     void relayChildThumbnailChanged(Hueloom::Object *object);
+    // Where the children hear a move of this object or of an ancestor: in
+    // the receivers' order, as connections made when the first child came.
+    void tellChildrenAboutToBeMovedHere(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
+                                        Hueloom::Object *newParent, int newIndex);
+    void tellChildrenMovedHere(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
+                               Hueloom::Object *newParent, int newIndex);
+    void tellChildrenParentMovedHere(Hueloom::Object *object, Hueloom::Object *oldParent, int oldIndex,
+                                     Hueloom::Object *newParent, int newIndex);
 
 private:
     // Qt's parent ownership is never used for model objects.
@@ -286,6 +294,20 @@ private:
     QList<ObjectSP> childrenToTell() const;
     void tellChildrenOfMove(const QList<ObjectSP> &children, MoveAnnouncement announce, Object *object,
                             Object *oldParent, int oldIndex, Object *newParent, int newIndex);
+    // Emits one of the three move signals with the children told where
+    // their connections would stand among its receivers: one connection per
+    // parent, made when its first child comes, instead of three a child. A
+    // parent without it (children came with signals blocked) tells them
+    // after the receivers.
+    using MoveSignal = void (Object::*)(Object *, Object *, int, Object *, int);
+    struct MoveTelling;
+    void emitMoveTellingChildren(MoveSignal signal, MoveAnnouncement announce, Object *object, Object *oldParent,
+                                 int oldIndex, Object *newParent, int newIndex);
+    void tellChildrenHere(MoveSignal signal, Object *object, Object *oldParent, int oldIndex, Object *newParent,
+                          int newIndex);
+    // Made once, when the first child comes in.
+    void connectChildTelling();
+    static thread_local MoveTelling *s_moveTelling;
 
     mutable RecursiveMutex m_mutex;
     int m_identifier = 0;
@@ -299,6 +321,7 @@ private:
     mutable QMutex m_childListMutex;
     // Cleared after the mutex is released, so it is atomic.
     std::atomic<bool> m_beingMoved{false};
+    std::atomic<bool> m_childTellingConnected{false};
     QIcon m_thumbnail;
     Oberline::Base::Hash m_thumbnailHash;
 };

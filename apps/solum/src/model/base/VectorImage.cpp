@@ -280,6 +280,8 @@ QList<TextureFrameSP> VectorImage::render(const QMatrix4x4 &matrix, QMatrix4x4 &
             QPainter painter(&entry.image);
             painter.setRenderHint(QPainter::Antialiasing, true);
             painter.setTransform(renderMatrix.toTransform());
+            // The view box need not start at 0,0: its corner is the render's.
+            painter.translate(-m_scene->bounds().topLeft());
             if (overrides) {
                 // The scene's content paints itself, so every group paints
                 // its members once, in its own manner (opacity, clips,
@@ -410,6 +412,7 @@ QImage VectorImage::drawPartIndexImage(int w, int h) const
     painter.setRenderHint(QPainter::Antialiasing, false);
     const QRectF bounds = m_scene->bounds();
     painter.scale(double(w) / bounds.width(), double(h) / bounds.height());
+    painter.translate(-bounds.topLeft());
     for (const IntrusivePointer<Shape> &shape : m_scene->shapes()) {
         if (shape->isVisible())
             paintShapeIndex(painter, shape);

@@ -140,8 +140,19 @@ ResourceHandle::~ResourceHandle()
     // the owner writes the identifier.
     if (m_stringIdentifier.isEmpty() && !m_boundResource)
         return;
-    ObjectMutexLocker locker(m_mutex);
-    unbindFromResource();
+    std::shared_ptr<CallList<ResourceHandle>> followed;
+    quint64 serial = 0;
+    {
+        ObjectMutexLocker locker(m_mutex);
+        m_dying = true;
+        followed = m_followed;
+        serial = m_followSerial;
+        unbindFromResource();
+    }
+    // A move told on another thread may still be inside this handle, waiting
+    // for its lock: it ends, seeing the handle dying, before the handle goes.
+    if (followed)
+        followed->waitForCallsTo(serial);
 }
 
 void ResourceHandle::construct(Resource *resource)
@@ -462,6 +473,8 @@ void ResourceHandle::resourceRemoved()
     QString identifier;
     {
         ObjectMutexLocker locker(m_mutex);
+        if (m_dying)
+            return;
         unbindFromResource();
         identifier = m_stringIdentifier;
     }
@@ -479,6 +492,8 @@ void ResourceHandle::resourceRemoved()
     {
         ResourceHold hold(found.data());
         ObjectMutexLocker locker(m_mutex);
+        if (m_dying)
+            return;
         if (!m_boundResource && m_stringIdentifier == identifier) {
             if (found) {
                 m_boundResource = found.data();
@@ -522,11 +537,13 @@ void ResourceHandle::onResourceMoved(Object *, Object *oldParent, int, Object *n
         resourceRemoved();
 }
 
+// Under the handle's lock, which a move being told takes too: only unlisted
+// here, never waited for (the destructor waits once it has let go).
 void ResourceHandle::stopFollowing()
 {
     if (!m_followed)
         return;
-    m_followed->remove(m_followSerial);
+    m_followed->unlist(m_followSerial);
     m_followed.reset();
 }
 

@@ -146,6 +146,9 @@ private:
     // serial there.
     std::shared_ptr<CallList<ResourceHandle>> m_followed;
     quint64 m_followSerial = 0;
+    // Set by the destructor under the lock: a move told meanwhile leaves the
+    // handle as it is.
+    bool m_dying = false;
     QString m_stringIdentifier;
     bool m_isWeak = false;
     // The connections that pass the resource's notices on, made only once

@@ -17,8 +17,12 @@
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
 #include "model/canvas/items/obmultipartitem.h"
+#include "model/canvas/items/obpaletteitem.h"
 #include "model/canvas/items/obrendereditem.h"
 #include "model/canvas/items/obsheetitem.h"
+#include "model/canvas/items/obslxitem.h"
+#include "model/canvas/items/obtableitem.h"
+#include "model/canvas/items/obtextitem.h"
 #include "model/canvas/obconsolidator.h"
 #include "model/canvas/obdocument.h"
 #include "model/canvas/obedgeanchor.h"
@@ -83,23 +87,48 @@ void QmlManager::registerTypes()
     for (const char *uri : {"Hueloom", "Hueloom.Controls", "Hueloom.UI", "Hueloom.Base", "Hueloom.Model",
                             "Hueloom.Model.Solum", "Hueloom.Brookhold", "Hueloom.Canvas", "Hueloom.Solum"})
         qmlRegisterModule(uri, 2, 0);
+    qmlRegisterType<Quick::IconImage>("Hueloom.Controls", 2, 0, "IconImage");
+    qmlRegisterType<Quick::ObDimensionValidator>("Hueloom.Controls", 2, 0, "DimensionValidator");
     qmlRegisterType<Quick::PerfCounterGraph>("Hueloom.Controls", 2, 0, "PerfCounterGraph");
     qmlRegisterType<Quick::ShortcutOverrideItem>("Hueloom.Controls", 2, 0, "ShortcutOverrideItem");
     qmlRegisterType<Python::Utils::PythonInterpreter>("Hueloom", 2, 0, "PythonInterpreter");
+    qmlRegisterType<Canvas::UI::CanvasViewport>("Hueloom.Controls", 2, 0, "CanvasViewport");
+    qmlRegisterType<Canvas::UI::CanvasBorder>("Hueloom.Controls", 2, 0, "CanvasBorder");
+    uncreatable<Canvas::UI::SlxItemEditor>(
+        "Hueloom.UI", "SlxItemEditor",
+        "Cannot create SlxItemEditor directly. Use createSlxItemEditor function instead.");
+    uncreatable<Canvas::UI::ImageItemEditor>(
+        "Hueloom.UI", "ImageItemEditor",
+        "Cannot create ImageItemEditor directly. Use createImageItemEditor function instead.");
+    uncreatable<Canvas::UI::TextItemEditor>(
+        "Hueloom.UI", "TextItemEditor",
+        "Cannot create TextItemEditor directly. Use createTextItemEditor function instead.");
+    uncreatable<Canvas::UI::CanvasController>(
+        "Hueloom.UI", "CanvasController",
+        "Cannot create CanvasController directly. Use createNewCanvasProject function instead.");
+    uncreatable<Canvas::UI::UndoStack>(
+        "Hueloom.UI", "UndoStack",
+        "Cannot create UndoStack directly. Use CanvasController.undoStack function instead.");
     uncreatable<Texture>("Hueloom.Base", "Texture", "Cannot create Texture directly.");
     uncreatable<ObjectLocked>("Hueloom.Base", "ObjectLocked",
                               "Cannot create ObjectLocked directly. Use object API instead.");
+    qmlRegisterSingletonType<Canvas::UI::OperationsAdapter>("Hueloom.Model", 2, 0, "Operations",
+                                                            &provide<Canvas::UI::OperationsAdapter>);
     uncreatable<Canvas::Consolidator>("Hueloom.Model", "Consolidator",
                                       "Cannot create Consolidator directly. Use CanvasController instead.");
     uncreatable<Canvas::BaseItem>("Hueloom.Model", "BaseItem", kItemsReason);
     uncreatable<Canvas::ContactSheetItem>("Hueloom.Model", "ContactSheetItem", kItemsReason);
+    uncreatable<Canvas::SlxItem>("Hueloom.Model", "SlxItem", kItemsReason);
     uncreatable<Canvas::ImageItem>("Hueloom.Model", "ImageItem", kItemsReason);
     uncreatable<Canvas::MultiPartItem>("Hueloom.Model", "MultiPartItem", kItemsReason);
     uncreatable<Canvas::GroupItem>("Hueloom.Model", "GroupItem", kItemsReason);
+    uncreatable<Canvas::PaletteItem>("Hueloom.Model", "PaletteItem", kItemsReason);
     uncreatable<Canvas::RenderedItem>("Hueloom.Model", "RenderedItem",
                                       "Cannot create items directly, but you can create a subclass of it (ex. "
                                       "ImageItem).");
     uncreatable<Canvas::SheetItem>("Hueloom.Model", "SheetItem", kItemsReason);
+    uncreatable<Canvas::TableItem>("Hueloom.Model", "TableItem", kItemsReason);
+    uncreatable<Canvas::TextItem>("Hueloom.Model", "TextItem", kItemsReason);
     uncreatable<Canvas::Document>("Hueloom.Model", "Document",
                                   "Cannot create Document directly. Use CanvasController to fetch a document.");
     uncreatable<Canvas::Variation>("Hueloom.Model", "Variation",
@@ -121,9 +150,6 @@ void QmlManager::registerTypes()
     uncreatable<Solum::Material>("Hueloom.Model.Solum", "Material", "Cannot create Material directly.");
     uncreatable<Solum::PartState>("Hueloom.Model.Solum", "PartState", "Cannot create PartState directly.");
     uncreatable<Solum::TextureSetup>("Hueloom.Model.Solum", "TextureSetup", "Cannot create TextureSetup directly.");
-    // Parts are handed back to the helpers, so their pointer types must be known.
-    uncreatable<Solum::Part>("Hueloom.Model.Solum", "Part", "Cannot create Part directly.");
-    uncreatable<Solum::PartGroup>("Hueloom.Model.Solum", "PartGroup", "Cannot create PartGroup directly.");
     uncreatable<Brookhold::Manager>("Hueloom.Brookhold", "Manager",
                                     "Cannot create Manager directly. Use BrookholdManager context item instead.");
     uncreatable<Brookhold::Resource>("Hueloom.Brookhold", "Resource",
@@ -142,46 +168,30 @@ void QmlManager::registerTypes()
     uncreatable<Brookhold::Variant>("Hueloom.Brookhold", "Variant", "Cannot create Variant directly.");
     uncreatable<FolderListProxyModel>("Hueloom.UI", "FolderListProxyModel",
                                       "Cannot create FolderListProxyModel directly. Use QtHelper methods instead.");
-    uncreatable<Canvas::UI::UndoStack>(
-        "Hueloom.UI", "UndoStack",
-        "Cannot create UndoStack directly. Use CanvasController.undoStack function instead.");
     uncreatable<ObjectTreeModel>("Hueloom.UI", "ObjectTreeModel", "Cannot create ObjectTreeModel directly.");
-    uncreatable<Canvas::CanvasTreeModel>(
-        "Hueloom.UI", "CanvasTreeModel",
-        "Cannot create CanvasTreeModel directly. Use CanvasViewport::itemsModel property instead.");
     uncreatable<Brookhold::ResourceListModel>(
         "Hueloom.UI", "ResourceListModel",
         "Cannot create ResourceListModel directly. Use BrookholdHelper methods instead.");
-    qmlRegisterSingletonType<Canvas::UI::OperationsAdapter>("Hueloom.Model", 2, 0, "Operations",
-                                                            &provide<Canvas::UI::OperationsAdapter>);
+    uncreatable<Canvas::CanvasTreeModel>(
+        "Hueloom.UI", "CanvasTreeModel",
+        "Cannot create CanvasTreeModel directly. Use CanvasViewport::itemsModel property instead.");
     uncreatable<QPlatformDialogHelper>("Hueloom", "QPlatformDialogHelper",
                                        "Cannot create QPlatformDialogHelper. It is for its enums only.");
     qmlRegisterSingletonType<Quick::QtHelper>("Hueloom", 2, 0, "QtHelper", &provide<Quick::QtHelper>);
     qmlRegisterSingletonType<Quick::Helper>("Hueloom", 2, 0, "HueloomHelper", &provide<Quick::Helper>);
-    qmlRegisterSingletonType<Brookhold::Quick::Helper>("Hueloom.Brookhold", 2, 0, "BrookholdHelper",
-                                                       &provide<Brookhold::Quick::Helper>);
-    qmlRegisterType<Quick::IconImage>("Hueloom.Controls", 2, 0, "IconImage");
-    qmlRegisterType<Quick::ObDimensionValidator>("Hueloom.Controls", 2, 0, "DimensionValidator");
     qmlRegisterSingletonType<Canvas::Quick::Helper>("Hueloom.Canvas", 2, 0, "CanvasHelper",
                                                     &provide<Canvas::Quick::Helper>);
-    qmlRegisterSingletonType<Solum::Quick::Helper>("Hueloom.Solum", 2, 0, "SolumHelper",
-                                                   &provide<Solum::Quick::Helper>);
-    qmlRegisterType<Canvas::UI::CanvasViewport>("Hueloom.Canvas", 2, 0, "CanvasViewport");
-    qmlRegisterType<Canvas::UI::CanvasBorder>("Hueloom.Canvas", 2, 0, "CanvasBorder");
     qmlRegisterSingletonType<Canvas::Quick::Exporter>("Hueloom.Canvas", 2, 0, "CanvasExporter",
                                                       &provide<Canvas::Quick::Exporter>);
-    uncreatable<Canvas::UI::CanvasController>(
-        "Hueloom.UI", "CanvasController",
-        "Cannot create CanvasController directly. Use createNewCanvasProject function instead.");
-    uncreatable<Canvas::UI::SlxItemEditor>(
-        "Hueloom.UI", "SlxItemEditor",
-        "Cannot create SlxItemEditor directly. Use createSlxItemEditor function instead.");
-    uncreatable<Canvas::UI::ImageItemEditor>(
-        "Hueloom.UI", "ImageItemEditor",
-        "Cannot create ImageItemEditor directly. Use createImageItemEditor function instead.");
-    uncreatable<Canvas::UI::TextItemEditor>(
-        "Hueloom.UI", "TextItemEditor",
-        "Cannot create TextItemEditor directly. Use createTextItemEditor function instead.");
+    qmlRegisterSingletonType<Solum::Quick::Helper>("Hueloom.Solum", 2, 0, "SolumHelper",
+                                                   &provide<Solum::Quick::Helper>);
+    qmlRegisterSingletonType<Brookhold::Quick::Helper>("Hueloom.Brookhold", 2, 0, "BrookholdHelper",
+                                                       &provide<Brookhold::Quick::Helper>);
+    // Parts reach QML through the 3D project helper and go back into it as
+    // arguments; the engine converts them only for types it knows. Known, not
+    // nameable: QML cannot write Part or PartGroup.
+    qmlRegisterAnonymousType<Solum::Part>("Hueloom.Model.Solum", 2);
+    qmlRegisterAnonymousType<Solum::PartGroup>("Hueloom.Model.Solum", 2);
 
     const QUrl style(baseUrl() + QStringLiteral("Hueloom/Style.qml"));
     if (style.isRelative()) {

@@ -50,6 +50,21 @@ FilterSP FilterPanel::currentFilter() const
     return m_list->listView()->model()->data(rows.first(), Qt::UserRole).value<FilterSP>();
 }
 
+void FilterPanel::setCurrentFilter(const FilterSP &filter)
+{
+    QAbstractItemModel *model = m_list->listView()->model();
+    QItemSelectionModel *selection = m_list->listView()->selectionModel();
+    if (!filter || !model || !selection || filter == currentFilter())
+        return;
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const QModelIndex index = model->index(row, 0);
+        if (model->data(index, Qt::UserRole).value<FilterSP>() == filter) {
+            selection->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+            return;
+        }
+    }
+}
+
 void FilterPanel::setTargetActive(bool active)
 {
     m_connections.connectTo(active ? this : nullptr);

@@ -28,6 +28,8 @@ public:
     ~FilterPanel() override;
 
     FilterSP currentFilter() const;
+    // Makes the filter the current one, when the project lists it.
+    void setCurrentFilter(const FilterSP &filter);
     FilterEditor *filterEditor() const { return m_editor; }
     Hueloom::UI::FilteredList *filterList() const { return m_list; }
 

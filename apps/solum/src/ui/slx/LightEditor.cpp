@@ -64,6 +64,8 @@ void LightEditor::setLightStates(const QVector<LightStateSP> &states)
         m_shown = displayed;
         m_panel->updateUI();
     }
+    // Without a light the fields would read as a black light at 0.
+    m_panel->setVisible(bool(m_shown));
     setEnabled(bool(candidate));
 }
 

@@ -252,6 +252,10 @@ bool ProjectWindow::initialise(ProjectController *controller, Hueloom::IProgress
     m_lookPanel->setParentTarget(this);
     m_lightPanel->setParentTarget(this);
     m_filterPanel->setParentTarget(this);
+    // The panel edits the look's own filter: the look keeps the backdrop
+    // the canvas and the renders show for it.
+    if (const LookSP look = project->workingLook())
+        m_filterPanel->setCurrentFilter(look->filter());
     filterSelectionChanged();
     restoreGeometry();
     connect(m_lookPanel, &LookPanel::selectionChanged, controller, &ProjectController::onLooksSelectionChanged);
@@ -382,6 +386,9 @@ void ProjectWindow::projectChanged(bool clean)
 void ProjectWindow::lookChanged(LookSP)
 {
     m_lightPanel->lightSelectionChanged();
+    // An applied look brings its own filter: the panel follows it.
+    if (const LookSP look = m_controller->project()->workingLook())
+        m_filterPanel->setCurrentFilter(look->filter());
 }
 
 void ProjectWindow::filterSelectionChanged()

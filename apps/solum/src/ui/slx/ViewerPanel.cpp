@@ -153,7 +153,12 @@ void ViewerPanel::fitContentWidth()
     if (missing <= 0)
         return;
     const int limit = parentWidget() ? parentWidget()->width() / 2 : width() + missing;
-    const int wanted = std::min(width() + missing, std::max(limit, width()));
+    // Never wider than the client may grow: the rest would show as a bare
+    // strip beside it.
+    const int widest = m_client->maximumWidth() >= QWIDGETSIZE_MAX - kStripWidth
+                           ? QWIDGETSIZE_MAX
+                           : m_client->maximumWidth() + kStripWidth;
+    const int wanted = std::min({width() + missing, std::max(limit, width()), widest});
     if (wanted <= width())
         return;
     const int right = x() + width();

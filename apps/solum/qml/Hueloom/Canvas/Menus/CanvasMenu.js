@@ -289,7 +289,6 @@ function stopEmptyProjectTimer() {
 // A canvas made around one 3D project: a sheet cropped to the new item.
 function openSlxProject(stringIdentifier) {
     stopEmptyProjectTimer();
-    mainWindow.openedWithSLX = true;
     if (!stringIdentifier) {
         var filter = Brookhold.BrookholdHelper.createResourceFilterArgs([Scripts.ResourceTypes.SlxProject], false);
         var chosen = WindowController.getResourceFromRepository(qsTr("Select Hueloom asset..."), filter,
@@ -299,6 +298,9 @@ function openSlxProject(stringIdentifier) {
             return false;
         stringIdentifier = chosen.stringIdentifier;
     }
+    // Only once a project was chosen: a cancelled chooser leaves the window
+    // as it was.
+    mainWindow.openedWithSLX = true;
     removeCanvasController();
     var controller = WindowController.createNewCanvasProject(1, 1, "Document", kStartupProjectDpi);
     if (!controller)

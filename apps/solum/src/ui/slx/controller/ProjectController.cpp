@@ -43,6 +43,11 @@ ProjectController::ProjectController()
         if (m_project && !m_undoStack->isClean())
             m_project->setModified(true);
     });
+    // Undone or redone back to the saved state, the project is as saved.
+    connect(m_undoStack, &QUndoStack::cleanChanged, this, [this](bool clean) {
+        if (m_project && clean)
+            m_project->setModified(false);
+    });
 }
 
 ProjectController::~ProjectController()

@@ -282,8 +282,10 @@ void MaterialPicker::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setOpacity(0.9);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QColor(127, 127, 127, 96));
-    painter.setBrush(QColor(0, 0, 0, 96));
+    // The viewer round the project is black: a dark strip would vanish on
+    // it, a light grey one stands out there and on light backdrops alike.
+    painter.setPen(QColor(220, 220, 220, 160));
+    painter.setBrush(QColor(160, 160, 160, 128));
     QRect strip = rect();
     strip.setTop(m_wheel->height() + 3);
     painter.drawRoundedRect(strip, 4, 4);
@@ -375,9 +377,23 @@ void MaterialPicker::updateColorWheel()
             m_wheel->setRingValue(float(color.valueF()));
         }
         m_wheel->show();
+        qApp->installEventFilter(this);
     } else {
         m_wheel->hide();
+        qApp->removeEventFilter(this);
     }
+}
+
+bool MaterialPicker::eventFilter(QObject *watched, QEvent *event)
+{
+    // A press anywhere but on the picker closes the open wheel, as a
+    // popup closes; the press itself goes on to where it was aimed.
+    if (event->type() == QEvent::MouseButtonPress && m_wheel->isVisible()) {
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (widget && widget != this && !isAncestorOf(widget))
+            selectMaterial(MaterialSP());
+    }
+    return Hueloom::UI::MovableWidget::eventFilter(watched, event);
 }
 
 void MaterialPicker::hsvChanged(float h, float s, float v)
