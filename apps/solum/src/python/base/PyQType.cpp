@@ -853,7 +853,7 @@ int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
             written = property.write(object, converted);
             if (written)
                 for (PropertyWrittenHook hook : hooks)
-                    hook(object);
+                    hook(object, attribute);
         }
         // An entry of a list that cannot be converted says which and why.
         if (!written && PyErr_Occurred() && (PyList_Check(value) || PyTuple_Check(value)))
