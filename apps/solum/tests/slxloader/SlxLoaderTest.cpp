@@ -311,6 +311,44 @@ TEST_F(SlxLoaderTest, ANewerAutoSaveCopyIsOffered)
     EXPECT_EQ(firstPartName(asset), QStringLiteral("Saved"));
 }
 
+// A copy left by a program that was killed holds work the file does not: once
+// taken, the project is unsaved until a save writes the work into the file,
+// and only then does the copy go.
+TEST_F(SlxLoaderTest, ARecoveredAutoSaveCopyIsSavedBeforeItIsRemoved)
+{
+    const QString path = file("bottle.slx");
+    const QString autoSave = path + QStringLiteral("~tmp");
+    writeProjectFile(path, QStringLiteral("Saved"));
+    writeProjectFile(autoSave, QStringLiteral("AutoSaved"));
+    ASSERT_TRUE(setModificationTime(autoSave, 60));
+    // A copy cut off while it was being written.
+    ASSERT_TRUE(writeFile(autoSave + QStringLiteral(".new"), "cut"));
+    AssetSP asset;
+    QString error;
+    {
+        BoxAnswer answer(QString(), QMessageBox::Yes, QStringLiteral("slx-autosave-recover.png"));
+        ASSERT_EQ(load(path, asset, error, true), AssetLoader::kNoError) << error.toStdString();
+    }
+    auto *project = qobject_cast<Project *>(asset.data());
+    ASSERT_TRUE(project);
+    EXPECT_TRUE(project->isModified());
+    // What a resource that loads the project takes as unsaved: without it,
+    // its save writes nothing.
+    EXPECT_TRUE(asset->wasUpgraded());
+    const ObjectPointer<Resource> held(new Resource(nullptr, ResourceType_Slx));
+    held->setAsset(asset);
+
+    ASSERT_EQ(m_loader.saveResource(held.data(), path, error, false, nullptr), AssetLoader::kNoError)
+        << error.toStdString();
+    EXPECT_FALSE(project->isModified());
+    EXPECT_FALSE(QFile::exists(autoSave));
+    EXPECT_FALSE(QFile::exists(autoSave + QStringLiteral(".new")));
+    asset.reset();
+    AssetSP reread;
+    ASSERT_EQ(load(path, reread, error, true), AssetLoader::kNoError) << error.toStdString();
+    EXPECT_EQ(firstPartName(reread), QStringLiteral("AutoSaved"));
+}
+
 TEST_F(SlxLoaderTest, SavingIntoAnotherFileAndTheExtensions)
 {
     const QString path = file("bottle.slx");

@@ -194,6 +194,11 @@ AssetLoader::EErrors SlxLoader::loadResource(Resource *resource, QIODevice &devi
             error = openError;
             return kErrorRead;
         }
+        // What was recovered is not in the file yet: unsaved, as it was
+        // when the auto-save wrote it, so that the next save writes it
+        // before the copy is removed.
+        project->setModified(true);
+        project->setWasUpgraded(true);
     }
     asset = project;
     return kNoError;

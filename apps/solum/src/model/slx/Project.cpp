@@ -632,6 +632,8 @@ bool Project::removeTmpFile()
     if (path.isEmpty())
         return false;
     const QString temporary = path + QStringLiteral("~tmp");
+    // A copy cut off by a crash while being written goes with it.
+    QFile::remove(temporary + QStringLiteral(".new"));
     return QFile::exists(temporary) && QFile::remove(temporary);
 }
 
