@@ -1380,6 +1380,15 @@ void Resource::notifyAssetChanged()
     notifyBarePropertyChanged(bareName(Bare_Asset));
 }
 
+void Resource::holdRepositoryWhileDetached()
+{
+    if (hasParent())
+        return;
+    ObjectMutexLocker locker(mutex());
+    if (m_repository)
+        m_heldRepository = ResourceSP(m_repository);
+}
+
 void Resource::onParentChanged()
 {
     ObjectSP parent = parentObject();
@@ -1389,10 +1398,14 @@ void Resource::onParentChanged()
             if (auto *parentResource = qobject_cast<Resource *>(parent.data()))
                 repository = qobject_cast<Repository *>(parentResource->repository().data());
         }
+        // In the tree the parent keeps the repository; let go outside the lock.
+        ResourceSP held;
         {
             ObjectMutexLocker locker(mutex());
             m_repository = repository;
             m_appliedLinkTarget.clear();
+            held = m_heldRepository;
+            m_heldRepository.reset();
         }
         if (repository)
             repository->createAsset(*this);
