@@ -11,14 +11,18 @@
 #include "python/utils/StdOutHook.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
+#include <QVector>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#include <cerrno>
 
 #include <unistd.h>
 
@@ -76,6 +80,53 @@ bool currentThreadIsDaemon()
 }
 
 } // namespace
+
+void SetFileError(FileFailure failure, const QByteArray &message)
+{
+    // One set of classes per interpreter; the main one lives as long as the
+    // process, as a sub-interpreter's live as long as it.
+    static QHash<PyInterpreterState *, QVector<PyObject *>> classes;
+    QVector<PyObject *> &made = classes[PyInterpreterState_Get()];
+    if (made.isEmpty()) {
+        const struct
+        {
+            const char *name;
+            PyObject *base;
+        } kinds[] = {{"hueloom.FileNotFoundError", PyExc_FileNotFoundError},
+                     {"hueloom.PermissionError", PyExc_PermissionError},
+                     {"hueloom.IsADirectoryError", PyExc_IsADirectoryError},
+                     {"hueloom.ValueError", PyExc_ValueError}};
+        for (const auto &kind : kinds) {
+            PyObject *bases = PyTuple_Pack(2, kind.base, PyExc_TypeError);
+            PyObject *created = bases ? PyErr_NewException(kind.name, bases, nullptr) : nullptr;
+            Py_XDECREF(bases);
+            made.append(created);
+        }
+    }
+    PyObject *type = made.value(int(failure));
+    if (!type) {
+        PyErr_Clear();
+        type = PyExc_TypeError;
+    }
+    PyObject *text = PyUnicode_DecodeUTF8(message.constData(), message.size(), "replace");
+    PyObject *error = text ? PyObject_CallOneArg(type, text) : nullptr;
+    Py_XDECREF(text);
+    if (!error)
+        return;
+    // The number OSError carries; its text stays the message alone.
+    const int number = failure == FileFailure::Missing      ? ENOENT
+                       : failure == FileFailure::Unreadable ? EACCES
+                       : failure == FileFailure::Folder     ? EISDIR
+                                                            : 0;
+    if (number) {
+        PyObject *code = PyLong_FromLong(number);
+        if (code && PyObject_SetAttrString(error, "errno", code) < 0)
+            PyErr_Clear();
+        Py_XDECREF(code);
+    }
+    PyErr_SetObject(type, error);
+    Py_DECREF(error);
+}
 
 void SetModulePath(const QString &path)
 {

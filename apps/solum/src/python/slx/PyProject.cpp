@@ -8,6 +8,7 @@
 #include "renderer/opengl/ScopedGLContext.h"
 #include "renderer/opengl/Texture.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
@@ -335,14 +336,19 @@ int PyProject_Operations::init(PyObject *self, PyObject *args, PyObject *)
     }
     letGo(resource);
     if (!found) {
-        PyErr_Format(PyExc_TypeError, "SLX project loading failed! File not found:\n  %s", path);
+        SetFileError(FileFailure::Missing, QByteArray("SLX project loading failed! File not found:\n  ") + path);
         return -1;
     }
     if (!project) {
-        if (error.isEmpty())
-            PyErr_SetString(PyExc_TypeError, "SLX project loading failed!\n  Unknown error.");
-        else
-            PyErr_Format(PyExc_TypeError, "SLX project loading failed!\n%s", error.toUtf8().constData());
+        const QFileInfo info(file);
+        if (info.isDir()) {
+            SetFileError(FileFailure::Folder, QByteArray("SLX project loading failed! Is a folder:\n  ") + path);
+            return -1;
+        }
+        const FileFailure failure
+            = info.exists() && !info.isReadable() ? FileFailure::Unreadable : FileFailure::Damaged;
+        SetFileError(failure, error.isEmpty() ? QByteArray("SLX project loading failed!\n  Unknown error.")
+                                              : "SLX project loading failed!\n" + error.toUtf8());
         return -1;
     }
     auto *wrapper = reinterpret_cast<PyQObject *>(self);
