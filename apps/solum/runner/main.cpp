@@ -16,6 +16,7 @@
 #include "renderer/opengl/ScopedGLContext.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -131,6 +132,19 @@ int exitCodeOf(PyObject *value)
     return result;
 }
 
+// The folders of PYTHONPATH as python3 takes them: in their order, each
+// made absolute against the current folder (an empty entry is that folder).
+QStringList modulePathFromEnvironment()
+{
+    const QByteArray variable = qgetenv("PYTHONPATH");
+    QStringList folders;
+    if (variable.isEmpty())
+        return folders;
+    for (const QByteArray &part : variable.split(':'))
+        folders << QDir::cleanPath(QDir::current().absoluteFilePath(QFile::decodeName(part)));
+    return folders;
+}
+
 int runScript(const QString &path, const QStringList &arguments)
 {
     QFile file(path);
@@ -154,13 +168,22 @@ int runScript(const QString &path, const QStringList &arguments)
     PySys_SetObject("argv", argv);
     Py_DECREF(argv);
     // As Python itself runs a script: its folder first on the module path,
-    // and what it prints out line by line.
+    // then the folders of PYTHONPATH (the interpreter is isolated from the
+    // environment, so they are added here), and what it prints out line by
+    // line.
     PyObject *sysPath = PySys_GetObject("path");
-    const QByteArray folder = QFileInfo(path).absolutePath().toUtf8();
-    PyObject *folderEntry = PyUnicode_DecodeFSDefaultAndSize(folder.constData(), folder.size());
-    if (sysPath && PyList_Check(sysPath) && folderEntry)
-        PyList_Insert(sysPath, 0, folderEntry);
-    Py_XDECREF(folderEntry);
+    if (sysPath && PyList_Check(sysPath)) {
+        QStringList folders(QFileInfo(path).absolutePath());
+        for (const QString &entry : modulePathFromEnvironment())
+            folders << entry;
+        for (int i = 0; i < folders.size(); ++i) {
+            const QByteArray bytes = QFile::encodeName(folders.at(i));
+            PyObject *entry = PyUnicode_DecodeFSDefaultAndSize(bytes.constData(), bytes.size());
+            if (entry)
+                PyList_Insert(sysPath, i, entry);
+            Py_XDECREF(entry);
+        }
+    }
     PyRun_SimpleString("import sys\n"
                        "for stream in (sys.stdout, sys.stderr):\n"
                        "    if hasattr(stream, 'reconfigure'):\n"
@@ -228,6 +251,37 @@ int runScript(const QString &path, const QStringList &arguments)
     return result;
 }
 
+// A run without a session has no XDG_RUNTIME_DIR; Qt would fall back to a
+// shared folder under the temporary one and warn. The run gets a private
+// folder of its own instead, gone when the run ends.
+class OwnRuntimeFolder
+{
+public:
+    OwnRuntimeFolder()
+    {
+        const char *given = std::getenv("XDG_RUNTIME_DIR");
+        if (given && *given)
+            return;
+        const char *temporary = std::getenv("TMPDIR");
+        std::string pattern = std::string(temporary && *temporary ? temporary : "/tmp") + "/hueloom-runtime-XXXXXX";
+        // mkdtemp makes it 0700.
+        if (!::mkdtemp(&pattern[0]))
+            return;
+        m_path = pattern;
+        setenv("XDG_RUNTIME_DIR", m_path.c_str(), 1);
+    }
+    ~OwnRuntimeFolder()
+    {
+        if (!m_path.empty())
+            QDir(QFile::decodeName(m_path.c_str())).removeRecursively();
+    }
+    OwnRuntimeFolder(const OwnRuntimeFolder &) = delete;
+    OwnRuntimeFolder &operator=(const OwnRuntimeFolder &) = delete;
+
+private:
+    std::string m_path;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -239,6 +293,7 @@ int main(int argc, char **argv)
     // contexts where the driver allows.
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const OwnRuntimeFolder runtimeFolder;
     Hueloom::Startup::prepareProcess();
     Hueloom::Startup::configureLogging(argc > 0 ? argv[0] : nullptr, kLoggerConfig);
     qInstallMessageHandler(&forwardQtMessage);
