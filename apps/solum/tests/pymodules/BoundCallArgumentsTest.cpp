@@ -29,8 +29,8 @@ TEST(BoundCallArgumentsTest, WrappersPassAsPointersToTheirClassOrItsBases)
         // A sheet is an object with a state too; a variation is not.
         {"v.call('addObject', s)\nresult = v.call('containsObject', s)", "True"},
         {"result = v.call('containsObject', v)",
-         "TypeError: Hueloom::Canvas::Variation::containsObject expects argument 1 to be const "
-         "Hueloom::Canvas::ObjectWithState* ("},
+         "TypeError: Hueloom::Canvas::Variation::containsObject expects argument 1 to be ObjectWithState, "
+         "Variation given"},
         {"result = v.call('containsObject', 3)", "int given"},
         {"result = v.call('containsObject', None)", "NoneType given"},
         // One name on three classes, each its own method.

@@ -78,9 +78,9 @@ TEST(AccessTest, BadCallsAreRefusedWithTheirMessages)
         {"t.call()", "TypeError: PythonTest::Target.call - no method name to call given"},
         {"t.call('add', 1)", "TypeError: PythonTest::Target::add - no such method found that takes 1 parameters"},
         {"t.call('add(int,int)', 1)", "TypeError: PythonTest::Target::add(int,int) expects 2 arguments, 1 given"},
-        {"t.call('setOn', 1)", "TypeError: PythonTest::Target::setOn expects argument 1 to be bool (1), int given"},
+        {"t.call('setOn', 1)", "TypeError: PythonTest::Target::setOn expects argument 1 to be bool, int given"},
         // A value with no Qt form is named by its Python type.
-        {"t.call('pick', None)", "expects argument 1 to be QString (10), NoneType given"},
+        {"t.call('pick', None)", "expects argument 1 to be str, NoneType given"},
         {"t.call(5)", "TypeError: PythonTest::Target.call - the method name must be a str"},
         {"t.call('hidden')", "PythonTest::Target::hidden - no such method found that takes 0 parameters"},
         {"t.call('guarded()')", "PythonTest::Target::guarded() - no such method found that takes 0 parameters"},
@@ -129,9 +129,9 @@ TEST(AccessTest, IntsConvertToUnsignedParametersWithinTheirRange)
         {"t.call('part', 2**32 + 5, 1)",
          "OverflowError: PythonTest::Target::part argument 1: 4294967301 is out of range for int"},
         {"t.call('part', 1, 2.0)",
-         "TypeError: PythonTest::Target::part expects argument 2 to be uint (3), float given"},
-        {"t.call('part', 1, '2')", "expects argument 2 to be uint (3), QString given"},
-        {"t.call('part', 1, None)", "expects argument 2 to be uint (3), NoneType given"},
+         "TypeError: PythonTest::Target::part expects argument 2 to be int, float given"},
+        {"t.call('part', 1, '2')", "expects argument 2 to be int, str given"},
+        {"t.call('part', 1, None)", "expects argument 2 to be int, NoneType given"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.code);
