@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QOpenGLContext>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -216,6 +217,15 @@ QList<BaseItem *> shownItemsOf(SheetItem *sheet)
 
 QString notRendered(BaseItem *item)
 {
+    // Content finishes loading on the application's thread: an export from
+    // another thread waits in vain while that thread is busy (a script
+    // waiting for its own thread), and says so.
+    QCoreApplication *application = QCoreApplication::instance();
+    if (application && application->thread() != QThread::currentThread())
+        return Exporter::tr("Rendering \"%1\" failed: its content did not finish loading. Content loads on the "
+                            "main thread, which was busy while this thread exported: export from the main thread, or "
+                            "export there once first.\n")
+            .arg(item->name());
     return Exporter::tr("Rendering \"%1\" failed: its content did not finish loading.\n").arg(item->name());
 }
 
@@ -674,7 +684,9 @@ QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, flo
                                        IProgressListener *listener) const
 {
     ExportSession session(variations, dpi, filePath, fileNamePattern, extension, quality);
-    const QString failure = session.begin(listener, variations.size(), true, false);
+    // The flat export draws in the caller's context; a thread without one
+    // (a script's own thread) gets a context of its own.
+    const QString failure = session.begin(listener, variations.size(), true, !QOpenGLContext::currentContext());
     if (!failure.isEmpty())
         return failure;
     const QString sizeFailure = sheetSizeFailure(variations);
