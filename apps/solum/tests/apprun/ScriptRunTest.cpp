@@ -2,6 +2,8 @@
 // it is about files.
 #include "RunnerSupport.h"
 
+#include <QImage>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,6 +109,231 @@ TEST(ScriptRun, OpeningACanvasProjectTakesPathsRelativeToTheCurrentFolder)
     EXPECT_EQ(run.output, QStringLiteral("True ''\nFalse 'File not found:\\n    badproj/Project.hulm'\n"))
         << run.errors.toStdString();
     QDir(saved).removeRecursively();
+}
+
+// A resource made from a copy of a palette is not put into the folder it was
+// made for, yet it belongs to that folder's repository; the run ends
+// cleanly although the repository's own holders go first.
+TEST(ScriptRun, AResourceMadeForAFolderWithoutANameOutlivesTheFoldersRepository)
+{
+    AppFolder folder;
+    const RunnerRun run = runScript(
+        folder,
+        "import os, sys\n"
+        "import hueloom.brookhold as b, hueloom.canvas as canvas\n"
+        "root = sys.argv[1]\n"
+        "os.makedirs(root + '/Assets/Palettes')\n"
+        "open(root + '/Project.hulm', 'w').close()\n"
+        "with open(root + '/Assets/Palettes/Warm.jpl', 'w') as stream:\n"
+        "    stream.write('{\"sRGB\": true, \"swatches\": [{\"stringIdentifier\": \"Red\", \"hexValue\": "
+        "\"#FF0000\"}]}')\n"
+        "opened = canvas.Project.openProject(root)\n"
+        "handle = b.ResourceHandle(opened['projectDirectoryHandle'].stringIdentifier + '/Assets/Palettes/Warm.jpl')\n"
+        "palette = handle.finalAsset\n"
+        "folderResource = handle.resource.parent\n"
+        "made = b.Resource.createResource(folderResource, 'palette', palette.call('clone'))\n"
+        "print(type(made).__name__, repr(made.name), repr(made.stringIdentifier), made.parent is None)\n"
+        "print(made.repository.stringIdentifier == opened['projectDirectoryHandle'].resource.stringIdentifier,\n"
+        "      made.asset.owningResource == made, [r.name for r in folderResource.children])\n",
+        {folder.path() + QStringLiteral("/Cards")});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("EmbeddedRepository '' '' True\nTrue True ['Warm.jpl']\n"))
+        << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
+}
+
+// Files that do not open: a 3D project raises the OSError or ValueError of
+// its cause (still a TypeError, as before), and a canvas project names a
+// missing file as missing, however much of its path is missing.
+TEST(ScriptRun, FilesThatDoNotOpenSayWhyInPythonsOwnErrors)
+{
+    AppFolder folder;
+    QDir(folder.path()).mkpath(QStringLiteral("Projects/Folder.slx"));
+    QFile damaged(folder.path() + QStringLiteral("/Projects/Damaged.slx"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("garbage");
+    damaged.close();
+    const RunnerRun run
+        = runScript(folder,
+                    "import sys\n"
+                    "import hueloom.slx as slx, hueloom.canvas as canvas\n"
+                    "projects = sys.argv[1] + '/Projects/'\n"
+                    "for name in ('Missing.slx', 'Damaged.slx', 'Folder.slx'):\n"
+                    "    try:\n"
+                    "        slx.Project(projects + name)\n"
+                    "    except TypeError as error:\n"
+                    "        kinds = [k.__name__ for k in (FileNotFoundError, IsADirectoryError, ValueError)\n"
+                    "                 if isinstance(error, k)]\n"
+                    "        print(name, kinds, error.errno if isinstance(error, OSError) else None,\n"
+                    "              repr(str(error).replace(projects, '')))\n"
+                    "for path in ('/nonexistent/x', projects + 'none/x'):\n"
+                    "    print(repr(canvas.Project.openProject(path)['errorMessage'].replace(projects, '')))\n",
+                    {folder.path()});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output,
+              QStringLiteral("Missing.slx ['FileNotFoundError'] 2 'SLX project loading failed! File not found:\\n  "
+                             "Missing.slx'\n"
+                             "Damaged.slx ['ValueError'] None 'SLX project loading failed!\\nWrong Magic Number "
+                             "read.'\n"
+                             "Folder.slx ['IsADirectoryError'] 21 'SLX project loading failed! Is a folder:\\n  "
+                             "Folder.slx'\n"
+                             "'File not found:\\n    /nonexistent/x'\n"
+                             "'File not found:\\n    none/x'\n"))
+        << run.errors.toStdString();
+}
+
+// As python3 has it: the script's folder, then the folders of PYTHONPATH in
+// their order (relative ones and an empty entry taken from the current
+// folder), then the rest.
+TEST(ScriptRun, ModulesOnPythonPathImportAfterTheScriptsFolder)
+{
+    AppFolder folder;
+    const auto writeModule = [&folder](const QString &path, const QByteArray &text) {
+        QDir(folder.path()).mkpath(QFileInfo(folder.path() + QLatin1Char('/') + path).path());
+        QFile file(folder.path() + QLatin1Char('/') + path);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    ASSERT_TRUE(writeModule(QStringLiteral("scripts/shared.py"), "where = 'beside the script'\n"));
+    ASSERT_TRUE(writeModule(QStringLiteral("first/shared.py"), "where = 'first'\n"));
+    ASSERT_TRUE(writeModule(QStringLiteral("first/tools.py"), "where = 'first'\n"));
+    ASSERT_TRUE(writeModule(QStringLiteral("second/tools.py"), "where = 'second'\n"));
+    ASSERT_TRUE(writeModule(QStringLiteral("second/extra.py"), "where = 'second'\n"));
+    const QString root = folder.path();
+    const RunnerRun run
+        = runScript(folder,
+                    "import os, sys\n"
+                    "import shared, tools, extra\n"
+                    "print(shared.where, tools.where, extra.where)\n"
+                    "root = sys.argv[1]\n"
+                    "print([p.replace(root, '.') for p in sys.path[:4]])\n",
+                    {root}, [&root](QProcessEnvironment &environment) {
+                        environment.insert(QStringLiteral("PYTHONPATH"), root + QStringLiteral("/first:second:"));
+                    });
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("beside the script first second\n['./scripts', './first', './second', '.']\n"))
+        << run.errors.toStdString();
+}
+
+// Every read makes a new wrapper: wrappers of one object are equal and hash
+// alike, so `in` and sets work; a colour is a value that shows itself.
+TEST(ScriptRun, WrappersOfOneObjectAreEqualAndColoursAreValues)
+{
+    AppFolder folder;
+    const QString project = folder.path() + QStringLiteral("/Looks.slx");
+    ASSERT_TRUE(AppRun::writeSlxProject(project));
+    const RunnerRun run
+        = runScript(folder,
+                    "import sys\n"
+                    "import hueloom, hueloom.slx as slx\n"
+                    "p = slx.Project(sys.argv[1])\n"
+                    "look = p.create_look()\n"
+                    "print(p.looks[0] == p.looks[0], p.looks[0] != p.looks[0], look in p.looks,\n"
+                    "      p.looks[0] == look, len({p.looks[0], p.looks[0], look}), p.looks[0] == 'x')\n"
+                    "c = hueloom.Color(1, 0.5, 0)\n"
+                    "print(repr(c), [n for n in dir(c) if not n.startswith('_')])\n"
+                    "print(c == hueloom.Color(1, 0.5, 0, 1), c == eval(repr(c)), c != hueloom.Color(1, 0.5, 0.25),\n"
+                    "      c == (1, 0.5, 0, 1), c.__hash__ is None)\n",
+                    {project});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("True False True False 2 False\n"
+                                         "hueloom.Color(1.0, 0.500008, 0.0, 1.0) ['a', 'b', 'g', 'r', 'rgba']\n"
+                                         "True True True False True\n"))
+        << run.errors.toStdString();
+}
+
+// A run outside a session (no XDG_RUNTIME_DIR) makes a private runtime folder
+// of its own, says nothing about it, and takes it away at its end.
+TEST(ScriptRun, ARunWithoutARuntimeFolderMakesItsOwnQuietly)
+{
+    AppFolder folder;
+    const RunnerRun run = runScript(
+        folder,
+        "import os, stat\n"
+        "runtime = os.environ['XDG_RUNTIME_DIR']\n"
+        "print(runtime)\n"
+        "print(oct(stat.S_IMODE(os.stat(runtime).st_mode)))\n",
+        {}, [](QProcessEnvironment &environment) { environment.remove(QStringLiteral("XDG_RUNTIME_DIR")); });
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QStringList lines = run.output.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << run.output.toStdString();
+    EXPECT_TRUE(lines.at(0).startsWith(folder.path() + QStringLiteral("/tmp/"))) << lines.at(0).toStdString();
+    EXPECT_EQ(lines.at(1), QStringLiteral("0o700"));
+    EXPECT_FALSE(QFileInfo::exists(lines.at(0)));
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
+}
+
+// What a script did wrong is said in Python's words: the range a property
+// holds, the type a method's argument takes, the item of a list that is not
+// what the list holds.
+TEST(ScriptRun, SetterAndArgumentErrorsNamePythonTypesAndRanges)
+{
+    AppFolder folder;
+    const RunnerRun run
+        = runScript(folder,
+                    "import sys\n"
+                    "import hueloom.canvas as canvas\n"
+                    "p = canvas.Project()\n"
+                    "d = p.call('createDocument', 'Cards')\n"
+                    "sheet = canvas.SheetItem(d)\n"
+                    "sheet.call('addToParent', d)\n"
+                    "export = 'canvas.Exporter().call(\"exportVariationsFlat\", %s, 72.0, sys.argv[1], "
+                    "\"{Variation}\", \"png\", 90)'\n"
+                    "for code in ('d.dpi = 2**40', 'd.dpi = -2**31 - 1', 'd.dpi = \"many\"', 'd.dpi = 300',\n"
+                    "             export % '[sheet]', export % 'sheet'):\n"
+                    "    try:\n"
+                    "        exec(code)\n"
+                    "        print(d.dpi)\n"
+                    "    except Exception as error:\n"
+                    "        print(type(error).__name__ + ': ' + str(error))\n",
+                    {folder.path()});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output,
+              QStringLiteral(
+                  "OverflowError: Error setting attribute: dpi must be an int from -2147483648 to 2147483647, got "
+                  "1099511627776\n"
+                  "OverflowError: Error setting attribute: dpi must be an int from -2147483648 to 2147483647, got "
+                  "-2147483649\n"
+                  "AttributeError: Error setting attribute: dpi expects a value of type int, got str\n"
+                  "300\n"
+                  "TypeError: Hueloom::Canvas::Export::Exporter::exportVariationsFlat expects argument 1 to be list "
+                  "of Variation, item 0 is SheetItem\n"
+                  "TypeError: Hueloom::Canvas::Export::Exporter::exportVariationsFlat expects argument 1 to be list "
+                  "of Variation, SheetItem given\n"))
+        << run.errors.toStdString();
+}
+
+// A script's own thread exports as the main thread does: into the file, with
+// a GL context of its own.
+TEST(ScriptRun, AnExportFromAScriptsThreadWritesItsImage)
+{
+    AppFolder folder;
+    const QString out = folder.path() + QStringLiteral("/Export");
+    const RunnerRun run = runScript(folder,
+                                    "import os, sys, threading\n"
+                                    "import hueloom.canvas as canvas\n"
+                                    "p = canvas.Project()\n"
+                                    "d = p.call('createDocument', 'Cards')\n"
+                                    "sheet = canvas.SheetItem(d)\n"
+                                    "sheet.call('addToParent', d)\n"
+                                    "sheet.size = (40.0, 20.0)\n"
+                                    "variation = canvas.Variation(sheet)\n"
+                                    "variation.name = 'Plain'\n"
+                                    "sheet.call('addVariation', variation)\n"
+                                    "variation.call('addObject', sheet)\n"
+                                    "os.makedirs(sys.argv[1])\n"
+                                    "answers = []\n"
+                                    "def export():\n"
+                                    "    answers.append(canvas.Exporter().call('exportVariationsFlat', [variation],\n"
+                                    "                   72.0, sys.argv[1], '{Variation}', 'png', 90))\n"
+                                    "worker = threading.Thread(target=export)\n"
+                                    "worker.start()\n"
+                                    "worker.join()\n"
+                                    "print(answers, os.listdir(sys.argv[1]))\n",
+                                    {out});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("[''] ['Plain.png']\n")) << run.errors.toStdString();
+    EXPECT_EQ(QImage(out + QStringLiteral("/Plain.png")).size(), QSize(40, 20));
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
 }
 
 } // namespace
