@@ -1073,10 +1073,6 @@ void ProjectWindow::closeEvent(QCloseEvent *event)
     }
     const ProjectSP project = m_controller->project();
     if (!m_controller->hasUnsavedChanges()) {
-        // The file holds what the window shows: an auto-save copy left from
-        // edits since saved or undone would be offered as newer next time.
-        if (project)
-            project->removeTmpFile();
         emit windowClosed();
         return;
     }
