@@ -336,4 +336,53 @@ TEST(ScriptRun, AnExportFromAScriptsThreadWritesItsImage)
     EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
 }
 
+// Content of the sample's 3D item finishes loading on the main thread: a
+// thread that exports while the main thread waits for it says so soon, and
+// once the main thread has drawn it the thread's image is the main thread's.
+TEST(ScriptRun, AnExportFromAThreadSaysWhenItsContentCannotLoadMeanwhile)
+{
+    AppFolder folder;
+    const RunnerRun built = runScript(folder,
+                                      "import os, runpy, sys\n"
+                                      "sample = sys.argv[1]\n"
+                                      "sys.argv = [sample]\n"
+                                      "sys.path.insert(0, os.path.dirname(sample))\n"
+                                      "runpy.run_path(sample, run_name='__main__')\n",
+                                      {QStringLiteral(HUELOOM_SAMPLE_SCRIPT)});
+    ASSERT_EQ(built.exitCode, 0) << built.errors.toStdString();
+    const QString saved = built.output.section(QLatin1Char('\n'), 0, 0).section(QStringLiteral(" in "), 1);
+    const QString out = folder.path() + QStringLiteral("/Export");
+    const RunnerRun run
+        = runScript(folder,
+                    "import os, sys, threading\n"
+                    "import hueloom.canvas as canvas\n"
+                    "opened = canvas.Project.openProject(sys.argv[1])\n"
+                    "document = opened['project'].documentsDirectory.resource.children[0].asset\n"
+                    "variation = document.sheets[0].variations[0]\n"
+                    "def export(folder):\n"
+                    "    os.makedirs(folder)\n"
+                    "    return canvas.Exporter().call('exportVariationsFlat', [variation],\n"
+                    "                                  float(document.dpi), folder, 'Card', 'png', 90)\n"
+                    "def inThread(folder):\n"
+                    "    answers = []\n"
+                    "    worker = threading.Thread(target=lambda: answers.append(export(folder)))\n"
+                    "    worker.start()\n"
+                    "    worker.join()\n"
+                    "    return answers[0]\n"
+                    "print(repr(inThread(sys.argv[2] + '/early')))\n"
+                    "print(repr(export(sys.argv[2] + '/main')), repr(inThread(sys.argv[2] + '/late')))\n",
+                    {saved, out});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("'Rendering \"Product\" failed: its content did not finish loading. Content "
+                                         "loads on the main thread, which was busy while this thread exported: export "
+                                         "from the main thread, or export there once first.\\n'\n"
+                                         "'' ''\n"))
+        << run.errors.toStdString();
+    const QImage main(out + QStringLiteral("/main/Card.png"));
+    ASSERT_FALSE(main.isNull());
+    EXPECT_EQ(QImage(out + QStringLiteral("/late/Card.png")), main);
+    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/early/Card.png")));
+    QDir(saved).removeRecursively();
+}
+
 } // namespace

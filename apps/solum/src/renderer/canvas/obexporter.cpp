@@ -52,6 +52,10 @@ namespace Export {
 namespace {
 
 std::atomic<int> loadingWaitMsecs{30000};
+// How long a thread other than the application's waits for that thread to
+// answer at all: content finishes loading there, and without an answer it
+// will not finish in time.
+const int kApplicationThreadAnswerMsecs = 3000;
 
 struct DocumentNames
 {
@@ -189,6 +193,13 @@ BaseItem *stillLoading(const QList<BaseItem *> &items, Variation *variation)
 {
     QElapsedTimer waited;
     waited.start();
+    QCoreApplication *application = QCoreApplication::instance();
+    std::shared_ptr<std::atomic<bool>> answered;
+    if (application && application->thread() != QThread::currentThread()) {
+        answered = std::make_shared<std::atomic<bool>>(false);
+        QMetaObject::invokeMethod(
+            application, [answered] { answered->store(true); }, Qt::QueuedConnection);
+    }
     for (;;) {
         BaseItem *loading = nullptr;
         for (BaseItem *item : items) {
@@ -199,6 +210,8 @@ BaseItem *stillLoading(const QList<BaseItem *> &items, Variation *variation)
             }
         }
         if (!loading || waited.elapsed() >= loadingWaitMsecs.load())
+            return loading;
+        if (answered && !answered->load() && waited.elapsed() >= kApplicationThreadAnswerMsecs)
             return loading;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
