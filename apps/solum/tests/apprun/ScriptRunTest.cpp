@@ -336,10 +336,10 @@ TEST(ScriptRun, AnExportFromAScriptsThreadWritesItsImage)
     EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
 }
 
-// Content of the sample's 3D item finishes loading on the main thread: a
-// thread that exports while the main thread waits for it says so soon, and
-// once the main thread has drawn it the thread's image is the main thread's.
-TEST(ScriptRun, AnExportFromAThreadSaysWhenItsContentCannotLoadMeanwhile)
+// The sample's 3D item loads its textures in the background, and the notice
+// of a finished load reaches the main thread alone: a script's thread that
+// exports first waits for the load itself and draws what the main thread draws.
+TEST(ScriptRun, AnExportFromAThreadWaitsForContentLoadingInTheBackground)
 {
     AppFolder folder;
     const RunnerRun built = runScript(folder,
@@ -369,19 +369,13 @@ TEST(ScriptRun, AnExportFromAThreadSaysWhenItsContentCannotLoadMeanwhile)
                     "    worker.start()\n"
                     "    worker.join()\n"
                     "    return answers[0]\n"
-                    "print(repr(inThread(sys.argv[2] + '/early')))\n"
-                    "print(repr(export(sys.argv[2] + '/main')), repr(inThread(sys.argv[2] + '/late')))\n",
+                    "print(repr(inThread(sys.argv[2] + '/thread')), repr(export(sys.argv[2] + '/main')))\n",
                     {saved, out});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    EXPECT_EQ(run.output, QStringLiteral("'Rendering \"Product\" failed: its content did not finish loading. Content "
-                                         "loads on the main thread, which was busy while this thread exported: export "
-                                         "from the main thread, or export there once first.\\n'\n"
-                                         "'' ''\n"))
-        << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("'' ''\n")) << run.errors.toStdString();
     const QImage main(out + QStringLiteral("/main/Card.png"));
     ASSERT_FALSE(main.isNull());
-    EXPECT_EQ(QImage(out + QStringLiteral("/late/Card.png")), main);
-    EXPECT_FALSE(QFileInfo::exists(out + QStringLiteral("/early/Card.png")));
+    EXPECT_EQ(QImage(out + QStringLiteral("/thread/Card.png")), main);
     QDir(saved).removeRecursively();
 }
 

@@ -52,10 +52,6 @@ namespace Export {
 namespace {
 
 std::atomic<int> loadingWaitMsecs{30000};
-// How long a thread other than the application's waits for that thread to
-// answer at all: content finishes loading there, and without an answer it
-// will not finish in time.
-const int kApplicationThreadAnswerMsecs = 3000;
 
 struct DocumentNames
 {
@@ -194,11 +190,14 @@ BaseItem *stillLoading(const QList<BaseItem *> &items, Variation *variation)
     QElapsedTimer waited;
     waited.start();
     QCoreApplication *application = QCoreApplication::instance();
-    std::shared_ptr<std::atomic<bool>> answered;
+    // The notices of a finished load reach the application's thread alone:
+    // another thread waits for the load itself.
     if (application && application->thread() != QThread::currentThread()) {
-        answered = std::make_shared<std::atomic<bool>>(false);
-        QMetaObject::invokeMethod(
-            application, [answered] { answered->store(true); }, Qt::QueuedConnection);
+        for (BaseItem *item : items) {
+            const ObjectPointer<BaseItemState> state = variation->getStateFor<BaseItemState>(item, false);
+            if (state && state->isLoading())
+                state->finishLoading();
+        }
     }
     for (;;) {
         BaseItem *loading = nullptr;
@@ -210,8 +209,6 @@ BaseItem *stillLoading(const QList<BaseItem *> &items, Variation *variation)
             }
         }
         if (!loading || waited.elapsed() >= loadingWaitMsecs.load())
-            return loading;
-        if (answered && !answered->load() && waited.elapsed() >= kApplicationThreadAnswerMsecs)
             return loading;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(5);
@@ -230,15 +227,6 @@ QList<BaseItem *> shownItemsOf(SheetItem *sheet)
 
 QString notRendered(BaseItem *item)
 {
-    // Content finishes loading on the application's thread: an export from
-    // another thread waits in vain while that thread is busy (a script
-    // waiting for its own thread), and says so.
-    QCoreApplication *application = QCoreApplication::instance();
-    if (application && application->thread() != QThread::currentThread())
-        return Exporter::tr("Rendering \"%1\" failed: its content did not finish loading. Content loads on the "
-                            "main thread, which was busy while this thread exported: export from the main thread, or "
-                            "export there once first.\n")
-            .arg(item->name());
     return Exporter::tr("Rendering \"%1\" failed: its content did not finish loading.\n").arg(item->name());
 }
 
