@@ -323,29 +323,25 @@ TEST_F(SlxLoaderTest, ARecoveredAutoSaveCopyIsSavedBeforeItIsRemoved)
     ASSERT_TRUE(setModificationTime(autoSave, 60));
     // A copy cut off while it was being written.
     ASSERT_TRUE(writeFile(autoSave + QStringLiteral(".new"), "cut"));
-    AssetSP asset;
+    const ResourceSP resource = Manager::Instance().findResourceByPath(path, true);
+    ASSERT_TRUE(resource);
     QString error;
+    AssetSP asset;
     {
         BoxAnswer answer(QString(), QMessageBox::Yes, QStringLiteral("slx-autosave-recover.png"));
-        ASSERT_EQ(load(path, asset, error, true), AssetLoader::kNoError) << error.toStdString();
+        asset = resource->asset(error, true, nullptr);
     }
-    auto *project = qobject_cast<Project *>(asset.data());
-    ASSERT_TRUE(project);
-    EXPECT_TRUE(project->isModified());
-    // What a resource that loads the project takes as unsaved: without it,
-    // its save writes nothing.
-    EXPECT_TRUE(asset->wasUpgraded());
-    const ObjectPointer<Resource> held(new Resource(nullptr, ResourceType_Slx));
-    held->setAsset(asset);
+    ASSERT_TRUE(asset) << error.toStdString();
+    EXPECT_EQ(firstPartName(asset), QStringLiteral("AutoSaved"));
+    EXPECT_TRUE(resource->isModified()) << "its save would write nothing and remove the copy";
 
-    ASSERT_EQ(m_loader.saveResource(held.data(), path, error, false, nullptr), AssetLoader::kNoError)
-        << error.toStdString();
-    EXPECT_FALSE(project->isModified());
+    EXPECT_EQ(resource->save(false, Resource::SaveMode_Root), QString());
+    EXPECT_FALSE(resource->isModified());
     EXPECT_FALSE(QFile::exists(autoSave));
     EXPECT_FALSE(QFile::exists(autoSave + QStringLiteral(".new")));
     asset.reset();
     AssetSP reread;
-    ASSERT_EQ(load(path, reread, error, true), AssetLoader::kNoError) << error.toStdString();
+    ASSERT_EQ(load(path, reread, error, false), AssetLoader::kNoError) << error.toStdString();
     EXPECT_EQ(firstPartName(reread), QStringLiteral("AutoSaved"));
 }
 

@@ -194,10 +194,10 @@ AssetLoader::EErrors SlxLoader::loadResource(Resource *resource, QIODevice &devi
             error = openError;
             return kErrorRead;
         }
-        // What was recovered is not in the file yet: unsaved, as it was
-        // when the auto-save wrote it, so that the next save writes it
-        // before the copy is removed.
-        project->setModified(true);
+        // What was recovered is not in the file yet: the resource that
+        // loads it takes it as unsaved, so that the next save writes it
+        // before the copy is removed. The project's own flag is the
+        // editor's, which clears it when it opens the project.
         project->setWasUpgraded(true);
     }
     asset = project;
