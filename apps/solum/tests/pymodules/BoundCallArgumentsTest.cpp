@@ -62,8 +62,8 @@ TEST(BoundCallArgumentsTest, ScriptAssignsASwatchToAnItemsPart)
               script.exec("result = red.color.rgba"));
     EXPECT_TRUE(
         script.exec("w.call('setObjectSwatch', i, -1, red)")
-            .startsWith("OverflowError: Hueloom::Canvas::ColorAssignment::setObjectSwatch argument 2: -1 is out "
-                        "of range for uint"));
+            .startsWith("OverflowError: Hueloom::Canvas::ColorAssignment::setObjectSwatch argument 2: -1 is not "
+                        "an int from 0 to 4294967295"));
     EXPECT_EQ(script.exec("result = [w.call('hasObjectSwatchAssigned', i, n) for n in range(4)]"),
               QStringLiteral("[False, False, True, False]"));
 }

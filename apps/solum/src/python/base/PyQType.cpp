@@ -639,6 +639,10 @@ bool integerRange(int typeId, qint64 &lowest, qint64 &highest)
         lowest = std::numeric_limits<short>::min();
         highest = std::numeric_limits<short>::max();
         return true;
+    case QMetaType::UChar:
+        lowest = 0;
+        highest = std::numeric_limits<uchar>::max();
+        return true;
     case QMetaType::UShort:
         lowest = 0;
         highest = std::numeric_limits<ushort>::max();
@@ -970,6 +974,19 @@ int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
         // An entry of a list that cannot be converted says which and why.
         if (!written && PyErr_Occurred() && (PyList_Check(value) || PyTuple_Check(value)))
             return -1;
+        // A number out of an unsigned type's range keeps the range it names.
+        if (!written && PyErr_ExceptionMatches(PyExc_OverflowError)) {
+            PyObject *type = nullptr;
+            PyObject *reason = nullptr;
+            PyObject *traceback = nullptr;
+            PyErr_Fetch(&type, &reason, &traceback);
+            PyErr_NormalizeException(&type, &reason, &traceback);
+            PyErr_Format(PyExc_OverflowError, "Error setting attribute: %s: %S", attribute, reason ? reason : Py_None);
+            Py_XDECREF(type);
+            Py_XDECREF(reason);
+            Py_XDECREF(traceback);
+            return -1;
+        }
         if (!written) {
             PyErr_Clear();
             PyErr_Format(PyExc_AttributeError, "Error setting attribute: %s expects a value of type %s, got %s",
@@ -1059,7 +1076,8 @@ PyObject *PyQType::call(PyQObject *self, PyObject *const *args, Py_ssize_t count
             if (!conversionFailed
                 && (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())) {
                 // Cut down to an int it would be another number.
-                PyErr_Format(PyExc_OverflowError, "%R is out of range for int", argument);
+                PyErr_Format(PyExc_OverflowError, "%R is not an int from %d to %d", argument,
+                             std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
                 conversionFailed = true;
             }
             values[i] = QVariant(int(value));

@@ -78,7 +78,7 @@ QVariant unsignedOf(PyObject *object, int typeId, quint64 maximum)
         return QVariant();
     if (failed || value > maximum) {
         PyErr_Clear();
-        PyErr_Format(PyExc_OverflowError, "%R is out of range for %s (0 to %s)", object, QMetaType::typeName(typeId),
+        PyErr_Format(PyExc_OverflowError, "%R is not an int from 0 to %s", object,
                      QByteArray::number(maximum).constData());
         return QVariant();
     }
