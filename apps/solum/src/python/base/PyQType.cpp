@@ -680,9 +680,9 @@ const QMetaObject *listElementClass(const QByteArray &listType)
     return meta;
 }
 
-// False, with a TypeError naming the first item of the list that is not of
-// the class the parameter's list holds.
-bool foreignListItem(const QByteArray &listType, PyObject *list, const char *className, const char *name, int argument)
+// Whether every item of the list is of the class the parameter's list
+// holds; false with a TypeError naming the first that is not.
+bool listItemsFit(const QByteArray &listType, PyObject *list, const char *className, const char *name, int argument)
 {
     const QMetaObject *element = listElementClass(listType);
     if (!element)
@@ -976,13 +976,13 @@ int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
             return -1;
         // A number out of an unsigned type's range keeps the range it names.
         if (!written && PyErr_ExceptionMatches(PyExc_OverflowError)) {
-            PyObject *type = nullptr;
+            PyObject *kind = nullptr;
             PyObject *reason = nullptr;
             PyObject *traceback = nullptr;
-            PyErr_Fetch(&type, &reason, &traceback);
-            PyErr_NormalizeException(&type, &reason, &traceback);
+            PyErr_Fetch(&kind, &reason, &traceback);
+            PyErr_NormalizeException(&kind, &reason, &traceback);
             PyErr_Format(PyExc_OverflowError, "Error setting attribute: %s: %S", attribute, reason ? reason : Py_None);
-            Py_XDECREF(type);
+            Py_XDECREF(kind);
             Py_XDECREF(reason);
             Py_XDECREF(traceback);
             return -1;
@@ -1093,7 +1093,7 @@ PyObject *PyQType::call(PyQObject *self, PyObject *const *args, Py_ssize_t count
         // The list readers leave out what is not of their class: an argument
         // of a method would then mean something else (no variations at all).
         if (!conversionFailed && PyList_Check(argument)
-            && !foreignListItem(info->bareName[i], argument, className(), name, i + 1))
+            && !listItemsFit(info->bareName[i], argument, className(), name, i + 1))
             return nullptr;
         const int valueId = values[i].userType();
         bool accepted = false;
