@@ -4,8 +4,9 @@
 //     HueloomScriptRunner script.py [arguments...]
 //
 // The script sees its own path and the arguments in sys.argv and its own folder
-// first on sys.path; the exit code is the script's (1 when it raised), 320 when
-// there is no OpenGL 3.2 context.
+// first on sys.path; the exit code is the script's (1 when it raised, 130
+// after an uncaught Ctrl+C, 143 after SIGTERM), 320 when there is no OpenGL 3.2
+// context.
 #include "python/base/PythonHeaders.h"
 
 #include "base/LibraryStartup.h"
@@ -189,6 +190,19 @@ int runScript(const QString &path, const QStringList &arguments)
                        "    if hasattr(stream, 'reconfigure'):\n"
                        "        stream.reconfigure(line_buffering=True)\n");
     PyErr_Clear();
+    // Ctrl+C raises KeyboardInterrupt in the script, as in python3, and
+    // SIGTERM raises SystemExit(143): either way the script's finally blocks
+    // and exit hooks run before the run ends. A signal the run was started
+    // ignoring stays ignored.
+    PyRun_SimpleString("import signal as _signal\n"
+                       "def _hueloom_terminated(number, frame):\n"
+                       "    raise SystemExit(128 + number)\n"
+                       "if _signal.getsignal(_signal.SIGINT) == _signal.SIG_DFL:\n"
+                       "    _signal.signal(_signal.SIGINT, _signal.default_int_handler)\n"
+                       "if _signal.getsignal(_signal.SIGTERM) == _signal.SIG_DFL:\n"
+                       "    _signal.signal(_signal.SIGTERM, _hueloom_terminated)\n"
+                       "del _signal, _hueloom_terminated\n");
+    PyErr_Clear();
 
     PyObject *globals = PyDict_New();
     PyDict_SetItemString(globals, "__builtins__", PyEval_GetBuiltins());
@@ -212,13 +226,16 @@ int runScript(const QString &path, const QStringList &arguments)
             Py_XDECREF(value);
             Py_XDECREF(traceback);
         } else {
+            // python3 ends with the signal's status after a Ctrl+C the script
+            // did not catch.
+            const bool interrupted = PyErr_ExceptionMatches(PyExc_KeyboardInterrupt);
             PyErr_Print();
             // The kept traceback would hold the script's objects past the
             // library's end.
             PySys_SetObject("last_type", Py_None);
             PySys_SetObject("last_value", Py_None);
             PySys_SetObject("last_traceback", Py_None);
-            result = 1;
+            result = interrupted ? 128 + SIGINT : 1;
         }
     }
     Py_XDECREF(outcome);
@@ -234,6 +251,13 @@ int runScript(const QString &path, const QStringList &arguments)
                        "            thread.join()\n"
                        "import atexit\n"
                        "atexit._run_exitfuncs()\n");
+    PyErr_Clear();
+    // No Python code runs any more to act on these signals: from here on they
+    // end the process as they would have before.
+    PyRun_SimpleString("import signal\n"
+                       "for number in (signal.SIGINT, signal.SIGTERM):\n"
+                       "    if signal.getsignal(number) not in (signal.SIG_IGN, None):\n"
+                       "        signal.signal(number, signal.SIG_DFL)\n");
     PyErr_Clear();
     PyRun_SimpleString("import sys\nsys.stdout.flush()\nsys.stderr.flush()");
     PyErr_Clear();

@@ -3,8 +3,14 @@
 #include "RunnerSupport.h"
 
 #include <QImage>
+#include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -377,6 +383,93 @@ TEST(ScriptRun, AnExportFromAThreadWaitsForContentLoadingInTheBackground)
     ASSERT_FALSE(main.isNull());
     EXPECT_EQ(QImage(out + QStringLiteral("/thread/Card.png")), main);
     QDir(saved).removeRecursively();
+}
+
+// ./run.sh in a process group of its own, as a shell starts a job.
+class JobProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override { ::setpgid(0, 0); }
+};
+
+// A signal to ./run.sh (kill PID, Popen.terminate()) or to its whole group (a
+// terminal's Ctrl+C, kill -PGID) reaches the script once, as python3's own
+// handlers have it: its finally block runs and the run ends with the signal's
+// status, with and without the X server ./run.sh starts for a run without a
+// display.
+TEST(ScriptRun, ASignalToTheRunEndsTheScriptThroughItsFinallyBlock)
+{
+    struct Case
+    {
+        const char *name;
+        int number;
+        bool toGroup;
+        bool withDisplay;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"SIGTERM to ./run.sh", SIGTERM, false, false, 143},
+        {"SIGTERM to the group", SIGTERM, true, false, 143},
+        {"SIGINT to the group", SIGINT, true, false, 130},
+        {"SIGINT to ./run.sh", SIGINT, false, false, 130},
+        {"SIGTERM to ./run.sh with a display", SIGTERM, false, true, 143},
+        {"SIGINT to the group with a display", SIGINT, true, true, 130},
+    };
+    AppFolder folder;
+    const QString script = folder.path() + QStringLiteral("/stopped.py");
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("import sys, time\n"
+                   "try:\n"
+                   "    print('waiting', flush=True)\n"
+                   "    time.sleep(60)\n"
+                   "    print('slept')\n"
+                   "except KeyboardInterrupt:\n"
+                   "    print('interrupted', flush=True)\n"
+                   "    raise\n"
+                   "finally:\n"
+                   "    with open(sys.argv[1], 'w') as marker:\n"
+                   "        marker.write('cleaned up')\n");
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString marker = folder.path() + QStringLiteral("/marker-") + QString::number(&c - cases);
+        QProcessEnvironment environment = folder.environment();
+        environment.insert(QStringLiteral("HUELOOM_NO_BUILD"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("HUELOOM_BUILD"), QStringLiteral(HUELOOM_BUILD_DIR));
+        if (!c.withDisplay)
+            environment.remove(QStringLiteral("DISPLAY"));
+        JobProcess run;
+        run.setProcessEnvironment(environment);
+        run.start(QStringLiteral(HUELOOM_SOURCE_DIR "/run.sh"), {QStringLiteral("--script"), script, marker});
+        ASSERT_TRUE(run.waitForStarted());
+        QByteArray output;
+        while (!output.contains("waiting\n") && run.waitForReadyRead(60000))
+            output += run.readAllStandardOutput();
+        ASSERT_TRUE(output.contains("waiting\n")) << run.readAllStandardError().toStdString();
+        ASSERT_EQ(::kill(c.toGroup ? -pid_t(run.processId()) : pid_t(run.processId()), c.number), 0);
+        // The script sleeps a minute: a signal that does not reach it shows.
+        const bool finished = run.waitForFinished(30000);
+        if (!finished) {
+            ::kill(-pid_t(run.processId()), SIGKILL);
+            run.waitForFinished();
+        }
+        ASSERT_TRUE(finished);
+        output += run.readAllStandardOutput();
+        const QString errors = QString::fromUtf8(run.readAllStandardError());
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), c.exitCode) << errors.toStdString();
+        EXPECT_EQ(QString::fromUtf8(output),
+                  c.number == SIGINT ? QStringLiteral("waiting\ninterrupted\n") : QStringLiteral("waiting\n"));
+        if (c.number == SIGINT)
+            EXPECT_TRUE(errors.contains(QStringLiteral("KeyboardInterrupt"))) << errors.toStdString();
+        else
+            EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+        QFile written(marker);
+        EXPECT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), QByteArray("cleaned up"));
+    }
 }
 
 } // namespace
