@@ -472,4 +472,51 @@ TEST(ScriptRun, ASignalToTheRunEndsTheScriptThroughItsFinallyBlock)
     }
 }
 
+// The README's pipeline example over a folder of two projects, one of them with
+// a document that does not load: the good one is exported whole, each project
+// has its progress lines and the run ends with 1, naming the broken one.
+TEST(ScriptRun, TheBatchExportExampleExportsEveryProjectAndFailsForABrokenOne)
+{
+    AppFolder folder;
+    const QString projects = folder.path() + QStringLiteral("/Projects");
+    const QString cards = projects + QStringLiteral("/Cards");
+    const RunnerRun built = runScript(folder,
+                                      "import sys\n"
+                                      "sys.path.insert(0, sys.argv[1])\n"
+                                      "import journey_sample\n"
+                                      "journey_sample.build_sample(sys.argv[2])\n",
+                                      {QFileInfo(QStringLiteral(HUELOOM_JOURNEY_SAMPLE_SCRIPT)).absolutePath(), cards});
+    ASSERT_EQ(built.exitCode, 0) << built.errors.toStdString();
+    const QString broken = projects + QStringLiteral("/Broken");
+    ASSERT_TRUE(QDir().mkpath(broken + QStringLiteral("/Documents")));
+    for (const auto &file :
+         {std::make_pair("/Project.hulm", ""), std::make_pair("/Documents/Main.hdm", "not a document")}) {
+        QFile written(broken + QString::fromLatin1(file.first));
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write(file.second);
+    }
+
+    const QString out = folder.path() + QStringLiteral("/Out");
+    const RunnerRun run = runScript(folder,
+                                    "import runpy, sys\n"
+                                    "sys.argv = sys.argv[1:]\n"
+                                    "runpy.run_path(sys.argv[0], run_name='__main__')\n",
+                                    {QStringLiteral(HUELOOM_BATCH_EXPORT_SCRIPT), projects, out});
+    EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("[1/2] Broken\n"
+                                         "[1/2] Broken: FAILED: Documents/Main.hdm does not load as a canvas document\n"
+                                         "[2/2] Cards\n"
+                                         "[2/2] Cards: 3 image(s)\n"))
+        << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.endsWith(QStringLiteral("Failed: Broken\n"))) << run.errors.toStdString();
+    const QStringList images = QDir(out + QStringLiteral("/Cards")).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(images.size(), 3) << images.join(QLatin1Char(' ')).toStdString();
+    for (const QString &image : images) {
+        SCOPED_TRACE(image.toStdString());
+        EXPECT_TRUE(image.startsWith(QStringLiteral("Sample_Card_")) && image.endsWith(QStringLiteral(".png")));
+        EXPECT_FALSE(QImage(out + QStringLiteral("/Cards/") + image).isNull());
+    }
+    EXPECT_TRUE(QDir(out + QStringLiteral("/Broken")).entryList(QDir::Files).isEmpty());
+}
+
 } // namespace
