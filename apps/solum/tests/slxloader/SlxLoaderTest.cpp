@@ -20,7 +20,12 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <atomic>
+#include <chrono>
+#include <cstdio>
 #include <functional>
+#include <future>
+#include <thread>
 
 using namespace ProviderTest;
 using Hueloom::Solum::Project;
@@ -439,6 +444,63 @@ TEST_F(SlxLoaderTest, OpenAndSaveThroughRepositories)
         << error.toStdString();
     ASSERT_EQ(load(loose, reread, error, false), AssetLoader::kNoError) << error.toStdString();
     EXPECT_EQ(firstPartName(reread), QStringLiteral("Changed"));
+}
+
+// A save on a script's thread takes the project's lock while the main thread
+// fills the project's embedded repository, which takes the resource's: both
+// go the project's way first, or the two end up waiting for each other.
+TEST_F(SlxLoaderTest, ASaveOnAnotherThreadWhileTheEmbeddedRepositoryFills)
+{
+    const QString folder = root() + QStringLiteral("/lib");
+    const QString path = folder + QStringLiteral("/bottle.slx");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeProjectFile(path, QStringLiteral("Cap"));
+    const RepositorySP repository = addDiskRepository(QStringLiteral("Lib"), folder);
+    const ResourceSP resource = repository->findResourceByPath(path);
+    ASSERT_TRUE(resource);
+    QString error;
+    const AssetSP asset = resource->asset(error, false, nullptr);
+    ASSERT_TRUE(asset) << error.toStdString();
+    auto *project = qobject_cast<Project *>(asset.data());
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(resource->findResourceByStringId(QStringLiteral("Parts")));
+
+    constexpr int kSaves = 30;
+    std::atomic<int> failed{0};
+    std::atomic<bool> saving{true};
+    std::promise<void> savesDone;
+    std::promise<void> fillsDone;
+    std::future<void> saves = savesDone.get_future();
+    std::future<void> fills = fillsDone.get_future();
+    std::thread saver([&]() {
+        for (int i = 0; i < kSaves; ++i) {
+            resource->markModified(true);
+            QString saveError;
+            if (resource->save(saveError, false, nullptr, Resource::SaveMode_Root) != AssetLoader::kNoError)
+                ++failed;
+        }
+        saving = false;
+        savesDone.set_value();
+    });
+    std::thread filler([&]() {
+        while (saving)
+            project->updateEmbeddedRepository();
+        fillsDone.set_value();
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const bool finished = saves.wait_until(deadline) == std::future_status::ready
+                          && fills.wait_until(deadline) == std::future_status::ready;
+    if (!finished) {
+        // The threads wait on each other for good: nothing after this ends.
+        std::fprintf(stderr, "The save and the repository's filling are still waiting for each other\n");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    saver.join();
+    filler.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_FALSE(resource->isModified());
+    EXPECT_TRUE(resource->findResourceByStringId(QStringLiteral("Parts/1")));
 }
 
 // Through a repository the copy is written into a temporary file first; it
