@@ -519,4 +519,52 @@ TEST(ScriptRun, TheBatchExportExampleExportsEveryProjectAndFailsForABrokenOne)
     EXPECT_TRUE(QDir(out + QStringLiteral("/Broken")).entryList(QDir::Files).isEmpty());
 }
 
+// A file written into a project's folder after the project is made is seen by
+// a later listing, as the program's watching of the folder has it, and its
+// artwork's parts are what a part id is checked against.
+TEST(ScriptRun, AFileWrittenAfterTheProjectOpensIsListedAndItsPartsAreChecked)
+{
+    AppFolder folder;
+    const QString project = folder.path() + QStringLiteral("/Late");
+    ASSERT_TRUE(QDir().mkpath(project));
+    const RunnerRun run
+        = runScript(folder,
+                    "import os, sys, time\n"
+                    "import hueloom, hueloom.canvas as canvas, hueloom.brookhold as brookhold\n"
+                    "folder = sys.argv[1]\n"
+                    "project = canvas.Project()\n"
+                    "directory = project.call('initializeProject', 'Late', folder)\n"
+                    "document = project.call('createDocument', 'Late')\n"
+                    "sheet = canvas.SheetItem(document)\n"
+                    "sheet.identifier = 1\n"
+                    "sheet.call('addToParent', document)\n"
+                    "sheet.size = (100.0, 100.0)\n"
+                    "item = canvas.ImageItem(document)\n"
+                    "item.identifier = 2\n"
+                    "item.call('addToParent', sheet)\n"
+                    "state = sheet.workingVariation.call('getStateFor', item)\n"
+                    "print(sorted(c.name for c in directory.resource.children))\n"
+                    "os.makedirs(os.path.join(folder, 'Artwork'))\n"
+                    "with open(os.path.join(folder, 'Artwork', 'late.svg'), 'w') as stream:\n"
+                    "    stream.write('<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">'\n"
+                    "                 '<rect id=\"box\" width=\"10\" height=\"10\"/></svg>')\n"
+                    "def listed():\n"
+                    "    found = [c for c in directory.resource.children if c.name == 'Artwork']\n"
+                    "    return [c.name for c in found[0].children] if found else None\n"
+                    "# The folder's watcher tells of the files a moment after they are written.\n"
+                    "deadline = time.monotonic() + 20\n"
+                    "while listed() != ['late.svg'] and time.monotonic() < deadline:\n"
+                    "    time.sleep(0.01)\n"
+                    "print(listed())\n"
+                    "item.brookhold = brookhold.ResourceHandle(directory.stringIdentifier + '/Artwork')\n"
+                    "swatch = hueloom.Swatch()\n"
+                    "print([state.call('hasPartId', part) for part in ('box', 'nothing', '')],\n"
+                    "      [state.call('setColorForPartId', part, swatch) for part in ('box', 'nothing')])\n",
+                    {project});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output,
+              QStringLiteral("['Documents', 'Project.hulm']\n['late.svg']\n[True, False, False] [True, False]\n"))
+        << run.errors.toStdString();
+}
+
 } // namespace

@@ -831,6 +831,7 @@ PyObject *PyQType::getattro(PyQObject *self, PyObject *name)
         return PyQObject_IsGone(self) ? PyQObject_GoneError(self) : noObject(attribute);
 
     const AttributeInfo info = findAttribute(object->metaObject(), name, attribute);
+    ScopedPythonRelease::deliverQueuedCallsIfDue();
     if (info.kind == AttributeInfo::Kind::Children) {
         const QList<ObjectSP> children = static_cast<Object *>(object)->childObjects();
         PyObject *list = PyList_New(children.size());
@@ -1157,6 +1158,8 @@ PyObject *PyQType::call(PyQObject *self, PyObject *const *args, Py_ssize_t count
         else
             QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, info->methodIndex, argv);
     };
+    if (info->ownLockOnly)
+        ScopedPythonRelease::deliverQueuedCallsIfDue();
     if (info->ownLockOnly && tryOwnLock(object)) {
         invoke();
         releaseOwnLock(object);

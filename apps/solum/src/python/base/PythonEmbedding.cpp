@@ -56,6 +56,25 @@ std::thread::id s_stoppingThread;
 // Our own threads that enter Python (repositories, loaders) are stopped and
 // joined by their owners: only the threads a script started are counted.
 thread_local int t_enteredFromNative = 0;
+// Native work reached from Python on this thread, nested calls included.
+thread_local int t_releaseDepth = 0;
+thread_local std::chrono::steady_clock::time_point t_lastDelivery;
+
+// A script on the application thread holds up its event loop for as long as
+// it runs: what other threads queued for it there (the file watcher's news of
+// a folder's new files) is delivered as the script's next call goes native,
+// as the running loop would have done between two of its calls. Never inside
+// native work, which may be a slot itself.
+void deliverQueuedCalls()
+{
+    if (t_releaseDepth != 1)
+        return;
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (application && application->thread() == QThread::currentThread()) {
+        t_lastDelivery = std::chrono::steady_clock::now();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+}
 
 bool scriptThread()
 {
@@ -251,15 +270,31 @@ ScopedPythonRelease::ScopedPythonRelease()
     // on. A daemon thread would work on while the library goes.
     const bool park = stopped && currentThreadIsDaemon();
     m_saved = PyEval_SaveThread();
-    std::unique_lock<std::mutex> lock(s_workMutex);
-    if (park)
-        waitForTheEnd(lock);
-    if (m_counted)
-        ++s_working;
+    {
+        std::unique_lock<std::mutex> lock(s_workMutex);
+        if (park)
+            waitForTheEnd(lock);
+        if (m_counted)
+            ++s_working;
+    }
+    ++t_releaseDepth;
+    deliverQueuedCalls();
+}
+
+void ScopedPythonRelease::deliverQueuedCallsIfDue()
+{
+    // Reads that keep the interpreter lock (an object's own lock is enough
+    // for them) would otherwise never let a polling script see a change.
+    if (t_releaseDepth != 0 || std::chrono::steady_clock::now() - t_lastDelivery < std::chrono::milliseconds(50))
+        return;
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (application && application->thread() == QThread::currentThread())
+        const ScopedPythonRelease released;
 }
 
 ScopedPythonRelease::~ScopedPythonRelease()
 {
+    --t_releaseDepth;
     // Counted until the thread is back in Python, so that the interpreter's
     // end never meets it on its way back.
     PyEval_RestoreThread(m_saved);

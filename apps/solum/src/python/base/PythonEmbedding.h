@@ -66,6 +66,10 @@ public:
     ScopedPythonRelease(const ScopedPythonRelease &) = delete;
     ScopedPythonRelease &operator=(const ScopedPythonRelease &) = delete;
 
+    // For a call that stays in Python on the application thread: lets what
+    // other threads queued there in, at most every 50 ms.
+    static void deliverQueuedCallsIfDue();
+
 private:
     PyThreadState *m_saved;
     bool m_counted = false;
