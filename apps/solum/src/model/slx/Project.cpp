@@ -1023,7 +1023,16 @@ bool Project::saveTextures(IProgressListener *listener)
         written = written && ok;
         return ok;
     };
-    for (const TextureSP &texture : m_deletedTextures) {
+    // The lists as they are now, taken under the lock: a walk over the
+    // members themselves would detach them while another thread copies them.
+    QSet<TextureSP> deleted;
+    QVector<TextureSP> textures;
+    {
+        ObjectMutexLocker locker(mutex());
+        deleted = m_deletedTextures;
+        textures = m_textures;
+    }
+    for (const TextureSP &texture : qAsConst(deleted)) {
         LOG4CPLUS_DEBUG(logger(), "deleting texture: " << texture->name().toStdString());
         if (texture->isSaved()) {
             texture->setSaved(false);
@@ -1032,7 +1041,7 @@ bool Project::saveTextures(IProgressListener *listener)
         if (listener)
             listener->advance(kTextureComputationWeight);
     }
-    for (const TextureSP &texture : m_textures) {
+    for (const TextureSP &texture : qAsConst(textures)) {
         if (texture->identifier() == 0 || texture->isSaved())
             continue;
         LOG4CPLUS_DEBUG(logger(), "saving texture: " << texture->name().toStdString());
