@@ -21,8 +21,10 @@
 #include <QtEndian>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <thread>
@@ -738,6 +740,63 @@ TEST_F(SlxLoaderTest, ASaveThatDoesNotFitKeepsTheOldTarget)
             leave(saved != AssetLoader::kNoError && content == "previous" && !leftover ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "saved -5, kept 'previous', leftover 0, bound 1");
+    GTEST_FLAG_SET(death_test_style, "fast");
+}
+
+// A save into the project's own file that does not fit keeps the file and
+// says why, below the hint that is always given.
+TEST_F(SlxLoaderTest, ASaveIntoItsOwnFileThatDoesNotFitSaysWhy)
+{
+    const QString path = file("bottle.slx");
+    writeProjectFile(path, QStringLiteral("Cap"));
+    // As above: the child starts afresh rather than inherit the GL driver.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto leave = [&](int code) {
+                QDir(QFileInfo(path).absolutePath()).removeRecursively();
+                std::_Exit(code);
+            };
+            AssetSP asset;
+            QString error;
+            if (load(path, asset, error, false) != AssetLoader::kNoError)
+                leave(3);
+            auto *project = qobject_cast<Project *>(asset.data());
+            QList<Hueloom::Solum::PartSP> parts;
+            for (int i = 0; i < 2000; ++i) {
+                Hueloom::Solum::PartSP part(new Hueloom::Solum::Part(project));
+                part->setIdentifier(i + 1);
+                part->setName(QStringLiteral("A part with a long name, number %1").arg(i));
+                parts << part;
+            }
+            project->setParts(parts);
+            const ObjectPointer<Resource> held(new Resource(nullptr, ResourceType_Slx));
+            held->setAsset(asset);
+            AssetLoader::EErrors saved;
+            {
+                TestSupport::FileSizeLimit limit(QFileInfo(path).size() + 8192);
+                if (!limit.isValid())
+                    leave(4);
+                saved = m_loader.saveResource(held.data(), path, error, false, nullptr);
+            }
+            asset.reset();
+            AssetSP kept;
+            QString keptError;
+            const bool same = load(path, kept, keptError, false) == AssetLoader::kNoError
+                              && qobject_cast<Project *>(kept.data())->parts().size() == 1
+                              && firstPartName(kept) == QStringLiteral("Cap");
+            QStringList lines = error.split(QLatin1Char('\n'));
+            // The limit makes writes fail as too large; a full disk's reason
+            // comes the same way.
+            const bool reason = lines.size() == 3 && lines.last() == QString::fromLocal8Bit(std::strerror(EFBIG));
+            if (reason)
+                lines.last() = QStringLiteral("<reason>");
+            std::fprintf(stderr, "saved %d, kept %d: %s\n", int(saved), int(same),
+                         qPrintable(lines.join(QLatin1String(" | ")).replace(path, QStringLiteral("<path>"))));
+            leave(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "saved -5, kept 1: Can't write file <path> \\| Check the permissions on the file\\. \\| <reason>");
     GTEST_FLAG_SET(death_test_style, "fast");
 }
 
