@@ -482,6 +482,7 @@ TEST(ScriptRun, TheBatchExportExampleExportsEveryProjectAndFailsForABrokenOne)
     const QString cards = projects + QStringLiteral("/Cards");
     const RunnerRun built = runScript(folder,
                                       "import sys\n"
+                                      "sys.dont_write_bytecode = True  # the sample's folder is the source tree\n"
                                       "sys.path.insert(0, sys.argv[1])\n"
                                       "import journey_sample\n"
                                       "journey_sample.build_sample(sys.argv[2])\n",
