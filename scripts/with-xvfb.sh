@@ -7,6 +7,11 @@
 # user may connect, so tests that switch to an unprivileged user reach it too.
 # The server does not reset when its last client leaves: a reset refuses
 # the clients that connect meanwhile.
+# SIGINT, SIGTERM and SIGHUP reach the command once, whether they were sent to
+# this script or to its whole process group, and the script ends with the
+# command's own status: the command and the server are sessions of their own,
+# so a signal to the group does not end the server under a command still
+# cleaning up, nor reach the command a second time.
 #   scripts/with-xvfb.sh command [arguments...]
 set -euo pipefail
 
@@ -37,10 +42,19 @@ cleanup() {
     rm -rf "$state"
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+command=""
+forward() {
+    if [ -z "$command" ]; then
+        exit "$2"
+    fi
+    kill -s "$1" "$command" 2>/dev/null || true
+}
+trap 'forward INT 130' INT
+trap 'forward TERM 143' TERM
+trap 'forward HUP 129' HUP
 
 mkfifo "$state/display"
-Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$state/display" >"$state/log" 2>&1 &
+setsid Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$state/display" >"$state/log" 2>&1 &
 xvfb=$!
 number=""
 if ! read -r -t 60 number <"$state/display" || [ -z "$number" ]; then
@@ -53,6 +67,15 @@ export DISPLAY=":$number"
 export HUELOOM_XVFB_PID="$xvfb"
 unset XAUTHORITY
 
+# Started in the background, so that a signal ends the wait for it; the
+# shell would ignore SIGINT in it and read its input from /dev/null.
+setsid env --default-signal=INT,QUIT "$@" <&0 &
+command=$!
+# A forwarded signal ends the wait, not the command; the shell keeps the
+# status of a command it has reaped for the last wait.
+while kill -0 "$command" 2>/dev/null; do
+    wait "$command" || true
+done
 status=0
-"$@" || status=$?
+wait "$command" || status=$?
 exit "$status"

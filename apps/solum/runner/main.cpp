@@ -4,8 +4,9 @@
 //     HueloomScriptRunner script.py [arguments...]
 //
 // The script sees its own path and the arguments in sys.argv and its own folder
-// first on sys.path; the exit code is the script's (1 when it raised), 320 when
-// there is no OpenGL 3.2 context.
+// first on sys.path; the exit code is the script's (1 when it raised, 130
+// after an uncaught Ctrl+C, 143 after SIGTERM), 320 when there is no OpenGL 3.2
+// context.
 #include "python/base/PythonHeaders.h"
 
 #include "base/LibraryStartup.h"
@@ -16,6 +17,7 @@
 #include "renderer/opengl/ScopedGLContext.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -131,6 +133,19 @@ int exitCodeOf(PyObject *value)
     return result;
 }
 
+// The folders of PYTHONPATH as python3 takes them: in their order, each
+// made absolute against the current folder (an empty entry is that folder).
+QStringList modulePathFromEnvironment()
+{
+    const QByteArray variable = qgetenv("PYTHONPATH");
+    QStringList folders;
+    if (variable.isEmpty())
+        return folders;
+    for (const QByteArray &part : variable.split(':'))
+        folders << QDir::cleanPath(QDir::current().absoluteFilePath(QFile::decodeName(part)));
+    return folders;
+}
+
 int runScript(const QString &path, const QStringList &arguments)
 {
     QFile file(path);
@@ -154,17 +169,39 @@ int runScript(const QString &path, const QStringList &arguments)
     PySys_SetObject("argv", argv);
     Py_DECREF(argv);
     // As Python itself runs a script: its folder first on the module path,
-    // and what it prints out line by line.
+    // then the folders of PYTHONPATH (the interpreter is isolated from the
+    // environment, so they are added here), and what it prints out line by
+    // line.
     PyObject *sysPath = PySys_GetObject("path");
-    const QByteArray folder = QFileInfo(path).absolutePath().toUtf8();
-    PyObject *folderEntry = PyUnicode_DecodeFSDefaultAndSize(folder.constData(), folder.size());
-    if (sysPath && PyList_Check(sysPath) && folderEntry)
-        PyList_Insert(sysPath, 0, folderEntry);
-    Py_XDECREF(folderEntry);
+    if (sysPath && PyList_Check(sysPath)) {
+        QStringList folders(QFileInfo(path).absolutePath());
+        for (const QString &entry : modulePathFromEnvironment())
+            folders << entry;
+        for (int i = 0; i < folders.size(); ++i) {
+            const QByteArray bytes = QFile::encodeName(folders.at(i));
+            PyObject *entry = PyUnicode_DecodeFSDefaultAndSize(bytes.constData(), bytes.size());
+            if (entry)
+                PyList_Insert(sysPath, i, entry);
+            Py_XDECREF(entry);
+        }
+    }
     PyRun_SimpleString("import sys\n"
                        "for stream in (sys.stdout, sys.stderr):\n"
                        "    if hasattr(stream, 'reconfigure'):\n"
                        "        stream.reconfigure(line_buffering=True)\n");
+    PyErr_Clear();
+    // Ctrl+C raises KeyboardInterrupt in the script, as in python3, and
+    // SIGTERM raises SystemExit(143): either way the script's finally blocks
+    // and exit hooks run before the run ends. A signal the run was started
+    // ignoring stays ignored.
+    PyRun_SimpleString("import signal as _signal\n"
+                       "def _hueloom_terminated(number, frame):\n"
+                       "    raise SystemExit(128 + number)\n"
+                       "if _signal.getsignal(_signal.SIGINT) == _signal.SIG_DFL:\n"
+                       "    _signal.signal(_signal.SIGINT, _signal.default_int_handler)\n"
+                       "if _signal.getsignal(_signal.SIGTERM) == _signal.SIG_DFL:\n"
+                       "    _signal.signal(_signal.SIGTERM, _hueloom_terminated)\n"
+                       "del _signal, _hueloom_terminated\n");
     PyErr_Clear();
 
     PyObject *globals = PyDict_New();
@@ -189,13 +226,16 @@ int runScript(const QString &path, const QStringList &arguments)
             Py_XDECREF(value);
             Py_XDECREF(traceback);
         } else {
+            // python3 ends with the signal's status after a Ctrl+C the script
+            // did not catch.
+            const bool interrupted = PyErr_ExceptionMatches(PyExc_KeyboardInterrupt);
             PyErr_Print();
             // The kept traceback would hold the script's objects past the
             // library's end.
             PySys_SetObject("last_type", Py_None);
             PySys_SetObject("last_value", Py_None);
             PySys_SetObject("last_traceback", Py_None);
-            result = 1;
+            result = interrupted ? 128 + SIGINT : 1;
         }
     }
     Py_XDECREF(outcome);
@@ -211,6 +251,13 @@ int runScript(const QString &path, const QStringList &arguments)
                        "            thread.join()\n"
                        "import atexit\n"
                        "atexit._run_exitfuncs()\n");
+    PyErr_Clear();
+    // No Python code runs any more to act on these signals: from here on they
+    // end the process as they would have before.
+    PyRun_SimpleString("import signal\n"
+                       "for number in (signal.SIGINT, signal.SIGTERM):\n"
+                       "    if signal.getsignal(number) not in (signal.SIG_IGN, None):\n"
+                       "        signal.signal(number, signal.SIG_DFL)\n");
     PyErr_Clear();
     PyRun_SimpleString("import sys\nsys.stdout.flush()\nsys.stderr.flush()");
     PyErr_Clear();
@@ -228,6 +275,37 @@ int runScript(const QString &path, const QStringList &arguments)
     return result;
 }
 
+// A run without a session has no XDG_RUNTIME_DIR; Qt would fall back to a
+// shared folder under the temporary one and warn. The run gets a private
+// folder of its own instead, gone when the run ends.
+class OwnRuntimeFolder
+{
+public:
+    OwnRuntimeFolder()
+    {
+        const char *given = std::getenv("XDG_RUNTIME_DIR");
+        if (given && *given)
+            return;
+        const char *temporary = std::getenv("TMPDIR");
+        std::string pattern = std::string(temporary && *temporary ? temporary : "/tmp") + "/hueloom-runtime-XXXXXX";
+        // mkdtemp makes it 0700.
+        if (!::mkdtemp(&pattern[0]))
+            return;
+        m_path = pattern;
+        setenv("XDG_RUNTIME_DIR", m_path.c_str(), 1);
+    }
+    ~OwnRuntimeFolder()
+    {
+        if (!m_path.empty())
+            QDir(QFile::decodeName(m_path.c_str())).removeRecursively();
+    }
+    OwnRuntimeFolder(const OwnRuntimeFolder &) = delete;
+    OwnRuntimeFolder &operator=(const OwnRuntimeFolder &) = delete;
+
+private:
+    std::string m_path;
+};
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -239,6 +317,7 @@ int main(int argc, char **argv)
     // contexts where the driver allows.
     if (!std::getenv("QT_QPA_PLATFORM") && !std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    const OwnRuntimeFolder runtimeFolder;
     Hueloom::Startup::prepareProcess();
     Hueloom::Startup::configureLogging(argc > 0 ? argv[0] : nullptr, kLoggerConfig);
     qInstallMessageHandler(&forwardQtMessage);

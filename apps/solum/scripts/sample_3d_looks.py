@@ -4,9 +4,7 @@ Without arguments it renders the looks of the sample project beside this
 script ("samples/sample_looks.slx": a flask with a curved body and a cap,
 each part with a material of its own, under a key and a fill light, in three
 looks with their own materials and filters: a backdrop behind the flask and
-a finishing effect). Each look is rendered through the project's filter of
-the look's name, or through the look's filter when the project has none of
-that name.
+a finishing effect). Each look is rendered through its own filter.
 
     sample_3d_looks.py                          render the sample's looks
     sample_3d_looks.py path/to/project.slx      render the looks of that project
@@ -47,12 +45,10 @@ def run(arguments):
     width, height = project.size
     renderer = project.create_renderer(width, height)
     looks = list(project.looks) or [project.workingLook]
-    filters = dict((f.name, f) for f in project.filters)
     print("Looks of %s:" % path)
     for look in looks:
-        own = filters.get(look.name, look.filter)
-        if own is not None:
-            renderer.set_filter(own)
+        if look.filter is not None:
+            renderer.set_filter(look.filter)
         target = os.path.join(folder, file_name(look))
         with open(target, "wb") as stream:
             # PNG at the highest compression: the same pixels, a smaller file.

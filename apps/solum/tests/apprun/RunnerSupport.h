@@ -10,6 +10,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <functional>
+
 namespace AppRun {
 
 // The runner called through a link in the folder, so that it finds the
@@ -21,7 +23,9 @@ struct RunnerRun
     QString errors;
 };
 
-inline RunnerRun runScript(const AppFolder &folder, const QByteArray &source, const QStringList &arguments = {})
+// `adjust` changes the run's environment from the folder's.
+inline RunnerRun runScript(const AppFolder &folder, const QByteArray &source, const QStringList &arguments = {},
+                           const std::function<void(QProcessEnvironment &)> &adjust = {})
 {
     const QString runner = folder.path() + QStringLiteral("/HueloomScriptRunner");
     if (!QFileInfo::exists(runner))
@@ -33,7 +37,10 @@ inline RunnerRun runScript(const AppFolder &folder, const QByteArray &source, co
         script.write(source);
     script.close();
     QProcess process;
-    process.setProcessEnvironment(folder.environment());
+    QProcessEnvironment environment = folder.environment();
+    if (adjust)
+        adjust(environment);
+    process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder.path());
     process.start(runner, QStringList(path) + arguments);
     RunnerRun run;

@@ -2,7 +2,15 @@
 // it is about files.
 #include "RunnerSupport.h"
 
+#include <QImage>
+#include <QProcess>
+
 #include <gtest/gtest.h>
+
+#include <csignal>
+
+#include <sys/types.h>
+#include <unistd.h>
 
 namespace {
 
@@ -107,6 +115,457 @@ TEST(ScriptRun, OpeningACanvasProjectTakesPathsRelativeToTheCurrentFolder)
     EXPECT_EQ(run.output, QStringLiteral("True ''\nFalse 'File not found:\\n    badproj/Project.hulm'\n"))
         << run.errors.toStdString();
     QDir(saved).removeRecursively();
+}
+
+// A resource made from a copy of a palette is not put into the folder it was
+// made for, yet it belongs to that folder's repository; the run ends
+// cleanly although the repository's own holders go first.
+TEST(ScriptRun, AResourceMadeForAFolderWithoutANameOutlivesTheFoldersRepository)
+{
+    AppFolder folder;
+    const RunnerRun run = runScript(
+        folder,
+        "import os, sys\n"
+        "import hueloom.brookhold as b, hueloom.canvas as canvas\n"
+        "root = sys.argv[1]\n"
+        "os.makedirs(root + '/Assets/Palettes')\n"
+        "open(root + '/Project.hulm', 'w').close()\n"
+        "with open(root + '/Assets/Palettes/Warm.jpl', 'w') as stream:\n"
+        "    stream.write('{\"sRGB\": true, \"swatches\": [{\"stringIdentifier\": \"Red\", \"hexValue\": "
+        "\"#FF0000\"}]}')\n"
+        "opened = canvas.Project.openProject(root)\n"
+        "handle = b.ResourceHandle(opened['projectDirectoryHandle'].stringIdentifier + '/Assets/Palettes/Warm.jpl')\n"
+        "palette = handle.finalAsset\n"
+        "folderResource = handle.resource.parent\n"
+        "made = b.Resource.createResource(folderResource, 'palette', palette.call('clone'))\n"
+        "print(type(made).__name__, repr(made.name), repr(made.stringIdentifier), made.parent is None)\n"
+        "print(made.repository.stringIdentifier == opened['projectDirectoryHandle'].resource.stringIdentifier,\n"
+        "      made.asset.owningResource == made, [r.name for r in folderResource.children])\n",
+        {folder.path() + QStringLiteral("/Cards")});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("EmbeddedRepository '' '' True\nTrue True ['Warm.jpl']\n"))
+        << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
+}
+
+// Files that do not open: a 3D project raises the OSError or ValueError of
+// its cause (still a TypeError, as before), and a canvas project names a
+// missing file as missing, however much of its path is missing.
+TEST(ScriptRun, FilesThatDoNotOpenSayWhyInPythonsOwnErrors)
+{
+    AppFolder folder;
+    QDir(folder.path()).mkpath(QStringLiteral("Projects/Folder.slx"));
+    QFile damaged(folder.path() + QStringLiteral("/Projects/Damaged.slx"));
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+    damaged.write("garbage");
+    damaged.close();
+    const RunnerRun run
+        = runScript(folder,
+                    "import sys\n"
+                    "import hueloom.slx as slx, hueloom.canvas as canvas\n"
+                    "projects = sys.argv[1] + '/Projects/'\n"
+                    "for name in ('Missing.slx', 'Damaged.slx', 'Folder.slx'):\n"
+                    "    try:\n"
+                    "        slx.Project(projects + name)\n"
+                    "    except TypeError as error:\n"
+                    "        kinds = [k.__name__ for k in (FileNotFoundError, IsADirectoryError, ValueError)\n"
+                    "                 if isinstance(error, k)]\n"
+                    "        print(name, kinds, error.errno if isinstance(error, OSError) else None,\n"
+                    "              repr(str(error).replace(projects, '')))\n"
+                    "for path in ('/nonexistent/x', projects + 'none/x'):\n"
+                    "    print(repr(canvas.Project.openProject(path)['errorMessage'].replace(projects, '')))\n",
+                    {folder.path()});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output,
+              QStringLiteral("Missing.slx ['FileNotFoundError'] 2 'SLX project loading failed! File not found:\\n  "
+                             "Missing.slx'\n"
+                             "Damaged.slx ['ValueError'] None 'SLX project loading failed!\\nWrong Magic Number "
+                             "read.'\n"
+                             "Folder.slx ['IsADirectoryError'] 21 'SLX project loading failed! Is a folder:\\n  "
+                             "Folder.slx'\n"
+                             "'File not found:\\n    /nonexistent/x'\n"
+                             "'File not found:\\n    none/x'\n"))
+        << run.errors.toStdString();
+}
+
+// As python3 has it: the script's folder, then the folders of PYTHONPATH in
+// their order (relative ones and an empty entry taken from the current
+// folder), then the rest.
+TEST(ScriptRun, ModulesOnPythonPathImportAfterTheScriptsFolder)
+{
+    AppFolder folder;
+    const auto writeModule = [&folder](const QString &path, const QByteArray &text) {
+        QDir(folder.path()).mkpath(QFileInfo(folder.path() + QLatin1Char('/') + path).path());
+        QFile file(folder.path() + QLatin1Char('/') + path);
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    };
+    ASSERT_TRUE(writeModule(QStringLiteral("scripts/shared.py"), "where = 'beside the script'\n"));
+    ASSERT_TRUE(writeModule(QStringLiteral("first/shared.py"), "where = 'first'\n"));
+    ASSERT_TRUE(writeModule(QStringLiteral("first/tools.py"), "where = 'first'\n"));
+    ASSERT_TRUE(writeModule(QStringLiteral("second/tools.py"), "where = 'second'\n"));
+    ASSERT_TRUE(writeModule(QStringLiteral("second/extra.py"), "where = 'second'\n"));
+    const QString root = folder.path();
+    const RunnerRun run
+        = runScript(folder,
+                    "import os, sys\n"
+                    "import shared, tools, extra\n"
+                    "print(shared.where, tools.where, extra.where)\n"
+                    "root = sys.argv[1]\n"
+                    "print([p.replace(root, '.') for p in sys.path[:4]])\n",
+                    {root}, [&root](QProcessEnvironment &environment) {
+                        environment.insert(QStringLiteral("PYTHONPATH"), root + QStringLiteral("/first:second:"));
+                    });
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("beside the script first second\n['./scripts', './first', './second', '.']\n"))
+        << run.errors.toStdString();
+}
+
+// Every read makes a new wrapper: wrappers of one object are equal and hash
+// alike, so `in` and sets work; a colour is a value that shows itself.
+TEST(ScriptRun, WrappersOfOneObjectAreEqualAndColoursAreValues)
+{
+    AppFolder folder;
+    const QString project = folder.path() + QStringLiteral("/Looks.slx");
+    ASSERT_TRUE(AppRun::writeSlxProject(project));
+    const RunnerRun run
+        = runScript(folder,
+                    "import sys\n"
+                    "import hueloom, hueloom.slx as slx\n"
+                    "p = slx.Project(sys.argv[1])\n"
+                    "look = p.create_look()\n"
+                    "print(p.looks[0] == p.looks[0], p.looks[0] != p.looks[0], look in p.looks,\n"
+                    "      p.looks[0] == look, len({p.looks[0], p.looks[0], look}), p.looks[0] == 'x')\n"
+                    "c = hueloom.Color(1, 0.5, 0)\n"
+                    "print(repr(c), [n for n in dir(c) if not n.startswith('_')])\n"
+                    "print(c == hueloom.Color(1, 0.5, 0, 1), c == eval(repr(c)), c != hueloom.Color(1, 0.5, 0.25),\n"
+                    "      c == (1, 0.5, 0, 1), c.__hash__ is None)\n",
+                    {project});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("True False True False 2 False\n"
+                                         "hueloom.Color(1.0, 0.500008, 0.0, 1.0) ['a', 'b', 'g', 'r', 'rgba']\n"
+                                         "True True True False True\n"))
+        << run.errors.toStdString();
+}
+
+// A run outside a session (no XDG_RUNTIME_DIR) makes a private runtime folder
+// of its own, says nothing about it, and takes it away at its end.
+TEST(ScriptRun, ARunWithoutARuntimeFolderMakesItsOwnQuietly)
+{
+    AppFolder folder;
+    const RunnerRun run = runScript(
+        folder,
+        "import os, stat\n"
+        "runtime = os.environ['XDG_RUNTIME_DIR']\n"
+        "print(runtime)\n"
+        "print(oct(stat.S_IMODE(os.stat(runtime).st_mode)))\n",
+        {}, [](QProcessEnvironment &environment) { environment.remove(QStringLiteral("XDG_RUNTIME_DIR")); });
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    const QStringList lines = run.output.split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 3) << run.output.toStdString();
+    EXPECT_TRUE(lines.at(0).startsWith(folder.path() + QStringLiteral("/tmp/"))) << lines.at(0).toStdString();
+    EXPECT_EQ(lines.at(1), QStringLiteral("0o700"));
+    EXPECT_FALSE(QFileInfo::exists(lines.at(0)));
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
+}
+
+// What a script did wrong is said in Python's words: the range a property
+// holds, the type a method's argument takes, the item of a list that is not
+// what the list holds.
+TEST(ScriptRun, SetterAndArgumentErrorsNamePythonTypesAndRanges)
+{
+    AppFolder folder;
+    const RunnerRun run
+        = runScript(folder,
+                    "import sys\n"
+                    "import hueloom.canvas as canvas\n"
+                    "p = canvas.Project()\n"
+                    "d = p.call('createDocument', 'Cards')\n"
+                    "sheet = canvas.SheetItem(d)\n"
+                    "sheet.call('addToParent', d)\n"
+                    "export = 'canvas.Exporter().call(\"exportVariationsFlat\", %s, 72.0, sys.argv[1], "
+                    "\"{Variation}\", \"png\", 90)'\n"
+                    "for code in ('d.dpi = 2**40', 'd.dpi = -2**31 - 1', 'd.dpi = \"many\"', 'd.dpi = 300',\n"
+                    "             export % '[sheet]', export % 'sheet'):\n"
+                    "    try:\n"
+                    "        exec(code)\n"
+                    "        print(d.dpi)\n"
+                    "    except Exception as error:\n"
+                    "        print(type(error).__name__ + ': ' + str(error))\n",
+                    {folder.path()});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output,
+              QStringLiteral(
+                  "OverflowError: Error setting attribute: dpi must be an int from -2147483648 to 2147483647, got "
+                  "1099511627776\n"
+                  "OverflowError: Error setting attribute: dpi must be an int from -2147483648 to 2147483647, got "
+                  "-2147483649\n"
+                  "AttributeError: Error setting attribute: dpi expects a value of type int, got str\n"
+                  "300\n"
+                  "TypeError: Hueloom::Canvas::Export::Exporter::exportVariationsFlat expects argument 1 to be list "
+                  "of Variation, item 0 is SheetItem\n"
+                  "TypeError: Hueloom::Canvas::Export::Exporter::exportVariationsFlat expects argument 1 to be list "
+                  "of Variation, SheetItem given\n"))
+        << run.errors.toStdString();
+}
+
+// A script's own thread exports as the main thread does: into the file, with
+// a GL context of its own.
+TEST(ScriptRun, AnExportFromAScriptsThreadWritesItsImage)
+{
+    AppFolder folder;
+    const QString out = folder.path() + QStringLiteral("/Export");
+    const RunnerRun run = runScript(folder,
+                                    "import os, sys, threading\n"
+                                    "import hueloom.canvas as canvas\n"
+                                    "p = canvas.Project()\n"
+                                    "d = p.call('createDocument', 'Cards')\n"
+                                    "sheet = canvas.SheetItem(d)\n"
+                                    "sheet.call('addToParent', d)\n"
+                                    "sheet.size = (40.0, 20.0)\n"
+                                    "variation = canvas.Variation(sheet)\n"
+                                    "variation.name = 'Plain'\n"
+                                    "sheet.call('addVariation', variation)\n"
+                                    "variation.call('addObject', sheet)\n"
+                                    "os.makedirs(sys.argv[1])\n"
+                                    "answers = []\n"
+                                    "def export():\n"
+                                    "    answers.append(canvas.Exporter().call('exportVariationsFlat', [variation],\n"
+                                    "                   72.0, sys.argv[1], '{Variation}', 'png', 90))\n"
+                                    "worker = threading.Thread(target=export)\n"
+                                    "worker.start()\n"
+                                    "worker.join()\n"
+                                    "print(answers, os.listdir(sys.argv[1]))\n",
+                                    {out});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("[''] ['Plain.png']\n")) << run.errors.toStdString();
+    EXPECT_EQ(QImage(out + QStringLiteral("/Plain.png")).size(), QSize(40, 20));
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
+}
+
+// The sample's 3D item loads its textures in the background, and the notice
+// of a finished load reaches the main thread alone: a script's thread that
+// exports first waits for the load itself and draws what the main thread draws.
+TEST(ScriptRun, AnExportFromAThreadWaitsForContentLoadingInTheBackground)
+{
+    AppFolder folder;
+    const RunnerRun built = runScript(folder,
+                                      "import os, runpy, sys\n"
+                                      "sample = sys.argv[1]\n"
+                                      "sys.argv = [sample]\n"
+                                      "sys.path.insert(0, os.path.dirname(sample))\n"
+                                      "runpy.run_path(sample, run_name='__main__')\n",
+                                      {QStringLiteral(HUELOOM_SAMPLE_SCRIPT)});
+    ASSERT_EQ(built.exitCode, 0) << built.errors.toStdString();
+    const QString saved = built.output.section(QLatin1Char('\n'), 0, 0).section(QStringLiteral(" in "), 1);
+    const QString out = folder.path() + QStringLiteral("/Export");
+    const RunnerRun run
+        = runScript(folder,
+                    "import os, sys, threading\n"
+                    "import hueloom.canvas as canvas\n"
+                    "opened = canvas.Project.openProject(sys.argv[1])\n"
+                    "document = opened['project'].documentsDirectory.resource.children[0].asset\n"
+                    "variation = document.sheets[0].variations[0]\n"
+                    "def export(folder):\n"
+                    "    os.makedirs(folder)\n"
+                    "    return canvas.Exporter().call('exportVariationsFlat', [variation],\n"
+                    "                                  float(document.dpi), folder, 'Card', 'png', 90)\n"
+                    "def inThread(folder):\n"
+                    "    answers = []\n"
+                    "    worker = threading.Thread(target=lambda: answers.append(export(folder)))\n"
+                    "    worker.start()\n"
+                    "    worker.join()\n"
+                    "    return answers[0]\n"
+                    "print(repr(inThread(sys.argv[2] + '/thread')), repr(export(sys.argv[2] + '/main')))\n",
+                    {saved, out});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("'' ''\n")) << run.errors.toStdString();
+    const QImage main(out + QStringLiteral("/main/Card.png"));
+    ASSERT_FALSE(main.isNull());
+    EXPECT_EQ(QImage(out + QStringLiteral("/thread/Card.png")), main);
+    QDir(saved).removeRecursively();
+}
+
+// ./run.sh in a process group of its own, as a shell starts a job.
+class JobProcess : public QProcess
+{
+protected:
+    void setupChildProcess() override { ::setpgid(0, 0); }
+};
+
+// A signal to ./run.sh (kill PID, Popen.terminate()) or to its whole group (a
+// terminal's Ctrl+C, kill -PGID) reaches the script once, as python3's own
+// handlers have it: its finally block runs and the run ends with the signal's
+// status, with and without the X server ./run.sh starts for a run without a
+// display.
+TEST(ScriptRun, ASignalToTheRunEndsTheScriptThroughItsFinallyBlock)
+{
+    struct Case
+    {
+        const char *name;
+        int number;
+        bool toGroup;
+        bool withDisplay;
+        int exitCode;
+    };
+    const Case cases[] = {
+        {"SIGTERM to ./run.sh", SIGTERM, false, false, 143},
+        {"SIGTERM to the group", SIGTERM, true, false, 143},
+        {"SIGINT to the group", SIGINT, true, false, 130},
+        {"SIGINT to ./run.sh", SIGINT, false, false, 130},
+        {"SIGTERM to ./run.sh with a display", SIGTERM, false, true, 143},
+        {"SIGINT to the group with a display", SIGINT, true, true, 130},
+    };
+    AppFolder folder;
+    const QString script = folder.path() + QStringLiteral("/stopped.py");
+    {
+        QFile file(script);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("import sys, time\n"
+                   "try:\n"
+                   "    print('waiting', flush=True)\n"
+                   "    time.sleep(60)\n"
+                   "    print('slept')\n"
+                   "except KeyboardInterrupt:\n"
+                   "    print('interrupted', flush=True)\n"
+                   "    raise\n"
+                   "finally:\n"
+                   "    with open(sys.argv[1], 'w') as marker:\n"
+                   "        marker.write('cleaned up')\n");
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString marker = folder.path() + QStringLiteral("/marker-") + QString::number(&c - cases);
+        QProcessEnvironment environment = folder.environment();
+        environment.insert(QStringLiteral("HUELOOM_NO_BUILD"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("HUELOOM_BUILD"), QStringLiteral(HUELOOM_BUILD_DIR));
+        if (!c.withDisplay)
+            environment.remove(QStringLiteral("DISPLAY"));
+        JobProcess run;
+        run.setProcessEnvironment(environment);
+        run.start(QStringLiteral(HUELOOM_SOURCE_DIR "/run.sh"), {QStringLiteral("--script"), script, marker});
+        ASSERT_TRUE(run.waitForStarted());
+        QByteArray output;
+        while (!output.contains("waiting\n") && run.waitForReadyRead(60000))
+            output += run.readAllStandardOutput();
+        ASSERT_TRUE(output.contains("waiting\n")) << run.readAllStandardError().toStdString();
+        ASSERT_EQ(::kill(c.toGroup ? -pid_t(run.processId()) : pid_t(run.processId()), c.number), 0);
+        // The script sleeps a minute: a signal that does not reach it shows.
+        const bool finished = run.waitForFinished(30000);
+        if (!finished) {
+            ::kill(-pid_t(run.processId()), SIGKILL);
+            run.waitForFinished();
+        }
+        ASSERT_TRUE(finished);
+        output += run.readAllStandardOutput();
+        const QString errors = QString::fromUtf8(run.readAllStandardError());
+        EXPECT_EQ(run.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(run.exitCode(), c.exitCode) << errors.toStdString();
+        EXPECT_EQ(QString::fromUtf8(output),
+                  c.number == SIGINT ? QStringLiteral("waiting\ninterrupted\n") : QStringLiteral("waiting\n"));
+        if (c.number == SIGINT)
+            EXPECT_TRUE(errors.contains(QStringLiteral("KeyboardInterrupt"))) << errors.toStdString();
+        else
+            EXPECT_TRUE(errors.isEmpty()) << errors.toStdString();
+        QFile written(marker);
+        EXPECT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), QByteArray("cleaned up"));
+    }
+}
+
+// The README's pipeline example over a folder of two projects, one of them with
+// a document that does not load: the good one is exported whole, each project
+// has its progress lines and the run ends with 1, naming the broken one.
+TEST(ScriptRun, TheBatchExportExampleExportsEveryProjectAndFailsForABrokenOne)
+{
+    AppFolder folder;
+    const QString projects = folder.path() + QStringLiteral("/Projects");
+    const QString cards = projects + QStringLiteral("/Cards");
+    const RunnerRun built = runScript(folder,
+                                      "import sys\n"
+                                      "sys.dont_write_bytecode = True  # the sample's folder is the source tree\n"
+                                      "sys.path.insert(0, sys.argv[1])\n"
+                                      "import journey_sample\n"
+                                      "journey_sample.build_sample(sys.argv[2])\n",
+                                      {QFileInfo(QStringLiteral(HUELOOM_JOURNEY_SAMPLE_SCRIPT)).absolutePath(), cards});
+    ASSERT_EQ(built.exitCode, 0) << built.errors.toStdString();
+    const QString broken = projects + QStringLiteral("/Broken");
+    ASSERT_TRUE(QDir().mkpath(broken + QStringLiteral("/Documents")));
+    for (const auto &file :
+         {std::make_pair("/Project.hulm", ""), std::make_pair("/Documents/Main.hdm", "not a document")}) {
+        QFile written(broken + QString::fromLatin1(file.first));
+        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+        written.write(file.second);
+    }
+
+    const QString out = folder.path() + QStringLiteral("/Out");
+    const RunnerRun run = runScript(folder,
+                                    "import runpy, sys\n"
+                                    "sys.argv = sys.argv[1:]\n"
+                                    "runpy.run_path(sys.argv[0], run_name='__main__')\n",
+                                    {QStringLiteral(HUELOOM_BATCH_EXPORT_SCRIPT), projects, out});
+    EXPECT_EQ(run.exitCode, 1) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("[1/2] Broken\n"
+                                         "[1/2] Broken: FAILED: Documents/Main.hdm does not load as a canvas document\n"
+                                         "[2/2] Cards\n"
+                                         "[2/2] Cards: 3 image(s)\n"))
+        << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.endsWith(QStringLiteral("Failed: Broken\n"))) << run.errors.toStdString();
+    const QStringList images = QDir(out + QStringLiteral("/Cards")).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(images.size(), 3) << images.join(QLatin1Char(' ')).toStdString();
+    for (const QString &image : images) {
+        SCOPED_TRACE(image.toStdString());
+        EXPECT_TRUE(image.startsWith(QStringLiteral("Sample_Card_")) && image.endsWith(QStringLiteral(".png")));
+        EXPECT_FALSE(QImage(out + QStringLiteral("/Cards/") + image).isNull());
+    }
+    EXPECT_TRUE(QDir(out + QStringLiteral("/Broken")).entryList(QDir::Files).isEmpty());
+}
+
+// A file written into a project's folder after the project is made is seen by
+// a later listing, as the program's watching of the folder has it, and its
+// artwork's parts are what a part id is checked against.
+TEST(ScriptRun, AFileWrittenAfterTheProjectOpensIsListedAndItsPartsAreChecked)
+{
+    AppFolder folder;
+    const QString project = folder.path() + QStringLiteral("/Late");
+    ASSERT_TRUE(QDir().mkpath(project));
+    const RunnerRun run
+        = runScript(folder,
+                    "import os, sys, time\n"
+                    "import hueloom, hueloom.canvas as canvas, hueloom.brookhold as brookhold\n"
+                    "folder = sys.argv[1]\n"
+                    "project = canvas.Project()\n"
+                    "directory = project.call('initializeProject', 'Late', folder)\n"
+                    "document = project.call('createDocument', 'Late')\n"
+                    "sheet = canvas.SheetItem(document)\n"
+                    "sheet.identifier = 1\n"
+                    "sheet.call('addToParent', document)\n"
+                    "sheet.size = (100.0, 100.0)\n"
+                    "item = canvas.ImageItem(document)\n"
+                    "item.identifier = 2\n"
+                    "item.call('addToParent', sheet)\n"
+                    "state = sheet.workingVariation.call('getStateFor', item)\n"
+                    "print(sorted(c.name for c in directory.resource.children))\n"
+                    "os.makedirs(os.path.join(folder, 'Artwork'))\n"
+                    "with open(os.path.join(folder, 'Artwork', 'late.svg'), 'w') as stream:\n"
+                    "    stream.write('<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">'\n"
+                    "                 '<rect id=\"box\" width=\"10\" height=\"10\"/></svg>')\n"
+                    "def listed():\n"
+                    "    found = [c for c in directory.resource.children if c.name == 'Artwork']\n"
+                    "    return [c.name for c in found[0].children] if found else None\n"
+                    "# The folder's watcher tells of the files a moment after they are written.\n"
+                    "deadline = time.monotonic() + 20\n"
+                    "while listed() != ['late.svg'] and time.monotonic() < deadline:\n"
+                    "    time.sleep(0.01)\n"
+                    "print(listed())\n"
+                    "item.brookhold = brookhold.ResourceHandle(directory.stringIdentifier + '/Artwork')\n"
+                    "swatch = hueloom.Swatch()\n"
+                    "print([state.call('hasPartId', part) for part in ('box', 'nothing', '')],\n"
+                    "      [state.call('setColorForPartId', part, swatch) for part in ('box', 'nothing')])\n",
+                    {project});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output,
+              QStringLiteral("['Documents', 'Project.hulm']\n['late.svg']\n[True, False, False] [True, False]\n"))
+        << run.errors.toStdString();
 }
 
 } // namespace

@@ -154,7 +154,7 @@ TEST(BadInputTest, EveryFunctionRefusesWrongArgumentsWithItsOwnMessage)
         {"p.call('initializeProject', 'x')",
          "TypeError: Hueloom::Canvas::Project::initializeProject - no such method found that takes 1 parameters"},
         {"p.call('initializeProject', 1, 2)",
-         "TypeError: Hueloom::Canvas::Project::initializeProject expects argument 1 to be QString (10), int given"},
+         "TypeError: Hueloom::Canvas::Project::initializeProject expects argument 1 to be str, int given"},
     };
     for (const Row &row : rows) {
         SCOPED_TRACE(row.call);

@@ -29,8 +29,8 @@ TEST(BoundCallArgumentsTest, WrappersPassAsPointersToTheirClassOrItsBases)
         // A sheet is an object with a state too; a variation is not.
         {"v.call('addObject', s)\nresult = v.call('containsObject', s)", "True"},
         {"result = v.call('containsObject', v)",
-         "TypeError: Hueloom::Canvas::Variation::containsObject expects argument 1 to be const "
-         "Hueloom::Canvas::ObjectWithState* ("},
+         "TypeError: Hueloom::Canvas::Variation::containsObject expects argument 1 to be ObjectWithState, "
+         "Variation given"},
         {"result = v.call('containsObject', 3)", "int given"},
         {"result = v.call('containsObject', None)", "NoneType given"},
         // One name on three classes, each its own method.
@@ -62,8 +62,8 @@ TEST(BoundCallArgumentsTest, ScriptAssignsASwatchToAnItemsPart)
               script.exec("result = red.color.rgba"));
     EXPECT_TRUE(
         script.exec("w.call('setObjectSwatch', i, -1, red)")
-            .startsWith("OverflowError: Hueloom::Canvas::ColorAssignment::setObjectSwatch argument 2: -1 is out "
-                        "of range for uint"));
+            .startsWith("OverflowError: Hueloom::Canvas::ColorAssignment::setObjectSwatch argument 2: -1 is not "
+                        "an int from 0 to 4294967295"));
     EXPECT_EQ(script.exec("result = [w.call('hasObjectSwatchAssigned', i, n) for n in range(4)]"),
               QStringLiteral("[False, False, True, False]"));
 }

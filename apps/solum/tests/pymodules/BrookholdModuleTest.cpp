@@ -122,9 +122,8 @@ TEST(BrookholdModuleTest, PlainAbsolutePathsNameLocalFiles)
         {"p = canvas.Project()\nd = p.call('createDocument', 'Cards')\ni = canvas.ImageItem(d)\n"
          "i.brookhold = folder + '/Assets/Photo'\nresult = i.brookhold.stringIdentifier",
          local},
-        {"i.brookhold = 3", QStringLiteral("AttributeError: Error setting attribute: brookhold "
-                                           "(Hueloom::Brookhold::ResourceHandle = %1) = value of type int")
-                                .arg(qMetaTypeId<Brookhold::ResourceHandle>())},
+        {"i.brookhold = 3", QStringLiteral("AttributeError: Error setting attribute: brookhold expects a value of "
+                                           "type ResourceHandle, got int")},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.code);

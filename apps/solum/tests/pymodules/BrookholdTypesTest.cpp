@@ -187,7 +187,7 @@ TEST(BrookholdTypesTest, ResourceTypesAreNumbersOrNamesAndNothingElse)
                                        "(int) or ResourceType name (string), got float"},
         {"result = len(f.resourceTypesInt)", "3"},
         {"o = hueloom.Object()\no.identifier = 'image'\nresult = o.identifier", imageText.constData()},
-        {"o.identifier = 'imgae'", "AttributeError: Error setting attribute: identifier (int = 2) = value of type str"},
+        {"o.identifier = 'imgae'", "AttributeError: Error setting attribute: identifier expects a value of type int, got str"},
         {"result = o.identifier", imageText.constData()},
     };
     expectRows(script, std::begin(rows), std::end(rows));

@@ -369,13 +369,13 @@ TEST(CanvasModuleTest, TransformDestroyedOnAnotherThreadEmptiesItsWrapper)
 TEST(CanvasModuleTest, OpenProjectAnswersWithTheResultDictionary)
 {
     MainScript script;
-    // A relative path is a file below the current folder, named as given.
+    // A path is a file, named as given, whether or not its folders exist.
     EXPECT_EQ(script.exec("result = canvas.Project.openProject('nosuch')"),
               QStringLiteral("{'project': None, 'projectDirectoryHandle': None, "
                              "'errorMessage': 'File not found:\\n    nosuch'}"));
     EXPECT_EQ(script.exec("result = canvas.Project.openProject('/nosuch')"),
               QStringLiteral("{'project': None, 'projectDirectoryHandle': None, "
-                             "'errorMessage': 'Invalid handle:\\n    /nosuch'}"));
+                             "'errorMessage': 'File not found:\\n    /nosuch'}"));
     // On an object it is the same static method; None opens nothing.
     EXPECT_EQ(script.exec("result = canvas.Project().openProject(None)"),
               QStringLiteral("{'project': None, 'projectDirectoryHandle': None, "
@@ -383,7 +383,7 @@ TEST(CanvasModuleTest, OpenProjectAnswersWithTheResultDictionary)
     // The identifier and the message are UTF-8 text.
     EXPECT_EQ(script.exec("result = canvas.Project.openProject('/\u03a9/\u20ac')"),
               QStringLiteral("{'project': None, 'projectDirectoryHandle': None, "
-                             "'errorMessage': 'Invalid handle:\\n    /\u03a9/\u20ac'}"));
+                             "'errorMessage': 'File not found:\\n    /\u03a9/\u20ac'}"));
     EXPECT_EQ(script.exec("result = canvas.Project.openProject('\u03a9/\u20ac')"),
               QStringLiteral("{'project': None, 'projectDirectoryHandle': None, "
                              "'errorMessage': 'File not found:\\n    \u03a9/\u20ac'}"));

@@ -108,8 +108,8 @@ TEST(CoreModuleTest, SwatchColourRefusesWhatIsNotAColourInRange)
     };
     const Row rows[] = {
         {"s.color = (1.0, 0.0, 0.0)",
-         "TypeError: Error setting attribute: color expects a value of type QColor, got tuple"},
-        {"s.color = None", "TypeError: Error setting attribute: color expects a value of type QColor, got NoneType"},
+         "TypeError: Error setting attribute: color expects a value of type Color, got tuple"},
+        {"s.color = None", "TypeError: Error setting attribute: color expects a value of type Color, got NoneType"},
         {"s.color = hueloom.Color(2.0, 0.0, 0.0)", "ValueError: Color component out of range (0 to 1): 2"},
         {"hueloom.Color(0.0, -0.5, 0.0)", "ValueError: Color component out of range (0 to 1): -0.5"},
         {"hueloom.Color(0.0, 0.0, 0.0, float('nan'))", "ValueError: Color component out of range (0 to 1): nan"},

@@ -229,7 +229,8 @@ TEST_F(SlxModuleTest, BadInputRaisesTheErrorOfEachCall)
 TEST_F(SlxModuleTest, ProjectsOpenByPathAndSayWhyNot)
 {
     const QString missing = run(interpreter, "slx.Project('/no/such')");
-    EXPECT_TRUE(missing.contains(QStringLiteral("TypeError: SLX project loading failed! File not found:\n  /no/such")))
+    EXPECT_TRUE(missing.contains(
+        QStringLiteral("hueloom.FileNotFoundError: SLX project loading failed! File not found:\n  /no/such")))
         << missing.toStdString();
     const QString image = folder.filePath(QStringLiteral("picture.png"));
     ASSERT_TRUE(QImage(4, 4, QImage::Format_ARGB32).save(image));

@@ -178,8 +178,8 @@ TEST_F(ConversionTest, ColourValues)
     EXPECT_EQ(PyObject_ToVariant(red, 0).value<QColor>(), QColor(Qt::red));
     EXPECT_EQ(PyObject_ToQObject(red), nullptr);
     Py_DECREF(red);
-    EXPECT_EQ(repr(PyObject_FromVariant(QVariant(QColor::fromRgbF(1, 0.5, 0, 1)))).left(14),
-              QStringLiteral("<hueloom.Color"));
+    EXPECT_EQ(repr(PyObject_FromVariant(QVariant(QColor::fromRgbF(1, 0.5, 0, 1)))),
+              QStringLiteral("hueloom.Color(1.0, 0.500008, 0.0, 1.0)"));
 
     PyObject *module = PyImport_AddModule("__main__");
     PyObject *globals = PyModule_GetDict(module);

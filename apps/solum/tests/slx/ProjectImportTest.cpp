@@ -268,6 +268,28 @@ TEST_F(LookFileTest, ExportedLooksImportBackBoundToTheCurrentProject)
               m_fixture.lightGroup);
 }
 
+// Each look comes back wearing its own filter, among the filters the import
+// adds after the current project's.
+TEST_F(LookFileTest, ImportedLooksKeepTheirOwnFilters)
+{
+    Project &project = *m_fixture.project;
+    FilterSP dusk(new Filter());
+    dusk->setName(QStringLiteral("Dusk"));
+    project.setFilters({m_fixture.filter, dusk});
+    m_fixture.looks[1]->setFilter(dusk);
+    const QString lookFile = path("looks.lks");
+    ASSERT_TRUE(project.exportLooks(lookFile, Looks, nullptr, {}));
+
+    QString error;
+    const ProjectSP imported = project.importProject(lookFile, error);
+    ASSERT_TRUE(imported) << error.toStdString();
+    ASSERT_EQ(imported->looks().size(), 2);
+    ASSERT_EQ(imported->filters().size(), 4);
+    EXPECT_EQ(imported->looks().at(0)->filter(), imported->filters().at(2));
+    EXPECT_EQ(imported->looks().at(1)->filter(), imported->filters().at(3));
+    EXPECT_EQ(imported->looks().at(1)->filter()->name(), QStringLiteral("Dusk"));
+}
+
 TEST_F(LookFileTest, AFailedOrCancelledExportKeepsTheOldFile)
 {
     Project &project = *m_fixture.project;

@@ -20,7 +20,14 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
 #include <functional>
+#include <future>
+#include <thread>
 
 using namespace ProviderTest;
 using Hueloom::Solum::Project;
@@ -311,6 +318,40 @@ TEST_F(SlxLoaderTest, ANewerAutoSaveCopyIsOffered)
     EXPECT_EQ(firstPartName(asset), QStringLiteral("Saved"));
 }
 
+// A copy left by a program that was killed holds work the file does not: once
+// taken, the project is unsaved until a save writes the work into the file,
+// and only then does the copy go.
+TEST_F(SlxLoaderTest, ARecoveredAutoSaveCopyIsSavedBeforeItIsRemoved)
+{
+    const QString path = file("bottle.slx");
+    const QString autoSave = path + QStringLiteral("~tmp");
+    writeProjectFile(path, QStringLiteral("Saved"));
+    writeProjectFile(autoSave, QStringLiteral("AutoSaved"));
+    ASSERT_TRUE(setModificationTime(autoSave, 60));
+    // A copy cut off while it was being written.
+    ASSERT_TRUE(writeFile(autoSave + QStringLiteral(".new"), "cut"));
+    const ResourceSP resource = Manager::Instance().findResourceByPath(path, true);
+    ASSERT_TRUE(resource);
+    QString error;
+    AssetSP asset;
+    {
+        BoxAnswer answer(QString(), QMessageBox::Yes, QStringLiteral("slx-autosave-recover.png"));
+        asset = resource->asset(error, true, nullptr);
+    }
+    ASSERT_TRUE(asset) << error.toStdString();
+    EXPECT_EQ(firstPartName(asset), QStringLiteral("AutoSaved"));
+    EXPECT_TRUE(resource->isModified()) << "its save would write nothing and remove the copy";
+
+    EXPECT_EQ(resource->save(false, Resource::SaveMode_Root), QString());
+    EXPECT_FALSE(resource->isModified());
+    EXPECT_FALSE(QFile::exists(autoSave));
+    EXPECT_FALSE(QFile::exists(autoSave + QStringLiteral(".new")));
+    asset.reset();
+    AssetSP reread;
+    ASSERT_EQ(load(path, reread, error, false), AssetLoader::kNoError) << error.toStdString();
+    EXPECT_EQ(firstPartName(reread), QStringLiteral("AutoSaved"));
+}
+
 TEST_F(SlxLoaderTest, SavingIntoAnotherFileAndTheExtensions)
 {
     const QString path = file("bottle.slx");
@@ -405,6 +446,63 @@ TEST_F(SlxLoaderTest, OpenAndSaveThroughRepositories)
         << error.toStdString();
     ASSERT_EQ(load(loose, reread, error, false), AssetLoader::kNoError) << error.toStdString();
     EXPECT_EQ(firstPartName(reread), QStringLiteral("Changed"));
+}
+
+// A save on a script's thread takes the project's lock while the main thread
+// fills the project's embedded repository, which takes the resource's: both
+// go the project's way first, or the two end up waiting for each other.
+TEST_F(SlxLoaderTest, ASaveOnAnotherThreadWhileTheEmbeddedRepositoryFills)
+{
+    const QString folder = root() + QStringLiteral("/lib");
+    const QString path = folder + QStringLiteral("/bottle.slx");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeProjectFile(path, QStringLiteral("Cap"));
+    const RepositorySP repository = addDiskRepository(QStringLiteral("Lib"), folder);
+    const ResourceSP resource = repository->findResourceByPath(path);
+    ASSERT_TRUE(resource);
+    QString error;
+    const AssetSP asset = resource->asset(error, false, nullptr);
+    ASSERT_TRUE(asset) << error.toStdString();
+    auto *project = qobject_cast<Project *>(asset.data());
+    ASSERT_TRUE(project);
+    ASSERT_TRUE(resource->findResourceByStringId(QStringLiteral("Parts")));
+
+    constexpr int kSaves = 30;
+    std::atomic<int> failed{0};
+    std::atomic<bool> saving{true};
+    std::promise<void> savesDone;
+    std::promise<void> fillsDone;
+    std::future<void> saves = savesDone.get_future();
+    std::future<void> fills = fillsDone.get_future();
+    std::thread saver([&]() {
+        for (int i = 0; i < kSaves; ++i) {
+            resource->markModified(true);
+            QString saveError;
+            if (resource->save(saveError, false, nullptr, Resource::SaveMode_Root) != AssetLoader::kNoError)
+                ++failed;
+        }
+        saving = false;
+        savesDone.set_value();
+    });
+    std::thread filler([&]() {
+        while (saving)
+            project->updateEmbeddedRepository();
+        fillsDone.set_value();
+    });
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const bool finished = saves.wait_until(deadline) == std::future_status::ready
+                          && fills.wait_until(deadline) == std::future_status::ready;
+    if (!finished) {
+        // The threads wait on each other for good: nothing after this ends.
+        std::fprintf(stderr, "The save and the repository's filling are still waiting for each other\n");
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    saver.join();
+    filler.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_FALSE(resource->isModified());
+    EXPECT_TRUE(resource->findResourceByStringId(QStringLiteral("Parts/1")));
 }
 
 // Through a repository the copy is written into a temporary file first; it
@@ -642,6 +740,63 @@ TEST_F(SlxLoaderTest, ASaveThatDoesNotFitKeepsTheOldTarget)
             leave(saved != AssetLoader::kNoError && content == "previous" && !leftover ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "saved -5, kept 'previous', leftover 0, bound 1");
+    GTEST_FLAG_SET(death_test_style, "fast");
+}
+
+// A save into the project's own file that does not fit keeps the file and
+// says why, below the hint that is always given.
+TEST_F(SlxLoaderTest, ASaveIntoItsOwnFileThatDoesNotFitSaysWhy)
+{
+    const QString path = file("bottle.slx");
+    writeProjectFile(path, QStringLiteral("Cap"));
+    // As above: the child starts afresh rather than inherit the GL driver.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const auto leave = [&](int code) {
+                QDir(QFileInfo(path).absolutePath()).removeRecursively();
+                std::_Exit(code);
+            };
+            AssetSP asset;
+            QString error;
+            if (load(path, asset, error, false) != AssetLoader::kNoError)
+                leave(3);
+            auto *project = qobject_cast<Project *>(asset.data());
+            QList<Hueloom::Solum::PartSP> parts;
+            for (int i = 0; i < 2000; ++i) {
+                Hueloom::Solum::PartSP part(new Hueloom::Solum::Part(project));
+                part->setIdentifier(i + 1);
+                part->setName(QStringLiteral("A part with a long name, number %1").arg(i));
+                parts << part;
+            }
+            project->setParts(parts);
+            const ObjectPointer<Resource> held(new Resource(nullptr, ResourceType_Slx));
+            held->setAsset(asset);
+            AssetLoader::EErrors saved;
+            {
+                TestSupport::FileSizeLimit limit(QFileInfo(path).size() + 8192);
+                if (!limit.isValid())
+                    leave(4);
+                saved = m_loader.saveResource(held.data(), path, error, false, nullptr);
+            }
+            asset.reset();
+            AssetSP kept;
+            QString keptError;
+            const bool same = load(path, kept, keptError, false) == AssetLoader::kNoError
+                              && qobject_cast<Project *>(kept.data())->parts().size() == 1
+                              && firstPartName(kept) == QStringLiteral("Cap");
+            QStringList lines = error.split(QLatin1Char('\n'));
+            // The limit makes writes fail as too large; a full disk's reason
+            // comes the same way.
+            const bool reason = lines.size() == 3 && lines.last() == QString::fromLocal8Bit(std::strerror(EFBIG));
+            if (reason)
+                lines.last() = QStringLiteral("<reason>");
+            std::fprintf(stderr, "saved %d, kept %d: %s\n", int(saved), int(same),
+                         qPrintable(lines.join(QLatin1String(" | ")).replace(path, QStringLiteral("<path>"))));
+            leave(0);
+        },
+        ::testing::ExitedWithCode(0),
+        "saved -5, kept 1: Can't write file <path> \\| Check the permissions on the file\\. \\| <reason>");
     GTEST_FLAG_SET(death_test_style, "fast");
 }
 

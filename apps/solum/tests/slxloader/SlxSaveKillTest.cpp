@@ -164,3 +164,60 @@ TEST_F(SlxSaveKillTest, AKilledSaveLeavesTheOldOrTheNewProjectNeverAMix)
         });
     EXPECT_GE(saves, 40);
 }
+
+// Run only by the test below: writes the auto-save copy of its edits again
+// and again, one generation further each time, until it is killed.
+TEST_F(SlxSaveKillTest, DISABLED_AutoSavesUntilKilled)
+{
+    const QString path = QString::fromLocal8Bit(qgetenv(kTargetVariable));
+    ASSERT_FALSE(path.isEmpty());
+    AssetSP asset;
+    QString error;
+    ASSERT_EQ(load(path, asset, error), AssetLoader::kNoError) << error.toStdString();
+    auto *project = qobject_cast<Project *>(asset.data());
+    ASSERT_TRUE(project);
+    for (int next = 1;; ++next) {
+        const QString name = QLatin1Char('g') + QString::number(next);
+        project->parts().first()->setName(name);
+        project->looks().first()->setName(name);
+        ASSERT_TRUE(project->saveToTmpFile());
+        std::printf("saved %d\n", next);
+        std::fflush(stdout);
+    }
+}
+
+// A program killed while it writes the auto-save copy leaves the user's file
+// as it was and the copy whole, of one generation, or none; the next save
+// takes the copy and what a cut write left of it away.
+TEST_F(SlxSaveKillTest, AKilledAutoSaveLeavesTheFileAndAWholeCopy)
+{
+    const QString path = root() + QStringLiteral("/edited.slx");
+    const QString copy = path + QStringLiteral("~tmp");
+    writeFirstProject(path);
+    const int saves = KilledSaves::killWhileSaving(
+        QStringLiteral("SlxSaveKillTest.DISABLED_AutoSavesUntilKilled"), kTargetVariable, path,
+        root() + QStringLiteral("/child-tmp"), 30, 7, 40, [&] {
+            AssetSP asset;
+            QString error;
+            ASSERT_EQ(load(path, asset, error), AssetLoader::kNoError) << error.toStdString();
+            EXPECT_EQ(generationsOf(*qobject_cast<Project *>(asset.data())).part, 0) << "the user's file";
+            if (!QFile::exists(copy))
+                return;
+            AssetSP recovered;
+            ASSERT_EQ(load(copy, recovered, error), AssetLoader::kNoError) << error.toStdString();
+            const Generations found = generationsOf(*qobject_cast<Project *>(recovered.data()));
+            EXPECT_GT(found.part, 0);
+            EXPECT_EQ(found.look, found.part);
+        });
+    EXPECT_GE(saves, 30);
+
+    AssetSP asset;
+    QString error;
+    ASSERT_EQ(load(path, asset, error), AssetLoader::kNoError) << error.toStdString();
+    const ObjectPointer<Resource> held(new Resource(nullptr, ResourceType_Slx));
+    held->setAsset(asset);
+    ASSERT_EQ(m_loader.saveResource(held.data(), path, error, false, nullptr), AssetLoader::kNoError)
+        << error.toStdString();
+    EXPECT_FALSE(QFile::exists(copy));
+    EXPECT_FALSE(QFile::exists(copy + QStringLiteral(".new")));
+}

@@ -194,6 +194,11 @@ AssetLoader::EErrors SlxLoader::loadResource(Resource *resource, QIODevice &devi
             error = openError;
             return kErrorRead;
         }
+        // What was recovered is not in the file yet: the resource that
+        // loads it takes it as unsaved, so that the next save writes it
+        // before the copy is removed. The project's own flag is the
+        // editor's, which clears it when it opens the project.
+        project->setWasUpgraded(true);
     }
     asset = project;
     return kNoError;
@@ -236,6 +241,8 @@ AssetLoader::EErrors SlxLoader::writeProject(Solum::Project &project, QString &e
         = tr("Can't write file %1\nCheck the permissions on the file.").arg(project.projectFilePath());
     if (!file || !file->beginSave()) {
         error = cannotWrite;
+        if (file && !file->lastWriteError().isEmpty())
+            error += QLatin1Char('\n') + file->lastWriteError();
         return kErrorWrite;
     }
     // A texture that could not be written is no success either.
@@ -258,6 +265,10 @@ AssetLoader::EErrors SlxLoader::writeProject(Solum::Project &project, QString &e
         for (const TextureSP &texture : qAsConst(stored))
             texture->setSaved(true);
         error = cannotWrite;
+        // The system's reason (a full disk, say) tells more than the hint.
+        const QString reason = file->lastWriteError();
+        if (!reason.isEmpty())
+            error += QLatin1Char('\n') + reason;
         return kErrorWrite;
     }
     if (listener)

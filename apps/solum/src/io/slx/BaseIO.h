@@ -41,6 +41,9 @@ public:
     bool beginTransaction(std::string &error);
     bool commitTransaction(std::string &error);
     void rollbackTransaction();
+    // Why the latest call on the database failed, in the system's words
+    // where it knows them ("No space left on device"); empty after a success.
+    std::string lastFailure() const;
 
     // Copies this container's database into the new container target.
     bool convertTo(std::string &error, BaseIO &target);

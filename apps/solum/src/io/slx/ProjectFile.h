@@ -47,6 +47,9 @@ public:
     // endSave(false) drops them. Files without transactions write at once.
     virtual bool beginSave() { return true; }
     virtual bool endSave(bool keep) { return keep; }
+    // Why the latest write, save or commit failed, in the system's words;
+    // empty when it is not known.
+    virtual QString lastWriteError() const { return QString(); }
 };
 
 } // namespace Solum

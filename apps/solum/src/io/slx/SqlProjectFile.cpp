@@ -7,12 +7,23 @@
 
 #include <QFile>
 
+#include <cerrno>
 #include <cstring>
 
 namespace Hueloom {
 namespace Solum {
 
 namespace {
+
+// The container's message for a failed write, a full disk said as the
+// system says it.
+QString systemReason(const std::string &message)
+{
+    const QString text = QString::fromStdString(message);
+    if (text.contains(QLatin1String("database or disk is full"), Qt::CaseInsensitive))
+        return QString::fromLocal8Bit(std::strerror(ENOSPC));
+    return text;
+}
 
 QByteArray firstFourBytes(const QString &path)
 {
@@ -84,11 +95,25 @@ bool SqlProjectFile::writeFile(const QString &archivePath, const QByteArray &dat
     QWriteLocker locker(&m_lock);
     const std::string name = archivePath.toStdString();
     std::string message;
-    if (data.isNull())
-        return m_container->removeFile(message, name);
-    // Each call looks the path up once: replace, else add.
-    return m_container->updateFile(message, name, data.constData(), data.size())
-           || m_container->addFile(message, name, data.constData(), data.size());
+    bool written;
+    // The database's own reason comes before the container's step message.
+    std::string reason;
+    if (data.isNull()) {
+        written = m_container->removeFile(message, name);
+        reason = m_container->lastFailure();
+    } else {
+        // Each call looks the path up once: replace, else add.
+        written = m_container->updateFile(message, name, data.constData(), data.size());
+        if (!written) {
+            reason = m_container->lastFailure();
+            written = m_container->addFile(message, name, data.constData(), data.size());
+            if (reason.empty())
+                reason = m_container->lastFailure();
+        }
+    }
+    if (!written)
+        m_lastWriteError = systemReason(reason.empty() ? message : reason);
+    return written;
 }
 
 QByteArray SqlProjectFile::readPartPass(ObjectPointer<Asset> part, ObjectPointer<Asset> view, int frame,
@@ -170,7 +195,11 @@ bool SqlProjectFile::beginSave()
         return false;
     QWriteLocker locker(&m_lock);
     std::string message;
-    return m_container->beginTransaction(message);
+    m_lastWriteError.clear();
+    if (m_container->beginTransaction(message))
+        return true;
+    m_lastWriteError = systemReason(message);
+    return false;
 }
 
 bool SqlProjectFile::endSave(bool keep)
@@ -184,7 +213,16 @@ bool SqlProjectFile::endSave(bool keep)
         return false;
     }
     std::string message;
-    return m_container->commitTransaction(message);
+    if (m_container->commitTransaction(message))
+        return true;
+    m_lastWriteError = systemReason(message);
+    return false;
+}
+
+QString SqlProjectFile::lastWriteError() const
+{
+    QReadLocker locker(&m_lock);
+    return m_lastWriteError;
 }
 
 bool SqlProjectFile::upgrade(std::string &error, const std::string &targetPath)

@@ -41,6 +41,7 @@ public:
     bool upgrade(std::string &error, const std::string &targetPath) override;
     bool beginSave() override;
     bool endSave(bool keep) override;
+    QString lastWriteError() const override;
 
     // The container behind the access, for the project's own bulk writes.
     SolumtintIO *container() const { return m_container.get(); }
@@ -48,6 +49,8 @@ public:
 private:
     std::unique_ptr<SolumtintIO> m_container;
     mutable QReadWriteLock m_lock;
+    // Kept under m_lock.
+    QString m_lastWriteError;
 };
 
 } // namespace Solum

@@ -1119,7 +1119,10 @@ void XMLProjectReader::readLook(const LookSP &look)
         look->setName(attr(attributes, QStringLiteral("name")));
     if (has(attributes, QStringLiteral("id")))
         look->setIdentifier(toInt(attributes, QStringLiteral("id")));
-    look->setFilter(m_project->filters().value(0));
+    // Files without the look's own filter give it the first one.
+    const int index = toInt(attributes, QStringLiteral("filter"), -1);
+    const FilterSP filter = index >= 0 ? m_project->filters().value(m_firstReadFilter + index) : FilterSP();
+    look->setFilter(filter ? filter : m_project->filters().value(0));
     readSection({{QLatin1String("parts"),
                   [&] {
                       QVector<PartStateSP> states = look->partStates();
@@ -1287,6 +1290,7 @@ void XMLProjectReader::readLightRule(const QMap<int, LightSP> &table)
 void XMLProjectReader::readFilters()
 {
     QVector<FilterSP> filters = m_project->filters();
+    m_firstReadFilter = filters.size();
     readSection({{QLatin1String("filter"), [&] { readFilter(filters); }}});
     m_project->setFilters(filters);
 }
@@ -1296,6 +1300,7 @@ void XMLProjectReader::readFilter(QVector<FilterSP> &filters)
     FilterSP filter(new Filter());
     if (has(attributes(), QStringLiteral("name")))
         filter->setName(attr(attributes(), QStringLiteral("name")));
+    filter->setEnabled(toBool(attributes(), QStringLiteral("enabled"), true));
     readSection({{QLatin1String("effect"), [&] { readEffect(filter); }}});
     filters.append(filter);
 }

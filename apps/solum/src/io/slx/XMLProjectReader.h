@@ -138,6 +138,8 @@ private:
     bool m_decalsSeen = false;
     bool m_workingLookRead = false;
     bool m_importing = false;
+    // Where the filters of the file being read start in the project's list.
+    int m_firstReadFilter = 0;
 };
 
 } // namespace Solum

@@ -563,6 +563,21 @@ void XMLProjectWriter::writeLook(const LookSP &look, IProgressListener *listener
     m_writer->writeStartElement(QStringLiteral("look"));
     m_writer->writeAttribute(QStringLiteral("id"), intText(look->identifier()));
     m_writer->writeAttribute(QStringLiteral("name"), look->name());
+    // The look's filter by its place among the filters written: a filter's
+    // identifier is not read back, and names need not be unique. A reader
+    // that does not know the attribute gives the look the first filter.
+    if (const FilterSP filter = look->filter()) {
+        int index = 0;
+        for (const FilterSP &candidate : m_project->filters()) {
+            if (!candidate)
+                continue;
+            if (candidate == filter) {
+                m_writer->writeAttribute(QStringLiteral("filter"), intText(index));
+                break;
+            }
+            ++index;
+        }
+    }
 
     const auto writePartList = [this, listener](const QString &name, const QVector<PartStateSP> &states) {
         if (states.isEmpty()) {
@@ -636,6 +651,10 @@ void XMLProjectWriter::writeFilter(const FilterSP &filter, IProgressListener *li
         m_writer->writeStartElement(QStringLiteral("filter"));
     m_writer->writeAttribute(QStringLiteral("id"), intText(filter->identifier()));
     m_writer->writeAttribute(QStringLiteral("name"), filter->name());
+    // Only a switched-off filter says so: files of enabled ones stay as
+    // they were, and readers that do not know the flag take it as on.
+    if (!filter->isEnabled())
+        m_writer->writeAttribute(QStringLiteral("enabled"), QStringLiteral("0"));
     if (!effects.isEmpty()) {
         for (const EffectSP &effect : effects) {
             if (!effect)

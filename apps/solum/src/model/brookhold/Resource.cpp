@@ -412,13 +412,16 @@ AssetSP Resource::asset(QString &error, bool interactive, IProgressListener *lis
         m_isModified = m_asset->wasUpgraded();
         connectAsset(m_asset.data(), true);
         m_loadTime = now();
-        m_asset->setOwningResource(this);
         emitAssetChanged = true;
     }
     m_loading = false;
     const bool modifiedChanged = wasModified != m_isModified;
     AssetSP held = m_asset;
     locker.unlock();
+    // The asset's lock comes before this one's, and a project fills its
+    // embedded repository when it learns its resource.
+    if (emitAssetChanged)
+        held->setOwningResource(this);
     replaced.reset();
 
     // The asset came into memory: nothing that binds the resource changed.
@@ -544,21 +547,24 @@ void Resource::setAsset(Asset *asset, bool markModifiedFlag)
     const bool wasLoading = m_loading;
     m_loading = true;
     AssetSP old = m_asset;
-    if (old) {
+    if (old)
         disconnectAsset(old.data());
-        old->setOwningResource(nullptr);
-    }
     m_asset = asset;
     m_assetErrorCode = AssetLoader::Success;
     m_assetErrorMessage.clear();
     if (asset) {
         connectAsset(asset, false);
-        asset->setOwningResource(this);
         m_loadTime = now();
     }
     Unloadable::markUnloadable(false);
     m_loading = wasLoading;
+    const AssetSP held(asset);
     locker.unlock();
+    // Told with this resource let go: an asset's lock comes first.
+    if (old && old->owningResource() == this)
+        old->setOwningResource(nullptr);
+    if (held)
+        held->setOwningResource(this);
     old.reset();
     markModified(markModifiedFlag);
     // An asset placed without marking the resource (by a loader, or one
@@ -1115,19 +1121,32 @@ AssetLoader::EErrors Resource::save(QString &error, bool interactive, IProgressL
     auto *repo = static_cast<Repository *>(repository.data());
 
     if (saveMode != SaveMode_Children && m_isModified) {
+        bool changedMeanwhile = false;
         // A folder made in memory has no asset: saving it makes the folder,
         // or the repository's next look at the disk would take it away.
         if (m_asset || m_resourceType == ResourceType_Directory) {
+            // The asset locks itself while it is written, and an asset's lock
+            // comes before its resource's: the write runs with this resource
+            // let go. The mark goes first, so that a change made meanwhile
+            // marks it again and is not taken as saved.
             m_trackAssetChanges = TrackAssetChanges_OwnWrite;
+            m_isModified = false;
+            locker.unlock();
             const AssetLoader::EErrors result = repo->saveAsset(*this, error, interactive, listener);
+            locker.relock();
             m_trackAssetChanges = TrackAssetChanges_External;
-            if (result != AssetLoader::Success)
+            if (result != AssetLoader::Success) {
+                m_isModified = true;
                 return result;
+            }
             m_loadTime = now();
+            changedMeanwhile = m_isModified;
         }
-        m_isModified = false;
-        emit isModifiedChanged();
-        notifyBarePropertyChanged(bareName(Bare_IsModified));
+        if (!changedMeanwhile) {
+            m_isModified = false;
+            emit isModifiedChanged();
+            notifyBarePropertyChanged(bareName(Bare_IsModified));
+        }
     }
 
     if (saveMode != SaveMode_Root) {
@@ -1380,6 +1399,15 @@ void Resource::notifyAssetChanged()
     notifyBarePropertyChanged(bareName(Bare_Asset));
 }
 
+void Resource::holdRepositoryWhileDetached()
+{
+    if (hasParent())
+        return;
+    ObjectMutexLocker locker(mutex());
+    if (m_repository)
+        m_heldRepository = ResourceSP(m_repository);
+}
+
 void Resource::onParentChanged()
 {
     ObjectSP parent = parentObject();
@@ -1389,10 +1417,14 @@ void Resource::onParentChanged()
             if (auto *parentResource = qobject_cast<Resource *>(parent.data()))
                 repository = qobject_cast<Repository *>(parentResource->repository().data());
         }
+        // In the tree the parent keeps the repository; let go outside the lock.
+        ResourceSP held;
         {
             ObjectMutexLocker locker(mutex());
             m_repository = repository;
             m_appliedLinkTarget.clear();
+            held = m_heldRepository;
+            m_heldRepository.reset();
         }
         if (repository)
             repository->createAsset(*this);

@@ -111,6 +111,11 @@ public:
     static quint64 pathStamp();
     QString repositoryStringId() const;
     ResourceSP repository() const;
+    // A resource made for a repository but kept out of the tree holds that
+    // repository until it is inserted somewhere: no removal from the
+    // repository would clear its pointer, which the repository's end would
+    // leave dangling.
+    void holdRepositoryWhileDetached();
     Q_INVOKABLE Hueloom::Brookhold::ResourceSP parentResource() const;
     QList<ResourceSP> childResources() const;
     Q_INVOKABLE bool isRepository() const;
@@ -246,6 +251,7 @@ private:
     void unbindFromDirectTarget(bool notify);
 
     Repository *m_repository = nullptr;
+    ObjectPointer<Resource> m_heldRepository;
     int m_resourceType = ResourceType_Unknown;
     QString m_stringIdentifier;
     AssetSP m_asset;

@@ -173,8 +173,10 @@ ResourceSP ResourceTypeInfo::createResource(const ObjectPointer<Object> &parent,
     // A name chosen here becomes a new file's name: it keeps no control
     // characters. Names of existing files are taken as they are.
     const QString fileName = uniqueFileName ? withoutControlCharacters(name) : name;
-    if (fileName.isEmpty())
+    if (fileName.isEmpty()) {
+        resource->holdRepositoryWhileDetached();
         return resource;
+    }
 
     QString identifier = fileName;
     if (uniqueFileName) {

@@ -632,6 +632,8 @@ bool Project::removeTmpFile()
     if (path.isEmpty())
         return false;
     const QString temporary = path + QStringLiteral("~tmp");
+    // A copy cut off by a crash while being written goes with it.
+    QFile::remove(temporary + QStringLiteral(".new"));
     return QFile::exists(temporary) && QFile::remove(temporary);
 }
 
@@ -1021,7 +1023,16 @@ bool Project::saveTextures(IProgressListener *listener)
         written = written && ok;
         return ok;
     };
-    for (const TextureSP &texture : m_deletedTextures) {
+    // The lists as they are now, taken under the lock: a walk over the
+    // members themselves would detach them while another thread copies them.
+    QSet<TextureSP> deleted;
+    QVector<TextureSP> textures;
+    {
+        ObjectMutexLocker locker(mutex());
+        deleted = m_deletedTextures;
+        textures = m_textures;
+    }
+    for (const TextureSP &texture : qAsConst(deleted)) {
         LOG4CPLUS_DEBUG(logger(), "deleting texture: " << texture->name().toStdString());
         if (texture->isSaved()) {
             texture->setSaved(false);
@@ -1030,7 +1041,7 @@ bool Project::saveTextures(IProgressListener *listener)
         if (listener)
             listener->advance(kTextureComputationWeight);
     }
-    for (const TextureSP &texture : m_textures) {
+    for (const TextureSP &texture : qAsConst(textures)) {
         if (texture->identifier() == 0 || texture->isSaved())
             continue;
         LOG4CPLUS_DEBUG(logger(), "saving texture: " << texture->name().toStdString());
@@ -1204,28 +1215,42 @@ void mirrorPartTree(Project *project, Brookhold::Resource *resource, const Objec
 
 void Project::updateEmbeddedRepository()
 {
+    // What the tree mirrors is read under the project's lock; the tree is
+    // built once it is let go, since a resource's lock may be held by a save
+    // that waits for this project's.
     ObjectMutexLocker locker(mutex());
-    // The tree below the repository is built under the project's lock.
-    LockOrder::Exception exception("a 3D project fills its embedded repository under its own lock");
     Brookhold::Resource *repository = owningResource();
+    const QVector<LookSP> looks = m_looks;
+    const QVector<LookSP> minimalLooks = m_minimalLooks;
+    const QList<PartSP> parts = m_parts;
+    const QList<PartGroupSP> partGroups = m_partGroups;
+    const PartGroupSP partTree = m_partTree;
+    const QVector<SwatchSP> swatches = m_swatches;
+    const QVector<SwatchSP> originalLookSwatches = m_originalLookSwatches;
+    const QVector<TextureSP> textures = m_textures;
+    const Brookhold::ResourceSP held = Brookhold::ResourceSP::fromLiving(repository);
+    locker.unlock();
+    // A resource on its way out lets its assets go itself.
+    if (repository && !held)
+        return;
     if (!repository) {
         const auto detach = [](Asset *asset) {
             if (asset && asset->owningResource())
                 asset->owningResource()->setAsset(static_cast<Asset *>(nullptr), false);
         };
-        for (const LookSP &look : m_looks)
+        for (const LookSP &look : looks)
             detach(look.data());
-        for (const LookSP &look : m_minimalLooks)
+        for (const LookSP &look : minimalLooks)
             detach(look.data());
-        for (const PartSP &part : m_parts)
+        for (const PartSP &part : parts)
             detach(part.data());
-        for (const PartGroupSP &group : m_partGroups)
+        for (const PartGroupSP &group : partGroups)
             detach(group.data());
-        for (const SwatchSP &swatch : m_swatches)
+        for (const SwatchSP &swatch : swatches)
             detach(swatch.data());
-        for (const SwatchSP &swatch : m_originalLookSwatches)
+        for (const SwatchSP &swatch : originalLookSwatches)
             detach(swatch.data());
-        for (const TextureSP &texture : m_textures)
+        for (const TextureSP &texture : textures)
             detach(texture.data());
         return;
     }
@@ -1233,27 +1258,27 @@ void Project::updateEmbeddedRepository()
         return;
 
     using namespace Brookhold;
-    const ResourceSP looks
+    const ResourceSP looksFolder
         = ensureEmbeddedChild(this, repository, QStringLiteral("Looks"), tr("Looks"), ResourceType_Directory, nullptr);
-    mirrorEmbeddedChildren(this, looks.data(), ResourceType_SlxLook, m_looks);
-    const ResourceSP minimalLooks = ensureEmbeddedChild(this, repository, QStringLiteral("Minimal Looks"),
-                                                        tr("Minimal Looks"), ResourceType_Directory, nullptr);
-    mirrorEmbeddedChildren(this, minimalLooks.data(), ResourceType_SlxLook, m_minimalLooks);
-    const ResourceSP parts
+    mirrorEmbeddedChildren(this, looksFolder.data(), ResourceType_SlxLook, looks);
+    const ResourceSP minimalLooksFolder = ensureEmbeddedChild(this, repository, QStringLiteral("Minimal Looks"),
+                                                              tr("Minimal Looks"), ResourceType_Directory, nullptr);
+    mirrorEmbeddedChildren(this, minimalLooksFolder.data(), ResourceType_SlxLook, minimalLooks);
+    const ResourceSP partsFolder
         = ensureEmbeddedChild(this, repository, QStringLiteral("Parts"), tr("Parts"), ResourceType_Directory, nullptr);
-    if (m_partTree)
-        mirrorPartTree(this, parts.data(), *m_partTree);
+    if (partTree)
+        mirrorPartTree(this, partsFolder.data(), *partTree);
     const ResourceSP palettes = ensureEmbeddedChild(this, repository, QStringLiteral("Palettes"), tr("Palettes"),
                                                     ResourceType_Directory, nullptr);
-    const ResourceSP swatches = ensureEmbeddedChild(this, palettes.data(), QStringLiteral("Swatches"), tr("Swatches"),
-                                                    ResourceType_Palette, new Palette());
-    mirrorEmbeddedChildren(this, swatches.data(), ResourceType_Swatch, m_swatches);
+    const ResourceSP swatchesPalette = ensureEmbeddedChild(this, palettes.data(), QStringLiteral("Swatches"),
+                                                           tr("Swatches"), ResourceType_Palette, new Palette());
+    mirrorEmbeddedChildren(this, swatchesPalette.data(), ResourceType_Swatch, swatches);
     const ResourceSP original = ensureEmbeddedChild(this, palettes.data(), QStringLiteral("Original"), tr("Original"),
                                                     ResourceType_Palette, new Palette());
-    mirrorEmbeddedChildren(this, original.data(), ResourceType_Swatch, m_originalLookSwatches);
-    const ResourceSP textures = ensureEmbeddedChild(this, repository, QStringLiteral("Textures"), tr("Textures"),
-                                                    ResourceType_Directory, nullptr);
-    mirrorEmbeddedChildren(this, textures.data(), ResourceType_Image, m_textures.mid(1));
+    mirrorEmbeddedChildren(this, original.data(), ResourceType_Swatch, originalLookSwatches);
+    const ResourceSP texturesFolder = ensureEmbeddedChild(this, repository, QStringLiteral("Textures"), tr("Textures"),
+                                                          ResourceType_Directory, nullptr);
+    mirrorEmbeddedChildren(this, texturesFolder.data(), ResourceType_Image, textures.mid(1));
 }
 
 void Project::setOwningResource(Brookhold::Resource *resource)

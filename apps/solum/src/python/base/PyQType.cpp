@@ -477,6 +477,27 @@ PyObject *listNames(PyObject *self, PyObject *)
     return names;
 }
 
+// Wrappers are made afresh on every read, so two of one object are equal
+// and hash alike; a wrapper that holds nothing (or whose object is gone) is
+// equal to itself alone. The hash follows the pointer the wrapper was given,
+// which stays while it lives.
+PyObject *compareWrappers(PyObject *self, PyObject *other, int operation)
+{
+    if ((operation != Py_EQ && operation != Py_NE)
+        || !PyObject_TypeCheck(other, &PyQType::kPyQObjectTypeDefinition.type))
+        Py_RETURN_NOTIMPLEMENTED;
+    const QObject *mine = PyQObject_Held(reinterpret_cast<PyQObject *>(self));
+    const QObject *theirs = PyQObject_Held(reinterpret_cast<PyQObject *>(other));
+    const bool equal = self == other || (mine && mine == theirs);
+    return PyBool_FromLong((operation == Py_EQ) == equal ? 1 : 0);
+}
+
+Py_hash_t hashWrapper(PyObject *self)
+{
+    const QObject *object = reinterpret_cast<PyQObject *>(self)->object;
+    return object ? _Py_HashPointer(object) : _Py_HashPointer(self);
+}
+
 PyMethodDef s_methods[]
     = {{"__dir__", &listNames, METH_NOARGS,
         "self.__dir__() -> list of str.\n\n    The names of the object's attributes, its properties among them.\n    "},
@@ -605,6 +626,79 @@ QByteArray pythonTypeOf(QByteArray type)
     return type;
 }
 
+// The whole numbers a property of an integer type holds; false for other
+// types.
+bool integerRange(int typeId, qint64 &lowest, qint64 &highest)
+{
+    switch (typeId) {
+    case QMetaType::Int:
+        lowest = std::numeric_limits<int>::min();
+        highest = std::numeric_limits<int>::max();
+        return true;
+    case QMetaType::Short:
+        lowest = std::numeric_limits<short>::min();
+        highest = std::numeric_limits<short>::max();
+        return true;
+    case QMetaType::UChar:
+        lowest = 0;
+        highest = std::numeric_limits<uchar>::max();
+        return true;
+    case QMetaType::UShort:
+        lowest = 0;
+        highest = std::numeric_limits<ushort>::max();
+        return true;
+    case QMetaType::UInt:
+        lowest = 0;
+        highest = std::numeric_limits<uint>::max();
+        return true;
+    case QMetaType::LongLong:
+        lowest = std::numeric_limits<qint64>::min();
+        highest = std::numeric_limits<qint64>::max();
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The bound class a list type holds ("QList<Hueloom::Canvas::VariationSP>"
+// holds Hueloom::Canvas::Variation); null for other types.
+const QMetaObject *listElementClass(const QByteArray &listType)
+{
+    QByteArray element;
+    for (const char *container : {"QList<", "QVector<"}) {
+        if (listType.startsWith(container) && listType.endsWith('>'))
+            element = listType.mid(int(std::strlen(container)), listType.size() - int(std::strlen(container)) - 1);
+    }
+    element = element.trimmed();
+    if (element.startsWith("Hueloom::ObjectPointer<") && element.endsWith('>'))
+        element = element.mid(23, element.size() - 24);
+    else if (element.endsWith('*'))
+        element.chop(1);
+    const QMetaObject *meta = element.isEmpty() ? nullptr : RegisteredMetaObject(element);
+    if (!meta && element.endsWith("SP"))
+        meta = RegisteredMetaObject(element.left(element.size() - 2));
+    return meta;
+}
+
+// Whether every item of the list is of the class the parameter's list
+// holds; false with a TypeError naming the first that is not.
+bool listItemsFit(const QByteArray &listType, PyObject *list, const char *className, const char *name, int argument)
+{
+    const QMetaObject *element = listElementClass(listType);
+    if (!element)
+        return true;
+    for (Py_ssize_t i = 0; i < PyList_GET_SIZE(list); ++i) {
+        PyObject *item = PyList_GET_ITEM(list, i);
+        const QObject *held = PyObject_ToQObject(item);
+        if (held && held->metaObject()->inherits(element))
+            continue;
+        PyErr_Format(PyExc_TypeError, "%s::%s expects argument %d to be %s, item %zd is %s", className, name, argument,
+                     pythonTypeOf(listType).constData(), i, pythonTypeName(item));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 const char *QualifiedTypeName(PyObject *module, const char *name)
@@ -693,6 +787,8 @@ bool PyQType::prepareRootType()
         type.tp_methods = PyQType_Methods::methods();
         type.tp_getattro = reinterpret_cast<getattrofunc>(&PyQType::getattro);
         type.tp_setattro = reinterpret_cast<setattrofunc>(&PyQType::setattro);
+        type.tp_richcompare = &compareWrappers;
+        type.tp_hash = &hashWrapper;
         kPyQObjectTypeDefinition.descriptor = new PyQType();
     }
     if (PyType_Ready(&type) < 0)
@@ -735,6 +831,7 @@ PyObject *PyQType::getattro(PyQObject *self, PyObject *name)
         return PyQObject_IsGone(self) ? PyQObject_GoneError(self) : noObject(attribute);
 
     const AttributeInfo info = findAttribute(object->metaObject(), name, attribute);
+    ScopedPythonRelease::deliverQueuedCallsIfDue();
     if (info.kind == AttributeInfo::Kind::Children) {
         const QList<ObjectSP> children = static_cast<Object *>(object)->childObjects();
         PyObject *list = PyList_New(children.size());
@@ -821,13 +918,33 @@ int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
             PyErr_Format(PyExc_AttributeError, "Error setting attribute: %s is read-only", attribute);
             return -1;
         }
-        const QVariant converted = PyObject_ToVariant(value, property.userType());
-        // A value with no form of a plain value type (a tuple or None for a
-        // colour) would be written as that type's default: refuse it.
         const int type = property.userType();
-        if (!converted.isValid() && !PyErr_Occurred() && type != QMetaType::QVariant && type < QMetaType::User) {
+        const QByteArray expected = pythonTypeOf(property.typeName());
+        // A whole number the property cannot hold is refused with the range
+        // it can, instead of being cut down to another number.
+        qint64 lowest = 0;
+        qint64 highest = 0;
+        if (PyLong_Check(value) && !PyBool_Check(value) && integerRange(type, lowest, highest)) {
+            int overflow = 0;
+            const long long number = PyLong_AsLongLongAndOverflow(value, &overflow);
+            if (number == -1 && PyErr_Occurred())
+                return -1;
+            if (overflow || number < lowest || number > highest) {
+                PyErr_Format(PyExc_OverflowError,
+                             "Error setting attribute: %s must be an int from %lld to %lld, got %R", attribute,
+                             static_cast<long long>(lowest), static_cast<long long>(highest), value);
+                return -1;
+            }
+        }
+        const QVariant converted = PyObject_ToVariant(value, type);
+        // A value with no form of the property's type (a tuple or None for a
+        // colour, a sheet for a list of variations) would be written as that
+        // type's default: refuse it. None stays the empty value of a
+        // model type.
+        if (!converted.isValid() && !PyErr_Occurred() && type != QMetaType::QVariant
+            && (type < QMetaType::User || value != Py_None)) {
             PyErr_Format(PyExc_TypeError, "Error setting attribute: %s expects a value of type %s, got %s", attribute,
-                         property.typeName(), pythonTypeName(value));
+                         expected.constData(), pythonTypeName(value));
             return -1;
         }
         // An index past the variants there are would select nothing and
@@ -853,15 +970,28 @@ int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
             written = property.write(object, converted);
             if (written)
                 for (PropertyWrittenHook hook : hooks)
-                    hook(object);
+                    hook(object, attribute);
         }
         // An entry of a list that cannot be converted says which and why.
         if (!written && PyErr_Occurred() && (PyList_Check(value) || PyTuple_Check(value)))
             return -1;
+        // A number out of an unsigned type's range keeps the range it names.
+        if (!written && PyErr_ExceptionMatches(PyExc_OverflowError)) {
+            PyObject *kind = nullptr;
+            PyObject *reason = nullptr;
+            PyObject *traceback = nullptr;
+            PyErr_Fetch(&kind, &reason, &traceback);
+            PyErr_NormalizeException(&kind, &reason, &traceback);
+            PyErr_Format(PyExc_OverflowError, "Error setting attribute: %s: %S", attribute, reason ? reason : Py_None);
+            Py_XDECREF(kind);
+            Py_XDECREF(reason);
+            Py_XDECREF(traceback);
+            return -1;
+        }
         if (!written) {
             PyErr_Clear();
-            PyErr_Format(PyExc_AttributeError, "Error setting attribute: %s (%s = %d) = value of type %s", attribute,
-                         property.typeName(), property.userType(), pythonTypeName(value));
+            PyErr_Format(PyExc_AttributeError, "Error setting attribute: %s expects a value of type %s, got %s",
+                         attribute, expected.constData(), pythonTypeName(value));
             return -1;
         }
         return 0;
@@ -947,7 +1077,8 @@ PyObject *PyQType::call(PyQObject *self, PyObject *const *args, Py_ssize_t count
             if (!conversionFailed
                 && (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())) {
                 // Cut down to an int it would be another number.
-                PyErr_Format(PyExc_OverflowError, "%R is out of range for int", argument);
+                PyErr_Format(PyExc_OverflowError, "%R is not an int from %d to %d", argument,
+                             std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
                 conversionFailed = true;
             }
             values[i] = QVariant(int(value));
@@ -960,6 +1091,11 @@ PyObject *PyQType::call(PyQObject *self, PyObject *const *args, Py_ssize_t count
             return outOfRange(className(), name, i + 1);
         if (conversionFailed)
             PyErr_Clear();
+        // The list readers leave out what is not of their class: an argument
+        // of a method would then mean something else (no variations at all).
+        if (!conversionFailed && PyList_Check(argument)
+            && !listItemsFit(info->bareName[i], argument, className(), name, i + 1))
+            return nullptr;
         const int valueId = values[i].userType();
         bool accepted = false;
         const char *valueType = nullptr;
@@ -980,9 +1116,8 @@ PyObject *PyQType::call(PyQObject *self, PyObject *const *args, Py_ssize_t count
             }
         }
         if (!accepted) {
-            PyErr_Format(PyExc_TypeError, "%s::%s expects argument %d to be %s (%d), %s given", className(), name,
-                         i + 1, info->declared[i].constData(), typeId,
-                         valueType ? valueType : pythonTypeName(argument));
+            PyErr_Format(PyExc_TypeError, "%s::%s expects argument %d to be %s, %s given", className(), name, i + 1,
+                         pythonTypeOf(info->declared[i]).constData(), pythonTypeName(argument));
             return nullptr;
         }
     }
@@ -1023,6 +1158,8 @@ PyObject *PyQType::call(PyQObject *self, PyObject *const *args, Py_ssize_t count
         else
             QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, info->methodIndex, argv);
     };
+    if (info->ownLockOnly)
+        ScopedPythonRelease::deliverQueuedCallsIfDue();
     if (info->ownLockOnly && tryOwnLock(object)) {
         invoke();
         releaseOwnLock(object);

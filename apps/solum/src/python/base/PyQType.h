@@ -88,7 +88,7 @@ void RegisterMetaObject(const QMetaObject &metaObject);
 void RegisterVariantConverter(ToPythonConverter toPython, ToVariantConverter toVariant);
 // Called after a script wrote a declared property, with the lock released:
 // a module brings what derives from the value up to date.
-using PropertyWrittenHook = void (*)(QObject *object);
+using PropertyWrittenHook = void (*)(QObject *object, const char *property);
 void RegisterPropertyWrittenHook(PropertyWrittenHook hook);
 const QMetaObject *RegisteredMetaObject(const QByteArray &className);
 

@@ -18,6 +18,7 @@
 #include <QVector2D>
 #include <QVector3D>
 #include <QVector4D>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -77,7 +78,7 @@ QVariant unsignedOf(PyObject *object, int typeId, quint64 maximum)
         return QVariant();
     if (failed || value > maximum) {
         PyErr_Clear();
-        PyErr_Format(PyExc_OverflowError, "%R is out of range for %s (0 to %s)", object, QMetaType::typeName(typeId),
+        PyErr_Format(PyExc_OverflowError, "%R is not an int from 0 to %s", object,
                      QByteArray::number(maximum).constData());
         return QVariant();
     }
@@ -145,25 +146,85 @@ void color_dealloc(PyColorObject *self)
     Py_TYPE(self)->tp_free(reinterpret_cast<PyObject *>(self));
 }
 
+PyObject *color_red(PyColorObject *self, void *)
+{
+    return PyFloat_FromDouble(self->color.redF());
+}
+
+PyObject *color_green(PyColorObject *self, void *)
+{
+    return PyFloat_FromDouble(self->color.greenF());
+}
+
+PyObject *color_blue(PyColorObject *self, void *)
+{
+    return PyFloat_FromDouble(self->color.blueF());
+}
+
+PyObject *color_alpha(PyColorObject *self, void *)
+{
+    return PyFloat_FromDouble(self->color.alphaF());
+}
+
+PyObject *color_rgba(PyColorObject *self, void *)
+{
+    const QColor &color = self->color;
+    return floatTuple({color.redF(), color.greenF(), color.blueF(), color.alphaF()});
+}
+
+// Listed by dir() and help(); color_setattro writes the components.
+PyGetSetDef s_colorComponents[] = {{"r", reinterpret_cast<getter>(&color_red), nullptr, "red, 0 to 1", nullptr},
+                                   {"g", reinterpret_cast<getter>(&color_green), nullptr, "green, 0 to 1", nullptr},
+                                   {"b", reinterpret_cast<getter>(&color_blue), nullptr, "blue, 0 to 1", nullptr},
+                                   {"a", reinterpret_cast<getter>(&color_alpha), nullptr, "alpha, 0 to 1", nullptr},
+                                   {"rgba", reinterpret_cast<getter>(&color_rgba), nullptr, "(r, g, b, a)", nullptr},
+                                   {nullptr, nullptr, nullptr, nullptr, nullptr}};
+
 PyObject *color_getattro(PyColorObject *self, PyObject *name)
 {
+    PyObject *found = PyObject_GenericGetAttr(reinterpret_cast<PyObject *>(self), name);
+    if (found || !PyErr_ExceptionMatches(PyExc_AttributeError))
+        return found;
+    PyErr_Clear();
     const char *attribute = PyUnicode_AsUTF8(name);
     if (!attribute)
         return nullptr;
-    const QColor &color = self->color;
-    const QByteArray key(attribute);
-    if (key == "r")
-        return PyFloat_FromDouble(color.redF());
-    if (key == "g")
-        return PyFloat_FromDouble(color.greenF());
-    if (key == "b")
-        return PyFloat_FromDouble(color.blueF());
-    if (key == "a")
-        return PyFloat_FromDouble(color.alphaF());
-    if (key == "rgba")
-        return floatTuple({color.redF(), color.greenF(), color.blueF(), color.alphaF()});
     PyErr_Format(PyExc_AttributeError, "No such attribute: %s", attribute);
     return nullptr;
+}
+
+// A component as the colour holds it (16 bits), shortened to the digits
+// that tell it apart: the text made into a Color again gives the same colour.
+PyObject *componentText(double component)
+{
+    PyObject *number = PyFloat_FromDouble(std::round(component * 1e6) / 1e6);
+    PyObject *text = number ? PyObject_Repr(number) : nullptr;
+    Py_XDECREF(number);
+    return text;
+}
+
+PyObject *color_repr(PyColorObject *self)
+{
+    const QColor &color = self->color;
+    PyObject *parts[4] = {componentText(color.redF()), componentText(color.greenF()), componentText(color.blueF()),
+                          componentText(color.alphaF())};
+    PyObject *text = nullptr;
+    if (parts[0] && parts[1] && parts[2] && parts[3])
+        text = PyUnicode_FromFormat("hueloom.Color(%U, %U, %U, %U)", parts[0], parts[1], parts[2], parts[3]);
+    for (PyObject *part : parts)
+        Py_XDECREF(part);
+    return text;
+}
+
+// Colours are values: equal when their components are. A colour can be
+// changed in place, so it has no hash (as a list has none).
+PyObject *color_richcompare(PyObject *self, PyObject *other, int operation)
+{
+    if ((operation != Py_EQ && operation != Py_NE) || !PyColor_Check(other))
+        Py_RETURN_NOTIMPLEMENTED;
+    const bool equal = reinterpret_cast<PyColorObject *>(self)->color.rgba64()
+                       == reinterpret_cast<PyColorObject *>(other)->color.rgba64();
+    return PyBool_FromLong((operation == Py_EQ) == equal ? 1 : 0);
 }
 
 int color_setattro(PyColorObject *self, PyObject *name, PyObject *value)
@@ -554,6 +615,10 @@ void Color_register(PyObject *module)
         s_colorType.tp_dealloc = reinterpret_cast<destructor>(&color_dealloc);
         s_colorType.tp_getattro = reinterpret_cast<getattrofunc>(&color_getattro);
         s_colorType.tp_setattro = reinterpret_cast<setattrofunc>(&color_setattro);
+        s_colorType.tp_getset = s_colorComponents;
+        s_colorType.tp_repr = reinterpret_cast<reprfunc>(&color_repr);
+        s_colorType.tp_richcompare = &color_richcompare;
+        s_colorType.tp_hash = &PyObject_HashNotImplemented;
     }
     readyType(s_colorType, module, "Color");
 }

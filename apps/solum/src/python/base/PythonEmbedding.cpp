@@ -11,14 +11,18 @@
 #include "python/utils/StdOutHook.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QThread>
+#include <QVector>
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#include <cerrno>
 
 #include <unistd.h>
 
@@ -52,6 +56,25 @@ std::thread::id s_stoppingThread;
 // Our own threads that enter Python (repositories, loaders) are stopped and
 // joined by their owners: only the threads a script started are counted.
 thread_local int t_enteredFromNative = 0;
+// Native work reached from Python on this thread, nested calls included.
+thread_local int t_releaseDepth = 0;
+thread_local std::chrono::steady_clock::time_point t_lastDelivery;
+
+// A script on the application thread holds up its event loop for as long as
+// it runs: what other threads queued for it there (the file watcher's news of
+// a folder's new files) is delivered as the script's next call goes native,
+// as the running loop would have done between two of its calls. Never inside
+// native work, which may be a slot itself.
+void deliverQueuedCalls()
+{
+    if (t_releaseDepth != 1)
+        return;
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (application && application->thread() == QThread::currentThread()) {
+        t_lastDelivery = std::chrono::steady_clock::now();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+    }
+}
 
 bool scriptThread()
 {
@@ -76,6 +99,53 @@ bool currentThreadIsDaemon()
 }
 
 } // namespace
+
+void SetFileError(FileFailure failure, const QByteArray &message)
+{
+    // One set of classes per interpreter; the main one lives as long as the
+    // process, as a sub-interpreter's live as long as it.
+    static QHash<PyInterpreterState *, QVector<PyObject *>> classes;
+    QVector<PyObject *> &made = classes[PyInterpreterState_Get()];
+    if (made.isEmpty()) {
+        const struct
+        {
+            const char *name;
+            PyObject *base;
+        } kinds[] = {{"hueloom.FileNotFoundError", PyExc_FileNotFoundError},
+                     {"hueloom.PermissionError", PyExc_PermissionError},
+                     {"hueloom.IsADirectoryError", PyExc_IsADirectoryError},
+                     {"hueloom.ValueError", PyExc_ValueError}};
+        for (const auto &kind : kinds) {
+            PyObject *bases = PyTuple_Pack(2, kind.base, PyExc_TypeError);
+            PyObject *created = bases ? PyErr_NewException(kind.name, bases, nullptr) : nullptr;
+            Py_XDECREF(bases);
+            made.append(created);
+        }
+    }
+    PyObject *type = made.value(int(failure));
+    if (!type) {
+        PyErr_Clear();
+        type = PyExc_TypeError;
+    }
+    PyObject *text = PyUnicode_DecodeUTF8(message.constData(), message.size(), "replace");
+    PyObject *error = text ? PyObject_CallOneArg(type, text) : nullptr;
+    Py_XDECREF(text);
+    if (!error)
+        return;
+    // The number OSError carries; its text stays the message alone.
+    const int number = failure == FileFailure::Missing      ? ENOENT
+                       : failure == FileFailure::Unreadable ? EACCES
+                       : failure == FileFailure::Folder     ? EISDIR
+                                                            : 0;
+    if (number) {
+        PyObject *code = PyLong_FromLong(number);
+        if (code && PyObject_SetAttrString(error, "errno", code) < 0)
+            PyErr_Clear();
+        Py_XDECREF(code);
+    }
+    PyErr_SetObject(type, error);
+    Py_DECREF(error);
+}
 
 void SetModulePath(const QString &path)
 {
@@ -200,15 +270,31 @@ ScopedPythonRelease::ScopedPythonRelease()
     // on. A daemon thread would work on while the library goes.
     const bool park = stopped && currentThreadIsDaemon();
     m_saved = PyEval_SaveThread();
-    std::unique_lock<std::mutex> lock(s_workMutex);
-    if (park)
-        waitForTheEnd(lock);
-    if (m_counted)
-        ++s_working;
+    {
+        std::unique_lock<std::mutex> lock(s_workMutex);
+        if (park)
+            waitForTheEnd(lock);
+        if (m_counted)
+            ++s_working;
+    }
+    ++t_releaseDepth;
+    deliverQueuedCalls();
+}
+
+void ScopedPythonRelease::deliverQueuedCallsIfDue()
+{
+    // Reads that keep the interpreter lock (an object's own lock is enough
+    // for them) would otherwise never let a polling script see a change.
+    if (t_releaseDepth != 0 || std::chrono::steady_clock::now() - t_lastDelivery < std::chrono::milliseconds(50))
+        return;
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (application && application->thread() == QThread::currentThread())
+        const ScopedPythonRelease released;
 }
 
 ScopedPythonRelease::~ScopedPythonRelease()
 {
+    --t_releaseDepth;
     // Counted until the thread is back in Python, so that the interpreter's
     // end never meets it on its way back.
     PyEval_RestoreThread(m_saved);

@@ -26,6 +26,19 @@ void StopScriptWork();
 // first use); null before InitPython.
 PyThreadState *MainInterpreterThreadState();
 
+// Why a file given to a script's call did not open.
+enum class FileFailure
+{
+    Missing, // FileNotFoundError
+    Unreadable, // PermissionError
+    Folder, // IsADirectoryError
+    Damaged, // ValueError: the file is there, its contents are not what was asked for
+};
+// Raises the error of a file that did not open, with the message as it is.
+// Each class is also a TypeError, the error these failures raised before,
+// so that scripts catching that go on working. Called with the lock held.
+void SetFileError(FileFailure failure, const QByteArray &message);
+
 // Enters Python with a thread state of the caller's own for the scope: takes
 // the lock and makes the state current, and gives both back at the end. Not
 // recursive: a thread already inside Python must not open another.
@@ -52,6 +65,10 @@ public:
 
     ScopedPythonRelease(const ScopedPythonRelease &) = delete;
     ScopedPythonRelease &operator=(const ScopedPythonRelease &) = delete;
+
+    // For a call that stays in Python on the application thread: lets what
+    // other threads queued there in, at most every 50 ms.
+    static void deliverQueuedCallsIfDue();
 
 private:
     PyThreadState *m_saved;

@@ -124,6 +124,10 @@ PyObject *openProject(PyObject *, PyObject *args)
         project = Operations::openProject(handle, directory, errorMessage);
     if (!project && path.onDisk)
         errorMessage = failureFor(path, errorMessage);
+    // A path that is neither a file nor a resource's identifier names a
+    // missing file, however many of its folders are missing too.
+    else if (!project && !path.given.isEmpty() && !handle.resource())
+        errorMessage = translated("Hueloom::Brookhold::ResourceHandle", "File not found:\n    %1").arg(path.given);
     // Named after its folder, as exports name it; naming is no edit.
     if (project && project->name().isEmpty() && directory.resource()) {
         const QSignalBlocker quiet(project.data());

@@ -8,9 +8,12 @@
 #include "renderer/opengl/ScopedGLContext.h"
 #include "renderer/opengl/Texture.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QImage>
 #include <QImageReader>
+#include <QMutex>
+#include <QPointer>
 #include <QSet>
 
 namespace Hueloom {
@@ -28,6 +31,48 @@ QHash<PyObject *, Brookhold::ResourceSP> &keptResources()
 }
 
 destructor s_wrapperDealloc = nullptr;
+
+// The projects scripts opened by path, searched for the one an edited
+// material, filter or texture belongs to. Edits are reported without the
+// interpreter's lock, so the list has a lock of its own.
+QMutex s_openedMutex;
+QList<QPointer<Project>> s_opened;
+
+void rememberOpened(Project *project)
+{
+    const QMutexLocker locker(&s_openedMutex);
+    for (int i = s_opened.size() - 1; i >= 0; --i) {
+        if (!s_opened.at(i))
+            s_opened.removeAt(i);
+    }
+    if (!s_opened.contains(project))
+        s_opened.append(project);
+}
+
+bool holds(const Project &project, QObject *object)
+{
+    for (const MaterialSP &material : project.materials()) {
+        if (material.data() == object || material->textureSetupPtr() == object || material->decalSetupPtr() == object)
+            return true;
+    }
+    for (const FilterSP &filter : project.filters()) {
+        if (filter.data() == object)
+            return true;
+        for (const EffectSP &effect : filter->effects()) {
+            if (effect.data() == object)
+                return true;
+        }
+    }
+    const auto within = [object](const auto &list) {
+        for (const auto &entry : list) {
+            if (entry.data() == object)
+                return true;
+        }
+        return false;
+    };
+    return within(project.textures()) || within(project.lights()) || within(project.lightGroups())
+           || within(project.views()) || within(project.renderPresets()) || within(project.swatches());
+}
 
 void letGo(Brookhold::ResourceSP &resource)
 {
@@ -66,6 +111,53 @@ PyObject *handOver(ObjectPointer<T> &object)
     object.reset();
     return result;
 }
+
+} // namespace
+
+Project *ProjectHolding(QObject *object)
+{
+    if (!object)
+        return nullptr;
+    if (auto *project = qobject_cast<Project *>(object))
+        return project;
+    Look *look = qobject_cast<Look *>(object);
+    if (auto *state = qobject_cast<PartState *>(object))
+        look = state->owningLook();
+    else if (auto *state = qobject_cast<LightState *>(object))
+        look = state->owningLook();
+    if (look)
+        return look->owningProject();
+    if (auto *part = qobject_cast<Part *>(object))
+        return part->owningProject();
+    QList<QPointer<Project>> opened;
+    {
+        const QMutexLocker locker(&s_openedMutex);
+        opened = s_opened;
+    }
+    for (const QPointer<Project> &project : qAsConst(opened)) {
+        if (project && holds(*project, object))
+            return project.data();
+    }
+    return nullptr;
+}
+
+void MarkEdited(Project *project)
+{
+    if (!project)
+        return;
+    project->setModified(true);
+    // The flag may already be set while the resource was saved since: the
+    // resource is what the next save asks.
+    Brookhold::ResourceSP resource;
+    {
+        const ObjectMutexLocker locker(project->mutex());
+        resource = Brookhold::ResourceSP::fromLiving(project->owningResource());
+    }
+    if (resource)
+        resource->markModified(true);
+}
+
+namespace {
 
 PyObject *createRenderer(PyObject *self, PyObject *args)
 {
@@ -112,6 +204,7 @@ PyObject *createLook(PyObject *self, PyObject *)
             }
             looks.append(look);
             project->setLooks(looks);
+            MarkEdited(project.data());
         }
         project.reset();
     }
@@ -157,6 +250,7 @@ PyObject *createTexture(PyObject *self, PyObject *args)
                 QVector<TextureSP> textures = project->textures();
                 textures.append(texture);
                 project->setTextures(textures);
+                MarkEdited(project.data());
             }
         }
         project.reset();
@@ -236,18 +330,25 @@ int PyProject_Operations::init(PyObject *self, PyObject *args, PyObject *)
     // mark it and its save writes them.
     Brookhold::ResourceSP previous = keptResources().take(self);
     letGo(previous);
-    if (project)
+    if (project) {
         keptResources().insert(self, resource);
+        rememberOpened(project.data());
+    }
     letGo(resource);
     if (!found) {
-        PyErr_Format(PyExc_TypeError, "SLX project loading failed! File not found:\n  %s", path);
+        SetFileError(FileFailure::Missing, QByteArray("SLX project loading failed! File not found:\n  ") + path);
         return -1;
     }
     if (!project) {
-        if (error.isEmpty())
-            PyErr_SetString(PyExc_TypeError, "SLX project loading failed!\n  Unknown error.");
-        else
-            PyErr_Format(PyExc_TypeError, "SLX project loading failed!\n%s", error.toUtf8().constData());
+        const QFileInfo info(file);
+        if (info.isDir()) {
+            SetFileError(FileFailure::Folder, QByteArray("SLX project loading failed! Is a folder:\n  ") + path);
+            return -1;
+        }
+        const FileFailure failure
+            = info.exists() && !info.isReadable() ? FileFailure::Unreadable : FileFailure::Damaged;
+        SetFileError(failure, error.isEmpty() ? QByteArray("SLX project loading failed!\n  Unknown error.")
+                                              : "SLX project loading failed!\n" + error.toUtf8());
         return -1;
     }
     auto *wrapper = reinterpret_cast<PyQObject *>(self);

@@ -131,6 +131,11 @@ void InitModule();
 // Project wrappers made from a path keep the file's resource while they
 // live; called once the Project type is ready.
 void KeepProjectResources();
+// The project an object of the 3D model belongs to: its own owner for a
+// look, part or state, else the project opened by a script that holds it.
+Project *ProjectHolding(QObject *object);
+// Marks the project edited, so that the next save of its resource writes it.
+void MarkEdited(Project *project);
 // Lets go of the resources of the files that scripts opened as projects
 // (lock held); part of the interpreter's end.
 void ReleaseProjectResources();

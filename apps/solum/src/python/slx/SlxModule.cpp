@@ -3,6 +3,8 @@
 #include "model/slx/EffectRegistry.h"
 #include "python/base/PythonEmbedding.h"
 
+#include <cstring>
+
 namespace Hueloom {
 namespace Solum {
 namespace Python {
@@ -52,8 +54,12 @@ int initState(PyObject *self, PyObject *args, const char *typeName, const char *
 // A look draws its derived values (enabled states, effective materials and
 // light colours), which the model brings up to date only when asked: a
 // script's change to a look or one of its states asks at once.
-void refreshLookOf(QObject *object)
+void afterScriptEdit(QObject *object, const char *property)
 {
+    // Every edit a script makes is one the next save writes; clearing the
+    // project's own flag is no edit.
+    if (!(qobject_cast<Project *>(object) && std::strcmp(property, "isModified") == 0))
+        MarkEdited(ProjectHolding(object));
     Look *look = qobject_cast<Look *>(object);
     if (!look) {
         if (auto *part = qobject_cast<PartState *>(object))
@@ -126,7 +132,7 @@ void InitModule()
     next();
     PyType_register<PyProject>(module, "Project");
     KeepProjectResources();
-    RegisterPropertyWrittenHook(&refreshLookOf);
+    RegisterPropertyWrittenHook(&afterScriptEdit);
     next();
     PyType_register<PyProjectRenderer>(module, "ProjectRenderer");
     next();

@@ -32,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QOpenGLContext>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -188,6 +189,16 @@ BaseItem *stillLoading(const QList<BaseItem *> &items, Variation *variation)
 {
     QElapsedTimer waited;
     waited.start();
+    QCoreApplication *application = QCoreApplication::instance();
+    // The notices of a finished load reach the application's thread alone:
+    // another thread waits for the load itself.
+    if (application && application->thread() != QThread::currentThread()) {
+        for (BaseItem *item : items) {
+            const ObjectPointer<BaseItemState> state = variation->getStateFor<BaseItemState>(item, false);
+            if (state && state->isLoading())
+                state->finishLoading();
+        }
+    }
     for (;;) {
         BaseItem *loading = nullptr;
         for (BaseItem *item : items) {
@@ -674,7 +685,9 @@ QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, flo
                                        IProgressListener *listener) const
 {
     ExportSession session(variations, dpi, filePath, fileNamePattern, extension, quality);
-    const QString failure = session.begin(listener, variations.size(), true, false);
+    // The flat export draws in the caller's context; a thread without one
+    // (a script's own thread) gets a context of its own.
+    const QString failure = session.begin(listener, variations.size(), true, !QOpenGLContext::currentContext());
     if (!failure.isEmpty())
         return failure;
     const QString sizeFailure = sheetSizeFailure(variations);

@@ -85,6 +85,10 @@ public:
     virtual bool isAssetEditable() const;
     virtual bool isItemValid() const { return true; }
     virtual bool isLoading() const { return false; }
+    // Waits on the calling thread for what loads in the background; true
+    // once nothing is loading. Off the application's thread the notices of a
+    // finished load do not arrive, so a caller there asks this instead.
+    virtual bool finishLoading() { return !isLoading(); }
     virtual const Transform *localTransform() const { return &m_localTransform; }
     virtual Transform *localTransform() { return &m_localTransform; }
     virtual const Transform *worldTransform() const { return &m_worldTransform; }

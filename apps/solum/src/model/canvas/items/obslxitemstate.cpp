@@ -594,6 +594,18 @@ bool SlxItemState::isLoading() const
     return m_isLoading;
 }
 
+bool SlxItemState::finishLoading()
+{
+    const Solum::ProjectSP project = getSolumProject();
+    if (project)
+        project->initializeTexturesForRendering(true, nullptr);
+    {
+        ObjectMutexLocker locker(mutex());
+        m_loadingCheckPending = true;
+    }
+    return !isLoading();
+}
+
 QSize SlxItemState::optimalSize() const
 {
     const Solum::ProjectSP project = getSolumProject();

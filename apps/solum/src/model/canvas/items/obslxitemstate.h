@@ -81,6 +81,7 @@ public:
     void compoundOperationFinished() override;
     SlxItem *owningItem() const override;
     bool isLoading() const override;
+    bool finishLoading() override;
     // False when the chosen resource holds no 3D project, unless it is
     // still loading: such an item shows the failed-asset drawing.
     bool isItemValid() const override;

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -58,6 +59,27 @@ Property *separator(const char *name)
 {
     return (new Property(QLatin1String(name), QStringLiteral("Separator"), QString::fromLatin1(kPropertyTypeSeparator)))
         ->setHint(QString::fromLatin1(kPropertyHintFullWidth), true);
+}
+
+// For each filter the look that wears it: the working look when it does,
+// else the first look of the project that does; null for the working look.
+QVector<LookSP> looksOfFilters(Project &project, const QVector<FilterSP> &filters)
+{
+    const LookSP working = project.workingLook();
+    QVector<LookSP> looks;
+    for (const FilterSP &filter : filters) {
+        LookSP wearer;
+        if (filter && working->filter() != filter) {
+            for (const LookSP &look : project.looks()) {
+                if (look && look->filter() == filter) {
+                    wearer = look;
+                    break;
+                }
+            }
+        }
+        looks << wearer;
+    }
+    return looks;
 }
 
 void showError(const char *text)
@@ -431,15 +453,36 @@ void RenderDialog::accept()
     const QString format = m_settings->imageFormat();
     const int quality = m_settings->compressionRate();
     std::unique_ptr<RenderTask> task;
-    if (type == RenderSettings::eOutputLooks)
+    if (type == RenderSettings::eOutputLooks) {
         task = std::make_unique<RenderTask>(project, views, looks, filters, frames, path, format, quality,
                                             m_settings->embedAlphaChannel(), m_settings->renderDiffuseOnly(), size);
-    else if (type == RenderSettings::eOutputMasks)
+        // One image per filter, each of the look that wears it: the shown
+        // look for its own filter, every other look for its own, the shown
+        // look for a filter no look uses. The shown look through the other
+        // looks' filters would be an image of no look at all.
+        if (m_singleImage)
+            task->setLooksOfFilters(looksOfFilters(*project, filters));
+    } else if (type == RenderSettings::eOutputMasks)
         task = std::make_unique<RenderTask>(project, views, parts, frames, path, format, quality, size);
     else
         task = std::make_unique<RenderTask>(project, views, frames, path, format, quality, size, passes);
+    bool done = false;
+    connect(task.get(), &RenderTask::finished, this, [&done] { done = true; });
     task->render();
+    const QStringList written = task->writtenFiles();
     task.reset();
+    // The one image asked for becomes a file per filter: say which and where.
+    if (m_singleImage && done && !written.isEmpty()) {
+        QStringList names;
+        for (const QString &file : written)
+            names << QStringLiteral("    ") + QFileInfo(file).fileName();
+        const QString where = QDir::toNativeSeparators(QFileInfo(written.first()).absolutePath());
+        const QString text = written.size() == 1
+                                 ? tr("The image was written to %1:\n%2").arg(where, names.first())
+                                 : tr("%1 images were written to %2:\n%3")
+                                       .arg(QString::number(written.size()), where, names.join(QLatin1Char('\n')));
+        QMessageBox::information(nullptr, QStringLiteral("Render Project"), text, QMessageBox::Ok);
+    }
     if (!m_singleImage)
         resetOutputType();
 }

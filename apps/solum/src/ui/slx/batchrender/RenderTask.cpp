@@ -173,6 +173,23 @@ QString RenderTask::effectiveTemplate(const QString &fileTemplate) const
     return fileTemplate.left(dot) + QLatin1String("_{filter}") + fileTemplate.mid(dot);
 }
 
+QVector<QPair<LookSP, FilterSP>> RenderTask::lookFilterPairs() const
+{
+    QVector<QPair<LookSP, FilterSP>> pairs;
+    if (!m_looksOfFilters.isEmpty() && !m_looks.isEmpty()) {
+        for (int i = 0; i < m_filters.size(); ++i) {
+            const LookSP own = m_looksOfFilters.value(i);
+            pairs.append({own ? own : m_looks.first(), m_filters.at(i)});
+        }
+        return pairs;
+    }
+    for (const LookSP &look : m_looks) {
+        for (const FilterSP &filter : m_filters)
+            pairs.append({look, filter});
+    }
+    return pairs;
+}
+
 bool RenderTask::generateRenderJobs(QVector<QSharedPointer<RenderJob>> &jobs, const QString &fileTemplate) const
 {
     const bool trace = logger().isEnabledFor(log4cplus::TRACE_LOG_LEVEL);
@@ -200,24 +217,22 @@ bool RenderTask::generateRenderJobs(QVector<QSharedPointer<RenderJob>> &jobs, co
             if (frame < view->startFrame() || frame > view->endFrame())
                 continue;
             if (m_jobType == kLooks) {
-                for (const LookSP &look : m_looks) {
+                for (const auto &[look, filter] : lookFilterPairs()) {
                     const QString lookText
                         = look->name() == Look::kWorkingLookName ? QStringLiteral("Current") : look->name();
-                    for (const FilterSP &filter : m_filters) {
-                        const QString filterText = filter ? filter->name() : QStringLiteral("none");
-                        const QString path
-                            = expandFileName(expandable, projectText, viewName, lookText, QString(), filterText, format,
-                                             QStringLiteral("Look"), QString(), width, height, frame, index);
-                        if (trace)
-                            LOG4CPLUS_TRACE(logger(),
-                                            kGenerate << "(): New Look render job:"
-                                                      << "\n\tpath:   " << path.toStdString() << "\n\tframe:  " << frame
-                                                      << "\n\tlook:   " << lookText.toStdString() << "\n\tfilter: "
-                                                      << filterText.toStdString() << "\n\talpha:  " << int(m_embedAlpha)
-                                                      << "\n\tdiffuse:  " << int(m_diffuseOnly));
-                        append(QSharedPointer<RenderJob>(
-                            new LookRenderJob(path, frame, look, filter, m_embedAlpha, m_diffuseOnly)));
-                    }
+                    const QString filterText = filter ? filter->name() : QStringLiteral("none");
+                    const QString path
+                        = expandFileName(expandable, projectText, viewName, lookText, QString(), filterText, format,
+                                         QStringLiteral("Look"), QString(), width, height, frame, index);
+                    if (trace)
+                        LOG4CPLUS_TRACE(logger(), kGenerate << "(): New Look render job:"
+                                                            << "\n\tpath:   " << path.toStdString() << "\n\tframe:  "
+                                                            << frame << "\n\tlook:   " << lookText.toStdString()
+                                                            << "\n\tfilter: " << filterText.toStdString()
+                                                            << "\n\talpha:  " << int(m_embedAlpha)
+                                                            << "\n\tdiffuse:  " << int(m_diffuseOnly));
+                    append(QSharedPointer<RenderJob>(
+                        new LookRenderJob(path, frame, look, filter, m_embedAlpha, m_diffuseOnly)));
                 }
             } else if (m_jobType == kMasks) {
                 for (const PartSP &part : m_parts) {
@@ -253,6 +268,7 @@ bool RenderTask::generateRenderJobs(QVector<QSharedPointer<RenderJob>> &jobs, co
 
 void RenderTask::render()
 {
+    m_written.clear();
     ProjectSP project = m_project;
     if (!project)
         return;
@@ -324,6 +340,7 @@ void RenderTask::render()
             failed = true;
             break;
         }
+        m_written << job->path();
     }
     // A failed write stops the run without reporting it as done.
     if (!failed && !cancelled)

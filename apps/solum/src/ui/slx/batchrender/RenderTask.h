@@ -8,9 +8,11 @@
 
 #include <QBitArray>
 #include <QObject>
+#include <QPair>
 #include <QSharedPointer>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace Hueloom {
@@ -46,6 +48,13 @@ public:
 
     int jobType() const { return m_jobType; }
 
+    // Renders each filter with the look that uses it (one entry per filter,
+    // null for the first look given) instead of every look through every
+    // filter.
+    void setLooksOfFilters(QVector<LookSP> looks) { m_looksOfFilters = std::move(looks); }
+    // The files the last render wrote, in the order written.
+    const QStringList &writtenFiles() const { return m_written; }
+
 signals:
     // Every job rendered and written.
     void finished(QString);
@@ -57,12 +66,16 @@ private:
     // The template as it is expanded: with several filters and no filter
     // token, the filter's name joins the file name so files stay distinct.
     QString effectiveTemplate(const QString &fileTemplate) const;
+    // The looks and filters of the look jobs, in job order.
+    QVector<QPair<LookSP, FilterSP>> lookFilterPairs() const;
 
     ProjectSP m_project;
     QVector<ViewSP> m_views;
     QVector<LookSP> m_looks;
     QList<PartSP> m_parts;
     QVector<FilterSP> m_filters;
+    QVector<LookSP> m_looksOfFilters;
+    QStringList m_written;
     QVector<int> m_frames;
     QBitArray m_utilityPasses;
     QString m_fileTemplate;
