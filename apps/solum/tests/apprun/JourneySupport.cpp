@@ -392,4 +392,36 @@ void JourneyTest::quitAndCheckLog()
     EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
 }
 
+bool JourneyTest::openContextMenu(QPoint inWindow)
+{
+    const QImage noMenu = grabScreen();
+    input.rightClick(at(inWindow));
+    // Every other pixel is compared: a menu's worth, not a highlight.
+    if (!waitFor([&] { return changedPixels(noMenu, grabScreen(), noMenu.rect()) > 1000; }, 10000))
+        return false;
+    return screenSettles(noMenu.rect());
+}
+
+bool JourneyTest::chooseContextEntry(QPoint inWindow, int place, int subPlace)
+{
+    if (!openContextMenu(inWindow))
+        return false;
+    for (int down = 0; down < place; ++down)
+        input.key("Down");
+    if (subPlace > 0) {
+        const QImage noSubmenu = grabScreen();
+        input.key("Right");
+        // A submenu opens with its first enabled entry current.
+        if (!waitFor([&] { return changedPixels(noSubmenu, grabScreen(), noSubmenu.rect()) > 1000; }, 10000))
+            return false;
+        for (int down = 1; down < subPlace; ++down)
+            input.key("Down");
+    }
+    const QImage withMenu = grabScreen();
+    input.key("Return");
+    if (!waitFor([&] { return changedPixels(withMenu, grabScreen(), withMenu.rect()) > 1000; }, 10000))
+        return false;
+    return screenSettles(withMenu.rect());
+}
+
 } // namespace AppRun

@@ -179,6 +179,13 @@ protected:
     // Quits as the system asks (SIGTERM): nothing asks, the program ends
     // cleanly and the log holds no QML warning.
     void quitAndCheckLog();
+    // Right-clicks the place (from the window's corner) and waits until the
+    // context menu is drawn and holds still.
+    bool openContextMenu(QPoint inWindow);
+    // Opens the context menu there and takes its entry the arrow keys reach
+    // after that many presses of Down (Right, then Down, into a submenu
+    // entry of subPlace), by Return; waits until the menu is gone.
+    bool chooseContextEntry(QPoint inWindow, int place, int subPlace = 0);
 
     AppFolder folder;
     XInput input;

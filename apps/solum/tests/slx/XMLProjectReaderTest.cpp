@@ -391,21 +391,24 @@ TEST_F(XMLProjectReaderTest, MalformedAndTruncatedDocumentsGiveTheParsersError)
     EXPECT_NE(garbage.error, QXmlStreamReader::CustomError);
 }
 
-// The file links no look to a filter: a look takes the filter of its own
-// name, the one its renders use, and the first filter without one.
-TEST_F(XMLProjectReaderTest, ALookTakesTheFilterOfItsName)
+// A look takes the filter its record names, whatever the names; a record
+// that names none (older files) gives the first filter, even where a filter
+// has the look's name.
+TEST_F(XMLProjectReaderTest, ALookTakesTheFilterItsRecordNames)
 {
-    const QByteArray project = projectXml("<filters>\n<filter name=\"Coral\"/>\n<filter name=\"Meadow\"/>\n</filters>\n"
-                                          "<looks>\n<look id=\"1\" name=\"Coral\"/>\n<look id=\"2\" name=\"Meadow\"/>\n"
-                                          "<look id=\"3\" name=\"Dusk\"/>\n</looks>\n");
+    const QByteArray project
+        = projectXml("<filters>\n<filter name=\"Coral\"/>\n<filter name=\"Meadow\"/>\n</filters>\n"
+                     "<looks>\n<look id=\"1\" name=\"Coral\" filter=\"1\"/>\n"
+                     "<look id=\"2\" name=\"Meadow\"/>\n<look id=\"3\" name=\"Dusk\" filter=\"1\"/>\n"
+                     "</looks>\n");
     const ReadResult result = read(kDefaultAssets, project);
     ASSERT_EQ(result.error, QXmlStreamReader::NoError) << result.message.toStdString();
     const Project &read = *result.project;
     ASSERT_EQ(read.filters().size(), 2);
     ASSERT_EQ(read.looks().size(), 3);
-    EXPECT_EQ(read.looks()[0]->filter(), read.filters()[0]);
-    EXPECT_EQ(read.looks()[1]->filter(), read.filters()[1]) << "Meadow on Meadow's filter";
-    EXPECT_EQ(read.looks()[2]->filter(), read.filters()[0]) << "no filter of that name: the first";
+    EXPECT_EQ(read.looks()[0]->filter(), read.filters()[1]) << "Coral on the filter it names";
+    EXPECT_EQ(read.looks()[1]->filter(), read.filters()[0]) << "none named: the first";
+    EXPECT_EQ(read.looks()[2]->filter(), read.filters()[1]);
 }
 
 TEST_F(XMLProjectReaderTest, SparseFilesGetTheDefaults)

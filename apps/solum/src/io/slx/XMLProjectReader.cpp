@@ -926,19 +926,10 @@ void XMLProjectReader::readProject()
     }
     const FilterSP firstFilter = project.filters().first();
     if (!project.looks().isEmpty()) {
-        // The file keeps no link from a look to its filter: a look takes the
-        // filter of its own name, as the renders of the look do, and the
-        // first filter when there is none of that name.
+        // Each look read its own filter, or the first one from a file that
+        // names none.
         for (const LookSP &look : project.looks()) {
-            FilterSP own;
-            for (const FilterSP &filter : project.filters())
-                if (filter && !look->name().isEmpty() && filter->name() == look->name()) {
-                    own = filter;
-                    break;
-                }
-            if (own)
-                look->setFilter(own);
-            else if (!look->filter())
+            if (!look->filter())
                 look->setFilter(firstFilter);
         }
     } else {

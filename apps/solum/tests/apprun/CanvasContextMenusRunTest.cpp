@@ -1,0 +1,298 @@
+// The canvas window's context menus used as a person uses them: the real
+// program over a copy of the journeys' small project (a 200 x 100 sheet with
+// a photo on its left half and a vector artwork on its right half), a right
+// click on an item, its entry reached by the arrow keys and taken by Return.
+// What the entry did is read back from the saved document and the screen.
+#include "JourneySupport.h"
+
+#include <QColor>
+#include <QImage>
+#include <QJsonObject>
+
+#include <cmath>
+#include <functional>
+
+using namespace AppRun;
+
+namespace {
+
+// Places in the window, from its top left corner: the photo and the artwork
+// as the window first fits the sheet, and one beside the sheet.
+const QPoint kPhoto(300, 300);
+const QPoint kArtwork(790, 400);
+const QPoint kBesideTheSheet(40, 700);
+
+// The coral the sample's first variation gives the artwork, as the display
+// shows the linear colour.
+QColor coral()
+{
+    auto encode = [](double c) {
+        const double s = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+        return int(std::lround(s * 255));
+    };
+    return QColor(encode(0.9), encode(0.2), encode(0.1));
+}
+
+double number(const QJsonObject &object, const char *path)
+{
+    QJsonValue value = object;
+    for (const QString &key : QString::fromLatin1(path).split(QLatin1Char('.')))
+        value = value.toObject().value(key);
+    return value.toDouble();
+}
+
+class CanvasContextMenusRun : public JourneyTest
+{
+public:
+    using JourneyTest::shot;
+
+protected:
+    double z(const char *name) const { return number(child(QLatin1String(name)), "localTransform.zIndex"); }
+    double x(const char *name) const { return number(child(QLatin1String(name)), "localTransform.position.x"); }
+    double y(const char *name) const { return number(child(QLatin1String(name)), "localTransform.position.y"); }
+    double width(const char *name) const { return number(child(QLatin1String(name)), "width"); }
+    bool locked(const char *name) const { return child(QLatin1String(name)).value(QStringLiteral("locked")).toBool(); }
+    bool coralAt(QPoint inWindow) const { return nearColour(grabScreen().pixelColor(at(inWindow)), coral()); }
+
+    // A click on the place, and the window shows its selection.
+    void select(QPoint inWindow)
+    {
+        focusWindow();
+        input.click(at(inWindow));
+        screenSettles(window());
+    }
+    void undo()
+    {
+        focusWindow();
+        input.key("z", kCtrl);
+        screenSettles(window());
+    }
+    void saveNow()
+    {
+        focusWindow();
+        save();
+    }
+    // The menu the right click there opens, saved for a look, then closed.
+    void shootMenu(QPoint inWindow, const QString &name)
+    {
+        ASSERT_TRUE(openContextMenu(inWindow)) << shot(name + QStringLiteral("NotOpen")).toStdString();
+        shot(name);
+        const QImage withMenu = grabScreen();
+        input.key("Escape");
+        ASSERT_TRUE(waitFor([&] { return changedPixels(withMenu, grabScreen(), withMenu.rect()) > 1000; }, 10000));
+        screenSettles(window());
+    }
+};
+
+// A row of a table of context menu entries: what to select, where to right
+// click, the entry's place among the enabled ones (and in its submenu), what
+// the saved document then holds, and whether undo takes the step back
+// before the next row.
+struct EntryRow
+{
+    const char *name;
+    QPoint selectAt;
+    QPoint menuAt;
+    int place;
+    int subPlace;
+    std::function<void()> check;
+    bool undoAfter;
+};
+
+} // namespace
+
+// The photo's menu: Duplicate and Delete change the sheet's items, the Move
+// entries its stacking order, Locked the photo's lock, which leaves only
+// Duplicate and Locked enabled. The photo's enabled entries are Remove Tint,
+// Delete, Duplicate, Locked and the four Move entries.
+TEST_F(CanvasContextMenusRun, PhotoMenuEntriesChangeTheSavedDocument)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    ASSERT_NO_FATAL_FAILURE(select(kPhoto));
+    ASSERT_NO_FATAL_FAILURE(shootMenu(kPhoto, QStringLiteral("ContextMenuPhoto")));
+    const QStringList both{QStringLiteral("Photo"), QStringLiteral("Artwork")};
+    const EntryRow rows[] = {
+        {"Duplicate", kPhoto, kPhoto, 3, 0,
+         [&] { EXPECT_EQ(children().size(), 3) << childNames().join(QLatin1Char(' ')).toStdString(); }, true},
+        {"Delete", kPhoto, kPhoto, 2, 0, [&] { EXPECT_EQ(childNames(), QStringList{QStringLiteral("Artwork")}); },
+         true},
+        {"Move Forward", kPhoto, kPhoto, 5, 0, [&] { EXPECT_GT(z("Photo"), z("Artwork")); }, false},
+        {"Move To Back", kPhoto, kPhoto, 8, 0, [&] { EXPECT_LT(z("Photo"), z("Artwork")); }, false},
+        {"Move To Front", kPhoto, kPhoto, 7, 0, [&] { EXPECT_GT(z("Photo"), z("Artwork")); }, false},
+        {"Move Backward", kPhoto, kPhoto, 6, 0, [&] { EXPECT_LT(z("Photo"), z("Artwork")); }, false},
+        {"Locked", kPhoto, kPhoto, 4, 0, [&] { EXPECT_TRUE(locked("Photo")); }, false},
+        // Locked: Duplicate, then Locked are the enabled entries.
+        {"Unlocked", kPhoto, kPhoto, 2, 0, [&] { EXPECT_FALSE(locked("Photo")); }, false},
+    };
+    for (const EntryRow &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(select(row.selectAt));
+        ASSERT_TRUE(chooseContextEntry(row.menuAt, row.place, row.subPlace))
+            << shot(QStringLiteral("ContextMenuEntryNotTaken")).toStdString();
+        ASSERT_NO_FATAL_FAILURE(saveNow());
+        row.check();
+        if (HasFailure()) {
+            ADD_FAILURE() << shot(QStringLiteral("ContextMenuPhotoFailed")).toStdString();
+            break;
+        }
+        if (row.undoAfter) {
+            undo();
+            ASSERT_NO_FATAL_FAILURE(saveNow());
+            EXPECT_EQ(childNames(), both);
+        }
+    }
+    quitAndCheckLog();
+}
+
+// Several items: the menu's entries arrange both (the arrangements the Sheet
+// menu shares), Group makes one group of them, and the group's own menu
+// leads with Ungroup, which gives the two back.
+TEST_F(CanvasContextMenusRun, SelectionMenuArrangesAndGroupsAndTheGroupMenuUngroups)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    auto selectAll = [&] {
+        focusWindow();
+        input.key("a", kCtrl);
+        screenSettles(window());
+    };
+    selectAll();
+    ASSERT_NO_FATAL_FAILURE(shootMenu(kPhoto, QStringLiteral("ContextMenuSelection")));
+    const struct
+    {
+        const char *name;
+        int place;
+        std::function<void()> check;
+    } rows[] = {
+        // The enabled entries: Group, the two Align, the two Distribute,
+        // To Row, To Column, Layout To Contact Sheet, Copy Colors And Textures.
+        {"Align Horizontal", 2,
+         [&] {
+             EXPECT_DOUBLE_EQ(x("Photo"), 50);
+             EXPECT_DOUBLE_EQ(x("Artwork"), 50);
+             EXPECT_DOUBLE_EQ(y("Artwork"), 0);
+         }},
+        {"Layout To Contact Sheet", 8,
+         [&] {
+             EXPECT_DOUBLE_EQ(width("Photo"), 50);
+             EXPECT_DOUBLE_EQ(width("Artwork"), 50);
+             EXPECT_DOUBLE_EQ(y("Photo"), 0);
+             EXPECT_DOUBLE_EQ(y("Artwork"), 50);
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        selectAll();
+        ASSERT_TRUE(chooseContextEntry(kPhoto, row.place))
+            << shot(QStringLiteral("ContextMenuSelectionNotTaken")).toStdString();
+        ASSERT_NO_FATAL_FAILURE(saveNow());
+        row.check();
+        undo();
+        ASSERT_NO_FATAL_FAILURE(saveNow());
+        EXPECT_DOUBLE_EQ(x("Artwork"), 100);
+        EXPECT_DOUBLE_EQ(width("Photo"), 100);
+        if (HasFailure()) {
+            ADD_FAILURE() << shot(QStringLiteral("ContextMenuSelectionFailed")).toStdString();
+            break;
+        }
+    }
+
+    selectAll();
+    ASSERT_TRUE(chooseContextEntry(kPhoto, 1)) << shot(QStringLiteral("ContextMenuGroupNotTaken")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    ASSERT_EQ(childTypes(), QStringList{QStringLiteral("GroupItem")})
+        << shot(QStringLiteral("ContextMenuNotGrouped")).toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(select(kPhoto));
+    ASSERT_NO_FATAL_FAILURE(shootMenu(kPhoto, QStringLiteral("ContextMenuGroup")));
+    ASSERT_TRUE(chooseContextEntry(kPhoto, 1)) << shot(QStringLiteral("ContextMenuUngroupNotTaken")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    EXPECT_EQ(childTypes(), (QStringList{QStringLiteral("ImageItem"), QStringLiteral("ImageItem")}))
+        << shot(QStringLiteral("ContextMenuNotUngrouped")).toStdString();
+    quitAndCheckLog();
+}
+
+// The artwork's part menu: Remove Swatch and Remove Material each take the
+// variation's coral off the part, and its Item Menu holds the artwork's own
+// entries (Duplicate there adds a copy). Undo brings the coral back.
+TEST_F(CanvasContextMenusRun, PartMenuTakesThePartsColourAndLeadsToTheItemMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    input.key("bracketright", kAlt);
+    ASSERT_TRUE(waitFor([&] { return coralAt(kArtwork); }, 10000))
+        << shot(QStringLiteral("ContextMenuNoCoral")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(select(kArtwork));
+    ASSERT_NO_FATAL_FAILURE(shootMenu(kArtwork, QStringLiteral("ContextMenuPart")));
+    const struct
+    {
+        const char *name;
+        int place;
+    } rows[] = {{"Remove Swatch", 1}, {"Remove Material", 2}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_NO_FATAL_FAILURE(select(kArtwork));
+        ASSERT_TRUE(chooseContextEntry(kArtwork, row.place))
+            << shot(QStringLiteral("ContextMenuPartNotTaken")).toStdString();
+        EXPECT_TRUE(waitFor([&] { return !coralAt(kArtwork); }, 5000))
+            << shot(QStringLiteral("ContextMenuPartStillCoral")).toStdString();
+        shot(QStringLiteral("ContextMenuPartRemoved") + QString::number(row.place));
+        undo();
+        EXPECT_TRUE(waitFor([&] { return coralAt(kArtwork); }, 5000))
+            << shot(QStringLiteral("ContextMenuPartNotUndone") + QString::number(row.place)).toStdString();
+    }
+
+    // Item Menu: Remove Tint, Delete, Duplicate, ... as the photo's.
+    ASSERT_NO_FATAL_FAILURE(select(kArtwork));
+    {
+        ASSERT_TRUE(openContextMenu(kArtwork));
+        input.key("Down");
+        input.key("Down");
+        input.key("Down");
+        const QImage noSubmenu = grabScreen();
+        input.key("Right");
+        ASSERT_TRUE(waitFor([&] { return changedPixels(noSubmenu, grabScreen(), noSubmenu.rect()) > 1000; }, 10000));
+        screenSettles(noSubmenu.rect());
+        shot(QStringLiteral("ContextMenuPartItemMenu"));
+        input.key("Down");
+        input.key("Down");
+        screenSettles(noSubmenu.rect());
+        shot(QStringLiteral("ContextMenuPartItemMenuDowns"));
+        const QImage withMenu = grabScreen();
+        input.key("Escape");
+        input.key("Escape");
+        ASSERT_TRUE(waitFor([&] { return changedPixels(withMenu, grabScreen(), withMenu.rect()) > 1000; }, 10000));
+        screenSettles(window());
+    }
+    ASSERT_NO_FATAL_FAILURE(select(kArtwork));
+    ASSERT_TRUE(chooseContextEntry(kArtwork, 3, 3))
+        << shot(QStringLiteral("ContextMenuItemMenuNotTaken")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    EXPECT_EQ(children().size(), 3) << childNames().join(QLatin1Char(' ')).toStdString();
+    quitAndCheckLog();
+}
+
+// The sheet's menu, opened by a right click beside the sheet: Duplicate adds
+// a sheet, Delete takes the current one away again, Locked locks it.
+TEST_F(CanvasContextMenusRun, SheetMenuDuplicatesDeletesAndLocksTheSheet)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    ASSERT_NO_FATAL_FAILURE(select(kBesideTheSheet));
+    ASSERT_NO_FATAL_FAILURE(shootMenu(kBesideTheSheet, QStringLiteral("ContextMenuSheet")));
+    auto sheets = [&] { return sheetsIn(documentPath()); };
+    // Without a tint the enabled entries are Delete (with a second sheet
+    // only), Duplicate and Locked.
+    ASSERT_TRUE(chooseContextEntry(kBesideTheSheet, 1))
+        << shot(QStringLiteral("ContextMenuSheetNotTaken")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    ASSERT_EQ(sheets().size(), 2);
+    ASSERT_NO_FATAL_FAILURE(select(kBesideTheSheet));
+    ASSERT_TRUE(chooseContextEntry(kBesideTheSheet, 1))
+        << shot(QStringLiteral("ContextMenuSheetNotTaken")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    ASSERT_EQ(sheets().size(), 1);
+    ASSERT_NO_FATAL_FAILURE(select(kBesideTheSheet));
+    ASSERT_TRUE(chooseContextEntry(kBesideTheSheet, 2))
+        << shot(QStringLiteral("ContextMenuSheetNotTaken")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    EXPECT_TRUE(sheets().at(0).toObject().value(QStringLiteral("locked")).toBool());
+    quitAndCheckLog();
+}
