@@ -236,6 +236,7 @@ TEST_F(CanvasContextMenusRun, PartMenuTakesThePartsColourAndLeadsToTheItemMenu)
             << shot(QStringLiteral("ContextMenuPartStillCoral")).toStdString();
         shot(QStringLiteral("ContextMenuPartRemoved") + QString::number(row.place));
         undo();
+        ASSERT_NO_FATAL_FAILURE(select(kBesideTheSheet));
         EXPECT_TRUE(waitFor([&] { return coralAt(kArtwork); }, 5000))
             << shot(QStringLiteral("ContextMenuPartNotUndone") + QString::number(row.place)).toStdString();
     }
@@ -252,10 +253,6 @@ TEST_F(CanvasContextMenusRun, PartMenuTakesThePartsColourAndLeadsToTheItemMenu)
         ASSERT_TRUE(waitFor([&] { return changedPixels(noSubmenu, grabScreen(), noSubmenu.rect()) > 1000; }, 10000));
         screenSettles(noSubmenu.rect());
         shot(QStringLiteral("ContextMenuPartItemMenu"));
-        input.key("Down");
-        input.key("Down");
-        screenSettles(noSubmenu.rect());
-        shot(QStringLiteral("ContextMenuPartItemMenuDowns"));
         const QImage withMenu = grabScreen();
         input.key("Escape");
         input.key("Escape");

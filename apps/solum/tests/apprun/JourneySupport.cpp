@@ -411,10 +411,10 @@ bool JourneyTest::chooseContextEntry(QPoint inWindow, int place, int subPlace)
     if (subPlace > 0) {
         const QImage noSubmenu = grabScreen();
         input.key("Right");
-        // A submenu opens with its first enabled entry current.
+        // A context menu's submenu opens with no entry current.
         if (!waitFor([&] { return changedPixels(noSubmenu, grabScreen(), noSubmenu.rect()) > 1000; }, 10000))
             return false;
-        for (int down = 1; down < subPlace; ++down)
+        for (int down = 0; down < subPlace; ++down)
             input.key("Down");
     }
     const QImage withMenu = grabScreen();

@@ -183,8 +183,8 @@ protected:
     // context menu is drawn and holds still.
     bool openContextMenu(QPoint inWindow);
     // Opens the context menu there and takes its entry the arrow keys reach
-    // after that many presses of Down (Right, then Down, into a submenu
-    // entry of subPlace), by Return; waits until the menu is gone.
+    // after that many presses of Down (then Right and subPlace presses of
+    // Down into a submenu), by Return; waits until the menu is gone.
     bool chooseContextEntry(QPoint inWindow, int place, int subPlace = 0);
 
     AppFolder folder;
