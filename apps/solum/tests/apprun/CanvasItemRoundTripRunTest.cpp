@@ -66,6 +66,26 @@ protected:
         screenSettles(window());
     }
 
+    // A tool of Edit > Tools (its row from 1) taken by the pointer, as the
+    // menu shows it; the menus closed after it.
+    void takeTool(int row)
+    {
+        const QPoint toolsRow(105, 190);
+        focusWindow();
+        screenSettles(window());
+        const QImage withoutMenu = grabScreen();
+        ASSERT_TRUE(openMenu(CanvasMenuBar::kEdit)) << shot(QStringLiteral("RoundTripNoEditMenu")).toStdString();
+        input.hoverAndClick(at(toolsRow));
+        // The submenu opens beside the row, its entries 25 pixels apart.
+        const QRect submenuRow(at(toolsRow + QPoint(360, -8)), QSize(60, 16));
+        ASSERT_TRUE(waitFor([&] { return changedPixels(withoutMenu, grabScreen(), submenuRow) > 100; }, 10000))
+            << shot(QStringLiteral("RoundTripNoToolsMenu")).toStdString();
+        input.hoverAndClick(at(toolsRow + QPoint(380, 25 * (row - 1))));
+        const QRect menus(at(QPoint(40, 25)), QSize(600, 300));
+        ASSERT_TRUE(waitFor([&] { return changedPixels(withoutMenu, grabScreen(), menus) < 20; }, 10000))
+            << shot(QStringLiteral("RoundTripToolsMenuStays")).toStdString();
+    }
+
     // The main job's export of the project into a new folder; the pictures
     // by file name.
     QMap<QString, QImage> exportOf(const QString &projectFolder, const QString &name)
@@ -191,5 +211,77 @@ TEST_F(CanvasItemRoundTripRun, AGroupMovedAsOneComesBackAndIsExported)
             EXPECT_TRUE(nearColour(now, before, 12)) << now.name().toStdString() << " " << before.name().toStdString();
         }
         EXPECT_FALSE(photoLike(it.value().pixelColor(inPicture(it.value(), 10, 50))));
+    }
+}
+
+// A palette item placed by the Palette Tool on the product sample's empty
+// corner shows the variation's palette in its order: on the reopened sheet
+// and in every exported picture its first and last swatches have the colours
+// of those of the sample's own palette item.
+TEST_F(CanvasItemRoundTripRun, APlacedPaletteItemComesBackAndIsExported)
+{
+    const QString sample = productSample();
+    ASSERT_FALSE(sample.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startOn(sample));
+    const int before = children().size();
+    // Below the artwork, where the sheet (at 82%) is empty.
+    const QPoint from(150, 600);
+    const QPoint to(450, 680);
+    ASSERT_NO_FATAL_FAILURE(takeTool(5));
+    input.drag(at(from), at(to));
+    screenSettles(window());
+    input.key("Escape");
+    ASSERT_NO_FATAL_FAILURE(save());
+
+    const QJsonArray items = children();
+    ASSERT_EQ(items.size(), before + 1) << shot(QStringLiteral("RoundTripPaletteNotPlaced")).toStdString();
+    const QJsonObject placed = items.last().toObject();
+    ASSERT_EQ(placed.value(QStringLiteral("type")).toString(), QStringLiteral("Hueloom::Canvas::PaletteItem"));
+    // No palette of its own: it shows the variation's.
+    EXPECT_FALSE(placed.contains(QStringLiteral("brookhold"))) << QJsonDocument(placed).toJson().toStdString();
+    QJsonObject own;
+    for (const QJsonValue &item : items)
+        if (own.isEmpty() && item.toObject().value(QStringLiteral("type")) == placed.value(QStringLiteral("type")))
+            own = item.toObject();
+    ASSERT_NE(own, placed);
+    // The middles of an item's first and last of four swatches, in sheet units.
+    auto swatchMiddles = [](const QJsonObject &item) {
+        const QJsonObject position
+            = item.value(QStringLiteral("localTransform")).toObject().value(QStringLiteral("position")).toObject();
+        const QPointF corner(position.value(QStringLiteral("x")).toDouble(),
+                             position.value(QStringLiteral("y")).toDouble());
+        const double width = item.value(QStringLiteral("width")).toDouble();
+        const double height = item.value(QStringLiteral("height")).toDouble();
+        return QList<QPointF>{corner + QPointF(width / 8, height / 2), corner + QPointF(width * 7 / 8, height / 2)};
+    };
+    const QList<QPointF> placedMiddles = swatchMiddles(placed);
+    const QList<QPointF> ownMiddles = swatchMiddles(own);
+    // The drag's corners are the item's: they give the sheet's place and zoom.
+    const QJsonObject corner
+        = placed.value(QStringLiteral("localTransform")).toObject().value(QStringLiteral("position")).toObject();
+    const QPointF sheetAtFrom(corner.value(QStringLiteral("x")).toDouble(),
+                              corner.value(QStringLiteral("y")).toDouble());
+    const double zoom = (to.x() - from.x()) / placed.value(QStringLiteral("width")).toDouble();
+    auto onScreen = [&](const QPointF &unit) { return at(from + ((unit - sheetAtFrom) * zoom).toPoint()); };
+
+    const QImage screen = reopened(QStringLiteral("RoundTripPaletteReopened"));
+    for (int swatch = 0; swatch < 2; ++swatch) {
+        const QColor shown = screen.pixelColor(onScreen(placedMiddles.at(swatch)));
+        const QColor expected = screen.pixelColor(onScreen(ownMiddles.at(swatch)));
+        EXPECT_TRUE(nearColour(shown, expected, 12))
+            << swatch << " " << shown.name().toStdString() << " " << expected.name().toStdString();
+        EXPECT_FALSE(nearColour(shown, Qt::white, 30)) << swatch;
+    }
+    quitAndCheckLog();
+
+    for (const QImage &picture : exportOf(project, QStringLiteral("RoundTripPaletteExport"))) {
+        const double scale = picture.width() / 1240.0;
+        for (int swatch = 0; swatch < 2; ++swatch) {
+            const QColor shown = picture.pixelColor((placedMiddles.at(swatch) * scale).toPoint());
+            const QColor expected = picture.pixelColor((ownMiddles.at(swatch) * scale).toPoint());
+            EXPECT_TRUE(nearColour(shown, expected, 12))
+                << swatch << " " << shown.name().toStdString() << " " << expected.name().toStdString();
+            EXPECT_FALSE(nearColour(shown, Qt::white, 30)) << swatch;
+        }
     }
 }

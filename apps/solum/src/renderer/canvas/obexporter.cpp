@@ -12,6 +12,7 @@
 #include "model/canvas/items/obbaseitem.h"
 #include "model/canvas/items/obgroupitem.h"
 #include "model/canvas/items/obimageitem.h"
+#include "model/canvas/items/obpaletteitem.h"
 #include "model/canvas/items/obrendereditemstate.h"
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/items/obslxitemstate.h"
@@ -223,6 +224,26 @@ QList<BaseItem *> shownItemsOf(SheetItem *sheet)
             items.append(it.currentPtr());
     }
     return items;
+}
+
+// A palette item without a palette of its own shows its variation's. A
+// variation that holds no state of such an item would draw the working
+// variation's, with the working variation's palette: it gets its own copy,
+// which takes up the variation's palette.
+void holdOwnPaletteStates(Variation *variation)
+{
+    SheetItem *sheet = variation ? variation->owningSheet() : nullptr;
+    Variation *working = sheet ? sheet->workingVariation() : nullptr;
+    if (!working || working == variation)
+        return;
+    for (PreorderIterator it(sheet); !it.done(); it.next()) {
+        auto *item = qobject_cast<PaletteItem *>(it.currentPtr());
+        if (!item || !item->brookhold().stringIdentifier().isEmpty() || variation->containsObject(item))
+            continue;
+        const ObjectStateSP state = working->getStateFor(item, false);
+        if (state)
+            variation->addState(ObjectStateSP(state->clone(item, variation)));
+    }
 }
 
 QString notRendered(BaseItem *item)
@@ -705,6 +726,7 @@ QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, flo
         SheetItem *sheet = variation ? variation->owningSheet() : nullptr;
         if (!sheet)
             continue;
+        holdOwnPaletteStates(variation);
         manager.setVariation(variation);
         if (sheet != previousSheet) {
             ++sheetIndex;
@@ -770,6 +792,7 @@ QString Exporter::exportVariationsLayered(const QList<VariationSP> &variations, 
         SheetItem *sheet = variation ? variation->owningSheet() : nullptr;
         if (!sheet)
             continue;
+        holdOwnPaletteStates(variation);
         manager.setVariation(variation);
         if (sheet != previousSheet) {
             ++sheetIndex;
