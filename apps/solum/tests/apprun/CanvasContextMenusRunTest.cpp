@@ -155,8 +155,26 @@ TEST_F(CanvasContextMenusRun, SelectionMenuArrangesAndGroupsAndTheGroupMenuUngro
         input.key("a", kCtrl);
         screenSettles(window());
     };
+    // The photo dragged down first: side by side on one line the pair
+    // gives the vertical arrangements nothing to move.
+    ASSERT_NO_FATAL_FAILURE(select(kPhoto));
+    input.drag(at(kPhoto), at(kPhoto + QPoint(0, 100)));
+    screenSettles(window());
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    const double dropped = y("Photo");
+    ASSERT_GT(dropped, 5);
     selectAll();
-    ASSERT_NO_FATAL_FAILURE(shootMenu(kPhoto, QStringLiteral("ContextMenuSelection")));
+    ASSERT_NO_FATAL_FAILURE(shootMenu(kPhoto + QPoint(0, 100), QStringLiteral("ContextMenuSelection")));
+    // Both halfway down, the middle of the pair.
+    auto onOneLine = [&] {
+        EXPECT_DOUBLE_EQ(y("Photo"), dropped / 2);
+        EXPECT_DOUBLE_EQ(y("Artwork"), dropped / 2);
+        EXPECT_DOUBLE_EQ(x("Artwork"), 100);
+    };
+    auto inOneColumn = [&] {
+        EXPECT_DOUBLE_EQ(x("Photo"), 50);
+        EXPECT_DOUBLE_EQ(x("Artwork"), 50);
+    };
     const struct
     {
         const char *name;
@@ -171,6 +189,11 @@ TEST_F(CanvasContextMenusRun, SelectionMenuArrangesAndGroupsAndTheGroupMenuUngro
              EXPECT_DOUBLE_EQ(x("Artwork"), 50);
              EXPECT_DOUBLE_EQ(y("Artwork"), 0);
          }},
+        {"Align Vertical", 3, onOneLine},
+        // Two items already fill their span: To Row only lines them up,
+        // To Column only centres them on one another.
+        {"To Row", 6, onOneLine},
+        {"To Column", 7, inOneColumn},
         {"Layout To Contact Sheet", 8,
          [&] {
              EXPECT_DOUBLE_EQ(width("Photo"), 50);
@@ -189,6 +212,7 @@ TEST_F(CanvasContextMenusRun, SelectionMenuArrangesAndGroupsAndTheGroupMenuUngro
         undo();
         ASSERT_NO_FATAL_FAILURE(saveNow());
         EXPECT_DOUBLE_EQ(x("Artwork"), 100);
+        EXPECT_DOUBLE_EQ(y("Photo"), dropped);
         EXPECT_DOUBLE_EQ(width("Photo"), 100);
         if (HasFailure()) {
             ADD_FAILURE() << shot(QStringLiteral("ContextMenuSelectionFailed")).toStdString();
@@ -197,14 +221,14 @@ TEST_F(CanvasContextMenusRun, SelectionMenuArrangesAndGroupsAndTheGroupMenuUngro
     }
 
     selectAll();
-    ASSERT_TRUE(chooseContextEntry(kPhoto, 1)) << shot(QStringLiteral("ContextMenuGroupNotTaken")).toStdString();
+    ASSERT_TRUE(chooseContextEntry(kArtwork, 1)) << shot(QStringLiteral("ContextMenuGroupNotTaken")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
     ASSERT_EQ(childTypes(), QStringList{QStringLiteral("GroupItem")})
         << shot(QStringLiteral("ContextMenuNotGrouped")).toStdString();
 
-    ASSERT_NO_FATAL_FAILURE(select(kPhoto));
-    ASSERT_NO_FATAL_FAILURE(shootMenu(kPhoto, QStringLiteral("ContextMenuGroup")));
-    ASSERT_TRUE(chooseContextEntry(kPhoto, 1)) << shot(QStringLiteral("ContextMenuUngroupNotTaken")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(select(kArtwork));
+    ASSERT_NO_FATAL_FAILURE(shootMenu(kArtwork, QStringLiteral("ContextMenuGroup")));
+    ASSERT_TRUE(chooseContextEntry(kArtwork, 1)) << shot(QStringLiteral("ContextMenuUngroupNotTaken")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
     EXPECT_EQ(childTypes(), (QStringList{QStringLiteral("ImageItem"), QStringLiteral("ImageItem")}))
         << shot(QStringLiteral("ContextMenuNotUngrouped")).toStdString();
