@@ -285,3 +285,40 @@ TEST_F(CanvasItemRoundTripRun, APlacedPaletteItemComesBackAndIsExported)
         }
     }
 }
+
+// A table placed by the Table Tool on the sheet's right half, which holds no
+// dark pixel before: its grid of dark rules shows there on the reopened
+// sheet and in every exported picture, and the document keeps its source.
+TEST_F(CanvasItemRoundTripRun, APlacedTableComesBackAndIsExported)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    const QRectF place(132, 18, 20, 20);
+    auto screenRegion
+        = [&] { return QRect(onSheet(place.left(), place.top()), onSheet(place.right(), place.bottom())); };
+    ASSERT_EQ(pixelsNear(grabScreen(), screenRegion(), Qt::black, 60), 0);
+    ASSERT_NO_FATAL_FAILURE(takeTool(6));
+    input.drag(onSheet(place.left(), place.top()), onSheet(place.right(), place.bottom()));
+    ASSERT_TRUE(waitFor([&] { return pixelsNear(grabScreen(), screenRegion(), Qt::black, 60) > 500; }, 10000))
+        << shot(QStringLiteral("RoundTripTableNotPlaced")).toStdString();
+    input.key("Escape");
+    ASSERT_NO_FATAL_FAILURE(save());
+
+    const QJsonArray items = children();
+    ASSERT_EQ(items.size(), 3) << treeText(project).toStdString();
+    const QJsonObject table = items.last().toObject();
+    EXPECT_EQ(table.value(QStringLiteral("type")).toString(), QStringLiteral("Hueloom::Canvas::TableItem"));
+    EXPECT_NEAR(table.value(QStringLiteral("width")).toDouble(), place.width(), 3);
+    EXPECT_EQ(table.value(QStringLiteral("tableMode")).toString(), QStringLiteral("Table"));
+
+    const QImage screen = reopened(QStringLiteral("RoundTripTableReopened"));
+    EXPECT_GT(pixelsNear(screen, screenRegion(), Qt::black, 60), 500);
+    quitAndCheckLog();
+
+    for (const QImage &picture : exportOf(project, QStringLiteral("RoundTripTableExport"))) {
+        const QRect region(inPicture(picture, place.left(), place.top()),
+                           inPicture(picture, place.right(), place.bottom()));
+        // The rules at the picture's few pixels a unit.
+        EXPECT_GT(pixelsNear(picture, region, Qt::black, 90), 20);
+        EXPECT_EQ(pixelsNear(picture, region.translated(0, 40), Qt::black, 90), 0);
+    }
+}
