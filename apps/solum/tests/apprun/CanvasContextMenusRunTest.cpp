@@ -317,3 +317,39 @@ TEST_F(CanvasContextMenusRun, SheetMenuDuplicatesDeletesAndLocksTheSheet)
     EXPECT_TRUE(sheets().at(0).toObject().value(QStringLiteral("locked")).toBool());
     quitAndCheckLog();
 }
+
+// The items tree of the sheet's popover, docked at the window's left (Ctrl+1):
+// its menu on the artwork's row leaves the coral the variation gives the
+// artwork's part by Remove Selected Swatches (the item holds no swatch of
+// its own) and takes it by Remove Child Swatches; undo brings it back.
+TEST_F(CanvasContextMenusRun, ItemsTreeMenuRemovesTheArtworksChildSwatches)
+{
+    // The artwork's row, and the artwork beside the docked tree.
+    const QPoint artworkRow(94, 156);
+    const QPoint artwork(836, 418);
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    input.key("bracketright", kAlt);
+    ASSERT_TRUE(waitFor([&] { return coralAt(kArtwork); }, 10000))
+        << shot(QStringLiteral("ContextMenuNoCoral")).toStdString();
+    const QImage noTree = grabScreen();
+    const QRect treePlace(at(QPoint(0, 40)), QSize(220, 400));
+    input.key("1", kCtrl);
+    ASSERT_TRUE(waitFor([&] { return changedPixels(noTree, grabScreen(), treePlace) > 1000; }, 10000))
+        << shot(QStringLiteral("ContextMenuNoTree")).toStdString();
+    screenSettles(window());
+    ASSERT_NO_FATAL_FAILURE(select(artworkRow));
+    ASSERT_NO_FATAL_FAILURE(shootMenu(artworkRow, QStringLiteral("ContextMenuItemsTree")));
+
+    ASSERT_TRUE(chooseContextEntry(artworkRow, 1)) << shot(QStringLiteral("ContextMenuTreeNotTaken")).toStdString();
+    EXPECT_TRUE(coralAt(artwork)) << shot(QStringLiteral("ContextMenuTreeSelectedTookCoral")).toStdString();
+    ASSERT_TRUE(chooseContextEntry(artworkRow, 2)) << shot(QStringLiteral("ContextMenuTreeNotTaken")).toStdString();
+    EXPECT_TRUE(waitFor([&] { return !coralAt(artwork); }, 5000))
+        << shot(QStringLiteral("ContextMenuTreeStillCoral")).toStdString();
+    shot(QStringLiteral("ContextMenuTreeChildSwatchesRemoved"));
+    undo();
+    EXPECT_TRUE(waitFor([&] { return coralAt(artwork); }, 5000))
+        << shot(QStringLiteral("ContextMenuTreeNotUndone")).toStdString();
+    // The picked variation is a change of the project's.
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    quitAndCheckLog();
+}
