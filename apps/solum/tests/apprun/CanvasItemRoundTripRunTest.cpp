@@ -17,6 +17,8 @@
 #include <QJsonObject>
 #include <QMap>
 
+#include <functional>
+
 using namespace AppRun;
 
 namespace {
@@ -45,21 +47,31 @@ protected:
     }
     QRect sheetRegion() const { return QRect(at(kSheetOnScreen.topLeft()), kSheetOnScreen.size()); }
 
-    // In the open chooser, the journeys' photo: its folder typed into the
-    // location field, the listed picture taken by a double click.
-    void pickPhoto(const QString &chooserTitle)
+    // In the open chooser, the first file of one of the project's folders:
+    // the folder typed into the location field, the file taken by a double
+    // click once it is listed (its thumbnail shows as listed says).
+    void pickFirstIn(const QString &chooserTitle, const QString &assetFolder,
+                     const std::function<bool(const QColor &)> &listed)
     {
         ASSERT_TRUE(input.focusWindowTitled(chooserTitle));
         const QRect chooser = input.frameOfWindowTitled(chooserTitle);
         screenSettles(chooser);
         input.click(chooser.topLeft() + kChooserLocation);
         input.key("a", kCtrl);
-        input.type(project + QStringLiteral("/Assets/Photo"));
+        input.type(project + QLatin1Char('/') + assetFolder);
+        // The files pane changes from the folder listed before.
+        const QRect files = chooser.adjusted(235, 40, 0, -60);
+        const QImage earlier = grabScreen();
         input.key("Return");
-        ASSERT_TRUE(
-            waitFor([&] { return photoLike(grabScreen().pixelColor(chooser.topLeft() + kChooserFirst)); }, 10000))
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const QImage now = grabScreen();
+                return changedPixels(earlier, now, files) > 50
+                       && listed(now.pixelColor(chooser.topLeft() + kChooserFirst));
+            },
+            10000))
             << shot(QStringLiteral("RoundTripChooserNotListed")).toStdString();
-        screenSettles(chooser.adjusted(235, 40, 0, -60));
+        screenSettles(files);
         input.doubleClick(chooser.topLeft() + kChooserFirst);
         ASSERT_TRUE(windowGone(chooserTitle)) << shot(QStringLiteral("RoundTripChooserStays")).toStdString();
         focusWindow();
@@ -138,7 +150,7 @@ TEST_F(CanvasItemRoundTripRun, APlacedImageComesBackAndIsExported)
     input.drag(onSheet(132, 18), onSheet(152, 38));
     ASSERT_TRUE(windowShown(QStringLiteral("Select asset...")))
         << shot(QStringLiteral("RoundTripImageNoChooser")).toStdString();
-    ASSERT_NO_FATAL_FAILURE(pickPhoto(QStringLiteral("Select asset...")));
+    ASSERT_NO_FATAL_FAILURE(pickFirstIn(QStringLiteral("Select asset..."), QStringLiteral("Assets/Photo"), photoLike));
     input.key("Escape");
     ASSERT_NO_FATAL_FAILURE(save());
 
@@ -320,5 +332,44 @@ TEST_F(CanvasItemRoundTripRun, APlacedTableComesBackAndIsExported)
         // The rules at the picture's few pixels a unit.
         EXPECT_GT(pixelsNear(picture, region, Qt::black, 90), 20);
         EXPECT_EQ(pixelsNear(picture, region.translated(0, 40), Qt::black, 90), 0);
+    }
+}
+
+// The journeys' vector artwork placed by the Place tool over the photo: its
+// grey square shows there on the reopened sheet and in every exported
+// picture, where the photo showed before.
+TEST_F(CanvasItemRoundTripRun, APlacedArtworkComesBackAndIsExported)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    const QColor grey(0x80, 0x80, 0x80);
+    const QRectF place(20, 20, 20, 20);
+    const QPointF middle = place.center();
+    ASSERT_TRUE(photoLike(grabScreen().pixelColor(onSheet(middle.x(), middle.y()))));
+    input.key("p");
+    input.drag(onSheet(place.left(), place.top()), onSheet(place.right(), place.bottom()));
+    ASSERT_TRUE(windowShown(QStringLiteral("Select asset...")))
+        << shot(QStringLiteral("RoundTripArtworkNoChooser")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(pickFirstIn(QStringLiteral("Select asset..."), QStringLiteral("Assets/Artwork"),
+                                        [](const QColor &c) { return c != QColor(Qt::white); }));
+    input.key("Escape");
+    shot(QStringLiteral("RoundTripArtworkPlaced"));
+    ASSERT_NO_FATAL_FAILURE(save());
+
+    const QJsonArray items = children();
+    ASSERT_EQ(items.size(), 3) << treeText(project).toStdString();
+    const QJsonObject artwork = items.last().toObject();
+    EXPECT_EQ(artwork.value(QStringLiteral("type")).toString(), QStringLiteral("Hueloom::Canvas::ImageItem"));
+    EXPECT_NEAR(artwork.value(QStringLiteral("width")).toDouble(), place.width(), 3);
+    EXPECT_TRUE(artwork.value(QStringLiteral("brookhold")).toString().endsWith(QStringLiteral("Artwork/badge.svg")))
+        << artwork.value(QStringLiteral("brookhold")).toString().toStdString();
+
+    const QImage screen = reopened(QStringLiteral("RoundTripArtworkReopened"));
+    const QColor shown = screen.pixelColor(onSheet(middle.x(), middle.y()));
+    EXPECT_TRUE(nearColour(shown, grey, 12)) << shown.name().toStdString();
+    quitAndCheckLog();
+
+    for (const QImage &picture : exportOf(project, QStringLiteral("RoundTripArtworkExport"))) {
+        const QColor exported = picture.pixelColor(inPicture(picture, middle.x(), middle.y()));
+        EXPECT_TRUE(nearColour(exported, grey, 12)) << exported.name().toStdString();
     }
 }
