@@ -98,6 +98,8 @@ QtObject {
     property real slideFloatControlRadius: genericCornerRadius
     property color slideFloatControlEnabled: "#808080"
     property color slideFloatControlDisabled: "#b8b8b8"
+    // A value the user set reads dark; the grey above is the placeholder's.
+    property color valueTextColor: "#333333"
     property real slideFloatControlArrowIconSize: genericIconButtonSize
 
     // Align Buttons

@@ -424,6 +424,51 @@ TEST_F(QmlControls, SlideFloatControlFlagsTextOutsideItsRangeWhileTyping)
     }
 }
 
+// A value reads in the dark text colour; only an empty field's placeholder,
+// and a disabled control, are grey. An enabled combo reads as enabled.
+TEST_F(QmlControls, ValuesReadDarkAndOnlyPlaceholdersAndDisabledControlsGrey)
+{
+    QQuickWindow *window = load(R"(
+    color: "#f9f9f9"
+    Column {
+        x: 10; y: 10; spacing: 6
+        TextFieldStyled { objectName: "value"; width: 160; text: "Sheet 1"; placeholderText: "Name" }
+        TextFieldStyled { objectName: "empty"; width: 160; placeholderText: "Name" }
+        TextFieldStyled { objectName: "disabled"; width: 160; text: "Sheet 1"; enabled: false }
+        SlideFloatControl { objectName: "slide"; value: 42; maximum: 100; dimensionString: " px" }
+        ComboBoxStyled { objectName: "combo"; width: 160; model: ["PNG", "JPEG"] }
+        ComboBoxStyled { objectName: "comboDisabled"; width: 160; model: ["PNG", "JPEG"]; enabled: false }
+    }
+)",
+                                200, 220);
+    ASSERT_TRUE(window);
+    screenshot(window, QStringLiteral("QmlValueColours"));
+    // The colour a control draws its own text in.
+    const auto shownColour = [&](const char *name, const char *type, const QString &text) {
+        QObject *control = child(window, name);
+        if (!control)
+            return QColor();
+        for (auto *item : control->findChildren<QQuickItem *>())
+            if (item->inherits(type) && item->isVisible() && item->property("text").toString() == text)
+                return item->property("color").value<QColor>();
+        return QColor();
+    };
+    // Lightness as drawn over the white field: a placeholder is half-clear black.
+    const auto shown = [](const QColor &colour) {
+        return colour.isValid() ? 1.0 - colour.alphaF() * (1.0 - colour.lightnessF()) : -1.0;
+    };
+    const auto dark = [&](const QColor &colour) { return colour.isValid() && shown(colour) < 0.3; };
+    const auto grey = [&](const QColor &colour) { return colour.isValid() && shown(colour) >= 0.45; };
+    EXPECT_TRUE(dark(shownColour("value", "QQuickTextInput", QStringLiteral("Sheet 1"))))
+        << shownColour("value", "QQuickTextInput", QStringLiteral("Sheet 1")).name().toStdString();
+    EXPECT_TRUE(dark(shownColour("slide", "QQuickTextInput", QStringLiteral("42 px"))));
+    EXPECT_TRUE(dark(shownColour("combo", "QQuickText", QStringLiteral("PNG"))))
+        << shownColour("combo", "QQuickText", QStringLiteral("PNG")).name().toStdString();
+    EXPECT_TRUE(grey(shownColour("empty", "QQuickText", QStringLiteral("Name"))));
+    EXPECT_TRUE(grey(shownColour("disabled", "QQuickTextInput", QStringLiteral("Sheet 1"))));
+    EXPECT_TRUE(grey(shownColour("comboDisabled", "QQuickText", QStringLiteral("PNG"))));
+}
+
 TEST_F(QmlControls, ModeSelectorsFollowTheirModes)
 {
     QQuickWindow *window = load(R"(

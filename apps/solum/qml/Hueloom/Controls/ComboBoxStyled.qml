@@ -10,8 +10,8 @@ ComboBox {
     opacity: enabled ? 1.0 : 0.5
     style: ComboBoxStyle {
         id: comboStyle
-        textColor: combo.editable ? (control.enabled ? Style.slideFloatControlEnabled : Style.slideFloatControlDisabled)
-                                  : (control.enabled ? Style.comboBoxTextColor : Style.comboBoxTextColorDisabled)
+        textColor: combo.editable ? (control.enabled ? Style.valueTextColor : Style.slideFloatControlDisabled)
+                                  : (control.enabled ? Style.valueTextColor : Style.comboBoxTextColorDisabled)
         font.pixelSize: Style.comboBoxTextSize
         label: Item {
             implicitWidth: labelText.implicitWidth

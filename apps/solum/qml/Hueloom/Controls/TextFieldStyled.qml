@@ -8,7 +8,7 @@ TextField {
     property bool isAcceptableInput: acceptableInput
     property bool isUndesirableInput: false
     style: TextFieldStyle {
-        textColor: control.enabled ? Style.slideFloatControlEnabled : Style.slideFloatControlDisabled
+        textColor: control.enabled ? Style.valueTextColor : Style.slideFloatControlDisabled
         background: Rectangle {
             radius: Style.slideFloatControlRadius
             border.width: Style.slideFloatControlBorderWidth
