@@ -6,6 +6,7 @@
 #include "JourneySupport.h"
 
 #include <QColor>
+#include <QFile>
 #include <QImage>
 #include <QJsonObject>
 
@@ -121,8 +122,14 @@ TEST_F(CanvasContextMenusRun, PhotoMenuEntriesChangeTheSavedDocument)
         {"Move To Front", kPhoto, kPhoto, 7, 0, [&] { EXPECT_GT(z("Photo"), z("Artwork")); }, false},
         {"Move Backward", kPhoto, kPhoto, 6, 0, [&] { EXPECT_LT(z("Photo"), z("Artwork")); }, false},
         {"Locked", kPhoto, kPhoto, 4, 0, [&] { EXPECT_TRUE(locked("Photo")); }, false},
-        // Locked: Duplicate, then Locked are the enabled entries.
-        {"Unlocked", kPhoto, kPhoto, 2, 0, [&] { EXPECT_FALSE(locked("Photo")); }, false},
+        // Locked: Duplicate, then Locked are the enabled entries; with
+        // Delete enabled the same keys would take the photo away.
+        {"Unlocked", kPhoto, kPhoto, 2, 0,
+         [&] {
+             EXPECT_EQ(childNames(), both);
+             EXPECT_FALSE(locked("Photo"));
+         },
+         false},
     };
     for (const EntryRow &row : rows) {
         SCOPED_TRACE(row.name);
@@ -351,5 +358,41 @@ TEST_F(CanvasContextMenusRun, ItemsTreeMenuRemovesTheArtworksChildSwatches)
         << shot(QStringLiteral("ContextMenuTreeNotUndone")).toStdString();
     // The picked variation is a change of the project's.
     ASSERT_NO_FATAL_FAILURE(saveNow());
+    quitAndCheckLog();
+}
+
+// The product sample's 3D item: its part menu's Item Menu ends in Export
+// Variations for 3D..., which asks for a file and writes the sheet's stored
+// variations there as looks.
+TEST_F(CanvasContextMenusRun, SlxItemMenuExportsTheVariationsAsLooks)
+{
+    const QString sample = productSample();
+    ASSERT_FALSE(sample.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startOn(sample));
+    // Beside the flask the item's own menu opens, on its body the part's.
+    const QPoint product(871, 396);
+    const QPoint body(768, 345);
+    ASSERT_NO_FATAL_FAILURE(select(product));
+    ASSERT_NO_FATAL_FAILURE(shootMenu(product, QStringLiteral("ContextMenuSlxItem")));
+    ASSERT_NO_FATAL_FAILURE(select(body));
+    ASSERT_NO_FATAL_FAILURE(shootMenu(body, QStringLiteral("ContextMenuSlxPart")));
+    // In the Item Menu: Remove Tint, Delete, Duplicate, Locked, the four
+    // Move entries, Copy and Paste Colors And Textures, then the export.
+    ASSERT_TRUE(chooseContextEntry(body, 3, 11)) << shot(QStringLiteral("ContextMenuSlxNotTaken")).toStdString();
+    const QString dialog = QStringLiteral("Export Variations as...");
+    ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(dialog); }, 10000))
+        << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
+        << shot(QStringLiteral("ContextMenuSlxNoDialog")).toStdString();
+    screenSettles(input.frameOfWindowTitled(dialog));
+    // A name without the suffix gets it.
+    const QString target = folder.path() + QStringLiteral("/flask");
+    typeText(input, target);
+    input.key("Return");
+    QFile looks(target + QStringLiteral(".lks"));
+    EXPECT_TRUE(waitFor([&] { return looks.exists() && looks.size() > 0; }, 30000))
+        << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
+        << shot(QStringLiteral("ContextMenuSlxNotExported")).toStdString();
+    ASSERT_TRUE(windowGone(dialog));
+    shot(QStringLiteral("ContextMenuSlxExported"));
     quitAndCheckLog();
 }
