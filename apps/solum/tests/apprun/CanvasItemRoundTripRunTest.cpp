@@ -373,3 +373,61 @@ TEST_F(CanvasItemRoundTripRun, APlacedArtworkComesBackAndIsExported)
         EXPECT_TRUE(nearColour(exported, grey, 12)) << exported.name().toStdString();
     }
 }
+
+// A contact sheet placed by the Contact Sheet Tool on the sheet's right half
+// and pointed at the photo by the properties' picker: the photo shows in its
+// cells on the reopened sheet and in every exported picture, and the
+// document keeps the item it shows.
+TEST_F(CanvasItemRoundTripRun, APlacedContactSheetComesBackAndIsExported)
+{
+    const QString plain = copySample(QStringLiteral("Plain"));
+    ASSERT_FALSE(plain.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    const QRectF place(120, 10, 60, 60);
+    auto screenRegion
+        = [&] { return QRect(onSheet(place.left(), place.top()), onSheet(place.right(), place.bottom())); };
+    ASSERT_NO_FATAL_FAILURE(takeTool(7));
+    input.drag(onSheet(place.left(), place.top()), onSheet(place.right(), place.bottom()));
+    screenSettles(window());
+    // The properties beside the sheet, opened by the gear of the window's
+    // bar; their picker dragged onto the photo.
+    const QPoint gear(980, 48);
+    input.click(at(gear));
+    screenSettles(window());
+    input.drag(at(QPoint(923, 243)), onSheet(50, 50));
+    input.click(at(gear));
+    ASSERT_TRUE(waitFor([&] { return photoBounds(grabScreen(), screenRegion()).width() > 40; }, 10000))
+        << shot(QStringLiteral("RoundTripContactNoPhoto")).toStdString();
+    input.key("Escape");
+    ASSERT_NO_FATAL_FAILURE(save());
+
+    const QJsonArray items = children();
+    ASSERT_EQ(items.size(), 3) << treeText(project).toStdString();
+    const QJsonObject contact = items.last().toObject();
+    EXPECT_EQ(contact.value(QStringLiteral("type")).toString(), QStringLiteral("Hueloom::Canvas::ContactSheetItem"));
+    EXPECT_EQ(contact.value(QStringLiteral("referencedItem")).toInt(),
+              child(QStringLiteral("Photo")).value(QStringLiteral("id")).toInt())
+        << QJsonDocument(contact).toJson().toStdString();
+
+    const QImage screen = reopened(QStringLiteral("RoundTripContactReopened"));
+    EXPECT_GT(photoBounds(screen, screenRegion()).width(), 40);
+    quitAndCheckLog();
+
+    const QMap<QString, QImage> withContact = exportOf(project, QStringLiteral("RoundTripContactExport"));
+    const QMap<QString, QImage> without = exportOf(plain, QStringLiteral("RoundTripContactPlain"));
+    ASSERT_EQ(withContact.keys(), without.keys());
+    for (auto it = withContact.constBegin(); it != withContact.constEnd(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const QImage &picture = it.value();
+        const QImage &was = without.value(it.key());
+        const QRect region(inPicture(picture, place.left(), place.top()),
+                           inPicture(picture, place.right(), place.bottom()));
+        int changed = 0;
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            for (int x = region.left(); x <= region.right(); ++x)
+                if (!nearColour(picture.pixelColor(x, y), was.pixelColor(x, y), 20))
+                    ++changed;
+        // Three small cells, one a variation, in the spacing's margins.
+        EXPECT_GT(changed, region.width() * region.height() / 8);
+    }
+}
