@@ -396,3 +396,34 @@ TEST_F(CanvasContextMenusRun, SlxItemMenuExportsTheVariationsAsLooks)
     shot(QStringLiteral("ContextMenuSlxExported"));
     quitAndCheckLog();
 }
+
+// The 3D item's Copy and Paste Colors And Textures: the flask's coral
+// materials copied, the last variation (Alt+[) makes its body blue, and the
+// paste makes it coral again.
+TEST_F(CanvasContextMenusRun, SlxItemMenuCopiesAndPastesTheMaterials)
+{
+    const QString sample = productSample();
+    ASSERT_FALSE(sample.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startOn(sample));
+    const QPoint body(768, 345);
+    auto bodyIs = [&](const std::function<bool(const QColor &)> &looks) {
+        return waitFor([&] { return looks(grabScreen().pixelColor(at(body))); }, 10000);
+    };
+    auto reddish = [](const QColor &c) { return c.red() > c.green() + 60 && c.red() > c.blue() + 60; };
+    auto bluish = [](const QColor &c) { return c.blue() > c.red() + 40; };
+    ASSERT_TRUE(bodyIs(reddish)) << shot(QStringLiteral("ContextMenuSlxNotCoral")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(select(body));
+    // In the Item Menu after Remove Tint, Delete, Duplicate, Locked and the
+    // four Move entries.
+    ASSERT_TRUE(chooseContextEntry(body, 3, 9)) << shot(QStringLiteral("ContextMenuSlxCopyNotTaken")).toStdString();
+    focusWindow();
+    input.key("bracketleft", kAlt);
+    ASSERT_TRUE(bodyIs(bluish)) << shot(QStringLiteral("ContextMenuSlxNotOcean")).toStdString();
+    screenSettles(window());
+    ASSERT_NO_FATAL_FAILURE(select(body));
+    ASSERT_TRUE(chooseContextEntry(body, 3, 10)) << shot(QStringLiteral("ContextMenuSlxPasteNotTaken")).toStdString();
+    EXPECT_TRUE(bodyIs(reddish)) << shot(QStringLiteral("ContextMenuSlxNotPasted")).toStdString();
+    shot(QStringLiteral("ContextMenuSlxPasted"));
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    quitAndCheckLog();
+}

@@ -762,10 +762,18 @@ QVariantList Helper::copyMaterialsPerParts(const QList<QObject *> &selectedItems
             const LiveMaterialSP copy(material->clone(material->owningDocument()));
             const ObjectStateSP materialState = working->getStateFor(material.data(), false);
             const ObjectStateSP stateCopy(materialState ? materialState->clone(copy.data(), working) : nullptr);
+            // A part's colour is the swatch the variation gives its material,
+            // not the material's own: without them a paste leaves it white.
+            QVariantList swatches;
+            if (const ColorAssignmentSP assignment = working->colorAssignment()) {
+                for (const SwatchSP &swatch : assignment->getObjectSwatches(material.data()))
+                    swatches.append(QVariant::fromValue(swatch));
+            }
             result.append(
                 QVariantMap{{QStringLiteral("partName"), part->name()},
                             {QStringLiteral("material"), QVariant::fromValue(ObjectSP(copy.data()))},
-                            {QStringLiteral("materialState"), QVariant::fromValue(ObjectSP(stateCopy.data()))}});
+                            {QStringLiteral("materialState"), QVariant::fromValue(ObjectSP(stateCopy.data()))},
+                            {QStringLiteral("swatches"), swatches}});
         }
     }
     return result;
@@ -797,6 +805,13 @@ void Helper::pasteMaterialsPerParts(const QList<QObject *> &selectedItems, const
                 state->setMaterialForPartId(part->uniqueId(), copy);
                 if (materialState)
                     working->addState(ObjectStateSP(materialState->clone(copy.data(), working)));
+                QList<SwatchSP> swatches;
+                for (const QVariant &swatch : entry.value(QStringLiteral("swatches")).toList())
+                    swatches.append(swatch.value<SwatchSP>());
+                if (!swatches.isEmpty()) {
+                    if (const ColorAssignmentSP assignment = sheet->ownColorAssignment(working))
+                        assignment->setObjectSwatches(copy.data(), swatches);
+                }
                 native(copy.data());
             }
         }
