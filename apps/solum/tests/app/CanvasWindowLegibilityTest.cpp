@@ -172,7 +172,7 @@ TEST_F(CanvasWindowLegibility, TheAddSheetAndAddDocumentPanelsShowTheirTextsWhol
         QSize size;
     } cases[] = {{"sheetMenu", "addSheet", "Add Sheet", "CanvasWindowAddSheet", {1280, 800}},
                  {"documentMenu", "addDocument", "Add Document", "CanvasWindowAddDocument", {1280, 800}},
-                 {"sheetMenu", "addSheet", "Add Sheet", "CanvasWindowAddSheet800x600", {800, 600}}};
+                 {"sheetMenu", "addSheet", "Add Sheet", "CanvasWindowAddSheet800x540", {800, 540}}};
     for (const auto &c : cases) {
         window->resize(c.size);
         QTest::qWait(200);
@@ -216,6 +216,10 @@ TEST_F(CanvasWindowLegibility, TheAddSheetAndAddDocumentPanelsShowTheirTextsWhol
                   sceneRect(qobject_cast<QQuickItem *>(root)->property("contentItem").value<QQuickItem *>()).top())
             << c.shot;
         EXPECT_LE(hint->property("contentHeight").toReal(), hint->height() + 1.0) << c.shot;
+        // The panel ends under its buttons.
+        auto *ok = qobject_cast<QQuickItem *>(findByName(panel, QStringLiteral("okButton")));
+        ASSERT_TRUE(ok);
+        EXPECT_LE(dialogPanel.bottom() - sceneRect(ok).bottom(), 12.0) << c.shot;
         const bool small = c.size.height() < 800;
         EXPECT_EQ(hint->property("truncated").toBool(), small) << c.shot;
         EXPECT_EQ(AppTest::legibilityFaults(qobject_cast<QQuickItem *>(root),

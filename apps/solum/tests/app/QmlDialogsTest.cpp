@@ -134,6 +134,28 @@ TEST_F(QmlDialogs, NewProjectDialogPresetsSizesAndResults)
     EXPECT_EQ(dialog->property("sheetType").toString(), QStringLiteral("sheetItem"));
 }
 
+// The new project panel ends under its buttons, with or without the sheet
+// types: no empty band at its bottom.
+TEST_F(QmlDialogs, NewProjectPanelIsAsHighAsItsFields)
+{
+    QQuickWindow *window = nullptr;
+    QObject *dialog = load("NewCanvas.qml", &window);
+    ASSERT_TRUE(dialog);
+    auto *panel = child<QQuickItem>(dialog, "panel");
+    auto *ok = child<QQuickItem>(dialog, "okButton");
+    ASSERT_TRUE(panel && ok);
+    const auto gapUnderButtons = [&] { return panel->height() - ok->mapToItem(panel, QPointF(0, ok->height())).y(); };
+    for (const bool types : {false, true}) {
+        dialog->setProperty("showSheetTypes", types);
+        QMetaObject::invokeMethod(dialog, "show");
+        QTRY_VERIFY(panel->opacity() >= 1.0);
+        AppTest::saveScreenshot(window->grabWindow(), types ? QStringLiteral("QmlNewProjectPanelWithTypes")
+                                                            : QStringLiteral("QmlNewProjectPanel"));
+        EXPECT_GT(gapUnderButtons(), 0.0) << types;
+        EXPECT_LE(gapUnderButtons(), 12.0) << types;
+    }
+}
+
 TEST_F(QmlDialogs, CopyrightWindowClosesWithReject)
 {
     QQuickWindow *window = nullptr;

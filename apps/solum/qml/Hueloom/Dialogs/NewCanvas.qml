@@ -86,7 +86,8 @@ Item {
         id: panel
         objectName: "panel"
         width: Style.newDialogWidth
-        height: Style.newDialogHeight
+        // As high as its fields, which the sheet types lengthen.
+        height: Math.ceil(fields.implicitHeight + 2 * Style.genericMarginsAndSpacing)
         anchors.centerIn: parent
         anchors.verticalCenterOffset: hint.panelOffset(height)
         color: Style.popoverColor
@@ -94,6 +95,7 @@ Item {
         radius: Style.popoverCornerRadius
 
         Column {
+            id: fields
             anchors.fill: parent
             anchors.margins: Style.genericMarginsAndSpacing
             spacing: Style.propertyRowSpacing
