@@ -431,3 +431,73 @@ TEST_F(CanvasItemRoundTripRun, APlacedContactSheetComesBackAndIsExported)
         EXPECT_GT(changed, region.width() * region.height() / 8);
     }
 }
+
+// A 3D project, copied into the project's assets, placed by the Place tool
+// on the sheet's right half (the question about its own colours answered by
+// Escape): its render shows there on the reopened sheet and in every
+// exported picture, and the document keeps its source.
+TEST_F(CanvasItemRoundTripRun, APlacedThreeDItemComesBackAndIsExported)
+{
+    const QString plain = copySample(QStringLiteral("Plain"));
+    ASSERT_FALSE(plain.isEmpty());
+    const QString copy = copySample();
+    ASSERT_FALSE(copy.isEmpty());
+    ASSERT_TRUE(QDir().mkpath(copy + QStringLiteral("/Assets/Model")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HUELOOM_3D_SAMPLE), copy + QStringLiteral("/Assets/Model/looks.slx")));
+    ASSERT_NO_FATAL_FAILURE(startOn(copy));
+    const QRectF place(120, 10, 60, 60);
+    auto screenRegion
+        = [&] { return QRect(onSheet(place.left(), place.top()), onSheet(place.right(), place.bottom())); };
+    const QImage before = grabScreen();
+
+    input.key("p");
+    input.drag(onSheet(place.left(), place.top()), onSheet(place.right(), place.bottom()));
+    ASSERT_TRUE(windowShown(QStringLiteral("Select asset...")))
+        << shot(QStringLiteral("RoundTripThreeDNoChooser")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(pickFirstIn(QStringLiteral("Select asset..."), QStringLiteral("Assets/Model"),
+                                        [](const QColor &c) { return c != QColor(Qt::white); }));
+    const QString question = QStringLiteral("Embedded Colors Found");
+    if (windowShown(question, 10000)) {
+        input.focusWindowTitled(question);
+        input.key("Escape");
+        ASSERT_TRUE(windowGone(question));
+        focusWindow();
+    }
+    ASSERT_TRUE(waitFor([&] { return changedPixels(before, grabScreen(), screenRegion()) > 2000; }, 30000))
+        << shot(QStringLiteral("RoundTripThreeDNotDrawn")).toStdString();
+    input.key("Escape");
+    shot(QStringLiteral("RoundTripThreeDPlaced"));
+    ASSERT_NO_FATAL_FAILURE(save());
+
+    const QJsonArray items = children();
+    ASSERT_EQ(items.size(), 3) << treeText(project).toStdString();
+    const QJsonObject threeD = items.last().toObject();
+    EXPECT_EQ(threeD.value(QStringLiteral("type")).toString(), QStringLiteral("Hueloom::Canvas::SlxItem"));
+    EXPECT_TRUE(threeD.value(QStringLiteral("brookhold")).toString().endsWith(QStringLiteral("Model/looks.slx")))
+        << QJsonDocument(threeD).toJson().toStdString();
+
+    quitAndCheckLog();
+    startOn(project);
+    ASSERT_TRUE(waitFor([&] { return changedPixels(before, grabScreen(), screenRegion()) > 2000; }, 30000))
+        << shot(QStringLiteral("RoundTripThreeDNotReopened")).toStdString();
+    screenSettles(window(), 5000);
+    saveScreenshot(grabScreen(), QStringLiteral("RoundTripThreeDReopened"));
+    quitAndCheckLog();
+
+    const QMap<QString, QImage> withThreeD = exportOf(project, QStringLiteral("RoundTripThreeDExport"));
+    const QMap<QString, QImage> without = exportOf(plain, QStringLiteral("RoundTripThreeDPlain"));
+    ASSERT_EQ(withThreeD.keys(), without.keys());
+    for (auto it = withThreeD.constBegin(); it != withThreeD.constEnd(); ++it) {
+        SCOPED_TRACE(it.key().toStdString());
+        const QImage &picture = it.value();
+        const QImage &was = without.value(it.key());
+        const QRect region(inPicture(picture, place.left(), place.top()),
+                           inPicture(picture, place.right(), place.bottom()));
+        int changed = 0;
+        for (int y = region.top(); y <= region.bottom(); ++y)
+            for (int x = region.left(); x <= region.right(); ++x)
+                if (!nearColour(picture.pixelColor(x, y), was.pixelColor(x, y), 20))
+                    ++changed;
+        EXPECT_GT(changed, region.width() * region.height() / 8);
+    }
+}

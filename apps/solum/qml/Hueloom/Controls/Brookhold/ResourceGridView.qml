@@ -36,7 +36,16 @@ Flickable {
     contentHeight: content.height
     clip: true
 
+    // The model outlives the view (and a rebuild's replacement): its later
+    // rows must not reach a view that is gone.
+    function releaseModel() {
+        if (model) {
+            model.rowsInserted.disconnect(collectFolders);
+            model.rowsRemoved.disconnect(collectFolders);
+        }
+    }
     function rebuild() {
+        releaseModel();
         if (!rootHandlePtr || !resourceFilter) {
             model = null;
             folders = [];
@@ -78,6 +87,7 @@ Flickable {
         Manager.setView(view);
         rebuild();
     }
+    Component.onDestruction: releaseModel()
     onRootHandlePtrChanged: rebuild()
     onResourceFilterChanged: rebuild()
     onSelectedIdsChanged: Manager.updateSelectedGroup()
