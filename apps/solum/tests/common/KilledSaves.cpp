@@ -15,6 +15,11 @@ int killWhileSaving(const QString &testName, const char *variable, const QString
                     int kills, unsigned seed, int maxDelayMs, const std::function<void()> &check)
 {
     EXPECT_TRUE(QDir().mkpath(scratch));
+    // A longer run on demand, as a soak: HUELOOM_KILLED_SAVES=100.
+    bool counted = false;
+    const int asked = qEnvironmentVariableIntValue("HUELOOM_KILLED_SAVES", &counted);
+    if (counted && asked > 0)
+        kills = asked;
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delay(0, maxDelayMs);
     int saves = 0;

@@ -16,6 +16,7 @@ namespace KilledSaves {
 // after its first "saved " line (fixed seed), and calls `check` after each
 // kill. Temporary files a killed child leaves go into `scratch`. Returns the
 // saves the children reported; a child that never saves fails the test.
+// HUELOOM_KILLED_SAVES in the environment sets another number of kills.
 int killWhileSaving(const QString &testName, const char *variable, const QString &path, const QString &scratch,
                     int kills, unsigned seed, int maxDelayMs, const std::function<void()> &check);
 

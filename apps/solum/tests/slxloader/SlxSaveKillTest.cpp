@@ -10,6 +10,7 @@
 #include "renderer/opengl/ScopedGLContext.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -163,6 +164,24 @@ TEST_F(SlxSaveKillTest, AKilledSaveLeavesTheOldOrTheNewProjectNeverAMix)
             EXPECT_EQ(found.texture, found.part);
         });
     EXPECT_GE(saves, 40);
+    // Opened and saved again, the file is all that is left beside it: no
+    // temporary of a killed save stays.
+    if (!OpenGL::ContextProvider::InstancePtr())
+        OpenGL::ContextProvider::CreateSingleton();
+    const OpenGL::ScopedGLContext context;
+    AssetSP asset;
+    QString error;
+    ASSERT_EQ(load(path, asset, error), AssetLoader::kNoError) << error.toStdString();
+    {
+        const ObjectPointer<Resource> held(new Resource(nullptr, ResourceType_Slx));
+        held->setAsset(asset);
+        qobject_cast<Project *>(asset.data())->setModified(true);
+        ASSERT_EQ(m_loader.saveResource(held.data(), path, error, false, nullptr), AssetLoader::kNoError)
+            << error.toStdString();
+    }
+    asset = AssetSP();
+    EXPECT_EQ(QDir(root()).entryList({QStringLiteral("killed.slx*")}, QDir::Files | QDir::Hidden),
+              QStringList{"killed.slx"});
 }
 
 // Run only by the test below: writes the auto-save copy of its edits again
