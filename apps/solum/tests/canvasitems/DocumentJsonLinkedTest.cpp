@@ -19,23 +19,8 @@ namespace {
 class DocumentJsonLinkedTest : public ItemsFixture
 {
 protected:
-    QString read(const QByteArray &bytes, DocumentSP &into)
-    {
-        into = DocumentSP(new Document(project.data()));
-        try {
-            DocumentReader reader(into.data());
-            reader.readJson(bytes);
-        } catch (const JSONException &failure) {
-            return failure.message();
-        }
-        return QString();
-    }
-
-    static QByteArray write(Document *written)
-    {
-        DocumentWriter writer(written);
-        return writer.writeJson(nullptr);
-    }
+    QString read(const QByteArray &bytes, DocumentSP &into) { return readDocumentJson(project.data(), bytes, into); }
+    static QByteArray write(Document *written) { return writeDocumentJson(written); }
 
     ImageItemSP addImage(BaseItem *parent, int id)
     {

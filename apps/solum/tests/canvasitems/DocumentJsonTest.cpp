@@ -24,23 +24,14 @@ protected:
     // Reads bytes into a fresh document; the error text, empty on success.
     QString read(const QByteArray &bytes, DocumentSP *into = nullptr)
     {
-        const DocumentSP fresh(new Document(project.data()));
+        DocumentSP fresh;
+        const QString error = readDocumentJson(project.data(), bytes, fresh);
         if (into)
             *into = fresh;
-        try {
-            DocumentReader reader(fresh.data());
-            reader.readJson(bytes);
-        } catch (const JSONException &failure) {
-            return failure.message();
-        }
-        return QString();
+        return error;
     }
 
-    static QByteArray write(Document *written)
-    {
-        DocumentWriter writer(written);
-        return writer.writeJson(nullptr);
-    }
+    static QByteArray write(Document *written) { return writeDocumentJson(written); }
 
     // A colour-assignment tree whose root holds `depth` folders, one in the
     // other.

@@ -4,6 +4,7 @@
 
 #include "model/canvas/items/obmultipartitem.h"
 #include "model/canvas/items/obrenderedcacheditemstate.h"
+#include "model/canvas/obdocumentjson.h"
 #include "renderer/opengl/ContextProvider.h"
 #include "renderer/opengl/ScopedGLContext.h"
 
@@ -16,6 +17,26 @@ namespace ItemsTest {
 using namespace CanvasTest;
 
 using ItemsFixture = WithGLContext<CanvasFixture>;
+
+// Reads document bytes into a fresh document of the project; the reading
+// error's text, empty on success.
+inline QString readDocumentJson(Project *project, const QByteArray &bytes, DocumentSP &into)
+{
+    into = DocumentSP(new Document(project));
+    try {
+        DocumentReader reader(into.data());
+        reader.readJson(bytes);
+    } catch (const JSONException &failure) {
+        return failure.message();
+    }
+    return QString();
+}
+
+inline QByteArray writeDocumentJson(Document *written)
+{
+    DocumentWriter writer(written);
+    return writer.writeJson(nullptr);
+}
 
 class PaintItem;
 
