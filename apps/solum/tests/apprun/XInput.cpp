@@ -81,6 +81,17 @@ struct XInput::Private
         }
         return result;
     }
+    // The first shown top-level window whose title ends so, with its
+    // attributes; None when there is none.
+    Window shownWindowTitled(const QString &suffix, XWindowAttributes &attributes) const
+    {
+        for (Window window : topLevels()) {
+            if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable
+                && title(window).endsWith(suffix))
+                return window;
+        }
+        return None;
+    }
     bool managed() const { return !windowsIn(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK").isEmpty(); }
     QList<Window> topLevels() const
     {
@@ -145,25 +156,20 @@ QStringList XInput::windowTitles() const
 
 bool XInput::focusWindowTitled(const QString &suffix)
 {
-    if (!isValid())
+    XWindowAttributes attributes;
+    const Window window = isValid() ? d->shownWindowTitled(suffix, attributes) : None;
+    if (window == None)
         return false;
-    for (Window window : d->topLevels()) {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(d->display, window, &attributes) || attributes.map_state != IsViewable
-            || !d->title(window).endsWith(suffix))
-            continue;
-        // The pointer rests over the window and the window takes the keys.
-        int x = 0, y = 0;
-        Window child = 0;
-        XTranslateCoordinates(d->display, window, DefaultRootWindow(d->display), attributes.width / 2,
-                              attributes.height / 2, &x, &y, &child);
-        d->fakeMotion(d->display, -1, x, y, CurrentTime);
-        XRaiseWindow(d->display, window);
-        XSetInputFocus(d->display, window, RevertToParent, CurrentTime);
-        d->sync();
-        return true;
-    }
-    return false;
+    // The pointer rests over the window and the window takes the keys.
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d->display, window, DefaultRootWindow(d->display), attributes.width / 2,
+                          attributes.height / 2, &x, &y, &child);
+    d->fakeMotion(d->display, -1, x, y, CurrentTime);
+    XRaiseWindow(d->display, window);
+    XSetInputFocus(d->display, window, RevertToParent, CurrentTime);
+    d->sync();
+    return true;
 }
 
 void XInput::key(const char *name, const QStringList &modifiers)
@@ -202,19 +208,14 @@ void XInput::doubleClick(QPoint position)
 
 QRect XInput::frameOfWindowTitled(const QString &suffix) const
 {
-    if (!d->display)
+    XWindowAttributes attributes;
+    const Window window = d->display ? d->shownWindowTitled(suffix, attributes) : None;
+    if (window == None)
         return QRect();
-    for (Window window : d->topLevels()) {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(d->display, window, &attributes) || attributes.map_state != IsViewable
-            || !d->title(window).endsWith(suffix))
-            continue;
-        int x = 0, y = 0;
-        Window child = 0;
-        XTranslateCoordinates(d->display, window, DefaultRootWindow(d->display), 0, 0, &x, &y, &child);
-        return QRect(x, y, attributes.width, attributes.height);
-    }
-    return QRect();
+    int x = 0, y = 0;
+    Window child = 0;
+    XTranslateCoordinates(d->display, window, DefaultRootWindow(d->display), 0, 0, &x, &y, &child);
+    return QRect(x, y, attributes.width, attributes.height);
 }
 
 void XInput::drag(QPoint from, QPoint to)
@@ -286,18 +287,13 @@ void XInput::rightClick(QPoint position)
 
 bool XInput::minimiseWindowTitled(const QString &suffix)
 {
-    if (!d->display)
+    XWindowAttributes attributes;
+    const Window window = d->display ? d->shownWindowTitled(suffix, attributes) : None;
+    if (window == None)
         return false;
-    for (Window window : d->topLevels()) {
-        XWindowAttributes attributes;
-        if (!XGetWindowAttributes(d->display, window, &attributes) || attributes.map_state != IsViewable
-            || !d->title(window).endsWith(suffix))
-            continue;
-        const bool sent = XIconifyWindow(d->display, window, DefaultScreen(d->display)) != 0;
-        d->sync();
-        return sent;
-    }
-    return false;
+    const bool sent = XIconifyWindow(d->display, window, DefaultScreen(d->display)) != 0;
+    d->sync();
+    return sent;
 }
 
 QString XInput::activeWindowTitle() const
