@@ -29,6 +29,7 @@
 #include <cmath>
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -1036,6 +1037,56 @@ TEST_F(ItemKindTabs, FontRowsShowWriteAndFollowTheFamilyAndSize)
         item->setProperty("fontPointSize", 30.f);
         QTest::qWait(20);
         EXPECT_DOUBLE_EQ(field(c.size)->property("value").toDouble(), 30.0);
+        window->hide();
+    }
+}
+
+// A new item's family list names no installed font: the Font combo shows
+// the family the item is drawn with, the text tab's Font Style its style,
+// and the palette tab's combos show their entries whole.
+TEST_F(ItemKindTabs, ANewItemsFontRowsShowTheFamilyAndStyleItIsDrawnWith)
+{
+    using namespace Hueloom::Canvas;
+    const struct
+    {
+        const char *panel;
+        int kind;
+        const char *tab;
+        const char *combo;
+    } cases[] = {
+        {"TextPropertiesPanel", 13, "textTab", "textFontCombo"},
+        {"TableItemPropertiesPanel", 12, "tableTab", "tableFontCombo"},
+        {"PaletteItemPropertiesPanel", 9, "paletteTab", "paletteFontCombo"},
+        {"ContactSheetItemPropertiesPanel", 3, "contactSheetTab", "fontCombo"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.panel);
+        ObjectPointer<BaseItem> item;
+        if (c.kind == 13)
+            item = ObjectPointer<BaseItem>(new TextItem(document.data()));
+        else if (c.kind == 12)
+            item = ObjectPointer<BaseItem>(new TableItem(document.data()));
+        else if (c.kind == 9)
+            item = ObjectPointer<BaseItem>(new PaletteItem(document.data()));
+        else
+            item = ObjectPointer<BaseItem>(new ContactSheetItem(document.data()));
+        item->insertToParent(sheet.data(), -1, false);
+        items.append(item);
+        ASSERT_TRUE(show(c.panel, item.data()));
+        panel->setProperty("currentKind", c.kind);
+        QTest::qWait(20);
+        ASSERT_TRUE(field(c.tab)->isVisible());
+        const QString drawn = QFontInfo(QFont(item->property("fontFamily").toString())).family();
+        EXPECT_FALSE(drawn.isEmpty());
+        EXPECT_EQ(field(c.combo)->property("currentText").toString(), drawn);
+        if (c.kind == 13) {
+            EXPECT_FALSE(field("textStyleCombo")->property("currentText").toString().trimmed().isEmpty());
+        }
+        if (c.kind == 9) {
+            EXPECT_EQ(field("layoutCombo")->property("currentText").toString(), QStringLiteral("Horizontal"));
+            EXPECT_EQ(AppTest::legibilityFaults(field(c.tab)), QStringList());
+        }
+        screenshot(window, QStringLiteral("properties-new-%1").arg(QString::fromLatin1(c.tab)));
         window->hide();
     }
 }

@@ -17,6 +17,7 @@
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QMetaProperty>
 #include <QMimeData>
@@ -133,10 +134,17 @@ QStringList QtHelper::stylesListForFont(const QString &fontFamilyName) const
     return m_fontDatabase.styles(fontFamilyName);
 }
 
+QString QtHelper::drawnFontFamily(const QString &families) const
+{
+    return QFontInfo(QFont(families)).family();
+}
+
 QList<int> QtHelper::fontParametersFromFamilyStyle(const QString &fontFamilyName, const QString &fontFamilyStyle) const
 {
     const QFont font = m_fontDatabase.font(fontFamilyName, fontFamilyStyle, 10);
-    return {font.weight(), int(font.style()), font.stretch()};
+    // A style that names no width is the unstretched one, as items store it.
+    const int stretch = font.stretch() == QFont::AnyStretch ? int(QFont::Unstretched) : font.stretch();
+    return {font.weight(), int(font.style()), stretch};
 }
 
 bool QtHelper::isPathADirectory(const QString &filePath) const

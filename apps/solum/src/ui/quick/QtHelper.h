@@ -60,6 +60,8 @@ public:
     Q_INVOKABLE QStringList getPropertyList(QObject *object) const;
     Q_INVOKABLE QStringList fontsModel() const { return m_fonts; }
     Q_INVOKABLE QStringList stylesListForFont(const QString &fontFamilyName) const;
+    // The installed family Qt draws a family list with.
+    Q_INVOKABLE QString drawnFontFamily(const QString &families) const;
     Q_INVOKABLE QList<int> fontParametersFromFamilyStyle(const QString &fontFamilyName,
                                                          const QString &fontFamilyStyle) const;
     Q_INVOKABLE QColor invalidColor() const { return QColor(); }

@@ -20,7 +20,7 @@ Repeater {
     property bool fieldsEnabled: true
     // The text tab shows the family Qt draws with and quotes a written name
     // that has a space; the others show the first installed family of the
-    // item's list and write the bare name.
+    // item's list (or the family drawn when none is) and write the bare name.
     property bool showsEffectiveFamily: false
     // The palette tab fills the family once, when it attaches.
     property bool followsFamily: true
@@ -36,7 +36,8 @@ Repeater {
             if (fonts.indexOf(name) >= 0)
                 return name;
         }
-        return "";
+        // None installed (the default list on most machines): the one drawn.
+        return QtHelper.drawnFontFamily(list || "");
     }
     function shownFamily() {
         if (!item)

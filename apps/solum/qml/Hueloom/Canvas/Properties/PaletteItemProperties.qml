@@ -61,6 +61,7 @@ GridLayout {
     ComboBoxStyled {
         id: layoutCombo
         objectName: "layoutCombo"
+        Layout.fillWidth: true
         model: [qsTr("Horizontal"), qsTr("Vertical"), qsTr("Single Swatch")]
         onActivated: tab.write("layoutMode", index)
     }
@@ -103,6 +104,7 @@ GridLayout {
     ComboBoxStyled {
         id: paletteNameCombo
         objectName: "paletteNameCombo"
+        Layout.fillWidth: true
         model: tab.placements
         onActivated: tab.write("namePlacement", index)
     }
@@ -110,6 +112,7 @@ GridLayout {
     ComboBoxStyled {
         id: swatchNameCombo
         objectName: "swatchNameCombo"
+        Layout.fillWidth: true
         model: tab.placements
         onActivated: tab.write("swatchNamePlacement", index)
     }
@@ -117,6 +120,7 @@ GridLayout {
     ComboBoxStyled {
         id: swatchIdCombo
         objectName: "swatchIdCombo"
+        Layout.fillWidth: true
         model: tab.placements
         onActivated: tab.write("idPlacement", index)
     }
@@ -124,6 +128,7 @@ GridLayout {
     ComboBoxStyled {
         id: swatchColorCombo
         objectName: "swatchColorCombo"
+        Layout.fillWidth: true
         model: tab.placements
         onActivated: tab.write("colorPlacement", index)
     }
@@ -132,6 +137,7 @@ GridLayout {
     ComboBoxStyled {
         id: colorFormatCombo
         objectName: "colorFormatCombo"
+        Layout.fillWidth: true
         visible: swatchColorCombo.currentIndex !== 0
         model: [qsTr("Hex"), qsTr("RGB")]
         onActivated: tab.write("colorFormat", index)
