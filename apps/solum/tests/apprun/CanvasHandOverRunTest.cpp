@@ -28,6 +28,7 @@ protected:
     {
         m_manager.terminate();
         m_manager.waitForFinished(10000);
+        input.clearWindowManagerMarks();
     }
 
     QProcess m_manager;

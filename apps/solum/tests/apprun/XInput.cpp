@@ -92,7 +92,27 @@ struct XInput::Private
         }
         return None;
     }
-    bool managed() const { return !windowsIn(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK").isEmpty(); }
+    // The root's mark outlives a window manager that has ended: the
+    // manager's own window must still be there and name itself.
+    bool managed() const
+    {
+        const QList<Window> check = windowsIn(DefaultRootWindow(display), "_NET_SUPPORTING_WM_CHECK");
+        if (check.isEmpty())
+            return false;
+        XSync(display, False);
+        s_failed = false;
+        const XErrorHandler previous = XSetErrorHandler(&noteFailure);
+        const QList<Window> own = windowsIn(check.first(), "_NET_SUPPORTING_WM_CHECK");
+        XSync(display, False);
+        XSetErrorHandler(previous);
+        return !s_failed && own.contains(check.first());
+    }
+    static int noteFailure(Display *, XErrorEvent *)
+    {
+        s_failed = true;
+        return 0;
+    }
+    static bool s_failed;
     QList<Window> topLevels() const
     {
         // A window manager puts each client into a frame of its own: the
@@ -112,6 +132,8 @@ struct XInput::Private
         return result;
     }
 };
+
+bool XInput::Private::s_failed = false;
 
 XInput::XInput()
     : d(new Private)
@@ -307,6 +329,18 @@ QString XInput::activeWindowTitle() const
 bool XInput::hasWindowManager() const
 {
     return d->display && d->managed();
+}
+
+void XInput::clearWindowManagerMarks()
+{
+    if (!d->display)
+        return;
+    for (const char *name : {"_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST", "_NET_ACTIVE_WINDOW", "_NET_SUPPORTED"}) {
+        const Atom property = XInternAtom(d->display, name, True);
+        if (property != None)
+            XDeleteProperty(d->display, DefaultRootWindow(d->display), property);
+    }
+    d->sync();
 }
 
 } // namespace AppRun

@@ -56,6 +56,9 @@ public:
     QString activeWindowTitle() const;
     // Whether a window manager runs on the display.
     bool hasWindowManager() const;
+    // Takes the marks an ended window manager left on the screen's root, so
+    // that programs started later see none.
+    void clearWindowManagerMarks();
 
 private:
     struct Private;
