@@ -230,6 +230,13 @@ TEST_F(ResourceManagerWindows, PaletteEditorAddsGroupsAndSwatchesWhereTheSelecti
     EXPECT_EQ(selected(), QStringList{teal->absoluteStringId()});
     EXPECT_EQ(nameText(), QStringLiteral("Teal"));
     EXPECT_TRUE(name->isEnabled());
+    // The name is a value, dark, not a placeholder's grey.
+    QColor nameColour;
+    for (auto *input : name->findChildren<QQuickItem *>())
+        if (input->inherits("QQuickTextInput"))
+            nameColour = input->property("color").value<QColor>();
+    ASSERT_TRUE(nameColour.isValid());
+    EXPECT_LT(nameColour.lightnessF(), 0.3) << nameColour.name().toStdString();
     // The swatch's colour is linear; the well shows it as the tiles do.
     const QColor shown = find(QStringLiteral("colorWell"))->property("color").value<QColor>();
     EXPECT_EQ(shown, Hueloom::Quick::Helper().linearColorToDisplayColor(QColor(0, 128, 128)));
