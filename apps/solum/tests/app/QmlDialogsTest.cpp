@@ -354,20 +354,6 @@ TEST_F(QmlDialogs, ExportWindowsFirstUseExportsPngToATypedFolder)
     QTest::keyClick(window, Qt::Key_Backspace);
     EXPECT_TRUE(exportButton->property("enabled").toBool());
 
-    // The window takes the height of its fields and buttons: no empty
-    // half under the last field, whether the format has a compression or not.
-    const auto gapUnderFields = [&] {
-        auto *buttons = exportButton->parentItem();
-        auto *last = child<QQuickItem>(exporter, "compression");
-        if (!last->isVisible())
-            last = child<QQuickItem>(exporter, "format");
-        return exporter->property("initialHeight").toReal() - buttons->height()
-               - last->mapToItem(qobject_cast<QQuickItem *>(exporter), QPointF(0, last->height())).y();
-    };
-    EXPECT_GT(gapUnderFields(), 0.0);
-    EXPECT_LE(gapUnderFields(), 30.0);
-    EXPECT_EQ(m_controller.m_size.height(), qRound(exporter->property("initialHeight").toReal()));
-    window->resize(window->width(), m_controller.m_size.height());
     QTest::qWait(100);
     AppTest::saveScreenshot(window->grabWindow(), QStringLiteral("ExportWindow"));
     // The typed folder is as long as the machine's temporary folder makes it.
@@ -377,13 +363,6 @@ TEST_F(QmlDialogs, ExportWindowsFirstUseExportsPngToATypedFolder)
     EXPECT_EQ(m_controller.m_result.value(QStringLiteral("Extension")).toString(), QStringLiteral("png"));
     EXPECT_EQ(m_controller.m_result.value(QStringLiteral("OutputPath")).toString(), folder.path());
     EXPECT_EQ(m_controller.m_result.value(QStringLiteral("CompressionQuality")).toInt(), 100);
-    // A format without compression: the window shrinks with it.
-    const qreal withCompression = exporter->property("initialHeight").toReal();
-    child(exporter, "format")->setProperty("currentIndex", 0);
-    EXPECT_FALSE(child<QQuickItem>(exporter, "compression")->isVisible());
-    // The column lays its fields out again on the next frame.
-    QTRY_VERIFY(exporter->property("initialHeight").toReal() < withCompression);
-    EXPECT_LE(gapUnderFields(), 30.0);
     QSettings().remove(QStringLiteral("ExportWindow"));
 }
 

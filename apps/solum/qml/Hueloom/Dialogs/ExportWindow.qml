@@ -12,10 +12,9 @@ OberlineWindow {
     id: window
     title: Arguments && Arguments.Title ? Arguments.Title : qsTr("Export")
     initialWidth: settings.width
-    // As high as its fields and buttons, which change with the format.
-    initialHeight: Math.ceil(fields.implicitHeight + buttons.height + 3 * Style.genericMarginsAndSpacing)
+    initialHeight: settings.height
     width: settings.width
-    height: initialHeight
+    height: settings.height
 
     readonly property string platform: Qt.platform.os
     readonly property var formats: exportType.currentIndex === 0
@@ -81,7 +80,6 @@ OberlineWindow {
     }
 
     Column {
-        id: fields
         anchors.fill: parent
         anchors.margins: Style.genericMarginsAndSpacing
         spacing: Style.propertyRowSpacing
@@ -186,7 +184,6 @@ OberlineWindow {
         }
     }
     Row {
-        id: buttons
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: Style.genericMarginsAndSpacing
