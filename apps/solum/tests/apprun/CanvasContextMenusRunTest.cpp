@@ -427,3 +427,27 @@ TEST_F(CanvasContextMenusRun, SlxItemMenuCopiesAndPastesTheMaterials)
     ASSERT_NO_FATAL_FAILURE(saveNow());
     quitAndCheckLog();
 }
+
+// The flask's part menu: Remove Swatch takes the body's coral, undo brings
+// it back.
+TEST_F(CanvasContextMenusRun, SlxPartMenuTakesTheBodysColour)
+{
+    const QString sample = productSample();
+    ASSERT_FALSE(sample.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startOn(sample));
+    const QPoint body(768, 345);
+    auto reddish = [&] {
+        const QColor c = grabScreen().pixelColor(at(body));
+        return c.red() > c.green() + 60 && c.red() > c.blue() + 60;
+    };
+    ASSERT_TRUE(waitFor(reddish, 10000)) << shot(QStringLiteral("ContextMenuSlxNotCoral")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(select(body));
+    ASSERT_TRUE(chooseContextEntry(body, 1)) << shot(QStringLiteral("ContextMenuSlxPartNotTaken")).toStdString();
+    EXPECT_TRUE(waitFor([&] { return !reddish(); }, 10000))
+        << shot(QStringLiteral("ContextMenuSlxPartStillCoral")).toStdString();
+    shot(QStringLiteral("ContextMenuSlxPartSwatchRemoved"));
+    undo();
+    EXPECT_TRUE(waitFor(reddish, 10000)) << shot(QStringLiteral("ContextMenuSlxPartNotUndone")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    quitAndCheckLog();
+}
