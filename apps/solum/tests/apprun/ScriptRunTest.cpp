@@ -568,4 +568,19 @@ TEST(ScriptRun, AFileWrittenAfterTheProjectOpensIsListedAndItsPartsAreChecked)
         << run.errors.toStdString();
 }
 
+// help() on the 3D module's renderer names the arguments its calls take.
+TEST(ScriptRun, TheRenderersHelpNamesTheArgumentsItsCallsTake)
+{
+    AppFolder folder;
+    const RunnerRun run
+        = runScript(folder, "import hueloom.slx as slx\n"
+                            "for doc in (slx.Project.create_renderer.__doc__, slx.ProjectRenderer.render.__doc__):\n"
+                            "    print(doc.splitlines()[0])\n");
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output,
+              QStringLiteral("self.create_renderer(width, height) -> ProjectRenderer.\n"
+                             "self.render(look=None, format='png', quality=100, passes=-1, output=0) -> bytes.\n"))
+        << run.errors.toStdString();
+}
+
 } // namespace
