@@ -265,7 +265,13 @@ int runScript(const QString &path, const QStringList &arguments)
         // Threads the script left running finish the native work they are
         // in and go no further: what follows frees what they draw with.
         PyThreadState *state = PyEval_SaveThread();
-        Hueloom::Python::StopScriptWork();
+        const QString leftBehind = Hueloom::Python::StopScriptWork();
+        if (!leftBehind.isEmpty()) {
+            // Freeing what a stuck thread holds would wait for it for ever.
+            std::fprintf(stderr, "%s\n", leftBehind.toLocal8Bit().constData());
+            std::fflush(nullptr);
+            std::_Exit(result);
+        }
         PyEval_RestoreThread(state);
     }
     // The script's objects go before the library does.
