@@ -583,4 +583,21 @@ TEST(ScriptRun, TheRenderersHelpNamesTheArgumentsItsCallsTake)
         << run.errors.toStdString();
 }
 
+// What the runner itself sets up before the script (its signal handlers among
+// it) imports nothing from the script's folder, where a module may bear a
+// standard module's name.
+TEST(ScriptRun, AModuleBesideTheScriptNamedAsAStandardOneIsNotTakenByTheRunner)
+{
+    AppFolder folder;
+    ASSERT_TRUE(QDir().mkpath(folder.path() + QStringLiteral("/scripts")));
+    QFile shadow(folder.path() + QStringLiteral("/scripts/enum.py"));
+    ASSERT_TRUE(shadow.open(QIODevice::WriteOnly));
+    shadow.write("print('the folder enum')\n");
+    shadow.close();
+    const RunnerRun run = runScript(folder, "print('ran')\n");
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("ran\n")) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
+}
+
 } // namespace
