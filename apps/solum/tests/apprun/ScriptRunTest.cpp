@@ -600,4 +600,38 @@ TEST(ScriptRun, AModuleBesideTheScriptNamedAsAStandardOneIsNotTakenByTheRunner)
     EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
 }
 
+// help() of every module: each bound type has its line, each method a
+// signature, and an enum lists its names with their values.
+TEST(ScriptRun, HelpOfTheModulesGivesSignaturesAndEnumValues)
+{
+    AppFolder folder;
+    const RunnerRun run = runScript(
+        folder,
+        "import hueloom, hueloom.canvas, hueloom.brookhold, hueloom.slx\n"
+        "faults = []\n"
+        "for module in (hueloom, hueloom.canvas, hueloom.brookhold, hueloom.slx):\n"
+        "    for name, kind in sorted(vars(module).items()):\n"
+        "        if not isinstance(kind, type) or name.startswith('_'):\n"
+        "            continue\n"
+        "        lines = (kind.__doc__ or '').splitlines()\n"
+        "        if not lines or not lines[0].startswith(name):\n"
+        "            faults.append('%s.%s has no line of its own' % (module.__name__, name))\n"
+        "        section = ''\n"
+        "        for line in lines:\n"
+        "            if not line:\n"
+        "                continue\n"
+        "            if not line.startswith(' '):\n"
+        "                section = line\n"
+        "            elif section.startswith('Methods') and not (line.startswith(\"  call('\") and ') -> ' in line):\n"
+        "                faults.append('%s.%s: %r' % (module.__name__, name, line))\n"
+        "            elif section.startswith('Enums') and ' = ' not in line:\n"
+        "                faults.append('%s.%s: %r' % (module.__name__, name, line))\n"
+        "print(faults)\n"
+        "enums = hueloom.canvas.PaletteItem.__doc__.split('Enums (their values are ints):')[1]\n"
+        "print([line.split(':')[0].strip() for line in enums.strip().splitlines()])\n");
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("[]\n['DrawMode', 'LayoutMode', 'NamePlacementMode', 'ColorFormat']\n"))
+        << run.errors.toStdString();
+}
+
 } // namespace

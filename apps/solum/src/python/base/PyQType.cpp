@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QList>
 #include <QMap>
+#include <QMetaEnum>
 #include <QMetaMethod>
 #include <QMetaProperty>
 #include <QVarLengthArray>
@@ -744,6 +745,19 @@ const char *TypeDocumentation(const char *name, const QMetaObject &metaObject)
     }
     if (!methods.isEmpty())
         text += "\nMethods of the object, called by name:\n" + methods.join('\n') + '\n';
+    // The names of a property's or an argument's enum type, with the ints
+    // that a script reads and gives for them.
+    QList<QByteArray> enums;
+    for (int i = metaObject.enumeratorOffset(); i < metaObject.enumeratorCount(); ++i) {
+        const QMetaEnum enumerator = metaObject.enumerator(i);
+        QList<QByteArray> values;
+        for (int k = 0; k < enumerator.keyCount(); ++k)
+            values << QByteArray(enumerator.key(k)) + " = " + QByteArray::number(enumerator.value(k));
+        enums << QByteArray("  ") + enumerator.name() + (enumerator.isFlag() ? " (flags, combined with |): " : ": ")
+                     + values.join(", ");
+    }
+    if (!enums.isEmpty())
+        text += "\nEnums (their values are ints):\n" + enums.join('\n') + '\n';
     return kept(text);
 }
 
