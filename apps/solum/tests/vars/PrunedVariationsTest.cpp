@@ -244,3 +244,23 @@ TEST_F(PrunedVariationsTest, APaletteItemShowsThePaletteEachVariationSelects)
         document->setRuleSet(nullptr);
     }
 }
+
+// After a walk the working copy shows the last combination visited, as
+// testing each one whole leaves it, and a pick keeps what it shows.
+TEST_F(PrunedVariationsTest, APickAfterAWalkKeepsTheLastCombinationVisited)
+{
+    const QList<BaseItem *> items{a.data(), b.data(), c.data()};
+    // The last combination, a3,b2,c4, is rejected; the last accepted one
+    // shows a2.
+    const auto ruleSet = rules(QStringLiteral("{ not (A.stringIdentifier contains \"a3\" and "
+                                              "C.stringIdentifier contains \"c4\") }"));
+    document->setRuleSet(ruleSet.get());
+    ResourceVariations variations;
+    variations.init(sheet, items, false);
+    EXPECT_EQ(variations.produceVariations(true, -1, nullptr).size(), 22);
+    variations.resetProgress();
+    const VariationSP picked = variations.pickVariation(*a);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(combinations(QList<VariationSP>{picked}, items), QStringList{"a3,b1,c1"});
+    document->setRuleSet(nullptr);
+}

@@ -427,6 +427,11 @@ QList<ObjectPointer<Variation>> ResourceVariations::produceVariations(bool onlyV
 
     Walker walker(*this, mode, rule, choiceAt, maxCount, planned, listener, out);
     VariationEngine().walkVariants(spec, start, walker);
+    // Testing each combination whole applies every one it visits: the working
+    // copy shows the last of them. A walk that decided without applying
+    // leaves it so as well.
+    if ((mode == Test::Compiled || mode == Test::Nothing) && !choiceAt.isEmpty())
+        applyCurrentCombination();
     return out;
 }
 
