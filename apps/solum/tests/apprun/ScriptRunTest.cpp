@@ -600,8 +600,8 @@ TEST(ScriptRun, AModuleBesideTheScriptNamedAsAStandardOneIsNotTakenByTheRunner)
     EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
 }
 
-// help() of every module: each bound type has its line, each method a
-// signature, and an enum lists its names with their values.
+// help() of every module: each bound type has a line on what it is, each
+// method a signature, and an enum lists its names with their values.
 TEST(ScriptRun, HelpOfTheModulesGivesSignaturesAndEnumValues)
 {
     AppFolder folder;
@@ -614,7 +614,7 @@ TEST(ScriptRun, HelpOfTheModulesGivesSignaturesAndEnumValues)
         "        if not isinstance(kind, type) or name.startswith('_'):\n"
         "            continue\n"
         "        lines = (kind.__doc__ or '').splitlines()\n"
-        "        if not lines or not lines[0].startswith(name):\n"
+        "        if not lines or not lines[0].startswith(name + ': ') or \"the model's\" in lines[0].lower():\n"
         "            faults.append('%s.%s has no line of its own' % (module.__name__, name))\n"
         "        section = ''\n"
         "        for line in lines:\n"
