@@ -600,8 +600,9 @@ TEST(ScriptRun, AModuleBesideTheScriptNamedAsAStandardOneIsNotTakenByTheRunner)
     EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
 }
 
-// help() of every module: each bound type has a line on what it is, each
-// method a signature, and an enum lists its names with their values.
+// help() of every module: each bound type has a line on what it is and one
+// on how a script makes it, each method a signature, and an enum lists its
+// names with their values.
 TEST(ScriptRun, HelpOfTheModulesGivesSignaturesAndEnumValues)
 {
     AppFolder folder;
@@ -616,6 +617,10 @@ TEST(ScriptRun, HelpOfTheModulesGivesSignaturesAndEnumValues)
         "        lines = (kind.__doc__ or '').splitlines()\n"
         "        if not lines or not lines[0].startswith(name + ': ') or \"the model's\" in lines[0].lower():\n"
         "            faults.append('%s.%s has no line of its own' % (module.__name__, name))\n"
+        "        # The plain value types and the loader base tell their own story.\n"
+        "        made = ('Made as %s(' % name, 'Made by the model, not by a script.')\n"
+        "        if name not in ('Color', 'Logger', 'AssetLoader') and not any(m in kind.__doc__ for m in made):\n"
+        "            faults.append('%s.%s does not say how it is made' % (module.__name__, name))\n"
         "        section = ''\n"
         "        for line in lines:\n"
         "            if not line:\n"
@@ -628,9 +633,11 @@ TEST(ScriptRun, HelpOfTheModulesGivesSignaturesAndEnumValues)
         "                faults.append('%s.%s: %r' % (module.__name__, name, line))\n"
         "print(faults)\n"
         "enums = hueloom.canvas.PaletteItem.__doc__.split('Enums (their values are ints):')[1]\n"
-        "print([line.split(':')[0].strip() for line in enums.strip().splitlines()])\n");
+        "print([line.split(':')[0].strip() for line in enums.strip().splitlines()])\n"
+        "print(hueloom.canvas.ImageItemState.__doc__.splitlines()[2])\n");
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
-    EXPECT_EQ(run.output, QStringLiteral("[]\n['DrawMode', 'LayoutMode', 'NamePlacementMode', 'ColorFormat']\n"))
+    EXPECT_EQ(run.output, QStringLiteral("[]\n['DrawMode', 'LayoutMode', 'NamePlacementMode', 'ColorFormat']\n"
+                                         "Made as ImageItemState(item: ImageItem, variation: Variation).\n"))
         << run.errors.toStdString();
 }
 
