@@ -641,4 +641,36 @@ TEST(ScriptRun, HelpOfTheModulesGivesSignaturesAndEnumValues)
         << run.errors.toStdString();
 }
 
+// A .link file may hold a plain absolute path, as a handle may: it leads to
+// that file; one to nothing there stays broken.
+TEST(ScriptRun, ALinkFileHoldingAPlainPathLeadsToThatFile)
+{
+    AppFolder folder;
+    const QString art = folder.path() + QStringLiteral("/links");
+    ASSERT_TRUE(QDir().mkpath(art));
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(write(art + QStringLiteral("/art.svg"),
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                      "<rect id=\"box\" width=\"10\" height=\"10\"/></svg>"));
+    ASSERT_TRUE(write(art + QStringLiteral("/plain.link"), (art + QStringLiteral("/art.svg")).toUtf8()));
+    ASSERT_TRUE(write(art + QStringLiteral("/ident.link"), (QStringLiteral("/file/") + art + "/art.svg").toUtf8()));
+    ASSERT_TRUE(write(art + QStringLiteral("/missing.link"), (art + QStringLiteral("/gone.svg")).toUtf8()));
+    const RunnerRun run = runScript(folder,
+                                    "import sys\n"
+                                    "import hueloom.brookhold as brookhold\n"
+                                    "for name in ('plain.link', 'ident.link', 'missing.link'):\n"
+                                    "    r = brookhold.ResourceHandle(sys.argv[1] + '/' + name).resource\n"
+                                    "    t = r.call('referenceFinalTarget')\n"
+                                    "    print(name, r.isBroken, t.stringIdentifier, r.finalAssetErrorMessage.split(':')[0])\n",
+                                    {art});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("plain.link False art.svg \n"
+                                         "ident.link False art.svg \n"
+                                         "missing.link True missing.link Cannot find linked target from\n"))
+        << run.errors.toStdString();
+}
+
 } // namespace
