@@ -658,18 +658,56 @@ TEST(ScriptRun, ALinkFileHoldingAPlainPathLeadsToThatFile)
     ASSERT_TRUE(write(art + QStringLiteral("/plain.link"), (art + QStringLiteral("/art.svg")).toUtf8()));
     ASSERT_TRUE(write(art + QStringLiteral("/ident.link"), (QStringLiteral("/file/") + art + "/art.svg").toUtf8()));
     ASSERT_TRUE(write(art + QStringLiteral("/missing.link"), (art + QStringLiteral("/gone.svg")).toUtf8()));
-    const RunnerRun run = runScript(folder,
-                                    "import sys\n"
-                                    "import hueloom.brookhold as brookhold\n"
-                                    "for name in ('plain.link', 'ident.link', 'missing.link'):\n"
-                                    "    r = brookhold.ResourceHandle(sys.argv[1] + '/' + name).resource\n"
-                                    "    t = r.call('referenceFinalTarget')\n"
-                                    "    print(name, r.isBroken, t.stringIdentifier, r.finalAssetErrorMessage.split(':')[0])\n",
-                                    {art});
+    const RunnerRun run
+        = runScript(folder,
+                    "import sys\n"
+                    "import hueloom.brookhold as brookhold\n"
+                    "for name in ('plain.link', 'ident.link', 'missing.link'):\n"
+                    "    r = brookhold.ResourceHandle(sys.argv[1] + '/' + name).resource\n"
+                    "    t = r.call('referenceFinalTarget')\n"
+                    "    print(name, r.isBroken, t.stringIdentifier, r.finalAssetErrorMessage.split(':')[0])\n",
+                    {art});
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("plain.link False art.svg \n"
                                          "ident.link False art.svg \n"
                                          "missing.link True missing.link Cannot find linked target from\n"))
+        << run.errors.toStdString();
+}
+
+// A folder made a repository from a script, as the settings page makes one:
+// it is listed by the manager with the folder's files, named after the
+// folder unless the script named it.
+TEST(ScriptRun, ADiskFolderAddedToTheManagerIsListedWithItsFiles)
+{
+    AppFolder folder;
+    const QString library = folder.path() + QStringLiteral("/Library");
+    ASSERT_TRUE(QDir().mkpath(library + QStringLiteral("/Sub")));
+    QFile art(library + QStringLiteral("/art.svg"));
+    ASSERT_TRUE(art.open(QIODevice::WriteOnly));
+    art.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");
+    art.close();
+    const RunnerRun run = runScript(folder,
+                                    "import sys\n"
+                                    "import hueloom.brookhold as brookhold\n"
+                                    "manager = brookhold.manager\n"
+                                    "for name in ('', 'Art'):\n"
+                                    "    disk = brookhold.DiskRepository()\n"
+                                    "    disk.name = name\n"
+                                    "    disk.directoryPath = sys.argv[1]\n"
+                                    "    disk.call('addToParent', manager)\n"
+                                    "    print([(r.stringIdentifier, r.name) for r in manager.repositories])\n"
+                                    "    repository = disk.owningResource\n"
+                                    "    print(sorted(c.stringIdentifier for c in repository.children),\n"
+                                    "          disk.status == 3)  # connected\n"
+                                    "found = manager.call('findResourceByStringId', '/Library/art.svg')\n"
+                                    "print(found.stringIdentifier if found else None)\n",
+                                    {library});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("[('temp', 'Temporary Resources'), ('Library', 'Library')]\n"
+                                         "['Sub', 'art.svg'] True\n"
+                                         "[('temp', 'Temporary Resources'), ('Library', 'Library'), ('Art', 'Art')]\n"
+                                         "['Sub', 'art.svg'] True\n"
+                                         "art.svg\n"))
         << run.errors.toStdString();
 }
 
