@@ -711,4 +711,44 @@ TEST(ScriptRun, ADiskFolderAddedToTheManagerIsListedWithItsFiles)
         << run.errors.toStdString();
 }
 
+// A copy of a file not changed since it was read keeps its bytes; one with
+// edits is written by its loader.
+TEST(ScriptRun, ACopyOfAnUnchangedResourceKeepsItsBytes)
+{
+    AppFolder folder;
+    const QString files = folder.path() + QStringLiteral("/files");
+    ASSERT_TRUE(QDir().mkpath(files));
+    QFile svg(files + QStringLiteral("/art.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10mm\" height=\"10mm\">\n"
+              "  <rect id=\"box\" fill=\"#FFF\" width=\"10\" height=\"10\"/>\n</svg>\n");
+    svg.close();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HUELOOM_SOURCE_DIR "/apps/solum/tests/data/palette/warm.jpl"),
+                            files + QStringLiteral("/warm.jpl")));
+    const RunnerRun run = runScript(folder,
+                                    "import sys\n"
+                                    "import hueloom.brookhold as brookhold\n"
+                                    "for name in ('art.svg', 'warm.jpl'):\n"
+                                    "    r = brookhold.ResourceHandle(sys.argv[1] + '/' + name).resource\n"
+                                    "    print(repr(r.call('saveAs', sys.argv[1] + '/copy/' + name, False, 0)))\n"
+                                    "    r.call('markModified', True)\n"
+                                    "    print(repr(r.call('saveAs', sys.argv[1] + '/edited/' + name, False, 0)))\n",
+                                    {files});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("''\n''\n''\n''\n")) << run.errors.toStdString();
+    auto bytes = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const QString &name : {QStringLiteral("art.svg"), QStringLiteral("warm.jpl")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray original = bytes(files + QLatin1Char('/') + name);
+        ASSERT_FALSE(original.isEmpty());
+        EXPECT_EQ(bytes(files + QStringLiteral("/copy/") + name), original);
+        const QByteArray edited = bytes(files + QStringLiteral("/edited/") + name);
+        EXPECT_FALSE(edited.isEmpty());
+        EXPECT_NE(edited, original) << "an edited resource is written anew";
+    }
+}
+
 } // namespace
