@@ -751,4 +751,38 @@ TEST(ScriptRun, ACopyOfAnUnchangedResourceKeepsItsBytes)
     }
 }
 
+// A folder opened by path, given copies of another folder's resources, is
+// saved as its files: there is no file of its own to write over the folder.
+TEST(ScriptRun, AFolderSavedAfterCloningChildrenWritesThem)
+{
+    AppFolder folder;
+    const QString source = folder.path() + QStringLiteral("/source");
+    const QString target = folder.path() + QStringLiteral("/target");
+    ASSERT_TRUE(QDir().mkpath(source + QStringLiteral("/inner")));
+    ASSERT_TRUE(QDir().mkpath(target));
+    for (const QString &name : {QStringLiteral("/art.svg"), QStringLiteral("/inner/deep.svg")}) {
+        QFile svg(source + name);
+        ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+        svg.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                  "<rect id=\"box\" width=\"10\" height=\"10\"/></svg>");
+    }
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HUELOOM_SOURCE_DIR "/apps/solum/tests/data/palette/warm.jpl"),
+                            source + QStringLiteral("/warm.jpl")));
+    const RunnerRun run = runScript(folder,
+                                    "import sys\n"
+                                    "import hueloom.brookhold as brookhold\n"
+                                    "source = brookhold.ResourceHandle(sys.argv[1]).resource\n"
+                                    "target = brookhold.ResourceHandle(sys.argv[2]).resource\n"
+                                    "target.call('cloneChildrenFrom', source)\n"
+                                    "print(repr(target.call('save', False, 1)), target.isModified)\n",
+                                    {source, target});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("'' False\n")) << run.errors.toStdString();
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    for (const char *name : {"/art.svg", "/inner/deep.svg", "/warm.jpl"}) {
+        const QFileInfo written(target + QLatin1String(name));
+        EXPECT_TRUE(written.isFile() && written.size() > 0) << name;
+    }
+}
+
 } // namespace
