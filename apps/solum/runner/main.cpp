@@ -168,6 +168,20 @@ int runScript(const QString &path, const QStringList &arguments)
     }
     PySys_SetObject("argv", argv);
     Py_DECREF(argv);
+    // Ctrl+C raises KeyboardInterrupt in the script, as in python3, and
+    // SIGTERM raises SystemExit(143): either way the script's finally blocks
+    // and exit hooks run before the run ends. A signal the run was started
+    // ignoring stays ignored. The built-in module imports nothing, so nothing
+    // of the script's folder is taken for the standard library's.
+    PyRun_SimpleString("import _signal\n"
+                       "def _hueloom_terminated(number, frame):\n"
+                       "    raise SystemExit(128 + number)\n"
+                       "if _signal.getsignal(_signal.SIGINT) == _signal.SIG_DFL:\n"
+                       "    _signal.signal(_signal.SIGINT, _signal.default_int_handler)\n"
+                       "if _signal.getsignal(_signal.SIGTERM) == _signal.SIG_DFL:\n"
+                       "    _signal.signal(_signal.SIGTERM, _hueloom_terminated)\n"
+                       "del _signal, _hueloom_terminated\n");
+    PyErr_Clear();
     // As Python itself runs a script: its folder first on the module path,
     // then the folders of PYTHONPATH (the interpreter is isolated from the
     // environment, so they are added here), and what it prints out line by
@@ -189,19 +203,6 @@ int runScript(const QString &path, const QStringList &arguments)
                        "for stream in (sys.stdout, sys.stderr):\n"
                        "    if hasattr(stream, 'reconfigure'):\n"
                        "        stream.reconfigure(line_buffering=True)\n");
-    PyErr_Clear();
-    // Ctrl+C raises KeyboardInterrupt in the script, as in python3, and
-    // SIGTERM raises SystemExit(143): either way the script's finally blocks
-    // and exit hooks run before the run ends. A signal the run was started
-    // ignoring stays ignored.
-    PyRun_SimpleString("import signal as _signal\n"
-                       "def _hueloom_terminated(number, frame):\n"
-                       "    raise SystemExit(128 + number)\n"
-                       "if _signal.getsignal(_signal.SIGINT) == _signal.SIG_DFL:\n"
-                       "    _signal.signal(_signal.SIGINT, _signal.default_int_handler)\n"
-                       "if _signal.getsignal(_signal.SIGTERM) == _signal.SIG_DFL:\n"
-                       "    _signal.signal(_signal.SIGTERM, _hueloom_terminated)\n"
-                       "del _signal, _hueloom_terminated\n");
     PyErr_Clear();
 
     PyObject *globals = PyDict_New();
@@ -254,10 +255,10 @@ int runScript(const QString &path, const QStringList &arguments)
     PyErr_Clear();
     // No Python code runs any more to act on these signals: from here on they
     // end the process as they would have before.
-    PyRun_SimpleString("import signal\n"
-                       "for number in (signal.SIGINT, signal.SIGTERM):\n"
-                       "    if signal.getsignal(number) not in (signal.SIG_IGN, None):\n"
-                       "        signal.signal(number, signal.SIG_DFL)\n");
+    PyRun_SimpleString("import _signal\n"
+                       "for number in (_signal.SIGINT, _signal.SIGTERM):\n"
+                       "    if _signal.getsignal(number) not in (_signal.SIG_IGN, None):\n"
+                       "        _signal.signal(number, _signal.SIG_DFL)\n");
     PyErr_Clear();
     PyRun_SimpleString("import sys\nsys.stdout.flush()\nsys.stderr.flush()");
     PyErr_Clear();
@@ -265,7 +266,13 @@ int runScript(const QString &path, const QStringList &arguments)
         // Threads the script left running finish the native work they are
         // in and go no further: what follows frees what they draw with.
         PyThreadState *state = PyEval_SaveThread();
-        Hueloom::Python::StopScriptWork();
+        const QString leftBehind = Hueloom::Python::StopScriptWork();
+        if (!leftBehind.isEmpty()) {
+            // Freeing what a stuck thread holds would wait for it for ever.
+            std::fprintf(stderr, "%s\n", leftBehind.toLocal8Bit().constData());
+            std::fflush(nullptr);
+            std::_Exit(result);
+        }
         PyEval_RestoreThread(state);
     }
     // The script's objects go before the library does.

@@ -37,6 +37,8 @@
 
 #include <log4cplus/configurator.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 namespace Hueloom {
@@ -184,8 +186,15 @@ void start(const ProgramParts &parts)
 
 void shutDown(const ProgramParts &parts)
 {
-    // Native work a script thread still does uses the singletons below.
-    Python::StopScriptWork();
+    // Native work a script thread still does uses the singletons below. One
+    // that never ends would hold the end up for ever: the process ends as it
+    // is, saying which threads it leaves.
+    const QString leftBehind = Python::StopScriptWork();
+    if (!leftBehind.isEmpty()) {
+        std::fprintf(stderr, "%s\n", leftBehind.toLocal8Bit().constData());
+        std::fflush(nullptr);
+        std::_Exit(EXIT_FAILURE);
+    }
     call(parts.beforeShutDown);
     if (Settings *settings = Settings::InstancePtr())
         settings->releaseResources();

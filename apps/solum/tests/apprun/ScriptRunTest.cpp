@@ -568,4 +568,221 @@ TEST(ScriptRun, AFileWrittenAfterTheProjectOpensIsListedAndItsPartsAreChecked)
         << run.errors.toStdString();
 }
 
+// help() on the 3D module's renderer names the arguments its calls take.
+TEST(ScriptRun, TheRenderersHelpNamesTheArgumentsItsCallsTake)
+{
+    AppFolder folder;
+    const RunnerRun run
+        = runScript(folder, "import hueloom.slx as slx\n"
+                            "for doc in (slx.Project.create_renderer.__doc__, slx.ProjectRenderer.render.__doc__):\n"
+                            "    print(doc.splitlines()[0])\n");
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output,
+              QStringLiteral("self.create_renderer(width, height) -> ProjectRenderer.\n"
+                             "self.render(look=None, format='png', quality=100, passes=-1, output=0) -> bytes.\n"))
+        << run.errors.toStdString();
+}
+
+// What the runner itself sets up before the script (its signal handlers among
+// it) imports nothing from the script's folder, where a module may bear a
+// standard module's name.
+TEST(ScriptRun, AModuleBesideTheScriptNamedAsAStandardOneIsNotTakenByTheRunner)
+{
+    AppFolder folder;
+    ASSERT_TRUE(QDir().mkpath(folder.path() + QStringLiteral("/scripts")));
+    QFile shadow(folder.path() + QStringLiteral("/scripts/enum.py"));
+    ASSERT_TRUE(shadow.open(QIODevice::WriteOnly));
+    shadow.write("print('the folder enum')\n");
+    shadow.close();
+    const RunnerRun run = runScript(folder, "print('ran')\n");
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("ran\n")) << run.errors.toStdString();
+    EXPECT_TRUE(run.errors.isEmpty()) << run.errors.toStdString();
+}
+
+// help() of every module: each bound type has a line on what it is and one
+// on how a script makes it, each method a signature, and an enum lists its
+// names with their values.
+TEST(ScriptRun, HelpOfTheModulesGivesSignaturesAndEnumValues)
+{
+    AppFolder folder;
+    const RunnerRun run = runScript(
+        folder,
+        "import hueloom, hueloom.canvas, hueloom.brookhold, hueloom.slx\n"
+        "faults = []\n"
+        "for module in (hueloom, hueloom.canvas, hueloom.brookhold, hueloom.slx):\n"
+        "    for name, kind in sorted(vars(module).items()):\n"
+        "        if not isinstance(kind, type) or name.startswith('_'):\n"
+        "            continue\n"
+        "        lines = (kind.__doc__ or '').splitlines()\n"
+        "        if not lines or not lines[0].startswith(name + ': ') or \"the model's\" in lines[0].lower():\n"
+        "            faults.append('%s.%s has no line of its own' % (module.__name__, name))\n"
+        "        # The plain value types and the loader base tell their own story.\n"
+        "        made = ('Made as %s(' % name, 'Made by the model, not by a script.')\n"
+        "        if name not in ('Color', 'Logger', 'AssetLoader') and not any(m in kind.__doc__ for m in made):\n"
+        "            faults.append('%s.%s does not say how it is made' % (module.__name__, name))\n"
+        "        section = ''\n"
+        "        for line in lines:\n"
+        "            if not line:\n"
+        "                continue\n"
+        "            if not line.startswith(' '):\n"
+        "                section = line\n"
+        "            elif section.startswith('Methods') and not (line.startswith(\"  call('\") and ') -> ' in line):\n"
+        "                faults.append('%s.%s: %r' % (module.__name__, name, line))\n"
+        "            elif section.startswith('Enums') and ' = ' not in line:\n"
+        "                faults.append('%s.%s: %r' % (module.__name__, name, line))\n"
+        "print(faults)\n"
+        "enums = hueloom.canvas.PaletteItem.__doc__.split('Enums (their values are ints):')[1]\n"
+        "print([line.split(':')[0].strip() for line in enums.strip().splitlines()])\n"
+        "print(hueloom.canvas.ImageItemState.__doc__.splitlines()[2])\n");
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("[]\n['DrawMode', 'LayoutMode', 'NamePlacementMode', 'ColorFormat']\n"
+                                         "Made as ImageItemState(item: ImageItem, variation: Variation).\n"))
+        << run.errors.toStdString();
+}
+
+// A .link file may hold a plain absolute path, as a handle may: it leads to
+// that file; one to nothing there stays broken.
+TEST(ScriptRun, ALinkFileHoldingAPlainPathLeadsToThatFile)
+{
+    AppFolder folder;
+    const QString art = folder.path() + QStringLiteral("/links");
+    ASSERT_TRUE(QDir().mkpath(art));
+    auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    ASSERT_TRUE(write(art + QStringLiteral("/art.svg"),
+                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                      "<rect id=\"box\" width=\"10\" height=\"10\"/></svg>"));
+    ASSERT_TRUE(write(art + QStringLiteral("/plain.link"), (art + QStringLiteral("/art.svg")).toUtf8()));
+    ASSERT_TRUE(write(art + QStringLiteral("/ident.link"), (QStringLiteral("/file/") + art + "/art.svg").toUtf8()));
+    ASSERT_TRUE(write(art + QStringLiteral("/missing.link"), (art + QStringLiteral("/gone.svg")).toUtf8()));
+    const RunnerRun run
+        = runScript(folder,
+                    "import sys\n"
+                    "import hueloom.brookhold as brookhold\n"
+                    "for name in ('plain.link', 'ident.link', 'missing.link'):\n"
+                    "    r = brookhold.ResourceHandle(sys.argv[1] + '/' + name).resource\n"
+                    "    t = r.call('referenceFinalTarget')\n"
+                    "    print(name, r.isBroken, t.stringIdentifier, r.finalAssetErrorMessage.split(':')[0])\n",
+                    {art});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("plain.link False art.svg \n"
+                                         "ident.link False art.svg \n"
+                                         "missing.link True missing.link Cannot find linked target from\n"))
+        << run.errors.toStdString();
+}
+
+// A folder made a repository from a script, as the settings page makes one:
+// it is listed by the manager with the folder's files, named after the
+// folder unless the script named it.
+TEST(ScriptRun, ADiskFolderAddedToTheManagerIsListedWithItsFiles)
+{
+    AppFolder folder;
+    const QString library = folder.path() + QStringLiteral("/Library");
+    ASSERT_TRUE(QDir().mkpath(library + QStringLiteral("/Sub")));
+    QFile art(library + QStringLiteral("/art.svg"));
+    ASSERT_TRUE(art.open(QIODevice::WriteOnly));
+    art.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");
+    art.close();
+    const RunnerRun run = runScript(folder,
+                                    "import sys\n"
+                                    "import hueloom.brookhold as brookhold\n"
+                                    "manager = brookhold.manager\n"
+                                    "for name in ('', 'Art'):\n"
+                                    "    disk = brookhold.DiskRepository()\n"
+                                    "    disk.name = name\n"
+                                    "    disk.directoryPath = sys.argv[1]\n"
+                                    "    disk.call('addToParent', manager)\n"
+                                    "    print([(r.stringIdentifier, r.name) for r in manager.repositories])\n"
+                                    "    repository = disk.owningResource\n"
+                                    "    print(sorted(c.stringIdentifier for c in repository.children),\n"
+                                    "          disk.status == 3)  # connected\n"
+                                    "found = manager.call('findResourceByStringId', '/Library/art.svg')\n"
+                                    "print(found.stringIdentifier if found else None)\n",
+                                    {library});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("[('temp', 'Temporary Resources'), ('Library', 'Library')]\n"
+                                         "['Sub', 'art.svg'] True\n"
+                                         "[('temp', 'Temporary Resources'), ('Library', 'Library'), ('Art', 'Art')]\n"
+                                         "['Sub', 'art.svg'] True\n"
+                                         "art.svg\n"))
+        << run.errors.toStdString();
+}
+
+// A copy of a file not changed since it was read keeps its bytes; one with
+// edits is written by its loader.
+TEST(ScriptRun, ACopyOfAnUnchangedResourceKeepsItsBytes)
+{
+    AppFolder folder;
+    const QString files = folder.path() + QStringLiteral("/files");
+    ASSERT_TRUE(QDir().mkpath(files));
+    QFile svg(files + QStringLiteral("/art.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+    svg.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10mm\" height=\"10mm\">\n"
+              "  <rect id=\"box\" fill=\"#FFF\" width=\"10\" height=\"10\"/>\n</svg>\n");
+    svg.close();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HUELOOM_SOURCE_DIR "/apps/solum/tests/data/palette/warm.jpl"),
+                            files + QStringLiteral("/warm.jpl")));
+    const RunnerRun run = runScript(folder,
+                                    "import sys\n"
+                                    "import hueloom.brookhold as brookhold\n"
+                                    "for name in ('art.svg', 'warm.jpl'):\n"
+                                    "    r = brookhold.ResourceHandle(sys.argv[1] + '/' + name).resource\n"
+                                    "    print(repr(r.call('saveAs', sys.argv[1] + '/copy/' + name, False, 0)))\n"
+                                    "    r.call('markModified', True)\n"
+                                    "    print(repr(r.call('saveAs', sys.argv[1] + '/edited/' + name, False, 0)))\n",
+                                    {files});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("''\n''\n''\n''\n")) << run.errors.toStdString();
+    auto bytes = [](const QString &path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    for (const QString &name : {QStringLiteral("art.svg"), QStringLiteral("warm.jpl")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QByteArray original = bytes(files + QLatin1Char('/') + name);
+        ASSERT_FALSE(original.isEmpty());
+        EXPECT_EQ(bytes(files + QStringLiteral("/copy/") + name), original);
+        const QByteArray edited = bytes(files + QStringLiteral("/edited/") + name);
+        EXPECT_FALSE(edited.isEmpty());
+        EXPECT_NE(edited, original) << "an edited resource is written anew";
+    }
+}
+
+// A folder opened by path, given copies of another folder's resources, is
+// saved as its files: there is no file of its own to write over the folder.
+TEST(ScriptRun, AFolderSavedAfterCloningChildrenWritesThem)
+{
+    AppFolder folder;
+    const QString source = folder.path() + QStringLiteral("/source");
+    const QString target = folder.path() + QStringLiteral("/target");
+    ASSERT_TRUE(QDir().mkpath(source + QStringLiteral("/inner")));
+    ASSERT_TRUE(QDir().mkpath(target));
+    for (const QString &name : {QStringLiteral("/art.svg"), QStringLiteral("/inner/deep.svg")}) {
+        QFile svg(source + name);
+        ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
+        svg.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                  "<rect id=\"box\" width=\"10\" height=\"10\"/></svg>");
+    }
+    ASSERT_TRUE(QFile::copy(QStringLiteral(HUELOOM_SOURCE_DIR "/apps/solum/tests/data/palette/warm.jpl"),
+                            source + QStringLiteral("/warm.jpl")));
+    const RunnerRun run = runScript(folder,
+                                    "import sys\n"
+                                    "import hueloom.brookhold as brookhold\n"
+                                    "source = brookhold.ResourceHandle(sys.argv[1]).resource\n"
+                                    "target = brookhold.ResourceHandle(sys.argv[2]).resource\n"
+                                    "target.call('cloneChildrenFrom', source)\n"
+                                    "print(repr(target.call('save', False, 1)), target.isModified)\n",
+                                    {source, target});
+    EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(run.output, QStringLiteral("'' False\n")) << run.errors.toStdString();
+    EXPECT_TRUE(QFileInfo(target).isDir());
+    for (const char *name : {"/art.svg", "/inner/deep.svg", "/warm.jpl"}) {
+        const QFileInfo written(target + QLatin1String(name));
+        EXPECT_TRUE(written.isFile() && written.size() > 0) << name;
+    }
+}
+
 } // namespace

@@ -70,8 +70,8 @@ TEST_F(DiskListingTest, ListsWhatQDirListsWithLinksByTheirTargets)
     const Link links[] = {
         {"file-link.tst", outside + "/far.tst"}, // a file, read through the link
         {"folder-link", outside + "/folder"}, // a folder, listed through the link
-        {"broken.tst", outside + "/missing.tst"}, // nothing there: not listed
-        {"broken-folder", outside + "/missing"}, // nor as a folder
+        {"broken.tst", outside + "/missing.tst"}, // nothing there: a broken link
+        {"broken-folder", outside + "/missing"}, // the same, whatever it was
         {"pipe-link.tst", repo + "/pipe.tst"}, // a pipe behind a link: not listed
         {".hidden-link.tst", outside + "/far.tst"}, // hidden by its own name
     };
@@ -81,8 +81,14 @@ TEST_F(DiskListingTest, ListsWhatQDirListsWithLinksByTheirTargets)
     RepositorySP repository = addDiskRepository("Lib", repo);
     const QStringList expected{"file-link.tst", "folder-link", "plain.tst", "sub"};
     ASSERT_TRUE(QDir(repo).entryList(QDir::Dirs | QDir::NoDotAndDotDot).contains("pipe-link.tst"));
-    EXPECT_EQ(sorted(childNames(repository)), expected);
-    EXPECT_EQ(qdirListing(repo), expected) << "the same as QDir's view";
+    EXPECT_EQ(sorted(childNames(repository)),
+              (QStringList{"broken-folder", "broken.tst", "file-link.tst", "folder-link", "plain.tst", "sub"}));
+    EXPECT_EQ(qdirListing(repo), expected) << "QDir's view, but for the broken links";
+    for (const char *name : {"broken.tst", "broken-folder"}) {
+        const ResourceSP broken = childNamed(repository, name);
+        ASSERT_TRUE(broken) << name;
+        EXPECT_TRUE(broken->isBroken()) << name;
+    }
 
     const ResourceSP sub = childNamed(repository, "sub");
     ASSERT_TRUE(sub);

@@ -476,6 +476,50 @@ TEST_F(DiskRepositoryTest, SymbolicLinksInsideBecomeLinksAndLoopsEnd)
     EXPECT_FALSE(childNamed(repository, "self"));
 }
 
+// A link whose target is missing shows as the broken link it is, wherever it
+// pointed; a filter that shows broken links takes it.
+TEST_F(DiskRepositoryTest, BrokenSymbolicLinksAreListedAsBrokenLinks)
+{
+    const QString repo = root() + "/repo";
+    ASSERT_TRUE(writeFile(repo + "/kept.tst", "k"));
+    ASSERT_TRUE(QFile::link(repo + "/gone.tst", repo + "/inside.tst"));
+    ASSERT_TRUE(QFile::link(root() + "/elsewhere/gone.tst", repo + "/outside.tst"));
+    ASSERT_TRUE(QFile::link(repo + "/gone-folder", repo + "/folder"));
+    RepositorySP repository = addDiskRepository("Broken", repo);
+
+    ResourceFilter filter(testType(), true);
+    filter.setShowBrokenLinks(true);
+    ResourceFilter withoutBroken(testType(), true);
+    const struct
+    {
+        const char *name;
+        QString target;
+    } cases[]
+        = {{"inside.tst", "@gone.tst"}, {"outside.tst", root() + "/elsewhere/gone.tst"}, {"folder", "@gone-folder"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const ResourceSP link = childNamed(repository, c.name);
+        ASSERT_TRUE(link);
+        EXPECT_EQ(link->resourceType(), ResourceType_Link);
+        auto *asset = qobject_cast<Link *>(link->asset().data());
+        ASSERT_TRUE(asset);
+        EXPECT_EQ(asset->linkTarget(), c.target);
+        EXPECT_TRUE(link->isBroken());
+        EXPECT_TRUE(filter.accepts(link.data()));
+        EXPECT_FALSE(withoutBroken.accepts(link.data()));
+    }
+    const ResourceSP kept = childNamed(repository, "kept.tst");
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->isBroken());
+
+    // The missing file written: the link inside the root finds it.
+    ASSERT_TRUE(writeFile(repo + "/gone.tst", "g"));
+    provider(repository)->synchronise();
+    const ResourceSP inside = childNamed(repository, "inside.tst");
+    ASSERT_TRUE(inside);
+    EXPECT_FALSE(inside->isBroken()) << inside->assetErrorMessage().toStdString();
+}
+
 TEST_F(DiskRepositoryTest, UnreadableFilesAndFoldersGiveClearResults)
 {
     TestSupport::runUnprivileged([this] {

@@ -132,7 +132,8 @@ TEST(BrookholdTypesTest, ConstructorsMakeFreeStandingObjects)
     script.exec(QStringLiteral("r.__init__()"));
     EXPECT_EQ(first->numReferences(), 1u);
     EXPECT_NE(script.object("r"), first);
-    EXPECT_TRUE(script.exec(QStringLiteral("b.ResourceProvider()")).startsWith(QStringLiteral("SystemError")));
+    EXPECT_EQ(script.exec(QStringLiteral("b.ResourceProvider()")),
+              QStringLiteral("TypeError: Can't instantiate abstract class ResourceProvider"));
 }
 
 // Resource types as arguments: numbers as they are, ids and display names
@@ -187,7 +188,8 @@ TEST(BrookholdTypesTest, ResourceTypesAreNumbersOrNamesAndNothingElse)
                                        "(int) or ResourceType name (string), got float"},
         {"result = len(f.resourceTypesInt)", "3"},
         {"o = hueloom.Object()\no.identifier = 'image'\nresult = o.identifier", imageText.constData()},
-        {"o.identifier = 'imgae'", "AttributeError: Error setting attribute: identifier expects a value of type int, got str"},
+        {"o.identifier = 'imgae'",
+         "AttributeError: Error setting attribute: identifier expects a value of type int, got str"},
         {"result = o.identifier", imageText.constData()},
     };
     expectRows(script, std::begin(rows), std::end(rows));

@@ -242,7 +242,8 @@ TEST(CanvasModuleTest, SubclassesNameThemselvesAndWrapTheirBaseClass)
     EXPECT_EQ(script.exec("m = Mine(canvas.Project())\nresult = type(m).__name__, isinstance(m, canvas.Document)"),
               QStringLiteral("('Mine', True)"));
     EXPECT_NE(qobject_cast<Document *>(script.object("m")), nullptr);
-    EXPECT_EQ(script.exec("class T(canvas.Transform): pass\nT()").left(12), QStringLiteral("SystemError:"));
+    EXPECT_EQ(script.exec("class T(canvas.Transform): pass\nT()"),
+              QStringLiteral("TypeError: Can't instantiate abstract class T"));
 }
 
 TEST(CanvasModuleTest, NativeValuesBecomeWrappersOfTheMostDerivedType)

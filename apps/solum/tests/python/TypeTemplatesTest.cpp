@@ -109,7 +109,7 @@ TEST_F(TypeTemplatesTest, ConstructedAssetsLiveAsLongAsTheirWrapper)
     EXPECT_TRUE(exec("bound.Asset(1)").startsWith("TypeError: Asset:__init__"));
     EXPECT_EQ(exec("a = bound.Asset(flag=1)\nresult = type(a).__name__"), QStringLiteral("'Asset'"));
     EXPECT_TRUE(exec("class Mine(bound.Asset): pass\nMine(1)").startsWith("TypeError: Mine:__init__"));
-    EXPECT_TRUE(exec("bound.Document()").startsWith("SystemError"));
+    EXPECT_EQ(exec("bound.Document()"), QStringLiteral("TypeError: Can't instantiate abstract class Document"));
 }
 
 TEST_F(TypeTemplatesTest, ArgumentParserAcceptsInstancesOfDerivedTypesAndNone)

@@ -3,10 +3,12 @@
 // must be exactly what testing every combination in odometer order gives.
 #include "VarsTestSupport.h"
 
+#include "model/canvas/items/obpaletteitem.h"
 #include "model/canvas/oboperations.h"
 #include "model/vars/ResourceVariations.h"
 #include "renderer/canvas/obexporter.h"
 
+#include <random>
 #include <stdexcept>
 
 using namespace VarsTest;
@@ -173,5 +175,92 @@ TEST_F(PrunedVariationsTest, AnErrorSomeCombinationRaisesIsRaisedAlthoughTheRest
     ResourceVariations variations;
     variations.init(sheet, QList<BaseItem *>{a.data(), numbers.data()}, false);
     EXPECT_TRUE(variations.produceVariations(true, -1, nullptr).isEmpty());
+    document->setRuleSet(nullptr);
+}
+
+// A palette item without a palette of its own shows the palette each
+// variation selects: the palette choice moves it, and it is no choice of
+// its own.
+TEST_F(PrunedVariationsTest, APaletteItemShowsThePaletteEachVariationSelects)
+{
+    const ResourceSP palettes = project->palettesDirectory().resource();
+    ASSERT_TRUE(palettes);
+    const ResourceSP warm = addPalette(palettes, QStringLiteral("warm"), {QColor(Qt::red)});
+    addPalette(palettes, QStringLiteral("cold"), {QColor(Qt::blue)});
+    sheet->workingVariation()->setSelectedPalette(ResourceHandle(warm));
+    const PaletteItemSP palette(new PaletteItem(document.data()));
+    palette->setName(QStringLiteral("P"));
+    palette->setSize(100.f, 20.f);
+    palette->insertToParent(sheet.data(), -1, false);
+    sheet->workingVariation()->addMissingObjects();
+    // Every variation: one per palette for each combination of the texts.
+    Export::Exporter exporter;
+    const QStringList every = combinations(exporter.generateSheetVariations(sheet.data()), {palette.data()});
+    EXPECT_EQ(every.size(), 48);
+    EXPECT_EQ(every.count(QStringLiteral("warm")), 24);
+    EXPECT_EQ(every.count(QStringLiteral("cold")), 24);
+
+    // The same pruned and tried whole: each palette's variations are tested
+    // with the palette they show. Random rules over the palette item and
+    // two text items, with a fixed seed, besides the plain cases.
+    QStringList texts{"{ P.stringIdentifier contains \"cold\" }", "{ not (P.stringIdentifier contains \"cold\") }",
+                      "{ P.stringIdentifier contains \"warm\" and A.plainText = \"2\" }"};
+    const char *const atoms[] = {"P.stringIdentifier contains \"cold\"",
+                                 "P.stringIdentifier contains \"warm\"",
+                                 "A.plainText > 1",
+                                 "A.stringIdentifier contains \"a3\"",
+                                 "B.plainText = \"2\"",
+                                 "A.plainText = B.plainText"};
+    std::mt19937 random(20261230);
+    const auto atom = [&]() { return QString::fromUtf8(atoms[random() % std::size(atoms)]); };
+    for (int i = 0; i < 40; ++i) {
+        const char *const joins[] = {" and ", " or "};
+        QString text = atom();
+        for (int n = int(random() % 3); n > 0; --n)
+            text = (random() % 2 ? QStringLiteral("not (%1)").arg(text) : text) + QString::fromUtf8(joins[random() % 2])
+                   + atom();
+        texts << QStringLiteral("{ %1 }").arg(text);
+    }
+    const QList<BaseItem *> texts3{a.data(), b.data(), c.data()};
+    for (const QString &text : qAsConst(texts)) {
+        SCOPED_TRACE(text.toStdString());
+        const auto ruleSet = rules(text);
+        ASSERT_TRUE(ruleSet);
+        document->setRuleSet(ruleSet.get());
+        QStringList expected;
+        for (const QString &paletteName : {QStringLiteral("warm"), QStringLiteral("cold")}) {
+            sheet->workingVariation()->setSelectedPalette(
+                ResourceHandle(palettes->findResourceByStringId(paletteName)));
+            for (const QString &row : everyCombinationTested(texts3))
+                expected << paletteName + QLatin1Char(',') + row;
+        }
+        sheet->workingVariation()->setSelectedPalette(ResourceHandle(warm));
+        // The palette turns fastest: the walk interleaves the two lists.
+        QStringList pruned = combinations(exporter.generateFilteredVariations(sheet.data()),
+                                          {palette.data(), a.data(), b.data(), c.data()});
+        std::sort(expected.begin(), expected.end());
+        std::sort(pruned.begin(), pruned.end());
+        EXPECT_EQ(pruned.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+        document->setRuleSet(nullptr);
+    }
+}
+
+// After a walk the working copy shows the last combination visited, as
+// testing each one whole leaves it, and a pick keeps what it shows.
+TEST_F(PrunedVariationsTest, APickAfterAWalkKeepsTheLastCombinationVisited)
+{
+    const QList<BaseItem *> items{a.data(), b.data(), c.data()};
+    // The last combination, a3,b2,c4, is rejected; the last accepted one
+    // shows a2.
+    const auto ruleSet = rules(QStringLiteral("{ not (A.stringIdentifier contains \"a3\" and "
+                                              "C.stringIdentifier contains \"c4\") }"));
+    document->setRuleSet(ruleSet.get());
+    ResourceVariations variations;
+    variations.init(sheet, items, false);
+    EXPECT_EQ(variations.produceVariations(true, -1, nullptr).size(), 22);
+    variations.resetProgress();
+    const VariationSP picked = variations.pickVariation(*a);
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(combinations(QList<VariationSP>{picked}, items), QStringList{"a3,b1,c1"});
     document->setRuleSet(nullptr);
 }

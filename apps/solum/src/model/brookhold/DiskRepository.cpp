@@ -17,6 +17,7 @@
 #include <QTextCodec>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <cstring>
 #include <ctime>
@@ -121,6 +122,7 @@ struct FolderEntry
 {
     QString name;
     bool symLink = false;
+    bool broken = false; // a symbolic link whose target is missing
 };
 
 // A file name as QFile::decodeName gives it. Plain ASCII, the usual case,
@@ -155,8 +157,9 @@ bool localeReadsAsciiAsIs()
 
 // One pass over an open folder, in the order the file system gives, with
 // what QDir's "Dirs | NoDotAndDotDot" and "Files" listings take: no hidden
-// entries, symbolic links by their target's kind, no broken links, no
-// devices, pipes or sockets. The entry types come with the listing, so only
+// entries, symbolic links by their target's kind, no devices, pipes or
+// sockets. A link whose target is missing is listed with the files, as a
+// broken link; one that loops is not. The entry types come with the listing, so only
 // links and file systems that do not report a type cost a status call.
 // The entries are read straight into one buffer per thread: opendir's own
 // 32 KiB buffer, taken and given back for every folder, made the allocator
@@ -188,18 +191,23 @@ bool listOpenFolder(int fd, bool asciiIsIdentity, bool decodeAll, std::vector<Fo
                 symLink = S_ISLNK(status.st_mode);
                 type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
             }
+            bool broken = false;
             if (symLink) {
                 struct stat status;
-                if (::fstatat(fd, name, &status, 0) != 0)
-                    continue;
-                type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
+                if (::fstatat(fd, name, &status, 0) != 0) {
+                    if (errno != ENOENT && errno != ENOTDIR)
+                        continue;
+                    broken = true;
+                    type = DT_REG;
+                } else
+                    type = S_ISDIR(status.st_mode) ? DT_DIR : S_ISREG(status.st_mode) ? DT_REG : DT_UNKNOWN;
             }
             if (type != DT_DIR && type != DT_REG)
                 continue;
             if (!decodeAll && std::any_of(name, name + std::strlen(name), [](char c) { return c & 0x80; }))
                 return false;
             auto &list = type == DT_DIR ? folders : files;
-            list.push_back(FolderEntry{decodeFileName(name, asciiIsIdentity), symLink});
+            list.push_back(FolderEntry{decodeFileName(name, asciiIsIdentity), symLink, broken});
         }
     }
 }
@@ -915,9 +923,19 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
             }
             continue;
         }
-        const QString linkTarget = linkTargetFor(file, path);
+        QString linkTarget;
         int type = ResourceType_Unknown;
-        if (!linkTarget.isEmpty()) {
+        if (file.broken) {
+            // Listed as the link it is, so that it shows as broken: its target
+            // kept as the link names it, relative to the root when inside.
+            const QString target = QFileInfo(path).symLinkTarget();
+            const QString inside = relativeBelow(target, m_canonicalRoot).isNull()
+                                       ? relativeBelow(target, m_directoryPath)
+                                       : relativeBelow(target, m_canonicalRoot);
+            linkTarget = inside.isNull() ? target : QStringLiteral("@") + inside;
+            if (!linkTarget.isEmpty())
+                type = ResourceType_Link;
+        } else if (!(linkTarget = linkTargetFor(file, path)).isEmpty()) {
             const QFileInfo target(QFileInfo(path).canonicalFilePath());
             if (target.isDir() || ResourceTypeInfo::getResourceTypeByFileExtension(target.fileName()) != 0)
                 type = ResourceType_Link;

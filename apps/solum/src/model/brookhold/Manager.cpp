@@ -11,6 +11,7 @@
 #include "model/brookhold/TemporaryRepository.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -374,10 +375,40 @@ void Manager::onChildMoved(Object *object, Object *oldParent, int, Object *newPa
             } else if (oldParent != this) {
                 onRepositoryAdded(repository);
             }
+        } else if (auto *provider = qobject_cast<ResourceProvider *>(object)) {
+            if (newParent == this && oldParent != this)
+                adoptProvider(provider);
         }
     }
     if (oldParent != newParent)
         onObjectChanged(object, QStringLiteral("stringIdentifier"));
+}
+
+// A script adds a folder by putting a new provider under the manager: it
+// gets the repository resource the settings page would have made for it.
+void Manager::adoptProvider(ResourceProvider *provider)
+{
+    const ResourceProviderSP held(provider);
+    if (provider->owningResource())
+        return;
+    QString name = provider->name();
+    if (name.isEmpty())
+        name = QFileInfo(provider->configuration().value(QStringLiteral("path"))).fileName();
+    if (name.isEmpty())
+        name = provider->typeId();
+    QString id = provider->stringIdentifier();
+    if (id.isEmpty())
+        id = name;
+    const ResourceSP repository = ResourceTypeInfo::createDetachedResource(ResourceType_Repository, nullptr);
+    if (!repository)
+        return;
+    repository->setName(name);
+    repository->setStringIdentifier(id);
+    provider->removeFromParent();
+    repository->setAsset(provider, false);
+    if (!provider->isEnabled())
+        provider->setEnabled(true);
+    repository->insertToParent(this, -1, false);
 }
 
 void Manager::onRepositoryAdded(Repository *repository)

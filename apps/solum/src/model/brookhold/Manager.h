@@ -17,6 +17,7 @@ namespace Hueloom {
 namespace Brookhold {
 
 class ResourceHandle;
+class ResourceProvider;
 class TemporaryRepository;
 
 // The root of the resource tree: holds the repositories, keeps their
@@ -85,6 +86,7 @@ private:
     void removeDanglingResourceHandle(ResourceHandle &handle);
     void notifyParentChangedForChildHandlesOf(const QString &stringId);
     void onRepositoryAdded(Repository *repository);
+    void adoptProvider(ResourceProvider *provider);
     void onRepositoryRemoved(Repository *repository);
 
     TemporaryRepository *m_temporaryRepository = nullptr;

@@ -1,9 +1,11 @@
 #include "model/brookhold/Resource.h"
 
 #include "base/Logging.h"
+#include "base/SaveFile.h"
 #include "model/base/LoadNotice.h"
 #include "model/base/MemoryManager.h"
 #include "model/base/ObjectMutex.h"
+#include "model/brookhold/DiskRepository.h"
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/Repository.h"
 #include "model/brookhold/ResourceHandle.h"
@@ -14,6 +16,9 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QMetaMethod>
 #include <QSet>
 #include <QThread>
@@ -1168,6 +1173,92 @@ AssetLoader::EErrors Resource::save(QString &error, bool interactive, IProgressL
     return AssetLoader::Success;
 }
 
+namespace {
+
+bool hasModifiedDescendant(const Resource &resource)
+{
+    for (const ResourceSP &child : resource.childResources()) {
+        if (child && (child->isModified() || hasModifiedDescendant(*child)))
+            return true;
+    }
+    return false;
+}
+
+// The file an unchanged resource was read from, or an empty text when it has
+// none of its own: a copy of it is then the file as it is, not as the loader
+// would write it again.
+QString unchangedSourceFile(const Resource &resource)
+{
+    const int type = resource.resourceType();
+    if (type == ResourceType_Directory || type == ResourceType_Link || type == ResourceType_Repository
+        || resource.isModified() || (resource.isEmbeddedRepository() && hasModifiedDescendant(resource)))
+        return QString();
+    const ResourceSP parent = resource.parentResource();
+    QString path;
+    if (parent && qobject_cast<TemporaryRepository *>(parent.data())) {
+        if (resource.identifier() != 0)
+            path = resource.name();
+    } else if (auto *repository = qobject_cast<Repository *>(resource.repository().data())) {
+        const ResourceProviderSP provider = repository->resourceProvider();
+        if (auto *disk = qobject_cast<DiskRepository *>(provider.data()))
+            path = disk->directoryPath() + QLatin1Char('/') + resource.repositoryStringId();
+    }
+    const QFileInfo info(path);
+    return !path.isEmpty() && info.isFile() && !info.isSymLink() ? path : QString();
+}
+
+AssetLoader::EErrors copyFileBytes(const QString &source, const QString &target, QString &error)
+{
+    QFile input(source);
+    if (!input.open(QIODevice::ReadOnly)) {
+        error = QCoreApplication::translate("Hueloom::Brookhold::AssetLoader",
+                                            "Cannot open target file for reading:\n    %1")
+                    .arg(source);
+        return AssetLoader::kErrorRead;
+    }
+    const QString folder = QFileInfo(target).absolutePath();
+    if (!QDir().mkpath(folder)) {
+        error = QCoreApplication::translate("Hueloom::Brookhold::AssetLoader",
+                                            "Cannot create directory hierarchy:\n    %1")
+                    .arg(folder);
+        return AssetLoader::kErrorWrite;
+    }
+    bool opened = false;
+    bool read = true;
+    const bool saved = saveFile(target, [&](QIODevice &file) {
+        opened = true;
+        char buffer[65536];
+        for (;;) {
+            const qint64 length = input.read(buffer, sizeof buffer);
+            if (length < 0) {
+                read = false;
+                return false;
+            }
+            if (length == 0)
+                return true;
+            if (file.write(buffer, length) != length)
+                return false;
+        }
+    });
+    if (saved)
+        return AssetLoader::kNoError;
+    if (!read) {
+        error = QCoreApplication::translate("Hueloom::Brookhold::AssetLoader",
+                                            "Cannot open target file for reading:\n    %1")
+                    .arg(source);
+        return AssetLoader::kErrorRead;
+    }
+    error = opened
+                ? QCoreApplication::translate("Hueloom::Brookhold::AssetLoader", "Target is not writeable:\n    '%1'")
+                      .arg(target)
+                : QCoreApplication::translate("Hueloom::Brookhold::AssetLoader",
+                                              "Cannot open target file for writing:\n    %1")
+                      .arg(target);
+    return AssetLoader::kErrorWrite;
+}
+
+} // namespace
+
 AssetLoader::EErrors Resource::saveAs(const QString &filePath, QString &error, bool interactive,
                                       IProgressListener *listener, SaveMode saveMode)
 {
@@ -1175,6 +1266,8 @@ AssetLoader::EErrors Resource::saveAs(const QString &filePath, QString &error, b
         if (manager->findResourceByPath(filePath, false).data() == this)
             return save(error, interactive, listener, saveMode);
     }
+    // Looked up before this resource is locked: it asks its repository.
+    const QString source = saveMode == SaveMode_Children ? QString() : unchangedSourceFile(*this);
 
     ObjectMutexLocker locker(mutex());
     if (saveMode != SaveMode_Children) {
@@ -1187,7 +1280,9 @@ AssetLoader::EErrors Resource::saveAs(const QString &filePath, QString &error, b
                 error = tr("No asset IO defined for resource type %1").arg(info.name);
                 return AssetLoader::WrongAssetType;
             }
-            const AssetLoader::EErrors result = info.loader->saveResource(this, filePath, error, interactive, listener);
+            const AssetLoader::EErrors result
+                = source.isEmpty() ? info.loader->saveResource(this, filePath, error, interactive, listener)
+                                   : copyFileBytes(source, filePath, error);
             if (result != AssetLoader::Success)
                 return result;
         }

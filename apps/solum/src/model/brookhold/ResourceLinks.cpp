@@ -11,6 +11,7 @@
 #include "model/brookhold/ResourceLocked.h"
 #include "model/brookhold/StringIdentifiers.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 namespace Hueloom {
@@ -55,6 +56,23 @@ void relayFromTarget(Resource *target, Resource *link, void (Sender::*signal)(Ar
     relayFromTarget(target, link, signal, signal);
 }
 
+// A link may hold a plain absolute path, as handles take one: a text whose
+// first part is neither "file" nor a repository and that names something on
+// disk is that local file.
+QString linkTargetIdentifier(const QString &target)
+{
+    if (!target.startsWith(QLatin1Char('/')) || target.startsWith(QStringLiteral("//")))
+        return target;
+    const int slash = target.indexOf(QLatin1Char('/'), 1);
+    const QString first = slash < 0 ? target.mid(1) : target.mid(1, slash - 1);
+    if (first == kRepositoryName_LocalFile)
+        return target;
+    Manager *manager = Manager::InstancePtr();
+    if ((manager && !manager->findRepository(first).isNull()) || !QFileInfo::exists(target))
+        return target;
+    return QLatin1Char('/') + kRepositoryName_LocalFile + QLatin1Char('/') + target;
+}
+
 } // namespace
 
 void Resource::updateDirectTarget()
@@ -66,7 +84,7 @@ void Resource::updateDirectTarget()
     const AssetSP asset = this->asset();
     const auto *link = qobject_cast<const Link *>(asset.data());
     const QString text = link ? link->linkTarget() : QString();
-    const QString absoluteTarget = link ? link->absoluteLinkTarget() : QString();
+    const QString absoluteTarget = link ? linkTargetIdentifier(link->absoluteLinkTarget()) : QString();
 
     ObjectMutexLocker locker(mutex());
     if (!m_directTargetHandle || text == m_appliedLinkTarget || !isAttachedToManager())

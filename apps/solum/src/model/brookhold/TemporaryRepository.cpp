@@ -202,9 +202,13 @@ AssetLoader::EErrors TemporaryRepository::saveAsset(Resource &resource, QString 
     }
     const bool neverSaved = resource.identifier() == 0;
     QString target;
-    if (!neverSaved)
+    if (!neverSaved) {
         target = resource.name();
-    else {
+        // A folder opened by path is its files: they are saved as its
+        // children, and there is no file of its own to write over the folder.
+        if (resource.resourceType() == ResourceType_Repository && QFileInfo(target).isDir())
+            return AssetLoader::Success;
+    } else {
         if (!interactive) {
             error = tr("Temporary resource %1 has never been saved to a file - we do not know where to save it")
                         .arg(resource.name());

@@ -2,6 +2,7 @@
 
 #include "model/brookhold/Variant.h"
 #include "model/canvas/items/obbaseitemstate.h"
+#include "model/canvas/items/obpaletteitem.h"
 #include "model/canvas/items/obsheetitem.h"
 #include "model/canvas/oboperations.h"
 #include "model/canvas/obvariation.h"
@@ -35,6 +36,13 @@ int joined(int a, int b)
 }
 
 } // namespace
+
+bool followsVariationPalette(const Canvas::ObjectState &state)
+{
+    const auto *palette = qobject_cast<const Canvas::PaletteItemState *>(&state);
+    const Canvas::PaletteItem *item = palette ? palette->owningItem() : nullptr;
+    return item && item->brookhold().stringIdentifier().isEmpty();
+}
 
 bool CompiledRule::compile(const FilterExpressionSP &join, const Canvas::Variation &working,
                            const QVector<Choice> &choices)
@@ -83,6 +91,12 @@ int CompiledRule::add(const FilterExpressionSP &expression, const Canvas::Variat
             = sheet ? Canvas::Operations::findItemWithName(*sheet, reference->baseItemName()) : nullptr;
         const Canvas::BaseItemStateSP state
             = item ? working.getStateFor<Canvas::BaseItemState>(item, false) : Canvas::BaseItemStateSP();
+        // What it shows moves with the palette a choice applies, which no
+        // choice over its own variant tells: whole variations decide.
+        if (state && followsVariationPalette(*state)) {
+            m_unknownNode = true;
+            return addConstant(QVariant());
+        }
         int driver = -1;
         for (int c = 0; state && c < m_choices.size(); ++c) {
             // The last choice over the variant is the one applied last.

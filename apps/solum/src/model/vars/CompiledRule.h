@@ -14,10 +14,15 @@ namespace Brookhold {
 class Variant;
 } // namespace Brookhold
 namespace Canvas {
+class ObjectState;
 class Variation;
 } // namespace Canvas
 
 namespace Vars {
+
+// A palette item without a palette of its own shows the palette its
+// variation shows: what it shows is no choice of its own.
+bool followsVariationPalette(const Canvas::ObjectState &state);
 
 // A join rule prepared for one enumeration of choices. Items are looked up
 // once, and each part of the rule that depends on one choice only is worked

@@ -138,7 +138,10 @@ void ResourceVariations::init(const ObjectPointer<Canvas::SheetItem> &sheet,
             continue;
         }
         if (auto *itemState = qobject_cast<Canvas::BaseItemState *>(state.data())) {
-            if (Brookhold::Variant *variant = itemState->source())
+            // An item that shows the variation's palette changes with the
+            // palette choice; a choice of its own would pin the first one.
+            Brookhold::Variant *variant = itemState->source();
+            if (variant && !Vars::followsVariationPalette(*itemState))
                 addChoice(variant, ResourceHandle(), false);
             if (auto *slxState = qobject_cast<Canvas::SlxItemState *>(itemState)) {
                 // Looks come from the project the item's own variant offers.
@@ -424,6 +427,11 @@ QList<ObjectPointer<Variation>> ResourceVariations::produceVariations(bool onlyV
 
     Walker walker(*this, mode, rule, choiceAt, maxCount, planned, listener, out);
     VariationEngine().walkVariants(spec, start, walker);
+    // Testing each combination whole applies every one it visits: the working
+    // copy shows the last of them. A walk that decided without applying
+    // leaves it so as well.
+    if ((mode == Test::Compiled || mode == Test::Nothing) && !choiceAt.isEmpty())
+        applyCurrentCombination();
     return out;
 }
 

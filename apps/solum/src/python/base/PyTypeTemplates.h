@@ -258,9 +258,15 @@ struct PySingleton_Constructor
     }
 };
 
+// A base of other bound types, or a type only the model makes: refused in
+// Python's own words, never a failure without an exception.
 struct PyConstructor_Abstract
 {
-    static int init(PyObject *, PyObject *, PyObject *) { return -1; }
+    static int init(PyObject *self, PyObject *, PyObject *)
+    {
+        PyErr_Format(PyExc_TypeError, "Can't instantiate abstract class %s", _PyType_Name(Py_TYPE(self)));
+        return -1;
+    }
 };
 
 template <typename PyX>

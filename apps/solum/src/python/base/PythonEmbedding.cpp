@@ -14,11 +14,14 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QStringList>
 #include <QThread>
 #include <QVector>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 
@@ -40,6 +43,8 @@ PyThreadState *s_mainThreadState = nullptr;
 std::mutex s_workMutex;
 std::condition_variable s_workChanged;
 int s_working = 0;
+// The system's ids of the threads at work, with their depth of nesting.
+std::map<pid_t, int> s_workers;
 bool s_workStopped = false;
 std::thread::id s_stoppingThread;
 
@@ -217,7 +222,7 @@ void CleanupPython()
     Py_Finalize();
 }
 
-void StopScriptWork()
+QString StopScriptWork(std::chrono::milliseconds patience)
 {
     std::unique_lock<std::mutex> lock(s_workMutex);
     s_workStopped = true;
@@ -225,16 +230,31 @@ void StopScriptWork()
     // Work in flight may wait for this thread's queued calls.
     QCoreApplication *application = QCoreApplication::instance();
     const bool onApplicationThread = application && application->thread() == QThread::currentThread();
+    const auto deadline = std::chrono::steady_clock::now() + patience;
     while (s_working > 0) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            // A thread stuck for good (waiting on a lock, say) would hold the
+            // end of the process up for ever.
+            QStringList ids;
+            for (const auto &worker : s_workers)
+                ids << QString::number(worker.first);
+            return QStringLiteral("%1 script thread(s) still in native work after %2 s, left behind: native id %3")
+                .arg(s_workers.size())
+                .arg(double(patience.count()) / 1000.0)
+                .arg(ids.join(QStringLiteral(", ")));
+        }
+        const auto step = std::min<std::chrono::steady_clock::duration>(deadline - now, std::chrono::milliseconds(20));
         if (!onApplicationThread) {
-            s_workChanged.wait(lock);
+            s_workChanged.wait_for(lock, step);
             continue;
         }
-        s_workChanged.wait_for(lock, std::chrono::milliseconds(20));
+        s_workChanged.wait_for(lock, step);
         lock.unlock();
         QCoreApplication::processEvents();
         lock.lock();
     }
+    return QString();
 }
 
 PyThreadState *MainInterpreterThreadState()
@@ -274,8 +294,10 @@ ScopedPythonRelease::ScopedPythonRelease()
         std::unique_lock<std::mutex> lock(s_workMutex);
         if (park)
             waitForTheEnd(lock);
-        if (m_counted)
+        if (m_counted) {
             ++s_working;
+            ++s_workers[::gettid()];
+        }
     }
     ++t_releaseDepth;
     deliverQueuedCalls();
@@ -301,6 +323,9 @@ ScopedPythonRelease::~ScopedPythonRelease()
     if (m_counted) {
         std::unique_lock<std::mutex> lock(s_workMutex);
         --s_working;
+        const auto worker = s_workers.find(::gettid());
+        if (worker != s_workers.end() && --worker->second == 0)
+            s_workers.erase(worker);
         s_workChanged.notify_all();
     }
 }

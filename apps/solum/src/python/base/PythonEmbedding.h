@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 struct _ts;
 typedef struct _ts PyThreadState;
 
@@ -20,8 +22,10 @@ void CleanupPython();
 // Before the library's shut-down: waits until no thread does native work
 // reached from Python any more. A thread that finishes such work afterwards,
 // or starts more, waits for the end of the process instead of going back
-// into Python; the calling thread goes on as before.
-void StopScriptWork();
+// into Python; the calling thread goes on as before. The wait gives up after
+// `patience` and then answers which threads are still at work (empty when
+// none is): what comes next must not wait for them either.
+QString StopScriptWork(std::chrono::milliseconds patience = std::chrono::seconds(30));
 // The calling thread's own thread state in the main interpreter (made on
 // first use); null before InitPython.
 PyThreadState *MainInterpreterThreadState();

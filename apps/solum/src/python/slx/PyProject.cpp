@@ -286,7 +286,8 @@ PyObject *importProject(PyObject *self, PyObject *args)
 
 PyMethodDef s_methods[]
     = {{"create_renderer", &createRenderer, METH_VARARGS,
-        "self.create_renderer() -> ProjectRenderer.\n\n  Returns a new renderer for the project.\n  "},
+        "self.create_renderer(width, height) -> ProjectRenderer.\n\n  Returns a new renderer of the project that "
+        "draws images of width x height pixels\n  (both positive; ValueError otherwise).\n  "},
        {"create_look", &createLook, METH_NOARGS,
         "self.create_look() -> Look.\n\n  Returns a new look in the project.\n  "},
        {"create_texture", &createTexture, METH_VARARGS,

@@ -347,8 +347,11 @@ PyObject *renderPartMask(PyObject *self, PyObject *args, PyObject *kwds)
 
 PyMethodDef s_methods[] = {
     {"render", reinterpret_cast<PyCFunction>(reinterpret_cast<void (*)()>(&render)), METH_VARARGS | METH_KEYWORDS,
-     "self.render(look, format, quality, passes, output) -> bytearray.\n\n  Renders the project and returns a PNG "
-     "image.\n  "},
+     "self.render(look=None, format='png', quality=100, passes=-1, output=0) -> bytes.\n\n  Draws the look (without "
+     "one, the project as it is) and returns the image file's bytes in\n  the format ('png', 'jpg' or another format "
+     "Qt writes; ValueError for one it does not) at the\n  quality (0 to 100). passes: the render options as bits "
+     "(-1, every one); output: 0 for the\n  image in sRGB, 1 to 10 for one of the renderer's framebuffers in linear "
+     "colour.\n  "},
     {"cancel_rendering", &cancelRendering, METH_NOARGS,
      "self.cancel_rendering() -> None.\n\n  Cancels any rendering in progress. Only useful if called from a different "
      "thread as render().\n  The output image for a cancelled render is undefined.\n  "},

@@ -289,14 +289,14 @@ QString ImageItemState::partIdAtPoint(const QVector2D &itemPos)
 
 bool ImageItemState::hasPartId(const QString &partId) const
 {
-    // The parts are the identified shapes of a vector image (loaded here if
-    // it is not yet); a raster image has none, and an item whose picture is
-    // not found has none that anybody could check the identifier against.
+    // The parts are the identified shapes of a vector image; a raster image
+    // has none. Without an asset (a source not found yet) nothing can be told
+    // and the assignment is kept for when it appears.
     if (partId.isEmpty())
         return false;
     const AssetSP current = asset();
     if (!current)
-        return false;
+        return true;
     const auto *artwork = qobject_cast<const VectorImage *>(current.data());
     return artwork && artwork->findShapeById(partId);
 }
