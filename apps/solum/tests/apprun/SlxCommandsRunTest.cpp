@@ -136,3 +136,84 @@ INSTANTIATE_TEST_SUITE_P(
                       // The original look stays whatever is chosen.
                       LookCase{"DeleteAll", {{"a", kCtrlKey}, {"minus", kCtrlKey}}, {"Original"}}),
     [](const ::testing::TestParamInfo<LookCase> &info) { return std::string(info.param.name); });
+
+namespace {
+
+// The looks panel opened beside the viewer, and Blue's thumbnail clicked:
+// chosen there, not applied.
+class SlxChosenLookRun : public SlxLookCommandsRun
+{
+protected:
+    QRect panel() const
+    {
+        const QImage screen = grabScreen();
+        return QRect(screen.width() * 3 / 4, 0, screen.width() / 4, screen.height());
+    }
+
+    void chooseBlue(const QString &shot)
+    {
+        enterEditMode(shot + QStringLiteral("Entered"), "n");
+        if (HasFatalFailure())
+            return;
+        press({"1", kCtrlKey});
+        QRect thumbnail;
+        const bool listed = waitFor(
+            [&] {
+                thumbnail = bluePart(grabScreen(), panel());
+                return thumbnail.width() > 6 && thumbnail.height() > 6;
+            },
+            30000);
+        ASSERT_TRUE(listed) << saveScreenshot(grabScreen(), shot + QStringLiteral("NoPanel")).toStdString();
+        blueThumbnail = thumbnail;
+        input.click(thumbnail.center());
+        screenSettles(grabScreen().rect());
+        const QString path = saveScreenshot(grabScreen(), shot + QStringLiteral("Chosen"));
+        ASSERT_TRUE(showsRed()) << "a click only chooses " << path.toStdString();
+    }
+
+    QRect blueThumbnail;
+};
+
+} // namespace
+
+// "/" applies the look chosen in the panel; left without saving, the
+// project is as it was.
+TEST_F(SlxChosenLookRun, TheSlashLoadsTheChosenLook)
+{
+    chooseBlue(QStringLiteral("AppSlxLoad"));
+    if (HasFatalFailure())
+        return;
+    press({"slash", {}});
+    EXPECT_TRUE(showsBlue()) << saveScreenshot(grabScreen(), QStringLiteral("AppSlxLoadDone")).toStdString();
+    saveScreenshot(grabScreen(), QStringLiteral("AppSlxLoadShown"));
+    leaveDiscarding(QStringLiteral("AppSlxLoad"));
+    EXPECT_EQ(contents(project), original);
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxLoadQuitting"));
+}
+
+// Shift+= stores the viewer's red into the chosen look: its thumbnail turns
+// red, "/" then shows red, and the project keeps its two looks.
+TEST_F(SlxChosenLookRun, ShiftEqualsUpdatesTheChosenLookFromTheViewer)
+{
+    chooseBlue(QStringLiteral("AppSlxUpdate"));
+    if (HasFatalFailure())
+        return;
+    press({"equal", {QStringLiteral("Shift_L")}});
+    const bool repainted = waitFor([&] { return bluePart(grabScreen(), panel()).isEmpty(); }, 30000);
+    EXPECT_TRUE(repainted) << "Blue's thumbnail "
+                           << saveScreenshot(grabScreen(), QStringLiteral("AppSlxUpdateDone")).toStdString();
+    saveScreenshot(grabScreen(), QStringLiteral("AppSlxUpdateStored"));
+    EXPECT_FALSE(redPart(grabScreen(), blueThumbnail).isEmpty())
+        << saveScreenshot(grabScreen(), QStringLiteral("AppSlxUpdateThumbnail")).toStdString();
+    press({"slash", {}});
+    EXPECT_TRUE(showsRed()) << saveScreenshot(grabScreen(), QStringLiteral("AppSlxUpdateLoaded")).toStdString();
+    ASSERT_TRUE(askedOnLeaving()) << input.windowTitles().join(", ").toStdString();
+    QImage screen;
+    QString path;
+    leaveWithSave(QStringLiteral("AppSlxUpdateLeft"), screen, path);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(savedLooks(project), (QStringList{QStringLiteral("Original"), QStringLiteral("Blue")}));
+    EXPECT_NE(contents(project), original);
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxUpdateQuitting"));
+}
