@@ -217,3 +217,48 @@ TEST_F(SlxChosenLookRun, ShiftEqualsUpdatesTheChosenLookFromTheViewer)
     EXPECT_NE(contents(project), original);
     quitWithoutSavingTheCanvas(QStringLiteral("AppSlxUpdateQuitting"));
 }
+
+namespace {
+
+// Keys on the project's one warm light, and whether the part goes dark in
+// the viewer after them.
+struct LightCase
+{
+    const char *name;
+    QList<Press> keys;
+    bool dark;
+};
+
+class SlxLightCommandsRun : public SlxLookCommandsRun, public ::testing::WithParamInterface<LightCase>
+{ };
+
+} // namespace
+
+TEST_P(SlxLightCommandsRun, TheKeysActOnTheChosenLight)
+{
+    const LightCase &c = GetParam();
+    const QString shot = QStringLiteral("AppSlxLight%1").arg(QLatin1String(c.name));
+    enterEditMode(shot + QStringLiteral("Entered"), "n");
+    if (HasFatalFailure())
+        return;
+    press({"3", kCtrlKey});
+    for (const Press &p : c.keys)
+        press(p);
+    const bool dark = waitFor([&] { return redPart(grabScreen(), viewer()).width() < 20; }, c.dark ? 30000 : 2000);
+    const QString path = saveScreenshot(grabScreen(), shot + QStringLiteral("Done"));
+    EXPECT_EQ(dark, c.dark) << path.toStdString();
+    leaveDiscarding(shot);
+    EXPECT_EQ(contents(project), original);
+    quitWithoutSavingTheCanvas(shot + QStringLiteral("Quitting"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shortcuts, SlxLightCommandsRun,
+    ::testing::Values(
+        LightCase{"MuteNext", {{"apostrophe", {}}, {"l", kCtrlKey}}, true},
+        LightCase{"MutePrevious", {{"semicolon", {}}, {"l", kCtrlKey}}, true},
+        LightCase{"MuteAll", {{"a", {QStringLiteral("Control_L"), QStringLiteral("Alt_L")}}, {"l", kCtrlKey}}, true},
+        LightCase{"MuteNone", {{"l", kCtrlKey}}, false},
+        LightCase{"SoloMuted", {{"apostrophe", {}}, {"l", kCtrlKey}, {"L", {QStringLiteral("Shift_L")}}}, false},
+        LightCase{"LockThenMute", {{"apostrophe", {}}, {"l", kAltKey}, {"l", kCtrlKey}}, true}),
+    [](const ::testing::TestParamInfo<LightCase> &info) { return std::string(info.param.name); });
