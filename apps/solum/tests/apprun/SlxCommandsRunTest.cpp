@@ -3,6 +3,8 @@
 // pixels and in the project as saved on leaving.
 #include "SlxRunSupport.h"
 
+#include <QDir>
+
 using namespace AppRun;
 
 namespace {
@@ -52,6 +54,7 @@ protected:
     // with Don't Save. True when it asked.
     bool leaveDiscarding(const QString &shot)
     {
+        EXPECT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
         input.key("w", kCtrlKey);
         const bool asked = waitFor([&] { return input.windowTitles().contains(kUnsavedChanges); }, 5000);
         if (asked) {
@@ -262,3 +265,66 @@ INSTANTIATE_TEST_SUITE_P(
         LightCase{"SoloMuted", {{"apostrophe", {}}, {"l", kCtrlKey}, {"L", {QStringLiteral("Shift_L")}}}, false},
         LightCase{"LockThenMute", {{"apostrophe", {}}, {"l", kAltKey}, {"l", kCtrlKey}}, true}),
     [](const ::testing::TestParamInfo<LightCase> &info) { return std::string(info.param.name); });
+
+namespace {
+
+class SlxExportRun : public SlxLookCommandsRun
+{
+protected:
+    const QString kTitle = QStringLiteral("Export to 3D");
+
+    // Ctrl+E and its file chooser.
+    void openChooser(const QString &shot)
+    {
+        enterEditMode(shot + QStringLiteral("Entered"), "n");
+        if (HasFatalFailure())
+            return;
+        press({"e", kCtrlKey});
+        const bool shown = waitFor([&] { return input.windowTitles().contains(kTitle); }, 30000);
+        const QString path = saveScreenshot(grabScreen(), shot + QStringLiteral("Chooser"));
+        ASSERT_TRUE(shown) << input.windowTitles().join(", ").toStdString() << " " << path.toStdString();
+        ASSERT_TRUE(input.focusWindowTitled(kTitle));
+    }
+};
+
+} // namespace
+
+// Ctrl+E writes the project's looks into the file chosen, says so, and
+// leaves the project as it was.
+TEST_F(SlxExportRun, CtrlEExportsTheLooksToTheChosenFile)
+{
+    openChooser(QStringLiteral("AppSlxExport"));
+    if (HasFatalFailure())
+        return;
+    const QString target = folder.path() + QStringLiteral("/Both.lks");
+    input.type(target);
+    input.key("Return");
+    const QString success = QStringLiteral("Success");
+    const bool told = waitFor([&] { return input.windowTitles().contains(success); }, 30000);
+    const QString path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxExportTold"));
+    ASSERT_TRUE(told) << input.windowTitles().join(", ").toStdString() << " " << path.toStdString();
+    EXPECT_EQ(savedLooks(target), (QStringList{QStringLiteral("Original"), QStringLiteral("Blue")}));
+    ASSERT_TRUE(input.focusWindowTitled(success));
+    input.key("Return");
+    ASSERT_TRUE(waitFor([&] { return !input.windowTitles().contains(success); }, 10000));
+    EXPECT_FALSE(leaveDiscarding(QStringLiteral("AppSlxExport"))) << "an export is no change";
+    EXPECT_EQ(contents(project), original);
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxExportQuitting"));
+}
+
+// Escape in the chooser writes nothing and tells nothing.
+TEST_F(SlxExportRun, ACancelledExportWritesNothing)
+{
+    openChooser(QStringLiteral("AppSlxExportCancel"));
+    if (HasFatalFailure())
+        return;
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+    input.key("Escape");
+    ASSERT_TRUE(waitFor([&] { return !input.windowTitles().contains(kTitle); }, 10000));
+    EXPECT_FALSE(waitFor([&] { return input.windowTitles().size() > 1; }, 2000))
+        << input.windowTitles().join(", ").toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), before);
+    EXPECT_FALSE(leaveDiscarding(QStringLiteral("AppSlxExportCancel")));
+    EXPECT_EQ(contents(project), original);
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxExportCancelQuitting"));
+}
