@@ -328,3 +328,77 @@ TEST_F(SlxExportRun, ACancelledExportWritesNothing)
     EXPECT_EQ(contents(project), original);
     quitWithoutSavingTheCanvas(QStringLiteral("AppSlxExportCancelQuitting"));
 }
+
+namespace {
+
+// A small picture beside the project, for the texture import's chooser.
+class SlxImportRun : public SlxLookCommandsRun
+{
+protected:
+    const QString kTitle = QStringLiteral("Choose Texture Files");
+
+    void openChooser(const QString &shot)
+    {
+        picture = folder.path() + QStringLiteral("/Stripes.png");
+        QImage stripes(16, 16, QImage::Format_RGB32);
+        stripes.fill(Qt::green);
+        ASSERT_TRUE(stripes.save(picture));
+        enterEditMode(shot + QStringLiteral("Entered"), "n");
+        if (HasFatalFailure())
+            return;
+        press({"i", kCtrlKey});
+        const bool shown = waitFor([&] { return input.windowTitles().contains(kTitle); }, 30000);
+        const QString path = saveScreenshot(grabScreen(), shot + QStringLiteral("Chooser"));
+        ASSERT_TRUE(shown) << input.windowTitles().join(", ").toStdString() << " " << path.toStdString();
+        ASSERT_TRUE(input.focusWindowTitled(kTitle));
+    }
+
+    QString picture;
+};
+
+} // namespace
+
+// Ctrl+I takes the chosen picture into the project as a texture: leaving
+// asks to save, and the saved project holds it.
+TEST_F(SlxImportRun, CtrlIImportsTheChosenPicture)
+{
+    openChooser(QStringLiteral("AppSlxImport"));
+    if (HasFatalFailure())
+        return;
+    input.type(picture);
+    input.key("Return");
+    ASSERT_TRUE(waitFor([&] { return !input.windowTitles().contains(kTitle); }, 10000));
+    // The import tells how it went.
+    const QString success = QStringLiteral("Success");
+    const bool told = waitFor([&] { return input.windowTitles().contains(success); }, 30000);
+    screenSettles(grabScreen().rect());
+    const QString done = saveScreenshot(grabScreen(), QStringLiteral("AppSlxImportDone"));
+    ASSERT_TRUE(told) << input.windowTitles().join(", ").toStdString() << " " << done.toStdString();
+    ASSERT_TRUE(input.focusWindowTitled(success));
+    input.key("Return");
+    ASSERT_TRUE(waitFor([&] { return !input.windowTitles().contains(success); }, 10000));
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    ASSERT_TRUE(askedOnLeaving()) << input.windowTitles().join(", ").toStdString() << " "
+                                  << saveScreenshot(grabScreen(), QStringLiteral("AppSlxImportNotAsked")).toStdString();
+    QImage screen;
+    QString path;
+    leaveWithSave(QStringLiteral("AppSlxImportLeft"), screen, path);
+    if (HasFatalFailure())
+        return;
+    EXPECT_TRUE(storedXml(project).contains("Stripes")) << "the texture in the saved project";
+    EXPECT_EQ(savedLooks(project), (QStringList{QStringLiteral("Original"), QStringLiteral("Blue")}));
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxImportQuitting"));
+}
+
+// Escape in the chooser imports nothing: leaving asks nothing.
+TEST_F(SlxImportRun, ACancelledImportChangesNothing)
+{
+    openChooser(QStringLiteral("AppSlxImportCancel"));
+    if (HasFatalFailure())
+        return;
+    input.key("Escape");
+    ASSERT_TRUE(waitFor([&] { return !input.windowTitles().contains(kTitle); }, 10000));
+    EXPECT_FALSE(leaveDiscarding(QStringLiteral("AppSlxImportCancel")));
+    EXPECT_EQ(contents(project), original);
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxImportCancelQuitting"));
+}
