@@ -402,3 +402,28 @@ TEST_F(SlxImportRun, ACancelledImportChangesNothing)
     EXPECT_EQ(contents(project), original);
     quitWithoutSavingTheCanvas(QStringLiteral("AppSlxImportCancelQuitting"));
 }
+
+// E shows the project as a presentation does: the looks panel leaves out the
+// original look (its red thumbnail), and E again brings it back. Left
+// without saving, the project is as it was.
+TEST_F(SlxChosenLookRun, ETogglesTheShowdeckView)
+{
+    enterEditMode(QStringLiteral("AppSlxShowdeckEntered"), "n");
+    if (HasFatalFailure())
+        return;
+    press({"1", kCtrlKey});
+    ASSERT_TRUE(waitFor([&] { return !redPart(grabScreen(), panel()).isEmpty(); }, 30000))
+        << saveScreenshot(grabScreen(), QStringLiteral("AppSlxShowdeckNoPanel")).toStdString();
+    press({"e", {}});
+    const bool hidden = waitFor([&] { return redPart(grabScreen(), panel()).isEmpty(); }, 30000);
+    QString path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxShowdeckOn"));
+    EXPECT_TRUE(hidden) << path.toStdString();
+    EXPECT_FALSE(bluePart(grabScreen(), panel()).isEmpty()) << "Blue stays listed " << path.toStdString();
+    press({"e", {}});
+    const bool back = waitFor([&] { return !redPart(grabScreen(), panel()).isEmpty(); }, 30000);
+    path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxShowdeckOff"));
+    EXPECT_TRUE(back) << path.toStdString();
+    leaveDiscarding(QStringLiteral("AppSlxShowdeck"));
+    EXPECT_EQ(contents(project), original);
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxShowdeckQuitting"));
+}
