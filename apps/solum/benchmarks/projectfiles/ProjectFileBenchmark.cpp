@@ -2,7 +2,9 @@
 // textures. The figure is BM_OpenRatio's ratio: opening the saved project
 // (container and reader) over a peer that takes Project.xml and Assets.xml
 // out of the same container and makes a plain QXmlStreamReader pass over
-// them. Run it with --benchmark_repetitions=5 for its min, median and max.
+// them; BM_OpenOverPlainPassRatio's peer is that pass alone, over the two
+// documents already in memory. Run them with --benchmark_repetitions=5 for
+// their min, median and max.
 // The per_part counters give the time per part.
 #include "base/Settings.h"
 #include "io/slx/ProjectCacheFile.h"
@@ -343,13 +345,15 @@ void BM_PeerOpen(benchmark::State &state)
 
 // Both sides in one run on the same container, the order swapped every
 // iteration so neither always finds the caches warmed by the other. The
-// ratio is the opening's time over the peer's.
-void BM_OpenRatio(benchmark::State &state)
+// ratio is the opening's time over the peer's. peer() returns what it saw,
+// or -1 when it failed.
+template <typename Peer>
+void runOpenRatio(benchmark::State &state, const Peer &peer)
 {
     OpenGL::ScopedGLContext scope;
     const QString &path = savedContainer();
     using Clock = std::chrono::steady_clock;
-    double peer = 0.0;
+    double peerTime = 0.0;
     double ours = 0.0;
     bool peerFirst = true;
     for (auto _ : state) {
@@ -357,8 +361,8 @@ void BM_OpenRatio(benchmark::State &state)
         qint64 seen = 0;
         const auto timePeer = [&] {
             const auto start = Clock::now();
-            seen = peerOpen(path);
-            peer += std::chrono::duration<double>(Clock::now() - start).count();
+            seen = peer(path);
+            peerTime += std::chrono::duration<double>(Clock::now() - start).count();
         };
         const auto timeOurs = [&] {
             const auto start = Clock::now();
@@ -383,9 +387,36 @@ void BM_OpenRatio(benchmark::State &state)
         state.ResumeTiming();
     }
     const double iterations = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["peer_ms"] = peer * 1000.0 / iterations;
+    state.counters["peer_ms"] = peerTime * 1000.0 / iterations;
     state.counters["open_ms"] = ours * 1000.0 / iterations;
-    state.counters["ratio"] = peer > 0.0 ? ours / peer : 0.0;
+    state.counters["ratio"] = peerTime > 0.0 ? ours / peerTime : 0.0;
+}
+
+void BM_OpenRatio(benchmark::State &state)
+{
+    runOpenRatio(state, peerOpen);
+}
+
+// The same opening over the least any reader does: a plain stream pass over
+// the two XML files, their bytes already in memory.
+void BM_OpenOverPlainPassRatio(benchmark::State &state)
+{
+    QByteArray assets;
+    QByteArray project;
+    {
+        SolumtintFile container(savedContainer().toStdString());
+        std::string error;
+        if (!container.open(error, true) || !container.readWholeFile(error, "Assets.xml", assets)
+            || !container.readWholeFile(error, "Project.xml", project)) {
+            state.SkipWithError("the documents did not read");
+            return;
+        }
+    }
+    runOpenRatio(state, [&](const QString &) {
+        const qint64 assetsSeen = plainPass(assets);
+        const qint64 projectSeen = plainPass(project);
+        return assetsSeen < 0 || projectSeen < 0 ? qint64(-1) : assetsSeen + projectSeen;
+    });
 }
 
 double smallest(const std::vector<double> &values)
@@ -407,6 +438,11 @@ BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PeerOpen)->Unit(benchmark::kMillisecond);
 // An even count, so that each order runs as often as the other.
 BENCHMARK(BM_OpenRatio)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10)
+    ->ComputeStatistics("min", smallest)
+    ->ComputeStatistics("max", largest);
+BENCHMARK(BM_OpenOverPlainPassRatio)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(10)
     ->ComputeStatistics("min", smallest)

@@ -250,4 +250,13 @@ protected:
     QRect part, middle, band;
 };
 
+// The project's stored Project.xml, as written.
+inline QByteArray storedXml(const QString &project)
+{
+    QProcess reader;
+    reader.start(QStringLiteral(HUELOOM_SLX_WRITER_PATH), {QStringLiteral("--xml"), project});
+    reader.waitForFinished(60000);
+    return reader.readAllStandardOutput();
+}
+
 } // namespace AppRun

@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 
 #include <functional>
+#include <limits>
 
 using namespace ItemsTest;
 
@@ -309,6 +310,37 @@ TEST_F(DocumentJsonLegacyTest, OlderFilesSaveIntoFilesThatReadBack)
         EXPECT_EQ(colorOf(sheet->workingColors(), children.at(1).data(), RenderedItem::TintColor), QColor(255, 0, 0));
     }
     EXPECT_EQ(saved(*second), text) << "a second save writes the same";
+}
+
+// JSON has no infinity: numbers beyond a float read as the largest float, and
+// a number never goes out as null (which would come back as 0).
+TEST_F(DocumentJsonLegacyTest, NumbersBeyondAFloatAreClampedBothWays)
+{
+    const float largest = std::numeric_limits<float>::max();
+    const QString file = QStringLiteral(R"({"version":2,"sheets":[)")
+                         + sheetRecord(1, QStringLiteral(R"(,"children":[{"type":"Hueloom::Canvas::ImageItem","id":2,
+                "localTransform":{"position":{"x":1e39,"y":-1e300},"rotation":1e39},"opacity":1e39}])"))
+                         + QStringLiteral("]}");
+    DocumentSP first;
+    ASSERT_EQ(read(file, first), QString());
+    const SheetItemSP sheet = first->findSheetById(1);
+    ASSERT_TRUE(sheet);
+    ASSERT_EQ(sheet->childrenItems().size(), 1);
+    BaseItem *item = sheet->childrenItems().at(0).data();
+    EXPECT_EQ(item->localTransform()->position(), QVector2D(largest, -largest));
+    EXPECT_EQ(item->localTransform()->rotation(), largest);
+
+    // A value made infinite in the model is written as the largest float too.
+    item->localTransform()->setPosition(QVector2D(std::numeric_limits<float>::infinity(), 2));
+    ASSERT_EQ(item->localTransform()->position().x(), std::numeric_limits<float>::infinity());
+    DocumentWriter writer(first.data());
+    const QString text = QString::fromUtf8(writer.writeJson(nullptr));
+    EXPECT_FALSE(text.contains(QLatin1String("null"))) << text.toStdString();
+    DocumentSP second;
+    ASSERT_EQ(read(text, second), QString()) << text.toStdString();
+    const BaseItem *back = second->findSheetById(1)->childrenItems().at(0).data();
+    EXPECT_EQ(back->localTransform()->position(), QVector2D(largest, 2));
+    EXPECT_EQ(back->localTransform()->rotation(), largest);
 }
 
 TEST_F(DocumentJsonLegacyTest, ContactSheetsAtTheTopLevelAreOnlyWrappedInOldFiles)

@@ -268,6 +268,55 @@ TEST(ASEFileParserTest, BlocksAreSteppedOverByTheirLength)
     }
 }
 
+// Other versions are read tag by tag, four bytes at a time, whether or not a
+// block count follows the version.
+TEST(ASEFileParserTest, OtherVersionsAreReadTagByTag)
+{
+    const QByteArray count = QByteArray::fromHex("00000002");
+    const struct
+    {
+        const char *name;
+        QByteArray data;
+        QStringList expected;
+    } cases[] = {
+        {"version 2.0 without a count",
+         AseBuilder(QByteArray("ASEF"), 0x00020000)
+             .color("Red", "RGB ", {1, 0, 0})
+             .color("Grey", "Gray", {0.5f})
+             .data(),
+         {"Red", "Grey"}},
+        {"version 2.0 with a count",
+         AseBuilder(QByteArray("ASEF"), 0x00020000)
+             .raw(count)
+             .color("Red", "RGB ", {1, 0, 0})
+             .color("Grey", "Gray", {0.5f})
+             .data(),
+         {"Red", "Grey"}},
+        {"version 0.1 with a count and a group",
+         AseBuilder(QByteArray("ASEF"), 0x00000001)
+             .raw(count)
+             .groupStart("G")
+             .color("Red", "RGB ", {1, 0, 0})
+             .groupEnd()
+             .data(),
+         {"Red"}},
+        {"an entry running past the end",
+         AseBuilder(QByteArray("ASEF"), 0x00020000)
+             .color("Red", "RGB ", {1, 0, 0})
+             .raw(QByteArray::fromHex("00010000ffff0003"))
+             .data(),
+         {"Red"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Parsed parsed = parse(c.data);
+        EXPECT_EQ(namesOf(parsed).join(" | ").toStdString(), c.expected.join(" | ").toStdString());
+        if (parsed.size() > 0) {
+            EXPECT_EQ(parsed.swatch(0)->color.rgba64(), QColor::fromRgbF(1, 0, 0).rgba64());
+        }
+    }
+}
+
 TEST(ASEFileParserTest, DamagedStreamsKeepTheEntriesBeforeTheDamage)
 {
     const QByteArray good = AseBuilder(QByteArray("ASEF"), 0x00010000, 2).color("Red", "RGB ", {1, 0, 0}).data();

@@ -230,3 +230,41 @@ TEST_F(ContainerCipherTest, APageWithAWrongMacIsNotRead)
     EXPECT_NE(container.readFile(error, "Project.xml", read.data(), read.size()), kMarker.size());
     EXPECT_NE(read, kMarker);
 }
+
+// Page keys are kept from one opening to the next: more containers than are
+// kept, opened round after round, each read with its own key; and a key salt
+// changed in a header is not answered with the key kept for the old one.
+TEST_F(ContainerCipherTest, EachOpeningUsesItsOwnContainersKey)
+{
+    std::vector<QString> paths;
+    for (int i = 0; i < 11; ++i) {
+        const QString path = m_dir.filePath(QStringLiteral("c%1.slx").arg(i));
+        SolumtintFile container(path.toStdString());
+        std::string error;
+        ASSERT_TRUE(container.create(error)) << error;
+        const QByteArray own = kMarker + QByteArray::number(i);
+        ASSERT_TRUE(container.addFile(error, "Project.xml", own.constData(), own.size())) << error;
+        paths.push_back(path);
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (size_t i = 0; i < paths.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "round " << round << " container " << i);
+            SolumtintFile container(paths[i].toStdString());
+            std::string error;
+            ASSERT_TRUE(container.open(error, true)) << error;
+            const QByteArray own = kMarker + QByteArray::number(int(i));
+            QByteArray read(own.size(), '\0');
+            EXPECT_EQ(container.readFile(error, "Project.xml", read.data(), read.size()), own.size()) << error;
+            EXPECT_EQ(read, own);
+        }
+    }
+
+    // The key salt is the header's 32 bytes from offset 16.
+    QByteArray file = readAll(paths.front());
+    file[16] = char(file.at(16) ^ 0x01);
+    writeAll(paths.front(), file);
+    SolumtintFile container(paths.front().toStdString());
+    std::string error;
+    EXPECT_FALSE(container.open(error, true));
+    EXPECT_EQ(error, "Failed to decrypt data");
+}

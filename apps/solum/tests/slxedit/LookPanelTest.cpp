@@ -183,3 +183,31 @@ TEST_F(LookPanelTest, ApplyingFollowsTheCurrentLookAndWrapsAround)
 }
 
 } // namespace
+
+namespace {
+
+// A click on a look's thumbnail chooses it; loading the chosen look then
+// applies that look.
+TEST_F(LookPanelTest, AClickedLookIsTheOneLoaded)
+{
+    QAbstractItemView *view = panel->tree()->currentView();
+    QModelIndex warm;
+    for (int r = 0; r < panel->proxy()->rowCount(); ++r)
+        if (panel->proxy()->index(r, 0).data().toString() == QLatin1String("Warm"))
+            warm = panel->proxy()->index(r, 0);
+    ASSERT_TRUE(warm.isValid());
+    const QRect rect = view->visualRect(warm);
+    ASSERT_FALSE(rect.isEmpty());
+    QWidget *under = view->viewport()->childAt(rect.center());
+    QWidget *target = under ? under : view->viewport();
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, target->mapFrom(view->viewport(), rect.center()));
+    ASSERT_EQ(panel->selectedLooks(), QVector<LookSP>({lookNamed("Warm")}));
+    EXPECT_EQ(panel->currentLook(), lookNamed("Warm"));
+    EXPECT_EQ(view->currentIndex(), warm);
+    const int steps = controller->undoStack()->index();
+    panel->applyLook();
+    ASSERT_EQ(controller->undoStack()->index(), steps + 1);
+    EXPECT_EQ(controller->undoStack()->text(steps), QStringLiteral("Apply Look"));
+}
+
+} // namespace

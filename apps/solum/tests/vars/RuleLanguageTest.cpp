@@ -290,6 +290,31 @@ TEST(RuleLanguage, WrittenRulesReadBackAsTheSameRules)
     EXPECT_EQ(row.itemName(), QStringLiteral("Logo"));
 }
 
+// Item names with points: what is written reads back as the same rule.
+TEST(RuleLanguage, FiltersOfItemsWithPointsReadBackAsWritten)
+{
+    struct Case
+    {
+        const char *text;
+        const char *written;
+    };
+    const Case cases[] = {
+        {"logo.png { x.and = 1 }", "logo.png { logopng.and = 1 }\n"},
+        {"A. { Artwork. }", "A. { A. }\n"},
+        {"logo.png { width > 1 }", "logo.png { width > 1 }\n"},
+        {"v1.2 { y.not }", "v1.2 { v12.not }\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        RuleSetPtr parsed(ConditionParser::parse(QString::fromUtf8(c.text)));
+        ASSERT_TRUE(parsed);
+        EXPECT_EQ(parsed->toString().toStdString(), std::string(c.written));
+        RuleSetPtr again(ConditionParser::parse(parsed->toString()));
+        ASSERT_TRUE(again);
+        EXPECT_TRUE(again->eq(parsed.get()));
+    }
+}
+
 TEST(RuleLanguage, EveryErrorHasItsText)
 {
     struct Case

@@ -232,21 +232,38 @@ DataSet *ASEFileParser::parse(QIODevice *device)
     if (header.version == 0x00010000)
         header.blockCount = quint16(readTag(stream) & 0xffff);
 
+    // Other versions may or may not carry a block count, so their blocks are
+    // not walked by length: tags are read four bytes at a time until one is
+    // a colour entry's.
+    const bool stepping = header.version != 0x00010000;
     auto *set = new DataSet();
     while (!stream.atEnd()) {
-        // Every block is a 16-bit type and a 32-bit length; the length alone
-        // finds the next block, so neither long blocks nor unknown ones can
-        // put the blocks after them out of step.
-        quint16 blockType = 0;
         quint32 length = 0;
-        stream >> blockType >> length;
-        if (stream.status() != QDataStream::Ok)
-            break;
-        const ChunkType *type = kRegistry.find(quint32(blockType) << 16);
-        if (!type) {
-            if (!skipBytes(stream, length))
+        const ChunkType *type = nullptr;
+        if (stepping) {
+            const quint32 tag = readTag(stream);
+            if (stream.status() != QDataStream::Ok)
                 break;
-            continue;
+            type = kRegistry.find(tag);
+            if (!type)
+                continue;
+            length = readWord(stream);
+            if (stream.status() != QDataStream::Ok)
+                break;
+        } else {
+            // Every block is a 16-bit type and a 32-bit length; the length alone
+            // finds the next block, so neither long blocks nor unknown ones can
+            // put the blocks after them out of step.
+            quint16 blockType = 0;
+            stream >> blockType >> length;
+            if (stream.status() != QDataStream::Ok)
+                break;
+            type = kRegistry.find(quint32(blockType) << 16);
+            if (!type) {
+                if (!skipBytes(stream, length))
+                    break;
+                continue;
+            }
         }
         QByteArray fields(int(qMin(length, kLargestFields)), Qt::Uninitialized);
         const int got = stream.readRawData(fields.data(), fields.size());

@@ -95,8 +95,9 @@ int backupAll(sqlite3_backup *backup)
 
 HeaderStart readHeaderStart(const std::string &path, const quint32 *expectedMagic, ContainerHeader &header)
 {
+    // The header is a few small reads: no buffer for them (see open()).
     QFile file(qPath(path));
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return HeaderStart::CannotOpen;
     if (!readRaw(file, header.magic, 4))
         return HeaderStart::WrongMagic;
@@ -283,8 +284,10 @@ bool BaseIOPrivateImpl::open(std::string &error, bool readOnly)
         error = "No file specified!";
         return false;
     }
+    // Unbuffered: a buffered QFile's 16 KB buffer for the header's 64 bytes
+    // makes the heap consolidate when a large project was just freed.
     QFile file(qPath(path));
-    if (!file.open(QIODevice::ReadOnly)) {
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         error = "Failed to open file " + path;
         return false;
     }

@@ -11,9 +11,13 @@
 #include <openssl/rand.h>
 #include <openssl/sha.h>
 
+#include <QByteArray>
+
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 // The library's crypto provider table (version 3 layout: twenty entries) and
 // the calls that install one; its headers do not declare them.
@@ -230,14 +234,96 @@ int pageHmac(void *ctx, unsigned char *key, int keySize, unsigned char *in, int 
     return done ? kOk : kError;
 }
 
+// The page key's derivation is most of a container's opening, and the same
+// container is opened again and again in a session (the project, its saves,
+// its thumbnails): the last few derivations are kept, keyed by all they
+// depend on. They hold no more than the open containers' key schedules do.
+class DerivedKeys
+{
+public:
+    bool find(const QByteArray &input, unsigned char *key, int keySize)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        for (auto it = m_entries.begin(); it != m_entries.end(); ++it) {
+            if (it->input.size() != input.size() || it->key.size() != keySize
+                || CRYPTO_memcmp(it->input.constData(), input.constData(), size_t(input.size())) != 0)
+                continue;
+            std::memcpy(key, it->key.constData(), size_t(keySize));
+            // The newest at the front.
+            std::rotate(m_entries.begin(), it, it + 1);
+            return true;
+        }
+        return false;
+    }
+
+    void add(QByteArray input, const unsigned char *key, int keySize)
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_entries.size() >= kKept) {
+            forget(m_entries.back());
+            m_entries.pop_back();
+        }
+        m_entries.insert(m_entries.begin(),
+                         Entry{std::move(input), QByteArray(reinterpret_cast<const char *>(key), keySize)});
+    }
+
+    ~DerivedKeys()
+    {
+        for (Entry &entry : m_entries)
+            forget(entry);
+    }
+
+private:
+    struct Entry
+    {
+        QByteArray input;
+        QByteArray key;
+    };
+    static constexpr size_t kKept = 8;
+
+    static void forget(Entry &entry)
+    {
+        OPENSSL_cleanse(entry.input.data(), size_t(entry.input.size()));
+        OPENSSL_cleanse(entry.key.data(), size_t(entry.key.size()));
+    }
+
+    std::mutex m_mutex;
+    std::vector<Entry> m_entries;
+};
+
+DerivedKeys &derivedKeys()
+{
+    static DerivedKeys keys;
+    return keys;
+}
+
 int kdf(void *, const unsigned char *pass, int passSize, unsigned char *salt, int saltSize, int workFactor, int keySize,
         unsigned char *key)
 {
-    return PKCS5_PBKDF2_HMAC_SHA1(reinterpret_cast<const char *>(pass), passSize, salt, saltSize, workFactor, keySize,
-                                  key)
-                   == 1
-               ? kOk
-               : kError;
+    if (!pass || passSize < 0 || !salt || saltSize < 0 || !key || keySize <= 0)
+        return PKCS5_PBKDF2_HMAC_SHA1(reinterpret_cast<const char *>(pass), passSize, salt, saltSize, workFactor,
+                                      keySize, key)
+                       == 1
+                   ? kOk
+                   : kError;
+    // The sizes first, so that no two inputs run together the same.
+    QByteArray input;
+    input.reserve(int(3 * sizeof(int)) + passSize + saltSize);
+    for (const int number : {passSize, saltSize, workFactor})
+        input.append(reinterpret_cast<const char *>(&number), int(sizeof number));
+    input.append(reinterpret_cast<const char *>(pass), passSize);
+    input.append(reinterpret_cast<const char *>(salt), saltSize);
+    if (derivedKeys().find(input, key, keySize)) {
+        OPENSSL_cleanse(input.data(), size_t(input.size()));
+        return kOk;
+    }
+    if (PKCS5_PBKDF2_HMAC_SHA1(reinterpret_cast<const char *>(pass), passSize, salt, saltSize, workFactor, keySize, key)
+        != 1) {
+        OPENSSL_cleanse(input.data(), size_t(input.size()));
+        return kError;
+    }
+    derivedKeys().add(std::move(input), key, keySize);
+    return kOk;
 }
 
 int pageCipher(void *ctx, int mode, unsigned char *key, int keySize, unsigned char *iv, unsigned char *in, int inSize,

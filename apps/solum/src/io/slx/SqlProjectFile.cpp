@@ -27,8 +27,10 @@ QString systemReason(const std::string &message)
 
 QByteArray firstFourBytes(const QString &path)
 {
+    // Unbuffered: a buffered QFile allocates its 16 KB buffer for these four
+    // bytes, and that allocation makes the heap consolidate after a large free.
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return QByteArray();
     const QByteArray bytes = file.read(4);
     return bytes.size() == 4 ? bytes : QByteArray();

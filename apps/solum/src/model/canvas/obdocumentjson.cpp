@@ -35,6 +35,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 namespace Hueloom {
 namespace Canvas {
@@ -77,9 +78,29 @@ void readHeader(Object &object, const QJsonObject &json)
     object.setGeneratedFrom(json.value(QLatin1String("generatedFrom")).toString());
 }
 
+// Numbers beyond a float's range read as the nearest float, never as
+// infinity: an infinite value would be written as null and come back as 0.
+float jsonFloat(double value)
+{
+    if (std::isnan(value))
+        return 0.0f;
+    return float(
+        std::clamp(value, -double(std::numeric_limits<float>::max()), double(std::numeric_limits<float>::max())));
+}
+
+// A number as JSON can hold it: JSON has no infinity or NaN, which Qt would write as null.
+template <typename T>
+double jsonNumber(T value)
+{
+    if constexpr (std::is_integral_v<T>)
+        return double(value);
+    else
+        return double(jsonFloat(double(value)));
+}
+
 QJsonObject writePoint(const QVector2D &point)
 {
-    return QJsonObject{{QStringLiteral("x"), double(point.x())}, {QStringLiteral("y"), double(point.y())}};
+    return QJsonObject{{QStringLiteral("x"), jsonNumber(point.x())}, {QStringLiteral("y"), jsonNumber(point.y())}};
 }
 
 QVector2D readPoint(const QJsonValue &value, const QVector2D &fallback)
@@ -87,8 +108,8 @@ QVector2D readPoint(const QJsonValue &value, const QVector2D &fallback)
     if (!value.isObject())
         return fallback;
     const QJsonObject json = value.toObject();
-    return QVector2D(float(json.value(QLatin1String("x")).toDouble(double(fallback.x()))),
-                     float(json.value(QLatin1String("y")).toDouble(double(fallback.y()))));
+    return QVector2D(jsonFloat(json.value(QLatin1String("x")).toDouble(double(fallback.x()))),
+                     jsonFloat(json.value(QLatin1String("y")).toDouble(double(fallback.y()))));
 }
 
 QJsonObject writeColor(const QColor &color)
@@ -119,13 +140,13 @@ void writeTextureSetup(const Solum::TextureSetup &setup, const QString &prefix, 
     json.insert(prefix + QStringLiteral("BlendingMode"), int(setup.blendingMode()));
     json.insert(prefix + QStringLiteral("VeshColorBase"), writeColor(setup.veshColorBase()));
     json.insert(prefix + QStringLiteral("Invert"), setup.invert());
-    json.insert(prefix + QStringLiteral("Opacity"), double(setup.opacity()));
+    json.insert(prefix + QStringLiteral("Opacity"), jsonNumber(setup.opacity()));
     json.insert(prefix + QStringLiteral("Scale"), writePoint(setup.scale()));
-    json.insert(prefix + QStringLiteral("Rotate"), double(setup.rotation()));
+    json.insert(prefix + QStringLiteral("Rotate"), jsonNumber(setup.rotation()));
     json.insert(prefix + QStringLiteral("Translate"), writePoint(setup.translation()));
     json.insert(prefix + QStringLiteral("WrappingS"), int(setup.wrappingModeS()));
     json.insert(prefix + QStringLiteral("WrappingT"), int(setup.wrappingModeT()));
-    json.insert(prefix + QStringLiteral("FramesPercent"), double(setup.framesPercent()));
+    json.insert(prefix + QStringLiteral("FramesPercent"), jsonNumber(setup.framesPercent()));
     json.insert(prefix + QStringLiteral("Animate"), setup.animate());
 }
 
@@ -135,13 +156,13 @@ void readTextureSetup(Solum::TextureSetup &setup, const QString &prefix, const Q
     setup.setBlendingMode(Solum::TextureSetup::BlendingMode(member("BlendingMode").toInt(0)));
     setup.setVeshColorBase(readColor(member("VeshColorBase"), QColor(Qt::white)));
     setup.setInvert(member("Invert").toBool(false));
-    setup.setOpacity(float(member("Opacity").toDouble(1.0)));
+    setup.setOpacity(jsonFloat(member("Opacity").toDouble(1.0)));
     setup.setScale(readPoint(member("Scale"), QVector2D(1, 1)));
-    setup.setRotation(float(member("Rotate").toDouble(0.0)));
+    setup.setRotation(jsonFloat(member("Rotate").toDouble(0.0)));
     setup.setTranslation(readPoint(member("Translate"), QVector2D(0, 0)));
     setup.setWrappingModeS(Solum::TextureSetup::WrappingMode(member("WrappingS").toInt(0)));
     setup.setWrappingModeT(Solum::TextureSetup::WrappingMode(member("WrappingT").toInt(0)));
-    setup.setFramesPercent(float(member("FramesPercent").toDouble(0.0)));
+    setup.setFramesPercent(jsonFloat(member("FramesPercent").toDouble(0.0)));
     setup.setAnimate(member("Animate").toBool(true));
 }
 
@@ -434,10 +455,10 @@ RenderedItem::AlignMode readAlignMode(const QJsonValue &value)
 
 void writeRenderedMembers(const RenderedItem &item, QJsonObject &json)
 {
-    json.insert(QStringLiteral("width"), double(item.width()));
-    json.insert(QStringLiteral("height"), double(item.height()));
+    json.insert(QStringLiteral("width"), jsonNumber(item.width()));
+    json.insert(QStringLiteral("height"), jsonNumber(item.height()));
     json.insert(QStringLiteral("blendMode"), int(item.blendMode()));
-    json.insert(QStringLiteral("opacity"), double(item.opacity()));
+    json.insert(QStringLiteral("opacity"), jsonNumber(item.opacity()));
     json.insert(QStringLiteral("fillMode"), int(item.fillMode()));
     json.insert(QStringLiteral("alignMode"), int(item.alignMode()));
     json.insert(QStringLiteral("displayMode"), int(item.displayMode()));
@@ -461,10 +482,10 @@ void readOldSwatch(const ReadWriteContext &context, BaseItem &item, uint point, 
 
 void readRenderedMembers(const ReadWriteContext &context, RenderedItem &item, const QJsonObject &json)
 {
-    item.setSize(float(json.value(QLatin1String("width")).toDouble(0.0)),
-                 float(json.value(QLatin1String("height")).toDouble(0.0)));
+    item.setSize(jsonFloat(json.value(QLatin1String("width")).toDouble(0.0)),
+                 jsonFloat(json.value(QLatin1String("height")).toDouble(0.0)));
     item.setBlendMode(readEnum(json.value(QLatin1String("blendMode")), RenderedItem::NoBlend));
-    item.setOpacity(float(json.value(QLatin1String("opacity")).toDouble(1.0)));
+    item.setOpacity(jsonFloat(json.value(QLatin1String("opacity")).toDouble(1.0)));
     item.setFillMode(readEnum(json.value(QLatin1String("fillMode")), RenderedItem::FillDistort));
     item.setAlignMode(readAlignMode(json.value(QLatin1String("alignMode"))));
     item.setDisplayMode(readEnum(json.value(QLatin1String("displayMode")), RenderedItem::DisplayOverflow));
@@ -534,7 +555,7 @@ void writePaletteMembers(const PaletteItem &palette, QJsonObject &json)
     json.insert(QStringLiteral("radius"), palette.radius());
     json.insert(QStringLiteral("swatchIndex"), palette.swatchIndex());
     json.insert(QStringLiteral("fontFamily"), palette.fontFamily());
-    json.insert(QStringLiteral("fontPixelSize"), double(palette.fontPixelSize()));
+    json.insert(QStringLiteral("fontPixelSize"), jsonNumber(palette.fontPixelSize()));
     writeRenderedMembers(palette, json);
 }
 
@@ -552,7 +573,7 @@ void readPaletteMembers(const ReadWriteContext &context, PaletteItem &palette, c
     palette.setSwatchIndex(json.value(QLatin1String("swatchIndex")).toInt(0));
     palette.setFontFamily(
         json.value(QLatin1String("fontFamily")).toString(QString::fromLatin1(TextItem::kDefaultFontFamily)));
-    const float pixelSize = float(json.value(QLatin1String("fontPixelSize")).toDouble(0.0));
+    const float pixelSize = jsonFloat(json.value(QLatin1String("fontPixelSize")).toDouble(0.0));
     if (pixelSize != 0.f)
         palette.setFontPixelSize(pixelSize);
     readOldSwatch(context, palette, RenderedItem::FontColor, json, QLatin1String("fontColor"));
@@ -566,15 +587,15 @@ void writeTableMembers(const TableItem &table, QJsonObject &json)
         json.insert(QStringLiteral("referencedItem"), writePropertyReference(*reference));
     json.insert(QStringLiteral("tableMode"), table.tableModeString());
     json.insert(QStringLiteral("fontFamily"), table.fontFamily());
-    json.insert(QStringLiteral("borderWidth"), double(table.borderWidth()));
-    json.insert(QStringLiteral("numColumns"), double(table.numColumns()));
-    json.insert(QStringLiteral("numRows"), double(table.numRows()));
+    json.insert(QStringLiteral("borderWidth"), jsonNumber(table.borderWidth()));
+    json.insert(QStringLiteral("numColumns"), jsonNumber(table.numColumns()));
+    json.insert(QStringLiteral("numRows"), jsonNumber(table.numRows()));
     json.insert(QStringLiteral("cellTitleColumn"), table.cellTitleColumn());
-    json.insert(QStringLiteral("maxWrapLines"), double(table.maxWrapLines()));
+    json.insert(QStringLiteral("maxWrapLines"), jsonNumber(table.maxWrapLines()));
     json.insert(QStringLiteral("wordWrap"), table.wordWrapString());
     json.insert(QStringLiteral("elideEnabled"), table.elideEnabled());
     json.insert(QStringLiteral("visibleColumns"), writeStringList(table.visibleColumns()));
-    json.insert(QStringLiteral("fontPixelSize"), double(table.fontPixelSize()));
+    json.insert(QStringLiteral("fontPixelSize"), jsonNumber(table.fontPixelSize()));
 }
 
 void readTableMembers(const ReadWriteContext &context, TableItem &table, const QJsonObject &json)
@@ -584,7 +605,7 @@ void readTableMembers(const ReadWriteContext &context, TableItem &table, const Q
     table.setTableMode(json.value(QLatin1String("tableMode")).toString(QStringLiteral("Table")));
     table.setFontFamily(
         json.value(QLatin1String("fontFamily")).toString(QString::fromLatin1(TextItem::kDefaultFontFamily)));
-    table.setBorderWidth(float(json.value(QLatin1String("borderWidth")).toDouble(0.0)));
+    table.setBorderWidth(jsonFloat(json.value(QLatin1String("borderWidth")).toDouble(0.0)));
     table.setNumColumns(readCount(json.value(QLatin1String("numColumns"))));
     table.setNumRows(readCount(json.value(QLatin1String("numRows"))));
     table.setCellTitleColumn(json.value(QLatin1String("cellTitleColumn")).toString());
@@ -593,7 +614,7 @@ void readTableMembers(const ReadWriteContext &context, TableItem &table, const Q
         table.setWordWrapString(json.value(QLatin1String("wordWrap")).toString());
     table.setElideEnabled(json.value(QLatin1String("elideEnabled")).toBool(false));
     table.setVisibleColumns(readStringList(json.value(QLatin1String("visibleColumns"))));
-    const float pixelSize = float(json.value(QLatin1String("fontPixelSize")).toDouble(0.0));
+    const float pixelSize = jsonFloat(json.value(QLatin1String("fontPixelSize")).toDouble(0.0));
     if (pixelSize != 0.f)
         table.setFontPixelSize(pixelSize);
     readOldSwatch(context, table, RenderedItem::FontColor, json, QLatin1String("fontColor"));
@@ -608,15 +629,15 @@ void writeTextMembers(const TextItem &text, QJsonObject &json)
     json.insert(QStringLiteral("numbersPrecision"), text.numbersPrecision());
     json.insert(QStringLiteral("hideFileExtension"), text.hideFileExtension());
     json.insert(QStringLiteral("wordWrap"), text.wordWrapString());
-    json.insert(QStringLiteral("textLeading"), double(text.textLeading()));
+    json.insert(QStringLiteral("textLeading"), jsonNumber(text.textLeading()));
     json.insert(QStringLiteral("textAlign"), text.textAlignString());
     json.insert(QStringLiteral("fontFamily"), text.fontFamily());
     json.insert(QStringLiteral("fontUnderline"), text.fontUnderline());
     json.insert(QStringLiteral("fontStyle"), text.fontStyle());
     json.insert(QStringLiteral("fontWeight"), text.fontWeight());
     json.insert(QStringLiteral("fontStretch"), text.fontStretch());
-    json.insert(QStringLiteral("fontPixelSize"), double(text.fontPixelSize()));
-    json.insert(QStringLiteral("fontTracking"), double(text.fontTracking()));
+    json.insert(QStringLiteral("fontPixelSize"), jsonNumber(text.fontPixelSize()));
+    json.insert(QStringLiteral("fontTracking"), jsonNumber(text.fontTracking()));
     json.insert(QStringLiteral("tableRow"), text.tableRow());
     json.insert(QStringLiteral("tableColumn"), text.tableColumn());
     writeRenderedMembers(text, json);
@@ -632,7 +653,7 @@ void readTextMembers(const ReadWriteContext &context, TextItem &text, const QJso
         text.setWordWrapString(json.value(QLatin1String("wordWrap")).toString());
     const QJsonValue leading = json.contains(QLatin1String("textLeading")) ? json.value(QLatin1String("textLeading"))
                                                                            : json.value(QLatin1String("fontLeading"));
-    text.setTextLeading(float(leading.toDouble(1.0)));
+    text.setTextLeading(jsonFloat(leading.toDouble(1.0)));
     const QJsonValue align = json.contains(QLatin1String("textAlign")) ? json.value(QLatin1String("textAlign"))
                                                                        : json.value(QLatin1String("fontAlign"));
     if (align.isString())
@@ -645,15 +666,15 @@ void readTextMembers(const ReadWriteContext &context, TextItem &text, const QJso
     text.setFontWeight(json.value(QLatin1String("fontWeight")).toInt(0));
     text.setFontStretch(json.value(QLatin1String("fontStretch")).toInt(0));
     if (json.contains(QLatin1String("fontPixelSize"))) {
-        const float pixelSize = float(json.value(QLatin1String("fontPixelSize")).toDouble(0.0));
+        const float pixelSize = jsonFloat(json.value(QLatin1String("fontPixelSize")).toDouble(0.0));
         if (pixelSize != 0.f)
             text.setFontPixelSize(pixelSize);
     } else {
-        const float pointSize = float(json.value(QLatin1String("fontSize")).toDouble(0.0));
+        const float pointSize = jsonFloat(json.value(QLatin1String("fontSize")).toDouble(0.0));
         if (pointSize != 0.f)
             text.setFontPointSize(pointSize);
     }
-    text.setFontTracking(float(json.value(QLatin1String("fontTracking")).toDouble(1.0)));
+    text.setFontTracking(jsonFloat(json.value(QLatin1String("fontTracking")).toDouble(1.0)));
     text.setTableRow(truncatedInt(json.value(QLatin1String("tableRow")).toDouble(0.0)));
     text.setTableColumn(truncatedInt(json.value(QLatin1String("tableColumn")).toDouble(0.0)));
     readOldSwatch(context, text, RenderedItem::FontColor, json, QLatin1String("fontColor"));
@@ -665,18 +686,18 @@ void writeItemMembers(const ReadWriteContext &context, BaseItem &item, QJsonObje
     if (auto *contact = qobject_cast<ContactSheetItem *>(&item)) {
         writeRenderedMembers(*contact, json);
         json.insert(QStringLiteral("fontFamily"), contact->fontFamily());
-        json.insert(QStringLiteral("borderWidth"), double(contact->borderWidth()));
+        json.insert(QStringLiteral("borderWidth"), jsonNumber(contact->borderWidth()));
         json.insert(QStringLiteral("referencedItem"), contact->referencedItemId());
         json.insert(QStringLiteral("cropToAlpha"), contact->cropToAlpha());
-        json.insert(QStringLiteral("numColumns"), double(contact->numColumns()));
-        json.insert(QStringLiteral("numRows"), double(contact->numRows()));
+        json.insert(QStringLiteral("numColumns"), jsonNumber(contact->numColumns()));
+        json.insert(QStringLiteral("numRows"), jsonNumber(contact->numRows()));
         json.insert(QStringLiteral("spacing"), contact->spacing());
         json.insert(QStringLiteral("namePlacement"), int(contact->namePlacement()));
-        json.insert(QStringLiteral("fontPixelSize"), double(contact->fontPixelSize()));
+        json.insert(QStringLiteral("fontPixelSize"), jsonNumber(contact->fontPixelSize()));
         json.insert(QStringLiteral("hintingMode"), int(contact->hintingMode()));
     } else if (auto *sheet = qobject_cast<SheetItem *>(&item)) {
-        json.insert(QStringLiteral("width"), double(sheet->width()));
-        json.insert(QStringLiteral("height"), double(sheet->height()));
+        json.insert(QStringLiteral("width"), jsonNumber(sheet->width()));
+        json.insert(QStringLiteral("height"), jsonNumber(sheet->height()));
         json.insert(QStringLiteral("transparent"), sheet->transparent());
         // A link record without a sheet to mirror reads back as none.
         const ObjectPointer<LinkedSheets> linked = sheet->linkedSheet();
@@ -695,7 +716,7 @@ void writeItemMembers(const ReadWriteContext &context, BaseItem &item, QJsonObje
         writeTextMembers(*text, json);
     } else if (auto *image = qobject_cast<ImageItem *>(&item)) {
         json.insert(QStringLiteral("allowAnimation"), image->allowAnimation());
-        json.insert(QStringLiteral("framesPercent"), double(image->framesPercent()));
+        json.insert(QStringLiteral("framesPercent"), jsonNumber(image->framesPercent()));
         writeRenderedMembers(*image, json);
         // A linked item's materials are stored once, with its group.
         if (!Operations::findLinkedItemsGroupForItem(*image))
@@ -749,7 +770,7 @@ bool planDepths(const QJsonObject &record, std::vector<float> &depths)
     for (const QJsonValue &value : children) {
         const QJsonObject child = value.toObject();
         // Read as readEnvelope reads it.
-        const float stored = float(
+        const float stored = jsonFloat(
             child.value(QLatin1String("localTransform")).toObject().value(QLatin1String("zIndex")).toDouble(0.0));
         if (std::isnan(stored))
             return false;
@@ -811,7 +832,7 @@ void DocumentReader::readItemMembers(BaseItem &item, const QJsonObject &json)
         contact->setFontFamily(json.value(QLatin1String("fontFamily"))
                                    .toString(QString::fromLatin1(ContactSheetItem::kDefaultFontFamily)));
         if (json.contains(QLatin1String("borderWidth")))
-            contact->setBorderWidth(float(json.value(QLatin1String("borderWidth")).toDouble()));
+            contact->setBorderWidth(jsonFloat(json.value(QLatin1String("borderWidth")).toDouble()));
         // Older files named the referenced item as if it were always a sheet.
         const QString referenced
             = m_context.version <= 3 ? QStringLiteral("referencedSheet") : QStringLiteral("referencedItem");
@@ -821,7 +842,7 @@ void DocumentReader::readItemMembers(BaseItem &item, const QJsonObject &json)
         contact->setNumRows(uint(std::max(0, json.value(QLatin1String("numRows")).toInt(0))));
         contact->setSpacing(json.value(QLatin1String("spacing")).toInt(0));
         contact->setNamePlacement(readEnum(json.value(QLatin1String("namePlacement")), ContactSheetItem::HideName));
-        const float pixelSize = float(json.value(QLatin1String("fontPixelSize")).toDouble(0.0));
+        const float pixelSize = jsonFloat(json.value(QLatin1String("fontPixelSize")).toDouble(0.0));
         if (pixelSize != 0.f)
             contact->setFontPixelSize(pixelSize);
         if (json.contains(QLatin1String("hintingMode")))
@@ -859,7 +880,7 @@ void DocumentReader::readItemMembers(BaseItem &item, const QJsonObject &json)
         readTextMembers(m_context, *text, json);
     } else if (auto *image = qobject_cast<ImageItem *>(&item)) {
         image->setAllowAnimation(json.value(QLatin1String("allowAnimation")).toBool(true));
-        image->setFramesPercent(float(json.value(QLatin1String("framesPercent")).toDouble(0.0)));
+        image->setFramesPercent(jsonFloat(json.value(QLatin1String("framesPercent")).toDouble(0.0)));
         readRenderedMembers(m_context, *image, json);
         QList<SheetItem *> sheets;
         if (SheetItem *sheet = image->owningSheetPtr())
@@ -902,11 +923,11 @@ void DocumentReader::readEnvelope(BaseItem &item, const QJsonObject &record)
         throw JSONInvalidFormatException(QStringLiteral("Invalid transform format of item: ") + item.name());
     const QJsonObject t = transform.toObject();
     Transform *local = item.localTransform();
-    local->setRotation(float(t.value(QLatin1String("rotation")).toDouble(0.0)));
+    local->setRotation(jsonFloat(t.value(QLatin1String("rotation")).toDouble(0.0)));
     local->setPosition(readPoint(t.value(QLatin1String("position")), QVector2D(0, 0)));
     local->setPivot(readPoint(t.value(QLatin1String("pivot")), QVector2D(0, 0)));
     local->setScale(readPoint(t.value(QLatin1String("scale")), QVector2D(1, 1)));
-    local->setZIndex(float(t.value(QLatin1String("zIndex")).toDouble(0.0)));
+    local->setZIndex(jsonFloat(t.value(QLatin1String("zIndex")).toDouble(0.0)));
     readItemMembers(item, record);
 }
 
@@ -1473,11 +1494,11 @@ QJsonObject DocumentWriter::writeItem(BaseItem &item, SheetItem &sheet)
     json.insert(QStringLiteral("visible"), !item.isHidden());
     const Transform *local = item.localTransform();
     json.insert(QStringLiteral("localTransform"),
-                QJsonObject{{QStringLiteral("rotation"), double(local->rotation())},
+                QJsonObject{{QStringLiteral("rotation"), jsonNumber(local->rotation())},
                             {QStringLiteral("pivot"), writePoint(local->pivot())},
                             {QStringLiteral("position"), writePoint(local->position())},
                             {QStringLiteral("scale"), writePoint(local->scale())},
-                            {QStringLiteral("zIndex"), double(local->zIndex())}});
+                            {QStringLiteral("zIndex"), jsonNumber(local->zIndex())}});
     writeItemMembers(m_context, item, json);
     const QList<BaseItemSP> children = item.childrenItems();
     if (!children.isEmpty()) {

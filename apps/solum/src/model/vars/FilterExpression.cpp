@@ -216,12 +216,35 @@ QString ResourceExpression::propertyReadFrom(const QString &word)
     return parts.size() == 2 ? parts.at(1) : word;
 }
 
+namespace {
+
+// Inside an item filter the part before the point only marks a reference as
+// qualified; the reader takes the filter's own item whatever it says. An item
+// name with points of its own would add parts, so the points and other signs
+// are left out of it there.
+QString implicitQualified(const QString &itemName, const QString &propertyId)
+{
+    QString qualifier;
+    for (const QChar c : itemName) {
+        if (c.isLetterOrNumber())
+            qualifier += c;
+    }
+    if (qualifier.isEmpty() || !qualifier.at(0).isLetter())
+        qualifier.prepend(QLatin1String("item"));
+    return qualifier + QLatin1Char('.') + propertyId;
+}
+
+} // namespace
+
 bool ResourceExpression::isWritableName(const QString &itemName, const QString &propertyId)
 {
-    const QString qualified = itemName + QLatin1Char('.') + propertyId;
     if (isWord(propertyId) && propertyReadFrom(propertyId) == propertyId)
         return true;
-    return isWord(qualified) && propertyReadFrom(qualified) == propertyId;
+    const QString qualified = itemName + QLatin1Char('.') + propertyId;
+    if (isWord(qualified) && propertyReadFrom(qualified) == propertyId)
+        return true;
+    const QString marked = implicitQualified(itemName, propertyId);
+    return isWord(marked) && propertyReadFrom(marked) == propertyId;
 }
 
 QString ResourceExpression::toString()
@@ -233,7 +256,10 @@ QString ResourceExpression::toString()
     // property is written with its item, which reads back as the same one.
     if (isWord(m_propertyId) && propertyReadFrom(m_propertyId) == m_propertyId)
         return m_propertyId;
-    return qualified;
+    if (isWord(qualified) && propertyReadFrom(qualified) == m_propertyId)
+        return qualified;
+    const QString marked = implicitQualified(m_baseItemName, m_propertyId);
+    return isWord(marked) && propertyReadFrom(marked) == m_propertyId ? marked : qualified;
 }
 
 // NotExpression

@@ -427,6 +427,18 @@ bool GridView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event
     return list->editItem(index, trigger, &mapped);
 }
 
+void GridView::mousePressEvent(QMouseEvent *event)
+{
+    QAbstractItemView::mousePressEvent(event);
+    // A press that a leaf list's element takes (edit() true) returns from
+    // the base before the pressed item becomes current; what acts on the
+    // current item must still find the one clicked.
+    const QModelIndex index = indexAt(event->pos());
+    if (index.isValid() && (index.flags() & Qt::ItemIsEnabled) && selectionModel()
+        && selectionModel()->currentIndex() != index)
+        selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+}
+
 bool GridView::eventFilter(QObject *object, QEvent *event)
 {
     if (QAbstractItemView::eventFilter(object, event))
@@ -443,7 +455,7 @@ bool GridView::eventFilter(QObject *object, QEvent *event)
         QMouseEvent mapped(mouse->type(), widget->mapTo(viewport(), mouse->pos()), mouse->globalPos(), mouse->button(),
                            mouse->buttons(), mouse->modifiers());
         if (event->type() == QEvent::MouseButtonPress)
-            QAbstractItemView::mousePressEvent(&mapped);
+            mousePressEvent(&mapped);
         else if (event->type() == QEvent::MouseButtonRelease)
             QAbstractItemView::mouseReleaseEvent(&mapped);
         else if (event->type() == QEvent::MouseButtonDblClick)

@@ -5,6 +5,7 @@
 //            elsewhere: no stored picture)
 //        HueloomSlxProjectWriter --two-looks <path>   (a second look "Blue")
 //        HueloomSlxProjectWriter --looks <path>   (prints the saved looks' names)
+//        HueloomSlxProjectWriter --xml <path>   (prints the stored Project.xml)
 #include "io/brookhold/SlxLoader.h"
 #include "io/slx/SolumtintFile.h"
 #include "io/slx/SqlProjectFile.h"
@@ -52,6 +53,18 @@ QByteArray png(const std::function<QRgb(int, int)> &colour)
 int main(int argc, char **argv)
 {
     QCoreApplication application(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--xml") {
+        // The stored Project.xml as it is.
+        SqlProjectFile file(QString::fromLocal8Bit(argv[2]));
+        QString error;
+        if (!file.open(&error, true)) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return 1;
+        }
+        const QByteArray xml = file.readFile(QStringLiteral("Project.xml"));
+        std::fwrite(xml.constData(), 1, size_t(xml.size()), stdout);
+        return 0;
+    }
     if (argc == 3 && QByteArray(argv[1]) == "--looks") {
         // Read from the stored Project.xml as written: the first look of
         // "looks" is the working look, the others the saved ones.
