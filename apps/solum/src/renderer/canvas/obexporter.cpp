@@ -27,6 +27,7 @@
 #include "renderer/imageutils/ToColorSpaceImageProcessing.h"
 #include "renderer/opengl/GLFunctions.h"
 #include "renderer/opengl/ScopedGLContext.h"
+#include "renderer/opengl/TexturePixels.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -135,22 +136,16 @@ quint8 toByte(float value)
 // the curve sees the colour and not the colour times its coverage.
 QImage straightImageOf(const OpenGL::Texture &texture, bool linear, bool premultiplied, bool wide)
 {
-    QOpenGLFunctions_3_2_Core *gl = OpenGL::glFunctions();
+    const std::vector<float> pixels = OpenGL::textureFloatsTopFirst(texture);
+    if (pixels.empty())
+        return QImage();
     const int width = texture.width();
     const int height = texture.height();
-    if (!gl || width <= 0 || height <= 0)
-        return QImage();
     QImage image(width, height, wide ? QImage::Format_RGBA64 : QImage::Format_ARGB32);
     if (image.isNull())
         return image;
-    std::vector<float> pixels(size_t(width) * size_t(height) * 4u);
-    texture.bind(0, GL_NEAREST);
-    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl->glGetTexImage(texture.target(), 0, GL_RGBA, GL_FLOAT, pixels.data());
-    texture.unbind(0, false);
     for (int y = 0; y < height; ++y) {
-        // GL rows run bottom first.
-        const float *row = pixels.data() + size_t(height - 1 - y) * size_t(width) * 4u;
+        const float *row = pixels.data() + size_t(y) * size_t(width) * 4u;
         uchar *line = image.scanLine(y);
         for (int x = 0; x < width; ++x) {
             Colors::Float::Rgba c{row[4 * x], row[4 * x + 1], row[4 * x + 2], row[4 * x + 3]};

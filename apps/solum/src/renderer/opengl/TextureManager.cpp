@@ -2,6 +2,7 @@
 
 #include "renderer/imageutils/ImageScaler.h"
 #include "renderer/opengl/GLFunctions.h"
+#include "renderer/opengl/TexturePixels.h"
 #include "renderer/opengl/utils/TextureMemory.h"
 
 #include "base/Colors.h"
@@ -33,23 +34,17 @@ bool neverCancel(void *)
 // empty image when they cannot be read.
 QImage sRgbCodedImage(const Texture &texture, bool premultiplied)
 {
-    QOpenGLFunctions_3_2_Core *gl = glFunctions();
+    const std::vector<float> pixels = textureFloatsTopFirst(texture);
+    if (pixels.empty())
+        return QImage();
     const int width = texture.width();
     const int height = texture.height();
-    if (!gl || width <= 0 || height <= 0)
-        return QImage();
     QImage image(width, height, premultiplied ? QImage::Format_ARGB32_Premultiplied : QImage::Format_ARGB32);
     if (image.isNull())
         return image;
-    std::vector<float> pixels(size_t(width) * size_t(height) * 4u);
-    texture.bind(0, GL_NEAREST);
-    gl->glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    gl->glGetTexImage(texture.target(), 0, GL_RGBA, GL_FLOAT, pixels.data());
-    texture.unbind(0, false);
     const auto code = [](float value) { return qBound(0, int(std::lround(value * 255.0f)), 255); };
     for (int y = 0; y < height; ++y) {
-        // GL rows run bottom first.
-        const float *row = pixels.data() + size_t(height - 1 - y) * size_t(width) * 4u;
+        const float *row = pixels.data() + size_t(y) * size_t(width) * 4u;
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < width; ++x) {
             const Hueloom::Colors::Float::Rgba c
