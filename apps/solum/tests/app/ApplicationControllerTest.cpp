@@ -26,6 +26,40 @@
 
 using Hueloom::UI::ApplicationController;
 
+namespace {
+
+// Answers every error box as it comes, noting its text and how many boxes
+// stood open at once.
+class BoxAnswerer
+{
+public:
+    BoxAnswerer()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            int open = 0;
+            for (QWidget *widget : QApplication::topLevelWidgets())
+                if (qobject_cast<QMessageBox *>(widget) && widget->isVisible())
+                    ++open;
+            deepest = std::max(deepest, open);
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->button(QMessageBox::Ok)->click();
+            }
+        });
+        m_timer.start();
+    }
+    void stop() { m_timer.stop(); }
+
+    QStringList texts;
+    int deepest = 0;
+
+private:
+    QTimer m_timer;
+};
+
+} // namespace
+
 TEST(ApplicationController, ReadsItsCommandLineAndQueuesEarlyFiles)
 {
     AppTest::LibrarySingletons library;
@@ -102,33 +136,17 @@ TEST(ApplicationController, HandedOverFilesOpenInTurnAndTheirErrorsShareOneBox)
         QCoreApplication::postEvent(&controller,
                                     new QFileOpenEvent(dir.filePath(QStringLiteral("missing-%1.hulm").arg(i))));
 
-    int boxes = 0, deepest = 0;
-    QStringList texts;
-    QTimer answerer;
-    answerer.setInterval(20);
-    QObject::connect(&answerer, &QTimer::timeout, [&] {
-        int open = 0;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (qobject_cast<QMessageBox *>(widget) && widget->isVisible())
-                ++open;
-        deepest = std::max(deepest, open);
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            texts << box->text();
-            ++boxes;
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    answerer.start();
+    BoxAnswerer answerer;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 20000 && (boxes == 0 || !controller.queuedHandOvers().isEmpty()))
+    while (timer.elapsed() < 20000 && (answerer.texts.isEmpty() || !controller.queuedHandOvers().isEmpty()))
         QTest::qWait(50);
     QTest::qWait(300);
     answerer.stop();
 
-    EXPECT_EQ(deepest, 1);
-    ASSERT_EQ(boxes, 1) << texts.join(QStringLiteral("\n----\n")).left(2000).toStdString();
-    const QString text = texts.first();
+    EXPECT_EQ(answerer.deepest, 1);
+    ASSERT_EQ(answerer.texts.size(), 1) << answerer.texts.join(QStringLiteral("\n----\n")).left(2000).toStdString();
+    const QString text = answerer.texts.first();
     EXPECT_EQ(text.count(QStringLiteral("File doesn't exist.")), ApplicationController::kMaxQueuedHandOvers);
     EXPECT_TRUE(
         text.startsWith(QStringLiteral("Can't open project ") + dir.filePath(QStringLiteral("missing-0.hulm"))));
@@ -156,29 +174,14 @@ TEST(ApplicationController, FilesHandedOverDuringTheStartUpShareTheLimitAndOneBo
     // Those the instance listener could not hold before the controller existed.
     controller.noteDroppedHandOvers(5);
 
-    QStringList texts;
-    int deepest = 0;
-    QTimer answerer;
-    answerer.setInterval(20);
-    QObject::connect(&answerer, &QTimer::timeout, [&] {
-        int open = 0;
-        for (QWidget *widget : QApplication::topLevelWidgets())
-            if (qobject_cast<QMessageBox *>(widget) && widget->isVisible())
-                ++open;
-        deepest = std::max(deepest, open);
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            texts << box->text();
-            box->button(QMessageBox::Ok)->click();
-        }
-    });
-    answerer.start();
+    BoxAnswerer answerer;
     // The start-up opens the files and says their failures before it returns.
     controller.started();
     answerer.stop();
 
-    EXPECT_EQ(deepest, 1);
-    ASSERT_EQ(texts.size(), 1) << texts.join(QStringLiteral("\n----\n")).left(2000).toStdString();
-    const QString text = texts.first();
+    EXPECT_EQ(answerer.deepest, 1);
+    ASSERT_EQ(answerer.texts.size(), 1) << answerer.texts.join(QStringLiteral("\n----\n")).left(2000).toStdString();
+    const QString text = answerer.texts.first();
     EXPECT_EQ(text.count(QStringLiteral("File doesn't exist.")), ApplicationController::kMaxQueuedHandOvers);
     EXPECT_TRUE(text.endsWith(QStringLiteral("%1 more file(s) handed over at once were not opened.").arg(extra + 5)))
         << text.right(200).toStdString();

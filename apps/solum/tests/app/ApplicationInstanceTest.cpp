@@ -74,6 +74,23 @@ bool waitForFiles(const ApplicationController &controller, int count)
     return false;
 }
 
+// A connection of this process to the instance's socket, as a later start
+// makes one; -1 when it cannot be made.
+int connectTo(const ApplicationInstance &instance)
+{
+    const QByteArray socketPath = QFile::encodeName(instance.socketPath());
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
 // Records the focus requests addressed to the controller.
 class FocusSpy : public QObject
 {
@@ -277,13 +294,8 @@ TEST(ApplicationInstance, ADrippingSenderHoldsNeitherTheListenerNorTheOthers)
     ApplicationController *controller = controllerOrOwn(own);
     const int before = controller->filesToOpen().size();
 
-    const QByteArray socketPath = QFile::encodeName(first.socketPath());
-    const int drip = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address;
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
-    ASSERT_EQ(::connect(drip, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
+    const int drip = connectTo(first);
+    ASSERT_GE(drip, 0);
     // One byte every 1.5 s, each within any per-read limit, for far longer
     // than a sender waits.
     std::atomic<bool> stop{false};
@@ -329,16 +341,10 @@ TEST(ApplicationInstance, SilentConnectionsGiveWayToARealSender)
     ApplicationController *controller = controllerOrOwn(own);
     const int before = controller->filesToOpen().size();
 
-    const QByteArray socketPath = QFile::encodeName(first.socketPath());
-    sockaddr_un address;
-    std::memset(&address, 0, sizeof address);
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, socketPath.constData(), size_t(socketPath.size()));
     std::vector<int> silent;
     for (int i = 0; i < 32; ++i) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof address), 0);
-        silent.push_back(fd);
+        silent.push_back(connectTo(first));
+        ASSERT_GE(silent.back(), 0);
     }
 
     ApplicationInstance later(key);
