@@ -149,4 +149,17 @@ void runUnprivileged(const std::function<void()> &cases)
         ADD_FAILURE() << "cannot remove " << shared.toStdString();
 }
 
+QString closedToUnprivileged(const QString &path)
+{
+    QString folder = QFileInfo(path).absoluteFilePath();
+    for (;;) {
+        struct stat status;
+        if (::stat(QFile::encodeName(folder).constData(), &status) != 0 || !(status.st_mode & S_IXOTH))
+            return folder;
+        if (folder == QLatin1String("/"))
+            return QString();
+        folder = QFileInfo(folder).path();
+    }
+}
+
 } // namespace TestSupport

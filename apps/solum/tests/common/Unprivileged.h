@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 namespace TestSupport {
@@ -17,5 +19,10 @@ constexpr unsigned kUnprivilegedId = 65534;
 // the child ends: the child leaves early, without its destructors. When no
 // such folder can be made the test fails and says why.
 void runUnprivileged(const std::function<void()> &cases);
+
+// The first folder on the way down to `path` that the unprivileged user may
+// not pass (a checkout below a "mktemp -d" folder, say); empty when the user
+// reaches it.
+QString closedToUnprivileged(const QString &path);
 
 } // namespace TestSupport

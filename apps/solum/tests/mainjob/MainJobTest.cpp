@@ -17,6 +17,8 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 namespace {
 
 // The sample's variations and their palettes (sRGB, as exported): the body,
@@ -281,7 +283,17 @@ TEST_F(MainJobTest, WrongPathsAndTypesGiveTheirMessagesThroughRunShAndThroughScr
         EXPECT_EQ(scripted.output, row.scriptLine + QLatin1Char('\n'));
     }
 
-    // A folder the user may not read, as a user the permissions apply to.
+    // A folder the user may not read, as a user the permissions apply to. That
+    // user runs the checkout's own programs, so it must reach them.
+    if (::geteuid() == 0) {
+        for (const QString &needed :
+             {QStringLiteral(HUELOOM_SOURCE_DIR "/run.sh"), QStringLiteral(HUELOOM_BUILD_DIR)}) {
+            const QString closed = TestSupport::closedToUnprivileged(needed);
+            if (!closed.isEmpty())
+                GTEST_SKIP() << "the permission cases run the checkout's programs as user "
+                             << TestSupport::kUnprivilegedId << ", who cannot pass " << closed.toStdString();
+        }
+    }
     TestSupport::runUnprivileged([this] {
         QTemporaryDir own;
         ASSERT_TRUE(own.isValid());
