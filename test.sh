@@ -25,6 +25,13 @@ TMPDIR="$tests_tmp" "$HUELOOM_ROOT/scripts/with-xvfb.sh" \
     ctest --output-on-failure --no-tests=error --parallel "$HUELOOM_JOBS" --timeout 600 "$@" || status=$?
 # The failures' messages once more at the end, where a long log is read.
 [ "$status" -eq 0 ] || python3 "$HUELOOM_ROOT/scripts/failed-tests-summary.py" "$HUELOOM_BUILD" || true
+# An empty folder a killed test process made is named, not counted: what a
+# test leaves with something in it fails the run.
+find "$tests_tmp" -mindepth 1 -maxdepth 1 -type d -empty -print0 |
+    while IFS= read -r -d '' empty; do
+        echo "An empty folder was left in the tests' temporary folder: $(basename "$empty")" >&2
+        rmdir "$empty"
+    done
 if [ -n "$(ls -A "$tests_tmp")" ]; then
     echo "Tests left these in their temporary folder $tests_tmp:" >&2
     ls -A "$tests_tmp" >&2
