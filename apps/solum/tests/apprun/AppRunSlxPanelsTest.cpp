@@ -180,7 +180,8 @@ TEST_F(SlxPanelsRun, ThePanelsOpenFromTheirShortcuts)
     input.key("r", {QStringLiteral("Control_L")});
     const QString title = QStringLiteral("Render Project");
     const bool dialog = waitFor([&] { return input.windowTitles().contains(title); }, 30000);
-    QThread::msleep(500);
+    // The dialog drawn whole before its picture is taken.
+    screenSettles(input.frameOfWindowTitled(title));
     const QString path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxRenderSingle"));
     ASSERT_TRUE(dialog) << input.windowTitles().join(", ").toStdString() << " " << path.toStdString();
     ASSERT_TRUE(input.focusWindowTitled(title));
