@@ -29,8 +29,7 @@ void Link::setUp()
 
 QString Link::linkTarget() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_linkTarget;
+    return lockedProperty(m_linkTarget);
 }
 
 void Link::setLinkTarget(const QString &linkTarget)

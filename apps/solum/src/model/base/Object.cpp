@@ -189,8 +189,7 @@ Object::~Object()
 
 QString Object::name() const
 {
-    ObjectMutexLocker locker(m_mutex);
-    return m_name;
+    return lockedProperty(m_name);
 }
 
 bool Object::tryLock() const
@@ -210,14 +209,12 @@ void Object::unlock() const
 
 int Object::identifier() const
 {
-    ObjectMutexLocker locker(m_mutex);
-    return m_identifier;
+    return lockedProperty(m_identifier);
 }
 
 QString Object::generatedFrom() const
 {
-    ObjectMutexLocker locker(m_mutex);
-    return m_generatedFrom;
+    return lockedProperty(m_generatedFrom);
 }
 
 QString Object::objectType() const
@@ -227,14 +224,12 @@ QString Object::objectType() const
 
 QIcon Object::thumbnail() const
 {
-    ObjectMutexLocker locker(m_mutex);
-    return m_thumbnail;
+    return lockedProperty(m_thumbnail);
 }
 
 Oberline::Base::Hash Object::thumbnailHash() const
 {
-    ObjectMutexLocker locker(m_mutex);
-    return m_thumbnailHash;
+    return lockedProperty(m_thumbnailHash);
 }
 
 Oberline::Base::Hash Object::hash() const
@@ -318,8 +313,7 @@ ObjectSP Object::childObject(int index) const
 
 QList<ObjectSP> Object::childObjects() const
 {
-    ObjectMutexLocker locker(m_mutex);
-    return m_children;
+    return lockedProperty(m_children);
 }
 
 QList<QObject *> Object::children() const

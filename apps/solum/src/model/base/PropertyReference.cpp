@@ -104,8 +104,7 @@ QString PropertyReference::trackedObjectName() const
 
 ObjectSP PropertyReference::trackedObject() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_trackedObject;
+    return lockedProperty(m_trackedObject);
 }
 
 Object *PropertyReference::trackedObjectPtr() const
@@ -116,14 +115,12 @@ Object *PropertyReference::trackedObjectPtr() const
 
 QString PropertyReference::trackedProperty() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_trackedProperty;
+    return lockedProperty(m_trackedProperty);
 }
 
 QVariant PropertyReference::currentValue() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_currentValue;
+    return lockedProperty(m_currentValue);
 }
 
 bool PropertyReference::isValid() const

@@ -46,14 +46,12 @@ Swatch::~Swatch() = default;
 
 QColor Swatch::color() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_color;
+    return lockedProperty(m_color);
 }
 
 int Swatch::index() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_index;
+    return lockedProperty(m_index);
 }
 
 void Swatch::setColor(const QColor &color)

@@ -37,14 +37,12 @@ void Table::setUp()
 
 QStringList Table::columnNames() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_columnNames;
+    return lockedProperty(m_columnNames);
 }
 
 QList<QStringList> Table::rows() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_rows;
+    return lockedProperty(m_rows);
 }
 
 int Table::rowCount() const
@@ -55,8 +53,7 @@ int Table::rowCount() const
 
 int Table::maxColumnsInUse() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_maxColumnsInUse;
+    return lockedProperty(m_maxColumnsInUse);
 }
 
 QStringList Table::row(int rowIdx) const

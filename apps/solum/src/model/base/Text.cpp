@@ -50,14 +50,12 @@ void Text::setUp()
 
 QString Text::text() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_text;
+    return lockedProperty(m_text);
 }
 
 QString Text::plainText() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_plainText;
+    return lockedProperty(m_plainText);
 }
 
 void Text::setText(const QString &text)

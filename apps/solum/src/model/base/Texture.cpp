@@ -92,38 +92,32 @@ Texture::~Texture()
 
 QString Texture::filename() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_filename;
+    return lockedProperty(m_filename);
 }
 
 QString Texture::fullFilePath() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_fullFilePath;
+    return lockedProperty(m_fullFilePath);
 }
 
 bool Texture::isReferenced() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_referenced;
+    return lockedProperty(m_referenced);
 }
 
 ReferencingState Texture::referenceState() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_referencingState;
+    return lockedProperty(m_referencingState);
 }
 
 bool Texture::isSaved() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_saved;
+    return lockedProperty(m_saved);
 }
 
 QByteArray Texture::rawData() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_rawData;
+    return lockedProperty(m_rawData);
 }
 
 void Texture::setFilename(const QString &filename)

@@ -124,8 +124,7 @@ void VectorImage::setSvg(const QByteArray &svg)
 
 QByteArray VectorImage::svg() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_svg;
+    return lockedProperty(m_svg);
 }
 
 QByteArray VectorImage::serializeToSvg() const

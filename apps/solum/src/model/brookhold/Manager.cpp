@@ -77,8 +77,7 @@ bool Manager::isRepositoryAdded(Repository *repository) const
 
 QList<Repository *> Manager::repositories() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_repositories;
+    return lockedProperty(m_repositories);
 }
 
 QList<RepositorySP> Manager::safeRepositories() const
@@ -277,8 +276,7 @@ QList<QString> Manager::getDanglingResources() const
 
 int Manager::activeResourceHandleCount() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_activeHandleCount;
+    return lockedProperty(m_activeHandleCount);
 }
 
 void Manager::addActiveResourceHandle(ResourceHandle &handle)

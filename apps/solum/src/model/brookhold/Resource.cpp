@@ -722,8 +722,7 @@ void Resource::notifyChangedByRepository(bool forceClearAsset)
 
 QString Resource::stringIdentifier() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_stringIdentifier;
+    return lockedProperty(m_stringIdentifier);
 }
 
 QString Resource::absoluteStringId() const
@@ -850,32 +849,27 @@ bool Resource::isLoading() const
 
 bool Resource::isModified() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_isModified;
+    return lockedProperty(m_isModified);
 }
 
 qint64 Resource::loadTime() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_loadTime;
+    return lockedProperty(m_loadTime);
 }
 
 int Resource::resourceType() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_resourceType;
+    return lockedProperty(m_resourceType);
 }
 
 AssetLoader::EErrors Resource::assetErrorCode() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_assetErrorCode;
+    return lockedProperty(m_assetErrorCode);
 }
 
 QString Resource::assetErrorMessage() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_assetErrorMessage;
+    return lockedProperty(m_assetErrorMessage);
 }
 
 void Resource::setStringIdentifier(const QString &stringIdentifier)

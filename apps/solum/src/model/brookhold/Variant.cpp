@@ -212,14 +212,12 @@ void Variant::collectResourcesUsedByObject(QList<ResourceHandle> &list)
 
 ResourceHandle Variant::brookhold() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_brookhold;
+    return lockedProperty(m_brookhold);
 }
 
 int Variant::variantIndex() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_variantIndex;
+    return lockedProperty(m_variantIndex);
 }
 
 QList<int> Variant::resourceTypes() const
@@ -236,8 +234,7 @@ bool Variant::browseEmbedded() const
 
 ResourceFilter Variant::filter() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_filter;
+    return lockedProperty(m_filter);
 }
 
 ResourceFilter *Variant::filterPtr()

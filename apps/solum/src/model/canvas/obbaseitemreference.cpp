@@ -64,8 +64,7 @@ Document *BaseItemReference::trackedItemDocument() const
 
 int BaseItemReference::trackedItemId() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_itemId;
+    return lockedProperty(m_itemId);
 }
 
 Variation *BaseItemReference::trackedVariation() const

@@ -357,14 +357,12 @@ QList<SwatchSP> ColorAssignment::getObjectSwatches(const Object *object) const
 
 QMap<Object *, QList<SwatchSP>> ColorAssignment::assignments() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_assignments;
+    return lockedProperty(m_assignments);
 }
 
 QMap<Swatch *, QList<ColorAssignment::ObjectAssignmentPoint>> ColorAssignment::swatchAssignments() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_swatchAssignments;
+    return lockedProperty(m_swatchAssignments);
 }
 
 bool ColorAssignment::assignmentsEquals(const ColorAssignment *other) const

@@ -173,8 +173,7 @@ Project *Document::owningProject() const
 
 int Document::dpi() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_dpi;
+    return lockedProperty(m_dpi);
 }
 
 void Document::setDpi(const int &dpi)
@@ -184,8 +183,7 @@ void Document::setDpi(const int &dpi)
 
 Brookhold::ResourceHandle Document::selectedRuleSet() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_selectedRuleSet;
+    return lockedProperty(m_selectedRuleSet);
 }
 
 void Document::setSelectedRuleSet(const Brookhold::ResourceHandle &ruleSet)
@@ -221,8 +219,7 @@ void Document::setRuleSet(Vars::VariationRuleSet *ruleSet)
 
 bool Document::adjustVariationBasedOnRuleset() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_adjustVariationBasedOnRuleset;
+    return lockedProperty(m_adjustVariationBasedOnRuleset);
 }
 
 void Document::setAdjustVariationBasedOnRuleset(bool adjust)
@@ -233,8 +230,7 @@ void Document::setAdjustVariationBasedOnRuleset(bool adjust)
 
 int Document::fileVersion() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_fileVersion;
+    return lockedProperty(m_fileVersion);
 }
 
 void Document::setFileVersion(int version)
@@ -245,8 +241,7 @@ void Document::setFileVersion(int version)
 
 QList<LinkedItemsGroup *> Document::linkedItemsGroups() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_linkedItemsGroups;
+    return lockedProperty(m_linkedItemsGroups);
 }
 
 QList<QObject *> Document::linkedItemsGroupsObj() const

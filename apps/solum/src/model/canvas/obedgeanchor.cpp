@@ -57,8 +57,7 @@ BaseItem *EdgeAnchor::owningItem() const
 
 EdgeAnchor::Edge EdgeAnchor::edge() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_edge;
+    return lockedProperty(m_edge);
 }
 
 BaseItem *EdgeAnchor::targetItem() const
@@ -69,14 +68,12 @@ BaseItem *EdgeAnchor::targetItem() const
 
 EdgeAnchor::Edge EdgeAnchor::targetEdge() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_targetEdge;
+    return lockedProperty(m_targetEdge);
 }
 
 float EdgeAnchor::offset() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_offset;
+    return lockedProperty(m_offset);
 }
 
 void EdgeAnchor::setEdge(Edge edge)

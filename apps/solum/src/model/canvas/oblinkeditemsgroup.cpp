@@ -140,14 +140,12 @@ bool LinkedItemsGroup::containsItem(const MultiPartItem *item) const
 
 LinkedItemsGroup::MaterialMap LinkedItemsGroup::materials() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_materials;
+    return lockedProperty(m_materials);
 }
 
 QString LinkedItemsGroup::selectedLookName() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_selectedLookName;
+    return lockedProperty(m_selectedLookName);
 }
 
 void LinkedItemsGroup::setSelectedLookName(const QString &name)

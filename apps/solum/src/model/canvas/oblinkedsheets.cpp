@@ -345,26 +345,22 @@ void LinkedSheets::connectSignals()
 
 bool LinkedSheets::enabled() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_enabled;
+    return lockedProperty(m_enabled);
 }
 
 bool LinkedSheets::active() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_active;
+    return lockedProperty(m_active);
 }
 
 int LinkedSheets::referencedSheetId() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_referencedSheetId;
+    return lockedProperty(m_referencedSheetId);
 }
 
 SheetItemSP LinkedSheets::referencedSheet() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_referencedSheet;
+    return lockedProperty(m_referencedSheet);
 }
 
 SheetItem *LinkedSheets::referencedSheetPtr() const

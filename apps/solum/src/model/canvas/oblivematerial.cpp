@@ -95,8 +95,7 @@ bool LiveMaterial::isAnyOwnerOnASheet(SheetItem *sheet) const
 
 Solum::MaterialSP LiveMaterial::material() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_material;
+    return lockedProperty(m_material);
 }
 
 void LiveMaterial::connectMaterial(Solum::Material *material, bool on)
@@ -132,14 +131,12 @@ void LiveMaterial::setMaterial(Solum::Material *material)
 
 Brookhold::ResourceHandle LiveMaterial::textureSource() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_textureSource;
+    return lockedProperty(m_textureSource);
 }
 
 Brookhold::ResourceHandle LiveMaterial::decalSource() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_decalSource;
+    return lockedProperty(m_decalSource);
 }
 
 void LiveMaterial::setTextureSource(const Brookhold::ResourceHandle &handle)
@@ -433,14 +430,12 @@ LiveMaterial *LiveMaterialState::liveMaterial() const
 
 Solum::MaterialSP LiveMaterialState::effectiveMaterial() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_effectiveMaterial;
+    return lockedProperty(m_effectiveMaterial);
 }
 
 QString LiveMaterialState::effectiveSwatchName() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_effectiveSwatchName;
+    return lockedProperty(m_effectiveSwatchName);
 }
 
 QColor LiveMaterialState::effectiveColor() const

@@ -83,8 +83,7 @@ BaseItem *LiveMaterialReference::trackedItem() const
 
 int LiveMaterialReference::trackedItemPartId() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_trackedItemPartId;
+    return lockedProperty(m_trackedItemPartId);
 }
 
 void LiveMaterialReference::setTrackedItemPartId(int partId)
@@ -189,14 +188,12 @@ void LiveMaterialReference::onSlxMaterialsChanged()
 
 ObjectSP LiveMaterialReference::slxItem() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_slxItem;
+    return lockedProperty(m_slxItem);
 }
 
 ObjectSP LiveMaterialReference::material() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_material;
+    return lockedProperty(m_material);
 }
 
 ObjectSP LiveMaterialReference::trackedPart() const

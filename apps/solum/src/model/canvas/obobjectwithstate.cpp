@@ -41,8 +41,7 @@ QString ObjectWithState::embeddedSourceBaseName() const
 
 Brookhold::ResourceHandle ObjectWithState::embeddedSource() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_embeddedSource;
+    return lockedProperty(m_embeddedSource);
 }
 
 bool ObjectWithState::hasEmbeddedSource() const

@@ -148,32 +148,27 @@ void Variation::disconnectFromState(ObjectState *state)
 
 ColorAssignmentSP Variation::colorAssignment() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_colorAssignment;
+    return lockedProperty(m_colorAssignment);
 }
 
 Brookhold::ResourceHandle Variation::selectedPalette() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_selectedPalette;
+    return lockedProperty(m_selectedPalette);
 }
 
 Brookhold::ResourceHandle Variation::backupPalette() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_backupPalette;
+    return lockedProperty(m_backupPalette);
 }
 
 int Variation::highlightedSwatchIndex() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_highlightedSwatchIndex;
+    return lockedProperty(m_highlightedSwatchIndex);
 }
 
 bool Variation::isHidden() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_hidden;
+    return lockedProperty(m_hidden);
 }
 
 bool Variation::isCompoundOperationInProgress() const

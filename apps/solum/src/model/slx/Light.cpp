@@ -92,14 +92,12 @@ LightState::~LightState() = default;
 
 LightSP LightState::light() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_light;
+    return lockedProperty(m_light);
 }
 
 QVector4D LightState::effectiveColor() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_effectiveColor;
+    return lockedProperty(m_effectiveColor);
 }
 
 void LightState::setLight(const LightSP &light)

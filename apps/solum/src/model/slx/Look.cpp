@@ -157,8 +157,7 @@ Look *Look::clone(Brookhold::Resource *resource) const
 
 FilterSP Look::filter() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_filter;
+    return lockedProperty(m_filter);
 }
 
 void Look::setPartStates(const QVector<PartStateSP> &states)

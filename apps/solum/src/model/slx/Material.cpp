@@ -155,8 +155,7 @@ QColor Material::color() const
 
 SwatchSP Material::swatch() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_swatch;
+    return lockedProperty(m_swatch);
 }
 
 Swatch *Material::swatchPtr() const

@@ -93,14 +93,12 @@ PartState::~PartState()
 
 PartSP PartState::part() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_part;
+    return lockedProperty(m_part);
 }
 
 MaterialSP PartState::material() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_material;
+    return lockedProperty(m_material);
 }
 
 Material *PartState::materialPtr() const
@@ -111,8 +109,7 @@ Material *PartState::materialPtr() const
 
 MaterialSP PartState::effectiveMaterial() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_effectiveMaterial;
+    return lockedProperty(m_effectiveMaterial);
 }
 
 QColor PartState::effectiveColor() const

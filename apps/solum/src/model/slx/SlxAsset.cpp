@@ -38,8 +38,7 @@ void SlxAsset::announceMetadata()
 
 QVariantMap SlxAsset::metadata() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_metadata;
+    return lockedProperty(m_metadata);
 }
 
 void SlxAsset::setMetadata(const QVariantMap &metadata)

@@ -56,8 +56,7 @@ void TextureSetup::connectSelf()
 
 TextureSP TextureSetup::texture() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_texture;
+    return lockedProperty(m_texture);
 }
 
 TextureSetup::BlendingMode TextureSetup::blendingMode() const
@@ -115,8 +114,7 @@ float TextureSetup::framesPercent() const
 
 int TextureSetup::frameIdx() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_frameIdx;
+    return lockedProperty(m_frameIdx);
 }
 
 bool TextureSetup::isTextureAnimated() const

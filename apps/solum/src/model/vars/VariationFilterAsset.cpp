@@ -81,14 +81,12 @@ void VariationFilterAsset::setUp()
 
 QString VariationFilterAsset::filterText() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_filterText;
+    return lockedProperty(m_filterText);
 }
 
 QString VariationFilterAsset::parseError() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_parseError;
+    return lockedProperty(m_parseError);
 }
 
 void VariationFilterAsset::setFilterText(const QString &text)

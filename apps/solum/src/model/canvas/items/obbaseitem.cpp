@@ -123,8 +123,7 @@ QList<BaseItemSP> BaseItem::childrenItems() const
 
 Brookhold::ResourceHandle BaseItem::brookhold() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_brookhold;
+    return lockedProperty(m_brookhold);
 }
 
 bool BaseItem::hasBrookhold() const
@@ -152,8 +151,7 @@ bool BaseItem::isBrookholdEditable() const
 
 bool BaseItem::isLocked() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_isLocked;
+    return lockedProperty(m_isLocked);
 }
 
 void BaseItem::setLocked(bool locked)
@@ -163,8 +161,7 @@ void BaseItem::setLocked(bool locked)
 
 bool BaseItem::isHidden() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_isHidden;
+    return lockedProperty(m_isHidden);
 }
 
 void BaseItem::setHidden(bool hidden)
@@ -253,8 +250,7 @@ QList<QObject *> BaseItem::edgeAnchorsObj() const
 
 QList<EdgeAnchorSP> BaseItem::edgeAnchorSPs() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_edgeAnchors;
+    return lockedProperty(m_edgeAnchors);
 }
 
 void BaseItem::collectObjectsThatUseResourceHandle(const Brookhold::ResourceHandle &handle, QList<Object *> &objects)

@@ -60,8 +60,7 @@ ImageItem *ImageItem::clone(Document *owningDocument, SheetItem *targetSheet) co
 
 bool ImageItem::allowAnimation() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_allowAnimation;
+    return lockedProperty(m_allowAnimation);
 }
 
 void ImageItem::setAllowAnimation(bool allow)
@@ -76,8 +75,7 @@ void ImageItem::setAllowAnimation(bool allow)
 
 float ImageItem::framesPercent() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_framesPercent;
+    return lockedProperty(m_framesPercent);
 }
 
 void ImageItem::setFramesPercent(float percent)
@@ -189,8 +187,7 @@ TextureFrameSP ImageItemState::currentFrame() const
 
 int ImageItemState::currentFrameIdx() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_currentFrameIdx;
+    return lockedProperty(m_currentFrameIdx);
 }
 
 bool ImageItemState::isAnimated() const
@@ -200,8 +197,7 @@ bool ImageItemState::isAnimated() const
 
 bool ImageItemState::isMultipart() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_isMultipart;
+    return lockedProperty(m_isMultipart);
 }
 
 QMap<QString, QColor> ImageItemState::colorOverrides()
@@ -212,8 +208,7 @@ QMap<QString, QColor> ImageItemState::colorOverrides()
 
 std::uint64_t ImageItemState::colorOverridesHash() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_colorOverridesHash;
+    return lockedProperty(m_colorOverridesHash);
 }
 
 QMap<QString, QColor> &ImageItemState::updateColorOverrides()

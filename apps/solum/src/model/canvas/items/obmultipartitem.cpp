@@ -219,8 +219,7 @@ void MultiPartItem::replaceResource(const Brookhold::ResourceHandle &oldHandle,
 
 MultiPartItem::MaterialMap MultiPartItem::materials() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_materials;
+    return lockedProperty(m_materials);
 }
 
 QStringList MultiPartItem::partsWithMaterials() const
@@ -428,8 +427,7 @@ MultiPartItem *MultiPartItemState::owningItem() const
 
 MultiPartItemState::MaterialStateMap MultiPartItemState::materialStates() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_materialStates;
+    return lockedProperty(m_materialStates);
 }
 
 QMap<QString, Solum::MaterialSP> MultiPartItemState::materialOverrides() const

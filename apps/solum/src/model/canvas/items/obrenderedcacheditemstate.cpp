@@ -115,8 +115,7 @@ int RenderedCachedItemState::cachedTextureCount() const
 
 QList<RenderedCachedItemState::CachedTexture> RenderedCachedItemState::cachedTextures() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_cache;
+    return lockedProperty(m_cache);
 }
 
 void RenderedCachedItemState::renderTexture(QPainter &, const QSize &, OutputQuality)

@@ -66,8 +66,7 @@ ObjectState *RenderedItem::createState(Variation *)
 
 QSizeF RenderedItem::size() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_size;
+    return lockedProperty(m_size);
 }
 
 float RenderedItem::width() const
@@ -107,8 +106,7 @@ void RenderedItem::setHeight(float height)
 
 bool RenderedItem::fixPivotToCenter() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_fixPivotToCenter;
+    return lockedProperty(m_fixPivotToCenter);
 }
 
 void RenderedItem::setFixPivotToCenter(bool fix)
@@ -125,8 +123,7 @@ void RenderedItem::setFixPivotToCenter(bool fix)
 
 RenderedItem::BlendMode RenderedItem::blendMode() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_blendMode;
+    return lockedProperty(m_blendMode);
 }
 
 void RenderedItem::setBlendMode(BlendMode mode)
@@ -136,8 +133,7 @@ void RenderedItem::setBlendMode(BlendMode mode)
 
 RenderedItem::FillMode RenderedItem::fillMode() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_fillMode;
+    return lockedProperty(m_fillMode);
 }
 
 void RenderedItem::setFillMode(FillMode mode)
@@ -147,8 +143,7 @@ void RenderedItem::setFillMode(FillMode mode)
 
 RenderedItem::AlignMode RenderedItem::alignMode() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_alignMode;
+    return lockedProperty(m_alignMode);
 }
 
 void RenderedItem::setAlignMode(AlignMode mode)
@@ -158,8 +153,7 @@ void RenderedItem::setAlignMode(AlignMode mode)
 
 RenderedItem::DisplayMode RenderedItem::displayMode() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_displayMode;
+    return lockedProperty(m_displayMode);
 }
 
 void RenderedItem::setDisplayMode(DisplayMode mode)
@@ -169,8 +163,7 @@ void RenderedItem::setDisplayMode(DisplayMode mode)
 
 float RenderedItem::opacity() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_opacity;
+    return lockedProperty(m_opacity);
 }
 
 void RenderedItem::setOpacity(float opacity)

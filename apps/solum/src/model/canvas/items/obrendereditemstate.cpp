@@ -95,8 +95,7 @@ QRectF RenderedItemState::localBoundingBox()
 
 QColor RenderedItemState::effectiveTintColor() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_effectiveTintColor;
+    return lockedProperty(m_effectiveTintColor);
 }
 
 OpenGL::Texture RenderedItemState::texture(const QMatrix4x4 &, QMatrix4x4 &, OutputQuality)

@@ -242,8 +242,7 @@ void SheetItem::collectVariants(QList<Brookhold::VariantOwnership> &variants, bo
 
 bool SheetItem::transparent() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_transparent;
+    return lockedProperty(m_transparent);
 }
 
 void SheetItem::setTransparent(bool transparent)
@@ -253,8 +252,7 @@ void SheetItem::setTransparent(bool transparent)
 
 bool SheetItem::areThumbnailsDirty() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_areThumbnailsDirty;
+    return lockedProperty(m_areThumbnailsDirty);
 }
 
 void SheetItem::setThumbnailsDirty(bool dirty)
@@ -265,14 +263,12 @@ void SheetItem::setThumbnailsDirty(bool dirty)
 
 bool SheetItem::isSelectingVariation() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_isSelectingVariation;
+    return lockedProperty(m_isSelectingVariation);
 }
 
 QList<ColorAssignmentSP> SheetItem::colorAssignments() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_colorAssignments;
+    return lockedProperty(m_colorAssignments);
 }
 
 QList<QObject *> SheetItem::colorAssignmentsObj() const
@@ -291,8 +287,7 @@ ColorAssignment *SheetItem::workingColors() const
 
 QList<VariationSP> SheetItem::variations() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_variations;
+    return lockedProperty(m_variations);
 }
 
 QList<QObject *> SheetItem::variationsObj() const
@@ -311,8 +306,7 @@ Variation *SheetItem::workingVariation() const
 
 VariationSP SheetItem::selectedVariation() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_selectedVariation;
+    return lockedProperty(m_selectedVariation);
 }
 
 Variation *SheetItem::selectedVariationPtr() const
@@ -667,8 +661,7 @@ SheetItem *SheetItem::referencedSheet() const
 
 ObjectPointer<LinkedSheets> SheetItem::linkedSheet() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_linkedSheet;
+    return lockedProperty(m_linkedSheet);
 }
 
 LinkedSheets *SheetItem::linkedSheetPtr() const

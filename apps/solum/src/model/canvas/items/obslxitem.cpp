@@ -37,8 +37,7 @@ SlxItem *SlxItem::clone(Document *owningDocument, SheetItem *targetSheet) const
 
 Solum::ProjectRenderer::FramebufferOutput SlxItem::framebufferOutput() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_framebufferOutput;
+    return lockedProperty(m_framebufferOutput);
 }
 
 void SlxItem::setFramebufferOutput(Solum::ProjectRenderer::FramebufferOutput output)
@@ -49,8 +48,7 @@ void SlxItem::setFramebufferOutput(Solum::ProjectRenderer::FramebufferOutput out
 
 Solum::ProjectRenderer::RenderOutput SlxItem::renderOutput() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_renderOutput;
+    return lockedProperty(m_renderOutput);
 }
 
 void SlxItem::setRenderOutput(Solum::ProjectRenderer::RenderOutput output)
@@ -60,8 +58,7 @@ void SlxItem::setRenderOutput(Solum::ProjectRenderer::RenderOutput output)
 
 bool SlxItem::useAlphaChannel() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_useAlphaChannel;
+    return lockedProperty(m_useAlphaChannel);
 }
 
 void SlxItem::setUseAlphaChannel(bool use)
@@ -71,8 +68,7 @@ void SlxItem::setUseAlphaChannel(bool use)
 
 bool SlxItem::useMinimalLooks() const
 {
-    ObjectMutexLocker locker(mutex());
-    return m_useMinimalLooks;
+    return lockedProperty(m_useMinimalLooks);
 }
 
 void SlxItem::setUseMinimalLooks(bool use)
