@@ -1,16 +1,21 @@
-# hueloom_add_gtest(<name> SOURCES <files...> LIBS <targets...> [MAIN plain|core|gui|widgets|own] [SERIAL])
+# hueloom_add_gtest(<name> SOURCES <files...> LIBS <targets...> [MAIN plain|core|gui|widgets|own] [SERIAL]
+#                   [PROCESSORS <n>])
 #   plain: GoogleTest's own main, no Qt application object
 #   core:  a QCoreApplication exists while the tests run (event loops, timers, threads)
 #   gui:   a QGuiApplication exists (GL contexts, images with fonts)
 #   widgets: a QApplication exists (widget tests)
 #   own:   the sources define main themselves
 #   SERIAL: the tests never run beside others
+#   PROCESSORS: how many of ctest's parallel slots one test takes (a test that
+#     starts the program and draws with the software rasteriser needs more
+#     than one to keep its waits honest under a parallel run)
+# Every test carries the executable's name as its label: ctest -L <name>.
 # Every test process (and the listing of its tests) gets an X server of its
 # own (scripts/with-xvfb.sh): processes on one shared server take the
 # keyboard focus from each other.
 get_filename_component(HUELOOM_TEST_XVFB "${CMAKE_CURRENT_LIST_DIR}/../scripts/with-xvfb.sh" ABSOLUTE)
 function(hueloom_add_gtest name)
-  cmake_parse_arguments(T "SERIAL" "MAIN" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "SERIAL" "MAIN;PROCESSORS" "SOURCES;LIBS" ${ARGN})
   if(NOT T_MAIN)
     set(T_MAIN plain)
   endif()
@@ -33,9 +38,12 @@ function(hueloom_add_gtest name)
   endif()
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR "${HUELOOM_TEST_XVFB}")
   # Discovery runs under ctest, not at build time.
-  set(T_PROPERTIES TIMEOUT 300)
+  set(T_PROPERTIES TIMEOUT 300 LABELS ${name})
   if(T_SERIAL)
     list(APPEND T_PROPERTIES RUN_SERIAL TRUE)
+  endif()
+  if(T_PROCESSORS)
+    list(APPEND T_PROPERTIES PROCESSORS ${T_PROCESSORS})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ${T_PROPERTIES})

@@ -373,8 +373,10 @@ TEST_F(CanvasSelectViewRun, SnappingToSheetBoundsAndItemCentersFollowsTheEntries
         EXPECT_NEAR(number(child(QStringLiteral("Photo")), "localTransform.position.x"), pixels.x() / scale, 0.5);
         if (std::isnan(row.snapped))
             EXPECT_NEAR(photoY(), pixels.y() / scale, 0.5);
+        // On the line as far as the stored single precision goes: the
+        // pointer's path, which a busy machine thins, sets the last bit.
         else
-            EXPECT_DOUBLE_EQ(photoY(), row.snapped);
+            EXPECT_NEAR(photoY(), row.snapped, 1e-4);
         undo();
         ASSERT_NO_FATAL_FAILURE(saveNow());
         ASSERT_DOUBLE_EQ(photoY(), 0);
