@@ -20,6 +20,71 @@ void setDisplayColorSpace(ProjectRenderer *renderer)
         renderer->setOutputColorSpace(settings->displayColorSpace());
 }
 
+// One object going into or out of one of the project's lists. Adding and
+// removing are the same step run in opposite directions: redo shows the
+// object when adding and hides it when removing. The children (the edits of
+// the object's users) run before it either way.
+template <typename Pointer, typename Model>
+class UndoListMembership : public QUndoCommand
+{
+public:
+    using ModelOf = Model *(ProjectController::*)() const;
+    using ListOf = const QVector<Pointer> &(Project::*)() const;
+
+    UndoListMembership(ProjectController *controller, Pointer object, bool adding, ModelOf model, ListOf list,
+                       QUndoCommand *parent)
+        : QUndoCommand(parent)
+        , m_controller(controller)
+        , m_object(std::move(object))
+        , m_adding(adding)
+        , m_model(model)
+        , m_list(list)
+    {
+    }
+    void undo() override
+    {
+        QUndoCommand::undo();
+        show(!m_adding);
+    }
+    void redo() override
+    {
+        QUndoCommand::redo();
+        show(m_adding);
+    }
+
+protected:
+    virtual void aboutToShow(bool) { }
+    virtual void showChanged(bool) { m_controller->renderProject(); }
+
+    ProjectController *m_controller;
+    Pointer m_object;
+    const bool m_adding;
+
+private:
+    void show(bool shown)
+    {
+        aboutToShow(shown);
+        Model *model = (m_controller->*m_model)();
+        if (shown) {
+            // Back where it was taken from; a new object goes last.
+            if (model && m_row >= 0)
+                model->insertObject(m_row, m_object);
+            else if (model)
+                model->appendObject(m_object);
+        } else {
+            const ProjectSP project = m_controller->project();
+            m_row = project ? (project.data()->*m_list)().indexOf(m_object) : -1;
+            if (model)
+                model->removeObject(m_object);
+        }
+        showChanged(shown);
+    }
+
+    ModelOf m_model;
+    ListOf m_list;
+    int m_row = -1;
+};
+
 } // namespace
 
 void ProjectController::setLook(LookSP look)
@@ -89,33 +154,15 @@ void ProjectController::replaceLook(LookSP look)
 
 void ProjectController::addSwatch(SwatchSP swatch, QUndoCommand *parent)
 {
-    class UndoAddSwatch : public QUndoCommand
+    class UndoAddSwatch : public UndoListMembership<SwatchSP, AssetListModel<SwatchSP>>
     {
     public:
         UndoAddSwatch(ProjectController *controller, SwatchSP swatch, QUndoCommand *parent)
-            : QUndoCommand(parent)
-            , m_controller(controller)
-            , m_swatch(std::move(swatch))
+            : UndoListMembership(controller, std::move(swatch), true, &ProjectController::swatchModel,
+                                 &Project::swatches, parent)
         {
             setText(tr("Add Swatch"));
         }
-        ~UndoAddSwatch() override = default;
-        void undo() override
-        {
-            if (auto *model = m_controller->swatchModel())
-                model->removeObject(m_swatch);
-            m_controller->renderProject();
-        }
-        void redo() override
-        {
-            if (auto *model = m_controller->swatchModel())
-                model->appendObject(m_swatch);
-            m_controller->renderProject();
-        }
-
-    private:
-        ProjectController *m_controller;
-        SwatchSP m_swatch;
     };
     auto *command = new UndoAddSwatch(this, std::move(swatch), parent);
     if (!parent)
@@ -124,17 +171,17 @@ void ProjectController::addSwatch(SwatchSP swatch, QUndoCommand *parent)
 
 void ProjectController::removeSwatch(SwatchSP swatch)
 {
-    class UndoRemoveSwatch : public QUndoCommand
+    class UndoRemoveSwatch : public UndoListMembership<SwatchSP, AssetListModel<SwatchSP>>
     {
     public:
         UndoRemoveSwatch(ProjectController *controller, SwatchSP swatch)
-            : m_controller(controller)
-            , m_swatch(std::move(swatch))
+            : UndoListMembership(controller, std::move(swatch), false, &ProjectController::swatchModel,
+                                 &Project::swatches, nullptr)
         {
             setText(tr("Remove Swatch"));
             QVector<ObjectSP> users;
             for (const MaterialSP &material : controller->project()->materials())
-                if (material && material->swatch() == m_swatch)
+                if (material && material->swatch() == m_object)
                     users.append(ObjectSP(material));
             if (!users.isEmpty()) {
                 ++ProjectController::mergeIdCounter();
@@ -142,63 +189,57 @@ void ProjectController::removeSwatch(SwatchSP swatch)
                                             QVariant::fromValue(SwatchSP()), this, ProjectController::mergeIdCounter());
             }
         }
-        ~UndoRemoveSwatch() override = default;
-        void undo() override
-        {
-            QUndoCommand::undo();
-            if (auto *model = m_controller->swatchModel())
-                model->insertObject(m_row, m_swatch);
-            m_controller->renderProject();
-        }
-        void redo() override
-        {
-            QUndoCommand::redo();
-            if (m_row == -1)
-                m_row = m_controller->project()->swatches().indexOf(m_swatch);
-            if (auto *model = m_controller->swatchModel())
-                model->removeObject(m_swatch);
-            m_controller->renderProject();
-        }
-
-    private:
-        ProjectController *m_controller;
-        SwatchSP m_swatch;
-        int m_row = -1;
     };
     if (m_project && swatch)
         m_undoStack->push(new UndoRemoveSwatch(this, std::move(swatch)));
 }
 
+namespace {
+
+// The texture list's own bookkeeping beside the model: the deleted mark the
+// save reads, the list's listeners and the reference manager.
+class UndoTextureMembership : public UndoListMembership<TextureSP, TextureModel>
+{
+public:
+    UndoTextureMembership(ProjectController *controller, TextureSP texture, bool adding)
+        : UndoListMembership(controller, std::move(texture), adding, &ProjectController::textureModel,
+                             &Project::textures, nullptr)
+    {
+    }
+
+protected:
+    void aboutToShow(bool shown) override
+    {
+        if (!m_adding)
+            m_controller->project()->setTextureDeleted(m_object, !shown);
+    }
+    void showChanged(bool shown) override
+    {
+        UndoListMembership::showChanged(shown);
+        emit m_controller->textureListChanged();
+        if (m_adding)
+            return;
+        if (auto manager = m_controller->textureReferenceManager()) {
+            if (shown)
+                manager->addTexture(m_object);
+            else
+                manager->removeTexture(m_object);
+        }
+    }
+};
+
+} // namespace
+
 void ProjectController::addTexture(TextureSP texture)
 {
-    class UndoAddTexture : public QUndoCommand
+    class UndoAddTexture : public UndoTextureMembership
     {
     public:
         UndoAddTexture(ProjectController *controller, TextureSP texture)
-            : m_controller(controller)
-            , m_texture(std::move(texture))
+            : UndoTextureMembership(controller, std::move(texture), true)
         {
             setText(tr("Add Texture"));
         }
-        ~UndoAddTexture() override = default;
-        void undo() override
-        {
-            if (auto *model = m_controller->textureModel())
-                model->removeObject(m_texture);
-            m_controller->renderProject();
-            emit m_controller->textureListChanged();
-        }
-        void redo() override
-        {
-            if (auto *model = m_controller->textureModel())
-                model->appendObject(m_texture);
-            m_controller->renderProject();
-            emit m_controller->textureListChanged();
-        }
-
-    private:
-        ProjectController *m_controller;
-        TextureSP m_texture;
     };
     if (m_project && texture)
         m_undoStack->push(new UndoAddTexture(this, std::move(texture)));
@@ -206,12 +247,11 @@ void ProjectController::addTexture(TextureSP texture)
 
 void ProjectController::removeTexture(TextureSP texture)
 {
-    class UndoRemoveTexture : public QUndoCommand
+    class UndoRemoveTexture : public UndoTextureMembership
     {
     public:
         UndoRemoveTexture(ProjectController *controller, TextureSP texture)
-            : m_controller(controller)
-            , m_texture(std::move(texture))
+            : UndoTextureMembership(controller, std::move(texture), false)
         {
             setText(tr("Remove Texture"));
             // Materials reach their textures through their set-ups, so the
@@ -220,9 +260,9 @@ void ProjectController::removeTexture(TextureSP texture)
             for (const MaterialSP &material : controller->project()->materials()) {
                 if (!material)
                     continue;
-                if (material->textureSetup() && material->textureSetup()->texture() == m_texture)
+                if (material->textureSetup() && material->textureSetup()->texture() == m_object)
                     textures.append(ObjectSP(material->textureSetup()));
-                if (material->decalSetup() && material->decalSetup()->texture() == m_texture)
+                if (material->decalSetup() && material->decalSetup()->texture() == m_object)
                     decals.append(ObjectSP(material->decalSetup()));
             }
             const auto child = [&](const QVector<ObjectSP> &setups, const QString &label) {
@@ -236,38 +276,6 @@ void ProjectController::removeTexture(TextureSP texture)
             child(textures, tr("Texture"));
             child(decals, tr("Decal"));
         }
-        ~UndoRemoveTexture() override = default;
-        void undo() override
-        {
-            QUndoCommand::undo();
-            ProjectSP project = m_controller->project();
-            project->setTextureDeleted(m_texture, false);
-            if (auto *model = m_controller->textureModel())
-                model->insertObject(m_row, m_texture);
-            m_controller->renderProject();
-            emit m_controller->textureListChanged();
-            if (auto manager = m_controller->textureReferenceManager())
-                manager->addTexture(m_texture);
-        }
-        void redo() override
-        {
-            QUndoCommand::redo();
-            ProjectSP project = m_controller->project();
-            project->setTextureDeleted(m_texture, true);
-            if (m_row == -1)
-                m_row = project->textures().indexOf(m_texture);
-            if (auto *model = m_controller->textureModel())
-                model->removeObject(m_texture);
-            m_controller->renderProject();
-            emit m_controller->textureListChanged();
-            if (auto manager = m_controller->textureReferenceManager())
-                manager->removeTexture(m_texture);
-        }
-
-    private:
-        ProjectController *m_controller;
-        TextureSP m_texture;
-        int m_row = -1;
     };
     if (m_project && texture)
         m_undoStack->push(new UndoRemoveTexture(this, std::move(texture)));
@@ -275,32 +283,15 @@ void ProjectController::removeTexture(TextureSP texture)
 
 void ProjectController::addFilter(FilterSP filter)
 {
-    class UndoAddFilter : public QUndoCommand
+    class UndoAddFilter : public UndoListMembership<FilterSP, AssetListModel<FilterSP>>
     {
     public:
         UndoAddFilter(ProjectController *controller, FilterSP filter)
-            : m_controller(controller)
-            , m_filter(std::move(filter))
+            : UndoListMembership(controller, std::move(filter), true, &ProjectController::filterModel,
+                                 &Project::filters, nullptr)
         {
             setText(tr("Add Filter"));
         }
-        ~UndoAddFilter() override = default;
-        void undo() override
-        {
-            if (auto *model = m_controller->filterModel())
-                model->removeObject(m_filter);
-            m_controller->renderProject();
-        }
-        void redo() override
-        {
-            if (auto *model = m_controller->filterModel())
-                model->appendObject(m_filter);
-            m_controller->renderProject();
-        }
-
-    private:
-        ProjectController *m_controller;
-        FilterSP m_filter;
     };
     if (m_project && filter)
         m_undoStack->push(new UndoAddFilter(this, std::move(filter)));
@@ -308,35 +299,15 @@ void ProjectController::addFilter(FilterSP filter)
 
 void ProjectController::removeFilter(FilterSP filter)
 {
-    class UndoRemoveFilter : public QUndoCommand
+    class UndoRemoveFilter : public UndoListMembership<FilterSP, AssetListModel<FilterSP>>
     {
     public:
         UndoRemoveFilter(ProjectController *controller, FilterSP filter)
-            : m_controller(controller)
-            , m_filter(std::move(filter))
+            : UndoListMembership(controller, std::move(filter), false, &ProjectController::filterModel,
+                                 &Project::filters, nullptr)
         {
             setText(tr("Remove Filter"));
         }
-        ~UndoRemoveFilter() override = default;
-        void undo() override
-        {
-            if (auto *model = m_controller->filterModel())
-                model->insertObject(m_row, m_filter);
-            m_controller->renderProject();
-        }
-        void redo() override
-        {
-            if (m_row == -1)
-                m_row = m_controller->project()->filters().indexOf(m_filter);
-            if (auto *model = m_controller->filterModel())
-                model->removeObject(m_filter);
-            m_controller->renderProject();
-        }
-
-    private:
-        ProjectController *m_controller;
-        FilterSP m_filter;
-        int m_row = -1;
     };
     if (m_project && filter)
         m_undoStack->push(new UndoRemoveFilter(this, std::move(filter)));
