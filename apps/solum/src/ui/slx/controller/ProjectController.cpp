@@ -15,7 +15,7 @@
 #include "ui/slx/ListModelDataProviders.h"
 #include "ui/slx/LooksObjectModel.h"
 #include "ui/slx/MaterialModelDataProvider.h"
-#include "ui/slx/UndoSetObjectProperties.h"
+#include "ui/slx/controller/UndoSetObjectProperties.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -3,8 +3,8 @@
 #include "renderer/opengl/ScopedGLContext.h"
 #include "renderer/slx/ProjectRenderer.h"
 #include "ui/slx/ListModelDataProviders.h"
-#include "ui/slx/UndoSetObjectProperties.h"
 #include "ui/slx/controller/ProjectController.h"
+#include "ui/slx/controller/UndoSetObjectProperties.h"
 
 #include <QCoreApplication>
 

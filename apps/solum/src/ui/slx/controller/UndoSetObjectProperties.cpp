@@ -1,4 +1,4 @@
-#include "ui/slx/UndoSetObjectProperties.h"
+#include "ui/slx/controller/UndoSetObjectProperties.h"
 
 #include "model/slx/Look.h"
 #include "model/slx/Part.h"
