@@ -125,6 +125,8 @@ QProcessEnvironment AppFolder::environment() const
     environment.insert(QStringLiteral("TMPDIR"), path() + QStringLiteral("/tmp"));
     environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
     environment.remove(QStringLiteral("XDG_DOCUMENTS_DIR"));
+    // The canvas window logs its menus, for finding entries by their text.
+    environment.insert(QStringLiteral("HUELOOM_JOURNEY_MENUS"), QStringLiteral("1"));
     return environment;
 }
 
@@ -292,6 +294,15 @@ bool screenSettles(const QRect &region, int timeoutMs)
         last = now;
     }
     return true;
+}
+
+bool changesAndSettles(const QImage &before, const QRect &region, int timeoutMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    if (!waitFor([&] { return changedPixels(before, grabScreen(), region) > 0; }, timeoutMs))
+        return false;
+    return screenSettles(region, qMax(1000, timeoutMs - int(timer.elapsed())));
 }
 
 } // namespace AppRun

@@ -101,6 +101,10 @@ int changedPixels(const QImage &a, const QImage &b, const QRect &region);
 // blinking text cursor keeps it changing).
 bool screenSettles(const QRect &region, int timeoutMs = 5000);
 
+// Waits until the region differs from before (a picture taken before an
+// action) and then holds still. False when it never changed.
+bool changesAndSettles(const QImage &before, const QRect &region, int timeoutMs = 10000);
+
 // Whether the condition holds, asked every pollMs until timeoutMs passed.
 template <typename Condition>
 bool waitFor(Condition condition, int timeoutMs, int pollMs = 100)

@@ -18,8 +18,6 @@ namespace {
 // the sheet.
 const QPoint kPhoto(300, 300);
 const QPoint kArtwork(790, 400);
-// Close Project among the File menu's enabled entries over an open project.
-const int kCloseProject = 9;
 
 class CanvasWindowFaultsRun : public JourneyTest
 {
@@ -34,17 +32,13 @@ protected:
 TEST_F(CanvasWindowFaultsRun, TheFileMenuOpensAfterCloseProject)
 {
     ASSERT_NO_FATAL_FAILURE(startOnSample());
-    ASSERT_TRUE(menuPath(CanvasMenuBar::kFile, {kCloseProject}));
+    ASSERT_TRUE(chooseMenuEntry("File", "Close Project"));
     const QString closedTitle = QStringLiteral("Hueloom");
     ASSERT_TRUE(windowShown(closedTitle)) << shot(QStringLiteral("FaultsNotClosed")).toStdString();
     ASSERT_TRUE(window().isEmpty()) << "a window titled as one with a project";
-    const QRect frame = input.frameOfWindowTitled(closedTitle);
-    ASSERT_FALSE(frame.isEmpty());
+    ASSERT_FALSE(input.frameOfWindowTitled(closedTitle).isEmpty());
     input.focusWindowTitled(closedTitle);
-    input.click(frame.topLeft() + CanvasMenuBar::kFile.title);
-    const QPoint inside = frame.topLeft() + CanvasMenuBar::kFile.inside;
-    EXPECT_TRUE(waitFor([&] { return grabScreen().pixelColor(inside) == QColor(Qt::white); }, 5000))
-        << shot(QStringLiteral("FaultsFileMenuClosed")).toStdString();
+    EXPECT_TRUE(openMenu(QStringLiteral("File"))) << shot(QStringLiteral("FaultsFileMenuClosed")).toStdString();
     input.key("Escape");
     quitAndCheckLog();
 }
@@ -57,38 +51,18 @@ TEST_F(CanvasWindowFaultsRun, TheFileMenuOpensAfterCloseProject)
 TEST_F(CanvasWindowFaultsRun, AClickSelectsWhileAPlacingToolIsChosen)
 {
     ASSERT_NO_FATAL_FAILURE(startOnSample());
-    const QPoint toolsRow(105, 190);
     // A stretch of the sheet's right half, over the artwork.
     const QPoint placeFrom(696, 246);
     const QPoint placeTo(796, 346);
-    // Palette and Table Tool in the Tools submenu.
-    for (int tool : {5, 6}) {
+    for (const char *tool : {"Palette Tool", "Table Tool"}) {
         SCOPED_TRACE(tool);
-        focusWindow();
-        ASSERT_TRUE(openMenu(CanvasMenuBar::kEdit)) << shot(QStringLiteral("FaultsNoEditMenu")).toStdString();
-        // The submenu opens beside the row, its entries 25 pixels apart:
-        // the tool is taken once it shows.
-        const QRect submenu(at(toolsRow + QPoint(330, -10)), QSize(200, 25 * 6 + 20));
-        const QImage closed = grabScreen();
-        input.hoverAndClick(at(toolsRow));
-        ASSERT_TRUE(waitFor([&] { return changedPixels(closed, grabScreen(), submenu) > 1000; }, 10000))
-            << shot(QStringLiteral("FaultsNoToolsMenu")).toStdString();
-        QThread::msleep(500);
-        screenSettles(submenu);
-        input.hoverAndClick(at(toolsRow + QPoint(380, 25 * (tool - 1))));
-        QThread::msleep(500);
+        ASSERT_TRUE(chooseMenuEntry("Edit", "Tools", tool));
         screenSettles(window());
-        input.drag(at(placeFrom), at(placeTo));
-        QThread::msleep(1000);
-        screenSettles(window());
+        ASSERT_TRUE(changesWindow([&] { input.drag(at(placeFrom), at(placeTo)); }));
     }
-    input.click(at(kPhoto));
-    QThread::msleep(500);
-    screenSettles(window());
+    ASSERT_TRUE(changesWindow([&] { input.click(at(kPhoto)); }));
     shot(QStringLiteral("FaultsPhotoClickedWithATool"));
-    input.key("Delete");
-    QThread::msleep(500);
-    screenSettles(window());
+    ASSERT_TRUE(changesWindow([&] { input.key("Delete"); }));
     focusWindow();
     ASSERT_NO_FATAL_FAILURE(save());
     QStringList names;
@@ -124,11 +98,9 @@ TEST_F(CanvasWindowFaultsRun, DraggingFollowsThePointerWhenZoomed)
             QThread::msleep(300);
         }
         screenSettles(window());
-        input.drag(at(pointer), at(pointer + row.by));
+        ASSERT_TRUE(changesWindow([&] { input.drag(at(pointer), at(pointer + row.by)); }));
         pointer += row.by;
         expected += QPointF(row.by) / 5.098;
-        QThread::msleep(800);
-        screenSettles(window());
         focusWindow();
         ASSERT_NO_FATAL_FAILURE(save());
         const QJsonObject position

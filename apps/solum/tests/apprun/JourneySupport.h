@@ -105,6 +105,14 @@ public:
     QPoint at(QPoint inWindow) const { return window().topLeft() + inWindow; }
 
 protected:
+    // A menu as the program logged it when it opened.
+    struct OpenedMenu
+    {
+        QStringList path;
+        QRect geometry;
+        QJsonArray entries;
+    };
+
     void SetUp() override;
 
     // Starts the program with the arguments, waits for a first frame of
@@ -176,6 +184,33 @@ protected:
     {
         return menuPath(menu.title, menu.inside, places);
     }
+    // Opens the menu of the menu bar titled path's first text by a click on
+    // its title and walks by the arrow keys to the entry of path's last text,
+    // through the submenus of the texts between; the last menu stays open
+    // with that entry current (a submenu named last is opened as well). Texts are as a person reads them, without
+    // mnemonics; "..." and "…" are the same. Fails the test, with what the
+    // menu held, when an entry is missing or disabled.
+    bool walkMenu(const QStringList &path);
+    // ... and takes the entry by Return; true once the menu is gone.
+    bool chooseMenuPath(const QStringList &path);
+    template <typename... Texts>
+    bool chooseMenuEntry(const QString &menu, const Texts &...entries)
+    {
+        return chooseMenuPath({menu, QString(entries)...});
+    }
+    // Opens the menu of the menu bar with that title and waits until it is
+    // drawn.
+    bool openMenu(const QString &menuTitle, OpenedMenu *opened = nullptr);
+    // Does what act does to the window and waits until the window changed
+    // and holds still; false when it never changed.
+    template <typename Act>
+    bool changesWindow(Act act, int timeoutMs = 10000)
+    {
+        const QRect frame = window();
+        const QImage before = grabScreen();
+        act();
+        return changesAndSettles(before, frame, timeoutMs);
+    }
     // Quits as the system asks (SIGTERM): nothing asks, the program ends
     // cleanly and the log holds no QML warning.
     void quitAndCheckLog();
@@ -186,6 +221,11 @@ protected:
     // after that many presses of Down (then Right and subPlace presses of
     // Down into a submenu), by Return; waits until the menu is gone.
     bool chooseContextEntry(QPoint inWindow, int place, int subPlace = 0);
+
+    // Waits for a log of an open menu after that many, for the menu of that
+    // path, drawn over the screen as it was before.
+    bool waitForOpenedMenu(int logsBefore, const QStringList &path, const QImage &before, OpenedMenu *menu);
+    int openedMenuLogs() const;
 
     AppFolder folder;
     XInput input;

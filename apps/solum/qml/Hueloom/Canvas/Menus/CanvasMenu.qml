@@ -101,7 +101,10 @@ MenuBar {
     Component.onCompleted: {
         for (var i = 0; i < menus.length; ++i)
             registerMenu(menus[i], []);
+        if (WindowController && WindowController.listsMenus)
+            listingComponent.createObject(bar, { "bar": bar });
     }
+    property Component listingComponent: Component { MenuListing { } }
     property Component shortcutComponent: Component {
         Shortcut {
             property var entry: null
