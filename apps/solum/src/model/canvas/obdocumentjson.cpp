@@ -1204,26 +1204,61 @@ void DocumentReader::readVariation(Variation &variation, SheetItem &sheet, const
 
 void DocumentReader::readJson(const QByteArray &bytes)
 {
+    const QJsonObject top = parseTop(bytes);
+    readDocumentHeader(top);
+    const QJsonValue sheetsValue = top.value(QLatin1String("sheets"));
+    if (!sheetsValue.isArray())
+        throw JSONInvalidFormatException(QStringLiteral("Invalid sheets array."));
+    const QJsonArray sheets = sheetsValue.toArray();
+    const SheetsRead read = readSheets(sheets);
+    numberItemsWithoutIdentifier(read.sheets);
+    m_indexedSheet = nullptr;
+    readLinkedItemsGroups(top);
+
+    // Numbered already while each item has only its working state, so that
+    // the states of the variations are made with their depth instead of each
+    // hearing of it: the numbering at the end then finds every item where it
+    // would have put it. Linked sheets and older files, which add or move
+    // items on the way, are numbered at the end only. Items numbered while
+    // they were read stand where this would put them.
+    m_numberWhileReading = false;
+    if (read.references.isEmpty() && m_context.version >= 3 && !read.numberedWhileReading)
+        Operations::reindexDocumentZ(*m_document);
+
+    // Taken by position: the first pass made exactly one sheet per element.
+    for (int i = 0; i < sheets.size(); ++i)
+        readSheetColorsAndVariations(*read.sheets.at(i), sheets.at(i).toObject());
+    linkReferencedSheets(read.references);
+    upgradeOlderColors(top);
+    readSelectedRuleSet(top);
+    Operations::reindexDocumentZ(*m_document);
+}
+
+QJsonObject DocumentReader::parseTop(const QByteArray &bytes)
+{
     QJsonParseError error;
     const QJsonDocument parsed = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError)
         throw JSONParseException(error.errorString());
     if (!parsed.isObject())
         throw JSONInvalidFormatException(QStringLiteral("Main JSON entity is not an object."));
-    const QJsonObject top = parsed.object();
+    return parsed.object();
+}
+
+void DocumentReader::readDocumentHeader(const QJsonObject &top)
+{
     const int version = top.value(QLatin1String("version")).toInt(0);
     m_document->setWasUpgraded(version != kVersion);
     m_document->setFileVersion(version);
     m_context.version = version;
     m_document->setDpi(top.value(QLatin1String("dpi")).toInt(300));
     readHeader(*m_document, top);
+}
 
-    const QJsonValue sheetsValue = top.value(QLatin1String("sheets"));
-    if (!sheetsValue.isArray())
-        throw JSONInvalidFormatException(QStringLiteral("Invalid sheets array."));
-    const QJsonArray sheets = sheetsValue.toArray();
-    // Numbering the items as they are read spares the first renumbering
-    // below, which would tell every item and state of its new depth. It
+DocumentReader::SheetsRead DocumentReader::readSheets(const QJsonArray &sheets)
+{
+    // Numbering the items as they are read spares readJson's first
+    // renumbering, which would tell every item and state of its new depth. It
     // stands in for that one only, so it is made only where that one runs:
     // not for linked sheets or older files, nor beside sheets already there.
     m_readItemWithoutIdentifier = false;
@@ -1244,7 +1279,9 @@ void DocumentReader::readJson(const QByteArray &bytes)
         }
         m_numberWhileReading = planned;
     }
-    bool numberedWhileReading = m_numberWhileReading;
+    SheetsRead result;
+    result.numberedWhileReading = m_numberWhileReading;
+    bool &numberedWhileReading = result.numberedWhileReading;
     // Each sheet is planned just before it is read, while its records are
     // still at hand, rather than all of them in a walk of their own.
     std::size_t plannedCount = 0;
@@ -1257,10 +1294,10 @@ void DocumentReader::readJson(const QByteArray &bytes)
         m_plannedDepths.push_back(std::move(depths));
         return true;
     };
-    QList<SheetItem *> read;
+    QList<SheetItem *> &read = result.sheets;
     // Sheets that mirror another one, in document order, with the identifier
     // of the sheet they mirror.
-    QList<QPair<SheetItem *, int>> references;
+    QList<QPair<SheetItem *, int>> &references = result.references;
     {
         // Settled once all are in, as adding them one by one would have.
         const OverlapPassHold hold(*m_document);
@@ -1299,7 +1336,11 @@ void DocumentReader::readJson(const QByteArray &bytes)
         }
     }
     m_document->settleSheetsInOrder(false);
+    return result;
+}
 
+void DocumentReader::numberItemsWithoutIdentifier(const QList<SheetItem *> &read)
+{
     // An item without an identifier (older files wrote none) gets a free one
     // of its sheet: colours are stored under their owner's identifier, and
     // one of -1 would not be found again when the saved file is read.
@@ -1312,78 +1353,76 @@ void DocumentReader::readJson(const QByteArray &bytes)
                 it.current().setIdentifier(int(++next));
         }
     }
-    m_indexedSheet = nullptr;
+}
 
+void DocumentReader::readLinkedItemsGroups(const QJsonObject &top)
+{
     const QJsonValue groups = top.value(QLatin1String("linkedItemsGroups"));
     if (groups.isArray()) {
         for (const QJsonValue &value : groups.toArray())
             readLinkedItemsGroup(value.toObject());
     }
+}
 
-    // Numbered already while each item has only its working state, so that
-    // the states of the variations are made with their depth instead of each
-    // hearing of it: the numbering at the end then finds every item where it
-    // would have put it. Linked sheets and older files, which add or move
-    // items on the way, are numbered at the end only. Items numbered while
-    // they were read stand where this would put them.
-    m_numberWhileReading = false;
-    if (references.isEmpty() && m_context.version >= 3 && !numberedWhileReading)
-        Operations::reindexDocumentZ(*m_document);
+void DocumentReader::readSheetColorsAndVariations(SheetItem &sheet, const QJsonObject &record)
+{
+    readSheetColorAssignments(sheet, record);
+    const QJsonValue tree = record.value(QLatin1String("colorAssignmentTree"));
+    if (tree.isObject())
+        readTree(*sheet.colorAssignmentsRoot(), sheet, tree.toObject(), 0);
+    const QJsonValue working = record.value(QLatin1String("workingVariation"));
+    if (working.isObject())
+        readVariation(*sheet.workingVariation(), sheet, working.toObject());
+    const QJsonValue variations = record.value(QLatin1String("variations"));
+    if (variations.isArray()) {
+        for (const QJsonValue &value : variations.toArray()) {
+            const VariationSP variation(new Variation(&sheet));
+            readVariation(*variation, sheet, value.toObject());
+            sheet.addVariation(variation, -1);
+        }
+        sheet.selectVariationById(record.value(QLatin1String("selectedVariationId")).toInt(-1));
+    }
+}
 
-    for (int i = 0; i < sheets.size(); ++i) {
-        const QJsonObject record = sheets.at(i).toObject();
-        // Taken by position: the first pass made exactly one sheet per element.
-        SheetItem &sheet = *read.at(i);
-        // Two assignments with one identifier would be saved as one of them
-        // and change the file on the next save.
-        QSet<int> assignmentIds;
-        for (const QJsonValue &value : record.value(QLatin1String("colorAssignments")).toArray()) {
-            // An older file's own assignment of the number made for its
-            // per-item colours is read into that one, not beside it.
-            const int id = value.toObject().value(QLatin1String("id")).toInt(ColorAssignment::kWorkingAssignmentId);
-            if (m_context.version <= 2 && id != ColorAssignment::kWorkingAssignmentId && !assignmentIds.contains(id)) {
-                if (const ColorAssignmentSP made = sheet.findColorAssignmentById(id)) {
-                    readColorAssignment(*made, sheet, value.toObject());
-                    assignmentIds.insert(id);
-                    continue;
-                }
-            }
-            // The working colours of a new sheet are empty: read straight into
-            // them instead of into a copy that is then copied over again.
-            const auto working = sheet.workingColors();
-            if (id == ColorAssignment::kWorkingAssignmentId && !assignmentIds.contains(id) && working
-                && working->assignments().isEmpty()) {
-                readColorAssignmentEntries(*working, sheet, value.toObject());
+void DocumentReader::readSheetColorAssignments(SheetItem &sheet, const QJsonObject &record)
+{
+    // Two assignments with one identifier would be saved as one of them
+    // and change the file on the next save.
+    QSet<int> assignmentIds;
+    for (const QJsonValue &value : record.value(QLatin1String("colorAssignments")).toArray()) {
+        // An older file's own assignment of the number made for its
+        // per-item colours is read into that one, not beside it.
+        const int id = value.toObject().value(QLatin1String("id")).toInt(ColorAssignment::kWorkingAssignmentId);
+        if (m_context.version <= 2 && id != ColorAssignment::kWorkingAssignmentId && !assignmentIds.contains(id)) {
+            if (const ColorAssignmentSP made = sheet.findColorAssignmentById(id)) {
+                readColorAssignment(*made, sheet, value.toObject());
                 assignmentIds.insert(id);
                 continue;
             }
-            const ColorAssignmentSP assignment(new ColorAssignment());
-            readColorAssignment(*assignment, sheet, value.toObject());
-            if (assignmentIds.contains(assignment->identifier()))
-                throw JSONInvalidFormatException(QStringLiteral("Invalid identifier number."));
-            assignmentIds.insert(assignment->identifier());
-            if (assignment->identifier() == ColorAssignment::kWorkingAssignmentId)
-                sheet.workingColors()->copyFrom(*assignment);
-            else
-                sheet.addColorAssignmentUnconstrained(assignment.data(), -1, true);
         }
-        const QJsonValue tree = record.value(QLatin1String("colorAssignmentTree"));
-        if (tree.isObject())
-            readTree(*sheet.colorAssignmentsRoot(), sheet, tree.toObject(), 0);
-        const QJsonValue working = record.value(QLatin1String("workingVariation"));
-        if (working.isObject())
-            readVariation(*sheet.workingVariation(), sheet, working.toObject());
-        const QJsonValue variations = record.value(QLatin1String("variations"));
-        if (variations.isArray()) {
-            for (const QJsonValue &value : variations.toArray()) {
-                const VariationSP variation(new Variation(&sheet));
-                readVariation(*variation, sheet, value.toObject());
-                sheet.addVariation(variation, -1);
-            }
-            sheet.selectVariationById(record.value(QLatin1String("selectedVariationId")).toInt(-1));
+        // The working colours of a new sheet are empty: read straight into
+        // them instead of into a copy that is then copied over again.
+        const auto working = sheet.workingColors();
+        if (id == ColorAssignment::kWorkingAssignmentId && !assignmentIds.contains(id) && working
+            && working->assignments().isEmpty()) {
+            readColorAssignmentEntries(*working, sheet, value.toObject());
+            assignmentIds.insert(id);
+            continue;
         }
+        const ColorAssignmentSP assignment(new ColorAssignment());
+        readColorAssignment(*assignment, sheet, value.toObject());
+        if (assignmentIds.contains(assignment->identifier()))
+            throw JSONInvalidFormatException(QStringLiteral("Invalid identifier number."));
+        assignmentIds.insert(assignment->identifier());
+        if (assignment->identifier() == ColorAssignment::kWorkingAssignmentId)
+            sheet.workingColors()->copyFrom(*assignment);
+        else
+            sheet.addColorAssignmentUnconstrained(assignment.data(), -1, true);
     }
+}
 
+void DocumentReader::linkReferencedSheets(const QList<QPair<SheetItem *, int>> &references)
+{
     // Linked only now that every sheet, assignment and variation exists; a
     // reference that would close a cycle is refused by the sheet and stays
     // unresolved.
@@ -1392,7 +1431,10 @@ void DocumentReader::readJson(const QByteArray &bytes)
         linked->setReferencedSheetId(reference.second);
         reference.first->setLinkedSheet(linked.data());
     }
+}
 
+void DocumentReader::upgradeOlderColors(const QJsonObject &top)
+{
     if (m_context.version < 2)
         convertDocumentVariations(top);
     if (m_context.version < 3) {
@@ -1405,11 +1447,13 @@ void DocumentReader::readJson(const QByteArray &bytes)
                 sheet->removeColorAssignment(first.data());
         }
     }
+}
 
+void DocumentReader::readSelectedRuleSet(const QJsonObject &top)
+{
     const QJsonValue ruleSet = top.value(QLatin1String("selectedRuleSet"));
     if (!ruleSet.isNull())
         m_document->setSelectedRuleSet(m_context.readResource(ruleSet));
-    Operations::reindexDocumentZ(*m_document);
 }
 
 void DocumentReader::readLinkedItemsGroup(const QJsonObject &record)

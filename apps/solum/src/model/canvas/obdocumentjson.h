@@ -5,7 +5,10 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <cstddef>
@@ -71,6 +74,26 @@ public:
     const ReadWriteContext &context() const { return m_context; }
 
 private:
+    // The sheets of the first pass, in file order, with the sheets that
+    // mirror another one and whether every item was numbered as it was read.
+    struct SheetsRead
+    {
+        QList<SheetItem *> sheets;
+        QList<QPair<SheetItem *, int>> references;
+        bool numberedWhileReading = false;
+    };
+    // The steps of readJson, in the order it takes them.
+    QJsonObject parseTop(const QByteArray &bytes);
+    void readDocumentHeader(const QJsonObject &top);
+    SheetsRead readSheets(const QJsonArray &sheets);
+    void numberItemsWithoutIdentifier(const QList<SheetItem *> &read);
+    void readLinkedItemsGroups(const QJsonObject &top);
+    void readSheetColorsAndVariations(SheetItem &sheet, const QJsonObject &record);
+    void readSheetColorAssignments(SheetItem &sheet, const QJsonObject &record);
+    void linkReferencedSheets(const QList<QPair<SheetItem *, int>> &references);
+    void upgradeOlderColors(const QJsonObject &top);
+    void readSelectedRuleSet(const QJsonObject &top);
+
     BaseItem *readItem(const QJsonObject &record, Object *parent);
     void readEnvelope(BaseItem &item, const QJsonObject &record);
     void readVariant(Brookhold::Variant &variant, const QJsonValue &value);
