@@ -1,10 +1,7 @@
 #pragma once
 
 #include "model/base/Texture.h"
-#include "ui/application/ActionConnectionList.h"
-#include "ui/application/IActionTarget.h"
-
-#include <PropertyEditorDelegate.h>
+#include "ui/editors/AssetListEditor.h"
 
 #include <QList>
 #include <QWidget>
@@ -33,60 +30,44 @@ class ToolButton;
 
 // The textures of the open 3D project: import (also by dropping files),
 // remove and duplicate, and whether the selected ones follow their files.
-class TextureEditor : public QWidget, public IActionTarget, public Oberline::PropertyUI::IPropertyEditorDelegate
-{
-    Q_OBJECT
+class TextureEditor : public AssetListEditor {
+  Q_OBJECT
 
 public:
-    TextureEditor(Solum::UI::ProjectController *controller, ActionManager *actions, QAbstractItemModel *textureModel,
-                  QWidget *parent);
-    ~TextureEditor() override;
+  TextureEditor(Solum::UI::ProjectController *controller,
+                ActionManager *actions, QAbstractItemModel *textureModel,
+                QWidget *parent);
+  ~TextureEditor() override;
 
-    QSize sizeHint() const override { return QSize(280, 300); }
+  QSize sizeHint() const override { return QSize(280, 300); }
 
-    TextureSP currentTexture() const;
-    QList<TextureSP> selectedTextures() const;
-    void selectTexture(const TextureSP &texture);
-    void setIconSize(int view, const QSize &size);
-    void setGridSize(int view, const QSize &size);
+  TextureSP currentTexture() const;
+  QList<TextureSP> selectedTextures() const;
+  void selectTexture(const TextureSP &texture);
+  void setIconSize(int view, const QSize &size);
+  void setGridSize(int view, const QSize &size);
 
-    FilteredList *textureList() const { return list; }
-    ToolButton *addButton() const { return addTool; }
-    ToolButton *removeButton() const { return removeTool; }
-    ToolButton *duplicateButton() const { return duplicateTool; }
-    Oberline::PropertyUI::PropertyEditorPanel *propertyPanel() const { return panel; }
+  FilteredList *textureList() const { return list; }
 
-    void setTargetActive(bool active) override;
-    void setValue(Oberline::PropertyUI::Property *property, const QVariant &value, ChangeFlags flags) override;
-    QVariant value(Oberline::PropertyUI::Property *property) override;
+  void setValue(Oberline::PropertyUI::Property *property, const QVariant &value,
+                ChangeFlags flags) override;
+  QVariant value(Oberline::PropertyUI::Property *property) override;
 
 public slots:
-    void importTextures(const QStringList &files);
-    void addTexture();
-    void removeTextures();
-    void duplicateTexture();
-    void enableControls();
+  void importTextures(const QStringList &files);
+  void addTexture();
+  void removeTextures();
+  void duplicateTexture();
+  void enableControls() override;
 
 signals:
-    void selectionChanged();
-    void doubleClicked(const QModelIndex &index);
-    void textureLoaded(bool loaded = false);
+  void textureLoaded(bool loaded = false);
 
 private:
-    void selectRow(int row);
-    void enableAction(const char *id, bool on);
-    TextureSP textureAt(const QModelIndex &shown) const;
+  TextureSP textureAt(const QModelIndex &shown) const;
 
-    Solum::UI::ProjectController *controller;
-    ActionManager *actions;
-    ActionConnectionList connections;
-    FilteredList *list = nullptr;
-    ToolButton *addTool = nullptr;
-    ToolButton *removeTool = nullptr;
-    ToolButton *duplicateTool = nullptr;
-    QWidget *panelContainer = nullptr;
-    QVector<Oberline::PropertyUI::Property *> properties;
-    Oberline::PropertyUI::PropertyEditorPanel *panel = nullptr;
+  QWidget *panelContainer = nullptr;
+  QVector<Oberline::PropertyUI::Property *> properties;
 };
 
 } // namespace UI
