@@ -41,12 +41,6 @@ QString arrangeSample()
     return project;
 }
 
-bool near(const QColor &a, const QColor &b, int tolerance = 6)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-           && qAbs(a.blue() - b.blue()) <= tolerance;
-}
-
 class CanvasArrangeRun : public JourneyTest
 {
 protected:
@@ -123,21 +117,20 @@ TEST_F(CanvasArrangeRun, AlignDistributeEntriesMoveTheSelectedPhotos)
                        {QStringLiteral("Square"), {60, 60}}};
     const struct
     {
-        const char *name;
-        int place; // in the submenu
+        const char *name; // the submenu's entry
         Places expected;
     } rows[] = {
         // Every centre at the box's middle height, 100.
-        {"Align Vertical", 2, {{"Small", {10, 80}}, {"Wide", {200, 85}}, {"Square", {60, 75}}}},
+        {"Align Vertical", {{"Small", {10, 80}}, {"Wide", {200, 85}}, {"Square", {60, 75}}}},
         // From the left: Small, Square, Wide; 250 wide, 150 of photos, two
         // gaps of 50.
-        {"Distribute Horizontal", 3, {{"Small", {10, 20}}, {"Wide", {200, 150}}, {"Square", {100, 60}}}},
+        {"Distribute Horizontal", {{"Small", {10, 20}}, {"Wide", {200, 150}}, {"Square", {100, 60}}}},
         // From the top: Small, Square, Wide; 160 high, 120 of photos, two
         // gaps of 20.
-        {"Distribute Vertical", 4, {{"Small", {10, 20}}, {"Wide", {200, 150}}, {"Square", {60, 80}}}},
-        {"To Row", 5, {{"Small", {10, 80}}, {"Wide", {200, 85}}, {"Square", {100, 75}}}},
+        {"Distribute Vertical", {{"Small", {10, 20}}, {"Wide", {200, 150}}, {"Square", {60, 80}}}},
+        {"To Row", {{"Small", {10, 80}}, {"Wide", {200, 85}}, {"Square", {100, 75}}}},
         // Every centre at the box's middle width, 135.
-        {"To Column", 6, {{"Small", {115, 20}}, {"Wide", {105, 150}}, {"Square", {110, 80}}}},
+        {"To Column", {{"Small", {115, 20}}, {"Wide", {105, 150}}, {"Square", {110, 80}}}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -146,14 +139,13 @@ TEST_F(CanvasArrangeRun, AlignDistributeEntriesMoveTheSelectedPhotos)
         QThread::msleep(500);
         // The enabled entries follow the selection.
         screenSettles(window());
-        ASSERT_TRUE(menuPath(CanvasMenuBar::kSheet, {5, row.place}))
+        ASSERT_TRUE(chooseMenuEntry("Sheet", "Align/Distribute", row.name))
             << shot(QStringLiteral("ArrangeNoSheetMenu")).toStdString();
         ASSERT_NO_FATAL_FAILURE(saveNow());
         const QString picture
             = shot(QStringLiteral("Arrange") + QString::fromLatin1(row.name).remove(QLatin1Char(' ')));
         EXPECT_EQ(describe(saved()), describe(row.expected)) << picture.toStdString();
-        input.key("z", kCtrl);
-        QThread::msleep(500);
+        ASSERT_TRUE(changesWindow([&] { input.key("z", kCtrl); }));
         ASSERT_NO_FATAL_FAILURE(saveNow());
         EXPECT_EQ(describe(saved()), describe(start)) << "after one undo";
         if (HasFailure())
@@ -175,7 +167,7 @@ TEST_F(CanvasArrangeRun, AlignDistributeEntriesMoveTheSelectedPhotos)
     input.key("a", kCtrl);
     QThread::msleep(500);
     screenSettles(window());
-    ASSERT_TRUE(menuPath(CanvasMenuBar::kSheet, {5, 2}));
+    ASSERT_TRUE(chooseMenuEntry("Sheet", "Align/Distribute", "Align Vertical"));
     ASSERT_NO_FATAL_FAILURE(saveNow());
     for (const QString &name : names)
         EXPECT_EQ(child(name).value(QStringLiteral("locked")).toBool(), name == QLatin1String("Small"))
@@ -207,7 +199,7 @@ TEST_F(CanvasArrangeRun, AlignDistributeNeedsMoreThanOnePhoto)
         row.select();
         QThread::msleep(500);
         screenSettles(window());
-        ASSERT_TRUE(walkMenu(CanvasMenuBar::kSheet, {5}));
+        ASSERT_TRUE(walkMenu({"Sheet", "Align/Distribute"}));
         auto darkestOf = [&](const QImage &screen, int entry) {
             return darkestIn(screen, QRect(at(submenuRow(entry).topLeft()), submenuRow(entry).size()));
         };
@@ -217,7 +209,6 @@ TEST_F(CanvasArrangeRun, AlignDistributeNeedsMoreThanOnePhoto)
                     return false;
             return true;
         };
-        input.key("Right");
         // The submenu as it shows once drawn in full.
         waitFor([&] { return shows(grabScreen()); }, 10000);
         screenSettles(window());
@@ -247,7 +238,7 @@ TEST_F(CanvasArrangeRun, RemoveSelectedSwatchesUntintsTheSelectedPhoto)
     const QString wide = QString::number(3);
     ASSERT_EQ(tintedIds(), QStringList{wide});
     const QColor tinted = colourAt(kWide);
-    auto stillTinted = [&] { return near(colourAt(kWide), tinted); };
+    auto stillTinted = [&] { return nearColour(colourAt(kWide), tinted); };
     const struct
     {
         const char *name;
@@ -256,7 +247,6 @@ TEST_F(CanvasArrangeRun, RemoveSelectedSwatchesUntintsTheSelectedPhoto)
         bool removes;
     } rows[] = {
         {"Shift+R on Wide", kWide, false, true},
-        // One image selected: the fourteenth enabled entry.
         {"Items menu on Wide", kWide, true, true},
         {"Shift+R on Small", kSmall, false, false},
     };
@@ -267,7 +257,7 @@ TEST_F(CanvasArrangeRun, RemoveSelectedSwatchesUntintsTheSelectedPhoto)
         QThread::msleep(600);
         screenSettles(window());
         if (row.byMenu) {
-            ASSERT_TRUE(menuPath(CanvasMenuBar::kItems, {14}));
+            ASSERT_TRUE(chooseMenuEntry("Items", "Remove Selected Swatches"));
         } else {
             input.key("r", kShift);
         }
@@ -307,8 +297,7 @@ TEST_F(CanvasArrangeRun, RemoveBrokenLinksLeavesTheWorkingOnes)
         file.write(link.second);
     }
     ASSERT_NO_FATAL_FAILURE(startOn(project));
-    // Everything in the menu is enabled: the entry is the fifth.
-    auto removeBrokenLinks = [&] { return menuPath(CanvasMenuBar::kBrookholds, {5}); };
+    auto removeBrokenLinks = [&] { return chooseMenuEntry("Brookholds", "Remove broken links"); };
     auto saveProject = [&] {
         focusWindow();
         input.key("s", kCtrl);

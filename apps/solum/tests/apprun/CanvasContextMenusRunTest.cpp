@@ -23,25 +23,6 @@ const QPoint kPhoto(300, 300);
 const QPoint kArtwork(790, 400);
 const QPoint kBesideTheSheet(40, 700);
 
-// The coral the sample's first variation gives the artwork, as the display
-// shows the linear colour.
-QColor coral()
-{
-    auto encode = [](double c) {
-        const double s = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
-        return int(std::lround(s * 255));
-    };
-    return QColor(encode(0.9), encode(0.2), encode(0.1));
-}
-
-double number(const QJsonObject &object, const char *path)
-{
-    QJsonValue value = object;
-    for (const QString &key : QString::fromLatin1(path).split(QLatin1Char('.')))
-        value = value.toObject().value(key);
-    return value.toDouble();
-}
-
 class CanvasContextMenusRun : public JourneyTest
 {
 public:
@@ -53,7 +34,7 @@ protected:
     double y(const char *name) const { return number(child(QLatin1String(name)), "localTransform.position.y"); }
     double width(const char *name) const { return number(child(QLatin1String(name)), "width"); }
     bool locked(const char *name) const { return child(QLatin1String(name)).value(QStringLiteral("locked")).toBool(); }
-    bool coralAt(QPoint inWindow) const { return nearColour(grabScreen().pixelColor(at(inWindow)), coral()); }
+    bool coralAt(QPoint inWindow) const { return nearColour(grabScreen().pixelColor(at(inWindow)), sampleCoral()); }
 
     // A click on the place, and the window shows its selection.
     void select(QPoint inWindow)

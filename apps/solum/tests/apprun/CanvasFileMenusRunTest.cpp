@@ -23,22 +23,6 @@ using namespace AppRun;
 
 namespace {
 
-// The menus of the menu bar, from the window's top left corner.
-const QPoint kFileMenu(13, 10);
-const QPoint kPalettesMenu(294, 10);
-const QPoint kBrookholdsMenu(364, 10);
-const QPoint kHelpMenu(423, 10);
-// A place inside a menu once it is drawn.
-QPoint inMenu(QPoint title)
-{
-    return title + QPoint(100, 24);
-}
-// Past the end of the entries' texts of the wider menus.
-QPoint inWideMenu(QPoint title)
-{
-    return title + QPoint(200, 24);
-}
-
 const QString kFlaskChooser = QStringLiteral("Select Hueloom asset...");
 
 // Waits until a window that opened over the screen picture under is drawn in
@@ -53,14 +37,9 @@ class CanvasFileMenusRun : public JourneyTest
 {
 protected:
     // Opens the menu, takes its entry and waits for the window of the title.
-    bool openedByMenu(QPoint menu, int downs, const QString &windowTitle)
+    bool openedByMenu(const QString &menu, const QString &entry, const QString &windowTitle)
     {
-        focusWindow();
-        if (!chooseMenuEntry(menu, menu == kPalettesMenu ? inWideMenu(menu) : inMenu(menu), downs)) {
-            ADD_FAILURE() << "the menu did not open " << shot(QStringLiteral("AppFileMenusNoMenu")).toStdString();
-            return false;
-        }
-        return windowShown(windowTitle);
+        return chooseMenuEntry(menu, entry) && windowShown(windowTitle);
     }
     QString titles() const { return input.windowTitles().join(QStringLiteral(", ")); }
     // File > New Project from Hueloom Asset (Shift+N) on a copy of the 3D
@@ -150,16 +129,18 @@ TEST_F(CanvasFileMenusRun, BrookholdsAndHelpEntriesOpenTheirWindowsAndEscapeClos
     const struct
     {
         const char *name;
-        QPoint menu;
-        int downs; // 0: by its key
+        const char *menu;
+        const char *entry; // nullptr: by its key
         const char *window;
         const char *shot;
     } rows[] = {
-        {"Source Browser", kBrookholdsMenu, 0, "Source Browser", "AppBrookholdsSourceBrowser"},
-        {"Source Browser from the menu", kBrookholdsMenu, 1, "Source Browser", nullptr},
-        {"Manage Broken Brookholds", kBrookholdsMenu, 2, "Manage Broken Brookholds", "AppBrookholdsBroken"},
-        {"Legal Notices", kHelpMenu, 4, "Hueloom Copyright (C) The Oberline. All rights reserved.", "AppHelpLegal"},
-        {"Check for updates", kHelpMenu, 5, "Check for updates", "AppHelpUpdates"},
+        {"Source Browser", "Brookholds", nullptr, "Source Browser", "AppBrookholdsSourceBrowser"},
+        {"Source Browser from the menu", "Brookholds", "Source Browser", "Source Browser", nullptr},
+        {"Manage Broken Brookholds", "Brookholds", "Manage Broken Brookholds...", "Manage Broken Brookholds",
+         "AppBrookholdsBroken"},
+        {"Legal Notices", "Help", "Legal Notices", "Hueloom Copyright (C) The Oberline. All rights reserved.",
+         "AppHelpLegal"},
+        {"Check for updates", "Help", "Check for updates...", "Check for updates", "AppHelpUpdates"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -168,12 +149,12 @@ TEST_F(CanvasFileMenusRun, BrookholdsAndHelpEntriesOpenTheirWindowsAndEscapeClos
         screenSettles(window());
         const QImage under = grabScreen();
         bool shown = false;
-        if (row.downs == 0) {
+        if (!row.entry) {
             focusWindow();
             input.key("apostrophe", kCtrl);
             shown = windowShown(windowTitle);
         } else {
-            shown = openedByMenu(row.menu, row.downs, windowTitle);
+            shown = openedByMenu(QLatin1String(row.menu), QLatin1String(row.entry), windowTitle);
         }
         ASSERT_TRUE(shown) << titles().toStdString() << " " << shot(QStringLiteral("AppHelpNoWindow")).toStdString()
                            << "\n"
@@ -193,10 +174,10 @@ TEST_F(CanvasFileMenusRun, BrookholdsAndHelpEntriesOpenTheirWindowsAndEscapeClos
     // The web pages: the Help menu's first three entries.
     const char *const pages[]
         = {"https://www.hueloom.example/", "https://docs.hueloom.example/", "https://forum.hueloom.example/"};
+    const char *const entries[] = {"Hueloom Website", "Hueloom Documentation", "Hueloom Community Forum"};
     for (int entry = 1; entry <= 3; ++entry) {
         SCOPED_TRACE(pages[entry - 1]);
-        focusWindow();
-        ASSERT_TRUE(chooseMenuEntry(kHelpMenu, inMenu(kHelpMenu), entry));
+        ASSERT_TRUE(chooseMenuEntry("Help", entries[entry - 1]));
         EXPECT_TRUE(waitFor(
             [&] {
                 QFile file(opened);
@@ -237,8 +218,7 @@ TEST_F(CanvasFileMenusRun, SavingWithCleanupOnSaveDropsTheAssetsNoItemUses)
     EXPECT_TRUE(QFileInfo::exists(unused)) << "saved without the option";
     EXPECT_TRUE(QFileInfo::exists(unusedFolder + QStringLiteral("/photo.png")));
 
-    // The option, third in the Brookholds menu.
-    ASSERT_TRUE(chooseMenuEntry(kBrookholdsMenu, inMenu(kBrookholdsMenu), 3));
+    ASSERT_TRUE(chooseMenuEntry("Brookholds", "Cleanup Unused Assets on Save"));
     QThread::msleep(500);
     screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(addSheetByReturn());
@@ -276,27 +256,26 @@ TEST_F(CanvasFileMenusRun, PalettesMenuEntriesChangeTheProjectsPalettes)
     const struct
     {
         const char *name;
-        int downs;
         const char *chooser;
-    } choosers[] = {{"Link External Palette", 2, "Link palettes"}, {"Import External Palette", 3, "Import palettes"}};
+    } choosers[] = {{"Link External Palette", "Link palettes"}, {"Import External Palette", "Import palettes"}};
     for (const auto &row : choosers) {
         SCOPED_TRACE(row.name);
         const QString chooser = QLatin1String(row.chooser);
         screenSettles(window());
         const QImage under = grabScreen();
-        ASSERT_TRUE(openedByMenu(kPalettesMenu, row.downs, chooser))
+        ASSERT_TRUE(openedByMenu(QStringLiteral("Palettes"), QLatin1String(row.name), chooser))
             << titles().toStdString() << " " << shot(QStringLiteral("AppPalettesNoChooser")).toStdString();
         EXPECT_TRUE(drawnOver(under, input.frameOfWindowTitled(chooser)))
             << shot(QStringLiteral("AppPalettesChooserNotDrawn")).toStdString();
         QThread::msleep(800);
-        shot(QStringLiteral("AppPalettesChooser%1").arg(row.downs));
+        shot(QStringLiteral("AppPalettesChooser%1").arg(QString::fromLatin1(row.name).remove(QLatin1Char(' '))));
         ASSERT_TRUE(input.focusWindowTitled(chooser));
         input.key("Escape");
         ASSERT_TRUE(windowGone(chooser));
     }
 
     // Add Empty Palette: a second palette beside the one the sheet shows.
-    ASSERT_TRUE(chooseMenuEntry(kPalettesMenu, inWideMenu(kPalettesMenu), 1));
+    ASSERT_TRUE(chooseMenuEntry("Palettes", "Add Empty Palette"));
     QThread::msleep(800);
     screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(save());
@@ -321,12 +300,12 @@ TEST_F(CanvasFileMenusRun, PalettesMenuEntriesChangeTheProjectsPalettes)
     EXPECT_EQ(selected(), first);
 
     // Duplicate Selected Palette, then Remove Selected Palette.
-    ASSERT_TRUE(chooseMenuEntry(kPalettesMenu, inWideMenu(kPalettesMenu), 4));
+    ASSERT_TRUE(chooseMenuEntry("Palettes", "Duplicate Selected Palette"));
     QThread::msleep(800);
     screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_TRUE(waitFor([&] { return paletteFiles().size() == 3; }, 10000)) << paletteFiles().join(' ').toStdString();
-    ASSERT_TRUE(chooseMenuEntry(kPalettesMenu, inWideMenu(kPalettesMenu), 5));
+    ASSERT_TRUE(chooseMenuEntry("Palettes", "Remove Selected Palette"));
     QThread::msleep(800);
     screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(save());
@@ -358,7 +337,7 @@ TEST_F(CanvasFileMenusRun, OpenAndSaveAsCancelKeepTheProjectAndSaveAsWritesItEls
         {"Export Current Sheet", kCtrl, "e", "Export Current Sheet"},
         {"Export Entire Project", kCtrlShift, "e", "Export Project"},
     };
-    auto saveAs = [&] { ASSERT_TRUE(chooseMenuEntry(kFileMenu, QPoint(150, 34), 6)); };
+    auto saveAs = [&] { ASSERT_TRUE(chooseMenuEntry("File", "Save Project As...")); };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         focusWindow();
@@ -413,7 +392,7 @@ TEST_F(CanvasFileMenusRun, ConsolidateProjectAcceptedPacksTheProject)
 {
     ASSERT_NO_FATAL_FAILURE(startOnSample());
     const QImage idle = grabScreen();
-    ASSERT_TRUE(chooseMenuEntry(kFileMenu, QPoint(150, 34), 7));
+    ASSERT_TRUE(chooseMenuEntry("File", "Consolidate Project"));
     QThread::msleep(1000);
     // Return takes the dialog once it shows.
     EXPECT_TRUE(waitFor([&] { return changedPixels(idle, grabScreen(), window()) > 2000; }, 10000))
@@ -490,20 +469,19 @@ TEST_F(CanvasFileMenusRun, DocumentMenuMovesAddsDuplicatesAndDeletesDocuments)
     // With two documents the title names the shown one.
     ASSERT_NO_FATAL_FAILURE(
         start({projectFile()}, project + QStringLiteral(" ( /temp/Sample/Documents/Sample.hdm )") + kTitleSuffix));
-    const QPoint documentMenu(106, 10);
     const QRect canvas = window().adjusted(10, 30, -10, -200);
     auto shown = [&] { return colourfulPixels(grabScreen(), canvas); };
     const int atStart = shown();
     ASSERT_GT(atStart, 1000) << shot(QStringLiteral("AppDocumentStart")).toStdString();
 
-    // Next Document, fifth: the other document; Previous, fourth: back.
-    ASSERT_TRUE(chooseMenuEntry(documentMenu, inWideMenu(documentMenu), 5))
+    // Next Document: the other document; Previous: back.
+    ASSERT_TRUE(chooseMenuEntry("Document", "Next Document"))
         << shot(QStringLiteral("AppDocumentNoMenu")).toStdString();
     int count = 0;
     EXPECT_TRUE(waitFor([&] { return (count = shown()) < atStart * 3 / 4 || count > atStart * 4 / 3; }, 5000))
         << count << " " << shot(QStringLiteral("AppDocumentNext")).toStdString();
     const int other = count;
-    ASSERT_TRUE(chooseMenuEntry(documentMenu, inWideMenu(documentMenu), 4));
+    ASSERT_TRUE(chooseMenuEntry("Document", "Previous Document"));
     EXPECT_TRUE(waitFor([&] { return qAbs((count = shown()) - atStart) < atStart / 10; }, 5000))
         << count << " " << other << " " << shot(QStringLiteral("AppDocumentPrevious")).toStdString();
 
@@ -514,14 +492,14 @@ TEST_F(CanvasFileMenusRun, DocumentMenuMovesAddsDuplicatesAndDeletesDocuments)
     const QRect middle(window().center() - QPoint(100, 100), QSize(200, 200));
     const auto dialogShown
         = [&] { return waitFor([&] { return changedPixels(withoutDialog, grabScreen(), middle) > 2000; }, 10000); };
-    ASSERT_TRUE(chooseMenuEntry(documentMenu, inWideMenu(documentMenu), 1));
+    ASSERT_TRUE(chooseMenuEntry("Document", "Add Document"));
     ASSERT_TRUE(dialogShown()) << shot(QStringLiteral("AppDocumentNoAdd")).toStdString();
     QThread::msleep(300);
     shot(QStringLiteral("AppDocumentAdd"));
     input.key("Escape");
     waitFor([&] { return changedPixels(withoutDialog, grabScreen(), middle) < 200; }, 10000);
     ASSERT_EQ(app->process().state(), QProcess::Running);
-    ASSERT_TRUE(chooseMenuEntry(documentMenu, inWideMenu(documentMenu), 1));
+    ASSERT_TRUE(chooseMenuEntry("Document", "Add Document"));
     ASSERT_TRUE(dialogShown()) << shot(QStringLiteral("AppDocumentNoAdd")).toStdString();
     QThread::msleep(300);
     input.type(QStringLiteral("Third"));
@@ -533,7 +511,7 @@ TEST_F(CanvasFileMenusRun, DocumentMenuMovesAddsDuplicatesAndDeletesDocuments)
     EXPECT_TRUE(waitFor([&] { return documentFiles().size() == 3; }, 20000)) << documentFiles().join(' ').toStdString();
 
     // Duplicate Current Document: a copy, saved.
-    ASSERT_TRUE(chooseMenuEntry(documentMenu, inWideMenu(documentMenu), 2));
+    ASSERT_TRUE(chooseMenuEntry("Document", "Duplicate Current Document"));
     QThread::msleep(1000);
     screenSettles(window());
     focusWindow();
@@ -542,7 +520,7 @@ TEST_F(CanvasFileMenusRun, DocumentMenuMovesAddsDuplicatesAndDeletesDocuments)
     EXPECT_EQ(documentFiles().filter(QStringLiteral(" copy")).size(), 1) << documentFiles().join(' ').toStdString();
 
     // Delete Current Document: one fewer.
-    ASSERT_TRUE(chooseMenuEntry(documentMenu, inWideMenu(documentMenu), 3));
+    ASSERT_TRUE(chooseMenuEntry("Document", "Delete Current Document"));
     QThread::msleep(1000);
     screenSettles(window());
     focusWindow();
@@ -610,7 +588,7 @@ TEST_F(CanvasFileMenusRun, CleanupNowDropsUnusedAssetsAndAboutShowsItsPicture)
     ASSERT_TRUE(QFile::copy(project + QStringLiteral("/Assets/Photo/photo.png"), unused));
     ASSERT_NO_FATAL_FAILURE(startOn(project));
 
-    ASSERT_TRUE(chooseMenuEntry(kBrookholdsMenu, inMenu(kBrookholdsMenu), 4));
+    ASSERT_TRUE(chooseMenuEntry("Brookholds", "Cleanup Unused Assets Now"));
     QThread::msleep(800);
     screenSettles(window());
     // A change the document holds, so that the save shows on disk.
@@ -620,12 +598,12 @@ TEST_F(CanvasFileMenusRun, CleanupNowDropsUnusedAssetsAndAboutShowsItsPicture)
     EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/Assets/Photo/photo.png")));
     EXPECT_TRUE(QFileInfo::exists(project + QStringLiteral("/Assets/Artwork/badge.svg")));
 
-    // About Hueloom, the Help menu's last entry: the picture covers the
+    // About Hueloom: the picture covers the
     // middle of the window, which the sheet's white filled before.
     const QRect frame = window();
     const QPoint middle = frame.center();
     const QImage before = grabScreen();
-    ASSERT_TRUE(chooseMenuEntry(kHelpMenu, inMenu(kHelpMenu), 6));
+    ASSERT_TRUE(chooseMenuEntry("Help", "About Hueloom"));
     QImage screen;
     auto covered = [&] {
         screen = grabScreen();
@@ -697,20 +675,7 @@ TEST_F(CanvasFileMenusRun, ExportVariationsOfTheSelected3DItemWritesTheLooksFile
     input.click(window().center());
     QThread::msleep(800);
     screenSettles(window());
-    // The Export submenu, eighth; its third entry, once the submenu shows
-    // beside the File menu.
-    ASSERT_TRUE(openMenu(kFileMenu, QPoint(150, 34)));
-    for (int down = 0; down < 8; ++down)
-        input.key("Down");
-    const QRect submenu(at(QPoint(400, 210)), QSize(340, 60));
-    screenSettles(submenu);
-    const QImage withoutSubmenu = grabScreen();
-    input.key("Right");
-    EXPECT_TRUE(waitFor([&] { return changedPixels(withoutSubmenu, grabScreen(), submenu) > 1000; }, 10000))
-        << shot(QStringLiteral("AppFileExport3DNoSubmenu")).toStdString();
-    QThread::msleep(200);
-    input.key("Down");
-    input.key("Down");
+    ASSERT_TRUE(walkMenu({"File", "Export", "Export Variations of Selected Asset for 3D..."}));
     shot(QStringLiteral("AppFileExport3DMenu"));
     const QImage under = grabScreen();
     input.key("Return");

@@ -22,32 +22,6 @@ namespace {
 const QPoint kPhoto(300, 300);
 const QPoint kArtwork(790, 400);
 
-// What the display shows for a linear colour: the sample's first
-// variation gives the artwork coral.
-QColor toScreen(double red, double green, double blue)
-{
-    auto encode = [](double c) {
-        const double s = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
-        return int(std::lround(s * 255));
-    };
-    return QColor(encode(red), encode(green), encode(blue));
-}
-const QColor kCoral = toScreen(0.9, 0.2, 0.1);
-
-bool near(const QColor &a, const QColor &b, int tolerance = 6)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-           && qAbs(a.blue() - b.blue()) <= tolerance;
-}
-
-double number(const QJsonObject &object, const char *path)
-{
-    QJsonValue value = object;
-    for (const QString &key : QString::fromLatin1(path).split(QLatin1Char('.')))
-        value = value.toObject().value(key);
-    return value.toDouble();
-}
-
 class CanvasItemCommandsRun : public JourneyTest
 {
 public:
@@ -56,7 +30,7 @@ public:
     using JourneyTest::shot;
     using JourneyTest::window;
     QJsonObject sheet() const { return sheetsIn(documentPath()).at(0).toObject(); }
-    bool coralAt(QPoint inWindow) const { return near(grabScreen().pixelColor(at(inWindow)), kCoral); }
+    bool coralAt(QPoint inWindow) const { return nearColour(grabScreen().pixelColor(at(inWindow)), sampleCoral()); }
     void saveNow()
     {
         focusWindow();
@@ -86,19 +60,16 @@ public:
 TEST_F(CanvasItemCommandsRun, CopyAndPasteAddASelectedCopy)
 {
     ASSERT_NO_FATAL_FAILURE(startOnSample());
-    input.click(at(kPhoto));
-    QThread::msleep(300);
-    screenSettles(window());
+    ASSERT_TRUE(changesWindow([&] { input.click(at(kPhoto)); }));
     input.key("c", kCtrl);
     input.key("v", kCtrl);
+    // The copy may lie over the original: nothing to see change.
     QThread::msleep(800);
     screenSettles(window());
     shot(QStringLiteral("ItemCommandsPasted"));
     ASSERT_NO_FATAL_FAILURE(saveNow());
     ASSERT_EQ(children().size(), 3) << childNames().join(QStringLiteral(", ")).toStdString();
-    input.key("Delete");
-    QThread::msleep(500);
-    screenSettles(window());
+    ASSERT_TRUE(changesWindow([&] { input.key("Delete"); }));
     ASSERT_NO_FATAL_FAILURE(saveNow());
     EXPECT_EQ(childNames(), (QStringList{QStringLiteral("Photo"), QStringLiteral("Artwork")}));
     quitAndCheckLog();
@@ -183,9 +154,7 @@ TEST_F(CanvasItemCommandsRun, ACancelledExportToSvgReportsNothing)
 {
     ASSERT_NO_FATAL_FAILURE(startOnSample());
     const QPoint artwork = at(kArtwork);
-    input.click(artwork);
-    QThread::msleep(500);
-    screenSettles(window());
+    ASSERT_TRUE(changesWindow([&] { input.click(artwork); }));
     // The part's menu, whose "Item Menu" holds the image's entries, opens
     // beside the pointer; each click waits until its menu shows (white over
     // the white artwork: its text and frame).
@@ -234,13 +203,13 @@ TEST_F(CanvasItemCommandsRun, SheetMenuArrangesAndCrops)
     {
         const char *name;
         std::function<void()> select;
-        QList<int> places; // in the Sheet menu; empty: the keys of select only
+        QStringList entry; // in the Sheet menu; empty: the keys of select only
         std::function<void()> check;
     } rows[] = {
         // Side by side, the centres of both become the middle of the pair.
         {"Align Horizontal",
          selectAll,
-         {5, 1},
+         {"Align/Distribute", "Align Horizonal"},
          [&] {
              EXPECT_DOUBLE_EQ(x("Photo"), 50);
              EXPECT_DOUBLE_EQ(x("Artwork"), 50);
@@ -256,7 +225,7 @@ TEST_F(CanvasItemCommandsRun, SheetMenuArrangesAndCrops)
         // Two items: one column of two rows, each cell 200 x 50.
         {"Layout To Contact Sheet",
          selectAll,
-         {5, 7},
+         {"Align/Distribute", "Layout To Contact Sheet"},
          [&] {
              EXPECT_DOUBLE_EQ(width("Photo"), 50);
              EXPECT_DOUBLE_EQ(width("Artwork"), 50);
@@ -270,13 +239,13 @@ TEST_F(CanvasItemCommandsRun, SheetMenuArrangesAndCrops)
              EXPECT_DOUBLE_EQ(width("Photo"), 100);
              EXPECT_DOUBLE_EQ(y("Artwork"), 0);
          }},
-        {"Move Forward", selectPhoto, {6, 1}, [&] { EXPECT_GT(z("Photo"), z("Artwork")); }},
-        {"Move To Back", selectPhoto, {6, 4}, [&] { EXPECT_LT(z("Photo"), z("Artwork")); }},
-        {"Move To Front", selectPhoto, {6, 3}, [&] { EXPECT_GT(z("Photo"), z("Artwork")); }},
-        {"Move Backward", selectPhoto, {6, 2}, [&] { EXPECT_LT(z("Photo"), z("Artwork")); }},
+        {"Move Forward", selectPhoto, {"Layer", "Move Forward"}, [&] { EXPECT_GT(z("Photo"), z("Artwork")); }},
+        {"Move To Back", selectPhoto, {"Layer", "Move To Back"}, [&] { EXPECT_LT(z("Photo"), z("Artwork")); }},
+        {"Move To Front", selectPhoto, {"Layer", "Move To Front"}, [&] { EXPECT_GT(z("Photo"), z("Artwork")); }},
+        {"Move Backward", selectPhoto, {"Layer", "Move Backward"}, [&] { EXPECT_LT(z("Photo"), z("Artwork")); }},
         {"Crop Sheet to Selected Item",
          selectPhoto,
-         {3},
+         {"Crop Sheet to Selected Item"},
          [&] {
              EXPECT_DOUBLE_EQ(sheet().value(QStringLiteral("width")).toDouble(), 100);
              EXPECT_DOUBLE_EQ(sheet().value(QStringLiteral("height")).toDouble(), 100);
@@ -290,8 +259,8 @@ TEST_F(CanvasItemCommandsRun, SheetMenuArrangesAndCrops)
         QThread::msleep(500);
         // The enabled entries follow the selection.
         screenSettles(window());
-        if (!row.places.isEmpty()) {
-            ASSERT_TRUE(menuPath(CanvasMenuBar::kSheet, row.places))
+        if (!row.entry.isEmpty()) {
+            ASSERT_TRUE(chooseMenuPath(QStringList{QStringLiteral("Sheet")} + row.entry))
                 << shot(QStringLiteral("ItemCommandsNoSheetMenu")).toStdString();
         }
         QThread::msleep(500);
@@ -310,21 +279,18 @@ TEST_F(CanvasItemCommandsRun, SheetMenuArrangesAndCrops)
 // Items > Lock Items / Unlock Items and Sheet > Lock Current Sheet / Unlock
 // Current Sheet, seen by what Delete then does to the selected photo: a
 // locked photo or a photo on a locked sheet stays, an unlocked one goes.
-// Each entry's text follows the lock, and so do the enabled entries before
-// it: the places are counted for each state.
+// Each entry's text follows the lock.
 TEST_F(CanvasItemCommandsRun, LockingItemsAndTheSheetKeepsThePhotoFromDelete)
 {
     const struct
     {
         const char *name;
-        MenuBarPlace menu;
-        int lockPlace, unlockPlace;
+        const char *menu;
+        const char *unlock;
         bool reselect;
     } rows[] = {
-        // Locked, Delete Item is disabled.
-        {"Lock Items", CanvasMenuBar::kItems, 12, 11, false},
-        // Locked, only Add Sheet comes before the entry.
-        {"Lock Current Sheet", CanvasMenuBar::kSheet, 4, 2, true},
+        {"Lock Items", "Items", "Unlock Items", false},
+        {"Lock Current Sheet", "Sheet", "Unlock Current Sheet", true},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -336,10 +302,8 @@ TEST_F(CanvasItemCommandsRun, LockingItemsAndTheSheetKeepsThePhotoFromDelete)
             return qMax(c.red(), qMax(c.green(), c.blue())) - qMin(c.red(), qMin(c.green(), c.blue())) > 40;
         };
         ASSERT_TRUE(photoShown());
-        input.click(at(kPhoto));
-        QThread::msleep(500);
-        screenSettles(window());
-        ASSERT_TRUE(menuPath(row.menu, {row.lockPlace}));
+        ASSERT_TRUE(changesWindow([&] { input.click(at(kPhoto)); }));
+        ASSERT_TRUE(chooseMenuEntry(row.menu, row.name));
         screenSettles(window());
         // A click picks no locked item; the sheet's lock let its photo go.
         if (row.reselect) {
@@ -353,7 +317,7 @@ TEST_F(CanvasItemCommandsRun, LockingItemsAndTheSheetKeepsThePhotoFromDelete)
         screenSettles(window());
         EXPECT_TRUE(photoShown()) << shot(QStringLiteral("ItemCommandsLockedDeleted")).toStdString();
         shot(QStringLiteral("ItemCommandsLocked"));
-        ASSERT_TRUE(menuPath(row.menu, {row.unlockPlace}));
+        ASSERT_TRUE(chooseMenuEntry(row.menu, row.unlock));
         screenSettles(window());
         input.click(at(kPhoto));
         QThread::msleep(500);
@@ -382,10 +346,10 @@ TEST_F(CanvasItemCommandsRun, SwatchAndMaterialRemovalsTakeTheArtworksColour)
         int clicks; // on the artwork: the item, then its part
         const char *key;
         QStringList modifiers;
-        int itemsEntry; // without a key
     } rows[] = {
-        {"Remove Child Swatches", 1, "r", kAlt, 0},
-        {"Remove Materials", 1, nullptr, {}, 16},
+        {"Remove Child Swatches", 1, "r", kAlt},
+        // Without a key: from the Items menu.
+        {"Remove Materials", 1, nullptr, {}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -402,7 +366,7 @@ TEST_F(CanvasItemCommandsRun, SwatchAndMaterialRemovalsTakeTheArtworksColour)
         if (row.key) {
             input.key(row.key, row.modifiers);
         } else {
-            ASSERT_TRUE(menuPath(CanvasMenuBar::kItems, {row.itemsEntry}));
+            ASSERT_TRUE(chooseMenuEntry("Items", row.name));
         }
         EXPECT_TRUE(waitFor([&] { return !coralAt(kArtwork); }, 5000))
             << shot(QStringLiteral("ItemCommandsStillCoral")).toStdString();
@@ -427,16 +391,13 @@ TEST_F(CanvasItemCommandsRun, ItemVariantsSwitchThePhotosPicture)
     ASSERT_TRUE(blue.save(project + QStringLiteral("/Assets/Photo/photo2.png")));
     ASSERT_NO_FATAL_FAILURE(startOn(project));
     const QColor shownBlue(20, 40, 220);
-    auto photoBlue = [&] { return near(grabScreen().pixelColor(at(kPhoto)), shownBlue, 10); };
+    auto photoBlue = [&] { return nearColour(grabScreen().pixelColor(at(kPhoto)), shownBlue, 10); };
     ASSERT_FALSE(photoBlue());
-    input.click(at(kPhoto));
-    QThread::msleep(500);
-    screenSettles(window());
+    ASSERT_TRUE(changesWindow([&] { input.click(at(kPhoto)); }));
     input.key("bracketright");
     EXPECT_TRUE(waitFor(photoBlue, 5000)) << shot(QStringLiteral("ItemCommandsNextVariant")).toStdString();
     shot(QStringLiteral("ItemCommandsNextVariant"));
-    // One unlocked image selected: the ninth enabled entry.
-    ASSERT_TRUE(menuPath(CanvasMenuBar::kItems, {9}));
+    ASSERT_TRUE(chooseMenuEntry("Items", "Previous Item Variant"));
     EXPECT_TRUE(waitFor([&] { return !photoBlue(); }, 5000))
         << shot(QStringLiteral("ItemCommandsPreviousVariant")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());

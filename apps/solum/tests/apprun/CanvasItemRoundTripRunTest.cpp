@@ -78,45 +78,16 @@ protected:
         screenSettles(window());
     }
 
-    // A tool of Edit > Tools (its row from 1) taken by the pointer, as the
-    // menu shows it; the menus closed after it.
-    void takeTool(int row)
+    // A tool of Edit > Tools; the menus closed after it.
+    void takeTool(const char *tool)
     {
-        const QPoint toolsRow(105, 190);
-        focusWindow();
         screenSettles(window());
-        const QImage withoutMenu = grabScreen();
-        ASSERT_TRUE(openMenu(CanvasMenuBar::kEdit)) << shot(QStringLiteral("RoundTripNoEditMenu")).toStdString();
-        input.hoverAndClick(at(toolsRow));
-        // The submenu opens beside the row, its entries 25 pixels apart.
-        const QRect submenuRow(at(toolsRow + QPoint(360, -8)), QSize(60, 16));
-        ASSERT_TRUE(waitFor([&] { return changedPixels(withoutMenu, grabScreen(), submenuRow) > 100; }, 10000))
-            << shot(QStringLiteral("RoundTripNoToolsMenu")).toStdString();
-        input.hoverAndClick(at(toolsRow + QPoint(380, 25 * (row - 1))));
-        const QRect menus(at(QPoint(40, 25)), QSize(600, 300));
-        ASSERT_TRUE(waitFor([&] { return changedPixels(withoutMenu, grabScreen(), menus) < 20; }, 10000))
-            << shot(QStringLiteral("RoundTripToolsMenuStays")).toStdString();
+        ASSERT_TRUE(chooseMenuEntry("Edit", "Tools", tool)) << shot(QStringLiteral("RoundTripNoTool")).toStdString();
     }
 
-    // The main job's export of the project into a new folder; the pictures
-    // by file name.
     QMap<QString, QImage> exportOf(const QString &projectFolder, const QString &name)
     {
-        QMap<QString, QImage> pictures;
-        QFile script(QStringLiteral(HUELOOM_SAMPLE_SCRIPT));
-        if (!script.open(QIODevice::ReadOnly)) {
-            ADD_FAILURE() << "cannot read the main job's script";
-            return pictures;
-        }
-        const QString output = folder.path() + QLatin1Char('/') + name;
-        const RunnerRun run = runScript(folder, script.readAll(), {projectFolder, output});
-        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString() << run.errors.toStdString();
-        for (const QString &file : QDir(output).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
-            pictures.insert(file, QImage(output + QLatin1Char('/') + file));
-            saveScreenshot(pictures.last(), name + QLatin1Char('_') + QFileInfo(file).completeBaseName());
-        }
-        EXPECT_FALSE(pictures.isEmpty()) << run.output.toStdString() << run.errors.toStdString();
-        return pictures;
+        return mainJobExport(folder, projectFolder, name);
     }
 
     // Quits, starts again on the saved project and gives the settled screen,
@@ -239,7 +210,7 @@ TEST_F(CanvasItemRoundTripRun, APlacedPaletteItemComesBackAndIsExported)
     // Below the artwork, where the sheet (at 82%) is empty.
     const QPoint from(150, 600);
     const QPoint to(450, 680);
-    ASSERT_NO_FATAL_FAILURE(takeTool(5));
+    ASSERT_NO_FATAL_FAILURE(takeTool("Palette Tool"));
     input.drag(at(from), at(to));
     screenSettles(window());
     input.key("Escape");
@@ -308,7 +279,7 @@ TEST_F(CanvasItemRoundTripRun, APlacedTableComesBackAndIsExported)
     auto screenRegion
         = [&] { return QRect(onSheet(place.left(), place.top()), onSheet(place.right(), place.bottom())); };
     ASSERT_EQ(pixelsNear(grabScreen(), screenRegion(), Qt::black, 60), 0);
-    ASSERT_NO_FATAL_FAILURE(takeTool(6));
+    ASSERT_NO_FATAL_FAILURE(takeTool("Table Tool"));
     input.drag(onSheet(place.left(), place.top()), onSheet(place.right(), place.bottom()));
     ASSERT_TRUE(waitFor([&] { return pixelsNear(grabScreen(), screenRegion(), Qt::black, 60) > 500; }, 10000))
         << shot(QStringLiteral("RoundTripTableNotPlaced")).toStdString();
@@ -386,7 +357,7 @@ TEST_F(CanvasItemRoundTripRun, APlacedContactSheetComesBackAndIsExported)
     const QRectF place(120, 10, 60, 60);
     auto screenRegion
         = [&] { return QRect(onSheet(place.left(), place.top()), onSheet(place.right(), place.bottom())); };
-    ASSERT_NO_FATAL_FAILURE(takeTool(7));
+    ASSERT_NO_FATAL_FAILURE(takeTool("Contact Sheet Tool"));
     input.drag(onSheet(place.left(), place.top()), onSheet(place.right(), place.bottom()));
     screenSettles(window());
     // The properties beside the sheet, opened by the gear of the window's

@@ -13,9 +13,6 @@ namespace {
 
 // Places in the window, from its top left corner.
 const QPoint kPhoto(300, 300);
-// Sheet > Lock Current Sheet among the enabled entries while the photo is
-// selected.
-const int kLockSheetPlace = 4;
 
 class CanvasLockSaveRun : public JourneyTest
 {
@@ -35,13 +32,7 @@ protected:
     }
     void lockSheet()
     {
-        focusWindow();
-        ASSERT_TRUE(openMenu(CanvasMenuBar::kSheet));
-        for (int down = 0; down < kLockSheetPlace; ++down)
-            input.key("Down");
-        QThread::msleep(300);
-        input.key("Return");
-        QThread::msleep(800);
+        ASSERT_TRUE(chooseMenuEntry("Sheet", "Lock Current Sheet"));
         screenSettles(window());
     }
 };
@@ -64,9 +55,8 @@ TEST_F(CanvasLockSaveRun, ALockAsTheFirstEditIsSavedAndKeptOnReopening)
         ASSERT_FALSE(copy.isEmpty());
         ASSERT_NO_FATAL_FAILURE(startOn(copy));
         ASSERT_TRUE(waitFor([&] { return photoShown(); }, 10000));
-        input.click(at(kPhoto));
-        QThread::msleep(500);
-        screenSettles(window());
+        // Selected, the photo shows its frame.
+        ASSERT_TRUE(changesWindow([&] { input.click(at(kPhoto)); }));
         if (row.sheetLock) {
             ASSERT_NO_FATAL_FAILURE(lockSheet());
         } else {
@@ -84,9 +74,8 @@ TEST_F(CanvasLockSaveRun, ALockAsTheFirstEditIsSavedAndKeptOnReopening)
         // Opened again, the lock holds: Delete leaves the photo.
         ASSERT_NO_FATAL_FAILURE(startOn(copy));
         ASSERT_TRUE(waitFor([&] { return photoShown(); }, 10000));
-        input.click(at(kPhoto));
-        QThread::msleep(500);
-        screenSettles(window());
+        // Selected, the photo shows its frame.
+        ASSERT_TRUE(changesWindow([&] { input.click(at(kPhoto)); }));
         input.key("Delete");
         // Nothing to wait for when the lock holds: time for a delete to show.
         QThread::msleep(1000);

@@ -17,13 +17,8 @@ using namespace AppRun;
 
 namespace {
 
-// Rows of the open Edit menu, from the window's top left corner: 25 pixels each, 2 more for each separator.
-const QPoint kToolsRow(105, 190);
-const QPoint kPreferencesRow(105, 217);
 // The photo as the window first fits the sheet.
 const QPoint kPhoto(300, 300);
-// File > Open Recent among the File menu's entries.
-const int kOpenRecent = 4;
 
 class CanvasMenuCoverageRun : public JourneyTest
 {
@@ -39,18 +34,6 @@ public:
         ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(folder + QStringLiteral("/Palettes/Default Palette.jpl")); },
                             20000));
         QThread::msleep(500);
-    }
-    // Right on File > Open Recent, and the submenu is drawn beside it.
-    bool openRecentSubmenu()
-    {
-        if (!openMenu(CanvasMenuBar::kFile))
-            return false;
-        for (int down = 0; down < kOpenRecent; ++down)
-            input.key("Down");
-        const QRect firstRow(at(QPoint(400, 100)), QSize(300, 20));
-        const QImage closed = grabScreen();
-        input.key("Right");
-        return waitFor([&] { return changedPixels(closed, grabScreen(), firstRow) > 300; }, 10000);
     }
     QStringList recentInSettings() const
     {
@@ -111,7 +94,7 @@ TEST_F(CanvasMenuCoverageRun, OpenRecentReopensTheProjectAndClearMenuEmptiesTheL
     EXPECT_EQ(recentInSettings(), (QStringList{second + QStringLiteral("/Project.hulm"), projectFile()}));
 
     // Its second entry: the first project, with its saved second sheet.
-    ASSERT_TRUE(menuPath(CanvasMenuBar::kFile, {kOpenRecent, 2}));
+    ASSERT_TRUE(chooseMenuEntry("File", "Open Recent", projectFile()));
     ASSERT_TRUE(windowShown(firstTitle)) << titles().toStdString() << " "
                                          << shot(QStringLiteral("CoverageRecentNotOpened")).toStdString();
     QThread::msleep(1000);
@@ -134,22 +117,20 @@ TEST_F(CanvasMenuCoverageRun, OpenRecentReopensTheProjectAndClearMenuEmptiesTheL
     screenSettles(window());
 
     // Clear Menu, after the two listed projects and the separator.
-    ASSERT_TRUE(openRecentSubmenu()) << shot(QStringLiteral("CoverageNoOpenRecent")).toStdString();
-    QThread::msleep(300);
+    ASSERT_TRUE(walkMenu({"File", "Open Recent"})) << shot(QStringLiteral("CoverageNoOpenRecent")).toStdString();
     shot(QStringLiteral("CoverageOpenRecentListed"));
-    input.key("Down");
-    input.key("Down");
-    input.key("Return");
+    input.key("Escape");
+    input.key("Escape");
+    ASSERT_TRUE(chooseMenuEntry("File", "Open Recent", "Clear Menu"));
     EXPECT_TRUE(waitFor([&] { return recentInSettings().isEmpty(); }, 5000))
         << recentInSettings().join(' ').toStdString() << " "
         << shot(QStringLiteral("CoverageNotCleared")).toStdString();
-    ASSERT_TRUE(openRecentSubmenu()) << shot(QStringLiteral("CoverageNoOpenRecent")).toStdString();
-    QThread::msleep(300);
+    ASSERT_TRUE(walkMenu({"File", "Open Recent"})) << shot(QStringLiteral("CoverageNoOpenRecent")).toStdString();
     shot(QStringLiteral("CoverageOpenRecentCleared"));
-    input.key("Escape");
-    input.key("Escape");
-    QThread::msleep(500);
-    screenSettles(window());
+    ASSERT_TRUE(changesWindow([&] {
+        input.key("Escape");
+        input.key("Escape");
+    }));
 
     // Closed once more, Ctrl+R has nothing to open.
     focusWindow();
@@ -187,37 +168,21 @@ TEST_F(CanvasMenuCoverageRun, EditToolsAndPreferencesDoWhatTheySay)
     const struct
     {
         const char *name;
-        int tool; // in the Tools submenu
         const char *type;
     } tools[] = {
-        {"Palette Tool", 5, "PaletteItem"},
-        {"Table Tool", 6, "TableItem"},
-        {"Contact Sheet Tool", 7, "ContactSheetItem"},
+        {"Palette Tool", "PaletteItem"},
+        {"Table Tool", "TableItem"},
+        {"Contact Sheet Tool", "ContactSheetItem"},
     };
     QStringList expected = childTypes();
     for (const auto &tool : tools) {
         SCOPED_TRACE(tool.name);
-        // The Tools row, wherever the entries above it leave the keys.
-        QThread::msleep(1000);
+        ASSERT_TRUE(chooseMenuEntry("Edit", "Tools", tool.name));
         screenSettles(window());
-        focusWindow();
-        const QImage withoutMenu = grabScreen();
-        ASSERT_TRUE(openMenu(CanvasMenuBar::kEdit)) << shot(QStringLiteral("CoverageNoEditMenu")).toStdString();
-        input.hoverAndClick(at(kToolsRow));
-        // The submenu opens beside the row, its entries 25 pixels apart.
-        const QRect submenuRow(at(kToolsRow + QPoint(360, -8)), QSize(60, 16));
-        ASSERT_TRUE(waitFor([&] { return changedPixels(withoutMenu, grabScreen(), submenuRow) > 100; }, 10000))
-            << shot(QStringLiteral("CoverageNoToolsMenu")).toStdString();
-        input.hoverAndClick(at(kToolsRow + QPoint(380, 25 * (tool.tool - 1))));
-        QThread::msleep(500);
-        screenSettles(window());
-        input.drag(at(placeFrom), at(placeTo));
-        QThread::msleep(1000);
-        screenSettles(window());
+        ASSERT_TRUE(changesWindow([&] { input.drag(at(placeFrom), at(placeTo)); }));
         shot(QStringLiteral("CoveragePlaced") + QString::fromLatin1(tool.type));
-        input.click(at(besideTheSheet));
-        QThread::msleep(500);
-        screenSettles(window());
+        // The placed item is selected until the click beside the sheet.
+        ASSERT_TRUE(changesWindow([&] { input.click(at(besideTheSheet)); }));
         focusWindow();
         ASSERT_NO_FATAL_FAILURE(save());
         expected << QLatin1String(tool.type);
@@ -247,10 +212,8 @@ TEST_F(CanvasMenuCoverageRun, EditToolsAndPreferencesDoWhatTheySay)
     QThread::msleep(300);
     screenSettles(window());
 
-    // Preferences..., the Edit menu's last entry.
     const QString preferences = QStringLiteral("Hueloom Preferences");
-    ASSERT_TRUE(openMenu(CanvasMenuBar::kEdit));
-    input.hoverAndClick(at(kPreferencesRow));
+    ASSERT_TRUE(chooseMenuEntry("Edit", "Preferences..."));
     ASSERT_TRUE(windowShown(preferences))
         << titles().toStdString() << " " << shot(QStringLiteral("CoverageNoPreferences")).toStdString();
     QThread::msleep(800);
@@ -274,21 +237,19 @@ TEST_F(CanvasMenuCoverageRun, ViewSwitchesAndPanelsChangeTheWindowAndAreKept)
     ASSERT_NO_FATAL_FAILURE(startOnSample());
     const QRect frame = window();
     const QRect canvas = frame.adjusted(10, 30, -10, -200);
-    // View menu places, all enabled over an open sheet.
-    const int kSnapping = 6, kSnapTo = 7, kMultiSheet = 9, kStatusBar = 16;
 
     // The status bar's grey along the window's foot.
     const QPoint foot = at(QPoint(frame.width() - 60, frame.height() - 8));
     const QColor barGrey(0xdd, 0xdd, 0xdd);
     ASSERT_TRUE(waitFor([&] { return grabScreen().pixelColor(foot) == barGrey; }, 10000))
         << shot(QStringLiteral("CoverageNoStatusBar")).toStdString();
-    ASSERT_TRUE(menuPath(CanvasMenuBar::kView, {kStatusBar}));
+    ASSERT_TRUE(chooseMenuEntry("View", "Status Bar"));
     EXPECT_TRUE(waitFor([&] { return grabScreen().pixelColor(foot) != barGrey; }, 5000))
         << shot(QStringLiteral("CoverageStatusBarStays")).toStdString();
 
     // Snapping off, then Item Corners on: kept in the settings.
-    ASSERT_TRUE(menuPath(CanvasMenuBar::kView, {kSnapTo, 3}));
-    ASSERT_TRUE(menuPath(CanvasMenuBar::kView, {kSnapping}));
+    ASSERT_TRUE(chooseMenuEntry("View", "Snap to...", "Item Corners"));
+    ASSERT_TRUE(chooseMenuEntry("View", "Snapping Enabled"));
 
     // The photo moved a little by a drag and put back by Undo.
     const QRect photo = photoBounds(grabScreen(), canvas);
@@ -313,7 +274,7 @@ TEST_F(CanvasMenuCoverageRun, ViewSwitchesAndPanelsChangeTheWindowAndAreKept)
     ASSERT_TRUE(waitFor([&] { return photoBounds(grabScreen(), canvas).width() > 4; }, 10000))
         << shot(QStringLiteral("CoverageNoCard")).toStdString();
     screenSettles(frame);
-    ASSERT_TRUE(menuPath(CanvasMenuBar::kView, {kMultiSheet}));
+    ASSERT_TRUE(chooseMenuEntry("View", "Multi sheet view"));
     EXPECT_TRUE(waitFor([&] { return photoBounds(grabScreen(), canvas).isEmpty(); }, 5000))
         << shot(QStringLiteral("CoverageSingleSheet")).toStdString();
     shot(QStringLiteral("CoverageSingleSheet"));
@@ -365,24 +326,6 @@ TEST_F(CanvasMenuCoverageRun, ViewSwitchesAndPanelsChangeTheWindowAndAreKept)
     EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
 }
 
-namespace {
-
-bool near(const QColor &a, const QColor &b, int tolerance = 6)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-           && qAbs(a.blue() - b.blue()) <= tolerance;
-}
-
-double number(const QJsonObject &object, const char *path)
-{
-    QJsonValue value = object;
-    for (const QString &key : QString::fromLatin1(path).split(QLatin1Char('.')))
-        value = value.toObject().value(key);
-    return value.toDouble();
-}
-
-} // namespace
-
 // The Variations, Sheet and Items entries the other journeys leave out:
 // Previous Variation (Alt+[) shows another stored variation each time; the Layout To Contact Sheet key (L) lays the selection out; a text's
 // point size goes up (Shift++) and down (Shift+-) by one point; Edit Item
@@ -407,7 +350,7 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
         const QColor before = grabScreen().pixelColor(at(artwork));
         focusWindow();
         input.key("bracketleft", kAlt);
-        EXPECT_TRUE(waitFor([&] { return !near(grabScreen().pixelColor(at(artwork)), before, 2); }, 10000))
+        EXPECT_TRUE(waitFor([&] { return !nearColour(grabScreen().pixelColor(at(artwork)), before, 2); }, 10000))
             << shot(QStringLiteral("CoveragePreviousVariation")).toStdString();
     }
 
@@ -464,17 +407,11 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
         EXPECT_NEAR(number(text(), "fontPixelSize"), size.size, 0.01);
     }
 
-    // Items > Edit Item, eighth with the text selected: typing goes into it
-    // once the menu is gone and the text shows its editing background.
+    // Items > Edit Item with the text selected: typing goes into it once
+    // the menu is gone and the text shows its editing background.
     const QImage notEditing = grabScreen();
-    ASSERT_TRUE(menuPath(CanvasMenuBar::kItems, {8}));
-    EXPECT_TRUE(waitFor(
-        [&] {
-            const QImage now = grabScreen();
-            return now.pixelColor(at(CanvasMenuBar::kItems.inside)) != QColor(Qt::white)
-                   && changedPixels(notEditing, now, canvas) > 5000;
-        },
-        10000))
+    ASSERT_TRUE(chooseMenuEntry("Items", "Edit Item"));
+    EXPECT_TRUE(waitFor([&] { return changedPixels(notEditing, grabScreen(), canvas) > 5000; }, 10000))
         << shot(QStringLiteral("CoverageNotEditing")).toStdString();
     QThread::msleep(300);
     input.type(QStringLiteral("Zed"));
@@ -488,13 +425,13 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
     EXPECT_TRUE(treeText(project + QStringLiteral("/Assets")).contains(QStringLiteral("Zed")))
         << treeText(project).toStdString();
 
-    // Items > Linked Items..., sixth with nothing selected: its panel shows.
+    // Items > Linked Items... with nothing selected: its panel shows.
     focusWindow();
     input.key("Escape");
     QThread::msleep(500);
     screenSettles(frame);
     const QImage without = grabScreen();
-    ASSERT_TRUE(menuPath(CanvasMenuBar::kItems, {6}));
+    ASSERT_TRUE(chooseMenuEntry("Items", "Linked Items..."));
     EXPECT_TRUE(waitFor([&] { return changedPixels(without, grabScreen(), frame) > 5000; }, 10000));
     QThread::msleep(300);
     screenSettles(frame);
@@ -502,14 +439,13 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
     saveScreenshot(with, QStringLiteral("CoverageLinkedItems"));
     EXPECT_GT(changedPixels(without, with, frame), 5000);
 
-    // Delete Current Sheet, eighth in the Sheet menu with two sheets and
-    // nothing selected.
+    // Delete Current Sheet with two sheets and nothing selected.
     ASSERT_NO_FATAL_FAILURE(addSheetByReturn());
     QThread::msleep(200);
     input.key("Escape");
     ASSERT_NO_FATAL_FAILURE(save());
     ASSERT_EQ(sheetsIn(documentPath()).size(), 2);
-    ASSERT_TRUE(menuPath(CanvasMenuBar::kSheet, {8}));
+    ASSERT_TRUE(chooseMenuEntry("Sheet", "Delete Current Sheet"));
     QThread::msleep(500);
     screenSettles(frame);
     ASSERT_NO_FATAL_FAILURE(save());

@@ -65,9 +65,7 @@ TEST_F(CanvasMenusRun, AddSheetOpensUsableEscapeCancelsReturnAdds)
     quitAndCheckLog();
 }
 
-// Where the window's menus and the chooser's places are, from the window's
-// or the chooser's top left corner.
-const QPoint kItemsMenu(242, 10);
+// Where the chooser's places are, from its top left corner.
 const QPoint kChooserLocation(565, 17);
 const QPoint kChooserFirst(297, 101);
 // A stretch of the sheet's empty right half.
@@ -90,16 +88,17 @@ TEST_F(CanvasMenusRun, InsertsThatChooseOpenTheChooserAndInsertThePick)
     {
         const char *name;
         Open open;
-        int entry; // the entry's place in the Items menu, from 1
+        const char *entry; // in the Items menu
         const char *key;
         const char *chooser;
         bool picks; // the sample's photo
     } rows[] = {
-        {"Add Image", Open::MenuEntry, 1, nullptr, "Select Image...", true},
-        {"Add Hueloom Asset", Open::MenuEntry, 3, nullptr, "Select Hueloom asset...", false},
-        {"Add Hueloom Asset (Advanced)", Open::MenuEntry, 4, nullptr, "Select Hueloom asset...", false},
-        {"Insert anything", Open::Key, 0, "i", "Select asset...", true},
-        {"Place Tool", Open::PlaceTool, 0, "p", "Select asset...", true},
+        {"Add Image", Open::MenuEntry, "Add Image...", nullptr, "Select Image...", true},
+        {"Add Hueloom Asset", Open::MenuEntry, "Add Hueloom Asset...", nullptr, "Select Hueloom asset...", false},
+        {"Add Hueloom Asset (Advanced)", Open::MenuEntry, "Add Hueloom Asset (Advanced)...", nullptr,
+         "Select Hueloom asset...", false},
+        {"Insert anything", Open::Key, nullptr, "i", "Select asset...", true},
+        {"Place Tool", Open::PlaceTool, nullptr, "p", "Select asset...", true},
     };
     ASSERT_NO_FATAL_FAILURE(startOnSample());
     const QRect window = input.frameOfWindowTitled(kTitleSuffix);
@@ -111,21 +110,10 @@ TEST_F(CanvasMenusRun, InsertsThatChooseOpenTheChooserAndInsertThePick)
         auto open = [&] {
             input.focusWindowTitled(kTitleSuffix);
             switch (row.open) {
-            case Open::MenuEntry: {
-                // The entry is taken with the arrow keys once the menu is
-                // drawn: white where the window is grey.
-                input.click(window.topLeft() + kItemsMenu);
-                const QPoint inMenu = window.topLeft() + QPoint(450, 34);
-                if (!waitFor([&] { return grabScreen().pixelColor(inMenu) == QColor(Qt::white); }, 5000)) {
-                    ADD_FAILURE() << "the Items menu did not open "
-                                  << shot(QStringLiteral("AppMenusNoMenu")).toStdString();
+            case Open::MenuEntry:
+                if (!chooseMenuEntry("Items", row.entry))
                     return false;
-                }
-                for (int down = 0; down < row.entry; ++down)
-                    input.key("Down");
-                input.key("Return");
                 break;
-            }
             case Open::Key:
                 input.key(row.key);
                 break;

@@ -25,29 +25,10 @@ namespace {
 const QPoint kPhoto(300, 300);
 const QPoint kArtwork(790, 400);
 const QPoint kBesideTheSheet(40, 700);
-// The View menu's entries among its enabled ones over an open sheet.
-const int kSnapTo = 7;
-const int kSheetMask = 8;
-const int kSelectUsingAlpha = 15;
-
-
-bool near(const QColor &a, const QColor &b, int tolerance)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-           && qAbs(a.blue() - b.blue()) <= tolerance;
-}
 
 std::string describe(const QColor &c)
 {
     return QStringLiteral("(%1, %2, %3)").arg(c.red()).arg(c.green()).arg(c.blue()).toStdString();
-}
-
-double number(const QJsonObject &object, const char *path)
-{
-    QJsonValue value = object;
-    for (const QString &key : QString::fromLatin1(path).split(QLatin1Char('.')))
-        value = value.toObject().value(key);
-    return value.toDouble();
 }
 
 // The sample's photo, 64 x 64, with its top left quarter see-through.
@@ -163,9 +144,9 @@ TEST_F(CanvasSelectViewRun, MatchingTypeWidensTheSelectionAndTheSelectToolSelect
     const QStringList all{QStringLiteral("ImageItem"), QStringLiteral("ImageItem"), QStringLiteral("TextItem")};
     ASSERT_EQ(childTypes(), all) << described().toStdString();
 
-    // From the menu with the text selected: Undo, Copy and Select All come
-    // before the entry among the enabled ones.
-    ASSERT_TRUE(menuPath(CanvasMenuBar::kEdit, {4})) << shot(QStringLiteral("SelectViewNoEditMenu")).toStdString();
+    // From the menu with the text selected.
+    ASSERT_TRUE(chooseMenuEntry("Edit", "Select Items of Matching Type"))
+        << shot(QStringLiteral("SelectViewNoEditMenu")).toStdString();
     input.key("Delete");
     ASSERT_NO_FATAL_FAILURE(saveNow());
     EXPECT_EQ(childTypes(), (QStringList{QStringLiteral("ImageItem"), QStringLiteral("ImageItem")}))
@@ -270,8 +251,8 @@ TEST_F(CanvasSelectViewRun, SheetMasksDrawWhatLiesOutsideTheSheetAsTheySay)
     shot(QStringLiteral("SelectViewLowOpacity"));
     const QColor backdrop = colourAt(background);
 
-    auto chooseMask = [&](int place) { return menuPath(CanvasMenuBar::kView, {kSheetMask, place}); };
-    ASSERT_TRUE(chooseMask(1));
+    auto chooseMask = [&](const char *mask) { return chooseMenuEntry("View", "Sheet Mask", mask); };
+    ASSERT_TRUE(chooseMask("No Mask"));
     ASSERT_TRUE(waitFor([&] { return photoLike(colourAt(outside)); }, 5000))
         << describe(colourAt(outside)) << " " << shot(QStringLiteral("SelectViewNoMask")).toStdString();
     const QColor unmasked = colourAt(outside);
@@ -282,38 +263,38 @@ TEST_F(CanvasSelectViewRun, SheetMasksDrawWhatLiesOutsideTheSheetAsTheySay)
         EXPECT_NEAR(part(low), 0.25 * part(unmasked) + 0.75 * part(backdrop), 16)
             << describe(low) << " from " << describe(unmasked) << " over " << describe(backdrop);
     }
-    EXPECT_FALSE(near(low, backdrop, 8)) << describe(low) << " " << describe(backdrop);
+    EXPECT_FALSE(nearColour(low, backdrop, 8)) << describe(low) << " " << describe(backdrop);
 
-    ASSERT_TRUE(chooseMask(3));
-    EXPECT_TRUE(waitFor([&] { return near(colourAt(outside), backdrop, 3); }, 5000))
+    ASSERT_TRUE(chooseMask("Full Mask"));
+    EXPECT_TRUE(waitFor([&] { return nearColour(colourAt(outside), backdrop, 3); }, 5000))
         << describe(colourAt(outside)) << " " << shot(QStringLiteral("SelectViewFullMask")).toStdString();
     shot(QStringLiteral("SelectViewFullMask"));
-    EXPECT_TRUE(near(colourAt(inside), onSheet, 3)) << describe(colourAt(inside));
+    EXPECT_TRUE(nearColour(colourAt(inside), onSheet, 3)) << describe(colourAt(inside));
 
     // Walked to No Mask and left by Escape: still fully masked once the
     // menus are gone.
-    ASSERT_TRUE(walkMenu(CanvasMenuBar::kView, {kSheetMask, 1}));
-    const QPoint inMenu = window().topLeft() + CanvasMenuBar::kView.inside;
-    for (int level = 0; level < 3; ++level)
-        input.key("Escape");
-    ASSERT_TRUE(waitFor([&] { return colourAt(inMenu) != QColor(Qt::white); }, 5000))
-        << shot(QStringLiteral("SelectViewMenuStays")).toStdString();
-    EXPECT_TRUE(near(colourAt(outside), backdrop, 3)) << shot(QStringLiteral("SelectViewMaskCancelled")).toStdString();
+    ASSERT_TRUE(walkMenu({"View", "Sheet Mask", "No Mask"}));
+    ASSERT_TRUE(changesWindow([&] {
+        for (int level = 0; level < 3; ++level)
+            input.key("Escape");
+    })) << shot(QStringLiteral("SelectViewMenuStays")).toStdString();
+    EXPECT_TRUE(nearColour(colourAt(outside), backdrop, 3))
+        << shot(QStringLiteral("SelectViewMaskCancelled")).toStdString();
 
-    ASSERT_TRUE(chooseMask(2));
-    EXPECT_TRUE(waitFor([&] { return near(colourAt(outside), low, 3); }, 5000))
+    ASSERT_TRUE(chooseMask("Low Opacity"));
+    EXPECT_TRUE(waitFor([&] { return nearColour(colourAt(outside), low, 3); }, 5000))
         << describe(colourAt(outside)) << " " << shot(QStringLiteral("SelectViewLowOpacity")).toStdString();
 
     // Full Mask when the program ends; started again it masks with Low
     // Opacity.
-    ASSERT_TRUE(chooseMask(3));
-    ASSERT_TRUE(waitFor([&] { return near(colourAt(outside), backdrop, 3); }, 5000));
+    ASSERT_TRUE(chooseMask("Full Mask"));
+    ASSERT_TRUE(waitFor([&] { return nearColour(colourAt(outside), backdrop, 3); }, 5000));
     quitAndCheckLog();
     ASSERT_NO_FATAL_FAILURE(startOn(project));
     focusWindow();
     input.key("minus");
     input.key("minus");
-    EXPECT_TRUE(waitFor([&] { return near(colourAt(outside), low, 3); }, 5000))
+    EXPECT_TRUE(waitFor([&] { return nearColour(colourAt(outside), low, 3); }, 5000))
         << describe(colourAt(outside)) << " " << shot(QStringLiteral("SelectViewMaskKept")).toStdString();
     quitAndCheckLog();
 }
@@ -350,24 +331,22 @@ TEST_F(CanvasSelectViewRun, SnappingToSheetBoundsAndItemCentersFollowsTheEntries
     const struct
     {
         const char *name;
-        int turnOff; // in the Snap to submenu, before the drag; 0: none
+        const char *turnOff; // in the Snap to submenu, before the drag
         double down;
         double snapped; // where the photo's top ends; NAN: where dropped
     } rows[] = {
-        {"Sheet Bounds", 0, nearTheEdge, 0},
-        {"Item Centers", 0, nearTheCentre, 20},
-        {"Sheet Bounds off", 1, nearTheEdge, NAN},
-        {"Item Centers off", 2, nearTheCentre, NAN},
+        {"Sheet Bounds", nullptr, nearTheEdge, 0},
+        {"Item Centers", nullptr, nearTheCentre, 20},
+        {"Sheet Bounds off", "Sheet Bounds", nearTheEdge, NAN},
+        {"Item Centers off", "Item Centers", nearTheCentre, NAN},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         if (row.turnOff) {
-            ASSERT_TRUE(menuPath(CanvasMenuBar::kView, {kSnapTo, row.turnOff}));
+            ASSERT_TRUE(chooseMenuEntry("View", "Snap to...", row.turnOff));
         }
         const QPoint pixels(int(std::lround(30 * scale)), int(std::lround(row.down * scale)));
-        input.drag(photo.center(), photo.center() + pixels);
-        QThread::msleep(300);
-        screenSettles(window());
+        ASSERT_TRUE(changesWindow([&] { input.drag(photo.center(), photo.center() + pixels); }));
         shot(QStringLiteral("SelectViewSnapped") + QString::fromLatin1(row.name).remove(QLatin1Char(' ')));
         ASSERT_NO_FATAL_FAILURE(saveNow());
         EXPECT_NEAR(number(child(QStringLiteral("Photo")), "localTransform.position.x"), pixels.x() / scale, 0.5);
@@ -420,7 +399,7 @@ TEST_F(CanvasSelectViewRun, SelectUsingAlphaDecidesWhetherSeeThroughPixelsPick)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         if (row.toggle) {
-            ASSERT_TRUE(menuPath(CanvasMenuBar::kView, {kSelectUsingAlpha}));
+            ASSERT_TRUE(chooseMenuEntry("View", "Select using Alpha"));
         }
         // A click beside the sheet first: nothing selected, and the next
         // click picks the front candidate.
@@ -479,7 +458,7 @@ TEST_F(CanvasSelectViewRun, PlusBracketAndCtrlShiftPlusDoWhatTheirEntriesDo)
     QThread::msleep(500);
     screenSettles(window());
     input.key("bracketleft");
-    EXPECT_TRUE(waitFor([&] { return near(colourAt(at(kPhoto)), QColor(220, 30, 30), 10); }, 5000))
+    EXPECT_TRUE(waitFor([&] { return nearColour(colourAt(at(kPhoto)), QColor(220, 30, 30), 10); }, 5000))
         << describe(colourAt(at(kPhoto))) << " " << shot(QStringLiteral("SelectViewPreviousVariant")).toStdString();
 
     auto variations

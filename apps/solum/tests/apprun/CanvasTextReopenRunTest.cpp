@@ -24,22 +24,9 @@ namespace {
 class CanvasTextReopenRun : public JourneyTest
 {
 protected:
-    // The main job's export of the project into a new folder; the pictures
-    // by file name.
     QMap<QString, QImage> exportOf(const QString &projectFolder, const QString &name)
     {
-        QMap<QString, QImage> pictures;
-        QFile script(QStringLiteral(HUELOOM_SAMPLE_SCRIPT));
-        if (!script.open(QIODevice::ReadOnly)) {
-            ADD_FAILURE() << "cannot read the main job's script";
-            return pictures;
-        }
-        const QString output = folder.path() + QLatin1Char('/') + name;
-        const RunnerRun run = runScript(folder, script.readAll(), {projectFolder, output});
-        EXPECT_EQ(run.exitCode, 0) << run.output.toStdString() << run.errors.toStdString();
-        for (const QString &file : QDir(output).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name))
-            pictures.insert(file, QImage(output + QLatin1Char('/') + file));
-        return pictures;
+        return mainJobExport(folder, projectFolder, name);
     }
 };
 

@@ -1,6 +1,7 @@
 #include "JourneySupport.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QColor>
 #include <QCryptographicHash>
@@ -156,6 +157,28 @@ QRect photoBounds(const QImage &screen, const QRect &region)
     return bounds;
 }
 
+QColor toScreen(double red, double green, double blue)
+{
+    auto encode = [](double c) {
+        const double s = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+        return int(std::lround(s * 255));
+    };
+    return QColor(encode(red), encode(green), encode(blue));
+}
+
+QColor sampleCoral()
+{
+    return toScreen(0.9, 0.2, 0.1);
+}
+
+double number(const QJsonObject &object, const char *path)
+{
+    QJsonValue value = object;
+    for (const QString &key : QString::fromLatin1(path).split(QLatin1Char('.')))
+        value = value.toObject().value(key);
+    return value.toDouble();
+}
+
 bool nearColour(const QColor &a, const QColor &b, int tolerance)
 {
     return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
@@ -300,9 +323,9 @@ void JourneyTest::addSheetByReturn()
         << shot(QStringLiteral("AppJourneyNoSheetDialog")).toStdString();
     // Its name field's cursor blinks, so the window never holds still.
     QThread::msleep(300);
+    const QImage withDialog = grabScreen();
     input.key("Return");
-    QThread::msleep(800);
-    screenSettles(frame);
+    ASSERT_TRUE(changesAndSettles(withDialog, frame)) << shot(QStringLiteral("AppJourneyNoNewSheet")).toStdString();
 }
 
 QString JourneyTest::notes() const
@@ -345,55 +368,6 @@ bool JourneyTest::windowShown(const QString &text, int timeoutMs)
 bool JourneyTest::windowGone(const QString &text, int timeoutMs)
 {
     return waitFor([&] { return !input.windowTitles().contains(text); }, timeoutMs);
-}
-
-bool JourneyTest::openMenu(QPoint menuTitle, QPoint inMenu)
-{
-    const QRect frame = window();
-    input.click(frame.topLeft() + menuTitle);
-    const QPoint inside = frame.topLeft() + inMenu;
-    return waitFor([&] { return grabScreen().pixelColor(inside) == QColor(Qt::white); }, 5000);
-}
-
-bool JourneyTest::chooseMenuEntry(QPoint menuTitle, QPoint inMenu, int downs)
-{
-    if (!openMenu(menuTitle, inMenu))
-        return false;
-    for (int down = 0; down < downs; ++down)
-        input.key("Down");
-    input.key("Return");
-    return true;
-}
-
-bool JourneyTest::walkMenu(QPoint menuTitle, QPoint inMenu, const QList<int> &places)
-{
-    focusWindow();
-    if (!openMenu(menuTitle, inMenu)) {
-        shot(QStringLiteral("JourneyMenuNotOpen"));
-        return false;
-    }
-    for (int level = 0; level < places.size(); ++level) {
-        // A submenu opens with its first enabled entry current.
-        int downs = places.at(level);
-        if (level > 0) {
-            input.key("Right");
-            QThread::msleep(500);
-            --downs;
-        }
-        for (int down = 0; down < downs; ++down)
-            input.key("Down");
-    }
-    QThread::msleep(300);
-    return true;
-}
-
-bool JourneyTest::menuPath(QPoint menuTitle, QPoint inMenu, const QList<int> &places)
-{
-    if (!walkMenu(menuTitle, inMenu, places))
-        return false;
-    input.key("Return");
-    QThread::msleep(800);
-    return true;
 }
 
 namespace {

@@ -60,28 +60,6 @@ QString treeText(const QString &folder);
 // of file name patterns.
 void typeText(XInput &input, const QString &text);
 
-// A menu of the canvas window's menu bar, from the window's top left corner:
-// a place on its title and a place inside the open menu that is white once
-// the menu is drawn.
-struct MenuBarPlace
-{
-    QPoint title;
-    QPoint inside;
-};
-
-// The canvas window's menus where the menu bar puts them while the project
-// has one document (a second one shows the Document menu after View and
-// moves the menus after it).
-namespace CanvasMenuBar {
-constexpr MenuBarPlace kFile{{13, 10}, {150, 34}};
-constexpr MenuBarPlace kEdit{{45, 10}, {250, 59}};
-constexpr MenuBarPlace kView{{81, 10}, {210, 34}};
-constexpr MenuBarPlace kSheet{{198, 10}, {330, 34}};
-constexpr MenuBarPlace kItems{{242, 10}, {450, 34}};
-constexpr MenuBarPlace kBrookholds{{340, 10}, {470, 34}};
-constexpr MenuBarPlace kHelp{{423, 10}, {523, 34}};
-} // namespace CanvasMenuBar
-
 // The journeys' photo's greens and oranges, not the greys of the artwork
 // before a variation colours it, nor the window's, nor the blues of the marks.
 bool photoLike(const QColor &c);
@@ -91,6 +69,14 @@ QRect photoBounds(const QImage &screen, const QRect &region);
 // The darkest grey in a region of a screen picture: black text for an
 // enabled menu entry, a light grey for a disabled one.
 int darkestIn(const QImage &image, const QRect &region);
+// What the display shows for a linear colour.
+QColor toScreen(double red, double green, double blue);
+// The coral the journeys' project's first variation gives the artwork, as
+// the display shows it.
+QColor sampleCoral();
+// A number of a JSON object by its dotted path ("localTransform.position.x");
+// 0 when there is none.
+double number(const QJsonObject &object, const char *path);
 // Whether two colours differ by at most the tolerance in each channel.
 bool nearColour(const QColor &a, const QColor &b, int tolerance = 6);
 // How many pixels of the region are near the colour.
@@ -159,31 +145,6 @@ protected:
     QString shot(const QString &name) const;
     bool windowShown(const QString &text, int timeoutMs = 20000);
     bool windowGone(const QString &text, int timeoutMs = 10000);
-    // Clicks a menu of the menu bar (its place from the window's corner)
-    // and waits until the menu is drawn: white at a place inside it.
-    bool openMenu(QPoint menuTitle, QPoint inMenu);
-    bool openMenu(const MenuBarPlace &menu) { return openMenu(menu.title, menu.inside); }
-    // Opens the menu and takes its entry the arrow keys reach after that
-    // many presses of Down, by Return.
-    bool chooseMenuEntry(QPoint menuTitle, QPoint inMenu, int downs);
-    bool chooseMenuEntry(const MenuBarPlace &menu, int downs)
-    {
-        return chooseMenuEntry(menu.title, menu.inside, downs);
-    }
-    // Opens a menu of the menu bar and walks to an entry by the arrow keys:
-    // its place among the enabled entries (from 1), then within each
-    // submenu; the last submenu stays open.
-    bool walkMenu(QPoint menuTitle, QPoint inMenu, const QList<int> &places);
-    bool walkMenu(const MenuBarPlace &menu, const QList<int> &places)
-    {
-        return walkMenu(menu.title, menu.inside, places);
-    }
-    // ... and takes the entry by Return.
-    bool menuPath(QPoint menuTitle, QPoint inMenu, const QList<int> &places);
-    bool menuPath(const MenuBarPlace &menu, const QList<int> &places)
-    {
-        return menuPath(menu.title, menu.inside, places);
-    }
     // Opens the menu of the menu bar titled path's first text by a click on
     // its title and walks by the arrow keys to the entry of path's last text,
     // through the submenus of the texts between; the last menu stays open

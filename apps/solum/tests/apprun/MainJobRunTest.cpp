@@ -21,25 +21,6 @@ using namespace AppRun;
 
 namespace {
 
-// What the display shows for a linear colour.
-QColor toScreen(double red, double green, double blue)
-{
-    auto encode = [](double c) {
-        const double s = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
-        return int(std::lround(s * 255));
-    };
-    return QColor(encode(red), encode(green), encode(blue));
-}
-
-// The sample's first variation gives the artwork this colour.
-const QColor kCoral = toScreen(0.9, 0.2, 0.1);
-
-bool near(const QColor &a, const QColor &b, int tolerance)
-{
-    return qAbs(a.red() - b.red()) <= tolerance && qAbs(a.green() - b.green()) <= tolerance
-           && qAbs(a.blue() - b.blue()) <= tolerance;
-}
-
 // The bounding box of the rows that hold a long stretch of the colour (a
 // filled area, not the scattered pixels of a gradient or a colour ring); an
 // empty one when there are only a few such rows.
@@ -50,7 +31,7 @@ QRect regionOf(const QImage &image, const QColor &colour, int tolerance = 6)
     for (int y = 0; y < image.height(); ++y) {
         int count = 0, left = image.width(), right = -1;
         for (int x = 0; x < image.width(); ++x)
-            if (near(image.pixelColor(x, y), colour, tolerance)) {
+            if (nearColour(image.pixelColor(x, y), colour, tolerance)) {
                 ++count;
                 left = qMin(left, x);
                 right = x;
@@ -79,7 +60,7 @@ TEST_F(MainJobRun, AVariationPickedAndSavedIsWhatTheProjectOpensWithUnmodified)
         // The first variation (Alt+]) colours the artwork coral.
         input.key("bracketright", kAlt);
         QImage screen;
-        ASSERT_TRUE(waitFor([&] { return !regionOf(screen = grabScreen(), kCoral).isEmpty(); }, 10000))
+        ASSERT_TRUE(waitFor([&] { return !regionOf(screen = grabScreen(), sampleCoral()).isEmpty(); }, 10000))
             << saveScreenshot(screen, QStringLiteral("MainJobPicked")).toStdString();
         const QByteArray before = digestOf(documentFile);
         input.key("s", kCtrl);
@@ -94,7 +75,7 @@ TEST_F(MainJobRun, AVariationPickedAndSavedIsWhatTheProjectOpensWithUnmodified)
         // Opened as saved: the artwork in the saved variation's colour,
         // with no key pressed.
         QImage screen;
-        const bool coral = waitFor([&] { return !regionOf(screen = grabScreen(), kCoral).isEmpty(); }, 10000);
+        const bool coral = waitFor([&] { return !regionOf(screen = grabScreen(), sampleCoral()).isEmpty(); }, 10000);
         const QString path = saveScreenshot(screen, QStringLiteral("MainJobReopened"));
         EXPECT_TRUE(coral) << path.toStdString();
         // Opening is no edit: quitting asks nothing, and the files stay.
@@ -128,7 +109,7 @@ TEST_F(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVaria
         ASSERT_NO_FATAL_FAILURE(startOn(project));
         input.key("bracketright", kAlt);
         QImage screen;
-        ASSERT_TRUE(waitFor([&] { return !regionOf(screen = grabScreen(), kCoral).isEmpty(); }, 10000))
+        ASSERT_TRUE(waitFor([&] { return !regionOf(screen = grabScreen(), sampleCoral()).isEmpty(); }, 10000))
             << saveScreenshot(screen, QStringLiteral("MainJobPartPicked")).toStdString();
         // "/" shows the sheet's palette with the picker beside the canvas,
         // which makes room for it.
@@ -143,7 +124,7 @@ TEST_F(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVaria
             [&] {
                 screen = grabScreen();
                 bar = regionOf(screen, picked, 3);
-                artwork = regionOf(screen, kCoral);
+                artwork = regionOf(screen, sampleCoral());
                 return !bar.isEmpty() && !artwork.isEmpty();
             },
             10000);
@@ -160,13 +141,14 @@ TEST_F(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVaria
         input.click(bar.center());
         auto coloured = [&] {
             screen = grabScreen();
-            return regionOf(screen, kCoral).isEmpty() && regionOf(screen, picked, 3).contains(artwork.center());
+            return regionOf(screen, sampleCoral()).isEmpty() && regionOf(screen, picked, 3).contains(artwork.center());
         };
         EXPECT_TRUE(waitFor(coloured, 10000))
             << saveScreenshot(screen, QStringLiteral("MainJobColoured")).toStdString();
         saveScreenshot(screen, QStringLiteral("MainJobColoured"));
         input.key("z", kCtrl);
-        EXPECT_TRUE(waitFor([&] { return regionOf(screen = grabScreen(), kCoral).contains(artwork.center()); }, 10000))
+        EXPECT_TRUE(
+            waitFor([&] { return regionOf(screen = grabScreen(), sampleCoral()).contains(artwork.center()); }, 10000))
             << saveScreenshot(screen, QStringLiteral("MainJobUndone")).toStdString();
         input.key("z", kCtrlShift);
         EXPECT_TRUE(waitFor(coloured, 10000)) << saveScreenshot(screen, QStringLiteral("MainJobRedone")).toStdString();
@@ -186,7 +168,7 @@ TEST_F(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVaria
         // The artwork in the colour it was given, none of the variation's.
         EXPECT_TRUE(waitFor([&] { return regionOf(screen = grabScreen(), picked, 3).width() > 200; }, 10000))
             << saveScreenshot(screen, QStringLiteral("MainJobColouredReopened")).toStdString();
-        EXPECT_TRUE(regionOf(screen, kCoral).isEmpty());
+        EXPECT_TRUE(regionOf(screen, sampleCoral()).isEmpty());
         saveScreenshot(screen, QStringLiteral("MainJobColouredReopened"));
 
         // File > Export > Current Sheet... (Ctrl+E) with the stored
@@ -225,7 +207,8 @@ TEST_F(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVaria
         {
             const char *name;
             QColor colour;
-        } variations[] = {{"Coral", kCoral}, {"Meadow", toScreen(0.1, 0.6, 0.15)}, {"Ocean", toScreen(0.05, 0.2, 0.8)}};
+        } variations[]
+            = {{"Coral", sampleCoral()}, {"Meadow", toScreen(0.1, 0.6, 0.15)}, {"Ocean", toScreen(0.05, 0.2, 0.8)}};
         for (const auto &variation : variations) {
             SCOPED_TRACE(variation.name);
             const QString path = exported + QStringLiteral("/%1.png").arg(QLatin1String(variation.name));
@@ -235,7 +218,7 @@ TEST_F(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVaria
             if (image.isNull())
                 continue;
             const QColor artwork = image.pixelColor(image.width() * 3 / 4, image.height() / 2);
-            EXPECT_TRUE(near(artwork, variation.colour, 6)) << artwork.name().toStdString();
+            EXPECT_TRUE(nearColour(artwork, variation.colour, 6)) << artwork.name().toStdString();
         }
         saveScreenshot(grabScreen(), QStringLiteral("MainJobExported"));
         EXPECT_EQ(app->quit(20000), 0)
@@ -319,8 +302,8 @@ TEST_F(MainJobRun, TheArtworksContextMenuExportsItAsColouredToSvgAndSaysSo)
     ASSERT_NO_FATAL_FAILURE(startOn(project));
     input.key("bracketright", kAlt);
     QImage screen;
-    ASSERT_TRUE(waitFor([&] { return !regionOf(screen = grabScreen(), kCoral).isEmpty(); }, 10000));
-    const QRect artwork = regionOf(screen, kCoral);
+    ASSERT_TRUE(waitFor([&] { return !regionOf(screen = grabScreen(), sampleCoral()).isEmpty(); }, 10000));
+    const QRect artwork = regionOf(screen, sampleCoral());
     input.click(artwork.center());
     QThread::msleep(500);
     screenSettles(window());

@@ -35,8 +35,7 @@ TEST_F(OpeningIsNoEditRun, TheProductSampleOpensWithNothingToUndoAndQuitsWithout
     // The panels fill in their lists a moment after the first frame.
     QThread::msleep(1500);
     screenSettles(window());
-    ASSERT_TRUE(openMenu(CanvasMenuBar::kEdit)) << shot(QStringLiteral("OpeningIsNoEditNoMenu")).toStdString();
-    QThread::msleep(500);
+    ASSERT_TRUE(openMenu(QStringLiteral("Edit"))) << shot(QStringLiteral("OpeningIsNoEditNoMenu")).toStdString();
     // The whole menu drawn, its entries' states too.
     screenSettles(QRect(at(QPoint(0, 20)), QSize(300, 300)));
     const QImage menu = grabScreen();
@@ -44,8 +43,6 @@ TEST_F(OpeningIsNoEditRun, TheProductSampleOpensWithNothingToUndoAndQuitsWithout
     const int darkest = darkestIn(menu, QRect(at(kUndoRow.topLeft()), kUndoRow.size()));
     EXPECT_GE(darkest, 100) << "Undo is enabled: " << darkest << " " << picture.toStdString();
     input.key("Escape");
-    QThread::msleep(300);
-
     quitAndCheckLog();
     EXPECT_EQ(digestOf(document), savedDocument) << "the document was written again";
 }

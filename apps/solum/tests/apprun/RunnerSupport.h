@@ -5,9 +5,13 @@
 
 #include "AppProcess.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QMap>
 #include <QProcess>
 
 #include <functional>
@@ -53,6 +57,27 @@ inline RunnerRun runScript(const AppFolder &folder, const QByteArray &source, co
     run.output = QString::fromUtf8(process.readAllStandardOutput());
     run.errors = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+// The main job's export of a project into the folder's new folder of that
+// name: its pictures by file name, each also saved as a screenshot.
+inline QMap<QString, QImage> mainJobExport(const AppFolder &folder, const QString &projectFolder, const QString &name)
+{
+    QMap<QString, QImage> pictures;
+    QFile script(QStringLiteral(HUELOOM_SAMPLE_SCRIPT));
+    if (!script.open(QIODevice::ReadOnly)) {
+        ADD_FAILURE() << "cannot read the main job's script";
+        return pictures;
+    }
+    const QString output = folder.path() + QLatin1Char('/') + name;
+    const RunnerRun run = runScript(folder, script.readAll(), {projectFolder, output});
+    EXPECT_EQ(run.exitCode, 0) << run.output.toStdString() << run.errors.toStdString();
+    for (const QString &file : QDir(output).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name)) {
+        pictures.insert(file, QImage(output + QLatin1Char('/') + file));
+        saveScreenshot(pictures.last(), name + QLatin1Char('_') + QFileInfo(file).completeBaseName());
+    }
+    EXPECT_FALSE(pictures.isEmpty()) << run.output.toStdString() << run.errors.toStdString();
+    return pictures;
 }
 
 // A small 3D project file (see writer/WriteSlxProject.cpp); false when the
