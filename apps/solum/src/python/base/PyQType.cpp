@@ -3,6 +3,7 @@
 #include "model/base/Object.h"
 #include "model/base/ObjectMutex.h"
 #include "model/base/RefCountedObject.h"
+#include "python/base/MemberDescriptions.h"
 #include "python/base/PyVariant.h"
 #include "python/base/PythonEmbedding.h"
 
@@ -871,6 +872,11 @@ const ClassDescription kClassDescriptions[] = {
      "passes."},
     {"Hueloom::Solum::SlxAsset", "()", "A 3D project as the content of a resource."},
     {"Hueloom::Solum::View", "()", "A camera view of a 3D project."},
+    {"Hueloom::Brookhold::Variant", "()",
+     "The choice of one resource below a source folder: the candidates its filter accepts, picked by index or chosen "
+     "explicitly (an item's picture, a 3D item's look)."},
+    {"Hueloom::Vars::VariationFilterAsset", "()",
+     "A rule set: rules in the rule language that choose which of a sheet's variations are made and exported."},
 };
 
 // The lines on what a class is and how a script makes one; the generic line
@@ -928,6 +934,8 @@ const char *TypeDocumentation(const char *name, const QMetaObject &metaObject)
         if (!arguments.isEmpty())
             line += ", " + arguments.join(", ");
         line += ") -> " + pythonTypeOf(method.typeName());
+        if (const char *description = MethodDescription(metaObject, method.name().constData()))
+            line += QByteArray("\n      ") + description;
         if (!methods.contains(line))
             methods << line;
     }
