@@ -1,9 +1,11 @@
 // What a script pays to reach the product's own objects: `sheet.call(
 // "isBeingMoved")`, `variation.call("containsObject", item)` and a property
-// read (`sheet.identifier`), each against a plain Python function call with
-// the same arguments in the same interpreter. Each iteration runs both
-// statements kLoop times in a Python loop, the order swapping every
-// iteration; "ratio" is the bound statement's time over the plain one's.
+// read (`sheet.identifier`, `sheet.transparent`), each against a plain Python
+// function call with the same arguments in the same interpreter. Each
+// iteration runs both statements and an empty one kLoop times in a Python
+// loop, the order turning every iteration; "ratio" is the bound statement's
+// time over the plain one's, "net_ratio" the same with the empty loop's time
+// taken out of both.
 #include "BenchmarkInterpreter.h"
 
 #include "base/Logging.h"
@@ -54,21 +56,31 @@ void compare(benchmark::State &state, const char *bound, const char *plain, cons
     Py_DECREF(checked);
     PyObject *boundCode = compileLoop(bound);
     PyObject *plainCode = compileLoop(plain);
+    PyObject *emptyCode = compileLoop("pass");
     qint64 boundNs = 0;
     qint64 plainNs = 0;
-    bool boundFirst = true;
+    qint64 emptyNs = 0;
+    int turn = 0;
     for (auto _ : state) {
         qint64 b = 0;
         qint64 p = 0;
-        if (boundFirst) {
+        qint64 e = 0;
+        if (turn == 0) {
             b = timed(boundCode);
             p = timed(plainCode);
+            e = timed(emptyCode);
+        } else if (turn == 1) {
+            p = timed(plainCode);
+            e = timed(emptyCode);
+            b = timed(boundCode);
         } else {
-            p = timed(plainCode);
+            e = timed(emptyCode);
             b = timed(boundCode);
+            p = timed(plainCode);
         }
-        boundFirst = !boundFirst;
-        if (b < 0 || p < 0) {
+        turn = (turn + 1) % 3;
+        emptyNs += e;
+        if (b < 0 || p < 0 || e < 0) {
             state.SkipWithError("the statement raised");
             break;
         }
@@ -78,10 +90,13 @@ void compare(benchmark::State &state, const char *bound, const char *plain, cons
     }
     Py_DECREF(boundCode);
     Py_DECREF(plainCode);
+    Py_DECREF(emptyCode);
     const double statements = double(state.iterations()) * kLoop;
     state.counters["bound_ns"] = double(boundNs) / statements;
     state.counters["plain_ns"] = double(plainNs) / statements;
+    state.counters["empty_ns"] = double(emptyNs) / statements;
     state.counters["ratio"] = plainNs > 0 ? double(boundNs) / double(plainNs) : 0.0;
+    state.counters["net_ratio"] = plainNs > emptyNs ? double(boundNs - emptyNs) / double(plainNs - emptyNs) : 0.0;
 }
 
 void BM_SheetCallIsBeingMoved(benchmark::State &state)
@@ -101,6 +116,12 @@ void BM_SheetPropertyRead(benchmark::State &state)
     compare(state, "sheet.identifier", "number()", "identifier");
 }
 BENCHMARK(BM_SheetPropertyRead)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_SheetPropertyReadTransparent(benchmark::State &state)
+{
+    compare(state, "sheet.transparent", "none()", "False");
+}
+BENCHMARK(BM_SheetPropertyReadTransparent)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 struct Objects
 {

@@ -4,9 +4,11 @@
 // order swapping every iteration; "ratio" is the product's time over the
 // plain loop's.
 //
-// Items with N candidates each; two candidates of each item have "keep" in
+// Items with N candidates each; K candidates of each item have "keep" in
 // their name and the rule keeps combinations where every item shows one, so
-// 2^items combinations pass whatever N is.
+// K^items combinations pass whatever N is. With K of 2 the walk's pruning
+// dominates; with K of 8 (512 kept of 32,768) building the kept variations
+// does.
 #include "base/Logging.h"
 #include "model/brookhold/Manager.h"
 #include "model/brookhold/Repository.h"
@@ -29,6 +31,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 using namespace Hueloom;
@@ -67,12 +70,12 @@ RepositorySP &repository()
     return *instance;
 }
 
-Bench &bench(int items, int candidates)
+Bench &bench(int items, int candidates, int keptPerItem)
 {
     // Kept to the end of the process: taking sheets down after the
     // application's statics are gone would crash.
-    static auto *made = new std::map<std::pair<int, int>, std::unique_ptr<Bench>>();
-    std::unique_ptr<Bench> &slot = (*made)[{items, candidates}];
+    static auto *made = new std::map<std::tuple<int, int, int>, std::unique_ptr<Bench>>();
+    std::unique_ptr<Bench> &slot = (*made)[{items, candidates, keptPerItem}];
     if (slot)
         return *slot;
     RepositorySP &repo = repository();
@@ -84,13 +87,14 @@ Bench &bench(int items, int candidates)
     QStringList joins;
     for (int i = 0; i < items; ++i) {
         const QString itemName = QStringLiteral("Item%1").arg(i);
-        const QString folderName = QStringLiteral("set%1x%2_%3").arg(items).arg(candidates).arg(i);
+        const QString folderName = QStringLiteral("set%1x%2k%3_%4").arg(items).arg(candidates).arg(keptPerItem).arg(i);
         const ResourceSP folder = ResourceTypeInfo::createLoadedResource(ResourceType_Directory, nullptr, folderName,
                                                                          folderName, repo.data(), -1);
         QStringList names;
         for (int c = 0; c < candidates; ++c) {
             // The kept ones lie in the middle of the list.
-            const bool kept = c == candidates / 2 - 1 || c == candidates / 2;
+            const int firstKept = (candidates - keptPerItem) / 2;
+            const bool kept = c >= firstKept && c < firstKept + keptPerItem;
             const QString id = QStringLiteral("c%1%2.png").arg(c).arg(kept ? "keep" : "drop");
             const ResourceSP resource
                 = ResourceTypeInfo::createLoadedResource(ResourceType_Image, nullptr, id, id, folder.data(), -1);
@@ -138,9 +142,10 @@ void BM_RuleVariationsAgainstPlainEnumeration(benchmark::State &state)
 {
     const int items = int(state.range(0));
     const int candidates = int(state.range(1));
-    Bench &b = bench(items, candidates);
+    const int keptPerItem = int(state.range(2));
+    Bench &b = bench(items, candidates, keptPerItem);
     Export::Exporter exporter;
-    const int expected = 1 << items;
+    const int expected = int(std::lround(std::pow(double(keptPerItem), items)));
     if (exporter.generateFilteredVariations(b.sheet.data()).size() != expected
         || int(plainEnumeration(b).size()) != expected) {
         state.SkipWithError("the product and the plain loop disagree");
@@ -181,12 +186,13 @@ void BM_RuleVariationsAgainstPlainEnumeration(benchmark::State &state)
     state.counters["accepted"] = expected;
 }
 BENCHMARK(BM_RuleVariationsAgainstPlainEnumeration)
-    ->ArgNames({"items", "N"})
-    ->Args({3, 4})
-    ->Args({3, 8})
-    ->Args({3, 16})
-    ->Args({3, 32})
-    ->Args({4, 16})
+    ->ArgNames({"items", "N", "K"})
+    ->Args({3, 4, 2})
+    ->Args({3, 8, 2})
+    ->Args({3, 16, 2})
+    ->Args({3, 32, 2})
+    ->Args({4, 16, 2})
+    ->Args({3, 32, 8})
     ->UseManualTime()
     ->Unit(benchmark::kMicrosecond);
 

@@ -335,4 +335,31 @@ TEST_F(FilterVariantTest, ChosenResourceThatVanishesAndReturnsIsAnnouncedEachTim
     EXPECT_EQ(variant.variantResource(), c);
 }
 
+// The source's own going and coming back reaches the variant, and each copy
+// of it, as a change of what it shows.
+TEST_F(FilterVariantTest, ASourceThatGoesAndReturnsIsHeardByTheVariantAndItsCopy)
+{
+    Variant variant(ResourceFilter(ResourceType_Image, true), 0);
+    variant.setBrookhold(ResourceHandle(images));
+    Variant copy(variant);
+    for (Variant *v : {&variant, &copy}) {
+        ASSERT_EQ(v->variant(false).stringIdentifier(), "/R/img/a.png");
+    }
+    QSignalSpy changed(&variant, &Variant::variantChanged);
+    QSignalSpy copyChanged(&copy, &Variant::variantChanged);
+
+    images->removeFromParent();
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_GE(copyChanged.count(), 1);
+
+    changed.clear();
+    copyChanged.clear();
+    images->insertToParent(repo.data(), -1, false);
+    EXPECT_GE(changed.count(), 1);
+    EXPECT_GE(copyChanged.count(), 1);
+    for (Variant *v : {&variant, &copy}) {
+        EXPECT_EQ(v->variant(false).stringIdentifier(), "/R/img/a.png");
+    }
+}
+
 } // namespace

@@ -383,6 +383,28 @@ TEST_F(ViewportFixture, APanMovesTheNodesAndThePictureAsAFreshFrameWouldDrawThem
     saveShot(window->grabWindow(), QStringLiteral("viewport-panned.png"));
 }
 
+// Items are drawn for the scale they are shown at, so a zoom asks for their
+// pictures again and draws what a fresh frame at that zoom draws.
+TEST_F(ViewportFixture, AZoomWalksTheNodesAgainAndDrawsAsAFreshFrame)
+{
+    addSolid(sheet, QStringLiteral("red"), QSizeF(60, 40), qRgba(220, 30, 30, 255));
+    CanvasViewport &view = shownViewport(QSize(400, 300));
+    view.setDisplayAllSheets(false);
+    view.setSampleSize(1);
+    view.setDocumentHandle(ResourceHandle(documentResource));
+    ASSERT_TRUE(frame());
+    for (const double zoom : {1.7, 0.6}) {
+        SCOPED_TRACE(zoom);
+        view.setCameraZoom(zoom);
+        ASSERT_TRUE(frame());
+        EXPECT_EQ(view.lastSynchronizedSheets().size(), 1) << "the nodes were only moved";
+        const QImage zoomed = window->grabWindow();
+        view.setDisplayAllSheets(false);
+        ASSERT_TRUE(frame());
+        EXPECT_EQ(window->grabWindow(), zoomed);
+    }
+}
+
 TEST_F(ViewportFixture, FramebufferMemoryIsReservedPerSizeAndGivenBack)
 {
     const quint64 before = OpenGL::Texture::reservedGpuMemory();

@@ -246,6 +246,37 @@ TEST_F(ExportFixture, WriterFailuresAndCancelsAreReportedInEveryMode)
     }
 }
 
+// Files are written while the next variation renders: a write that fails
+// still stops the export before any later file, and counts no step.
+TEST_F(ExportFixture, AFailedFlatWriteStopsBeforeTheNextVariationsFile)
+{
+    const SheetItemSP a = namedSheet(QStringLiteral("S"), QSizeF(6, 6));
+    addSolid(a, QStringLiteral("one"), QSizeF(3, 3), 0xFFFF0000);
+    QList<VariationSP> list;
+    for (int v = 0; v < 3; ++v) {
+        list << addVariation(a, v + 1, QString(QChar('A' + v)));
+        list.last()->addMissingObjects();
+    }
+    const struct
+    {
+        const char *blocked;
+        QStringList written;
+        int steps;
+    } rows[] = {{"A.png", {}, 0}, {"B.png", {"A.png"}, 1}, {"C.png", {"A.png", "B.png"}, 2}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.blocked);
+        QTemporaryDir out;
+        const QString blocked = out.path() + QLatin1Char('/') + QLatin1String(row.blocked);
+        ASSERT_TRUE(QDir().mkdir(blocked));
+        RecordingListener listener;
+        EXPECT_EQ(
+            exportIn(exporter, Flat, list, out.path(), QStringLiteral("{Variation}"), QStringLiteral("png"), &listener),
+            QStringLiteral("File name is not valid:\n   ") + blocked);
+        EXPECT_EQ(filesIn(out.path()), row.written);
+        EXPECT_EQ(listener.advanced, row.steps);
+    }
+}
+
 TEST_F(ExportFixture, SheetsWithoutAreaAreRefusedBeforeAnyFileIsWritten)
 {
     const SheetItemSP empty = namedSheet(QStringLiteral("Empty"), QSizeF(0, 40));

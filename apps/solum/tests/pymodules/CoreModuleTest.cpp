@@ -47,7 +47,8 @@ TEST(CoreModuleTest, ModulesExistInTheMainInterpreterAndInEveryInterpreterObject
                         "print(hueloom.canvas is hueloom.__dict__['canvas'], hueloom.utils.StdOutHook.__name__)";
     const QString expected = QStringLiteral(
         "['Asset', 'Color', 'HueloomManager', 'Link', 'Logger', 'Object', 'Palette', 'PropertyReference', 'Swatch', "
-        "'SwatchReference', 'Table', 'Text', 'Texture', 'VectorImage', 'brookhold', 'builddate', 'canvas', "
+        "'SwatchReference', 'Table', 'Text', 'Texture', 'Variant', 'VariationFilterAsset', 'VectorImage', "
+        "'brookhold', 'builddate', 'canvas', "
         "'configureLogger', "
         "'load_effects', "
         "'manager', 'slx', 'utils', 'version']\nTrue StdOutHook\n");

@@ -48,6 +48,58 @@ TEST(HelpTest, EachModuleListsItsTypesWithTheirPropertiesAndMethods)
               QStringLiteral("True"));
 }
 
+TEST(HelpTest, EveryMethodOfEveryTypeHasADescription)
+{
+    MainScript script;
+    // A method's line is followed by its description, indented further.
+    EXPECT_EQ(script.exec("import hueloom, hueloom.canvas, hueloom.brookhold, hueloom.slx, hueloom.utils\n"
+                          "missing = []\n"
+                          "count = 0\n"
+                          "for m in (hueloom, hueloom.canvas, hueloom.brookhold, hueloom.slx, hueloom.utils):\n"
+                          "    for n, t in vars(m).items():\n"
+                          "        if not isinstance(t, type) or not t.__doc__:\n"
+                          "            continue\n"
+                          "        lines = t.__doc__.splitlines() + ['']\n"
+                          "        for i, l in enumerate(lines):\n"
+                          "            if l.startswith(\"  call('\"):\n"
+                          "                count += 1\n"
+                          "                d = lines[i + 1]\n"
+                          "                if not d.startswith('      ') or len(d.strip()) < 10:\n"
+                          "                    missing.append(m.__name__ + '.' + n + ': ' + l.strip())\n"
+                          "result = missing, count > 100"),
+              QStringLiteral("([], True)"));
+    // The description of a method stands under its signature.
+    EXPECT_EQ(script.exec("l = hueloom.Object.__doc__.splitlines()\n"
+                          "i = l.index(\"  call('isBeingMoved') -> bool\")\n"
+                          "result = l[i + 1].strip()"),
+              QStringLiteral("'Whether the object is in the middle of a move to another parent.'"));
+}
+
+TEST(HelpTest, TheVariantAndRuleSetTypesAreListedWithTheirDescriptions)
+{
+    MainScript script;
+    script.exec(QStringLiteral("import pydoc, hueloom"));
+    EXPECT_EQ(script.exec("t = pydoc.render_doc(hueloom, renderer=pydoc.plaintext)\n"
+                          "result = 'class Variant(Object)' in t, 'class VariationFilterAsset(Asset)' in t"),
+              QStringLiteral("(True, True)"));
+    EXPECT_EQ(script.exec("result = hueloom.Variant.__doc__.startswith('Variant: The choice of one resource'), "
+                          "'  variantIndex: int' in hueloom.Variant.__doc__.splitlines()"),
+              QStringLiteral("(True, True)"));
+    EXPECT_EQ(script.exec("d = hueloom.VariationFilterAsset.__doc__\n"
+                          "result = d.startswith('VariationFilterAsset: A rule set:'), "
+                          "'  filterText: str' in d.splitlines(), \"  call('addJoinRow') -> None\" in d.splitlines()"),
+              QStringLiteral("(True, True, True)"));
+    // A script makes either and reads what it holds.
+    EXPECT_EQ(script.exec("v = hueloom.Variant()\nr = hueloom.VariationFilterAsset()\n"
+                          "result = type(v).__name__, v.variantIndex, type(r).__name__, r.filterText"),
+              QStringLiteral("('Variant', 0, 'VariationFilterAsset', '')"));
+    // An item state's picture choice comes as the type help() describes.
+    EXPECT_EQ(script.exec("import hueloom.canvas as canvas\nd = canvas.Document(canvas.Project())\n"
+                          "s = canvas.SheetItem(d)\ni = canvas.ImageItem(d)\n"
+                          "result = type(canvas.ImageItemState(i, s.workingVariation).source).__name__"),
+              QStringLiteral("'Variant'"));
+}
+
 TEST(HelpTest, DirOfAWrapperListsItsProperties)
 {
     MainScript script;

@@ -71,7 +71,7 @@ void BackgroundImageRenderPass::teardown(RenderCallbacks *)
 
 void BackgroundImageRenderPass::start(RenderCallbacks *callbacks)
 {
-    const QRect viewport = portRect(_inputs[Viewport].value);
+    const PassView view = portView(_inputs[Viewport].value);
     const float fade1 = portFloat(_inputs[FadeRatio].value);
     const float fade2 = portFloat(_inputs[FadeRatio2].value);
     const float fadeFloor = portFloat(_inputs[FadeRatioFloor].value);
@@ -103,15 +103,13 @@ void BackgroundImageRenderPass::start(RenderCallbacks *callbacks)
         _fadePath = fadePath;
     }
 
-    const int width = viewport.right() - viewport.left() + 1;
-    const int height = viewport.bottom() - viewport.top() + 1;
-    if (!_framebuffer || width != _width || height != _height) {
-        _width = width;
-        _height = height;
+    if (!_framebuffer || view.width != _width || view.height != _height) {
+        _width = view.width;
+        _height = view.height;
     }
     if (!_framebuffer)
         setup(callbacks);
-    if (width < 1 || height < 1) {
+    if (view.width < 1 || view.height < 1) {
         _outputs[0].value = QVariant();
         releaseInputTexture(frame);
         releaseInputTexture(normal);
@@ -119,15 +117,15 @@ void BackgroundImageRenderPass::start(RenderCallbacks *callbacks)
         return;
     }
 
-    Texture *output = textures.tempTexture(RGBA16F, width, height, 1, 1);
-    Texture *depthTarget = depth ? depth : textures.tempTexture(DEPTH24_STENCIL8, width, height, 1, 1);
-    Texture *normalSource = normal ? normal : textures.tempTexture(RGBA16F, width, height, 1, 1);
+    Texture *output = textures.tempTexture(RGBA16F, view.width, view.height, 1, 1);
+    Texture *depthTarget = depth ? depth : textures.tempTexture(DEPTH24_STENCIL8, view.width, view.height, 1, 1);
+    Texture *normalSource = normal ? normal : textures.tempTexture(RGBA16F, view.width, view.height, 1, 1);
     {
         AutoBinder framebufferBinder(_framebuffer);
         _framebuffer->attach(output, GL_COLOR_ATTACHMENT0, 0);
         _framebuffer->attach(depthTarget, GL_DEPTH_STENCIL_ATTACHMENT, 0);
         _framebuffer->setDrawBuffers();
-        zgl::glViewport(0, 0, width, height);
+        zgl::glViewport(0, 0, view.width, view.height);
         AutoBinder programBinder(_program);
         AutoBinder depthBinder(depthTarget);
         AutoBinder environmentBinder(_environment);

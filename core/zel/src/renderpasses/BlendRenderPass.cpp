@@ -52,10 +52,10 @@ void BlendRenderPass::start(RenderCallbacks *)
         || brightnessIndex == kNoPort || frameIndex == kNoPort)
         return;
 
-    const QRect viewport = portRect(_inputs[viewportIndex].value);
+    const PassView view = portView(_inputs[viewportIndex].value);
     // GL has no storage below 1 x 1; an empty viewport gives the smallest target.
-    const int width = qMax(1, viewport.right() - viewport.left() + 1);
-    const int height = qMax(1, viewport.bottom() - viewport.top() + 1);
+    const int width = qMax(1, view.width);
+    const int height = qMax(1, view.height);
 
     const QVariant &brightnessValue = _inputs[brightnessIndex].value;
     const float brightness = brightnessValue.isValid() ? portFloat(brightnessValue) : 1.0f;

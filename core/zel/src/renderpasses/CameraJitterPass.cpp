@@ -42,19 +42,17 @@ CameraJitterPass::~CameraJitterPass() = default;
 
 void CameraJitterPass::start(RenderCallbacks *)
 {
-    const QRect viewport = portRect(_inputs[Viewport].value);
-    const int width = viewport.right() - viewport.left() + 1;
-    const int height = viewport.bottom() - viewport.top() + 1;
-    const QMatrix4x4 projection = portMatrix(_inputs[ProjectionMatrix].value);
-    const QMatrix4x4 camera = portMatrix(_inputs[CameraMatrix].value);
+    const PassView view
+        = portView(_inputs[Viewport].value, _inputs[ProjectionMatrix].value, _inputs[CameraMatrix].value);
     bool reset = portBool(_inputs[ResetTemporal].value);
     const int mode = portInt(_inputs[JitterMode].value);
 
-    if (reset || projection != _projection || camera != _camera || width != _width || height != _height) {
-        _projection = projection;
-        _camera = camera;
-        _width = width;
-        _height = height;
+    if (reset || view.projection != _projection || view.camera != _camera || view.width != _width
+        || view.height != _height) {
+        _projection = view.projection;
+        _camera = view.camera;
+        _width = view.width;
+        _height = view.height;
         _frame = 0;
         reset = true;
     }
@@ -79,9 +77,9 @@ void CameraJitterPass::start(RenderCallbacks *)
 
     QMatrix4x4 jitter;
     // A zero-size viewport has no pixels to move by.
-    if (width > 0 && height > 0)
-        jitter.translate(2.0f * offset.x() / float(width), 2.0f * offset.y() / float(height), 0.0f);
-    _outputs[0].value = jitter * projection;
+    if (view.width > 0 && view.height > 0)
+        jitter.translate(2.0f * offset.x() / float(view.width), 2.0f * offset.y() / float(view.height), 0.0f);
+    _outputs[0].value = jitter * view.projection;
     _outputs[1].value = _index;
 }
 

@@ -39,15 +39,10 @@ void CameraSpaceZBufferRenderPass::setup(RenderCallbacks *)
 
 void CameraSpaceZBufferRenderPass::start(RenderCallbacks *callbacks)
 {
-    const QRect viewport = portRect(_inputs[0].value);
-    const QVariant &projectionValue = _inputs[2].value;
-    const QMatrix4x4 projection
-        = projectionValue.canConvert<QMatrix4x4>() ? projectionValue.value<QMatrix4x4>() : QMatrix4x4();
+    const PassView view = portView(_inputs[0].value, _inputs[2].value);
     Texture *depth = portTexture(_inputs[1].value);
-    const int width = viewport.right() - viewport.left() + 1;
-    const int height = viewport.bottom() - viewport.top() + 1;
     // Nothing to unproject: an empty output, as for any missing input.
-    if (!depth || width < 1 || height < 1) {
+    if (!depth || view.width < 1 || view.height < 1) {
         _outputs[0].value = QVariant();
         return;
     }
@@ -57,18 +52,18 @@ void CameraSpaceZBufferRenderPass::start(RenderCallbacks *callbacks)
         _framebuffer = new FramebufferObject(nullptr);
     TextureManager &pool = TextureManager::Instance();
     AutoBinder framebufferBinder(_framebuffer);
-    Texture *output = pool.tempTexture(RGB16F, width, height, 1, 1);
+    Texture *output = pool.tempTexture(RGB16F, view.width, view.height, 1, 1);
     _framebuffer->attach(output, GL_COLOR_ATTACHMENT0, 0);
     if (!_quad) {
         _quad = fullscreenQuadFor(_program);
     }
     _framebuffer->setDrawBuffers();
-    zgl::glViewport(0, 0, width, height);
+    zgl::glViewport(0, 0, view.width, view.height);
     {
         AutoBinder programBinder(_program);
         AutoBinder depthBinder(depth);
         _program->setUniform(QStringLiteral("u_SamplerDepth"), QVariant(depth->unit()));
-        _program->setUniform(QStringLiteral("u_InvProjMatrix"), QVariant(projection.inverted()));
+        _program->setUniform(QStringLiteral("u_InvProjMatrix"), QVariant(view.projection.inverted()));
         AutoBinder quadBinder(_quad.data());
         zgl::glDisable(GL_STENCIL_TEST);
         zgl::glDepthMask(GL_FALSE);

@@ -47,11 +47,8 @@ DeferredRenderPass::DeferredRenderPass()
 
 void DeferredRenderPass::start(RenderCallbacks *)
 {
-    const QRect viewport = portRect(_inputs[Viewport].value);
-    const int width = qMax(0, viewport.right() - viewport.left() + 1);
-    const int height = qMax(0, viewport.bottom() - viewport.top() + 1);
-    const QMatrix4x4 projection = _inputs[ProjectionMatrix].value.value<QMatrix4x4>();
-    const QMatrix4x4 camera = _inputs[CameraMatrix].value.value<QMatrix4x4>();
+    const PassView view
+        = portView(_inputs[Viewport].value, _inputs[ProjectionMatrix].value, _inputs[CameraMatrix].value);
     Texture *normal = portTexture(_inputs[NormalInput].value);
     Texture *texCoord = portTexture(_inputs[TexCoordInput].value);
     Texture *depth = portTexture(_inputs[DepthInput].value);
@@ -64,21 +61,21 @@ void DeferredRenderPass::start(RenderCallbacks *)
         depth = depth ? depth : _fallback;
     }
 
-    ensureTargets(kFrameTarget, false, width, height, GL_UNSIGNED_BYTE);
+    ensureTargets(kFrameTarget, false, view.width, view.height, GL_UNSIGNED_BYTE);
     const bool drawable = ensureQuadProgram(QStringLiteral("deferredFS.glsl"), "DeferredRenderPass");
 
-    if (width > 0 && height > 0 && drawable) {
+    if (view.width > 0 && view.height > 0 && drawable) {
         // (2u - 1, 2v - 1, window depth) back to world space: undo the depth
         // range, then projection and camera.
         QMatrix4x4 depthToNdc;
         depthToNdc.translate(0.0f, 0.0f, -1.0f);
         depthToNdc.scale(1.0f, 1.0f, 2.0f);
-        const QMatrix4x4 inverseProjection = (projection * camera).inverted() * depthToNdc;
+        const QMatrix4x4 inverseProjection = (view.projection * view.camera).inverted() * depthToNdc;
 
         AutoBinder framebufferBinder(_framebuffer);
         _framebuffer->setDrawBuffers();
         // The target is the viewport's size; the previous pass's viewport is no guide.
-        zgl::glViewport(0, 0, width, height);
+        zgl::glViewport(0, 0, view.width, view.height);
         zgl::glDisable(GL_DEPTH_TEST);
         zgl::glClear(GL_COLOR_BUFFER_BIT);
         AutoBinder programBinder(_program);
@@ -87,8 +84,8 @@ void DeferredRenderPass::start(RenderCallbacks *)
         AutoBinder depthBinder(depth);
         _program->setUniform(QStringLiteral("u_SamplerNormal"), QVariant(normal->unit()));
         _program->setUniform(QStringLiteral("u_SamplerDepth"), QVariant(depth->unit()));
-        _program->setUniform(QStringLiteral("u_CameraMatrix"), QVariant(camera));
-        _program->setUniform(QStringLiteral("u_NormalMatrix"), QVariant(camera.inverted().transposed()));
+        _program->setUniform(QStringLiteral("u_CameraMatrix"), QVariant(view.camera));
+        _program->setUniform(QStringLiteral("u_NormalMatrix"), QVariant(view.camera.inverted().transposed()));
         _program->setUniform(QStringLiteral("u_InvProjMatrix"), QVariant(inverseProjection));
         AutoBinder quadBinder(_quad.data());
         _quad->draw(_program);

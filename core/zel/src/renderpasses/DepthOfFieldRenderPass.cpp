@@ -49,13 +49,11 @@ DepthOfFieldRenderPass::DepthOfFieldRenderPass()
 
 void DepthOfFieldRenderPass::start(RenderCallbacks *)
 {
-    const QRect viewport = portRect(_inputs[Viewport].value);
-    const int width = viewport.right() - viewport.left() + 1;
-    const int height = viewport.bottom() - viewport.top() + 1;
+    const PassView view = portView(_inputs[Viewport].value);
     Texture *frame = portTexture(_inputs[Frame].value);
     Texture *depth = portTexture(_inputs[Depth].value);
     // Both are needed: without either nothing is drawn and the output is empty.
-    if (!frame || !depth || width < 1 || height < 1) {
+    if (!frame || !depth || view.width < 1 || view.height < 1) {
         _outputs[0].value = QVariant();
         releaseInputTexture(frame);
         releaseInputTexture(depth);
@@ -70,14 +68,14 @@ void DepthOfFieldRenderPass::start(RenderCallbacks *)
 
     if (!_framebuffer)
         _framebuffer = new FramebufferObject(nullptr);
-    if (width != _width || height != _height) {
-        _width = width;
-        _height = height;
+    if (view.width != _width || view.height != _height) {
+        _width = view.width;
+        _height = view.height;
         AutoBinder binder(_framebuffer);
         if (_framebuffer->hasAttachment(GL_COLOR_ATTACHMENT0))
             delete _framebuffer->detach(GL_COLOR_ATTACHMENT0);
         auto *texture = new Texture(nullptr);
-        texture->create2D(GL_TEXTURE_2D, GL_RGBA32F, width, height);
+        texture->create2D(GL_TEXTURE_2D, GL_RGBA32F, view.width, view.height);
         _framebuffer->attach(texture, GL_COLOR_ATTACHMENT0, 0);
     }
     if (!_program) {
@@ -93,7 +91,7 @@ void DepthOfFieldRenderPass::start(RenderCallbacks *)
         AutoBinder framebufferBinder(_framebuffer);
         _framebuffer->setDrawBuffers();
         zgl::glDisable(GL_DEPTH_TEST);
-        zgl::glViewport(0, 0, width, height);
+        zgl::glViewport(0, 0, view.width, view.height);
         zgl::glClear(GL_COLOR_BUFFER_BIT);
         AutoBinder programBinder(_program);
         AutoBinder depthBinder(depth);
@@ -106,8 +104,8 @@ void DepthOfFieldRenderPass::start(RenderCallbacks *)
         zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         _program->setUniform(QStringLiteral("bgl_RenderedTexture"), QVariant(frame->unit()));
         _program->setUniform(QStringLiteral("bgl_DepthTexture"), QVariant(depth->unit()));
-        _program->setUniform(QStringLiteral("bgl_RenderedTextureWidth"), QVariant(width));
-        _program->setUniform(QStringLiteral("bgl_RenderedTextureHeight"), QVariant(height));
+        _program->setUniform(QStringLiteral("bgl_RenderedTextureWidth"), QVariant(view.width));
+        _program->setUniform(QStringLiteral("bgl_RenderedTextureHeight"), QVariant(view.height));
         _program->setUniform(QStringLiteral("focalDepth"), QVariant(focalDepth));
         _program->setUniform(QStringLiteral("focalLength"), QVariant(focalLength));
         _program->setUniform(QStringLiteral("fstop"), QVariant(fStop));

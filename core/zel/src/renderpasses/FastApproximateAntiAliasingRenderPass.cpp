@@ -49,22 +49,20 @@ FastApproximateAntiAliasingRenderPass::FastApproximateAntiAliasingRenderPass()
 
 void FastApproximateAntiAliasingRenderPass::start(RenderCallbacks *)
 {
-    const QRect viewport = portRect(_inputs[Viewport].value);
+    const PassView view = portView(_inputs[Viewport].value);
     const float subPixel = qualityValue(_inputs[SubPixelQuality].value, 0.75f);
     const float rcpFrame = qualityValue(_inputs[RcpFrameQuality].value, 1.0f);
     const float edgeThreshold = qualityValue(_inputs[EdgeThresholdQuality].value, 0.166f);
     const float edgeThresholdMin = qualityValue(_inputs[EdgeThresholdMinQuality].value, 0.0f);
     Texture *frame = portTexture(_inputs[Frame].value);
-    const int width = viewport.right() - viewport.left() + 1;
-    const int height = viewport.bottom() - viewport.top() + 1;
-    if (!frame || width < 1 || height < 1) {
+    if (!frame || view.width < 1 || view.height < 1) {
         _outputs[0].value = QVariant();
         return;
     }
     if (!_framebuffer)
         _framebuffer = new FramebufferObject(nullptr);
-    _width = quint32(width);
-    _height = quint32(height);
+    _width = quint32(view.width);
+    _height = quint32(view.height);
     if (!_program) {
         _program = new ShaderProgram(nullptr);
         _program->setFragDataLocations({QStringLiteral("out_FragColor")});
@@ -77,11 +75,11 @@ void FastApproximateAntiAliasingRenderPass::start(RenderCallbacks *)
 
     TextureManager &pool = TextureManager::Instance();
     AutoBinder framebufferBinder(_framebuffer);
-    Texture *output = pool.tempTexture(RGBA, width, height, 1, 1);
+    Texture *output = pool.tempTexture(RGBA, view.width, view.height, 1, 1);
     _framebuffer->attach(output, GL_COLOR_ATTACHMENT0, 0);
     _framebuffer->setDrawBuffers();
     zgl::glDisable(GL_DEPTH_TEST);
-    zgl::glViewport(0, 0, width, height);
+    zgl::glViewport(0, 0, view.width, view.height);
     zgl::glClear(GL_COLOR_BUFFER_BIT);
     {
         AutoBinder programBinder(_program);
@@ -94,8 +92,8 @@ void FastApproximateAntiAliasingRenderPass::start(RenderCallbacks *)
         zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         zgl::glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         _program->setUniform(QStringLiteral("u_FrameSampler"), QVariant(frame->unit()));
-        _program->setUniform(QStringLiteral("u_Width"), QVariant(width));
-        _program->setUniform(QStringLiteral("u_Height"), QVariant(height));
+        _program->setUniform(QStringLiteral("u_Width"), QVariant(view.width));
+        _program->setUniform(QStringLiteral("u_Height"), QVariant(view.height));
         _program->setUniform(QStringLiteral("u_SubPixelQuality"), QVariant(subPixel));
         _program->setUniform(QStringLiteral("u_RcpFrameQuality"), QVariant(rcpFrame));
         _program->setUniform(QStringLiteral("u_EdgeThresholdQuality"), QVariant(edgeThreshold));

@@ -78,19 +78,16 @@ ShaderProgram *ForwardRenderPass::buildProgram(bool plainMaps)
 
 void ForwardRenderPass::start(RenderCallbacks *)
 {
-    const QRect viewport = portRect(_inputs[Viewport].value);
-    const int width = qMax(0, viewport.right() - viewport.left() + 1);
-    const int height = qMax(0, viewport.bottom() - viewport.top() + 1);
-    const QMatrix4x4 camera = _inputs[CameraMatrix].value.value<QMatrix4x4>();
-    const QMatrix4x4 projection = _inputs[ProjectionMatrix].value.value<QMatrix4x4>();
+    const PassView view
+        = portView(_inputs[Viewport].value, _inputs[ProjectionMatrix].value, _inputs[CameraMatrix].value);
     GPUModel *model = portGPUModel(_inputs[Geometry].value);
 
     if (!_framebuffer)
         _framebuffer = new FramebufferObject(nullptr);
-    if (width != _width || height != _height) {
-        _width = width;
-        _height = height;
-        remakeRenderTargets(*_framebuffer, kTargets, true, width, height, GL_FLOAT);
+    if (view.width != _width || view.height != _height) {
+        _width = view.width;
+        _height = view.height;
+        remakeRenderTargets(*_framebuffer, kTargets, true, view.width, view.height, GL_FLOAT);
     }
 
     // Tried again every frame until the plans are there; each frame without a
@@ -103,11 +100,11 @@ void ForwardRenderPass::start(RenderCallbacks *)
             setErrorCode(0xFFFFFFFFu);
     }
 
-    if (width > 0 && height > 0) {
+    if (view.width > 0 && view.height > 0) {
         AutoBinder framebufferBinder(_framebuffer);
         _framebuffer->setDrawBuffers();
         // The targets are the viewport's size; an earlier pass's viewport is no guide.
-        zgl::glViewport(0, 0, width, height);
+        zgl::glViewport(0, 0, view.width, view.height);
         zgl::glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         // An earlier pass may have left depth writes off; the clear needs them.
         zgl::glDepthMask(GL_TRUE);
@@ -119,9 +116,9 @@ void ForwardRenderPass::start(RenderCallbacks *)
                 program = _plainProgram;
             AutoEnabler depthTest(GL_DEPTH_TEST);
             AutoBinder programBinder(program);
-            program->setUniform(QStringLiteral("u_ProjectionMatrix"), QVariant(projection));
-            program->setUniform(QStringLiteral("u_CameraMatrix"), QVariant(camera));
-            program->setUniform(QStringLiteral("u_NormalMatrix"), QVariant(camera.inverted().transposed()));
+            program->setUniform(QStringLiteral("u_ProjectionMatrix"), QVariant(view.projection));
+            program->setUniform(QStringLiteral("u_CameraMatrix"), QVariant(view.camera));
+            program->setUniform(QStringLiteral("u_NormalMatrix"), QVariant(view.camera.inverted().transposed()));
             zgl::glUniform2ui(program->getUniformLocation(QStringLiteral("u_PlainMapToken")),
                               GLuint(plain.token & 0xFFFFFFFFu), GLuint(plain.token >> 32));
             model->draw(program, 0, 0, WindingNone, false);

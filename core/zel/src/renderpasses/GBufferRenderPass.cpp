@@ -67,13 +67,10 @@ void GBufferRenderPass::setShaderProgram(ShaderProgram *program)
 
 void GBufferRenderPass::start(RenderCallbacks *)
 {
-    const QRect viewport = portRect(_inputs[Viewport].value);
-    const int width = qMax(0, viewport.right() - viewport.left() + 1);
-    const int height = qMax(0, viewport.bottom() - viewport.top() + 1);
-    zgl::glViewport(0, 0, width, height);
+    const PassView view
+        = portView(_inputs[Viewport].value, _inputs[ProjectionMatrix].value, _inputs[CameraMatrix].value);
+    zgl::glViewport(0, 0, view.width, view.height);
 
-    const QMatrix4x4 projection = _inputs[ProjectionMatrix].value.value<QMatrix4x4>();
-    const QMatrix4x4 camera = _inputs[CameraMatrix].value.value<QMatrix4x4>();
     const QVariant &geometryValue = _inputs[Geometry].value;
     QVariantList geometry;
     if (geometryValue.userType() == QMetaType::QVariantList || geometryValue.userType() == QMetaType::QStringList)
@@ -83,10 +80,10 @@ void GBufferRenderPass::start(RenderCallbacks *)
 
     if (!_framebuffer)
         _framebuffer = new FramebufferObject(nullptr);
-    if (width != _width || height != _height) {
-        _width = width;
-        _height = height;
-        remakeRenderTargets(*_framebuffer, _targets, true, width, height, GL_FLOAT);
+    if (view.width != _width || view.height != _height) {
+        _width = view.width;
+        _height = view.height;
+        remakeRenderTargets(*_framebuffer, _targets, true, view.width, view.height, GL_FLOAT);
     }
 
     if (!_program) {
@@ -101,7 +98,7 @@ void GBufferRenderPass::start(RenderCallbacks *)
     }
 
     // Without targets (a zero-size viewport) or a program there is nothing to draw into or with.
-    const bool hasTargets = width > 0 && height > 0;
+    const bool hasTargets = view.width > 0 && view.height > 0;
     if (hasTargets && !_programFailed) {
         AutoBinder framebufferBinder(_framebuffer);
         _framebuffer->setDrawBuffers();
@@ -111,8 +108,8 @@ void GBufferRenderPass::start(RenderCallbacks *)
         if (!geometry.isEmpty()) {
             zgl::glEnable(GL_DEPTH_TEST);
             AutoBinder programBinder(_program);
-            _program->setUniform(QStringLiteral("u_ProjectionMatrix"), QVariant(projection));
-            _program->setUniform(QStringLiteral("u_CameraMatrix"), QVariant(camera));
+            _program->setUniform(QStringLiteral("u_ProjectionMatrix"), QVariant(view.projection));
+            _program->setUniform(QStringLiteral("u_CameraMatrix"), QVariant(view.camera));
             for (const QVariant &element : qAsConst(geometry)) {
                 DrawBuffers *bundle = portDrawBuffers(element);
                 if (!bundle || !bundle->VAO())

@@ -38,21 +38,19 @@ GradientRenderPass::GradientRenderPass()
 
 void GradientRenderPass::start(RenderCallbacks *)
 {
-    const QRect viewport = portRect(_inputs[Viewport].value);
-    const int width = qMax(0, viewport.right() - viewport.left() + 1);
-    const int height = qMax(0, viewport.bottom() - viewport.top() + 1);
+    const PassView view = portView(_inputs[Viewport].value);
 
     if (!_framebuffer)
         _framebuffer = new FramebufferObject(nullptr);
-    if (width != _width || height != _height) {
-        _width = width;
-        _height = height;
+    if (view.width != _width || view.height != _height) {
+        _width = view.width;
+        _height = view.height;
         AutoBinder binder(_framebuffer);
         if (_framebuffer->hasAttachment(GL_COLOR_ATTACHMENT0))
             delete _framebuffer->detach(GL_COLOR_ATTACHMENT0);
-        if (width > 0 && height > 0) {
+        if (view.width > 0 && view.height > 0) {
             auto *texture = new Texture(nullptr);
-            texture->create2D(GL_TEXTURE_2D, GL_RGBA32F, width, height);
+            texture->create2D(GL_TEXTURE_2D, GL_RGBA32F, view.width, view.height);
             _framebuffer->attach(texture, GL_COLOR_ATTACHMENT0, 0);
         }
     }
@@ -71,10 +69,10 @@ void GradientRenderPass::start(RenderCallbacks *)
 
     const QVariant &top = _inputs[ColorTop].value;
     const QVariant &bottom = _inputs[ColorBottom].value;
-    if (top.isValid() && width > 0 && height > 0) {
+    if (top.isValid() && view.width > 0 && view.height > 0) {
         AutoBinder framebufferBinder(_framebuffer);
         _framebuffer->setDrawBuffers();
-        zgl::glViewport(0, 0, width, height);
+        zgl::glViewport(0, 0, view.width, view.height);
         zgl::glDisable(GL_DEPTH_TEST);
         zgl::glDisable(GL_STENCIL_TEST);
         zgl::glDisable(GL_BLEND);

@@ -68,9 +68,7 @@ void LuminanceAverageRenderPass::start(RenderCallbacks *)
     const int textureInput = findInput(QStringLiteral("Zel_ZelTexture*_Texture"));
     const int frameOutput = findOutput(QStringLiteral("Zel_ZelTexture*_Frame"));
     const int luminanceOutput = findOutput(QStringLiteral("Zel_float_averageLuminance"));
-    const QRect viewport = portRect(_inputs[viewportInput].value);
-    const int width = viewport.right() - viewport.left() + 1;
-    const int height = viewport.bottom() - viewport.top() + 1;
+    const PassView view = portView(_inputs[viewportInput].value);
     Texture *input = portTexture(_inputs[textureInput].value);
     if (!input && !_fallback)
         _fallback = makeZeroTexture();
@@ -78,10 +76,10 @@ void LuminanceAverageRenderPass::start(RenderCallbacks *)
 
     if (!_framebuffer)
         _framebuffer = new FramebufferObject(nullptr);
-    const int q = qMax(0, width / 8);
-    if (width / 8 != _width || height / 8 != _height) {
-        _width = width / 8;
-        _height = height / 8;
+    const int q = qMax(0, view.width / 8);
+    if (view.width / 8 != _width || view.height / 8 != _height) {
+        _width = view.width / 8;
+        _height = view.height / 8;
         AutoBinder binder(_framebuffer);
         if (_framebuffer->hasAttachment(GL_COLOR_ATTACHMENT0))
             delete _framebuffer->detach(GL_COLOR_ATTACHMENT0);
@@ -112,12 +110,12 @@ void LuminanceAverageRenderPass::start(RenderCallbacks *)
     if (_programFailed) {
         setErrorCode(0xFFFFFFFFu);
     } else if (intermediate) {
-        reduce(_framebuffer, source, viewport.left(), viewport.top(), width, height, float(q));
+        reduce(_framebuffer, source, view.viewport.left(), view.viewport.top(), view.width, view.height, float(q));
         {
             AutoBinder binder(intermediate);
             zgl::glGenerateMipmap(GL_TEXTURE_2D);
         }
-        reduce(_result, intermediate, viewport.left(), viewport.top(), 1, 1, 1.0f);
+        reduce(_result, intermediate, view.viewport.left(), view.viewport.top(), 1, 1, 1.0f);
         AutoBinder binder(_result);
         zgl::glReadPixels(0, 0, 1, 1, GL_RGBA, GL_FLOAT, &mean);
     }

@@ -47,9 +47,7 @@ ModelDeferredPass::ModelDeferredPass()
 
 void ModelDeferredPass::start(RenderCallbacks *)
 {
-    const QRect viewport = portRect(_inputs[Viewport].value);
-    const int width = qMax(0, viewport.right() - viewport.left() + 1);
-    const int height = qMax(0, viewport.bottom() - viewport.top() + 1);
+    const PassView view = portView(_inputs[Viewport].value);
     Texture *inputs[3] = {portTexture(_inputs[DiffuseInput].value), portTexture(_inputs[SpecularInput].value),
                           portTexture(_inputs[NormalInput].value)};
     Texture *samplers[3];
@@ -59,13 +57,13 @@ void ModelDeferredPass::start(RenderCallbacks *)
         samplers[k] = inputs[k] ? inputs[k] : _fallback;
     }
 
-    ensureTargets(kFrameTarget, false, width, height, GL_UNSIGNED_BYTE);
+    ensureTargets(kFrameTarget, false, view.width, view.height, GL_UNSIGNED_BYTE);
     const bool drawable = ensureQuadProgram(QStringLiteral("modelDeferredFS.glsl"), "ModelDeferredPass");
 
-    if (width > 0 && height > 0 && drawable) {
+    if (view.width > 0 && view.height > 0 && drawable) {
         AutoBinder framebufferBinder(_framebuffer);
         _framebuffer->setDrawBuffers();
-        zgl::glViewport(0, 0, width, height);
+        zgl::glViewport(0, 0, view.width, view.height);
         zgl::glDisable(GL_DEPTH_TEST);
         zgl::glClear(GL_COLOR_BUFFER_BIT);
         AutoBinder programBinder(_program);

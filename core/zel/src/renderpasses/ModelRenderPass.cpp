@@ -6,10 +6,12 @@
 #include "gl/GPUModel.h"
 #include "gl/InstanceDataPlan.h"
 #include "gl/ShaderProgram.h"
+#include "gl/TextureManager.h"
 #include "renderpasses/OwnedRenderTargets.h"
 #include "renderpasses/PortValues.h"
 #include "renderpasses/RenderPassShaders.h"
 
+#include <QColor>
 #include <QMatrix4x4>
 
 namespace Oberline {
@@ -65,6 +67,7 @@ void ModelRenderPass::setShaderProgram(ShaderProgram *program)
     if (program == _program)
         return;
     _program = program;
+    _plainProgram = nullptr;
 }
 
 void ModelRenderPass::setDiscardOnDiffuseAlpha(bool discard)
@@ -72,74 +75,85 @@ void ModelRenderPass::setDiscardOnDiffuseAlpha(bool discard)
     _discardOnDiffuseAlpha = discard;
 }
 
-bool ModelRenderPass::buildProgram()
+ShaderProgram *ModelRenderPass::buildProgram(bool plainMaps)
 {
     InstanceDataPlan *instanceInfo = requireInstanceDataPlan("InstanceInfo", "ModelRenderPass");
     InstanceDataPlan *material = requireInstanceDataPlan("OBJMaterial", "ModelRenderPass");
     if (!instanceInfo || !material)
-        return false;
+        return nullptr;
     auto *program = new ShaderProgram(nullptr);
     QStringList locations;
     for (const auto &target : qAsConst(_targets))
         locations << target.first;
     program->setFragDataLocations(locations);
-    program->addShader(GL_VERTEX_SHADER, renderPassSource(QStringLiteral("modelVS.glsl")));
+    // The forward pass's vertex stage: the material is read once per vertex and
+    // the maps' slots looked up there; the fragments only sample.
+    program->addShader(GL_VERTEX_SHADER, renderPassSource(QStringLiteral("forwardMaterialVS.glsl")));
     program->addShader(GL_VERTEX_SHADER, instanceInfo->glslc());
+    program->addShader(GL_VERTEX_SHADER, material->glslc());
+    program->addShaderFromFile(GL_VERTEX_SHADER, QStringLiteral("TextureManager.glslc"));
     program->addShaderFromFile(GL_VERTEX_SHADER, QStringLiteral("ZelUtilities.glslc"));
     QString fragment = renderPassSource(QStringLiteral("modelFS.glsl"));
+    if (plainMaps)
+        fragment.replace(QStringLiteral("//PLAIN "), QString());
     if (_discardOnDiffuseAlpha)
         fragment.replace(QStringLiteral("//DODA "), QString());
     program->addShader(GL_FRAGMENT_SHADER, fragment);
-    program->addShader(GL_FRAGMENT_SHADER, material->glslc());
     addDrawUniformTextureManager(*program);
-    program->addShaderFromFile(GL_FRAGMENT_SHADER, QStringLiteral("ZelUtilities.glslc"));
     if (!buildRenderPassProgram(*program, "ModelRenderPass")) {
         delete program;
-        return false;
+        return nullptr;
     }
-    _program = program;
-    return true;
+    return program;
 }
 
 void ModelRenderPass::start(RenderCallbacks *)
 {
-    const QRect viewport = portRect(_inputs[Viewport].value);
-    const int width = qMax(0, viewport.right() - viewport.left() + 1);
-    const int height = qMax(0, viewport.bottom() - viewport.top() + 1);
-    const QMatrix4x4 projection = _inputs[ProjectionMatrix].value.value<QMatrix4x4>();
-    const QMatrix4x4 camera = _inputs[CameraMatrix].value.value<QMatrix4x4>();
-    const QMatrix4x4 normalMatrix = camera.inverted().transposed();
+    const PassView view
+        = portView(_inputs[Viewport].value, _inputs[ProjectionMatrix].value, _inputs[CameraMatrix].value);
+    const QMatrix4x4 normalMatrix = view.camera.inverted().transposed();
     GPUModel *model = portGPUModel(_inputs[Geometry].value);
 
     if (!_framebuffer)
         _framebuffer = new FramebufferObject(nullptr);
-    if (width != _width || height != _height) {
-        _width = width;
-        _height = height;
-        remakeRenderTargets(*_framebuffer, _targets, true, width, height, GL_FLOAT);
+    if (view.width != _width || view.height != _height) {
+        _width = view.width;
+        _height = view.height;
+        remakeRenderTargets(*_framebuffer, _targets, true, view.width, view.height, GL_FLOAT);
     }
 
     // Tried again every frame until the plans are there; each frame without a
     // program is a failed frame.
-    if (!_program && !buildProgram())
-        setErrorCode(0xFFFFFFFFu);
+    if (!_program) {
+        _program = buildProgram(false);
+        if (_program)
+            _plainProgram = buildProgram(true);
+        else
+            setErrorCode(0xFFFFFFFFu);
+    }
 
-    if (width > 0 && height > 0) {
+    if (view.width > 0 && view.height > 0) {
         AutoBinder framebufferBinder(_framebuffer);
         _framebuffer->setDrawBuffers();
         // The targets are the viewport's size; an earlier pass's viewport is no guide.
-        zgl::glViewport(0, 0, width, height);
+        zgl::glViewport(0, 0, view.width, view.height);
         zgl::glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         // An earlier pass may have left depth writes off; the clear needs them.
         zgl::glDepthMask(GL_TRUE);
         zgl::glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         if (model && _program) {
+            const TextureToken plain = TextureManager::Instance().tokenForColor(QColor(Qt::white));
+            ShaderProgram *program = _program;
+            if (_plainProgram && model->materialsUseNoTextureBut(plain))
+                program = _plainProgram;
             zgl::glEnable(GL_DEPTH_TEST);
-            AutoBinder programBinder(_program);
-            _program->setUniform(QStringLiteral("u_ProjectionMatrix"), QVariant(projection));
-            _program->setUniform(QStringLiteral("u_CameraMatrix"), QVariant(camera));
-            _program->setUniform(QStringLiteral("u_NormalMatrix"), QVariant(normalMatrix));
-            model->draw(_program, 0, 0, WindingNone, false);
+            AutoBinder programBinder(program);
+            program->setUniform(QStringLiteral("u_ProjectionMatrix"), QVariant(view.projection));
+            program->setUniform(QStringLiteral("u_CameraMatrix"), QVariant(view.camera));
+            program->setUniform(QStringLiteral("u_NormalMatrix"), QVariant(normalMatrix));
+            zgl::glUniform2ui(program->getUniformLocation(QStringLiteral("u_PlainMapToken")),
+                              GLuint(plain.token & 0xFFFFFFFFu), GLuint(plain.token >> 32));
+            model->draw(program, 0, 0, WindingNone, false);
         }
     }
 

@@ -24,9 +24,12 @@ public:
     void start(RenderCallbacks *callbacks) override;
 
 private:
-    bool buildProgram();
+    ShaderProgram *buildProgram(bool plainMaps);
 
     RenderTargetList _targets;
+    // Ours for models whose materials name no map but the plain white texture:
+    // it samples nothing. None while a caller's program is set.
+    PassOwned<ShaderProgram> _plainProgram;
     bool _discardOnDiffuseAlpha = false;
 };
 

@@ -47,6 +47,17 @@ QMatrix4x4 portMatrix(const QVariant &value)
     return value.canConvert<QMatrix4x4>() ? value.value<QMatrix4x4>() : QMatrix4x4();
 }
 
+PassView portView(const QVariant &viewport, const QVariant &projection, const QVariant &camera)
+{
+    PassView view;
+    view.viewport = portRect(viewport);
+    view.width = qMax(0, view.viewport.width());
+    view.height = qMax(0, view.viewport.height());
+    view.projection = portMatrix(projection);
+    view.camera = portMatrix(camera);
+    return view;
+}
+
 float portFloat(const QVariant &value)
 {
     bool ok = false;

@@ -36,6 +36,20 @@ DrawBuffers *portDrawBuffers(const QVariant &value);
 // A GPU model pointer, null for anything else.
 GPUModel *portGPUModel(const QVariant &value);
 
+// What a pass draws at and looks through, read alike by every pass: the
+// viewport port converted as portRect, its size never below 0, and the
+// matrices converted as portMatrix.
+struct PassView
+{
+    QRect viewport;
+    int width = 0;
+    int height = 0;
+    QMatrix4x4 projection;
+    QMatrix4x4 camera;
+};
+PassView portView(const QVariant &viewport, const QVariant &projection = QVariant(),
+                  const QVariant &camera = QVariant());
+
 // The value a texture output is published as.
 QVariant textureValue(Texture *texture);
 

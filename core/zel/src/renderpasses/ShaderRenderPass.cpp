@@ -140,9 +140,9 @@ void ShaderRenderPass::start(RenderCallbacks *)
     int height = 0;
     const int viewportIndex = findInput(kViewportInput);
     if (viewportIndex != kNoPort) {
-        const QRect viewport = portRect(_inputs[viewportIndex].value);
-        width = qMax(0, viewport.right() - viewport.left() + 1);
-        height = qMax(0, viewport.bottom() - viewport.top() + 1);
+        const PassView view = portView(_inputs[viewportIndex].value);
+        width = view.width;
+        height = view.height;
     }
 
     // 2. Port tables, on the first frame.

@@ -87,28 +87,25 @@ void SkyboxRenderPass::release()
 
 void SkyboxRenderPass::start(RenderCallbacks *callbacks)
 {
-    const QRect viewport = portRect(_inputs[Viewport].value);
-    const int width = viewport.right() - viewport.left() + 1;
-    const int height = viewport.bottom() - viewport.top() + 1;
-    if (!_sized || width != _width || height != _height) {
+    const PassView view
+        = portView(_inputs[Viewport].value, _inputs[ProjectionMatrix].value, _inputs[CameraMatrix].value);
+    if (!_sized || view.width != _width || view.height != _height) {
         release();
         _sized = true;
-        _width = width;
-        _height = height;
+        _width = view.width;
+        _height = view.height;
         init();
     }
     // A pass used without a renderer's setup builds its programs now.
     if (!_cubeProgram || !_latLongProgram || !_backgroundProgram)
         setup(callbacks);
 
-    const QMatrix4x4 projection = _inputs[ProjectionMatrix].value.value<QMatrix4x4>();
-    const QMatrix4x4 camera = _inputs[CameraMatrix].value.value<QMatrix4x4>();
     Texture *cubemap = portTexture(_inputs[Cubemap].value);
     Texture *latLong = portTexture(_inputs[LatLongMap].value);
     Texture *background = portTexture(_inputs[Background].value);
     Texture *frame = portTexture(_inputs[FrameInput].value);
     Texture *depth = portTexture(_inputs[DepthInput].value);
-    if (width < 1 || height < 1) {
+    if (view.width < 1 || view.height < 1) {
         _outputs[0].value = QVariant();
         for (Texture *texture : {cubemap, latLong, background})
             releaseInputTexture(texture);
@@ -118,8 +115,8 @@ void SkyboxRenderPass::start(RenderCallbacks *callbacks)
     TextureManager &pool = TextureManager::Instance();
     // Borrowed targets hold the pass's reference; given ones the one this pass, as
     // their consumer, gives back at the end.
-    Texture *colour = frame ? frame : pool.tempTexture(RGBA16F, width, height, 1, 1);
-    Texture *depthStencil = depth ? depth : pool.tempTexture(DEPTH24_STENCIL8, width, height, 1, 1);
+    Texture *colour = frame ? frame : pool.tempTexture(RGBA16F, view.width, view.height, 1, 1);
+    Texture *depthStencil = depth ? depth : pool.tempTexture(DEPTH24_STENCIL8, view.width, view.height, 1, 1);
 
     AutoBinder framebufferBinder(_framebuffer);
     _framebuffer->attach(colour, GL_COLOR_ATTACHMENT0, 0);
@@ -157,8 +154,8 @@ void SkyboxRenderPass::start(RenderCallbacks *callbacks)
         }
         program->setUniform(QStringLiteral("u_EnvTexture"), QVariant(source->unit()));
         if (source != background) {
-            program->setUniform(QStringLiteral("u_InvCameraMatrix"), QVariant(camera.inverted()));
-            program->setUniform(QStringLiteral("u_NDCCoordToDirection"), QVariant(projection.inverted()));
+            program->setUniform(QStringLiteral("u_InvCameraMatrix"), QVariant(view.camera.inverted()));
+            program->setUniform(QStringLiteral("u_NDCCoordToDirection"), QVariant(view.projection.inverted()));
         }
         if (depth) {
             zgl::glDisable(GL_BLEND);

@@ -57,10 +57,9 @@ void TextureToScreenRenderPass::releaseContextObjects()
 
 void TextureToScreenRenderPass::start(RenderCallbacks *)
 {
-    const QRect viewport = portRect(_inputs[Viewport].value);
-    const int width = viewport.right() - viewport.left() + 1;
-    const int height = viewport.bottom() - viewport.top() + 1;
-    const QRect destination = _inputs[ViewportOut].value.isValid() ? portRect(_inputs[ViewportOut].value) : viewport;
+    const PassView view = portView(_inputs[Viewport].value);
+    const QRect destination
+        = _inputs[ViewportOut].value.isValid() ? portRect(_inputs[ViewportOut].value) : view.viewport;
     Texture *source = portTexture(_inputs[SourceTexture].value);
     Texture *target = portTexture(_inputs[TargetTexture].value);
     const bool linear = portBool(_inputs[LinearFilter].value);
@@ -93,8 +92,8 @@ void TextureToScreenRenderPass::start(RenderCallbacks *)
             _quad->VAO()->enableShaderProgramArrays(_program);
             _arraysEnabledOn = _quad.data();
         }
-        if (width > 0 && height > 0 && texture) {
-            zgl::glViewport(viewport.left(), viewport.top(), width, height);
+        if (view.width > 0 && view.height > 0 && texture) {
+            zgl::glViewport(view.viewport.left(), view.viewport.top(), view.width, view.height);
             zgl::glDisable(GL_DEPTH_TEST);
             zgl::glDisable(GL_BLEND);
             zgl::glDisable(GL_STENCIL_TEST);
@@ -102,7 +101,8 @@ void TextureToScreenRenderPass::start(RenderCallbacks *)
             AutoBinder programBinder(_program);
             AutoBinder textureBinder(texture);
             _program->setUniform(QStringLiteral("u_SamplerTexture"), QVariant(texture->unit()));
-            _program->setUniform(QStringLiteral("u_RenderSize"), QVariant(QVector2D(float(width), float(height))));
+            _program->setUniform(QStringLiteral("u_RenderSize"),
+                                 QVariant(QVector2D(float(view.width), float(view.height))));
             AutoBinder quadBinder(_quad.data());
             _quad->draw(_program);
         }
@@ -122,10 +122,10 @@ void TextureToScreenRenderPass::start(RenderCallbacks *)
     } else {
         zgl::glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     }
-    const bool scaled = destination.width() != width || destination.height() != height;
+    const bool scaled = destination.width() != view.width || destination.height() != view.height;
     const GLenum filter = linear && scaled ? GL_LINEAR : GL_NEAREST;
-    zgl::glBlitFramebuffer(0, 0, width, height, destination.left(), destination.top(), destination.right() + 1,
-                           destination.bottom() + 1, GL_COLOR_BUFFER_BIT, filter);
+    zgl::glBlitFramebuffer(0, 0, view.width, view.height, destination.left(), destination.top(),
+                           destination.right() + 1, destination.bottom() + 1, GL_COLOR_BUFFER_BIT, filter);
     if (target)
         zgl::glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     zgl::glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);

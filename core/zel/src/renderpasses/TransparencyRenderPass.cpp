@@ -105,21 +105,18 @@ ShaderProgram *TransparencyRenderPass::buildModelProgram(const QString &fragment
 
 void TransparencyRenderPass::start(RenderCallbacks *)
 {
-    const QRect viewport = portRect(_inputs[Viewport].value);
-    const int width = qMax(0, viewport.right() - viewport.left() + 1);
-    const int height = qMax(0, viewport.bottom() - viewport.top() + 1);
-    const QMatrix4x4 projection = _inputs[ProjectionMatrix].value.value<QMatrix4x4>();
-    const QMatrix4x4 camera = _inputs[CameraMatrix].value.value<QMatrix4x4>();
+    const PassView view
+        = portView(_inputs[Viewport].value, _inputs[ProjectionMatrix].value, _inputs[CameraMatrix].value);
     GPUModel *model = portGPUModel(_inputs[Geometry].value);
 
     if (!_framebuffer)
         _framebuffer = new FramebufferObject(nullptr);
     if (!_accumulation)
         _accumulation = new FramebufferObject(nullptr);
-    if (width != _width || height != _height) {
-        _width = width;
-        _height = height;
-        remakeTargets(width, height);
+    if (view.width != _width || view.height != _height) {
+        _width = view.width;
+        _height = view.height;
+        remakeTargets(view.width, view.height);
     }
 
     if (!_program)
@@ -141,9 +138,9 @@ void TransparencyRenderPass::start(RenderCallbacks *)
         _quad = fullscreenQuadFor(_compositeProgram);
     }
 
-    if (width > 0 && height > 0) {
+    if (view.width > 0 && view.height > 0) {
         // The targets are the viewport's size; an earlier pass's viewport is no guide.
-        zgl::glViewport(0, 0, width, height);
+        zgl::glViewport(0, 0, view.width, view.height);
         {
             AutoBinder binder(_framebuffer);
             _framebuffer->setDrawBuffers();
@@ -153,7 +150,7 @@ void TransparencyRenderPass::start(RenderCallbacks *)
             if (model && ready) {
                 AutoEnabler depthTest(GL_DEPTH_TEST);
                 AutoBinder programBinder(_program);
-                setMatrices(_program, projection, camera);
+                setMatrices(_program, view.projection, view.camera);
                 model->draw(_program, 0, 0, WindingNone, false);
             }
         }
@@ -170,7 +167,7 @@ void TransparencyRenderPass::start(RenderCallbacks *)
                 zgl::glBlendFuncSeparate(GL_ONE, GL_ONE, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
                 zgl::glDepthMask(GL_FALSE);
                 AutoBinder programBinder(_accumulationProgram);
-                setMatrices(_accumulationProgram, projection, camera);
+                setMatrices(_accumulationProgram, view.projection, view.camera);
                 model->draw(_accumulationProgram, 0, 0, WindingNone, false);
                 zgl::glDepthMask(GL_TRUE);
             }

@@ -137,13 +137,10 @@ void VisibilityBufferRenderPass::start(RenderCallbacks *)
     if (!_modeDecided)
         decideMode();
 
-    const QRect viewport = portRect(_inputs[Viewport].value);
-    const int width = qMax(0, viewport.right() - viewport.left() + 1);
-    const int height = qMax(0, viewport.bottom() - viewport.top() + 1);
-    const QMatrix4x4 projection = _inputs[ProjectionMatrix].value.value<QMatrix4x4>();
-    const QMatrix4x4 camera = _inputs[CameraMatrix].value.value<QMatrix4x4>();
+    const PassView view
+        = portView(_inputs[Viewport].value, _inputs[ProjectionMatrix].value, _inputs[CameraMatrix].value);
     GPUModel *model = portGPUModel(_inputs[Geometry].value);
-    const int nodeBufferWidth = _gl4 ? kGL4NodeBufferWidth : width;
+    const int nodeBufferWidth = _gl4 ? kGL4NodeBufferWidth : view.width;
 
     if (_gl4 && !_headClear)
         _headClear = new FramebufferObject(nullptr);
@@ -158,16 +155,16 @@ void VisibilityBufferRenderPass::start(RenderCallbacks *)
 
     // The draw target of GL4 mode only gives the framebuffer its size.
     Texture *sizeTarget = nullptr;
-    if (_gl4 && width > 0 && height > 0) {
-        sizeTarget = TextureManager::Instance().tempTexture(RGBA16F, width, height, 1, 1);
+    if (_gl4 && view.width > 0 && view.height > 0) {
+        sizeTarget = TextureManager::Instance().tempTexture(RGBA16F, view.width, view.height, 1, 1);
         AutoBinder binder(_framebuffer);
         _framebuffer->attach(sizeTarget, GL_COLOR_ATTACHMENT0, 0);
     }
 
-    if (width != _width || height != _height) {
-        _width = width;
-        _height = height;
-        remakeTargets(width, height);
+    if (view.width != _width || view.height != _height) {
+        _width = view.width;
+        _height = view.height;
+        remakeTargets(view.width, view.height);
     }
 
     if (!_program && !_programFailed)
@@ -183,7 +180,7 @@ void VisibilityBufferRenderPass::start(RenderCallbacks *)
         _counter.get()->uploadArbitraryData(&zero, 1, GL_DYNAMIC_DRAW, sizeof zero);
     }
 
-    const bool drawable = width > 0 && height > 0;
+    const bool drawable = view.width > 0 && view.height > 0;
     if (_gl4 && drawable) {
         zgl::glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         {
@@ -221,8 +218,8 @@ void VisibilityBufferRenderPass::start(RenderCallbacks *)
                 zgl::glBindImageTexture(0, headPointers->textureID(), 0, GL_FALSE, 0, GL_READ_WRITE, GL_R32UI);
                 zgl::glBindImageTexture(1, nodes->textureID(), 0, GL_FALSE, 0, GL_READ_WRITE, GL_RGBA32UI);
             }
-            _program->setUniform(QStringLiteral("u_ProjectionMatrix"), QVariant(projection));
-            _program->setUniform(QStringLiteral("u_CameraMatrix"), QVariant(camera));
+            _program->setUniform(QStringLiteral("u_ProjectionMatrix"), QVariant(view.projection));
+            _program->setUniform(QStringLiteral("u_CameraMatrix"), QVariant(view.camera));
             if (_program->hasUniform(QStringLiteral("u_NodeBufferImageWidth")))
                 _program->setUniform(QStringLiteral("u_NodeBufferImageWidth"), QVariant(nodeBufferWidth));
             if (_gl4) {

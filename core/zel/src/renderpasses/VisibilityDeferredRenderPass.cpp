@@ -67,11 +67,8 @@ VisibilityDeferredRenderPass::VisibilityDeferredRenderPass()
 
 void VisibilityDeferredRenderPass::start(RenderCallbacks *)
 {
-    const QRect viewport = portRect(_inputs[Viewport].value);
-    const int width = qMax(0, viewport.right() - viewport.left() + 1);
-    const int height = qMax(0, viewport.bottom() - viewport.top() + 1);
-    const QMatrix4x4 projection = _inputs[ProjectionMatrix].value.value<QMatrix4x4>();
-    const QMatrix4x4 camera = _inputs[CameraMatrix].value.value<QMatrix4x4>();
+    const PassView view
+        = portView(_inputs[Viewport].value, _inputs[ProjectionMatrix].value, _inputs[CameraMatrix].value);
     Texture *headPointers = portTexture(_inputs[HeadPointers].value);
     Texture *nodes = portTexture(_inputs[NodeBuffer].value);
     const int nodeBufferWidth = portInt(_inputs[NodeBufferWidth].value);
@@ -99,10 +96,10 @@ void VisibilityDeferredRenderPass::start(RenderCallbacks *)
 
     if (!_framebuffer)
         _framebuffer = new FramebufferObject(nullptr);
-    if (width != _width || height != _height) {
-        _width = width;
-        _height = height;
-        remakeRenderTargets(*_framebuffer, kFrameTarget, false, width, height, GL_UNSIGNED_BYTE);
+    if (view.width != _width || view.height != _height) {
+        _width = view.width;
+        _height = view.height;
+        remakeRenderTargets(*_framebuffer, kFrameTarget, false, view.width, view.height, GL_UNSIGNED_BYTE);
     }
 
     if (!_program && !_programFailed) {
@@ -127,7 +124,7 @@ void VisibilityDeferredRenderPass::start(RenderCallbacks *)
         _quad = fullscreenQuadFor(_program);
     }
 
-    if (width > 0 && height > 0) {
+    if (view.width > 0 && view.height > 0) {
         AutoBinder framebufferBinder(_framebuffer);
         _framebuffer->setDrawBuffers();
         zgl::glClear(GL_COLOR_BUFFER_BIT);
@@ -169,11 +166,11 @@ void VisibilityDeferredRenderPass::start(RenderCallbacks *)
                 set(kAttributes[k].sampler, _attributes[k]->unit());
             if (indexed)
                 set("u_IndexBuffer", _attributes[3]->unit());
-            set("u_CameraMatrix", camera);
-            set("u_ProjectionMatrix", projection);
-            set("u_NormalMatrix", camera.inverted().transposed());
-            set("u_InvProjMatrix", projection.inverted());
-            set("u_InvCameraMatrix", camera.inverted());
+            set("u_CameraMatrix", view.camera);
+            set("u_ProjectionMatrix", view.projection);
+            set("u_NormalMatrix", view.camera.inverted().transposed());
+            set("u_InvProjMatrix", view.projection.inverted());
+            set("u_InvCameraMatrix", view.camera.inverted());
             set("u_indexedDraw", indexed);
 
             TextureManager &textures = TextureManager::Instance();

@@ -62,20 +62,18 @@ void VisibilitySortRenderPass::start(RenderCallbacks *)
     if (!_supported)
         return;
 
-    const QRect viewport = portRect(_inputs[Viewport].value);
-    const int width = qMax(0, viewport.right() - viewport.left() + 1);
-    const int height = qMax(0, viewport.bottom() - viewport.top() + 1);
+    const PassView view = portView(_inputs[Viewport].value);
     Texture *headPointers = portTexture(_inputs[HeadPointers].value);
     Texture *nodes = portTexture(_inputs[NodeBuffer].value);
     const int nodeBufferWidth = portInt(_inputs[NodeBufferWidth].value);
-    if (!headPointers || !nodes || nodeBufferWidth == 0 || width < 1 || height < 1)
+    if (!headPointers || !nodes || nodeBufferWidth == 0 || view.width < 1 || view.height < 1)
         return;
 
     if (!_framebuffer)
         _framebuffer = new FramebufferObject(nullptr);
     AutoBinder framebufferBinder(_framebuffer);
     // The target only gives the framebuffer its size; the shader writes no colour.
-    Texture *sizeTarget = TextureManager::Instance().tempTexture(RGBA16F, width, height, 1, 1);
+    Texture *sizeTarget = TextureManager::Instance().tempTexture(RGBA16F, view.width, view.height, 1, 1);
     _framebuffer->attach(sizeTarget, GL_COLOR_ATTACHMENT0, 0);
     _framebuffer->setDrawBuffers();
 

@@ -37,11 +37,9 @@ void WireframeRenderPass::start(RenderCallbacks *)
     const int colourInput = findInput(QStringLiteral("Zel_QColor_WireColor"));
     if (colourInput >= 0)
         colour = _inputs[colourInput].value.value<QColor>();
-    const QRect viewport = portRect(_inputs[viewportInput].value);
-    const int width = viewport.right() - viewport.left() + 1;
-    const int height = viewport.bottom() - viewport.top() + 1;
+    const PassView view = portView(_inputs[viewportInput].value);
     Texture *ids = portTexture(_inputs[idInput].value);
-    if (!ids || width < 1 || height < 1) {
+    if (!ids || view.width < 1 || view.height < 1) {
         _outputs[frameOutput].value = QVariant();
         return;
     }
@@ -50,7 +48,7 @@ void WireframeRenderPass::start(RenderCallbacks *)
     if (!_framebuffer)
         _framebuffer = new FramebufferObject(nullptr);
     AutoBinder framebufferBinder(_framebuffer);
-    Texture *output = pool.tempTexture(RGBA, width, height, 1, 1);
+    Texture *output = pool.tempTexture(RGBA, view.width, view.height, 1, 1);
     _framebuffer->attach(output, GL_COLOR_ATTACHMENT0, 0);
     if (!_program) {
         _program = new ShaderProgram(nullptr);
@@ -65,12 +63,12 @@ void WireframeRenderPass::start(RenderCallbacks *)
     _framebuffer->setDrawBuffers();
     zgl::glDisable(GL_DEPTH_TEST);
     // Unlike the other passes this one keeps the rectangle's origin.
-    zgl::glViewport(viewport.left(), viewport.top(), width, height);
+    zgl::glViewport(view.viewport.left(), view.viewport.top(), view.width, view.height);
     zgl::glClear(GL_COLOR_BUFFER_BIT);
     {
         AutoBinder programBinder(_program);
-        _program->setUniform(QStringLiteral("u_IdSamplerWidth"), QVariant(width));
-        _program->setUniform(QStringLiteral("u_IdSamplerHeight"), QVariant(height));
+        _program->setUniform(QStringLiteral("u_IdSamplerWidth"), QVariant(view.width));
+        _program->setUniform(QStringLiteral("u_IdSamplerHeight"), QVariant(view.height));
         _program->setUniform(QStringLiteral("u_WireframeColour"), QVariant(colour));
         AutoBinder idBinder(ids);
         _program->setUniform(QStringLiteral("u_IdSampler"), QVariant(ids->unit()));

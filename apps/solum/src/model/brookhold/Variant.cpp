@@ -102,34 +102,36 @@ void Variant::ownHandleRemoved(ResourceHandle *)
     notifyVariantChanged();
 }
 
-void Variant::connectHandle(ResourceHandle &handle)
-{
-    // One connection for each signal rather than two: every item state holds
-    // a variant.
-    const auto changed = [this] {
-        announceVariantChanged();
-        notifyVariantChanged();
-    };
-    connect(&handle, &ResourceHandle::objectAppeared, this, changed, Qt::DirectConnection);
-    connect(&handle, &ResourceHandle::objectRemoved, this, changed, Qt::DirectConnection);
-}
-
 // An empty source never binds and so never signals: most variants (those of
-// items without a source) never connect to it.
+// items without a source) never connect to it. One connection for each
+// signal, doing in order what each receiver would: every item state holds a
+// variant, and every copy of a variation copies them.
 void Variant::connectSource()
 {
     if (m_sourceConnected)
         return;
     m_sourceConnected = true;
-    connectHandle(m_brookhold);
-    connect(&m_brookhold, &ResourceHandle::objectAppeared, this, &Variant::startTrackingEmbeddedResources,
-            Qt::DirectConnection);
+    const auto changed = [this] {
+        announceVariantChanged();
+        notifyVariantChanged();
+    };
+    connect(
+        &m_brookhold, &ResourceHandle::objectAppeared, this,
+        [this, changed] {
+            changed();
+            startTrackingEmbeddedResources();
+        },
+        Qt::DirectConnection);
+    connect(&m_brookhold, &ResourceHandle::objectRemoved, this, changed, Qt::DirectConnection);
     // Connected by member pointer: a connection by signature costs a lookup
     // of both names each time.
-    const auto handleChanged = qOverload<Object *, const QString &>(&ResourceHandle::objectChanged);
-    connect(&m_brookhold, handleChanged, this, &Variant::onObjectChanged, Qt::DirectConnection);
-    connect(&m_brookhold, handleChanged, this, qOverload<Object *, const QString &>(&Object::objectChanged),
-            Qt::DirectConnection);
+    connect(
+        &m_brookhold, qOverload<Object *, const QString &>(&ResourceHandle::objectChanged), this,
+        [this](Object *object, const QString &property) {
+            onObjectChanged(object, property);
+            emit Object::objectChanged(object, property);
+        },
+        Qt::DirectConnection);
     connect(&m_brookhold, &ResourceHandle::objectMoved, this, &Variant::onObjectMoved, Qt::DirectConnection);
     connect(&m_brookhold, &ResourceHandle::objectChildMoved, this, &Variant::onObjectMoved, Qt::DirectConnection);
     connect(&m_brookhold, &ResourceHandle::referenceTargetChanged, this, &Variant::onReferenceTargetChanged,

@@ -118,7 +118,6 @@ private:
     // The filter's notices reach the variant once it first changes or is
     // handed out: most variants' filters never change.
     void connectFilter();
-    void connectHandle(ResourceHandle &handle);
     void connectSource();
     void resetCache()
     {

@@ -18,12 +18,26 @@ using RuleValues::truth;
 
 namespace {
 
-bool isNumber(const QVariant &value)
+using RuleOperators::isNumber;
+
+// The operator of a node of exactly one of the operator classes.
+bool operatorOf(const std::type_info &type, RuleOperators::Operator &op)
 {
-    bool ok = false;
-    if (value.isValid())
-        value.toFloat(&ok);
-    return ok;
+    if (type == typeid(LesserThanExpression))
+        op = LesserThanExpression::kOperator;
+    else if (type == typeid(GreaterThanExpression))
+        op = GreaterThanExpression::kOperator;
+    else if (type == typeid(EqualExpression))
+        op = EqualExpression::kOperator;
+    else if (type == typeid(ContainsExpression))
+        op = ContainsExpression::kOperator;
+    else if (type == typeid(AndExpression))
+        op = AndExpression::kOperator;
+    else if (type == typeid(OrExpression))
+        op = OrExpression::kOperator;
+    else
+        return false;
+    return true;
 }
 
 int joined(int a, int b)
@@ -113,40 +127,28 @@ int CompiledRule::add(const FilterExpressionSP &expression, const Canvas::Variat
         settle(int(m_nodes.size()) - 1);
         return int(m_nodes.size()) - 1;
     }
-    if (type == typeid(NotExpression)) {
-        const int argument = add(static_cast<NotExpression *>(e)->argument(), working);
-        Node node;
-        node.kind = Not;
-        node.left = argument;
-        m_nodes.push_back(node);
-        settle(int(m_nodes.size()) - 1);
-        return int(m_nodes.size()) - 1;
+    if (type == typeid(NotExpression))
+        return addOperation(NotExpression::kOperator, static_cast<NotExpression *>(e)->argument(), FilterExpressionSP(),
+                            working);
+    RuleOperators::Operator op = RuleOperators::Not;
+    if (operatorOf(type, op)) {
+        const auto *binary = static_cast<const BinaryExpression *>(e);
+        return addOperation(op, binary->left(), binary->right(), working);
     }
-    auto binary = [e]() -> const BinaryExpression & { return static_cast<const BinaryExpression &>(*e); };
-    if (type == typeid(LesserThanExpression))
-        return addBinary(Lesser, binary(), working);
-    if (type == typeid(GreaterThanExpression))
-        return addBinary(Greater, binary(), working);
-    if (type == typeid(EqualExpression))
-        return addBinary(Equal, binary(), working);
-    if (type == typeid(ContainsExpression))
-        return addBinary(Contains, binary(), working);
-    if (type == typeid(AndExpression))
-        return addBinary(And, binary(), working);
-    if (type == typeid(OrExpression))
-        return addBinary(Or, binary(), working);
     m_unknownNode = true;
     return addConstant(QVariant());
 }
 
-int CompiledRule::addBinary(Kind kind, const BinaryExpression &expression, const Canvas::Variation &working)
+int CompiledRule::addOperation(RuleOperators::Operator op, const FilterExpressionSP &left,
+                               const FilterExpressionSP &right, const Canvas::Variation &working)
 {
-    const int left = add(expression.left(), working);
-    const int right = add(expression.right(), working);
+    const int leftNode = add(left, working);
+    const int rightNode = op == RuleOperators::Not ? -1 : add(right, working);
     Node node;
-    node.kind = kind;
-    node.left = left;
-    node.right = right;
+    node.kind = Operation;
+    node.op = op;
+    node.left = leftNode;
+    node.right = rightNode;
     m_nodes.push_back(node);
     settle(int(m_nodes.size()) - 1);
     return int(m_nodes.size()) - 1;
@@ -243,34 +245,9 @@ QVariant CompiledRule::compute(int index, const int *indices)
     case Leaf:
         return ResourceExpression::valueOf(m_choices.at(node.dependency).candidates.at(indices[node.dependency]),
                                            node.propertyId);
-    case Not:
-        return RuleValues::negation(strict(node.left, indices));
-    case Lesser: {
-        const float left = RuleValues::number(strict(node.left, indices));
-        return QVariant(left < RuleValues::number(strict(node.right, indices)));
-    }
-    case Greater: {
-        const float left = RuleValues::number(strict(node.left, indices));
-        return QVariant(left > RuleValues::number(strict(node.right, indices)));
-    }
-    case Equal: {
-        const QVariant left = strict(node.left, indices);
-        return QVariant(left == strict(node.right, indices));
-    }
-    case Contains: {
-        const QVariant left = strict(node.left, indices);
-        return QVariant(RuleValues::contains(left, strict(node.right, indices)));
-    }
-    case And: {
-        const bool left = truth(strict(node.left, indices));
-        const bool right = truth(strict(node.right, indices));
-        return QVariant(left && right);
-    }
-    case Or: {
-        const bool left = truth(strict(node.left, indices));
-        const bool right = truth(strict(node.right, indices));
-        return QVariant(left || right);
-    }
+    case Operation:
+        return RuleOperators::apply(
+            node.op, [&]() { return strict(node.left, indices); }, [&]() { return strict(node.right, indices); });
     }
     return QVariant();
 }
@@ -309,53 +286,42 @@ CompiledRule::Partial CompiledRule::partial(int index, const int *indices)
             result.value = value.value;
         return result;
     }
-    const Kind kind = node.kind;
+    const RuleOperators::Entry &operation = RuleOperators::entry(node.op);
     const int leftIndex = node.left;
     const int rightIndex = node.right;
-    if (kind == Not) {
+    if (node.op == RuleOperators::Not) {
         result = partial(leftIndex, indices);
         if (result.known)
-            result.value = RuleValues::negation(result.value);
+            result.value = operation.join(result.value, QVariant());
         return result;
     }
     Partial left = partial(leftIndex, indices);
     Partial right = partial(rightIndex, indices);
-    if (kind == Lesser || kind == Greater) {
+    if (operation.reading == RuleOperators::AsNumber) {
         left = numeric(leftIndex, left);
         right = numeric(rightIndex, right);
     }
     result.mayThrow = left.mayThrow || right.mayThrow;
-    if (kind == And || kind == Or) {
+    if (operation.decisive >= 0) {
         // One side decides alone when it is known false (and) or true (or).
-        const bool decisive = kind == Or;
+        const bool decisive = operation.decisive == 1;
         const bool leftDecides = left.known && truth(left.value) == decisive;
         const bool rightDecides = right.known && truth(right.value) == decisive;
-        if (leftDecides || rightDecides || (left.known && right.known)) {
+        if (leftDecides || rightDecides) {
             result.known = true;
-            result.value = QVariant(leftDecides || rightDecides ? decisive : !decisive);
+            result.value = QVariant(decisive);
+            return result;
         }
-        return result;
     }
     if (!left.known || !right.known)
         return result;
-    result.known = true;
-    switch (kind) {
-    case Lesser:
-        result.value = QVariant(left.value.toFloat() < right.value.toFloat());
-        break;
-    case Greater:
-        result.value = QVariant(left.value.toFloat() > right.value.toFloat());
-        break;
-    case Equal:
-        result.value = QVariant(left.value == right.value);
-        break;
-    case Contains:
-        result.value = QVariant(RuleValues::contains(left.value, right.value));
-        break;
-    default:
-        result.known = false;
-        break;
+    // Truths cannot fail to read, and numbers were read above.
+    if (operation.reading == RuleOperators::AsTruth) {
+        left.value = RuleOperators::read(operation.reading, left.value);
+        right.value = RuleOperators::read(operation.reading, right.value);
     }
+    result.known = true;
+    result.value = operation.join(left.value, right.value);
     return result;
 }
 

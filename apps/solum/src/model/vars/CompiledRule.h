@@ -62,13 +62,7 @@ private:
     {
         Constant,
         Leaf,
-        Not,
-        Lesser,
-        Greater,
-        Equal,
-        Contains,
-        And,
-        Or
+        Operation // of the shared operator table
     };
     // The choice a node depends on, when it depends on one.
     enum
@@ -85,6 +79,7 @@ private:
     struct Node
     {
         Kind kind = Constant;
+        RuleOperators::Operator op = RuleOperators::Not;
         int left = -1;
         int right = -1;
         int dependency = kNoChoice;
@@ -104,7 +99,8 @@ private:
 
     int add(const FilterExpressionSP &expression, const Canvas::Variation &working);
     int addConstant(const QVariant &value);
-    int addBinary(Kind kind, const BinaryExpression &expression, const Canvas::Variation &working);
+    int addOperation(RuleOperators::Operator op, const FilterExpressionSP &left, const FilterExpressionSP &right,
+                     const Canvas::Variation &working);
     void settle(int node);
     Entry &entry(int node, int candidate);
     bool anyError(int node);

@@ -293,7 +293,9 @@ void NotExpression::setArgument(const FilterExpressionSP &argument)
 
 QVariant NotExpression::eval(const Canvas::Variation &variation)
 {
-    return RuleValues::negation(m_argument ? m_argument->eval(variation) : QVariant());
+    return RuleOperators::apply(
+        kOperator, [&]() { return m_argument ? m_argument->eval(variation) : QVariant(); },
+        []() { return QVariant(); });
 }
 
 bool NotExpression::eq(const FilterExpression *other) const
@@ -309,9 +311,8 @@ QString NotExpression::toString()
 
 // BinaryExpression
 
-BinaryExpression::BinaryExpression(int precedence, const QString &token, FilterExpression *left,
-                                   FilterExpression *right)
-    : BinaryExpression(precedence, token)
+BinaryExpression::BinaryExpression(RuleOperators::Operator op, FilterExpression *left, FilterExpression *right)
+    : BinaryExpression(op)
 {
     setLeft(left);
     setRight(right);
@@ -384,48 +385,28 @@ HUELOOM_BINARY_EQ(OrExpression)
 
 #undef HUELOOM_BINARY_EQ
 
-QVariant LesserThanExpression::eval(const Canvas::Variation &variation)
+QVariant BinaryExpression::evaluate(RuleOperators::Operator op, const Canvas::Variation &variation)
 {
-    const float left = number(leftValue(variation));
-    const float right = number(rightValue(variation));
-    return QVariant(left < right);
+    return RuleOperators::apply(
+        op, [&]() { return leftValue(variation); }, [&]() { return rightValue(variation); });
 }
 
-QVariant GreaterThanExpression::eval(const Canvas::Variation &variation)
-{
-    const float left = number(leftValue(variation));
-    const float right = number(rightValue(variation));
-    return QVariant(left > right);
-}
+// No short cut for and and or: an error in the right operand is raised
+// whatever the left is.
+#define HUELOOM_BINARY_EVAL(Class)                                                                                     \
+    QVariant Class::eval(const Canvas::Variation &variation)                                                           \
+    {                                                                                                                  \
+        return evaluate(kOperator, variation);                                                                         \
+    }
 
-QVariant EqualExpression::eval(const Canvas::Variation &variation)
-{
-    const QVariant left = leftValue(variation);
-    const QVariant right = rightValue(variation);
-    return QVariant(left == right);
-}
+HUELOOM_BINARY_EVAL(LesserThanExpression)
+HUELOOM_BINARY_EVAL(GreaterThanExpression)
+HUELOOM_BINARY_EVAL(EqualExpression)
+HUELOOM_BINARY_EVAL(ContainsExpression)
+HUELOOM_BINARY_EVAL(AndExpression)
+HUELOOM_BINARY_EVAL(OrExpression)
 
-QVariant ContainsExpression::eval(const Canvas::Variation &variation)
-{
-    const QVariant left = leftValue(variation);
-    const QVariant right = rightValue(variation);
-    return QVariant(RuleValues::contains(left, right));
-}
-
-// No short cut: an error in the right operand is raised whatever the left is.
-QVariant AndExpression::eval(const Canvas::Variation &variation)
-{
-    const bool left = truth(leftValue(variation));
-    const bool right = truth(rightValue(variation));
-    return QVariant(left && right);
-}
-
-QVariant OrExpression::eval(const Canvas::Variation &variation)
-{
-    const bool left = truth(leftValue(variation));
-    const bool right = truth(rightValue(variation));
-    return QVariant(left || right);
-}
+#undef HUELOOM_BINARY_EVAL
 
 } // namespace Vars
 } // namespace Hueloom

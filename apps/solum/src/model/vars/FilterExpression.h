@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/vars/RuleOperators.h"
+
 #include <QSharedPointer>
 #include <QString>
 #include <QVariant>
@@ -172,8 +174,10 @@ private:
 class NotExpression : public FilterExpression
 {
 public:
+    static constexpr RuleOperators::Operator kOperator = RuleOperators::Not;
+
     NotExpression()
-        : FilterExpression(3)
+        : FilterExpression(RuleOperators::entry(kOperator).precedence)
     {
     }
     explicit NotExpression(FilterExpression *argument);
@@ -196,12 +200,12 @@ private:
 class BinaryExpression : public FilterExpression
 {
 public:
-    BinaryExpression(int precedence, const QString &token)
-        : FilterExpression(precedence)
-        , m_token(token)
+    explicit BinaryExpression(RuleOperators::Operator op)
+        : FilterExpression(RuleOperators::entry(op).precedence)
+        , m_token(QString::fromLatin1(RuleOperators::entry(op).token))
     {
     }
-    BinaryExpression(int precedence, const QString &token, FilterExpression *left, FilterExpression *right);
+    BinaryExpression(RuleOperators::Operator op, FilterExpression *left, FilterExpression *right);
     BinaryExpression(const BinaryExpression &other) = default;
     ~BinaryExpression() override;
 
@@ -222,6 +226,8 @@ protected:
     // invalid value.
     QVariant leftValue(const Canvas::Variation &variation);
     QVariant rightValue(const Canvas::Variation &variation);
+    // The operator's value over both operands, by the shared table.
+    QVariant evaluate(RuleOperators::Operator op, const Canvas::Variation &variation);
 
 private:
     FilterExpressionSP m_left;
@@ -229,16 +235,17 @@ private:
     QString m_token;
 };
 
-#define HUELOOM_BINARY_EXPRESSION(Class, Precedence, Token)                                                            \
+#define HUELOOM_BINARY_EXPRESSION(Class, Op)                                                                           \
     class Class : public BinaryExpression                                                                              \
     {                                                                                                                  \
     public:                                                                                                            \
+        static constexpr RuleOperators::Operator kOperator = RuleOperators::Op;                                        \
         Class()                                                                                                        \
-            : BinaryExpression(Precedence, QStringLiteral(Token))                                                      \
+            : BinaryExpression(kOperator)                                                                              \
         {                                                                                                              \
         }                                                                                                              \
         Class(FilterExpression *left, FilterExpression *right)                                                         \
-            : BinaryExpression(Precedence, QStringLiteral(Token), left, right)                                         \
+            : BinaryExpression(kOperator, left, right)                                                                 \
         {                                                                                                              \
         }                                                                                                              \
         Class(const Class &other) = default;                                                                           \
@@ -246,12 +253,12 @@ private:
         bool eq(const FilterExpression *other) const override;                                                         \
     };
 
-HUELOOM_BINARY_EXPRESSION(LesserThanExpression, 8, "<")
-HUELOOM_BINARY_EXPRESSION(GreaterThanExpression, 8, ">")
-HUELOOM_BINARY_EXPRESSION(EqualExpression, 9, "=")
-HUELOOM_BINARY_EXPRESSION(ContainsExpression, 9, "contains")
-HUELOOM_BINARY_EXPRESSION(AndExpression, 13, "and")
-HUELOOM_BINARY_EXPRESSION(OrExpression, 14, "or")
+HUELOOM_BINARY_EXPRESSION(LesserThanExpression, Lesser)
+HUELOOM_BINARY_EXPRESSION(GreaterThanExpression, Greater)
+HUELOOM_BINARY_EXPRESSION(EqualExpression, Equal)
+HUELOOM_BINARY_EXPRESSION(ContainsExpression, Contains)
+HUELOOM_BINARY_EXPRESSION(AndExpression, And)
+HUELOOM_BINARY_EXPRESSION(OrExpression, Or)
 
 #undef HUELOOM_BINARY_EXPRESSION
 

@@ -47,9 +47,8 @@ public:
     int numberOfAllVariations() const;
     void resetProgress();
     // In odometer order, the first choice turning fastest, starting at the
-    // present indices; maxCount of 0 or less means no limit. The variation
-    // engine walks the choices, the last one outermost, and drops every
-    // branch that the rule set rejects whole.
+    // present indices; maxCount of 0 or less means no limit. Branches the
+    // rule set rejects whole are dropped untried (VariationProducer).
     QList<ObjectPointer<Canvas::Variation>> produceVariations(bool onlyValid, int maxCount,
                                                               IProgressListener *listener);
     // The first valid variation in which the item keeps its present resource.
@@ -60,6 +59,9 @@ public:
     Canvas::Variation *workingCopy() const { return m_variation.data(); }
 
 private:
+    // Walks the combinations for produceVariations.
+    friend class VariationProducer;
+
     struct VariantChoice
     {
         Brookhold::Variant *variant = nullptr;

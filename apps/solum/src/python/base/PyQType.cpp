@@ -3,6 +3,7 @@
 #include "model/base/Object.h"
 #include "model/base/ObjectMutex.h"
 #include "model/base/RefCountedObject.h"
+#include "python/base/MemberDescriptions.h"
 #include "python/base/PyVariant.h"
 #include "python/base/PythonEmbedding.h"
 
@@ -307,12 +308,28 @@ const MethodInfo *findMethod(const QMetaObject *meta, const char *name, int coun
     return info;
 }
 
+// The hash a str keeps once it was hashed, without the two calls of
+// PyObject_Hash; any other object through it.
+Py_hash_t nameHash(PyObject *nameObject)
+{
+    if (PyUnicode_CheckExact(nameObject)) {
+        const Py_hash_t kept = reinterpret_cast<PyASCIIObject *>(nameObject)->hash;
+        if (kept != -1)
+            return kept;
+    }
+    return PyObject_Hash(nameObject);
+}
+
 // The method a call reached last for a class, name and argument count,
 // found again by the name's own hash, which the str keeps: a repeated call
-// neither hashes the name nor looks it up. Guarded by the interpreter lock.
+// neither hashes the name nor looks it up. The site keeps the str it was
+// filled from, so a call with that same str (a script's constant) is known
+// by its address without comparing the texts. Guarded by the interpreter
+// lock.
 struct CallSite
 {
     const QMetaObject *meta = nullptr;
+    PyObject *nameObject = nullptr;
     Py_hash_t hash = 0;
     int count = -1;
     char *name = nullptr;
@@ -322,18 +339,21 @@ struct CallSite
 const MethodInfo *findCalledMethod(const QMetaObject *meta, PyObject *nameObject, const char *name, int count)
 {
     static CallSite sites[256];
-    const Py_hash_t hash = PyObject_Hash(nameObject);
+    const Py_hash_t hash = nameHash(nameObject);
     if (hash == -1) {
         PyErr_Clear();
         return findMethod(meta, name, count);
     }
     CallSite &site = sites[(size_t(hash) ^ (quintptr(meta) >> 4) ^ size_t(count)) & 255];
-    if (site.meta == meta && site.hash == hash && site.count == count && std::strcmp(site.name, name) == 0)
+    if (site.meta == meta && site.count == count
+        && (site.nameObject == nameObject || (site.hash == hash && std::strcmp(site.name, name) == 0)))
         return site.info;
     const MethodInfo *info = findMethod(meta, name, count);
     if (info) {
         delete[] site.name;
         site.name = qstrdup(name);
+        Py_INCREF(nameObject);
+        Py_XSETREF(site.nameObject, nameObject);
         site.meta = meta;
         site.hash = hash;
         site.count = count;
@@ -402,6 +422,8 @@ AttributeInfo describeAttribute(const QMetaObject *meta, const char *name)
 struct AttributeSite
 {
     const QMetaObject *meta = nullptr;
+    // Kept, as a call site keeps its str.
+    PyObject *nameObject = nullptr;
     Py_hash_t hash = 0;
     char *name = nullptr;
     AttributeInfo info;
@@ -410,17 +432,20 @@ struct AttributeSite
 AttributeInfo findAttribute(const QMetaObject *meta, PyObject *nameObject, const char *name)
 {
     static AttributeSite sites[256];
-    const Py_hash_t hash = PyObject_Hash(nameObject);
+    const Py_hash_t hash = nameHash(nameObject);
     if (hash == -1) {
         PyErr_Clear();
         return describeAttribute(meta, name);
     }
     AttributeSite &site = sites[(size_t(hash) ^ (quintptr(meta) >> 4)) & 255];
-    if (site.meta == meta && site.hash == hash && std::strcmp(site.name, name) == 0)
+    if (site.meta == meta
+        && (site.nameObject == nameObject || (site.hash == hash && std::strcmp(site.name, name) == 0)))
         return site.info;
     site.info = describeAttribute(meta, name);
     delete[] site.name;
     site.name = qstrdup(name);
+    Py_INCREF(nameObject);
+    Py_XSETREF(site.nameObject, nameObject);
     site.meta = meta;
     site.hash = hash;
     return site.info;
@@ -448,6 +473,27 @@ QVariant readProperty(QObject *object, const AttributeInfo &info)
     if (info.typeId != QMetaType::QVariant && argv[0] != value.data())
         return QVariant(info.typeId, argv[0]);
     return value;
+}
+
+// Whether the property is a bool or an int read from its class's dispatcher,
+// which readPlainProperty reads without a variant: making, detaching and
+// ending one cost a good part of a short read from a script.
+bool readsPlain(const AttributeInfo &info)
+{
+    return info.dispatcher && (info.typeId == QMetaType::Bool || info.typeId == QMetaType::Int);
+}
+
+// A property that readsPlain takes, as PyObject_FromVariant gives its value.
+PyObject *readPlainProperty(QObject *object, const AttributeInfo &info)
+{
+    bool flag = false;
+    int number = 0;
+    QVariant unused;
+    int status = -1;
+    void *argv[] = {info.typeId == QMetaType::Bool ? static_cast<void *>(&flag) : static_cast<void *>(&number), &unused,
+                    &status};
+    info.dispatcher(object, QMetaObject::ReadProperty, info.localIndex, argv);
+    return info.typeId == QMetaType::Bool ? PyBool_FromLong(flag ? 1 : 0) : PyLong_FromLong(number);
 }
 
 // Python's own names and the properties of the held object, which
@@ -826,6 +872,11 @@ const ClassDescription kClassDescriptions[] = {
      "passes."},
     {"Hueloom::Solum::SlxAsset", "()", "A 3D project as the content of a resource."},
     {"Hueloom::Solum::View", "()", "A camera view of a 3D project."},
+    {"Hueloom::Brookhold::Variant", "()",
+     "The choice of one resource below a source folder: the candidates its filter accepts, picked by index or chosen "
+     "explicitly (an item's picture, a 3D item's look)."},
+    {"Hueloom::Vars::VariationFilterAsset", "()",
+     "A rule set: rules in the rule language that choose which of a sheet's variations are made and exported."},
 };
 
 // The lines on what a class is and how a script makes one; the generic line
@@ -883,6 +934,8 @@ const char *TypeDocumentation(const char *name, const QMetaObject &metaObject)
         if (!arguments.isEmpty())
             line += ", " + arguments.join(", ");
         line += ") -> " + pythonTypeOf(method.typeName());
+        if (const char *description = MethodDescription(metaObject, method.name().constData()))
+            line += QByteArray("\n      ") + description;
         if (!methods.contains(line))
             methods << line;
     }
@@ -973,13 +1026,42 @@ PyObject *PyQType::pyType_new(PyTypeObject *type, PyObject *, PyObject *)
     return type->tp_alloc(type, 0);
 }
 
+namespace {
+
+// What reading "call" gives, made without the generic look-up around it: a
+// script reads it before every call it makes. Only for the bound types
+// themselves, which have no instance dictionary (a Python subclass may have
+// one, or its own "call"); null for anything else. The method the type's
+// look-up finds, bound as the generic look-up binds it.
+PyObject *boundCallMethod(PyObject *self, PyObject *name)
+{
+    static PyObject *const callName = PyUnicode_InternFromString("call");
+    if (name != callName)
+        return nullptr;
+    PyTypeObject *type = Py_TYPE(self);
+    if (type->tp_flags & Py_TPFLAGS_HEAPTYPE)
+        return nullptr;
+    PyObject *found = _PyType_Lookup(type, name);
+    if (!found || !Py_IS_TYPE(found, &PyMethodDescr_Type))
+        return nullptr;
+    PyMethodDef *method = reinterpret_cast<PyMethodDescrObject *>(found)->d_method;
+    if (method->ml_flags & (METH_METHOD | METH_CLASS | METH_STATIC))
+        return nullptr;
+    return PyCFunction_NewEx(method, self, nullptr);
+}
+
+} // namespace
+
 PyObject *PyQType::getattro(PyQObject *self, PyObject *name)
 {
+    if (PyObject *method = boundCallMethod(reinterpret_cast<PyObject *>(self), name))
+        return method;
     // Python's own look-up, told not to make the AttributeError that a
     // property read would only drop again.
     if (PyObject *found = _PyObject_GenericGetAttrWithDict(reinterpret_cast<PyObject *>(self), name, nullptr, 1))
         return found;
-    PyErr_Clear();
+    if (PyErr_Occurred())
+        PyErr_Clear();
     const char *attribute = PyUnicode_AsUTF8(name);
     if (!attribute)
         return nullptr;
@@ -1014,6 +1096,13 @@ PyObject *PyQType::getattro(PyQObject *self, PyObject *name)
 
     QVariant value;
     if (info.ownLockOnly && tryOwnLock(object)) {
+        if (readsPlain(info)) {
+            // Converted under the object's lock, which making a bool or an
+            // int never waits on.
+            PyObject *converted = readPlainProperty(object, info);
+            releaseOwnLock(object);
+            return converted;
+        }
         value = readProperty(object, info);
         releaseOwnLock(object);
     } else {
@@ -1167,175 +1256,219 @@ int PyQType::setattro(PyQObject *self, PyObject *name, PyObject *value)
     return 0;
 }
 
-PyObject *PyQType::call(PyQObject *self, PyObject *const *args, Py_ssize_t count)
+namespace {
+
+// The steps of a bound call, in the order PyQType::call takes them.
+
+// The held object and the method a call by `args[0]` with the remaining
+// arguments reaches; null with a TypeError (or the gone error) otherwise.
+const MethodInfo *resolveCall(PyQObject *self, PyObject *const *args, Py_ssize_t count, QObject *&object,
+                              const QMetaObject *&meta, const char *&name)
 {
-    if (PyQObject_IsGone(self))
-        return PyQObject_GoneError(self);
-    QObject *object = self->object;
-    // For the messages alone.
-    auto className = [object] { return object ? object->metaObject()->className() : "QObject"; };
+    if (PyQObject_IsGone(self)) {
+        PyQObject_GoneError(self);
+        return nullptr;
+    }
+    object = self->object;
     if (count < 1) {
-        PyErr_Format(PyExc_TypeError, "%s.call - no method name to call given", className());
+        PyErr_Format(PyExc_TypeError, "%s.call - no method name to call given",
+                     object ? object->metaObject()->className() : "QObject");
         return nullptr;
     }
     if (!object) {
-        PyErr_Format(PyExc_TypeError, "%s.call - the object holds nothing", className());
+        PyErr_Format(PyExc_TypeError, "%s.call - the object holds nothing", "QObject");
         return nullptr;
     }
+    meta = object->metaObject();
     PyObject *nameObject = args[0];
-    const char *name = PyUnicode_Check(nameObject) ? PyUnicode_AsUTF8(nameObject) : nullptr;
+    // A str of ASCII alone holds its text as UTF-8 already.
+    name = !PyUnicode_Check(nameObject)             ? nullptr
+           : PyUnicode_IS_COMPACT_ASCII(nameObject) ? static_cast<const char *>(PyUnicode_DATA(nameObject))
+                                                    : PyUnicode_AsUTF8(nameObject);
     if (!name) {
         PyErr_Clear();
-        PyErr_Format(PyExc_TypeError, "%s.call - the method name must be a str", className());
+        PyErr_Format(PyExc_TypeError, "%s.call - the method name must be a str", meta->className());
         return nullptr;
     }
     const int n = int(count - 1);
-    const QMetaObject *meta = object->metaObject();
     const MethodInfo *info = findCalledMethod(meta, nameObject, name, n);
     if (!info) {
-        PyErr_Format(PyExc_TypeError, "%s::%s - no such method found that takes %d parameters", className(), name, n);
-        return nullptr;
-    }
-    if (info->parameterCount != n) {
-        PyErr_Format(PyExc_TypeError, "%s::%s expects %d arguments, %d given", className(), name, info->parameterCount,
+        PyErr_Format(PyExc_TypeError, "%s::%s - no such method found that takes %d parameters", meta->className(), name,
                      n);
         return nullptr;
     }
-    if (n > kMaxArguments) {
-        PyErr_Format(PyExc_TypeError, "%s::%s takes more than %d arguments", className(), name, kMaxArguments);
+    if (info->parameterCount != n) {
+        PyErr_Format(PyExc_TypeError, "%s::%s expects %d arguments, %d given", meta->className(), name,
+                     info->parameterCount, n);
         return nullptr;
     }
+    if (n > kMaxArguments) {
+        PyErr_Format(PyExc_TypeError, "%s::%s takes more than %d arguments", meta->className(), name, kMaxArguments);
+        return nullptr;
+    }
+    return info;
+}
 
-    QVarLengthArray<QVariant, kMaxArguments> values(n);
-    // Wrappers of a bound class pass their pointer itself, with no variant
-    // (a custom type's variant is made and ended through the type registry).
+// The native values of a call's arguments. Wrappers of a bound class pass
+// their pointer itself, with no variant (a custom type's variant is made and
+// ended through the type registry).
+struct CallArguments
+{
+    explicit CallArguments(int count)
+        : values(count)
+    {
+    }
+
+    QVarLengthArray<QVariant, kMaxArguments> values;
     QObject *pointers[kMaxArguments];
     bool direct[kMaxArguments];
-    for (int i = 0; i < n; ++i) {
-        direct[i] = false;
-        const QByteArray &bareName = info->bareName[i];
-        const int typeId = info->typeId[i];
-        PyObject *argument = args[i + 1];
-        bool conversionFailed = false;
-        QObject *held = nullptr;
-        if (info->boundClass[i] && PyObject_TypeCheck(argument, &kPyQObjectTypeDefinition.type))
-            held = PyQObject_Held(reinterpret_cast<PyQObject *>(argument));
-        if (held && held->metaObject()->inherits(info->boundClass[i])) {
-            // What the bound class's converter gives: the same pointer, as
-            // a QObject is the first base of every class moc reads.
-            pointers[i] = held;
-            direct[i] = true;
-            continue;
+};
+
+// Argument `i` (counted from 0) converted to the parameter's type; false
+// with the error set when it cannot be.
+bool convertArgument(const MethodInfo &info, int i, PyObject *argument, CallArguments &arguments,
+                     const QMetaObject *meta, const char *name)
+{
+    // The class's name for the messages alone.
+    auto className = [meta] { return meta->className(); };
+    arguments.direct[i] = false;
+    QVariant &value = arguments.values[i];
+    const QByteArray &bareName = info.bareName[i];
+    const int typeId = info.typeId[i];
+    bool conversionFailed = false;
+    QObject *held = nullptr;
+    if (info.boundClass[i] && PyObject_TypeCheck(argument, &PyQType::kPyQObjectTypeDefinition.type))
+        held = PyQObject_Held(reinterpret_cast<PyQObject *>(argument));
+    if (held && held->metaObject()->inherits(info.boundClass[i])) {
+        // What the bound class's converter gives: the same pointer, as a
+        // QObject is the first base of every class moc reads.
+        arguments.pointers[i] = held;
+        arguments.direct[i] = true;
+        return true;
+    }
+    if (typeId == QMetaType::Int && PyLong_CheckExact(argument)) {
+        // The conversion's own answer for a number, without its detours.
+        const long number = PyLong_AsLong(argument);
+        conversionFailed = number == -1 && PyErr_Occurred();
+        if (!conversionFailed
+            && (number < std::numeric_limits<int>::min() || number > std::numeric_limits<int>::max())) {
+            // Cut down to an int it would be another number.
+            PyErr_Format(PyExc_OverflowError, "%R is not an int from %d to %d", argument,
+                         std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+            conversionFailed = true;
         }
-        if (typeId == QMetaType::Int && PyLong_CheckExact(argument)) {
-            // The conversion's own answer for a number, without its detours.
-            const long value = PyLong_AsLong(argument);
-            conversionFailed = value == -1 && PyErr_Occurred();
-            if (!conversionFailed
-                && (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max())) {
-                // Cut down to an int it would be another number.
-                PyErr_Format(PyExc_OverflowError, "%R is not an int from %d to %d", argument,
-                             std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-                conversionFailed = true;
-            }
-            values[i] = QVariant(int(value));
-        } else {
-            values[i] = PyObject_ToVariant(argument, typeId);
-            conversionFailed = PyErr_Occurred() != nullptr;
-        }
-        // A number that does not fit is its own fault, not the argument's type.
-        if (conversionFailed && PyErr_ExceptionMatches(PyExc_OverflowError))
-            return outOfRange(className(), name, i + 1);
-        if (conversionFailed)
-            PyErr_Clear();
-        // The list readers leave out what is not of their class: an argument
-        // of a method would then mean something else (no variations at all).
-        if (!conversionFailed && PyList_Check(argument)
-            && !listItemsFit(info->bareName[i], argument, className(), name, i + 1))
-            return nullptr;
-        const int valueId = values[i].userType();
-        bool accepted = false;
-        const char *valueType = nullptr;
-        // The same registered type has the same name, so the names are
-        // compared only when the ids differ.
-        if (!conversionFailed && values[i].isValid() && typeId != 0 && valueId == typeId) {
-            accepted = true;
-        } else {
-            valueType = values[i].isValid() ? values[i].typeName() : nullptr;
-            if (!conversionFailed && valueType) {
-                if (valueId == QMetaType::Int && typeId != 0
-                    && (QMetaType::typeFlags(typeId) & QMetaType::IsEnumeration))
-                    accepted = true;
-                else if (bareName == valueType)
-                    accepted = true;
-                else
-                    accepted = classAccepts(info->typeName[i], QByteArray(valueType));
-            }
-        }
-        if (!accepted) {
-            PyErr_Format(PyExc_TypeError, "%s::%s expects argument %d to be %s, %s given", className(), name, i + 1,
-                         pythonTypeOf(info->declared[i]).constData(), pythonTypeName(argument));
-            return nullptr;
+        value = QVariant(int(number));
+    } else {
+        value = PyObject_ToVariant(argument, typeId);
+        conversionFailed = PyErr_Occurred() != nullptr;
+    }
+    // A number that does not fit is its own fault, not the argument's type.
+    if (conversionFailed && PyErr_ExceptionMatches(PyExc_OverflowError)) {
+        outOfRange(className(), name, i + 1);
+        return false;
+    }
+    if (conversionFailed)
+        PyErr_Clear();
+    // The list readers leave out what is not of their class: an argument of
+    // a method would then mean something else (no variations at all).
+    if (!conversionFailed && PyList_Check(argument) && !listItemsFit(bareName, argument, className(), name, i + 1))
+        return false;
+    const int valueId = value.userType();
+    bool accepted = false;
+    // The same registered type has the same name, so the names are compared
+    // only when the ids differ.
+    if (!conversionFailed && value.isValid() && typeId != 0 && valueId == typeId) {
+        accepted = true;
+    } else {
+        const char *valueType = value.isValid() ? value.typeName() : nullptr;
+        if (!conversionFailed && valueType) {
+            if (valueId == QMetaType::Int && typeId != 0 && (QMetaType::typeFlags(typeId) & QMetaType::IsEnumeration))
+                accepted = true;
+            else if (bareName == valueType)
+                accepted = true;
+            else
+                accepted = classAccepts(info.typeName[i], QByteArray(valueType));
         }
     }
-
-    // The meta-call's slots: the return value, then each argument; only out
-    // parameters are written through.
-    // Only the slots the method has are filled: zeroing them all cost a
-    // noticeable part of a short call.
-    void *argv[kMaxArguments + 1];
-    for (int i = 0; i < n; ++i)
-        argv[i + 1] = direct[i]      ? static_cast<void *>(&pointers[i])
-                      : info->out[i] ? values[i].data()
-                                     : const_cast<void *>(values[i].constData());
-    const QList<int> &outParameters = info->outParameters;
-
-    const QByteArray &returnType = info->returnType;
-    const bool hasReturn = info->hasReturn;
-    QVariant result;
-    // A bool answer, the most frequent one, is taken without a variant.
-    bool flag = false;
-    const bool boolReturn = info->returnId == QMetaType::Bool && outParameters.isEmpty();
-    if (hasReturn && !boolReturn) {
-        if (info->returnConstructible)
-            result = QVariant(info->returnId, nullptr);
-        if (!result.isValid()) {
-            PyErr_Format(PyExc_TypeError, "%s::%s cannot construct return value of type %s", className(), name,
-                         returnType.constData());
-            return nullptr;
-        }
+    if (!accepted) {
+        PyErr_Format(PyExc_TypeError, "%s::%s expects argument %d to be %s, %s given", className(), name, i + 1,
+                     pythonTypeOf(info.declared[i]).constData(), pythonTypeName(argument));
+        return false;
     }
+    return true;
+}
 
-    // A direct invocation as QMetaMethod::invoke makes it, without its
-    // second check of the names and counts made above.
-    argv[0] = boolReturn ? &flag : hasReturn ? result.data() : nullptr;
+// The meta-call's argument slots for the converted arguments; only out
+// parameters are written through. Only the slots the method has are
+// filled: zeroing them all cost a noticeable part of a short call.
+void fillArgumentSlots(const MethodInfo &info, CallArguments &arguments, int count, void **argv)
+{
+    for (int i = 0; i < count; ++i)
+        argv[i + 1] = arguments.direct[i] ? static_cast<void *>(&arguments.pointers[i])
+                      : info.out[i]       ? arguments.values[i].data()
+                                          : const_cast<void *>(arguments.values[i].constData());
+}
+
+// A bool answer, the most frequent one, is taken without a variant (whose
+// making and ending cost a noticeable part of a short call).
+bool takesPlainBool(const MethodInfo &info)
+{
+    return info.returnId == QMetaType::Bool && info.outParameters.isEmpty();
+}
+
+// Makes the variant the method's answer is written into; false with a
+// TypeError for a type that cannot be made by its name.
+bool prepareResult(const MethodInfo &info, QVariant &result, const QMetaObject *meta, const char *name)
+{
+    if (!info.hasReturn)
+        return true;
+    if (info.returnConstructible)
+        result = QVariant(info.returnId, nullptr);
+    if (!result.isValid()) {
+        PyErr_Format(PyExc_TypeError, "%s::%s cannot construct return value of type %s", meta->className(), name,
+                     info.returnType.constData());
+        return false;
+    }
+    return true;
+}
+
+// Invokes the method as QMetaMethod::invoke does, without its second check
+// of the names and counts. A method marked own-lock-only keeps the
+// interpreter when its object's lock is to be had; every other call gives
+// the interpreter up while it runs.
+void dispatch(const MethodInfo &info, QObject *object, void **argv)
+{
     auto invoke = [&] {
-        if (info->dispatcher)
-            info->dispatcher(object, QMetaObject::InvokeMetaMethod, info->localIndex, argv);
+        if (info.dispatcher)
+            info.dispatcher(object, QMetaObject::InvokeMetaMethod, info.localIndex, argv);
         else
-            QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, info->methodIndex, argv);
+            QMetaObject::metacall(object, QMetaObject::InvokeMetaMethod, info.methodIndex, argv);
     };
-    if (info->ownLockOnly)
+    if (info.ownLockOnly)
         ScopedPythonRelease::deliverQueuedCallsIfDue();
-    if (info->ownLockOnly && tryOwnLock(object)) {
+    if (info.ownLockOnly && tryOwnLock(object)) {
         invoke();
         releaseOwnLock(object);
     } else {
         const ScopedPythonRelease released;
         invoke();
     }
+}
 
-    if (boolReturn)
-        return PyBool_FromLong(flag ? 1 : 0);
+// The Python value of a call: the answer alone, or a tuple of the answer
+// (if any) and the out parameters' values.
+PyObject *convertResult(const MethodInfo &info, const QVariant &result, const CallArguments &arguments)
+{
+    const QList<int> &outParameters = info.outParameters;
     if (outParameters.isEmpty()) {
-        if (!hasReturn)
+        if (!info.hasReturn)
             Py_RETURN_NONE;
         PyObject *converted = PyObject_FromVariant(result);
         if (!converted && !PyErr_Occurred())
             Py_RETURN_NONE;
         return converted;
     }
-    const int size = outParameters.size() + (hasReturn ? 1 : 0);
+    const int size = outParameters.size() + (info.hasReturn ? 1 : 0);
     PyObject *tuple = PyTuple_New(size);
     if (!tuple)
         return nullptr;
@@ -1349,11 +1482,44 @@ PyObject *PyQType::call(PyQObject *self, PyObject *const *args, Py_ssize_t count
         }
         PyTuple_SET_ITEM(tuple, slot++, converted);
     };
-    if (hasReturn)
+    if (info.hasReturn)
         put(result);
     for (int index : outParameters)
-        put(values[index]);
+        put(arguments.values[index]);
     return tuple;
+}
+
+} // namespace
+
+PyObject *PyQType::call(PyQObject *self, PyObject *const *args, Py_ssize_t count)
+{
+    QObject *object = nullptr;
+    const QMetaObject *meta = nullptr;
+    const char *name = nullptr;
+    const MethodInfo *info = resolveCall(self, args, count, object, meta, name);
+    if (!info)
+        return nullptr;
+    const int n = int(count - 1);
+
+    CallArguments arguments(n);
+    for (int i = 0; i < n; ++i)
+        if (!convertArgument(*info, i, args[i + 1], arguments, meta, name))
+            return nullptr;
+    void *argv[kMaxArguments + 1];
+    fillArgumentSlots(*info, arguments, n, argv);
+
+    if (takesPlainBool(*info)) {
+        bool flag = false;
+        argv[0] = &flag;
+        dispatch(*info, object, argv);
+        return PyBool_FromLong(flag ? 1 : 0);
+    }
+    QVariant result;
+    if (!prepareResult(*info, result, meta, name))
+        return nullptr;
+    argv[0] = info->hasReturn ? result.data() : nullptr;
+    dispatch(*info, object, argv);
+    return convertResult(*info, result, arguments);
 }
 
 PyObject *PyQType::rttiInfo(PyQObject *self, PyObject *)

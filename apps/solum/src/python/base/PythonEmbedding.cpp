@@ -26,6 +26,7 @@
 #include <thread>
 
 #include <cerrno>
+#include <ctime>
 
 #include <unistd.h>
 
@@ -61,9 +62,25 @@ std::thread::id s_stoppingThread;
 // Our own threads that enter Python (repositories, loaders) are stopped and
 // joined by their owners: only the threads a script started are counted.
 thread_local int t_enteredFromNative = 0;
-// Native work reached from Python on this thread, nested calls included.
-thread_local int t_releaseDepth = 0;
-thread_local std::chrono::steady_clock::time_point t_lastDelivery;
+// What a thread keeps of its native work, in one record: each thread-local
+// of the library costs a look-up of its own on every call from a script.
+struct ReleaseRecord
+{
+    // Native work reached from Python on this thread, nested calls included.
+    int depth = 0;
+    // Nanoseconds of the coarse monotonic clock: a 50 ms spacing needs no
+    // finer one, and the fine clock cost a good part of a short call from a
+    // script.
+    qint64 lastDelivery = 0;
+};
+thread_local ReleaseRecord t_release;
+
+qint64 coarseNow()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
 
 // A script on the application thread holds up its event loop for as long as
 // it runs: what other threads queued for it there (the file watcher's news of
@@ -72,11 +89,11 @@ thread_local std::chrono::steady_clock::time_point t_lastDelivery;
 // native work, which may be a slot itself.
 void deliverQueuedCalls()
 {
-    if (t_releaseDepth != 1)
+    if (t_release.depth != 1)
         return;
     const QCoreApplication *application = QCoreApplication::instance();
     if (application && application->thread() == QThread::currentThread()) {
-        t_lastDelivery = std::chrono::steady_clock::now();
+        t_release.lastDelivery = coarseNow();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     }
 }
@@ -299,7 +316,7 @@ ScopedPythonRelease::ScopedPythonRelease()
             ++s_workers[::gettid()];
         }
     }
-    ++t_releaseDepth;
+    ++t_release.depth;
     deliverQueuedCalls();
 }
 
@@ -307,7 +324,8 @@ void ScopedPythonRelease::deliverQueuedCallsIfDue()
 {
     // Reads that keep the interpreter lock (an object's own lock is enough
     // for them) would otherwise never let a polling script see a change.
-    if (t_releaseDepth != 0 || std::chrono::steady_clock::now() - t_lastDelivery < std::chrono::milliseconds(50))
+    const ReleaseRecord &record = t_release;
+    if (record.depth != 0 || coarseNow() - record.lastDelivery < 50 * 1000000)
         return;
     const QCoreApplication *application = QCoreApplication::instance();
     if (application && application->thread() == QThread::currentThread())
@@ -316,7 +334,7 @@ void ScopedPythonRelease::deliverQueuedCallsIfDue()
 
 ScopedPythonRelease::~ScopedPythonRelease()
 {
-    --t_releaseDepth;
+    --t_release.depth;
     // Counted until the thread is back in Python, so that the interpreter's
     // end never meets it on its way back.
     PyEval_RestoreThread(m_saved);

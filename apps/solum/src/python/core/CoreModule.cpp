@@ -95,6 +95,8 @@ void InitModule()
     PyType_register<PyVectorImage>(module, "VectorImage");
     qRegisterMetaType<HueloomManager *>();
     PyType_register<PyHueloomManager>(module, "HueloomManager");
+    PyType_register<PyBrookholdVariant>(module, "Variant");
+    PyType_register<PyVariationFilterAsset>(module, "VariationFilterAsset");
     PyErr_Clear();
 
     PyTypeObject *managerType = PyHueloomManager::Converter::type();

@@ -15,6 +15,8 @@
 #include "model/base/Text.h"
 #include "model/base/Texture.h"
 #include "model/base/VectorImage.h"
+#include "model/brookhold/Variant.h"
+#include "model/vars/VariationFilterAsset.h"
 
 namespace Hueloom {
 namespace Python {
@@ -33,6 +35,8 @@ class PyText;
 class PyTexture;
 class PyVectorImage;
 class PyHueloomManager;
+class PyBrookholdVariant;
+class PyVariationFilterAsset;
 
 using PyHlObjectBase
     = PyTypeBase<Object, PyProvide_BySP<PyHlObject>, PyHlObject_Constructor<PyHlObject>, PyQType_Methods>;
@@ -74,6 +78,17 @@ HUELOOM_PY_MODEL_TYPE(PyVectorImage, PyVectorImageBase);
 using PyHueloomManagerBase = PyTypeBase<HueloomManager, PyProvide_ByPointer<PyHueloomManager>,
                                         PySingleton_Constructor<PyHueloomManager>, PyQType_Methods>;
 HUELOOM_PY_POINTER_TYPE(PyHueloomManager, PyHueloomManagerBase);
+
+// A source's choice of resource and the rule-set asset, which scripts meet
+// as the values of properties; registered after the types above.
+using PyBrookholdVariantBase = PyTypeDerived<Brookhold::Variant, PyHlObject, PyProvide_BySP<PyBrookholdVariant>,
+                                             PyHlObject_Constructor<PyBrookholdVariant>>;
+HUELOOM_PY_MODEL_TYPE(PyBrookholdVariant, PyBrookholdVariantBase);
+
+using PyVariationFilterAssetBase
+    = PyTypeDerived<Vars::VariationFilterAsset, PyAsset, PyProvide_BySP<PyVariationFilterAsset>,
+                    PyHlObject_Constructor<PyVariationFilterAsset>>;
+HUELOOM_PY_MODEL_TYPE(PyVariationFilterAsset, PyVariationFilterAssetBase);
 
 // Creates module "hueloom" in the current interpreter (lock held).
 void InitModule();

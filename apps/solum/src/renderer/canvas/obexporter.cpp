@@ -43,6 +43,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -716,6 +717,20 @@ QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, flo
     SheetItem *previousSheet = nullptr;
     int sheetIndex = -1;
     QString result;
+    // A variation's file is encoded and written on a worker while the next
+    // variation renders. Its outcome is taken before the next file is written,
+    // and the step counted then, so a failed write or a cancel still leaves no
+    // later file. Declared after the session, so it is waited for first.
+    std::future<QString> pendingWrite;
+    const auto takeWrite = [&]() -> QString {
+        if (!pendingWrite.valid())
+            return QString();
+        QString written = pendingWrite.get();
+        if (!written.isEmpty())
+            return written;
+        advance(listener, 1);
+        return cancelled(listener) ? tr("Export cancelled") : QString();
+    };
     for (int i = 0; i < variations.size() && result.isEmpty(); ++i) {
         Variation *variation = variations.at(i).data();
         SheetItem *sheet = variation ? variation->owningSheet() : nullptr;
@@ -748,14 +763,23 @@ QString Exporter::exportVariationsFlat(const QList<VariationSP> &variations, flo
                 break;
             }
         } else {
-            result = session.writeImage(image, session.pathFor(sheet, sheetIndex, nullptr, 0, variation, i + 1), true);
+            result = takeWrite();
             if (!result.isEmpty())
                 break;
+            const QString path = session.pathFor(sheet, sheetIndex, nullptr, 0, variation, i + 1);
+            pendingWrite = std::async(std::launch::async,
+                                      [&session, image, path] { return session.writeImage(image, path, true); });
+            continue;
         }
         advance(listener, 1);
         if (cancelled(listener))
             result = tr("Export cancelled");
     }
+    // The file in flight is an earlier variation's than anything that stopped
+    // the loop: its failure, or a cancel seen once it is written, comes first.
+    const QString written = takeWrite();
+    if (!written.isEmpty())
+        result = written;
     // A cancelled PDF keeps the pages made so far; after a failure nothing
     // appears under its name.
     if (result.isEmpty() || result == tr("Export cancelled")) {

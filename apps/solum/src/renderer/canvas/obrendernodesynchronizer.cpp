@@ -337,6 +337,7 @@ RenderNodeSynchronizer::synchronizeChanged(const QList<BaseItemSP> &items, const
 
     drawList.clear();
     walkedRoots.clear();
+    walkCamera = camera;
     QHash<BaseItem *, RenderNodeSP> walked;
     walked.reserve(nodes.capacity());
     QHash<const BaseItem *, std::vector<BaseItem *>> keptRoots;
@@ -377,6 +378,12 @@ bool RenderNodeSynchronizer::moveCamera(const QMatrix4x4 &camera, const QMatrix4
         QMatrix4x4 localToView;
         bool culled;
     };
+    // Items render at the size they are shown: a zoom or a turn needs their
+    // pictures again, a pan does not.
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column)
+            if (camera(row, column) != walkCamera(row, column))
+                return false;
     std::vector<Placement> placements;
     placements.reserve(drawList.size());
     for (RenderNode *node : drawList) {

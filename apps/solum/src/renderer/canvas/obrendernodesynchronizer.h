@@ -148,6 +148,8 @@ private:
     QHash<const BaseItem *, std::vector<BaseItem *>> rootItems;
     QList<const BaseItem *> walkedRoots;
     std::vector<RenderNode *> drawList;
+    // The camera of the last walk: the nodes' pictures were made for its scale.
+    QMatrix4x4 walkCamera;
 };
 
 } // namespace Canvas

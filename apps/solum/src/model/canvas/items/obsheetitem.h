@@ -41,6 +41,7 @@ class SheetItem : public GroupItem
         int selectedVariationId READ selectedVariationId WRITE selectVariationById NOTIFY selectedVariationChanged)
     Q_PROPERTY(
         Hueloom::Canvas::LinkedSheets *linkedSheet READ linkedSheetPtr WRITE setLinkedSheet NOTIFY linkedSheetChanged)
+    Q_CLASSINFO("ownLockOnly", "transparent")
 
 public:
     explicit SheetItem(Document *document);

@@ -606,6 +606,35 @@ bool SlxItemState::finishLoading()
     return !isLoading();
 }
 
+// The size a render is made at: the project's for exports, and for the
+// viewport the pixels the item covers on screen, never more than the
+// project's; textureMatrix lays a smaller render on the item.
+QSize SlxItemState::shownSize(const QMatrix4x4 &matrix, const QSize &full, OutputQuality quality,
+                              QMatrix4x4 &textureMatrix) const
+{
+    if (quality != OutputQuality(0) && quality != OutputQuality(1))
+        return full;
+    const QMatrix4x4 m = matrix * calculateTextureFitMatrix(full);
+    const float sx = m.column(0).length();
+    const float sy = m.column(1).length();
+    const float sz = m.column(2).length();
+    const int w = int(std::ceil(float(full.width()) * sx));
+    const int h = int(std::ceil(float(full.height()) * sy));
+    if (quality == OutputQuality(1) && (w <= 0 || h <= 0 || w > full.width() || h > full.height()))
+        return full;
+    if (w > 0 && h > 0) {
+        QMatrix4x4 scaleOnly;
+        scaleOnly.scale(sx, sy, sz);
+        textureMatrix = QMatrix4x4();
+        textureMatrix.translate(0.0f, 1.0f, 0.0f);
+        textureMatrix.scale(1.0f / float(w), -1.0f / float(h), 1.0f);
+        textureMatrix *= scaleOnly;
+        textureMatrix.scale(float(full.width()), -float(full.height()), 1.0f);
+        textureMatrix.translate(0.0f, -1.0f, 0.0f);
+    }
+    return QSize(w, h);
+}
+
 QSize SlxItemState::optimalSize() const
 {
     const Solum::ProjectSP project = getSolumProject();
@@ -616,12 +645,23 @@ OpenGL::Texture SlxItemState::texture(const QMatrix4x4 &matrix, QMatrix4x4 &text
 {
     PerfCounterTimedScope timed(slxTextureCounter());
     ObjectMutexLocker locker(mutex());
-    if (!m_dirty)
-        return m_cachedTexture;
+    const Solum::ProjectSP project = m_dirty || m_cachedTexture.isValid() ? getSolumProject() : Solum::ProjectSP();
+    QMatrix4x4 shownMatrix;
+    const QSize shown = project ? shownSize(matrix, project->size(), quality, shownMatrix) : QSize();
+    if (!m_dirty) {
+        // The viewport's picture is kept while it is shown at the size it
+        // was rendered for; anything else asks for the full size.
+        const bool fits
+            = quality == OutputQuality(1) ? shown == m_cachedSize : !project || m_cachedSize == project->size();
+        if (!m_cachedTexture.isValid() || fits) {
+            if (m_cachedTexture.isValid())
+                textureMatrix = m_cachedTextureMatrix;
+            return m_cachedTexture;
+        }
+    }
     OpenGL::ScopedGLContext scope;
     if (quality == OutputQuality(1) && m_cachedTexture.isValid())
         m_cachedTexture = OpenGL::Texture();
-    const Solum::ProjectSP project = getSolumProject();
     if (!project) {
         LOG4CPLUS_DEBUG(logger(),
                         "Hueloom::Canvas::SlxItemState::texture() no project selected: " << logName().toStdString());
@@ -636,25 +676,9 @@ OpenGL::Texture SlxItemState::texture(const QMatrix4x4 &matrix, QMatrix4x4 &text
         return OpenGL::Texture();
     }
     const QSize full = project->size();
-    QSize outputSize = full;
-    if (quality == OutputQuality(0)) {
-        const QMatrix4x4 m = matrix * calculateTextureFitMatrix(full);
-        const float sx = m.column(0).length();
-        const float sy = m.column(1).length();
-        const float sz = m.column(2).length();
-        QMatrix4x4 scaleOnly;
-        scaleOnly.scale(sx, sy, sz);
-        const int w = int(std::ceil(float(full.width()) * sx));
-        const int h = int(std::ceil(float(full.height()) * sy));
-        outputSize = QSize(w, h);
-        if (w > 0 && h > 0) {
-            textureMatrix.translate(0.0f, 1.0f, 0.0f);
-            textureMatrix.scale(1.0f / float(w), -1.0f / float(h), 1.0f);
-            textureMatrix *= scaleOnly;
-            textureMatrix.scale(float(full.width()), -float(full.height()), 1.0f);
-            textureMatrix.translate(0.0f, -1.0f, 0.0f);
-        }
-    }
+    const QSize outputSize = shown;
+    if (outputSize != full)
+        textureMatrix = shownMatrix;
     SlxItem *item = m_owningItem.data();
     const QMap<QString, Solum::MaterialSP> overrides = materialOverrides();
     SlxProjectRecipe recipe;
@@ -678,6 +702,8 @@ OpenGL::Texture SlxItemState::texture(const QMatrix4x4 &matrix, QMatrix4x4 &text
         LOG4CPLUS_TRACE(logger(), "Hueloom::Canvas::SlxItemState::texture() reuse: " << logName().toStdString());
         if (quality == OutputQuality(1)) {
             m_cachedTexture = result;
+            m_cachedSize = outputSize;
+            m_cachedTextureMatrix = outputSize != full ? shownMatrix : QMatrix4x4();
             if (result.textureData())
                 result.textureData()->scheduleMipmapGeneration();
             m_dirty = false;
@@ -722,6 +748,8 @@ OpenGL::Texture SlxItemState::texture(const QMatrix4x4 &matrix, QMatrix4x4 &text
     QOpenGLContext::currentContext()->functions()->glFinish();
     if (quality == OutputQuality(1)) {
         m_cachedTexture = result;
+        m_cachedSize = outputSize;
+        m_cachedTextureMatrix = outputSize != full ? shownMatrix : QMatrix4x4();
         if (result.textureData())
             result.textureData()->scheduleMipmapGeneration();
         m_dirty = false;

@@ -8,6 +8,9 @@
 #include "model/slx/Project.h"
 #include "renderer/opengl/TextureRecipe.h"
 
+#include <QMatrix4x4>
+#include <QSize>
+
 namespace Hueloom {
 namespace Canvas {
 
@@ -125,6 +128,8 @@ private slots:
 private:
     void connectSignals();
     void deleteProjectRenderer();
+    QSize shownSize(const QMatrix4x4 &matrix, const QSize &full, OutputQuality quality,
+                    QMatrix4x4 &textureMatrix) const;
     void updateLinkedItemsGroupLook();
     void followShownLook();
     QString logName() const;
@@ -139,6 +144,10 @@ private:
     bool m_dirty = false;
     bool m_materialsChangePending = false;
     OpenGL::Texture m_cachedTexture;
+    // What the cached picture was rendered for: its size and, when smaller
+    // than the project's, the matrix that lays it on the item.
+    QSize m_cachedSize;
+    QMatrix4x4 m_cachedTextureMatrix;
     // Edits of the shown look, or of the project's looks and materials,
     // outdate the cached picture.
     QVector<QMetaObject::Connection> m_shownLookConnections;
