@@ -7,8 +7,11 @@
 
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
+#include <QMap>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <functional>
@@ -449,5 +452,159 @@ TEST_F(CanvasContextMenusRun, SlxPartMenuTakesTheBodysColour)
     undo();
     EXPECT_TRUE(waitFor(reddish, 10000)) << shot(QStringLiteral("ContextMenuSlxPartNotUndone")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
+    quitAndCheckLog();
+}
+
+namespace {
+
+// A 300 x 200 sheet tinted pink: a photo tinted blue, a group of two photos
+// with a swatch of its own, a palette of two colours (an item of the plain
+// menu) with two swatches and a contact sheet with an amber background;
+// built once per test program.
+QString contextSample()
+{
+    static QTemporaryDir folder;
+    static const QString project = buildSample(QFileInfo(QStringLiteral(HUELOOM_JOURNEY_SAMPLE_SCRIPT)).absolutePath()
+                                                   + QStringLiteral("/context_sample.py"),
+                                               folder.path());
+    return project;
+}
+
+// Its items' middles as the window fits the sheet (3.39 pixels to one of the
+// sheet's, from (26, 68)), a bare place of the sheet and one beside it.
+const QPoint kTinted(162, 204);
+const QPoint kPairLeft(433, 170);
+const QPoint kPlain(162, 577);
+const QPoint kContacts(738, 577);
+const QPoint kBareSheet(365, 407);
+
+class ContextSampleRun : public CanvasContextMenusRun
+{
+protected:
+    void startOnContextSample()
+    {
+        const QString sample = contextSample();
+        ASSERT_FALSE(sample.isEmpty()) << "the script runner built no context menu sample";
+        project = folder.path() + QStringLiteral("/Context");
+        ASSERT_TRUE(copyTree(sample, project));
+        ASSERT_NO_FATAL_FAILURE(startOn(project));
+    }
+    // The names of the swatches the saved working colours give the owner,
+    // by colour point ("" for none at a point); the sheet is "Card".
+    QStringList swatchNames(const QString &owner) const
+    {
+        const QJsonObject sheet = sheetsIn(documentPath()).at(0).toObject();
+        QString id;
+        if (owner == sheet.value(QStringLiteral("name")).toString())
+            id = QString::number(sheet.value(QStringLiteral("id")).toInt());
+        std::function<void(const QJsonArray &)> find = [&](const QJsonArray &items) {
+            for (const QJsonValue &value : items) {
+                const QJsonObject item = value.toObject();
+                if (item.value(QStringLiteral("name")).toString() == owner)
+                    id = QString::number(item.value(QStringLiteral("id")).toInt());
+                find(item.value(QStringLiteral("children")).toArray());
+            }
+        };
+        if (id.isEmpty())
+            find(sheet.value(QStringLiteral("children")).toArray());
+        QStringList names;
+        for (const QJsonValue &assignment : sheet.value(QStringLiteral("colorAssignments")).toArray()) {
+            if (assignment.toObject().value(QStringLiteral("id")).toInt() != -1)
+                continue;
+            for (const QJsonValue &object : assignment.toObject().value(QStringLiteral("objects")).toArray()) {
+                if (object.toObject().value(QStringLiteral("ownerId")).toString() != id)
+                    continue;
+                for (const QJsonValue &swatch : object.toObject().value(QStringLiteral("swatches")).toArray())
+                    names << swatch.toObject().value(QStringLiteral("name")).toString();
+            }
+        }
+        // A cleared last point is as good as none.
+        while (!names.isEmpty() && names.last().isEmpty())
+            names.removeLast();
+        return names;
+    }
+    QColor colourAt(QPoint inWindow) const { return grabScreen().pixelColor(at(inWindow)); }
+};
+
+} // namespace
+
+// The first entry of each menu takes its owner's own colours and nothing
+// else: Remove Tint the photo's tint, Remove Swatch every swatch of a plain
+// item, of a group and the sheet's tint, Remove Background the contact
+// sheet's background. Undo gives each back; taken again, saved, the program
+// closed and opened again, photo and sheet show untinted.
+TEST_F(ContextSampleRun, RemoveEntriesTakeOnlyTheirOwnersColours)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnContextSample());
+    // The sheet shows its tint lighter than the swatch.
+    auto pink = [&] {
+        const QColor c = colourAt(kBareSheet);
+        return c.red() > 200 && c.red() - c.green() >= 10;
+    };
+    ASSERT_TRUE(waitFor(pink, 10000)) << shot(QStringLiteral("ContextSampleNotTinted")).toStdString();
+    ASSERT_FALSE(photoLike(colourAt(kTinted))) << shot(QStringLiteral("ContextSamplePhotoNotTinted")).toStdString();
+    const QMap<QString, QStringList> before{
+        {QStringLiteral("Tinted"), {QStringLiteral("Ocean")}},
+        {QStringLiteral("Pair"), {QStringLiteral("Rose")}},
+        {QStringLiteral("Plain"), {QStringLiteral("Moss"), QStringLiteral("Sand")}},
+        {QStringLiteral("Contacts"), {QString(), QString(), QString(), QStringLiteral("Amber")}},
+        {QStringLiteral("Card"), {QStringLiteral("Blush")}},
+    };
+    const struct
+    {
+        const char *name;
+        const char *owner;
+        QPoint at;
+        int place;
+        // What the screen shows once the colour is gone.
+        std::function<bool()> shown;
+    } rows[] = {
+        {"Remove Tint", "Tinted", kTinted, 1, [&] { return photoLike(colourAt(kTinted)); }},
+        // Ungroup comes first in a group's menu.
+        {"Remove Swatch (group)", "Pair", kPairLeft, 2, nullptr},
+        {"Remove Swatch (plain item)", "Plain", kPlain, 1, nullptr},
+        {"Remove Background", "Contacts", kContacts, 1, nullptr},
+        {"Remove Swatch (sheet)", "Card", kBareSheet, 1, [&] { return !pink(); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString owner = QLatin1String(row.owner);
+        const QString picture = QStringLiteral("ContextMenu") + owner;
+        ASSERT_NO_FATAL_FAILURE(select(row.at));
+        ASSERT_NO_FATAL_FAILURE(shootMenu(row.at, picture));
+        ASSERT_NO_FATAL_FAILURE(select(row.at));
+        ASSERT_TRUE(chooseContextEntry(row.at, row.place)) << shot(picture + QStringLiteral("NotTaken")).toStdString();
+        if (row.shown) {
+            EXPECT_TRUE(waitFor(row.shown, 5000)) << shot(picture + QStringLiteral("StillShown")).toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(saveNow());
+        for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+            EXPECT_EQ(swatchNames(it.key()), it.key() == owner ? QStringList() : it.value()) << it.key().toStdString();
+        undo();
+        ASSERT_NO_FATAL_FAILURE(saveNow());
+        EXPECT_EQ(swatchNames(owner), before.value(owner)) << "after undo";
+        if (HasFailure()) {
+            ADD_FAILURE() << shot(picture + QStringLiteral("Failed")).toStdString();
+            break;
+        }
+    }
+    // The photo's and the sheet's tints once more, kept this time.
+    ASSERT_NO_FATAL_FAILURE(select(kBareSheet));
+    ASSERT_TRUE(chooseContextEntry(kBareSheet, 1)) << shot(QStringLiteral("ContextMenuCardNotTaken")).toStdString();
+    // With the sheet selected a click on the photo does not select it:
+    // Escape leaves the sheet first.
+    focusWindow();
+    input.key("Escape");
+    screenSettles(window());
+    ASSERT_NO_FATAL_FAILURE(select(kTinted));
+    ASSERT_TRUE(chooseContextEntry(kTinted, 1)) << shot(QStringLiteral("ContextMenuTintedNotTaken")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    quitAndCheckLog();
+    ASSERT_NO_FATAL_FAILURE(startOn(project));
+    EXPECT_TRUE(waitFor([&] { return photoLike(colourAt(kTinted)) && !pink(); }, 10000))
+        << shot(QStringLiteral("ContextSampleReopened")).toStdString();
+    EXPECT_EQ(swatchNames(QStringLiteral("Tinted")), QStringList());
+    EXPECT_EQ(swatchNames(QStringLiteral("Card")), QStringList());
+    EXPECT_EQ(swatchNames(QStringLiteral("Plain")), before.value(QStringLiteral("Plain")));
     quitAndCheckLog();
 }
