@@ -608,3 +608,115 @@ TEST_F(ContextSampleRun, RemoveEntriesTakeOnlyTheirOwnersColours)
     EXPECT_EQ(swatchNames(QStringLiteral("Plain")), before.value(QStringLiteral("Plain")));
     quitAndCheckLog();
 }
+
+namespace {
+
+// Three photos spread over a 300 x 200 sheet (Small 40 x 40 at (10, 20),
+// Wide 60 x 30 at (200, 150), Square 50 x 50 at (60, 60)), built once per
+// test program.
+QString spreadSample()
+{
+    static QTemporaryDir folder;
+    static const QString project = buildSample(QFileInfo(QStringLiteral(HUELOOM_JOURNEY_SAMPLE_SCRIPT)).absolutePath()
+                                                   + QStringLiteral("/arrange_sample.py"),
+                                               folder.path());
+    return project;
+}
+
+} // namespace
+
+// The selection menu's Distribute entries on three photos (Ctrl+A): the
+// middle one, Square, goes to even gaps along the axis, the outer two stay,
+// and undo puts it back.
+TEST_F(CanvasContextMenusRun, SelectionMenuDistributesThreePhotos)
+{
+    const QString sample = spreadSample();
+    ASSERT_FALSE(sample.isEmpty()) << "the script runner built no sample of three photos";
+    project = folder.path() + QStringLiteral("/Spread");
+    ASSERT_TRUE(copyTree(sample, project));
+    ASSERT_NO_FATAL_FAILURE(startOn(project));
+    const QPoint square(314, 356);
+    auto position = [&](const char *name) { return QPointF(x(name), y(name)); };
+    auto selectAll = [&] {
+        focusWindow();
+        input.key("a", kCtrl);
+        screenSettles(window());
+    };
+    selectAll();
+    ASSERT_NO_FATAL_FAILURE(shootMenu(square, QStringLiteral("ContextMenuThreePhotos")));
+    const struct
+    {
+        const char *name;
+        int place;
+        QPointF square;
+    } rows[] = {
+        // From the left Small, Square, Wide over 250: two gaps of 50.
+        {"Distribute Horizontal", 4, {100, 60}},
+        // From the top Small, Square, Wide over 160: two gaps of 20.
+        {"Distribute Vertical", 5, {60, 80}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        selectAll();
+        ASSERT_TRUE(chooseContextEntry(square, row.place))
+            << shot(QStringLiteral("ContextMenuDistributeNotTaken")).toStdString();
+        ASSERT_NO_FATAL_FAILURE(saveNow());
+        shot(QStringLiteral("ContextMenu") + QString::fromLatin1(row.name).remove(QLatin1Char(' ')));
+        EXPECT_EQ(position("Square"), row.square);
+        EXPECT_EQ(position("Small"), QPointF(10, 20));
+        EXPECT_EQ(position("Wide"), QPointF(200, 150));
+        undo();
+        ASSERT_NO_FATAL_FAILURE(saveNow());
+        EXPECT_EQ(position("Square"), QPointF(60, 60)) << "after undo";
+    }
+    quitAndCheckLog();
+}
+
+// The selection menu's Copy and Paste Colors And Textures over the product
+// sample's items (Ctrl+A): the flask's coral copied, the last variation
+// (Alt+[) makes its body blue, the paste makes it coral again, which it
+// still is once saved, closed and opened again.
+TEST_F(CanvasContextMenusRun, SelectionMenuCopiesAndPastesTheFlasksMaterials)
+{
+    const QString sample = productSample();
+    ASSERT_FALSE(sample.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startOn(sample));
+    const QPoint body(768, 345);
+    auto bodyIs = [&](const std::function<bool(const QColor &)> &looks) {
+        return waitFor([&] { return looks(grabScreen().pixelColor(at(body))); }, 10000);
+    };
+    auto reddish = [](const QColor &c) { return c.red() > c.green() + 60 && c.red() > c.blue() + 60; };
+    auto bluish = [](const QColor &c) { return c.blue() > c.red() + 40; };
+    auto selectAll = [&] {
+        focusWindow();
+        input.key("a", kCtrl);
+        screenSettles(window());
+    };
+    ASSERT_TRUE(bodyIs(reddish)) << shot(QStringLiteral("ContextMenuAllNotCoral")).toStdString();
+    selectAll();
+    ASSERT_NO_FATAL_FAILURE(shootMenu(body, QStringLiteral("ContextMenuAllItems")));
+    // Group, the two Align, the two Distribute, To Row, To Column, Layout
+    // To Contact Sheet, then Copy; Paste is enabled once something is copied.
+    selectAll();
+    ASSERT_TRUE(chooseContextEntry(body, 9)) << shot(QStringLiteral("ContextMenuAllCopyNotTaken")).toStdString();
+    // A click on one of a selection keeps the selection: Escape clears it.
+    focusWindow();
+    input.key("Escape");
+    screenSettles(window());
+    ASSERT_NO_FATAL_FAILURE(select(body));
+    input.key("bracketleft", kAlt);
+    ASSERT_TRUE(bodyIs(bluish)) << shot(QStringLiteral("ContextMenuAllNotOcean")).toStdString();
+    screenSettles(window());
+    focusWindow();
+    input.key("Escape");
+    screenSettles(window());
+    selectAll();
+    ASSERT_TRUE(chooseContextEntry(body, 10)) << shot(QStringLiteral("ContextMenuAllPasteNotTaken")).toStdString();
+    EXPECT_TRUE(bodyIs(reddish)) << shot(QStringLiteral("ContextMenuAllNotPasted")).toStdString();
+    shot(QStringLiteral("ContextMenuAllPasted"));
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    quitAndCheckLog();
+    ASSERT_NO_FATAL_FAILURE(startOn(sample));
+    EXPECT_TRUE(bodyIs(reddish)) << shot(QStringLiteral("ContextMenuAllReopened")).toStdString();
+    quitAndCheckLog();
+}
