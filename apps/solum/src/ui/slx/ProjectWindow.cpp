@@ -328,7 +328,7 @@ void ProjectWindow::createActions()
         if (spec.slot && spec.shortcut)
             bound << QLatin1String(spec.id);
     bound << QStringLiteral("oberline.project.save") << QStringLiteral("oberline.project.saveAs")
-          << QStringLiteral("oberline.project.close");
+          << QStringLiteral("oberline.project.close") << QStringLiteral("oberline.application.fullscreen");
     for (const QString &id : bound)
         if (QAction *action = m_actionManager.findAction(id)) {
             action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
