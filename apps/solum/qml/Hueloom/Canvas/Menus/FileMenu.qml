@@ -147,6 +147,38 @@ BaseMenu {
                 WindowController.slxEditor.batchRender();
         })
     }
+    // The 3D editor's own file commands, which have no keys of their own.
+    MenuSeparator { visible: menu.slxMode }
+    MenuItem {
+        objectName: "exportSelectedSlxLooks"
+        text: qsTr("Export Selected Looks To 3D...")
+        visible: menu.slxMode
+        enabled: menu.slxMode
+        onTriggered: menu.defer(function () {
+            if (WindowController.slxEditor)
+                WindowController.slxEditor.exportSelectedTo3D();
+        })
+    }
+    MenuItem {
+        objectName: "exportSlxTextures"
+        text: qsTr("Export Textures To Disk...")
+        visible: menu.slxMode
+        enabled: menu.slxMode
+        onTriggered: menu.defer(function () {
+            if (WindowController.slxEditor)
+                WindowController.slxEditor.exportProjectTextures();
+        })
+    }
+    MenuItem {
+        objectName: "purgeSlxTextures"
+        text: qsTr("Purge Unused Textures...")
+        visible: menu.slxMode
+        enabled: menu.slxMode
+        onTriggered: menu.defer(function () {
+            if (WindowController.slxEditor)
+                WindowController.slxEditor.purgeUnusedTextures();
+        })
+    }
     MenuSeparator { visible: menu.canvasMode }
     MenuItem {
         objectName: "consolidateProject"
