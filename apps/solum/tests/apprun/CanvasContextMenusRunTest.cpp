@@ -591,11 +591,8 @@ TEST_F(ContextSampleRun, RemoveEntriesTakeOnlyTheirOwnersColours)
     // The photo's and the sheet's tints once more, kept this time.
     ASSERT_NO_FATAL_FAILURE(select(kBareSheet));
     ASSERT_TRUE(chooseContextEntry(kBareSheet, 1)) << shot(QStringLiteral("ContextMenuCardNotTaken")).toStdString();
-    // With the sheet selected a click on the photo does not select it:
-    // Escape leaves the sheet first.
-    focusWindow();
-    input.key("Escape");
-    screenSettles(window());
+    // With the sheet selected its frame covers the photo: the click picks
+    // the photo all the same.
     ASSERT_NO_FATAL_FAILURE(select(kTinted));
     ASSERT_TRUE(chooseContextEntry(kTinted, 1)) << shot(QStringLiteral("ContextMenuTintedNotTaken")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
