@@ -1,7 +1,7 @@
 // The 3D edit mode's window commands from their keys and the canvas
 // window's File menu in the real program: full screen with its hiding
 // buttons and the Escape that leaves it, the export of the chosen looks and
-// the project's textures, and the purge of unused textures.
+// the project's textures, the purge of unused textures and the help pages.
 #include "SlxRunSupport.h"
 
 #include <QDir>
@@ -338,3 +338,73 @@ TEST_F(SlxFileCommandsRun, PurgeUnusedTexturesRemovesTheUnusedPicture)
     EXPECT_FALSE(storedXml(project).contains("Stripes")) << "the purged texture left in the saved project";
     quitWithoutSavingTheCanvas(QStringLiteral("AppSlxPurgeQuitting"));
 }
+
+namespace {
+
+// A help entry of the Help menu in the edit mode, by its place there, and
+// the page it opens.
+struct HelpCase
+{
+    const char *name;
+    int downs;
+    const char *page;
+};
+
+class SlxHelpRun : public SlxRunFixture, public ::testing::WithParamInterface<HelpCase>
+{
+protected:
+    // The desktop's page opener stands in for a browser: it notes each
+    // address it is given.
+    void SetUp() override
+    {
+        writeTheProject({});
+        const QString bin = folder.path() + QStringLiteral("/bin");
+        ASSERT_TRUE(QDir().mkpath(bin));
+        opened = folder.path() + QStringLiteral("/opened.txt");
+        QFile opener(bin + QStringLiteral("/xdg-open"));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        opener.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(opened).toUtf8());
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    }
+
+    QString opened;
+};
+
+} // namespace
+
+TEST_P(SlxHelpRun, TheHelpEntryOpensItsPage)
+{
+    const HelpCase &c = GetParam();
+    const QString shot = QStringLiteral("AppSlxHelp%1").arg(QLatin1String(c.name));
+    enterEditMode(shot + QStringLiteral("Entered"));
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    const QRect frame = input.frameOfWindowTitled(QStringLiteral(" - Hueloom"));
+    input.click(frame.topLeft() + QPoint(118, 10));
+    const QPoint inside = frame.topLeft() + QPoint(300, 30);
+    ASSERT_TRUE(waitFor([&] { return grabScreen().pixelColor(inside) == QColor(Qt::white); }, 5000))
+        << saveScreenshot(grabScreen(), shot + QStringLiteral("NoMenu")).toStdString();
+    for (int down = 0; down < c.downs; ++down)
+        input.key("Down");
+    screenSettles(grabScreen().rect());
+    const QString path = saveScreenshot(grabScreen(), shot + QStringLiteral("Menu"));
+    input.key("Return");
+    const bool shown = waitFor([&] { return !contents(opened).isEmpty(); }, 30000);
+    ASSERT_TRUE(shown) << path.toStdString();
+    EXPECT_EQ(contents(opened).trimmed(), QByteArray(c.page)) << path.toStdString();
+
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    input.key("w", {QStringLiteral("Control_L")});
+    EXPECT_TRUE(editorGone());
+    EXPECT_EQ(contents(project), original);
+    quitWithoutSavingTheCanvas(shot + QStringLiteral("Quitting"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, SlxHelpRun,
+                         ::testing::Values(HelpCase{"UserGuide", 1, "https://www.hueloom.example/guide"},
+                                           HelpCase{"DemoContent", 2, "https://www.hueloom.example/learn"},
+                                           HelpCase{"Website", 3, "https://www.hueloom.example/"}),
+                         [](const ::testing::TestParamInfo<HelpCase> &info) { return std::string(info.param.name); });
