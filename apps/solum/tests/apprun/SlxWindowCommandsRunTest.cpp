@@ -117,9 +117,9 @@ protected:
 
     // The File menu opened by a click on its title, and its entry that many
     // presses of Down reach taken by Return. In the edit mode it lists Save
-    // SLX Project, Save SLX Project Copy As, Render, Batch Render, then the
-    // editor's Export Selected Looks To 3D, Export Textures To Disk and Purge
-    // Unused Textures.
+    // SLX Project, Save SLX Project Copy As, Revert to Saved, Render, Batch
+    // Render, then the editor's Export Selected Looks To 3D, Export Textures
+    // To Disk and Purge Unused Textures.
     void fileMenuEntry(int downs, const QString &shot)
     {
         focus();
@@ -218,14 +218,14 @@ TEST_F(SlxFileCommandsRun, ExportSelectedLooksWritesTheChosenLookAndTheOriginal)
     if (HasFatalFailure())
         return;
     openLooks();
-    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(5, QStringLiteral("AppSlxExportSelectedNone")));
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(6, QStringLiteral("AppSlxExportSelectedNone")));
     ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Warning"), QStringLiteral("AppSlxExportSelectedWarning")));
     EXPECT_FALSE(input.windowTitles().contains(kExportSelected));
     input.key("Return");
     ASSERT_NO_FATAL_FAILURE(closed(QStringLiteral("Warning")));
 
     ASSERT_NO_FATAL_FAILURE(chooseBlue(QStringLiteral("AppSlxExportSelected")));
-    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(5, QStringLiteral("AppSlxExportSelectedBlue")));
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(6, QStringLiteral("AppSlxExportSelectedBlue")));
     ASSERT_NO_FATAL_FAILURE(answer(kExportSelected, QStringLiteral("AppSlxExportSelectedChooser")));
     const QString target = folder.path() + QStringLiteral("/Chosen.lks");
     input.type(target);
@@ -249,7 +249,7 @@ TEST_F(SlxFileCommandsRun, ACancelledSelectedLooksExportWritesNothing)
     openLooks();
     ASSERT_NO_FATAL_FAILURE(chooseBlue(QStringLiteral("AppSlxExportSelectedCancel")));
     const QStringList before = QDir(folder.path()).entryList(QDir::Files);
-    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(5, QStringLiteral("AppSlxExportSelectedCancel")));
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(6, QStringLiteral("AppSlxExportSelectedCancel")));
     ASSERT_NO_FATAL_FAILURE(answer(kExportSelected, QStringLiteral("AppSlxExportSelectedCancelChooser")));
     input.key("Escape");
     ASSERT_NO_FATAL_FAILURE(closed(kExportSelected));
@@ -273,13 +273,13 @@ TEST_F(SlxFileCommandsRun, ExportTexturesWritesThePicturesIntoTheChosenFolder)
     const QString target = folder.path() + QStringLiteral("/Textures");
     ASSERT_TRUE(QDir().mkpath(target));
 
-    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(6, QStringLiteral("AppSlxExportTexturesCancel")));
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(7, QStringLiteral("AppSlxExportTexturesCancel")));
     ASSERT_NO_FATAL_FAILURE(answer(title, QStringLiteral("AppSlxExportTexturesCancelChooser")));
     input.key("Escape");
     ASSERT_NO_FATAL_FAILURE(closed(title));
     EXPECT_TRUE(QDir(target).isEmpty());
 
-    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(6, QStringLiteral("AppSlxExportTextures")));
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(7, QStringLiteral("AppSlxExportTextures")));
     ASSERT_NO_FATAL_FAILURE(answer(title, QStringLiteral("AppSlxExportTexturesChooser")));
     input.type(target);
     input.key("Return");
@@ -306,12 +306,12 @@ TEST_F(SlxFileCommandsRun, PurgeUnusedTexturesRemovesTheUnusedPicture)
         return;
     ASSERT_NO_FATAL_FAILURE(importPicture(QStringLiteral("AppSlxPurge")));
     const QString warning = QStringLiteral("Warning");
-    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(7, QStringLiteral("AppSlxPurgeCancel")));
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(8, QStringLiteral("AppSlxPurgeCancel")));
     ASSERT_NO_FATAL_FAILURE(answer(warning, QStringLiteral("AppSlxPurgeAsked")));
     input.key("Escape");
     ASSERT_NO_FATAL_FAILURE(closed(warning));
 
-    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(7, QStringLiteral("AppSlxPurge")));
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(8, QStringLiteral("AppSlxPurge")));
     ASSERT_NO_FATAL_FAILURE(answer(warning, QStringLiteral("AppSlxPurgeAskedAgain")));
     input.key("Return");
     ASSERT_NO_FATAL_FAILURE(closed(warning));
@@ -319,7 +319,7 @@ TEST_F(SlxFileCommandsRun, PurgeUnusedTexturesRemovesTheUnusedPicture)
     // viewer's middle, and Return closes it.
     const QImage screen = grabScreen();
     const QRect box(screen.width() / 2 - 100, screen.height() / 2 - 60, 200, 80);
-    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(7, QStringLiteral("AppSlxPurgeNone")));
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(8, QStringLiteral("AppSlxPurgeNone")));
     const bool told = waitFor([&] { return changedPixels(screen, grabScreen(), box) > 2000; }, 30000);
     screenSettles(box);
     const QString path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxPurgeNoneTold"));
@@ -408,3 +408,56 @@ INSTANTIATE_TEST_SUITE_P(Pages, SlxHelpRun,
                                            HelpCase{"DemoContent", 2, "https://www.hueloom.example/learn"},
                                            HelpCase{"Website", 3, "https://www.hueloom.example/"}),
                          [](const ::testing::TestParamInfo<HelpCase> &info) { return std::string(info.param.name); });
+
+// File > Revert to Saved...: with nothing done it asks nothing; after Blue
+// is applied (Left) it asks, No keeps Blue, Yes brings the original look's
+// red back and leaving then asks nothing.
+TEST_F(SlxFileCommandsRun, RevertToSavedUndoesEverythingOnlyWhenAnswered)
+{
+    enterEditMode(QStringLiteral("AppSlxRevertEntered"), "n");
+    if (HasFatalFailure())
+        return;
+    const QRect viewer(middle.left(), middle.top(), middle.width() / 2, middle.height() / 2);
+    const QRect box(grabScreen().width() / 2 - 100, grabScreen().height() / 2 - 60, 200, 80);
+    const auto asked = [&](const QImage &before) {
+        return waitFor([&] { return changedPixels(before, grabScreen(), box) > 2000; }, 5000);
+    };
+    QImage before = grabScreen();
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(3, QStringLiteral("AppSlxRevertClean")));
+    EXPECT_FALSE(asked(before)) << saveScreenshot(grabScreen(), QStringLiteral("AppSlxRevertCleanAsked")).toStdString();
+
+    // The menu took the keyboard from the viewer: a click on its black
+    // gives it back.
+    focus();
+    input.click(band.center());
+    input.key("Left");
+    ASSERT_TRUE(waitFor([&] { return bluePart(grabScreen(), viewer).width() > 100; }, 30000))
+        << saveScreenshot(grabScreen(), QStringLiteral("AppSlxRevertNoBlue")).toStdString();
+    screenSettles(grabScreen().rect());
+    for (const char *reply : {"n", "y"}) {
+        SCOPED_TRACE(reply);
+        before = grabScreen();
+        ASSERT_NO_FATAL_FAILURE(fileMenuEntry(3, QStringLiteral("AppSlxRevert")));
+        ASSERT_TRUE(asked(before))
+            << saveScreenshot(grabScreen(), QStringLiteral("AppSlxRevertNotAsked")).toStdString();
+        screenSettles(box);
+        saveScreenshot(grabScreen(), QStringLiteral("AppSlxRevertAsked"));
+        input.key(reply, {QStringLiteral("Alt_L")});
+        screenSettles(grabScreen().rect());
+        if (*reply == 'n') {
+            EXPECT_GT(bluePart(grabScreen(), viewer).width(), 100)
+                << "No keeps Blue " << saveScreenshot(grabScreen(), QStringLiteral("AppSlxRevertNo")).toStdString();
+        }
+    }
+    const bool red = waitFor(
+        [&] {
+            const QImage screen = grabScreen();
+            return redPart(screen, viewer).width() > 100 && bluePart(screen, viewer).isEmpty();
+        },
+        30000);
+    const QString path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxRevertDone"));
+    EXPECT_TRUE(red) << path.toStdString();
+    EXPECT_FALSE(leaveDiscarding(QStringLiteral("AppSlxRevert"))) << "nothing left to save";
+    EXPECT_EQ(contents(project), original);
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxRevertQuitting"));
+}

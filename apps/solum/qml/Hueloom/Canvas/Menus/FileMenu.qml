@@ -124,6 +124,16 @@ BaseMenu {
                 editor.saveCopyAs();
         })
     }
+    MenuItem {
+        objectName: "revertSlxProject"
+        text: qsTr("Revert to Saved...")
+        visible: menu.slxMode
+        enabled: menu.slxMode
+        onTriggered: menu.defer(function () {
+            if (WindowController.slxEditor)
+                WindowController.slxEditor.revertFile();
+        })
+    }
     MenuSeparator { visible: menu.slxMode }
     MenuItem {
         objectName: "renderSlxProject"
