@@ -299,6 +299,27 @@ TEST_F(TransformHandleTest, FrameDragsMoveAndRightDragsPan)
     EXPECT_EQ(numbers(call(viewer, "geometry"))[0], g[0]);
 }
 
+// The frame covers the viewer below, which then sees no hover: a move to
+// another spot over the frame restarts the viewer's picking at the topmost
+// item, while the pointer resting where it was (the frame shown under it, a
+// second click on the same spot) keeps the depth for the item below.
+TEST_F(TransformHandleTest, HoverMovesOverTheFrameRestartThePickingDepth)
+{
+    QObject *viewer = start();
+    ASSERT_TRUE(viewer);
+    auto hover = [&](QPointF at) {
+        send(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton);
+        QTest::qWait(20);
+    };
+    hover(QPointF(100, 100));
+    hover(QPointF(220, 160));
+    EXPECT_EQ(viewer->property("selectionDepth").toInt(), 1) << "entering the frame";
+    hover(QPointF(220, 160));
+    EXPECT_EQ(viewer->property("selectionDepth").toInt(), 1) << "resting on the same spot";
+    hover(QPointF(221, 160));
+    EXPECT_EQ(viewer->property("selectionDepth").toInt(), 0) << "moved over the frame";
+}
+
 TEST_F(TransformHandleTest, SnappingPullsWithinTheMarginPerAxis)
 {
     sheet->setSize(QSizeF(1000, 600));

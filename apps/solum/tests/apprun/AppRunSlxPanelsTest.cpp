@@ -207,9 +207,9 @@ protected:
 
     // Enters the edit mode on the flask: the viewer's dark grey shows above
     // the wide project where the canvas was light grey.
-    void enterOnTheFlask(const QString &shot)
+    void enterOnTheFlask(const QString &shot, const char *colours = "n")
     {
-        openOnCanvas(shot + QStringLiteral("OnCanvas"), "n");
+        openOnCanvas(shot + QStringLiteral("OnCanvas"), colours);
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
@@ -314,4 +314,96 @@ TEST_F(SlxSamplePanelsRun, AnAppliedLookShowsOnItsOwnBackdrop)
     }
     EXPECT_TRUE(editorGone());
     quitWithoutSavingTheCanvas(QStringLiteral("AppSlxBackdropQuitting"));
+}
+
+// With the look's colours taken into the canvas ("y"), a look double-clicked
+// in the looks panel still brings its own materials into the viewer, not
+// only its backdrop: Meadow's green flask.
+TEST_F(SlxSamplePanelsRun, ALookAppliedAfterTakingTheColoursShowsItsMaterials)
+{
+    enterOnTheFlask(QStringLiteral("AppSlxTakenColours"), "y");
+    if (HasFatalFailure())
+        return;
+    const QRect flask(grabScreen().width() / 3, grabScreen().height() / 3, grabScreen().width() / 4,
+                      grabScreen().height() / 3);
+    const auto meadowGreen = [](const QColor &c) { return c.green() - c.red() > 50 && c.green() - c.blue() > 40; };
+    backdrop();
+    QString path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxTakenColoursEntered"));
+    ASSERT_TRUE(matching(grabScreen(), flask, meadowGreen).isEmpty()) << "the first look first " << path.toStdString();
+
+    input.key("1", {QStringLiteral("Control_L")});
+    const QRect panel(grabScreen().width() * 3 / 4, 0, grabScreen().width() / 4, grabScreen().height());
+    QRect green;
+    const bool listed = waitFor(
+        [&] {
+            green = thumbnailOf(grabScreen(), panel, meadowGreen);
+            return green.width() > 6 && green.height() > 6;
+        },
+        30000);
+    path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxTakenColoursLooks"));
+    ASSERT_TRUE(listed) << "Meadow's thumbnail " << path.toStdString();
+    input.doubleClick(green.center());
+    const bool applied = waitFor([&] { return !matching(grabScreen(), flask, meadowGreen).isEmpty(); }, 30000);
+    path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxTakenColoursMeadow"));
+    EXPECT_TRUE(applied) << "Meadow's materials " << path.toStdString();
+    input.key("1", {QStringLiteral("Control_L")});
+    const QColor meadow = backdrop();
+    EXPECT_GT(meadow.green(), meadow.red()) << meadow.name().toStdString();
+
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    input.key("w", {QStringLiteral("Control_L")});
+    if (waitFor([&] { return input.windowTitles().contains(kUnsavedChanges); }, 10000)) {
+        ASSERT_TRUE(input.focusWindowTitled(kUnsavedChanges));
+        input.key("d", {QStringLiteral("Alt_L")});
+    }
+    EXPECT_TRUE(editorGone());
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxTakenColoursQuitting"));
+}
+
+// The Filters panel opened over the viewer covers the material picker's
+// strip where they meet: the panel's light grey runs unbroken along the
+// strip's row, from the panel's frame to the window's edge.
+TEST_F(SlxSamplePanelsRun, TheFiltersPanelCoversTheMaterialPicker)
+{
+    enterOnTheFlask(QStringLiteral("AppSlxPickerUnderPanel"));
+    if (HasFatalFailure())
+        return;
+    backdrop();
+    const QImage screen = grabScreen();
+    // The strip's blue swatch, below the flask.
+    const QRect lower(screen.width() / 4, screen.height() / 2, screen.width() / 2, screen.height() / 2);
+    const QRect swatch = bluePart(screen, lower);
+    ASSERT_FALSE(swatch.isEmpty())
+        << saveScreenshot(screen, QStringLiteral("AppSlxPickerUnderPanelNoStrip")).toStdString();
+
+    const QRect frame = input.frameOfWindowTitled(QStringLiteral(" - Hueloom"));
+    const QRect right(frame.left() + frame.width() / 2, frame.top(), frame.width() / 2, frame.height());
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    input.key("5", {QStringLiteral("Control_L")});
+    ASSERT_TRUE(waitFor([&] { return changedPixels(screen, grabScreen(), right) > 2000; }, 20000));
+    screenSettles(right);
+    const QImage shown = grabScreen();
+    const QString path = saveScreenshot(shown, QStringLiteral("AppSlxPickerUnderPanel"));
+    const auto panelGrey = [](const QColor &c) {
+        return c.red() >= 200 && c.green() >= 200 && c.blue() >= 200
+               && qMax(c.red(), qMax(c.green(), c.blue())) - qMin(c.red(), qMin(c.green(), c.blue())) < 8;
+    };
+    // The panel's frame: the first break in its grey leftwards from the
+    // window's edge, on a row of the panel's empty foot below the strip.
+    const int y = swatch.center().y();
+    int edge = frame.right() - 12;
+    while (edge > frame.left() && panelGrey(shown.pixelColor(edge, frame.bottom() - 100)))
+        --edge;
+    ASSERT_GT(edge, swatch.left() - 100) << "the panel reaches the strip " << path.toStdString();
+    int broken = 0;
+    for (int x = edge + 4; x < frame.right() - 12; ++x)
+        for (int dy = -8; dy <= 8; dy += 4)
+            broken += panelGrey(shown.pixelColor(x, y + dy)) ? 0 : 1;
+    EXPECT_EQ(broken, 0) << "the strip drawn over the panel " << path.toStdString();
+
+    input.key("5", {QStringLiteral("Control_L")});
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    input.key("w", {QStringLiteral("Control_L")});
+    EXPECT_TRUE(editorGone());
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxPickerUnderPanelQuitting"));
 }

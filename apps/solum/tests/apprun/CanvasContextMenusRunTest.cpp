@@ -7,8 +7,11 @@
 
 #include <QColor>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonObject>
+#include <QMap>
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <functional>
@@ -430,5 +433,268 @@ TEST_F(CanvasContextMenusRun, SlxPartMenuTakesTheBodysColour)
     undo();
     EXPECT_TRUE(waitFor(reddish, 10000)) << shot(QStringLiteral("ContextMenuSlxPartNotUndone")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
+    quitAndCheckLog();
+}
+
+namespace {
+
+// A 300 x 200 sheet tinted pink: a photo tinted blue, a group of two photos
+// with a swatch of its own, a palette of two colours (an item of the plain
+// menu) with two swatches and a contact sheet with an amber background;
+// built once per test program.
+QString contextSample()
+{
+    static QTemporaryDir folder;
+    static const QString project = buildSample(QFileInfo(QStringLiteral(HUELOOM_JOURNEY_SAMPLE_SCRIPT)).absolutePath()
+                                                   + QStringLiteral("/context_sample.py"),
+                                               folder.path());
+    return project;
+}
+
+// Its items' middles as the window fits the sheet (3.39 pixels to one of the
+// sheet's, from (26, 68)), a bare place of the sheet and one beside it.
+const QPoint kTinted(162, 204);
+const QPoint kPairLeft(433, 170);
+const QPoint kPlain(162, 577);
+const QPoint kContacts(738, 577);
+const QPoint kBareSheet(365, 407);
+
+class ContextSampleRun : public CanvasContextMenusRun
+{
+protected:
+    void startOnContextSample()
+    {
+        const QString sample = contextSample();
+        ASSERT_FALSE(sample.isEmpty()) << "the script runner built no context menu sample";
+        project = folder.path() + QStringLiteral("/Context");
+        ASSERT_TRUE(copyTree(sample, project));
+        ASSERT_NO_FATAL_FAILURE(startOn(project));
+    }
+    // The names of the swatches the saved working colours give the owner,
+    // by colour point ("" for none at a point); the sheet is "Card".
+    QStringList swatchNames(const QString &owner) const
+    {
+        const QJsonObject sheet = sheetsIn(documentPath()).at(0).toObject();
+        QString id;
+        if (owner == sheet.value(QStringLiteral("name")).toString())
+            id = QString::number(sheet.value(QStringLiteral("id")).toInt());
+        std::function<void(const QJsonArray &)> find = [&](const QJsonArray &items) {
+            for (const QJsonValue &value : items) {
+                const QJsonObject item = value.toObject();
+                if (item.value(QStringLiteral("name")).toString() == owner)
+                    id = QString::number(item.value(QStringLiteral("id")).toInt());
+                find(item.value(QStringLiteral("children")).toArray());
+            }
+        };
+        if (id.isEmpty())
+            find(sheet.value(QStringLiteral("children")).toArray());
+        QStringList names;
+        for (const QJsonValue &assignment : sheet.value(QStringLiteral("colorAssignments")).toArray()) {
+            if (assignment.toObject().value(QStringLiteral("id")).toInt() != -1)
+                continue;
+            for (const QJsonValue &object : assignment.toObject().value(QStringLiteral("objects")).toArray()) {
+                if (object.toObject().value(QStringLiteral("ownerId")).toString() != id)
+                    continue;
+                for (const QJsonValue &swatch : object.toObject().value(QStringLiteral("swatches")).toArray())
+                    names << swatch.toObject().value(QStringLiteral("name")).toString();
+            }
+        }
+        // A cleared last point is as good as none.
+        while (!names.isEmpty() && names.last().isEmpty())
+            names.removeLast();
+        return names;
+    }
+    QColor colourAt(QPoint inWindow) const { return grabScreen().pixelColor(at(inWindow)); }
+};
+
+} // namespace
+
+// The first entry of each menu takes its owner's own colours and nothing
+// else: Remove Tint the photo's tint, Remove Swatch every swatch of a plain
+// item, of a group and the sheet's tint, Remove Background the contact
+// sheet's background. Undo gives each back; taken again, saved, the program
+// closed and opened again, photo and sheet show untinted.
+TEST_F(ContextSampleRun, RemoveEntriesTakeOnlyTheirOwnersColours)
+{
+    ASSERT_NO_FATAL_FAILURE(startOnContextSample());
+    // The sheet shows its tint lighter than the swatch.
+    auto pink = [&] {
+        const QColor c = colourAt(kBareSheet);
+        return c.red() > 200 && c.red() - c.green() >= 10;
+    };
+    ASSERT_TRUE(waitFor(pink, 10000)) << shot(QStringLiteral("ContextSampleNotTinted")).toStdString();
+    ASSERT_FALSE(photoLike(colourAt(kTinted))) << shot(QStringLiteral("ContextSamplePhotoNotTinted")).toStdString();
+    const QMap<QString, QStringList> before{
+        {QStringLiteral("Tinted"), {QStringLiteral("Ocean")}},
+        {QStringLiteral("Pair"), {QStringLiteral("Rose")}},
+        {QStringLiteral("Plain"), {QStringLiteral("Moss"), QStringLiteral("Sand")}},
+        {QStringLiteral("Contacts"), {QString(), QString(), QString(), QStringLiteral("Amber")}},
+        {QStringLiteral("Card"), {QStringLiteral("Blush")}},
+    };
+    const struct
+    {
+        const char *name;
+        const char *owner;
+        QPoint at;
+        int place;
+        // What the screen shows once the colour is gone.
+        std::function<bool()> shown;
+    } rows[] = {
+        {"Remove Tint", "Tinted", kTinted, 1, [&] { return photoLike(colourAt(kTinted)); }},
+        // Ungroup comes first in a group's menu.
+        {"Remove Swatch (group)", "Pair", kPairLeft, 2, nullptr},
+        {"Remove Swatch (plain item)", "Plain", kPlain, 1, nullptr},
+        {"Remove Background", "Contacts", kContacts, 1, nullptr},
+        {"Remove Swatch (sheet)", "Card", kBareSheet, 1, [&] { return !pink(); }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString owner = QLatin1String(row.owner);
+        const QString picture = QStringLiteral("ContextMenu") + owner;
+        ASSERT_NO_FATAL_FAILURE(select(row.at));
+        ASSERT_NO_FATAL_FAILURE(shootMenu(row.at, picture));
+        ASSERT_NO_FATAL_FAILURE(select(row.at));
+        ASSERT_TRUE(chooseContextEntry(row.at, row.place)) << shot(picture + QStringLiteral("NotTaken")).toStdString();
+        if (row.shown) {
+            EXPECT_TRUE(waitFor(row.shown, 5000)) << shot(picture + QStringLiteral("StillShown")).toStdString();
+        }
+        ASSERT_NO_FATAL_FAILURE(saveNow());
+        for (auto it = before.constBegin(); it != before.constEnd(); ++it)
+            EXPECT_EQ(swatchNames(it.key()), it.key() == owner ? QStringList() : it.value()) << it.key().toStdString();
+        undo();
+        ASSERT_NO_FATAL_FAILURE(saveNow());
+        EXPECT_EQ(swatchNames(owner), before.value(owner)) << "after undo";
+        if (HasFailure()) {
+            ADD_FAILURE() << shot(picture + QStringLiteral("Failed")).toStdString();
+            break;
+        }
+    }
+    // The photo's and the sheet's tints once more, kept this time.
+    ASSERT_NO_FATAL_FAILURE(select(kBareSheet));
+    ASSERT_TRUE(chooseContextEntry(kBareSheet, 1)) << shot(QStringLiteral("ContextMenuCardNotTaken")).toStdString();
+    // With the sheet selected its frame covers the photo: the click picks
+    // the photo all the same.
+    ASSERT_NO_FATAL_FAILURE(select(kTinted));
+    ASSERT_TRUE(chooseContextEntry(kTinted, 1)) << shot(QStringLiteral("ContextMenuTintedNotTaken")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    quitAndCheckLog();
+    ASSERT_NO_FATAL_FAILURE(startOn(project));
+    EXPECT_TRUE(waitFor([&] { return photoLike(colourAt(kTinted)) && !pink(); }, 10000))
+        << shot(QStringLiteral("ContextSampleReopened")).toStdString();
+    EXPECT_EQ(swatchNames(QStringLiteral("Tinted")), QStringList());
+    EXPECT_EQ(swatchNames(QStringLiteral("Card")), QStringList());
+    EXPECT_EQ(swatchNames(QStringLiteral("Plain")), before.value(QStringLiteral("Plain")));
+    quitAndCheckLog();
+}
+
+namespace {
+
+// Three photos spread over a 300 x 200 sheet (Small 40 x 40 at (10, 20),
+// Wide 60 x 30 at (200, 150), Square 50 x 50 at (60, 60)), built once per
+// test program.
+QString spreadSample()
+{
+    static QTemporaryDir folder;
+    static const QString project = buildSample(QFileInfo(QStringLiteral(HUELOOM_JOURNEY_SAMPLE_SCRIPT)).absolutePath()
+                                                   + QStringLiteral("/arrange_sample.py"),
+                                               folder.path());
+    return project;
+}
+
+} // namespace
+
+// The selection menu's Distribute entries on three photos (Ctrl+A): the
+// middle one, Square, goes to even gaps along the axis, the outer two stay,
+// and undo puts it back.
+TEST_F(CanvasContextMenusRun, SelectionMenuDistributesThreePhotos)
+{
+    const QString sample = spreadSample();
+    ASSERT_FALSE(sample.isEmpty()) << "the script runner built no sample of three photos";
+    project = folder.path() + QStringLiteral("/Spread");
+    ASSERT_TRUE(copyTree(sample, project));
+    ASSERT_NO_FATAL_FAILURE(startOn(project));
+    const QPoint square(314, 356);
+    auto position = [&](const char *name) { return QPointF(x(name), y(name)); };
+    auto selectAll = [&] {
+        focusWindow();
+        input.key("a", kCtrl);
+        screenSettles(window());
+    };
+    selectAll();
+    ASSERT_NO_FATAL_FAILURE(shootMenu(square, QStringLiteral("ContextMenuThreePhotos")));
+    const struct
+    {
+        const char *name;
+        int place;
+        QPointF square;
+    } rows[] = {
+        // From the left Small, Square, Wide over 250: two gaps of 50.
+        {"Distribute Horizontal", 4, {100, 60}},
+        // From the top Small, Square, Wide over 160: two gaps of 20.
+        {"Distribute Vertical", 5, {60, 80}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        selectAll();
+        ASSERT_TRUE(chooseContextEntry(square, row.place))
+            << shot(QStringLiteral("ContextMenuDistributeNotTaken")).toStdString();
+        ASSERT_NO_FATAL_FAILURE(saveNow());
+        shot(QStringLiteral("ContextMenu") + QString::fromLatin1(row.name).remove(QLatin1Char(' ')));
+        EXPECT_EQ(position("Square"), row.square);
+        EXPECT_EQ(position("Small"), QPointF(10, 20));
+        EXPECT_EQ(position("Wide"), QPointF(200, 150));
+        undo();
+        ASSERT_NO_FATAL_FAILURE(saveNow());
+        EXPECT_EQ(position("Square"), QPointF(60, 60)) << "after undo";
+    }
+    quitAndCheckLog();
+}
+
+// The selection menu's Copy and Paste Colors And Textures over the product
+// sample's items (Ctrl+A): the flask's coral copied, the last variation
+// (Alt+[) makes its body blue, the paste makes it coral again, which it
+// still is once saved, closed and opened again.
+TEST_F(CanvasContextMenusRun, SelectionMenuCopiesAndPastesTheFlasksMaterials)
+{
+    const QString sample = productSample();
+    ASSERT_FALSE(sample.isEmpty());
+    ASSERT_NO_FATAL_FAILURE(startOn(sample));
+    const QPoint body(768, 345);
+    auto bodyIs = [&](const std::function<bool(const QColor &)> &looks) {
+        return waitFor([&] { return looks(grabScreen().pixelColor(at(body))); }, 10000);
+    };
+    auto reddish = [](const QColor &c) { return c.red() > c.green() + 60 && c.red() > c.blue() + 60; };
+    auto bluish = [](const QColor &c) { return c.blue() > c.red() + 40; };
+    auto selectAll = [&] {
+        focusWindow();
+        input.key("a", kCtrl);
+        screenSettles(window());
+    };
+    ASSERT_TRUE(bodyIs(reddish)) << shot(QStringLiteral("ContextMenuAllNotCoral")).toStdString();
+    selectAll();
+    ASSERT_NO_FATAL_FAILURE(shootMenu(body, QStringLiteral("ContextMenuAllItems")));
+    // Group, the two Align, the two Distribute, To Row, To Column, Layout
+    // To Contact Sheet, then Copy; Paste is enabled once something is copied.
+    selectAll();
+    ASSERT_TRUE(chooseContextEntry(body, 9)) << shot(QStringLiteral("ContextMenuAllCopyNotTaken")).toStdString();
+    // A click on one of a selection keeps the selection: Escape clears it.
+    focusWindow();
+    input.key("Escape");
+    screenSettles(window());
+    ASSERT_NO_FATAL_FAILURE(select(body));
+    input.key("bracketleft", kAlt);
+    ASSERT_TRUE(bodyIs(bluish)) << shot(QStringLiteral("ContextMenuAllNotOcean")).toStdString();
+    screenSettles(window());
+    focusWindow();
+    input.key("Escape");
+    screenSettles(window());
+    selectAll();
+    ASSERT_TRUE(chooseContextEntry(body, 10)) << shot(QStringLiteral("ContextMenuAllPasteNotTaken")).toStdString();
+    EXPECT_TRUE(bodyIs(reddish)) << shot(QStringLiteral("ContextMenuAllNotPasted")).toStdString();
+    shot(QStringLiteral("ContextMenuAllPasted"));
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    quitAndCheckLog();
+    ASSERT_NO_FATAL_FAILURE(startOn(sample));
+    EXPECT_TRUE(bodyIs(reddish)) << shot(QStringLiteral("ContextMenuAllReopened")).toStdString();
     quitAndCheckLog();
 }

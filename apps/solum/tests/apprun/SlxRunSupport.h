@@ -125,7 +125,7 @@ protected:
         // The folder's log keeps earlier runs' lines: this run's first frame
         // is one more of them.
         const int framesBefore = folder.log().count(kCanvasWindowShown);
-        app.reset(new AppProcess(folder, {project}));
+        app.reset(new AppProcess(folder, {project}, environment));
         QElapsedTimer timer;
         timer.start();
         while (folder.log().count(kCanvasWindowShown) == framesBefore && timer.elapsed() < 120000
@@ -244,6 +244,8 @@ protected:
 
     AppFolder folder;
     XInput input;
+    // Added to the program's environment when it starts.
+    QProcessEnvironment environment;
     QString project;
     QByteArray original;
     std::unique_ptr<AppProcess> app;

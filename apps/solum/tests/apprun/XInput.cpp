@@ -301,6 +301,16 @@ void XInput::hoverAndClick(QPoint position)
     d->sync();
 }
 
+void XInput::move(QPoint position)
+{
+    if (!isValid())
+        return;
+    d->fakeMotion(d->display, -1, position.x() - 5, position.y(), CurrentTime);
+    d->sync();
+    d->fakeMotion(d->display, -1, position.x(), position.y(), CurrentTime);
+    d->sync();
+}
+
 void XInput::rightClick(QPoint position)
 {
     if (isValid())

@@ -46,6 +46,8 @@ public:
     // Types letters, digits, blanks and the characters of paths ("/._-");
     // capitals with Shift.
     void type(const QString &text);
+    // Moves the pointer there in two small steps, pressing nothing.
+    void move(QPoint position);
     // A click of the right button, which opens context menus.
     void rightClick(QPoint position);
     // Asks the window manager to minimise the shown top-level window whose

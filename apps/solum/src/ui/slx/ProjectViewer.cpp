@@ -40,7 +40,13 @@ ProjectViewer::ProjectViewer(ProjectController *controller)
         update();
     };
     connect(controller, &ProjectController::projectChanged, this, changed);
-    connect(controller, &ProjectController::lookChanged, this, changed);
+    connect(controller, &ProjectController::lookChanged, this, [this, changed](const LookSP &look) {
+        // A look the user applies brings its own materials: the canvas's
+        // colours stood for the look the editor was entered with.
+        if (look)
+            m_itemColours = false;
+        changed();
+    });
     connect(controller, &ProjectController::propertyChanged, this, changed);
 }
 
@@ -74,9 +80,10 @@ void ProjectViewer::renderProject()
         m_renderer->setOutputSize(size);
     m_renderer->setOutputColorSpace(Colors::ColorSpace(1));
     // Opened from a canvas item, the viewer shows the project as the item
-    // does: the canvas's colours for its parts win over the look's.
-    if (const Canvas::SlxItemState *state = m_controller->itemState())
-        m_renderer->setMaterialOverrides(state->materialOverrides());
+    // does: the canvas's colours for its parts win over the look's until
+    // another look is applied.
+    const Canvas::SlxItemState *state = m_controller->itemState();
+    m_renderer->setMaterialOverrides(state && m_itemColours ? state->materialOverrides() : QMap<QString, MaterialSP>());
     // The look's filter draws its backdrop and finishing effects, as every
     // render of the look does.
     m_renderer->setFilter(project->workingLook()->filter());

@@ -48,6 +48,7 @@ private:
     std::unique_ptr<Hueloom::Solum::ProjectRenderer> m_renderer;
     QImage m_image;
     bool m_dirty = true;
+    bool m_itemColours = true;
 };
 
 } // namespace UI

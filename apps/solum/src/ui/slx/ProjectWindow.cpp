@@ -233,6 +233,9 @@ bool ProjectWindow::initialise(ProjectController *controller, Hueloom::IProgress
     // The project's materials float over the viewer, their colours edited
     // on the picker's wheel.
     m_materialPicker = new MaterialPicker(controller, m_viewer);
+    // Under the panels and the buttons: an open panel covers the strip, the
+    // strip never draws over the panel.
+    m_materialPicker->lower();
     m_materialPicker->setMaterials(project->materials());
     if (QAbstractItemModel *materials = controller->materialModel()) {
         const auto refresh = [this] {
@@ -325,7 +328,7 @@ void ProjectWindow::createActions()
         if (spec.slot && spec.shortcut)
             bound << QLatin1String(spec.id);
     bound << QStringLiteral("oberline.project.save") << QStringLiteral("oberline.project.saveAs")
-          << QStringLiteral("oberline.project.close");
+          << QStringLiteral("oberline.project.close") << QStringLiteral("oberline.application.fullscreen");
     for (const QString &id : bound)
         if (QAction *action = m_actionManager.findAction(id)) {
             action->setShortcutContext(Qt::WidgetWithChildrenShortcut);

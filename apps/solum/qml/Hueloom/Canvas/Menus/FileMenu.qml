@@ -124,6 +124,16 @@ BaseMenu {
                 editor.saveCopyAs();
         })
     }
+    MenuItem {
+        objectName: "revertSlxProject"
+        text: qsTr("Revert to Saved...")
+        visible: menu.slxMode
+        enabled: menu.slxMode
+        onTriggered: menu.defer(function () {
+            if (WindowController.slxEditor)
+                WindowController.slxEditor.revertFile();
+        })
+    }
     MenuSeparator { visible: menu.slxMode }
     MenuItem {
         objectName: "renderSlxProject"
@@ -145,6 +155,38 @@ BaseMenu {
         onTriggered: menu.defer(function () {
             if (WindowController.slxEditor)
                 WindowController.slxEditor.batchRender();
+        })
+    }
+    // The 3D editor's own file commands, which have no keys of their own.
+    MenuSeparator { visible: menu.slxMode }
+    MenuItem {
+        objectName: "exportSelectedSlxLooks"
+        text: qsTr("Export Selected Looks To 3D...")
+        visible: menu.slxMode
+        enabled: menu.slxMode
+        onTriggered: menu.defer(function () {
+            if (WindowController.slxEditor)
+                WindowController.slxEditor.exportSelectedTo3D();
+        })
+    }
+    MenuItem {
+        objectName: "exportSlxTextures"
+        text: qsTr("Export Textures To Disk...")
+        visible: menu.slxMode
+        enabled: menu.slxMode
+        onTriggered: menu.defer(function () {
+            if (WindowController.slxEditor)
+                WindowController.slxEditor.exportProjectTextures();
+        })
+    }
+    MenuItem {
+        objectName: "purgeSlxTextures"
+        text: qsTr("Purge Unused Textures...")
+        visible: menu.slxMode
+        enabled: menu.slxMode
+        onTriggered: menu.defer(function () {
+            if (WindowController.slxEditor)
+                WindowController.slxEditor.purgeUnusedTextures();
         })
     }
     MenuSeparator { visible: menu.canvasMode }

@@ -47,9 +47,38 @@ BaseMenu {
             onTriggered: HueloomHelper.clearTextureCache()
         }
     }
+    // The 3D editor's own pages, which are its settings.
+    MenuItem {
+        objectName: "slxUserGuide"
+        text: qsTr("User Guide")
+        visible: menu.slxMode
+        onTriggered: menu.defer(function () {
+            if (WindowController.slxEditor)
+                WindowController.slxEditor.helpUserGuide();
+        })
+    }
+    MenuItem {
+        objectName: "slxDemoContent"
+        text: qsTr("Demo Content")
+        visible: menu.slxMode
+        onTriggered: menu.defer(function () {
+            if (WindowController.slxEditor)
+                WindowController.slxEditor.helpDemoContent();
+        })
+    }
+    MenuItem {
+        objectName: "slxWebsite"
+        text: qsTr("Hueloom Website")
+        visible: menu.slxMode
+        onTriggered: menu.defer(function () {
+            if (WindowController.slxEditor)
+                WindowController.slxEditor.helpWebsite();
+        })
+    }
     MenuItem {
         objectName: "website"
         text: qsTr("Hueloom Website")
+        visible: !menu.slxMode
         onTriggered: menu.defer(function () { Qt.openUrlExternally(addresses.websiteUrl); })
     }
     MenuItem {

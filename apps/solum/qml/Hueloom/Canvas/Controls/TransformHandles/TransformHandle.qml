@@ -323,11 +323,24 @@ Item {
             }
 
             onPressed: handlePress(mouse, transformHandle.viewerPoint(movableArea, mouse))
+            // Where the pointer last was over the frame, in the viewer's
+            // frame; null while it is elsewhere.
+            property var hoverPoint: null
             onPositionChanged: {
-                if (pressed)
+                if (pressed) {
                     handleMove(mouse, transformHandle.viewerPoint(movableArea, mouse))
-                else
-                    transformHandle.mouseMove(mouse)
+                    return
+                }
+                // The viewer below sees no hover while the frame covers it:
+                // a move to another spot must still restart the picking at
+                // the topmost item, or a click there picks one below it.
+                var point = transformHandle.viewerPoint(movableArea, mouse)
+                var viewer = transformHandle.canvasViewer
+                if (hoverPoint && (point.x !== hoverPoint.x || point.y !== hoverPoint.y)
+                        && viewer && viewer.selectionDepth !== undefined)
+                    viewer.selectionDepth = 0
+                hoverPoint = point
+                transformHandle.mouseMove(mouse)
             }
             onReleased: handleRelease(mouse, transformHandle.viewerPoint(movableArea, mouse))
             onClicked: {
@@ -341,8 +354,14 @@ Item {
                     transformHandle.contextMenu.popup()
             }
             onDoubleClicked: transformHandle.mouseDoubleClicked(mouse)
-            onEntered: transformHandle.mouseEntered()
-            onExited: transformHandle.mouseExited()
+            onEntered: {
+                hoverPoint = transformHandle.viewerPoint(movableArea, { x: mouseX, y: mouseY })
+                transformHandle.mouseEntered()
+            }
+            onExited: {
+                hoverPoint = null
+                transformHandle.mouseExited()
+            }
         }
     }
 

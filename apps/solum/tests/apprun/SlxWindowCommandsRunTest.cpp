@@ -1,0 +1,463 @@
+// The 3D edit mode's window commands from their keys and the canvas
+// window's File menu in the real program: full screen with its hiding
+// buttons and the Escape that leaves it, the export of the chosen looks and
+// the project's textures, the purge of unused textures and the help pages.
+#include "SlxRunSupport.h"
+
+#include <QDir>
+
+using namespace AppRun;
+
+namespace {
+
+// The project with its one look, "Original", whose part is red.
+class SlxWindowCommandsRun : public SlxRunFixture
+{
+protected:
+    void SetUp() override { writeTheProject({}); }
+
+    // The column of buttons in the viewer's top right corner, with no panel
+    // open.
+    QRect buttons() const
+    {
+        const QRect frame = input.frameOfWindowTitled(QStringLiteral(" - Hueloom"));
+        return QRect(frame.right() - 45, frame.top() + 25, 40, 110);
+    }
+
+    // How tall the buttons' light grey shows over the viewer's black.
+    int buttonPixels() const
+    {
+        const QRect lit = matching(grabScreen(), buttons(), [](const QColor &c) { return c.lightness() > 150; });
+        return lit.isEmpty() ? 0 : lit.height();
+    }
+
+    bool buttonsShown(int timeoutMs = 10000)
+    {
+        return waitFor([&] { return buttonPixels() > 60; }, timeoutMs);
+    }
+    bool buttonsHidden(int timeoutMs = 10000)
+    {
+        return waitFor([&] { return buttonPixels() == 0; }, timeoutMs);
+    }
+
+    void press(const char *key, const QStringList &modifiers = {})
+    {
+        ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+        input.key(key, modifiers);
+    }
+};
+
+} // namespace
+
+// Ctrl+Shift+F: with no panel open the buttons go once the pointer rests
+// and come back when it moves over the viewer; Escape leaves full screen
+// and the buttons then stay. Nothing of the project changes.
+TEST_F(SlxWindowCommandsRun, FullScreenHidesTheButtonsAndEscapeLeavesIt)
+{
+    enterEditMode(QStringLiteral("AppSlxFullScreenEntered"));
+    if (HasFatalFailure())
+        return;
+    // The pointer away from the viewer, where the double click left it.
+    const QPoint rest = band.center();
+    ASSERT_TRUE(buttonsShown())
+        << saveScreenshot(grabScreen(), QStringLiteral("AppSlxFullScreenNoButtons")).toStdString();
+    // Escape outside full screen does nothing.
+    press("Escape");
+    EXPECT_FALSE(buttonsHidden(3000))
+        << saveScreenshot(grabScreen(), QStringLiteral("AppSlxEscapeOutside")).toStdString();
+
+    press("f", {QStringLiteral("Control_L"), QStringLiteral("Shift_L")});
+    const bool hidden = buttonsHidden();
+    QString path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxFullScreenHidden"));
+    ASSERT_TRUE(hidden) << path.toStdString();
+    input.move(rest);
+    const bool back = buttonsShown();
+    path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxFullScreenMoved"));
+    EXPECT_TRUE(back) << "a move over the viewer shows them " << path.toStdString();
+    EXPECT_TRUE(buttonsHidden()) << "and they go again";
+
+    press("Escape");
+    input.move(rest + QPoint(20, 0));
+    EXPECT_TRUE(buttonsShown());
+    EXPECT_FALSE(buttonsHidden(4000)) << "full screen left for good "
+                                      << saveScreenshot(grabScreen(), QStringLiteral("AppSlxEscapeLeft")).toStdString();
+    saveScreenshot(grabScreen(), QStringLiteral("AppSlxFullScreenLeft"));
+
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    input.key("w", {QStringLiteral("Control_L")});
+    EXPECT_TRUE(editorGone()) << "full screen is no change to ask about";
+    EXPECT_EQ(contents(project), original);
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxFullScreenQuitting"));
+}
+
+namespace {
+
+const QStringList kCtrl{QStringLiteral("Control_L")};
+
+// The project with "Original" (red) and "Blue", and a picture beside it.
+class SlxFileCommandsRun : public SlxRunFixture
+{
+protected:
+    void SetUp() override
+    {
+        writeTheProject({QStringLiteral("--two-looks")});
+        picture = folder.path() + QStringLiteral("/Stripes.png");
+        QImage stripes(16, 16, QImage::Format_RGB32);
+        stripes.fill(Qt::green);
+        ASSERT_TRUE(stripes.save(picture));
+    }
+
+    QRect panel() const
+    {
+        const QImage screen = grabScreen();
+        return QRect(screen.width() * 3 / 4, 0, screen.width() / 4, screen.height());
+    }
+
+    void focus() { ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom"))); }
+
+    // The File menu opened by a click on its title, and its entry that many
+    // presses of Down reach taken by Return. In the edit mode it lists Save
+    // SLX Project, Save SLX Project Copy As, Revert to Saved, Render, Batch
+    // Render, then the editor's Export Selected Looks To 3D, Export Textures
+    // To Disk and Purge Unused Textures.
+    void fileMenuEntry(int downs, const QString &shot)
+    {
+        focus();
+        const QRect frame = input.frameOfWindowTitled(QStringLiteral(" - Hueloom"));
+        input.click(frame.topLeft() + QPoint(13, 10));
+        const QPoint inside = frame.topLeft() + QPoint(150, 34);
+        ASSERT_TRUE(waitFor([&] { return grabScreen().pixelColor(inside) == QColor(Qt::white); }, 5000))
+            << saveScreenshot(grabScreen(), shot + QStringLiteral("NoMenu")).toStdString();
+        for (int down = 0; down < downs; ++down)
+            input.key("Down");
+        screenSettles(grabScreen().rect());
+        saveScreenshot(grabScreen(), shot + QStringLiteral("Menu"));
+        input.key("Return");
+    }
+
+    // Waits for the window of that title, takes its picture and gives it
+    // the keyboard.
+    void answer(const QString &title, const QString &shot)
+    {
+        const bool shown = waitFor([&] { return input.windowTitles().contains(title); }, 30000);
+        screenSettles(grabScreen().rect());
+        const QString path = saveScreenshot(grabScreen(), shot);
+        ASSERT_TRUE(shown) << title.toStdString() << " in " << input.windowTitles().join(", ").toStdString() << " "
+                           << path.toStdString();
+        ASSERT_TRUE(input.focusWindowTitled(title));
+    }
+
+    void closed(const QString &title)
+    {
+        ASSERT_TRUE(waitFor([&] { return !input.windowTitles().contains(title); }, 10000)) << title.toStdString();
+    }
+
+    // The looks panel by Ctrl+1, while the viewer has the keyboard.
+    void openLooks()
+    {
+        focus();
+        input.key("1", kCtrl);
+    }
+
+    // Blue's thumbnail in the looks panel clicked: chosen there.
+    void chooseBlue(const QString &shot)
+    {
+        QRect thumbnail;
+        const bool listed = waitFor(
+            [&] {
+                thumbnail = bluePart(grabScreen(), panel());
+                return thumbnail.width() > 6 && thumbnail.height() > 6;
+            },
+            30000);
+        ASSERT_TRUE(listed) << saveScreenshot(grabScreen(), shot + QStringLiteral("NoPanel")).toStdString();
+        input.click(thumbnail.center());
+        screenSettles(grabScreen().rect());
+    }
+
+    // Ctrl+I with the picture typed into the chooser, and the import's
+    // message answered.
+    void importPicture(const QString &shot)
+    {
+        focus();
+        input.key("i", kCtrl);
+        ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Choose Texture Files"), shot + QStringLiteral("Chooser")));
+        input.type(picture);
+        input.key("Return");
+        ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Success"), shot + QStringLiteral("Imported")));
+        input.key("Return");
+        ASSERT_NO_FATAL_FAILURE(closed(QStringLiteral("Success")));
+    }
+
+    // Leaves with Don't Save when asked; true when it asked.
+    bool leaveDiscarding(const QString &shot)
+    {
+        EXPECT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+        input.key("w", kCtrl);
+        const bool asked = waitFor([&] { return input.windowTitles().contains(kUnsavedChanges); }, 5000);
+        if (asked) {
+            EXPECT_TRUE(input.focusWindowTitled(kUnsavedChanges));
+            input.key("d", {QStringLiteral("Alt_L")});
+        }
+        EXPECT_TRUE(editorGone()) << saveScreenshot(grabScreen(), shot + QStringLiteral("NotLeft")).toStdString();
+        return asked;
+    }
+
+    QString picture;
+};
+
+const QString kExportSelected = QStringLiteral("Export selected looks to 3D");
+
+} // namespace
+
+// File > Export Selected Looks To 3D...: with no look chosen it warns and
+// asks for no file; with Blue chosen it writes Blue and the original look
+// into the file typed, says so, and the project stays as it was.
+TEST_F(SlxFileCommandsRun, ExportSelectedLooksWritesTheChosenLookAndTheOriginal)
+{
+    enterEditMode(QStringLiteral("AppSlxExportSelectedEntered"), "n");
+    if (HasFatalFailure())
+        return;
+    openLooks();
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(6, QStringLiteral("AppSlxExportSelectedNone")));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Warning"), QStringLiteral("AppSlxExportSelectedWarning")));
+    EXPECT_FALSE(input.windowTitles().contains(kExportSelected));
+    input.key("Return");
+    ASSERT_NO_FATAL_FAILURE(closed(QStringLiteral("Warning")));
+
+    ASSERT_NO_FATAL_FAILURE(chooseBlue(QStringLiteral("AppSlxExportSelected")));
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(6, QStringLiteral("AppSlxExportSelectedBlue")));
+    ASSERT_NO_FATAL_FAILURE(answer(kExportSelected, QStringLiteral("AppSlxExportSelectedChooser")));
+    const QString target = folder.path() + QStringLiteral("/Chosen.lks");
+    input.type(target);
+    input.key("Return");
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Success"), QStringLiteral("AppSlxExportSelectedTold")));
+    // The file lists them in the project's order.
+    EXPECT_EQ(savedLooks(target), (QStringList{QStringLiteral("Original"), QStringLiteral("Blue")}));
+    input.key("Return");
+    ASSERT_NO_FATAL_FAILURE(closed(QStringLiteral("Success")));
+    EXPECT_FALSE(leaveDiscarding(QStringLiteral("AppSlxExportSelected"))) << "an export is no change";
+    EXPECT_EQ(contents(project), original);
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxExportSelectedQuitting"));
+}
+
+// Escape in that chooser writes nothing.
+TEST_F(SlxFileCommandsRun, ACancelledSelectedLooksExportWritesNothing)
+{
+    enterEditMode(QStringLiteral("AppSlxExportSelectedCancelEntered"), "n");
+    if (HasFatalFailure())
+        return;
+    openLooks();
+    ASSERT_NO_FATAL_FAILURE(chooseBlue(QStringLiteral("AppSlxExportSelectedCancel")));
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files);
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(6, QStringLiteral("AppSlxExportSelectedCancel")));
+    ASSERT_NO_FATAL_FAILURE(answer(kExportSelected, QStringLiteral("AppSlxExportSelectedCancelChooser")));
+    input.key("Escape");
+    ASSERT_NO_FATAL_FAILURE(closed(kExportSelected));
+    EXPECT_FALSE(waitFor([&] { return input.windowTitles().size() > 1; }, 2000))
+        << input.windowTitles().join(", ").toStdString();
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), before);
+    EXPECT_FALSE(leaveDiscarding(QStringLiteral("AppSlxExportSelectedCancel")));
+    EXPECT_EQ(contents(project), original);
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxExportSelectedCancelQuitting"));
+}
+
+// File > Export Textures To Disk...: the imported picture is written into
+// the folder typed into the chooser; Escape there writes nothing.
+TEST_F(SlxFileCommandsRun, ExportTexturesWritesThePicturesIntoTheChosenFolder)
+{
+    enterEditMode(QStringLiteral("AppSlxExportTexturesEntered"), "n");
+    if (HasFatalFailure())
+        return;
+    ASSERT_NO_FATAL_FAILURE(importPicture(QStringLiteral("AppSlxExportTextures")));
+    const QString title = QStringLiteral("Export Project Textures");
+    const QString target = folder.path() + QStringLiteral("/Textures");
+    ASSERT_TRUE(QDir().mkpath(target));
+
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(7, QStringLiteral("AppSlxExportTexturesCancel")));
+    ASSERT_NO_FATAL_FAILURE(answer(title, QStringLiteral("AppSlxExportTexturesCancelChooser")));
+    input.key("Escape");
+    ASSERT_NO_FATAL_FAILURE(closed(title));
+    EXPECT_TRUE(QDir(target).isEmpty());
+
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(7, QStringLiteral("AppSlxExportTextures")));
+    ASSERT_NO_FATAL_FAILURE(answer(title, QStringLiteral("AppSlxExportTexturesChooser")));
+    input.type(target);
+    input.key("Return");
+    const bool written = waitFor([&] { return QFileInfo::exists(target + QStringLiteral("/Stripes.png")); }, 30000);
+    const QString path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxExportTexturesDone"));
+    EXPECT_TRUE(written) << QDir(target).entryList(QDir::Files).join(", ").toStdString() << " " << path.toStdString();
+    EXPECT_EQ(QImage(target + QStringLiteral("/Stripes.png")).pixelColor(8, 8), QColor(Qt::green));
+    ASSERT_NO_FATAL_FAILURE(answer(QStringLiteral("Success"), QStringLiteral("AppSlxExportTexturesTold")));
+    input.key("Return");
+    ASSERT_TRUE(waitFor([&] { return input.windowTitles().size() == 1; }, 10000))
+        << input.windowTitles().join(", ").toStdString();
+    leaveDiscarding(QStringLiteral("AppSlxExportTextures"));
+    EXPECT_EQ(contents(project), original);
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxExportTexturesQuitting"));
+}
+
+// File > Purge Unused Textures...: the imported picture, used by no part, is
+// listed; Cancel keeps it, Ok removes it, and the project saved on leaving
+// no longer holds it.
+TEST_F(SlxFileCommandsRun, PurgeUnusedTexturesRemovesTheUnusedPicture)
+{
+    enterEditMode(QStringLiteral("AppSlxPurgeEntered"), "n");
+    if (HasFatalFailure())
+        return;
+    ASSERT_NO_FATAL_FAILURE(importPicture(QStringLiteral("AppSlxPurge")));
+    const QString warning = QStringLiteral("Warning");
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(8, QStringLiteral("AppSlxPurgeCancel")));
+    ASSERT_NO_FATAL_FAILURE(answer(warning, QStringLiteral("AppSlxPurgeAsked")));
+    input.key("Escape");
+    ASSERT_NO_FATAL_FAILURE(closed(warning));
+
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(8, QStringLiteral("AppSlxPurge")));
+    ASSERT_NO_FATAL_FAILURE(answer(warning, QStringLiteral("AppSlxPurgeAskedAgain")));
+    input.key("Return");
+    ASSERT_NO_FATAL_FAILURE(closed(warning));
+    // Nothing is left to purge now: an untitled box says so over the
+    // viewer's middle, and Return closes it.
+    const QImage screen = grabScreen();
+    const QRect box(screen.width() / 2 - 100, screen.height() / 2 - 60, 200, 80);
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(8, QStringLiteral("AppSlxPurgeNone")));
+    const bool told = waitFor([&] { return changedPixels(screen, grabScreen(), box) > 2000; }, 30000);
+    screenSettles(box);
+    const QString path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxPurgeNoneTold"));
+    ASSERT_TRUE(told) << path.toStdString();
+    input.key("Return");
+    ASSERT_TRUE(waitFor([&] { return changedPixels(screen, grabScreen(), box) < 100; }, 10000))
+        << saveScreenshot(grabScreen(), QStringLiteral("AppSlxPurgeNoneNotClosed")).toStdString();
+
+    focus();
+    ASSERT_TRUE(askedOnLeaving()) << saveScreenshot(grabScreen(), QStringLiteral("AppSlxPurgeNotAsked")).toStdString();
+    QImage canvas;
+    QString left;
+    leaveWithSave(QStringLiteral("AppSlxPurgeLeft"), canvas, left);
+    if (HasFatalFailure())
+        return;
+    EXPECT_FALSE(storedXml(project).contains("Stripes")) << "the purged texture left in the saved project";
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxPurgeQuitting"));
+}
+
+namespace {
+
+// A help entry of the Help menu in the edit mode, by its place there, and
+// the page it opens.
+struct HelpCase
+{
+    const char *name;
+    int downs;
+    const char *page;
+};
+
+class SlxHelpRun : public SlxRunFixture, public ::testing::WithParamInterface<HelpCase>
+{
+protected:
+    // The desktop's page opener stands in for a browser: it notes each
+    // address it is given.
+    void SetUp() override
+    {
+        writeTheProject({});
+        const QString bin = folder.path() + QStringLiteral("/bin");
+        ASSERT_TRUE(QDir().mkpath(bin));
+        opened = folder.path() + QStringLiteral("/opened.txt");
+        QFile opener(bin + QStringLiteral("/xdg-open"));
+        ASSERT_TRUE(opener.open(QIODevice::WriteOnly));
+        opener.write(QStringLiteral("#!/bin/sh\necho \"$@\" >> '%1'\n").arg(opened).toUtf8());
+        opener.close();
+        opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QStringLiteral("PATH"), bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    }
+
+    QString opened;
+};
+
+} // namespace
+
+TEST_P(SlxHelpRun, TheHelpEntryOpensItsPage)
+{
+    const HelpCase &c = GetParam();
+    const QString shot = QStringLiteral("AppSlxHelp%1").arg(QLatin1String(c.name));
+    enterEditMode(shot + QStringLiteral("Entered"));
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    const QRect frame = input.frameOfWindowTitled(QStringLiteral(" - Hueloom"));
+    input.click(frame.topLeft() + QPoint(118, 10));
+    const QPoint inside = frame.topLeft() + QPoint(300, 30);
+    ASSERT_TRUE(waitFor([&] { return grabScreen().pixelColor(inside) == QColor(Qt::white); }, 5000))
+        << saveScreenshot(grabScreen(), shot + QStringLiteral("NoMenu")).toStdString();
+    for (int down = 0; down < c.downs; ++down)
+        input.key("Down");
+    screenSettles(grabScreen().rect());
+    const QString path = saveScreenshot(grabScreen(), shot + QStringLiteral("Menu"));
+    input.key("Return");
+    const bool shown = waitFor([&] { return !contents(opened).isEmpty(); }, 30000);
+    ASSERT_TRUE(shown) << path.toStdString();
+    EXPECT_EQ(contents(opened).trimmed(), QByteArray(c.page)) << path.toStdString();
+
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    input.key("w", {QStringLiteral("Control_L")});
+    EXPECT_TRUE(editorGone());
+    EXPECT_EQ(contents(project), original);
+    quitWithoutSavingTheCanvas(shot + QStringLiteral("Quitting"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, SlxHelpRun,
+                         ::testing::Values(HelpCase{"UserGuide", 1, "https://www.hueloom.example/guide"},
+                                           HelpCase{"DemoContent", 2, "https://www.hueloom.example/learn"},
+                                           HelpCase{"Website", 3, "https://www.hueloom.example/"}),
+                         [](const ::testing::TestParamInfo<HelpCase> &info) { return std::string(info.param.name); });
+
+// File > Revert to Saved...: with nothing done it asks nothing; after Blue
+// is applied (Left) it asks, No keeps Blue, Yes brings the original look's
+// red back and leaving then asks nothing.
+TEST_F(SlxFileCommandsRun, RevertToSavedUndoesEverythingOnlyWhenAnswered)
+{
+    enterEditMode(QStringLiteral("AppSlxRevertEntered"), "n");
+    if (HasFatalFailure())
+        return;
+    const QRect viewer(middle.left(), middle.top(), middle.width() / 2, middle.height() / 2);
+    const QRect box(grabScreen().width() / 2 - 100, grabScreen().height() / 2 - 60, 200, 80);
+    const auto asked = [&](const QImage &before) {
+        return waitFor([&] { return changedPixels(before, grabScreen(), box) > 2000; }, 5000);
+    };
+    QImage before = grabScreen();
+    ASSERT_NO_FATAL_FAILURE(fileMenuEntry(3, QStringLiteral("AppSlxRevertClean")));
+    EXPECT_FALSE(asked(before)) << saveScreenshot(grabScreen(), QStringLiteral("AppSlxRevertCleanAsked")).toStdString();
+
+    // The menu took the keyboard from the viewer: a click on its black
+    // gives it back.
+    focus();
+    input.click(band.center());
+    input.key("Left");
+    ASSERT_TRUE(waitFor([&] { return bluePart(grabScreen(), viewer).width() > 100; }, 30000))
+        << saveScreenshot(grabScreen(), QStringLiteral("AppSlxRevertNoBlue")).toStdString();
+    screenSettles(grabScreen().rect());
+    for (const char *reply : {"n", "y"}) {
+        SCOPED_TRACE(reply);
+        before = grabScreen();
+        ASSERT_NO_FATAL_FAILURE(fileMenuEntry(3, QStringLiteral("AppSlxRevert")));
+        ASSERT_TRUE(asked(before))
+            << saveScreenshot(grabScreen(), QStringLiteral("AppSlxRevertNotAsked")).toStdString();
+        screenSettles(box);
+        saveScreenshot(grabScreen(), QStringLiteral("AppSlxRevertAsked"));
+        input.key(reply, {QStringLiteral("Alt_L")});
+        screenSettles(grabScreen().rect());
+        if (*reply == 'n') {
+            EXPECT_GT(bluePart(grabScreen(), viewer).width(), 100)
+                << "No keeps Blue " << saveScreenshot(grabScreen(), QStringLiteral("AppSlxRevertNo")).toStdString();
+        }
+    }
+    const bool red = waitFor(
+        [&] {
+            const QImage screen = grabScreen();
+            return redPart(screen, viewer).width() > 100 && bluePart(screen, viewer).isEmpty();
+        },
+        30000);
+    const QString path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxRevertDone"));
+    EXPECT_TRUE(red) << path.toStdString();
+    EXPECT_FALSE(leaveDiscarding(QStringLiteral("AppSlxRevert"))) << "nothing left to save";
+    EXPECT_EQ(contents(project), original);
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxRevertQuitting"));
+}
