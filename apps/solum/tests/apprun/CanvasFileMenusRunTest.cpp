@@ -546,12 +546,12 @@ TEST_F(CanvasFileMenusRun, ExportEntireProjectWritesTheSheetIntoTheTypedFolder)
     QThread::msleep(500);
     screenSettles(exportWindow);
     // The output folder field and the Export button, as the window lays
-    // them out on the tests' 1280x1024 screen.
-    input.click(QPoint(599, 321));
+    // them out, from its top left and its bottom right corner.
+    input.click(exportWindow.topLeft() + QPoint(177, 161));
     typeText(input, exported);
     QThread::msleep(500);
     shot(QStringLiteral("AppFileExportProjectFilled"));
-    input.click(QPoint(801, 762));
+    input.click(exportWindow.bottomRight() - QPoint(38, 22));
     QStringList images;
     EXPECT_TRUE(waitFor(
         [&] {

@@ -173,34 +173,47 @@ TEST_F(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVaria
 
         // File > Export > Current Sheet... (Ctrl+E) with the stored
         // variations, one image each, named after the variation. The points
-        // are the export window's fields as it lays them out on the tests'
-        // 1280x1024 screen: the state list and its second entry, the folder
-        // and the name fields, the Export button.
+        // are the export window's fields as it lays them out, from its top
+        // left corner: the state list and its second entry, the folder and
+        // the name fields; the Export button from its bottom right one.
         input.key("e", kCtrl);
         ASSERT_TRUE(windowShown(QStringLiteral("Export Current Sheet"), 10000))
             << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
             << shot(QStringLiteral("MainJobNoExportWindow")).toStdString();
         QThread::msleep(300);
         screenSettles(grabScreen().rect());
-        saveScreenshot(grabScreen(), QStringLiteral("MainJobExportWindow"));
+        const QRect exportWindow = input.frameOfWindowTitled(QStringLiteral("Export Current Sheet"));
+        const QImage shown = grabScreen();
+        saveScreenshot(shown, QStringLiteral("MainJobExportWindow"));
+        // As high as its fields: no wide band of bare background between
+        // the last field and the buttons.
+        int bare = 0, widestBare = 0;
+        for (int y = exportWindow.top(); y <= exportWindow.bottom(); ++y) {
+            const bool plain
+                = distinctColours(shown, QRect(exportWindow.left() + 4, y, exportWindow.width() - 8, 1)) == 1;
+            bare = plain ? bare + 1 : 0;
+            widestBare = qMax(widestBare, bare);
+        }
+        EXPECT_LT(widestBare, 40) << exportWindow.height();
+        const auto inExport = [&](int x, int y) { return exportWindow.topLeft() + QPoint(x, y); };
         // The state list's entries show before one is taken.
         const QImage listClosed = grabScreen();
-        input.click(QPoint(630, 206));
+        input.click(inExport(208, 46));
         ASSERT_TRUE(waitFor([&] { return changedPixels(listClosed, grabScreen(), listClosed.rect()) > 500; }, 10000))
             << shot(QStringLiteral("MainJobExportNoStates")).toStdString();
         QThread::msleep(300);
         screenSettles(listClosed.rect());
-        input.click(QPoint(498, 248));
+        input.click(inExport(76, 88));
         QThread::msleep(500);
         screenSettles(listClosed.rect());
-        input.click(QPoint(599, 321));
+        input.click(inExport(177, 161));
         typeText(input, exported);
-        input.click(QPoint(630, 379));
+        input.click(inExport(208, 219));
         input.key("a", kCtrl);
         typeText(input, QStringLiteral("{Variation}"));
         QThread::msleep(500);
         saveScreenshot(grabScreen(), QStringLiteral("MainJobExportFilled"));
-        input.click(QPoint(801, 762));
+        input.click(exportWindow.bottomRight() - QPoint(38, 22));
         // Each stored variation's image shows the artwork in that
         // variation's colour.
         const struct

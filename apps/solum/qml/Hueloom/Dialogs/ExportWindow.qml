@@ -12,9 +12,9 @@ OberlineWindow {
     id: window
     title: Arguments && Arguments.Title ? Arguments.Title : qsTr("Export")
     initialWidth: settings.width
-    initialHeight: settings.height
+    // As high as its fields and buttons, which change with the format.
+    initialHeight: Math.ceil(fields.implicitHeight + buttons.height + 3 * Style.genericMarginsAndSpacing)
     width: settings.width
-    height: settings.height
 
     readonly property string platform: Qt.platform.os
     readonly property var formats: exportType.currentIndex === 0
@@ -80,6 +80,7 @@ OberlineWindow {
     }
 
     Column {
+        id: fields
         anchors.fill: parent
         anchors.margins: Style.genericMarginsAndSpacing
         spacing: Style.propertyRowSpacing
@@ -184,6 +185,7 @@ OberlineWindow {
         }
     }
     Row {
+        id: buttons
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: Style.genericMarginsAndSpacing

@@ -38,6 +38,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSettings>
+#include <QShowEvent>
 #include <QStandardPaths>
 #include <QWebEngineView>
 #include <QWindow>
@@ -582,7 +583,28 @@ void WindowController::placeSlxEditor()
 void WindowController::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
+    followSize();
     placeSlxEditor();
+}
+
+void WindowController::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    followSize();
+}
+
+// A size the QML gives the window while it is hidden reaches the dialog and
+// its layout, but the Quick widget keeps its scene at an earlier one: the
+// content is cut off, or an empty band shows below it. It takes the new size
+// as renderAhead() hands it over.
+void WindowController::followSize()
+{
+    QQuickWindow *scene = quickWindow();
+    if (!scene || !m_quickWidget->isVisible() || scene->size() == m_quickWidget->size())
+        return;
+    LOG4CPLUS_DEBUG(logger(), "The window's scene follows its size " << m_quickWidget->width() << " x "
+                                                                     << m_quickWidget->height());
+    renderAhead();
 }
 
 void WindowController::accept()

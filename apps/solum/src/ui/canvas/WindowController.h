@@ -133,6 +133,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void changeEvent(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void followSize();
 
 private slots:
     void onComponentStatusChanged(QQmlComponent::Status status);
