@@ -86,7 +86,14 @@ TEST_F(CanvasMenuCoverageRun, OpenRecentReopensTheProjectAndClearMenuEmptiesTheL
     input.key("o", kCtrl);
     ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(QStringLiteral("Open Hueloom Project")); }, 10000))
         << titles().toStdString();
-    QThread::msleep(500);
+    // Typed once the dialog is drawn; its name field's cursor blinks, so it
+    // never holds still.
+    ASSERT_TRUE(waitFor(
+        [&] {
+            return distinctColours(grabScreen(), input.frameOfWindowTitled(QStringLiteral("Open Hueloom Project"))) > 8;
+        },
+        20000))
+        << shot(QStringLiteral("CoverageNoOpenDialog")).toStdString();
     typeText(input, second + QStringLiteral("/Project.hulm"));
     input.key("Return");
     ASSERT_TRUE(windowShown(secondTitle)) << titles().toStdString();
@@ -94,27 +101,27 @@ TEST_F(CanvasMenuCoverageRun, OpenRecentReopensTheProjectAndClearMenuEmptiesTheL
     EXPECT_EQ(recentInSettings(), (QStringList{second + QStringLiteral("/Project.hulm"), projectFile()}));
 
     // Its second entry: the first project, with its saved second sheet.
+    const QImage secondShown = grabScreen();
     ASSERT_TRUE(chooseMenuEntry("File", "Open Recent", projectFile()));
     ASSERT_TRUE(windowShown(firstTitle)) << titles().toStdString() << " "
                                          << shot(QStringLiteral("CoverageRecentNotOpened")).toStdString();
-    QThread::msleep(1000);
-    screenSettles(window());
+    EXPECT_TRUE(changesAndSettles(secondShown, window(), 20000));
     shot(QStringLiteral("CoverageRecentOpened"));
 
     // Closed, Ctrl+R opens the latest, the first project, again.
     focusWindow();
+    const QImage firstShown = grabScreen();
     input.key("w", kCtrl);
     ASSERT_TRUE(windowShown(closedTitle))
         << titles().toStdString() << " " << shot(QStringLiteral("CoverageNotClosed")).toStdString();
     EXPECT_FALSE(input.windowTitles().contains(kSaveQuestion));
-    QThread::msleep(1000);
-    screenSettles(input.frameOfWindowTitled(closedTitle));
+    EXPECT_TRUE(changesAndSettles(firstShown, input.frameOfWindowTitled(closedTitle), 20000));
     focusWindow();
+    const QImage closedShown = grabScreen();
     input.key("r", kCtrl);
     ASSERT_TRUE(windowShown(firstTitle)) << titles().toStdString() << " "
                                          << shot(QStringLiteral("CoverageRecentKeyNothing")).toStdString();
-    QThread::msleep(1000);
-    screenSettles(window());
+    EXPECT_TRUE(changesAndSettles(closedShown, window(), 20000));
 
     // Clear Menu, after the two listed projects and the separator.
     ASSERT_TRUE(walkMenu({"File", "Open Recent"})) << shot(QStringLiteral("CoverageNoOpenRecent")).toStdString();
@@ -134,10 +141,10 @@ TEST_F(CanvasMenuCoverageRun, OpenRecentReopensTheProjectAndClearMenuEmptiesTheL
 
     // Closed once more, Ctrl+R has nothing to open.
     focusWindow();
+    const QImage openShown = grabScreen();
     input.key("w", kCtrl);
     ASSERT_TRUE(windowShown(closedTitle)) << titles().toStdString();
-    QThread::msleep(1000);
-    screenSettles(input.frameOfWindowTitled(closedTitle));
+    EXPECT_TRUE(changesAndSettles(openShown, input.frameOfWindowTitled(closedTitle), 20000));
     focusWindow();
     input.key("r", kCtrl);
     // Time for a project that should not open.
@@ -196,9 +203,8 @@ TEST_F(CanvasMenuCoverageRun, EditToolsAndPreferencesDoWhatTheySay)
     const QRect before = photoBounds(grabScreen(), canvas);
     ASSERT_GT(before.width(), 100) << shot(QStringLiteral("CoverageNoPhoto")).toStdString();
     focusWindow();
-    input.key("m");
-    QThread::msleep(300);
-    screenSettles(window());
+    // The tool's button shows it taken.
+    ASSERT_TRUE(changesWindow([&] { input.key("m"); })) << shot(QStringLiteral("CoverageNoPanTool")).toStdString();
     input.drag(at(QPoint(450, 150)), at(QPoint(600, 150)));
     QRect after;
     EXPECT_TRUE(waitFor(
@@ -208,16 +214,15 @@ TEST_F(CanvasMenuCoverageRun, EditToolsAndPreferencesDoWhatTheySay)
         },
         5000))
         << before.left() << " " << after.left() << " " << shot(QStringLiteral("CoveragePanned")).toStdString();
-    input.key("m");
-    QThread::msleep(300);
-    screenSettles(window());
+    EXPECT_TRUE(changesWindow([&] { input.key("m"); }));
 
     const QString preferences = QStringLiteral("Hueloom Preferences");
     ASSERT_TRUE(chooseMenuEntry("Edit", "Preferences..."));
     ASSERT_TRUE(windowShown(preferences))
         << titles().toStdString() << " " << shot(QStringLiteral("CoverageNoPreferences")).toStdString();
-    QThread::msleep(800);
-    screenSettles(input.frameOfWindowTitled(preferences));
+    const QRect preferencesFrame = input.frameOfWindowTitled(preferences);
+    EXPECT_TRUE(waitFor([&] { return distinctColours(grabScreen(), preferencesFrame) > 8; }, 20000));
+    screenSettles(preferencesFrame);
     shot(QStringLiteral("CoveragePreferences"));
     ASSERT_TRUE(input.focusWindowTitled(preferences));
     input.key("Escape");
@@ -259,18 +264,14 @@ TEST_F(CanvasMenuCoverageRun, ViewSwitchesAndPanelsChangeTheWindowAndAreKept)
     EXPECT_TRUE(waitFor([&] { return changedPixels(unmoved, grabScreen(), canvas) > 5000; }, 10000))
         << shot(QStringLiteral("CoverageNotMoved")).toStdString();
     screenSettles(frame);
-    input.key("z", kCtrl);
-    QThread::msleep(800);
-    screenSettles(frame);
+    EXPECT_TRUE(changesWindow([&] { input.key("z", kCtrl); }));
 
     // A second sheet: multi sheet view off hides the card beside it.
     ASSERT_NO_FATAL_FAILURE(addSheetByReturn());
     // Zoomed out, the card shows beside the new sheet.
     focusWindow();
-    for (int step = 0; step < 3; ++step) {
-        input.key("minus");
-        QThread::msleep(300);
-    }
+    for (int step = 0; step < 3; ++step)
+        ASSERT_TRUE(changesWindow([&] { input.key("minus"); })) << step;
     ASSERT_TRUE(waitFor([&] { return photoBounds(grabScreen(), canvas).width() > 4; }, 10000))
         << shot(QStringLiteral("CoverageNoCard")).toStdString();
     screenSettles(frame);
@@ -297,7 +298,6 @@ TEST_F(CanvasMenuCoverageRun, ViewSwitchesAndPanelsChangeTheWindowAndAreKept)
         const QImage closed = grabScreen();
         input.key(panel.key, panel.modifiers);
         EXPECT_TRUE(waitFor([&] { return changedPixels(closed, grabScreen(), frame) > 5000; }, 10000));
-        QThread::msleep(300);
         screenSettles(frame);
         const QImage open = grabScreen();
         saveScreenshot(open, QStringLiteral("CoveragePanel") + QString::fromLatin1(panel.name).remove(' '));
@@ -356,17 +356,12 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
 
     // Every item laid out by its key: one column of two rows.
     focusWindow();
-    input.key("a", kCtrl);
-    QThread::msleep(300);
-    input.key("l");
-    QThread::msleep(800);
-    screenSettles(frame);
+    ASSERT_TRUE(changesWindow([&] { input.key("a", kCtrl); }));
+    ASSERT_TRUE(changesWindow([&] { input.key("l"); }));
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_DOUBLE_EQ(number(child(QStringLiteral("Photo")), "width"), 50);
     EXPECT_DOUBLE_EQ(number(child(QStringLiteral("Artwork")), "localTransform.position.y"), 50);
-    input.key("z", kCtrl);
-    QThread::msleep(500);
-    screenSettles(frame);
+    EXPECT_TRUE(changesWindow([&] { input.key("z", kCtrl); }));
 
     // A new text, still selected once typing ends; typed into once it shows.
     const QRect canvas = frame.adjusted(10, 30, -10, -200);
@@ -375,10 +370,10 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
     EXPECT_TRUE(waitFor([&] { return changedPixels(withoutText, grabScreen(), canvas) > 50; }, 10000))
         << shot(QStringLiteral("CoverageNoText")).toStdString();
     QThread::msleep(300);
-    input.type(QStringLiteral("Tim"));
-    input.key("Escape");
-    QThread::msleep(800);
-    screenSettles(frame);
+    ASSERT_TRUE(changesWindow([&] {
+        input.type(QStringLiteral("Tim"));
+        input.key("Escape");
+    }));
     shot(QStringLiteral("CoverageTextTyped"));
     auto text = [&] {
         for (const QJsonValue &value : children())
@@ -400,9 +395,7 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
     for (const auto &size : sizes) {
         SCOPED_TRACE(size.name);
         focusWindow();
-        input.key(size.key, kShift);
-        QThread::msleep(500);
-        screenSettles(frame);
+        EXPECT_TRUE(changesWindow([&] { input.key(size.key, kShift); }));
         ASSERT_NO_FATAL_FAILURE(save());
         EXPECT_NEAR(number(text(), "fontPixelSize"), size.size, 0.01);
     }
@@ -414,12 +407,13 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
     EXPECT_TRUE(waitFor([&] { return changedPixels(notEditing, grabScreen(), canvas) > 5000; }, 10000))
         << shot(QStringLiteral("CoverageNotEditing")).toStdString();
     QThread::msleep(300);
+    // The text cursor blinks while editing, so the typed letters are awaited
+    // rather than a still window.
+    const QImage untyped = grabScreen();
     input.type(QStringLiteral("Zed"));
-    QThread::msleep(500);
+    EXPECT_TRUE(waitFor([&] { return changedPixels(untyped, grabScreen(), canvas) > 20; }, 10000));
     shot(QStringLiteral("CoverageEditItem"));
-    input.key("Escape");
-    QThread::msleep(500);
-    screenSettles(frame);
+    EXPECT_TRUE(changesWindow([&] { input.key("Escape"); }));
     focusWindow();
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_TRUE(treeText(project + QStringLiteral("/Assets")).contains(QStringLiteral("Zed")))
@@ -427,13 +421,10 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
 
     // Items > Linked Items... with nothing selected: its panel shows.
     focusWindow();
-    input.key("Escape");
-    QThread::msleep(500);
-    screenSettles(frame);
+    EXPECT_TRUE(changesWindow([&] { input.key("Escape"); }));
     const QImage without = grabScreen();
     ASSERT_TRUE(chooseMenuEntry("Items", "Linked Items..."));
     EXPECT_TRUE(waitFor([&] { return changedPixels(without, grabScreen(), frame) > 5000; }, 10000));
-    QThread::msleep(300);
     screenSettles(frame);
     const QImage with = grabScreen();
     saveScreenshot(with, QStringLiteral("CoverageLinkedItems"));
@@ -441,13 +432,12 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
 
     // Delete Current Sheet with two sheets and nothing selected.
     ASSERT_NO_FATAL_FAILURE(addSheetByReturn());
-    QThread::msleep(200);
     input.key("Escape");
     ASSERT_NO_FATAL_FAILURE(save());
     ASSERT_EQ(sheetsIn(documentPath()).size(), 2);
+    const QImage twoSheets = grabScreen();
     ASSERT_TRUE(chooseMenuEntry("Sheet", "Delete Current Sheet"));
-    QThread::msleep(500);
-    screenSettles(frame);
+    EXPECT_TRUE(changesAndSettles(twoSheets, frame));
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_EQ(sheetsIn(documentPath()).size(), 1) << shot(QStringLiteral("CoverageSheetKept")).toStdString();
     quitAndCheckLog();
