@@ -26,6 +26,7 @@ class CanvasItemCommandsRun : public JourneyTest
 {
 public:
     // For the steps of the tables' rows.
+    using JourneyTest::changesWindow;
     using JourneyTest::input;
     using JourneyTest::shot;
     using JourneyTest::window;
@@ -79,14 +80,12 @@ TEST_F(CanvasItemCommandsRun, CopyAndPasteAddASelectedCopy)
 TEST_F(CanvasItemCommandsRun, UndoAfterDuplicateAndSaveRemovesTheDuplicate)
 {
     ASSERT_NO_FATAL_FAILURE(startOnSample());
-    input.click(at(kPhoto));
-    input.key("d", kCtrl);
-    QThread::msleep(500);
+    ASSERT_TRUE(changesWindow([&] { input.click(at(kPhoto)); }));
+    // The duplicate lies a little off the original.
+    ASSERT_TRUE(changesWindow([&] { input.key("d", kCtrl); }));
     ASSERT_NO_FATAL_FAILURE(saveNow());
     ASSERT_EQ(children().size(), 3);
-    input.key("z", kCtrl);
-    QThread::msleep(500);
-    screenSettles(window());
+    EXPECT_TRUE(changesWindow([&] { input.key("z", kCtrl); }));
     shot(QStringLiteral("ItemCommandsDuplicateUndone"));
     ASSERT_NO_FATAL_FAILURE(saveNow());
     EXPECT_EQ(childNames(), (QStringList{QStringLiteral("Photo"), QStringLiteral("Artwork")}));
@@ -104,10 +103,8 @@ TEST_F(CanvasItemCommandsRun, ZoomingAndSavingLeaveTheProjectUnmodified)
     } rows[] = {
         {"zoom keys",
          [](CanvasItemCommandsRun &run) {
-             for (const char *key : {"equal", "minus", "1", "2", "f"}) {
-                 run.input.key(key);
-                 QThread::msleep(300);
-             }
+             for (const char *key : {"equal", "minus", "1", "2", "f"})
+                 EXPECT_TRUE(run.changesWindow([&] { run.input.key(key); })) << key;
          }},
         {"a typed text, saved",
          [](CanvasItemCommandsRun &run) {
@@ -118,17 +115,16 @@ TEST_F(CanvasItemCommandsRun, ZoomingAndSavingLeaveTheProjectUnmodified)
              ASSERT_TRUE(waitFor([&] { return changedPixels(before, grabScreen(), frame) > 20; }, 10000))
                  << run.shot(QStringLiteral("ItemCommandsNoText")).toStdString();
              QThread::msleep(300);
-             run.input.type(QStringLiteral("Hi"));
-             QThread::msleep(500);
-             run.input.key("Escape");
-             QThread::msleep(500);
+             EXPECT_TRUE(run.changesWindow([&] {
+                 run.input.type(QStringLiteral("Hi"));
+                 run.input.key("Escape");
+             }));
              run.saveNow();
          }},
         {"a duplicate, saved",
          [](CanvasItemCommandsRun &run) {
-             run.input.click(run.at(kPhoto));
-             run.input.key("d", kCtrl);
-             QThread::msleep(500);
+             ASSERT_TRUE(run.changesWindow([&] { run.input.click(run.at(kPhoto)); }));
+             EXPECT_TRUE(run.changesWindow([&] { run.input.key("d", kCtrl); }));
              run.saveNow();
          }},
     };
@@ -175,7 +171,9 @@ TEST_F(CanvasItemCommandsRun, ACancelledExportToSvgReportsNothing)
     ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(dialog); }, 10000))
         << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
         << shot(QStringLiteral("ItemCommandsSvgNoDialog")).toStdString();
-    QThread::msleep(500);
+    // Escape once the dialog is drawn; its name field's cursor blinks.
+    ASSERT_TRUE(waitFor([&] { return distinctColours(grabScreen(), input.frameOfWindowTitled(dialog)) > 8; }, 20000))
+        << shot(QStringLiteral("ItemCommandsSvgDialogUndrawn")).toStdString();
     input.key("Escape");
     ASSERT_TRUE(windowGone(dialog));
     QThread::msleep(2000);
@@ -263,7 +261,8 @@ TEST_F(CanvasItemCommandsRun, SheetMenuArrangesAndCrops)
             ASSERT_TRUE(chooseMenuPath(QStringList{QStringLiteral("Sheet")} + row.entry))
                 << shot(QStringLiteral("ItemCommandsNoSheetMenu")).toStdString();
         }
-        QThread::msleep(500);
+        // A change of order shows nothing on the side-by-side items; the save
+        // comes after the entry in the window's queue and is read back.
         screenSettles(window());
         ASSERT_NO_FATAL_FAILURE(saveNow());
         row.check();
@@ -307,9 +306,7 @@ TEST_F(CanvasItemCommandsRun, LockingItemsAndTheSheetKeepsThePhotoFromDelete)
         screenSettles(window());
         // A click picks no locked item; the sheet's lock let its photo go.
         if (row.reselect) {
-            input.click(at(kPhoto));
-            QThread::msleep(500);
-            screenSettles(window());
+            ASSERT_TRUE(changesWindow([&] { input.click(at(kPhoto)); }));
         }
         input.key("Delete");
         // What Delete would take away needs its time to go.
@@ -358,11 +355,8 @@ TEST_F(CanvasItemCommandsRun, SwatchAndMaterialRemovalsTakeTheArtworksColour)
         input.click(at(QPoint(40, 700)));
         QThread::msleep(500);
         screenSettles(window());
-        for (int click = 0; click < row.clicks; ++click) {
-            input.click(at(kArtwork));
-            QThread::msleep(600);
-            screenSettles(window());
-        }
+        for (int click = 0; click < row.clicks; ++click)
+            ASSERT_TRUE(changesWindow([&] { input.click(at(kArtwork)); })) << click;
         if (row.key) {
             input.key(row.key, row.modifiers);
         } else {
