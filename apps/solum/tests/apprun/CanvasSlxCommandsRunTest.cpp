@@ -157,10 +157,11 @@ TEST_F(CanvasSlxItemRun, FlatColoursAndTheLooksImportedAsVariations)
     if (HasFatalFailure())
         return;
     ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    const QImage unselected = grabScreen();
     input.click(part.center());
-    QThread::msleep(800);
     // Selected, its marks drawn, before the picture everything is measured against.
-    screenSettles(frame());
+    ASSERT_TRUE(changesAndSettles(unselected, frame()))
+        << saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxNotSelected")).toStdString();
     const QImage lit = grabScreen();
     saveScreenshot(lit, QStringLiteral("CanvasSlxItemSelected"));
     // Inside the part, clear of the selection's frame.
@@ -311,10 +312,11 @@ TEST_F(CanvasSlxEditRun, SaveSaveACopyUndoAndRedoInTheEditMode)
     QThread::msleep(800);
     screenSettles(frame());
     ASSERT_NO_FATAL_FAILURE(takeEntry(kFile, kSaveSlxCopyAs, QStringLiteral("CanvasSlxCopy")));
-    ASSERT_TRUE(waitFor([&] { return input.windowTitles().contains(kSaveProjectDialog); }, 30000))
+    ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(kSaveProjectDialog); }, 30000))
         << input.windowTitles().join(", ").toStdString();
-    QThread::msleep(500);
-    ASSERT_TRUE(input.focusWindowTitled(kSaveProjectDialog));
+    // Typed once the dialog is drawn; its name field's cursor blinks.
+    ASSERT_TRUE(waitFor(
+        [&] { return distinctColours(grabScreen(), input.frameOfWindowTitled(kSaveProjectDialog)) > 8; }, 20000));
     input.key("a", kCtrl);
     input.type(copy);
     QThread::msleep(300);
