@@ -220,9 +220,10 @@ TEST_F(CanvasMenuCoverageRun, EditToolsAndPreferencesDoWhatTheySay)
     ASSERT_TRUE(chooseMenuEntry("Edit", "Preferences..."));
     ASSERT_TRUE(windowShown(preferences))
         << titles().toStdString() << " " << shot(QStringLiteral("CoverageNoPreferences")).toStdString();
-    const QRect preferencesFrame = input.frameOfWindowTitled(preferences);
-    EXPECT_TRUE(waitFor([&] { return distinctColours(grabScreen(), preferencesFrame) > 8; }, 20000));
-    screenSettles(preferencesFrame);
+    // Its frame is known once the window is placed.
+    EXPECT_TRUE(
+        waitFor([&] { return distinctColours(grabScreen(), input.frameOfWindowTitled(preferences)) > 8; }, 20000));
+    screenSettles(input.frameOfWindowTitled(preferences));
     shot(QStringLiteral("CoveragePreferences"));
     ASSERT_TRUE(input.focusWindowTitled(preferences));
     input.key("Escape");
