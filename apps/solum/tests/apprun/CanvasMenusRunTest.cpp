@@ -55,8 +55,7 @@ TEST_F(CanvasMenusRun, AddSheetOpensUsableEscapeCancelsReturnAdds)
     const QImage typed = grabScreen();
     saveScreenshot(typed, QStringLiteral("AppMenusAddSheetTyped"));
     input.key("Return");
-    QThread::msleep(800);
-    dialogShown(typed, window);
+    EXPECT_TRUE(dialogShown(typed, window)) << shot(QStringLiteral("AppMenusAddSheetStays")).toStdString();
     screenSettles(window);
     save();
     const QJsonArray sheets = sheetsIn(documentPath());
@@ -220,8 +219,9 @@ TEST_F(CanvasMenusRun, NewTextsAreTypedIntoAtOnce)
         EXPECT_TRUE(waitFor([&] { return changedPixels(before, grabScreen(), sheet) > 50; }, 10000))
             << shot(QStringLiteral("AppMenusNoText")).toStdString();
         QThread::msleep(300);
+        const QImage untyped = grabScreen();
         input.type(QLatin1String(row.typed));
-        QThread::msleep(800);
+        EXPECT_TRUE(waitFor([&] { return changedPixels(untyped, grabScreen(), sheet) > 20; }, 10000));
         shot(QStringLiteral("AppMenusTextEditing%1").arg(expected - 1));
         EXPECT_EQ(input.windowTitles().filter(QStringLiteral("Select")).size(), 0)
             << input.windowTitles().join(QStringLiteral(", ")).toStdString();
@@ -462,9 +462,9 @@ TEST_F(CanvasMenusRun, CloseAndExitAskFirstAndConsolidateOpensUsable)
     input.key("n", {QStringLiteral("Control_L"), QStringLiteral("Shift_L")});
     ASSERT_TRUE(dialogShown(idle, window)) << shot(QStringLiteral("AppMenusNoAddSheet")).toStdString();
     QThread::msleep(300);
+    const QImage withDialog = grabScreen();
     input.key("Return");
-    QThread::msleep(800);
-    screenSettles(window);
+    EXPECT_TRUE(changesAndSettles(withDialog, window)) << shot(QStringLiteral("AppMenusNoNewSheet")).toStdString();
     const struct
     {
         const char *name;
@@ -504,7 +504,6 @@ TEST_F(CanvasMenusRun, CloseAndExitAskFirstAndConsolidateOpensUsable)
         },
         10000))
         << shot(QStringLiteral("AppMenusNoConsolidate")).toStdString();
-    QThread::msleep(300);
     screenSettles(window);
     shot(QStringLiteral("AppMenusConsolidate"));
     input.key("Escape");
