@@ -276,7 +276,6 @@ TEST_F(CanvasFileMenusRun, PalettesMenuEntriesChangeTheProjectsPalettes)
 
     // Add Empty Palette: a second palette beside the one the sheet shows.
     ASSERT_TRUE(chooseMenuEntry("Palettes", "Add Empty Palette"));
-    QThread::msleep(800);
     screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_TRUE(waitFor([&] { return paletteFiles().size() == 2; }, 10000)) << paletteFiles().join(' ').toStdString();
@@ -284,9 +283,10 @@ TEST_F(CanvasFileMenusRun, PalettesMenuEntriesChangeTheProjectsPalettes)
     EXPECT_FALSE(first.isEmpty());
 
     // Previous Palette (Ctrl+[) and Next Palette (Ctrl+]) go round the two.
+    // The save comes after the key in the window's queue, and the file tells
+    // which palette is selected.
     focusWindow();
     input.key("bracketleft", kCtrl);
-    QThread::msleep(500);
     screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(save());
     const QString other = selected();
@@ -294,19 +294,16 @@ TEST_F(CanvasFileMenusRun, PalettesMenuEntriesChangeTheProjectsPalettes)
     EXPECT_FALSE(other.isEmpty());
     focusWindow();
     input.key("bracketright", kCtrl);
-    QThread::msleep(500);
     screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_EQ(selected(), first);
 
     // Duplicate Selected Palette, then Remove Selected Palette.
     ASSERT_TRUE(chooseMenuEntry("Palettes", "Duplicate Selected Palette"));
-    QThread::msleep(800);
     screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_TRUE(waitFor([&] { return paletteFiles().size() == 3; }, 10000)) << paletteFiles().join(' ').toStdString();
     ASSERT_TRUE(chooseMenuEntry("Palettes", "Remove Selected Palette"));
-    QThread::msleep(800);
     screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(save());
     EXPECT_TRUE(waitFor([&] { return paletteFiles().size() == 2; }, 10000)) << paletteFiles().join(' ').toStdString();
@@ -503,16 +500,15 @@ TEST_F(CanvasFileMenusRun, DocumentMenuMovesAddsDuplicatesAndDeletesDocuments)
     ASSERT_TRUE(dialogShown()) << shot(QStringLiteral("AppDocumentNoAdd")).toStdString();
     QThread::msleep(300);
     input.type(QStringLiteral("Third"));
+    const QImage withDialog = grabScreen();
     input.key("Return");
-    QThread::msleep(1000);
-    screenSettles(window());
+    EXPECT_TRUE(changesAndSettles(withDialog, middle)) << shot(QStringLiteral("AppDocumentAddStays")).toStdString();
     focusWindow();
     input.key("s", kCtrl);
     EXPECT_TRUE(waitFor([&] { return documentFiles().size() == 3; }, 20000)) << documentFiles().join(' ').toStdString();
 
     // Duplicate Current Document: a copy, saved.
     ASSERT_TRUE(chooseMenuEntry("Document", "Duplicate Current Document"));
-    QThread::msleep(1000);
     screenSettles(window());
     focusWindow();
     input.key("s", kCtrl);
@@ -521,7 +517,6 @@ TEST_F(CanvasFileMenusRun, DocumentMenuMovesAddsDuplicatesAndDeletesDocuments)
 
     // Delete Current Document: one fewer.
     ASSERT_TRUE(chooseMenuEntry("Document", "Delete Current Document"));
-    QThread::msleep(1000);
     screenSettles(window());
     focusWindow();
     input.key("s", kCtrl);
