@@ -1,5 +1,6 @@
 #include "ProviderTestSupport.h"
 
+#include "model/brookhold/ResourceHandle.h"
 #include "model/brookhold/TemporaryRepository.h"
 
 using namespace ProviderTest;
@@ -148,6 +149,38 @@ TEST_F(TemporaryRepositoryTest, OutsideChangeOfALoadedFileReloadsItAndLeavingSto
     ASSERT_TRUE(setModificationTime(file, 20));
     QTest::qWait(900);
     EXPECT_EQ(int(CountingTextLoader::loads), loads);
+}
+
+// Every project file has one name: files of a name opened from different
+// folders must each be reached by their own identifier, also through a
+// handle that resolves it afresh.
+TEST_F(TemporaryRepositoryTest, SameNamedFilesFromDifferentFoldersEachResolveToTheirOwnFile)
+{
+    const QStringList paths
+        = {root() + "/first/Project.tst", root() + "/second/Project.tst", root() + "/third/Project.tst"};
+    QList<ResourceSP> opened;
+    QStringList identifiers;
+    for (const QString &path : paths) {
+        ASSERT_TRUE(writeFile(path, QFileInfo(path).dir().dirName().toUtf8()));
+        opened.append(Manager::Instance().findResourceByPath(path, true));
+        ASSERT_TRUE(opened.last());
+        identifiers.append(ResourceHandle(opened.last()).stringIdentifier());
+    }
+    // The first keeps the file's own name, as before.
+    EXPECT_EQ(identifiers.first(), "/temp/Project.tst");
+    EXPECT_EQ(QSet<QString>(identifiers.begin(), identifiers.end()).size(), paths.size())
+        << identifiers.join(", ").toStdString();
+
+    for (int at = 0; at < paths.size(); ++at) {
+        SCOPED_TRACE(paths[at].toStdString());
+        EXPECT_EQ(Manager::Instance().findResourceByPath(paths[at], true), opened[at]);
+        const ResourceHandle byName(identifiers[at]);
+        ASSERT_EQ(byName.resource(), opened[at]);
+        auto *text = qobject_cast<Text *>(byName.resource()->asset().data());
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->text(), QFileInfo(paths[at]).dir().dirName());
+    }
+    EXPECT_EQ(temp().childResources().size(), paths.size());
 }
 
 } // namespace

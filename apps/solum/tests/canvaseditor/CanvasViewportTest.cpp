@@ -1,6 +1,8 @@
 #include "ExportTestSupport.h"
 
 #include "model/canvas/obdocument.h"
+#include "renderer/canvas/obrendernodesynchronizer.h"
+#include "renderer/opengl/ScopedGLContext.h"
 #include "renderer/opengl/Texture.h"
 #include "ui/canvas/CanvasBorder.h"
 #include "ui/canvas/CanvasViewport.h"
@@ -403,6 +405,60 @@ TEST_F(ViewportFixture, AZoomWalksTheNodesAgainAndDrawsAsAFreshFrame)
         ASSERT_TRUE(frame());
         EXPECT_EQ(window->grabWindow(), zoomed);
     }
+}
+
+// An item editor's proxy shown, redrawn in place and taken away changes
+// only its item's place; each frame shows what a frame drawn afresh shows.
+TEST_F(ViewportFixture, AProxyChangesItsItemAsAFreshFrameWouldDrawIt)
+{
+    const auto red = addSolid(sheet, QStringLiteral("red"), QSizeF(60, 40), qRgba(220, 30, 30, 255));
+    const auto blue = addSolid(sheet, QStringLiteral("blue"), QSizeF(50, 30), qRgba(20, 40, 200, 255));
+    sheet->workingVariation()->addMissingObjects();
+    // The blue item lies over a corner of the red one.
+    sheet->workingVariation()->getStateFor<BaseItemState>(blue.data(), false)->localTransform()->setPosition(40, 25);
+    CanvasViewport &view = shownViewport(QSize(400, 300));
+    view.setDisplayAllSheets(false);
+    view.setSampleSize(1);
+    view.setOffSheetOpacity(0.5f);
+    view.setDocumentHandle(ResourceHandle(documentResource));
+    ASSERT_TRUE(frame());
+    const QImage plain = window->grabWindow();
+
+    QImage green(60, 40, QImage::Format_ARGB32);
+    green.fill(QColor(20, 200, 40));
+    QImage yellow(green.size(), QImage::Format_ARGB32);
+    yellow.fill(QColor(230, 220, 20));
+    Hueloom::Canvas::BaseItemProxy proxy;
+    proxy.state = sheet->workingVariation()->getStateFor<BaseItemState>(red.data(), false).data();
+    {
+        OpenGL::ScopedGLContext context;
+        proxy.texture = OpenGL::Texture(QStringLiteral("proxy"), green, true);
+    }
+    auto asFresh = [&](const char *step) {
+        SCOPED_TRACE(step);
+        const QImage drawn = window->grabWindow();
+        view.setDisplayAllSheets(false);
+        EXPECT_TRUE(frame());
+        EXPECT_EQ(window->grabWindow(), drawn);
+        return drawn;
+    };
+    view.setActiveProxy(&proxy);
+    ASSERT_TRUE(frame());
+    const QImage shown = asFresh("shown");
+    EXPECT_NE(shown, plain);
+    // The editor draws its picture again into the same texture.
+    {
+        OpenGL::ScopedGLContext context;
+        proxy.texture.update(yellow, true);
+    }
+    view.update();
+    ASSERT_TRUE(frame());
+    const QImage redrawn = asFresh("redrawn");
+    EXPECT_NE(redrawn, shown) << "the proxy's new picture is not shown";
+    view.setActiveProxy(nullptr);
+    ASSERT_TRUE(frame());
+    EXPECT_EQ(asFresh("gone"), plain);
+    saveShot(redrawn, QStringLiteral("viewport-proxy.png"));
 }
 
 TEST_F(ViewportFixture, FramebufferMemoryIsReservedPerSizeAndGivenBack)

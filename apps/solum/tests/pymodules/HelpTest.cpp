@@ -68,11 +68,39 @@ TEST(HelpTest, EveryMethodOfEveryTypeHasADescription)
                           "                    missing.append(m.__name__ + '.' + n + ': ' + l.strip())\n"
                           "result = missing, count > 100"),
               QStringLiteral("([], True)"));
+    // So is each property's line, in the properties section.
+    EXPECT_EQ(script.exec("missing = []\n"
+                          "count = 0\n"
+                          "for m in (hueloom, hueloom.canvas, hueloom.brookhold, hueloom.slx, hueloom.utils):\n"
+                          "    for n, t in vars(m).items():\n"
+                          "        if not isinstance(t, type) or not t.__doc__:\n"
+                          "            continue\n"
+                          "        lines = t.__doc__.splitlines() + ['']\n"
+                          "        section = ''\n"
+                          "        for i, l in enumerate(lines):\n"
+                          "            if l and not l.startswith(' '):\n"
+                          "                section = l\n"
+                          "            elif section.startswith('Properties') and l.startswith('  ') and l[2] != ' ':\n"
+                          "                count += 1\n"
+                          "                d = lines[i + 1]\n"
+                          "                if not d.startswith('      ') or len(d.strip()) < 10:\n"
+                          "                    missing.append(m.__name__ + '.' + n + ': ' + l.strip())\n"
+                          "result = missing, count > 300"),
+              QStringLiteral("([], True)"));
     // The description of a method stands under its signature.
     EXPECT_EQ(script.exec("l = hueloom.Object.__doc__.splitlines()\n"
                           "i = l.index(\"  call('isBeingMoved') -> bool\")\n"
                           "result = l[i + 1].strip()"),
               QStringLiteral("'Whether the object is in the middle of a move to another parent.'"));
+    // A name that means something else on one class gets that class's line.
+    EXPECT_EQ(script.exec("def said(t, p):\n"
+                          "    l = t.__doc__.splitlines()\n"
+                          "    return [l[i + 1].strip() for i, x in enumerate(l) if x.startswith('  ' + p + ': ')][0]\n"
+                          "result = (said(hueloom.Object, 'name'), said(hueloom.brookhold.ResourceHandle, 'name'), "
+                          "said(hueloom.slx.Project, 'looks'), said(hueloom.canvas.SlxItemState, 'looks'))"),
+              QStringLiteral("(\"The object's name.\", 'The name of the resource the handle leads to.', "
+                             "'The looks of the 3D asset.', "
+                             "\"The choice of the look the state shows, among the 3D asset's looks.\")"));
 }
 
 TEST(HelpTest, TheVariantAndRuleSetTypesAreListedWithTheirDescriptions)

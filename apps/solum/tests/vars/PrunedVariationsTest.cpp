@@ -8,6 +8,7 @@
 #include "model/vars/ResourceVariations.h"
 #include "renderer/canvas/obexporter.h"
 
+#include <functional>
 #include <random>
 #include <stdexcept>
 
@@ -263,4 +264,58 @@ TEST_F(PrunedVariationsTest, APickAfterAWalkKeepsTheLastCombinationVisited)
     ASSERT_TRUE(picked);
     EXPECT_EQ(combinations(QList<VariationSP>{picked}, items), QStringList{"a3,b1,c1"});
     document->setRuleSet(nullptr);
+}
+
+// The prepared rule and the rule's own evaluation agree on random rules over
+// every operator, numbers that fail to read included: the same variations,
+// or the same error.
+TEST_F(PrunedVariationsTest, RandomRulesGiveWhatTestingEachCombinationGives)
+{
+    const char *const atoms[] = {"A.plainText > 1",
+                                 "C.plainText < 3",
+                                 "C.plainText = \"x\"",
+                                 "B.plainText = A.plainText",
+                                 "C.stringIdentifier contains \"c4\"",
+                                 "B.stringIdentifier contains \"b1\"",
+                                 "A.plainText = 3",
+                                 "not (C.plainText > 1)",
+                                 "(A.plainText < B.plainText) = 1",
+                                 "C.plainText contains 1"};
+    const char *const joins[] = {" and ", " or "};
+    std::mt19937 random(20261231);
+    const QList<BaseItem *> items{a.data(), b.data(), c.data()};
+    int raised = 0;
+    int kept = 0;
+    for (int i = 0; i < 60; ++i) {
+        QString text = QString::fromUtf8(atoms[random() % std::size(atoms)]);
+        for (int n = int(random() % 3); n > 0; --n) {
+            const QString next = QString::fromUtf8(atoms[random() % std::size(atoms)]);
+            text = (random() % 2 ? QStringLiteral("not (%1)").arg(text) : text) + QString::fromUtf8(joins[random() % 2])
+                   + (random() % 2 ? QStringLiteral("(%1)").arg(next) : next);
+        }
+        text = QStringLiteral("{ %1 }").arg(text);
+        SCOPED_TRACE(text.toStdString());
+        const auto ruleSet = rules(text);
+        ASSERT_TRUE(ruleSet);
+        document->setRuleSet(ruleSet.get());
+        const auto outcome = [](const std::function<QStringList()> &run) {
+            try {
+                return run().join(QLatin1Char(' '));
+            } catch (const std::logic_error &error) {
+                return QStringLiteral("error: ") + QString::fromUtf8(error.what());
+            }
+        };
+        const QString expected = outcome([&] { return everyCombinationTested(items); });
+        ResourceVariations variations;
+        variations.init(sheet, items, false);
+        EXPECT_EQ(
+            outcome([&] { return combinations(variations.produceVariations(true, -1, nullptr), items); }).toStdString(),
+            expected.toStdString());
+        raised += expected.startsWith(QLatin1String("error: "));
+        kept += !expected.isEmpty() && !expected.startsWith(QLatin1String("error: "));
+        document->setRuleSet(nullptr);
+    }
+    // The seed reaches both kinds of outcome.
+    EXPECT_GT(raised, 0);
+    EXPECT_GT(kept, 0);
 }

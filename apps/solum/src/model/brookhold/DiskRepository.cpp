@@ -677,11 +677,92 @@ bool DiskRepository::isFileRemovalScheduled(const QString &absolutePath, const Q
     return false;
 }
 
+// The state one folder's pass shares between its steps.
+struct DiskRepository::FolderPass
+{
+    struct NewFolder
+    {
+        ResourceSP resource;
+        QString path;
+        QString id;
+        QString canonical;
+    };
+
+    FolderPass(Resource &parent, const QString &stringIdPrefix, bool recurseIntoExisting, bool assembling)
+        : parent(parent)
+        , atRoot(stringIdPrefix.isEmpty())
+        , recurseIntoExisting(recurseIntoExisting)
+        , assembling(assembling)
+    {
+    }
+
+    void setPrefixes(const QString &directory, const QString &stringIdPrefix)
+    {
+        idPrefix = atRoot ? QString() : stringIdPrefix + QLatin1Char('/');
+        pathPrefix = directory + QLatin1Char('/');
+        canonicalPrefix = canonical.isEmpty() ? QString() : canonical + QLatin1Char('/');
+    }
+
+    QString canonicalOf(const FolderEntry &entry) const
+    {
+        return entry.symLink || canonicalPrefix.isEmpty() ? QString() : canonicalPrefix + entry.name;
+    }
+
+    Resource &parent;
+    const bool atRoot;
+    const bool recurseIntoExisting;
+    const bool assembling;
+    QString canonical;
+    QString idPrefix;
+    QString pathPrefix;
+    QString canonicalPrefix;
+    Listing *listing = nullptr;
+    // The known children that are still listed, by name.
+    QHash<QString, ResourceSP> children;
+    // Held for the whole pass, as the children dropped from the tree go
+    // only once it is over.
+    QList<ResourceSP> existingChildren;
+    // New entries enter the parent in one batch, folders first, each new
+    // folder with its whole subtree: the tree announces a folder once, and
+    // not every file again for every folder above it that is still being
+    // put together.
+    QList<ObjectSP> fresh;
+    std::vector<NewFolder> toAssemble;
+    std::vector<std::pair<ResourceSP, HeldContents>> held;
+    bool changed = false;
+};
+
 bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, const QString &stringIdPrefix,
                                     bool recurseIntoExisting, bool assembling, const QString &knownCanonical)
 {
-    const bool atRoot = stringIdPrefix.isEmpty();
-    Resource *owner = owningResource();
+    FolderPass pass(parent, stringIdPrefix, recurseIntoExisting, assembling);
+    quint64 device = 0;
+    switch (checkFolder(directory, pass.atRoot, device)) {
+    case FolderCheck::Unlistable:
+        return false;
+    case FolderCheck::RootEmptied:
+        return true;
+    case FolderCheck::Listable:
+        break;
+    }
+    if (!enterFolder(directory, knownCanonical, device, pass.canonical))
+        return false;
+    pass.listing = &listFolderAt(directory, pass.atRoot);
+    pass.setPrefixes(directory, stringIdPrefix);
+
+    dropUnlistedChildren(pass);
+    queuePrefetch(pass);
+    makeFolderEntries(pass);
+    makeFileEntries(pass);
+    insertFreshBatch(pass);
+    fillAssembledFolders(pass);
+
+    leaveFolder(pass.canonical);
+    return pass.changed;
+}
+
+DiskRepository::FolderCheck DiskRepository::checkFolder(const QString &directory, bool atRoot, quint64 &device)
+{
     // What QFileInfo's isDir, isReadable and isExecutable would tell, in one
     // status call and one access check per folder.
     const QByteArray encodedDirectory = QFile::encodeName(directory);
@@ -692,10 +773,11 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
     if (!isDirectory) {
         LOG4CPLUS_WARN(logger(), "Directory not found:  " << directory);
         if (!atRoot)
-            return false;
+            return FolderCheck::Unlistable;
         setMisconfigured(true);
+        Resource *owner = owningResource();
         if (!owner || !owner->hasChildren())
-            return false;
+            return FolderCheck::Unlistable;
         if (m_watcher) {
             QStringList watched = m_watcher->files() + m_watcher->directories();
             watched.removeAll(m_directoryPath);
@@ -704,7 +786,7 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
         ++m_synchronising;
         owner->removeChildren();
         --m_synchronising;
-        return true;
+        return FolderCheck::RootEmptied;
     }
     if (atRoot)
         setMisconfigured(false);
@@ -712,24 +794,43 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
     if (::access(encodedDirectory.constData(), R_OK | X_OK) != 0) {
         // Keep what is known: an unreadable folder is not an empty one.
         LOG4CPLUS_WARN(logger(), "Directory cannot be read:  " << directory);
-        return false;
+        return FolderCheck::Unlistable;
     }
+    device = quint64(directoryStatus.st_dev);
+    return FolderCheck::Listable;
+}
+
+bool DiskRepository::enterFolder(const QString &directory, const QString &knownCanonical, quint64 device,
+                                 QString &canonical)
+{
     // A folder listed under its canonical parent by its own name (not
     // through a link) is canonical already: only the others need resolving.
-    const QString canonical = knownCanonical.isEmpty() ? QFileInfo(directory).canonicalFilePath() : knownCanonical;
+    canonical = knownCanonical.isEmpty() ? QFileInfo(directory).canonicalFilePath() : knownCanonical;
     if (m_visiting.contains(canonical)) {
         LOG4CPLUS_WARN(logger(), "Symbolic link loop not followed:  " << directory);
         return false;
     }
     if (m_visiting.isEmpty()) {
         // A new synchronisation: its folder budget starts here.
-        m_rootDevice = quint64(directoryStatus.st_dev);
+        m_rootDevice = device;
         m_listedFolders = 0;
         m_limitReported = false;
     }
     ++m_listedFolders;
     m_visiting.insert(canonical);
+    return true;
+}
 
+void DiskRepository::leaveFolder(const QString &canonical)
+{
+    m_visiting.remove(canonical);
+    // The synchronisation is over: what was listed ahead and not taken goes.
+    if (m_visiting.isEmpty())
+        m_prefetcher.reset();
+}
+
+DiskRepository::Listing &DiskRepository::listFolderAt(const QString &directory, bool atRoot)
+{
     // Watched before it is listed: what appears after the listing is reported.
     if (m_watcher && !atRoot)
         m_watcher->watchListedFolder(directory);
@@ -738,156 +839,152 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
         m_listings.resize(depth + 1);
     if (!m_listings[depth])
         m_listings[depth].reset(new Listing());
-    std::vector<FolderEntry> &folders = m_listings[depth]->folders;
-    std::vector<FolderEntry> &files = m_listings[depth]->files;
-    folders.clear();
-    files.clear();
-    if (!m_prefetcher || !m_prefetcher->take(directory, folders, files))
-        listFolder(directory, folders, files);
-    const QString idPrefix = atRoot ? QString() : stringIdPrefix + QLatin1Char('/');
-    const QString pathPrefix = directory + QLatin1Char('/');
-    const QString canonicalPrefix = canonical.isEmpty() ? QString() : canonical + QLatin1Char('/');
-    auto canonicalOf = [&](const FolderEntry &entry) {
-        return entry.symLink || canonicalPrefix.isEmpty() ? QString() : canonicalPrefix + entry.name;
-    };
+    Listing &listing = *m_listings[depth];
+    listing.folders.clear();
+    listing.files.clear();
+    if (!m_prefetcher || !m_prefetcher->take(directory, listing.folders, listing.files))
+        listFolder(directory, listing.folders, listing.files);
+    return listing;
+}
 
-    bool changed = false;
-
+void DiskRepository::dropUnlistedChildren(FolderPass &pass)
+{
     // A fresh folder has no children to compare with; only a known one needs
     // the sets of listed names.
-    QHash<QString, ResourceSP> children;
-    const QList<ResourceSP> existingChildren = parent.childResources();
-    if (!existingChildren.isEmpty()) {
-        QSet<QString> listed;
-        listed.reserve(int(folders.size() + files.size()));
-        for (const FolderEntry &entry : folders)
-            listed.insert(entry.name);
-        for (const FolderEntry &entry : files)
-            listed.insert(entry.name);
-        children.reserve(existingChildren.size());
-        for (const ResourceSP &child : existingChildren) {
-            if (!child)
-                continue;
-            const QString name = child->stringIdentifier();
-            if (listed.contains(name)) {
-                if (!children.contains(name))
-                    children.insert(name, child);
-                continue;
-            }
-            changed = true;
-            LOG4CPLUS_TRACE(logger(),
-                            "Removed:  " << m_directoryPath << "/" << child->repositoryStringId() << " type: "
-                                         << ResourceTypeInfo::getResourceTypeInfo(child->resourceType()).name);
-            if (!child->isModified()) {
-                ++m_synchronising;
-                child->removeFromParent();
-                --m_synchronising;
-            }
+    pass.existingChildren = pass.parent.childResources();
+    const QList<ResourceSP> &existingChildren = pass.existingChildren;
+    if (existingChildren.isEmpty())
+        return;
+    const Listing &listing = *pass.listing;
+    QSet<QString> listed;
+    listed.reserve(int(listing.folders.size() + listing.files.size()));
+    for (const FolderEntry &entry : listing.folders)
+        listed.insert(entry.name);
+    for (const FolderEntry &entry : listing.files)
+        listed.insert(entry.name);
+    pass.children.reserve(existingChildren.size());
+    for (const ResourceSP &child : existingChildren) {
+        if (!child)
+            continue;
+        const QString name = child->stringIdentifier();
+        if (listed.contains(name)) {
+            if (!pass.children.contains(name))
+                pass.children.insert(name, child);
+            continue;
+        }
+        pass.changed = true;
+        LOG4CPLUS_TRACE(logger(), "Removed:  " << m_directoryPath << "/" << child->repositoryStringId() << " type: "
+                                               << ResourceTypeInfo::getResourceTypeInfo(child->resourceType()).name);
+        if (!child->isModified()) {
+            ++m_synchronising;
+            child->removeFromParent();
+            --m_synchronising;
         }
     }
+}
 
+void DiskRepository::queuePrefetch(const FolderPass &pass)
+{
     // The sub-folders this pass will enter: new ones, and known ones when
     // it recurses. Those reached through links are looked at on their own;
     // a folder limit means the scan may stop anywhere, with nothing to list
     // ahead for.
-    if (m_folderLimit <= 0 && !folders.empty() && localeReadsAsciiAsIs()) {
-        std::vector<QString> ahead;
-        ahead.reserve(folders.size());
-        for (const FolderEntry &folder : folders) {
-            if (!folder.symLink && (recurseIntoExisting || !children.contains(folder.name)))
-                ahead.push_back(pathPrefix + folder.name);
-        }
-        // One folder alone is not worth a thread.
-        if (!m_prefetcher && ahead.size() > 1) {
-            try {
-                m_prefetcher.reset(new Prefetcher());
-            } catch (const std::system_error &) {
-                // No thread to be had: the scan lists every folder itself.
-            }
-        }
-        if (m_prefetcher && !ahead.empty())
-            m_prefetcher->queueFirst(ahead);
-    }
-
-    const QString rootPrefix = m_canonicalRoot + QLatin1Char('/');
-    // Only symbolic links can be links into the repository.
-    auto linkTargetFor = [&](const FolderEntry &entry, const QString &path) -> QString {
-        if (!entry.symLink || m_canonicalRoot.isEmpty())
-            return QString();
-        const QFileInfo info(path);
-        if (!info.isSymLink())
-            return QString();
-        const QString target = info.canonicalFilePath();
-        if (!target.startsWith(rootPrefix))
-            return QString();
-        return QStringLiteral("@") + target.mid(rootPrefix.length());
-    };
-    auto createEntry = [&](int type, const QString &name, const QString &linkTarget) -> ResourceSP {
-        Asset *asset = nullptr;
-        if (!linkTarget.isEmpty()) {
-            auto *link = new Link(nullptr);
-            link->setLinkTarget(linkTarget);
-            asset = link;
-        }
-        ResourceSP resource = ResourceTypeInfo::createLoadedResource(type, asset, name, name, nullptr, -1);
-        if (resource && assembling) {
-            resource->blockSignals(true);
-            m_heldContents.push_back(resource);
-        }
-        return resource;
-    };
-    // New entries enter the parent in one batch, folders first, each new
-    // folder with its whole subtree: the tree announces a folder once, and
-    // not every file again for every folder above it that is still being
-    // put together.
-    QList<ObjectSP> fresh;
-    struct NewFolder
-    {
-        ResourceSP resource;
-        QString path;
-        QString id;
-        QString canonical;
-    };
-    std::vector<NewFolder> toAssemble;
-    std::vector<std::pair<ResourceSP, HeldContents>> held;
+    const std::vector<FolderEntry> &folders = pass.listing->folders;
+    if (m_folderLimit > 0 || folders.empty() || !localeReadsAsciiAsIs())
+        return;
+    std::vector<QString> ahead;
+    ahead.reserve(folders.size());
     for (const FolderEntry &folder : folders) {
+        if (!folder.symLink && (pass.recurseIntoExisting || !pass.children.contains(folder.name)))
+            ahead.push_back(pass.pathPrefix + folder.name);
+    }
+    // One folder alone is not worth a thread.
+    if (!m_prefetcher && ahead.size() > 1) {
+        try {
+            m_prefetcher.reset(new Prefetcher());
+        } catch (const std::system_error &) {
+            // No thread to be had: the scan lists every folder itself.
+        }
+    }
+    if (m_prefetcher && !ahead.empty())
+        m_prefetcher->queueFirst(ahead);
+}
+
+QString DiskRepository::linkTargetFor(bool symLink, const QString &path) const
+{
+    // Only symbolic links can be links into the repository.
+    if (!symLink || m_canonicalRoot.isEmpty())
+        return QString();
+    const QFileInfo info(path);
+    if (!info.isSymLink())
+        return QString();
+    const QString target = info.canonicalFilePath();
+    const QString rootPrefix = m_canonicalRoot + QLatin1Char('/');
+    if (!target.startsWith(rootPrefix))
+        return QString();
+    return QStringLiteral("@") + target.mid(rootPrefix.length());
+}
+
+ResourceSP DiskRepository::createEntry(const FolderPass &pass, int type, const QString &name, const QString &linkTarget)
+{
+    Asset *asset = nullptr;
+    if (!linkTarget.isEmpty()) {
+        auto *link = new Link(nullptr);
+        link->setLinkTarget(linkTarget);
+        asset = link;
+    }
+    ResourceSP resource = ResourceTypeInfo::createLoadedResource(type, asset, name, name, nullptr, -1);
+    if (resource && pass.assembling) {
+        resource->blockSignals(true);
+        m_heldContents.push_back(resource);
+    }
+    return resource;
+}
+
+void DiskRepository::makeFolderEntries(FolderPass &pass)
+{
+    for (const FolderEntry &folder : pass.listing->folders) {
         const QString &name = folder.name;
-        const QString path = pathPrefix + name;
-        const QString id = idPrefix + name;
-        const QString linkTarget = linkTargetFor(folder, path);
-        const ResourceSP existing = children.value(name);
+        const QString path = pass.pathPrefix + name;
+        const QString id = pass.idPrefix + name;
+        const QString linkTarget = linkTargetFor(folder.symLink, path);
+        const ResourceSP existing = pass.children.value(name);
         if (!existing) {
             if (isFileRemovalScheduled(path, id))
                 continue;
             ResourceSP resource;
             if (!linkTarget.isEmpty()) {
-                resource = createEntry(ResourceType_Link, name, linkTarget);
+                resource = createEntry(pass, ResourceType_Link, name, linkTarget);
                 LOG4CPLUS_TRACE(logger(), "New link: " << path << " to: " << linkTarget << " directory");
             } else {
-                resource = createEntry(ResourceType_Directory, name, QString());
+                resource = createEntry(pass, ResourceType_Directory, name, QString());
                 LOG4CPLUS_TRACE(logger(), "New dir:  " << path);
                 // Below a folder that is itself being put together, a new
                 // folder is filled once it has its place: its files then hear
                 // of their parents' move once. The folder limit is asked
                 // right before each folder is listed, as the listing goes.
-                if (assembling)
-                    toAssemble.push_back(NewFolder{resource, path, id, canonicalOf(folder)});
+                if (pass.assembling)
+                    pass.toAssemble.push_back(FolderPass::NewFolder{resource, path, id, pass.canonicalOf(folder)});
                 else if (mayDescendInto(path)) {
-                    buildHierarchy(*resource, path, id, true, true, canonicalOf(folder));
+                    buildHierarchy(*resource, path, id, true, true, pass.canonicalOf(folder));
                     // After the contents' own connections to the folder's
                     // move, which skip them while they are held.
-                    held.emplace_back(resource, holdContentsUntilPlaced(*resource, m_heldContents));
+                    pass.held.emplace_back(resource, holdContentsUntilPlaced(*resource, m_heldContents));
                 }
             }
-            fresh.append(resource);
-            changed = true;
-        } else if (linkTarget.isEmpty() && recurseIntoExisting && existing->resourceType() == ResourceType_Directory
-                   && mayDescendInto(path)) {
-            if (buildHierarchy(*existing, path, id, true, false, canonicalOf(folder)))
-                changed = true;
+            pass.fresh.append(resource);
+            pass.changed = true;
+        } else if (linkTarget.isEmpty() && pass.recurseIntoExisting
+                   && existing->resourceType() == ResourceType_Directory && mayDescendInto(path)) {
+            if (buildHierarchy(*existing, path, id, true, false, pass.canonicalOf(folder)))
+                pass.changed = true;
         }
     }
+}
 
+void DiskRepository::makeFileEntries(FolderPass &pass)
+{
+    const std::vector<FolderEntry> &files = pass.listing->files;
     // A folder's files mostly share a few extensions: the type of the last
     // one asked for is kept with the extension as spelled.
     QString lastExtension;
@@ -901,18 +998,18 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
         }
         return lastExtensionType;
     };
-    fresh.reserve(fresh.size() + int(files.size()));
+    pass.fresh.reserve(pass.fresh.size() + int(files.size()));
     for (const FolderEntry &file : files) {
         const QString &name = file.name;
-        const ResourceSP existing = children.isEmpty() ? ResourceSP() : children.value(name);
+        const ResourceSP existing = pass.children.isEmpty() ? ResourceSP() : pass.children.value(name);
         // Most new plain files never need their path: it is built only for
         // the checks and records that use it.
         QString path;
         if (existing || file.symLink)
-            path = pathPrefix + name;
+            path = pass.pathPrefix + name;
         auto fullPath = [&]() -> const QString & {
             if (path.isNull())
-                path = pathPrefix + name;
+                path = pass.pathPrefix + name;
             return path;
         };
         if (existing) {
@@ -935,7 +1032,7 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
             linkTarget = inside.isNull() ? target : QStringLiteral("@") + inside;
             if (!linkTarget.isEmpty())
                 type = ResourceType_Link;
-        } else if (!(linkTarget = linkTargetFor(file, path)).isEmpty()) {
+        } else if (!(linkTarget = linkTargetFor(file.symLink, path)).isEmpty()) {
             const QFileInfo target(QFileInfo(path).canonicalFilePath());
             if (target.isDir() || ResourceTypeInfo::getResourceTypeByFileExtension(target.fileName()) != 0)
                 type = ResourceType_Link;
@@ -943,35 +1040,36 @@ bool DiskRepository::buildHierarchy(Resource &parent, const QString &directory, 
             type = typeByExtension(name);
         if (type == ResourceType_Unknown)
             continue;
-        if (!m_pendingRemovals.empty() && isFileRemovalScheduled(fullPath(), idPrefix + name))
+        if (!m_pendingRemovals.empty() && isFileRemovalScheduled(fullPath(), pass.idPrefix + name))
             continue;
-        ResourceSP resource = createEntry(type, name, type == ResourceType_Link ? linkTarget : QString());
+        ResourceSP resource = createEntry(pass, type, name, type == ResourceType_Link ? linkTarget : QString());
         if (type == ResourceType_Link)
             LOG4CPLUS_TRACE(logger(), "New link: " << fullPath() << " to: " << linkTarget);
         else
             LOG4CPLUS_TRACE(logger(), "New file: " << fullPath()
                                                    << " type: " << ResourceTypeInfo::getResourceTypeInfo(type).name);
-        fresh.append(resource);
-        changed = true;
+        pass.fresh.append(resource);
+        pass.changed = true;
     }
+}
 
-    if (!fresh.isEmpty())
-        parent.insertChildren(fresh);
+void DiskRepository::insertFreshBatch(FolderPass &pass)
+{
+    if (!pass.fresh.isEmpty())
+        pass.parent.insertChildren(pass.fresh);
     // A folder that did not find its place still lets its contents go.
-    for (const auto &folder : held) {
+    for (const auto &folder : pass.held) {
         if (*folder.second.pending)
             releaseHeldContents(folder.second);
     }
-    for (const NewFolder &folder : toAssemble) {
+}
+
+void DiskRepository::fillAssembledFolders(FolderPass &pass)
+{
+    for (const FolderPass::NewFolder &folder : pass.toAssemble) {
         if (mayDescendInto(folder.path))
             buildHierarchy(*folder.resource, folder.path, folder.id, true, true, folder.canonical);
     }
-
-    m_visiting.remove(canonical);
-    // The synchronisation is over: what was listed ahead and not taken goes.
-    if (m_visiting.isEmpty())
-        m_prefetcher.reset();
-    return changed;
 }
 
 void DiskRepository::setFolderLimit(int folders)

@@ -85,6 +85,26 @@ private:
     // canonical: the folder's canonical path when the caller knows it.
     bool buildHierarchy(Resource &parent, const QString &directory, const QString &stringIdPrefix,
                         bool recurseIntoExisting, bool assembling = false, const QString &canonical = QString());
+    // The steps of one folder's pass, in the order buildHierarchy takes them.
+    enum class FolderCheck
+    {
+        Listable,
+        Unlistable,
+        RootEmptied // the root is gone and its resources with it
+    };
+    struct FolderPass;
+    FolderCheck checkFolder(const QString &directory, bool atRoot, quint64 &device);
+    bool enterFolder(const QString &directory, const QString &knownCanonical, quint64 device, QString &canonical);
+    Listing &listFolderAt(const QString &directory, bool atRoot);
+    void dropUnlistedChildren(FolderPass &pass);
+    void queuePrefetch(const FolderPass &pass);
+    void makeFolderEntries(FolderPass &pass);
+    void makeFileEntries(FolderPass &pass);
+    void insertFreshBatch(FolderPass &pass);
+    void fillAssembledFolders(FolderPass &pass);
+    void leaveFolder(const QString &canonical);
+    QString linkTargetFor(bool symLink, const QString &path) const;
+    ResourceSP createEntry(const FolderPass &pass, int type, const QString &name, const QString &linkTarget);
     qint64 findRemovalDateFor(const QString &stringId) const;
     bool isFileRemovalScheduled(const QString &absolutePath, const QString &stringId) const;
     bool mayDescendInto(const QString &folder);

@@ -337,6 +337,13 @@ ResourceHandle &ResourceHandle::copyFrom(const ResourceHandle &other, bool weak)
     return assign(identifier, resource, weak);
 }
 
+void ResourceHandle::readHeld(QString &identifier, ResourceSP &resource) const
+{
+    ObjectMutexLocker locker(m_mutex);
+    identifier = m_stringIdentifier;
+    resource = living(m_boundResource);
+}
+
 ResourceSP ResourceHandle::findResource(const QString &normalisedIdentifier)
 {
     if (normalisedIdentifier.isEmpty())

@@ -70,6 +70,9 @@ public:
     static QString normalisedIdentifier(const QString &stringIdentifier) { return normalised(stringIdentifier); }
     static ResourceSP findResource(const QString &normalisedIdentifier);
     ResourceHandle &assignFound(const QString &normalisedIdentifier, const ResourceSP &found);
+    // What a copy of the handle would hold, read at once, for assignFound:
+    // copying a handle only to copy it again binds and lets go twice.
+    void readHeld(QString &identifier, ResourceSP &resource) const;
 
     void setOwner(ResourceHandleOwner *owner) { m_owner = owner; }
 

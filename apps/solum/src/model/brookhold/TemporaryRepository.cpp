@@ -109,8 +109,22 @@ ResourceSP TemporaryRepository::openTemporaryResource(const QString &path)
     resource->setName(fullPath);
     resource->setIdentifier(1);
     m_watcher->addPath(fullPath, true);
-    locker.unlock();
-    resource->insertToParent(this, -1, false);
+    // Files of one name in different folders (every project file is named
+    // alike) each need their own identifier: a handle made for one of them
+    // is resolved by it. The name is chosen and the child inserted under our
+    // hold, so that two openings cannot pick the same one.
+    LockOrder::Exception exception("a loose file is named and inserted under the repository's lock");
+    const QString identifier = resource->stringIdentifier();
+    const QStringList taken = AssetHelpers::childStringIdentifiers(this);
+    if (taken.contains(identifier)) {
+        const QFileInfo named(identifier);
+        const QString suffix = named.suffix().isEmpty() ? QString() : QLatin1Char('.') + named.suffix();
+        resource->setStringIdentifier(AssetHelpers::uniqueFileName(taken, named.completeBaseName(), suffix));
+    }
+    resource->insertToParent(this, -1, true);
+    // The insertion let go of the hold once the child is in.
+    if (resource->parentObject().data() == this)
+        locker.release();
     return resource;
 }
 

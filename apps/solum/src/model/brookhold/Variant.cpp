@@ -34,7 +34,13 @@ Variant::Variant(const Variant &other)
     , m_filter(other.filter())
 {
     setUp();
-    setBrookhold(other.brookhold());
+    QString sourceId;
+    ResourceSP source;
+    {
+        ObjectMutexLocker otherLocker(other.mutex());
+        other.m_brookhold.readHeld(sourceId, source);
+    }
+    setBrookholdFound(sourceId, source);
     if (m_variantIndex < 0) {
         ObjectMutexLocker otherLocker(other.mutex());
         const ResourceHandle chosen(other.m_variant);
@@ -398,20 +404,27 @@ void Variant::replaceResource(const ResourceHandle &oldHandle, const ResourceHan
 
 void Variant::setBrookhold(const ResourceHandle &handle)
 {
+    QString sourceId;
+    ResourceSP source;
+    handle.readHeld(sourceId, source);
+    setBrookholdFound(sourceId, source);
+}
+
+void Variant::setBrookholdFound(const QString &sourceId, const ResourceSP &source)
+{
     {
         ObjectMutexLocker locker(mutex());
-        if (handle.stringIdentifier() == m_brookhold.stringIdentifier())
+        if (sourceId == m_brookhold.stringIdentifier())
             return;
     }
     stopTrackingEmbeddedResources();
     ObjectMutexLocker locker(mutex());
     const bool indexed = m_variantIndex >= 0;
     // Before the handle binds, so that its first signals are heard.
-    if (!handle.stringIdentifier().isEmpty())
+    if (!sourceId.isEmpty())
         connectSource();
-    m_brookhold.copyFrom(handle, false);
+    m_brookhold.assignFound(sourceId, source);
     bool emptied = false;
-    const QString sourceId = m_brookhold.stringIdentifier();
     const QString chosenId = m_variant.stringIdentifier();
     if (!sourceId.isEmpty() && !chosenId.isEmpty() && !isStringIdentifierParentOf(sourceId, chosenId)) {
         m_variant = ResourceHandle();

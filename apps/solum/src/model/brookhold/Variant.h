@@ -119,6 +119,8 @@ private:
     // handed out: most variants' filters never change.
     void connectFilter();
     void connectSource();
+    // setBrookhold with what the handle holds, read once.
+    void setBrookholdFound(const QString &sourceId, const ResourceSP &source);
     void resetCache()
     {
         m_cachedIsValid = 2;

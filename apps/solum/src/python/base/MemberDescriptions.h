@@ -9,5 +9,9 @@ namespace Python {
 // for help(); null for a method without one.
 const char *MethodDescription(const QMetaObject &metaObject, const char *method);
 
+// One line on what a property of the class (or of a base) is, for help();
+// null for a property without one.
+const char *PropertyDescription(const QMetaObject &metaObject, const char *property);
+
 } // namespace Python
 } // namespace Hueloom

@@ -914,8 +914,11 @@ const char *TypeDocumentation(const char *name, const QMetaObject &metaObject)
         const QMetaProperty property = metaObject.property(i);
         if (!property.isScriptable())
             continue;
-        properties << QByteArray("  ") + property.name() + ": " + pythonTypeOf(property.typeName())
+        QByteArray line = QByteArray("  ") + property.name() + ": " + pythonTypeOf(property.typeName())
                           + (property.isWritable() ? "" : " (read-only)");
+        if (const char *description = PropertyDescription(metaObject, property.name()))
+            line += QByteArray("\n      ") + description;
+        properties << line;
     }
     if (!properties.isEmpty())
         text += "\nProperties (obj.name, and obj.name = value where writable):\n" + properties.join('\n') + '\n';

@@ -73,7 +73,9 @@ struct ReleaseRecord
     // script.
     qint64 lastDelivery = 0;
 };
-thread_local ReleaseRecord t_release;
+// The library is loaded with the program, never opened later, so its
+// thread-locals may live in the static block, reached without a call.
+__attribute__((tls_model("initial-exec"))) thread_local ReleaseRecord t_release;
 
 qint64 coarseNow()
 {

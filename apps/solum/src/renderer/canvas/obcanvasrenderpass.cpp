@@ -211,8 +211,18 @@ void CanvasRenderPass::start(Oberline::Zel::RenderCallbacks *)
     QPoint shift;
     m_lastFrameMoved = findShift(shift);
     m_lastFrameShift = m_lastFrameMoved ? shift : QPoint();
+    QRect proxyArea;
+    m_lastFrameProxyOnly = !m_lastFrameMoved && findProxyArea(proxyArea);
     if (m_lastFrameMoved) {
         drawShifted(shift);
+    } else if (m_lastFrameProxyOnly) {
+        if (!proxyArea.isEmpty()) {
+            m_framebuffer->bind();
+            m_framebuffer->setDrawBuffers();
+            drawNodes(&proxyArea);
+            OpenGL::glFunctions()->glDisable(GL_SCISSOR_TEST);
+            m_framebuffer->unbind();
+        }
     } else {
         m_framebuffer->bind();
         m_framebuffer->setDrawBuffers();
@@ -334,6 +344,60 @@ bool CanvasRenderPass::findShift(QPoint &shift) const
         if (z != m_drawnMaskDepth)
             return false;
     }
+    return true;
+}
+
+// Where a frame in which only a proxy changed differs from the last picture:
+// the proxied nodes' places now and before. Every other node must be drawn
+// exactly as before; a node a proxy places is not placed by the camera.
+bool CanvasRenderPass::findProxyArea(QRect &area) const
+{
+    if (!onlyProxyChanged || !m_pictureValid)
+        return false;
+    const DrawnSettings now = currentSettings();
+    if (!(now == m_drawnSettings) || now.camera != m_drawnSettings.camera)
+        return false;
+    const QMatrix4x4 toFrame = viewToFrame(now.projection, m_frameWidth, m_frameHeight);
+    QHash<const RenderNode *, int> drawnIndex;
+    drawnIndex.reserve(int(m_drawnNodes.size()));
+    for (size_t i = 0; i < m_drawnNodes.size(); ++i)
+        drawnIndex.insert(m_drawnNodes[i].node, int(i));
+    std::vector<bool> seen(m_drawnNodes.size(), false);
+    QRectF dirty;
+    for (const RenderNode *node : renderNodes) {
+        if (node->visible && node->kind == RenderNode::NodeLoading)
+            return false;
+        const int index = drawnIndex.value(node, -1);
+        const DrawnNode *drawn = index >= 0 ? &m_drawnNodes[size_t(index)] : nullptr;
+        if (drawn)
+            seen[size_t(index)] = true;
+        if (!node->placed || (drawn && !drawn->drawn.placed)) {
+            if (node->visible)
+                dirty |= nodeBounds(*node, toFrame);
+            if (drawn && drawn->drawn.visible)
+                dirty |= nodeBounds(drawn->drawn, toFrame);
+            continue;
+        }
+        if (!drawn || node->visible != drawn->drawn.visible)
+            return false;
+        if (!node->visible)
+            continue;
+        const bool hasMipmap = !node->texture.isNull() && node->texture.hasMipmap();
+        if (!drawnAlike(*node, drawn->drawn) || hasMipmap != drawn->hasMipmap
+            || node->localToView != drawn->drawn.localToView)
+            return false;
+    }
+    for (size_t i = 0; i < m_drawnNodes.size(); ++i) {
+        if (!seen[i] && m_drawnNodes[i].drawn.visible)
+            return false;
+    }
+    const float opacity = now.offSheetOpacity;
+    if (opacity >= 0.01f && opacity <= 0.99f) {
+        const float z = (renderNodes.empty() ? 0.0f : renderNodes.back()->depth) + 2.0f;
+        if (z != m_drawnMaskDepth)
+            return false;
+    }
+    area = dirty.toAlignedRect().intersected(QRect(0, 0, m_frameWidth, m_frameHeight));
     return true;
 }
 

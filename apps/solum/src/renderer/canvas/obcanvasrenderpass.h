@@ -53,6 +53,10 @@ public:
     // since the last one, so the last picture may be moved instead of every
     // node drawn again.
     bool contentUnchanged = false;
+    // Set by the owner for the next frame: only an item editor's proxy (the
+    // one shown now or the one before) may have changed, so only where its
+    // node lies now or lay before needs drawing again.
+    bool onlyProxyChanged = false;
     // Set by the owner for the next frame: a later pass draws into the frame,
     // which then cannot be moved for the one after.
     bool frameOverdrawn = false;
@@ -62,6 +66,8 @@ public:
     // moved by whole pixels and only the uncovered strips drawn.
     bool lastFrameMoved() const { return m_lastFrameMoved; }
     QPoint lastFrameShift() const { return m_lastFrameShift; }
+    // The last frame kept the picture before and drew only a proxy's area.
+    bool lastFrameRedrewProxyOnly() const { return m_lastFrameProxyOnly; }
     QSize frameSize() const { return QSize(m_frameWidth, m_frameHeight); }
     int sampleCount() const { return m_sampleCount; }
     quint64 reservedGpuBytes() const { return m_reservedGpuBytes + m_spareGpuBytes; }
@@ -105,6 +111,7 @@ private:
     DrawnSettings currentSettings() const;
     void recordPicture();
     bool findShift(QPoint &shift) const;
+    bool findProxyArea(QRect &area) const;
     void drawShifted(const QPoint &shift);
     void createSpare();
     void releaseSpare();
@@ -130,6 +137,7 @@ private:
     float m_drawnMaskDepth = 0.0f;
     bool m_pictureValid = false;
     bool m_lastFrameMoved = false;
+    bool m_lastFrameProxyOnly = false;
     QPoint m_lastFrameShift;
 };
 

@@ -505,8 +505,16 @@ void RenderManager::render()
     if (m_canvasPass)
         m_canvasPass->frameOverdrawn = m_outlinesPass && !m_outlinesPass->outlines.isEmpty();
     m_renderer.render(this);
-    if (m_canvasPass)
+    if (m_canvasPass) {
         m_canvasPass->contentUnchanged = false;
+        m_canvasPass->onlyProxyChanged = false;
+    }
+}
+
+void RenderManager::setOnlyProxyChanged(bool onlyProxy)
+{
+    if (m_canvasPass)
+        m_canvasPass->onlyProxyChanged = onlyProxy;
 }
 
 void RenderManager::setContentUnchanged(bool unchanged)
