@@ -5,6 +5,9 @@
 #include "JourneySupport.h"
 
 #include <QColor>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
@@ -56,6 +59,22 @@ protected:
         screenSettles(chooser.adjusted(235, 40, 0, -60));
         shot(QStringLiteral("MoreMenusChooser"));
         input.doubleClick(chooser.topLeft() + kChooserFirst);
+        ASSERT_TRUE(windowGone(chooserTitle)) << shot(QStringLiteral("MoreMenusChooserStays")).toStdString();
+    }
+    // Picks what the path names in the open chooser of that title by typing
+    // it into the chooser's location and pressing Return.
+    void pickTyped(const QString &chooserTitle, const QString &path)
+    {
+        ASSERT_TRUE(windowShown(chooserTitle)) << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
+                                               << shot(QStringLiteral("MoreMenusNoChooser")).toStdString();
+        ASSERT_TRUE(input.focusWindowTitled(chooserTitle));
+        const QRect chooser = input.frameOfWindowTitled(chooserTitle);
+        screenSettles(chooser);
+        input.click(chooser.topLeft() + kChooserLocation);
+        input.key("a", kCtrl);
+        typeText(input, path);
+        shot(QStringLiteral("MoreMenusTyped"));
+        input.key("Return");
         ASSERT_TRUE(windowGone(chooserTitle)) << shot(QStringLiteral("MoreMenusChooserStays")).toStdString();
     }
 };
@@ -119,5 +138,73 @@ TEST_F(CanvasMoreMenusRun, AddHueloomAssetInsertsThePickAndAsksAboutItsColours)
     const QList<QJsonObject> items = slxItems();
     ASSERT_EQ(items.size(), before + 3);
     EXPECT_EQ(items.at(before + 2).value(QStringLiteral("useMinimalLooks")).toBool(), false);
+    quitAndCheckLog();
+}
+
+// Palettes > Link External Palette and Import External Palette, each with
+// a palette outside the project picked in its chooser by its typed path:
+// the link leaves the palette where it is and the project refers to it
+// there; the import copies it, swatches and all, into the project's
+// palettes. Both are still there once saved, closed and opened again.
+TEST_F(CanvasMoreMenusRun, LinkAndImportExternalPaletteTakeThePickedPalette)
+{
+    const QPoint palettesMenu(294, 10);
+    const QPoint inPalettesMenu = palettesMenu + QPoint(200, 24);
+    const QString outside = folder.path() + QStringLiteral("/Outside");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    const QString external = outside + QStringLiteral("/Harbour.jpl");
+    {
+        QFile file(external);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(R"({"sRGB": true, "swatches": [{"stringIdentifier": "Quay", "hexValue": "#1E5A8C"},)"
+                   R"( {"stringIdentifier": "Rope", "hexValue": "#C8A050"}]})");
+    }
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    const QString palettes = project + QStringLiteral("/Palettes");
+    auto paletteFiles = [&] { return QDir(palettes).entryList({QStringLiteral("*.jpl")}, QDir::Files); };
+    // The first save writes the palette the opening gave the sheet.
+    focusWindow();
+    input.key("s", kCtrl);
+    ASSERT_TRUE(waitFor([&] { return paletteFiles().size() == 1; }, 20000)) << paletteFiles().join(' ').toStdString();
+    screenSettles(window());
+
+    // Link: no copy, the project names the palette's own file.
+    ASSERT_TRUE(chooseMenuEntry(palettesMenu, inPalettesMenu, 2))
+        << shot(QStringLiteral("MoreMenusNoPalettesMenu")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(pickTyped(QStringLiteral("Link palettes"), external));
+    screenSettles(window());
+    // The link is the project's, not the document's: Ctrl+S writes it.
+    focusWindow();
+    input.key("s", kCtrl);
+    EXPECT_TRUE(waitFor([&] { return treeText(project).contains(QStringLiteral("Harbour.jpl")); }, 20000))
+        << "no link to the palette " << shot(QStringLiteral("MoreMenusNotLinked")).toStdString();
+    EXPECT_EQ(paletteFiles().size(), 1) << paletteFiles().join(' ').toStdString();
+
+    // Import: a copy of the file among the project's palettes.
+    ASSERT_TRUE(chooseMenuEntry(palettesMenu, inPalettesMenu, 3))
+        << shot(QStringLiteral("MoreMenusNoPalettesMenu")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(pickTyped(QStringLiteral("Import palettes"), external));
+    screenSettles(window());
+    focusWindow();
+    input.key("s", kCtrl);
+    ASSERT_TRUE(waitFor([&] { return paletteFiles().size() == 2; }, 20000))
+        << paletteFiles().join(' ').toStdString() << " " << shot(QStringLiteral("MoreMenusNotImported")).toStdString();
+    QString copied;
+    for (const QString &name : paletteFiles()) {
+        if (name != QLatin1String("Default Palette.jpl"))
+            copied = palettes + QLatin1Char('/') + name;
+    }
+    {
+        QFile file(copied);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << copied.toStdString();
+        const QByteArray text = file.readAll();
+        EXPECT_TRUE(text.contains("Quay") && text.contains("Rope")) << text.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(external));
+    shot(QStringLiteral("MoreMenusPalettesTaken"));
+    quitAndCheckLog();
+    ASSERT_NO_FATAL_FAILURE(startOn(project));
+    EXPECT_EQ(paletteFiles().size(), 2);
+    EXPECT_TRUE(treeText(project).contains(QStringLiteral("Harbour.jpl")));
     quitAndCheckLog();
 }
