@@ -1,7 +1,8 @@
 // The 3D edit mode's window commands from their keys and the canvas
 // window's File menu in the real program: full screen with its hiding
 // buttons and the Escape that leaves it, the export of the chosen looks and
-// the project's textures, the purge of unused textures and the help pages.
+// the project's textures, the purge of unused textures, the revert, the
+// repository browser and the help pages.
 #include "SlxRunSupport.h"
 
 #include <QDir>
@@ -460,4 +461,39 @@ TEST_F(SlxFileCommandsRun, RevertToSavedUndoesEverythingOnlyWhenAnswered)
     EXPECT_FALSE(leaveDiscarding(QStringLiteral("AppSlxRevert"))) << "nothing left to save";
     EXPECT_EQ(contents(project), original);
     quitWithoutSavingTheCanvas(QStringLiteral("AppSlxRevertQuitting"));
+}
+
+// View > Show Repository Browser opens the browser over the editor, a
+// window of its own beside which the editor goes on; the project stays as it
+// was.
+TEST_F(SlxWindowCommandsRun, ShowRepositoryBrowserOpensTheBrowser)
+{
+    enterEditMode(QStringLiteral("AppSlxBrowserEntered"));
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    const QRect frame = input.frameOfWindowTitled(QStringLiteral(" - Hueloom"));
+    const QImage before = grabScreen();
+    const QRect menuArea(frame.left() + 81, frame.top() + 25, 150, 60);
+    input.click(frame.topLeft() + QPoint(81, 10));
+    ASSERT_TRUE(waitFor([&] { return changedPixels(before, grabScreen(), menuArea) > 2000; }, 5000))
+        << saveScreenshot(grabScreen(), QStringLiteral("AppSlxBrowserNoMenu")).toStdString();
+    input.key("Down");
+    screenSettles(menuArea);
+    saveScreenshot(grabScreen(), QStringLiteral("AppSlxBrowserMenu"));
+    input.key("Return");
+    const QRect centre(before.width() / 2 - 150, before.height() / 2 - 100, 300, 200);
+    const bool shown = waitFor([&] { return changedPixels(before, grabScreen(), centre) > 2000; }, 30000);
+    screenSettles(centre);
+    const QString path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxBrowser"));
+    ASSERT_TRUE(shown) << path.toStdString();
+    // Its white list of repositories where the red part was.
+    EXPECT_GT(matching(grabScreen(), centre, [](const QColor &c) { return c == QColor(Qt::white); }).width(), 250)
+        << path.toStdString();
+
+    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+    input.key("w", {QStringLiteral("Control_L")});
+    EXPECT_TRUE(editorGone());
+    EXPECT_EQ(contents(project), original);
+    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxBrowserQuitting"));
 }

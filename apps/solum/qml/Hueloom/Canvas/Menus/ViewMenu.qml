@@ -53,6 +53,17 @@ BaseMenu {
         function onItemsManagerChanged() { menu.applySnapping() }
     }
 
+    // The 3D editor's browser of the repositories' contents.
+    MenuItem {
+        objectName: "slxRepositoryBrowser"
+        text: qsTr("Show Repository Browser")
+        visible: menu.slxMode
+        onTriggered: menu.defer(function () {
+            if (WindowController.slxEditor)
+                WindowController.slxEditor.showRepositoryBrowser();
+        })
+    }
+    MenuSeparator { visible: menu.slxMode }
     MenuItem {
         objectName: "zoomIn"
         text: qsTr("Zoom &In")
