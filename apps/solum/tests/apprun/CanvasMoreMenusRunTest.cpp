@@ -97,20 +97,19 @@ TEST_F(CanvasMoreMenusRun, AddHueloomAssetInsertsThePickAndAsksAboutItsColours)
     const struct
     {
         const char *name;
-        int entry; // in the Items menu, from 1
+        const char *entry; // in the Items menu
         const char *answer; // the key of the question's button, with Alt
         bool minimalLooks;
     } rows[] = {
-        {"Add Hueloom Asset", 3, nullptr, true},
-        {"Add Hueloom Asset (Advanced), Yes", 4, "y", true},
-        {"Add Hueloom Asset (Advanced), No", 4, "n", false},
+        {"Add Hueloom Asset", "Add Hueloom Asset...", nullptr, true},
+        {"Add Hueloom Asset (Advanced), Yes", "Add Hueloom Asset (Advanced)...", "y", true},
+        {"Add Hueloom Asset (Advanced), No", "Add Hueloom Asset (Advanced)...", "n", false},
     };
     int expected = before;
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         focusWindow();
-        ASSERT_TRUE(chooseMenuEntry(CanvasMenuBar::kItems, row.entry))
-            << shot(QStringLiteral("MoreMenusNoItemsMenu")).toStdString();
+        ASSERT_TRUE(chooseMenuEntry("Items", row.entry)) << shot(QStringLiteral("MoreMenusNoItemsMenu")).toStdString();
         ASSERT_NO_FATAL_FAILURE(pickFirstIn(chooserTitle, sample + QStringLiteral("/Assets/Product")));
         if (row.answer) {
             ASSERT_TRUE(windowShown(question)) << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
@@ -148,8 +147,6 @@ TEST_F(CanvasMoreMenusRun, AddHueloomAssetInsertsThePickAndAsksAboutItsColours)
 // palettes. Both are still there once saved, closed and opened again.
 TEST_F(CanvasMoreMenusRun, LinkAndImportExternalPaletteTakeThePickedPalette)
 {
-    const QPoint palettesMenu(294, 10);
-    const QPoint inPalettesMenu = palettesMenu + QPoint(200, 24);
     const QString outside = folder.path() + QStringLiteral("/Outside");
     ASSERT_TRUE(QDir().mkpath(outside));
     const QString external = outside + QStringLiteral("/Harbour.jpl");
@@ -169,7 +166,7 @@ TEST_F(CanvasMoreMenusRun, LinkAndImportExternalPaletteTakeThePickedPalette)
     screenSettles(window());
 
     // Link: no copy, the project names the palette's own file.
-    ASSERT_TRUE(chooseMenuEntry(palettesMenu, inPalettesMenu, 2))
+    ASSERT_TRUE(chooseMenuEntry("Palettes", "Link External Palette"))
         << shot(QStringLiteral("MoreMenusNoPalettesMenu")).toStdString();
     ASSERT_NO_FATAL_FAILURE(pickTyped(QStringLiteral("Link palettes"), external));
     screenSettles(window());
@@ -181,7 +178,7 @@ TEST_F(CanvasMoreMenusRun, LinkAndImportExternalPaletteTakeThePickedPalette)
     EXPECT_EQ(paletteFiles().size(), 1) << paletteFiles().join(' ').toStdString();
 
     // Import: a copy of the file among the project's palettes.
-    ASSERT_TRUE(chooseMenuEntry(palettesMenu, inPalettesMenu, 3))
+    ASSERT_TRUE(chooseMenuEntry("Palettes", "Import External Palette"))
         << shot(QStringLiteral("MoreMenusNoPalettesMenu")).toStdString();
     ASSERT_NO_FATAL_FAILURE(pickTyped(QStringLiteral("Import palettes"), external));
     screenSettles(window());
