@@ -117,7 +117,6 @@ TEST_F(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVaria
         QRect bar;
         ASSERT_TRUE(waitFor([&] { return !(bar = regionOf(screen = grabScreen(), picked, 3)).isEmpty(); }, 10000))
             << saveScreenshot(screen, QStringLiteral("MainJobPalette")).toStdString();
-        QThread::msleep(1000);
         screenSettles(window());
         QRect artwork;
         waitFor(
@@ -132,12 +131,8 @@ TEST_F(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVaria
         saveScreenshot(screen, QStringLiteral("MainJobPalette"));
         // A click selects the artwork, a second one picks its part, and a
         // click on the colour bar colours it.
-        input.click(artwork.center());
-        QThread::msleep(500);
-        screenSettles(window());
-        input.click(artwork.center());
-        QThread::msleep(500);
-        screenSettles(window());
+        ASSERT_TRUE(changesWindow([&] { input.click(artwork.center()); }));
+        ASSERT_TRUE(changesWindow([&] { input.click(artwork.center()); }));
         input.click(bar.center());
         auto coloured = [&] {
             screen = grabScreen();
@@ -201,7 +196,6 @@ TEST_F(MainJobRun, APartColouredUndoneRedoneAndSavedOpensInItsColourAndEachVaria
         input.click(inExport(208, 46));
         ASSERT_TRUE(waitFor([&] { return changedPixels(listClosed, grabScreen(), listClosed.rect()) > 500; }, 10000))
             << shot(QStringLiteral("MainJobExportNoStates")).toStdString();
-        QThread::msleep(300);
         screenSettles(listClosed.rect());
         input.click(inExport(76, 88));
         QThread::msleep(500);
@@ -291,7 +285,13 @@ TEST_F(MainJobRun, AProjectOpenedFromTheFileMenuComesFirstInOpenRecent)
         input.key("o", kCtrl);
         ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(QStringLiteral("Open Hueloom Project")); }, 10000))
             << input.windowTitles().join(QStringLiteral(", ")).toStdString();
-        QThread::msleep(500);
+        // Typed once the dialog is drawn; its name field's cursor blinks.
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return distinctColours(grabScreen(), input.frameOfWindowTitled(QStringLiteral("Open Hueloom Project")))
+                       > 8;
+            },
+            20000));
         typeText(input, second);
         input.key("Return");
         EXPECT_TRUE(windowShown(projects.at(1) + kTitleSuffix))
@@ -317,9 +317,7 @@ TEST_F(MainJobRun, TheArtworksContextMenuExportsItAsColouredToSvgAndSaysSo)
     QImage screen;
     ASSERT_TRUE(waitFor([&] { return !regionOf(screen = grabScreen(), sampleCoral()).isEmpty(); }, 10000));
     const QRect artwork = regionOf(screen, sampleCoral());
-    input.click(artwork.center());
-    QThread::msleep(500);
-    screenSettles(window());
+    ASSERT_TRUE(changesWindow([&] { input.click(artwork.center()); }));
     // Right click: the part's menu, whose "Item Menu" holds the image's
     // entries; the points are where those menus open beside the pointer.
     // Each menu is drawn before the pointer goes on into it (a highlighted
@@ -328,13 +326,11 @@ TEST_F(MainJobRun, TheArtworksContextMenuExportsItAsColouredToSvgAndSaysSo)
     input.rightClick(artwork.center());
     ASSERT_TRUE(waitFor([&] { return changedPixels(noMenu, grabScreen(), noMenu.rect()) > 1000; }, 10000))
         << shot(QStringLiteral("MainJobNoPartMenu")).toStdString();
-    QThread::msleep(300);
     screenSettles(noMenu.rect());
     const QImage noSubmenu = grabScreen();
     input.hoverAndClick(artwork.center() + QPoint(80, 70));
     ASSERT_TRUE(waitFor([&] { return changedPixels(noSubmenu, grabScreen(), noSubmenu.rect()) > 3000; }, 10000))
         << shot(QStringLiteral("MainJobNoItemMenu")).toStdString();
-    QThread::msleep(300);
     screenSettles(noSubmenu.rect());
     saveScreenshot(grabScreen(), QStringLiteral("MainJobImageMenu"));
     input.hoverAndClick(artwork.center() + QPoint(270, 267));
@@ -342,7 +338,7 @@ TEST_F(MainJobRun, TheArtworksContextMenuExportsItAsColouredToSvgAndSaysSo)
     ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(dialog); }, 10000))
         << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
         << saveScreenshot(grabScreen(), QStringLiteral("MainJobImageMenuNoDialog")).toStdString();
-    QThread::msleep(500);
+    ASSERT_TRUE(waitFor([&] { return distinctColours(grabScreen(), input.frameOfWindowTitled(dialog)) > 8; }, 20000));
     // A name without the suffix gets it.
     const QString target = folder.path() + QStringLiteral("/badge");
     typeText(input, target);
