@@ -207,6 +207,9 @@ TEST_F(CanvasMoreMenusRun, SnapToItemCornersPullsTheDraggedPhotoOntoTheArtworksC
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(menuPath(CanvasMenuBar::kView, {kSnapTo, kItemCorners}));
+        // Selected first, so the drag moves a framed photo.
+        input.click(photo.center());
+        screenSettles(window());
         input.drag(photo.center(), photo.center() + pixels);
         screenSettles(window());
         shot(QStringLiteral("MoreMenusSnapped") + QString::fromLatin1(row.name).remove(QLatin1Char(' ')));
