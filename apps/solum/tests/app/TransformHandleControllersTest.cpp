@@ -327,12 +327,12 @@ TEST_F(TransformHandleControllers, DraggingAnItemSnapsStaysSnappedAndIsOneUndoSt
     EXPECT_NEAR(f[2], 50, 1e-4);
     EXPECT_NEAR(f[3], 25, 1e-4);
 
-    // Dragged right by 247 px, A's right edge (viewer 120 + 247) passes
-    // B's centre line (345) and snaps onto it; it stays there while the
-    // pointer moves on by 8 px (unsnapped it would be at canvas 710).
+    // Dragged right, A's right edge (viewer 120 + the drag) nears B's
+    // centre line (345) and snaps onto it; it stays there while the pointer
+    // moves on within the margin (unsnapped it would end at canvas 666).
     const int before = stack->stack().count();
-    QList<QPointF> path = line(QPointF(95, 72), QPointF(342, 72));
-    path << QPointF(347, 72) << QPointF(350, 72);
+    QList<QPointF> path = line(QPointF(95, 72), QPointF(315, 72));
+    path << QPointF(322, 72) << QPointF(328, 72);
     drag(path);
     EXPECT_NEAR(position(a).x(), 550, 1e-3);
     EXPECT_NEAR(position(a).y(), 100, 1e-3);
@@ -356,6 +356,14 @@ TEST_F(TransformHandleControllers, DraggingAnItemSnapsStaysSnappedAndIsOneUndoSt
     // With Shift nothing snaps: 247 viewer pixels are 494 canvas units.
     drag(line(QPointF(95, 72), QPointF(342, 72)), Qt::ShiftModifier);
     EXPECT_NEAR(position(a).x(), 594, 1e-3);
+    stack->undo();
+
+    // Through the snap and on beyond the margin, A ends where the pointer
+    // left it, not ahead of it by the snap's jump.
+    path = line(QPointF(95, 72), QPointF(315, 72));
+    path << QPointF(385, 72);
+    drag(path);
+    EXPECT_NEAR(position(a).x(), 680, 1e-3);
 }
 
 // A press and release without moving the pointer moves nothing, so it must

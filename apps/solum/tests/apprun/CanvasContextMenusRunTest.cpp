@@ -408,30 +408,52 @@ TEST_F(CanvasContextMenusRun, SlxItemMenuCopiesAndPastesTheMaterials)
     ASSERT_TRUE(chooseContextEntry(body, 3, 10)) << shot(QStringLiteral("ContextMenuSlxPasteNotTaken")).toStdString();
     EXPECT_TRUE(bodyIs(reddish)) << shot(QStringLiteral("ContextMenuSlxNotPasted")).toStdString();
     shot(QStringLiteral("ContextMenuSlxPasted"));
+    // One undo takes the whole paste back.
+    undo();
+    EXPECT_TRUE(bodyIs(bluish)) << shot(QStringLiteral("ContextMenuSlxPasteNotUndone")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
     quitAndCheckLog();
 }
 
-// The flask's part menu: Remove Swatch takes the body's coral, undo brings
-// it back.
+// The flask's part menu: Remove Swatch and Remove Material each take the
+// body's coral (the first leaves it without a colour, the second shows the
+// 3D project's own material), undo brings it back.
 TEST_F(CanvasContextMenusRun, SlxPartMenuTakesTheBodysColour)
 {
     const QString sample = productSample();
     ASSERT_FALSE(sample.isEmpty());
     ASSERT_NO_FATAL_FAILURE(startOn(sample));
     const QPoint body(768, 345);
+    auto bodyColour = [&] { return grabScreen().pixelColor(at(body)); };
     auto reddish = [&] {
-        const QColor c = grabScreen().pixelColor(at(body));
+        const QColor c = bodyColour();
         return c.red() > c.green() + 60 && c.red() > c.blue() + 60;
     };
     ASSERT_TRUE(waitFor(reddish, 10000)) << shot(QStringLiteral("ContextMenuSlxNotCoral")).toStdString();
-    ASSERT_NO_FATAL_FAILURE(select(body));
-    ASSERT_TRUE(chooseContextEntry(body, 1)) << shot(QStringLiteral("ContextMenuSlxPartNotTaken")).toStdString();
-    EXPECT_TRUE(waitFor([&] { return !reddish(); }, 10000))
-        << shot(QStringLiteral("ContextMenuSlxPartStillCoral")).toStdString();
-    shot(QStringLiteral("ContextMenuSlxPartSwatchRemoved"));
-    undo();
-    EXPECT_TRUE(waitFor(reddish, 10000)) << shot(QStringLiteral("ContextMenuSlxPartNotUndone")).toStdString();
+    screenSettles(window());
+    const QColor coral = bodyColour();
+    auto distance = [&] {
+        const QColor c = bodyColour();
+        return qAbs(c.red() - coral.red()) + qAbs(c.green() - coral.green()) + qAbs(c.blue() - coral.blue());
+    };
+    const struct
+    {
+        const char *name;
+        int place;
+    } rows[] = {{"Remove Swatch", 1}, {"Remove Material", 2}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString n = QString::number(row.place);
+        ASSERT_NO_FATAL_FAILURE(select(body));
+        ASSERT_TRUE(chooseContextEntry(body, row.place))
+            << shot(QStringLiteral("ContextMenuSlxPartNotTaken") + n).toStdString();
+        EXPECT_TRUE(waitFor([&] { return distance() > 60; }, 10000))
+            << shot(QStringLiteral("ContextMenuSlxPartStillCoral") + n).toStdString();
+        shot(QStringLiteral("ContextMenuSlxPartRemoved") + n);
+        undo();
+        EXPECT_TRUE(waitFor([&] { return distance() < 12; }, 10000))
+            << shot(QStringLiteral("ContextMenuSlxPartNotUndone") + n).toStdString();
+    }
     ASSERT_NO_FATAL_FAILURE(saveNow());
     quitAndCheckLog();
 }

@@ -11,6 +11,9 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QSettings>
+
+#include <cmath>
 
 using namespace AppRun;
 
@@ -20,6 +23,14 @@ namespace {
 const QPoint kChooserLocation(565, 17);
 const QPoint kChooserFirst(297, 101);
 
+double number(const QJsonObject &object, const char *path)
+{
+    QJsonValue value = object;
+    for (const QString &key : QString::fromLatin1(path).split(QLatin1Char('.')))
+        value = value.toObject().value(key);
+    return value.toDouble();
+}
+
 class CanvasMoreMenusRun : public JourneyTest
 {
 protected:
@@ -27,6 +38,12 @@ protected:
     {
         focusWindow();
         save();
+    }
+    void undo()
+    {
+        focusWindow();
+        input.key("z", kCtrl);
+        screenSettles(window());
     }
     // The 3D items of the saved sheet, in their order.
     QList<QJsonObject> slxItems() const
@@ -138,6 +155,79 @@ TEST_F(CanvasMoreMenusRun, AddHueloomAssetInsertsThePickAndAsksAboutItsColours)
     ASSERT_EQ(items.size(), before + 3);
     EXPECT_EQ(items.at(before + 2).value(QStringLiteral("useMinimalLooks")).toBool(), false);
     quitAndCheckLog();
+}
+
+// View > Snap to > Item Corners, with Sheet Bounds and Item Centers off:
+// the photo dragged until its top nears the artwork's (moved 20 lower
+// first) snaps onto that line; with Item Corners off again the same drag
+// ends where the pointer left it. The switch is kept in the settings.
+TEST_F(CanvasMoreMenusRun, SnapToItemCornersPullsTheDraggedPhotoOntoTheArtworksCorner)
+{
+    // View menu place of Snap to..., and its three entries.
+    const int kSnapTo = 7, kSheetBounds = 1, kItemCenters = 2, kItemCorners = 3;
+    const QPoint artwork(790, 400);
+    ASSERT_NO_FATAL_FAILURE(startOnSample());
+    const QRect canvas = window().adjusted(10, 30, -10, -200);
+    auto settledPhoto = [&] {
+        QRect before, now = photoBounds(grabScreen(), canvas);
+        waitFor(
+            [&] {
+                before = now;
+                now = photoBounds(grabScreen(), canvas);
+                return now == before;
+            },
+            5000);
+        return now;
+    };
+    const QRect photo = settledPhoto();
+    ASSERT_GT(photo.width(), 100) << shot(QStringLiteral("MoreMenusNoPhoto")).toStdString();
+    // Window pixels to one unit of the sheet: the photo is 100 units wide.
+    const double scale = photo.width() / 100.0;
+    focusWindow();
+    input.click(at(artwork));
+    screenSettles(window());
+    input.key("Down", kShift);
+    input.key("Down", kShift);
+    input.key("Escape");
+    ASSERT_NO_FATAL_FAILURE(saveNow());
+    ASSERT_DOUBLE_EQ(number(child(QStringLiteral("Artwork")), "localTransform.position.y"), 20);
+    ASSERT_TRUE(menuPath(CanvasMenuBar::kView, {kSnapTo, kSheetBounds}));
+    ASSERT_TRUE(menuPath(CanvasMenuBar::kView, {kSnapTo, kItemCenters}));
+    auto photoY = [&] { return number(child(QStringLiteral("Photo")), "localTransform.position.y"); };
+    // 30 units right, where no corner's x is near one of the artwork's, and
+    // 20.8 down: the photo's top 0.8 units (within ten pixels) below the
+    // artwork's top corners.
+    const QPoint pixels(int(std::lround(30 * scale)), int(std::lround(20.8 * scale)));
+    const struct
+    {
+        const char *name;
+        double top; // NAN: where dropped
+    } rows[] = {{"Item Corners on", 20}, {"Item Corners off", NAN}};
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        ASSERT_TRUE(menuPath(CanvasMenuBar::kView, {kSnapTo, kItemCorners}));
+        // Selected first, so the drag moves a framed photo.
+        input.click(photo.center());
+        screenSettles(window());
+        input.drag(photo.center(), photo.center() + pixels);
+        screenSettles(window());
+        shot(QStringLiteral("MoreMenusSnapped") + QString::fromLatin1(row.name).remove(QLatin1Char(' ')));
+        ASSERT_NO_FATAL_FAILURE(saveNow());
+        EXPECT_NEAR(number(child(QStringLiteral("Photo")), "localTransform.position.x"), pixels.x() / scale, 0.5);
+        if (std::isnan(row.top)) {
+            EXPECT_NEAR(photoY(), pixels.y() / scale, 0.5);
+        } else {
+            EXPECT_DOUBLE_EQ(photoY(), row.top);
+        }
+        undo();
+        ASSERT_NO_FATAL_FAILURE(saveNow());
+        ASSERT_DOUBLE_EQ(photoY(), 0);
+    }
+    // On once more: kept when the program ends.
+    ASSERT_TRUE(menuPath(CanvasMenuBar::kView, {kSnapTo, kItemCorners}));
+    quitAndCheckLog();
+    const QSettings settings(folder.settingsFile(), QSettings::IniFormat);
+    EXPECT_EQ(settings.value(QStringLiteral("Canvas/Workspace/snapToCorners")).toString(), QStringLiteral("true"));
 }
 
 // Palettes > Link External Palette and Import External Palette, each with

@@ -800,6 +800,41 @@ TEST_F(ProjectEditOperationsTest, TexturesImportWithReferencingAndExportAsFiles)
     }
 }
 
+// A texture whose pixels cannot be read is named in a warning and the export
+// reports failure, while the readable ones are still written; the built-in
+// "None" entry, which has no pixels, is not a failure.
+TEST_F(ProjectEditOperationsTest, TexturesThatCannotBeReadAreNamedAndTheExportFails)
+{
+    open();
+    QImage blue(8, 4, QImage::Format_ARGB32);
+    blue.fill(QColor(20, 40, 220));
+    TextureSP tiles(new Texture());
+    tiles->setName(QStringLiteral("Tiles"));
+    tiles->setIdentifier(5);
+    tiles->setTexture(OpenGL::Texture(tiles->name(), blue, true));
+    tiles->setFullFilePath(QStringLiteral("/somewhere/Tiles.png"));
+    TextureSP faded(new Texture());
+    faded->setName(QStringLiteral("Faded"));
+    faded->setIdentifier(6);
+    faded->setFullFilePath(QStringLiteral("/somewhere/Faded.png"));
+    QVector<TextureSP> textures = project->textures();
+    ASSERT_FALSE(textures.isEmpty());
+    ASSERT_EQ(textures.first()->name(), QStringLiteral("None"));
+    textures = {textures.first(), faded, tiles};
+    project->setTextures(textures);
+    QTemporaryDir target;
+    ASSERT_TRUE(target.isValid());
+    BoxAnswerer answers({QMessageBox::Ok});
+    EXPECT_FALSE(controller->exportProjectTextures(target.path()));
+    ASSERT_EQ(answers.texts.size(), 1);
+    EXPECT_EQ(answers.texts.first(),
+              QStringLiteral("Warning|The project textures were exported to %1, except these, which could not be "
+                             "read:\n    Faded")
+                  .arg(target.path()));
+    EXPECT_EQ(QColor(QImage(target.filePath(QStringLiteral("Tiles.png"))).pixel(3, 2)), QColor(20, 40, 220));
+    EXPECT_FALSE(QFileInfo::exists(target.filePath(QStringLiteral("Faded.png"))));
+}
+
 // A project whose referenced image outside its own folder has changed asks,
 // in the program's question box, before it loads the image into itself.
 TEST_F(ProjectEditOperationsTest, AChangedImageOutsideTheProjectFolderIsLoadedOnlyWhenTheUserSaysSo)

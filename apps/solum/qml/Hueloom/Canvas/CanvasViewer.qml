@@ -135,9 +135,18 @@ CanvasViewport {
         if (itemsManager)
             copiedMaterialsPerPart = CanvasHelper.copyMaterialsPerParts(itemsManager.selectedItems)
     }
+    // One undo step for the whole paste, however many parts it touches.
     function pasteDciPartsMaterials() {
-        if (itemsManager)
+        if (!itemsManager)
+            return
+        if (undoStack)
+            undoStack.beginMacro(qsTr("Paste Colors And Textures"))
+        try {
             CanvasHelper.pasteMaterialsPerParts(itemsManager.selectedItems, copiedMaterialsPerPart)
+        } finally {
+            if (undoStack)
+                undoStack.endMacro()
+        }
     }
     function copyItems() { Viewer.copyItems() }
     function pasteItems() { Viewer.pasteItems() }

@@ -66,6 +66,7 @@ bool ProjectController::exportProjectTextures(const QString &folder)
         return true;
     };
     bool overwriteAll = false;
+    QStringList notWritten;
     for (const TextureSP &texture : textures) {
         Hueloom::UI::ProgressListener::processEvents();
         if (task.isCancelled())
@@ -81,11 +82,18 @@ bool ProjectController::exportProjectTextures(const QString &folder)
             OpenGL::ScopedGLContext context;
             image = texture->texture().toImage(false);
         }
-        if (image.isNull())
+        // The built-in "None" entry has no pixels and no file of its own.
+        const bool placeholder = texture->identifier() == 0 && texture->name() == QLatin1String("None");
+        if (image.isNull()) {
+            if (!placeholder)
+                notWritten << texture->name();
             continue;
+        }
         // The name comes from the project: it never leaves the folder.
-        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")) {
+            notWritten << texture->name();
             continue;
+        }
         const QString target = folder + QLatin1Char('/') + name;
         if (QFileInfo::exists(target) && !overwriteAll) {
             const QMessageBox::StandardButton answer = QMessageBox::question(
@@ -105,6 +113,15 @@ bool ProjectController::exportProjectTextures(const QString &folder)
             return false;
         }
         task.setProgress(task.progress() + 1);
+    }
+    // The others are written all the same; the user learns which are missing.
+    if (!notWritten.isEmpty()) {
+        QMessageBox::warning(progressParent(), tr("Warning"),
+                             tr("The project textures were exported to %1, except these, which could not be "
+                                "read:\n    %2")
+                                 .arg(folder, notWritten.join(QStringLiteral("\n    "))),
+                             QMessageBox::Ok);
+        return false;
     }
     QMessageBox::information(progressParent(), tr("Success"),
                              tr("The project textures were successfully exported to %1.").arg(folder));

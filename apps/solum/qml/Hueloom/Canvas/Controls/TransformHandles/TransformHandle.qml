@@ -291,16 +291,9 @@ Item {
                     if (modified)
                         proposed = modified
                 }
-                // A snapped axis keeps its place until the pointer has left
-                // the snap distance.
-                if (Math.abs(proposed.x - previous.x) > 1) {
-                    lastPointer.x = point.x
-                    basePosition.x = proposed.x
-                }
-                if (Math.abs(proposed.y - previous.y) > 1) {
-                    lastPointer.y = point.y
-                    basePosition.y = proposed.y
-                }
+                // The proposal always follows the pointer from the press, so a
+                // snap holds while the pointer stays within the snap distance
+                // and the item never runs ahead of it by the snap's jump.
                 transformHandle.position = proposed
                 transformHandle.applyChanges()
             }
