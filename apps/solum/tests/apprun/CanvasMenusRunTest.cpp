@@ -473,10 +473,20 @@ TEST_F(CanvasMenusRun, CloseAndExitAskFirstAndConsolidateOpensUsable)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         input.focusWindowTitled(kTitleSuffix);
+        const QImage before = grabScreen();
         input.key(row.key, {QStringLiteral("Control_L")});
         ASSERT_TRUE(windowShown(question)) << shot(QStringLiteral("AppMenusNoQuestion")).toStdString();
-        QThread::msleep(800);
-        screenSettles(input.frameOfWindowTitled(question));
+        // Mapped is not drawn: the question's text and buttons must be on screen.
+        const QRect box = input.frameOfWindowTitled(question);
+        ASSERT_TRUE(waitFor(
+            [&] {
+                const QImage now = grabScreen();
+                return changedPixels(before, now, box) > box.width() * box.height() / 16
+                       && distinctColours(now, box) > 10;
+            },
+            10000))
+            << shot(QStringLiteral("AppMenusQuestionUndrawn")).toStdString();
+        screenSettles(box);
         shot(QStringLiteral("AppMenusSaveQuestion") + QLatin1String(row.key));
         input.focusWindowTitled(question);
         input.key("Escape");

@@ -238,7 +238,12 @@ OberlineWindow {
         title: qsTr("Save current workspace?")
         text: qsTr("Would you like to save your current workspace?")
         standardButtons: StandardButton.Yes | StandardButton.No | StandardButton.Cancel
-        onOperationChanged: if (operation !== "empty") open()
+        // The box is kept between questions and maps again at its old place
+        // in the stacking order, which may be under this window by now.
+        onOperationChanged: if (operation !== "empty") {
+            open();
+            WindowController.raiseModalBox();
+        }
         function finish() {
             var operation = savePrompt.operation;
             var argument = savePrompt.argument;

@@ -607,6 +607,12 @@ void WindowController::followSize()
     renderAhead();
 }
 
+void WindowController::raiseModalBox()
+{
+    if (QWidget *box = QApplication::activeModalWidget())
+        box->raise();
+}
+
 void WindowController::accept()
 {
     QDialog::accept();

@@ -109,6 +109,8 @@ public:
     Q_INVOKABLE void accept() override;
     Q_INVOKABLE void reject() override;
     Q_INVOKABLE void setWindowCloseDisable(bool value) { m_closeDisabled = value; }
+    // Puts the modal box just opened in front of every other window.
+    Q_INVOKABLE void raiseModalBox();
     // A web window on the https address; it shows once the page has loaded
     // and follows no link itself.
     Q_INVOKABLE void openHTMLWindow(const QString &url);
