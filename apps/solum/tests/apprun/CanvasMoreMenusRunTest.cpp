@@ -23,14 +23,6 @@ namespace {
 const QPoint kChooserLocation(565, 17);
 const QPoint kChooserFirst(297, 101);
 
-double number(const QJsonObject &object, const char *path)
-{
-    QJsonValue value = object;
-    for (const QString &key : QString::fromLatin1(path).split(QLatin1Char('.')))
-        value = value.toObject().value(key);
-    return value.toDouble();
-}
-
 class CanvasMoreMenusRun : public JourneyTest
 {
 protected:
@@ -164,7 +156,6 @@ TEST_F(CanvasMoreMenusRun, AddHueloomAssetInsertsThePickAndAsksAboutItsColours)
 TEST_F(CanvasMoreMenusRun, SnapToItemCornersPullsTheDraggedPhotoOntoTheArtworksCorner)
 {
     // View menu place of Snap to..., and its three entries.
-    const int kSnapTo = 7, kSheetBounds = 1, kItemCenters = 2, kItemCorners = 3;
     const QPoint artwork(790, 400);
     ASSERT_NO_FATAL_FAILURE(startOnSample());
     const QRect canvas = window().adjusted(10, 30, -10, -200);
@@ -191,8 +182,8 @@ TEST_F(CanvasMoreMenusRun, SnapToItemCornersPullsTheDraggedPhotoOntoTheArtworksC
     input.key("Escape");
     ASSERT_NO_FATAL_FAILURE(saveNow());
     ASSERT_DOUBLE_EQ(number(child(QStringLiteral("Artwork")), "localTransform.position.y"), 20);
-    ASSERT_TRUE(menuPath(CanvasMenuBar::kView, {kSnapTo, kSheetBounds}));
-    ASSERT_TRUE(menuPath(CanvasMenuBar::kView, {kSnapTo, kItemCenters}));
+    ASSERT_TRUE(chooseMenuEntry("View", "Snap to...", "Sheet Bounds"));
+    ASSERT_TRUE(chooseMenuEntry("View", "Snap to...", "Item Centers"));
     auto photoY = [&] { return number(child(QStringLiteral("Photo")), "localTransform.position.y"); };
     // 30 units right, where no corner's x is near one of the artwork's, and
     // 20.8 down: the photo's top 0.8 units (within ten pixels) below the
@@ -205,7 +196,7 @@ TEST_F(CanvasMoreMenusRun, SnapToItemCornersPullsTheDraggedPhotoOntoTheArtworksC
     } rows[] = {{"Item Corners on", 20}, {"Item Corners off", NAN}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        ASSERT_TRUE(menuPath(CanvasMenuBar::kView, {kSnapTo, kItemCorners}));
+        ASSERT_TRUE(chooseMenuEntry("View", "Snap to...", "Item Corners"));
         // Selected first, so the drag moves a framed photo.
         input.click(photo.center());
         screenSettles(window());
@@ -224,7 +215,7 @@ TEST_F(CanvasMoreMenusRun, SnapToItemCornersPullsTheDraggedPhotoOntoTheArtworksC
         ASSERT_DOUBLE_EQ(photoY(), 0);
     }
     // On once more: kept when the program ends.
-    ASSERT_TRUE(menuPath(CanvasMenuBar::kView, {kSnapTo, kItemCorners}));
+    ASSERT_TRUE(chooseMenuEntry("View", "Snap to...", "Item Corners"));
     quitAndCheckLog();
     const QSettings settings(folder.settingsFile(), QSettings::IniFormat);
     EXPECT_EQ(settings.value(QStringLiteral("Canvas/Workspace/snapToCorners")).toString(), QStringLiteral("true"));
