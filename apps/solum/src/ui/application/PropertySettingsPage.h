@@ -19,33 +19,30 @@ namespace UI {
 
 // A settings page shown as one property editor: the page owns its properties
 // and answers the editor's reads and writes from its own fields.
-class PropertySettingsPage
-    : public SettingsPage,
-      public IActionTarget,
-      public Oberline::PropertyUI::IPropertyEditorDelegate {
-  Q_OBJECT
+class PropertySettingsPage : public SettingsPage,
+                             public IActionTarget,
+                             public Oberline::PropertyUI::IPropertyEditorDelegate
+{
+    Q_OBJECT
 
 public:
-  PropertySettingsPage(QSettings *defaults, QWidget *parent = nullptr);
-  ~PropertySettingsPage() override;
+    PropertySettingsPage(QSettings *defaults, QWidget *parent = nullptr);
+    ~PropertySettingsPage() override;
 
-  Oberline::PropertyUI::PropertyEditorPanel *propertyPanel() const {
-    return panel;
-  }
+    Oberline::PropertyUI::PropertyEditorPanel *propertyPanel() const { return panel; }
 
-  void setTargetActive(bool active) override;
+    void setTargetActive(bool active) override;
 
 protected:
-  // Builds the editor for the page's properties, which the page then owns.
-  void setProperties(
-      const QVector<Oberline::PropertyUI::Property *> &pageProperties);
-  void showEvent(QShowEvent *event) override;
-  virtual void updateUI();
+    // Builds the editor for the page's properties, which the page then owns.
+    void setProperties(const QVector<Oberline::PropertyUI::Property *> &pageProperties);
+    void showEvent(QShowEvent *event) override;
+    virtual void updateUI();
 
-  Oberline::PropertyUI::PropertyEditorPanel *panel = nullptr;
+    Oberline::PropertyUI::PropertyEditorPanel *panel = nullptr;
 
 private:
-  QVector<Oberline::PropertyUI::Property *> properties;
+    QVector<Oberline::PropertyUI::Property *> properties;
 };
 
 } // namespace UI

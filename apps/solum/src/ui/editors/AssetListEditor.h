@@ -10,7 +10,7 @@
 #include <QAbstractItemView>
 #include <QWidget>
 
-    class QAbstractItemModel;
+class QAbstractItemModel;
 class QBoxLayout;
 class QHBoxLayout;
 
