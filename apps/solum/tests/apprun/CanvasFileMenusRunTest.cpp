@@ -64,6 +64,7 @@ protected:
         const QImage elsewhere = grabScreen();
         // The location field; the folder's one project comes first.
         input.click(frame.topLeft() + QPoint(565, 17));
+        // Only the field's blinking caret tells that it takes keys.
         QThread::msleep(500);
         input.key("a", kCtrl);
         input.type(products);
@@ -72,11 +73,13 @@ protected:
             << shot(QStringLiteral("AppFileNewFromAssetNoFolder")).toStdString();
         screenSettles(files);
         shot(QStringLiteral("AppFileNewFromAssetChooser"));
+        const int fitsBefore = folder.log().count(kCanvasFitted);
         input.doubleClick(frame.topLeft() + QPoint(297, 101));
         ASSERT_TRUE(windowGone(kFlaskChooser)) << shot(QStringLiteral("AppFileNewFromAssetStays")).toStdString();
         title = QStringLiteral("Unsaved Project") + kTitleSuffix;
         ASSERT_TRUE(windowShown(title)) << titles().toStdString();
-        QThread::msleep(3000);
+        // The new project's sheet is fitted into the view once it is open.
+        ASSERT_TRUE(waitFor([&] { return folder.log().count(kCanvasFitted) > fitsBefore; }, 30000)) << why();
         screenSettles(window());
     }
     // Ctrl+S on a project as it opened: the palette the opening gave its
@@ -87,7 +90,9 @@ protected:
         input.key("s", kCtrl);
         ASSERT_TRUE(waitFor(
             [&] { return QFileInfo::exists(project + QStringLiteral("/Palettes/Default Palette.jpl")); }, 20000));
-        QThread::msleep(500);
+        // The rest of the save runs in the same handler as the palette's
+        // writing, before any key or click that follows.
+        screenSettles(window());
     }
 
     // The files below the folder, relative to it, sorted.
@@ -161,7 +166,7 @@ TEST_F(CanvasFileMenusRun, BrookholdsAndHelpEntriesOpenTheirWindowsAndEscapeClos
                            << notes().toStdString();
         EXPECT_TRUE(drawnOver(under, input.frameOfWindowTitled(windowTitle)))
             << shot(QStringLiteral("AppHelpNotDrawn")).toStdString();
-        QThread::msleep(1000);
+        screenSettles(input.frameOfWindowTitled(windowTitle));
         if (row.shot)
             shot(QLatin1String(row.shot));
         ASSERT_TRUE(input.focusWindowTitled(windowTitle));
@@ -218,8 +223,8 @@ TEST_F(CanvasFileMenusRun, SavingWithCleanupOnSaveDropsTheAssetsNoItemUses)
     EXPECT_TRUE(QFileInfo::exists(unused)) << "saved without the option";
     EXPECT_TRUE(QFileInfo::exists(unusedFolder + QStringLiteral("/photo.png")));
 
+    // The entry only ticks a setting; the keys after it come after it.
     ASSERT_TRUE(chooseMenuEntry("Brookholds", "Cleanup Unused Assets on Save"));
-    QThread::msleep(500);
     screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(addSheetByReturn());
     ASSERT_NO_FATAL_FAILURE(save());
@@ -267,7 +272,7 @@ TEST_F(CanvasFileMenusRun, PalettesMenuEntriesChangeTheProjectsPalettes)
             << titles().toStdString() << " " << shot(QStringLiteral("AppPalettesNoChooser")).toStdString();
         EXPECT_TRUE(drawnOver(under, input.frameOfWindowTitled(chooser)))
             << shot(QStringLiteral("AppPalettesChooserNotDrawn")).toStdString();
-        QThread::msleep(800);
+        screenSettles(input.frameOfWindowTitled(chooser));
         shot(QStringLiteral("AppPalettesChooser%1").arg(QString::fromLatin1(row.name).remove(QLatin1Char(' '))));
         ASSERT_TRUE(input.focusWindowTitled(chooser));
         input.key("Escape");
@@ -349,7 +354,7 @@ TEST_F(CanvasFileMenusRun, OpenAndSaveAsCancelKeepTheProjectAndSaveAsWritesItEls
         ASSERT_TRUE(windowShown(dialog)) << titles().toStdString();
         EXPECT_TRUE(drawnOver(under, input.frameOfWindowTitled(dialog)))
             << shot(QStringLiteral("AppFileDialogNotDrawn")).toStdString();
-        QThread::msleep(800);
+        screenSettles(input.frameOfWindowTitled(dialog));
         shot(QStringLiteral("AppFile") + QString(QLatin1String(row.name)).remove(QLatin1Char(' ')));
         ASSERT_TRUE(input.focusWindowTitled(dialog));
         input.key("Escape");
@@ -366,6 +371,7 @@ TEST_F(CanvasFileMenusRun, OpenAndSaveAsCancelKeepTheProjectAndSaveAsWritesItEls
     ASSERT_TRUE(windowShown(dialog));
     EXPECT_TRUE(drawnOver(under, input.frameOfWindowTitled(dialog)))
         << shot(QStringLiteral("AppFileSaveAsNotDrawn")).toStdString();
+    // Only the name field's blinking caret tells that it takes keys.
     QThread::msleep(800);
     ASSERT_TRUE(input.focusWindowTitled(dialog));
     typeText(input, moved);
@@ -390,7 +396,6 @@ TEST_F(CanvasFileMenusRun, ConsolidateProjectAcceptedPacksTheProject)
     ASSERT_NO_FATAL_FAILURE(startOnSample());
     const QImage idle = grabScreen();
     ASSERT_TRUE(chooseMenuEntry("File", "Consolidate Project"));
-    QThread::msleep(1000);
     // Return takes the dialog once it shows.
     EXPECT_TRUE(waitFor([&] { return changedPixels(idle, grabScreen(), window()) > 2000; }, 10000))
         << shot(QStringLiteral("AppConsolidateNoDialog")).toStdString();
@@ -402,6 +407,7 @@ TEST_F(CanvasFileMenusRun, ConsolidateProjectAcceptedPacksTheProject)
                                      << shot(QStringLiteral("AppConsolidateNoTarget")).toStdString();
     EXPECT_TRUE(drawnOver(under, input.frameOfWindowTitled(dialog)))
         << shot(QStringLiteral("AppConsolidateTargetNotDrawn")).toStdString();
+    // Only the name field's blinking caret tells that it takes keys.
     QThread::msleep(800);
     shot(QStringLiteral("AppConsolidateTarget"));
     ASSERT_TRUE(input.focusWindowTitled(dialog));
@@ -491,6 +497,7 @@ TEST_F(CanvasFileMenusRun, DocumentMenuMovesAddsDuplicatesAndDeletesDocuments)
         = [&] { return waitFor([&] { return changedPixels(withoutDialog, grabScreen(), middle) > 2000; }, 10000); };
     ASSERT_TRUE(chooseMenuEntry("Document", "Add Document"));
     ASSERT_TRUE(dialogShown()) << shot(QStringLiteral("AppDocumentNoAdd")).toStdString();
+    // Only the name field's blinking caret tells that the dialog takes keys.
     QThread::msleep(300);
     shot(QStringLiteral("AppDocumentAdd"));
     input.key("Escape");
@@ -498,6 +505,7 @@ TEST_F(CanvasFileMenusRun, DocumentMenuMovesAddsDuplicatesAndDeletesDocuments)
     ASSERT_EQ(app->process().state(), QProcess::Running);
     ASSERT_TRUE(chooseMenuEntry("Document", "Add Document"));
     ASSERT_TRUE(dialogShown()) << shot(QStringLiteral("AppDocumentNoAdd")).toStdString();
+    // As above: the caret is the only sign.
     QThread::msleep(300);
     input.type(QStringLiteral("Third"));
     const QImage withDialog = grabScreen();
@@ -538,13 +546,14 @@ TEST_F(CanvasFileMenusRun, ExportEntireProjectWritesTheSheetIntoTheTypedFolder)
     ASSERT_TRUE(windowShown(QStringLiteral("Export Project"))) << titles().toStdString();
     const QRect exportWindow = input.frameOfWindowTitled(QStringLiteral("Export Project"));
     EXPECT_TRUE(drawnOver(under, exportWindow)) << shot(QStringLiteral("AppFileExportProjectNotDrawn")).toStdString();
-    QThread::msleep(500);
     screenSettles(exportWindow);
     // The output folder field and the Export button, as the window lays
     // them out, from its top left and its bottom right corner.
+    const QImage unfilled = grabScreen();
     input.click(exportWindow.topLeft() + QPoint(177, 161));
     typeText(input, exported);
-    QThread::msleep(500);
+    // The typed folder drawn in its field (more than a caret's pixels).
+    EXPECT_TRUE(waitFor([&] { return changedPixels(unfilled, grabScreen(), exportWindow) > 300; }, 10000));
     shot(QStringLiteral("AppFileExportProjectFilled"));
     input.click(exportWindow.bottomRight() - QPoint(38, 22));
     QStringList images;
@@ -566,7 +575,7 @@ TEST_F(CanvasFileMenusRun, ExportEntireProjectWritesTheSheetIntoTheTypedFolder)
                   40)
             << left.name().toStdString();
     }
-    QThread::msleep(1000);
+    screenSettles(exportWindow.united(window()));
     shot(QStringLiteral("AppFileExportProjectDone"));
     EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
     app->process().kill();
@@ -583,8 +592,8 @@ TEST_F(CanvasFileMenusRun, CleanupNowDropsUnusedAssetsAndAboutShowsItsPicture)
     ASSERT_TRUE(QFile::copy(project + QStringLiteral("/Assets/Photo/photo.png"), unused));
     ASSERT_NO_FATAL_FAILURE(startOn(project));
 
+    // It may change nothing on the screen; the keys after it come after it.
     ASSERT_TRUE(chooseMenuEntry("Brookholds", "Cleanup Unused Assets Now"));
-    QThread::msleep(800);
     screenSettles(window());
     // A change the document holds, so that the save shows on disk.
     ASSERT_NO_FATAL_FAILURE(addSheetByReturn());
@@ -606,7 +615,7 @@ TEST_F(CanvasFileMenusRun, CleanupNowDropsUnusedAssetsAndAboutShowsItsPicture)
                != distinctColours(before, QRect(middle - QPoint(100, 60), QSize(200, 120)));
     };
     EXPECT_TRUE(waitFor(covered, 10000)) << saveScreenshot(screen, QStringLiteral("AppHelpNoAbout")).toStdString();
-    QThread::msleep(800);
+    screenSettles(frame);
     shot(QStringLiteral("AppHelpAbout"));
     input.click(middle);
     EXPECT_TRUE(waitFor([&] { return !covered(); }, 10000))
@@ -663,13 +672,12 @@ TEST_F(CanvasFileMenusRun, ExportVariationsOfTheSelected3DItemWritesTheLooksFile
         input.key("Return");
         windowGone(QStringLiteral("Embedded Colors Found"));
     }
+    // Add Variation may change nothing on the screen; the click after it
+    // comes after it, and the 3D item's selection frame shows.
     focusWindow();
     input.key("equal", kCtrlShift);
-    QThread::msleep(800);
-    screenSettles(window());
-    input.click(window().center());
-    QThread::msleep(800);
-    screenSettles(window());
+    EXPECT_TRUE(changesWindow([&] { input.click(window().center()); }))
+        << shot(QStringLiteral("AppFileExport3DNotSelected")).toStdString();
     ASSERT_TRUE(walkMenu({"File", "Export", "Export Variations of Selected Asset for 3D..."}));
     shot(QStringLiteral("AppFileExport3DMenu"));
     const QImage under = grabScreen();
@@ -680,6 +688,7 @@ TEST_F(CanvasFileMenusRun, ExportVariationsOfTheSelected3DItemWritesTheLooksFile
     EXPECT_TRUE(drawnOver(under, input.frameOfWindowTitled(dialog)))
         << shot(QStringLiteral("AppFileExport3DNotDrawn")).toStdString();
     ASSERT_TRUE(input.focusWindowTitled(dialog));
+    // Only the name field's blinking caret tells that it takes keys.
     QThread::msleep(500);
     const QString looks = folder.path() + QStringLiteral("/flask.lks");
     input.key("a", kCtrl);
@@ -688,7 +697,8 @@ TEST_F(CanvasFileMenusRun, ExportVariationsOfTheSelected3DItemWritesTheLooksFile
     EXPECT_TRUE(waitFor([&] { return QFileInfo(looks).size() > 0; }, 30000))
         << titles().toStdString() << " " << shot(QStringLiteral("AppFileExport3DNothing")).toStdString() << "\n"
         << notes().toStdString();
-    QThread::msleep(500);
+    EXPECT_TRUE(windowGone(dialog)) << titles().toStdString();
+    screenSettles(window());
     shot(QStringLiteral("AppFileExport3DDone"));
     EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
     app->process().kill();

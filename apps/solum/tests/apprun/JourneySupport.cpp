@@ -19,6 +19,7 @@
 namespace AppRun {
 
 const QString kCanvasWindowShown = QStringLiteral("First frame of qrc:/QML/Hueloom/Canvas/Window.qml");
+const QString kCanvasFitted = QStringLiteral("Canvas fitted to its view: ");
 const QString kTitleSuffix = QStringLiteral(" - Hueloom");
 const QString kSaveQuestion = QStringLiteral("Save current workspace?");
 const QStringList kCtrl{QStringLiteral("Control_L")};
@@ -213,14 +214,16 @@ void JourneyTest::SetUp()
 void JourneyTest::start(const QStringList &arguments, const QString &expectedTitle)
 {
     const int framesBefore = folder.log().count(kCanvasWindowShown);
+    const int fitsBefore = folder.log().count(kCanvasFitted);
     app.reset(new AppProcess(folder, arguments, extraEnvironment));
     ASSERT_TRUE(waitFor([&] { return folder.log().count(kCanvasWindowShown) > framesBefore; }, 60000)) << why();
     title = expectedTitle;
     ASSERT_TRUE(windowShown(title, 30000)) << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
                                            << shot(QStringLiteral("AppJourneyNoTitle")).toStdString();
     ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(kTitleSuffix); }, 30000)) << why();
-    // The first frames fit the sheets into the window, later on a busy machine.
-    QThread::msleep(1000);
+    // The sheets are fitted into the view once the project is open, which
+    // may come after the first frames.
+    ASSERT_TRUE(waitFor([&] { return folder.log().count(kCanvasFitted) > fitsBefore; }, 30000)) << why();
     screenSettles(window());
 }
 

@@ -28,6 +28,9 @@ namespace AppRun {
 
 // Logged once the canvas window drew its first frame.
 extern const QString kCanvasWindowShown;
+// Logged once the canvas window fitted an opened project's sheets into its
+// view.
+extern const QString kCanvasFitted;
 // What every title of the program's main windows ends with.
 extern const QString kTitleSuffix;
 // The question before unsaved changes are left.

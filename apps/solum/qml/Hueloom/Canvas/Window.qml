@@ -310,6 +310,8 @@ OberlineWindow {
                 canvasViewer.zoomToFitSheets();
             else
                 canvasViewer.zoomToFitSheet();
+            // Nothing else tells from outside that the view was fitted.
+            console.log("Canvas fitted to its view: " + canvasViewer.width + "x" + canvasViewer.height);
         }
     }
     Timer {
