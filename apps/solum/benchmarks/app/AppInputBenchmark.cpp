@@ -10,6 +10,7 @@
 // the watched area; the two alternate in each round and the counter "ratio"
 // is the program's median over the peer's. Run it on a 1920x1080 screen
 // (HUELOOM_XVFB_SCREEN=1920x1080x24), where the program's window is 1712x872.
+#include "AppBenchmarkSupport.h"
 #include "XInput.h"
 
 #include <benchmark/benchmark.h>
@@ -59,27 +60,11 @@ const Sample &sample()
 {
     static QTemporaryDir folder;
     static Sample built;
-    if (built.project.isEmpty() && folder.isValid()) {
-        QProcess runner;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TMPDIR"), folder.path());
-        environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
-        runner.setProcessEnvironment(environment);
-        runner.start(QStringLiteral(HUELOOM_SCRIPT_RUNNER), {QStringLiteral(HUELOOM_SAMPLE_SCRIPT)});
-        if (!runner.waitForFinished(180000))
-            runner.kill();
-        const QString printed = QString::fromUtf8(runner.readAllStandardOutput());
-        const QString path
-            = QRegularExpression(QStringLiteral("Sample project saved in (.*)\n")).match(printed).captured(1);
-        if (!path.isEmpty()) {
-            QDir exported(path + QStringLiteral("/Export"));
+    if (built.project.isEmpty() && folder.isValid())
+        built.project = buildSampleProject(folder.path(), [](const QDir &exported) {
             for (const QString &name : exported.entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name))
                 built.pictures.append(QImage(exported.filePath(name)).convertToFormat(QImage::Format_RGB32));
-            // The exported pictures are no part of the project as a user gets it.
-            exported.removeRecursively();
-            built.project = path + QStringLiteral("/Project.hulm");
-        }
-    }
+        });
     return built;
 }
 
@@ -198,31 +183,8 @@ class Program
 public:
     bool start(const QString &project)
     {
-        for (const char *folder : {"home/Documents", "config", "runtime"})
-            QDir().mkpath(m_dir.filePath(QString::fromLatin1(folder)));
-        QFile::setPermissions(m_dir.filePath(QStringLiteral("runtime")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString program = prepareFreshStart(m_dir, m_process);
         const QString log = m_dir.filePath(QStringLiteral("app.log"));
-        QFile config(m_dir.filePath(QStringLiteral("logger.properties")));
-        config.open(QIODevice::WriteOnly);
-        config.write("log4cplus.rootLogger=WARN, FILE\nlog4cplus.logger.UI.QML.WindowController=DEBUG\n"
-                     "log4cplus.logger.UI.ApplicationController=DEBUG\n"
-                     "log4cplus.appender.FILE=log4cplus::FileAppender\nlog4cplus.appender.FILE.ImmediateFlush=true\n"
-                     "log4cplus.appender.FILE.layout=log4cplus::PatternLayout\n"
-                     "log4cplus.appender.FILE.layout.ConversionPattern=%r %-5p %c - %m%n\n"
-                     "log4cplus.appender.FILE.File="
-                     + QFile::encodeName(log) + "\n");
-        config.close();
-        const QString program = m_dir.filePath(QStringLiteral("HueloomApp"));
-        QFile::link(QStringLiteral(HUELOOM_APP_PATH), program);
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), m_dir.filePath(QStringLiteral("home")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_dir.filePath(QStringLiteral("runtime")));
-        environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.start(program, {project});
         m_process.waitForStarted();
         QElapsedTimer timer;
@@ -445,18 +407,50 @@ void showPeer(Scene &scene, bool shown)
     settle(scene.artwork);
 }
 
-void BM_ClickToSelectionVsPlain(benchmark::State &state)
+// A benchmark that alternates the program and the peer: the X test events,
+// the scene and each side's times.
+struct Alternating
 {
     Scene scene;
     Fake fake;
-    if (!fake.isValid()) {
-        state.SkipWithError("no X test extension");
-        return;
-    }
-    if (!setUp(state, scene))
-        return;
     std::vector<double> program;
     std::vector<double> peer;
+
+    // False, with the error given, when the events or the scene cannot be had.
+    bool setUp(benchmark::State &state)
+    {
+        if (!fake.isValid()) {
+            state.SkipWithError("no X test extension");
+            return false;
+        }
+        return ::setUp(state, scene);
+    }
+
+    // The milliseconds from `act` until the artwork differs, kept in the
+    // list of the side shown; false, with the error given and the screen
+    // saved, when nothing was drawn.
+    bool time(benchmark::State &state, bool plain, const std::function<void()> &act, const char *error,
+              const QString &shot)
+    {
+        const double ms = until(scene.artwork, act, differs);
+        if (ms < 0) {
+            state.SkipWithError(error);
+            grab(scene.frame).save(shot);
+            return false;
+        }
+        (plain ? peer : program).push_back(ms);
+        settle(scene.artwork);
+        return true;
+    }
+};
+
+void BM_ClickToSelectionVsPlain(benchmark::State &state)
+{
+    Alternating run;
+    if (!run.setUp(state))
+        return;
+    Scene &scene = run.scene;
+    Fake &fake = run.fake;
     const QPoint onArtwork = scene.artwork.center();
     for (auto _ : state) {
         for (const bool plain : {false, true}) {
@@ -468,36 +462,26 @@ void BM_ClickToSelectionVsPlain(benchmark::State &state)
             settle(scene.artwork);
             fake.move(onArtwork);
             settle(scene.artwork);
-            const double ms = until(
-                scene.artwork, [&] { fake.click(); }, differs);
-            if (ms < 0) {
-                state.SkipWithError("the selection was not drawn");
-                grab(scene.frame).save(QStringLiteral("AppInputBenchmarkNoSelection.png"));
+            if (!run.time(
+                    state, plain, [&] { fake.click(); }, "the selection was not drawn",
+                    QStringLiteral("AppInputBenchmarkNoSelection.png")))
                 return;
-            }
-            (plain ? peer : program).push_back(ms);
-            settle(scene.artwork);
-            if (program.size() == 1 && !plain)
+            if (run.program.size() == 1 && !plain)
                 grab(scene.frame).save(QStringLiteral("AppInputBenchmarkSelected.png"));
         }
-        state.SetIterationTime(program.back() * 1e-3);
+        state.SetIterationTime(run.program.back() * 1e-3);
     }
     showPeer(scene, false);
-    report(state, program, peer);
+    report(state, run.program, run.peer);
 }
 
 void BM_NextVariationVsPlain(benchmark::State &state)
 {
-    Scene scene;
-    Fake fake;
-    if (!fake.isValid()) {
-        state.SkipWithError("no X test extension");
+    Alternating run;
+    if (!run.setUp(state))
         return;
-    }
-    if (!setUp(state, scene))
-        return;
-    std::vector<double> program;
-    std::vector<double> peer;
+    Scene &scene = run.scene;
+    Fake &fake = run.fake;
     // Nothing selected, the pointer off the sheet. The sheet opens on its
     // working variation, which shows the first stored one: the first step
     // selects that one and changes nothing on the screen.
@@ -511,20 +495,15 @@ void BM_NextVariationVsPlain(benchmark::State &state)
             showPeer(scene, plain);
             fake.move(scene.empty);
             settle(scene.artwork);
-            const double ms = until(
-                scene.artwork, [&] { fake.nextVariation(); }, differs);
-            if (ms < 0) {
-                state.SkipWithError("the next variation was not drawn");
-                grab(scene.frame).save(QStringLiteral("AppInputBenchmarkNoVariation.png"));
+            if (!run.time(
+                    state, plain, [&] { fake.nextVariation(); }, "the next variation was not drawn",
+                    QStringLiteral("AppInputBenchmarkNoVariation.png")))
                 return;
-            }
-            (plain ? peer : program).push_back(ms);
-            settle(scene.artwork);
         }
-        state.SetIterationTime(program.back() * 1e-3);
+        state.SetIterationTime(run.program.back() * 1e-3);
     }
     grab(scene.frame).save(QStringLiteral("AppInputBenchmarkVariation.png"));
-    report(state, program, peer);
+    report(state, run.program, run.peer);
 }
 
 // The share of an area's pixels darker than the canvas's light grey.

@@ -4,9 +4,9 @@
 // until the window drew the opened project; with the program's resident
 // memory at that moment. One iteration is one start and quit; the
 // repetitions give the minimum, median and maximum.
-#include <benchmark/benchmark.h>
+#include "AppBenchmarkSupport.h"
 
-#include <QRegularExpression>
+#include <benchmark/benchmark.h>
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -38,24 +38,8 @@ QString sampleProject()
 {
     static QTemporaryDir folder;
     static QString project;
-    if (project.isEmpty() && folder.isValid()) {
-        QProcess runner;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("TMPDIR"), folder.path());
-        environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
-        runner.setProcessEnvironment(environment);
-        runner.start(QStringLiteral(HUELOOM_SCRIPT_RUNNER), {QStringLiteral(HUELOOM_SAMPLE_SCRIPT)});
-        if (!runner.waitForFinished(180000))
-            runner.kill();
-        const QString printed = QString::fromUtf8(runner.readAllStandardOutput());
-        const QString built
-            = QRegularExpression(QStringLiteral("Sample project saved in (.*)\n")).match(printed).captured(1);
-        // The exported pictures are no part of the project as a user gets it.
-        if (!built.isEmpty()) {
-            QDir(built + QStringLiteral("/Export")).removeRecursively();
-            project = built + QStringLiteral("/Project.hulm");
-        }
-    }
+    if (project.isEmpty() && folder.isValid())
+        project = buildSampleProject(folder.path());
     return project;
 }
 
@@ -94,36 +78,9 @@ void BM_StartToWindow(benchmark::State &state)
     double opening = 0;
     for (auto _ : state) {
         QTemporaryDir dir;
-        for (const char *folder : {"home/Documents", "config", "runtime"})
-            QDir().mkpath(dir.filePath(QString::fromLatin1(folder)));
-        QFile::setPermissions(dir.filePath(QStringLiteral("runtime")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        const QString program = dir.filePath(QStringLiteral("HueloomApp"));
-        QFile::link(QStringLiteral(HUELOOM_APP_PATH), program);
-        const QString log = dir.filePath(QStringLiteral("app.log"));
-        QFile config(dir.filePath(QStringLiteral("logger.properties")));
-        config.open(QIODevice::WriteOnly);
-        // Each line starts with the program's milliseconds since it started.
-        config.write("log4cplus.rootLogger=WARN, FILE\nlog4cplus.logger.UI.QML.WindowController=DEBUG\n"
-                     "log4cplus.logger.UI.ApplicationController=DEBUG\n"
-                     "log4cplus.appender.FILE=log4cplus::FileAppender\nlog4cplus.appender.FILE.ImmediateFlush=true\n"
-                     "log4cplus.appender.FILE.layout=log4cplus::PatternLayout\n"
-                     "log4cplus.appender.FILE.layout.ConversionPattern=%r %-5p %c - %m%n\n"
-                     "log4cplus.appender.FILE.File="
-                     + QFile::encodeName(log) + "\n");
-        config.close();
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
-        environment.insert(QStringLiteral("LIBGL_ALWAYS_SOFTWARE"), QStringLiteral("1"));
-
         QProcess process;
-        process.setProcessEnvironment(environment);
-        // Nothing here reads the program's output: a full pipe would stop it
-        // from quitting.
-        process.setStandardOutputFile(QProcess::nullDevice());
-        process.setStandardErrorFile(QProcess::nullDevice());
+        const QString program = prepareFreshStart(dir, process);
+        const QString log = dir.filePath(QStringLiteral("app.log"));
         QElapsedTimer timer;
         timer.start();
         process.start(program, onSample ? QStringList(sample) : QStringList());
