@@ -18,6 +18,14 @@ using AppRun::AppFolder;
 using AppRun::RunnerRun;
 using AppRun::runScript;
 
+// Writes the file whole, making its folder first; false when it could not.
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 TEST(ScriptRun, AProjectOpenedByPathKeepsItsFileAndSavesItsEdits)
 {
     AppFolder folder;
@@ -155,10 +163,7 @@ TEST(ScriptRun, FilesThatDoNotOpenSayWhyInPythonsOwnErrors)
 {
     AppFolder folder;
     QDir(folder.path()).mkpath(QStringLiteral("Projects/Folder.slx"));
-    QFile damaged(folder.path() + QStringLiteral("/Projects/Damaged.slx"));
-    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
-    damaged.write("garbage");
-    damaged.close();
+    ASSERT_TRUE(writeFile(folder.path() + QStringLiteral("/Projects/Damaged.slx"), "garbage"));
     const RunnerRun run
         = runScript(folder,
                     "import sys\n"
@@ -195,9 +200,7 @@ TEST(ScriptRun, ModulesOnPythonPathImportAfterTheScriptsFolder)
 {
     AppFolder folder;
     const auto writeModule = [&folder](const QString &path, const QByteArray &text) {
-        QDir(folder.path()).mkpath(QFileInfo(folder.path() + QLatin1Char('/') + path).path());
-        QFile file(folder.path() + QLatin1Char('/') + path);
-        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+        return writeFile(folder.path() + QLatin1Char('/') + path, text);
     };
     ASSERT_TRUE(writeModule(QStringLiteral("scripts/shared.py"), "where = 'beside the script'\n"));
     ASSERT_TRUE(writeModule(QStringLiteral("first/shared.py"), "where = 'first'\n"));
@@ -417,21 +420,17 @@ TEST(ScriptRun, ASignalToTheRunEndsTheScriptThroughItsFinallyBlock)
     };
     AppFolder folder;
     const QString script = folder.path() + QStringLiteral("/stopped.py");
-    {
-        QFile file(script);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("import sys, time\n"
-                   "try:\n"
-                   "    print('waiting', flush=True)\n"
-                   "    time.sleep(60)\n"
-                   "    print('slept')\n"
-                   "except KeyboardInterrupt:\n"
-                   "    print('interrupted', flush=True)\n"
-                   "    raise\n"
-                   "finally:\n"
-                   "    with open(sys.argv[1], 'w') as marker:\n"
-                   "        marker.write('cleaned up')\n");
-    }
+    ASSERT_TRUE(writeFile(script, "import sys, time\n"
+                                  "try:\n"
+                                  "    print('waiting', flush=True)\n"
+                                  "    time.sleep(60)\n"
+                                  "    print('slept')\n"
+                                  "except KeyboardInterrupt:\n"
+                                  "    print('interrupted', flush=True)\n"
+                                  "    raise\n"
+                                  "finally:\n"
+                                  "    with open(sys.argv[1], 'w') as marker:\n"
+                                  "        marker.write('cleaned up')\n"));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString marker = folder.path() + QStringLiteral("/marker-") + QString::number(&c - cases);
@@ -492,9 +491,7 @@ TEST(ScriptRun, TheBatchExportExampleExportsEveryProjectAndFailsForABrokenOne)
     ASSERT_TRUE(QDir().mkpath(broken + QStringLiteral("/Documents")));
     for (const auto &file :
          {std::make_pair("/Project.hulm", ""), std::make_pair("/Documents/Main.hdm", "not a document")}) {
-        QFile written(broken + QString::fromLatin1(file.first));
-        ASSERT_TRUE(written.open(QIODevice::WriteOnly));
-        written.write(file.second);
+        ASSERT_TRUE(writeFile(broken + QString::fromLatin1(file.first), file.second));
     }
 
     const QString out = folder.path() + QStringLiteral("/Out");
@@ -589,11 +586,7 @@ TEST(ScriptRun, TheRenderersHelpNamesTheArgumentsItsCallsTake)
 TEST(ScriptRun, AModuleBesideTheScriptNamedAsAStandardOneIsNotTakenByTheRunner)
 {
     AppFolder folder;
-    ASSERT_TRUE(QDir().mkpath(folder.path() + QStringLiteral("/scripts")));
-    QFile shadow(folder.path() + QStringLiteral("/scripts/enum.py"));
-    ASSERT_TRUE(shadow.open(QIODevice::WriteOnly));
-    shadow.write("print('the folder enum')\n");
-    shadow.close();
+    ASSERT_TRUE(writeFile(folder.path() + QStringLiteral("/scripts/enum.py"), "print('the folder enum')\n"));
     const RunnerRun run = runScript(folder, "print('ran')\n");
     EXPECT_EQ(run.exitCode, 0) << run.errors.toStdString();
     EXPECT_EQ(run.output, QStringLiteral("ran\n")) << run.errors.toStdString();
@@ -654,17 +647,12 @@ TEST(ScriptRun, ALinkFileHoldingAPlainPathLeadsToThatFile)
 {
     AppFolder folder;
     const QString art = folder.path() + QStringLiteral("/links");
-    ASSERT_TRUE(QDir().mkpath(art));
-    auto write = [](const QString &path, const QByteArray &bytes) {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    };
-    ASSERT_TRUE(write(art + QStringLiteral("/art.svg"),
-                      "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
-                      "<rect id=\"box\" width=\"10\" height=\"10\"/></svg>"));
-    ASSERT_TRUE(write(art + QStringLiteral("/plain.link"), (art + QStringLiteral("/art.svg")).toUtf8()));
-    ASSERT_TRUE(write(art + QStringLiteral("/ident.link"), (QStringLiteral("/file/") + art + "/art.svg").toUtf8()));
-    ASSERT_TRUE(write(art + QStringLiteral("/missing.link"), (art + QStringLiteral("/gone.svg")).toUtf8()));
+    ASSERT_TRUE(writeFile(art + QStringLiteral("/art.svg"),
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                          "<rect id=\"box\" width=\"10\" height=\"10\"/></svg>"));
+    ASSERT_TRUE(writeFile(art + QStringLiteral("/plain.link"), (art + QStringLiteral("/art.svg")).toUtf8()));
+    ASSERT_TRUE(writeFile(art + QStringLiteral("/ident.link"), (QStringLiteral("/file/") + art + "/art.svg").toUtf8()));
+    ASSERT_TRUE(writeFile(art + QStringLiteral("/missing.link"), (art + QStringLiteral("/gone.svg")).toUtf8()));
     const RunnerRun run
         = runScript(folder,
                     "import sys\n"
@@ -689,10 +677,8 @@ TEST(ScriptRun, ADiskFolderAddedToTheManagerIsListedWithItsFiles)
     AppFolder folder;
     const QString library = folder.path() + QStringLiteral("/Library");
     ASSERT_TRUE(QDir().mkpath(library + QStringLiteral("/Sub")));
-    QFile art(library + QStringLiteral("/art.svg"));
-    ASSERT_TRUE(art.open(QIODevice::WriteOnly));
-    art.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>");
-    art.close();
+    ASSERT_TRUE(writeFile(library + QStringLiteral("/art.svg"),
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"/>"));
     const RunnerRun run = runScript(folder,
                                     "import sys\n"
                                     "import hueloom.brookhold as brookhold\n"
@@ -724,12 +710,9 @@ TEST(ScriptRun, ACopyOfAnUnchangedResourceKeepsItsBytes)
 {
     AppFolder folder;
     const QString files = folder.path() + QStringLiteral("/files");
-    ASSERT_TRUE(QDir().mkpath(files));
-    QFile svg(files + QStringLiteral("/art.svg"));
-    ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
-    svg.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10mm\" height=\"10mm\">\n"
-              "  <rect id=\"box\" fill=\"#FFF\" width=\"10\" height=\"10\"/>\n</svg>\n");
-    svg.close();
+    ASSERT_TRUE(writeFile(files + QStringLiteral("/art.svg"),
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10mm\" height=\"10mm\">\n"
+                          "  <rect id=\"box\" fill=\"#FFF\" width=\"10\" height=\"10\"/>\n</svg>\n"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(HUELOOM_SOURCE_DIR "/apps/solum/tests/data/palette/warm.jpl"),
                             files + QStringLiteral("/warm.jpl")));
     const RunnerRun run = runScript(folder,
@@ -765,14 +748,10 @@ TEST(ScriptRun, AFolderSavedAfterCloningChildrenWritesThem)
     AppFolder folder;
     const QString source = folder.path() + QStringLiteral("/source");
     const QString target = folder.path() + QStringLiteral("/target");
-    ASSERT_TRUE(QDir().mkpath(source + QStringLiteral("/inner")));
     ASSERT_TRUE(QDir().mkpath(target));
-    for (const QString &name : {QStringLiteral("/art.svg"), QStringLiteral("/inner/deep.svg")}) {
-        QFile svg(source + name);
-        ASSERT_TRUE(svg.open(QIODevice::WriteOnly));
-        svg.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
-                  "<rect id=\"box\" width=\"10\" height=\"10\"/></svg>");
-    }
+    for (const QString &name : {QStringLiteral("/art.svg"), QStringLiteral("/inner/deep.svg")})
+        ASSERT_TRUE(writeFile(source + name, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+                                             "<rect id=\"box\" width=\"10\" height=\"10\"/></svg>"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(HUELOOM_SOURCE_DIR "/apps/solum/tests/data/palette/warm.jpl"),
                             source + QStringLiteral("/warm.jpl")));
     const RunnerRun run = runScript(folder,
