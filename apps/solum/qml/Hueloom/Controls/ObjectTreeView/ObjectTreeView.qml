@@ -24,7 +24,11 @@ ScrollView {
     horizontalScrollBarPolicy: Qt.ScrollBarAlwaysOff
 
     function sourceModel() {
-        return model && model.sourceModel ? model.sourceModel : model;
+        if (!model)
+            return null;
+        // A proxy between its sources (while the tree is made again) has
+        // nothing to look objects up in; the proxy itself has no such lookup.
+        return model.mapFromSource ? model.sourceModel : model;
     }
     function toProxy(index) {
         return model && model.mapFromSource ? model.mapFromSource(index) : index;
