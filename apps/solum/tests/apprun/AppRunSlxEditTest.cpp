@@ -299,13 +299,7 @@ namespace {
 class SlxSampleRun : public SlxRunFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(input.isValid()) << "the X server's test extension";
-        project = folder.path() + QStringLiteral("/Flask.slx");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(HUELOOM_3D_SAMPLE), project));
-        original = contents(project);
-    }
+    void SetUp() override { copyTheSample(); }
 };
 
 } // namespace
@@ -316,23 +310,10 @@ protected:
 // default size.
 TEST_F(SlxSampleRun, TheLightsPanelShowsTheKeyLightLit)
 {
-    openOnCanvas(QStringLiteral("AppSlxSampleOnCanvas"));
+    enterOnTheSample(QStringLiteral("AppSlxSample"), "y");
     if (HasFatalFailure())
         return;
-    saveScreenshot(grabScreen(), QStringLiteral("AppSlxSampleOnCanvas"));
-    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-    input.doubleClick(part.center());
-    // The wide project fits the canvas area with the viewer's dark grey
-    // above it, where the canvas was light grey.
-    const QRect edge(grabScreen().width() / 5, grabScreen().height() * 14 / 100, grabScreen().width() * 2 / 5,
-                     grabScreen().height() * 5 / 100);
     QImage screen;
-    const bool editing = waitFor(
-        [&] {
-            screen = grabScreen();
-            return darkShare(screen, edge) > 0.9;
-        },
-        60000);
     waitFor(
         [&] {
             screen = grabScreen();
@@ -340,7 +321,6 @@ TEST_F(SlxSampleRun, TheLightsPanelShowsTheKeyLightLit)
         },
         10000);
     QString path = saveScreenshot(screen, QStringLiteral("AppSlxSampleEntered"));
-    ASSERT_TRUE(editing) << path.toStdString();
     EXPECT_GT(litPart(screen, middle).width(), middle.width() / 4) << path.toStdString();
     // The look's filter draws its light backdrop round the flask, where the
     // passes alone leave black.
@@ -363,12 +343,7 @@ TEST_F(SlxSampleRun, TheLightsPanelShowsTheKeyLightLit)
         30000);
     path = saveScreenshot(screen, QStringLiteral("AppSlxSampleLights"));
     EXPECT_TRUE(shown) << "the key light's thumbnail " << path.toStdString();
-    EXPECT_EQ(contents(project), original);
-    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-    input.key("w", {QStringLiteral("Control_L")});
-    EXPECT_TRUE(waitFor([&] { return darkShare(grabScreen(), edge) < 0.1; }, 30000))
-        << saveScreenshot(grabScreen(), QStringLiteral("AppSlxSampleLeft")).toStdString();
-    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxSampleQuitting"));
+    finishDiscarding(QStringLiteral("AppSlxSample"));
 }
 
 namespace {

@@ -197,28 +197,7 @@ namespace {
 class SlxSamplePanelsRun : public SlxRunFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(input.isValid()) << "the X server's test extension";
-        project = folder.path() + QStringLiteral("/Flask.slx");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(HUELOOM_3D_SAMPLE), project));
-        original = contents(project);
-    }
-
-    // Enters the edit mode on the flask: the viewer's dark grey shows above
-    // the wide project where the canvas was light grey.
-    void enterOnTheFlask(const QString &shot, const char *colours = "n")
-    {
-        openOnCanvas(shot + QStringLiteral("OnCanvas"), colours);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-        input.doubleClick(part.center());
-        const QRect edge(grabScreen().width() / 5, grabScreen().height() * 14 / 100, grabScreen().width() * 2 / 5,
-                         grabScreen().height() * 5 / 100);
-        const bool editing = waitFor([&] { return darkShare(grabScreen(), edge) > 0.9; }, 60000);
-        ASSERT_TRUE(editing) << saveScreenshot(grabScreen(), shot + QStringLiteral("NotEntered")).toStdString();
-    }
+    void SetUp() override { copyTheSample(); }
 
     // The backdrop beside the flask, once it is drawn.
     QColor backdrop()
@@ -243,7 +222,7 @@ QRect thumbnailOf(const QImage &screen, const QRect &panel, const std::function<
 // warm one.
 TEST_F(SlxSamplePanelsRun, AnAppliedLookShowsOnItsOwnBackdrop)
 {
-    enterOnTheFlask(QStringLiteral("AppSlxBackdrop"));
+    enterOnTheSample(QStringLiteral("AppSlxBackdrop"));
     if (HasFatalFailure())
         return;
     const QColor coral = backdrop();
@@ -296,23 +275,12 @@ TEST_F(SlxSamplePanelsRun, AnAppliedLookShowsOnItsOwnBackdrop)
         return;
     const bool shownOnCanvas = waitFor([&] { return !matching(grabScreen(), middle, meadowGreen).isEmpty(); }, 30000);
     ASSERT_TRUE(shownOnCanvas) << saveScreenshot(grabScreen(), QStringLiteral("AppSlxBackdropCanvas")).toStdString();
-    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-    input.doubleClick(part.center());
-    const QRect edge(grabScreen().width() / 5, grabScreen().height() * 14 / 100, grabScreen().width() * 2 / 5,
-                     grabScreen().height() * 5 / 100);
-    ASSERT_TRUE(waitFor([&] { return darkShare(grabScreen(), edge) > 0.9; }, 60000))
-        << saveScreenshot(grabScreen(), QStringLiteral("AppSlxBackdropNotReentered")).toStdString();
+    ASSERT_NO_FATAL_FAILURE(doubleClickTheSample(QStringLiteral("AppSlxBackdropReentered")));
     const QColor again = backdrop();
     path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxBackdropReentered"));
     EXPECT_GT(again.green(), again.red()) << again.name().toStdString() << " " << path.toStdString();
 
-    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-    input.key("w", {QStringLiteral("Control_L")});
-    if (waitFor([&] { return input.windowTitles().contains(kUnsavedChanges); }, 10000)) {
-        ASSERT_TRUE(input.focusWindowTitled(kUnsavedChanges));
-        input.key("d", {QStringLiteral("Alt_L")});
-    }
-    EXPECT_TRUE(editorGone());
+    leaveDiscarding(QStringLiteral("AppSlxBackdrop"), 10000);
     quitWithoutSavingTheCanvas(QStringLiteral("AppSlxBackdropQuitting"));
 }
 
@@ -321,7 +289,7 @@ TEST_F(SlxSamplePanelsRun, AnAppliedLookShowsOnItsOwnBackdrop)
 // only its backdrop: Meadow's green flask.
 TEST_F(SlxSamplePanelsRun, ALookAppliedAfterTakingTheColoursShowsItsMaterials)
 {
-    enterOnTheFlask(QStringLiteral("AppSlxTakenColours"), "y");
+    enterOnTheSample(QStringLiteral("AppSlxTakenColours"), "y");
     if (HasFatalFailure())
         return;
     const QRect flask(grabScreen().width() / 3, grabScreen().height() / 3, grabScreen().width() / 4,
@@ -350,13 +318,7 @@ TEST_F(SlxSamplePanelsRun, ALookAppliedAfterTakingTheColoursShowsItsMaterials)
     const QColor meadow = backdrop();
     EXPECT_GT(meadow.green(), meadow.red()) << meadow.name().toStdString();
 
-    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-    input.key("w", {QStringLiteral("Control_L")});
-    if (waitFor([&] { return input.windowTitles().contains(kUnsavedChanges); }, 10000)) {
-        ASSERT_TRUE(input.focusWindowTitled(kUnsavedChanges));
-        input.key("d", {QStringLiteral("Alt_L")});
-    }
-    EXPECT_TRUE(editorGone());
+    leaveDiscarding(QStringLiteral("AppSlxTakenColours"), 10000);
     quitWithoutSavingTheCanvas(QStringLiteral("AppSlxTakenColoursQuitting"));
 }
 
@@ -365,7 +327,7 @@ TEST_F(SlxSamplePanelsRun, ALookAppliedAfterTakingTheColoursShowsItsMaterials)
 // strip's row, from the panel's frame to the window's edge.
 TEST_F(SlxSamplePanelsRun, TheFiltersPanelCoversTheMaterialPicker)
 {
-    enterOnTheFlask(QStringLiteral("AppSlxPickerUnderPanel"));
+    enterOnTheSample(QStringLiteral("AppSlxPickerUnderPanel"));
     if (HasFatalFailure())
         return;
     backdrop();

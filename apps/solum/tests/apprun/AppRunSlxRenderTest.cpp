@@ -34,13 +34,7 @@ int largestDifference(const QImage &a, const QImage &b)
 class SlxSampleRenderRun : public SlxRunFixture
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(input.isValid()) << "the X server's test extension";
-        project = folder.path() + QStringLiteral("/Flask.slx");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(HUELOOM_3D_SAMPLE), project));
-        original = contents(project);
-    }
+    void SetUp() override { copyTheSample(); }
 };
 
 } // namespace
@@ -59,16 +53,10 @@ TEST_F(SlxSampleRenderRun, TheRenderShortcutWritesEachLookAsTheScriptRendersIt)
     ASSERT_EQ(script.exitCode, 0) << script.errors.toStdString();
 
     // The canvas keeps the project's own colours, so the looks' materials show.
-    openOnCanvas(QStringLiteral("AppSlxRenderSampleOnCanvas"), "n");
+    enterOnTheSample(QStringLiteral("AppSlxRenderSample"), "n");
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-    input.doubleClick(part.center());
-    const QRect edge(grabScreen().width() / 5, grabScreen().height() * 14 / 100, grabScreen().width() * 2 / 5,
-                     grabScreen().height() * 5 / 100);
-    const bool editing = waitFor([&] { return darkShare(grabScreen(), edge) > 0.9; }, 60000);
     QString path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxRenderSampleEntered"));
-    ASSERT_TRUE(editing) << path.toStdString();
 
     // The Meadow look from its thumbnail in the looks panel.
     input.key("1", {QStringLiteral("Control_L")});
@@ -129,13 +117,6 @@ TEST_F(SlxSampleRenderRun, TheRenderShortcutWritesEachLookAsTheScriptRendersIt)
                   3);
     }
 
-    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-    input.key("w", {QStringLiteral("Control_L")});
-    if (waitFor([&] { return input.windowTitles().contains(kUnsavedChanges); }, 5000)) {
-        ASSERT_TRUE(input.focusWindowTitled(kUnsavedChanges));
-        input.key("d", {QStringLiteral("Alt_L")});
-    }
-    EXPECT_TRUE(waitFor([&] { return darkShare(grabScreen(), edge) < 0.1; }, 30000))
-        << saveScreenshot(grabScreen(), QStringLiteral("AppSlxRenderSampleLeft")).toStdString();
+    leaveDiscarding(QStringLiteral("AppSlxRenderSample"));
     quitWithoutSavingTheCanvas(QStringLiteral("AppSlxRenderSampleQuitting"));
 }

@@ -210,8 +210,7 @@ TEST_F(CanvasSlxItemRun, FlatColoursAndTheLooksImportedAsVariations)
     EXPECT_TRUE(shown) << path.toStdString() << "\n" << folder.log().right(3000).toStdString();
 
     // The canvas's changes only: the project file is as written.
-    EXPECT_EQ(contents(project), original);
-    quitWithoutSavingTheCanvas(QStringLiteral("CanvasSlxItemQuitting"));
+    quitUnchanged(QStringLiteral("CanvasSlxItem"));
 }
 
 // In the 3D edit mode: a new look (the project window's Ctrl+=) undone from
@@ -334,14 +333,7 @@ TEST_F(CanvasSlxEditRun, SaveSaveACopyUndoAndRedoInTheEditMode)
 
     // The editor still works on the project's own file, which lacks the
     // latest look: leaving asks.
-    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-    ASSERT_TRUE(askedOnLeaving()) << input.windowTitles().join(", ").toStdString() << " "
-                                  << saveScreenshot(grabScreen(), QStringLiteral("CanvasSlxNotAsked")).toStdString();
-    ASSERT_TRUE(input.focusWindowTitled(kUnsavedChanges));
-    input.key("d", {QStringLiteral("Alt_L")});
-    EXPECT_TRUE(editorGone());
-    EXPECT_EQ(contents(project), saved);
-    quitWithoutSavingTheCanvas(QStringLiteral("CanvasSlxEditQuitting"));
+    EXPECT_TRUE(finishDiscarding(QStringLiteral("CanvasSlxEdit"), saved, 30000)) << "the latest look unsaved";
     if (HasFatalFailure())
         return;
 

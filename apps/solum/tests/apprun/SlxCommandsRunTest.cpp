@@ -49,21 +49,6 @@ protected:
         input.key(p.key, p.modifiers);
         screenSettles(grabScreen().rect());
     }
-
-    // Leaves the edit mode; a question about unsaved changes is answered
-    // with Don't Save. True when it asked.
-    bool leaveDiscarding(const QString &shot)
-    {
-        EXPECT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-        input.key("w", kCtrlKey);
-        const bool asked = waitFor([&] { return input.windowTitles().contains(kUnsavedChanges); }, 5000);
-        if (asked) {
-            EXPECT_TRUE(input.focusWindowTitled(kUnsavedChanges));
-            input.key("d", kAltKey);
-        }
-        EXPECT_TRUE(editorGone()) << saveScreenshot(grabScreen(), shot + QStringLiteral("NotLeft")).toStdString();
-        return asked;
-    }
 };
 
 } // namespace
@@ -82,9 +67,7 @@ TEST_F(SlxLookCommandsRun, TheArrowKeysWalkTheLooksInTheViewer)
     EXPECT_TRUE(showsRed()) << saveScreenshot(grabScreen(), QStringLiteral("AppSlxWalkWrapped")).toStdString();
     press({"Right", {}});
     EXPECT_TRUE(showsBlue()) << saveScreenshot(grabScreen(), QStringLiteral("AppSlxWalkNext")).toStdString();
-    leaveDiscarding(QStringLiteral("AppSlxWalk"));
-    EXPECT_EQ(contents(project), original);
-    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxWalkQuitting"));
+    finishDiscarding(QStringLiteral("AppSlxWalk"));
 }
 
 namespace {
@@ -153,23 +136,13 @@ protected:
         return QRect(screen.width() * 3 / 4, 0, screen.width() / 4, screen.height());
     }
 
-    void chooseBlue(const QString &shot)
+    void enterAndChooseBlue(const QString &shot)
     {
         enterEditMode(shot + QStringLiteral("Entered"), "n");
         if (HasFatalFailure())
             return;
         press({"1", kCtrlKey});
-        QRect thumbnail;
-        const bool listed = waitFor(
-            [&] {
-                thumbnail = bluePart(grabScreen(), panel());
-                return thumbnail.width() > 6 && thumbnail.height() > 6;
-            },
-            30000);
-        ASSERT_TRUE(listed) << saveScreenshot(grabScreen(), shot + QStringLiteral("NoPanel")).toStdString();
-        blueThumbnail = thumbnail;
-        input.click(thumbnail.center());
-        screenSettles(grabScreen().rect());
+        ASSERT_NO_FATAL_FAILURE(chooseBlue(panel(), shot, &blueThumbnail));
         const QString path = saveScreenshot(grabScreen(), shot + QStringLiteral("Chosen"));
         ASSERT_TRUE(showsRed()) << "a click only chooses " << path.toStdString();
     }
@@ -183,22 +156,20 @@ protected:
 // project is as it was.
 TEST_F(SlxChosenLookRun, TheSlashLoadsTheChosenLook)
 {
-    chooseBlue(QStringLiteral("AppSlxLoad"));
+    enterAndChooseBlue(QStringLiteral("AppSlxLoad"));
     if (HasFatalFailure())
         return;
     press({"slash", {}});
     EXPECT_TRUE(showsBlue()) << saveScreenshot(grabScreen(), QStringLiteral("AppSlxLoadDone")).toStdString();
     saveScreenshot(grabScreen(), QStringLiteral("AppSlxLoadShown"));
-    leaveDiscarding(QStringLiteral("AppSlxLoad"));
-    EXPECT_EQ(contents(project), original);
-    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxLoadQuitting"));
+    finishDiscarding(QStringLiteral("AppSlxLoad"));
 }
 
 // Shift+= stores the viewer's red into the chosen look: its thumbnail turns
 // red, "/" then shows red, and the project keeps its two looks.
 TEST_F(SlxChosenLookRun, ShiftEqualsUpdatesTheChosenLookFromTheViewer)
 {
-    chooseBlue(QStringLiteral("AppSlxUpdate"));
+    enterAndChooseBlue(QStringLiteral("AppSlxUpdate"));
     if (HasFatalFailure())
         return;
     press({"equal", {QStringLiteral("Shift_L")}});
@@ -250,9 +221,7 @@ TEST_P(SlxLightCommandsRun, TheKeysActOnTheChosenLight)
     const bool dark = waitFor([&] { return redPart(grabScreen(), viewer()).width() < 20; }, c.dark ? 30000 : 2000);
     const QString path = saveScreenshot(grabScreen(), shot + QStringLiteral("Done"));
     EXPECT_EQ(dark, c.dark) << path.toStdString();
-    leaveDiscarding(shot);
-    EXPECT_EQ(contents(project), original);
-    quitWithoutSavingTheCanvas(shot + QStringLiteral("Quitting"));
+    finishDiscarding(shot);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -307,9 +276,7 @@ TEST_F(SlxExportRun, CtrlEExportsTheLooksToTheChosenFile)
     ASSERT_TRUE(input.focusWindowTitled(success));
     input.key("Return");
     ASSERT_TRUE(waitFor([&] { return !input.windowTitles().contains(success); }, 10000));
-    EXPECT_FALSE(leaveDiscarding(QStringLiteral("AppSlxExport"))) << "an export is no change";
-    EXPECT_EQ(contents(project), original);
-    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxExportQuitting"));
+    EXPECT_FALSE(finishDiscarding(QStringLiteral("AppSlxExport"))) << "an export is no change";
 }
 
 // Escape in the chooser writes nothing and tells nothing.
@@ -324,9 +291,7 @@ TEST_F(SlxExportRun, ACancelledExportWritesNothing)
     EXPECT_FALSE(waitFor([&] { return input.windowTitles().size() > 1; }, 2000))
         << input.windowTitles().join(", ").toStdString();
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), before);
-    EXPECT_FALSE(leaveDiscarding(QStringLiteral("AppSlxExportCancel")));
-    EXPECT_EQ(contents(project), original);
-    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxExportCancelQuitting"));
+    EXPECT_FALSE(finishDiscarding(QStringLiteral("AppSlxExportCancel")));
 }
 
 namespace {
@@ -398,9 +363,7 @@ TEST_F(SlxImportRun, ACancelledImportChangesNothing)
         return;
     input.key("Escape");
     ASSERT_TRUE(waitFor([&] { return !input.windowTitles().contains(kTitle); }, 10000));
-    EXPECT_FALSE(leaveDiscarding(QStringLiteral("AppSlxImportCancel")));
-    EXPECT_EQ(contents(project), original);
-    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxImportCancelQuitting"));
+    EXPECT_FALSE(finishDiscarding(QStringLiteral("AppSlxImportCancel")));
 }
 
 // E shows the project as a presentation does: the looks panel leaves out the
@@ -423,7 +386,5 @@ TEST_F(SlxChosenLookRun, ETogglesTheShowdeckView)
     const bool back = waitFor([&] { return !redPart(grabScreen(), panel()).isEmpty(); }, 30000);
     path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxShowdeckOff"));
     EXPECT_TRUE(back) << path.toStdString();
-    leaveDiscarding(QStringLiteral("AppSlxShowdeck"));
-    EXPECT_EQ(contents(project), original);
-    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxShowdeckQuitting"));
+    finishDiscarding(QStringLiteral("AppSlxShowdeck"));
 }

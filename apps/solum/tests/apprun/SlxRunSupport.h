@@ -213,6 +213,95 @@ protected:
         return waitFor([&] { return darkShare(grabScreen(), band) < 0.1; }, 30000);
     }
 
+    // Leaves the edit mode; a question about unsaved changes, when it comes
+    // within `askMs`, is answered with Don't Save. True when it asked.
+    bool leaveDiscarding(const QString &shot, int askMs = 5000)
+    {
+        EXPECT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+        input.key("w", {QStringLiteral("Control_L")});
+        const bool asked = waitFor([&] { return input.windowTitles().contains(kUnsavedChanges); }, askMs);
+        if (asked) {
+            EXPECT_TRUE(input.focusWindowTitled(kUnsavedChanges));
+            input.key("d", {QStringLiteral("Alt_L")});
+        }
+        EXPECT_TRUE(editorGone()) << saveScreenshot(grabScreen(), shot + QStringLiteral("NotLeft")).toStdString();
+        return asked;
+    }
+
+    // The user's file holds `expected`, and the canvas is left unsaved.
+    void quitUnchanged(const QString &shot, const QByteArray &expected)
+    {
+        EXPECT_EQ(contents(project), expected) << "the .slx as the run left it";
+        quitWithoutSavingTheCanvas(shot + QStringLiteral("Quitting"));
+    }
+    void quitUnchanged(const QString &shot) { quitUnchanged(shot, original); }
+
+    // The end of a run in the edit mode whose changes are thrown away: left
+    // with Don't Save, the file as `expected`, the canvas unsaved. True when
+    // leaving asked.
+    bool finishDiscarding(const QString &shot, const QByteArray &expected, int askMs = 5000)
+    {
+        const bool asked = leaveDiscarding(shot, askMs);
+        quitUnchanged(shot, expected);
+        return asked;
+    }
+    bool finishDiscarding(const QString &shot) { return finishDiscarding(shot, original); }
+
+    // Blue's thumbnail, once the looks panel in `panel` lists it, clicked:
+    // chosen there. Where it was goes to `chosen`.
+    void chooseBlue(const QRect &panel, const QString &shot, QRect *chosen = nullptr)
+    {
+        QRect thumbnail;
+        const bool listed = waitFor(
+            [&] {
+                thumbnail = bluePart(grabScreen(), panel);
+                return thumbnail.width() > 6 && thumbnail.height() > 6;
+            },
+            30000);
+        ASSERT_TRUE(listed) << saveScreenshot(grabScreen(), shot + QStringLiteral("NoPanel")).toStdString();
+        if (chosen)
+            *chosen = thumbnail;
+        input.click(thumbnail.center());
+        screenSettles(grabScreen().rect());
+    }
+
+    // The shipped 3D sample copied into the test's folder as the project.
+    void copyTheSample()
+    {
+        ASSERT_TRUE(input.isValid()) << "the X server's test extension";
+        project = folder.path() + QStringLiteral("/Flask.slx");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(HUELOOM_3D_SAMPLE), project));
+        original = contents(project);
+    }
+
+    // The band above the sample's wide flask: the canvas's light grey there
+    // turns to the viewer's dark grey in the edit mode.
+    static QRect sampleEdge()
+    {
+        const QImage screen = grabScreen();
+        return QRect(screen.width() / 5, screen.height() * 14 / 100, screen.width() * 2 / 5, screen.height() * 5 / 100);
+    }
+
+    // A double click on the sample's item shown on the canvas enters the
+    // edit mode.
+    void doubleClickTheSample(const QString &shot)
+    {
+        ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
+        input.doubleClick(part.center());
+        const QRect edge = sampleEdge();
+        const bool editing = waitFor([&] { return darkShare(grabScreen(), edge) > 0.9; }, 60000);
+        ASSERT_TRUE(editing) << saveScreenshot(grabScreen(), shot + QStringLiteral("NotEntered")).toStdString();
+    }
+
+    // The program started on the sample and its edit mode entered.
+    void enterOnTheSample(const QString &shot, const char *colours = "n")
+    {
+        openOnCanvas(shot + QStringLiteral("OnCanvas"), colours);
+        if (::testing::Test::HasFatalFailure())
+            return;
+        doubleClickTheSample(shot);
+    }
+
     // Answers the leaving question with Save and waits until the viewer has
     // gone; the canvas as it then shows, and its screenshot's path.
     void leaveWithSave(const QString &shot, QImage &screen, QString &path)

@@ -84,11 +84,7 @@ TEST_F(SlxWindowCommandsRun, FullScreenHidesTheButtonsAndEscapeLeavesIt)
                                       << saveScreenshot(grabScreen(), QStringLiteral("AppSlxEscapeLeft")).toStdString();
     saveScreenshot(grabScreen(), QStringLiteral("AppSlxFullScreenLeft"));
 
-    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-    input.key("w", {QStringLiteral("Control_L")});
-    EXPECT_TRUE(editorGone()) << "full screen is no change to ask about";
-    EXPECT_EQ(contents(project), original);
-    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxFullScreenQuitting"));
+    EXPECT_FALSE(finishDiscarding(QStringLiteral("AppSlxFullScreen"))) << "full screen is no change to ask about";
 }
 
 namespace {
@@ -160,21 +156,6 @@ protected:
         input.key("1", kCtrl);
     }
 
-    // Blue's thumbnail in the looks panel clicked: chosen there.
-    void chooseBlue(const QString &shot)
-    {
-        QRect thumbnail;
-        const bool listed = waitFor(
-            [&] {
-                thumbnail = bluePart(grabScreen(), panel());
-                return thumbnail.width() > 6 && thumbnail.height() > 6;
-            },
-            30000);
-        ASSERT_TRUE(listed) << saveScreenshot(grabScreen(), shot + QStringLiteral("NoPanel")).toStdString();
-        input.click(thumbnail.center());
-        screenSettles(grabScreen().rect());
-    }
-
     // Ctrl+I with the picture typed into the chooser, and the import's
     // message answered.
     void importPicture(const QString &shot)
@@ -189,19 +170,6 @@ protected:
         ASSERT_NO_FATAL_FAILURE(closed(QStringLiteral("Success")));
     }
 
-    // Leaves with Don't Save when asked; true when it asked.
-    bool leaveDiscarding(const QString &shot)
-    {
-        EXPECT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-        input.key("w", kCtrl);
-        const bool asked = waitFor([&] { return input.windowTitles().contains(kUnsavedChanges); }, 5000);
-        if (asked) {
-            EXPECT_TRUE(input.focusWindowTitled(kUnsavedChanges));
-            input.key("d", {QStringLiteral("Alt_L")});
-        }
-        EXPECT_TRUE(editorGone()) << saveScreenshot(grabScreen(), shot + QStringLiteral("NotLeft")).toStdString();
-        return asked;
-    }
 
     QString picture;
 };
@@ -225,7 +193,7 @@ TEST_F(SlxFileCommandsRun, ExportSelectedLooksWritesTheChosenLookAndTheOriginal)
     input.key("Return");
     ASSERT_NO_FATAL_FAILURE(closed(QStringLiteral("Warning")));
 
-    ASSERT_NO_FATAL_FAILURE(chooseBlue(QStringLiteral("AppSlxExportSelected")));
+    ASSERT_NO_FATAL_FAILURE(chooseBlue(panel(), QStringLiteral("AppSlxExportSelected")));
     ASSERT_NO_FATAL_FAILURE(fileMenuEntry(6, QStringLiteral("AppSlxExportSelectedBlue")));
     ASSERT_NO_FATAL_FAILURE(answer(kExportSelected, QStringLiteral("AppSlxExportSelectedChooser")));
     const QString target = folder.path() + QStringLiteral("/Chosen.lks");
@@ -236,9 +204,7 @@ TEST_F(SlxFileCommandsRun, ExportSelectedLooksWritesTheChosenLookAndTheOriginal)
     EXPECT_EQ(savedLooks(target), (QStringList{QStringLiteral("Original"), QStringLiteral("Blue")}));
     input.key("Return");
     ASSERT_NO_FATAL_FAILURE(closed(QStringLiteral("Success")));
-    EXPECT_FALSE(leaveDiscarding(QStringLiteral("AppSlxExportSelected"))) << "an export is no change";
-    EXPECT_EQ(contents(project), original);
-    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxExportSelectedQuitting"));
+    EXPECT_FALSE(finishDiscarding(QStringLiteral("AppSlxExportSelected"))) << "an export is no change";
 }
 
 // Escape in that chooser writes nothing.
@@ -248,7 +214,7 @@ TEST_F(SlxFileCommandsRun, ACancelledSelectedLooksExportWritesNothing)
     if (HasFatalFailure())
         return;
     openLooks();
-    ASSERT_NO_FATAL_FAILURE(chooseBlue(QStringLiteral("AppSlxExportSelectedCancel")));
+    ASSERT_NO_FATAL_FAILURE(chooseBlue(panel(), QStringLiteral("AppSlxExportSelectedCancel")));
     const QStringList before = QDir(folder.path()).entryList(QDir::Files);
     ASSERT_NO_FATAL_FAILURE(fileMenuEntry(6, QStringLiteral("AppSlxExportSelectedCancel")));
     ASSERT_NO_FATAL_FAILURE(answer(kExportSelected, QStringLiteral("AppSlxExportSelectedCancelChooser")));
@@ -257,9 +223,7 @@ TEST_F(SlxFileCommandsRun, ACancelledSelectedLooksExportWritesNothing)
     EXPECT_FALSE(waitFor([&] { return input.windowTitles().size() > 1; }, 2000))
         << input.windowTitles().join(", ").toStdString();
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), before);
-    EXPECT_FALSE(leaveDiscarding(QStringLiteral("AppSlxExportSelectedCancel")));
-    EXPECT_EQ(contents(project), original);
-    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxExportSelectedCancelQuitting"));
+    EXPECT_FALSE(finishDiscarding(QStringLiteral("AppSlxExportSelectedCancel")));
 }
 
 // File > Export Textures To Disk...: the imported picture is written into
@@ -292,9 +256,7 @@ TEST_F(SlxFileCommandsRun, ExportTexturesWritesThePicturesIntoTheChosenFolder)
     input.key("Return");
     ASSERT_TRUE(waitFor([&] { return input.windowTitles().size() == 1; }, 10000))
         << input.windowTitles().join(", ").toStdString();
-    leaveDiscarding(QStringLiteral("AppSlxExportTextures"));
-    EXPECT_EQ(contents(project), original);
-    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxExportTexturesQuitting"));
+    finishDiscarding(QStringLiteral("AppSlxExportTextures"));
 }
 
 // File > Purge Unused Textures...: the imported picture, used by no part, is
@@ -397,11 +359,7 @@ TEST_P(SlxHelpRun, TheHelpEntryOpensItsPage)
     ASSERT_TRUE(shown) << path.toStdString();
     EXPECT_EQ(contents(opened).trimmed(), QByteArray(c.page)) << path.toStdString();
 
-    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-    input.key("w", {QStringLiteral("Control_L")});
-    EXPECT_TRUE(editorGone());
-    EXPECT_EQ(contents(project), original);
-    quitWithoutSavingTheCanvas(shot + QStringLiteral("Quitting"));
+    finishDiscarding(shot);
 }
 
 INSTANTIATE_TEST_SUITE_P(Pages, SlxHelpRun,
@@ -458,9 +416,7 @@ TEST_F(SlxFileCommandsRun, RevertToSavedUndoesEverythingOnlyWhenAnswered)
         30000);
     const QString path = saveScreenshot(grabScreen(), QStringLiteral("AppSlxRevertDone"));
     EXPECT_TRUE(red) << path.toStdString();
-    EXPECT_FALSE(leaveDiscarding(QStringLiteral("AppSlxRevert"))) << "nothing left to save";
-    EXPECT_EQ(contents(project), original);
-    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxRevertQuitting"));
+    EXPECT_FALSE(finishDiscarding(QStringLiteral("AppSlxRevert"))) << "nothing left to save";
 }
 
 // View > Show Repository Browser opens the browser over the editor, a
@@ -491,9 +447,5 @@ TEST_F(SlxWindowCommandsRun, ShowRepositoryBrowserOpensTheBrowser)
     EXPECT_GT(matching(grabScreen(), centre, [](const QColor &c) { return c == QColor(Qt::white); }).width(), 250)
         << path.toStdString();
 
-    ASSERT_TRUE(input.focusWindowTitled(QStringLiteral(" - Hueloom")));
-    input.key("w", {QStringLiteral("Control_L")});
-    EXPECT_TRUE(editorGone());
-    EXPECT_EQ(contents(project), original);
-    quitWithoutSavingTheCanvas(QStringLiteral("AppSlxBrowserQuitting"));
+    finishDiscarding(QStringLiteral("AppSlxBrowser"));
 }
