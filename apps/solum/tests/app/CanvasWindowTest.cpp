@@ -10,8 +10,11 @@
 #include <QDragEnterEvent>
 #include <QImage>
 #include <QMimeData>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -123,6 +126,48 @@ TEST_F(CanvasWindowTest, ItemMenusFollowThePrimaryItemAndSkipLockedItems)
     select({plain});
     EXPECT_TRUE(state("itemsMenu", "deleteItem", "enabled").toBool());
     screenshot(QStringLiteral("canvas-window-items"));
+}
+
+// The journeys' menu listing, made only when their variable asks for it:
+// for the menu bar and for the context menu of a selected item.
+TEST_F(CanvasWindowTest, MenusAreListedOnlyWhenTheJourneysAsk)
+{
+    const auto listings = [&] {
+        QSet<QObject *> found;
+        std::function<void(QObject *)> walk = [&](QObject *object) {
+            if (!object)
+                return;
+            if (object->objectName() == QLatin1String("menuListing"))
+                found.insert(object);
+            for (QObject *child : object->children())
+                walk(child);
+            if (auto *item = qobject_cast<QQuickItem *>(object))
+                for (QQuickItem *child : item->childItems())
+                    walk(child);
+        };
+        walk(root);
+        return found.size();
+    };
+    for (const bool asked : {false, true}) {
+        SCOPED_TRACE(asked ? "asked" : "not asked");
+        if (asked)
+            qputenv("HUELOOM_JOURNEY_MENUS", "1");
+        else
+            qunsetenv("HUELOOM_JOURNEY_MENUS");
+        ASSERT_TRUE(open());
+        select({addItem<Hueloom::Canvas::ImageItem>(QStringLiteral("Plain"))});
+        // The bar's, the sheet's and the item's menus.
+        if (asked)
+            EXPECT_TRUE(waitFor([&] { return listings() >= 3; })) << listings();
+        else
+            EXPECT_EQ(listings(), 0);
+        items.clear();
+        window->setWindowCloseDisable(false);
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+    qunsetenv("HUELOOM_JOURNEY_MENUS");
 }
 
 TEST_F(CanvasWindowTest, ToolsToggleBackToSelectAndTheDocumentMenuNeedsTwoDocuments)

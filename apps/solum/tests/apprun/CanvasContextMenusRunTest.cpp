@@ -1,7 +1,8 @@
 // The canvas window's context menus used as a person uses them: the real
 // program over a copy of the journeys' small project (a 200 x 100 sheet with
 // a photo on its left half and a vector artwork on its right half), a right
-// click on an item, its entry reached by the arrow keys and taken by Return.
+// click on an item, its entry found by its text, reached by the arrow keys
+// and taken by Return.
 // What the entry did is read back from the saved document and the screen.
 #include "JourneySupport.h"
 
@@ -57,10 +58,11 @@ protected:
         focusWindow();
         save();
     }
-    // The menu the right click there opens, saved for a look, then closed.
-    void shootMenu(QPoint inWindow, const QString &name)
+    // The menu the right click there opens, saved for a look, then closed;
+    // its entries as it listed them in opened.
+    void shootMenu(QPoint inWindow, const QString &name, OpenedMenu *opened = nullptr)
     {
-        ASSERT_TRUE(openContextMenu(inWindow)) << shot(name + QStringLiteral("NotOpen")).toStdString();
+        ASSERT_TRUE(openContextMenu(inWindow, opened)) << shot(name + QStringLiteral("NotOpen")).toStdString();
         shot(name);
         const QImage withMenu = grabScreen();
         input.key("Escape");
@@ -70,16 +72,14 @@ protected:
 };
 
 // A row of a table of context menu entries: what to select, where to right
-// click, the entry's place among the enabled ones (and in its submenu), what
-// the saved document then holds, and whether undo takes the step back
-// before the next row.
+// click, the entry's text, what the saved document then holds, and whether
+// undo takes the step back before the next row.
 struct EntryRow
 {
     const char *name;
     QPoint selectAt;
     QPoint menuAt;
-    int place;
-    int subPlace;
+    const char *entry;
     std::function<void()> check;
     bool undoAfter;
 };
@@ -88,8 +88,7 @@ struct EntryRow
 
 // The photo's menu: Duplicate and Delete change the sheet's items, the Move
 // entries its stacking order, Locked the photo's lock, which leaves only
-// Duplicate and Locked enabled. The photo's enabled entries are Remove Tint,
-// Delete, Duplicate, Locked and the four Move entries.
+// Duplicate and Locked enabled.
 TEST_F(CanvasContextMenusRun, PhotoMenuEntriesChangeTheSavedDocument)
 {
     ASSERT_NO_FATAL_FAILURE(startOnSample());
@@ -97,18 +96,17 @@ TEST_F(CanvasContextMenusRun, PhotoMenuEntriesChangeTheSavedDocument)
     ASSERT_NO_FATAL_FAILURE(shootMenu(kPhoto, QStringLiteral("ContextMenuPhoto")));
     const QStringList both{QStringLiteral("Photo"), QStringLiteral("Artwork")};
     const EntryRow rows[] = {
-        {"Duplicate", kPhoto, kPhoto, 3, 0,
+        {"Duplicate", kPhoto, kPhoto, "Duplicate",
          [&] { EXPECT_EQ(children().size(), 3) << childNames().join(QLatin1Char(' ')).toStdString(); }, true},
-        {"Delete", kPhoto, kPhoto, 2, 0, [&] { EXPECT_EQ(childNames(), QStringList{QStringLiteral("Artwork")}); },
+        {"Delete", kPhoto, kPhoto, "Delete", [&] { EXPECT_EQ(childNames(), QStringList{QStringLiteral("Artwork")}); },
          true},
-        {"Move Forward", kPhoto, kPhoto, 5, 0, [&] { EXPECT_GT(z("Photo"), z("Artwork")); }, false},
-        {"Move To Back", kPhoto, kPhoto, 8, 0, [&] { EXPECT_LT(z("Photo"), z("Artwork")); }, false},
-        {"Move To Front", kPhoto, kPhoto, 7, 0, [&] { EXPECT_GT(z("Photo"), z("Artwork")); }, false},
-        {"Move Backward", kPhoto, kPhoto, 6, 0, [&] { EXPECT_LT(z("Photo"), z("Artwork")); }, false},
-        {"Locked", kPhoto, kPhoto, 4, 0, [&] { EXPECT_TRUE(locked("Photo")); }, false},
-        // Locked: Duplicate, then Locked are the enabled entries; with
-        // Delete enabled the same keys would take the photo away.
-        {"Unlocked", kPhoto, kPhoto, 2, 0,
+        {"Move Forward", kPhoto, kPhoto, "Move Forward", [&] { EXPECT_GT(z("Photo"), z("Artwork")); }, false},
+        {"Move To Back", kPhoto, kPhoto, "Move To Back", [&] { EXPECT_LT(z("Photo"), z("Artwork")); }, false},
+        {"Move To Front", kPhoto, kPhoto, "Move To Front", [&] { EXPECT_GT(z("Photo"), z("Artwork")); }, false},
+        {"Move Backward", kPhoto, kPhoto, "Move Backward", [&] { EXPECT_LT(z("Photo"), z("Artwork")); }, false},
+        {"Locked", kPhoto, kPhoto, "Locked", [&] { EXPECT_TRUE(locked("Photo")); }, false},
+        // Locked, Delete is disabled: the photo stays.
+        {"Unlocked", kPhoto, kPhoto, "Locked",
          [&] {
              EXPECT_EQ(childNames(), both);
              EXPECT_FALSE(locked("Photo"));
@@ -118,7 +116,18 @@ TEST_F(CanvasContextMenusRun, PhotoMenuEntriesChangeTheSavedDocument)
     for (const EntryRow &row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_NO_FATAL_FAILURE(select(row.selectAt));
-        ASSERT_TRUE(chooseContextEntry(row.menuAt, row.place, row.subPlace))
+        if (QLatin1String(row.name) == QLatin1String("Unlocked")) {
+            // A locked photo's menu offers Duplicate and Locked alone.
+            OpenedMenu menu;
+            ASSERT_NO_FATAL_FAILURE(shootMenu(row.menuAt, QStringLiteral("ContextMenuPhotoLocked"), &menu));
+            QStringList enabled;
+            for (const QJsonValue &entry : menu.entries)
+                if (entry[QStringLiteral("visible")].toBool() && entry[QStringLiteral("enabled")].toBool())
+                    enabled << entry[QStringLiteral("text")].toString();
+            EXPECT_EQ(enabled, (QStringList{QStringLiteral("Duplicate"), QStringLiteral("Locked")}));
+            ASSERT_NO_FATAL_FAILURE(select(row.selectAt));
+        }
+        ASSERT_TRUE(chooseContextEntry(row.menuAt, row.entry))
             << shot(QStringLiteral("ContextMenuEntryNotTaken")).toStdString();
         ASSERT_NO_FATAL_FAILURE(saveNow());
         row.check();
@@ -169,23 +178,21 @@ TEST_F(CanvasContextMenusRun, SelectionMenuArrangesAndGroupsAndTheGroupMenuUngro
     const struct
     {
         const char *name;
-        int place;
+        const char *entry;
         std::function<void()> check;
     } rows[] = {
-        // The enabled entries: Group, the two Align, the two Distribute,
-        // To Row, To Column, Layout To Contact Sheet, Copy Colors And Textures.
-        {"Align Horizontal", 2,
+        {"Align Horizontal", "Align Horizonal",
          [&] {
              EXPECT_DOUBLE_EQ(x("Photo"), 50);
              EXPECT_DOUBLE_EQ(x("Artwork"), 50);
              EXPECT_DOUBLE_EQ(y("Artwork"), 0);
          }},
-        {"Align Vertical", 3, onOneLine},
+        {"Align Vertical", "Align Vertical", onOneLine},
         // Two items already fill their span: To Row only lines them up,
         // To Column only centres them on one another.
-        {"To Row", 6, onOneLine},
-        {"To Column", 7, inOneColumn},
-        {"Layout To Contact Sheet", 8,
+        {"To Row", "To Row", onOneLine},
+        {"To Column", "To Column", inOneColumn},
+        {"Layout To Contact Sheet", "Layout To Contact Sheet",
          [&] {
              EXPECT_DOUBLE_EQ(width("Photo"), 50);
              EXPECT_DOUBLE_EQ(width("Artwork"), 50);
@@ -196,7 +203,7 @@ TEST_F(CanvasContextMenusRun, SelectionMenuArrangesAndGroupsAndTheGroupMenuUngro
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         selectAll();
-        ASSERT_TRUE(chooseContextEntry(kPhoto, row.place))
+        ASSERT_TRUE(chooseContextEntry(kPhoto, row.entry))
             << shot(QStringLiteral("ContextMenuSelectionNotTaken")).toStdString();
         ASSERT_NO_FATAL_FAILURE(saveNow());
         row.check();
@@ -212,14 +219,16 @@ TEST_F(CanvasContextMenusRun, SelectionMenuArrangesAndGroupsAndTheGroupMenuUngro
     }
 
     selectAll();
-    ASSERT_TRUE(chooseContextEntry(kArtwork, 1)) << shot(QStringLiteral("ContextMenuGroupNotTaken")).toStdString();
+    ASSERT_TRUE(chooseContextEntry(kArtwork, "Group"))
+        << shot(QStringLiteral("ContextMenuGroupNotTaken")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
     ASSERT_EQ(childTypes(), QStringList{QStringLiteral("GroupItem")})
         << shot(QStringLiteral("ContextMenuNotGrouped")).toStdString();
 
     ASSERT_NO_FATAL_FAILURE(select(kArtwork));
     ASSERT_NO_FATAL_FAILURE(shootMenu(kArtwork, QStringLiteral("ContextMenuGroup")));
-    ASSERT_TRUE(chooseContextEntry(kArtwork, 1)) << shot(QStringLiteral("ContextMenuUngroupNotTaken")).toStdString();
+    ASSERT_TRUE(chooseContextEntry(kArtwork, "Ungroup"))
+        << shot(QStringLiteral("ContextMenuUngroupNotTaken")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
     EXPECT_EQ(childTypes(), (QStringList{QStringLiteral("ImageItem"), QStringLiteral("ImageItem")}))
         << shot(QStringLiteral("ContextMenuNotUngrouped")).toStdString();
@@ -240,33 +249,29 @@ TEST_F(CanvasContextMenusRun, PartMenuTakesThePartsColourAndLeadsToTheItemMenu)
     const struct
     {
         const char *name;
-        int place;
-    } rows[] = {{"Remove Swatch", 1}, {"Remove Material", 2}};
+        const char *shotName;
+    } rows[] = {{"Remove Swatch", "Swatch"}, {"Remove Material", "Material"}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_NO_FATAL_FAILURE(select(kArtwork));
-        ASSERT_TRUE(chooseContextEntry(kArtwork, row.place))
+        ASSERT_TRUE(chooseContextEntry(kArtwork, row.name))
             << shot(QStringLiteral("ContextMenuPartNotTaken")).toStdString();
         EXPECT_TRUE(waitFor([&] { return !coralAt(kArtwork); }, 5000))
             << shot(QStringLiteral("ContextMenuPartStillCoral")).toStdString();
-        shot(QStringLiteral("ContextMenuPartRemoved") + QString::number(row.place));
+        shot(QStringLiteral("ContextMenuPartRemoved") + QLatin1String(row.shotName));
         undo();
         ASSERT_NO_FATAL_FAILURE(select(kBesideTheSheet));
         EXPECT_TRUE(waitFor([&] { return coralAt(kArtwork); }, 5000))
-            << shot(QStringLiteral("ContextMenuPartNotUndone") + QString::number(row.place)).toStdString();
+            << shot(QStringLiteral("ContextMenuPartNotUndone") + QLatin1String(row.shotName)).toStdString();
     }
 
     // Item Menu: Remove Tint, Delete, Duplicate, ... as the photo's.
     ASSERT_NO_FATAL_FAILURE(select(kArtwork));
     {
-        ASSERT_TRUE(openContextMenu(kArtwork));
-        input.key("Down");
-        input.key("Down");
-        input.key("Down");
-        const QImage noSubmenu = grabScreen();
-        input.key("Right");
-        ASSERT_TRUE(waitFor([&] { return changedPixels(noSubmenu, grabScreen(), noSubmenu.rect()) > 1000; }, 10000));
-        screenSettles(noSubmenu.rect());
+        OpenedMenu menu;
+        ASSERT_TRUE(openContextMenu(kArtwork, &menu));
+        ASSERT_TRUE(walkEntries(menu, {QStringLiteral("Item Menu")}, -1));
+        screenSettles(grabScreen().rect());
         shot(QStringLiteral("ContextMenuPartItemMenu"));
         const QImage withMenu = grabScreen();
         input.key("Escape");
@@ -275,7 +280,7 @@ TEST_F(CanvasContextMenusRun, PartMenuTakesThePartsColourAndLeadsToTheItemMenu)
         screenSettles(window());
     }
     ASSERT_NO_FATAL_FAILURE(select(kArtwork));
-    ASSERT_TRUE(chooseContextEntry(kArtwork, 3, 3))
+    ASSERT_TRUE(chooseContextEntry(kArtwork, "Item Menu", "Duplicate"))
         << shot(QStringLiteral("ContextMenuItemMenuNotTaken")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
     EXPECT_EQ(children().size(), 3) << childNames().join(QLatin1Char(' ')).toStdString();
@@ -290,19 +295,17 @@ TEST_F(CanvasContextMenusRun, SheetMenuDuplicatesDeletesAndLocksTheSheet)
     ASSERT_NO_FATAL_FAILURE(select(kBesideTheSheet));
     ASSERT_NO_FATAL_FAILURE(shootMenu(kBesideTheSheet, QStringLiteral("ContextMenuSheet")));
     auto sheets = [&] { return sheetsIn(documentPath()); };
-    // Without a tint the enabled entries are Delete (with a second sheet
-    // only), Duplicate and Locked.
-    ASSERT_TRUE(chooseContextEntry(kBesideTheSheet, 1))
+    ASSERT_TRUE(chooseContextEntry(kBesideTheSheet, "Duplicate"))
         << shot(QStringLiteral("ContextMenuSheetNotTaken")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
     ASSERT_EQ(sheets().size(), 2);
     ASSERT_NO_FATAL_FAILURE(select(kBesideTheSheet));
-    ASSERT_TRUE(chooseContextEntry(kBesideTheSheet, 1))
+    ASSERT_TRUE(chooseContextEntry(kBesideTheSheet, "Delete"))
         << shot(QStringLiteral("ContextMenuSheetNotTaken")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
     ASSERT_EQ(sheets().size(), 1);
     ASSERT_NO_FATAL_FAILURE(select(kBesideTheSheet));
-    ASSERT_TRUE(chooseContextEntry(kBesideTheSheet, 2))
+    ASSERT_TRUE(chooseContextEntry(kBesideTheSheet, "Locked"))
         << shot(QStringLiteral("ContextMenuSheetNotTaken")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
     EXPECT_TRUE(sheets().at(0).toObject().value(QStringLiteral("locked")).toBool());
@@ -331,9 +334,11 @@ TEST_F(CanvasContextMenusRun, ItemsTreeMenuRemovesTheArtworksChildSwatches)
     ASSERT_NO_FATAL_FAILURE(select(artworkRow));
     ASSERT_NO_FATAL_FAILURE(shootMenu(artworkRow, QStringLiteral("ContextMenuItemsTree")));
 
-    ASSERT_TRUE(chooseContextEntry(artworkRow, 1)) << shot(QStringLiteral("ContextMenuTreeNotTaken")).toStdString();
+    ASSERT_TRUE(chooseContextEntry(artworkRow, "Remove Selected Swatches"))
+        << shot(QStringLiteral("ContextMenuTreeNotTaken")).toStdString();
     EXPECT_TRUE(coralAt(artwork)) << shot(QStringLiteral("ContextMenuTreeSelectedTookCoral")).toStdString();
-    ASSERT_TRUE(chooseContextEntry(artworkRow, 2)) << shot(QStringLiteral("ContextMenuTreeNotTaken")).toStdString();
+    ASSERT_TRUE(chooseContextEntry(artworkRow, "Remove Child Swatches"))
+        << shot(QStringLiteral("ContextMenuTreeNotTaken")).toStdString();
     EXPECT_TRUE(waitFor([&] { return !coralAt(artwork); }, 5000))
         << shot(QStringLiteral("ContextMenuTreeStillCoral")).toStdString();
     shot(QStringLiteral("ContextMenuTreeChildSwatchesRemoved"));
@@ -360,9 +365,8 @@ TEST_F(CanvasContextMenusRun, SlxItemMenuExportsTheVariationsAsLooks)
     ASSERT_NO_FATAL_FAILURE(shootMenu(product, QStringLiteral("ContextMenuSlxItem")));
     ASSERT_NO_FATAL_FAILURE(select(body));
     ASSERT_NO_FATAL_FAILURE(shootMenu(body, QStringLiteral("ContextMenuSlxPart")));
-    // In the Item Menu: Remove Tint, Delete, Duplicate, Locked, the four
-    // Move entries, Copy and Paste Colors And Textures, then the export.
-    ASSERT_TRUE(chooseContextEntry(body, 3, 11)) << shot(QStringLiteral("ContextMenuSlxNotTaken")).toStdString();
+    ASSERT_TRUE(chooseContextEntry(body, "Item Menu", "Export Variations for 3D..."))
+        << shot(QStringLiteral("ContextMenuSlxNotTaken")).toStdString();
     const QString dialog = QStringLiteral("Export Variations as...");
     ASSERT_TRUE(waitFor([&] { return input.focusWindowTitled(dialog); }, 10000))
         << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
@@ -399,13 +403,15 @@ TEST_F(CanvasContextMenusRun, SlxItemMenuCopiesAndPastesTheMaterials)
     ASSERT_NO_FATAL_FAILURE(select(body));
     // In the Item Menu after Remove Tint, Delete, Duplicate, Locked and the
     // four Move entries.
-    ASSERT_TRUE(chooseContextEntry(body, 3, 9)) << shot(QStringLiteral("ContextMenuSlxCopyNotTaken")).toStdString();
+    ASSERT_TRUE(chooseContextEntry(body, "Item Menu", "Copy Colors And Textures"))
+        << shot(QStringLiteral("ContextMenuSlxCopyNotTaken")).toStdString();
     focusWindow();
     input.key("bracketleft", kAlt);
     ASSERT_TRUE(bodyIs(bluish)) << shot(QStringLiteral("ContextMenuSlxNotOcean")).toStdString();
     screenSettles(window());
     ASSERT_NO_FATAL_FAILURE(select(body));
-    ASSERT_TRUE(chooseContextEntry(body, 3, 10)) << shot(QStringLiteral("ContextMenuSlxPasteNotTaken")).toStdString();
+    ASSERT_TRUE(chooseContextEntry(body, "Item Menu", "Paste Colors And Textures"))
+        << shot(QStringLiteral("ContextMenuSlxPasteNotTaken")).toStdString();
     EXPECT_TRUE(bodyIs(reddish)) << shot(QStringLiteral("ContextMenuSlxNotPasted")).toStdString();
     shot(QStringLiteral("ContextMenuSlxPasted"));
     // One undo takes the whole paste back.
@@ -439,13 +445,13 @@ TEST_F(CanvasContextMenusRun, SlxPartMenuTakesTheBodysColour)
     const struct
     {
         const char *name;
-        int place;
-    } rows[] = {{"Remove Swatch", 1}, {"Remove Material", 2}};
+        const char *shotName;
+    } rows[] = {{"Remove Swatch", "Swatch"}, {"Remove Material", "Material"}};
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        const QString n = QString::number(row.place);
+        const QString n = QLatin1String(row.shotName);
         ASSERT_NO_FATAL_FAILURE(select(body));
-        ASSERT_TRUE(chooseContextEntry(body, row.place))
+        ASSERT_TRUE(chooseContextEntry(body, row.name))
             << shot(QStringLiteral("ContextMenuSlxPartNotTaken") + n).toStdString();
         EXPECT_TRUE(waitFor([&] { return distance() > 60; }, 10000))
             << shot(QStringLiteral("ContextMenuSlxPartStillCoral") + n).toStdString();
@@ -558,16 +564,15 @@ TEST_F(ContextSampleRun, RemoveEntriesTakeOnlyTheirOwnersColours)
         const char *name;
         const char *owner;
         QPoint at;
-        int place;
+        const char *entry;
         // What the screen shows once the colour is gone.
         std::function<bool()> shown;
     } rows[] = {
-        {"Remove Tint", "Tinted", kTinted, 1, [&] { return photoLike(colourAt(kTinted)); }},
-        // Ungroup comes first in a group's menu.
-        {"Remove Swatch (group)", "Pair", kPairLeft, 2, nullptr},
-        {"Remove Swatch (plain item)", "Plain", kPlain, 1, nullptr},
-        {"Remove Background", "Contacts", kContacts, 1, nullptr},
-        {"Remove Swatch (sheet)", "Card", kBareSheet, 1, [&] { return !pink(); }},
+        {"Remove Tint", "Tinted", kTinted, "Remove Swatch", [&] { return photoLike(colourAt(kTinted)); }},
+        {"Remove Swatch (group)", "Pair", kPairLeft, "Remove Swatch", nullptr},
+        {"Remove Swatch (plain item)", "Plain", kPlain, "Remove Swatch", nullptr},
+        {"Remove Background", "Contacts", kContacts, "Remove Background", nullptr},
+        {"Remove Swatch (sheet)", "Card", kBareSheet, "Remove Swatch", [&] { return !pink(); }},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -576,7 +581,7 @@ TEST_F(ContextSampleRun, RemoveEntriesTakeOnlyTheirOwnersColours)
         ASSERT_NO_FATAL_FAILURE(select(row.at));
         ASSERT_NO_FATAL_FAILURE(shootMenu(row.at, picture));
         ASSERT_NO_FATAL_FAILURE(select(row.at));
-        ASSERT_TRUE(chooseContextEntry(row.at, row.place)) << shot(picture + QStringLiteral("NotTaken")).toStdString();
+        ASSERT_TRUE(chooseContextEntry(row.at, row.entry)) << shot(picture + QStringLiteral("NotTaken")).toStdString();
         if (row.shown) {
             EXPECT_TRUE(waitFor(row.shown, 5000)) << shot(picture + QStringLiteral("StillShown")).toStdString();
         }
@@ -593,11 +598,13 @@ TEST_F(ContextSampleRun, RemoveEntriesTakeOnlyTheirOwnersColours)
     }
     // The photo's and the sheet's tints once more, kept this time.
     ASSERT_NO_FATAL_FAILURE(select(kBareSheet));
-    ASSERT_TRUE(chooseContextEntry(kBareSheet, 1)) << shot(QStringLiteral("ContextMenuCardNotTaken")).toStdString();
+    ASSERT_TRUE(chooseContextEntry(kBareSheet, "Remove Swatch"))
+        << shot(QStringLiteral("ContextMenuCardNotTaken")).toStdString();
     // With the sheet selected its frame covers the photo: the click picks
     // the photo all the same.
     ASSERT_NO_FATAL_FAILURE(select(kTinted));
-    ASSERT_TRUE(chooseContextEntry(kTinted, 1)) << shot(QStringLiteral("ContextMenuTintedNotTaken")).toStdString();
+    ASSERT_TRUE(chooseContextEntry(kTinted, "Remove Swatch"))
+        << shot(QStringLiteral("ContextMenuTintedNotTaken")).toStdString();
     ASSERT_NO_FATAL_FAILURE(saveNow());
     quitAndCheckLog();
     ASSERT_NO_FATAL_FAILURE(startOn(project));
@@ -647,18 +654,17 @@ TEST_F(CanvasContextMenusRun, SelectionMenuDistributesThreePhotos)
     const struct
     {
         const char *name;
-        int place;
         QPointF square;
     } rows[] = {
         // From the left Small, Square, Wide over 250: two gaps of 50.
-        {"Distribute Horizontal", 4, {100, 60}},
+        {"Distribute Horizontal", {100, 60}},
         // From the top Small, Square, Wide over 160: two gaps of 20.
-        {"Distribute Vertical", 5, {60, 80}},
+        {"Distribute Vertical", {60, 80}},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         selectAll();
-        ASSERT_TRUE(chooseContextEntry(square, row.place))
+        ASSERT_TRUE(chooseContextEntry(square, row.name))
             << shot(QStringLiteral("ContextMenuDistributeNotTaken")).toStdString();
         ASSERT_NO_FATAL_FAILURE(saveNow());
         shot(QStringLiteral("ContextMenu") + QString::fromLatin1(row.name).remove(QLatin1Char(' ')));
@@ -695,10 +701,10 @@ TEST_F(CanvasContextMenusRun, SelectionMenuCopiesAndPastesTheFlasksMaterials)
     ASSERT_TRUE(bodyIs(reddish)) << shot(QStringLiteral("ContextMenuAllNotCoral")).toStdString();
     selectAll();
     ASSERT_NO_FATAL_FAILURE(shootMenu(body, QStringLiteral("ContextMenuAllItems")));
-    // Group, the two Align, the two Distribute, To Row, To Column, Layout
-    // To Contact Sheet, then Copy; Paste is enabled once something is copied.
+    // Paste is enabled once something is copied.
     selectAll();
-    ASSERT_TRUE(chooseContextEntry(body, 9)) << shot(QStringLiteral("ContextMenuAllCopyNotTaken")).toStdString();
+    ASSERT_TRUE(chooseContextEntry(body, "Copy Colors And Textures"))
+        << shot(QStringLiteral("ContextMenuAllCopyNotTaken")).toStdString();
     // A click on one of a selection keeps the selection: Escape clears it.
     focusWindow();
     input.key("Escape");
@@ -711,7 +717,8 @@ TEST_F(CanvasContextMenusRun, SelectionMenuCopiesAndPastesTheFlasksMaterials)
     input.key("Escape");
     screenSettles(window());
     selectAll();
-    ASSERT_TRUE(chooseContextEntry(body, 10)) << shot(QStringLiteral("ContextMenuAllPasteNotTaken")).toStdString();
+    ASSERT_TRUE(chooseContextEntry(body, "Paste Colors And Textures"))
+        << shot(QStringLiteral("ContextMenuAllPasteNotTaken")).toStdString();
     EXPECT_TRUE(bodyIs(reddish)) << shot(QStringLiteral("ContextMenuAllNotPasted")).toStdString();
     shot(QStringLiteral("ContextMenuAllPasted"));
     ASSERT_NO_FATAL_FAILURE(saveNow());

@@ -436,10 +436,11 @@ bool JourneyTest::waitForOpenedMenu(int logsBefore, const QStringList &path, con
                       << path.join(QStringLiteral(" > ")).toStdString();
         return false;
     }
-    // Drawn: most of its place differs from the screen without it.
+    // Drawn: its texts, frame and highlight differ from the screen without
+    // it; its white ground may not, over a white sheet.
     const QRect place = menu->geometry.intersected(before.rect());
     const int sampled = ((place.width() + 1) / 2) * ((place.height() + 1) / 2);
-    if (!waitFor([&] { return changedPixels(before, grabScreen(), place) > sampled / 3; }, 10000)) {
+    if (!waitFor([&] { return changedPixels(before, grabScreen(), place) > sampled / 20; }, 10000)) {
         ADD_FAILURE() << "the menu " << path.join(QStringLiteral(" > ")).toStdString() << " was never drawn at "
                       << place.x() << "," << place.y() << " " << place.width() << "x" << place.height() << " "
                       << shot(QStringLiteral("JourneyMenuNotDrawn")).toStdString();
@@ -487,9 +488,14 @@ bool JourneyTest::walkMenu(const QStringList &path)
         return false;
     // A menu opened by its title has no entry current; a submenu opened by
     // Right has its first.
+    return walkEntries(menu, path.mid(1), 0);
+}
+
+bool JourneyTest::walkEntries(OpenedMenu &menu, const QStringList &entries, int currentInSubmenu)
+{
     int current = -1;
-    for (int level = 1; level < path.size(); ++level) {
-        const QString wanted = readable(path.at(level));
+    for (int level = 0; level < entries.size(); ++level) {
+        const QString wanted = readable(entries.at(level));
         int target = -1;
         for (int i = 0; i < menu.entries.size() && target < 0; ++i) {
             const QJsonObject entry = menu.entries.at(i).toObject();
@@ -510,7 +516,7 @@ bool JourneyTest::walkMenu(const QStringList &path)
         const bool submenu
             = menu.entries.at(target).toObject().value(QStringLiteral("kind")).toString() == QLatin1String("menu");
         // A submenu at the path's end is opened too.
-        if (level + 1 == path.size() && !submenu)
+        if (level + 1 == entries.size() && !submenu)
             break;
         if (!submenu) {
             ADD_FAILURE() << wanted.toStdString() << " opens no submenu";
@@ -522,7 +528,7 @@ bool JourneyTest::walkMenu(const QStringList &path)
         input.key("Right");
         if (!waitForOpenedMenu(submenuLogs, menu.path + QStringList{wanted}, withoutSubmenu, &menu))
             return false;
-        current = 0;
+        current = currentInSubmenu;
     }
     return true;
 }
@@ -556,35 +562,36 @@ void JourneyTest::quitAndCheckLog()
     EXPECT_FALSE(folder.log().contains(QStringLiteral("WARN  UI.Qt"))) << notes().toStdString();
 }
 
-bool JourneyTest::openContextMenu(QPoint inWindow)
+bool JourneyTest::openContextMenu(QPoint inWindow, OpenedMenu *opened)
 {
     const QImage noMenu = grabScreen();
+    const int logs = openedMenuLogs();
     input.rightClick(at(inWindow));
-    // Every other pixel is compared: a menu's worth, not a highlight.
-    if (!waitFor([&] { return changedPixels(noMenu, grabScreen(), noMenu.rect()) > 1000; }, 10000))
+    OpenedMenu menu;
+    if (!waitForOpenedMenu(logs, {}, noMenu, opened ? opened : &menu))
         return false;
     return screenSettles(noMenu.rect());
 }
 
-bool JourneyTest::chooseContextEntry(QPoint inWindow, int place, int subPlace)
+bool JourneyTest::chooseContextPath(QPoint inWindow, const QStringList &path)
 {
-    if (!openContextMenu(inWindow))
+    OpenedMenu menu;
+    if (!openContextMenu(inWindow, &menu))
         return false;
-    for (int down = 0; down < place; ++down)
-        input.key("Down");
-    if (subPlace > 0) {
-        const QImage noSubmenu = grabScreen();
-        input.key("Right");
-        // A context menu's submenu opens with no entry current.
-        if (!waitFor([&] { return changedPixels(noSubmenu, grabScreen(), noSubmenu.rect()) > 1000; }, 10000))
-            return false;
-        for (int down = 0; down < subPlace; ++down)
-            input.key("Down");
+    // A context menu and its submenus open with no entry current.
+    if (!walkEntries(menu, path, -1))
+        return false;
+    if (menu.path.size() == path.size()) {
+        ADD_FAILURE() << path.last().toStdString() << " is a submenu, no entry to take";
+        return false;
     }
     const QImage withMenu = grabScreen();
     input.key("Return");
-    if (!waitFor([&] { return changedPixels(withMenu, grabScreen(), withMenu.rect()) > 1000; }, 10000))
+    if (!waitFor([&] { return changedPixels(withMenu, grabScreen(), menu.geometry) > 0; }, 10000)) {
+        ADD_FAILURE() << "the context menu stayed after " << path.join(QStringLiteral(" > ")).toStdString() << " "
+                      << shot(QStringLiteral("JourneyContextMenuStayed")).toStdString();
         return false;
+    }
     return screenSettles(withMenu.rect());
 }
 

@@ -179,17 +179,26 @@ protected:
     // cleanly and the log holds no QML warning.
     void quitAndCheckLog();
     // Right-clicks the place (from the window's corner) and waits until the
-    // context menu is drawn and holds still.
-    bool openContextMenu(QPoint inWindow);
-    // Opens the context menu there and takes its entry the arrow keys reach
-    // after that many presses of Down (then Right and subPlace presses of
-    // Down into a submenu), by Return; waits until the menu is gone.
-    bool chooseContextEntry(QPoint inWindow, int place, int subPlace = 0);
+    // context menu it opens is logged, drawn and holds still.
+    bool openContextMenu(QPoint inWindow, OpenedMenu *opened = nullptr);
+    // Opens the context menu there and takes the entry of path's last text,
+    // through the submenus of the texts before it, by the arrow keys and
+    // Return; waits until the menu is gone. Texts are as for walkMenu.
+    bool chooseContextPath(QPoint inWindow, const QStringList &path);
+    template <typename... Texts>
+    bool chooseContextEntry(QPoint inWindow, const Texts &...entries)
+    {
+        return chooseContextPath(inWindow, {QString(entries)...});
+    }
 
     // Waits for a log of an open menu after that many, for the menu of that
     // path, drawn over the screen as it was before.
     bool waitForOpenedMenu(int logsBefore, const QStringList &path, const QImage &before, OpenedMenu *menu);
     int openedMenuLogs() const;
+    // Walks by the arrow keys from the open menu to the entry of entries'
+    // last text through the submenus of those before; menu ends as the last
+    // menu opened. A submenu opened by Right has that entry current.
+    bool walkEntries(OpenedMenu &menu, const QStringList &entries, int currentInSubmenu);
 
     AppFolder folder;
     XInput input;

@@ -4,10 +4,13 @@ import QtQuick.Window 2.12
 
 // Made only when the journeys ask for it by their environment: logs where
 // the menu bar's titles are and, each time a menu opens, what it holds, so
-// that a journey finds an entry by the text a person reads.
+// that a journey finds an entry by the text a person reads. A context menu
+// is listed by giving it in menus, without a bar; its path starts empty.
 QtObject {
     id: listing
+    objectName: "menuListing"
     property var bar: null
+    property var menus: []
     property int opened: 0
 
     function plain(text) {
@@ -85,6 +88,26 @@ QtObject {
         title.visibleChanged.connect(later);
     }
 
+    function logOpened(menu, path, entries) {
+        var content = menu.__contentItem;
+        var popup = content ? content.Window.window : null;
+        // A submenu gets its size, and its side when the screen is short of
+        // room, a little after it shows.
+        if (popup && popup.height <= 1) {
+            var sized = function () {
+                popup.heightChanged.disconnect(sized);
+                if (listing)
+                    Qt.callLater(listing.logOpened, menu, path, entries);
+            };
+            popup.heightChanged.connect(sized);
+            return;
+        }
+        var geometry = popup ? Qt.rect(popup.x, popup.y, popup.width, popup.height) : menu.__popupGeometry;
+        console.log("Menu opened: " + JSON.stringify({
+            "serial": ++opened, "path": path,
+            "geometry": [geometry.x, geometry.y, geometry.width, geometry.height],
+            "entries": entries }));
+    }
     function watch(menu, path) {
         menu.popupVisibleChanged.connect(function () {
             if (!listing || !menu.__popupVisible)
@@ -92,15 +115,8 @@ QtObject {
             var entries = listing.entries(menu);
             // The popup has its place on the screen once it is laid out.
             Qt.callLater(function () {
-                if (!listing)
-                    return;
-                var content = menu.__contentItem;
-                var popup = content ? content.Window.window : null;
-                var geometry = popup ? Qt.rect(popup.x, popup.y, popup.width, popup.height) : menu.__popupGeometry;
-                console.log("Menu opened: " + JSON.stringify({
-                    "serial": ++listing.opened, "path": path,
-                    "geometry": [geometry.x, geometry.y, geometry.width, geometry.height],
-                    "entries": entries }));
+                if (listing)
+                    listing.logOpened(menu, path, entries);
             });
         });
         for (var i = 0; i < menu.items.length; ++i) {
@@ -110,6 +126,10 @@ QtObject {
         }
     }
     Component.onCompleted: {
+        for (var m = 0; m < menus.length; ++m)
+            watch(menus[m], []);
+        if (!bar)
+            return;
         for (var i = 0; i < bar.menus.length; ++i)
             watch(bar.menus[i], [plain(bar.menus[i].title)]);
         if (!watchTitles())

@@ -39,6 +39,12 @@ ScrollView {
         }
         return CanvasHelper.isBaseItem(current) ? current : null;
     }
+    // The journeys read what the menu holds from the log.
+    Component.onCompleted: {
+        var controller = canvasViewer ? canvasViewer.windowController : null;
+        if (controller && controller.listsMenus)
+            Qt.createComponent("qrc:/QML/Hueloom/Canvas/Menus/MenuListing.qml").createObject(contextMenu, { "menus": [contextMenu] });
+    }
     function openContextMenu() {
         contextMenu.popup();
     }

@@ -31,7 +31,15 @@ function createHandleItem(file, canvasViewer, properties) {
 
 // The menu of a controller, created once in the viewer.
 function createContextMenu(file, canvasViewer) {
-    return file ? createHandleItem(file, canvasViewer, { canvasViewer: canvasViewer }) : null;
+    var menu = file ? createHandleItem(file, canvasViewer, { canvasViewer: canvasViewer }) : null;
+    // The journeys read what the menu holds from the log.
+    var controller = canvasViewer.windowController;
+    if (menu && controller && controller.listsMenus) {
+        var listing = canvasViewer.loadComponent("qrc:/QML/Hueloom/Canvas/Menus/MenuListing.qml");
+        if (listing)
+            listing.createObject(menu, { menus: [menu] });
+    }
+    return menu;
 }
 
 function hasKey(drag, key) {
