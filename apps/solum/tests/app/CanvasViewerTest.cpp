@@ -10,6 +10,7 @@
 #include "renderer/opengl/ContextProvider.h"
 #include "ui/canvas/UndoStack.h"
 
+#include <QMouseEvent>
 #include <QSurfaceFormat>
 #include <QUndoStack>
 #include <QWheelEvent>
@@ -172,6 +173,18 @@ TEST_F(CanvasViewerFixture, ClicksOnOneSpotWalkDownThroughTheItemsAndShiftToggle
     QTest::mouseMove(window, at(61, 61));
     QTest::mouseClick(window, Qt::LeftButton, Qt::ControlModifier, at(61, 61));
     EXPECT_EQ(selectedNames(), QStringList{"Top"});
+    // So does a click elsewhere when the pointer got there outside the
+    // viewer (by way of a menu), where the viewer saw no movement.
+    QTest::mouseMove(window, overlap);
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, overlap);
+    EXPECT_EQ(selectedNames(), QStringList{"Top"});
+    // Straight to the window: the application would first report a move.
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        QMouseEvent event(type, at(60, 60), window->mapToGlobal(at(60, 60)), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &event);
+    }
+    EXPECT_EQ(selectedNames(), QStringList{"Below"});
     (void)below;
     (void)top;
 }

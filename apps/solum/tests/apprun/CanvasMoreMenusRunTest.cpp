@@ -153,9 +153,9 @@ TEST_F(CanvasMoreMenusRun, AddHueloomAssetInsertsThePickAndAsksAboutItsColours)
 // the photo dragged until its top nears the artwork's (moved 20 lower
 // first) snaps onto that line; with Item Corners off again the same drag
 // ends where the pointer left it. The switch is kept in the settings.
-// Off until its drag is reliable: run beside other journeys, the drag of the
-// framed photo often leaves it where it was, so the save writes nothing.
-TEST_F(CanvasMoreMenusRun, DISABLED_SnapToItemCornersPullsTheDraggedPhotoOntoTheArtworksCorner)
+// The pointer comes to the photo from the menu, where the viewer sees no
+// movement: the press still picks the photo, not what lies below it.
+TEST_F(CanvasMoreMenusRun, SnapToItemCornersPullsTheDraggedPhotoOntoTheArtworksCorner)
 {
     // View menu place of Snap to..., and its three entries.
     const QPoint artwork(790, 400);
@@ -199,9 +199,6 @@ TEST_F(CanvasMoreMenusRun, DISABLED_SnapToItemCornersPullsTheDraggedPhotoOntoThe
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         ASSERT_TRUE(chooseMenuEntry("View", "Snap to...", "Item Corners"));
-        // Selected first, so the drag moves a framed photo.
-        input.click(photo.center());
-        screenSettles(window());
         input.drag(photo.center(), photo.center() + pixels);
         screenSettles(window());
         shot(QStringLiteral("MoreMenusSnapped") + QString::fromLatin1(row.name).remove(QLatin1Char(' ')));

@@ -183,6 +183,10 @@ function onPressed(mouse) {
     dragStart = Qt.point(mouse.x, mouse.y);
     pressSelected = false;
     movedSincePress = false;
+    // The pointer may have moved outside the viewer (over a menu or a
+    // panel), where no movement reaches it: a press elsewhere is a new pick.
+    if (lastPointer && (lastPointer.x !== mouse.x || lastPointer.y !== mouse.y))
+        viewer.selectionDepth = 0;
     lastPointer = Qt.point(mouse.x, mouse.y);
     if (viewer.mode === viewer.kModePan || viewer.spacePressed) {
         viewer.state = "pan";

@@ -349,7 +349,8 @@ bool CanvasRenderPass::findShift(QPoint &shift) const
 
 // Where a frame in which only a proxy changed differs from the last picture:
 // the proxied nodes' places now and before. Every other node must be drawn
-// exactly as before; a node a proxy places is not placed by the camera.
+// exactly as before; a node a proxy places is not placed by the camera, and
+// a proxy's texture may hold new pixels under the same name.
 bool CanvasRenderPass::findProxyArea(QRect &area) const
 {
     if (!onlyProxyChanged || !m_pictureValid)
@@ -371,7 +372,7 @@ bool CanvasRenderPass::findProxyArea(QRect &area) const
         const DrawnNode *drawn = index >= 0 ? &m_drawnNodes[size_t(index)] : nullptr;
         if (drawn)
             seen[size_t(index)] = true;
-        if (!node->placed || (drawn && !drawn->drawn.placed)) {
+        if (!node->placed || (drawn && !drawn->drawn.placed) || node->fromProxy || (drawn && drawn->drawn.fromProxy)) {
             if (node->visible)
                 dirty |= nodeBounds(*node, toFrame);
             if (drawn && drawn->drawn.visible)

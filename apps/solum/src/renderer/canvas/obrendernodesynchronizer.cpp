@@ -110,12 +110,14 @@ void RenderNodeUpdater::update(RenderedItemState *state, RenderNode *target)
     RenderedItem *item = state->owningItem();
     target->placed = false;
     target->culled = false;
+    target->fromProxy = false;
     if (!item || hiddenWithAncestors(item)) {
         target->visible = false;
         return;
     }
     const bool proxyMatch = proxy && proxy->state == state;
     const bool useProxy = proxyMatch && proxy->overridesGeometry;
+    target->fromProxy = proxyMatch;
 
     int kind = item->inherits("Hueloom::Canvas::TextItem") ? RenderNode::NodeText : RenderNode::NodeTexture;
     if (!proxyMatch) {

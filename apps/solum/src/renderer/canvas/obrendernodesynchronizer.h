@@ -58,6 +58,9 @@ struct RenderNode
     // node is culled when its (cullWidth x cullHeight) area lies off screen.
     bool placed = false;
     bool culled = false;
+    // The texture is a proxy's, which its editor draws again in place: the
+    // same texture may show other pixels in the next frame.
+    bool fromProxy = false;
     QMatrix4x4 world;
     QMatrix4x4 alignment;
     double cullWidth = 0.0;
