@@ -28,11 +28,25 @@ protected:
         screenSettles(window());
     }
 
+    // The fitted sheet once its 3D item has loaded: the window shows long
+    // before, with the item's loading mark in its place.
+    bool flaskShown()
+    {
+        return waitFor(
+            [&] {
+                const QColor body = grabScreen().pixelColor(at(QPoint(768, 345)));
+                return body.red() - body.green() > 60;
+            },
+            60000);
+    }
+
     void startOnProductSample()
     {
         const QString sample = productSample();
         ASSERT_FALSE(sample.isEmpty());
         ASSERT_NO_FATAL_FAILURE(startOn(sample));
+        ASSERT_TRUE(flaskShown()) << shot(QStringLiteral("DesignerNoFlask")).toStdString();
+        screenSettles(window());
     }
 };
 
@@ -166,9 +180,10 @@ TEST_F(CanvasDesignerRun, ReopeningAProjectReportsNoTextureCollisions)
         input.key("Return");
         ASSERT_TRUE(windowGone(dialog));
         ASSERT_TRUE(windowShown(title)) << input.windowTitles().join(QStringLiteral(", ")).toStdString();
-        EXPECT_TRUE(waitFor([&] { return changedPixels(zoomed, grabScreen(), window()) > 10000; }, 20000))
+        EXPECT_TRUE(waitFor([&] { return changedPixels(zoomed, grabScreen(), window()) > 10000; }, 60000))
             << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
             << shot(QStringLiteral("DesignerNotReopened")).toStdString();
+        EXPECT_TRUE(flaskShown()) << shot(QStringLiteral("DesignerReopenedNoFlask")).toStdString();
         screenSettles(window());
         const QImage reopened = grabScreen();
         EXPECT_LT(changedPixels(fitted, reopened, window()), 2000)
