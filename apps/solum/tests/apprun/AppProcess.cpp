@@ -296,6 +296,17 @@ bool screenSettles(const QRect &region, int timeoutMs)
     return true;
 }
 
+bool AppFolder::keysGoTo(int mark, const QString &receiver, int timeoutMs) const
+{
+    return waitFor(
+        [&] {
+            const QString added = log().mid(mark);
+            const int at = added.lastIndexOf(QLatin1String("Keys go to: "));
+            return at >= 0 && added.mid(at, added.indexOf(QLatin1Char('\n'), at) - at).contains(receiver);
+        },
+        timeoutMs);
+}
+
 bool changesAndSettles(const QImage &before, const QRect &region, int timeoutMs)
 {
     QElapsedTimer timer;

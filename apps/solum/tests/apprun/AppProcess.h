@@ -43,6 +43,15 @@ public:
     QString settingsFile() const { return m_dir.path() + QStringLiteral("/config/The Oberline/Hueloom.conf"); }
     QProcessEnvironment environment() const;
     QString log() const;
+    // Waits until the keys go to the receiver (a part of its class or its
+    // name), as logged past the log's first mark characters (its size before
+    // the step).
+    bool keysGoTo(int mark, const QString &receiver, int timeoutMs = 10000) const;
+    // ... to a text field, input or editor of a dialog.
+    bool fieldTakesKeys(int mark) const { return keysGoTo(mark, QStringLiteral("Text")); }
+    // ... to the selected item's handle, which hands them to a text item
+    // being edited.
+    bool itemTakesKeys(int mark) const { return keysGoTo(mark, QStringLiteral("'transformHandleFocus'")); }
     // The "main" lines "Creating X" / "Destroying X" in log order.
     QStringList created() const;
     QStringList destroyed() const;

@@ -495,18 +495,18 @@ TEST_F(CanvasFileMenusRun, DocumentMenuMovesAddsDuplicatesAndDeletesDocuments)
     const QRect middle(window().center() - QPoint(100, 100), QSize(200, 200));
     const auto dialogShown
         = [&] { return waitFor([&] { return changedPixels(withoutDialog, grabScreen(), middle) > 2000; }, 10000); };
+    logMark = folder.log().size();
     ASSERT_TRUE(chooseMenuEntry("Document", "Add Document"));
     ASSERT_TRUE(dialogShown()) << shot(QStringLiteral("AppDocumentNoAdd")).toStdString();
-    // Only the name field's blinking caret tells that the dialog takes keys.
-    QThread::msleep(300);
+    ASSERT_TRUE(folder.fieldTakesKeys(logMark)) << shot(QStringLiteral("AppDocumentNoField")).toStdString();
     shot(QStringLiteral("AppDocumentAdd"));
     input.key("Escape");
     waitFor([&] { return changedPixels(withoutDialog, grabScreen(), middle) < 200; }, 10000);
     ASSERT_EQ(app->process().state(), QProcess::Running);
+    logMark = folder.log().size();
     ASSERT_TRUE(chooseMenuEntry("Document", "Add Document"));
     ASSERT_TRUE(dialogShown()) << shot(QStringLiteral("AppDocumentNoAdd")).toStdString();
-    // As above: the caret is the only sign.
-    QThread::msleep(300);
+    ASSERT_TRUE(folder.fieldTakesKeys(logMark)) << shot(QStringLiteral("AppDocumentNoField")).toStdString();
     input.type(QStringLiteral("Third"));
     const QImage withDialog = grabScreen();
     input.key("Return");

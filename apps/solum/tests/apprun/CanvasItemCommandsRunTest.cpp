@@ -27,7 +27,9 @@ class CanvasItemCommandsRun : public JourneyTest
 public:
     // For the steps of the tables' rows.
     using JourneyTest::changesWindow;
+    using JourneyTest::folder;
     using JourneyTest::input;
+    using JourneyTest::logMark;
     using JourneyTest::shot;
     using JourneyTest::window;
     QJsonObject sheet() const { return sheetsIn(documentPath()).at(0).toObject(); }
@@ -111,10 +113,12 @@ TEST_F(CanvasItemCommandsRun, ZoomingAndSavingLeaveTheProjectUnmodified)
              // Typing goes to the new text once it shows.
              const QRect frame = run.window();
              const QImage before = grabScreen();
+             run.logMark = run.folder.log().size();
              run.input.key("t", kCtrl);
              ASSERT_TRUE(waitFor([&] { return changedPixels(before, grabScreen(), frame) > 20; }, 10000))
                  << run.shot(QStringLiteral("ItemCommandsNoText")).toStdString();
-             QThread::msleep(300);
+             ASSERT_TRUE(run.folder.itemTakesKeys(run.logMark))
+                 << run.shot(QStringLiteral("ItemCommandsTextNoKeys")).toStdString();
              EXPECT_TRUE(run.changesWindow([&] {
                  run.input.type(QStringLiteral("Hi"));
                  run.input.key("Escape");

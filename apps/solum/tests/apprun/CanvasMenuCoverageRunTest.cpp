@@ -367,10 +367,11 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
     // A new text, still selected once typing ends; typed into once it shows.
     const QRect canvas = frame.adjusted(10, 30, -10, -200);
     const QImage withoutText = grabScreen();
+    logMark = folder.log().size();
     input.key("t", kCtrl);
     EXPECT_TRUE(waitFor([&] { return changedPixels(withoutText, grabScreen(), canvas) > 50; }, 10000))
         << shot(QStringLiteral("CoverageNoText")).toStdString();
-    QThread::msleep(300);
+    ASSERT_TRUE(folder.itemTakesKeys(logMark)) << shot(QStringLiteral("CoverageTextNoKeys")).toStdString();
     ASSERT_TRUE(changesWindow([&] {
         input.type(QStringLiteral("Tim"));
         input.key("Escape");
@@ -404,10 +405,11 @@ TEST_F(CanvasMenuCoverageRun, VariationSheetAndItemEntriesChangeTheDocument)
     // Items > Edit Item with the text selected: typing goes into it once
     // the menu is gone and the text shows its editing background.
     const QImage notEditing = grabScreen();
+    logMark = folder.log().size();
     ASSERT_TRUE(chooseMenuEntry("Items", "Edit Item"));
     EXPECT_TRUE(waitFor([&] { return changedPixels(notEditing, grabScreen(), canvas) > 5000; }, 10000))
         << shot(QStringLiteral("CoverageNotEditing")).toStdString();
-    QThread::msleep(300);
+    ASSERT_TRUE(folder.itemTakesKeys(logMark)) << shot(QStringLiteral("CoverageEditNoKeys")).toStdString();
     // The text cursor blinks while editing, so the typed letters are awaited
     // rather than a still window.
     const QImage untyped = grabScreen();

@@ -38,9 +38,10 @@ TEST_F(CanvasMenusRun, AddSheetOpensUsableEscapeCancelsReturnAdds)
     const QRect window = input.frameOfWindowTitled(kTitleSuffix);
     const QImage idle = grabScreen();
     saveScreenshot(idle, QStringLiteral("AppMenusSample"));
+    logMark = folder.log().size();
     input.key("n", {QStringLiteral("Control_L"), QStringLiteral("Shift_L")});
     ASSERT_TRUE(dialogShown(idle, window)) << shot(QStringLiteral("AppMenusNoAddSheet")).toStdString();
-    QThread::msleep(300);
+    ASSERT_TRUE(folder.fieldTakesKeys(logMark)) << shot(QStringLiteral("AppMenusAddSheetNoField")).toStdString();
     shot(QStringLiteral("AppMenusAddSheetOpen"));
     input.key("Escape");
     waitFor([&] { return changedPixels(idle, grabScreen(), window) < 200; }, 10000);
@@ -48,9 +49,10 @@ TEST_F(CanvasMenusRun, AddSheetOpensUsableEscapeCancelsReturnAdds)
     ASSERT_EQ(app->process().state(), QProcess::Running) << "Escape ended the program";
     ASSERT_TRUE(input.windowTitles().contains(title));
 
+    logMark = folder.log().size();
     input.key("n", {QStringLiteral("Control_L"), QStringLiteral("Shift_L")});
     ASSERT_TRUE(dialogShown(idle, window)) << shot(QStringLiteral("AppMenusNoAddSheet")).toStdString();
-    QThread::msleep(300);
+    ASSERT_TRUE(folder.fieldTakesKeys(logMark)) << shot(QStringLiteral("AppMenusAddSheetNoField")).toStdString();
     input.type(QStringLiteral("Back"));
     const QImage typed = grabScreen();
     saveScreenshot(typed, QStringLiteral("AppMenusAddSheetTyped"));
@@ -209,6 +211,7 @@ TEST_F(CanvasMenusRun, NewTextsAreTypedIntoAtOnce)
         SCOPED_TRACE(row.name);
         input.focusWindowTitled(kTitleSuffix);
         const QImage before = grabScreen();
+        logMark = folder.log().size();
         if (row.placed) {
             input.key("t");
             input.drag(window.topLeft() + kSheetFrom, window.topLeft() + kSheetTo);
@@ -218,7 +221,7 @@ TEST_F(CanvasMenusRun, NewTextsAreTypedIntoAtOnce)
         // Typing goes to the text once it shows on the sheet.
         EXPECT_TRUE(waitFor([&] { return changedPixels(before, grabScreen(), sheet) > 50; }, 10000))
             << shot(QStringLiteral("AppMenusNoText")).toStdString();
-        QThread::msleep(300);
+        ASSERT_TRUE(folder.itemTakesKeys(logMark)) << shot(QStringLiteral("AppMenusTextNoKeys")).toStdString();
         const QImage untyped = grabScreen();
         input.type(QLatin1String(row.typed));
         EXPECT_TRUE(waitFor([&] { return changedPixels(untyped, grabScreen(), sheet) > 20; }, 10000));
@@ -366,9 +369,10 @@ TEST_F(CanvasMenusRun, NewProjectOpensUsableEscapeCancelsReturnCreates)
     const auto dialogShown
         = [&] { return waitFor([&] { return changedPixels(idle, grabScreen(), window) > 2000; }, 10000); };
 
+    logMark = folder.log().size();
     input.key("n", {QStringLiteral("Control_L")});
     ASSERT_TRUE(dialogShown()) << shot(QStringLiteral("AppMenusNoNewProject")).toStdString();
-    QThread::msleep(300);
+    ASSERT_TRUE(folder.fieldTakesKeys(logMark)) << shot(QStringLiteral("AppMenusNewProjectNoField")).toStdString();
     input.type(QStringLiteral("Poster"));
     input.key("Escape");
     waitFor([&] { return changedPixels(idle, grabScreen(), window) < 200; }, 10000);
@@ -376,9 +380,10 @@ TEST_F(CanvasMenusRun, NewProjectOpensUsableEscapeCancelsReturnCreates)
     ASSERT_TRUE(input.windowTitles().contains(title));
 
     // Name, then past the preset and size choices to the width and height.
+    logMark = folder.log().size();
     input.key("n", {QStringLiteral("Control_L")});
     ASSERT_TRUE(dialogShown()) << shot(QStringLiteral("AppMenusNoNewProject")).toStdString();
-    QThread::msleep(300);
+    ASSERT_TRUE(folder.fieldTakesKeys(logMark)) << shot(QStringLiteral("AppMenusNewProjectNoField")).toStdString();
     input.type(QStringLiteral("Poster"));
     for (int i = 0; i < 3; ++i)
         input.key("Tab");
@@ -459,9 +464,10 @@ TEST_F(CanvasMenusRun, CloseAndExitAskFirstAndConsolidateOpensUsable)
     const QRect window = input.frameOfWindowTitled(kTitleSuffix);
     // An unsaved change: a new sheet, by Return once the dialog shows.
     const QImage idle = grabScreen();
+    logMark = folder.log().size();
     input.key("n", {QStringLiteral("Control_L"), QStringLiteral("Shift_L")});
     ASSERT_TRUE(dialogShown(idle, window)) << shot(QStringLiteral("AppMenusNoAddSheet")).toStdString();
-    QThread::msleep(300);
+    ASSERT_TRUE(folder.fieldTakesKeys(logMark)) << shot(QStringLiteral("AppMenusAddSheetNoField")).toStdString();
     const QImage withDialog = grabScreen();
     input.key("Return");
     EXPECT_TRUE(changesAndSettles(withDialog, window)) << shot(QStringLiteral("AppMenusNoNewSheet")).toStdString();
@@ -537,9 +543,10 @@ TEST_F(CanvasMenusRun, SheetKeysMoveBetweenSheetsAndDuplicateAddsOne)
     const QRect window = input.frameOfWindowTitled(kTitleSuffix);
     const QRect canvas(window.left() + 10, window.top() + 30, window.width() - 20, 650);
     const QImage idle = grabScreen();
+    logMark = folder.log().size();
     input.key("n", {QStringLiteral("Control_L"), QStringLiteral("Shift_L")});
     ASSERT_TRUE(dialogShown(idle, window)) << shot(QStringLiteral("AppMenusNoAddSheet")).toStdString();
-    QThread::msleep(300);
+    ASSERT_TRUE(folder.fieldTakesKeys(logMark)) << shot(QStringLiteral("AppMenusAddSheetNoField")).toStdString();
     input.key("Return");
     // The new sheet is current and fitted first.
     ASSERT_TRUE(waitFor([&] { return photoPixels(grabScreen(), canvas) < 5000; }, 5000))

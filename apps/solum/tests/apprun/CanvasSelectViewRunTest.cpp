@@ -134,10 +134,11 @@ TEST_F(CanvasSelectViewRun, MatchingTypeWidensTheSelectionAndTheSelectToolSelect
     // Typing goes to the new text once it shows.
     focusWindow();
     const QImage withoutText = grabScreen();
+    logMark = folder.log().size();
     input.key("t", kCtrl);
     ASSERT_TRUE(waitFor([&] { return changedPixels(withoutText, grabScreen(), window()) > 20; }, 10000))
         << shot(QStringLiteral("SelectViewNoText")).toStdString();
-    QThread::msleep(300);
+    ASSERT_TRUE(folder.itemTakesKeys(logMark)) << shot(QStringLiteral("SelectViewTextNoKeys")).toStdString();
     input.type(QStringLiteral("Hi"));
     input.key("Escape");
     ASSERT_NO_FATAL_FAILURE(saveNow());

@@ -321,11 +321,11 @@ void JourneyTest::addSheetByReturn()
     focusWindow();
     const QRect frame = window();
     const QImage withoutDialog = grabScreen();
+    logMark = folder.log().size();
     input.key("n", kCtrlShift);
     ASSERT_TRUE(waitFor([&] { return changedPixels(withoutDialog, grabScreen(), frame) > 2000; }, 10000))
         << shot(QStringLiteral("AppJourneyNoSheetDialog")).toStdString();
-    // Its name field's cursor blinks, so the window never holds still.
-    QThread::msleep(300);
+    ASSERT_TRUE(folder.fieldTakesKeys(logMark)) << shot(QStringLiteral("AppJourneySheetDialogNoField")).toStdString();
     const QImage withDialog = grabScreen();
     input.key("Return");
     ASSERT_TRUE(changesAndSettles(withDialog, frame)) << shot(QStringLiteral("AppJourneyNoNewSheet")).toStdString();

@@ -201,6 +201,8 @@ protected:
     bool walkEntries(OpenedMenu &menu, const QStringList &entries, int currentInSubmenu);
 
     AppFolder folder;
+    // The log's size before a step whose log lines are awaited.
+    int logMark = 0;
     XInput input;
     // Added to the program's environment by the next start.
     QProcessEnvironment extraEnvironment;

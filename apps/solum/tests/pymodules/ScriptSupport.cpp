@@ -10,6 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+#include <memory>
 
 using namespace Hueloom;
 
@@ -24,8 +28,11 @@ class ModulesEnvironment : public ::testing::Environment
 public:
     void SetUp() override
     {
-        ASSERT_TRUE(m_settings.isValid());
-        LibraryTest::useIsolatedSettings(m_settings, QStringLiteral("PythonModulesTest"));
+        // Made here, not with the environment: that is before main, when the
+        // folder would get no name of the program's.
+        m_settings = std::make_unique<QTemporaryDir>();
+        ASSERT_TRUE(m_settings->isValid());
+        LibraryTest::useIsolatedSettings(*m_settings, QStringLiteral("PythonModulesTest"));
         LibraryTest::registerBuiltInTypesOnce();
         LibraryTest::createSingletons(true);
         Singleton<HueloomManager>::CreateSingleton();
@@ -44,13 +51,26 @@ public:
         LibraryTest::destroySingletons(true);
     }
 
+    void removeSettings()
+    {
+        if (m_settings)
+            m_settings->remove();
+    }
+
 private:
-    QTemporaryDir m_settings;
+    std::unique_ptr<QTemporaryDir> m_settings;
 };
 
-const ::testing::Environment *const s_environment = ::testing::AddGlobalTestEnvironment(new ModulesEnvironment());
+auto *const s_environment
+    = static_cast<ModulesEnvironment *>(::testing::AddGlobalTestEnvironment(new ModulesEnvironment()));
 
 } // namespace
+
+void endChild(int code)
+{
+    s_environment->removeSettings();
+    std::_Exit(code);
+}
 
 QString run(Python::Utils::PythonInterpreter &interpreter, const QString &code)
 {

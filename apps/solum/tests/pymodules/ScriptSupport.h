@@ -13,6 +13,10 @@ QString run(Hueloom::Python::Utils::PythonInterpreter &interpreter, const QStrin
 // The last line a run printed: for a failed run, "Type: message".
 QString lastLine(const QString &output);
 
+// Ends a death test's child at once (a thread left stuck would hang the
+// exit handlers), removing first the settings folder its set-up made.
+[[noreturn]] void endChild(int code);
+
 } // namespace ScriptTest
 
 #include "python/base/PythonHeaders.h"

@@ -42,7 +42,7 @@ TEST(ScriptWorkStopTest, AThreadStuckInNativeWorkIsNamedWhenTheWaitGivesUp)
                          int(waited >= std::chrono::milliseconds(300)),
                          left.left(left.indexOf(QStringLiteral(", left"))).toLocal8Bit().constData());
             std::fflush(stderr);
-            std::_Exit(0);
+            ScriptTest::endChild(0);
         },
         ::testing::ExitedWithCode(0),
         "named 1, waited enough 1: 1 script thread\\(s\\) still in native work after 0.3 s");

@@ -35,6 +35,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QQuickWindow>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QSettings>
@@ -138,6 +139,16 @@ void WindowController::setUp(const QUrl &url, const QVariantMap &arguments, bool
     m_quickWidget->setAttribute(Qt::WA_InputMethodEnabled);
     m_quickWidget->setResizeMode(QQuickWidget::SizeRootObjectToView);
     m_quickWidget->quickWindow()->installEventFilter(this);
+    // Only a blinking caret shows that a field has the keys: the journeys
+    // read it here before they type.
+    if (listsMenus()) {
+        QQuickWindow *window = m_quickWidget->quickWindow();
+        connect(window, &QQuickWindow::activeFocusItemChanged, this, [window] {
+            if (const QQuickItem *item = window->activeFocusItem())
+                LOG4CPLUS_DEBUG(logger(),
+                                "Keys go to: " << item->metaObject()->className() << " '" << item->objectName() << "'");
+        });
+    }
 
     m_context = new QQmlContext(m_quickWidget->rootContext(), m_quickWidget);
     m_context->setContextProperty(QStringLiteral("WindowController"), this);
