@@ -135,9 +135,9 @@ TEST_F(CanvasArrangeRun, AlignDistributeEntriesMoveTheSelectedPhotos)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         focusWindow();
+        // The menu opens after the key is taken: its enabled entries follow
+        // the selection.
         input.key("a", kCtrl);
-        QThread::msleep(500);
-        // The enabled entries follow the selection.
         screenSettles(window());
         ASSERT_TRUE(chooseMenuEntry("Sheet", "Align/Distribute", row.name))
             << shot(QStringLiteral("ArrangeNoSheetMenu")).toStdString();
@@ -154,19 +154,13 @@ TEST_F(CanvasArrangeRun, AlignDistributeEntriesMoveTheSelectedPhotos)
     // A locked photo among the selection stays where it is; the others line
     // up by their own box, whose middle height is 120.
     // A click on one of a selection keeps the selection: Escape clears it.
+    // Each step is taken after the one before it, as the keys and clicks
+    // reach the window in turn.
     focusWindow();
-    input.key("Escape");
-    QThread::msleep(300);
-    screenSettles(window());
-    input.click(at(kSmall));
-    QThread::msleep(500);
-    screenSettles(window());
+    ASSERT_TRUE(changesWindow([&] { input.key("Escape"); }));
+    ASSERT_TRUE(changesWindow([&] { input.click(at(kSmall)); }));
     input.key("l", kCtrl);
-    QThread::msleep(500);
-    screenSettles(window());
-    input.key("a", kCtrl);
-    QThread::msleep(500);
-    screenSettles(window());
+    ASSERT_TRUE(changesWindow([&] { input.key("a", kCtrl); }));
     ASSERT_TRUE(chooseMenuEntry("Sheet", "Align/Distribute", "Align Vertical"));
     ASSERT_NO_FATAL_FAILURE(saveNow());
     for (const QString &name : names)
@@ -196,9 +190,7 @@ TEST_F(CanvasArrangeRun, AlignDistributeNeedsMoreThanOnePhoto)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         focusWindow();
-        row.select();
-        QThread::msleep(500);
-        screenSettles(window());
+        ASSERT_TRUE(changesWindow(row.select));
         ASSERT_TRUE(walkMenu({"Sheet", "Align/Distribute"}));
         auto darkestOf = [&](const QImage &screen, int entry) {
             return darkestIn(screen, QRect(at(submenuRow(entry).topLeft()), submenuRow(entry).size()));
@@ -220,11 +212,11 @@ TEST_F(CanvasArrangeRun, AlignDistributeNeedsMoreThanOnePhoto)
             EXPECT_EQ(darkest < 100, row.enabled.at(entry))
                 << "entry " << entry + 1 << ": " << darkest << " " << picture.toStdString();
         }
-        input.key("Escape");
-        input.key("Escape");
-        QThread::msleep(500);
-        // The next selection goes to the canvas, not to a menu.
-        screenSettles(window());
+        // The next selection goes to the canvas once the menus are gone.
+        ASSERT_TRUE(changesWindow([&] {
+            input.key("Escape");
+            input.key("Escape");
+        }));
     }
     quitAndCheckLog();
 }
@@ -253,8 +245,9 @@ TEST_F(CanvasArrangeRun, RemoveSelectedSwatchesUntintsTheSelectedPhoto)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         focusWindow();
+        // Already selected in the second row: the click may change nothing,
+        // and the key after it is taken after it.
         input.click(at(row.photo));
-        QThread::msleep(600);
         screenSettles(window());
         if (row.byMenu) {
             ASSERT_TRUE(chooseMenuEntry("Items", "Remove Selected Swatches"));
@@ -306,7 +299,6 @@ TEST_F(CanvasArrangeRun, RemoveBrokenLinksLeavesTheWorkingOnes)
     ASSERT_TRUE(removeBrokenLinks()) << shot(QStringLiteral("ArrangeNoBrookholdsMenu")).toStdString();
     screenSettles(window());
     input.key("z", kCtrl);
-    QThread::msleep(500);
     screenSettles(window());
     saveProject();
     EXPECT_TRUE(QFileInfo::exists(broken)) << "after undo";
