@@ -160,11 +160,8 @@ TEST_F(CanvasSelectViewRun, MatchingTypeWidensTheSelectionAndTheSelectToolSelect
     focusWindow();
     input.key("Escape");
     input.click(at(kPhoto));
-    QThread::msleep(500);
     screenSettles(window());
-    input.key("a", kCtrlShift);
-    QThread::msleep(500);
-    screenSettles(window());
+    ASSERT_TRUE(changesWindow([&] { input.key("a", kCtrlShift); }));
     shot(QStringLiteral("SelectViewMatchingImages"));
     input.key("Delete");
     ASSERT_NO_FATAL_FAILURE(saveNow());
@@ -184,7 +181,6 @@ TEST_F(CanvasSelectViewRun, MatchingTypeWidensTheSelectionAndTheSelectToolSelect
     ASSERT_FALSE(before.isEmpty()) << shot(QStringLiteral("SelectViewNoPhoto")).toStdString();
     const QPoint step(60, 0);
     input.key("m");
-    QThread::msleep(300);
     screenSettles(window());
     input.drag(before.center(), before.center() + step);
     const QRect panned = photoShiftedFrom(before, step.x());
@@ -232,7 +228,6 @@ TEST_F(CanvasSelectViewRun, SheetMasksDrawWhatLiesOutsideTheSheetAsTheySay)
     const QRect photo = settledPhoto();
     ASSERT_GT(photo.width(), 100) << shot(QStringLiteral("SelectViewNoPhoto")).toStdString();
     input.click(photo.center());
-    QThread::msleep(500);
     screenSettles(window());
     input.key("Left", kShift);
     input.key("Left", kShift);
@@ -314,7 +309,6 @@ TEST_F(CanvasSelectViewRun, SnappingToSheetBoundsAndItemCentersFollowsTheEntries
     const double scale = photo.width() / 100.0;
     focusWindow();
     input.click(at(kArtwork));
-    QThread::msleep(500);
     screenSettles(window());
     input.key("Down", kShift);
     input.key("Down", kShift);
@@ -456,7 +450,6 @@ TEST_F(CanvasSelectViewRun, PlusBracketAndCtrlShiftPlusDoWhatTheirEntriesDo)
     EXPECT_NEAR(width, fitted, 4);
 
     input.click(at(kPhoto));
-    QThread::msleep(500);
     screenSettles(window());
     input.key("bracketleft");
     EXPECT_TRUE(waitFor([&] { return nearColour(colourAt(at(kPhoto)), QColor(220, 30, 30), 10); }, 5000))
