@@ -258,7 +258,6 @@ TEST_F(CanvasItemCommandsRun, SheetMenuArrangesAndCrops)
         SCOPED_TRACE(row.name);
         focusWindow();
         row.select();
-        QThread::msleep(500);
         // The enabled entries follow the selection.
         screenSettles(window());
         if (!row.entry.isEmpty()) {
@@ -321,7 +320,6 @@ TEST_F(CanvasItemCommandsRun, LockingItemsAndTheSheetKeepsThePhotoFromDelete)
         ASSERT_TRUE(chooseMenuEntry(row.menu, row.unlock));
         screenSettles(window());
         input.click(at(kPhoto));
-        QThread::msleep(500);
         screenSettles(window());
         input.key("Delete");
         EXPECT_TRUE(waitFor([&] { return !photoShown(); }, 5000))
@@ -357,7 +355,6 @@ TEST_F(CanvasItemCommandsRun, SwatchAndMaterialRemovalsTakeTheArtworksColour)
         focusWindow();
         // A click beside the sheet clears the selection first.
         input.click(at(QPoint(40, 700)));
-        QThread::msleep(500);
         screenSettles(window());
         for (int click = 0; click < row.clicks; ++click)
             ASSERT_TRUE(changesWindow([&] { input.click(at(kArtwork)); })) << click;
