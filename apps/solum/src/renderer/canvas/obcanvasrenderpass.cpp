@@ -265,6 +265,16 @@ void CanvasRenderPass::recordPicture()
     m_pictureValid = !frameOverdrawn;
 }
 
+// Where each node of the last picture stands among the drawn nodes.
+QHash<const RenderNode *, int> CanvasRenderPass::indexOfDrawnNodes() const
+{
+    QHash<const RenderNode *, int> index;
+    index.reserve(int(m_drawnNodes.size()));
+    for (size_t i = 0; i < m_drawnNodes.size(); ++i)
+        index.insert(m_drawnNodes[i].node, int(i));
+    return index;
+}
+
 // The whole-pixel move that turns the last picture into this frame's, when
 // there is one: only the camera moved, by whole pixels, and every node that
 // the moved picture still shows is drawn as before, one place further.
@@ -297,10 +307,7 @@ bool CanvasRenderPass::findShift(QPoint &shift) const
     const QRectF kept = QRectF(0, 0, m_frameWidth, m_frameHeight)
                             .intersected(QRectF(shift.x(), shift.y(), m_frameWidth, m_frameHeight));
 
-    QHash<const RenderNode *, int> drawnIndex;
-    drawnIndex.reserve(int(m_drawnNodes.size()));
-    for (size_t i = 0; i < m_drawnNodes.size(); ++i)
-        drawnIndex.insert(m_drawnNodes[i].node, int(i));
+    const QHash<const RenderNode *, int> drawnIndex = indexOfDrawnNodes();
     std::vector<bool> seen(m_drawnNodes.size(), false);
     // In drawing order, as start sorted them.
     const std::vector<RenderNode *> &order = renderNodes;
@@ -359,10 +366,7 @@ bool CanvasRenderPass::findProxyArea(QRect &area) const
     if (!(now == m_drawnSettings) || now.camera != m_drawnSettings.camera)
         return false;
     const QMatrix4x4 toFrame = viewToFrame(now.projection, m_frameWidth, m_frameHeight);
-    QHash<const RenderNode *, int> drawnIndex;
-    drawnIndex.reserve(int(m_drawnNodes.size()));
-    for (size_t i = 0; i < m_drawnNodes.size(); ++i)
-        drawnIndex.insert(m_drawnNodes[i].node, int(i));
+    const QHash<const RenderNode *, int> drawnIndex = indexOfDrawnNodes();
     std::vector<bool> seen(m_drawnNodes.size(), false);
     QRectF dirty;
     for (const RenderNode *node : renderNodes) {

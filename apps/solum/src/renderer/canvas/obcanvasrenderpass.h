@@ -5,6 +5,7 @@
 #include "renderer/canvas/obrendernodesynchronizer.h"
 
 #include <QColor>
+#include <QHash>
 #include <QMatrix4x4>
 #include <QPoint>
 #include <QRect>
@@ -110,6 +111,7 @@ private:
     };
     DrawnSettings currentSettings() const;
     void recordPicture();
+    QHash<const RenderNode *, int> indexOfDrawnNodes() const;
     bool findShift(QPoint &shift) const;
     bool findProxyArea(QRect &area) const;
     void drawShifted(const QPoint &shift);
