@@ -47,19 +47,27 @@ protected:
         }
         return found;
     }
-    // Picks the first entry of the folder in the open chooser of that title
-    // by typing the folder into its location and double-clicking the entry.
-    void pickFirstIn(const QString &chooserTitle, const QString &folderPath)
+    // Types the path into the location of the open chooser of that title
+    // and presses Return; the chooser's frame is where it shows.
+    void typeIntoChooser(const QString &chooserTitle, const QString &path, QRect &chooser)
     {
         ASSERT_TRUE(windowShown(chooserTitle)) << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
                                                << shot(QStringLiteral("MoreMenusNoChooser")).toStdString();
         ASSERT_TRUE(input.focusWindowTitled(chooserTitle));
-        const QRect chooser = input.frameOfWindowTitled(chooserTitle);
+        chooser = input.frameOfWindowTitled(chooserTitle);
         screenSettles(chooser);
         input.click(chooser.topLeft() + kChooserLocation);
         input.key("a", kCtrl);
-        typeText(input, folderPath);
+        typeText(input, path);
+        shot(QStringLiteral("MoreMenusTyped"));
         input.key("Return");
+    }
+    // Opens the folder in the open chooser of that title and picks its first
+    // entry by a double click.
+    void pickFirstIn(const QString &chooserTitle, const QString &folderPath)
+    {
+        QRect chooser;
+        ASSERT_NO_FATAL_FAILURE(typeIntoChooser(chooserTitle, folderPath, chooser));
         // Listed (the chooser may have opened there already): the first
         // entry's black name under its icon, and the list holds still.
         const QRect name(chooser.topLeft() + kChooserFirst + QPoint(-50, 28), QSize(100, 22));
@@ -74,16 +82,8 @@ protected:
     // it into the chooser's location and pressing Return.
     void pickTyped(const QString &chooserTitle, const QString &path)
     {
-        ASSERT_TRUE(windowShown(chooserTitle)) << input.windowTitles().join(QStringLiteral(", ")).toStdString() << " "
-                                               << shot(QStringLiteral("MoreMenusNoChooser")).toStdString();
-        ASSERT_TRUE(input.focusWindowTitled(chooserTitle));
-        const QRect chooser = input.frameOfWindowTitled(chooserTitle);
-        screenSettles(chooser);
-        input.click(chooser.topLeft() + kChooserLocation);
-        input.key("a", kCtrl);
-        typeText(input, path);
-        shot(QStringLiteral("MoreMenusTyped"));
-        input.key("Return");
+        QRect chooser;
+        ASSERT_NO_FATAL_FAILURE(typeIntoChooser(chooserTitle, path, chooser));
         ASSERT_TRUE(windowGone(chooserTitle)) << shot(QStringLiteral("MoreMenusChooserStays")).toStdString();
     }
 };
