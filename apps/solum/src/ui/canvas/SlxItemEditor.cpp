@@ -300,9 +300,6 @@ void SlxItemEditor::render()
             m_renderer->setEmbedAlpha(m_item->useAlphaChannel());
             m_renderer->setMaterialOverrides(state->materialOverrides());
             m_renderer->setFilter(filter);
-            // A frame step in the editor shows that frame's passes.
-            if (m_renderer->frame() != project->currentFrame())
-                m_renderer->setFrame(project->currentFrame());
             m_renderer->renderLook(project->workingLook());
             OpenGL::FramebufferObject *output
                 = m_renderer->outputFramebuffer(Solum::ProjectRenderer::eFinalOutput, false);
